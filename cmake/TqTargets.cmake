@@ -1,0 +1,25 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# tq_add_library(<target> [GLOB_DIR <dir>] DEPS <libs...>)
+# One static library per folder, made of the .cpp and .h files found directly in that folder.
+function(tq_add_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+                                     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(${target} STATIC ${_src})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tq_add_test_suite(<name> DEPS <libs...>)
+# One GoogleTest executable per tested folder, made of every .cpp in the current folder.
+function(tq_add_test_suite name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_executable(${name} ${_src})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Qt6::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        TIMEOUT 900)
+endfunction()

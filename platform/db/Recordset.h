@@ -1,0 +1,64 @@
+// A read-only recordset over one SQL statement, read forward.
+//
+// Open runs the statement and makes the first row current. Values are read by column
+// position or by name (case-insensitive). Computed columns are named "Expr" + (1000 + their
+// position in the SELECT list). GetRecordCount is the number of rows visited so far: 1 after
+// Open on a non-empty result, all rows after MoveLast.
+#pragma once
+
+#include "platform/db/DbError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace platform {
+
+class Database;
+
+class Recordset {
+public:
+    explicit Recordset(Database* db);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Throws DbError on a bad statement or a missing table.
+    void Open(const QString& sql);
+    void Close();
+    bool IsOpen() const;
+
+    bool IsEOF() const;
+    void MoveNext();
+    void MoveFirst();
+    void MoveLast();
+    long GetRecordCount() const;
+
+    int GetFieldCount() const;
+    QString GetFieldName(int index) const;
+    // Column index by name, ignoring case; -1 when the result has no such column.
+    int FindField(const QString& name) const;
+    // Column index by name; throws DbError when the result has no such column.
+    int FieldIndex(const QString& name) const;
+
+    bool IsNull(int index) const;
+    // Readings of the current row. NULL reads as 0, 0.0 and the empty text; IsNull tells.
+    qint32 GetLong(int index) const;
+    double GetDouble(int index) const;
+    QString GetText(int index) const;
+    QVariant GetValue(int index) const;
+
+    qint32 GetLong(const QString& name) const { return GetLong(FieldIndex(name)); }
+    double GetDouble(const QString& name) const { return GetDouble(FieldIndex(name)); }
+    QString GetText(const QString& name) const { return GetText(FieldIndex(name)); }
+    bool IsNull(const QString& name) const { return IsNull(FieldIndex(name)); }
+
+    struct Impl;
+
+private:
+    Database* m_db;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform

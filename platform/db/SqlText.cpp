@@ -1,0 +1,25 @@
+#include "platform/db/SqlText.h"
+
+#include "platform/text/CFormat.h"
+
+namespace platform {
+
+QString SqlQuote(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('\'');
+    for (QChar c : text) {
+        if (c == QLatin1Char('\''))
+            out += QLatin1Char('\'');
+        out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+QString SqlNumber(double value) { return SqlDouble(value); }
+
+QString SqlNumber(long long value) { return QString::number(value); }
+
+} // namespace platform

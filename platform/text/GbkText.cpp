@@ -1,0 +1,121 @@
+// GBK byte counting: one rule for CHAR(n) limits, cuts and carets.
+#include "platform/text/GbkText.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace platform {
+
+int GbkCharLength(QChar ch)
+{
+    if (ch.unicode() < 0x80)
+        return 1;
+    if (ch.isSurrogate())
+        return 1; // half of a pair: the pair encodes as one '?' per half at most
+    QStringEncoder enc("GBK");
+    const QByteArray b = enc.encode(QStringView(&ch, 1));
+    return b.isEmpty() ? 1 : int(b.size());
+}
+
+QByteArray ToGbk(const QString& text)
+{
+    QStringEncoder enc("GBK");
+    if (!enc.isValid())
+        return text.toLocal8Bit();
+    return enc.encode(text);
+}
+
+QString FromGbk(const QByteArray& bytes)
+{
+    QStringDecoder dec("GBK");
+    if (!dec.isValid())
+        return QString::fromLocal8Bit(bytes);
+    return dec.decode(bytes);
+}
+
+int GbkLength(const QString& text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return int(text.size());
+    int n = 0;
+    for (QChar c : text)
+        n += GbkCharLength(c);
+    return n;
+}
+
+QString GbkLeft(const QString& text, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return QString();
+    int bytes = 0;
+    int i = 0;
+    for (; i < text.size(); ++i) {
+        const int w = GbkCharLength(text[i]);
+        if (bytes + w > maxBytes)
+            break;
+        bytes += w;
+    }
+    return text.left(i);
+}
+
+QString GbkRight(const QString& text, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return QString();
+    int bytes = 0;
+    int i = int(text.size());
+    while (i > 0) {
+        const int w = GbkCharLength(text[i - 1]);
+        if (bytes + w > maxBytes)
+            break;
+        bytes += w;
+        --i;
+    }
+    return text.mid(i);
+}
+
+QString GbkMid(const QString& text, int start, int count)
+{
+    if (start < 0)
+        start = 0;
+    const long long end = count < 0 ? (1LL << 40) : (long long)start + count;
+    QString out;
+    int pos = 0;
+    for (QChar c : text) {
+        const int w = GbkCharLength(c);
+        if (pos >= start && pos + w <= end)
+            out += c;
+        pos += w;
+        if (pos >= end)
+            break;
+    }
+    return out;
+}
+
+int GbkOffsetOfIndex(const QString& text, int index)
+{
+    int pos = 0;
+    for (int i = 0; i < index && i < text.size(); ++i)
+        pos += GbkCharLength(text[i]);
+    return pos;
+}
+
+int GbkIndexOfOffset(const QString& text, int offset)
+{
+    int pos = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const int w = GbkCharLength(text[i]);
+        if (offset < pos + w)
+            return i;
+        pos += w;
+    }
+    return int(text.size());
+}
+
+} // namespace platform

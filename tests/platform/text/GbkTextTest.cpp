@@ -1,0 +1,56 @@
+#include "platform/text/CFormat.h"
+#include "platform/text/GbkText.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(GbkText, CountsAndCutsByBytes)
+{
+    struct Case {
+        QString text;
+        int bytes;
+        int cut;
+        QString left;
+        QString right;
+    };
+    const Case cases[] = {
+        {"abc", 3, 2, "ab", "bc"},
+        {QString::fromUtf8("期初余额"), 8, 3, QString::fromUtf8("期"), QString::fromUtf8("额")},
+        {QString::fromUtf8("a中b"), 4, 2, "a", "b"},
+        {QString::fromUtf8("a中b"), 4, 3, QString::fromUtf8("a中"), QString::fromUtf8("中b")},
+        {"", 0, 5, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GbkLength(c.text), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(GbkLeft(c.text, c.cut), c.left) << c.text.toStdString();
+        EXPECT_EQ(GbkRight(c.text, c.cut), c.right) << c.text.toStdString();
+    }
+}
+
+TEST(GbkText, OffsetsAndMid)
+{
+    const QString t = QString::fromUtf8("a中文b");
+    EXPECT_EQ(GbkOffsetOfIndex(t, 2), 3);
+    EXPECT_EQ(GbkIndexOfOffset(t, 2), 1); // second byte of 中
+    EXPECT_EQ(GbkIndexOfOffset(t, 5), 3);
+    EXPECT_EQ(GbkIndexOfOffset(t, 99), 4);
+    EXPECT_EQ(GbkMid(t, 1, 4), QString::fromUtf8("中文"));
+    EXPECT_EQ(GbkMid(t, 2, 4), QString::fromUtf8("文b"));
+    EXPECT_EQ(FromGbk(ToGbk(t)), t);
+    EXPECT_EQ(ToGbk(QString::fromUtf8("中")).size(), 2);
+}
+
+TEST(CFormat, IgnoresProcessLocale)
+{
+    const char* old = setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    // A locale with a decimal comma, where the machine has one.
+    setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(CFormat("%lf", 1.5), "1.500000");
+    EXPECT_EQ(SqlDouble(0.1), "0.1");
+    EXPECT_EQ(SqlDouble(1234567.89), "1234567.89");
+    EXPECT_EQ(SqlDouble(-2.5e-7).toDouble(), -2.5e-7);
+    setlocale(LC_NUMERIC, saved.c_str());
+}
