@@ -1,0 +1,130 @@
+// Base of every module descriptor: the object through which one business module plugs into the
+// application.
+//
+// The application keeps the descriptors in its module list and, whenever all modules must act,
+// calls the same virtual operation on each in list order. Every operation has a neutral default so
+// that a module overrides only what concerns it.
+//
+// The class is header-only on purpose: the application layer (app/) walks the module list and
+// calls these operations, while the descriptors themselves live in forms/ and the business
+// folders above it. Keeping the base inline lets app/ and its tests use descriptors without
+// linking the upper layers; what the base needs from the application it reaches through the few
+// free functions declared below, which app/ defines.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QMenu;
+class QWidget;
+class CCaculateChild;
+class CFormPageSettings;
+class CTqDataType;
+class CTqDocTemplate;
+class CVarSet;
+
+namespace platform {
+class Database;
+}
+
+// Defined in app/ (FrameworkApp.cpp and RegistryHelpers.cpp).
+void AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate);
+bool ReadTabLabel(int nModuleNo, QString &strLabel);
+bool WriteTabLabel(int nModuleNo, const QString &strLabel);
+
+class CTqDataType {
+public:
+    CTqDataType() = default;
+    virtual ~CTqDataType() = default;
+    CTqDataType(const CTqDataType &) = delete;
+    CTqDataType &operator=(const CTqDataType &) = delete;
+
+    // Lists this descriptor in the module list and hands the template to the document manager.
+    // A module calls it once, for its first template, so that it is listed once.
+    void AddDocTemplate(CTqDocTemplate *pTemplate) { AddDataTypeTemplate(this, pTemplate); }
+    // Remembers the tab label for this user, keyed by module number (not by tab position).
+    void SaveTabLabel() { WriteTabLabel(m_nModuleNo, m_strTabLabel); }
+    QWidget *GetTemplateCtrl() const { return m_pTemplateCtrl; }
+
+    int GetModuleNo() const { return m_nModuleNo; }
+    int GetResourceId() const { return m_nResourceId; }
+    const QString &GetTabLabel() const { return m_strTabLabel; }
+    void SetTabLabel(const QString &strLabel) { m_strTabLabel = strLabel; }
+
+    // 1. Once, right after construction.
+    virtual void Initialize() { InitTemplates(); }
+    // 2. Modules set their number, resource and label, register templates, then call the base
+    //    last so that a label the user gave the tab wins.
+    virtual void InitTemplates() {
+        QString strLabel;
+        if (ReadTabLabel(m_nModuleNo, strLabel))
+            m_strTabLabel = strLabel;
+    }
+    // 3. false makes the template box's creation fail.
+    virtual bool CreateTemplateList(QWidget * /*pTemplateBox*/) { return true; }
+    // 4.-6. Template list contents and its remembered style.
+    virtual void FillTemplateList() {}
+    virtual void RestoreListStyle() {}
+    virtual void SaveListStyle() {}
+    // 7. A year data file was created or opened: create tables, add columns of older files.
+    virtual void CreateOrUpgradeSchema(platform::Database & /*yearDb*/) {}
+    // 8. A year data file was created: default rows of the module.
+    virtual void WriteDefaultRows(platform::Database & /*yearDb*/, int /*nYear*/) {}
+    // 9. Two-digit right codes of the module and their names.
+    virtual void GetRights(QStringList & /*codes*/, QStringList & /*names*/) {}
+    // 10. Four-character right codes that belong to no module.
+    virtual void AddSystemRights(QStringList & /*codes*/, QStringList & /*names*/) {}
+    // 11. (table, column) pairs whose column holds values of the key column.
+    virtual void GetReferencingFields(QString /*strKey*/, QStringList & /*tables*/,
+                                      QStringList & /*columns*/) {}
+    // 12. Module's changes to the built-in page settings of its own form kinds.
+    virtual void GetDefaultPageSettings(int /*nFlag*/, QString /*strFieldMode*/,
+                                        CFormPageSettings * /*pSettings*/) {}
+    // 13. After the system tables were copied into a new year data file.
+    virtual void CopyTablesToNewYear(platform::Database & /*srcDb*/, platform::Database & /*newDb*/) {}
+    // 14. Items the year-end carry-over may copy: code = group * 100 + item.
+    virtual void GetCopyableItems(QList<int> & /*codes*/, QStringList & /*names*/, QStringList & /*tables*/) {
+    }
+    // 15. Copies one chosen item; an unknown item is skipped.
+    virtual void CopyItemFrom(int /*nGroup*/, int /*nItem*/, platform::Database & /*srcDb*/,
+                              platform::Database & /*newDb*/, QWidget * /*pStatusWnd*/) {}
+    // 16. A module that refuses shows its own message first.
+    virtual bool CanChangeBusinessMonths(int /*nMonth*/, QString /*strNew*/, QString /*strOld*/) {
+        return true;
+    }
+    // 17.
+    virtual void OnBusinessMonthsChanged(int /*nMonth*/, QString /*strNew*/, QString /*strOld*/) {}
+    // 18. 0: not this module's function; 1: evaluated; other: evaluation failed (error code set
+    //     in the evaluator).
+    virtual int FetchFunction(CCaculateChild * /*pEval*/, QString /*strName*/, QString /*strArgs*/,
+                              QString & /*strResult*/, int * /*pnType*/) {
+        return 0;
+    }
+    // 19. nForm -1 lists the printable forms; otherwise writes that form's default field rows.
+    virtual void CollectPrintFields(int /*nReserved*/, int /*nForm*/, QList<int> & /*ids*/,
+                                    QStringList & /*names*/, platform::Database & /*db*/) {}
+    // 20.-22. Standard-interface exchange.
+    virtual QString GetExchangeDescription() { return QString(); }
+    virtual void ExportStandardInterface() {}
+    virtual void ImportStandardInterface(QString /*strDescription*/) {}
+    // 23. Built-in variables of a formula variable set owned by this module.
+    virtual void GetFormulaVariables(CVarSet * /*pVarSet*/) {}
+    // 24. The module's "设置(&S)" menu; the caller owns the returned menu. nullptr: none.
+    virtual QMenu *CreateModuleMenu() { return nullptr; }
+    // 25. true ends the search for a module that shows the operation log.
+    virtual bool OpenLogView() { return false; }
+    // 26.-27. New and Open on the template list's selection.
+    virtual void NewSelected() {}
+    virtual void OpenSelected() {}
+    // 28. System-level loggable operations (id, name).
+    virtual void AddSharedOperationNames(QList<int> & /*ids*/, QStringList & /*names*/) {}
+    // 29. The module's own loggable operations, numbered from 0.
+    virtual void GetOperationNames(QList<int> & /*ids*/, QStringList & /*names*/) {}
+
+public:
+    QWidget *m_pTemplateCtrl = nullptr; // not owned: a child of the template box
+    int m_nModuleNo = -1;               // 1 accounting, 2 books, 3 reports, 4 unified, 6 payroll
+    int m_nResourceId = 0;              // icon and menu resource of the module
+    QString m_strTabLabel;              // label of the module's tab in the template box
+};
