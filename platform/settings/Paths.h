@@ -1,0 +1,48 @@
+// Where the program's files live on this system, in one place.
+//
+// The design's Windows paths map as follows: the data root "<home>/Norvan数据"; files kept
+// beside the program (the parameter database "<program>.PST", background pictures) beside the
+// executable when its folder is writable, else in the user's configuration folder. Tests
+// override the program folder and the home folder.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The folder of the running executable (or the override) without a trailing separator.
+QString ProgramFolder();
+// The executable's file name without its extension, e.g. "norvan".
+QString ProgramBaseName();
+// The home folder (or the override).
+QString HomeFolder();
+// The user's configuration folder for this program: <config>/Norvan (created when missing).
+QString UserConfigFolder();
+
+// Tests (and the program's command line) may move these; an empty text restores the default.
+void SetProgramFolderOverride(const QString &folder, const QString &baseName = QString());
+void SetHomeFolderOverride(const QString &folder);
+
+// The root of all account sets' data: <home>/Norvan数据.
+QString DataRoot();
+// Name of the data root's last element.
+QString DataRootName();
+
+// A file the program keeps beside itself: <program folder>/<fileName> when that folder is
+// writable, otherwise <user config folder>/<fileName>.
+QString ProgramSideFile(const QString &fileName);
+// The system parameter database: ProgramSideFile("<program>.PST").
+QString ParameterDatabasePath();
+
+// Windows-style separators to "/" (a leading drive letter is kept as it stands).
+QString FromWindowsPath(const QString &path);
+// Whether the last path element ends in "." + ext, ignoring case (ext without the dot).
+bool HasExtension(const QString &path, const QString &ext);
+// Same names, ignoring case, as file names on the design's file system are compared.
+bool SameFileName(const QString &a, const QString &b);
+
+// The computer's host name and the login name of the user ("" when unknown).
+QString ComputerName();
+QString UserName();
+
+} // namespace platform

@@ -1,0 +1,149 @@
+// Message boxes through QMessageBox, with the scripted answers that tests use.
+#include "platform/shell/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+QString g_caption = QStringLiteral("Norvan财务管理");
+ScriptedMessageBoxes *g_script = nullptr;
+
+struct ButtonSpec {
+    int answer;
+    const char *text;
+    QMessageBox::ButtonRole role;
+};
+
+QList<ButtonSpec> ButtonsOf(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{IDOK, "确定", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "中止(&A)", QMessageBox::RejectRole},
+                {IDRETRY, "重试(&R)", QMessageBox::AcceptRole},
+                {IDIGNORE, "忽略(&I)", QMessageBox::AcceptRole}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "是(&Y)", QMessageBox::YesRole},
+                {IDNO, "否(&N)", QMessageBox::NoRole},
+                {IDCANCEL, "取消", QMessageBox::RejectRole}};
+    case MB_YESNO:
+        return {{IDYES, "是(&Y)", QMessageBox::YesRole}, {IDNO, "否(&N)", QMessageBox::NoRole}};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, "重试(&R)", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}};
+    default:
+        return {{IDOK, "确定", QMessageBox::AcceptRole}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned style) {
+    switch (style & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+void SetMessageBoxCaption(const QString &caption) {
+    g_caption = caption;
+}
+QString MessageBoxCaption() {
+    return g_caption;
+}
+
+int MessageBoxEscapeAnswer(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}
+
+int MessageBoxDefaultAnswer(unsigned style) {
+    const QList<ButtonSpec> buttons = ButtonsOf(style);
+    const int index = int((style & MB_DEFMASK) >> 8);
+    return buttons.value(index < buttons.size() ? index : 0).answer;
+}
+
+int MessageBox(const QString &text, const QString &caption, unsigned style, QWidget *parent) {
+    const QString shownCaption = caption.isEmpty() ? g_caption : caption;
+    if (g_script)
+        return g_script->Take(text, shownCaption, style);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return MessageBoxDefaultAnswer(style); // no user interface: nobody can answer
+
+    if (!parent)
+        parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                   : QApplication::activeWindow();
+    QMessageBox box(IconOf(style), shownCaption, text, QMessageBox::NoButton, parent);
+    const QList<ButtonSpec> specs = ButtonsOf(style);
+    QList<QAbstractButton *> buttons;
+    for (const ButtonSpec &spec : specs)
+        buttons << box.addButton(QString::fromUtf8(spec.text), spec.role);
+    const int def = int((style & MB_DEFMASK) >> 8);
+    if (def < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton *>(buttons[def]));
+    const int escape = MessageBoxEscapeAnswer(style);
+    for (int i = 0; i < specs.size(); ++i)
+        if (specs[i].answer == escape)
+            box.setEscapeButton(buttons[i]);
+    box.exec();
+    const int index = buttons.indexOf(box.clickedButton());
+    return index >= 0 ? specs[index].answer : escape;
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes() : m_outer(g_script) {
+    g_script = this;
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> answers) : ScriptedMessageBoxes() {
+    m_answers = std::move(answers);
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes() {
+    g_script = m_outer;
+}
+
+ScriptedMessageBoxes &ScriptedMessageBoxes::Answer(int answer) {
+    m_answers << answer;
+    return *this;
+}
+
+QStringList ScriptedMessageBoxes::Texts() const {
+    QStringList texts;
+    for (const ShownMessage &m : m_shown)
+        texts << m.text;
+    return texts;
+}
+
+int ScriptedMessageBoxes::Take(const QString &text, const QString &caption, unsigned style) {
+    int answer;
+    if (!m_answers.isEmpty()) {
+        answer = m_answers.takeFirst();
+    } else {
+        answer = MessageBoxDefaultAnswer(style);
+        ++m_unexpected;
+    }
+    m_shown.append({text, caption, style, answer});
+    return answer;
+}
+
+} // namespace platform

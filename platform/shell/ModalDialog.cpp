@@ -1,0 +1,67 @@
+// The modal-dialog service and its scripted form for tests.
+#include "platform/shell/ModalDialog.h"
+
+#include <QDialog>
+
+namespace platform {
+
+namespace {
+ScriptedDialogs *g_dialogScript = nullptr;
+
+int ToDialogResult(int qtResult) {
+    if (qtResult == QDialog::Accepted)
+        return IDOK;
+    if (qtResult == QDialog::Rejected)
+        return IDCANCEL;
+    return qtResult;
+}
+} // namespace
+
+int RunModalDialog(QDialog &dlg) {
+    if (g_dialogScript)
+        return g_dialogScript->Run(dlg);
+    return ToDialogResult(dlg.exec());
+}
+
+ScriptedDialogs::ScriptedDialogs() : m_outer(g_dialogScript) {
+    g_dialogScript = this;
+}
+ScriptedDialogs::~ScriptedDialogs() {
+    g_dialogScript = m_outer;
+}
+
+ScriptedDialogs &ScriptedDialogs::Accept() {
+    return Then([](QDialog &dlg) { dlg.accept(); });
+}
+
+ScriptedDialogs &ScriptedDialogs::Reject() {
+    return Then([](QDialog &dlg) { dlg.reject(); });
+}
+
+ScriptedDialogs &ScriptedDialogs::Then(Step step) {
+    m_steps << std::move(step);
+    return *this;
+}
+
+int ScriptedDialogs::Run(QDialog &dlg) {
+    // Shown (offscreen in tests) so that initialisation done on showing runs as it would.
+    dlg.setResult(QDialog::Rejected);
+    dlg.show();
+    if (m_steps.isEmpty()) {
+        ++m_unexpected;
+        dlg.reject();
+    } else {
+        Step step = m_steps.takeFirst();
+        step(dlg);
+    }
+    if (dlg.isVisible()) {
+        ++m_leftOpen;
+        dlg.setResult(QDialog::Rejected);
+        dlg.hide();
+    }
+    const int result = ToDialogResult(dlg.result());
+    m_runs.append({QString::fromLatin1(dlg.metaObject()->className()), dlg.windowTitle(), result});
+    return result;
+}
+
+} // namespace platform

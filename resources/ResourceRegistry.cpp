@@ -1,0 +1,93 @@
+// The one registry of numbered resources.
+#include "resources/ResourceRegistry.h"
+
+namespace resources {
+
+ResourceRegistry &ResourceRegistry::Instance() {
+    static ResourceRegistry registry;
+    return registry;
+}
+
+void ResourceRegistry::AddMenu(int id, Menu menu) {
+    m_menus.insert(id, std::move(menu));
+}
+
+const Menu *ResourceRegistry::FindMenu(int id) const {
+    auto it = m_menus.constFind(id);
+    return it == m_menus.constEnd() ? nullptr : &it.value();
+}
+
+void ResourceRegistry::AddAccelerators(int id, QList<Accelerator> table) {
+    m_accelerators.insert(id, std::move(table));
+}
+
+QList<Accelerator> ResourceRegistry::Accelerators(int id) const {
+    return m_accelerators.value(id);
+}
+
+void ResourceRegistry::AddToolBar(int id, ToolBar bar) {
+    m_toolBars.insert(id, std::move(bar));
+}
+
+const ToolBar *ResourceRegistry::FindToolBar(int id) const {
+    auto it = m_toolBars.constFind(id);
+    return it == m_toolBars.constEnd() ? nullptr : &it.value();
+}
+
+void ResourceRegistry::AddString(int id, const QString &text) {
+    m_strings.insert(id, text);
+}
+
+std::optional<QString> ResourceRegistry::FindString(int id) const {
+    auto it = m_strings.constFind(id);
+    if (it == m_strings.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+QString ResourceRegistry::CommandPrompt(int id) const {
+    const QString s = m_strings.value(id);
+    return s.section('\n', 0, 0);
+}
+
+QString ResourceRegistry::CommandTip(int id) const {
+    const QString s = m_strings.value(id);
+    return s.contains('\n') ? s.section('\n', 1) : QString();
+}
+
+void ResourceRegistry::AddBitmap(int id, const QImage &image) {
+    m_bitmapFiles.remove(id);
+    m_bitmaps.insert(id, image);
+}
+
+void ResourceRegistry::AddBitmapFile(int id, const QString &path) {
+    m_bitmaps.remove(id);
+    m_bitmapFiles.insert(id, path);
+}
+
+QImage ResourceRegistry::Bitmap(int id) const {
+    auto it = m_bitmaps.constFind(id);
+    if (it != m_bitmaps.constEnd())
+        return it.value();
+    const QString path = m_bitmapFiles.value(id);
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
+void ResourceRegistry::Clear() {
+    m_menus.clear();
+    m_accelerators.clear();
+    m_toolBars.clear();
+    m_strings.clear();
+    m_bitmaps.clear();
+    m_bitmapFiles.clear();
+}
+
+QString LoadString(int id) {
+    return ResourceRegistry::Instance().FindString(id).value_or(QString());
+}
+
+QString ProductTitle() {
+    return QStringLiteral("Norvan财务管理");
+}
+
+} // namespace resources

@@ -1,0 +1,79 @@
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(MessageBoxTest, ScriptAnswersInOrderAndRecordsWhatWasShown) {
+    ScriptedMessageBoxes script({IDNO, IDCANCEL});
+    EXPECT_EQ(MessageBox("当前文档已发生了变化，存盘吗？", QString(), MB_YESNOCANCEL | MB_ICONQUESTION),
+              IDNO);
+    EXPECT_EQ(MessageBox("拷贝文件失败！", "背景", MB_OKCANCEL | MB_ICONERROR), IDCANCEL);
+    // Out of answers: the default button answers and the box is counted.
+    EXPECT_EQ(AfxMessageBox("存盘成功！"), IDOK);
+    EXPECT_EQ(MessageBox("删除吗？", QString(), MB_YESNO | MB_DEFBUTTON2), IDNO);
+
+    ASSERT_EQ(script.Shown().size(), 4);
+    EXPECT_EQ(script.Texts().first(), QStringLiteral("当前文档已发生了变化，存盘吗？"));
+    EXPECT_EQ(script.Shown()[0].caption, MessageBoxCaption());
+    EXPECT_EQ(script.Shown()[1].caption, QStringLiteral("背景"));
+    EXPECT_EQ(script.Shown()[1].style & MB_ICONMASK, unsigned(MB_ICONERROR));
+    EXPECT_EQ(script.Unexpected(), 2);
+}
+
+TEST(MessageBoxTest, EscapeAnswerFollowsTheButtonSet) {
+    struct Case {
+        unsigned style;
+        int escape;
+    } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
+    for (const Case &c : cases)
+        EXPECT_EQ(MessageBoxEscapeAnswer(c.style), c.escape) << c.style;
+}
+
+namespace {
+// A dialog whose OK refuses an empty name, as data dialogs do.
+class NameDialog : public QDialog {
+public:
+    NameDialog() {
+        edit = new QLineEdit(this);
+        setWindowTitle("名称");
+    }
+    void accept() override {
+        if (edit->text().isEmpty()) {
+            AfxMessageBox("名称不能为空！");
+            return;
+        }
+        QDialog::accept();
+    }
+    QLineEdit *edit;
+};
+} // namespace
+
+TEST(ModalDialogTest, ScriptedRunsUseTheDialogsOwnChecks) {
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs script;
+    script.Then([](QDialog &d) {
+        static_cast<NameDialog &>(d).edit->setText("现金");
+        d.accept();
+    });
+    script.Accept(); // refused: the name is empty
+    script.Reject();
+
+    NameDialog filled;
+    EXPECT_EQ(RunModalDialog(filled), IDOK);
+    EXPECT_EQ(filled.edit->text(), QStringLiteral("现金"));
+    NameDialog empty;
+    EXPECT_EQ(RunModalDialog(empty), IDCANCEL);
+    EXPECT_EQ(script.LeftOpen(), 1);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("名称不能为空！")});
+    NameDialog cancelled;
+    EXPECT_EQ(RunModalDialog(cancelled), IDCANCEL);
+    NameDialog unscripted;
+    EXPECT_EQ(RunModalDialog(unscripted), IDCANCEL);
+    EXPECT_EQ(script.Unexpected(), 1);
+    ASSERT_EQ(script.Runs().size(), 4);
+    EXPECT_EQ(script.Runs()[0].title, QStringLiteral("名称"));
+}
