@@ -1,0 +1,30 @@
+// Moving rows between two databases and looking into a database's structure.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+class Database;
+}
+
+// Called before each copied row with the row's key text (its key values, each followed by
+// two blanks; empty without keys) so that a progress box can refresh itself.
+using CopyProgress = std::function<void(const QString &keyText)>;
+
+// Copies every user table's rows from the file at sourcePath into the file at destPath, which
+// already holds the same tables. Empty on success, else the message to show. All tables are
+// copied in one transaction: on failure the destination keeps none of the copied rows.
+QString CopyAllTables(const QString &sourcePath, const QString &destPath);
+
+// Copies the rows of table from source into the same table of dest. With keys, a row whose
+// key values already exist in dest is skipped. Columns must be integers, doubles or texts.
+// Doubles are copied at full precision and NULL stays NULL. The copy is one transaction on
+// dest (joining one the caller opened): FALSE leaves dest as it was.
+bool CopyTableRows(platform::Database *source, platform::Database *dest, const QString &table,
+                   const CopyProgress &progress = {}, const QStringList &keys = {});
+
+bool TableExists(platform::Database *db, const QString &table);
+// The table must exist: a missing table raises platform::DbError.
+bool FieldExists(platform::Database *db, const QString &table, const QString &field);

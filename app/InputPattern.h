@@ -1,0 +1,13 @@
+// Input patterns: what an editable field accepts.
+//
+// "MDBSTRING", "STRING <class> [<forbidden>]", "NUMBER [lower [upper]]", "TIMESTRING" and
+// "CLASSNOSTRING [separator]", each with two integer limits whose meaning depends on the kind
+// (maximum length; integer digits and decimals; date parts; separators and length).
+#pragma once
+
+#include <QString>
+
+// TRUE when oldText with typed inserted at byte offset caretPos fits the pattern. Callers
+// holding the whole proposed text pass it as typed with an empty oldText and caretPos 0.
+bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPos, const QString &pattern,
+                       int limit1, int limit2);

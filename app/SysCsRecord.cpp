@@ -1,0 +1,238 @@
+// The SysCsTab accessor. Every read runs its own short recordset; every text goes into SQL as
+// a quoted literal.
+#include "app/SysCsRecord.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
+
+#include <cstdlib>
+
+using platform::CFormat;
+using platform::SqlQuote;
+
+QString SysCsNoDatabaseText() {
+    return QString(QChar(0xFF));
+}
+
+CSysCsRecord::CSysCsRecord(const CSysCsRecord &other)
+    : Cs(other.Cs), CsN(other.CsN), CsNa(other.CsNa), CsVal(other.CsVal) {}
+
+CSysCsRecord &CSysCsRecord::operator=(const CSysCsRecord &other) {
+    Cs = other.Cs;
+    CsN = other.CsN;
+    CsNa = other.CsNa;
+    CsVal = other.CsVal;
+    return *this;
+}
+
+void CSysCsRecord::Set(int cs, int csn, const QString &csna, const QString &csval) {
+    Cs = cs;
+    CsN = csn;
+    CsNa = csna;
+    CsVal = csval;
+}
+
+void CSysCsRecord::Clear() {
+    Set(0, 0, QString(), QString());
+}
+
+bool CSysCsRecord::operator==(const CSysCsRecord &o) const {
+    return Cs == o.Cs && CsN == o.CsN && CsNa == o.CsNa && CsVal == o.CsVal;
+}
+
+QString CSysCsRecord::GetValue(int cs, int csn) const {
+    if (!m_db)
+        return QString();
+    TQ_Dbset rs(0, 0, 1, m_db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d And CsN=%d", cs, csn));
+    return rs.IsEOF() ? QString() : rs.m_strValues[0];
+}
+
+double CSysCsRecord::GetNumber(int cs, int csn) const {
+    const QString text = GetValue(cs, csn);
+    if (text.isEmpty())
+        return -1.0;
+    // The leading number of the text, as "%lf" reads it; 0.0 when there is none.
+    const QByteArray bytes = text.toLatin1();
+    const char *begin = bytes.constData();
+    char *end = nullptr;
+    const double v = std::strtod(begin, &end);
+    return end == begin ? 0.0 : v;
+}
+
+int CSysCsRecord::GetCountedList(int cs, QStringList &out) const {
+    out.clear();
+    if (!m_db)
+        return 0;
+    const double count = GetNumber(5, cs);
+    const int n = count >= 2147483647.0 ? 2147483647 : int(count);
+    if (n <= 0)
+        return 0;
+    TQ_Dbset rs(0, 0, 1, m_db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d Order By CsN", cs));
+    for (int i = 0; i < n; ++i) {
+        if (!rs.IsEOF()) {
+            out.append(rs.m_strValues[0]);
+            rs.MoveNext();
+        } else {
+            out.append(QStringLiteral("未定义"));
+        }
+    }
+    return n;
+}
+
+namespace {
+
+// Binds Cs, CsN, Rtrim(CsNa), Rtrim(CsVal) of "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) ...".
+void BindFullRow(TQ_Dbset &rs) {
+    rs.m_intNames[0] = QStringLiteral("Cs");
+    rs.m_intNames[1] = QStringLiteral("CsN");
+    rs.m_strNames[0] = QStringLiteral("Expr1002");
+    rs.m_strNames[1] = QStringLiteral("Expr1003");
+}
+
+} // namespace
+
+int CSysCsRecord::Find(int cs, int csn, CSysCsRecord &out, platform::Database *db) const {
+    out.Clear();
+    db = Db(db);
+    if (!db)
+        return -1;
+    TQ_Dbset rs(2, 0, 2, db);
+    BindFullRow(rs);
+    rs.Open(CFormat("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d", cs, csn));
+    if (rs.IsEOF())
+        return 0;
+    out.Set(rs.m_lValues[0], rs.m_lValues[1], rs.m_strValues[0], rs.m_strValues[1]);
+    return 1;
+}
+
+QString CSysCsRecord::GetValueByName(int cs, int csn, const QString &csna, platform::Database *db) const {
+    db = Db(db);
+    if (!db)
+        return SysCsNoDatabaseText();
+    TQ_Dbset rs(0, 0, 1, db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa=", cs, csn) +
+            SqlQuote(csna));
+    return rs.IsEOF() ? QString() : rs.m_strValues[0];
+}
+
+int CSysCsRecord::LoadGroup(int cs, QList<CSysCsRecord> &out, platform::Database *db) const {
+    db = Db(db);
+    if (!db)
+        return -1;
+    TQ_Dbset rs(2, 0, 2, db);
+    BindFullRow(rs);
+    rs.Open(CFormat("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%d Order By CsN", cs));
+    int n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+        CSysCsRecord row;
+        row.Set(rs.m_lValues[0], rs.m_lValues[1], rs.m_strValues[0], rs.m_strValues[1]);
+        out.append(row);
+    }
+    return n;
+}
+
+int CSysCsRecord::LoadValuesByName(int cs, int csn, QStringList &out, platform::Database *db) const {
+    db = Db(db);
+    if (!db)
+        return -1;
+    out.clear();
+    TQ_Dbset rs(0, 0, 1, db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d Order By Val(CsNa)", cs, csn));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out.append(rs.m_strValues[0]);
+    return int(out.size());
+}
+
+int CSysCsRecord::LoadRowsByName(int cs, int csn, QList<CSysCsRecord> &out, platform::Database *db) {
+    db = Db(db);
+    if (!db)
+        return -1;
+    out.clear();
+    TQ_Dbset rs(0, 0, 2, db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.m_strNames[1] = QStringLiteral("Expr1001");
+    rs.Open(CFormat("Select Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d Order By Val(CsNa)",
+                    cs, csn));
+    Cs = cs;
+    CsN = csn;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CsNa = rs.m_strValues[0];
+        CsVal = rs.m_strValues[1];
+        out.append(*this);
+    }
+    return int(out.size());
+}
+
+int CSysCsRecord::LoadOrderedList(int cs, int csn, int key, QStringList &out, platform::Database *db) const {
+    db = Db(db);
+    if (!db)
+        return -1;
+    out.clear();
+    TQ_Dbset rs(0, 0, 1, db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d' Order By CsVal",
+                    cs, csn, key));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out.append(rs.m_strValues[0].mid(3));
+    return int(out.size());
+}
+
+void CSysCsRecord::Delete(int cs, int csn, platform::Database *db) const {
+    if ((db = Db(db)))
+        db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d", cs, csn), platform::dbFailOnError);
+}
+
+void CSysCsRecord::DeleteGroup(int cs, platform::Database *db) const {
+    if ((db = Db(db)))
+        db->Execute(CFormat("Delete From SysCsTab Where Cs=%d", cs), platform::dbFailOnError);
+}
+
+void CSysCsRecord::Insert(const CSysCsRecord &row, platform::Database *db, int options) const {
+    if (!(db = Db(db)))
+        return;
+    db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,%d,", row.Cs, row.CsN) +
+                    SqlQuote(row.CsNa) + QLatin1Char(',') + SqlQuote(row.CsVal) + QLatin1Char(')'),
+                options);
+}
+
+void CSysCsRecord::InsertAll(const QList<CSysCsRecord> &rows, platform::Database *db, int options) const {
+    if (!(db = Db(db)))
+        return;
+    ScopedTransaction trans(db);
+    for (const CSysCsRecord &row : rows)
+        Insert(row, db, options);
+    trans.Commit();
+}
+
+void CSysCsRecord::SetValue(int cs, int csn, const QString &value, platform::Database *db) const {
+    if ((db = Db(db)))
+        db->Execute(QStringLiteral("Update SysCsTab Set CsVal=") + SqlQuote(value) +
+                        CFormat(" Where Cs=%d And CsN=%d", cs, csn),
+                    platform::dbFailOnError);
+}
+
+void CSysCsRecord::SaveOrderedList(int cs, int csn, int key, const QStringList &items,
+                                   platform::Database *db) const {
+    if (!db)
+        return;
+    ScopedTransaction trans(db);
+    for (int i = 0; i < items.size(); ++i)
+        db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,%d,'%d',", cs, csn, key) +
+                        SqlQuote(CFormat("%3d", i) + items[i]) + QLatin1Char(')'),
+                    platform::dbFailOnError);
+    trans.Commit();
+}
+
+void CSysCsRecord::DeleteOrderedList(int cs, int csn, int key, platform::Database *db) const {
+    if ((db = Db(db)))
+        db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d'", cs, csn, key),
+                    platform::dbFailOnError);
+}

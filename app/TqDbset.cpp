@@ -1,0 +1,193 @@
+// Recordset binding by name, one-value queries and the zero-padding helpers.
+#include "app/TqDbset.h"
+
+#include <cstdlib>
+
+TQ_Dbset::TQ_Dbset(int nIntCols, int nDoubleCols, int nStringCols, platform::Database *db)
+    : m_nIntCols(nIntCols), m_nDoubleCols(nDoubleCols), m_nStringCols(nStringCols), m_db(db), m_rs(db) {
+    m_lValues.fill(0, nIntCols);
+    m_dValues.fill(0.0, nDoubleCols);
+    for (int i = 0; i < nStringCols; ++i)
+        m_strValues.append(QString());
+    for (int i = 0; i < nIntCols; ++i)
+        m_intNames.append(QString());
+    for (int i = 0; i < nDoubleCols; ++i)
+        m_doubleNames.append(QString());
+    for (int i = 0; i < nStringCols; ++i)
+        m_strNames.append(QString());
+    m_intNull.fill(false, nIntCols);
+    m_doubleNull.fill(false, nDoubleCols);
+}
+
+TQ_Dbset::~TQ_Dbset() {
+    if (m_rs.IsOpen())
+        m_rs.Close();
+}
+
+void TQ_Dbset::Open(const QString &sql) {
+    if (m_rs.IsOpen())
+        m_rs.Close();
+    m_rs.Open(sql);
+    try {
+        m_intIdx.clear();
+        m_doubleIdx.clear();
+        m_strIdx.clear();
+        for (int i = 0; i < m_nIntCols; ++i)
+            m_intIdx.append(m_rs.FieldIndex(m_intNames.value(i)));
+        for (int i = 0; i < m_nDoubleCols; ++i)
+            m_doubleIdx.append(m_rs.FieldIndex(m_doubleNames.value(i)));
+        for (int i = 0; i < m_nStringCols; ++i)
+            m_strIdx.append(m_rs.FieldIndex(m_strNames.value(i)));
+    } catch (const platform::DbError &e) {
+        m_rs.Close();
+        throw platform::DbError(e.Message(), sql, e.Code());
+    }
+    Exchange();
+}
+
+void TQ_Dbset::Close() {
+    if (m_rs.IsOpen())
+        m_rs.Close();
+}
+
+bool TQ_Dbset::IsOpen() const {
+    return m_rs.IsOpen();
+}
+bool TQ_Dbset::IsEOF() const {
+    return !m_rs.IsOpen() || m_rs.IsEOF();
+}
+
+void TQ_Dbset::MoveNext() {
+    m_rs.MoveNext();
+    Exchange();
+}
+
+void TQ_Dbset::MoveFirst() {
+    m_rs.MoveFirst();
+    Exchange();
+}
+
+void TQ_Dbset::MoveLast() {
+    m_rs.MoveLast();
+    Exchange();
+}
+
+long TQ_Dbset::GetRecordCount() const {
+    return m_rs.IsOpen() ? m_rs.GetRecordCount() : 0;
+}
+
+void TQ_Dbset::Exchange() {
+    if (!m_rs.IsOpen() || m_rs.IsEOF())
+        return;
+    for (int i = 0; i < m_nIntCols; ++i) {
+        const bool isNull = m_rs.IsNull(m_intIdx[i]);
+        m_intNull[i] = isNull;
+        m_lValues[i] = isNull ? kNullLongMarker : m_rs.GetLong(m_intIdx[i]);
+    }
+    for (int i = 0; i < m_nDoubleCols; ++i) {
+        const bool isNull = m_rs.IsNull(m_doubleIdx[i]);
+        m_doubleNull[i] = isNull;
+        m_dValues[i] = isNull ? kNullDoubleMarker : m_rs.GetDouble(m_doubleIdx[i]);
+    }
+    for (int i = 0; i < m_nStringCols; ++i) {
+        QString text = m_rs.GetText(m_strIdx[i]);
+        int n = text.size();
+        while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+            --n;
+        text.truncate(n);
+        m_strValues[i] = text;
+    }
+}
+
+int QueryIntValue(platform::Database *db, const QString &sql) {
+    TQ_Dbset rs(1, 0, 0, db);
+    rs.m_intNames[0] = QStringLiteral("Expr1000");
+    rs.Open(sql);
+    if (rs.IsEOF())
+        return 0;
+    rs.MoveFirst();
+    rs.Close();
+    return rs.m_lValues[0];
+}
+
+double QueryDoubleValue(platform::Database *db, const QString &sql) {
+    TQ_Dbset rs(0, 1, 0, db);
+    rs.m_doubleNames[0] = QStringLiteral("Expr1000");
+    rs.Open(sql);
+    if (rs.IsEOF())
+        return 0.0;
+    rs.MoveFirst();
+    rs.Close();
+    return rs.m_dValues[0];
+}
+
+QString QueryStringValue(platform::Database *db, const QString &sql) {
+    TQ_Dbset rs(0, 0, 1, db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(sql);
+    if (rs.IsEOF())
+        return QString();
+    rs.MoveFirst();
+    rs.Close();
+    return rs.m_strValues[0];
+}
+
+int QueryCount(const QString &sql, platform::Database *db) {
+    TQ_Dbset rs(1, 0, 0, db);
+    rs.m_intNames[0] = QStringLiteral("Expr1000");
+    rs.Open(sql);
+    rs.Close();
+    return rs.m_lValues[0];
+}
+
+bool FormatZeroPadded(int value, QString &out, int width, bool keepZero) {
+    if (!keepZero && value == 0) {
+        out.clear();
+        return false;
+    }
+    bool result = true;
+    qint64 v = value;
+    if (v < 0) {
+        result = false;
+        v = -v;
+    }
+    out = QString::number(v);
+    if (out.size() > width) {
+        out = out.right(qMax(width, 0));
+        return false;
+    }
+    while (out.size() < width)
+        out.prepend(QLatin1Char('0'));
+    return result;
+}
+
+bool ZeroPadNumberText(QString &text, int width, bool keepZero) {
+    const QByteArray bytes = text.toLatin1();
+    const int value = int(std::strtol(bytes.constData(), nullptr, 10));
+    return FormatZeroPadded(value, text, width, keepZero);
+}
+
+void CStringArrayEx::ClearAll() {
+    for (QString &s : *this)
+        s.clear();
+}
+
+ScopedTransaction::ScopedTransaction(platform::Database *db) : m_db(db), m_owner(!db->InTransaction()) {
+    if (m_owner)
+        m_db->BeginTrans();
+}
+
+ScopedTransaction::~ScopedTransaction() {
+    if (m_owner && !m_done) {
+        try {
+            m_db->Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void ScopedTransaction::Commit() {
+    if (m_owner && !m_done)
+        m_db->CommitTrans();
+    m_done = true;
+}

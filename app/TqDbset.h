@@ -1,0 +1,102 @@
+// The read-only recordset every reader of the program goes through, and the one-value
+// queries built on it.
+//
+// Columns are bound by name into three typed arrays (integers, doubles, texts); the SQL's
+// column order does not matter. Computed columns are bound by the names "Expr" + 1000 + their
+// position in the SELECT list. Nothing is ever written through a recordset: changes are SQL
+// statements run with Database::Execute.
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a NULL in a numeric column reads as. Callers guard every aggregate that may be NULL
+// with iif(Count(*)>0,<aggregate>,<default>); code that must tell NULL apart (copies, sums)
+// asks IsIntNull / IsDoubleNull instead of trusting the reading.
+inline constexpr qint32 kNullLongMarker = 1246576928;
+inline constexpr double kNullDoubleMarker = -9.123e19;
+
+class TQ_Dbset {
+public:
+    TQ_Dbset(int nIntCols, int nDoubleCols, int nStringCols, platform::Database *db);
+    ~TQ_Dbset();
+    TQ_Dbset(const TQ_Dbset &) = delete;
+    TQ_Dbset &operator=(const TQ_Dbset &) = delete;
+
+    // Runs the SQL and binds the named columns of the first row. Throws platform::DbError on a
+    // bad statement, a missing table or a bound name the result lacks.
+    void Open(const QString &sql);
+    void Close();
+    bool IsOpen() const;
+    bool IsEOF() const;
+    void MoveNext();
+    void MoveFirst();
+    void MoveLast();
+    long GetRecordCount() const;
+    int GetFieldCount() const { return m_nIntCols + m_nDoubleCols + m_nStringCols; }
+
+    // TRUE when the bound numeric column of the current row holds NULL (it then reads as the
+    // marker above).
+    bool IsIntNull(int i) const { return m_intNull.value(i); }
+    bool IsDoubleNull(int i) const { return m_doubleNull.value(i); }
+
+    int m_nIntCols;
+    int m_nDoubleCols;
+    int m_nStringCols;
+    QList<qint32> m_lValues;
+    QList<double> m_dValues;
+    QStringList m_strValues;
+    QStringList m_intNames;
+    QStringList m_doubleNames;
+    QStringList m_strNames;
+
+private:
+    void Exchange();
+
+    platform::Database *m_db;
+    platform::Recordset m_rs;
+    QList<int> m_intIdx, m_doubleIdx, m_strIdx;
+    QList<bool> m_intNull, m_doubleNull;
+};
+
+// One-value queries: the SQL's first column must be an expression, bound as "Expr1000".
+// Empty result: 0, 0.0 or the empty text. Database errors reach the caller.
+int QueryIntValue(platform::Database *db, const QString &sql);
+double QueryDoubleValue(platform::Database *db, const QString &sql);
+QString QueryStringValue(platform::Database *db, const QString &sql);
+// For Count(*) statements; note the argument order.
+int QueryCount(const QString &sql, platform::Database *db);
+
+// value as zero-padded text of width characters; FALSE when the value was negative (sign
+// dropped), cut to its last width digits, or zero without keepZero (out empty).
+bool FormatZeroPadded(int value, QString &out, int width, bool keepZero);
+bool ZeroPadNumberText(QString &text, int width, bool keepZero);
+
+// A string array held and compared by value; equality is case-sensitive, element by element.
+class CStringArrayEx : public QStringList {
+public:
+    using QStringList::QStringList;
+    CStringArrayEx() = default;
+    CStringArrayEx(const QStringList &other) : QStringList(other) {}
+    // Empties every element and keeps the size.
+    void ClearAll();
+};
+
+// One workspace transaction around a change that must happen whole or not at all. Joins a
+// transaction the caller already opened (the database has no nested transactions): then the
+// caller decides commit or rollback.
+class ScopedTransaction {
+public:
+    explicit ScopedTransaction(platform::Database *db);
+    ~ScopedTransaction(); // rolls back when Commit was not reached
+    void Commit();
+
+private:
+    platform::Database *m_db;
+    bool m_owner;
+    bool m_done = false;
+};
