@@ -1,0 +1,89 @@
+// Whole-file BMP pictures for the main window's client area.
+#include "ui/widgets/Dib.h"
+
+#include "platform/shell/MessageBox.h"
+#include "ui/widgets/DibImage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QtEndian>
+
+using namespace dib;
+
+bool CDib::Refuse(const char *text, QWidget *parent) {
+    m_image.clear();
+    m_nSize = 0;
+    m_nBitCount = 0;
+    m_nBitsOffset = 0;
+    platform::MessageBox(QString::fromUtf8(text), QString(), platform::MB_OK | platform::MB_ICONWARNING,
+                         parent);
+    return false;
+}
+
+bool CDib::Allocate(bool grow, QWidget *parent) {
+    if (m_nSize < 0 || m_nSize > (qint64(1) << 30))
+        return Refuse("不能给位图分配内存！", parent);
+    if (grow)
+        m_image.resize(m_nSize, '\0');
+    else
+        m_image = QByteArray(m_nSize, '\0');
+    return true;
+}
+
+bool CDib::ReadFile(const QString &path, QWidget *parent) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform::MessageBox(QString::fromUtf8("打开文件失败：%1").arg(path), QString(),
+                             platform::MB_OK | platform::MB_ICONWARNING, parent);
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = Serialize(file, parent);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+bool CDib::Serialize(QIODevice &file, QWidget *parent) {
+    m_nSize = file.size() - file.pos();
+    if (!Allocate(false, parent))
+        return false;
+    const QByteArray data = file.read(m_nSize);
+    if (data.size() < m_nSize)
+        return Refuse("读取位图文件时出现错误！", parent);
+    m_image = data;
+    if (m_nSize < 2 || qFromLittleEndian<quint16>(m_image.constData()) != kSignature)
+        return Refuse("不是有效的位图文件！", parent);
+    // The pointers into the image come from the headers: they must lie inside what was read.
+    if (m_nSize < kFileHeaderSize + kInfoHeaderSize)
+        return Refuse("不是有效的位图文件！", parent);
+    const quint32 fileSize = qFromLittleEndian<quint32>(m_image.constData() + 2);
+    const quint32 bitsOffset = qFromLittleEndian<quint32>(m_image.constData() + 10);
+    const InfoHeader h = ParseInfoHeader(m_image.constData() + kFileHeaderSize);
+    if (!CheckInfoHeader(h, nullptr) || bitsOffset < quint32(kFileHeaderSize + kInfoHeaderSize) ||
+        fileSize <= bitsOffset || qint64(fileSize) > m_nSize)
+        return Refuse("不是有效的位图文件！", parent);
+    if (h.biCompression == 0 || h.biCompression == 3) {
+        const qint64 rows = h.biHeight < 0 ? -qint64(h.biHeight) : qint64(h.biHeight);
+        if (RowSize(h.biWidth, h.biBitCount) * rows > qint64(fileSize) - bitsOffset)
+            return Refuse("不是有效的位图文件！", parent);
+    }
+    m_nBitsOffset = bitsOffset;
+    m_nBitCount = h.biBitCount;
+    return true;
+}
+
+QImage CDib::SelectIntoDC(QSize *size) const {
+    QImage picture;
+    if (!m_image.isEmpty())
+        picture.loadFromData(m_image, "BMP");
+    if (picture.isNull()) {
+        if (size)
+            *size = QSize(0, 0);
+        return QImage();
+    }
+    if (m_nBitCount == 1 && picture.colorCount() == 2)
+        picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    if (size)
+        *size = picture.size();
+    return picture;
+}

@@ -1,0 +1,66 @@
+// Default handlers of the widget services: real boxes and menus, replaced in tests.
+#include "ui/widgets/WidgetServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+
+namespace uiw {
+namespace {
+CalculatorHook g_calculator;
+MenuHandler g_menu;
+OpenFileHandler g_openFile;
+QPointer<QWidget> g_mainWindow;
+} // namespace
+
+void SetCalculatorHook(CalculatorHook hook) {
+    g_calculator = std::move(hook);
+}
+bool HasCalculator() {
+    return bool(g_calculator);
+}
+
+bool RunCalculator(QWidget *parent, bool canSend, const QString &expression, QString *result) {
+    if (!g_calculator)
+        return false;
+    return g_calculator(parent, canSend, expression, result);
+}
+
+int RunPopupMenu(QMenu *menu, const QPoint &globalPos) {
+    if (g_menu)
+        return g_menu(menu, globalPos);
+    QAction *chosen = menu->exec(globalPos);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void SetMenuHandler(MenuHandler handler) {
+    g_menu = std::move(handler);
+}
+
+QString AskOpenFile(QWidget *parent, const QString &caption, const QString &initialPath,
+                    const QString &filter) {
+    if (g_openFile)
+        return g_openFile(parent, caption, initialPath, filter);
+    return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
+}
+
+void SetOpenFileHandler(OpenFileHandler handler) {
+    g_openFile = std::move(handler);
+}
+
+QWidget *MainWindow() {
+    if (g_mainWindow)
+        return g_mainWindow;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
+}
+
+void SetMainWindow(QWidget *window) {
+    g_mainWindow = window;
+}
+
+} // namespace uiw

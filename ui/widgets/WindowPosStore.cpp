@@ -1,0 +1,172 @@
+// Remembered placements in SysCsTab of the system parameter database.
+#include "ui/widgets/WindowPosStore.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "ui/widgets/WidgetServices.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+CWindowPosStore *g_instance = nullptr;
+
+// Screen rectangle of a top-level window as left, top, right (exclusive), bottom (exclusive).
+QRect ScreenRect(QWidget *window) {
+    const QRect frame = window->frameGeometry();
+    if (window->isWindow())
+        return frame;
+    return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+}
+
+void MoveTopLeft(QWidget *window, const QPoint &topLeft) {
+    if (window->isWindow())
+        window->move(topLeft);
+    else if (window->parentWidget())
+        window->move(window->parentWidget()->mapFromGlobal(topLeft));
+    window->update();
+}
+} // namespace
+
+CWindowPosStore *CWindowPosStore::Instance() {
+    static CWindowPosStore own;
+    return g_instance ? g_instance : &own;
+}
+
+void CWindowPosStore::SetInstance(CWindowPosStore *store) {
+    g_instance = store;
+}
+
+QString CWindowPosStore::RectToText(const QRect &r) {
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.left() + r.width())
+        .arg(r.top() + r.height());
+}
+
+QRect CWindowPosStore::TextToRect(const QString &text) {
+    // Numbers separated by any white space; reading stops at the first thing that is not one.
+    int v[4] = {0, 0, 0, 0};
+    const QStringList parts = text.simplified().split(' ', Qt::SkipEmptyParts);
+    for (int i = 0; i < 4 && i < parts.size(); ++i) {
+        bool ok = false;
+        const int n = parts[i].toInt(&ok);
+        if (!ok)
+            break;
+        v[i] = n;
+    }
+    return QRect(QPoint(v[0], v[1]), QSize(v[2] - v[0], v[3] - v[1]));
+}
+
+int CWindowPosStore::Load(platform::Database *db) {
+    if (!db || !db->IsOpen())
+        return 0;
+    m_keys.clear();
+    m_rects.clear();
+    platform::Recordset rs(db);
+    rs.Open(QStringLiteral("Select CsN,Rtrim(CsVal) From SysCsTab Where Cs=%1 Order By CsN").arg(kCs));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        m_keys.append(rs.GetLong(0));
+        m_rects.append(TextToRect(rs.GetText(1)));
+    }
+    return int(m_keys.size());
+}
+
+void CWindowPosStore::Save(platform::Database *db) {
+    if (!db || !db->IsOpen())
+        return;
+    const QList<int> keys = m_keys;
+    const QList<QRect> rects = m_rects;
+    Load(db);
+    db->BeginTrans();
+    try {
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString text = RectToText(rects[i]);
+            QRect stored;
+            const int at = Find(keys[i], &stored);
+            if (at >= 0) {
+                if (stored.left() != rects[i].left() || stored.top() != rects[i].top())
+                    db->Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where Cs=%2 And CsN=%3")
+                                    .arg(platform::SqlQuote(text))
+                                    .arg(kCs)
+                                    .arg(keys[i]),
+                                platform::dbFailOnError);
+                m_keys.removeAt(at);
+                m_rects.removeAt(at);
+            } else {
+                db->Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (%1,%2,'',%3)")
+                                .arg(kCs)
+                                .arg(keys[i])
+                                .arg(platform::SqlQuote(text)),
+                            platform::dbFailOnError);
+            }
+        }
+        db->CommitTrans();
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
+}
+
+int CWindowPosStore::Find(int key, QRect *rect) const {
+    const int at = int(m_keys.indexOf(key));
+    if (at >= 0 && rect)
+        *rect = m_rects[at];
+    return at;
+}
+
+void CWindowPosStore::Remember(int key, QWidget *window) {
+    if (!window)
+        return;
+    const QRect rect = ScreenRect(window);
+    const int at = int(m_keys.indexOf(key));
+    if (at >= 0) {
+        m_rects[at] = rect;
+    } else {
+        m_keys.append(key);
+        m_rects.append(rect);
+    }
+}
+
+bool CWindowPosStore::Restore(int key, QWidget *window) {
+    QRect rect;
+    if (!window || Find(key, &rect) < 0)
+        return false;
+    MoveTopLeft(window, rect.topLeft());
+    return true;
+}
+
+bool CWindowPosStore::Place(int key, QWidget *window, int mode, bool useParent, QWidget *anchor) {
+    if (!window)
+        return false;
+    if (Restore(key, window) || mode == 0)
+        return true;
+    if (!anchor && !useParent)
+        anchor = uiw::MainWindow();
+    if (!anchor || useParent)
+        anchor = window->parentWidget();
+    if (!anchor)
+        return false;
+    const QRect own = ScreenRect(window);
+    const QRect a = ScreenRect(anchor->window() == anchor ? anchor : anchor);
+    const int cx = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int cy = cx;
+    const int cap = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QPoint topLeft = own.topLeft();
+    if (mode == 10) {
+        topLeft = QPoint(a.left() + a.width() - cx - own.width(), a.top() + a.height() - cy - own.height());
+    } else if (mode == 11) {
+        topLeft = QPoint(a.left() + (a.width() - own.width()) / 2, a.top() + a.height() + 2 * cy + cap);
+        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const int screenHeight = screen ? screen->geometry().height() : 0;
+        const int excess = topLeft.y() + own.height() - screenHeight;
+        if (screen && excess > 0)
+            topLeft.ry() -= excess;
+    }
+    MoveTopLeft(window, topLeft);
+    return true;
+}
