@@ -1,0 +1,31 @@
+// Default services of lists and trees: icons from the program's bitmaps, no help, and no list
+// printing until the print jobs exist.
+#include "ui/widgets/ListServices.h"
+
+#include "resources/ResourceRegistry.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+ListServices MakeDefaults() {
+    ListServices s;
+    s.help = [](QWidget *) {};
+    s.loadIcon = [](unsigned id) {
+        const QImage image = resources::ResourceRegistry::Instance().Bitmap(int(id));
+        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    };
+    return s;
+}
+
+} // namespace
+
+ListServices &GetListServices() {
+    static ListServices services = MakeDefaults();
+    return services;
+}
+
+void ResetListServices() {
+    GetListServices() = MakeDefaults();
+}

@@ -1,0 +1,131 @@
+// The list control under every list of the program.
+//
+// A report-style list (one row per top-level item, column 0 holding the row's key) with one
+// behaviour everywhere: the context menu 300 and shortcut keys for new, open, modify, delete,
+// cut, copy, paste, select all, invert, find and print; a private copy-and-paste record that
+// carries the keys of the selected rows with the path of their database, so rows can be pasted
+// from one year data file into another; a find dialog with a remembered history; type-ahead by
+// the pinyin initials of the find column; check boxes; icons. Derived lists fill the rows and
+// do the work of each command by overriding the virtual operations.
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+#include <QTreeWidget>
+#include <memory>
+
+class QMenu;
+
+class CTqListCtrl : public QTreeWidget {
+    Q_OBJECT
+public:
+    // Column formats returned by GetColumnFormat.
+    enum { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+    // Extended style bits understood by AddExtendedStyle.
+    enum : unsigned { LVS_EX_GRIDLINES = 0x1, LVS_EX_CHECKBOXES = 0x4, LVS_EX_FULLROWSELECT = 0x20 };
+    // View types of the commands 43008..43011.
+    enum ViewType { LargeIcon = 0, SmallIcon = 1, ListView = 2, Report = 3 };
+
+    explicit CTqListCtrl(QWidget *parent = nullptr);
+    ~CTqListCtrl() override;
+
+    // --- Contract for derived lists (defaults as the base behaves) ---
+    // Column-0 texts of the selected rows, top to bottom.
+    virtual int GetSelectedKeys(QStringList &keys);
+    virtual void CopyToClipboard(bool cut);
+    // Reads a record of this list kind; sets m_strPasteSource. 0 when there is none.
+    virtual int GetClipboardItems(QStringList &items, bool &isCut);
+    virtual void CustomizePopup(QMenu *popup);
+    // The derived list's own veto, asked after the built-in rules.
+    virtual bool IsCommandAllowed(int id);
+    virtual bool IsCommandEnabled(int id);
+    // Each list kind returns its own number from 0x200 on, so records paste only into their kind.
+    virtual unsigned GetClipboardFormat();
+    virtual QString GetDatabasePath();
+    virtual int GetColumnFormat(int column);
+    virtual void GetIconIds(QList<unsigned> &ids);
+    virtual bool GetPrintIdentity(int &key, QString &title);
+    virtual void OnNewItem() {}
+    virtual void OnOpenItem() {}
+    virtual void OnModifyItem() {}
+    virtual void OnDeleteItems() {}
+    virtual void CutSelection();
+    virtual void CopySelection();
+    virtual void PasteItems() {}
+    virtual void SelectAll();
+    virtual void InvertSelection();
+    virtual void GoUp() {}
+    virtual void GoDown() {}
+    virtual void PrintList();
+    virtual void PageSetup();
+    virtual void PrintSetup();
+
+    // --- Operations for derived lists and their dialogs ---
+    // Once the control exists: clipboard format, database path, menu 300, icons.
+    void InitList();
+    void LoadIcons();
+    void InsertColumns(const QList<int> &widths, const QStringList &titles);
+    // Appends a row: texts[0] is the key, the rest the sub-items; image < 0 for none.
+    void AppendItem(const QStringList &texts, int image = -1);
+    void SetCheck(int row, bool checked);
+    bool GetCheck(int row) const;
+    void AddExtendedStyle(unsigned bits);
+    unsigned GetExtendedStyle() const { return m_nExtendedStyle; }
+    // Multiple selection is the default; single-selection lists refuse select all and invert.
+    void SetSingleSelection(bool single);
+    bool AllowsMultipleSelection() const;
+    // sorted FALSE: first row whose key equals text; TRUE: first row whose key is not less than
+    // text (byte order), else the last row. -1 when nothing matched.
+    int SelectItemByText(const QString &text, bool sorted);
+    // Selects every row whose key is one of keys (each key used up by its first row).
+    int SelectItems(const QStringList &keys);
+    void GetSelectedIndices(QList<int> &indices) const;
+    int GetFirstSelectedItem() const;
+    int GetItemCount() const { return topLevelItemCount(); }
+    QString GetItemText(int row, int column) const;
+    void FindNext();
+    // The find command (57636): asks for a text with the find dialog, then FindNext.
+    void Find();
+    // Carries out a command as the menu, the keys and the frame send it.
+    void OnCommand(int id);
+    bool CanPrint();
+    bool ResolvePrintIdentity(int &key, QString &title);
+    void SetViewType(ViewType type);
+    ViewType GetViewType() const { return m_viewType; }
+    // Menu 300's first popup with its items enabled for the current state (built by InitList).
+    QMenu *GetPopupMenu() const { return m_popupMenu.get(); }
+    void UpdatePopup();
+
+    unsigned m_nClipFormat = 0;
+    QString m_strDbPath;
+    QString m_strPasteSource;
+    QList<QIcon> m_largeImages;
+    QList<QIcon> m_smallImages;
+    int m_nIconCount = 0;
+    bool m_bInitialsSearch = true;
+    QString m_strFindText;
+    int m_nFindColumn = 1;
+    int m_nLastFound = 0;
+    int m_nColumnCount = 0;
+    QPoint m_ptMenu;
+    bool m_bMenuByMouse = false;
+
+signals:
+    // Emitted after a command ran (for frames that track the list).
+    void commandDone(int id);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyboardSearch(const QString &search) override;
+
+private:
+    // Type-ahead of one typed character; true when it was a letter.
+    bool TypeAhead(const QString &text);
+
+    std::unique_ptr<QMenu> m_popupMenu;
+    unsigned m_nExtendedStyle = 0;
+    ViewType m_viewType = Report;
+};
