@@ -1,0 +1,155 @@
+// The compiled form of a formula text, private to the evaluator.
+//
+// The compiler mirrors the scan of the text step by step: every error the scan would meet
+// becomes a failing node at the place where the scan meets it, so that running the tree calls
+// variables and functions, and fails, in exactly the order a scan of the text would.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CCaculate;
+
+struct FormulaValue {
+    int type = 4;
+    // For numbers: what "%lf" reads from the text.
+    double num = 0;
+    // For numbers made by an operation the text is made only when someone reads it.
+    mutable QString text;
+    mutable bool textReady = true;
+
+    const QString &Text() const;
+    // The text an operation on texts uses: numbers as their canonical text.
+    QString OperandText() const;
+    static FormulaValue Canonical(double canonicalValue);
+    static FormulaValue FromText(const QString &text, int type);
+};
+
+enum class FormulaOp {
+    Or,
+    And,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Pow, // binary
+    Neg,
+    Plus,
+    Not, // unary
+};
+
+enum class FormulaNodeKind {
+    Literal,  // value
+    Variable, // name
+    External, // name, args: a function the base does not know
+    Builtin,  // function, arguments
+    Unary,    // op, a
+    Binary,   // op, a, b
+    Fail,     // a (run first when present), then fail with code
+};
+
+struct FormulaProgram;
+
+struct FormulaArgument {
+    QString text;
+    bool blank = true;
+    std::shared_ptr<const FormulaProgram> program;
+};
+
+struct FormulaNode {
+    FormulaNodeKind kind = FormulaNodeKind::Literal;
+    int pos = 0;
+    int code = 0; // Fail: error code; Builtin: function number
+    FormulaOp op = FormulaOp::Add;
+    FormulaValue value;
+    QString name;
+    QString args;
+    std::unique_ptr<FormulaNode> a, b;
+    std::vector<FormulaArgument> arguments;
+};
+
+struct FormulaProgram {
+    QString source;
+    bool stripsComments = false;
+    int prepareError = 0; // -13 from the comment steps
+    int label = 0;
+    QString braceText;
+    bool empty = false;
+    // Somewhere a variable or a function of a subclass: arguments holding one must run on a
+    // temporary evaluator of the caller's kind.
+    bool needsContext = false;
+    std::unique_ptr<FormulaNode> root;
+};
+
+// Compiles text (after the comment steps when stripComments); offset is added to every position.
+std::shared_ptr<const FormulaProgram> CompileFormula(const QString &text, bool stripComments, int offset = 0);
+
+// The built-in functions; the mathematical ones come first and take one number each.
+enum FormulaFunction {
+    FnAbs,
+    FnAbsz,
+    FnAbsf,
+    FnSign,
+    FnSqrt,
+    FnExp,
+    FnLn,
+    FnLog,
+    FnSin,
+    FnCos,
+    FnTg,
+    FnCtg,
+    FnArcsin,
+    FnArccos,
+    FnArctg,
+    FnIif,
+    FnCaseif,
+    FnCaseone,
+    FnStrrepl,
+    FnFormatcode,
+    FnRound,
+    FnLen,
+    FnVal,
+    FnStr,
+    FnLeft,
+    FnRight,
+    FnTrim,
+    FnTriml,
+    FnTrimr,
+    FnDate,
+    FnMoney,
+    FnNum,
+};
+
+// Built-in function number of a name, -1 for a name the base does not know.
+int FindBuiltinFunction(const QString &name);
+
+// Comment and label steps shared by the compiler and the evaluator's own operations.
+int StripFormulaLineComment(QString &text);
+int StripFormulaBlocks(QString &text, bool braces, QString *braceText);
+int TakeFormulaLabel(QString &text);
+
+// Canonical rounding: the value "%lf" reads back from the canonical number text (0 for the
+// empty text). Non-finite values are returned as they are.
+double CanonicalValue(double value);
+
+// Runs compiled nodes on one evaluator.
+struct FormulaRunner {
+    CCaculate &ev;
+    bool Run(const FormulaProgram &program, FormulaValue &out);
+    bool Eval(const FormulaNode *node, FormulaValue &out);
+
+private:
+    bool Fail(int code, const FormulaNode *node);
+    bool Binary(const FormulaNode *node, FormulaValue &left, const FormulaValue &right);
+    bool Builtin(const FormulaNode *node, FormulaValue &out);
+    bool Argument(const FormulaNode *node, int index, FormulaValue &out);
+    bool NumberArgument(const FormulaNode *node, int index, FormulaValue &out);
+    bool CheckCount(const FormulaNode *node, int min, int max);
+};
