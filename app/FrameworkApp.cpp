@@ -1,0 +1,519 @@
+#include "app/FrameworkApp.h"
+
+#include "app/ModuleBroadcasts.h"
+#include "app/PathChecker.h"
+#include "app/SysCsRecord.h"
+#include "app/SystemTables.h"
+#include "app/TqDbset.h"
+#include "forms/TqDataType.h"
+#include "platform/db/DbError.h"
+#include "platform/settings/Paths.h"
+#include "platform/settings/Registry.h"
+#include "platform/shell/MessageBox.h"
+#include "resources/ResourceRegistry.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRect>
+#include <QStringList>
+#include <cstdlib>
+
+namespace {
+
+CFrameworkApp *g_pTheApp = nullptr;
+
+constexpr int kCsTemplateBox = 1201;
+constexpr int kCsnBoxGeometry = -1;
+constexpr int kCsnModuleTab = -2;
+constexpr int kLeftDockBar = 0xE81C;
+
+// The value of a SysCsTab row, or nothing when the row does not exist.
+bool FindSysCsValue(platform::Database &db, int cs, int csn, QString &value) {
+    CSysCsRecord row;
+    if (CSysCsRecord(&db).Find(cs, csn, row) <= 0)
+        return false;
+    value = row.CsVal;
+    return true;
+}
+
+int TextToIntOrZero(const QString &text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+void ShowDbError(const platform::DbError &e) {
+    platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+} // namespace
+
+// The descriptor base reaches the application through these.
+void AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate) {
+    if (CFrameworkApp *app = GetTheApp())
+        app->AddDataTypeTemplate(pDataType, pTemplate);
+}
+
+CFrameworkApp::CFrameworkApp() {
+    g_pTheApp = this;
+}
+
+CFrameworkApp::~CFrameworkApp() {
+    if (g_pTheApp == this)
+        g_pTheApp = nullptr;
+}
+
+CFrameworkApp *GetTheApp() {
+    return g_pTheApp;
+}
+
+platform::Database *GetYearDatabase() {
+    return g_pTheApp ? &g_pTheApp->m_loginSession.m_database : nullptr;
+}
+
+platform::Database *GetSystemDatabase() {
+    return g_pTheApp ? &g_pTheApp->m_systemDatabase : nullptr;
+}
+
+CTqDataType *GetCurrentDataType() {
+    if (!g_pTheApp || !g_pTheApp->GetMainFrame())
+        return nullptr;
+    const int tab = g_pTheApp->GetMainFrame()->GetSelectedTab();
+    const QList<CTqDataType *> &types = g_pTheApp->GetDataTypes();
+    return tab >= 0 && tab < types.size() ? types[tab] : nullptr;
+}
+
+CTqDataType *FindDataTypeByTab(int nModuleNo) {
+    if (!g_pTheApp)
+        return nullptr;
+    for (CTqDataType *pType : g_pTheApp->GetDataTypes())
+        if (pType->m_nModuleNo == nModuleNo)
+            return pType;
+    return nullptr;
+}
+
+bool HasActiveMdiChild() {
+    return g_pTheApp && g_pTheApp->GetMainFrame() && g_pTheApp->GetMainFrame()->HasActiveMdiChild();
+}
+
+QString GetExeShortPath() {
+    const QString base = platform::ProgramBaseName();
+    return platform::ProgramFolder() + QLatin1Char('/') + base;
+}
+
+void CFrameworkApp::AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate) {
+    if (pDataType && !m_dataTypes.contains(pDataType))
+        m_dataTypes.append(pDataType);
+    AddDocTemplate(pTemplate);
+}
+
+void CFrameworkApp::AddDocTemplate(CTqDocTemplate *pTemplate) {
+    if (pTemplate && !m_docTemplates.contains(pTemplate))
+        m_docTemplates.append(pTemplate);
+}
+
+CTqDataType *CFrameworkApp::AdoptDataType(std::unique_ptr<CTqDataType> pDataType) {
+    m_ownedDataTypes.push_back(std::move(pDataType));
+    return m_ownedDataTypes.back().get();
+}
+
+void CFrameworkApp::CreateSystemTables(platform::Database &db) {
+    broadcast::CreateSystemTables(db, m_dataTypes);
+}
+
+void CFrameworkApp::InsertDefaultRows(platform::Database &db, int nYear) {
+    broadcast::InsertDefaultRows(db, nYear, m_dataTypes);
+}
+
+void CFrameworkApp::GetRights(QStringList &codes, QStringList &names) {
+    broadcast::GetRights(codes, names, m_dataTypes);
+}
+
+bool CFrameworkApp::IsValueUnreferenced(platform::Database &db, const QString &key, const QString &value,
+                                        const int *pNumber) {
+    return broadcast::IsValueUnreferenced(db, key, value, pNumber, m_dataTypes);
+}
+
+void CFrameworkApp::UpdateValueReferences(platform::Database &db, const QString &key, const QString &oldValue,
+                                          const QString &newValue, const int *pOldNumber,
+                                          const int *pNewNumber) {
+    broadcast::UpdateValueReferences(db, key, oldValue, newValue, pOldNumber, pNewNumber, m_dataTypes);
+}
+
+void CFrameworkApp::GetDefaultPageSettings(int nFlag, const QString &fieldMode,
+                                           CFormPageSettings *pSettings) {
+    broadcast::GetDefaultPageSettings(nFlag, fieldMode, pSettings, m_dataTypes);
+}
+
+void CFrameworkApp::CopySystemTables(platform::Database &source, platform::Database &dest) {
+    broadcast::CopySystemTables(source, dest, m_dataTypes);
+}
+
+void CFrameworkApp::GetOperationNames(QList<int> &ids, QStringList &names) {
+    broadcast::GetOperationNames(ids, names, m_dataTypes);
+}
+
+bool CFrameworkApp::AllowSubjectCode(const QString &table, const QString &code) {
+    return broadcast::AllowSubjectCode(table, code);
+}
+
+bool CFrameworkApp::CanChangeBusinessMonths(int nMonth, const QString &newDate, const QString &oldDate) {
+    return broadcast::CanChangeBusinessMonths(nMonth, newDate, oldDate, m_dataTypes);
+}
+
+void CFrameworkApp::OnBusinessMonthsChanged(int nMonth, const QString &newDate, const QString &oldDate) {
+    broadcast::OnBusinessMonthsChanged(nMonth, newDate, oldDate, m_dataTypes);
+}
+
+int CFrameworkApp::EvaluateFetchFunction(CCaculateChild *pEval, const QString &name, const QString &args,
+                                         QString &result, int *pType) {
+    return broadcast::EvaluateFetchFunction(pEval, name, args, result, pType, m_dataTypes);
+}
+
+void CFrameworkApp::CollectPrintFields(int nReserved, int nForm, QList<int> &ids, QStringList &names,
+                                       platform::Database &db) {
+    broadcast::CollectPrintFields(nReserved, nForm, ids, names, db, m_dataTypes);
+}
+
+QString CFrameworkApp::GetExchangeDescription() {
+    QString text;
+    for (CTqDataType *pType : m_dataTypes)
+        text += pType->GetExchangeDescription();
+    return text;
+}
+
+QString CFrameworkApp::GetVersionStamp() const {
+    return m_strTitle + QStringLiteral("（") + m_strVersion + QStringLiteral("版）");
+}
+
+void CFrameworkApp::QuitProgram(int nExitCode) {
+    std::exit(nExitCode);
+}
+
+bool CFrameworkApp::OpenSystemDatabase() {
+    const QString path = platform::ParameterDatabasePath();
+    if (path.isEmpty())
+        return false;
+    try {
+        if (QFileInfo::exists(path))
+            m_systemDatabase.Open(path);
+    } catch (const platform::DbError &) {
+        // An unreadable file is left alone; a new one cannot be made over it either.
+    }
+    if (!m_systemDatabase.IsOpen()) {
+        if (QFileInfo::exists(path))
+            return false;
+        try {
+            m_systemDatabase.Create(path);
+        } catch (const platform::DbError &) {
+            return false;
+        }
+        m_systemDatabase.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),"
+                                                "CSVAL CHAR(200))"),
+                                 platform::dbFailOnError);
+        m_systemDatabase.Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"),
+                                 platform::dbFailOnError);
+    }
+    QString logSwitch;
+    FindSysCsValue(m_systemDatabase, 0, 0, logSwitch);
+    m_bLogOn = logSwitch.trimmed() != QLatin1String("0");
+    return true;
+}
+
+void CFrameworkApp::RegisterFileTypes() {
+    // File types are registered with the desktop by the installation on this system; the
+    // application has nothing to write at start-up.
+}
+
+bool CFrameworkApp::InitInstance() {
+    try {
+        if (!OpenSystemDatabase())
+            return false;
+    } catch (const platform::DbError &e) {
+        ShowDbError(e);
+        return false;
+    }
+    SetProductInfo();
+    if (!m_strTitle.isEmpty())
+        platform::SetMessageBoxCaption(m_strTitle);
+    CreateDataTypes();
+    if (!CreateMainFrame())
+        return false;
+    RegisterFileTypes();
+
+    // Only a new start or one file to open; printing and other shell commands end the program.
+    QString file;
+    if (m_commandLine.size() > 1)
+        return false;
+    if (m_commandLine.size() == 1) {
+        file = m_commandLine.first();
+        if (file.startsWith(QLatin1Char('-')) || (file.startsWith(QLatin1Char('/')) && file.size() == 2))
+            return false;
+    }
+    m_pMainFrame->ShowMaximized();
+    if (!OpenYearFile(file))
+        return false;
+    RestoreModuleTab();
+    return true;
+}
+
+void CFrameworkApp::RestoreModuleTab() {
+    if (!m_pMainFrame)
+        return;
+    QString value;
+    if (!m_systemDatabase.IsOpen() ||
+        !FindSysCsValue(m_systemDatabase, kCsTemplateBox, kCsnModuleTab, value)) {
+        m_pMainFrame->SelectTab(0);
+        return;
+    }
+    int tab = TextToIntOrZero(value);
+    if (tab < 0 || tab >= m_pMainFrame->GetTabCount())
+        tab = 0;
+    m_pMainFrame->SelectTab(0);
+    m_pMainFrame->SelectTab(tab);
+}
+
+void CFrameworkApp::RestoreTemplateBoxPlacement() {
+    QString value;
+    if (!m_pMainFrame || !m_systemDatabase.IsOpen() ||
+        !FindSysCsValue(m_systemDatabase, kCsTemplateBox, kCsnBoxGeometry, value))
+        return;
+    int values[3] = {250, 150, kLeftDockBar};
+    const QStringList parts = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < 3 && i < parts.size(); ++i) {
+        bool ok = false;
+        const int v = parts[i].toInt(&ok);
+        if (!ok)
+            break; // the rest keep their defaults, as a scan stops at the first bad field
+        values[i] = v;
+    }
+    int cx = values[0], cy = values[1];
+    const QSize client = m_pMainFrame->GetClientSize();
+    const int w = client.width(), h = client.height();
+    const bool inside = cx >= w / 6 && cx < 5 * w / 6 && cy >= h / 6 && cy < 5 * h / 6;
+    if (!inside) {
+        cx = 250;
+        cy = 150;
+    }
+    m_pMainFrame->SetTemplateBoxPlacement(cx, cy, values[2] & 0xE81F);
+}
+
+bool CFrameworkApp::OpenYearFile(const QString &file) {
+    try {
+        return OpenYearFileSteps(file);
+    } catch (const platform::DbError &e) {
+        // A file that fails after its checks must not end the program abnormally.
+        ShowDbError(e);
+        m_loginSession.CloseDatabase();
+        return false;
+    }
+}
+
+bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
+    CLoginSession &session = m_loginSession;
+    const QString prevOpNo = session.GetOperatorNo();
+    const QString prevOpName = session.GetOperatorName();
+    const QString prevLabel =
+        session.IsOpen() ? session.GetOperatorLabel() : QStringLiteral("()"); // nobody logged in yet
+    QString file;
+    QString opNo;
+    QString rootDir = GetDefaultDataRoot();
+    int fileDialogMode = 1;
+    int listStyle = 0;
+
+    const bool bRelogin = session.IsOpen() && session.m_database.IsOpen();
+    if (bRelogin) {
+        file = session.GetFilePath();
+        opNo = session.GetOperatorNo();
+        rootDir = session.m_strDataRoot;
+        fileDialogMode = session.m_nFileDialogMode;
+        listStyle = session.m_nListStyle;
+    } else if (!fileArg.isEmpty()) {
+        file = fileArg;
+        try {
+            if (!session.Open(file, QString(), true, m_strFileExt))
+                return false;
+        } catch (const platform::DbError &e) {
+            ShowDbError(e);
+            return false;
+        }
+        file = session.GetFilePath();
+        opNo = session.GetOperatorNo();
+    } else {
+        bool ok = ReadLoginSettings(file, opNo, m_strInternalName, m_strVersion, rootDir, fileDialogMode,
+                                    listStyle);
+        if (ok) {
+            // A remembered file that is gone is forgotten quietly; one that is there but
+            // damaged or locked says why, and the operator chooses another.
+            const bool bExists = QFileInfo::exists(platform::FromWindowsPath(file));
+            try {
+                ok = session.Open(file, opNo, bExists, m_strFileExt);
+            } catch (const platform::DbError &e) {
+                ShowDbError(e);
+                ok = false;
+            }
+        }
+        if (!ok) {
+            file.clear();
+            opNo.clear();
+            fileDialogMode = 0;
+            listStyle = 0;
+        }
+    }
+    session.CloseDatabase();
+
+    // The login dialog, again after a file that fails to open, until a login succeeds or the
+    // operator cancels.
+    for (;;) {
+        CLoginRequest request;
+        request.strFile = file;
+        request.strOperatorNo = opNo;
+        request.strRootDir = rootDir;
+        request.nFileDialogMode = fileDialogMode;
+        request.nListStyle = listStyle;
+        request.strExtension = m_strFileExt;
+        request.strFilter = QStringLiteral("%1(*.%2)|*.%2||").arg(m_strFileType, m_strFileExt);
+        request.strPrevOperatorNo = prevOpNo;
+        request.strPrevOperatorName = prevOpName;
+        request.bRelogin = bRelogin;
+
+        CLoginChoice choice;
+        bool bOk = false;
+        if (m_pLoginDialogs)
+            bOk = fileDialogMode != 0 ? m_pLoginDialogs->RunFileDialogLogin(request, choice)
+                                      : m_pLoginDialogs->RunLoginDialog(request, choice);
+        if (!bOk) {
+            if (!bRelogin)
+                return false;
+            // Cancelled re-login: the previous file and operator are opened again; nobody new
+            // logs in, so no password is asked.
+            bool bReopened = false;
+            try {
+                bReopened = session.Open(file, opNo, true, m_strFileExt);
+            } catch (const platform::DbError &e) {
+                ShowDbError(e);
+            }
+            if (!bReopened) {
+                QuitProgram(0);
+                return false;
+            }
+            break;
+        }
+
+        file = choice.strFile;
+        opNo = choice.strOperatorNo;
+        rootDir = choice.strRootDir.isEmpty() ? rootDir : choice.strRootDir;
+        fileDialogMode = choice.nFileDialogMode;
+        listStyle = choice.nListStyle;
+
+        bool bOpened = false;
+        try {
+            bOpened = session.Open(file, opNo, true, m_strFileExt);
+        } catch (const platform::DbError &e) {
+            ShowDbError(e);
+            session.CloseDatabase();
+        }
+        // The password is checked here for every login, whatever the dialog decided.
+        if (bOpened && !session.VerifyOperatorPassword(choice.strPassword)) {
+            platform::MessageBox(QStringLiteral("操作员口令不正确！"), QString(),
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+            session.CloseDatabase();
+            bOpened = false;
+        }
+        if (bOpened) {
+            file = session.GetFilePath();
+            break;
+        }
+        // The operator chooses again (or cancels) rather than the program ending.
+    }
+
+    session.m_strDataRoot = rootDir;
+    session.m_nFileDialogMode = fileDialogMode;
+    session.m_nListStyle = listStyle;
+    session.LoadRights();
+    WriteLoginSettings(file, session.GetOperatorNo(), m_strInternalName, m_strVersion, rootDir,
+                       fileDialogMode, listStyle);
+
+    CLogTask::BeginWork(prevLabel);
+    if (m_pMainFrame)
+        m_pMainFrame->RebuildTitle();
+
+    CheckBusinessMonths();
+    WriteVersionStamp();
+    RestoreTemplateBoxPlacement();
+    for (CTqDataType *pType : m_dataTypes) {
+        pType->CreateOrUpgradeSchema(session.m_database);
+        pType->RestoreListStyle();
+        pType->FillTemplateList();
+    }
+    if (m_pMainFrame)
+        m_pMainFrame->ShowTemplateBox();
+    return true;
+}
+
+void CFrameworkApp::CheckBusinessMonths() {
+    platform::Database &db = m_loginSession.m_database;
+    const int count = QueryCount(
+        QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Length(RTrim(CsVal))=8"), &db);
+    if (count != 13)
+        CreateDefaultBusinessMonths(db, m_loginSession.GetYear());
+}
+
+void CFrameworkApp::WriteVersionStamp() {
+    platform::Database &db = m_loginSession.m_database;
+    CSysCsRecord access(&db);
+    CSysCsRecord row;
+    const bool bFormatOk =
+        access.Find(9133, 1, row) > 0 && TextToIntOrZero(row.CsNa) == 0 && TextToIntOrZero(row.CsVal) == 5;
+    const QString stamp = GetVersionStamp();
+    row.Clear();
+    const bool bStampOk =
+        access.Find(9133, 2, row) > 0 && row.CsVal.trimmed().compare(stamp, Qt::CaseInsensitive) == 0;
+    if (bFormatOk && bStampOk)
+        return;
+    db.BeginTrans();
+    try {
+        if (!bFormatOk) {
+            access.Delete(9133, 1);
+            CSysCsRecord fresh;
+            fresh.Set(9133, 1, QStringLiteral("0"), QStringLiteral("5"));
+            access.Insert(fresh, nullptr, platform::dbFailOnError);
+        }
+        if (!bStampOk) {
+            access.Delete(9133, 2);
+            CSysCsRecord fresh;
+            fresh.Set(9133, 2, QString(), stamp);
+            access.Insert(fresh, nullptr, platform::dbFailOnError);
+        }
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+int CFrameworkApp::ExitInstance() {
+    CLogTask::EndWork(QString());
+    m_loginSession.CloseDatabase();
+    m_systemDatabase.Close();
+    return 0;
+}
+
+void CTqhsApp::SetProductInfo() {
+    m_nProductNo = 10;
+    m_strVersion = QStringLiteral("A4.2");
+    m_strFileExt = QStringLiteral("hsd");
+    m_strFileType = QStringLiteral("普通版零户统管财务数据文件");
+    m_strInternalName = QStringLiteral("Tqhs");
+    m_strTitle = resources::ProductTitle();
+    m_strShortCode = QStringLiteral("HS");
+}
+
+void CTqhsApp::CreateDataTypes() {
+    for (const DataTypeFactory &make : m_factories) {
+        std::unique_ptr<CTqDataType> pType = make();
+        if (!pType)
+            continue;
+        AdoptDataType(std::move(pType))->Initialize();
+    }
+}

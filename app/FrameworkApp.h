@@ -1,0 +1,222 @@
+// The application object: the root of the program. It owns the system parameter database,
+// the login context with the open year data file, the operation log and the module list, and
+// it runs start-up and exit.
+//
+// Start-up talks to the main frame and the login dialogs through the two interfaces below, so
+// that the real windows plug in and tests drive start-up with scripted ones.
+#pragma once
+
+#include "app/LogTask.h"
+#include "app/LoginSession.h"
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCaculateChild;
+class CFormPageSettings;
+class CTqDataType;
+class CTqDocTemplate;
+
+// What start-up needs of the main frame (the template box lives inside it).
+class IMainFrame {
+public:
+    virtual ~IMainFrame() = default;
+    // Builds the frame with its bars and the template box (one tab per module of the module
+    // list); false ends start-up.
+    virtual bool Create() = 0;
+    virtual void ShowMaximized() = 0;
+    virtual void RebuildTitle() = 0;
+    virtual QSize GetClientSize() const = 0;
+    virtual int GetTabCount() const = 0;
+    // The selected tab of the template box, -1 when none.
+    virtual int GetSelectedTab() const = 0;
+    // Selects a tab and installs its module's menu.
+    virtual void SelectTab(int nTab) = 0;
+    // The three remembered sizes of the template box become (cx, cy); docks it on nDockBar.
+    virtual void SetTemplateBoxPlacement(int cx, int cy, int nDockBar) = 0;
+    virtual void ShowTemplateBox() = 0;
+    virtual bool HasActiveMdiChild() const = 0;
+};
+
+// What the login dialogs are given.
+struct CLoginRequest {
+    QString strFile;
+    QString strOperatorNo;
+    QString strRootDir;
+    int nFileDialogMode = 0;
+    int nListStyle = 0;
+    QString strExtension;      // default extension of year files, "hsd"
+    QString strFilter;         // file-dialog filter, "<file type>(*.hsd)|*.hsd||"
+    QString strPrevOperatorNo; // operator of the previous login, empty at the first
+    QString strPrevOperatorName;
+    bool bRelogin = false;
+};
+
+// What a login dialog answers on OK. The password is handed over only so that the application
+// checks it once more after opening the file; it is never stored.
+struct CLoginChoice {
+    QString strFile;
+    QString strOperatorNo;
+    QString strPassword;
+    QString strRootDir;
+    int nFileDialogMode = 0;
+    int nListStyle = 0;
+};
+
+class ILoginDialogs {
+public:
+    virtual ~ILoginDialogs() = default;
+    // The file-dialog login; false: cancelled.
+    virtual bool RunFileDialogLogin(const CLoginRequest &request, CLoginChoice &choice) = 0;
+    // The account-set login dialog; false: cancelled.
+    virtual bool RunLoginDialog(const CLoginRequest &request, CLoginChoice &choice) = 0;
+};
+
+class CRootApp {
+public:
+    CRootApp() = default;
+    virtual ~CRootApp() = default;
+    CRootApp(const CRootApp &) = delete;
+    CRootApp &operator=(const CRootApp &) = delete;
+    virtual bool InitInstance() { return true; }
+    virtual int ExitInstance() { return 0; }
+};
+
+class CFrameworkApp : public CRootApp {
+public:
+    CFrameworkApp();
+    ~CFrameworkApp() override;
+
+    // The windows start-up works with; not owned. Set before InitInstance.
+    void SetMainFrame(IMainFrame *pFrame) { m_pMainFrame = pFrame; }
+    void SetLoginDialogs(ILoginDialogs *pDialogs) { m_pLoginDialogs = pDialogs; }
+    IMainFrame *GetMainFrame() const { return m_pMainFrame; }
+    // The command-line arguments after the program name.
+    void SetCommandLine(const QStringList &args) { m_commandLine = args; }
+
+    // Start-up; false ends the program.
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    bool OpenSystemDatabase();
+    void RegisterFileTypes();
+    // Logs the operator in and opens a year data file; an empty file on a re-login.
+    virtual bool OpenYearFile(const QString &file);
+    // Restores the module tab of the last run (row 1201/-2 of the parameter database).
+    void RestoreModuleTab();
+    // Restores the template box's size and dock bar of the last run (row 1201/-1).
+    void RestoreTemplateBoxPlacement();
+
+    virtual void SetProductInfo() {}
+    virtual void CreateDataTypes() {}
+    virtual bool CreateMainFrame() { return m_pMainFrame && m_pMainFrame->Create(); }
+
+    // Appends the descriptor to the module list (once) and registers its first template.
+    void AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate);
+    // Registers a further template of a module.
+    void AddDocTemplate(CTqDocTemplate *pTemplate);
+    const QList<CTqDataType *> &GetDataTypes() const { return m_dataTypes; }
+    const QList<CTqDocTemplate *> &GetDocTemplates() const { return m_docTemplates; }
+    // Takes ownership of a descriptor made by CreateDataTypes; descriptors live as long as the
+    // application object.
+    CTqDataType *AdoptDataType(std::unique_ptr<CTqDataType> pDataType);
+
+    bool HasRight(const QString &code) const { return m_loginSession.HasRight(code); }
+
+    // Broadcast points: the system's part, then every module of the module list in order.
+    virtual void CreateSystemTables(platform::Database &db);
+    virtual void InsertDefaultRows(platform::Database &db, int nYear);
+    virtual void GetRights(QStringList &codes, QStringList &names);
+    virtual bool IsValueUnreferenced(platform::Database &db, const QString &key, const QString &value,
+                                     const int *pNumber);
+    virtual void UpdateValueReferences(platform::Database &db, const QString &key, const QString &oldValue,
+                                       const QString &newValue, const int *pOldNumber, const int *pNewNumber);
+    virtual void GetDefaultPageSettings(int nFlag, const QString &fieldMode, CFormPageSettings *pSettings);
+    virtual void CopySystemTables(platform::Database &source, platform::Database &dest);
+    // The operation names the system itself logs (codes below 100), then the modules' shared ones.
+    virtual void GetOperationNames(QList<int> &ids, QStringList &names);
+    virtual bool AllowSubjectCode(const QString &table, const QString &code);
+    virtual bool CanChangeBusinessMonths(int nMonth, const QString &newDate, const QString &oldDate);
+    virtual void OnBusinessMonthsChanged(int nMonth, const QString &newDate, const QString &oldDate);
+    virtual int EvaluateFetchFunction(CCaculateChild *pEval, const QString &name, const QString &args,
+                                      QString &result, int *pType);
+    virtual void CollectPrintFields(int nReserved, int nForm, QList<int> &ids, QStringList &names,
+                                    platform::Database &db);
+    // Texts of every module appended for the standard-interface description.
+    virtual QString GetExchangeDescription();
+
+    // The year data file's path, the program's title and the like.
+    QString GetTitle() const { return m_strTitle; }
+    QString GetVersionStamp() const;
+
+    // Ends the process at once (a failed re-login). Tests override it.
+    virtual void QuitProgram(int nExitCode);
+
+    // Product information.
+    int m_nProductNo = 0;
+    QString m_strVersion;
+    QString m_strFileExt;
+    QString m_strFileType;
+    QString m_strInternalName;
+    QString m_strTitle;
+    QString m_strShortCode;
+
+    int m_nBackgroundBitmap = 0;
+    int m_nPrinterMarginX = 0;
+    int m_nPrinterMarginY = 0;
+
+    CLoginSession m_loginSession;
+    platform::Database m_systemDatabase;
+    bool m_bLogOn = false;
+    platform::Database m_logDatabase;
+    CLogTask m_logTask;
+
+protected:
+    QList<CTqDataType *> m_dataTypes;
+    QList<CTqDocTemplate *> m_docTemplates;
+    std::vector<std::unique_ptr<CTqDataType>> m_ownedDataTypes;
+    IMainFrame *m_pMainFrame = nullptr;
+    ILoginDialogs *m_pLoginDialogs = nullptr;
+    QStringList m_commandLine;
+
+private:
+    bool OpenYearFileSteps(const QString &file);
+    void CheckBusinessMonths();
+    void WriteVersionStamp();
+};
+
+// The product: its information and its five modules.
+class CTqhsApp : public CFrameworkApp {
+public:
+    using DataTypeFactory = std::function<std::unique_ptr<CTqDataType>()>;
+
+    CTqhsApp() = default;
+    void SetProductInfo() override;
+    // Creates the modules in tab order and initialises each at once.
+    void CreateDataTypes() override;
+
+    // The module factories in tab order: accounting, unified management, reports, single-entry
+    // books, payroll. The program sets them; the application layer does not know the modules.
+    void SetDataTypeFactories(std::vector<DataTypeFactory> factories) { m_factories = std::move(factories); }
+
+private:
+    std::vector<DataTypeFactory> m_factories;
+};
+
+// The one application object (nullptr before it is constructed).
+CFrameworkApp *GetTheApp();
+platform::Database *GetYearDatabase();
+platform::Database *GetSystemDatabase();
+// The descriptor of the template box's selected tab; nullptr when none.
+CTqDataType *GetCurrentDataType();
+// The descriptor with this module number; nullptr when none.
+CTqDataType *FindDataTypeByTab(int nModuleNo);
+bool HasActiveMdiChild();
+// The running program's full path (no short names on this system).
+QString GetExeShortPath();

@@ -1,0 +1,393 @@
+#include "app/LogTask.h"
+
+#include "app/FrameworkApp.h"
+#include "forms/TqDataType.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/settings/Paths.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/text/GbkText.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+using platform::Database;
+using platform::DbError;
+using platform::Recordset;
+using platform::SqlQuote;
+
+namespace {
+
+constexpr int kNoteBytes = 230;
+
+int CountOf(Database &db, const QString &sql) {
+    Recordset rs(&db);
+    rs.Open(sql);
+    return rs.IsEOF() ? 0 : rs.GetLong(0);
+}
+
+QString EndNote(const QString &op) {
+    return QStringLiteral("操作员：") + op + QStringLiteral(" 结束工作");
+}
+
+// Creates what a log lacks, under the write lock so that two copies starting at once on a
+// new log do not both create the tables.
+void EnsureLogTables(Database &db) {
+    if (db.HasTable(QStringLiteral("TqTask")) && db.HasTable(QStringLiteral("TqLog")) &&
+        db.HasTable(QStringLiteral("TqLogOp")))
+        return;
+    db.BeginTrans();
+    try {
+        if (!db.HasTable(QStringLiteral("TqTask")))
+            db.Execute(QStringLiteral("Create Table TqTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),sT2 "
+                                      "Char(14),sComputer Char(240),sUser Char(240))"),
+                       platform::dbFailOnError);
+        if (!db.HasTable(QStringLiteral("TqLog")))
+            db.Execute(QStringLiteral("Create Table TqLog(nTask Long,\t\tsOp Char(20),sT Char(14),nTaskID "
+                                      "Long,sNote Char(240))"),
+                       platform::dbFailOnError);
+        if (!db.HasTable(QStringLiteral("TqLogOp")))
+            db.Execute(QStringLiteral("Create Table TqLogOp(sOp Char(20))"), platform::dbFailOnError);
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+void ReportLogUnavailable(const QString &path, const QString &reason) {
+    QString text = QStringLiteral("无法打开操作日志文件：\n%1\n").arg(path);
+    if (!reason.isEmpty())
+        text += reason + QLatin1Char('\n');
+    text += QStringLiteral("\n本次工作将不记录操作日志。");
+    platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+} // namespace
+
+CLogTask::CLogTask(int nOpId, const QString &note) {
+    WriteLog(nOpId, note);
+}
+
+CLogTask::CLogTask(int nModule, int nOp, const QString &note) {
+    WriteLog(nModule * 100 + nOp, note);
+}
+
+QString CLogTask::NowText() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString CLogTask::GetLogFilePath() {
+    CFrameworkApp *app = GetTheApp();
+    if (!app)
+        return QString();
+    const QString ext = app->m_strFileExt.isEmpty() ? app->m_loginSession.GetExtension() : app->m_strFileExt;
+    return app->m_loginSession.GetFolder() +
+           QStringLiteral("/%1_%2.qlg").arg(app->m_loginSession.GetYear()).arg(ext);
+}
+
+void CLogTask::CreateLogTables(Database &db) {
+    db.Execute(QStringLiteral("Create Table TqTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),sT2 Char(14),"
+                              "sComputer Char(240),sUser Char(240))"),
+               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Create Table TqLog(nTask Long,\t\tsOp Char(20),sT Char(14),nTaskID Long,"
+                              "sNote Char(240))"),
+               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Create Table TqLogOp(sOp Char(20))"), platform::dbFailOnError);
+}
+
+bool CLogTask::OpenOrCreateLogDatabase() {
+    CFrameworkApp *app = GetTheApp();
+    if (!app || !app->m_bLogOn)
+        return false;
+    Database &db = app->m_logDatabase;
+    db.Close();
+    const QString path = GetLogFilePath();
+    QString reason;
+    if (!QFileInfo::exists(path)) {
+        try {
+            db.Create(path);
+            EnsureLogTables(db);
+            return true;
+        } catch (const DbError &e) {
+            db.Close();
+            reason = e.Message();
+            // Another running copy may have created it a moment ago: then it is opened below.
+            if (!QFileInfo::exists(path)) {
+                ReportLogUnavailable(path, reason);
+                return false;
+            }
+        }
+    }
+    // An existing log is never deleted, even when damaged: it may hold the only record of
+    // past work. Work then goes on without logging.
+    try {
+        db.Open(path);
+        EnsureLogTables(db);
+        return true;
+    } catch (const DbError &e) {
+        db.Close();
+        ReportLogUnavailable(path, e.Message());
+        return false;
+    }
+}
+
+void CLogTask::BeginWork(const QString &previousOperator) {
+    CFrameworkApp *app = GetTheApp();
+    if (!app || !app->m_bLogOn)
+        return;
+    const QString op = app->m_loginSession.GetOperatorLabel();
+    Database &db = app->m_logDatabase;
+    CLogTask &task = app->m_logTask;
+    try {
+        if (db.IsOpen()) {
+            if (platform::SameFileName(QFileInfo(db.GetName()).absoluteFilePath(),
+                                       QFileInfo(GetLogFilePath()).absoluteFilePath())) {
+                if (previousOperator == op)
+                    return;
+                WriteLogRow(task.nTask, previousOperator, NowText(), 1, EndNote(previousOperator), db);
+            } else {
+                EndWork(previousOperator);
+                if (!OpenOrCreateLogDatabase())
+                    return;
+            }
+        } else {
+            if (!OpenOrCreateLogDatabase())
+                return;
+            task.sComputer = platform::ComputerName();
+            task.sUser = platform::UserName();
+            task.nThreadID = static_cast<int>(QCoreApplication::applicationPid());
+            task.sT1 = task.sT2 = NowText();
+        }
+        task.FindOrAddTask(db);
+        WriteLog(0, QStringLiteral("操作员：") + op + QStringLiteral(" 开始工作"));
+        RememberOperator(op, db);
+    } catch (const DbError &e) {
+        // A log that fails while work begins must not stop the work.
+        ReportLogUnavailable(GetLogFilePath(), e.Message());
+        db.Close();
+    }
+}
+
+void CLogTask::EndWork(const QString &operatorText) {
+    CFrameworkApp *app = GetTheApp();
+    if (!app)
+        return;
+    Database &db = app->m_logDatabase;
+    if (!db.IsOpen())
+        return;
+    const CLogTask &task = app->m_logTask;
+    try {
+        const QString key =
+            QStringLiteral("nThreadID=%1 And sT1=%2").arg(task.nThreadID).arg(SqlQuote(task.sT1));
+        if (CountOf(db, QStringLiteral("Select Count(*) From TqTask Where ") + key) > 0)
+            db.Execute(QStringLiteral("Update TqTask Set sT2=%1 Where ").arg(SqlQuote(NowText())) + key,
+                       platform::dbFailOnError);
+        const QString op = operatorText.isEmpty() ? app->m_loginSession.GetOperatorLabel() : operatorText;
+        WriteLogRow(task.nTask, op, NowText(), 1, EndNote(op), db);
+    } catch (const DbError &) {
+        // The end of work is recorded when possible; closing goes on regardless.
+    }
+    db.Close();
+}
+
+void CLogTask::WriteLog(int nOpId, const QString &note) {
+    CFrameworkApp *app = GetTheApp();
+    if (!app)
+        return;
+    WriteLogRow(app->m_logTask.nTask, app->m_loginSession.GetOperatorLabel(), NowText(), nOpId, note,
+                app->m_logDatabase);
+}
+
+QString CLogTask::CutNote(const QString &note) {
+    if (platform::GbkLength(note) <= kNoteBytes)
+        return note;
+    return platform::GbkLeft(note, kNoteBytes) + QStringLiteral("...");
+}
+
+void CLogTask::WriteLogRow(int nTask, const QString &op, const QString &time, int nOpId, const QString &note,
+                           Database &db) {
+    CFrameworkApp *app = GetTheApp();
+    if (!app || !app->m_bLogOn || !db.IsOpen())
+        return;
+    const QString text = CutNote(note.isEmpty() ? GetOperationName(nOpId) : note);
+    db.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
+                   .arg(nTask)
+                   .arg(SqlQuote(op), SqlQuote(time))
+                   .arg(nOpId)
+                   .arg(SqlQuote(text)),
+               platform::dbFailOnError);
+}
+
+QString CLogTask::GetOperationName(int nOpId) {
+    QList<int> ids;
+    QStringList names;
+    const int nModule = nOpId / 100;
+    if (nModule != 0) {
+        CTqDataType *pType = FindDataTypeByTab(nModule);
+        if (!pType)
+            return QString();
+        pType->GetOperationNames(ids, names);
+    } else if (CFrameworkApp *app = GetTheApp()) {
+        app->GetOperationNames(ids, names);
+    }
+    const int index = ids.indexOf(nOpId % 100);
+    return index >= 0 && index < names.size() ? names[index] : QString();
+}
+
+void CLogTask::FindOrAddTask(Database &db) {
+    const QString key = QStringLiteral("nThreadID=%1 And sT1=%2").arg(nThreadID).arg(SqlQuote(sT1));
+    {
+        Recordset rs(&db);
+        rs.Open(QStringLiteral("SELECT nTask FROM TqTask Where ") + key);
+        if (!rs.IsEOF() && rs.GetLong(0) != 0) {
+            nTask = rs.GetLong(0);
+            return;
+        }
+    }
+    // The number is read and the row written under one write lock: a second running copy
+    // waits for the commit and then reads the larger number. The count after the insert
+    // still guards against a copy that writes without that lock.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        db.BeginTrans();
+        try {
+            int n = 1;
+            {
+                Recordset rs(&db);
+                rs.Open(QStringLiteral("SELECT Max(nTask) FROM TqTask"));
+                if (!rs.IsEOF() && !rs.IsNull(0))
+                    n = rs.GetLong(0) + 1;
+            }
+            db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                                      "Values(%1,%2,%3,%4,%5,%6)")
+                           .arg(n)
+                           .arg(nThreadID)
+                           .arg(SqlQuote(sT1), SqlQuote(sT2), SqlQuote(sComputer), SqlQuote(sUser)),
+                       platform::dbFailOnError);
+            if (CountOf(db, QStringLiteral("Select Count(*) From TqTask Where nTask=%1").arg(n)) == 1) {
+                db.CommitTrans();
+                nTask = n;
+                return;
+            }
+            db.Rollback();
+        } catch (...) {
+            if (db.InTransaction())
+                db.Rollback();
+            throw;
+        }
+    }
+    throw DbError(QStringLiteral("No free task number in the operation log."));
+}
+
+void CLogTask::RememberOperator(const QString &op, Database &db) {
+    db.BeginTrans();
+    try {
+        if (CountOf(db, QStringLiteral("Select Count(*) From TqLogOp Where sOp=%1").arg(SqlQuote(op))) == 0)
+            db.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(%1)").arg(SqlQuote(op)),
+                       platform::dbFailOnError);
+        db.CommitTrans();
+    } catch (...) {
+        if (db.InTransaction())
+            db.Rollback();
+        throw;
+    }
+}
+
+void CLogTask::DeleteTask(int nTask, Database &db) {
+    db.Execute(QStringLiteral("Delete From TqTask Where nTask=%1").arg(nTask), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From TqLog Where nTask=%1").arg(nTask), platform::dbFailOnError);
+}
+
+namespace {
+
+const QString kTaskColumns =
+    QStringLiteral("SELECT RTrim(sT1),RTrim(sT2),RTrim(sComputer),\t\tRTrim(sUser),nThreadID");
+
+void ReadTask(const Recordset &rs, CLogTask &out) {
+    out.sT1 = rs.GetText(0);
+    out.sT2 = rs.GetText(1);
+    out.sComputer = rs.GetText(2);
+    out.sUser = rs.GetText(3);
+    out.nThreadID = rs.GetLong(4);
+}
+
+} // namespace
+
+bool CLogTask::LoadTask(int nTask, CLogTask &out, Database &db) {
+    Recordset rs(&db);
+    rs.Open(kTaskColumns + QStringLiteral(" From TqTask Where nTask=%1").arg(nTask));
+    if (rs.IsEOF())
+        return false;
+    ReadTask(rs, out);
+    out.nTask = nTask;
+    return true;
+}
+
+int CLogTask::LoadTasks(const QString &where, QList<CLogTask> &out, Database &db) {
+    out.clear();
+    QString sql = kTaskColumns + QStringLiteral(",nTask From TqTask");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" Where ") + where;
+    sql += QStringLiteral(" Order By nTask");
+    Recordset rs(&db);
+    for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
+        CLogTask task;
+        ReadTask(rs, task);
+        task.nTask = rs.GetLong(5);
+        out.append(task);
+    }
+    return out.size();
+}
+
+int CLogTask::LoadOperatorTexts(QStringList &out, Database &db) {
+    out.clear();
+    Recordset rs(&db);
+    for (rs.Open(QStringLiteral("SELECT RTrim(sOp) From TqLogOp")); !rs.IsEOF(); rs.MoveNext())
+        out.append(rs.GetText(0));
+    return out.size();
+}
+
+int CLogTask::LoadComputers(QStringList &out, Database &db) {
+    out.clear();
+    Recordset rs(&db);
+    for (rs.Open(QStringLiteral("SELECT distinct RTrim(sComputer) From TqTask")); !rs.IsEOF(); rs.MoveNext())
+        out.append(rs.GetText(0));
+    return out.size();
+}
+
+int CLogTask::FindTasksWhere(const QString &where, QString &out, Database &db) {
+    if (where.isEmpty()) {
+        out = QStringLiteral("all");
+        return -1;
+    }
+    out.clear();
+    int count = 0;
+    Recordset rs(&db);
+    for (rs.Open(QStringLiteral("SELECT nTask From TqLog Where ") + where); !rs.IsEOF(); rs.MoveNext()) {
+        out += QStringLiteral(" %1 ").arg(rs.GetLong(0));
+        ++count;
+    }
+    return count;
+}
+
+int CLogTask::LoadEntries(int nTask, QList<CLogEntry> &out, Database &db) {
+    out.clear();
+    Recordset rs(&db);
+    rs.Open(QStringLiteral("SELECT RTrim(sOp),RTrim(sT),RTrim(sNote),nTaskID From TqLog \t\tWhere nTask = %1 "
+                           "Order By sT,-1*nTaskID")
+                .arg(nTask));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CLogEntry entry;
+        entry.nTask = nTask;
+        entry.sOp = rs.GetText(0);
+        entry.sT = rs.GetText(1);
+        entry.sNote = rs.GetText(2);
+        entry.nTaskID = rs.GetLong(3);
+        entry.strOpName = GetOperationName(entry.nTaskID);
+        out.append(entry);
+    }
+    return out.size();
+}

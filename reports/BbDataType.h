@@ -1,0 +1,10 @@
+// The descriptor of the report module: module number 3, menu 304, tab "报表".
+#pragma once
+
+#include "forms/TqDataType.h"
+
+class CBbDataType : public CTqDataType {
+public:
+    CBbDataType() = default;
+    void InitTemplates() override;
+};
