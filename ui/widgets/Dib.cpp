@@ -81,8 +81,18 @@ QImage CDib::SelectIntoDC(QSize *size) const {
             *size = QSize(0, 0);
         return QImage();
     }
-    if (m_nBitCount == 1 && picture.colorCount() == 2)
-        picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    if (m_nBitCount == 1 && picture.colorCount() == 2) {
+        // The file's first entry is drawn black and its second white. The reader may have
+        // ordered its table differently, so entries are matched by colour, not by position.
+        const uchar *first =
+            reinterpret_cast<const uchar *>(m_image.constData()) + kFileHeaderSize + kInfoHeaderSize;
+        const QRgb firstColour = qRgb(first[2], first[1], first[0]);
+        QVector<QRgb> table = picture.colorTable();
+        const bool firstAtZero = qRgb(qRed(table[0]), qGreen(table[0]), qBlue(table[0])) == firstColour;
+        table[0] = firstAtZero ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        table[1] = firstAtZero ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        picture.setColorTable(table);
+    }
     if (size)
         *size = picture.size();
     return picture;

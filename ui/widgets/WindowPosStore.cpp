@@ -1,9 +1,8 @@
 // Remembered placements in SysCsTab of the system parameter database.
 #include "ui/widgets/WindowPosStore.h"
 
+#include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/SqlText.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QGuiApplication>
@@ -65,13 +64,13 @@ QRect CWindowPosStore::TextToRect(const QString &text) {
 int CWindowPosStore::Load(platform::Database *db) {
     if (!db || !db->IsOpen())
         return 0;
+    CSysCsRecordArray rows;
+    CSysCsRecord(db).LoadGroup(kCs, rows, db);
     m_keys.clear();
     m_rects.clear();
-    platform::Recordset rs(db);
-    rs.Open(QStringLiteral("Select CsN,Rtrim(CsVal) From SysCsTab Where Cs=%1 Order By CsN").arg(kCs));
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        m_keys.append(rs.GetLong(0));
-        m_rects.append(TextToRect(rs.GetText(1)));
+    for (const CSysCsRecord &row : rows) {
+        m_keys.append(row.CsN);
+        m_rects.append(TextToRect(row.CsVal));
     }
     return int(m_keys.size());
 }
@@ -82,6 +81,8 @@ void CWindowPosStore::Save(platform::Database *db) {
     const QList<int> keys = m_keys;
     const QList<QRect> rects = m_rects;
     Load(db);
+    const CSysCsRecord rows(db);
+    // All rows or none: a failure half way leaves the stored placements as they were.
     db->BeginTrans();
     try {
         for (int i = 0; i < keys.size(); ++i) {
@@ -90,19 +91,13 @@ void CWindowPosStore::Save(platform::Database *db) {
             const int at = Find(keys[i], &stored);
             if (at >= 0) {
                 if (stored.left() != rects[i].left() || stored.top() != rects[i].top())
-                    db->Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where Cs=%2 And CsN=%3")
-                                    .arg(platform::SqlQuote(text))
-                                    .arg(kCs)
-                                    .arg(keys[i]),
-                                platform::dbFailOnError);
+                    rows.SetValue(kCs, keys[i], text, db);
                 m_keys.removeAt(at);
                 m_rects.removeAt(at);
             } else {
-                db->Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (%1,%2,'',%3)")
-                                .arg(kCs)
-                                .arg(keys[i])
-                                .arg(platform::SqlQuote(text)),
-                            platform::dbFailOnError);
+                CSysCsRecord row;
+                row.Set(kCs, keys[i], QString(), text);
+                rows.Insert(row, db, platform::dbFailOnError);
             }
         }
         db->CommitTrans();

@@ -1,0 +1,115 @@
+// The folder dialog over the file system.
+#include "ui/widgets/FolderDlg.h"
+
+#include "app/PathChecker.h"
+#include "platform/shell/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, parent), m_strFolder(folder) {
+    m_bEnterMovesFocus = false; // Enter runs OK
+    setWindowTitle(QString::fromUtf8("文件夹浏览"));
+    m_pEdit = new QLineEdit(this);
+    m_pEdit->setObjectName(QStringLiteral("1013"));
+    m_pTree = new QTreeView(this);
+    m_pTree->setObjectName(QStringLiteral("1014"));
+    m_pOk = new QPushButton(QString::fromUtf8("&S.确认"), this);
+    m_pCancel = new QPushButton(QString::fromUtf8("&X.取消"), this);
+    m_pOk->setDefault(true);
+    SetOkButton(m_pOk);
+    connect(m_pCancel, &QPushButton::clicked, this, &CFolderDlg::reject);
+
+    m_pModel = new QFileSystemModel(this);
+    m_pModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_pModel->setRootPath(QString()); // drives (or "/") at the root; folders load when opened
+    m_pTree->setModel(m_pModel);
+    for (int column = 1; column < m_pModel->columnCount(); ++column)
+        m_pTree->hideColumn(column);
+    m_pTree->header()->hide();
+    connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { OnSelectionChanged(current); });
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_pOk);
+    buttons->addWidget(m_pCancel);
+    buttons->addStretch();
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(m_pTree, 1);
+    lower->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pEdit);
+    layout->addLayout(lower);
+    resize(350, 380);
+}
+
+void CFolderDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    // The given folder stays in the field whatever the tree selects first.
+    const QString kept = m_strFolder;
+    m_strFolder = kept;
+    DoDataExchange(false);
+}
+
+bool CFolderDlg::DoDataExchange(bool save) {
+    if (save)
+        m_strFolder = m_pEdit->text();
+    else
+        m_pEdit->setText(m_strFolder);
+    return true;
+}
+
+QModelIndex CFolderDlg::IndexOf(const QString &path) const {
+    return m_pModel->index(path);
+}
+
+void CFolderDlg::OnSelectionChanged(const QModelIndex &current) {
+    if (!current.isValid())
+        return;
+    // Items without a file-system path leave the field as it is.
+    const QString path = m_pModel->filePath(current);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    m_strFolder = QDir::toNativeSeparators(path);
+    DoDataExchange(false);
+}
+
+bool CFolderDlg::CommitData() {
+    DoDataExchange(true);
+    if (m_strFolder.isEmpty()) {
+        platform::MessageBox(QString::fromUtf8("没有指定文件夹名！"), QString(), platform::MB_ICONERROR,
+                             this);
+        m_pEdit->setFocus();
+        return false;
+    }
+    CPathChecker checker(m_strFolder);
+    checker.CheckExistingFile();
+    QString text;
+    if (checker.GetStatusText(text) != 1) {
+        platform::MessageBox(text, QString(), platform::MB_ICONERROR, this);
+        m_pEdit->setFocus();
+        return false;
+    }
+    if (QFileInfo(QDir::fromNativeSeparators(m_strFolder)).exists())
+        return true;
+    const QString ask = QString::fromUtf8("文件夹“%1”不存在，要创建它吗？").arg(m_strFolder);
+    if (platform::MessageBox(ask, QString(), platform::MB_YESNO | platform::MB_ICONQUESTION, this) !=
+        platform::IDYES) {
+        // Declining leaves no folder behind, so the dialog must not answer OK with it.
+        m_pEdit->setFocus();
+        return false;
+    }
+    checker.CreateFolderPath(m_strFolder);
+    if (checker.GetStatusText(text) != 1) {
+        platform::MessageBox(text, QString(), platform::MB_ICONERROR, this);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+// Choosing a folder: a field with the path and a tree of the file system (drives and folders,
+// loaded as they are opened) in which selecting a folder writes its full path into the field.
+// On OK the path must be a valid folder name; a missing folder may be created on the spot.
+#pragma once
+#include "ui/widgets/TqDlg.h"
+
+class QFileSystemModel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+
+class CFolderDlg : public CTqDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 804 };
+
+    explicit CFolderDlg(const QString &folder, QWidget *parent = nullptr);
+
+    QString GetFolder() const { return m_strFolder; }
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    QString m_strFolder;
+    QLineEdit *m_pEdit = nullptr;     // 1013
+    QTreeView *m_pTree = nullptr;     // 1014
+    QPushButton *m_pOk = nullptr;     // 1
+    QPushButton *m_pCancel = nullptr; // 2
+    QFileSystemModel *m_pModel = nullptr;
+
+    // The tree item of a path (for selecting it in code and tests).
+    QModelIndex IndexOf(const QString &path) const;
+
+private:
+    void OnSelectionChanged(const QModelIndex &current);
+};

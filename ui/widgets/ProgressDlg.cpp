@@ -1,0 +1,102 @@
+// The progress box and its bar.
+#include "ui/widgets/ProgressDlg.h"
+
+#include "ui/widgets/WidgetServices.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QVBoxLayout>
+
+class CProgressDlg::Bar : public QWidget {
+public:
+    explicit Bar(CProgressDlg *owner) : QWidget(owner), m_owner(owner) { setObjectName("1000"); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        m_owner->PaintBar(p);
+    }
+
+private:
+    CProgressDlg *m_owner;
+};
+
+CProgressDlg::CProgressDlg(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("CProgressDlg"));
+}
+
+CProgressDlg::~CProgressDlg() = default;
+
+bool CProgressDlg::Create(int range, QWidget *parent) {
+    m_nRange = range > 0 ? range : 1; // a zero range would divide by zero when painting
+    if (parent && parent != parentWidget())
+        setParent(parent, windowFlags());
+    if (!m_bar) {
+        // 187 x 20 dialog units with a white frame of 179 x 14 at 4,3.
+        resize(280, 32);
+        m_bar = new Bar(this);
+        m_bar->setGeometry(6, 5, 268, 22);
+    }
+    if (QWidget *main = uiw::MainWindow()) {
+        const QRect m = main->frameGeometry();
+        move(m.left() + (m.width() - width()) / 2, m.bottom() + 1 - 2 * height());
+    }
+    return true;
+}
+
+void CProgressDlg::ShowStart() {
+    m_nPos = 1;
+    m_nShownPos = 0;
+    show();
+    repaint();
+}
+
+QRect CProgressDlg::BarRect() const {
+    return m_bar ? m_bar->rect().adjusted(2, 2, -2, -2) : QRect();
+}
+
+QString CProgressDlg::GetText() const {
+    return QString::asprintf("%d", m_nShownPos * 100 / m_nRange) + QString::fromUtf8("％");
+}
+
+void CProgressDlg::StepIt() {
+    m_nShownPos = m_nPos;
+    if (m_bar)
+        m_bar->repaint();
+    if (m_nPos < m_nRange)
+        ++m_nPos;
+    // Let the windows behind repaint while the work goes on; input waits for the work's end.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CProgressDlg::PaintBar(QPainter &p) {
+    if (m_nShownPos <= 0)
+        return;
+    const QRect area = BarRect();
+    const int filled = int(double(m_nShownPos) / double(m_nRange) * area.width());
+    const QString text = GetText();
+    const QFontMetrics fm(p.font());
+    const int x = area.left() + area.width() / 2 - 16;
+    const int y = qMax(area.top(), area.top() + (area.height() - fm.height()) / 2);
+    const QRect textRect(x, y, area.right() - x, fm.height());
+    const QPalette pal = palette();
+
+    const QRect done(area.left(), area.top(), filled, area.height());
+    const QRect rest(area.left() + filled, area.top(), area.width() - filled, area.height());
+    p.save();
+    p.setClipRect(done);
+    p.fillRect(done, m_crBar);
+    p.setPen(pal.color(QPalette::Base));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+    p.setClipRect(rest);
+    p.fillRect(rest, pal.color(QPalette::Base));
+    p.setPen(pal.color(QPalette::Text));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+    p.restore();
+}
+
+void CProgressDlg::Hide() {
+    hide();
+}

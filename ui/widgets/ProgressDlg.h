@@ -1,0 +1,38 @@
+// A modeless progress box for long operations that work item by item (pasting list rows,
+// backups, printing): construct, Create, ShowStart, StepIt per item, Hide.
+//
+// StepIt paints the bar at once and lets pending paint events through, so the windows behind
+// stay drawn while the work runs on the user-interface thread.
+#pragma once
+#include <QColor>
+#include <QDialog>
+
+class QLabel;
+class QPainter;
+
+class CProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CProgressDlg(QWidget *parent = nullptr);
+    ~CProgressDlg() override;
+
+    bool Create(int range, QWidget *parent = nullptr);
+    virtual void StepIt();
+    virtual void PaintBar(QPainter &painter);
+    virtual void ShowStart();
+    virtual void Hide();
+
+    // The text the bar shows now: "%d％" of the position last painted.
+    QString GetText() const;
+    // The area of the bar (inside the white frame).
+    QRect BarRect() const;
+
+    int m_nRange = 100;
+    int m_nPos = 1;
+    QColor m_crBar = QColor(0, 0, 128);
+
+private:
+    class Bar;
+    Bar *m_bar = nullptr;
+    int m_nShownPos = 0; // position of the last painting; 0 before the first step
+};
