@@ -1,0 +1,221 @@
+// The main MDI frame.
+#include "platform/shell/MdiFrame.h"
+
+#include "platform/shell/ChildFrame.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/MenuBuilder.h"
+#include "platform/shell/ShellApp.h"
+#include "platform/shell/StatusBar.h"
+#include "platform/shell/View.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace platform {
+
+MdiFrame::MdiFrame(QWidget *parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_bars(this) {
+    setObjectName(QStringLiteral("MainFrame"));
+    m_mdiArea->setObjectName(QStringLiteral("MdiClient"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) { OnChildActivated(); });
+
+    // Idle time: the class library updates the bars' states whenever the queue runs empty;
+    // a short timer does the same without keeping the processor busy.
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(200);
+    connect(m_idleTimer, &QTimer::timeout, this, [this]() {
+        if (isVisible() && !QApplication::activePopupWidget())
+            UpdateCommandUI();
+    });
+    m_idleTimer->start();
+
+    OnCommand(ID_WINDOW_CASCADE, [this]() { m_mdiArea->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this]() { m_mdiArea->tileSubWindows(); });
+    OnCommand(ID_WINDOW_TILE_VERT, [this]() { m_mdiArea->tileSubWindows(); });
+    OnCommand(ID_WINDOW_ARRANGE, [this]() { m_mdiArea->tileSubWindows(); });
+    OnCommand(ID_NEXT_PANE, [this]() { m_mdiArea->activateNextSubWindow(); });
+    OnCommand(ID_PREV_PANE, [this]() { m_mdiArea->activatePreviousSubWindow(); });
+    OnCommand(ID_APP_EXIT, [this]() { close(); });
+
+    if (ShellApp *app = GetShellApp(); app && !app->MainFrame())
+        app->SetMainFrame(this);
+}
+
+MdiFrame::~MdiFrame() = default;
+
+bool MdiFrame::LoadFrame(int resourceId) {
+    const auto &registry = resources::ResourceRegistry::Instance();
+    const resources::Menu *menu = registry.FindMenu(resourceId);
+    if (!menu)
+        return false;
+    m_resourceId = resourceId;
+    m_menu = *menu;
+    if (const auto title = registry.FindString(resourceId))
+        setWindowTitle(title->section('\n', 0, 0));
+    RecalcMenu();
+    return true;
+}
+
+ChildFrame *MdiFrame::MDIGetActive() const {
+    // currentSubWindow stays set while the application is in the background, as the class
+    // library's active MDI child does.
+    QMdiSubWindow *sub = m_mdiArea->currentSubWindow();
+    if (!sub)
+        sub = m_mdiArea->activeSubWindow();
+    return sub ? qobject_cast<ChildFrame *>(sub->widget()) : nullptr;
+}
+
+View *MdiFrame::GetActiveView() const {
+    ChildFrame *child = MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+QList<ChildFrame *> MdiFrame::ChildFrames() const {
+    QList<ChildFrame *> frames;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        if (auto *frame = qobject_cast<ChildFrame *>(sub->widget()))
+            frames << frame;
+    return frames;
+}
+
+void MdiFrame::SetFrameMenu(const resources::Menu &menu) {
+    m_menu = menu;
+    RecalcMenu();
+}
+
+resources::Menu MdiFrame::CurrentMenu() const {
+    if (ChildFrame *child = MDIGetActive())
+        if (auto menu = child->FrameMenu())
+            return *menu;
+    return m_menu;
+}
+
+void MdiFrame::RecalcMenu() {
+    QMenuBar *bar = menuBar();
+    bar->clear();
+    FillMenuBar(bar, CurrentMenu(), [this]() -> CommandTarget * { return this; });
+
+    QList<resources::Accelerator> table;
+    if (ChildFrame *child = MDIGetActive())
+        table = child->FrameAccelerators();
+    const QList<resources::Accelerator> own =
+        resources::ResourceRegistry::Instance().Accelerators(m_resourceId);
+    for (const resources::Accelerator &a : own) {
+        bool taken = false;
+        for (const resources::Accelerator &b : table)
+            taken = taken || b.key == a.key;
+        if (!taken)
+            table << a; // the child's table comes first, as the class library tries it first
+    }
+    InstallAccelerators(table);
+}
+
+void MdiFrame::InstallAccelerators(const QList<resources::Accelerator> &table) {
+    qDeleteAll(m_accelerators);
+    m_accelerators.clear();
+    for (const resources::Accelerator &a : table) {
+        auto *action = new QAction(this);
+        action->setShortcut(a.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int id = a.id;
+        connect(action, &QAction::triggered, this, [this, id]() { ExecuteCommand(id); });
+        addAction(action);
+        m_accelerators << action;
+    }
+}
+
+QToolBar *MdiFrame::CreateToolBar(int barId, int toolBarResourceId, Qt::ToolBarArea area) {
+    if (!resources::ResourceRegistry::Instance().FindToolBar(toolBarResourceId))
+        return nullptr;
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar%1").arg(barId));
+    FillToolBar(bar, toolBarResourceId, [this]() -> CommandTarget * { return this; });
+    addToolBar(area, bar);
+    m_bars.Add(barId, bar);
+    return bar;
+}
+
+StatusBar *MdiFrame::CreateStatusBar(int barId, const QList<int> &indicators) {
+    m_statusBar = new StatusBar(this);
+    m_statusBar->SetIndicators(indicators);
+    setStatusBar(m_statusBar);
+    m_bars.Add(barId, m_statusBar);
+    return m_statusBar;
+}
+
+void MdiFrame::AddDockingBar(QDockWidget *bar, int barId, int dockBarId) {
+    if (bar->objectName().isEmpty())
+        bar->setObjectName(QStringLiteral("Bar%1").arg(barId));
+    m_bars.Add(barId, bar);
+    const Qt::DockWidgetArea area = DockAreaOf(dockBarId);
+    addDockWidget(area == Qt::NoDockWidgetArea ? Qt::LeftDockWidgetArea : area, bar);
+    if (area == Qt::NoDockWidgetArea)
+        bar->setFloating(true);
+}
+
+void MdiFrame::UpdateCommandUI() {
+    UpdateActions(menuBar()->actions(), this);
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        if (!bar->isHidden())
+            UpdateActions(bar->actions(), this);
+}
+
+void MdiFrame::OnChildActivated() {
+    ChildFrame *active = MDIGetActive();
+    if (active == m_lastActive && !menuBar()->actions().isEmpty())
+        return;
+    if (m_lastActive && m_lastActive->GetActiveView())
+        m_lastActive->GetActiveView()->OnActivateView(false);
+    m_lastActive = active;
+    if (active && active->GetActiveView())
+        active->GetActiveView()->OnActivateView(true);
+    RecalcMenu();
+    emit activeChildChanged(active);
+}
+
+bool MdiFrame::OnCmdMsg(int id, CmdMsg kind, CmdUI *ui) {
+    if (ChildFrame *child = MDIGetActive())
+        if (child->OnCmdMsg(id, kind, ui))
+            return true;
+    if (DispatchOwn(id, kind, ui))
+        return true;
+    ShellApp *app = GetShellApp();
+    return app && app->OnCmdMsg(id, kind, ui);
+}
+
+void MdiFrame::closeEvent(QCloseEvent *event) {
+    ShellApp *app = GetShellApp();
+    if (app && !app->SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    // The documents have been asked; their windows close without asking again.
+    for (ChildFrame *frame : ChildFrames())
+        frame->DestroyFrame();
+    event->accept();
+}
+
+bool MdiFrame::event(QEvent *e) {
+    // Status tips of menu items show in pane 0 of our own status bar.
+    if (e->type() == QEvent::StatusTip && m_statusBar) {
+        const QString tip = static_cast<QStatusTipEvent *>(e)->tip();
+        if (tip.isEmpty())
+            m_statusBar->ShowIdleMessage();
+        else
+            m_statusBar->SetPaneText(0, tip);
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+} // namespace platform
