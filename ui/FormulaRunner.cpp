@@ -418,9 +418,8 @@ bool FormulaRunner::Builtin(const FormulaNode *node, FormulaValue &out) {
         FormulaValue text, find, repl;
         if (!Argument(node, 0, text) || !Argument(node, 1, find) || !Argument(node, 2, repl))
             return false;
-        // An empty search text (a blank value) leaves the text as it is.
-        out = FormulaValue::FromText(ReplaceAll(text.OperandText(), find.OperandText(), repl.OperandText()),
-                                     CCaculate::kText);
+        // Numbers take part as they are written; an empty search text leaves the text as it is.
+        out = FormulaValue::FromText(ReplaceAll(text.Text(), find.Text(), repl.Text()), CCaculate::kText);
         return true;
     }
     case FnFormatcode: {
@@ -435,9 +434,10 @@ bool FormulaRunner::Builtin(const FormulaNode *node, FormulaValue &out) {
         if (n == 3) {
             if (!Argument(node, 2, fill))
                 return false;
-            fillText = fill.OperandText();
+            fillText = fill.Text();
         }
-        const QString codeText = code.OperandText();
+        // Codes keep their leading zeros as written.
+        const QString codeText = code.Text();
         const int w = CCaculate::ScanInteger(width.Text());
         const int len = platform::GbkLength(codeText);
         // A fill of other than one byte, or a code that does not fit, cannot make the code.
