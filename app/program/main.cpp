@@ -1,14 +1,29 @@
-// The program's entry point.
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+// The program's entry point: the shell's main frame with its MDI area.
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/MdiFrame.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ShellApp.h"
+#include "platform/shell/StatusBar.h"
+#include "resources/ResourceRegistry.h"
+#include "resources/ShellResources.h"
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.setWindowTitle(QStringLiteral("Norvan财务管理"));
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Norvan"));
+    resources::RegisterShellResources();
+    const QString title = resources::ProductTitle();
+    QApplication::setApplicationDisplayName(title);
+    platform::SetMessageBoxCaption(title);
+
+    platform::ShellApp app;
+    platform::MdiFrame frame;
+    app.SetMainFrame(&frame);
+    if (!frame.LoadFrame(128))
+        frame.setWindowTitle(title);
+    frame.CreateStatusBar(platform::ID_VIEW_STATUS_BAR,
+                          {platform::ID_SEPARATOR, platform::ID_INDICATOR_CAPS, platform::ID_INDICATOR_NUM});
     frame.showMaximized();
-    return app.exec();
+    return qapp.exec();
 }
