@@ -1,0 +1,106 @@
+// Copies of tables between two real files and the structure checks.
+#include "app/DatabaseCopy.h"
+#include "app/TqDbset.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QFile>
+
+using platform::dbFailOnError;
+
+class DatabaseCopyTest : public YearFileFixture {
+protected:
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        m_dest = File().CreateEmpty("dest.hsd");
+        for (platform::Database *db : {&Db(), m_dest.get()})
+            db->Execute("CREATE TABLE T(K LONG,D DOUBLE,S CHAR(20),N2 LONG)", dbFailOnError);
+        Db().Execute("Insert Into T(K,D,S,N2) Values(1,0.1234567891234,'it''s',NULL)", dbFailOnError);
+        Db().Execute("Insert Into T(K,D,S,N2) Values(2,NULL,'b  ',5)", dbFailOnError);
+    }
+    int Count(platform::Database &db, const QString &where = "1=1") {
+        return QueryCount("Select Count(*) From T Where " + where, &db);
+    }
+    std::unique_ptr<platform::Database> m_dest;
+};
+
+TEST_F(DatabaseCopyTest, CopiesValuesWholeAndKeepsNulls) {
+    QStringList seen;
+    ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "T", [&](const QString &key) { seen << key; }, {"k"}));
+    EXPECT_EQ(seen, QStringList({"1  ", "2  "}));
+    EXPECT_EQ(QueryDoubleValue(m_dest.get(), "Select Max(D) From T"), 0.1234567891234);
+    EXPECT_EQ(QueryStringValue(m_dest.get(), "Select Max(S) From T Where K=1"), "it's");
+    EXPECT_EQ(Count(*m_dest, "D Is Null And K=2"), 1);
+    EXPECT_EQ(Count(*m_dest, "N2 Is Null And K=1"), 1);
+}
+
+TEST_F(DatabaseCopyTest, KeysSkipRowsThatExist) {
+    ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "T", {}, {"K"}));
+    ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "T", {}, {"K"}));
+    EXPECT_EQ(Count(*m_dest), 2);
+    ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "T"));
+    EXPECT_EQ(Count(*m_dest), 4);
+}
+
+TEST_F(DatabaseCopyTest, RefusesWhatItCannotCopyAndLeavesTheDestinationAsItWas) {
+    // Unsupported column types.
+    for (const char *type : {"DATETIME", "MEMO"}) {
+        const QString table = QStringLiteral("X%1").arg(type);
+        for (platform::Database *db : {&Db(), m_dest.get()})
+            db->Execute(QStringLiteral("CREATE TABLE %1(K LONG,V %2)").arg(table, type), dbFailOnError);
+        Db().Execute(QStringLiteral("Insert Into %1(K) Values(1)").arg(table), dbFailOnError);
+        EXPECT_FALSE(CopyTableRows(&Db(), m_dest.get(), table)) << type;
+    }
+    // Missing table on either side.
+    EXPECT_FALSE(CopyTableRows(&Db(), m_dest.get(), "NoSuch"));
+    EXPECT_FALSE(CopyTableRows(&Db(), m_dest.get(), "SYSTAB"));
+    // A destination lacking a column fails at the first row; nothing stays behind.
+    m_dest->Execute("CREATE TABLE U(K LONG)", dbFailOnError);
+    Db().Execute("CREATE TABLE U(K LONG,EXTRA LONG)", dbFailOnError);
+    Db().Execute("Insert Into U(K,EXTRA) Values(1,2)", dbFailOnError);
+    EXPECT_FALSE(CopyTableRows(&Db(), m_dest.get(), "U"));
+    EXPECT_EQ(QueryCount("Select Count(*) From U", m_dest.get()), 0);
+}
+
+TEST_F(DatabaseCopyTest, StructureChecks) {
+    EXPECT_TRUE(TableExists(&Db(), "syscstab"));
+    EXPECT_TRUE(TableExists(&Db(), "t"));
+    EXPECT_FALSE(TableExists(&Db(), "SUBT"));
+    EXPECT_TRUE(FieldExists(&Db(), "OPR", "psd"));
+    EXPECT_FALSE(FieldExists(&Db(), "OPR", "PWR"));
+    EXPECT_THROW(FieldExists(&Db(), "SUBT", "KNO"), platform::DbError);
+}
+
+TEST_F(DatabaseCopyTest, CopyAllTablesBetweenFiles) {
+    // A second year file holds the same tables as the first; every table's rows are copied.
+    auto target = File().CreateSibling("2027.hsd", 2027);
+    target->Execute("CREATE TABLE T(K LONG,D DOUBLE,S CHAR(20),N2 LONG)", dbFailOnError);
+    target->Execute("Delete From SYSTAB", dbFailOnError);
+    target->Execute("Delete From OPR", dbFailOnError);
+    target->Execute("Delete From PWR", dbFailOnError);
+    target->Execute("Delete From SysCsTab", dbFailOnError);
+    const QString targetPath = File().Folder() + "2027.hsd";
+    target->Close();
+    EXPECT_EQ(CopyAllTables(File().Path(), targetPath), QString());
+    target->Open(targetPath);
+    EXPECT_EQ(QueryCount("Select Count(*) From OPR", target.get()), 2);
+    EXPECT_EQ(QueryIntValue(target.get(), "Select Max(PY) From SYSTAB"), 2026);
+    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=4", target.get()), 13);
+    EXPECT_EQ(QueryCount("Select Count(*) From T", target.get()), 2);
+}
+
+TEST_F(DatabaseCopyTest, CopyAllTablesReportsFailures) {
+    const QString missing = File().Folder() + "missing.hsd";
+    EXPECT_EQ(CopyAllTables(missing, File().Path()),
+              QStringLiteral("打开 “") + missing + QStringLiteral("” 失败！"));
+    EXPECT_EQ(CopyAllTables(File().Path(), missing),
+              QStringLiteral("“") + missing + QStringLiteral("” 不存在！"));
+
+    // The destination lacks the system tables: the first table fails, nothing is kept.
+    m_dest->Close();
+    const QString dest = File().Folder() + "dest.hsd";
+    const QString result = CopyAllTables(File().Path(), dest);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("拷贝表 “"))) << result.toStdString();
+    EXPECT_TRUE(result.endsWith(QStringLiteral("” 失败！")));
+    m_dest->Open(dest);
+    EXPECT_EQ(Count(*m_dest), 0);
+}
