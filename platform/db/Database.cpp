@@ -1,192 +1,374 @@
-// Database on SQLite. (First cut: statements pass through untranslated.)
+// Database on SQLite: Jet statements translated once per shape, prepared statements reused,
+// writes in immediate transactions so that several running copies can share one file.
 #include "platform/db/Database.h"
 
+#include "platform/db/DatabaseImpl.h"
+#include "platform/db/JetFunctions.h"
+
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace platform {
 
-struct Database::Impl {
-    sqlite3* db = nullptr;
-    QString path;
-    int changes = 0;
-    bool inTrans = false;
-    QString lastError;
-};
+namespace {
+
+// How long a writer waits for another running copy before it reports the file as busy.
+constexpr int kDefaultBusyTimeoutMs = 30000;
+
+int Exec(sqlite3 *db, const char *sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+CachedStatement::~CachedStatement() {
+    for (sqlite3_stmt *st : prepared)
+        sqlite3_finalize(st);
+}
+
+const TableDef *Database::Impl::Table(const QString &name) const {
+    const QString key = name.toUpper();
+    auto it = schema.find(key);
+    if (it != schema.end())
+        return it->second.get();
+    std::unique_ptr<TableDef> def;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = "PRAGMA table_info(\"" + name.toUtf8().replace('"', "\"\"") + "\")";
+    if (db && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            if (!def) {
+                def = std::make_unique<TableDef>();
+                def->name = name;
+            }
+            FieldDef f;
+            f.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            f.declaredType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+            f.type = jet::TypeOfDeclared(f.declaredType, &f.size);
+            f.autoIncrement =
+                f.declaredType.compare(QLatin1String("COUNTER"), Qt::CaseInsensitive) == 0 ||
+                f.declaredType.compare(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) == 0;
+            def->fields << f;
+        }
+    }
+    sqlite3_finalize(st);
+    if (def) {
+        // The name as the file spells it.
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
+                               -1, &q, nullptr) == SQLITE_OK) {
+            const QByteArray u = name.toUtf8();
+            sqlite3_bind_text(q, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(q) == SQLITE_ROW)
+                def->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+        }
+        sqlite3_finalize(q);
+    }
+    const TableDef *out = def.get();
+    schema[key] = std::move(def);
+    return out;
+}
+
+void Database::Impl::ForgetStatements() {
+    lru.clear();
+    index.clear();
+    schema.clear();
+}
+
+PreparedCall Database::Impl::Prepare(const QString &sql) {
+    PreparedCall call;
+    call.tokens = jet::Tokenize(sql);
+    for (size_t i = 0; i < call.tokens.size(); ++i)
+        if (call.tokens[i].literal >= 0)
+            call.literalTokens.push_back(int(i));
+    const bool query = call.tokens.front().type == jet::Token::Ident &&
+                       call.tokens.front().text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+    // Queries are cached by shape, their literals bound as parameters; other statements by text.
+    const QString key = query ? jet::ShapeKey(call.tokens) : QLatin1Char('\x02') + sql;
+    auto it = index.find(key);
+    if (it != index.end()) {
+        const std::shared_ptr<CachedStatement> &c = it.value()->second;
+        bool same = !c->exactOnly || c->sql == sql;
+        for (size_t i = 0; same && i < c->translation.fixedLiterals.size(); ++i)
+            same = call.tokens[size_t(call.literalTokens[size_t(c->translation.fixedLiterals[i])])].text ==
+                   c->fixedValues[i];
+        if (same) {
+            lru.splice(lru.end(), lru, it.value());
+            call.statement = c;
+            return call;
+        }
+        lru.erase(it.value());
+        index.erase(it);
+    }
+    auto c = std::make_shared<CachedStatement>();
+    c->sql = sql;
+    c->translation = jet::Translate(sql, call.tokens, [this](const QString &t) { return Table(t); });
+    bool bound = false;
+    for (const auto &s : c->translation.statements)
+        bound = bound || !s.params.empty();
+    c->exactOnly = !query || c->translation.kind != jet::Translation::Query;
+    for (int f : c->translation.fixedLiterals)
+        c->fixedValues.push_back(call.tokens[size_t(call.literalTokens[size_t(f)])].text);
+    c->prepared.resize(c->translation.statements.size(), nullptr);
+    lru.emplace_back(key, c);
+    index.insert(key, std::prev(lru.end()));
+    while (lru.size() > capacity) {
+        index.remove(lru.front().first);
+        lru.pop_front();
+    }
+    call.statement = std::move(c);
+    return call;
+}
+
+void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
+    const auto &params = call.statement->translation.statements[i].params;
+    for (size_t p = 0; p < params.size(); ++p) {
+        const jet::Token &t = call.tokens[size_t(call.literalTokens[size_t(params[p].literal)])];
+        const int n = int(p + 1);
+        if (t.type == jet::Token::Number) {
+            bool ok = false;
+            const qlonglong v = t.text.toLongLong(&ok);
+            if (ok)
+                sqlite3_bind_int64(st, n, v);
+            else
+                sqlite3_bind_double(st, n, t.text.toDouble());
+        } else {
+            QString s = t.text;
+            if (params[p].rtrim)
+                while (s.endsWith(QLatin1Char(' ')))
+                    s.chop(1);
+            sqlite3_bind_text16(st, n, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned) {
+    CachedStatement &c = *call.statement;
+    const QByteArray &text = c.translation.statements[i].sql;
+    sqlite3_stmt *st = nullptr;
+    const bool ownCopy = owned && c.inUse;
+    if (!ownCopy && c.prepared[i]) {
+        st = c.prepared[i];
+    } else {
+        const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &st, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = Error();
+            sqlite3_finalize(st);
+            throw DbError(msg, c.sql, rc);
+        }
+        if (ownCopy)
+            *owned = st;
+        else
+            c.prepared[i] = st;
+    }
+    Bind(call, i, st);
+    return st;
+}
 
 Database::Database() : d(std::make_unique<Impl>()) {}
 
-Database::~Database() { Close(); }
+Database::~Database() {
+    Close();
+}
 
-static void OpenFile(Database::Impl* d, const QString& path, int flags)
-{
-    sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
+static void OpenFile(Database::Impl *d, const QString &path, int flags) {
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        // A "double-quoted" name must never turn into a text when no column has that name.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(h, kDefaultBusyTimeoutMs);
+        rc = jet::RegisterFunctions(h);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
-        sqlite3_close(h);
+        sqlite3_close_v2(h);
         throw DbError(msg + QStringLiteral(": ") + path, QString(), rc);
     }
-    sqlite3_busy_timeout(h, 10000);
     d->db = h;
     d->path = path;
 }
 
-void Database::Open(const QString& path, bool readOnly)
-{
+void Database::Open(const QString &path, bool readOnly) {
     Close();
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
     OpenFile(d.get(), path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
 }
 
-void Database::Create(const QString& path)
-{
+void Database::Create(const QString &path) {
     Close();
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("Database already exists: '%1'.").arg(path));
-    OpenFile(d.get(), path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    OpenFile(d.get(), path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
+    // Write the header now, so that the file exists from here on (SQLite writes lazily).
+    if (Exec(d->db, "PRAGMA application_id = 1414613075") != SQLITE_OK) {
+        const QString msg = d->Error();
+        Close();
+        throw DbError(msg + QStringLiteral(": ") + path);
+    }
 }
 
-void Database::Close()
-{
+void Database::Close() {
     if (d->db) {
+        d->ForgetStatements();
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         d->inTrans = false;
     }
 }
 
-bool Database::IsOpen() const { return d->db != nullptr; }
-QString Database::GetName() const { return d->path; }
-sqlite3* Database::Handle() const { return d->db; }
-
-int Database::Execute(const QString& sql, int options)
-{
-    if (!d->db)
-        throw DbError(QStringLiteral("Database is not open."), sql);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        d->lastError = QString::fromUtf8(err ? err : sqlite3_errmsg(d->db));
-        sqlite3_free(err);
-        if (options & dbFailOnError)
-            throw DbError(d->lastError, sql, rc);
-        return -1;
-    }
-    d->changes = sqlite3_changes(d->db);
-    return d->changes;
+bool Database::IsOpen() const {
+    return d->db != nullptr;
+}
+QString Database::GetName() const {
+    return d->path;
+}
+sqlite3 *Database::Handle() const {
+    return d->db;
 }
 
-int Database::GetRecordsAffected() const { return d->changes; }
-QString Database::LastError() const { return d->lastError; }
+int Database::Execute(const QString &sql, int options) {
+    if (!d->db)
+        throw DbError(QStringLiteral("Database is not open."), sql);
+    const auto fail = [&](const QString &message, int code) {
+        d->lastError = message;
+        if (options & dbFailOnError)
+            throw DbError(message, sql, code);
+        return -1;
+    };
+    PreparedCall call;
+    try {
+        call = d->Prepare(sql);
+    } catch (const DbError &e) {
+        return fail(e.Message(), e.Code());
+    }
+    const jet::Translation &tr = call.statement->translation;
+    if (tr.kind == jet::Translation::Query)
+        return fail(QStringLiteral("Cannot execute a select query."), 0);
 
-void Database::BeginTrans()
-{
-    Execute(QStringLiteral("BEGIN IMMEDIATE"), dbFailOnError);
+    // Outside a workspace transaction each statement takes the write lock up front, so that a
+    // writer waits for another copy instead of failing on a lock upgrade.
+    const bool own = !d->inTrans;
+    const bool several = tr.statements.size() > 1;
+    if (own && Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
+        return fail(d->Error(), sqlite3_errcode(d->db));
+    if (!own && several)
+        Exec(d->db, "SAVEPOINT jet_statement");
+    int changes = 0;
+    QString error;
+    int code = SQLITE_OK;
+    try {
+        for (size_t i = 0; i < tr.statements.size() && code == SQLITE_OK; ++i) {
+            sqlite3_stmt *st = d->Statement(call, i);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) {
+                code = rc;
+                error = d->Error();
+            } else {
+                changes = sqlite3_changes(d->db);
+            }
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } catch (const DbError &e) {
+        code = e.Code() ? e.Code() : SQLITE_ERROR;
+        error = e.Message();
+    }
+    if (code != SQLITE_OK) {
+        if (own)
+            Exec(d->db, "ROLLBACK");
+        else if (several)
+            Exec(d->db, "ROLLBACK TO jet_statement; RELEASE jet_statement");
+        if (tr.kind == jet::Translation::Schema)
+            d->ForgetStatements();
+        return fail(error, code);
+    }
+    if (own && Exec(d->db, "COMMIT") != SQLITE_OK) {
+        const QString msg = d->Error();
+        const int rc = sqlite3_errcode(d->db);
+        Exec(d->db, "ROLLBACK");
+        return fail(msg, rc);
+    }
+    if (!own && several)
+        Exec(d->db, "RELEASE jet_statement");
+    if (tr.kind == jet::Translation::Schema) {
+        d->ForgetStatements();
+        changes = 0;
+    }
+    d->changes = changes;
+    return changes;
+}
+
+int Database::GetRecordsAffected() const {
+    return d->changes;
+}
+QString Database::LastError() const {
+    return d->lastError;
+}
+
+void Database::BeginTrans() {
+    if (!d->db)
+        throw DbError(QStringLiteral("Database is not open."));
+    if (d->inTrans)
+        throw DbError(
+            QStringLiteral("BeginTrans inside an open transaction: transactions are never nested."));
+    if (Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
+        throw DbError(d->Error(), QStringLiteral("BEGIN IMMEDIATE"), sqlite3_errcode(d->db));
     d->inTrans = true;
 }
 
-void Database::CommitTrans()
-{
-    Execute(QStringLiteral("COMMIT"), dbFailOnError);
+void Database::CommitTrans() {
+    if (!d->db || !d->inTrans)
+        throw DbError(QStringLiteral("CommitTrans without BeginTrans."));
+    if (Exec(d->db, "COMMIT") != SQLITE_OK)
+        throw DbError(d->Error(), QStringLiteral("COMMIT"), sqlite3_errcode(d->db));
     d->inTrans = false;
 }
 
-void Database::Rollback()
-{
+void Database::Rollback() {
+    if (!d->db || !d->inTrans)
+        return;
     d->inTrans = false;
-    Execute(QStringLiteral("ROLLBACK"), 0);
+    Exec(d->db, "ROLLBACK");
 }
 
-bool Database::InTransaction() const { return d->inTrans; }
+bool Database::InTransaction() const {
+    return d->inTrans;
+}
 
-QStringList Database::GetTableNames() const
-{
+QStringList Database::GetTableNames() const {
     QStringList out;
     if (!d->db)
         return out;
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(d->db,
                        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
                        "ESCAPE '\\' ORDER BY rowid",
                        -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     return out;
 }
 
-bool Database::HasTable(const QString& table) const
-{
-    for (const QString& t : GetTableNames())
-        if (t.compare(table, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+bool Database::HasTable(const QString &table) const {
+    return d->db && d->Table(table) != nullptr;
 }
 
-static JetType TypeOf(const QString& decl, int* size)
-{
-    const QString u = decl.toUpper();
-    *size = 0;
-    const int p = u.indexOf(QLatin1Char('('));
-    const QString base = (p < 0 ? u : u.left(p)).trimmed();
-    if (p >= 0)
-        *size = u.mid(p + 1, u.indexOf(QLatin1Char(')')) - p - 1).toInt();
-    if (base == "CHAR" || base == "TEXT" || base == "VARCHAR")
-        return (base == "TEXT" && p < 0) ? JetType::Memo : JetType::Text;
-    if (base == "LONG" || base == "INT" || base == "INTEGER" || base == "COUNTER") {
-        *size = 4;
-        return JetType::Long;
-    }
-    if (base == "SHORT" || base == "SMALLINT") {
-        *size = 2;
-        return JetType::Integer;
-    }
-    if (base == "DOUBLE" || base == "FLOAT" || base == "NUMBER") {
-        *size = 8;
-        return JetType::Double;
-    }
-    if (base == "SINGLE" || base == "REAL")
-        return JetType::Single;
-    if (base == "BIT")
-        return JetType::Boolean;
-    if (base == "BYTE")
-        return JetType::Byte;
-    if (base == "CURRENCY" || base == "MONEY")
-        return JetType::Currency;
-    if (base == "DATETIME" || base == "DATE")
-        return JetType::Date;
-    if (base == "MEMO" || base == "LONGTEXT")
-        return JetType::Memo;
-    if (base == "BINARY" || base == "LONGBINARY")
-        return JetType::Binary;
-    return JetType::Unknown;
-}
-
-TableDef Database::GetTableDef(const QString& table) const
-{
-    TableDef def;
-    if (!HasTable(table))
+TableDef Database::GetTableDef(const QString &table) const {
+    const TableDef *def = d->db ? d->Table(table) : nullptr;
+    if (!def)
         throw DbError(QStringLiteral("Item not found in this collection: table '%1'.").arg(table));
-    def.name = table;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = "PRAGMA table_info(\"" + table.toUtf8() + "\")";
-    sqlite3_prepare_v2(d->db, sql.constData(), -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        FieldDef f;
-        f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        f.declaredType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-        f.type = TypeOf(f.declaredType, &f.size);
-        f.autoIncrement = f.declaredType.compare(QLatin1String("COUNTER"), Qt::CaseInsensitive) == 0;
-        def.fields << f;
-    }
-    sqlite3_finalize(st);
-    return def;
+    return *def;
 }
 
-void Database::SetBusyTimeout(int ms)
-{
+void Database::SetBusyTimeout(int ms) {
     if (d->db)
         sqlite3_busy_timeout(d->db, ms);
 }

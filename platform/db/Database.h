@@ -44,7 +44,7 @@ struct FieldDef {
     QString name;
     QString declaredType; // as written in CREATE TABLE, e.g. "CHAR(25)"
     JetType type = JetType::Unknown;
-    int size = 0;         // CHAR(n)/TEXT(n): n (GBK bytes); numbers: their byte size
+    int size = 0; // CHAR(n)/TEXT(n): n (GBK bytes); numbers: their byte size
     bool autoIncrement = false;
 };
 
@@ -57,13 +57,13 @@ class Database {
 public:
     Database();
     ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
 
     // Opens an existing file; a missing file fails (it is never created). Throws DbError.
-    void Open(const QString& path, bool readOnly = false);
+    void Open(const QString &path, bool readOnly = false);
     // Creates a new, empty database; fails when the file exists. Throws DbError.
-    void Create(const QString& path);
+    void Create(const QString &path);
     void Close();
     bool IsOpen() const;
     // The path given to Open or Create.
@@ -72,7 +72,7 @@ public:
     // Runs one statement. With dbFailOnError a failure throws DbError carrying SQLite's message
     // and the statement; without it a failure returns -1 and nothing is thrown (LastError() tells).
     // Returns the number of rows affected.
-    int Execute(const QString& sql, int options = 0);
+    int Execute(const QString &sql, int options = 0);
     int GetRecordsAffected() const;
     QString LastError() const;
 
@@ -85,16 +85,16 @@ public:
     // User tables in the order the file lists them (SQLite's own and our internal ones hidden).
     QStringList GetTableNames() const;
     // Throws DbError when the table does not exist.
-    TableDef GetTableDef(const QString& table) const;
-    bool HasTable(const QString& table) const;
+    TableDef GetTableDef(const QString &table) const;
+    bool HasTable(const QString &table) const;
 
     // Busy timeout in milliseconds for sharing the file with other running copies.
     void SetBusyTimeout(int ms);
 
     // For the layer's own recordsets; business code never calls SQLite.
-    sqlite3* Handle() const;
+    sqlite3 *Handle() const;
     struct Impl;
-    Impl* impl() const { return d.get(); }
+    Impl *impl() const { return d.get(); }
 
 private:
     std::unique_ptr<Impl> d;

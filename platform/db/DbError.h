@@ -12,12 +12,12 @@ namespace platform {
 
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, const QString& sql = QString(), int code = 0);
+    DbError(const QString &message, const QString &sql = QString(), int code = 0);
 
     // The database's own message (SQLite's, or ours for refused values).
-    const QString& Message() const { return m_message; }
+    const QString &Message() const { return m_message; }
     // The statement as the caller wrote it (empty for open/create failures).
-    const QString& Sql() const { return m_sql; }
+    const QString &Sql() const { return m_sql; }
     // The SQLite result code, 0 when the error is ours.
     int Code() const { return m_code; }
     // Message and statement, ready for a message box.

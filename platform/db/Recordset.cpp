@@ -1,119 +1,249 @@
-// Recordset on SQLite. (First cut: reads the whole result at Open.)
+// Recordset on SQLite: steps the prepared statement as the reader moves, holding only the
+// current row, so a large result is never read whole.
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseImpl.h"
 
-#include <QList>
-#include <sqlite3.h>
+#include <cmath>
 #include <vector>
 
 namespace platform {
 
 struct Recordset::Impl {
+    PreparedCall call;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_stmt *owned = nullptr; // a second reader of a cached statement steps its own copy
+    QString sql;
     QStringList names;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<QVariant> row;
     long pos = 0;
     long visited = 0;
+    bool hasRow = false; // a current row exists
+    bool done = false;   // the statement has no further rows
     bool open = false;
+
+    void Fetch(Database::Impl *db);
+    void Release();
 };
 
-Recordset::Recordset(Database* db) : m_db(db), d(std::make_unique<Impl>()) {}
-Recordset::~Recordset() = default;
+void Recordset::Impl::Release() {
+    if (owned) {
+        sqlite3_finalize(owned);
+        owned = nullptr;
+    } else if (st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        call.statement->inUse = false;
+    }
+    st = nullptr;
+    call = PreparedCall();
+}
 
-void Recordset::Open(const QString& sql)
-{
+// Steps once: the next row becomes the current one, or the statement is done.
+void Recordset::Impl::Fetch(Database::Impl *db) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const int n = int(names.size());
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                row[size_t(i)] = QVariant(qlonglong(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                row[size_t(i)] = QVariant(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_NULL:
+                row[size_t(i)] = QVariant();
+                break;
+            default: {
+                const void *p = sqlite3_column_text16(st, i);
+                row[size_t(i)] = QVariant(
+                    QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_column_bytes16(st, i) / 2));
+            }
+            }
+        }
+        return;
+    }
+    done = true;
+    if (rc != SQLITE_DONE)
+        throw DbError(db->Error(), sql, rc);
+}
+
+Recordset::Recordset(Database *db) : m_db(db), d(std::make_unique<Impl>()) {}
+Recordset::~Recordset() {
+    Close();
+}
+
+void Recordset::Open(const QString &sql) {
     Close();
     if (!m_db || !m_db->IsOpen())
         throw DbError(QStringLiteral("Database is not open."), sql);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db->Handle(), u.constData(), int(u.size()), &st, nullptr);
-    if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db->Handle())), sql, rc);
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i)
-        d->names << QString::fromUtf8(sqlite3_column_name(st, i));
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: row[i] = (qlonglong)sqlite3_column_int64(st, i); break;
-            case SQLITE_FLOAT: row[i] = sqlite3_column_double(st, i); break;
-            case SQLITE_NULL: break;
-            default:
-                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            }
-        }
-        d->rows.push_back(std::move(row));
+    Database::Impl *db = m_db->impl();
+    d->sql = sql;
+    d->call = db->Prepare(sql);
+    if (d->call.statement->translation.kind != jet::Translation::Query) {
+        d->call = PreparedCall();
+        throw DbError(QStringLiteral("Invalid operation: only a SELECT query opens a recordset."), sql);
     }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db->Handle())), sql, rc);
+    d->st = db->Statement(d->call, 0, &d->owned);
+    if (!d->owned)
+        d->call.statement->inUse = true;
+    const int n = sqlite3_column_count(d->st);
+    for (int i = 0; i < n; ++i)
+        d->names << QString::fromUtf8(sqlite3_column_name(d->st, i));
+    d->row.assign(size_t(n), QVariant());
     d->open = true;
-    d->pos = 0;
-    d->visited = d->rows.empty() ? 0 : 1;
+    try {
+        d->Fetch(db);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    d->hasRow = !d->done;
+    d->visited = d->hasRow ? 1 : 0;
 }
 
-void Recordset::Close()
-{
+void Recordset::Close() {
+    if (d->st)
+        d->Release();
     d->names.clear();
-    d->rows.clear();
+    d->row.clear();
     d->open = false;
     d->pos = 0;
     d->visited = 0;
+    d->hasRow = false;
+    d->done = false;
 }
 
-bool Recordset::IsOpen() const { return d->open; }
-bool Recordset::IsEOF() const { return d->pos >= long(d->rows.size()); }
-
-void Recordset::MoveNext()
-{
-    if (d->pos < long(d->rows.size()))
-        ++d->pos;
-    if (d->pos < long(d->rows.size()) && d->pos + 1 > d->visited)
-        d->visited = d->pos + 1;
+bool Recordset::IsOpen() const {
+    return d->open;
+}
+bool Recordset::IsEOF() const {
+    return !d->hasRow;
 }
 
-void Recordset::MoveFirst() { d->pos = 0; }
-
-void Recordset::MoveLast()
-{
-    d->pos = d->rows.empty() ? 0 : long(d->rows.size()) - 1;
-    d->visited = long(d->rows.size());
+void Recordset::MoveNext() {
+    if (!d->open || !d->hasRow)
+        return;
+    if (!d->done)
+        d->Fetch(m_db->impl());
+    if (d->done) {
+        d->hasRow = false;
+        return;
+    }
+    ++d->pos;
+    d->visited = std::max(d->visited, d->pos + 1);
 }
 
-long Recordset::GetRecordCount() const { return d->visited; }
-int Recordset::GetFieldCount() const { return int(d->names.size()); }
-QString Recordset::GetFieldName(int index) const { return d->names.value(index); }
+void Recordset::MoveFirst() {
+    if (!d->open)
+        return;
+    sqlite3_reset(d->st);
+    d->done = false;
+    d->pos = 0;
+    d->Fetch(m_db->impl());
+    d->hasRow = !d->done;
+}
 
-int Recordset::FindField(const QString& name) const
-{
+void Recordset::MoveLast() {
+    if (!d->open || (!d->hasRow && d->visited == 0))
+        return;
+    if (!d->hasRow)
+        MoveFirst();
+    // Step to the end; a finished step leaves the last row read as the current one.
+    while (!d->done) {
+        d->Fetch(m_db->impl());
+        if (!d->done)
+            ++d->pos;
+    }
+    d->hasRow = true;
+    d->visited = std::max(d->visited, d->pos + 1);
+}
+
+long Recordset::GetRecordCount() const {
+    return d->visited;
+}
+int Recordset::GetFieldCount() const {
+    return int(d->names.size());
+}
+QString Recordset::GetFieldName(int index) const {
+    return d->names.value(index);
+}
+
+int Recordset::FindField(const QString &name) const {
     for (int i = 0; i < d->names.size(); ++i)
         if (d->names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int Recordset::FieldIndex(const QString& name) const
-{
+int Recordset::FieldIndex(const QString &name) const {
     const int i = FindField(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Item not found in this collection: '%1'.").arg(name));
+        throw DbError(QStringLiteral("Item not found in this collection: '%1'.").arg(name), d->sql);
     return i;
 }
 
-static const QVariant& Cell(const Recordset::Impl* d, int index)
-{
+static const QVariant &Cell(const Recordset::Impl *d, int index) {
     static const QVariant null;
-    if (d->pos >= long(d->rows.size()) || index < 0 || index >= int(d->names.size()))
+    if (!d->hasRow || index < 0 || index >= int(d->row.size()))
         return null;
-    return d->rows[size_t(d->pos)][size_t(index)];
+    return d->row[size_t(index)];
 }
 
-bool Recordset::IsNull(int index) const { return Cell(d.get(), index).isNull(); }
-qint32 Recordset::GetLong(int index) const { return qint32(Cell(d.get(), index).toLongLong()); }
-double Recordset::GetDouble(int index) const { return Cell(d.get(), index).toDouble(); }
-QString Recordset::GetText(int index) const { return Cell(d.get(), index).toString(); }
-QVariant Recordset::GetValue(int index) const { return Cell(d.get(), index); }
+bool Recordset::IsNull(int index) const {
+    return Cell(d.get(), index).isNull();
+}
+
+qint32 Recordset::GetLong(int index) const {
+    const QVariant &v = Cell(d.get(), index);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return qint32(v.toLongLong());
+    case QMetaType::Double:
+        return qint32(std::nearbyint(v.toDouble()));
+    case QMetaType::QString:
+        return qint32(std::nearbyint(v.toString().trimmed().toDouble()));
+    default:
+        return 0;
+    }
+}
+
+double Recordset::GetDouble(int index) const {
+    const QVariant &v = Cell(d.get(), index);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return double(v.toLongLong());
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QString:
+        return v.toString().trimmed().toDouble();
+    default:
+        return 0.0;
+    }
+}
+
+QString Recordset::GetText(int index) const {
+    const QVariant &v = Cell(d.get(), index);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double: {
+        const double x = v.toDouble();
+        if (x == std::floor(x) && std::fabs(x) < 1e15)
+            return QString::number(qint64(x));
+        return QString::number(x, 'g', 15);
+    }
+    case QMetaType::QString:
+        return v.toString();
+    default:
+        return QString();
+    }
+}
+
+QVariant Recordset::GetValue(int index) const {
+    return Cell(d.get(), index);
+}
 
 } // namespace platform

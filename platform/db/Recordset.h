@@ -19,13 +19,13 @@ class Database;
 
 class Recordset {
 public:
-    explicit Recordset(Database* db);
+    explicit Recordset(Database *db);
     ~Recordset();
-    Recordset(const Recordset&) = delete;
-    Recordset& operator=(const Recordset&) = delete;
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
 
     // Throws DbError on a bad statement or a missing table.
-    void Open(const QString& sql);
+    void Open(const QString &sql);
     void Close();
     bool IsOpen() const;
 
@@ -38,9 +38,9 @@ public:
     int GetFieldCount() const;
     QString GetFieldName(int index) const;
     // Column index by name, ignoring case; -1 when the result has no such column.
-    int FindField(const QString& name) const;
+    int FindField(const QString &name) const;
     // Column index by name; throws DbError when the result has no such column.
-    int FieldIndex(const QString& name) const;
+    int FieldIndex(const QString &name) const;
 
     bool IsNull(int index) const;
     // Readings of the current row. NULL reads as 0, 0.0 and the empty text; IsNull tells.
@@ -49,15 +49,15 @@ public:
     QString GetText(int index) const;
     QVariant GetValue(int index) const;
 
-    qint32 GetLong(const QString& name) const { return GetLong(FieldIndex(name)); }
-    double GetDouble(const QString& name) const { return GetDouble(FieldIndex(name)); }
-    QString GetText(const QString& name) const { return GetText(FieldIndex(name)); }
-    bool IsNull(const QString& name) const { return IsNull(FieldIndex(name)); }
+    qint32 GetLong(const QString &name) const { return GetLong(FieldIndex(name)); }
+    double GetDouble(const QString &name) const { return GetDouble(FieldIndex(name)); }
+    QString GetText(const QString &name) const { return GetText(FieldIndex(name)); }
+    bool IsNull(const QString &name) const { return IsNull(FieldIndex(name)); }
 
     struct Impl;
 
 private:
-    Database* m_db;
+    Database *m_db;
     std::unique_ptr<Impl> d;
 };
 

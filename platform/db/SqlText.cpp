@@ -4,8 +4,7 @@
 
 namespace platform {
 
-QString SqlQuote(const QString& text)
-{
+QString SqlQuote(const QString &text) {
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('\'');
@@ -18,8 +17,12 @@ QString SqlQuote(const QString& text)
     return out;
 }
 
-QString SqlNumber(double value) { return SqlDouble(value); }
+QString SqlNumber(double value) {
+    return SqlDouble(value);
+}
 
-QString SqlNumber(long long value) { return QString::number(value); }
+QString SqlNumber(long long value) {
+    return QString::number(value);
+}
 
 } // namespace platform

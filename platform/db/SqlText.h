@@ -9,10 +9,12 @@
 namespace platform {
 
 // 'text' with every single quote doubled: O'Brien -> 'O''Brien'.
-QString SqlQuote(const QString& text);
+QString SqlQuote(const QString &text);
 // A number for SQL in the C locale at full precision.
 QString SqlNumber(double value);
 QString SqlNumber(long long value);
-inline QString SqlNumber(int value) { return SqlNumber((long long)value); }
+inline QString SqlNumber(int value) {
+    return SqlNumber((long long)value);
+}
 
 } // namespace platform

@@ -13,8 +13,7 @@ protected:
     QString path() const { return dir.filePath("2026.hsd"); }
 };
 
-TEST_F(DatabaseTest, OpenNeverCreatesAndCreateNeverOverwrites)
-{
+TEST_F(DatabaseTest, OpenNeverCreatesAndCreateNeverOverwrites) {
     Database db;
     EXPECT_THROW(db.Open(path()), DbError);
     EXPECT_FALSE(QFile::exists(path()));
@@ -25,8 +24,7 @@ TEST_F(DatabaseTest, OpenNeverCreatesAndCreateNeverOverwrites)
     EXPECT_TRUE(db.IsOpen());
 }
 
-TEST_F(DatabaseTest, QuotedTextStaysData)
-{
+TEST_F(DatabaseTest, QuotedTextStaysData) {
     Database db;
     db.Create(path());
     db.Execute("CREATE TABLE T (NA CHAR(40))", dbFailOnError);
@@ -38,8 +36,7 @@ TEST_F(DatabaseTest, QuotedTextStaysData)
     EXPECT_EQ(rs.GetText("na"), evil);
 }
 
-TEST_F(DatabaseTest, FailOnErrorThrowsOtherwiseReports)
-{
+TEST_F(DatabaseTest, FailOnErrorThrowsOtherwiseReports) {
     Database db;
     db.Create(path());
     EXPECT_EQ(db.Execute("INSERT INTO Missing VALUES (1)"), -1);
@@ -47,7 +44,7 @@ TEST_F(DatabaseTest, FailOnErrorThrowsOtherwiseReports)
     try {
         db.Execute("INSERT INTO Missing VALUES (1)", dbFailOnError);
         FAIL();
-    } catch (const DbError& e) {
+    } catch (const DbError &e) {
         EXPECT_TRUE(e.Sql().contains("Missing"));
     }
 }

@@ -1,0 +1,63 @@
+// Inside of Database shared with Recordset: the connection, the schema seen by the translator and
+// the cache of translated, prepared statements.
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
+
+#include <QHash>
+#include <list>
+#include <memory>
+#include <sqlite3.h>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// One translated statement with its prepared SQLite statements. Shared with the recordsets
+// reading it, so that leaving the cache never pulls a statement from under a reader.
+struct CachedStatement {
+    QString sql;    // the Jet text it was translated from
+    bool exactOnly; // its literals are written into the SQL: reusable for this very text only
+    std::vector<QString> fixedValues; // the values of the translation's fixed literals
+    jet::Translation translation;
+    std::vector<sqlite3_stmt *> prepared; // one per translated statement, prepared on first use
+    bool inUse = false;                   // the first prepared statement is stepped by a recordset
+
+    ~CachedStatement();
+};
+
+// A statement ready to run: the cached translation and the literal values of this text.
+struct PreparedCall {
+    std::shared_ptr<CachedStatement> statement;
+    std::vector<jet::Token> tokens;
+    std::vector<int> literalTokens; // literal ordinal -> index into tokens
+};
+
+struct Database::Impl {
+    sqlite3 *db = nullptr;
+    QString path;
+    int changes = 0;
+    bool inTrans = false;
+    QString lastError;
+
+    // Table definitions by upper-case name (null: no such table), dropped on every schema change.
+    mutable std::unordered_map<QString, std::unique_ptr<TableDef>> schema;
+    const TableDef *Table(const QString &name) const;
+
+    // Least recently used first; keyed by the statement's shape (queries) or its text.
+    std::list<std::pair<QString, std::shared_ptr<CachedStatement>>> lru;
+    QHash<QString, std::list<std::pair<QString, std::shared_ptr<CachedStatement>>>::iterator> index;
+    size_t capacity = 256;
+
+    // Throws DbError when the statement cannot be translated.
+    PreparedCall Prepare(const QString &sql);
+    // The prepared SQLite statement i of a call, with this call's literals bound.
+    // Throws DbError when SQLite refuses the statement.
+    sqlite3_stmt *Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned = nullptr);
+    void Bind(PreparedCall &call, size_t i, sqlite3_stmt *st);
+    void ForgetStatements();
+    QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+};
+
+} // namespace platform

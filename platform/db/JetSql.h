@@ -1,0 +1,73 @@
+// Translation of Jet SQL into SQLite SQL.
+//
+// The business code writes its statements in the Jet dialect. They are tokenized (quoted
+// texts, "double-quoted" texts and [bracketed] names kept whole), parsed into a tree that
+// keeps Jet's operator precedence, and written out again as SQLite SQL. Column types from the
+// schema decide what + means between two values, where a text limit has to be checked and
+// which comparisons ignore case and trailing blanks.
+//
+// Text columns are declared with SQLite's built-in NOCASE collation and texts are stored
+// without trailing blanks (every value written into a CHAR(n) column is right-trimmed on the
+// way in, after its length was checked). Together these give Jet's comparison rule - case and
+// trailing blanks ignored - with collations every SQLite tool knows, so the files stay readable
+// and writable by the sqlite3 shell; literals compared with text are right-trimmed as well.
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace platform::jet {
+
+struct Token {
+    enum Type { End, Ident, Bracketed, Number, Text, Op };
+    Type type = End;
+    QString text;     // identifier, operator, number text, or the unquoted text of a literal
+    int literal = -1; // ordinal among the literals of the statement (numbers and texts)
+};
+
+// Throws DbError on an unterminated text or name.
+std::vector<Token> Tokenize(const QString &sql);
+
+// A key equal for two statements that differ only in their literal values.
+QString ShapeKey(const std::vector<Token> &tokens);
+
+// Where a bound parameter takes its value from.
+struct BoundLiteral {
+    int literal = -1; // index into the statement's literals
+    bool rtrim = false;
+};
+
+struct SqliteStatement {
+    QByteArray sql;
+    std::vector<BoundLiteral> params;
+};
+
+struct Translation {
+    enum Kind { Query, Change, Schema };
+    Kind kind = Query;
+    std::vector<SqliteStatement> statements;
+    // Literals whose values shaped the translation (Like patterns, TOP n ...): a statement of
+    // the same shape may reuse this translation only when these literals are equal.
+    std::vector<int> fixedLiterals;
+};
+
+using SchemaLookup = std::function<const TableDef *(const QString &table)>;
+
+// Throws DbError (message and statement) when the statement is not valid Jet SQL, or when a
+// text literal is longer than the column it is written into.
+Translation Translate(const QString &sql, const std::vector<Token> &tokens, const SchemaLookup &schema);
+
+// The SQLite name of a Jet index: Jet names indexes per table, SQLite per file.
+QString IndexName(const QString &table, const QString &index);
+
+// The Jet type of a declared column type ("CHAR(25)", "Long" ...); size in GBK bytes for texts.
+JetType TypeOfDeclared(const QString &declared, int *size);
+
+// The text of a field too small for a value, as the database reports it.
+QString FieldTooSmallMessage(const QString &field, int bytes, int size);
+
+} // namespace platform::jet
