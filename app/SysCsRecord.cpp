@@ -7,7 +7,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
 
-#include <cstdlib>
+#include <charconv>
 
 using platform::CFormat;
 using platform::SqlQuote;
@@ -55,12 +55,16 @@ double CSysCsRecord::GetNumber(int cs, int csn) const {
     const QString text = GetValue(cs, csn);
     if (text.isEmpty())
         return -1.0;
-    // The leading number of the text, as "%lf" reads it; 0.0 when there is none.
-    const QByteArray bytes = text.toLatin1();
+    // The leading number of the text, as "%lf" reads it, whatever the process locale: 0.0 when
+    // there is none.
+    const QByteArray bytes = text.trimmed().toLatin1();
     const char *begin = bytes.constData();
-    char *end = nullptr;
-    const double v = std::strtod(begin, &end);
-    return end == begin ? 0.0 : v;
+    const char *end = begin + bytes.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
+    return ec == std::errc() ? v : 0.0;
 }
 
 int CSysCsRecord::GetCountedList(int cs, QStringList &out) const {
