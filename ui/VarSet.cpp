@@ -1,0 +1,94 @@
+// Formula variable sets and their rows in TQVAR.
+#include "ui/VarSet.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlText.h"
+
+namespace {
+
+CVarSet::ModuleVariablesHook g_moduleVariables = nullptr;
+
+} // namespace
+
+bool CVarItem::operator==(const CVarItem &other) const {
+    return m_strVar == other.m_strVar && m_strExp == other.m_strExp && m_nType == other.m_nType &&
+           m_strNote == other.m_strNote;
+}
+
+void CVarSet::Clear() {
+    m_nSoft = 0;
+    m_nNo = 0;
+    m_nFlag = 0;
+    m_vars.RemoveAll();
+}
+
+bool CVarSet::Lookup(const QString &name, CVarItem *out) const {
+    for (int i = 0; i < m_vars.GetSize(); ++i) {
+        if (m_vars[i].m_strVar == name) {
+            if (out)
+                *out = m_vars[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVarSet::SetModuleVariablesHook(ModuleVariablesHook hook) {
+    g_moduleVariables = hook;
+}
+
+void CVarSet::AddDefaults() {
+    if (m_nSoft != 0) {
+        if (g_moduleVariables)
+            g_moduleVariables(m_nSoft, this);
+        return;
+    }
+    m_nNo = 0;
+    m_nFlag = 0;
+    m_vars.Add(
+        CVarItem(QStringLiteral("#z"), QStringLiteral("zw()"), 5, QStringLiteral("当前账务数据文件名")));
+    m_vars.Add(CVarItem(QStringLiteral("#y"), QStringLiteral("pzt(1)"), 4, QStringLiteral("当前业务月")));
+    m_vars.Add(CVarItem(QStringLiteral("#y1"), QStringLiteral("\"1:\"+str(pzt(1))"), 5,
+                        QStringLiteral("一月至当前业务月")));
+}
+
+void CVarSet::Load(platform::Database *db) {
+    TQ_Dbset rs(1, 0, 3, db);
+    rs.m_intNames[0] = QStringLiteral("NTYPE");
+    rs.m_strNames[0] = QStringLiteral("EXpr1000");
+    rs.m_strNames[1] = QStringLiteral("EXpr1001");
+    rs.m_strNames[2] = QStringLiteral("EXpr1002");
+    rs.Open(
+        QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM TQVAR \t\tWhere nSoft=%1 And "
+                       "nNo=%2 Order By SVAR")
+            .arg(m_nSoft)
+            .arg(m_nNo));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        m_vars.Add(CVarItem(rs.m_strValues[0], rs.m_strValues[1], rs.m_lValues[0], rs.m_strValues[2]));
+}
+
+void CVarSet::Save(platform::Database *db) const {
+    ScopedTransaction transaction(db);
+    db->Execute(QStringLiteral("DELETE FROM TQVAR Where nSoft=%1 And nNo=%2").arg(m_nSoft).arg(m_nNo),
+                platform::dbFailOnError);
+    for (int i = 0; i < m_vars.GetSize(); ++i) {
+        const CVarItem &v = m_vars[i];
+        // Built by joining, never by placeholders, so that a "%1" typed in a note stays text.
+        db->Execute(QStringLiteral("INSERT INTO TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) \t\t\tVALUES(") +
+                        platform::SqlNumber(m_nSoft) + u',' + platform::SqlNumber(m_nNo) + u',' +
+                        platform::SqlQuote(v.m_strVar) + u',' + platform::SqlQuote(v.m_strExp) + u',' +
+                        platform::SqlQuote(v.m_strNote) + u',' + platform::SqlNumber(v.m_nType) + u')',
+                    platform::dbFailOnError);
+    }
+    transaction.Commit();
+}
+
+bool CVarSet::IsEqual(const CVarSet &other) const {
+    if (m_vars.GetSize() != other.m_vars.GetSize())
+        return false;
+    for (int i = 0; i < m_vars.GetSize(); ++i)
+        if (m_vars[i] != other.m_vars[i])
+            return false;
+    return true;
+}
