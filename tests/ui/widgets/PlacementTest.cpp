@@ -1,0 +1,185 @@
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "ui/widgets/PlacementDlg.h"
+#include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/WindowPosStore.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The system parameter database as far as placements need it.
+class PlacementTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    platform::Database db;
+    CWindowPosStore store;
+    QMainWindow main;
+
+    void SetUp() override {
+        db.Create(dir.filePath("norvan.PST"));
+        db.Execute("CREATE TABLE SysCsTab (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))",
+                   platform::dbFailOnError);
+        CWindowPosStore::SetInstance(&store);
+        main.setGeometry(0, 0, 700, 500);
+        main.show();
+        uiw::SetMainWindow(&main);
+    }
+    void TearDown() override {
+        CWindowPosStore::SetInstance(nullptr);
+        uiw::SetMainWindow(nullptr);
+    }
+    QStringList StoredRows() {
+        QStringList rows;
+        platform::Recordset rs(&db);
+        rs.Open("Select CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=9001 Order By CsN");
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows << QString("%1|%2|%3").arg(rs.GetLong(0)).arg(rs.GetText(1), rs.GetText(2));
+        return rows;
+    }
+};
+
+class GatedDlg : public CPlacementDlg {
+public:
+    explicit GatedDlg(int id) : CPlacementDlg(id) { resize(160, 90); }
+    bool CommitData() override { return allow; }
+    bool allow = true;
+};
+
+TEST_F(PlacementTest, RememberedPlacesRoundTripThroughTheParameterDatabase) {
+    EXPECT_EQ(store.Load(&db), 0);
+    QWidget window;
+    window.setGeometry(100, 120, 200, 100);
+    window.show();
+    store.Remember(808, &window);
+    store.Save(&db);
+    EXPECT_EQ(StoredRows(), QStringList{"808||" + CWindowPosStore::RectToText(window.frameGeometry())});
+
+    CWindowPosStore next;
+    EXPECT_EQ(next.Load(&db), 1);
+    QRect rect;
+    ASSERT_EQ(next.Find(808, &rect), 0);
+    EXPECT_EQ(rect, window.frameGeometry());
+    EXPECT_EQ(next.Find(809, &rect), -1);
+
+    QWidget other;
+    other.setGeometry(10, 10, 50, 50);
+    other.show();
+    ASSERT_TRUE(next.Restore(808, &other));
+    EXPECT_EQ(other.frameGeometry().topLeft(), window.frameGeometry().topLeft());
+    EXPECT_EQ(other.size(), QSize(50, 50)); // the size is the window's own
+}
+
+TEST_F(PlacementTest, SaveWritesOnlyMovesOfThisRunAndKeepsOtherRows) {
+    db.Execute("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (9001,700,'','1 2 3 4')",
+               platform::dbFailOnError);
+    db.Execute("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (9001,808,'','100 120 300 220')",
+               platform::dbFailOnError);
+    ASSERT_EQ(store.Load(&db), 2);
+
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(100, 120, 400, 300); // same corner, other size
+    window.show();
+    store.Remember(808, &window);
+    store.Save(&db);
+    EXPECT_EQ(StoredRows(), (QStringList{"700||1 2 3 4", "808||100 120 300 220"}));
+
+    store.Load(&db);
+    window.move(150, 160);
+    store.Remember(808, &window);
+    store.Save(&db);
+    EXPECT_EQ(StoredRows(), (QStringList{"700||1 2 3 4", "808||150 160 550 460"}));
+}
+
+TEST_F(PlacementTest, StoredTextsWithMissingNumbersReadAsZero) {
+    struct Case {
+        const char *stored;
+        const char *read;
+    };
+    const Case cases[] = {
+        {"10 20 30 40", "10 20 30 40"}, {"10  20\t30 40", "10 20 30 40"},
+        {"10 20", "10 20 0 0"},         {"", "0 0 0 0"},
+        {"7 x 9 9", "7 0 0 0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CWindowPosStore::RectToText(CWindowPosStore::TextToRect(c.stored)), c.read) << c.stored;
+    platform::Database closed;
+    EXPECT_EQ(store.Load(&closed), 0);
+    store.Save(&closed); // nothing happens
+}
+
+TEST_F(PlacementTest, PlacementDialogRemembersOnOkAndCancelButNotOnARefusedOk) {
+    {
+        GatedDlg dlg(811);
+        dlg.show();
+        dlg.move(220, 140);
+        dlg.allow = false;
+        dlg.accept();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(store.Find(811, nullptr), -1);
+        dlg.allow = true;
+        dlg.accept();
+        EXPECT_EQ(store.Find(811, nullptr), 0);
+    }
+    {
+        GatedDlg reopened(811);
+        reopened.show();
+        EXPECT_EQ(reopened.frameGeometry().topLeft(), QPoint(220, 140));
+        reopened.move(260, 180);
+        reopened.reject();
+        QRect rect;
+        store.Find(811, &rect);
+        EXPECT_EQ(rect.topLeft(), QPoint(260, 180));
+    }
+    {
+        GatedDlg quiet(812);
+        quiet.m_bRememberOnCancel = false;
+        quiet.show();
+        quiet.reject();
+        EXPECT_EQ(store.Find(812, nullptr), -1);
+    }
+}
+
+TEST_F(PlacementTest, APlaceOutsideTheMainWindowOpensInItsMiddle) {
+    QWidget far;
+    far.setGeometry(5000, 5000, 100, 100);
+    store.Remember(813, &far);
+    GatedDlg dlg(813);
+    dlg.show();
+    const QRect m = main.frameGeometry();
+    EXPECT_EQ(dlg.frameGeometry().topLeft(), QPoint(m.width() / 2, m.height() / 2));
+}
+
+TEST_F(PlacementTest, ModeElevenBelowTheMainWindowIsLiftedOntoTheScreen) {
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    QWidget anchor(nullptr, Qt::FramelessWindowHint);
+    anchor.setGeometry(0, screenHeight - 60, 400, 50);
+    anchor.show();
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(store.Place(900, &window, 11, false, &anchor));
+    EXPECT_EQ(window.frameGeometry().bottom() + 1, screenHeight);
+    EXPECT_EQ(window.frameGeometry().left(), 100);
+
+    // Mode 10: the bottom-right corner inside the anchor's.
+    QWidget corner;
+    corner.resize(80, 40);
+    corner.show();
+    ASSERT_TRUE(store.Place(901, &corner, 10, false, &main));
+    EXPECT_LE(corner.frameGeometry().right(), main.frameGeometry().right());
+    EXPECT_LE(corner.frameGeometry().bottom(), main.frameGeometry().bottom());
+    EXPECT_GT(corner.frameGeometry().left(), main.frameGeometry().center().x());
+
+    // Mode 0 with nothing remembered leaves the window alone; no window fails.
+    EXPECT_TRUE(store.Place(902, &corner, 0, false, nullptr));
+    EXPECT_FALSE(store.Place(902, nullptr, 11, false, nullptr));
+}
+
+} // namespace
