@@ -1111,14 +1111,44 @@ public:
         if (s.distinct)
             out += QStringLiteral("DISTINCT ");
         QStringList items;
-        for (size_t i = 0; i < s.items.size(); ++i) {
-            const SelectItem &item = s.items[i];
-            QString e = Expr(*item.expr, &scope);
-            if (targets && i < targets->size())
-                e = FitText(e, (*targets)[i], targetTable);
-            if (item.expr->kind != Node::Star && (top || !item.alias.isEmpty()))
-                e += QStringLiteral(" AS ") + Quote(ColumnName(item, int(i)));
-            items << e;
+        if (targets) {
+            // INSERT ... SELECT: every value is fitted to its target column, so a * is spelled out.
+            std::vector<NodeP> spelled;
+            std::vector<const Node *> values;
+            for (const SelectItem &item : s.items) {
+                if (item.expr->kind != Node::Star) {
+                    values.push_back(item.expr.get());
+                    continue;
+                }
+                bool expanded = false;
+                for (const auto &[alias, def] : scope.tables) {
+                    if (!def || (!item.expr->qualifier.isEmpty() &&
+                                 alias.compare(item.expr->qualifier, Qt::CaseInsensitive)))
+                        continue;
+                    for (const FieldDef &f : def->fields) {
+                        auto col = std::make_unique<Node>(Node::Col);
+                        col->qualifier = alias;
+                        col->text = f.name;
+                        values.push_back(col.get());
+                        spelled.push_back(std::move(col));
+                    }
+                    expanded = true;
+                }
+                if (!expanded)
+                    values.push_back(item.expr.get());
+            }
+            for (size_t i = 0; i < values.size(); ++i) {
+                const QString e = Expr(*values[i], &scope);
+                items << (i < targets->size() ? FitText(e, (*targets)[i], targetTable) : e);
+            }
+        } else {
+            for (size_t i = 0; i < s.items.size(); ++i) {
+                const SelectItem &item = s.items[i];
+                QString e = Expr(*item.expr, &scope);
+                if (item.expr->kind != Node::Star && (top || !item.alias.isEmpty()))
+                    e += QStringLiteral(" AS ") + Quote(ColumnName(item, int(i)));
+                items << e;
+            }
         }
         out += items.join(QLatin1Char(','));
         if (!s.from.empty()) {
