@@ -361,6 +361,9 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
         }
     }
     session.CloseDatabase();
+    // What a cancelled re-login goes back to, whatever was tried in between.
+    const QString reloginFile = file;
+    const QString reloginOpNo = opNo;
 
     // The login dialog, again after a file that fails to open, until a login succeeds or the
     // operator cancels.
@@ -389,7 +392,7 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
             // logs in, so no password is asked.
             bool bReopened = false;
             try {
-                bReopened = session.Open(file, opNo, true, m_strFileExt);
+                bReopened = session.Open(reloginFile, reloginOpNo, true, m_strFileExt);
             } catch (const platform::DbError &e) {
                 ShowDbError(e);
             }
@@ -397,6 +400,8 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
                 QuitProgram(0);
                 return false;
             }
+            file = session.GetFilePath();
+            opNo = reloginOpNo;
             break;
         }
 

@@ -10,6 +10,7 @@
 #include "platform/shell/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using platform::SqlQuote;
@@ -63,8 +64,12 @@ bool CLoginSession::Open(const QString &path, const QString &operatorNo, bool bS
     m_strOperatorNo = operatorNo;
     if (!ReadAccountHeader(bShowErrors))
         return false;
-    if (!CheckOperator(bShowErrors) && !PickDefaultOperator(bShowErrors))
-        return false;
+    // A number that is not in the file logs nobody in; only an empty one takes the default
+    // operator (who still has to pass the login dialog's password check).
+    if (!CheckOperator(bShowErrors)) {
+        if (!m_strOperatorNo.isEmpty() || !PickDefaultOperator(bShowErrors))
+            return false;
+    }
     m_bOpened = true;
     m_strFilePath = filePath;
     return true;
@@ -97,7 +102,9 @@ bool CLoginSession::ValidateYearFile(QString &path, QString &folder, int &year, 
         return ReportOpenError(-1, bShowErrors);
     if (info.isDir())
         return ReportOpenError(-4, bShowErrors);
-    if (!info.isWritable())
+    // The read-only attribute is a file without any write permission bit.
+    constexpr QFile::Permissions kWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & kWriteBits))
         return ReportOpenError(-5, bShowErrors);
     // No system attribute on this file system; hidden means a dot file.
     if (info.isHidden())

@@ -1,0 +1,319 @@
+// Start-up and exit of the application object, driven with a scripted main frame and login
+// dialogs on real files in temporary folders.
+#include "app/FrameworkApp.h"
+#include "app/PasswordHash.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "forms/TqDataType.h"
+#include "platform/db/Recordset.h"
+#include "platform/settings/Paths.h"
+#include "platform/settings/Registry.h"
+#include "platform/shell/MessageBox.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptedFrame : public IMainFrame {
+public:
+    bool Create() override { return true; }
+    void ShowMaximized() override { m_bShown = true; }
+    void RebuildTitle() override { ++m_nTitles; }
+    QSize GetClientSize() const override { return {1024, 768}; }
+    int GetTabCount() const override { return 5; }
+    int GetSelectedTab() const override { return m_nTab; }
+    void SelectTab(int nTab) override {
+        m_nTab = nTab;
+        m_selected.append(nTab);
+    }
+    void SetTemplateBoxPlacement(int cx, int cy, int nDockBar) override { m_placement = {cx, cy, nDockBar}; }
+    void ShowTemplateBox() override { m_bBoxShown = true; }
+    bool HasActiveMdiChild() const override { return false; }
+
+    bool m_bShown = false;
+    bool m_bBoxShown = false;
+    int m_nTitles = 0;
+    int m_nTab = -1;
+    QList<int> m_selected;
+    QList<int> m_placement;
+};
+
+// Answers the login dialogs from a script; an empty script cancels.
+class ScriptedLogin : public ILoginDialogs {
+public:
+    bool RunFileDialogLogin(const CLoginRequest &request, CLoginChoice &choice) override {
+        return Answer(request, choice, true);
+    }
+    bool RunLoginDialog(const CLoginRequest &request, CLoginChoice &choice) override {
+        return Answer(request, choice, false);
+    }
+    bool Answer(const CLoginRequest &request, CLoginChoice &choice, bool bFileDialog) {
+        m_requests.append(request);
+        m_fileDialog.append(bFileDialog);
+        if (m_script.empty())
+            return false;
+        choice = m_script.front();
+        m_script.pop_front();
+        return true;
+    }
+
+    std::deque<CLoginChoice> m_script;
+    QList<CLoginRequest> m_requests;
+    QList<bool> m_fileDialog;
+};
+
+// A module that records what the application asks of it.
+class RecordingModule : public CTqDataType {
+public:
+    RecordingModule(int nModule, QStringList *pCalls) : m_pCalls(pCalls) { m_nModuleNo = nModule; }
+    void InitTemplates() override {
+        AddDocTemplate(nullptr);
+        CTqDataType::InitTemplates();
+    }
+    void CreateOrUpgradeSchema(platform::Database &) override { Note(QStringLiteral("schema")); }
+    void RestoreListStyle() override { Note(QStringLiteral("style")); }
+    void FillTemplateList() override { Note(QStringLiteral("fill")); }
+    void Note(const QString &what) { m_pCalls->append(QStringLiteral("%1:%2").arg(m_nModuleNo).arg(what)); }
+
+    QStringList *m_pCalls;
+};
+
+class TestApp : public CTqhsApp {
+public:
+    void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
+    int m_nQuit = -1;
+};
+
+CLoginChoice Choice(const QString &file, const QString &opno, const QString &password = QString(),
+                    int mode = 0) {
+    CLoginChoice c;
+    c.strFile = file;
+    c.strOperatorNo = opno;
+    c.strPassword = password;
+    c.nFileDialogMode = mode;
+    return c;
+}
+
+int CountRows(const QString &path, const QString &sql) {
+    platform::Database db;
+    db.Open(path);
+    return QueryCount(sql, &db);
+}
+
+} // namespace
+
+class FrameworkAppTest : public YearFileFixture {
+protected:
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        ASSERT_TRUE(m_program.isValid());
+        platform::SetProgramFolderOverride(m_program.path(), QStringLiteral("norvan"));
+        platform::SetHomeFolderOverride(m_program.path());
+        platform::SetRegistryFile(m_program.filePath(QStringLiteral("registry.ini")));
+        m_app = std::make_unique<TestApp>();
+        m_app->SetMainFrame(&m_frame);
+        m_app->SetLoginDialogs(&m_login);
+        std::vector<CTqhsApp::DataTypeFactory> factories;
+        for (int n : {1, 4, 3, 2, 6})
+            factories.push_back([this, n] { return std::make_unique<RecordingModule>(n, &m_calls); });
+        m_app->SetDataTypeFactories(std::move(factories));
+    }
+    void TearDown() override {
+        m_app.reset();
+        platform::SetProgramFolderOverride(QString());
+        platform::SetHomeFolderOverride(QString());
+        platform::SetRegistryFile(QString());
+        YearFileFixture::TearDown();
+    }
+    QString PstPath() const { return m_program.filePath(QStringLiteral("norvan.PST")); }
+    QString LogPath() { return File().Folder() + QStringLiteral("2026_hsd.qlg"); }
+    // Writes a row into the parameter database before start-up.
+    void PresetParameter(int cs, int csn, const QString &value) {
+        {
+            CFrameworkApp probe; // creates the database the way start-up does
+            ASSERT_TRUE(probe.OpenSystemDatabase());
+            CSysCsRecord row;
+            row.Set(cs, csn, QString(), value);
+            CSysCsRecord(&probe.m_systemDatabase).Delete(cs, csn);
+            CSysCsRecord(&probe.m_systemDatabase).Insert(row, nullptr, platform::dbFailOnError);
+        }
+        m_app = std::make_unique<TestApp>(); // GetTheApp must be the app under test again
+        m_app->SetMainFrame(&m_frame);
+        m_app->SetLoginDialogs(&m_login);
+        std::vector<CTqhsApp::DataTypeFactory> factories;
+        for (int n : {1, 4, 3, 2, 6})
+            factories.push_back([this, n] { return std::make_unique<RecordingModule>(n, &m_calls); });
+        m_app->SetDataTypeFactories(std::move(factories));
+    }
+
+    QTemporaryDir m_program;
+    ScriptedFrame m_frame;
+    ScriptedLogin m_login;
+    QStringList m_calls;
+    std::unique_ptr<TestApp> m_app;
+};
+
+TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
+
+    // The parameter database beside the program, with its table; logging on.
+    ASSERT_TRUE(QFileInfo::exists(PstPath()));
+    EXPECT_TRUE(m_app->m_systemDatabase.HasTable(QStringLiteral("SYSCSTAB")));
+    EXPECT_TRUE(m_app->m_bLogOn);
+
+    // No settings: the account-set login with nothing preset and the default data root.
+    ASSERT_EQ(m_login.m_requests.size(), 1);
+    EXPECT_FALSE(m_login.m_fileDialog[0]);
+    EXPECT_TRUE(m_login.m_requests[0].strFile.isEmpty());
+    EXPECT_TRUE(m_login.m_requests[0].strOperatorNo.isEmpty());
+    EXPECT_EQ(m_login.m_requests[0].strRootDir, platform::DataRoot());
+    EXPECT_EQ(m_login.m_requests[0].strFilter, QStringLiteral("普通版零户统管财务数据文件(*.hsd)|*.hsd||"));
+
+    // Logged in with the rights, every module asked in list order, tab 0.
+    EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("101"));
+    EXPECT_TRUE(HasRight(QStringLiteral("0001")));
+    const QStringList expected = {"1:schema", "1:style",  "1:fill",   "4:schema", "4:style",
+                                  "4:fill",   "3:schema", "3:style",  "3:fill",   "2:schema",
+                                  "2:style",  "2:fill",   "6:schema", "6:style",  "6:fill"};
+    EXPECT_EQ(m_calls, expected);
+    EXPECT_EQ(m_frame.m_selected, QList<int>{0});
+    EXPECT_TRUE(m_frame.m_bBoxShown);
+    EXPECT_TRUE(m_frame.m_placement.isEmpty());
+    EXPECT_EQ(FindDataTypeByTab(3), m_app->GetDataTypes()[2]);
+    EXPECT_EQ(GetCurrentDataType(), m_app->GetDataTypes()[0]);
+    EXPECT_EQ(GetYearDatabase(), &m_app->m_loginSession.m_database);
+
+    // The login is remembered, without any password.
+    QString data, opno, root;
+    int mode = 9, style = 9;
+    ASSERT_TRUE(
+        ReadLoginSettings(data, opno, QStringLiteral("Tqhs"), QStringLiteral("A4.2"), root, mode, style));
+    EXPECT_EQ(data, File().Path());
+    EXPECT_EQ(opno, QStringLiteral("101"));
+
+    // Version stamp written; the default calendar stays as it is.
+    CSysCsRecord stamp;
+    ASSERT_EQ(CSysCsRecord(&Db()).Find(9133, 2, stamp), 1);
+    EXPECT_EQ(stamp.CsVal, m_app->GetVersionStamp());
+    EXPECT_EQ(CSysCsRecord(&Db()).GetValue(9133, 1), QStringLiteral("5"));
+
+    m_app->ExitInstance();
+    EXPECT_EQ(CountRows(LogPath(), QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=0")), 1);
+    EXPECT_EQ(CountRows(LogPath(), QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=1")), 1);
+}
+
+TEST_F(FrameworkAppTest, RestoresTabAndTemplateBoxAndRepairsCalendarAndStamp) {
+    PresetParameter(1201, -2, QStringLiteral("3"));
+    PresetParameter(1201, -1, QStringLiteral("300 200 59419"));
+    Db().Execute(QStringLiteral("DELETE FROM SysCsTab WHERE CS=4 AND CSN=13"), platform::dbFailOnError);
+    Db().Execute(QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'','Other edition')"),
+                 platform::dbFailOnError);
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(m_frame.m_selected, (QList<int>{0, 3}));
+    EXPECT_EQ(m_frame.m_placement, (QList<int>{300, 200, 59419 & 0xE81F}));
+    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=4"), &Db()), 13);
+    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=9133 AND CSN=2"), &Db()), 1);
+    EXPECT_EQ(CSysCsRecord(&Db()).GetValue(9133, 2), m_app->GetVersionStamp());
+}
+
+TEST_F(FrameworkAppTest, OutOfRangeTabAndBoxSizeFallBack) {
+    PresetParameter(1201, -2, QStringLiteral("5"));
+    PresetParameter(1201, -1, QStringLiteral("900 800 59419"));
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(m_frame.m_selected, (QList<int>{0, 0}));
+    EXPECT_EQ(m_frame.m_placement, (QList<int>{250, 150, 59419}));
+}
+
+TEST_F(FrameworkAppTest, DamagedRememberedFileLetsTheOperatorChooseAnother) {
+    const QString bad = File().Folder() + QStringLiteral("sub/2026.hsd");
+    QDir().mkpath(File().Folder() + QStringLiteral("sub"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(WriteLoginSettings(bad, QStringLiteral("101"), QStringLiteral("Tqhs"), QStringLiteral("A4.2"),
+                                   File().Folder(), 1, 0));
+    m_login.m_script.push_back(Choice(bad, QStringLiteral("101")));           // fails again
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101"))); // then a good one
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{QStringLiteral("无法打开此文件！"), QStringLiteral("无法打开此文件！")}));
+    ASSERT_EQ(m_login.m_requests.size(), 2);
+    EXPECT_TRUE(m_login.m_requests[0].strFile.isEmpty());
+    EXPECT_FALSE(m_login.m_fileDialog[0]);
+    EXPECT_EQ(m_app->m_loginSession.GetFilePath(), File().Path());
+}
+
+TEST_F(FrameworkAppTest, PasswordIsCheckedOnEveryLogin) {
+    File().AddOperator(QStringLiteral("105"), QStringLiteral("张三"), {QStringLiteral("0128")},
+                       HashPassword(QStringLiteral("k9")));
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("105"), QStringLiteral("k8")));
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("105"), QStringLiteral("k9")));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("操作员口令不正确！")});
+    EXPECT_TRUE(HasModuleRight(1, QStringLiteral("28")));
+
+    // A re-login of the same operator on the same file asks the password again.
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("105"), QString()));
+    platform::ScriptedMessageBoxes again({platform::IDOK});
+    EXPECT_TRUE(m_app->OpenYearFile(QString())); // wrong, then cancelled: the previous login stays
+    EXPECT_EQ(again.Texts(), QStringList{QStringLiteral("操作员口令不正确！")});
+    EXPECT_TRUE(m_login.m_requests.last().bRelogin);
+    EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("105"));
+    EXPECT_TRUE(m_app->m_loginSession.m_database.IsOpen());
+    EXPECT_EQ(m_app->m_nQuit, -1);
+}
+
+TEST_F(FrameworkAppTest, CancelledLoginEndsStartUp) {
+    EXPECT_FALSE(m_app->InitInstance());
+    EXPECT_EQ(m_login.m_requests.size(), 1);
+}
+
+TEST_F(FrameworkAppTest, CommandLineFileIsCheckedBeforeTheFileDialogLogin) {
+    m_app->SetCommandLine({File().Path()});
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("102"), QString(), 1));
+    ASSERT_TRUE(m_app->InitInstance());
+    ASSERT_EQ(m_login.m_requests.size(), 1);
+    EXPECT_TRUE(m_login.m_fileDialog[0]);
+    EXPECT_EQ(m_login.m_requests[0].strFile, File().Path());
+
+    TestApp other;
+    other.SetMainFrame(&m_frame);
+    other.SetLoginDialogs(&m_login);
+    other.SetCommandLine({File().Folder() + QStringLiteral("1989.hsd")});
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(other.InitInstance());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该文件不存在！")});
+}
+
+TEST_F(FrameworkAppTest, ParameterDatabaseGoesToTheConfigFolderWhenTheProgramFolderIsNotWritable) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    platform::SetProgramFolderOverride(m_program.filePath(QStringLiteral("missing/folder")),
+                                       QStringLiteral("norvan"));
+    EXPECT_TRUE(m_app->OpenSystemDatabase());
+    EXPECT_TRUE(QFileInfo::exists(config.filePath(QStringLiteral("Norvan/norvan.PST"))));
+    m_app->m_systemDatabase.Close();
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(FrameworkAppTest, LogSwitchOffCreatesNoLog) {
+    PresetParameter(0, 0, QStringLiteral("0"));
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_FALSE(m_app->m_bLogOn);
+    m_app->ExitInstance();
+    EXPECT_FALSE(QFileInfo::exists(LogPath()));
+}

@@ -1,0 +1,260 @@
+// The operation log on real files: tasks, start and end rows, notes, a log that cannot be
+// opened, and task numbers taken by two running copies at once.
+#include "app/LogTask.h"
+#include "app/FrameworkApp.h"
+#include "forms/TqDataType.h"
+#include "platform/db/Recordset.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/text/GbkText.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LogRow {
+    int nTask;
+    QString sOp;
+    int nTaskID;
+    QString sNote;
+};
+
+QList<LogRow> ReadRows(const QString &path) {
+    platform::Database db;
+    db.Open(path);
+    platform::Recordset rs(&db);
+    QList<LogRow> rows;
+    for (rs.Open(QStringLiteral("SELECT nTask,sOp,nTaskID,sNote FROM TqLog ORDER BY rowid")); !rs.IsEOF();
+         rs.MoveNext())
+        rows.append({rs.GetLong(0), rs.GetText(1), rs.GetLong(2), rs.GetText(3)});
+    return rows;
+}
+
+// A module that names its loggable operations.
+class NamingModule : public CTqDataType {
+public:
+    NamingModule() { m_nModuleNo = 1; }
+    void GetOperationNames(QList<int> &ids, QStringList &names) override {
+        ids << 0 << 1;
+        names << QStringLiteral("凭证录入") << QStringLiteral("凭证复核");
+    }
+};
+
+} // namespace
+
+class LogTaskTest : public YearFileFixture {
+protected:
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        File().AddOperator(QStringLiteral("105"), QStringLiteral("张三"), {});
+        Db().Execute(QStringLiteral("UPDATE OPR SET NA='管理员' WHERE OPNO='101'"), platform::dbFailOnError);
+        m_app = std::make_unique<CFrameworkApp>();
+        m_app->m_strFileExt = QStringLiteral("hsd");
+        m_app->m_bLogOn = true;
+        m_app->AddDataTypeTemplate(&m_module, nullptr);
+        Login(QStringLiteral("101"));
+    }
+    void TearDown() override {
+        m_app.reset();
+        YearFileFixture::TearDown();
+    }
+    void Login(const QString &opno) {
+        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
+    }
+    QString LogPath() const { return File().Folder() + QStringLiteral("2026_hsd.qlg"); }
+    TestYearFile &File() const { return *m_file; }
+
+    NamingModule m_module;
+    std::unique_ptr<CFrameworkApp> m_app;
+};
+
+TEST_F(LogTaskTest, StartAndEndOfWork) {
+    CLogTask::BeginWork(QStringLiteral("()"));
+    ASSERT_TRUE(QFileInfo::exists(LogPath()));
+    EXPECT_EQ(CLogTask::GetLogFilePath(), LogPath());
+    CLogTask task;
+    ASSERT_TRUE(CLogTask::LoadTask(1, task, m_app->m_logDatabase));
+    EXPECT_EQ(task.sT1, task.sT2);
+    EXPECT_EQ(task.sT1.size(), 14);
+
+    CLogTask::EndWork(QString());
+    EXPECT_FALSE(m_app->m_logDatabase.IsOpen());
+
+    const QList<LogRow> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].nTask, 1);
+    EXPECT_EQ(rows[0].sOp, QStringLiteral("管理员(101)"));
+    EXPECT_EQ(rows[0].nTaskID, 0);
+    EXPECT_EQ(rows[0].sNote, QStringLiteral("操作员：管理员(101) 开始工作"));
+    EXPECT_EQ(rows[1].nTaskID, 1);
+    EXPECT_EQ(rows[1].sNote, QStringLiteral("操作员：管理员(101) 结束工作"));
+
+    platform::Database db;
+    db.Open(LogPath());
+    QStringList ops;
+    EXPECT_EQ(CLogTask::LoadOperatorTexts(ops, db), 1);
+    QString all;
+    EXPECT_EQ(CLogTask::FindTasksWhere(QString(), all, db), -1);
+    EXPECT_EQ(all, QStringLiteral("all"));
+    CLogEntryArray entries;
+    ASSERT_EQ(CLogTask::LoadEntries(1, entries, db), 2);
+    // Within one second the end of work is listed before the start.
+    for (const CLogEntry &entry : entries)
+        EXPECT_EQ(entry.strOpName,
+                  entry.nTaskID == 0 ? QStringLiteral("操作员注册") : QStringLiteral("结束工作"));
+}
+
+TEST_F(LogTaskTest, ReloginOfAnotherOperatorContinuesTheTask) {
+    CLogTask::BeginWork(QStringLiteral("()"));
+    const QString first = m_app->m_loginSession.GetOperatorLabel();
+    CLogTask::BeginWork(first); // the same operator again: nothing
+    EXPECT_EQ(ReadRows(LogPath()).size(), 1);
+
+    Login(QStringLiteral("105"));
+    CLogTask::BeginWork(first);
+    const QList<LogRow> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].nTaskID, 1);
+    EXPECT_EQ(rows[1].sOp, QStringLiteral("管理员(101)"));
+    EXPECT_EQ(rows[2].nTaskID, 0);
+    EXPECT_EQ(rows[2].sOp, QStringLiteral("张三(105)"));
+    for (const LogRow &row : rows)
+        EXPECT_EQ(row.nTask, 1);
+    QStringList ops;
+    EXPECT_EQ(CLogTask::LoadOperatorTexts(ops, m_app->m_logDatabase), 2);
+}
+
+TEST_F(LogTaskTest, NotesAreCutQuotedAndNamed) {
+    CLogTask::BeginWork(QStringLiteral("()"));
+    const QString longNote = QString(150, QChar(0x4E2D)); // 300 GBK bytes
+    CLogTask(1, 5, longNote);
+    CLogTask(7, QStringLiteral("it's a note"));
+    CLogTask(101, QString());
+    CLogTask(7, QString());
+    const QList<LogRow> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1].nTaskID, 105);
+    EXPECT_EQ(rows[1].sNote, QString(115, QChar(0x4E2D)) + QStringLiteral("..."));
+    EXPECT_EQ(platform::GbkLength(rows[1].sNote), 233);
+    EXPECT_EQ(rows[2].sNote, QStringLiteral("it's a note"));
+    EXPECT_EQ(rows[3].sNote, QStringLiteral("凭证复核"));
+    EXPECT_EQ(rows[4].sNote, QStringLiteral("设置业务月"));
+    // Odd byte limits never split a character.
+    EXPECT_EQ(CLogTask::CutNote(QStringLiteral("a") + QString(120, QChar(0x4E2D))),
+              QStringLiteral("a") + QString(114, QChar(0x4E2D)) + QStringLiteral("..."));
+}
+
+TEST_F(LogTaskTest, SwitchedOffWritesNothing) {
+    m_app->m_bLogOn = false;
+    CLogTask::BeginWork(QStringLiteral("()"));
+    CLogTask(3, QStringLiteral("x"));
+    CLogTask::EndWork(QString());
+    EXPECT_FALSE(QFileInfo::exists(LogPath()));
+
+    // Switched off while working: the end is stamped, no end row is written.
+    m_app->m_bLogOn = true;
+    CLogTask::BeginWork(QStringLiteral("()"));
+    m_app->m_bLogOn = false;
+    CLogTask::EndWork(QString());
+    EXPECT_EQ(ReadRows(LogPath()).size(), 1);
+}
+
+TEST_F(LogTaskTest, DamagedLogIsKeptAndWorkGoesOn) {
+    const QByteArray garbage(8192, '\x5a');
+    {
+        QFile f(LogPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    CLogTask::BeginWork(QStringLiteral("()"));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(LogPath()));
+    EXPECT_FALSE(m_app->m_logDatabase.IsOpen());
+    EXPECT_NO_THROW(CLogTask(3, QStringLiteral("x")));
+    EXPECT_NO_THROW(CLogTask::EndWork(QString()));
+
+    QFile f(LogPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(LogTaskTest, AnotherYearFileGetsItsOwnLog) {
+    CLogTask::BeginWork(QStringLiteral("()"));
+    const QString prev = m_app->m_loginSession.GetOperatorLabel();
+    File().CreateSibling(QStringLiteral("2027.hsd"), 2027);
+    ASSERT_TRUE(m_app->m_loginSession.Open(File().Folder() + QStringLiteral("2027.hsd"),
+                                           QStringLiteral("101"), false, QStringLiteral("hsd")));
+    CLogTask::BeginWork(prev);
+    const QList<LogRow> first = ReadRows(LogPath());
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[1].nTaskID, 1);
+    const QList<LogRow> second = ReadRows(File().Folder() + QStringLiteral("2027_hsd.qlg"));
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].nTaskID, 0);
+}
+
+// Run as a child process by the test below: takes tasks in the log named by the environment.
+TEST(LogTaskChild, TakeTasks) {
+    const QString path = qEnvironmentVariable("TQ_LOG_CHILD_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    const QString go = path + QStringLiteral(".go");
+    while (!QFileInfo::exists(go))
+        QThread::msleep(1);
+    platform::Database db;
+    db.Open(path);
+    for (int i = 0; i < 25; ++i) {
+        CLogTask task;
+        task.nThreadID = static_cast<int>(QCoreApplication::applicationPid());
+        task.sT1 = task.sT2 = QStringLiteral("2026010100%1").arg(i, 4, 10, QLatin1Char('0'));
+        task.FindOrAddTask(db);
+        ASSERT_GT(task.nTask, 0);
+    }
+}
+
+TEST(LogTaskProcesses, TwoRunningCopiesNeverShareATaskNumber) {
+    if (!qEnvironmentVariable("TQ_LOG_CHILD_FILE").isEmpty())
+        GTEST_SKIP();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2026_hsd.qlg"));
+    {
+        platform::Database db;
+        db.Create(path);
+        CLogTask::CreateLogTables(db);
+    }
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_LOG_CHILD_FILE"), path);
+    QProcess a, b;
+    for (QProcess *p : {&a, &b}) {
+        p->setProcessEnvironment(env);
+        p->start(self, {QStringLiteral("--gtest_filter=LogTaskChild.TakeTasks")});
+        ASSERT_TRUE(p->waitForStarted());
+    }
+    QThread::msleep(200);
+    QFile go(path + QStringLiteral(".go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    for (QProcess *p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+
+    platform::Database db;
+    db.Open(path);
+    CLogTaskArray tasks;
+    ASSERT_EQ(CLogTask::LoadTasks(QString(), tasks, db), 50);
+    QSet<int> numbers;
+    for (const CLogTask &t : tasks)
+        numbers.insert(t.nTask);
+    EXPECT_EQ(numbers.size(), 50);
+    EXPECT_EQ(*std::min_element(numbers.begin(), numbers.end()), 1);
+    EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 50);
+}

@@ -1,0 +1,120 @@
+// The five module descriptors plugged into the product application: their numbers, menus and
+// tab labels, their order in the module list, and the user's tab labels keyed by module number.
+#include "accounting/ZwDataType.h"
+#include "app/FrameworkApp.h"
+#include "books/XmDataType.h"
+#include "payroll/GzDataType.h"
+#include "platform/settings/Paths.h"
+#include "platform/settings/Registry.h"
+#include "platform/shell/MessageBox.h"
+#include "reports/BbDataType.h"
+#include "tests/support/YearFileFixture.h"
+#include "unified/TgDataType.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NullFrame : public IMainFrame {
+public:
+    bool Create() override { return true; }
+    void ShowMaximized() override {}
+    void RebuildTitle() override {}
+    QSize GetClientSize() const override { return {800, 600}; }
+    int GetTabCount() const override { return 5; }
+    int GetSelectedTab() const override { return m_nTab; }
+    void SelectTab(int nTab) override { m_nTab = nTab; }
+    void SetTemplateBoxPlacement(int, int, int) override {}
+    void ShowTemplateBox() override {}
+    bool HasActiveMdiChild() const override { return false; }
+    int m_nTab = -1;
+};
+
+class OneLogin : public ILoginDialogs {
+public:
+    explicit OneLogin(QString file) : m_file(std::move(file)) {}
+    bool RunFileDialogLogin(const CLoginRequest &r, CLoginChoice &c) override { return RunLoginDialog(r, c); }
+    bool RunLoginDialog(const CLoginRequest &, CLoginChoice &c) override {
+        c.strFile = m_file;
+        c.strOperatorNo = QStringLiteral("101");
+        return true;
+    }
+    QString m_file;
+};
+
+std::vector<CTqhsApp::DataTypeFactory> ProductModules() {
+    return {[] { return std::make_unique<CZwDataType>(); }, [] { return std::make_unique<CTgDataType>(); },
+            [] { return std::make_unique<CBbDataType>(); }, [] { return std::make_unique<CXmDataType>(); },
+            [] { return std::make_unique<CGzDataType>(); }};
+}
+
+} // namespace
+
+class ModuleDescriptorsTest : public YearFileFixture {
+protected:
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        platform::SetProgramFolderOverride(m_program.path(), QStringLiteral("norvan"));
+        platform::SetRegistryFile(m_program.filePath(QStringLiteral("registry.ini")));
+    }
+    void TearDown() override {
+        platform::SetProgramFolderOverride(QString());
+        platform::SetRegistryFile(QString());
+        YearFileFixture::TearDown();
+    }
+    QTemporaryDir m_program;
+};
+
+TEST_F(ModuleDescriptorsTest, StartUpListsTheFiveModulesInTabOrder) {
+    CTqhsApp app;
+    NullFrame frame;
+    OneLogin login(File().Path());
+    app.SetMainFrame(&frame);
+    app.SetLoginDialogs(&login);
+    app.SetDataTypeFactories(ProductModules());
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(app.InitInstance());
+
+    struct Expected {
+        int module;
+        int resource;
+        QString label;
+    } expected[] = {
+        {1, 309, QStringLiteral("复式账")}, {4, 311, QStringLiteral("收支表")},
+        {3, 304, QStringLiteral("报表")},   {2, 310, QStringLiteral("单式账")},
+        {6, 313, QStringLiteral("工资")},
+    };
+    const QList<CTqDataType *> &types = app.GetDataTypes();
+    ASSERT_EQ(types.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(types[i]->m_nModuleNo, expected[i].module);
+        EXPECT_EQ(types[i]->m_nResourceId, expected[i].resource);
+        EXPECT_EQ(types[i]->m_strTabLabel, expected[i].label);
+        EXPECT_EQ(FindDataTypeByTab(expected[i].module), types[i]);
+    }
+    EXPECT_EQ(FindDataTypeByTab(5), nullptr);
+    EXPECT_NE(dynamic_cast<CFormDataType *>(types[0]), nullptr);
+    EXPECT_EQ(dynamic_cast<CFormDataType *>(types[2]), nullptr); // the report module shows a tree
+    EXPECT_TRUE(types[0]->OpenLogView());
+    EXPECT_FALSE(types[2]->OpenLogView());
+    app.ExitInstance();
+}
+
+TEST_F(ModuleDescriptorsTest, UserTabLabelIsKeyedByModuleNumber) {
+    CTqhsApp app;
+    app.SetProductInfo();
+    ASSERT_TRUE(platform::WriteRegistryString(QStringLiteral("Software\\TqFiles\\Tqhs\\A4.2"),
+                                              QStringLiteral("tablabel_4"), QStringLiteral("统管")));
+    app.SetDataTypeFactories(ProductModules());
+    app.CreateDataTypes();
+    const QList<CTqDataType *> &types = app.GetDataTypes();
+    ASSERT_EQ(types.size(), 5);
+    EXPECT_EQ(types[1]->m_strTabLabel, QStringLiteral("统管"));   // unified management, module 4
+    EXPECT_EQ(types[3]->m_strTabLabel, QStringLiteral("单式账")); // the fourth tab keeps its own
+
+    types[0]->m_strTabLabel = QStringLiteral("账务");
+    types[0]->SaveTabLabel();
+    EXPECT_EQ(platform::ReadRegistryString(QStringLiteral("Software\\TqFiles\\Tqhs\\A4.2"),
+                                           QStringLiteral("tablabel_1")),
+              QStringLiteral("账务"));
+}
