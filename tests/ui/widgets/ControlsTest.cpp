@@ -1,0 +1,267 @@
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/PhraseComboBox.h"
+#include "ui/widgets/ProgressDlg.h"
+#include "ui/widgets/TqButton.h"
+#include "ui/widgets/WaitBox.h"
+#include "ui/widgets/WidgetServices.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FilterEditTest : public ::testing::Test {
+protected:
+    QWidget window;
+    CFilterEdit *edit = new CFilterEdit(&window);
+    void SetUp() override {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        edit->setFocus();
+    }
+    void TearDown() override { uiw::SetCalculatorHook({}); }
+    void Type(const QString &keys, int caret) {
+        edit->setCursorPosition(caret);
+        QTest::keyClicks(edit, keys);
+    }
+};
+
+TEST_F(FilterEditTest, TypedCharactersAreCheckedWhereTheyLand) {
+    edit->SetPattern("NUMBER", 3, 2);
+    edit->setText("12.5");
+    struct Case {
+        const char *key;
+        int caret; // -1: at the end
+        const char *after;
+    };
+    const Case cases[] = {
+        {"3", -1, "12.53"}, // two decimals fit
+        {"4", -1, "12.53"}, // a third decimal is refused
+        {"9", 1, "192.53"}, // three integer digits fit, inserted at the caret
+        {"1", 0, "192.53"}, // a fourth integer digit is refused
+        {"x", 2, "192.53"}, // not a number
+    };
+    for (const Case &c : cases) {
+        Type(QString::fromLatin1(c.key), c.caret < 0 ? int(edit->text().size()) : c.caret);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.after)) << c.key << " at " << c.caret;
+    }
+    // Replacing a selection checks the text with the selection gone.
+    edit->setSelection(0, 3);
+    QTest::keyClicks(edit, "7");
+    EXPECT_EQ(edit->text(), "7.53");
+    // Control keys always pass.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), ".53");
+}
+
+TEST_F(FilterEditTest, ChangesFromOutsideThatBreakThePatternAreUndone) {
+    edit->SetPattern("MDBSTRING", 10, -1);
+    EXPECT_EQ(edit->GetPattern(), "STRING NOT |[]'");
+    edit->setText(QString::fromUtf8("甲方"));
+    Type("'", 2);
+    EXPECT_EQ(edit->text(), QString::fromUtf8("甲方"));
+    edit->setText("a'b");
+    EXPECT_EQ(edit->text(), QString::fromUtf8("甲方"));
+    edit->selectAll();
+    edit->insert("[x]"); // as a paste would
+    EXPECT_EQ(edit->text(), QString::fromUtf8("甲方"));
+    edit->setText("ok");
+    EXPECT_EQ(edit->text(), "ok");
+
+    CFilterEdit free(&window);
+    free.setText("a'b|[]"); // no pattern: anything goes
+    EXPECT_EQ(free.text(), "a'b|[]");
+}
+
+TEST_F(FilterEditTest, F12StartsTheCalculatorWithTheFieldsValue) {
+    struct Call {
+        QString expression;
+        bool canSend;
+    };
+    QList<Call> calls;
+    uiw::SetCalculatorHook([&calls](QWidget *, bool canSend, const QString &expression, QString *result) {
+        calls.append({expression, canSend});
+        *result = "42";
+        return true;
+    });
+    struct Case {
+        const char *text;
+        bool readOnly;
+        const char *expression;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"1234.50", false, "1234.5", "42"},
+        {"1,234.5", false, "0", "42"}, // thousands separators are not a plain number
+        {"abc", false, "0", "42"},
+        {"7", true, "7", "7"}, // read-only: the calculator cannot send, the field stays
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        edit->setReadOnly(c.readOnly);
+        edit->setText(c.text);
+        QTest::keyClick(edit, Qt::Key_F12);
+        ASSERT_EQ(calls.size(), 1) << c.text;
+        EXPECT_EQ(calls[0].expression, c.expression) << c.text;
+        EXPECT_EQ(calls[0].canSend, !c.readOnly) << c.text;
+        EXPECT_EQ(edit->text(), c.after) << c.text;
+    }
+}
+
+TEST(ProgressDlgTest, EachStepShowsItsShareUpToTheWhole) {
+    CProgressDlg box;
+    ASSERT_TRUE(box.Create(4));
+    box.ShowStart();
+    EXPECT_TRUE(box.isVisible());
+    const QRect area = box.BarRect().translated(box.findChild<QWidget *>("1000")->pos());
+    const QPoint leftEdge(area.left() + 1, area.center().y());
+    const QPoint rightEdge(area.right() - 1, area.center().y());
+    QStringList shown;
+    for (int i = 0; i < 5; ++i) {
+        box.StepIt();
+        shown << box.GetText();
+    }
+    const QString pct = QString::fromUtf8("％");
+    EXPECT_EQ(shown, (QStringList{"25" + pct, "50" + pct, "75" + pct, "100" + pct, "100" + pct}));
+    const QImage image = box.grab().toImage();
+    EXPECT_EQ(image.pixel(leftEdge), qRgb(0, 0, 128));
+    EXPECT_EQ(image.pixel(rightEdge), qRgb(0, 0, 128)); // full
+
+    CProgressDlg half;
+    half.Create(10);
+    half.ShowStart();
+    for (int i = 0; i < 5; ++i)
+        half.StepIt();
+    EXPECT_EQ(half.GetText(), "50" + pct);
+    const QImage halfImage = half.grab().toImage();
+    EXPECT_EQ(halfImage.pixel(leftEdge), qRgb(0, 0, 128));
+    EXPECT_NE(halfImage.pixel(rightEdge), qRgb(0, 0, 128));
+    half.Hide();
+    EXPECT_FALSE(half.isVisible());
+}
+
+TEST(WaitBoxTest, ShowsForItsLifetimeWithTheWaitCursor) {
+    QWidget *seen = nullptr;
+    {
+        CWaitBox wait;
+        seen = wait.Box();
+        ASSERT_NE(seen, nullptr);
+        EXPECT_TRUE(seen->isVisible());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        wait.Hide();
+        EXPECT_FALSE(wait.Box()->isVisible());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(TqButtonTest, OnlyOneButtonIsRaisedAtATime) {
+    QWidget bar;
+    auto *a = new CTqButton(&bar);
+    auto *b = new CTqButton(&bar);
+    a->setGeometry(0, 0, 17, 17);
+    b->setGeometry(20, 0, 17, 17);
+    bar.show();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(a, &enter);
+    EXPECT_TRUE(a->IsRaised());
+    QApplication::sendEvent(b, &enter);
+    EXPECT_FALSE(b->IsRaised());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(a, &leave);
+    EXPECT_FALSE(CTqButton::SomeButtonRaised());
+    QApplication::sendEvent(b, &enter);
+    EXPECT_TRUE(b->IsRaised());
+    delete b; // a raised button that goes away takes its mark with it
+    EXPECT_FALSE(CTqButton::SomeButtonRaised());
+}
+
+class PhraseComboTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    platform::Database db;
+    CPhraseComboBox combo;
+    void SetUp() override {
+        db.Create(dir.filePath("2026.hsd"));
+        db.Execute("CREATE TABLE SysCsTab (CS LONG, CSN LONG, CSNA CHAR(200), CSVAL CHAR(200))",
+                   platform::dbFailOnError);
+        for (const char *row : {"(9007,5,'3','甲方')", "(9007,5,'3','乙方')", "(9007,5,'4','别的')",
+                                "(9007,6,'3','另一栏')", "(9001,5,'3','不是词语')"})
+            db.Execute(QString::fromUtf8("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values ") +
+                           QString::fromUtf8(row),
+                       platform::dbFailOnError);
+    }
+    void TearDown() override { uiw::SetMenuHandler({}); }
+    QStringList Items() const {
+        QStringList items;
+        for (int i = 0; i < combo.count(); ++i)
+            items << combo.itemText(i);
+        return items;
+    }
+    QStringList Stored() {
+        QStringList rows;
+        platform::Recordset rs(&db);
+        rs.Open("Select Rtrim(CsVal) From SysCsTab Where Cs=9007 And CsN=5 And CsNa='3'");
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows << rs.GetText(0);
+        return rows;
+    }
+};
+
+TEST_F(PhraseComboTest, ListsTheFieldsOwnPhrasesAndSavesAndDeletesThem) {
+    combo.LoadPhrases(5, 3, &db);
+    EXPECT_EQ(Items(), (QStringList{QString::fromUtf8("甲方"), QString::fromUtf8("乙方")}));
+
+    combo.setEditText(QString::fromUtf8("甲")); // the beginning of a phrase is a phrase of its own
+    combo.SavePhrase();
+    combo.setEditText(QString::fromUtf8("甲方")); // already there
+    combo.SavePhrase();
+    combo.setEditText("Abc");
+    combo.SavePhrase();
+    combo.setEditText("aBC"); // the same, whatever the case
+    combo.SavePhrase();
+    const QStringList expected = {QString::fromUtf8("甲方"), QString::fromUtf8("乙方"),
+                                  QString::fromUtf8("甲"), "Abc"};
+    EXPECT_EQ(Items(), expected);
+    EXPECT_EQ(Stored(), expected);
+
+    combo.setEditText("ABC");
+    combo.DeletePhrase();
+    combo.setEditText(QString::fromUtf8("乙方"));
+    combo.DeletePhrase();
+    EXPECT_EQ(Items(), (QStringList{QString::fromUtf8("甲方"), QString::fromUtf8("甲")}));
+    EXPECT_EQ(Stored(), Items());
+
+    CPhraseComboBox reloaded;
+    reloaded.LoadPhrases(5, 3, &db);
+    EXPECT_EQ(reloaded.count(), 2);
+}
+
+TEST_F(PhraseComboTest, PhrasesWithQuotesStayData) {
+    combo.LoadPhrases(5, 3, &db);
+    const QString evil = "x'); Delete From SysCsTab; --";
+    combo.setEditText(evil);
+    uiw::SetMenuHandler([](QMenu *menu, const QPoint &) {
+        EXPECT_EQ(menu->actions().size(), 2);
+        return int(ID_PHRASE_SAVE);
+    });
+    combo.ShowContextMenu(QPoint(0, 0));
+    EXPECT_TRUE(Stored().contains(evil));
+    platform::Recordset rs(&db);
+    rs.Open("Select Count(*) From SysCsTab");
+    EXPECT_EQ(rs.GetLong(0), 6);
+
+    combo.setEditText(evil);
+    combo.OnCommand(ID_PHRASE_DELETE);
+    EXPECT_FALSE(Stored().contains(evil));
+    EXPECT_EQ(Stored().size(), 2);
+}
+
+} // namespace
