@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -47,4 +49,191 @@ TEST_F(DatabaseTest, FailOnErrorThrowsOtherwiseReports) {
     } catch (const DbError &e) {
         EXPECT_TRUE(e.Sql().contains("Missing"));
     }
+}
+
+class RecordsetTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        db.Create(path());
+        db.Execute("CREATE TABLE T (N LONG, MY DOUBLE, NA CHAR(10))", dbFailOnError);
+        db.BeginTrans();
+        for (int i = 1; i <= 5; ++i)
+            db.Execute(QStringLiteral("INSERT INTO T (N, MY, NA) VALUES (%1, %1.5, 'r%1')").arg(i),
+                       dbFailOnError);
+        db.Execute("INSERT INTO T (N) VALUES (6)", dbFailOnError);
+        db.CommitTrans();
+    }
+    Database db;
+};
+
+TEST_F(RecordsetTest, CountIsRowsVisitedAndMoveLastReadsToTheEnd) {
+    Recordset rs(&db);
+    rs.Open("SELECT N, NA FROM T WHERE N <= 5 ORDER BY N");
+    EXPECT_EQ(rs.GetRecordCount(), 1);
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+    EXPECT_EQ(rs.GetLong(0), 3);
+    rs.MoveLast();
+    EXPECT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetRecordCount(), 5);
+    EXPECT_EQ(rs.GetText("NA"), "r5");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    rs.MoveFirst();
+    EXPECT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetLong("n"), 1);
+    EXPECT_EQ(rs.GetRecordCount(), 5);
+
+    rs.Open("SELECT N FROM T WHERE N > 99");
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_EQ(rs.GetRecordCount(), 0);
+    rs.MoveLast();
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_EQ(rs.GetRecordCount(), 0);
+    EXPECT_EQ(rs.GetLong(0), 0);
+}
+
+TEST_F(RecordsetTest, NullReadsAsZeroAndEmptyAndIsReported) {
+    Recordset rs(&db);
+    rs.Open("SELECT N, MY, NA, Max(MY) FROM T WHERE N=6 GROUP BY N, MY, NA");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_TRUE(rs.IsNull("MY"));
+    EXPECT_TRUE(rs.IsNull("na"));
+    EXPECT_TRUE(rs.IsNull("Expr1003"));
+    EXPECT_FALSE(rs.IsNull("N"));
+    EXPECT_EQ(rs.GetDouble("MY"), 0.0);
+    EXPECT_EQ(rs.GetLong("Expr1003"), 0);
+    EXPECT_EQ(rs.GetText("NA"), "");
+    // Numbers read across types as the field exchange converts them.
+    rs.Open("SELECT MY, N, NA FROM T WHERE N=2");
+    EXPECT_EQ(rs.GetText(0), "2.5");
+    EXPECT_EQ(rs.GetDouble(1), 2.0);
+    EXPECT_EQ(rs.GetText(1), "2");
+}
+
+TEST_F(RecordsetTest, ReadersOfOneStatementDoNotDisturbEachOther) {
+    const QString sql = "SELECT N FROM T WHERE N <= 3 ORDER BY N";
+    Recordset outer(&db);
+    outer.Open(sql);
+    QStringList seen;
+    for (; !outer.IsEOF(); outer.MoveNext()) {
+        Recordset inner(&db);
+        inner.Open(sql);
+        inner.MoveLast();
+        seen << QStringLiteral("%1:%2").arg(outer.GetLong(0)).arg(inner.GetRecordCount());
+        // Writes and changes of structure while a reader is open.
+        db.Execute("UPDATE T SET MY = MY + 1 WHERE N = 5", dbFailOnError);
+        db.Execute(QStringLiteral("CREATE TABLE X%1 (A LONG)").arg(outer.GetLong(0)), dbFailOnError);
+    }
+    EXPECT_EQ(seen.join(' '), "1:3 2:3 3:3");
+    EXPECT_EQ(db.Execute("SELECT N FROM T"), -1); // a query is opened, never executed
+}
+
+TEST_F(RecordsetTest, TransactionsCommitRollBackAndNeverNest) {
+    db.BeginTrans();
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_THROW(db.BeginTrans(), DbError);
+    db.Execute("DELETE FROM T", dbFailOnError);
+    // A failing statement inside the transaction changes nothing of what came before it.
+    EXPECT_EQ(db.Execute("INSERT INTO T (NA) VALUES ('far too long for ten')"), -1);
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    Recordset rs(&db);
+    rs.Open("SELECT Count(*) FROM T");
+    EXPECT_EQ(rs.GetLong(0), 6);
+
+    db.BeginTrans();
+    db.Execute("DELETE FROM T WHERE N > 3", dbFailOnError);
+    EXPECT_EQ(db.GetRecordsAffected(), 3);
+    db.CommitTrans();
+    EXPECT_THROW(db.CommitTrans(), DbError);
+    rs.Open("SELECT Count(*) FROM T");
+    EXPECT_EQ(rs.GetLong(0), 3);
+}
+
+TEST_F(RecordsetTest, AWriterWaitsForAnotherCopysTransaction) {
+    Database other;
+    other.Open(path());
+    other.SetBusyTimeout(200);
+    db.BeginTrans();
+    db.Execute("INSERT INTO T (N) VALUES (7)", dbFailOnError);
+    // The other copy gives up after its timeout and says why, without throwing.
+    EXPECT_EQ(other.Execute("INSERT INTO T (N) VALUES (8)"), -1);
+    EXPECT_TRUE(other.LastError().contains("locked")) << other.LastError().toStdString();
+    EXPECT_THROW(other.BeginTrans(), DbError);
+    EXPECT_FALSE(other.InTransaction());
+    db.CommitTrans();
+    EXPECT_EQ(other.Execute("INSERT INTO T (N) VALUES (8)", dbFailOnError), 1);
+    Recordset rs(&db);
+    rs.Open("SELECT Count(*) FROM T WHERE N >= 7");
+    EXPECT_EQ(rs.GetLong(0), 2);
+}
+
+// Two running copies write the same file at the same time; every write of both must land.
+TEST_F(DatabaseTest, TwoProcessesWritingOneFileBothSucceed) {
+    {
+        Database db;
+        db.Create(path());
+        db.Execute("CREATE TABLE LOG (P LONG, I LONG, NA CHAR(20))", dbFailOnError);
+        db.Execute("CREATE TABLE CNT (P LONG, N LONG)", dbFailOnError);
+        db.Execute("INSERT INTO CNT (P, N) VALUES (1, 0)", dbFailOnError);
+        db.Execute("INSERT INTO CNT (P, N) VALUES (2, 0)", dbFailOnError);
+    }
+    constexpr int kRounds = 150;
+    const auto work = [&](int p) {
+        Database db;
+        db.Open(path());
+        for (int i = 0; i < kRounds; ++i) {
+            if (i % 2) {
+                if (db.Execute(QStringLiteral("INSERT INTO LOG (P, I, NA) VALUES (%1, %2, 'plain')")
+                                   .arg(p)
+                                   .arg(i)) != 1)
+                    return false;
+            } else {
+                // A read, then writes depending on it, in one workspace transaction.
+                db.BeginTrans();
+                Recordset rs(&db);
+                rs.Open(QStringLiteral("SELECT N FROM CNT WHERE P=%1").arg(p));
+                const int n = rs.GetLong(0);
+                rs.Close();
+                db.Execute(QStringLiteral("UPDATE CNT SET N=%1 WHERE P=%2").arg(n + 1).arg(p), dbFailOnError);
+                db.Execute(
+                    QStringLiteral("INSERT INTO LOG (P, I, NA) VALUES (%1, %2, 'trans')").arg(p).arg(i),
+                    dbFailOnError);
+                db.CommitTrans();
+            }
+        }
+        return true;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = false;
+        try {
+            ok = work(2);
+        } catch (...) {
+        }
+        _exit(ok ? 0 : 1);
+    }
+    bool ok = false;
+    try {
+        ok = work(1);
+    } catch (const DbError &e) {
+        ADD_FAILURE() << e.Text().toStdString();
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Database db;
+    db.Open(path());
+    Recordset rs(&db);
+    rs.Open("SELECT Count(*), Sum(iif(NA='trans',1,0)) FROM LOG");
+    EXPECT_EQ(rs.GetLong(0), 2 * kRounds);
+    EXPECT_EQ(rs.GetLong(1), kRounds);
+    rs.Open("SELECT Sum(N) FROM CNT");
+    EXPECT_EQ(rs.GetLong(0), kRounds);
 }
