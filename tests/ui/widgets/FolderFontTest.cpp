@@ -1,0 +1,238 @@
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ColorPickDlg.h"
+#include "ui/widgets/FolderDlg.h"
+#include "ui/widgets/FontSetDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class FolderDlgTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    // Runs the dialog on a folder text, types `typed` into the field (unless null) and presses OK.
+    int RunOk(const QString &start, const QString &typed, CFolderDlg *&out) {
+        m_dlg = std::make_unique<CFolderDlg>(start);
+        out = m_dlg.get();
+        ScriptedDialogs script;
+        script.Then([&typed](QDialog &dlg) {
+            auto &folder = static_cast<CFolderDlg &>(dlg);
+            if (!typed.isNull())
+                folder.m_pEdit->setText(typed);
+            dlg.accept();
+        });
+        const int result = RunModalDialog(*m_dlg);
+        m_leftOpen = script.LeftOpen();
+        return result;
+    }
+    std::unique_ptr<CFolderDlg> m_dlg;
+    int m_leftOpen = 0;
+};
+
+TEST_F(FolderDlgTest, TheGivenFolderStaysInTheFieldAndSelectingAFolderWritesItsPath) {
+    CFolderDlg dlg(dir.path());
+    dlg.show();
+    EXPECT_EQ(dlg.m_pEdit->text(), dir.path());
+    EXPECT_FALSE(dlg.m_bEnterMovesFocus);
+
+    QDir(dir.path()).mkpath("a/b");
+    const QString sub = dir.filePath("a/b");
+    dlg.m_pTree->setCurrentIndex(dlg.IndexOf(sub));
+    EXPECT_EQ(dlg.m_pEdit->text(), QDir::toNativeSeparators(sub));
+    dlg.accept();
+    EXPECT_EQ(dlg.GetFolder(), QDir::toNativeSeparators(sub));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(FolderDlgTest, RefusedNamesKeepTheDialogOpenWithTheCheckersMessage) {
+    QFile file(dir.filePath("plain.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case {
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"", QString::fromUtf8("没有指定文件夹名！")},
+        {dir.filePath("plain.txt"), QString::fromUtf8("文件名已存在！")},
+        {dir.filePath("bad*name"), QString::fromUtf8("文件名不能包含以下字母！\n\n\t/?*|<>\"")},
+    };
+    for (const Case &c : cases) {
+        ScriptedMessageBoxes boxes;
+        CFolderDlg *dlg = nullptr;
+        EXPECT_EQ(RunOk(QString(), c.typed, dlg), IDCANCEL) << c.typed.toStdString();
+        EXPECT_EQ(m_leftOpen, 1);
+        EXPECT_EQ(boxes.Texts(), QStringList{c.message});
+        EXPECT_EQ(dlg->m_pEdit->text(), c.typed); // the input stays
+    }
+}
+
+TEST_F(FolderDlgTest, AMissingFolderIsCreatedOnYesAndNoDoesNotAnswerOk) {
+    const QString missing = QDir::toNativeSeparators(dir.filePath("new/deeper/last"));
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        CFolderDlg *dlg = nullptr;
+        EXPECT_EQ(RunOk(QString(), missing, dlg), IDCANCEL);
+        EXPECT_EQ(m_leftOpen, 1);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(boxes.Shown()[0].text, QString::fromUtf8("文件夹“%1”不存在，要创建它吗？").arg(missing));
+        EXPECT_EQ(boxes.Shown()[0].style & MB_TYPEMASK, unsigned(MB_YESNO));
+        EXPECT_FALSE(QDir(dir.filePath("new")).exists());
+    }
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        CFolderDlg *dlg = nullptr;
+        EXPECT_EQ(RunOk(QString(), missing, dlg), IDOK);
+        EXPECT_TRUE(QDir(dir.filePath("new/deeper/last")).exists());
+        EXPECT_EQ(dlg->GetFolder(), missing);
+    }
+    {
+        ScriptedMessageBoxes none; // an existing folder needs no question
+        CFolderDlg *dlg = nullptr;
+        EXPECT_EQ(RunOk(QString(), missing, dlg), IDOK);
+        EXPECT_TRUE(none.Shown().isEmpty());
+    }
+}
+
+QString Codes(const char *letters) {
+    QString codes;
+    for (const char *p = letters; *p; ++p)
+        codes += fontcode::Code(*p);
+    return codes;
+}
+
+LogFont SongTi() {
+    LogFont f;
+    f.lfFaceName = QString::fromUtf8("宋体");
+    f.lfHeight = 10;
+    f.lfWeight = 550; // neither bold nor plain: a mixed selection
+    f.lfItalic = true;
+    return f;
+}
+
+TEST(FontSetDlgTest, KeptAttributesGetNoCodeAndKeepTheirValue) {
+    LogFont font = SongTi();
+    QColor colour(Qt::blue);
+    CFontSetDlg dlg(font, colour, Codes("G"), nullptr);
+    EXPECT_TRUE(dlg.m_pKeepRadio->isChecked()); // bold tab first
+    dlg.SetTab(CFontSetDlg::Italic);
+    EXPECT_TRUE(dlg.m_pNeed->isChecked());
+    dlg.SetTab(CFontSetDlg::Underline);
+    EXPECT_TRUE(dlg.m_pNotNeed->isChecked());
+    ScriptedDialogs script;
+    script.Accept();
+    ASSERT_EQ(RunModalDialog(dlg), IDOK);
+    QString codes;
+    dlg.GetResult(font, colour, codes);
+    EXPECT_EQ(codes, Codes("ADF")); // no bold code, nothing for face, size or colour
+    EXPECT_EQ(font.lfWeight, 550);
+    EXPECT_EQ(font, SongTi());
+    EXPECT_EQ(colour, QColor(Qt::blue));
+}
+
+TEST(FontSetDlgTest, ChoosingOnlyASizeReportsTheSizeAndTheDefiniteAttributes) {
+    LogFont font = SongTi();
+    font.lfWeight = 700;
+    QColor colour(Qt::blue);
+    CFontSetDlg dlg(font, colour, QString(), nullptr);
+    ScriptedDialogs script;
+    script.Then([](QDialog &d) {
+        auto &f = static_cast<CFontSetDlg &>(d);
+        f.ChooseSize(12);
+        f.SetTab(CFontSetDlg::StrikeOut);
+        f.m_pNeed->click(); // strikeout on
+        f.SetTab(CFontSetDlg::Bold);
+        f.m_pKeepRadio->click(); // bold left as it is
+        d.accept();
+    });
+    ASSERT_EQ(RunModalDialog(dlg), IDOK);
+    QString codes;
+    dlg.GetResult(font, colour, codes);
+    EXPECT_EQ(codes, Codes("PADE"));
+    EXPECT_TRUE(codes.startsWith(fontcode::Code('P')));
+    EXPECT_EQ(font.lfHeight, 12);
+    EXPECT_EQ(font.lfFaceName, QString::fromUtf8("宋体"));
+    EXPECT_TRUE(font.lfStrikeOut);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(colour, QColor(Qt::blue));
+    // The preview shows what OK gives.
+    EXPECT_EQ(dlg.BuildPreviewFont().lfHeight, 12);
+    EXPECT_TRUE(dlg.BuildPreviewFont().lfStrikeOut);
+}
+
+// Opens the colour popup from the font dialog and answers it with `step`.
+void PickColour(CFontSetDlg &dlg, std::function<void(CColorPickDlg &)> step) {
+    ScriptedDialogs script;
+    script.Then([&step](QDialog &d) { step(static_cast<CColorPickDlg &>(d)); });
+    dlg.OnColourButton();
+}
+
+TEST(FontSetDlgTest, ColourPickerChoiceReachesTheResultWithItsCode) {
+    LogFont font = SongTi();
+    QColor colour(Qt::blue);
+    CFontSetDlg dlg(font, colour, Codes("QG"), nullptr);
+    dlg.show();
+    EXPECT_FALSE(dlg.m_bColorSet); // the swatch shows 保持原状
+
+    PickColour(dlg, [](CColorPickDlg &picker) {
+        EXPECT_EQ(picker.m_nCur, -1); // "keep" matches no cell
+        picker.m_pKeep->click();
+    });
+    EXPECT_FALSE(dlg.m_bColorSet);
+
+    PickColour(dlg, [](CColorPickDlg &picker) {
+        EXPECT_EQ(CColorPickDlg::CellLabel(5), QString::fromUtf8("红色"));
+        QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier, picker.CellRect(5).center());
+    });
+    EXPECT_TRUE(dlg.m_bColorSet);
+    EXPECT_EQ(dlg.m_crColor, QColor(255, 0, 0));
+
+    PickColour(dlg, [](CColorPickDlg &picker) {
+        EXPECT_EQ(picker.m_nCur, 5); // the current colour is highlighted
+        picker.m_pCancel->click();   // 取消选择 changes nothing
+    });
+    EXPECT_EQ(dlg.m_crColor, QColor(255, 0, 0));
+
+    dlg.accept();
+    QString codes;
+    dlg.GetResult(font, colour, codes);
+    EXPECT_EQ(codes, Codes("QADF"));
+    EXPECT_EQ(colour, QColor(255, 0, 0));
+}
+
+TEST(ColorPickDlgTest, CellsAndPlacement) {
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    CColorPickDlg below(QColor(0, 128, 128), 10, 20, 24);
+    below.show();
+    EXPECT_EQ(below.m_nCur, 10);
+    EXPECT_EQ(below.pos(), QPoint(10, 20));
+    for (int i = 0; i < CColorPickDlg::kCells; ++i) {
+        const QRect cell = below.CellRect(i);
+        EXPECT_FALSE(cell.isEmpty());
+        EXPECT_EQ(below.grab().toImage().pixel(cell.center()), CColorPickDlg::CellColour(i).rgb()) << i;
+    }
+    // Cells 0-7 down the left column, 8-15 down the right.
+    EXPECT_LT(below.CellRect(0).top(), below.CellRect(7).top());
+    EXPECT_LT(below.CellRect(3).right(), below.CellRect(11).left());
+    EXPECT_EQ(below.CellRect(3).top(), below.CellRect(11).top());
+
+    CColorPickDlg above(QColor(1, 2, 3), 10, screenHeight - 20, 24);
+    above.show();
+    EXPECT_EQ(above.m_nCur, -1);
+    EXPECT_EQ(above.pos().y(), screenHeight - 20 - 24 * 5 / 4 - above.height());
+}
+
+} // namespace
