@@ -1,0 +1,96 @@
+// Faces of the design mapped to installed fonts.
+#include "platform/print/FontSpec.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+
+namespace platform {
+
+namespace {
+
+// Stand-ins by style: Song/Ming (serif), Hei (sans), Kai and Fangsong (serif as the nearest).
+QStringList StyleCandidates(const QString &face) {
+    static const QStringList serif = {QStringLiteral("Noto Serif CJK SC"),
+                                      QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN"),
+                                      QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("WenQuanYi Zen Hei")};
+    static const QStringList sans = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                                     QStringLiteral("WenQuanYi Zen Hei"),
+                                     QStringLiteral("WenQuanYi Micro Hei"),
+                                     QStringLiteral("Noto Serif CJK SC")};
+    static const QStringList kai = {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL KaitiM GB"),
+                                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+    static const QStringList mono = {QStringLiteral("Noto Sans Mono CJK SC"),
+                                     QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans CJK SC")};
+    const QString f = face.trimmed();
+    if (f.contains(QStringLiteral("黑")) || f.contains(QStringLiteral("Hei"), Qt::CaseInsensitive) ||
+        f.contains(QStringLiteral("雅黑")) || f.contains(QStringLiteral("Sans"), Qt::CaseInsensitive) ||
+        f.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) == 0)
+        return sans;
+    if (f.contains(QStringLiteral("楷")) || f.contains(QStringLiteral("Kai"), Qt::CaseInsensitive))
+        return kai;
+    if (f.contains(QStringLiteral("Courier"), Qt::CaseInsensitive) ||
+        f.contains(QStringLiteral("Mono"), Qt::CaseInsensitive))
+        return mono;
+    return serif; // 宋体, 新宋体, 仿宋_GB2312, Times New Roman and unknown faces
+}
+
+bool IsInstalled(const QString &family) {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    static QHash<QString, bool> cache;
+    auto it = cache.constFind(family);
+    if (it != cache.constEnd())
+        return it.value();
+    const bool installed = QFontDatabase::hasFamily(family);
+    cache.insert(family, installed);
+    return installed;
+}
+
+} // namespace
+
+QStringList FallbackFamilies(const QString &face) {
+    QStringList families;
+    if (!face.isEmpty() && IsInstalled(face))
+        families << face;
+    for (const QString &candidate : StyleCandidates(face))
+        if (!families.contains(candidate) && IsInstalled(candidate))
+            families << candidate;
+    return families;
+}
+
+QFont ToQFont(const FontSpec &spec) {
+    QFont font;
+    QStringList families = FallbackFamilies(spec.faceName);
+    if (families.isEmpty())
+        families << spec.faceName;
+    font.setFamilies(families);
+    font.setPixelSize(qMax(1, std::abs(spec.height)));
+    if (spec.weight > 0)
+        font.setWeight(QFont::Weight(qBound(100, spec.weight, 900)));
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeOut);
+    if (spec.width > 0 && spec.height != 0) {
+        // A requested average width stretches the glyphs against the face's natural width,
+        // which for these faces is half the em for single-byte characters.
+        const int stretch = qBound(1, int(qRound(200.0 * spec.width / std::abs(spec.height))), 4000);
+        font.setStretch(stretch);
+    }
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+FontSpec FromQFont(const QFont &font) {
+    FontSpec spec;
+    spec.faceName = font.family();
+    spec.height = font.pixelSize() > 0 ? -font.pixelSize() : -int(qRound(font.pointSizeF() * 96 / 72));
+    spec.weight = font.weight();
+    spec.italic = font.italic();
+    spec.underline = font.underline();
+    spec.strikeOut = font.strikeOut();
+    return spec;
+}
+
+} // namespace platform

@@ -1,0 +1,252 @@
+// The print loop, the print dialog and the print preview.
+#include "platform/print/PrintLoop.h"
+
+#include "platform/print/QtPrinterOutput.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "platform/text/GbkText.h"
+
+#include <QFileDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+ScriptedPrintDialogs *g_printScript = nullptr;
+
+bool IsFilePrinter(const Printer &printer) {
+    return printer.Port() == QLatin1String("FILE:");
+}
+
+// The file a print to file (or the PDF printer) writes; asked when not given.
+bool AskOutputFile(PrintInfo &info, QWidget *parent) {
+    if (!info.outputFile.isEmpty())
+        return true;
+    if (g_printScript)
+        return false; // a test that prints to a file names it
+    info.outputFile = QFileDialog::getSaveFileName(parent, QStringLiteral("打印到文件"), QString(),
+                                                   QStringLiteral("PDF 文件 (*.pdf)"));
+    return !info.outputFile.isEmpty();
+}
+
+void ReadBackPrinter(QPrinter &printer, PrintInfo &info, PrinterSelection &selection) {
+    std::shared_ptr<Printer> chosen;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        chosen = FindPrinter(PdfPrinterName());
+        info.outputFile = printer.outputFileName();
+        info.printToFile = true;
+    } else {
+        chosen = FindPrinter(printer.printerName());
+    }
+    PrinterMode mode = selection.Mode();
+    const QPageLayout layout = printer.pageLayout();
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    mode.paperNumber = layout.pageSize().windowsId();
+    mode.paperWidth = int(qRound(mm.width() * 10));
+    mode.paperLength = int(qRound(mm.height() * 10));
+    mode.orientation =
+        layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    mode.copies = printer.copyCount();
+    mode.collate = printer.collateCopies();
+    if (chosen)
+        selection.SetPrinter(chosen, mode);
+    if (!info.setupOnly && printer.printRange() == QPrinter::PageRange) {
+        info.fromPage = printer.fromPage();
+        info.toPage = printer.toPage();
+    }
+}
+} // namespace
+
+void Printable::OnPrepareDC(PrintContext &, PrintInfo *info) {
+    // Without a known page count only the first page prints, unless the printable says more.
+    if (info && info->maxPage == 0xFFFF)
+        info->continuePrinting = info->currentPage == 1;
+}
+
+int RunPrintDialog(PrintInfo &info, PrinterSelection &selection, QWidget *parent) {
+    if (g_printScript) {
+        ++g_printScript->m_shown;
+        if (g_printScript->m_steps.isEmpty())
+            return IDCANCEL;
+        ScriptedPrintDialogs::Step step = g_printScript->m_steps.takeFirst();
+        return step(info, selection);
+    }
+    selection.EnsurePrinter();
+    QPrinter printer(QPrinter::HighResolution);
+    if (auto p = selection.GetPrinter(); p && IsFilePrinter(*p)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(info.outputFile);
+    } else if (p) {
+        printer.setPrinterName(p->Name());
+    }
+    ApplyModeToQPrinter(printer, selection.Mode(), {0, 0}, false);
+    QPrintDialog dialog(&printer, parent);
+    if (info.setupOnly) {
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        dialog.setWindowTitle(QStringLiteral("打印设置"));
+    } else {
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setMinMax(info.minPage, info.maxPage);
+        if (info.fromPage > 0)
+            printer.setFromTo(info.fromPage, info.toPage);
+    }
+    if (RunModalDialog(dialog) != IDOK)
+        return IDCANCEL;
+    ReadBackPrinter(printer, info, selection);
+    return IDOK;
+}
+
+bool DoPreparePrinting(PrintInfo &info) {
+    PrinterSelection *selection = info.selection;
+    if (!selection)
+        return false;
+    if (info.maxPage < info.minPage)
+        info.maxPage = info.minPage;
+    if (info.preview || info.direct) {
+        if (!selection->EnsurePrinter() && RunPrintDialog(info, *selection) != IDOK)
+            return false;
+    } else if (RunPrintDialog(info, *selection) != IDOK) {
+        return false;
+    }
+    if (!selection->EnsurePrinter())
+        return false;
+    // The dialog's range within the document's pages.
+    if (info.fromPage <= 0)
+        info.fromPage = info.minPage;
+    if (info.toPage <= 0)
+        info.toPage = info.maxPage;
+    info.fromPage = qBound(info.minPage, info.fromPage, info.maxPage);
+    info.toPage = qBound(info.minPage, info.toPage, info.maxPage);
+    return true;
+}
+
+// Runs the pages of a print onto an output.
+class PrintRunner {
+public:
+    static PrintResult Pages(Printable &printable, PrintInfo &info, PrintOutput &output) {
+        PrintContext dc(nullptr, output.Caps(), info.preview);
+        if (info.fromPage <= 0)
+            info.fromPage = info.minPage;
+        if (info.toPage <= 0)
+            info.toPage = info.maxPage;
+        printable.OnBeginPrinting(dc, info);
+        const int step = info.fromPage <= info.toPage ? 1 : -1;
+        bool aborted = false;
+        for (int page = info.fromPage;; page += step) {
+            info.currentPage = page;
+            dc.m_painter = nullptr;
+            printable.OnPrepareDC(dc, &info);
+            if (!info.continuePrinting)
+                break;
+            info.drawRect = QRect(0, 0, output.Caps().horzRes, output.Caps().vertRes);
+            if (!output.StartPage()) {
+                aborted = true;
+                break;
+            }
+            dc.m_painter = output.Painter();
+            printable.OnPrepareDC(dc, &info);
+            printable.OnPrint(dc, info);
+            dc.m_painter = nullptr;
+            if (!output.EndPage() || info.abortRequested) {
+                aborted = true;
+                break;
+            }
+            if (page == info.toPage)
+                break;
+        }
+        if (aborted)
+            output.AbortDoc();
+        else
+            output.EndDoc();
+        printable.OnEndPrinting(dc, info);
+        return aborted ? PrintResult::Aborted : PrintResult::Printed;
+    }
+};
+
+PrintResult RunPrintLoop(Printable &printable, PrinterSelection &selection, PrintInfo info,
+                         QWidget *mainWindow) {
+    info.selection = &selection;
+    info.preview = false;
+    if (!printable.OnPreparePrinting(info))
+        return PrintResult::Cancelled;
+    std::shared_ptr<Printer> printer = selection.GetPrinter();
+    if (!printer)
+        return PrintResult::Failed;
+    if ((info.printToFile || IsFilePrinter(*printer)) && !AskOutputFile(info, mainWindow))
+        return PrintResult::Cancelled;
+    if (info.docName.isEmpty() && mainWindow)
+        info.docName = GbkLeft(mainWindow->windowTitle(), 31);
+
+    std::unique_ptr<PrintOutput> output = printer->StartDoc(selection.Mode(), info.docName, info.outputFile);
+    if (!output) {
+        MessageBox(QStringLiteral("启动打印失败。"), QString(), MB_OK | MB_ICONERROR);
+        return PrintResult::Failed;
+    }
+    const bool wasEnabled = mainWindow && mainWindow->isEnabled();
+    if (wasEnabled)
+        mainWindow->setEnabled(false);
+    const PrintResult result = PrintRunner::Pages(printable, info, *output);
+    if (wasEnabled)
+        mainWindow->setEnabled(true);
+    return result;
+}
+
+int RunPrintPreview(Printable &printable, PrinterSelection &selection, PrintInfo info, QWidget *parent) {
+    info.selection = &selection;
+    info.preview = true;
+    if (!printable.OnPreparePrinting(info))
+        return IDCANCEL;
+    if (!selection.HasPrinter())
+        return IDCANCEL;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat); // drawn for the screen only
+    ApplyModeToQPrinter(printer, selection.Mode(), selection.UnprintableBorder(), false);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+        PrintInfo pageInfo = info;
+        pageInfo.continuePrinting = true;
+        QtPrinterOutput output(target);
+        if (output.IsActive())
+            PrintRunner::Pages(printable, pageInfo, output);
+    });
+    return RunModalDialog(dialog);
+}
+
+ScriptedPrintDialogs::ScriptedPrintDialogs() : m_outer(g_printScript) {
+    g_printScript = this;
+}
+ScriptedPrintDialogs::~ScriptedPrintDialogs() {
+    g_printScript = m_outer;
+}
+
+ScriptedPrintDialogs &ScriptedPrintDialogs::Then(Step step) {
+    m_steps << std::move(step);
+    return *this;
+}
+
+ScriptedPrintDialogs &ScriptedPrintDialogs::Ok(int fromPage, int toPage, const QString &outputFile) {
+    return Then([=](PrintInfo &info, PrinterSelection &selection) {
+        selection.EnsurePrinter();
+        info.fromPage = fromPage;
+        info.toPage = toPage;
+        if (!outputFile.isEmpty()) {
+            info.outputFile = outputFile;
+            info.printToFile = true;
+        }
+        return int(IDOK);
+    });
+}
+
+ScriptedPrintDialogs &ScriptedPrintDialogs::Cancel() {
+    return Then([](PrintInfo &, PrinterSelection &) { return int(IDCANCEL); });
+}
+
+} // namespace platform
