@@ -6,7 +6,7 @@
 
 class QWidget;
 
-inline constexpr unsigned kClipboardTextFormat = 1;
+inline constexpr unsigned kClipboardTextFormat = 1; // platform::CF_TEXT
 
 // Replaces the clipboard's content by text in format. False when there is no clipboard.
 bool SetClipboardText(const QString &text, unsigned format, QWidget *owner = nullptr);

@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
+#include "platform/shell/DocTemplate.h"
 #include "platform/shell/MessageBox.h"
 #include "resources/ResourceRegistry.h"
 
@@ -49,18 +50,22 @@ void ShowDbError(const platform::DbError &e) {
 } // namespace
 
 // The descriptor base reaches the application through these.
-void AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate) {
+void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate) {
     if (CFrameworkApp *app = GetTheApp())
         app->AddDataTypeTemplate(pDataType, pTemplate);
+    else
+        delete pTemplate; // nobody to own it
 }
 
-CFrameworkApp::CFrameworkApp() {
+// Like the shell's application object, a second one (tests make one per case) stands in for
+// the first until it goes.
+CFrameworkApp::CFrameworkApp() : m_pPrevious(g_pTheApp) {
     g_pTheApp = this;
 }
 
 CFrameworkApp::~CFrameworkApp() {
     if (g_pTheApp == this)
-        g_pTheApp = nullptr;
+        g_pTheApp = m_pPrevious;
 }
 
 CFrameworkApp *GetTheApp() {
@@ -101,15 +106,11 @@ QString GetExeShortPath() {
     return platform::ProgramFolder() + QLatin1Char('/') + base;
 }
 
-void CFrameworkApp::AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate) {
+void CFrameworkApp::AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate) {
     if (pDataType && !m_dataTypes.contains(pDataType))
         m_dataTypes.append(pDataType);
-    AddDocTemplate(pTemplate);
-}
-
-void CFrameworkApp::AddDocTemplate(CTqDocTemplate *pTemplate) {
-    if (pTemplate && !m_docTemplates.contains(pTemplate))
-        m_docTemplates.append(pTemplate);
+    if (pTemplate)
+        AddDocTemplate(std::unique_ptr<platform::DocTemplate>(pTemplate));
 }
 
 CTqDataType *CFrameworkApp::AdoptDataType(std::unique_ptr<CTqDataType> pDataType) {

@@ -9,6 +9,9 @@
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "platform/db/Database.h"
+// ShellApp.h uses its main frame inline and needs the frame class complete.
+#include "platform/shell/MdiFrame.h"
+#include "platform/shell/ShellApp.h"
 
 #include <QList>
 #include <QSize>
@@ -21,7 +24,6 @@
 class CCaculateChild;
 class CFormPageSettings;
 class CTqDataType;
-class CTqDocTemplate;
 
 // What start-up needs of the main frame (the template box lives inside it).
 class IMainFrame {
@@ -78,10 +80,11 @@ public:
     virtual bool RunLoginDialog(const CLoginRequest &request, CLoginChoice &choice) = 0;
 };
 
-class CRootApp {
+// The root application: the shell's application object (command target and document manager).
+class CRootApp : public platform::ShellApp {
 public:
     CRootApp() = default;
-    virtual ~CRootApp() = default;
+    ~CRootApp() override = default;
     CRootApp(const CRootApp &) = delete;
     CRootApp &operator=(const CRootApp &) = delete;
     virtual bool InitInstance() { return true; }
@@ -117,12 +120,10 @@ public:
     virtual void CreateDataTypes() {}
     virtual bool CreateMainFrame() { return m_pMainFrame && m_pMainFrame->Create(); }
 
-    // Appends the descriptor to the module list (once) and registers its first template.
-    void AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate);
-    // Registers a further template of a module.
-    void AddDocTemplate(CTqDocTemplate *pTemplate);
+    // Appends the descriptor to the module list (once) and hands its first template (may be
+    // none) to the document manager, which owns it. Further templates: AddDocTemplate.
+    void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate);
     const QList<CTqDataType *> &GetDataTypes() const { return m_dataTypes; }
-    const QList<CTqDocTemplate *> &GetDocTemplates() const { return m_docTemplates; }
     // Takes ownership of a descriptor made by CreateDataTypes; descriptors live as long as the
     // application object.
     CTqDataType *AdoptDataType(std::unique_ptr<CTqDataType> pDataType);
@@ -179,7 +180,6 @@ public:
 
 protected:
     QList<CTqDataType *> m_dataTypes;
-    QList<CTqDocTemplate *> m_docTemplates;
     std::vector<std::unique_ptr<CTqDataType>> m_ownedDataTypes;
     IMainFrame *m_pMainFrame = nullptr;
     ILoginDialogs *m_pLoginDialogs = nullptr;
@@ -189,6 +189,8 @@ private:
     bool OpenYearFileSteps(const QString &file);
     void CheckBusinessMonths();
     void WriteVersionStamp();
+
+    CFrameworkApp *m_pPrevious = nullptr;
 };
 
 // The product: its information and its five modules.

@@ -21,15 +21,16 @@ class QWidget;
 class CCaculateChild;
 class CFormPageSettings;
 class CTqDataType;
-class CTqDocTemplate;
 class CVarSet;
 
 namespace platform {
 class Database;
-}
+class DocTemplate;
+} // namespace platform
 
-// Defined in app/ (FrameworkApp.cpp and RegistryHelpers.cpp).
-void AddDataTypeTemplate(CTqDataType *pDataType, CTqDocTemplate *pTemplate);
+// Defined in app/ (FrameworkApp.cpp and RegistryHelpers.cpp). The application takes ownership
+// of the template.
+void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate);
 bool ReadTabLabel(int nModuleNo, QString &strLabel);
 bool WriteTabLabel(int nModuleNo, const QString &strLabel);
 
@@ -40,9 +41,10 @@ public:
     CTqDataType(const CTqDataType &) = delete;
     CTqDataType &operator=(const CTqDataType &) = delete;
 
-    // Lists this descriptor in the module list and hands the template to the document manager.
-    // A module calls it once, for its first template, so that it is listed once.
-    void AddDocTemplate(CTqDocTemplate *pTemplate) { AddDataTypeTemplate(this, pTemplate); }
+    // Lists this descriptor in the module list and hands the template (a CTqDocTemplate) to
+    // the application's document manager, which owns it from then on. A module calls it once,
+    // for its first template; further templates go to the application's AddDocTemplate.
+    void AddDocTemplate(platform::DocTemplate *pTemplate) { AddDataTypeTemplate(this, pTemplate); }
     // Remembers the tab label for this user, keyed by module number (not by tab position).
     void SaveTabLabel() { WriteTabLabel(m_nModuleNo, m_strTabLabel); }
     QWidget *GetTemplateCtrl() const { return m_pTemplateCtrl; }

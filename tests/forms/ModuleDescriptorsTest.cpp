@@ -6,6 +6,7 @@
 #include "payroll/GzDataType.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
+#include "platform/shell/DocTemplate.h"
 #include "platform/shell/MessageBox.h"
 #include "reports/BbDataType.h"
 #include "tests/support/YearFileFixture.h"
@@ -117,4 +118,28 @@ TEST_F(ModuleDescriptorsTest, UserTabLabelIsKeyedByModuleNumber) {
     EXPECT_EQ(platform::ReadRegistryString(QStringLiteral("Software\\TqFiles\\Tqhs\\A4.2"),
                                            QStringLiteral("tablabel_1")),
               QStringLiteral("账务"));
+}
+
+namespace {
+
+class TemplatedModule : public CTqDataType {
+public:
+    void InitTemplates() override {
+        m_nModuleNo = 9;
+        AddDocTemplate(new platform::DocTemplate(500, nullptr, nullptr, nullptr));
+        AddDocTemplate(new platform::DocTemplate(501, nullptr, nullptr, nullptr)); // listed once all the same
+        CTqDataType::InitTemplates();
+    }
+};
+
+} // namespace
+
+TEST(ModuleListTest, TemplatesGoToTheDocumentManagerAndTheModuleIsListedOnce) {
+    CTqhsApp app;
+    app.SetDataTypeFactories({[] { return std::make_unique<TemplatedModule>(); }});
+    app.CreateDataTypes();
+    EXPECT_EQ(app.GetDataTypes().size(), 1);
+    ASSERT_EQ(app.DocTemplates().size(), 2);
+    EXPECT_EQ(app.DocTemplates()[0]->ResourceId(), 500);
+    EXPECT_EQ(platform::GetShellApp(), &app);
 }
