@@ -1,0 +1,186 @@
+// The data-access layer against raw SQLite on a year file of a million voucher lines.
+//
+//  (a) the grouped sum of F*MY by subject over the posted lines (MK='4'), read whole;
+//  (b) 100,000 one-value queries (the lines of a subject counted), each with another subject code
+//      written into its text.
+// Each figure is the best of several runs, so that a disk or scheduler hiccup does not count.
+// Usage: bench_db [rows] [queries]
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+double Seconds(const std::function<void()> &f, int runs) {
+    double best = 1e30;
+    for (int r = 0; r < runs; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+        best = std::min(best, d.count());
+    }
+    return best;
+}
+
+void Check(int rc, sqlite3 *db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+QString Code(int i) {
+    return QStringLiteral("%1-%2-%3").arg(1001 + i % 20).arg(i / 20 % 10).arg(i / 200);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int queries = argc > 2 ? std::atoi(argv[2]) : 100000;
+    constexpr int kCodes = 2000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("2026.hsd");
+
+    Database db;
+    db.Create(path);
+    db.Execute("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,"
+               "MK CHAR(1),TT CHAR(2))",
+               dbFailOnError);
+
+    sqlite3 *raw = nullptr;
+    Check(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), raw);
+    {
+        std::printf("filling P0 with %d lines ...\n", rows);
+        std::fflush(stdout);
+        Check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
+        sqlite3_stmt *ins = nullptr;
+        Check(sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES (?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr), raw);
+        for (int i = 0; i < rows; ++i) {
+            const int month = 1 + i % 12;
+            const QByteArray t = QStringLiteral("2026%1%2")
+                                     .arg(month, 2, 10, QChar('0'))
+                                     .arg(1 + i % 28, 2, 10, QChar('0'))
+                                     .toUtf8();
+            const QByteArray cer = QStringLiteral("%1").arg(i / 4 % 10000, 4, 10, QChar('0')).toUtf8();
+            const QByteArray mry = QStringLiteral("摘要%1").arg(i % 100).toUtf8();
+            const QByteArray kno = Code(i % kCodes).toUtf8();
+            const QByteArray tt = QStringLiteral("%1").arg(month, 2, 10, QChar('0')).toUtf8();
+            sqlite3_bind_text(ins, 1, t.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, cer.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 3, 1 + i % 4);
+            sqlite3_bind_text(ins, 4, mry.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 5, kno.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 6, i % 2 ? 1 : -1);
+            sqlite3_bind_double(ins, 7, (i % 10000) / 100.0);
+            sqlite3_bind_text(ins, 8, i % 5 ? "4" : "0", -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 9, tt.constData(), -1, SQLITE_TRANSIENT);
+            Check(sqlite3_step(ins), raw);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
+    }
+    // The voucher lines' index on subject and date, as the year file has it.
+    db.Execute("CREATE INDEX P01 ON P0(KNO,T)", dbFailOnError);
+
+    // (a) grouped sum of the posted lines
+    double sumLayer = 0, sumRaw = 0;
+    const double aLayer = Seconds(
+        [&] {
+            sumLayer = 0;
+            Recordset rs(&db);
+            rs.Open("SELECT KNO, Sum(F*MY) FROM P0 WHERE MK='4' GROUP BY KNO");
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                sumLayer += rs.GetDouble(1);
+                (void)rs.GetText(0);
+            }
+        },
+        5);
+    const double aRaw = Seconds(
+        [&] {
+            sumRaw = 0;
+            sqlite3_stmt *st = nullptr;
+            Check(sqlite3_prepare_v2(raw, "SELECT KNO, SUM(F*MY) FROM P0 WHERE MK='4' GROUP BY KNO", -1, &st,
+                                     nullptr),
+                  raw);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                sumRaw += sqlite3_column_double(st, 1);
+                (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            }
+            sqlite3_finalize(st);
+        },
+        5);
+    if (std::abs(sumLayer - sumRaw) > 1e-6 * std::abs(sumRaw))
+        std::printf("results differ: %f %f\n", sumLayer, sumRaw);
+
+    // (b) one-value queries whose literal changes each time
+    std::vector<QString> codes;
+    for (int i = 0; i < queries; ++i)
+        codes.push_back(Code(int((i * 7919LL) % kCodes)));
+    const QString jet = QStringLiteral("SELECT Count(*) FROM P0 WHERE KNO=%1");
+    const char *rawSql = "SELECT count(*) FROM P0 WHERE KNO=%1";
+    double checkLayer = 0, checkRaw = 0, checkBound = 0;
+    const double bLayer = Seconds(
+        [&] {
+            checkLayer = 0;
+            for (const QString &c : codes) {
+                Recordset rs(&db);
+                rs.Open(jet.arg(SqlQuote(c)));
+                checkLayer += rs.GetDouble(0);
+            }
+        },
+        3);
+    const double bRawText = Seconds(
+        [&] {
+            checkRaw = 0;
+            for (const QString &c : codes) {
+                const QByteArray sql = QString::fromLatin1(rawSql).arg(SqlQuote(c)).toUtf8();
+                sqlite3_stmt *st = nullptr;
+                Check(sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &st, nullptr), raw);
+                if (sqlite3_step(st) == SQLITE_ROW)
+                    checkRaw += sqlite3_column_double(st, 0);
+                sqlite3_finalize(st);
+            }
+        },
+        3);
+    const double bRawBound = Seconds(
+        [&] {
+            checkBound = 0;
+            sqlite3_stmt *st = nullptr;
+            const QByteArray sql = QString::fromLatin1(rawSql).arg(QStringLiteral("?1")).toUtf8();
+            Check(sqlite3_prepare_v2(raw, sql.constData(), -1, &st, nullptr), raw);
+            for (const QString &c : codes) {
+                const QByteArray u = c.toUtf8();
+                sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW)
+                    checkBound += sqlite3_column_double(st, 0);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        },
+        3);
+    if (std::abs(checkLayer - checkBound) > 1e-6 * std::abs(checkBound) + 1e-6 ||
+        std::abs(checkRaw - checkBound) > 1e-6 * std::abs(checkBound) + 1e-6)
+        std::printf("results differ: %f %f %f\n", checkLayer, checkRaw, checkBound);
+
+    std::printf("(a) grouped sum over %d lines: layer %.3f s, raw %.3f s, ratio %.3f (target <= 1.1)\n", rows,
+                aLayer, aRaw, aLayer / aRaw);
+    std::printf(
+        "(b) %d one-value queries: layer %.3f s, raw with the literal in the text %.3f s, raw with a bound "
+        "parameter %.3f s\n",
+        queries, bLayer, bRawText, bRawBound);
+    std::printf("(b) ratio against the bound parameter %.3f, against the literal text %.3f (target <= 1.5)\n",
+                bLayer / bRawBound, bLayer / bRawText);
+    sqlite3_close_v2(raw);
+    return 0;
+}
