@@ -1,0 +1,37 @@
+#include "platform/settings/FileTypes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(FileTypesTest, WritesMimeTypesAndDesktopEntryOnlyWhenChanged) {
+    QTemporaryDir home;
+    FileTypeRegistration info;
+    info.dataTypeText = QStringLiteral("Norvan财务数据文件");
+    info.programPath = QStringLiteral("/opt/Norvan 4/norvan");
+    info.programTitle = QStringLiteral("Norvan财务管理");
+    info.dataHome = home.path();
+    info.refreshCaches = false;
+    ASSERT_TRUE(RegisterFileTypes(info));
+
+    QFile mime(home.filePath("mime/packages/norvan.xml"));
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(mime.readAll());
+    EXPECT_TRUE(xml.contains("<glob pattern=\"*.hsd\"/>"));
+    EXPECT_TRUE(xml.contains("<glob pattern=\"*.qlg\"/>"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("Norvan日志文件")));
+
+    QFile entry(home.filePath("applications/norvan.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString desktop = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(desktop.contains("Exec=\"/opt/Norvan 4/norvan\" %f\n"));
+    EXPECT_TRUE(desktop.contains("MimeType=" + DataFileMimeType() + ";" + LogFileMimeType() + ";"));
+
+    const QDateTime written = QFileInfo(entry).lastModified();
+    entry.close();
+    ASSERT_TRUE(RegisterFileTypes(info)); // the same content: files stay untouched
+    EXPECT_EQ(QFileInfo(home.filePath("applications/norvan.desktop")).lastModified(), written);
+}
