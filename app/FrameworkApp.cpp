@@ -215,6 +215,8 @@ bool CFrameworkApp::OpenSystemDatabase() {
         m_systemDatabase.Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"),
                                  platform::dbFailOnError);
     }
+    if (m_loadPlacements)
+        m_loadPlacements(&m_systemDatabase);
     QString logSwitch;
     FindSysCsValue(m_systemDatabase, 0, 0, logSwitch);
     m_bLogOn = logSwitch.trimmed() != QLatin1String("0");
@@ -499,6 +501,13 @@ void CFrameworkApp::WriteVersionStamp() {
 }
 
 int CFrameworkApp::ExitInstance() {
+    if (m_savePlacements && m_systemDatabase.IsOpen()) {
+        try {
+            m_savePlacements(&m_systemDatabase);
+        } catch (const platform::DbError &) {
+            // Placements are a convenience; exit goes on.
+        }
+    }
     CLogTask::EndWork(QString());
     m_loginSession.CloseDatabase();
     m_systemDatabase.Close();

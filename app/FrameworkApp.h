@@ -100,6 +100,13 @@ public:
     void SetMainFrame(IMainFrame *pFrame) { m_pMainFrame = pFrame; }
     void SetLoginDialogs(ILoginDialogs *pDialogs) { m_pLoginDialogs = pDialogs; }
     IMainFrame *GetMainFrame() const { return m_pMainFrame; }
+    // The window-placement store lives with the dialogs above this layer: the program hands in
+    // how it loads from and saves to the parameter database (start-up and exit call them).
+    using PlacementHook = std::function<void(platform::Database *)>;
+    void SetPlacementHooks(PlacementHook load, PlacementHook save) {
+        m_loadPlacements = std::move(load);
+        m_savePlacements = std::move(save);
+    }
     // The command-line arguments after the program name.
     void SetCommandLine(const QStringList &args) { m_commandLine = args; }
 
@@ -184,6 +191,8 @@ protected:
     IMainFrame *m_pMainFrame = nullptr;
     ILoginDialogs *m_pLoginDialogs = nullptr;
     QStringList m_commandLine;
+    PlacementHook m_loadPlacements;
+    PlacementHook m_savePlacements;
 
 private:
     bool OpenYearFileSteps(const QString &file);

@@ -3,6 +3,14 @@
 // operations have nothing to act on and do nothing.
 #include "forms/FormDataType.h"
 
+#include "app/FrameworkApp.h"
+#include "app/SysCsRecord.h"
+#include "platform/db/Database.h"
+
+namespace {
+constexpr int kCsListStyle = 1201;
+}
+
 CFormDataType::~CFormDataType() = default;
 
 void CFormDataType::Initialize() {
@@ -34,3 +42,49 @@ int CFormDataType::OpenSelectedForm(int /*nOpenMode*/, int /*nPropertiesOnly*/) 
 }
 
 void CFormDataType::RegisterLogQueryForm() {}
+
+bool CFormDataType::ReadListStyle(platform::Database *db, int nModuleNo, int &nStyle) {
+    if (!db || !db->IsOpen())
+        return false;
+    CSysCsRecord row;
+    if (CSysCsRecord(db).Find(kCsListStyle, nModuleNo, row) <= 0)
+        return false;
+    // The value is read as a decimal number as far as it goes ("7" and "7x" alike).
+    const QString text = row.CsVal.trimmed();
+    int value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = (value * 10 + (c.unicode() - '0')) & 0xFFFF;
+    }
+    nStyle = value & 3;
+    return true;
+}
+
+void CFormDataType::WriteListStyle(platform::Database *db, int nModuleNo, int nStyle) {
+    if (!db || !db->IsOpen())
+        return;
+    CSysCsRecord access(db);
+    CSysCsRecord row;
+    row.Set(kCsListStyle, nModuleNo, QString(), QString::number(nStyle & 3));
+    db->BeginTrans();
+    try {
+        access.Delete(kCsListStyle, nModuleNo);
+        access.Insert(row, nullptr, platform::dbFailOnError);
+        db->CommitTrans();
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
+}
+
+void CFormDataType::RestoreListStyle() {
+    int nStyle = 0;
+    if (m_pTemplateCtrl && ReadListStyle(GetSystemDatabase(), m_nModuleNo, nStyle))
+        SetTemplateListStyle(nStyle);
+}
+
+void CFormDataType::SaveListStyle() {
+    if (m_pTemplateCtrl)
+        WriteListStyle(GetSystemDatabase(), m_nModuleNo, GetTemplateListStyle());
+}

@@ -2,6 +2,8 @@
 // tab labels, their order in the module list, and the user's tab labels keyed by module number.
 #include "accounting/ZwDataType.h"
 #include "app/FrameworkApp.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
 #include "books/XmDataType.h"
 #include "payroll/GzDataType.h"
 #include "platform/settings/Paths.h"
@@ -142,4 +144,31 @@ TEST(ModuleListTest, TemplatesGoToTheDocumentManagerAndTheModuleIsListedOnce) {
     ASSERT_EQ(app.DocTemplates().size(), 2);
     EXPECT_EQ(app.DocTemplates()[0]->ResourceId(), 500);
     EXPECT_EQ(platform::GetShellApp(), &app);
+}
+
+TEST_F(ModuleDescriptorsTest, ListStyleRowsPerModule) {
+    platform::Database &db = Db(); // any database with SysCsTab will do
+    int style = -1;
+    EXPECT_FALSE(CFormDataType::ReadListStyle(&db, 1, style));
+    EXPECT_EQ(style, -1);
+    struct Case {
+        QString stored;
+        int style;
+    } cases[] = {{QStringLiteral("7"), 3},
+                 {QStringLiteral("1"), 1},
+                 {QStringLiteral("x"), 0},
+                 {QStringLiteral("6 "), 2}};
+    for (const Case &c : cases) {
+        db.Execute(QStringLiteral("DELETE FROM SysCsTab WHERE CS=1201"), platform::dbFailOnError);
+        db.Execute(
+            QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(1201,4,'','%1')").arg(c.stored),
+            platform::dbFailOnError);
+        ASSERT_TRUE(CFormDataType::ReadListStyle(&db, 4, style));
+        EXPECT_EQ(style, c.style) << c.stored.toStdString();
+        EXPECT_FALSE(CFormDataType::ReadListStyle(&db, 1, style));
+    }
+    CFormDataType::WriteListStyle(&db, 4, 6);
+    CFormDataType::WriteListStyle(&db, 4, 1);
+    EXPECT_EQ(CSysCsRecord(&db).GetValue(1201, 4), QStringLiteral("1"));
+    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=1201 AND CSN=4"), &db), 1);
 }
