@@ -34,13 +34,15 @@ TEST_F(PathsTest, SideFilesBesideWritableProgramElseInUserConfig) {
     QStandardPaths::setTestModeEnabled(true);
     SetProgramFolderOverride(program.path() + "/missing", "norvan");
     EXPECT_EQ(ParameterDatabasePath(), UserConfigFolder() + "/norvan.PST");
-    SetProgramFolderOverride(program.path(), "norvan");
+    EXPECT_NE(UserConfigFolder(), program.path());
+}
 
+TEST_F(PathsTest, ReadOnlyProgramFolderSendsSideFilesToUserConfig) {
+    QStandardPaths::setTestModeEnabled(true);
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     if (QFile probe(program.path() + "/w"); probe.open(QIODevice::WriteOnly))
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     EXPECT_EQ(ParameterDatabasePath(), UserConfigFolder() + "/norvan.PST");
-    EXPECT_NE(UserConfigFolder(), program.path());
 }
 
 TEST_F(PathsTest, ExtensionChecksIgnoreCase) {
