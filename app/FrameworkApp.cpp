@@ -462,7 +462,7 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
 void CFrameworkApp::CheckBusinessMonths() {
     platform::Database &db = m_loginSession.m_database;
     const int count = QueryCount(
-        QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Length(RTrim(CsVal))=8"), &db);
+        QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8"), &db);
     if (count != 13)
         CreateDefaultBusinessMonths(db, m_loginSession.GetYear());
 }
