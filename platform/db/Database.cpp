@@ -27,6 +27,8 @@ CachedStatement::~CachedStatement() {
 
 const TableDef *Database::Impl::Table(const QString &name) const {
     const QString key = name.toUpper();
+    if (key.startsWith(QLatin1String("SQLITE_")))
+        return nullptr; // SQLite's own tables are not the database's
     auto it = schema.find(key);
     if (it != schema.end())
         return it->second.get();
@@ -71,6 +73,7 @@ const TableDef *Database::Impl::Table(const QString &name) const {
 void Database::Impl::ForgetStatements() {
     lru.clear();
     index.clear();
+    fixedByShape.clear();
     schema.clear();
 }
 
@@ -82,33 +85,52 @@ PreparedCall Database::Impl::Prepare(const QString &sql) {
             call.literalTokens.push_back(int(i));
     const bool query = call.tokens.front().type == jet::Token::Ident &&
                        call.tokens.front().text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
-    // Queries are cached by shape, their literals bound as parameters; other statements by text.
-    const QString key = query ? jet::ShapeKey(call.tokens) : QLatin1Char('\x02') + sql;
-    auto it = index.find(key);
-    if (it != index.end()) {
-        const std::shared_ptr<CachedStatement> &c = it.value()->second;
-        bool same = !c->exactOnly || c->sql == sql;
-        for (size_t i = 0; same && i < c->translation.fixedLiterals.size(); ++i)
-            same = call.tokens[size_t(call.literalTokens[size_t(c->translation.fixedLiterals[i])])].text ==
-                   c->fixedValues[i];
-        if (same) {
+    // Queries are cached by shape with their literals bound as parameters, except the literals that
+    // shaped the translation (Like patterns, TOP n ...), whose values are part of the key. Other
+    // statements are cached by their text.
+    const auto keyOf = [&](const QString &shape, const std::vector<int> &fixed) {
+        QString key = shape;
+        for (int f : fixed)
+            key += QLatin1Char('\x03') + call.tokens[size_t(call.literalTokens[size_t(f)])].text;
+        return key;
+    };
+    QString shape, key;
+    if (query) {
+        shape = jet::ShapeKey(call.tokens);
+        auto f = fixedByShape.constFind(shape);
+        if (f != fixedByShape.constEnd())
+            key = keyOf(shape, *f);
+    } else {
+        key = QLatin1Char('\x02') + sql;
+    }
+    if (!key.isEmpty()) {
+        auto it = index.find(key);
+        if (it != index.end()) {
             lru.splice(lru.end(), lru, it.value());
-            call.statement = c;
+            call.statement = it.value()->second;
             return call;
         }
-        lru.erase(it.value());
-        index.erase(it);
     }
     auto c = std::make_shared<CachedStatement>();
     c->sql = sql;
     c->translation = jet::Translate(sql, call.tokens, [this](const QString &t) { return Table(t); });
-    bool bound = false;
-    for (const auto &s : c->translation.statements)
-        bound = bound || !s.params.empty();
-    c->exactOnly = !query || c->translation.kind != jet::Translation::Query;
-    for (int f : c->translation.fixedLiterals)
-        c->fixedValues.push_back(call.tokens[size_t(call.literalTokens[size_t(f)])].text);
+    if (query) {
+        // SELECT ... INTO writes its literals into the SQL: every literal is then part of the key.
+        std::vector<int> fixed = c->translation.fixedLiterals;
+        if (c->translation.kind != jet::Translation::Query) {
+            fixed.clear();
+            for (size_t i = 0; i < call.literalTokens.size(); ++i)
+                fixed.push_back(int(i));
+        }
+        key = keyOf(shape, fixed);
+        fixedByShape.insert(shape, std::move(fixed));
+    }
     c->prepared.resize(c->translation.statements.size(), nullptr);
+    auto old = index.find(key);
+    if (old != index.end()) {
+        lru.erase(old.value());
+        index.erase(old);
+    }
     lru.emplace_back(key, c);
     index.insert(key, std::prev(lru.end()));
     while (lru.size() > capacity) {

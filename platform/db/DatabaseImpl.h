@@ -17,9 +17,7 @@ namespace platform {
 // One translated statement with its prepared SQLite statements. Shared with the recordsets
 // reading it, so that leaving the cache never pulls a statement from under a reader.
 struct CachedStatement {
-    QString sql;    // the Jet text it was translated from
-    bool exactOnly; // its literals are written into the SQL: reusable for this very text only
-    std::vector<QString> fixedValues; // the values of the translation's fixed literals
+    QString sql; // the Jet text it was translated from
     jet::Translation translation;
     std::vector<sqlite3_stmt *> prepared; // one per translated statement, prepared on first use
     bool inUse = false;                   // the first prepared statement is stepped by a recordset
@@ -49,6 +47,8 @@ struct Database::Impl {
     std::list<std::pair<QString, std::shared_ptr<CachedStatement>>> lru;
     QHash<QString, std::list<std::pair<QString, std::shared_ptr<CachedStatement>>>::iterator> index;
     size_t capacity = 256;
+    // For each query shape, the literals whose values shaped its translation.
+    QHash<QString, std::vector<int>> fixedByShape;
 
     // Throws DbError when the statement cannot be translated.
     PreparedCall Prepare(const QString &sql);

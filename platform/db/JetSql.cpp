@@ -138,7 +138,7 @@ QString ShapeKey(const std::vector<Token> &tokens) {
         case Token::End:
             break;
         default:
-            key += t.text.toUpper() + QLatin1Char(' ');
+            key += t.text + QLatin1Char(' ');
         }
     }
     return key;
@@ -712,6 +712,28 @@ struct Scope {
     const Scope *outer = nullptr;
 };
 
+// A truth value: Jet gives -1 for true where SQLite gives 1.
+bool IsTruth(const Node &n) {
+    switch (n.kind) {
+    case Node::Between:
+    case Node::In:
+    case Node::Exists:
+    case Node::IsNull:
+    case Node::Like:
+        return true;
+    case Node::Unary:
+        return n.text == QLatin1String("NOT");
+    case Node::Binary:
+        return n.text == QLatin1String("=") || n.text == QLatin1String("<>") ||
+               n.text == QLatin1String("<") || n.text == QLatin1String(">") ||
+               n.text == QLatin1String("<=") || n.text == QLatin1String(">=") ||
+               n.text == QLatin1String("AND") || n.text == QLatin1String("OR") ||
+               n.text == QLatin1String("XOR");
+    default:
+        return false;
+    }
+}
+
 class Writer {
 public:
     Writer(const QString &sql, const SchemaLookup &schema, bool bindLiterals)
@@ -959,6 +981,19 @@ public:
         return n.text + QLatin1Char('(') + a.join(QLatin1Char(',')) + QLatin1Char(')');
     }
 
+    // An expression whose value is shown or stored: truth values as Jet writes them.
+    QString Value(const Node &n, const Scope *scope) {
+        const QString e = Expr(n, scope);
+        return IsTruth(n) ? QStringLiteral("(-%1)").arg(e) : e;
+    }
+
+    // Sorting and grouping by a computed text ignore case, as the text columns do.
+    QString Key(const Node &n, const Scope *scope) {
+        const QString e = Expr(n, scope);
+        return n.kind != Node::Col && TypeOf(n, scope) == VT::Text ? e + QStringLiteral(" COLLATE NOCASE")
+                                                                   : e;
+    }
+
     QString Expr(const Node &n, const Scope *scope) {
         switch (n.kind) {
         case Node::Num:
@@ -1138,13 +1173,13 @@ public:
                     values.push_back(item.expr.get());
             }
             for (size_t i = 0; i < values.size(); ++i) {
-                const QString e = Expr(*values[i], &scope);
+                const QString e = Value(*values[i], &scope);
                 items << (i < targets->size() ? FitText(e, (*targets)[i], targetTable) : e);
             }
         } else {
             for (size_t i = 0; i < s.items.size(); ++i) {
                 const SelectItem &item = s.items[i];
-                QString e = Expr(*item.expr, &scope);
+                QString e = Value(*item.expr, &scope);
                 if (item.expr->kind != Node::Star && (top || !item.alias.isEmpty()))
                     e += QStringLiteral(" AS ") + Quote(ColumnName(item, int(i)));
                 items << e;
@@ -1164,7 +1199,7 @@ public:
             for (const auto &e : s.groupBy) {
                 if (e->kind == Node::Num)
                     Fix(*e);
-                g << (e->kind == Node::Num ? e->text : Expr(*e, &scope));
+                g << (e->kind == Node::Num ? e->text : Key(*e, &scope));
             }
             out += QStringLiteral(" GROUP BY ") + g.join(QLatin1Char(','));
         }
@@ -1184,7 +1219,7 @@ public:
                     Fix(*item.expr);
                     e = item.expr->text;
                 } else {
-                    e = Expr(*item.expr, &scope);
+                    e = Key(*item.expr, &scope);
                 }
                 o << (item.desc ? e + QStringLiteral(" DESC") : e);
             }
@@ -1214,7 +1249,7 @@ public:
                 throw DbError(FieldTooSmallMessage(table + '.' + f->name, bytes, f->size), m_sql);
             return QuoteText(RTrimmed(value.text));
         }
-        return FitText(Expr(value, scope), f, table);
+        return FitText(Value(value, scope), f, table);
     }
 
     const QString &m_sql;

@@ -118,6 +118,9 @@ TEST_F(JetDialect, StatementsGiveJetResults) {
         {"SELECT 2+3*4, -2^2, 7 Mod 3 + 1, 7 \\ 2 * 2, 10/4, 1 & 2 + 3", "14|-4|2|1|2.5|15"},
         {"SELECT iif(Not 1=2 And 2>1 Or 1=0,'y','n')", "y"},
         {"SELECT KNO FROM SUBT WHERE CLAS=1 And (FZ='1' Or FZ='2') Or KNO='3' ORDER BY KNO", "2;3"},
+        // truth values read as Jet gives them; computed texts sort ignoring case
+        {"SELECT 1=1, 1=2, KNO Like '1*', FZN Is Null, Not 1=1 FROM SUBT WHERE KNO='1'", "-1|0|-1|0|0"},
+        {"SELECT Trim(FZN) FROM SUBT WHERE FZN<>'' ORDER BY Trim(FZN)", "kg;USD"},
         // TOP, DISTINCTROW, != and <>
         {"SELECT TOP 2 KNO FROM SUBT ORDER BY KNO", "1;1-10"},
         {"SELECT DISTINCTROW KNO FROM P0 WHERE KNO='1'", "1;1"},
