@@ -253,7 +253,8 @@ bool CFrameworkApp::InitInstance() {
         if (file.startsWith(QLatin1Char('-')) || (file.startsWith(QLatin1Char('/')) && file.size() == 2))
             return false;
     }
-    m_pMainFrame->ShowMaximized();
+    if (m_pMainFrame)
+        m_pMainFrame->ShowMaximized();
     if (!OpenYearFile(file))
         return false;
     RestoreModuleTab();
@@ -302,12 +303,16 @@ void CFrameworkApp::RestoreTemplateBoxPlacement() {
 }
 
 bool CFrameworkApp::OpenYearFile(const QString &file) {
+    const bool bRelogin = m_loginSession.IsOpen() && m_loginSession.m_database.IsOpen();
     try {
         return OpenYearFileSteps(file);
     } catch (const platform::DbError &e) {
-        // A file that fails after its checks must not end the program abnormally.
+        // A file that fails after its checks must not end the program abnormally: it goes as a
+        // file that cannot be opened goes, at start-up and on a re-login alike.
         ShowDbError(e);
         m_loginSession.CloseDatabase();
+        if (bRelogin)
+            QuitProgram(0);
         return false;
     }
 }
@@ -461,8 +466,8 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
 
 void CFrameworkApp::CheckBusinessMonths() {
     platform::Database &db = m_loginSession.m_database;
-    const int count = QueryCount(
-        QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8"), &db);
+    const int count =
+        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8"), &db);
     if (count != 13)
         CreateDefaultBusinessMonths(db, m_loginSession.GetYear());
 }
