@@ -34,8 +34,9 @@ MdiFrame::MdiFrame(QWidget *parent) : QMainWindow(parent), m_mdiArea(new QMdiAre
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(200);
     connect(m_idleTimer, &QTimer::timeout, this, [this]() {
+        // Menus are brought up to date as they open; only the visible bars need it here.
         if (isVisible() && !QApplication::activePopupWidget())
-            UpdateCommandUI();
+            UpdateToolBars();
     });
     m_idleTimer->start();
 
@@ -165,6 +166,10 @@ void MdiFrame::AddDockingBar(QDockWidget *bar, int barId, int dockBarId) {
 
 void MdiFrame::UpdateCommandUI() {
     UpdateActions(menuBar()->actions(), this);
+    UpdateToolBars();
+}
+
+void MdiFrame::UpdateToolBars() {
     for (QToolBar *bar : findChildren<QToolBar *>())
         if (!bar->isHidden())
             UpdateActions(bar->actions(), this);

@@ -60,6 +60,8 @@ public:
     // Runs every update handler of the menu bar, the tool bars and the status bar now (the
     // same happens at idle time).
     void UpdateCommandUI();
+    // The tool bars' part of it (what idle time runs).
+    void UpdateToolBars();
 
     // Called when the active document window changes.
     void OnChildActivated();
