@@ -1,10 +1,19 @@
 // A database file in the manner of the DAO layer the business code was designed for,
 // on SQLite.
 //
-// Statements are written in the Jet dialect (Like with * and ?, + joining texts, Left/Mid/
-// iif, SELECT TOP, Expr1000 names ...) and translated once per distinct text. Several running
-// copies may share one file: SQLite's locking with a busy timeout, writes in immediate
-// transactions.
+// Statements are written in the Jet dialect (Like with * ? # [a-z] [!x], + joining texts, Left/
+// Mid/iif, SELECT TOP, SELECT ... INTO, Expr1000 names ...) and translated to SQLite by
+// platform/db/JetSql.h. Each query shape is translated and prepared once and kept in a cache of
+// the most recently used statements; its literals are bound as parameters, so that a query run
+// again with other values costs no translation and no preparation.
+//
+// Several running copies may share one file: SQLite's locking with a busy timeout, every write
+// in an immediate transaction (Execute takes one of its own outside BeginTrans), never a lock of
+// our own.
+//
+// Texts in CHAR(n) columns are stored without trailing blanks and compared without regard to
+// case (see JetSql.h); a text longer than n GBK bytes is refused with a DbError and nothing of
+// the statement is written.
 #pragma once
 
 #include "platform/db/DbError.h"
@@ -69,26 +78,34 @@ public:
     // The path given to Open or Create.
     QString GetName() const;
 
-    // Runs one statement. With dbFailOnError a failure throws DbError carrying SQLite's message
-    // and the statement; without it a failure returns -1 and nothing is thrown (LastError() tells).
-    // Returns the number of rows affected.
+    // Runs one statement that changes data or structure. With dbFailOnError a failure throws
+    // DbError carrying SQLite's message and the statement; without it a failure returns -1 and
+    // nothing is thrown (LastError() tells). A failing statement writes nothing. A SELECT is not
+    // executed (it fails: recordsets open queries). Returns the number of rows affected (0 for a
+    // change of structure).
     int Execute(const QString &sql, int options = 0);
     int GetRecordsAffected() const;
     QString LastError() const;
 
-    // Workspace transactions; never nested. Writes inside take the write lock at BeginTrans.
+    // Workspace transactions; never nested. BeginTrans takes the write lock at once (waiting up
+    // to the busy timeout for another copy) and throws DbError when it cannot, or when a
+    // transaction is already open (a programming error). CommitTrans throws without an open
+    // transaction or when the commit fails (the transaction then stays open); Rollback without
+    // one does nothing.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
     bool InTransaction() const;
 
-    // User tables in the order the file lists them (SQLite's own and our internal ones hidden).
+    // User tables in the order the file lists them (SQLite's own hidden). Names compare without
+    // regard to case in HasTable and GetTableDef; field definitions report the Jet types as
+    // declared in CREATE TABLE.
     QStringList GetTableNames() const;
     // Throws DbError when the table does not exist.
     TableDef GetTableDef(const QString &table) const;
     bool HasTable(const QString &table) const;
 
-    // Busy timeout in milliseconds for sharing the file with other running copies.
+    // Busy timeout in milliseconds for sharing the file with other running copies (30 s unless set).
     void SetBusyTimeout(int ms);
 
     // For the layer's own recordsets; business code never calls SQLite.

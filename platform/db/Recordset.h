@@ -1,9 +1,14 @@
 // A read-only recordset over one SQL statement, read forward.
 //
-// Open runs the statement and makes the first row current. Values are read by column
-// position or by name (case-insensitive). Computed columns are named "Expr" + (1000 + their
-// position in the SELECT list). GetRecordCount is the number of rows visited so far: 1 after
-// Open on a non-empty result, all rows after MoveLast.
+// Open runs the statement and makes the first row current; the rows are stepped as the reader
+// moves, so only the current row is held. Values are read by column position or by name
+// (case-insensitive). Computed columns are named "Expr" + (1000 + their position in the SELECT
+// list). GetRecordCount is the number of rows visited so far: 0 for an empty result, 1 after
+// Open on a non-empty one, all rows after MoveLast (which steps to the end and leaves the last
+// row current); MoveFirst runs the statement again from its first row.
+//
+// NULL reads as 0, 0.0 and the empty text; IsNull tells. What the business code sees for NULL
+// is decided by the recordset class built on this one.
 #pragma once
 
 #include "platform/db/DbError.h"
