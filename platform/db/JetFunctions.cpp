@@ -226,6 +226,47 @@ void FnText(sqlite3_context *ctx, int, sqlite3_value **argv) {
     ResultText(ctx, s.left(n));
 }
 
+// A value written into a number column: numbers and number texts; anything else is refused as
+// Jet refuses it. Whole-number columns round halves to even and hold 32 bits.
+template <bool Whole> void FnFitNumber(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    const auto refuse = [&](const QString &msg) {
+        const QByteArray u = msg.toUtf8();
+        sqlite3_result_error(ctx, u.constData(), int(u.size()));
+        sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT);
+    };
+    double d = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+        if (!Whole)
+            return sqlite3_result_value(ctx, argv[0]);
+        d = double(sqlite3_value_int64(argv[0]));
+        break;
+    case SQLITE_FLOAT:
+        if (!Whole)
+            return sqlite3_result_value(ctx, argv[0]);
+        d = sqlite3_value_double(argv[0]);
+        break;
+    case SQLITE_TEXT: {
+        bool ok = false;
+        d = TextArg(argv[0]).trimmed().toDouble(&ok);
+        if (!ok)
+            return refuse(TypeMismatchMessage(TextArg(argv[1])));
+        break;
+    }
+    default:
+        return refuse(TypeMismatchMessage(TextArg(argv[1])));
+    }
+    if (!Whole)
+        return sqlite3_result_double(ctx, d);
+    const double r = RoundHalfEven(d);
+    if (r > 2147483647.0 || r < -2147483648.0)
+        return refuse(
+            QStringLiteral("Overflow: the value written into '%1' is too large.").arg(TextArg(argv[1])));
+    sqlite3_result_int64(ctx, sqlite3_int64(r));
+}
+
 void FnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
@@ -436,15 +477,34 @@ int RegisterFunctions(sqlite3 *db) {
         int args;
         Fn fn;
     } fns[] = {
-        {"jet_like", 2, FnLike},         {"jet_add", 2, FnAdd},           {"jet_text", 3, FnText},
-        {"jet_val", 1, FnVal},           {"jet_right", 2, FnRight},       {"jet_str", 1, FnStr},
-        {"jet_cstr", 1, FnCStr},         {"jet_instr", 2, FnInStr},       {"jet_instr", 3, FnInStr},
-        {"jet_instr", 4, FnInStr},       {"jet_space", 1, FnSpace},       {"jet_string", 2, FnString},
-        {"jet_int", 1, FnNumber<Floor>}, {"jet_fix", 1, FnNumber<Trunc>}, {"jet_sgn", 1, FnNumber<Sgn>},
-        {"jet_sqr", 1, FnNumber<Sqrt>},  {"jet_round", 1, FnRound},       {"jet_round", 2, FnRound},
-        {"jet_clng", 1, FnCLng},         {"jet_cdbl", 1, FnCDbl},         {"jet_strcomp", 2, FnStrComp},
-        {"jet_strcomp", 3, FnStrComp},   {"jet_chr", 1, FnChr},           {"jet_asc", 1, FnAsc},
-        {"jet_idiv", 2, FnIDiv},         {"jet_pow", 2, FnPow},
+        {"jet_like", 2, FnLike},
+        {"jet_add", 2, FnAdd},
+        {"jet_text", 3, FnText},
+        {"jet_whole", 2, FnFitNumber<true>},
+        {"jet_number", 2, FnFitNumber<false>},
+        {"jet_val", 1, FnVal},
+        {"jet_right", 2, FnRight},
+        {"jet_str", 1, FnStr},
+        {"jet_cstr", 1, FnCStr},
+        {"jet_instr", 2, FnInStr},
+        {"jet_instr", 3, FnInStr},
+        {"jet_instr", 4, FnInStr},
+        {"jet_space", 1, FnSpace},
+        {"jet_string", 2, FnString},
+        {"jet_int", 1, FnNumber<Floor>},
+        {"jet_fix", 1, FnNumber<Trunc>},
+        {"jet_sgn", 1, FnNumber<Sgn>},
+        {"jet_sqr", 1, FnNumber<Sqrt>},
+        {"jet_round", 1, FnRound},
+        {"jet_round", 2, FnRound},
+        {"jet_clng", 1, FnCLng},
+        {"jet_cdbl", 1, FnCDbl},
+        {"jet_strcomp", 2, FnStrComp},
+        {"jet_strcomp", 3, FnStrComp},
+        {"jet_chr", 1, FnChr},
+        {"jet_asc", 1, FnAsc},
+        {"jet_idiv", 2, FnIDiv},
+        {"jet_pow", 2, FnPow},
     };
     for (const auto &f : fns) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,

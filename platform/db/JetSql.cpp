@@ -3,6 +3,8 @@
 
 #include "platform/text/GbkText.h"
 
+#include <QRegularExpression>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -200,6 +202,10 @@ QString FieldTooSmallMessage(const QString &field, int bytes, int size) {
         .arg(field)
         .arg(bytes)
         .arg(size);
+}
+
+QString TypeMismatchMessage(const QString &field) {
+    return QStringLiteral("Data type mismatch: the value written into '%1' is not a number.").arg(field);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1174,7 +1180,7 @@ public:
             }
             for (size_t i = 0; i < values.size(); ++i) {
                 const QString e = Value(*values[i], &scope);
-                items << (i < targets->size() ? FitText(e, (*targets)[i], targetTable) : e);
+                items << (i < targets->size() ? Fit(e, *values[i], (*targets)[i], targetTable, &scope) : e);
             }
         } else {
             for (size_t i = 0; i < s.items.size(); ++i) {
@@ -1234,13 +1240,33 @@ public:
 
     // A value written into a column: texts of a CHAR(n) column are checked against n GBK bytes
     // and stored without trailing blanks.
-    QString FitText(const QString &value, const FieldDef *f, const QString &table) {
-        if (!f || f->type != JetType::Text)
-            return value;
-        return QStringLiteral("jet_text(%1,%2,%3)")
-            .arg(value)
-            .arg(f->size)
-            .arg(QuoteText(table + '.' + f->name));
+    static bool IsWholeNumberField(JetType t) {
+        return t == JetType::Long || t == JetType::Integer || t == JetType::Byte || t == JetType::Boolean;
+    }
+    static bool IsNumberField(JetType t) {
+        return IsWholeNumberField(t) || t == JetType::Double || t == JetType::Single ||
+               t == JetType::Currency;
+    }
+
+    // A value written into a column, fitted as Jet fits it: a text of a CHAR(n) column is checked
+    // against n GBK bytes and stored without trailing blanks; a number column takes numbers and
+    // number texts only, whole-number columns rounded as Jet rounds (halves to even).
+    QString Fit(const QString &sql, const Node &value, const FieldDef *f, const QString &table,
+                const Scope *scope) {
+        if (!f || value.kind == Node::Null)
+            return sql;
+        const QString field = QuoteText(table + '.' + f->name);
+        if (f->type == JetType::Text)
+            return QStringLiteral("jet_text(%1,%2,%3)").arg(sql).arg(f->size).arg(field);
+        if (!IsNumberField(f->type))
+            return sql;
+        const bool whole = IsWholeNumberField(f->type);
+        if (value.kind == Node::Num &&
+            (!whole || !value.text.contains(QRegularExpression(QStringLiteral("[.eE]")))))
+            return sql;
+        if (!whole && TypeOf(value, scope) == VT::Num)
+            return sql;
+        return QStringLiteral("%1(%2,%3)").arg(whole ? "jet_whole" : "jet_number", sql, field);
     }
     QString FitValue(const Node &value, const FieldDef *f, const QString &table, const Scope *scope) {
         if (f && f->type == JetType::Text && value.kind == Node::Text) {
@@ -1249,7 +1275,23 @@ public:
                 throw DbError(FieldTooSmallMessage(table + '.' + f->name, bytes, f->size), m_sql);
             return QuoteText(RTrimmed(value.text));
         }
-        return FitText(Value(value, scope), f, table);
+        if (f && IsWholeNumberField(f->type) && value.kind == Node::Num) {
+            const double d = std::nearbyint(value.text.toDouble());
+            if (d > 2147483647.0 || d < -2147483648.0)
+                throw DbError(QStringLiteral("Overflow: the value written into '%1' is too large.")
+                                  .arg(table + '.' + f->name),
+                              m_sql);
+        }
+        if (f && IsNumberField(f->type) && value.kind == Node::Text) {
+            bool ok = false;
+            const double d = value.text.trimmed().toDouble(&ok);
+            if (!ok)
+                throw DbError(TypeMismatchMessage(table + '.' + f->name), m_sql);
+            if (IsWholeNumberField(f->type))
+                return QString::number(qint64(std::nearbyint(d)));
+            return QString::number(d, 'g', 17);
+        }
+        return Fit(Value(value, scope), value, f, table, scope);
     }
 
     const QString &m_sql;

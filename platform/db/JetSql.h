@@ -69,5 +69,7 @@ JetType TypeOfDeclared(const QString &declared, int *size);
 
 // The text of a field too small for a value, as the database reports it.
 QString FieldTooSmallMessage(const QString &field, int bytes, int size);
+// The text of a value that a number field cannot take.
+QString TypeMismatchMessage(const QString &field);
 
 } // namespace platform::jet

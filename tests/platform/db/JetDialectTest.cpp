@@ -267,6 +267,45 @@ TEST_F(JetDialect, TextLongerThanItsColumnIsRefusedWholly) {
     EXPECT_EQ(db.Execute("Update SUBT Set FZ='1 ' Where KNO='2'"), -1);
 }
 
+TEST_F(JetDialect, NumberColumnsTakeNumbersAsJetConvertsThem) {
+    struct Case {
+        const char *sql;
+        const char *check;
+        const char *rows; // nullptr: refused, nothing written
+    } cases[] = {
+        {"Update SUBT Set CLAS='7' Where KNO='2'", "SELECT CLAS FROM SUBT WHERE KNO='2'", "7"},
+        {"Update SUBT Set CLAS=2.5 Where KNO='2'", "SELECT CLAS FROM SUBT WHERE KNO='2'", "2"},
+        {"Update SUBT Set CLAS=' 3.5 ' Where KNO='2'", "SELECT CLAS FROM SUBT WHERE KNO='2'", "4"},
+        {"Update SUBT Set CLAS=Val(Mid(KNO,3)) Where KNO='1-10'", "SELECT CLAS FROM SUBT WHERE KNO='1-10'",
+         "10"},
+        {"Update P0 Set MY='1.25' Where RN=2", "SELECT MY FROM P0 WHERE RN=2", "1.25"},
+        {"Update P0 Set MY=CER Where RN=2", "SELECT MY FROM P0 WHERE RN=2", "1"},
+        {"Update P0 Set MY=MY*2.5 Where RN=2", "SELECT MY FROM P0 WHERE RN=2", "2.5"},
+        {"Update P0 Set MY=KNO Where RN=2", "SELECT MY FROM P0 WHERE RN=2", nullptr},
+        {"Insert Into SUBT(KNO,CLAS) Values('9','abc')", "SELECT Count(*) FROM SUBT WHERE KNO='9'", nullptr},
+        {"Insert Into SUBT(KNO,CLAS) Values('9','')", "SELECT Count(*) FROM SUBT WHERE KNO='9'", nullptr},
+        {"Update SUBT Set CLAS=NA Where KNO='2' Or KNO='1-10'", "SELECT CLAS FROM SUBT WHERE KNO='1-10'",
+         nullptr},
+        {"Update SUBT Set CLAS=3000000000 Where KNO='2'", "SELECT CLAS FROM SUBT WHERE KNO='2'", nullptr},
+        {"Insert Into P0(KNO,RN) Select KNO,NA From SUBT", "SELECT Count(*) FROM P0", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString before = Rows(db, QString::fromUtf8(c.check));
+        try {
+            db.Execute(QString::fromUtf8(c.sql), dbFailOnError);
+            if (!c.rows)
+                ADD_FAILURE() << "accepted";
+            else
+                EXPECT_EQ(Rows(db, QString::fromUtf8(c.check)), QString::fromUtf8(c.rows));
+        } catch (const DbError &e) {
+            if (c.rows)
+                ADD_FAILURE() << e.Text().toStdString();
+            EXPECT_EQ(Rows(db, QString::fromUtf8(c.check)), before);
+        }
+    }
+}
+
 TEST_F(JetDialect, SameShapeWithOtherLiteralsGivesTheirOwnResults) {
     // Queries that differ only in literals share one translation; the literals that shape the
     // translation (patterns, TOP) must still be honoured.
