@@ -113,6 +113,7 @@ PreparedCall Database::Impl::Prepare(const QString &sql) {
     }
     auto c = std::make_shared<CachedStatement>();
     c->sql = sql;
+    ++stats.translated;
     c->translation = jet::Translate(sql, call.tokens, [this](const QString &t) { return Table(t); });
     if (query) {
         // SELECT ... INTO writes its literals into the SQL: every literal is then part of the key.
@@ -171,6 +172,7 @@ sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_st
     if (!ownCopy && c.prepared[i]) {
         st = c.prepared[i];
     } else {
+        ++stats.prepared;
         const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                           &st, nullptr);
         if (rc != SQLITE_OK) {
@@ -212,6 +214,7 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags) {
     }
     d->db = h;
     d->path = path;
+    d->stats = Database::StatementStats();
 }
 
 void Database::Open(const QString &path, bool readOnly) {
@@ -388,6 +391,10 @@ TableDef Database::GetTableDef(const QString &table) const {
     if (!def)
         throw DbError(QStringLiteral("Item not found in this collection: table '%1'.").arg(table));
     return *def;
+}
+
+Database::StatementStats Database::GetStatementStats() const {
+    return d->stats;
 }
 
 void Database::SetBusyTimeout(int ms) {

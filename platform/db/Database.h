@@ -105,6 +105,14 @@ public:
     TableDef GetTableDef(const QString &table) const;
     bool HasTable(const QString &table) const;
 
+    // How often statements were translated and prepared since Open or Create: the cache at work.
+    // A change of structure empties the cache.
+    struct StatementStats {
+        int translated = 0;
+        int prepared = 0;
+    };
+    StatementStats GetStatementStats() const;
+
     // Busy timeout in milliseconds for sharing the file with other running copies (30 s unless set).
     void SetBusyTimeout(int ms);
 

@@ -38,6 +38,7 @@ struct Database::Impl {
     int changes = 0;
     bool inTrans = false;
     QString lastError;
+    StatementStats stats;
 
     // Table definitions by upper-case name (null: no such table), dropped on every schema change.
     mutable std::unordered_map<QString, std::unique_ptr<TableDef>> schema;

@@ -131,6 +131,29 @@ TEST_F(RecordsetTest, ReadersOfOneStatementDoNotDisturbEachOther) {
     EXPECT_EQ(db.Execute("SELECT N FROM T"), -1); // a query is opened, never executed
 }
 
+TEST_F(RecordsetTest, EachStatementIsTranslatedAndPreparedOnce) {
+    const Database::StatementStats start = db.GetStatementStats();
+    int sum = 0, expected = 0;
+    for (int i = 0; i < 200; ++i) {
+        expected += std::min(i % 7, 5); // the NA of row 6 is NULL
+        Recordset rs(&db);
+        rs.Open(QStringLiteral("SELECT Count(*) FROM T WHERE N <= %1 And NA <> 'x%2'").arg(i % 7).arg(i));
+        sum += rs.GetLong(0);
+    }
+    EXPECT_EQ(sum, expected);
+    for (int i = 0; i < 10; ++i) {
+        Recordset rs(&db);
+        rs.Open(i % 2 ? "SELECT Count(*) FROM T WHERE NA Like 'r*'"
+                      : "SELECT Count(*) FROM T WHERE NA Like '[!r]*'");
+        EXPECT_EQ(rs.GetLong(0), i % 2 ? 5 : 0);
+    }
+    for (int i = 0; i < 3; ++i)
+        db.Execute("UPDATE T SET MY = MY + 1 WHERE N = 1", dbFailOnError);
+    const Database::StatementStats end = db.GetStatementStats();
+    EXPECT_EQ(end.translated - start.translated, 1 + 2 + 1);
+    EXPECT_EQ(end.prepared - start.prepared, 1 + 2 + 1);
+}
+
 TEST_F(RecordsetTest, TransactionsCommitRollBackAndNeverNest) {
     db.BeginTrans();
     EXPECT_TRUE(db.InTransaction());
