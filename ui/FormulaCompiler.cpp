@@ -157,7 +157,7 @@ using NodePtr = std::unique_ptr<FormulaNode>;
 
 class Compiler {
 public:
-    Compiler(const QString &text, int offset) : m_scan(text, offset), m_offset(offset) {}
+    Compiler(const QString &text, int offset, int depth) : m_scan(text, offset), m_depth(depth) {}
 
     NodePtr CompileAll(bool &needsContext) {
         NodePtr root;
@@ -195,19 +195,28 @@ private:
         return false;
     }
 
-    NodePtr MakeBinary(FormulaOp op, int pos, NodePtr a, NodePtr b) {
-        auto n = std::make_unique<FormulaNode>();
-        n->kind = FormulaNodeKind::Binary;
-        n->op = op;
-        n->pos = pos;
-        n->a = std::move(a);
-        n->b = std::move(b);
-        return n;
-    }
+    // A run of operands joined by the operators of one level, kept flat so that a long sum
+    // neither recurses deeply when it runs nor when it is destroyed.
+    struct ChainBuilder {
+        NodePtr first;
+        std::unique_ptr<FormulaNode> chain;
+        void Add(FormulaOp op, int pos, NodePtr operand) {
+            if (!chain) {
+                chain = std::make_unique<FormulaNode>();
+                chain->kind = FormulaNodeKind::Chain;
+                chain->pos = pos;
+                chain->operands.push_back(std::move(first));
+            }
+            chain->ops.push_back(op);
+            chain->opPos.push_back(pos);
+            chain->operands.push_back(std::move(operand));
+        }
+        NodePtr Take() { return chain ? std::move(chain) : std::move(first); }
+    };
 
     // One left-associative level: its operators are recognised by the token's text alone.
     template <typename Next, typename Match> NodePtr Level(Next next, Match match) {
-        NodePtr left = (this->*next)();
+        ChainBuilder b{(this->*next)(), nullptr};
         FormulaOp op;
         while (!m_failed && match(m_scan.tok.text, op)) {
             const int pos = m_scan.tok.pos;
@@ -216,9 +225,9 @@ private:
                 right = (this->*next)();
             else
                 right = ScanFailure(nullptr);
-            left = MakeBinary(op, pos, std::move(left), std::move(right));
+            b.Add(op, pos, std::move(right));
         }
-        return left;
+        return b.Take();
     }
 
     NodePtr Logical() {
@@ -277,17 +286,19 @@ private:
         });
     }
 
+    // Right-associative: the operands are read left to right and combined from the right.
     NodePtr Power() {
-        NodePtr left = Unary();
-        if (m_failed || !m_scan.tok.text.startsWith(u'^'))
-            return left;
-        const int pos = m_scan.tok.pos;
-        NodePtr right;
-        if (m_scan.Next())
-            right = Power();
-        else
-            right = ScanFailure(nullptr);
-        return MakeBinary(FormulaOp::Pow, pos, std::move(left), std::move(right));
+        ChainBuilder b{Unary(), nullptr};
+        while (!m_failed && m_scan.tok.text.startsWith(u'^')) {
+            const int pos = m_scan.tok.pos;
+            NodePtr right;
+            if (m_scan.Next())
+                right = Unary();
+            else
+                right = ScanFailure(nullptr);
+            b.Add(FormulaOp::Pow, pos, std::move(right));
+        }
+        return b.Take();
     }
 
     NodePtr Unary() {
@@ -307,10 +318,15 @@ private:
     NodePtr Primary() {
         const Token &t = m_scan.tok;
         if (t.kind == 1 && (t.text == u"(" || t.text == u"[")) {
+            // Nesting is bounded so that no formula text can exhaust the stack.
+            if (m_depth >= kMaxFormulaNesting)
+                return FailAfter(nullptr, CCaculate::kErrBracket, t.pos);
             NodePtr none;
             if (!Advance(none))
                 return none;
+            ++m_depth;
             NodePtr inner = Logical();
+            --m_depth;
             if (m_failed)
                 return inner;
             if (m_scan.tok.kind == 1 && (m_scan.tok.text == u")" || m_scan.tok.text == u"]")) {
@@ -384,7 +400,7 @@ private:
             FormulaArgument arg;
             arg.text = CCaculate::GetArgument(n->args, i, &start, &end);
             arg.blank = !CCaculate::HasText(arg.text);
-            arg.program = CompileFormula(arg.text, false, argsOffset + start);
+            arg.program = CompileFormula(arg.text, false, argsOffset + start, m_depth + 1);
             m_needsContext = m_needsContext || arg.program->needsContext;
             n->arguments.push_back(std::move(arg));
         }
@@ -392,7 +408,7 @@ private:
     }
 
     Scanner m_scan;
-    int m_offset;
+    int m_depth; // brackets and function calls around the text being compiled
     bool m_failed = false;
     bool m_needsContext = false;
 };
@@ -466,7 +482,8 @@ int TakeFormulaLabel(QString &text) {
     return 0;
 }
 
-std::shared_ptr<const FormulaProgram> CompileFormula(const QString &source, bool stripComments, int offset) {
+std::shared_ptr<const FormulaProgram> CompileFormula(const QString &source, bool stripComments, int offset,
+                                                     int depth) {
     auto program = std::make_shared<FormulaProgram>();
     program->source = source;
     program->stripsComments = stripComments;
@@ -488,7 +505,15 @@ std::shared_ptr<const FormulaProgram> CompileFormula(const QString &source, bool
         program->empty = true;
         return program;
     }
-    Compiler compiler(text, offset);
+    if (depth > kMaxFormulaNesting) {
+        auto fail = std::make_unique<FormulaNode>();
+        fail->kind = FormulaNodeKind::Fail;
+        fail->code = CCaculate::kErrBracket;
+        fail->pos = offset;
+        program->root = std::move(fail);
+        return program;
+    }
+    Compiler compiler(text, offset, depth);
     program->root = compiler.CompileAll(program->needsContext);
     return program;
 }

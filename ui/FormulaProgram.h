@@ -51,7 +51,7 @@ enum class FormulaNodeKind {
     External, // name, args: a function the base does not know
     Builtin,  // function, arguments
     Unary,    // op, a
-    Binary,   // op, a, b
+    Chain,    // operands joined by ops; a chain of "^" combines from the right
     Fail,     // a (run first when present), then fail with code
 };
 
@@ -73,6 +73,9 @@ struct FormulaNode {
     QString args;
     std::unique_ptr<FormulaNode> a, b;
     std::vector<FormulaArgument> arguments;
+    std::vector<std::unique_ptr<FormulaNode>> operands;
+    std::vector<FormulaOp> ops;
+    std::vector<int> opPos;
 };
 
 struct FormulaProgram {
@@ -89,7 +92,11 @@ struct FormulaProgram {
 };
 
 // Compiles text (after the comment steps when stripComments); offset is added to every position.
-std::shared_ptr<const FormulaProgram> CompileFormula(const QString &text, bool stripComments, int offset = 0);
+// Brackets and function calls may nest this deep; deeper fails with -1.
+inline constexpr int kMaxFormulaNesting = 200;
+
+std::shared_ptr<const FormulaProgram> CompileFormula(const QString &text, bool stripComments, int offset = 0,
+                                                     int depth = 0);
 
 // The built-in functions; the mathematical ones come first and take one number each.
 enum FormulaFunction {
@@ -147,7 +154,8 @@ struct FormulaRunner {
 
 private:
     bool Fail(int code, const FormulaNode *node);
-    bool Binary(const FormulaNode *node, FormulaValue &left, const FormulaValue &right);
+    bool FailAt(int code, int pos);
+    bool Binary(FormulaOp op, int pos, FormulaValue &left, const FormulaValue &right);
     bool Builtin(const FormulaNode *node, FormulaValue &out);
     bool Argument(const FormulaNode *node, int index, FormulaValue &out);
     bool NumberArgument(const FormulaNode *node, int index, FormulaValue &out);

@@ -55,7 +55,21 @@ bool FormulaRunner::Fail(int code, const FormulaNode *node) {
     return false;
 }
 
+namespace {
+
+// Formulas evaluated inside formulas (arguments, variables, a subclass's functions) on this
+// thread; bounded like the nesting of one text so that no chain of them exhausts the stack.
+thread_local int t_runDepth = 0;
+
+struct RunDepth {
+    RunDepth() { ++t_runDepth; }
+    ~RunDepth() { --t_runDepth; }
+};
+
+} // namespace
+
 bool FormulaRunner::Run(const FormulaProgram &program, FormulaValue &out) {
+    RunDepth depth;
     out = FormulaValue();
     out.text.clear();
     ev.m_strBraceText.clear();
@@ -72,6 +86,8 @@ bool FormulaRunner::Run(const FormulaProgram &program, FormulaValue &out) {
     }
     if (program.empty || !program.root)
         return true;
+    if (t_runDepth > kMaxFormulaNesting)
+        return Fail(CCaculate::kErrBracket, nullptr);
     return Eval(program.root.get(), out);
 }
 
@@ -118,13 +134,31 @@ bool FormulaRunner::Eval(const FormulaNode *node, FormulaValue &out) {
             out = FormulaValue::Canonical(std::fabs(x) <= kTolerance ? 1.0 : 0.0);
         return true;
     }
-    case FormulaNodeKind::Binary: {
-        if (!Eval(node->a.get(), out))
+    case FormulaNodeKind::Chain: {
+        const size_t n = node->operands.size();
+        if (node->ops.front() == FormulaOp::Pow) {
+            std::vector<FormulaValue> values(n);
+            for (size_t i = 0; i < n; ++i)
+                if (!Eval(node->operands[i].get(), values[i]))
+                    return false;
+            out = values[n - 1];
+            for (size_t i = n - 1; i-- > 0;) {
+                FormulaValue left = values[i];
+                if (!Binary(FormulaOp::Pow, node->opPos[i], left, out))
+                    return false;
+                out = left;
+            }
+            return true;
+        }
+        if (!Eval(node->operands[0].get(), out))
             return false;
         FormulaValue right;
-        if (!Eval(node->b.get(), right))
-            return false;
-        return Binary(node, out, right);
+        for (size_t i = 1; i < n; ++i) {
+            if (!Eval(node->operands[i].get(), right) ||
+                !Binary(node->ops[i - 1], node->opPos[i - 1], out, right))
+                return false;
+        }
+        return true;
     }
     case FormulaNodeKind::Fail:
         if (node->a && !Eval(node->a.get(), out))
@@ -134,16 +168,20 @@ bool FormulaRunner::Eval(const FormulaNode *node, FormulaValue &out) {
     return false;
 }
 
-bool FormulaRunner::Binary(const FormulaNode *node, FormulaValue &left, const FormulaValue &right) {
-    const FormulaOp op = node->op;
+bool FormulaRunner::FailAt(int code, int pos) {
+    ev.SetError(code, pos);
+    return false;
+}
+
+bool FormulaRunner::Binary(FormulaOp op, int pos, FormulaValue &left, const FormulaValue &right) {
     auto numberOf = [](const FormulaValue &v) {
         return v.type == CCaculate::kNumber ? v.num : CCaculate::ScanNumber(v.text);
     };
     if (op == FormulaOp::Div && std::fabs(numberOf(right)) < kTolerance)
-        return Fail(CCaculate::kErrDivideByZero, node);
+        return FailAt(CCaculate::kErrDivideByZero, pos);
     if (op == FormulaOp::Pow && std::fabs(numberOf(left)) < kTolerance &&
         std::fabs(numberOf(right)) < kTolerance)
-        return Fail(CCaculate::kErrPower, node);
+        return FailAt(CCaculate::kErrPower, pos);
 
     if (left.type == CCaculate::kNumber && right.type == CCaculate::kNumber) {
         const double l = left.num, r = right.num;
@@ -193,8 +231,8 @@ bool FormulaRunner::Binary(const FormulaNode *node, FormulaValue &left, const Fo
         }
         if (!std::isfinite(v)) {
             // A negative base with a fractional exponent has no value; anything else overflowed.
-            return Fail(op == FormulaOp::Pow && std::isnan(v) ? CCaculate::kErrDomain : CCaculate::kErrNumber,
-                        node);
+            return FailAt(
+                op == FormulaOp::Pow && std::isnan(v) ? CCaculate::kErrDomain : CCaculate::kErrNumber, pos);
         }
         left = FormulaValue::Canonical(CanonicalValue(v));
         return true;
@@ -208,7 +246,7 @@ bool FormulaRunner::Binary(const FormulaNode *node, FormulaValue &left, const Fo
     case FormulaOp::Pow:
     case FormulaOp::And:
     case FormulaOp::Or:
-        return Fail(CCaculate::kErrType, node);
+        return FailAt(CCaculate::kErrType, pos);
     case FormulaOp::Add:
         left = FormulaValue::FromText(l + r, CCaculate::kText);
         return true;

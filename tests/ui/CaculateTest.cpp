@@ -173,6 +173,32 @@ TEST(CaculateTest, EveryErrorCode) {
         CheckCase(ev, c);
 }
 
+// Long and deeply nested texts neither overflow the stack nor change the results.
+TEST(CaculateTest, LongAndDeepFormulas) {
+    CCaculate ev;
+    QString result;
+    int type = 0;
+    QStringList ones(100000, U("1"));
+    ASSERT_TRUE(ev.Evaluate(result, &type, ones.join(u'+')));
+    EXPECT_EQ(result, U("100000"));
+    QStringList twos(20000, U("1"));
+    twos.prepend(U("2"));
+    ASSERT_TRUE(ev.Evaluate(result, &type, twos.join(u'^')));
+    EXPECT_EQ(result, U("2"));
+
+    const QString deep = QString(150, u'(') + U("7") + QString(150, u')');
+    ASSERT_TRUE(ev.Evaluate(result, &type, deep));
+    EXPECT_EQ(result, U("7"));
+    const QString tooDeep = QString(100000, u'(') + U("7") + QString(100000, u')');
+    EXPECT_FALSE(ev.Evaluate(result, &type, tooDeep));
+    EXPECT_EQ(ev.m_nError, -1);
+    QString calls = U("7");
+    for (int i = 0; i < 5000; ++i)
+        calls = U("abs(") + calls + u')';
+    EXPECT_FALSE(ev.Evaluate(result, &type, calls));
+    EXPECT_EQ(ev.m_nError, -1);
+}
+
 TEST(CaculateTest, ErrorTexts) {
     const struct {
         int code;
