@@ -898,7 +898,7 @@ public:
             name.chop(1);
         QStringList a;
         for (const auto &arg : n.args)
-            a << Expr(*arg, scope);
+            a << Value(*arg, scope);
         const auto need = [&](int lo, int hi) {
             if (a.size() < lo || a.size() > hi)
                 throw DbError(
@@ -1080,16 +1080,25 @@ public:
             }
             if (op == QLatin1String("+")) {
                 const VT a = TypeOf(l, scope), b = TypeOf(r, scope);
-                const QString x = Expr(l, scope), y = Expr(r, scope);
+                const QString x = Value(l, scope), y = Value(r, scope);
                 if (a == VT::Text && b == VT::Text)
                     return QStringLiteral("(%1 || %2)").arg(x, y);
                 if (a == VT::Num || b == VT::Num || a == VT::Null || b == VT::Null)
                     return QStringLiteral("(%1 + %2)").arg(x, y);
                 return QStringLiteral("jet_add(%1,%2)").arg(x, y);
             }
-            const QString x = Expr(l, scope), y = Expr(r, scope);
-            if (op == QLatin1String("&"))
-                return QStringLiteral("(coalesce(%1,'') || coalesce(%2,''))").arg(x, y);
+            const bool logic =
+                op == QLatin1String("AND") || op == QLatin1String("OR") || op == QLatin1String("XOR");
+            const QString x = logic ? Expr(l, scope) : Value(l, scope);
+            const QString y = logic ? Expr(r, scope) : Value(r, scope);
+            if (op == QLatin1String("&")) {
+                // & writes numbers as Jet writes them (2, not 2.0) and takes NULL as the empty text.
+                const auto text = [&](const Node &n, const QString &e) {
+                    return TypeOf(n, scope) == VT::Text ? QStringLiteral("coalesce(%1,'')").arg(e)
+                                                        : QStringLiteral("coalesce(jet_cstr(%1),'')").arg(e);
+                };
+                return QStringLiteral("(%1 || %2)").arg(text(l, x), text(r, y));
+            }
             if (op == QLatin1String("MOD"))
                 return QStringLiteral("(%1 % %2)").arg(x, y);
             if (op == QLatin1String("\\"))

@@ -91,6 +91,7 @@ TEST_F(JetDialect, StatementsGiveJetResults) {
         {"SELECT iif(CLAS>1,NA,KNO)+'!' FROM SUBT WHERE KNO='2'", "2!"},
         {"SELECT FZN+'x' FROM SUBT WHERE KNO='3'", "<null>"},
         {"SELECT KNO & '/' & CLAS & FZN FROM SUBT WHERE KNO='3'", "3/1"},
+        {"SELECT 2.0 & '|' & 2.5 & '|' & (1=1)", "2|2.5|-1"},
         // functions
         {"SELECT Left('abcdef',2), Right('abcdef',2), Right('ab',5), Right('ab',0)", "ab|ef|ab|"},
         {"SELECT Mid('abcdef',2), Mid('abcdef',2,3), Len('abc'), Len(KNO) FROM SUBT WHERE KNO='1-10'",
