@@ -131,6 +131,18 @@ TEST_F(RecordsetTest, ReadersOfOneStatementDoNotDisturbEachOther) {
     EXPECT_EQ(db.Execute("SELECT N FROM T"), -1); // a query is opened, never executed
 }
 
+TEST_F(RecordsetTest, ClosingTheDatabaseUnderAnOpenReaderIsSafe) {
+    auto rs = std::make_unique<Recordset>(&db);
+    rs->Open("SELECT N FROM T ORDER BY N");
+    db.Close();
+    EXPECT_FALSE(db.IsOpen());
+    rs.reset();
+    db.Open(path());
+    Recordset again(&db);
+    again.Open("SELECT N FROM T ORDER BY N");
+    EXPECT_EQ(again.GetLong(0), 1);
+}
+
 TEST_F(RecordsetTest, EachStatementIsTranslatedAndPreparedOnce) {
     const Database::StatementStats start = db.GetStatementStats();
     int sum = 0, expected = 0;
