@@ -53,6 +53,36 @@ double ReadPlain(const char *begin, const char *end) {
 
 } // namespace
 
+namespace {
+
+// value rounded to six decimals exactly as printing it with "%.6f" and reading it back does,
+// without the text: r / 1e6 with r the nearest integer to value * 1e6. The product's exact
+// rounding error (Dekker's product; 1e6 needs no splitting) gives the residual that decides the
+// nearest integer; the rare values that lie too close to a half to decide that way go the
+// printed way. FALSE: not decided here.
+bool RoundMillionths(double value, double &rounded) {
+    if (!(std::fabs(value) < 1e9))
+        return false;
+    const double p = value * 1e6;
+    const double c = 134217729.0 * value; // 2^27 + 1
+    const double hi = c - (c - value);
+    const double lo = value - hi;
+    const double err = (hi * 1e6 - p) + lo * 1e6;
+    const double r0 = std::floor(p + 0.5);
+    const double e = (p - r0) + err;
+    if (std::fabs(std::fabs(e) - 0.5) < 1e-6)
+        return false;
+    double r = r0;
+    if (e > 0.5)
+        r += 1;
+    else if (e < -0.5)
+        r -= 1;
+    rounded = r / 1e6;
+    return true;
+}
+
+} // namespace
+
 double CanonicalValue(double value) {
     if (!std::isfinite(value))
         return value;
@@ -62,9 +92,11 @@ double CanonicalValue(double value) {
     } else {
         // Half away from zero, binary values a hair below a half included.
         const double nudged = value >= 0 ? value + 1e-10 : value - 1e-10;
-        char buf[400];
-        const int len = FixedSix(nudged, buf, sizeof buf);
-        rounded = ReadPlain(buf, buf + len);
+        if (!RoundMillionths(nudged, rounded)) {
+            char buf[400];
+            const int len = FixedSix(nudged, buf, sizeof buf);
+            rounded = ReadPlain(buf, buf + len);
+        }
     }
     return std::fabs(rounded) <= kTolerance ? 0.0 : rounded;
 }

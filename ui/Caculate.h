@@ -85,8 +85,8 @@ public:
     virtual void TakeErrorFrom(const CCaculate *other);
     // Checks or loads a subclass's context before a series of evaluations.
     virtual bool CheckSettings();
-    // A fresh evaluator of the same class with its switches off (the "runtime class" of the
-    // design). Every subclass overrides it.
+    // A fresh evaluator of the same class with its switches off, for evaluating parts of a
+    // formula on an evaluator of the caller's kind. Every subclass overrides it.
     virtual std::unique_ptr<CCaculate> CreateSameKind() const;
 
     // --- Evaluation ------------------------------------------------------------------------

@@ -471,6 +471,16 @@ TEST(CaculateTest, CanonicalNumberTextMatchesAmountText) {
     for (double v : exact)
         EXPECT_EQ(CCaculate::CanonicalNumberText(v), FormatAmount(v, 0, 0, 6).remove(u',')) << v;
 
+    // Results of operations carry exactly the value their canonical text reads back as.
+    std::uniform_int_distribution<int> numerator(-10000000, 10000000), divisor(1, 9999);
+    CCaculate ev;
+    for (int i = 0; i < 20000; ++i) {
+        const int a = numerator(rng), b = divisor(rng);
+        double value = 0;
+        ASSERT_TRUE(ev.EvaluateNumber(&value, QStringLiteral("%1/%2").arg(a).arg(b)));
+        ASSERT_EQ(value, TextToDouble(FormatAmount(double(a) / b, 0, 0, 6).remove(u','))) << a << "/" << b;
+    }
+
     EXPECT_EQ(CCaculate::ScanNumber(U(" 12.5abc")), 12.5);
     EXPECT_EQ(CCaculate::ScanNumber(U("+3")), 3);
     EXPECT_EQ(CCaculate::ScanNumber(U("-.5")), -0.5);
