@@ -5,7 +5,10 @@
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/JetFunctions.h"
 
+#include "platform/text/GbkText.h"
+
 #include <QFileInfo>
+#include <cmath>
 
 namespace platform {
 
@@ -79,31 +82,24 @@ void Database::Impl::ForgetStatements() {
 
 PreparedCall Database::Impl::Prepare(const QString &sql) {
     PreparedCall call;
+    call.sql = sql;
     call.tokens = jet::Tokenize(sql);
     for (size_t i = 0; i < call.tokens.size(); ++i)
         if (call.tokens[i].literal >= 0)
             call.literalTokens.push_back(int(i));
-    const bool query = call.tokens.front().type == jet::Token::Ident &&
-                       call.tokens.front().text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
-    // Queries are cached by shape with their literals bound as parameters, except the literals that
-    // shaped the translation (Like patterns, TOP n ...), whose values are part of the key. Other
-    // statements are cached by their text.
+    // Statements are cached by shape with their literals bound as parameters, except the literals
+    // that shaped the translation (Like patterns, TOP n ...), whose values are part of the key.
     const auto keyOf = [&](const QString &shape, const std::vector<int> &fixed) {
         QString key = shape;
         for (int f : fixed)
             key += QLatin1Char('\x03') + call.tokens[size_t(call.literalTokens[size_t(f)])].text;
         return key;
     };
-    QString shape, key;
-    if (query) {
-        shape = jet::ShapeKey(call.tokens);
-        auto f = fixedByShape.constFind(shape);
-        if (f != fixedByShape.constEnd())
-            key = keyOf(shape, *f);
-    } else {
-        key = QLatin1Char('\x02') + sql;
-    }
-    if (!key.isEmpty()) {
+    const QString shape = jet::ShapeKey(call.tokens);
+    QString key;
+    auto f = fixedByShape.constFind(shape);
+    if (f != fixedByShape.constEnd()) {
+        key = keyOf(shape, *f);
         auto it = index.find(key);
         if (it != index.end()) {
             lru.splice(lru.end(), lru, it.value());
@@ -112,20 +108,18 @@ PreparedCall Database::Impl::Prepare(const QString &sql) {
         }
     }
     auto c = std::make_shared<CachedStatement>();
-    c->sql = sql;
     ++stats.translated;
     c->translation = jet::Translate(sql, call.tokens, [this](const QString &t) { return Table(t); });
-    if (query) {
-        // SELECT ... INTO writes its literals into the SQL: every literal is then part of the key.
-        std::vector<int> fixed = c->translation.fixedLiterals;
-        if (c->translation.kind != jet::Translation::Query) {
-            fixed.clear();
-            for (size_t i = 0; i < call.literalTokens.size(); ++i)
-                fixed.push_back(int(i));
-        }
-        key = keyOf(shape, fixed);
-        fixedByShape.insert(shape, std::move(fixed));
+    // Changes of structure (SELECT ... INTO among them) write their literals into the SQL: every
+    // literal is then part of the key.
+    std::vector<int> fixed = c->translation.fixedLiterals;
+    if (c->translation.kind == jet::Translation::Schema) {
+        fixed.clear();
+        for (size_t i = 0; i < call.literalTokens.size(); ++i)
+            fixed.push_back(int(i));
     }
+    key = keyOf(shape, fixed);
+    fixedByShape.insert(shape, std::move(fixed));
     c->prepared.resize(c->translation.statements.size(), nullptr);
     auto old = index.find(key);
     if (old != index.end()) {
@@ -145,9 +139,23 @@ PreparedCall Database::Impl::Prepare(const QString &sql) {
 void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
     const auto &params = call.statement->translation.statements[i].params;
     for (size_t p = 0; p < params.size(); ++p) {
-        const jet::Token &t = call.tokens[size_t(call.literalTokens[size_t(params[p].literal)])];
+        const jet::BoundLiteral &b = params[p];
+        const jet::Token &t = call.tokens[size_t(call.literalTokens[size_t(b.literal)])];
         const int n = int(p + 1);
-        if (t.type == jet::Token::Number) {
+        if (b.fit == jet::BoundLiteral::Whole || b.fit == jet::BoundLiteral::Number) {
+            bool ok = false;
+            const double d = t.text.trimmed().toDouble(&ok);
+            if (!ok)
+                throw DbError(jet::TypeMismatchMessage(b.field), call.sql);
+            if (b.fit == jet::BoundLiteral::Number) {
+                sqlite3_bind_double(st, n, d);
+                continue;
+            }
+            const double r = std::nearbyint(d); // halves to even, as Jet rounds
+            if (r > 2147483647.0 || r < -2147483648.0)
+                throw DbError(jet::OverflowMessage(b.field), call.sql);
+            sqlite3_bind_int64(st, n, sqlite3_int64(r));
+        } else if (t.type == jet::Token::Number) {
             bool ok = false;
             const qlonglong v = t.text.toLongLong(&ok);
             if (ok)
@@ -156,7 +164,12 @@ void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
                 sqlite3_bind_double(st, n, t.text.toDouble());
         } else {
             QString s = t.text;
-            if (params[p].rtrim)
+            if (b.fit == jet::BoundLiteral::Text) {
+                const int bytes = GbkLength(s);
+                if (b.size > 0 && bytes > b.size)
+                    throw DbError(jet::FieldTooSmallMessage(b.field, bytes, b.size), call.sql);
+            }
+            if (b.fit != jet::BoundLiteral::Plain)
                 while (s.endsWith(QLatin1Char(' ')))
                     s.chop(1);
             sqlite3_bind_text16(st, n, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
@@ -178,14 +191,22 @@ sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_st
         if (rc != SQLITE_OK) {
             const QString msg = Error();
             sqlite3_finalize(st);
-            throw DbError(msg, c.sql, rc);
+            throw DbError(msg, call.sql, rc);
         }
         if (ownCopy)
             *owned = st;
         else
             c.prepared[i] = st;
     }
-    Bind(call, i, st);
+    try {
+        Bind(call, i, st);
+    } catch (...) {
+        if (ownCopy) {
+            sqlite3_finalize(st);
+            *owned = nullptr;
+        }
+        throw;
+    }
     return st;
 }
 

@@ -17,7 +17,6 @@ namespace platform {
 // One translated statement with its prepared SQLite statements. Shared with the recordsets
 // reading it, so that leaving the cache never pulls a statement from under a reader.
 struct CachedStatement {
-    QString sql; // the Jet text it was translated from
     jet::Translation translation;
     std::vector<sqlite3_stmt *> prepared; // one per translated statement, prepared on first use
     bool inUse = false;                   // the first prepared statement is stepped by a recordset
@@ -27,6 +26,7 @@ struct CachedStatement {
 
 // A statement ready to run: the cached translation and the literal values of this text.
 struct PreparedCall {
+    QString sql; // the text as the caller wrote it, for error messages
     std::shared_ptr<CachedStatement> statement;
     std::vector<jet::Token> tokens;
     std::vector<int> literalTokens; // literal ordinal -> index into tokens
@@ -54,7 +54,7 @@ struct Database::Impl {
     // Throws DbError when the statement cannot be translated.
     PreparedCall Prepare(const QString &sql);
     // The prepared SQLite statement i of a call, with this call's literals bound.
-    // Throws DbError when SQLite refuses the statement.
+    // Throws DbError when SQLite refuses the statement or a literal does not fit its column.
     sqlite3_stmt *Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned = nullptr);
     void Bind(PreparedCall &call, size_t i, sqlite3_stmt *st);
     void ForgetStatements();

@@ -262,8 +262,7 @@ template <bool Whole> void FnFitNumber(sqlite3_context *ctx, int, sqlite3_value 
         return sqlite3_result_double(ctx, d);
     const double r = RoundHalfEven(d);
     if (r > 2147483647.0 || r < -2147483648.0)
-        return refuse(
-            QStringLiteral("Overflow: the value written into '%1' is too large.").arg(TextArg(argv[1])));
+        return refuse(OverflowMessage(TextArg(argv[1])));
     sqlite3_result_int64(ctx, sqlite3_int64(r));
 }
 

@@ -3,7 +3,6 @@
 
 #include "platform/text/GbkText.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -202,6 +201,10 @@ QString FieldTooSmallMessage(const QString &field, int bytes, int size) {
         .arg(field)
         .arg(bytes)
         .arg(size);
+}
+
+QString OverflowMessage(const QString &field) {
+    return QStringLiteral("Overflow: the value written into '%1' is too large.").arg(field);
 }
 
 QString TypeMismatchMessage(const QString &field) {
@@ -847,13 +850,13 @@ public:
     QString Literal(const Node &n, bool rtrim) {
         if (n.kind == Node::Num) {
             if (m_bind && n.literal >= 0) {
-                m_params.push_back({n.literal, false});
+                m_params.push_back({n.literal, BoundLiteral::Plain, 0, QString()});
                 return QStringLiteral("?");
             }
             return n.text;
         }
         if (m_bind && n.literal >= 0) {
-            m_params.push_back({n.literal, rtrim});
+            m_params.push_back({n.literal, rtrim ? BoundLiteral::RTrim : BoundLiteral::Plain, 0, QString()});
             return QStringLiteral("?");
         }
         return QuoteText(rtrim ? RTrimmed(n.text) : n.text);
@@ -1270,14 +1273,30 @@ public:
         if (!IsNumberField(f->type))
             return sql;
         const bool whole = IsWholeNumberField(f->type);
-        if (value.kind == Node::Num &&
-            (!whole || !value.text.contains(QRegularExpression(QStringLiteral("[.eE]")))))
+        const bool integral = !value.text.contains(QLatin1Char('.')) &&
+                              !value.text.contains(QLatin1Char('e')) &&
+                              !value.text.contains(QLatin1Char('E'));
+        if (value.kind == Node::Num && (!whole || integral))
             return sql;
         if (!whole && TypeOf(value, scope) == VT::Num)
             return sql;
         return QStringLiteral("%1(%2,%3)").arg(whole ? "jet_whole" : "jet_number", sql, field);
     }
     QString FitValue(const Node &value, const FieldDef *f, const QString &table, const Scope *scope) {
+        if (m_bind && f && value.literal >= 0) {
+            // A literal is bound and fitted to its column when the statement runs.
+            const QString field = table + '.' + f->name;
+            if (f->type == JetType::Text && value.kind == Node::Text) {
+                m_params.push_back({value.literal, BoundLiteral::Text, f->size, field});
+                return QStringLiteral("?");
+            }
+            if (IsNumberField(f->type) && (value.kind == Node::Text || IsWholeNumberField(f->type))) {
+                m_params.push_back({value.literal,
+                                    IsWholeNumberField(f->type) ? BoundLiteral::Whole : BoundLiteral::Number,
+                                    0, field});
+                return QStringLiteral("?");
+            }
+        }
         if (f && f->type == JetType::Text && value.kind == Node::Text) {
             const int bytes = GbkLength(value.text);
             if (f->size > 0 && bytes > f->size)
@@ -1287,9 +1306,7 @@ public:
         if (f && IsWholeNumberField(f->type) && value.kind == Node::Num) {
             const double d = std::nearbyint(value.text.toDouble());
             if (d > 2147483647.0 || d < -2147483648.0)
-                throw DbError(QStringLiteral("Overflow: the value written into '%1' is too large.")
-                                  .arg(table + '.' + f->name),
-                              m_sql);
+                throw DbError(OverflowMessage(table + '.' + f->name), m_sql);
         }
         if (f && IsNumberField(f->type) && value.kind == Node::Text) {
             bool ok = false;
@@ -1350,7 +1367,7 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
     Parser p(sql, tokens);
     Translation tr;
     const bool isSelect = p.IsKw("SELECT");
-    Writer w(sql, schema, isSelect);
+    Writer w(sql, schema, true);
     const auto finish = [&](QString out) {
         tr.statements.push_back(SqliteStatement{out.toUtf8(), std::move(w.m_params)});
         w.m_params.clear();

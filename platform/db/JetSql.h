@@ -37,8 +37,14 @@ QString ShapeKey(const std::vector<Token> &tokens);
 
 // Where a bound parameter takes its value from.
 struct BoundLiteral {
+    // How the value is fitted before it is bound: as written; without trailing blanks (a text
+    // compared with text); checked against the GBK size of a CHAR(n) column and right-trimmed;
+    // converted for a whole-number or another number column.
+    enum Fit : unsigned char { Plain, RTrim, Text, Whole, Number };
     int literal = -1; // index into the statement's literals
-    bool rtrim = false;
+    Fit fit = Plain;
+    int size = 0;  // Text: n of CHAR(n)
+    QString field; // Text, Whole, Number: "TABLE.COLUMN" for the error message
 };
 
 struct SqliteStatement {
@@ -71,5 +77,7 @@ JetType TypeOfDeclared(const QString &declared, int *size);
 QString FieldTooSmallMessage(const QString &field, int bytes, int size);
 // The text of a value that a number field cannot take.
 QString TypeMismatchMessage(const QString &field);
+// The text of a number too large for a whole-number field.
+QString OverflowMessage(const QString &field);
 
 } // namespace platform::jet

@@ -160,7 +160,8 @@ TEST_F(RecordsetTest, EachStatementIsTranslatedAndPreparedOnce) {
         EXPECT_EQ(rs.GetLong(0), i % 2 ? 5 : 0);
     }
     for (int i = 0; i < 3; ++i)
-        db.Execute("UPDATE T SET MY = MY + 1 WHERE N = 1", dbFailOnError);
+        db.Execute(QStringLiteral("UPDATE T SET MY = MY + %1, NA = 'n%1' WHERE N = %2").arg(i).arg(i + 1),
+                   dbFailOnError);
     const Database::StatementStats end = db.GetStatementStats();
     EXPECT_EQ(end.translated - start.translated, 1 + 2 + 1);
     EXPECT_EQ(end.prepared - start.prepared, 1 + 2 + 1);

@@ -262,6 +262,17 @@ TEST_F(JetDialect, TextLongerThanItsColumnIsRefusedWholly) {
         }
         EXPECT_EQ(Rows(db, "SELECT KNO,NA,FZ FROM SUBT ORDER BY KNO"), before);
     }
+    // A statement of the same shape as one that fitted is still checked with its own values.
+    EXPECT_EQ(db.Execute("Update SUBT Set NA='短' Where KNO='2'", dbFailOnError), 1);
+    const QString longer = "Update SUBT Set NA='一二三四五六七八九十一二三四五六' Where KNO='2'";
+    try {
+        db.Execute(longer, dbFailOnError);
+        ADD_FAILURE() << "accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.Sql(), longer);
+        EXPECT_TRUE(e.Message().contains("SUBT.NA")) << e.Text().toStdString();
+    }
+    EXPECT_EQ(Rows(db, "SELECT NA FROM SUBT WHERE KNO='2'"), "短");
     // Exactly 30 bytes fit; trailing blanks count as Jet counts them.
     EXPECT_EQ(db.Execute("Update SUBT Set NA='一二三四五六七八九十一二三四五' Where KNO='2'", dbFailOnError),
               1);
