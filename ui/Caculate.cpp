@@ -9,8 +9,12 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace tqformula;
+
 // Compiled forms of the texts an evaluator and its temporaries were asked for, so that a
 // variable's expression or a column formula evaluated row after row is compiled once.
+namespace tqformula {
+
 class FormulaCache {
 public:
     std::shared_ptr<const FormulaProgram> Get(const QString &text, bool strip) {
@@ -29,6 +33,8 @@ private:
     static constexpr int kLimit = 512;
     QHash<QString, std::shared_ptr<const FormulaProgram>> m_maps[2];
 };
+
+} // namespace tqformula
 
 // ---------------------------------------------------------------------------------------------
 // Number texts
@@ -83,7 +89,7 @@ bool RoundMillionths(double value, double &rounded) {
 
 } // namespace
 
-double CanonicalValue(double value) {
+double tqformula::CanonicalValue(double value) {
     if (!std::isfinite(value))
         return value;
     double rounded;

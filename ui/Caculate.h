@@ -17,10 +17,11 @@
 #include <QString>
 #include <memory>
 
+namespace tqformula {
 struct FormulaProgram;
-struct FormulaNode;
-struct FormulaValue;
+struct FormulaRunner;
 class FormulaCache;
+} // namespace tqformula
 
 // A formula compiled for repeated evaluation. Cheap to copy; immutable once made.
 class CFormula {
@@ -34,8 +35,9 @@ public:
 
 private:
     friend class CCaculate;
-    explicit CFormula(std::shared_ptr<const FormulaProgram> program) : m_program(std::move(program)) {}
-    std::shared_ptr<const FormulaProgram> m_program;
+    explicit CFormula(std::shared_ptr<const tqformula::FormulaProgram> program)
+        : m_program(std::move(program)) {}
+    std::shared_ptr<const tqformula::FormulaProgram> m_program;
 };
 
 class CCaculate {
@@ -166,10 +168,10 @@ public:
     int m_nFoundLabel = 0;
 
 private:
-    friend struct FormulaRunner;
-    std::shared_ptr<FormulaCache> Cache() const;
-    bool Run(const FormulaProgram &program, QString &result, int *type);
+    friend struct tqformula::FormulaRunner;
+    std::shared_ptr<tqformula::FormulaCache> Cache() const;
+    bool Run(const tqformula::FormulaProgram &program, QString &result, int *type);
 
     int m_nErrorPos = 0;
-    mutable std::shared_ptr<FormulaCache> m_cache;
+    mutable std::shared_ptr<tqformula::FormulaCache> m_cache;
 };

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace tqformula {
+
 namespace {
 
 bool IsBlankChar(QChar c) {
@@ -534,3 +536,5 @@ int FindBuiltinFunction(const QString &name) {
     }();
     return table.value(name, -1);
 }
+
+} // namespace tqformula

@@ -11,6 +11,9 @@
 
 class CCaculate;
 
+// Internals of the evaluator; nothing outside it uses them.
+namespace tqformula {
+
 struct FormulaValue {
     int type = 4;
     // For numbers: what "%lf" reads from the text.
@@ -71,7 +74,7 @@ struct FormulaNode {
     FormulaValue value;
     QString name;
     QString args;
-    std::unique_ptr<FormulaNode> a, b;
+    std::unique_ptr<FormulaNode> a;
     std::vector<FormulaArgument> arguments;
     std::vector<std::unique_ptr<FormulaNode>> operands;
     std::vector<FormulaOp> ops;
@@ -161,3 +164,5 @@ private:
     bool NumberArgument(const FormulaNode *node, int index, FormulaValue &out);
     bool CheckCount(const FormulaNode *node, int min, int max);
 };
+
+} // namespace tqformula

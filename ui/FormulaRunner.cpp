@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace tqformula {
+
 namespace {
 
 constexpr double kTolerance = 0.0000001;
@@ -611,3 +613,5 @@ bool FormulaRunner::Builtin(const FormulaNode *node, FormulaValue &out) {
     }
     return Fail(CCaculate::kErrUnknownFunction, node);
 }
+
+} // namespace tqformula
