@@ -1,0 +1,137 @@
+#include "app/AppCommands.h"
+
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/CommandTarget.h"
+#include "platform/shell/MessageBox.h"
+
+namespace {
+
+enum class Rule {
+    Always,
+    Administrator,  // operator "101"
+    NoDocument,     // no document window active
+    SqlMaintenance, // "101" or right 0007, and no document window
+    Backup,         // "101" or right 0006, and no document window
+    DataRelation,   // right 0003 or 0004
+    SpecialPrint,   // right 0005
+};
+
+struct CommandRule {
+    int nCommand;
+    Rule rule;
+};
+
+// Rights are tested as they are granted: the administrator's number opens only the commands
+// that name it.
+constexpr CommandRule kRules[] = {
+    {ID_VIEW_LOG, Rule::Administrator},          {ID_COMPACT_LOG_FILE, Rule::Administrator},
+    {ID_SQL_MAINTENANCE, Rule::SqlMaintenance},  {ID_RELOGIN, Rule::NoDocument},
+    {ID_OPERATORS, Rule::Administrator},         {ID_CHANGE_PASSWORD, Rule::Always},
+    {ID_NEW_YEAR_FILE, Rule::Administrator},     {ID_YEAR_FILE_INFO, Rule::Administrator},
+    {ID_YEAR_END_TRANSFER, Rule::Administrator}, {ID_BUSINESS_MONTHS, Rule::Administrator},
+    {ID_COMPACT_DATA_FILE, Rule::Administrator}, {ID_BACKUP, Rule::Backup},
+    {ID_RESTORE, Rule::Administrator},           {ID_DATA_RELATION_CHECK, Rule::DataRelation},
+    {ID_SPECIAL_PRINT, Rule::SpecialPrint},      {ID_IMPORT_STANDARD, Rule::Administrator},
+    {ID_EXPORT_STANDARD, Rule::Administrator},
+};
+
+const CommandRule *FindRule(int nCommand) {
+    for (const CommandRule &r : kRules)
+        if (r.nCommand == nCommand)
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsAppCommandEnabled(int nCommand, const CAppCommandState &state) {
+    const CommandRule *pRule = FindRule(nCommand);
+    if (!pRule)
+        return true;
+    const bool bAdmin = state.strOperatorNo == QLatin1String("101");
+    const auto has = [&state](const char *code) {
+        return state.hasRight && state.hasRight(QString::fromLatin1(code));
+    };
+    switch (pRule->rule) {
+    case Rule::Always:
+        return true;
+    case Rule::Administrator:
+        return bAdmin;
+    case Rule::NoDocument:
+        return !state.bActiveMdiChild;
+    case Rule::SqlMaintenance:
+        return (bAdmin || has("0007")) && !state.bActiveMdiChild;
+    case Rule::Backup:
+        return (bAdmin || has("0006")) && !state.bActiveMdiChild;
+    case Rule::DataRelation:
+        return has("0003") || has("0004");
+    case Rule::SpecialPrint:
+        return has("0005");
+    }
+    return true;
+}
+
+QList<int> AppCommandsWithRules() {
+    QList<int> ids;
+    for (const CommandRule &r : kRules)
+        ids << r.nCommand;
+    return ids;
+}
+
+CAppCommandState CurrentAppCommandState() {
+    CAppCommandState state;
+    if (CFrameworkApp *app = GetTheApp()) {
+        // A session whose file is closed has nobody logged in.
+        if (app->m_loginSession.IsOpen())
+            state.strOperatorNo = app->m_loginSession.GetOperatorNo();
+        state.hasRight = [app](const QString &code) { return app->m_loginSession.HasRight(code); };
+    }
+    state.bActiveMdiChild = HasActiveMdiChild();
+    return state;
+}
+
+void InstallAppCommandRules(platform::CommandTarget &target) {
+    for (const int id : AppCommandsWithRules())
+        target.OnUpdateCommand(
+            id, [id](platform::CmdUI &ui) { ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState())); });
+}
+
+CLogCompactionRun CompactCurrentLog(CFrameworkApp &app, const CLogCompactionSteps &steps) {
+    CLogCompactionRun run;
+    run.strPath = app.m_logDatabase.IsOpen() ? app.m_logDatabase.GetName() : CLogTask::GetLogFilePath();
+    app.m_logDatabase.Close();
+    run.result = CompactLogFile(run.strPath, steps);
+    try {
+        app.m_logDatabase.Open(run.strPath);
+    } catch (const platform::DbError &) {
+        run.bReopened = false;
+    }
+    return run;
+}
+
+void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait,
+                      const CLogCompactionSteps &steps) {
+    if (!app.m_bLogOn) {
+        platform::MessageBox(QStringLiteral("日志开关未打开！"), QString(),
+                             platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    if (showWait)
+        showWait(true);
+    const CLogCompactionRun run = CompactCurrentLog(app, steps);
+    if (showWait)
+        showWait(false);
+    if (!run.bReopened) {
+        platform::MessageBox(QStringLiteral("打开当前日志文件 “") + run.strPath + QStringLiteral("” 失败！"));
+        app.QuitProgram(1);
+        return;
+    }
+    if (!run.result.strFailure.isEmpty()) {
+        platform::MessageBox(run.result.strFailure);
+        return;
+    }
+    CLogTask(9, QString());
+    platform::MessageBox(LogCompactionReport(run.strPath, run.result));
+}
