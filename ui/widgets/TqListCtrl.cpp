@@ -41,6 +41,8 @@ CTqListCtrl::CTqListCtrl(QWidget *parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setColumnCount(0);
+    // Columns keep the widths the list gives them, as report lists do; the rest stays empty.
+    header()->setStretchLastSection(false);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (item && !item->parent())
             OnOpenItem();
@@ -544,11 +546,14 @@ void CTqListCtrl::keyPressEvent(QKeyEvent *event) {
         }
         break;
     }
+    // The typed character first, so that a find started by Ctrl+F keeps the text it finds.
+    if (ctrl && !event->text().isEmpty())
+        m_strFindText.clear(); // a control character, whatever text the platform reports
+    else if (!event->text().isEmpty() && key != Qt::Key_Delete)
+        TypeAhead(event->text());
     if (command == ListCmd::Calculator || (command != 0 && IsCommandEnabled(command)))
         OnCommand(command);
 
-    if (!event->text().isEmpty() && key != Qt::Key_Delete)
-        TypeAhead(event->text());
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // The list's own notification: Enter opens, and does not reach the dialog's buttons.
         OnOpenItem();

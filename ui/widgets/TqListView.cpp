@@ -37,6 +37,7 @@ CTqListView::CTqListView(QWidget *parent) : platform::View(parent), m_pList(new 
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pList->setContextMenuPolicy(Qt::NoContextMenu);
+    m_pList->header()->setStretchLastSection(false);
     m_pList->installEventFilter(this);
     m_pList->viewport()->installEventFilter(this);
     setFocusProxy(m_pList);

@@ -113,12 +113,18 @@ protected:
         m_list->GetSelectedIndices(rows);
         return rows;
     }
-    QPoint GlobalAt(int x, int row) const {
+    // A right click at x on a row, as the list's viewport receives it.
+    void RightClick(int x, int row) {
         const QRect rect = m_list->visualItemRect(m_list->topLevelItem(row));
-        return m_list->viewport()->mapToGlobal(QPoint(x, rect.center().y()));
+        const QPoint pos(x, rect.center().y());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, m_list->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(m_list->viewport(), &event);
     }
 
     QTemporaryDir m_dir;
+    // No box or dialog may block a test; the tests that expect one script it themselves.
+    platform::ScriptedMessageBoxes m_noBoxes;
+    platform::ScriptedDialogs m_noDialogs;
     std::unique_ptr<QWidget> m_window;
     RecordingList *m_list = nullptr;
 };
@@ -337,6 +343,7 @@ TEST_F(ListTest, EnableRulesFollowSelectionRowsAndFindText) {
     }
 
     // The derived list's veto comes after the built-in rule.
+    m_list->topLevelItem(0)->setSelected(true);
     m_list->vetoed = Delete;
     EXPECT_FALSE(m_list->IsCommandEnabled(Delete));
     EXPECT_TRUE(m_list->IsCommandEnabled(Modify));
@@ -389,9 +396,8 @@ TEST_F(ListTest, ContextMenuGreysByTheRulesAndRunsTheChoice) {
         }
         return int(ListCmd::Modify);
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), GlobalAt(10, 0));
-    QApplication::sendEvent(m_list, &event);
-    EXPECT_EQ(shownItems, 19);
+    RightClick(10, 0);
+    EXPECT_EQ(shownItems, 20);
     EXPECT_TRUE(state[ListCmd::Modify]);
     EXPECT_TRUE(state[ListCmd::Find]);
     EXPECT_FALSE(state[ListCmd::FindNext]);
@@ -587,8 +593,7 @@ TEST_F(ListTest, FindFromTheContextMenuTakesTheColumnUnderThePoint) {
     uiw::SetMenuHandler([](QMenu *, const QPoint &) { return int(ListCmd::Find); });
 
     // x = 250 lies in the third column (80 + 150 = 230 .. 430).
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(250, 10), GlobalAt(250, 0));
-    QApplication::sendEvent(m_list, &event);
+    RightClick(250, 0);
     EXPECT_EQ(Selected(), QList<int>{2});
 
     // From the keyboard the column stays.
@@ -596,8 +601,7 @@ TEST_F(ListTest, FindFromTheContextMenuTakesTheColumnUnderThePoint) {
     EXPECT_EQ(Selected(), QList<int>{1});
 
     // Right of every column: the first column.
-    QContextMenuEvent beyond(QContextMenuEvent::Mouse, QPoint(500, 10), GlobalAt(500, 0));
-    QApplication::sendEvent(m_list, &beyond);
+    RightClick(500, 1);
     EXPECT_EQ(columns, QList<int>({2, 2, 0}));
     EXPECT_EQ(Selected(), QList<int>{3});
 }
