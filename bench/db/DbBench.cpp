@@ -3,6 +3,7 @@
 //  (a) the grouped sum of F*MY by subject over the posted lines (MK='4'), read whole;
 //  (b) 100,000 one-value queries (the lines of a subject counted), each with another subject code
 //      written into its text.
+//  (c) for information: INSERT texts with their values written in, as the modules write lines.
 // Each figure is the best of several runs, so that a disk or scheduler hiccup does not count.
 // Usage: bench_db [rows] [queries]
 #include "platform/db/Database.h"
@@ -173,6 +174,32 @@ int main(int argc, char **argv) {
         std::abs(checkRaw - checkBound) > 1e-6 * std::abs(checkBound) + 1e-6)
         std::printf("results differ: %f %f %f\n", checkLayer, checkRaw, checkBound);
 
+    // (c) for information: voucher lines written one INSERT text each, in one transaction
+    const int inserts = std::min(queries, 20000);
+    const auto insertText = [](int i) {
+        return QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,MK,TT) "
+                              "VALUES('20261231','9%1',%2,%3,%4,1,%5,'0','12')")
+            .arg(i % 1000, 3, 10, QChar('0'))
+            .arg(i)
+            .arg(SqlQuote(QStringLiteral("摘要%1").arg(i)), SqlQuote(Code(i % kCodes)), SqlNumber(i * 1.25));
+    };
+    const double cLayer = Seconds(
+        [&] {
+            db.BeginTrans();
+            for (int i = 0; i < inserts; ++i)
+                db.Execute(insertText(i), dbFailOnError);
+            db.Rollback();
+        },
+        3);
+    const double cRaw = Seconds(
+        [&] {
+            Check(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), raw);
+            for (int i = 0; i < inserts; ++i)
+                Check(sqlite3_exec(raw, insertText(i).toUtf8().constData(), nullptr, nullptr, nullptr), raw);
+            Check(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), raw);
+        },
+        3);
+
     std::printf("(a) grouped sum over %d lines: layer %.3f s, raw %.3f s, ratio %.3f (target <= 1.1)\n", rows,
                 aLayer, aRaw, aLayer / aRaw);
     std::printf(
@@ -181,6 +208,9 @@ int main(int argc, char **argv) {
         queries, bLayer, bRawText, bRawBound);
     std::printf("(b) ratio against the bound parameter %.3f, against the literal text %.3f (target <= 1.5)\n",
                 bLayer / bRawBound, bLayer / bRawText);
+    std::printf("(c) %d INSERT texts in one transaction: layer %.3f s, raw sqlite3_exec %.3f s, ratio %.3f "
+                "(for information)\n",
+                inserts, cLayer, cRaw, cLayer / cRaw);
     sqlite3_close_v2(raw);
     return 0;
 }

@@ -119,6 +119,8 @@ PreparedCall Database::Impl::Prepare(const QString &sql) {
             fixed.push_back(int(i));
     }
     key = keyOf(shape, fixed);
+    if (size_t(fixedByShape.size()) > 8 * capacity)
+        fixedByShape.clear(); // shapes long gone from the cache; they are learnt again when used
     fixedByShape.insert(shape, std::move(fixed));
     c->prepared.resize(c->translation.statements.size(), nullptr);
     auto old = index.find(key);

@@ -6,6 +6,7 @@
 #include "platform/db/JetSql.h"
 
 #include <QHash>
+#include <QStringList>
 #include <list>
 #include <memory>
 #include <sqlite3.h>
@@ -19,7 +20,9 @@ namespace platform {
 struct CachedStatement {
     jet::Translation translation;
     std::vector<sqlite3_stmt *> prepared; // one per translated statement, prepared on first use
-    bool inUse = false;                   // the first prepared statement is stepped by a recordset
+    bool inUse = false;
+    QStringList columnNames; // of a query, filled by its first reader                   // the first prepared
+                             // statement is stepped by a recordset
 
     ~CachedStatement();
 };

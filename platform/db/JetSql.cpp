@@ -22,6 +22,7 @@ bool IsIdentChar(QChar c) {
 
 std::vector<Token> Tokenize(const QString &sql) {
     std::vector<Token> out;
+    out.reserve(size_t(sql.size() / 3 + 2));
     int literals = 0;
     const int n = int(sql.size());
     int i = 0;
@@ -102,17 +103,28 @@ std::vector<Token> Tokenize(const QString &sql) {
             t.text = sql.mid(i, j - i);
             i = j;
         } else {
+            // Operators are shared texts: tokenizing a statement allocates for names and literals only.
+            static const QString twoChar[] = {QStringLiteral("<>"), QStringLiteral("<="),
+                                              QStringLiteral(">="), QStringLiteral("!="),
+                                              QStringLiteral("<="), QStringLiteral(">=")};
             static const char *const two[] = {"<>", "<=", ">=", "!=", "=<", "=>"};
+            static const QString oneChar = [] {
+                QString all;
+                for (int k = 0; k < 128; ++k)
+                    all += QChar(k);
+                return all;
+            }();
             t.type = Token::Op;
-            t.text = QString(c);
-            for (const char *op : two)
-                if (i + 1 < n && sql[i] == QLatin1Char(op[0]) && sql[i + 1] == QLatin1Char(op[1]))
-                    t.text = QString::fromLatin1(op, 2);
-            if (t.text == QLatin1String("=<"))
-                t.text = QStringLiteral("<=");
-            else if (t.text == QLatin1String("=>"))
-                t.text = QStringLiteral(">=");
-            i += t.text.size() == 2 ? 2 : 1;
+            int len = 1;
+            for (int k = 0; k < 6; ++k)
+                if (i + 1 < n && sql[i] == QLatin1Char(two[k][0]) && sql[i + 1] == QLatin1Char(two[k][1])) {
+                    t.text = twoChar[k];
+                    len = 2;
+                }
+            if (len == 1)
+                t.text = c.unicode() < 128 ? QString::fromRawData(oneChar.constData() + c.unicode(), 1)
+                                           : QString(c);
+            i += len;
         }
         out.push_back(std::move(t));
     }

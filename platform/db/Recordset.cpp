@@ -89,9 +89,15 @@ void Recordset::Open(const QString &sql) {
     d->st = db->Statement(d->call, 0, &d->owned);
     if (!d->owned)
         d->call.statement->inUse = true;
-    const int n = sqlite3_column_count(d->st);
-    for (int i = 0; i < n; ++i)
-        d->names << QString::fromUtf8(sqlite3_column_name(d->st, i));
+    // The column names are read once per cached statement (QStringList shares them).
+    QStringList &names = d->call.statement->columnNames;
+    if (names.isEmpty()) {
+        const int n = sqlite3_column_count(d->st);
+        for (int i = 0; i < n; ++i)
+            names << QString::fromUtf8(sqlite3_column_name(d->st, i));
+    }
+    d->names = names;
+    const int n = int(names.size());
     d->row.assign(size_t(n), QVariant());
     d->open = true;
     try {
