@@ -82,21 +82,6 @@ void CreateSystemTableSet(platform::Database &db) {
         db.Execute(sql, platform::dbFailOnError);
 }
 
-void CreateDefaultBusinessMonths(platform::Database &db, int year) {
-    static const char16_t *const months[] = {u"一", u"二", u"三", u"四", u"五",   u"六",
-                                             u"七", u"八", u"九", u"十", u"十一", u"十二"};
-    ScopedTransaction trans(&db);
-    db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4"), platform::dbFailOnError);
-    for (int n = 1; n <= 12; ++n)
-        db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%d,", n) +
-                       platform::SqlQuote(QString::fromUtf16(months[n - 1]) + QStringLiteral("月起始日")) +
-                       CFormat(",'%d01')", year * 100 + n),
-                   platform::dbFailOnError);
-    db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,13,'十二月结束日','%d1231')", year),
-               platform::dbFailOnError);
-    trans.Commit();
-}
-
 void InsertSystemDefaultRows(platform::Database &db, int year, const QStringList &rightCodes) {
     const int fail = platform::dbFailOnError;
     db.Execute(

@@ -5,6 +5,9 @@
 // what every module descriptor contributes.
 #pragma once
 
+// The default business-month calendar (CreateDefaultBusinessMonths) lives with the calendar.
+#include "app/BusinessMonths.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,10 +28,6 @@ void CreateSystemTableSet(platform::Database &db);
 // passwords, 101's right "0001", 102's rights = every code of rightCodes but the first, the
 // business-month calendar). Raises platform::DbError; the caller holds the transaction.
 void InsertSystemDefaultRows(platform::Database &db, int year, const QStringList &rightCodes);
-
-// SysCsTab Cs 4: months 1 to 12 start on the first of the month, row 13 ends the year on
-// 31 December. Replaces any calendar there was, in one transaction.
-void CreateDefaultBusinessMonths(platform::Database &db, int year);
 
 // System tables copied into a new year data file, in copy order (SYSTAB is not copied).
 QStringList SystemCopyTables();

@@ -1,0 +1,305 @@
+#include "app/BusinessMonths.h"
+
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "app/TextUtil.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/text/CFormat.h"
+
+#include <QDate>
+#include <QMap>
+
+using platform::CFormat;
+
+namespace {
+
+constexpr int kCalendarCs = 4;
+
+bool IsEightDigits(const QString &text) {
+    if (text.size() != 8)
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// "%4d%2d%2d" of an eight-character date.
+void SplitDate(const QString &date, int &y, int &m, int &d) {
+    y = date.left(4).trimmed().toInt();
+    m = date.mid(4, 2).trimmed().toInt();
+    d = date.mid(6, 2).trimmed().toInt();
+}
+
+QString JoinDate(int y, int m, int d) {
+    return CFormat("%4d%2d%2d", y, m, d).replace(QLatin1Char(' '), QLatin1Char('0'));
+}
+
+QString ReadCalendarValue(platform::Database *db, int csn) {
+    platform::Recordset rs(db);
+    rs.Open(CFormat("Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=%d", csn));
+    if (rs.IsEOF())
+        return QString();
+    return rs.GetText(0).trimmed();
+}
+
+// The year a row's date may lie in: month 1 may start in the year before, the year may end in
+// the year after, the other months start in the file's year.
+bool YearFitsRow(int dateYear, int index, int year) {
+    if (index == 0)
+        return dateYear == year - 1 || dateYear == year;
+    if (index == 12)
+        return dateYear == year || dateYear == year + 1;
+    return dateYear == year;
+}
+
+bool IsValidRowDate(const QString &date, int index, int year) {
+    if (!IsEightDigits(date))
+        return false;
+    int y, m, d;
+    SplitDate(date, y, m, d);
+    return YearFitsRow(y, index, year) && m >= 1 && m <= 12 && d >= 1 && d <= GetDaysInMonth(y, m);
+}
+
+} // namespace
+
+QString BusinessMonthLabel(int csn) {
+    static const char16_t *const months[] = {u"一", u"二", u"三", u"四", u"五",   u"六",
+                                             u"七", u"八", u"九", u"十", u"十一", u"十二"};
+    if (csn == 13)
+        return QStringLiteral("十二月结束日");
+    if (csn < 1 || csn > 12)
+        return QString();
+    return QString::fromUtf16(months[csn - 1]) + QStringLiteral("月起始日");
+}
+
+QString DefaultBusinessMonthDate(int year, int csn) {
+    if (csn == 13)
+        return CFormat("%d1231", year);
+    return CFormat("%d01", year * 100 + csn);
+}
+
+void CreateDefaultBusinessMonths(platform::Database &db, int year) {
+    ScopedTransaction trans(&db);
+    db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4"), platform::dbFailOnError);
+    for (int n = 1; n <= 12; ++n)
+        db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%d,", n) +
+                       platform::SqlQuote(BusinessMonthLabel(n)) + CFormat(",'%d01')", year * 100 + n),
+                   platform::dbFailOnError);
+    db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,13,'十二月结束日','%d1231')", year),
+               platform::dbFailOnError);
+    trans.Commit();
+}
+
+bool GetBusinessMonthDate(int *year, int *month, int *day, platform::Database *db, int businessMonth,
+                          bool bEnd) {
+    *year = *month = *day = 0;
+    businessMonth = qBound(1, businessMonth, 12);
+    const int csn = bEnd ? businessMonth + 1 : businessMonth;
+    const QString value = ReadCalendarValue(db, csn);
+    if (value.isEmpty())
+        return false;
+    int y, m, d;
+    SplitDate(value, y, m, d);
+    if (bEnd && businessMonth < 12) {
+        // The day before the next month's start.
+        if (d > 1) {
+            --d;
+        } else if (m > 1) {
+            --m;
+            d = GetDaysInMonth(y, m);
+        } else {
+            --y;
+            m = 12;
+            d = 31;
+        }
+    }
+    *year = y;
+    *month = m;
+    *day = d;
+    return true;
+}
+
+QString FormatBusinessMonthDate(platform::Database *db, int businessMonth, bool bEnd) {
+    int y, m, d;
+    GetBusinessMonthDate(&y, &m, &d, db, businessMonth, bEnd);
+    return JoinDate(y, m, d);
+}
+
+int GetBusinessMonthOfDate(const QString &date, platform::Database *db) {
+    const QString quoted = platform::SqlQuote(date);
+    const int n =
+        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=") + quoted, db);
+    if (n < 13)
+        return n;
+    const int atEnd =
+        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=") + quoted, db);
+    return atEnd == 1 ? 12 : 13;
+}
+
+int LoadBusinessMonths(CBusinessMonthArray &rows, platform::Database *db) {
+    rows.clear();
+    platform::Recordset rs(db);
+    rs.Open(QStringLiteral("Select CSN,RTrim(CsNa),RTrim(CsVal) From SysCsTab Where CS=4 Order By CSN"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CBusinessMonthRow row;
+        row.nMonth = rs.GetLong(0);
+        row.strLabel = rs.GetText(1).trimmed();
+        row.strDate = rs.GetText(2).trimmed();
+        rows.append(row);
+    }
+    return rows.size();
+}
+
+BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int index, const QString &newDate,
+                                          int year, QString &message) {
+    message.clear();
+    if (index < 0 || index >= rows.size() || index > 12) {
+        message = QStringLiteral("设置无效,时期应为8位数字!");
+        return BusinessMonthCheck::Refused;
+    }
+    if (!IsEightDigits(newDate)) {
+        message = QStringLiteral("设置无效,时期应为8位数字!");
+        return BusinessMonthCheck::Refused;
+    }
+    if (newDate == rows[index].strDate)
+        return BusinessMonthCheck::Unchanged;
+    int y, m, d;
+    SplitDate(newDate, y, m, d);
+    if (!YearFitsRow(y, index, year)) {
+        message = QStringLiteral("所设置的年份无效!");
+        return BusinessMonthCheck::Refused;
+    }
+    if (m < 1 || m > 12) {
+        message = CFormat("设置无效\n%d年没有%d月份，月份应为1～12!", y, m);
+        return BusinessMonthCheck::Refused;
+    }
+    const int days = GetDaysInMonth(y, m);
+    if (d < 1 || d > days) {
+        message = CFormat("设置无效\n%d年%d月份的有效时期范围是1日～%d日", y, m, days);
+        return BusinessMonthCheck::Refused;
+    }
+    if (index == 12) {
+        if (rows.size() > 11 && newDate <= rows[11].strDate) {
+            message = QStringLiteral("设置无效\n12月结束日已小于或等于12月份起始日!");
+            return BusinessMonthCheck::Refused;
+        }
+        return BusinessMonthCheck::Accepted;
+    }
+    if (index + 1 < rows.size() && newDate >= rows[index + 1].strDate) {
+        message = index == 11 ? QStringLiteral("设置无效\n12月份起始日已大于或等于所设置的年终日!")
+                              : QStringLiteral("设置无效\n本月份起始日已大于或等于所设置的下月起始!");
+        return BusinessMonthCheck::Refused;
+    }
+    // A start not later than the month before would break the order every date lookup relies on.
+    if (index > 0 && newDate <= rows[index - 1].strDate) {
+        message = QStringLiteral("设置无效\n本月份起始日已小于或等于上月份起始日!");
+        return BusinessMonthCheck::Refused;
+    }
+    return BusinessMonthCheck::Accepted;
+}
+
+bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
+                         const QString &oldDate) {
+    CFrameworkApp *app = GetTheApp();
+    if (app && !app->CanChangeBusinessMonths(csn, newDate, oldDate))
+        return false;
+    {
+        // The modules' follow-up changes (opening rows moved to a new start) and the calendar
+        // row go together or not at all.
+        ScopedTransaction trans(&db);
+        if (app)
+            app->OnBusinessMonthsChanged(csn, newDate, oldDate);
+        db.Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where CS=4 And Csn=%2")
+                       .arg(platform::SqlQuote(newDate))
+                       .arg(csn),
+                   platform::dbFailOnError);
+        trans.Commit();
+    }
+    CLogTask(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
+    return true;
+}
+
+bool IsBusinessMonthCalendarValid(platform::Database &db, int year) {
+    CBusinessMonthArray rows;
+    LoadBusinessMonths(rows, &db);
+    if (rows.size() != 13)
+        return false;
+    for (int i = 0; i < 13; ++i) {
+        if (rows[i].nMonth != i + 1 || !IsValidRowDate(rows[i].strDate, i, year))
+            return false;
+        if (i > 0 && rows[i].strDate <= rows[i - 1].strDate)
+            return false;
+    }
+    return true;
+}
+
+BusinessMonthRepair RepairBusinessMonthsAtLogin(platform::Database &db, int year, bool bShowMessages) {
+    BusinessMonthRepair result;
+    if (IsBusinessMonthCalendarValid(db, year))
+        return result;
+
+    CBusinessMonthArray rows;
+    LoadBusinessMonths(rows, &db);
+    // The first row of each month number counts; rows of other numbers are dropped.
+    QMap<int, QString> kept;
+    for (const CBusinessMonthRow &row : rows)
+        if (row.nMonth >= 1 && row.nMonth <= 13 && !kept.contains(row.nMonth))
+            kept.insert(row.nMonth, row.strDate);
+
+    QStringList dates;
+    int validCount = 0;
+    for (int csn = 1; csn <= 13; ++csn) {
+        const QString date = kept.value(csn);
+        if (IsValidRowDate(date, csn - 1, year)) {
+            dates << date;
+            ++validCount;
+        } else {
+            dates << DefaultBusinessMonthDate(year, csn);
+            result.repairedRows << csn;
+        }
+    }
+    bool increasing = true;
+    for (int i = 1; i < 13; ++i)
+        increasing = increasing && dates[i] > dates[i - 1];
+
+    result.bRepaired = true;
+    if (rows.isEmpty() || validCount == 0 || !increasing) {
+        CreateDefaultBusinessMonths(db, year);
+        result.bWholeCalendar = true;
+        result.repairedRows.clear();
+        for (int csn = 1; csn <= 13; ++csn)
+            result.repairedRows << csn;
+        // A file without a calendar is simply given one; replacing months that were there is
+        // told.
+        if (!rows.isEmpty())
+            result.message =
+                CFormat("业务月参数已被破坏，已全部恢复为%d年的默认值（各月1日起始，12月31日结束）。\n"
+                        "请在“设置业务月”中核对。",
+                        year);
+    } else {
+        ScopedTransaction trans(&db);
+        db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4"), platform::dbFailOnError);
+        for (int csn = 1; csn <= 13; ++csn)
+            db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%d,", csn) +
+                           platform::SqlQuote(BusinessMonthLabel(csn)) + QLatin1Char(',') +
+                           platform::SqlQuote(dates[csn - 1]) + QLatin1Char(')'),
+                       platform::dbFailOnError);
+        trans.Commit();
+        if (!result.repairedRows.isEmpty()) {
+            QString list;
+            for (int csn : result.repairedRows)
+                list += QStringLiteral("\n    ") + BusinessMonthLabel(csn) + QStringLiteral("：") +
+                        dates[csn - 1];
+            result.message = QStringLiteral("业务月参数已被破坏，下列日期已恢复为默认值：") + list +
+                             QStringLiteral("\n其余月份保持不变。请在“设置业务月”中核对。");
+        }
+    }
+    if (bShowMessages && !result.message.isEmpty())
+        platform::MessageBox(result.message, QString(), platform::MB_OK | platform::MB_ICONWARNING);
+    return result;
+}
