@@ -304,13 +304,14 @@ bool FormulaRunner::CheckCount(const FormulaNode *node, int min, int max) {
 bool FormulaRunner::Argument(const FormulaNode *node, int index, FormulaValue &out) {
     const FormulaProgram &program = *node->arguments[size_t(index)].program;
     if (!program.needsContext) {
-        const int label = ev.m_nFoundLabel;
-        const QString brace = ev.m_strBraceText;
-        FormulaRunner inner{ev};
-        const bool ok = inner.Run(program, out);
-        ev.m_nFoundLabel = label;
-        ev.m_strBraceText = brace;
-        return ok;
+        // An argument keeps no comments, labels or brace text: only its value and errors count.
+        out = FormulaValue();
+        if (program.empty || !program.root)
+            return true;
+        RunDepth depth;
+        if (t_runDepth > kMaxFormulaNesting)
+            return Fail(CCaculate::kErrBracket, node);
+        return Eval(program.root.get(), out);
     }
     std::unique_ptr<CCaculate> temp = ev.CreateTemporary();
     FormulaRunner inner{*temp};
