@@ -912,8 +912,9 @@ public:
         if (name.endsWith(QLatin1Char('$')))
             name.chop(1);
         QStringList a;
-        for (const auto &arg : n.args)
-            a << Value(*arg, scope);
+        for (size_t i = 0; i < n.args.size(); ++i) // iif's condition stays a condition
+            a << (i == 0 && name == QLatin1String("IIF") ? Expr(*n.args[i], scope)
+                                                         : Value(*n.args[i], scope));
         const auto need = [&](int lo, int hi) {
             if (a.size() < lo || a.size() > hi)
                 throw DbError(
