@@ -11,6 +11,19 @@
 // way in, after its length was checked). Together these give Jet's comparison rule - case and
 // trailing blanks ignored - with collations every SQLite tool knows, so the files stay readable
 // and writable by the sqlite3 shell; literals compared with text are right-trimmed as well.
+// NOCASE folds ASCII letters only, which is all the case the stored codes and names have, and
+// texts sort by code point (Chinese texts are therefore not in pinyin order).
+//
+// Where SQLite differs from Jet the translation follows Jet:
+//  - Like: * ? become % _ (SQLite's LIKE, which an index can serve); patterns with # or [..]
+//    run through jet_like;
+//  - + between two texts joins them, with a number adds; where a type is unknown when the
+//    statement is translated jet_add decides when it runs; & joins anything, NULL as empty;
+//  - / never truncates, \ divides whole numbers, truth values read as -1;
+//  - Jet names indexes per table, SQLite per file: index X of table T is "T$X" in the file;
+//  - SELECT TOP n gives n rows (ties with the n-th row are not added); DISTINCTROW is a plain
+//    SELECT; SELECT ... INTO creates the table with the declared types of its source columns;
+//  - a COUNTER column is numbered by a trigger, so the file needs nothing but SQLite to run.
 #pragma once
 
 #include "platform/db/Database.h"
