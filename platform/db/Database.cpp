@@ -251,7 +251,7 @@ void Database::Create(const QString &path) {
     Close();
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("Database already exists: '%1'.").arg(path));
-    OpenFile(d.get(), path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
+    OpenFile(d.get(), path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // Write the header now, so that the file exists from here on (SQLite writes lazily).
     if (Exec(d->db, "PRAGMA application_id = 1414613075") != SQLITE_OK) {
         const QString msg = d->Error();
