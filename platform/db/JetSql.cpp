@@ -1384,6 +1384,8 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
     const auto finish = [&](QString out) {
         tr.statements.push_back(SqliteStatement{out.toUtf8(), std::move(w.m_params)});
         w.m_params.clear();
+        tr.fixedLiterals.insert(tr.fixedLiterals.end(), w.m_fixed.begin(), w.m_fixed.end());
+        w.m_fixed.clear();
     };
 
     if (isSelect) {
@@ -1429,7 +1431,6 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
             finish(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(target), cols.join(QLatin1Char(','))));
             finish(QStringLiteral("INSERT INTO %1 %2").arg(Quote(target), w.SelectSql(*s, nullptr, true)));
         }
-        tr.fixedLiterals = std::move(w.m_fixed);
         return tr;
     }
 

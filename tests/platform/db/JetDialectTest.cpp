@@ -330,6 +330,11 @@ TEST_F(JetDialect, SameShapeWithOtherLiteralsGivesTheirOwnResults) {
     EXPECT_EQ(Rows(db, "SELECT KNO FROM SUBT WHERE NA='loans   '"), "2");
     EXPECT_EQ(Rows(db, "SELECT KNO FROM SUBT ORDER BY 1 DESC"), "3;2;1-2-1;1-2;1-10;1");
     EXPECT_EQ(Rows(db, "SELECT KNO FROM SUBT ORDER BY 1"), "1;1-10;1-2;1-2-1;2;3");
+    // Changes too: each pattern deletes its own rows.
+    EXPECT_EQ(db.Execute("Delete From SUBT Where KNO Like '1-2*'", dbFailOnError), 2);
+    EXPECT_EQ(db.Execute("Delete From SUBT Where KNO Like '[23]'", dbFailOnError), 2);
+    EXPECT_EQ(db.Execute("Delete From SUBT Where KNO Like '1-1*'", dbFailOnError), 1);
+    EXPECT_EQ(Rows(db, "SELECT KNO FROM SUBT"), "1");
 }
 
 TEST_F(JetDialect, NumbersGoIntoSqlInTheCLocale) {
