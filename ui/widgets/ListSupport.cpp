@@ -1,17 +1,15 @@
 // Shared list and tree mechanics; see the header.
 #include "ui/widgets/ListSupport.h"
 
-#include "platform/text/GbkText.h"
+#include "app/ClipboardText.h"
+#include "platform/shell/Clipboard.h"
 #include "resources/ResourceRegistry.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -90,65 +88,27 @@ bool ParseClipRecord(const QString &record, QStringList &items, bool &isCut, QSt
     return true;
 }
 
-QString ClipMimeType(unsigned format) {
-    return QStringLiteral("application/x-tq-clipformat-%1").arg(format, 0, 16);
-}
-
-bool SetClipboardText(const QString &text, unsigned format) {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    auto *data = new QMimeData;
-    QByteArray bytes = platform::ToGbk(text);
-    bytes.append('\0');
-    data->setData(ClipMimeType(format), bytes);
-    clipboard->clear();
-    clipboard->setMimeData(data);
-    return true;
-}
-
-bool GetClipboardText(QString &text, unsigned format) {
-    text.clear();
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data || !data->hasFormat(ClipMimeType(format)))
-        return false;
-    QByteArray bytes = data->data(ClipMimeType(format));
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    text = platform::FromGbk(bytes);
-    return true;
-}
-
 bool ClipboardHasFormat(unsigned format) {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
-    return data && data->hasFormat(ClipMimeType(format));
-}
-
-void EmptyClipboard() {
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->clear();
+    return platform::IsClipboardFormatAvailable(format);
 }
 
 bool PutRecord(bool cut, const QString &dbPath, const QStringList &keys, unsigned format) {
     if (keys.isEmpty())
         return false;
-    return SetClipboardText(MakeClipRecord(cut, dbPath, keys), format);
+    return ::SetClipboardText(MakeClipRecord(cut, dbPath, keys), format);
 }
 
 bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &source) {
     items.clear();
     QString text;
-    if (!GetClipboardText(text, format))
+    if (!::GetClipboardText(text, format))
         return false;
     if (!ParseClipRecord(text, items, isCut, source)) {
         items.clear();
         return false;
     }
     if (isCut)
-        EmptyClipboard();
+        platform::EmptyClipboard();
     return true;
 }
 

@@ -22,14 +22,11 @@ QString MakeClipRecord(bool cut, const QString &dbPath, const QStringList &keys)
 // characters, no line feed). Text after the last line feed is ignored.
 bool ParseClipRecord(const QString &record, QStringList &items, bool &isCut, QString &source);
 
-// Clipboard in a private format (its own MIME type per format number); the text travels as GBK.
-QString ClipMimeType(unsigned format);
-bool SetClipboardText(const QString &text, unsigned format);
-bool GetClipboardText(QString &text, unsigned format);
+// Whether the clipboard holds data of a private format.
 bool ClipboardHasFormat(unsigned format);
-void EmptyClipboard();
 
-// Writes a record to the clipboard; nothing happens (and false) without keys.
+// Writes a record to the clipboard in a private format (the clipboard is emptied first);
+// nothing happens (and false) without keys.
 bool PutRecord(bool cut, const QString &dbPath, const QStringList &keys, unsigned format);
 // Reads a record of this format; a cut record is emptied from the clipboard once read.
 bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &source);

@@ -5,9 +5,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/settings/Registry.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
-#include "platform/text/GbkText.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
@@ -15,12 +15,10 @@
 #include "ui/widgets/WidgetServices.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,7 +71,7 @@ protected:
         ResetListServices();
         uiw::SetMenuHandler({});
         uiw::SetCalculatorHook({});
-        QGuiApplication::clipboard()->clear();
+        platform::EmptyClipboard();
         m_window = std::make_unique<QWidget>();
         m_window->setWindowTitle(QStringLiteral("往来单位"));
         auto *layout = new QVBoxLayout(m_window.get());
@@ -186,11 +184,7 @@ TEST_F(ListTest, CopyWritesRecordInTheListsFormatAndReadsItBack) {
     list->topLevelItem(0)->setSelected(true);
 
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    ASSERT_TRUE(data->hasFormat(listsupport::ClipMimeType(0x209)));
-    const QByteArray expected =
-        platform::ToGbk(QStringLiteral("复制/账套/P.hsd\n1001\n1002\n")) + QByteArray(1, '\0');
-    EXPECT_EQ(data->data(listsupport::ClipMimeType(0x209)), expected);
+    EXPECT_EQ(platform::GetClipboardString(0x209), QStringLiteral("复制/账套/P.hsd\n1001\n1002\n"));
 
     // A list of another kind neither sees nor pastes it.
     m_list->format = 0x204;

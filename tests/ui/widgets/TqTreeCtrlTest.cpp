@@ -2,9 +2,9 @@
 // path record, keys, right click and double click; the view's columns, reduced menu, routed
 // commands and plain-text find.
 #include "ui/widgets/TqTreeCtrl.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
-#include "platform/text/GbkText.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
@@ -12,12 +12,10 @@
 #include "ui/widgets/WidgetServices.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -72,7 +70,7 @@ protected:
         ResetListServices();
         uiw::SetMenuHandler({});
         uiw::SetCalculatorHook({});
-        QGuiApplication::clipboard()->clear();
+        platform::EmptyClipboard();
         m_tree = std::make_unique<RecordingTree>();
         m_tree->resize(300, 300);
         m_tree->InitTree();
@@ -107,10 +105,8 @@ TEST_F(TreeTest, CopyWritesThePathOfTheSelectedItem) {
 
     m_tree->setCurrentItem(m_leaf);
     QTest::keyClick(m_tree.get(), Qt::Key_C, Qt::ControlModifier);
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    const QByteArray expected =
-        platform::ToGbk(QStringLiteral("复制/账套/2026.hsd\n资产\n流动资产\n现金\n")) + QByteArray(1, '\0');
-    EXPECT_EQ(data->data(listsupport::ClipMimeType(0x20C)), expected);
+    EXPECT_EQ(platform::GetClipboardString(0x20C),
+              QStringLiteral("复制/账套/2026.hsd\n资产\n流动资产\n现金\n"));
     ASSERT_TRUE(m_tree->GetClipboardItems(items, isCut));
     EXPECT_EQ(items,
               QStringList({QStringLiteral("资产"), QStringLiteral("流动资产"), QStringLiteral("现金")}));
