@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace {
@@ -28,7 +30,11 @@ constexpr int kDialogMenu = 301;
 
 CTqDlg::CTqDlg(int templateId, QWidget *parent, unsigned iconId)
     : QDialog(parent), m_nTemplateId(templateId), m_nIconId(iconId) {
-    if (parent && !parent->windowIcon().isNull())
+    // The program's icon from the resources, else the owner's.
+    const QImage icon = resources::ResourceRegistry::Instance().Bitmap(int(iconId));
+    if (!icon.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    else if (parent && !parent->windowIcon().isNull())
         setWindowIcon(parent->windowIcon());
 }
 
