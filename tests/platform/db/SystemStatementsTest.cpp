@@ -86,8 +86,9 @@ QString WhyNotAStatement(const QString &s) {
     return QString();
 }
 
-// Placeholders filled by sample values: numbers 1 (or 1.5), texts "1".
-QString Fill(const QString &s) {
+// Placeholders filled by sample values: numbers 1 (or 1.5), texts "1"; the second sample uses
+// 2, 2.5 and "1-2".
+QString Fill(const QString &s, int sample = 1) {
     QString out;
     int last = 0;
     auto it = Placeholder().globalMatch(s);
@@ -95,7 +96,13 @@ QString Fill(const QString &s) {
         const auto m = it.next();
         out += s.mid(last, m.capturedStart() - last);
         const QChar kind = m.captured().back();
-        out += kind == QLatin1Char('f') ? QStringLiteral("1.5") : QStringLiteral("1");
+        const bool text = kind == QLatin1Char('s') || kind == QLatin1Char('c');
+        if (sample == 1)
+            out += kind == QLatin1Char('f') ? QStringLiteral("1.5") : QStringLiteral("1");
+        else
+            out += kind == QLatin1Char('f') ? QStringLiteral("2.5")
+                   : text                   ? QStringLiteral("1-2")
+                                            : QStringLiteral("2");
         last = int(m.capturedEnd());
     }
     return out + s.mid(last);
@@ -224,6 +231,112 @@ TEST_F(SystemStatements, EveryStatementRuns) {
     // Most lines are whole statements; the rule above leaves out only templates and pieces.
     EXPECT_GT(run, 300);
     std::printf("statements run: %d, left out as templates or pieces: %d\n", run, left);
+}
+
+// A query run again with other values reuses the first translation; it must give what a fresh
+// translation gives.
+TEST_F(SystemStatements, ReusedTranslationsGiveWhatFreshOnesGive) {
+    Database db;
+    Build(db, dir.filePath("year.hsd"));
+    const char *seed[] = {
+        "Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('1','a',1,'0','')",
+        "Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('1-2','b',2,'2','USD')",
+        "Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('1-2-1','c',3,'1','kg')",
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values('20260105','1',1,'x','1-2',1,10,1,'4','01')",
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values('20260205','2',2,'y','1',-1,20,2,'4','02')",
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+        "Values('20260205','1-2',1,'z','1-2-1',1,30,3,'0','12')",
+        "Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(1,1,'1','1-2')",
+        "Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(2,2,'2','1')",
+        "Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(2,1,'1-2','20260101')",
+    };
+    for (const char *s : seed)
+        db.Execute(QString::fromUtf8(s), dbFailOnError);
+    const auto rows = [](Database &on, const QString &sql) {
+        Recordset rs(&on);
+        rs.Open(sql);
+        QStringList out;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                cells << (rs.IsNull(i) ? QStringLiteral("<null>") : rs.GetText(i));
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char(';'));
+    };
+    int compared = 0;
+    for (const QString &raw : statements) {
+        if (!WhyNotAStatement(raw).isEmpty() ||
+            !raw.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
+            !Placeholder().match(raw).hasMatch())
+            continue;
+        const QString first = Fill(raw, 1), second = Fill(raw, 2);
+        SCOPED_TRACE(second.toStdString());
+        try {
+            rows(db, first);
+            const QString reused = rows(db, second);
+            Database fresh;
+            fresh.Open(db.GetName());
+            EXPECT_EQ(reused.toStdString(), rows(fresh, second).toStdString());
+            ++compared;
+        } catch (const DbError &e) {
+            ADD_FAILURE() << e.Text().toStdString();
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+// The same for changes: a change run again with other values writes what a fresh translation
+// writes, row for row.
+TEST_F(SystemStatements, ReusedChangesWriteWhatFreshOnesWrite) {
+    const char *seed[] = {
+        "Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('1','a',1,'0','')",
+        "Insert Into SUBT(KNO,NA,CLAS,FZ,FZN) Values('1-2','b',2,'2','USD')",
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values('20260105','1',1,'x','1-2',1,10,1,'4','01')",
+        "Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(1,2,'1','1-2')",
+        "Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(2,1,'1-2','20260101')",
+    };
+    Database reused, kept;
+    Build(reused, dir.filePath("reused.hsd"));
+    Build(kept, dir.filePath("fresh.hsd"));
+    for (const char *s : seed) {
+        reused.Execute(QString::fromUtf8(s), dbFailOnError);
+        kept.Execute(QString::fromUtf8(s), dbFailOnError);
+    }
+    const auto dump = [](Database &db) {
+        QStringList out;
+        for (const QString &table : db.GetTableNames()) {
+            Recordset rs(&db);
+            rs.Open("SELECT * FROM [" + table + "]");
+            QStringList rows;
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                QStringList cells;
+                for (int i = 0; i < rs.GetFieldCount(); ++i)
+                    cells << (rs.IsNull(i) ? QStringLiteral("<null>") : rs.GetText(i));
+                rows << cells.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            out << table + QStringLiteral(": ") + rows.join(QLatin1Char(';'));
+        }
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    int compared = 0;
+    for (const QString &raw : statements) {
+        if (!WhyNotAStatement(raw).isEmpty() ||
+            raw.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || IsSchemaChange(raw) ||
+            !Placeholder().match(raw).hasMatch())
+            continue;
+        const QString first = Fill(raw, 1), second = Fill(raw, 2);
+        SCOPED_TRACE(second.toStdString());
+        EXPECT_EQ(reused.Execute(first), kept.Execute(first));
+        const int n = reused.Execute(second);
+        Database fresh;
+        fresh.Open(kept.GetName());
+        EXPECT_EQ(n, fresh.Execute(second));
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(dump(reused), dump(kept));
 }
 
 // A few statements checked against what Jet writes, with values a user would give them.
