@@ -1,0 +1,82 @@
+#include "app/widgets/AppCommandHandlers.h"
+
+#include "app/AppCommands.h"
+#include "app/FrameworkApp.h"
+#include "app/widgets/AboutDlg.h"
+#include "app/widgets/SqlMaintDlg.h"
+#include "app/widgets/TqMainFrm.h"
+#include "forms/TqDataType.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/CalculatorDlg.h"
+#include "ui/widgets/WaitBox.h"
+
+#include <memory>
+
+void OnAppAbout() {
+    CFrameworkApp *app = GetTheApp();
+    if (!app)
+        return;
+    CAboutDlg dlg(app->m_strTitle, QStringLiteral("(%1版)").arg(app->m_strVersion));
+    platform::RunModalDialog(dlg);
+}
+
+void OnAppCalculator() {
+    CCalculatorDlg::Run(nullptr, false, QString(), nullptr);
+}
+
+void OnFileNewOrOpen(bool bOpen) {
+    if (!IsTemplateBoxVisible()) {
+        // The operator chooses a form first.
+        ShowTemplateBox(true);
+        return;
+    }
+    if (CTqDataType *pType = GetCurrentDataType()) {
+        if (bOpen)
+            pType->OpenSelected();
+        else
+            pType->NewSelected();
+    }
+}
+
+void OnViewLog(CFrameworkApp &app) {
+    for (CTqDataType *pType : app.GetDataTypes())
+        if (pType->OpenLogView())
+            break;
+}
+
+void OnSqlMaintenance(CFrameworkApp & /*app*/) {
+    CSqlMaintDlg dlg(GetYearDatabase());
+    platform::RunModalDialog(dlg);
+}
+
+void OnRelogin(CFrameworkApp &app) {
+    if (!app.OpenYearFile(QString()))
+        return;
+    app.RestoreModuleTab();
+}
+
+void InstallAppCommands(CFrameworkApp &app) {
+    const auto guarded = [](std::function<void()> work) {
+        return [work = std::move(work)] { CTqMainFrm::Guarded(work); };
+    };
+    app.OnCommand(platform::ID_APP_ABOUT, guarded(&OnAppAbout));
+    // Help has no help file on this system: the item stays, the frame's F1 comes here as well.
+    app.OnCommand(platform::ID_HELP, [] {});
+    app.OnCommand(ID_APP_CALCULATOR, guarded(&OnAppCalculator));
+    app.OnCommand(platform::ID_FILE_NEW, guarded([] { OnFileNewOrOpen(false); }));
+    app.OnCommand(platform::ID_FILE_OPEN, guarded([] { OnFileNewOrOpen(true); }));
+    app.OnCommand(ID_VIEW_LOG, guarded([&app] { OnViewLog(app); }));
+    app.OnCommand(ID_COMPACT_LOG_FILE, guarded([&app] {
+                      std::unique_ptr<CWaitBox> wait;
+                      OnCompactLogFile(app, [&wait](bool show) {
+                          if (show)
+                              wait = std::make_unique<CWaitBox>();
+                          else
+                              wait.reset();
+                      });
+                  }));
+    app.OnCommand(ID_SQL_MAINTENANCE, guarded([&app] { OnSqlMaintenance(app); }));
+    app.OnCommand(ID_RELOGIN, guarded([&app] { OnRelogin(app); }));
+    InstallAppCommandRules(app);
+}

@@ -1,0 +1,19 @@
+// The application's own commands of the main menu: About, help, the calculator, New and Open of
+// the template box's selection, the operation log, compaction of the log file, SQL maintenance
+// and the re-login, with the enable rules of the system menu. Every handler catches database
+// errors and shows them.
+#pragma once
+
+class CFrameworkApp;
+
+// Installs the handlers and update handlers in the application's message map. Handlers that the
+// administration installs later for the same commands replace these.
+void InstallAppCommands(CFrameworkApp &app);
+
+// The handlers themselves, for the program and tests.
+void OnAppAbout();
+void OnAppCalculator();
+void OnFileNewOrOpen(bool bOpen);
+void OnViewLog(CFrameworkApp &app);
+void OnSqlMaintenance(CFrameworkApp &app);
+void OnRelogin(CFrameworkApp &app);

@@ -1,0 +1,7 @@
+#include "app/widgets/TqChildFrm.h"
+
+CTqChildFrm::CTqChildFrm() = default;
+
+void CTqChildFrm::ActivateFrame(bool /*maximised*/) {
+    platform::ChildFrame::ActivateFrame(true);
+}
