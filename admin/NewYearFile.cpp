@@ -1,0 +1,297 @@
+#include "admin/NewYearFile.h"
+
+#include "app/BusinessMonths.h"
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "app/ModuleBroadcasts.h"
+#include "app/TextUtil.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/settings/Paths.h"
+#include "platform/text/CFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+using platform::CFormat;
+using platform::SqlQuote;
+
+namespace {
+
+bool IsFourDigitYear(const QString &text) {
+    return text.size() == 4 && IsAllDigits(text);
+}
+
+QString CanonicalOrAbsolute(const QString &path) {
+    const QFileInfo info(platform::FromWindowsPath(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void RemoveWithSideFiles(const QString &path) {
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// A name nobody else uses, hidden and with a second extension, so that neither the lists nor
+// the login ever take it for a year file.
+QString TemporaryPathFor(const QString &folder, const QString &year, const QString &extension) {
+    static int counter = 0;
+    return folder + QStringLiteral(".%1.%2.new-%3-%4")
+                        .arg(year, extension)
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(++counter);
+}
+
+} // namespace
+
+bool IsListableYearFile(const QFileInfo &info, const QString &extension) {
+    if (!info.isFile() || info.isHidden() || !info.isWritable())
+        return false;
+    constexpr QFile::Permissions kWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!(info.permissions() & kWriteBits))
+        return false;
+    const QString title = info.completeBaseName();
+    if (title.size() != 4 || info.suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        return false;
+    if (!IsFourDigitYear(title) || title.toInt() < 1990)
+        return false;
+    try {
+        platform::Database db;
+        db.Open(info.absoluteFilePath(), true);
+        platform::Recordset header(&db);
+        header.Open(QStringLiteral("SELECT PY FROM SYSTAB"));
+        if (header.IsEOF() || header.GetLong(0) != title.toInt())
+            return false;
+        header.Close();
+        return QueryCount(QStringLiteral("SELECT Count(*) FROM OPR WHERE Trim(OPNO)='101'"), &db) > 0;
+    } catch (const platform::DbError &) {
+        return false;
+    }
+}
+
+QStringList ListYearFiles(const QString &folder, const QString &extension) {
+    QStringList years;
+    const QDir dir(platform::FromWindowsPath(folder));
+    if (folder.isEmpty() || !dir.exists())
+        return years;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (info.suffix().compare(extension, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString title = info.completeBaseName();
+        if (!years.contains(title) && IsListableYearFile(info, extension))
+            years << title;
+    }
+    years.sort();
+    return years;
+}
+
+bool PrepareAccountFolder(QString &folder) {
+    QString f = platform::FromWindowsPath(folder.trimmed());
+    if (f.isEmpty() || !f.startsWith(QLatin1Char('/')))
+        return false;
+    for (QChar c : QStringLiteral("*:?\"<>|"))
+        if (f.contains(c))
+            return false;
+    if (f.contains(QStringLiteral("//")))
+        return false;
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    // The top level stands where the design has its drive: it must exist already.
+    const int second = f.indexOf(QLatin1Char('/'), 1);
+    const QString top = second > 0 ? f.left(second) : f;
+    if (!QFileInfo(top).isDir())
+        return false;
+    if (!QDir().mkpath(f) || !QFileInfo(f).isDir())
+        return false;
+    folder = f;
+    return true;
+}
+
+QString ChooseSourceYear(const QStringList &years, const QString &newYear) {
+    QString before, after;
+    for (const QString &y : years) {
+        if (y < newYear && (before.isEmpty() || y > before))
+            before = y;
+        if (y > newYear && (after.isEmpty() || y < after))
+            after = y;
+    }
+    return before.isEmpty() ? after : before;
+}
+
+bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int sourceYear, int newYear) {
+    QStringList header;
+    {
+        platform::Recordset rs(&source);
+        rs.Open(QStringLiteral(
+            "SELECT TRIM(NA),TRIM(KJ),TRIM(AN),TRIM(JT),TRIM(T1),TRIM(T13),TRIM(PY) FROM SYSTAB"));
+        if (rs.IsEOF())
+            return false;
+        for (int i = 0; i < 6; ++i)
+            header << rs.GetText(i).trimmed();
+    }
+    dest.Execute(
+        QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(%1,%2,%3,%4,0,%5,%6,%7)")
+            .arg(SqlQuote(header[0]), SqlQuote(header[1]), SqlQuote(header[2]))
+            .arg(newYear)
+            .arg(SqlQuote(header[3]), SqlQuote(header[4]), SqlQuote(header[5])),
+        platform::dbFailOnError);
+
+    if (CFrameworkApp *app = GetTheApp())
+        app->CopySystemTables(source, dest);
+    else
+        broadcast::CopySystemTables(source, dest, {});
+
+    if (dest.HasTable(QStringLiteral("SysCsTab"))) {
+        const int delta = newYear - sourceYear;
+        CBusinessMonthArray rows;
+        LoadBusinessMonths(rows, &dest);
+        ScopedTransaction trans(&dest);
+        for (const CBusinessMonthRow &row : rows) {
+            if (row.strDate.size() != 8 || !IsAllDigits(row.strDate))
+                continue; // a broken row is mended at the first login
+            const int y = row.strDate.left(4).toInt() + delta;
+            const int m = row.strDate.mid(4, 2).toInt();
+            int d = row.strDate.mid(6, 2).toInt();
+            // 29 February has no place in a common year.
+            if (m >= 1 && m <= 12)
+                d = qMin(d, GetDaysInMonth(y, m));
+            const QString date = CFormat("%04d%02d%02d", y, m, d);
+            dest.Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where CS=4 And CSN=%2")
+                             .arg(SqlQuote(date))
+                             .arg(row.nMonth),
+                         platform::dbFailOnError);
+        }
+        dest.Execute(QStringLiteral("Delete From SYSCSTAB Where CS=9000"), platform::dbFailOnError);
+        dest.Execute(QStringLiteral("Delete From SYSCSTAB Where CS=6"), platform::dbFailOnError);
+        trans.Commit();
+    }
+    return true;
+}
+
+NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &year, const QString &extension) {
+    NewYearFileOutcome out;
+    QString folder = folderIn;
+    if (!PrepareAccountFolder(folder)) {
+        out.result = NewYearFileOutcome::InvalidFolder;
+        out.message = QStringLiteral("账套文件夹名无效！");
+        return out;
+    }
+    out.folder = folder;
+    out.path = folder + year + QLatin1Char('.') + extension;
+    const QString createFailed = QStringLiteral("创建年度文件“%1%2.%3” 失败！").arg(folder, year, extension);
+    if (!IsFourDigitYear(year) || QFileInfo::exists(out.path)) {
+        out.result = NewYearFileOutcome::CreateFailed;
+        out.message = createFailed;
+        return out;
+    }
+    const int newYear = year.toInt();
+    const QString source = ChooseSourceYear(ListYearFiles(folder, extension), year);
+    const QString temp = TemporaryPathFor(folder, year, extension);
+
+    CFrameworkApp *app = GetTheApp();
+    bool copied = false;
+    {
+        platform::Database db;
+        try {
+            db.Create(temp);
+            if (app)
+                app->CreateSystemTables(db);
+            else
+                broadcast::CreateSystemTables(db, {});
+        } catch (const platform::DbError &) {
+            db.Close();
+            RemoveWithSideFiles(temp);
+            out.result = NewYearFileOutcome::CreateFailed;
+            out.message = createFailed;
+            return out;
+        }
+
+        if (source.isEmpty()) {
+            try {
+                if (app)
+                    app->InsertDefaultRows(db, newYear);
+                else
+                    broadcast::InsertDefaultRows(db, newYear, {});
+            } catch (const platform::DbError &) {
+                db.Close();
+                RemoveWithSideFiles(temp);
+                out.result = NewYearFileOutcome::CreateFailed;
+                out.message = createFailed;
+                return out;
+            }
+        } else {
+            out.sourcePath = folder + source + QLatin1Char('.') + extension;
+            platform::Database src;
+            try {
+                src.Open(out.sourcePath, true);
+            } catch (const platform::DbError &) {
+                db.Close();
+                RemoveWithSideFiles(temp);
+                out.result = NewYearFileOutcome::SourceOpenFailed;
+                out.message = QStringLiteral("打开年度文件“%1” 失败！").arg(out.sourcePath);
+                return out;
+            }
+            bool ok = false;
+            try {
+                ok = CopyFromYearFile(src, db, source.toInt(), newYear);
+            } catch (const platform::DbError &) {
+                ok = false;
+            }
+            if (!ok) {
+                src.Close();
+                db.Close();
+                RemoveWithSideFiles(temp);
+                out.result = NewYearFileOutcome::CopyFailed;
+                out.message = QStringLiteral("从年度文件“%1”拷贝信息失败！").arg(out.sourcePath);
+                return out;
+            }
+            copied = true;
+        }
+        db.Close();
+    }
+    // Only a complete file takes the year's name; a file made meanwhile by another copy of the
+    // program wins, and ours goes.
+    if (!QFile::rename(temp, out.path)) {
+        RemoveWithSideFiles(temp);
+        out.result = NewYearFileOutcome::CreateFailed;
+        out.message = createFailed;
+        return out;
+    }
+    RemoveWithSideFiles(temp);
+    if (copied)
+        CLogTask(5, QStringLiteral("建立年数据文件：") + year);
+    out.result = NewYearFileOutcome::Created;
+    out.message = QStringLiteral("年度文件“%1%2.%3” 创建成功！").arg(folder, year, extension);
+    return out;
+}
+
+bool IsOpenYearFile(const QString &path) {
+    CFrameworkApp *app = GetTheApp();
+    if (!app || !app->m_loginSession.m_database.IsOpen())
+        return false;
+    const QString open = app->m_loginSession.m_database.GetName();
+    return CanonicalOrAbsolute(open) == CanonicalOrAbsolute(path);
+}
+
+bool DeleteYearFile(const QString &path, QString &why) {
+    why.clear();
+    if (IsOpenYearFile(path)) {
+        why = QStringLiteral("此年度数据文件正在使用，不能删除！");
+        return false;
+    }
+    const QString p = platform::FromWindowsPath(path);
+    if (!QFile::remove(p)) {
+        why = QFile::exists(p) ? QStringLiteral("文件不能删除。") : QStringLiteral("文件不存在。");
+        return false;
+    }
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(p + QLatin1String(suffix));
+    return true;
+}

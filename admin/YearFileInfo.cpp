@@ -1,0 +1,38 @@
+#include "admin/YearFileInfo.h"
+
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "app/LoginSession.h"
+#include "app/SysCsRecord.h"
+#include "platform/db/SqlText.h"
+
+using platform::SqlQuote;
+
+void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header) {
+    session.m_database.Execute(QStringLiteral("Update Systab Set NA=%1,AN=%2,KJ=%3,T1=%4")
+                                   .arg(SqlQuote(header.unitName), SqlQuote(header.identCode),
+                                        SqlQuote(header.supervisor), SqlQuote(header.legalRep)),
+                               platform::dbFailOnError);
+    session.SetHeaderFields(header.unitName, header.supervisor, header.legalRep, session.GetT13());
+    session.SetIdentCode(header.identCode);
+    CLogTask(2, QStringLiteral("修改主体及主管名为：") + header.unitName + QStringLiteral(" 和 ") +
+                    header.supervisor);
+}
+
+void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
+    if (!app.m_systemDatabase.IsOpen())
+        return;
+    CSysCsRecord access(&app.m_systemDatabase);
+    access.Delete(0, 0);
+    if (!on) {
+        CSysCsRecord row;
+        row.Set(0, 0, QStringLiteral("日志开关"), QStringLiteral("0"));
+        access.Insert(row, nullptr, platform::dbFailOnError);
+        // The end of work is still recorded before the log closes.
+        CLogTask::EndWork(QString());
+        app.m_bLogOn = false;
+    } else {
+        app.m_bLogOn = true;
+        CLogTask::BeginWork(app.m_loginSession.GetOperatorLabel());
+    }
+}

@@ -1,0 +1,255 @@
+// New year data files: folder checks, the choice of the source year, the copy into the new
+// year, the cleanup after a failure, and deleting year files.
+#include "admin/NewYearFile.h"
+
+#include "app/BusinessMonths.h"
+#include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
+#include "forms/TqDataType.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList FolderEntries(const QString &folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A module whose year-file work fails, to stop a creation half-way.
+class FailingModule : public CTqDataType {
+public:
+    bool failSchema = false;
+    bool failCopy = false;
+    void CreateOrUpgradeSchema(platform::Database &db) override {
+        db.Execute("CREATE TABLE MODT(A LONG)", platform::dbFailOnError);
+        if (failSchema)
+            throw platform::DbError("disk full");
+    }
+    void CopyTablesToNewYear(platform::Database &, platform::Database &) override {
+        if (failCopy)
+            throw platform::DbError("disk full");
+    }
+};
+
+TEST(NewYearFileTest, AccountFolderIsCheckedAndMade) {
+    QTemporaryDir tmp;
+    const QString base = tmp.path();
+    struct Case {
+        QString input;
+        bool ok;
+        QString expected;
+    } cases[] = {
+        {base + "/a/b/c", true, base + "/a/b/c/"},
+        {base + "/d/", true, base + "/d/"},
+        {"relative/data", false, ""},
+        {"C:\\data", false, ""},
+        {base + "//x", false, ""},
+        {base + "/x*y", false, ""},
+        {base + "/x?y", false, ""},
+        {base + "/x:y", false, ""},
+        {"/no-such-top-folder-for-tests/x", false, ""},
+        {"", false, ""},
+    };
+    for (const Case &c : cases) {
+        QString folder = c.input;
+        EXPECT_EQ(PrepareAccountFolder(folder), c.ok) << c.input.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(folder, c.expected);
+            EXPECT_TRUE(QFileInfo(folder).isDir());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(base + "/x*y"));
+}
+
+TEST(NewYearFileTest, SourceYearIsTheNearestEarlierElseTheEarliestLater) {
+    struct Case {
+        QStringList years;
+        QString newYear;
+        QString source;
+    } cases[] = {
+        {{"2024", "2025"}, "2026", "2025"},
+        {{"2024", "2025"}, "2023", "2024"},
+        {{"2024", "2027"}, "2025", "2024"},
+        {{"2027", "2028"}, "2026", "2027"},
+        {{}, "2026", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ChooseSourceYear(c.years, c.newYear), c.source) << c.newYear.toStdString();
+}
+
+TEST(NewYearFileTest, FirstYearFileOfAnEmptyFolderGetsTheDefaultRows) {
+    QTemporaryDir tmp;
+    const NewYearFileOutcome out = CreateNewYearFile(tmp.path() + "/单位甲", "2026", "hsd");
+    ASSERT_EQ(out.result, NewYearFileOutcome::Created) << out.message.toStdString();
+    EXPECT_EQ(out.path, tmp.path() + "/单位甲/2026.hsd");
+    EXPECT_EQ(out.message, QString::fromUtf8("年度文件“%1/单位甲/2026.hsd” 创建成功！").arg(tmp.path()));
+    EXPECT_TRUE(out.sourcePath.isEmpty());
+    EXPECT_EQ(FolderEntries(tmp.path() + "/单位甲"), QStringList{"2026.hsd"}); // nothing else left
+
+    platform::Database db;
+    db.Open(out.path);
+    EXPECT_EQ(QueryIntValue(&db, "SELECT PY+0 FROM SYSTAB"), 2026);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM OPR WHERE OPNO='101'", &db), 1);
+    EXPECT_TRUE(IsBusinessMonthCalendarValid(db, 2026));
+    EXPECT_EQ(FormatBusinessMonthDate(&db, 1, false), "20260101");
+    db.Close();
+    EXPECT_EQ(ListYearFiles(tmp.path() + "/单位甲", "hsd"), QStringList{"2026"});
+
+    // The year is taken now: a second creation fails and changes nothing.
+    const NewYearFileOutcome again = CreateNewYearFile(tmp.path() + "/单位甲", "2026", "hsd");
+    EXPECT_EQ(again.result, NewYearFileOutcome::CreateFailed);
+    EXPECT_EQ(FolderEntries(tmp.path() + "/单位甲"), QStringList{"2026.hsd"});
+}
+
+TEST(NewYearFileTest, NewYearIsCopiedFromTheNearestYearWithItsCalendarMoved) {
+    TestYearFile file(2026);
+    platform::Database &src = file.Db();
+    src.Execute("UPDATE SYSTAB SET NA='北山乡财政所',KJ='张三',AN='A01',MM=11,T1='李四'",
+                platform::dbFailOnError);
+    file.AddOperator("105", "王五", {"0101"});
+    src.Execute("Delete From SysCsTab Where CS=4", platform::dbFailOnError);
+    QStringList dates{"20251226"};
+    for (int m = 1; m <= 11; ++m)
+        dates << QStringLiteral("2026%1").arg(m * 100 + 26, 4, 10, QLatin1Char('0'));
+    dates << "20261225";
+    for (int i = 0; i < 13; ++i)
+        src.Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%1,'x','%2')")
+                        .arg(i + 1)
+                        .arg(dates[i]),
+                    platform::dbFailOnError);
+    src.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(9000,1,'a','b')", platform::dbFailOnError);
+    src.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(6,1,'a','b')", platform::dbFailOnError);
+    src.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'a','kept')", platform::dbFailOnError);
+    src.Close();
+
+    const NewYearFileOutcome out = CreateNewYearFile(file.Folder(), "2027", "hsd");
+    ASSERT_EQ(out.result, NewYearFileOutcome::Created) << out.message.toStdString();
+    EXPECT_EQ(out.sourcePath, file.Folder() + "2026.hsd");
+
+    platform::Database db;
+    db.Open(out.path);
+    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(NA) FROM SYSTAB"), QString::fromUtf8("北山乡财政所"));
+    EXPECT_EQ(QueryIntValue(&db, "SELECT PY+0 FROM SYSTAB"), 2027);
+    EXPECT_EQ(QueryIntValue(&db, "SELECT MM+0 FROM SYSTAB"), 0);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM OPR WHERE OPNO='105'", &db), 1);
+    EXPECT_EQ(FormatBusinessMonthDate(&db, 1, false), "20261226");
+    EXPECT_EQ(FormatBusinessMonthDate(&db, 12, true), "20271225");
+    EXPECT_TRUE(IsBusinessMonthCalendarValid(db, 2027));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=9000 Or CS=6", &db), 0);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=77", &db), 1);
+}
+
+TEST(NewYearFileTest, LeapDayOfTheSourceCalendarBecomesTheLastDayOfFebruary) {
+    TestYearFile file(2024);
+    file.Db().Execute("Update SysCsTab Set CsVal='20240229' Where CS=4 And CSN=3", platform::dbFailOnError);
+    file.Db().Close();
+    const NewYearFileOutcome out = CreateNewYearFile(file.Folder(), "2025", "hsd");
+    ASSERT_EQ(out.result, NewYearFileOutcome::Created);
+    platform::Database db;
+    db.Open(out.path);
+    EXPECT_EQ(FormatBusinessMonthDate(&db, 3, false), "20250228");
+}
+
+TEST(NewYearFileTest, AFailedCreationLeavesNoFileBehindAndTheYearFree) {
+    QTemporaryDir tmp;
+    // A source year file, made before the failing module joins.
+    {
+        platform::Database db;
+        CreateYearFileAt(db, tmp.path() + "/2025.hsd", 2025);
+    }
+    CFrameworkApp app;
+    FailingModule module;
+    app.AddDataTypeTemplate(&module, nullptr);
+
+    struct Case {
+        bool schema;
+        bool copy;
+        NewYearFileOutcome::Result result;
+        const char *message;
+    } cases[] = {
+        {true, false, NewYearFileOutcome::CreateFailed, "创建年度文件“%1/2026.hsd” 失败！"},
+        {false, true, NewYearFileOutcome::CopyFailed, "从年度文件“%1/2025.hsd”拷贝信息失败！"},
+    };
+    for (const Case &c : cases) {
+        module.failSchema = c.schema;
+        module.failCopy = c.copy;
+        const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), "2026", "hsd");
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.message, QString::fromUtf8(c.message).arg(tmp.path()));
+        EXPECT_EQ(FolderEntries(tmp.path()), QStringList{"2025.hsd"});
+    }
+    // Once the fault is gone the same year can be made.
+    module.failSchema = module.failCopy = false;
+    EXPECT_EQ(CreateNewYearFile(tmp.path(), "2026", "hsd").result, NewYearFileOutcome::Created);
+    EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2025", "2026"}));
+}
+
+TEST(NewYearFileTest, ListTakesOnlyYearFilesThatOpen) {
+    QTemporaryDir tmp;
+    const QString f = tmp.path() + "/";
+    {
+        platform::Database db;
+        CreateYearFileAt(db, f + "2024.hsd", 2024);
+    }
+    {
+        platform::Database db;
+        CreateYearFileAt(db, f + "2023.HSD", 2023);
+    }
+    {
+        platform::Database db;
+        CreateYearFileAt(db, f + "02025.hsd", 2025); // title of five characters
+    }
+    {
+        platform::Database db;
+        CreateYearFileAt(db, f + "2030.hsd", 2029); // year in the file differs
+    }
+    {
+        platform::Database db;
+        CreateYearFileAt(db, f + "2031.hsd", 2031);
+    }
+    QFile::setPermissions(f + "2031.hsd", QFile::ReadOwner); // read-only
+    QFile junk(f + "2022.hsd");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    QDir().mkdir(f + "2021.hsd");
+
+    EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2023", "2024"}));
+    // Listing opens read-only: the damaged file stays as it was.
+    QFile check(f + "2022.hsd");
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("not a database"));
+}
+
+TEST(NewYearFileTest, DeleteRefusesTheOpenYearFile) {
+    QTemporaryDir tmp;
+    platform::Database made;
+    CreateYearFileAt(made, tmp.path() + "/2026.hsd", 2026);
+    made.Close();
+    CreateYearFileAt(made, tmp.path() + "/2025.hsd", 2025);
+    made.Close();
+
+    CFrameworkApp app;
+    ASSERT_TRUE(app.m_loginSession.Open(tmp.path() + "/2026.hsd", "101", false, "hsd"));
+    QString why;
+    EXPECT_TRUE(IsOpenYearFile(tmp.path() + "/./2026.hsd"));
+    EXPECT_FALSE(DeleteYearFile(tmp.path() + "/2026.hsd", why));
+    EXPECT_EQ(why, QString::fromUtf8("此年度数据文件正在使用，不能删除！"));
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/2026.hsd"));
+
+    EXPECT_TRUE(DeleteYearFile(tmp.path() + "/2025.hsd", why)) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/2025.hsd"));
+    EXPECT_FALSE(DeleteYearFile(tmp.path() + "/2025.hsd", why));
+
+    app.m_loginSession.CloseDatabase();
+    EXPECT_TRUE(DeleteYearFile(tmp.path() + "/2026.hsd", why));
+}
+
+} // namespace
