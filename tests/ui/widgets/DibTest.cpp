@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -188,6 +189,36 @@ TEST_F(DibTest, DibNamesWhyAFileIsRefused) {
     ASSERT_EQ(boxes.Texts().size(), 2);
     EXPECT_EQ(boxes.Texts()[0], QString::fromUtf8("不是有效的位图文件！"));
     EXPECT_TRUE(boxes.Texts()[1].contains("missing.bmp"));
+}
+
+TEST_F(DibTest, RandomDamageNeverCrashesAndNeverLeavesHalfAPicture) {
+    QList<QRgb> colours;
+    for (int i = 0; i < 16; ++i)
+        colours << qRgb(i * 16, 0, 255 - i * 16);
+    const QByteArray good = MakeBmp(9, 5, 4, colours, 0);
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = good;
+        const int damages = 1 + int(random.bounded(4));
+        for (int d = 0; d < damages; ++d)
+            bytes[int(random.bounded(80))] = char(random.bounded(256)); // headers and colour table
+        if (round % 3 == 0)
+            bytes.truncate(int(random.bounded(bytes.size())));
+        const QString path = Write("damaged.bmp", bytes);
+        CDibImage picture;
+        if (picture.LoadFile(path)) {
+            EXPECT_FALSE(picture.ToImage().isNull());
+            EXPECT_GT(picture.GetWidth(), 0);
+        } else {
+            EXPECT_FALSE(picture.HasBits());
+        }
+        platform::ScriptedMessageBoxes boxes;
+        CDib dibFile;
+        if (!dibFile.ReadFile(path))
+            EXPECT_TRUE(dibFile.IsEmpty());
+        QSize size;
+        dibFile.SelectIntoDC(&size);
+    }
 }
 
 } // namespace
