@@ -1,6 +1,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ColorPickDlg.h"
+#include "ui/widgets/CommonFileBox.h"
 #include "ui/widgets/FolderDlg.h"
 #include "ui/widgets/FontSetDlg.h"
 
