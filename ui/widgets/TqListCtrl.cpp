@@ -497,55 +497,59 @@ bool CTqListCtrl::TypeAhead(const QString &text) {
     return true;
 }
 
-void CTqListCtrl::keyPressEvent(QKeyEvent *event) {
-    m_bMenuByMouse = false;
+int CTqListCtrl::KeyCommand(const QKeyEvent *event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
-    const int key = event->key();
-    int command = 0;
-    bool ownShortcut = false; // a Ctrl+letter, which the base view must not treat again
-    switch (key) {
+    switch (event->key()) {
     case Qt::Key_F12:
-        command = ListCmd::Calculator;
-        break;
+        return ListCmd::Calculator;
     case Qt::Key_F3:
-        command = ListCmd::FindNext;
-        break;
+        return ListCmd::FindNext;
     case Qt::Key_Left:
-        command = ctrl ? 0 : int(ListCmd::Up);
-        break;
+        return ctrl ? 0 : int(ListCmd::Up);
     case Qt::Key_Right:
-        command = ctrl ? 0 : int(ListCmd::Down);
-        break;
+        return ctrl ? 0 : int(ListCmd::Down);
     case Qt::Key_Delete:
-        command = shift ? ListCmd::Cut : ListCmd::Delete;
-        break;
+        return shift ? ListCmd::Cut : ListCmd::Delete;
     case Qt::Key_Home:
-        if (shift)
-            command = ListCmd::Paste;
-        else if (ctrl)
-            command = ListCmd::Copy;
-        break;
+        return shift ? int(ListCmd::Paste) : ctrl ? int(ListCmd::Copy) : 0;
     default:
-        if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) {
-            static const struct {
-                int key;
-                int command;
-            } kLetters[] = {
-                {Qt::Key_A, ListCmd::SelectAll}, {Qt::Key_C, ListCmd::Copy},   {Qt::Key_F, ListCmd::Find},
-                {Qt::Key_M, ListCmd::Modify},    {Qt::Key_N, ListCmd::New},    {Qt::Key_O, ListCmd::Open},
-                {Qt::Key_P, ListCmd::Print},     {Qt::Key_R, ListCmd::Invert}, {Qt::Key_V, ListCmd::Paste},
-                {Qt::Key_X, ListCmd::Cut},
-            };
-            for (const auto &entry : kLetters) {
-                if (entry.key == key)
-                    command = entry.command;
-            }
-            ownShortcut = command != 0;
-        }
         break;
     }
+    if (!ctrl)
+        return 0;
+    // Only the letter keys carry the Ctrl shortcuts.
+    static const struct {
+        int key;
+        int command;
+    } kLetters[] = {
+        {Qt::Key_A, ListCmd::SelectAll}, {Qt::Key_C, ListCmd::Copy},   {Qt::Key_F, ListCmd::Find},
+        {Qt::Key_M, ListCmd::Modify},    {Qt::Key_N, ListCmd::New},    {Qt::Key_O, ListCmd::Open},
+        {Qt::Key_P, ListCmd::Print},     {Qt::Key_R, ListCmd::Invert}, {Qt::Key_V, ListCmd::Paste},
+        {Qt::Key_X, ListCmd::Cut},
+    };
+    for (const auto &entry : kLetters) {
+        if (entry.key == event->key())
+            return entry.command;
+    }
+    return 0;
+}
+
+bool CTqListCtrl::event(QEvent *event) {
+    // The focused list takes its own keys before window shortcuts claim them.
+    if (event->type() == QEvent::ShortcutOverride && KeyCommand(static_cast<QKeyEvent *>(event)) != 0) {
+        event->accept();
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
+void CTqListCtrl::keyPressEvent(QKeyEvent *event) {
+    m_bMenuByMouse = false;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int key = event->key();
+    const int command = KeyCommand(event);
     // The typed character first, so that a find started by Ctrl+F keeps the text it finds.
     if (ctrl && !event->text().isEmpty())
         m_strFindText.clear(); // a control character, whatever text the platform reports
@@ -560,7 +564,9 @@ void CTqListCtrl::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    if (ownShortcut) {
+    // Ctrl+letters must not be treated again by the base view (it would copy the item text
+    // over the record); F12 must not reach the dialog, which would open a second calculator.
+    if ((ctrl && command != 0 && key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_F12) {
         event->accept();
         return;
     }

@@ -117,11 +117,14 @@ signals:
     void commandDone(int id);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyboardSearch(const QString &search) override;
 
 private:
+    // The command a key sends (0 for none).
+    static int KeyCommand(const QKeyEvent *event);
     // Type-ahead of one typed character; true when it was a letter.
     bool TypeAhead(const QString &text);
 

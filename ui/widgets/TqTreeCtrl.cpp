@@ -194,57 +194,62 @@ void CTqTreeCtrl::mouseDoubleClickEvent(QMouseEvent *event) {
         OnOpenItem();
 }
 
-void CTqTreeCtrl::keyPressEvent(QKeyEvent *event) {
+int CTqTreeCtrl::KeyCommand(const QKeyEvent *event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
-    const int key = event->key();
-    int command = 0;
-    bool ownShortcut = false;
-    switch (key) {
+    switch (event->key()) {
     case Qt::Key_F12:
-        OnCalculator();
-        break;
+        return ListCmd::Calculator;
     case Qt::Key_Delete:
-        command = shift ? ListCmd::Cut : ListCmd::Delete;
-        break;
+        return shift ? ListCmd::Cut : ListCmd::Delete;
     case Qt::Key_Home:
-        if (shift)
-            command = ListCmd::Paste;
-        else if (ctrl)
-            command = ListCmd::Copy;
-        break;
+        return shift ? int(ListCmd::Paste) : ctrl ? int(ListCmd::Copy) : 0;
     default:
-        if (ctrl) {
-            switch (key) {
-            case Qt::Key_C:
-                command = ListCmd::Copy;
-                break;
-            case Qt::Key_M:
-                command = ListCmd::Modify;
-                break;
-            case Qt::Key_N:
-                command = ListCmd::New;
-                break;
-            case Qt::Key_O:
-                command = ListCmd::Open;
-                break;
-            case Qt::Key_V:
-                command = ListCmd::Paste;
-                break;
-            case Qt::Key_X:
-                command = ListCmd::Cut;
-                break;
-            default:
-                break;
-            }
-            ownShortcut = command != 0;
-        }
         break;
+    }
+    if (!ctrl)
+        return 0;
+    // Only the letter keys carry the Ctrl shortcuts.
+    switch (event->key()) {
+    case Qt::Key_C:
+        return ListCmd::Copy;
+    case Qt::Key_M:
+        return ListCmd::Modify;
+    case Qt::Key_N:
+        return ListCmd::New;
+    case Qt::Key_O:
+        return ListCmd::Open;
+    case Qt::Key_V:
+        return ListCmd::Paste;
+    case Qt::Key_X:
+        return ListCmd::Cut;
+    default:
+        return 0;
+    }
+}
+
+bool CTqTreeCtrl::event(QEvent *event) {
+    // The focused tree takes its own keys before window shortcuts claim them.
+    if (event->type() == QEvent::ShortcutOverride && KeyCommand(static_cast<QKeyEvent *>(event)) != 0) {
+        event->accept();
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
+void CTqTreeCtrl::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const int command = KeyCommand(event);
+    if (command == ListCmd::Calculator) {
+        OnCalculator();
+        // Not passed on: the dialog around the tree would open a second calculator.
+        event->accept();
+        return;
     }
     if (command != 0 && IsCommandEnabled(command))
         OnCommand(command);
-    if (ownShortcut) {
+    if (command != 0 && key >= Qt::Key_A && key <= Qt::Key_Z) {
         // The base view would copy the item text over the record.
         event->accept();
         return;

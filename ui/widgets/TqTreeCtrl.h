@@ -58,10 +58,14 @@ public:
     int m_nIconCount = 0;
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // The command a key sends (0 for none).
+    static int KeyCommand(const QKeyEvent *event);
+
     std::unique_ptr<QMenu> m_popupMenu;
 };

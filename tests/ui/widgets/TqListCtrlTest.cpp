@@ -14,6 +14,7 @@
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WidgetServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -281,6 +282,37 @@ TEST_F(ListTest, ShortcutKeysReachTheirOperations) {
     // F12 opens the calculator whatever the state.
     QTest::keyClick(m_list, Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_EQ(calculatorRuns, 1);
+}
+
+TEST_F(ListTest, FocusedListKeepsItsKeysFromWindowShortcutsAndTheDialog) {
+    CTqDlg dlg(812);
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *list = new RecordingList(&dlg);
+    layout->addWidget(list);
+    list->InitList();
+    list->InsertColumns({80, 150}, {"a", "b"});
+    list->AppendItem({"1001", "x"});
+    list->topLevelItem(0)->setSelected(true);
+    int calculatorRuns = 0;
+    uiw::SetCalculatorHook([&](QWidget *, bool, const QString &, QString *) {
+        ++calculatorRuns;
+        return false;
+    });
+    int shortcutRuns = 0;
+    auto *copyAction = new QAction(&dlg);
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    dlg.addAction(copyAction);
+    QObject::connect(copyAction, &QAction::triggered, [&] { ++shortcutRuns; });
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    list->setFocus();
+
+    QTest::keyClick(list, Qt::Key_F12);
+    EXPECT_EQ(calculatorRuns, 1); // the dialog's own F12 does not open a second one
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(list->calls, QStringList{"copy"});
+    EXPECT_EQ(shortcutRuns, 0);
+    dlg.hide();
 }
 
 TEST_F(ListTest, EnableRulesFollowSelectionRowsAndFindText) {
