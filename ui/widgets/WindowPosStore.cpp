@@ -147,7 +147,7 @@ bool CWindowPosStore::Place(int key, QWidget *window, int mode, bool useParent, 
     if (!anchor)
         return false;
     const QRect own = ScreenRect(window);
-    const QRect a = ScreenRect(anchor->window() == anchor ? anchor : anchor);
+    const QRect a = ScreenRect(anchor);
     const int cx = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const int cy = cx;
     const int cap = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
