@@ -419,9 +419,8 @@ void CTqListCtrl::OnCommand(int id) {
             uiw::RunCalculator(this, false, QString(), nullptr);
         break;
     default:
-        return;
+        break;
     }
-    emit commandDone(id);
 }
 
 bool CTqListCtrl::CanPrint() {

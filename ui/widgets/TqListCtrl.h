@@ -112,10 +112,6 @@ public:
     QPoint m_ptMenu;
     bool m_bMenuByMouse = false;
 
-signals:
-    // Emitted after a command ran (for frames that track the list).
-    void commandDone(int id);
-
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -8,6 +8,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "resources/ResourceRegistry.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
@@ -433,6 +434,32 @@ TEST_F(ListTest, ContextMenuGreysByTheRulesAndRunsTheChoice) {
     EXPECT_TRUE(m_list->m_bMenuByMouse);
     QTest::keyClick(m_list, Qt::Key_Shift);
     EXPECT_FALSE(m_list->m_bMenuByMouse);
+}
+
+TEST_F(ListTest, IconsComeFromTheProgramsBitmapsInTheirOrder) {
+    class IconList : public RecordingList {
+    public:
+        using RecordingList::RecordingList;
+        void GetIconIds(QList<unsigned> &ids) override { ids = {9901, 9902}; }
+    };
+    QImage red(16, 16, QImage::Format_ARGB32), blue(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    resources::ResourceRegistry::Instance().AddBitmap(9901, red);
+    resources::ResourceRegistry::Instance().AddBitmap(9902, blue);
+    IconList list;
+    list.InitList();
+    list.InsertColumns({80}, {"a"});
+    EXPECT_EQ(list.m_nIconCount, 2);
+    list.AppendItem({"1"}, 1);
+    list.AppendItem({"2"}, -1);
+    list.AppendItem({"3"}, 7);
+    list.AppendItem({}, 0); // no texts, no row
+    ASSERT_EQ(list.GetItemCount(), 3);
+    const QImage shown = list.topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_TRUE(list.topLevelItem(1)->icon(0).isNull());
+    EXPECT_TRUE(list.topLevelItem(2)->icon(0).isNull());
 }
 
 TEST_F(ListTest, ViewTypeCommandsSwitchTheLook) {

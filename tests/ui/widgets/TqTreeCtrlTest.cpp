@@ -2,6 +2,7 @@
 // path record, keys, right click and double click; the view's columns, reduced menu, routed
 // commands and plain-text find.
 #include "ui/widgets/TqTreeCtrl.h"
+#include "platform/settings/Registry.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -16,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -235,6 +237,9 @@ class ListViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
+        ASSERT_TRUE(m_dir.isValid());
+        // The find dialog keeps its history in the registry: a file of this test's own.
+        platform::SetRegistryFile(m_dir.filePath("registry.ini"));
         ResetListServices();
         uiw::SetMenuHandler({});
         m_view = std::make_unique<RecordingView>();
@@ -244,9 +249,11 @@ protected:
     void TearDown() override {
         m_view.reset();
         uiw::SetMenuHandler({});
+        platform::SetRegistryFile(QString());
     }
     QList<int> Selected() const { return listsupport::SelectedRows(m_view->GetListCtrl()); }
 
+    QTemporaryDir m_dir;
     platform::ScriptedMessageBoxes m_noBoxes;
     platform::ScriptedDialogs m_noDialogs;
     std::unique_ptr<RecordingView> m_view;
