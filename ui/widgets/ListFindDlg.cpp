@@ -12,8 +12,6 @@
 
 CListFindDlg::CListFindDlg(QWidget *owner) : CTqDlg(IDD, owner), m_pOwner(owner) {
     setWindowTitle(QStringLiteral("在列表框中查找"));
-    // Enter in the combo box is the way to confirm a find text.
-    m_bEnterMovesFocus = false;
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("查找目标"), this), 0, 0);
     m_pCombo = new QComboBox(this);
