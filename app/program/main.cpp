@@ -1,29 +1,64 @@
-// The program's entry point: the shell's main frame with its MDI area.
-#include "platform/shell/CommandIds.h"
-#include "platform/shell/MdiFrame.h"
+// The program's entry point: the application object with its five modules, the main frame, the
+// login dialogs and the remembered window placements, then start-up, the event loop and exit.
+#include "accounting/ZwDataType.h"
+#include "app/FrameworkApp.h"
+#include "app/widgets/AppCommandHandlers.h"
+#include "app/widgets/TqMainFrm.h"
+#include "books/XmDataType.h"
+#include "payroll/GzDataType.h"
 #include "platform/shell/MessageBox.h"
-#include "platform/shell/ShellApp.h"
-#include "platform/shell/StatusBar.h"
+#include "reports/BbDataType.h"
+#include "resources/AppResources.h"
 #include "resources/ResourceRegistry.h"
 #include "resources/ShellResources.h"
+#include "ui/widgets/CalculatorDlg.h"
+#include "ui/widgets/WindowPosStore.h"
+#include "unified/TgDataType.h"
+
+// LOGIN-WIRING: the login dialogs and the administration's resources and services.
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char *argv[]) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvan"));
     resources::RegisterShellResources();
+    resources::RegisterAppResources();
+    // LOGIN-WIRING: administration resources.
     const QString title = resources::ProductTitle();
     QApplication::setApplicationDisplayName(title);
     platform::SetMessageBoxCaption(title);
+    CCalculatorDlg::Register();
 
-    platform::ShellApp app;
-    platform::MdiFrame frame;
+    CTqhsApp app;
+    app.SetDataTypeFactories({
+        [] { return std::make_unique<CZwDataType>(); },
+        [] { return std::make_unique<CTgDataType>(); },
+        [] { return std::make_unique<CBbDataType>(); },
+        [] { return std::make_unique<CXmDataType>(); },
+        [] { return std::make_unique<CGzDataType>(); },
+    });
+
+    CTqMainFrm frame;
     app.SetMainFrame(&frame);
-    if (!frame.LoadFrame(128))
-        frame.setWindowTitle(title);
-    frame.CreateStatusBar(platform::ID_VIEW_STATUS_BAR,
-                          {platform::ID_SEPARATOR, platform::ID_INDICATOR_CAPS, platform::ID_INDICATOR_NUM});
-    frame.showMaximized();
-    return qapp.exec();
+    static_cast<platform::ShellApp &>(app).SetMainFrame(&frame);
+    InstallAppCommands(app);
+    // LOGIN-WIRING: login dialogs and administration commands.
+
+    CWindowPosStore placements;
+    CWindowPosStore::SetInstance(&placements);
+    app.SetPlacementHooks([&placements](platform::Database *db) { placements.Load(db); },
+                          [&placements](platform::Database *db) { placements.Save(db); });
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    app.SetCommandLine(args);
+
+    int exitCode = 0;
+    if (app.InitInstance())
+        exitCode = qapp.exec();
+    const int exitInstance = app.ExitInstance();
+    CWindowPosStore::SetInstance(nullptr);
+    return exitCode != 0 ? exitCode : exitInstance;
 }
