@@ -1,5 +1,6 @@
 // The Jet dialect on SQLite: each case is a Jet statement and the rows it must give.
 #include "platform/db/Database.h"
+#include "platform/db/JetFunctions.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -152,6 +153,28 @@ TEST_F(JetDialect, StatementsGiveJetResults) {
         } catch (const DbError &e) {
             ADD_FAILURE() << e.Text().toStdString();
         }
+    }
+}
+
+TEST(JetLike, PatternsMatchAsJetMatchesThem) {
+    struct Case {
+        const char16_t *text;
+        const char16_t *pattern;
+        bool match;
+    } cases[] = {
+        {u"1-2-3", u"1-*", true},      {u"1", u"1-*", false},      {u"abc", u"a?c", true},
+        {u"ac", u"a?c", false},        {u"a7", u"a#", true},       {u"ax", u"a#", false},
+        {u"b", u"[a-c]", true},        {u"d", u"[a-c]", false},    {u"d", u"[!a-c]", true},
+        {u"b", u"[!a-c]", false},      {u"*", u"[*]", true},       {u"x", u"[*]", false},
+        {u"a[b", u"a[b", true},        {u"", u"*", true},          {u"", u"", true},
+        {u"abc", u"", false},          {u"aXbXc", u"*X*X*", true}, {u"aXb", u"*X*X*", false},
+        {u"工行存款", u"工*款", true}, {u"12-34", u"##-##", true}, {u"a-b", u"[a-]-b", true},
+    };
+    for (const Case &c : cases) {
+        const std::u16string t(c.text), p(c.pattern);
+        EXPECT_EQ(jet::LikeMatch(t.data(), int(t.size()), p.data(), int(p.size())), c.match)
+            << QString::fromStdU16String(t).toStdString() << " Like "
+            << QString::fromStdU16String(p).toStdString();
     }
 }
 
