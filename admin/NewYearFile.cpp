@@ -4,6 +4,7 @@
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/ModuleBroadcasts.h"
+#include "app/SysCsRecord.h"
 #include "app/TextUtil.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -47,6 +48,25 @@ QString TemporaryPathFor(const QString &folder, const QString &year, const QStri
                         .arg(year, extension)
                         .arg(QCoreApplication::applicationPid())
                         .arg(++counter);
+}
+
+// A file made by this program carries its stamp from the start, so that the login does not
+// take it for a file of an older version and offer to upgrade it.
+void WriteVersionStampIfMissing(platform::Database &db) {
+    CSysCsRecord access(&db);
+    CSysCsRecord row;
+    if (access.Find(9133, 1, row) > 0)
+        return;
+    CFrameworkApp *app = GetTheApp();
+    ScopedTransaction trans(&db);
+    CSysCsRecord format;
+    format.Set(9133, 1, QStringLiteral("0"), QStringLiteral("5"));
+    access.Insert(format, nullptr, platform::dbFailOnError);
+    access.Delete(9133, 2);
+    CSysCsRecord program;
+    program.Set(9133, 2, QString(), app ? app->GetVersionStamp() : QString());
+    access.Insert(program, nullptr, platform::dbFailOnError);
+    trans.Commit();
 }
 
 } // namespace
@@ -253,6 +273,15 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
                 return out;
             }
             copied = true;
+        }
+        try {
+            WriteVersionStampIfMissing(db);
+        } catch (const platform::DbError &) {
+            db.Close();
+            RemoveWithSideFiles(temp);
+            out.result = NewYearFileOutcome::CreateFailed;
+            out.message = createFailed;
+            return out;
         }
         db.Close();
     }

@@ -99,6 +99,8 @@ TEST(NewYearFileTest, FirstYearFileOfAnEmptyFolderGetsTheDefaultRows) {
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM OPR WHERE OPNO='101'", &db), 1);
     EXPECT_TRUE(IsBusinessMonthCalendarValid(db, 2026));
     EXPECT_EQ(FormatBusinessMonthDate(&db, 1, false), "20260101");
+    // This program's stamp from the start: the login must not offer to upgrade a new file.
+    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=9133 And CSN=1"), "5");
     db.Close();
     EXPECT_EQ(ListYearFiles(tmp.path() + "/单位甲", "hsd"), QStringList{"2026"});
 

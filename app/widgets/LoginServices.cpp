@@ -1,0 +1,6 @@
+#include "app/widgets/LoginServices.h"
+
+CLoginServices &LoginServices() {
+    static CLoginServices services;
+    return services;
+}
