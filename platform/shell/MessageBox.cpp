@@ -89,6 +89,12 @@ int MessageBox(const QString &text, const QString &caption, unsigned style, QWid
         return g_script->Take(text, shownCaption, style);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return MessageBoxDefaultAnswer(style); // no user interface: nobody can answer
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Headless (tests, CI): nobody can answer, so a box must never wait. An unscripted
+        // box is a test fault; it is reported and answered as Escape would answer it.
+        qWarning("Unscripted message box answered with Escape: %s", qPrintable(text));
+        return MessageBoxEscapeAnswer(style);
+    }
 
     if (!parent)
         parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()

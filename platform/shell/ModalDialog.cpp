@@ -2,6 +2,7 @@
 #include "platform/shell/ModalDialog.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 
 namespace platform {
 
@@ -20,6 +21,11 @@ int ToDialogResult(int qtResult) {
 int RunModalDialog(QDialog &dlg) {
     if (g_dialogScript)
         return g_dialogScript->Run(dlg);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Headless (tests, CI): nobody can answer, so a dialog must never wait.
+        qWarning("Unscripted modal dialog cancelled: %s", qPrintable(dlg.windowTitle()));
+        return IDCANCEL;
+    }
     return ToDialogResult(dlg.exec());
 }
 
