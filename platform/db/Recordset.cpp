@@ -86,7 +86,12 @@ void Recordset::Open(const QString &sql) {
         d->call = PreparedCall();
         throw DbError(QStringLiteral("Invalid operation: only a SELECT query opens a recordset."), sql);
     }
-    d->st = db->Statement(d->call, 0, &d->owned);
+    try {
+        d->st = db->Statement(d->call, 0, &d->owned);
+    } catch (...) {
+        d->call = PreparedCall();
+        throw;
+    }
     if (!d->owned)
         d->call.statement->inUse = true;
     // The column names are read once per cached statement (QStringList shares them).
