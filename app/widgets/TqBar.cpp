@@ -3,6 +3,7 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ControlBars.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -117,6 +118,10 @@ void CTqBar::resizeEvent(QResizeEvent *event) {
     if (m_bApplying || !m_bTrackSizes || !isVisible())
         return;
     const QSize size = event->size();
+    // A docked box takes a new size from the operator's drag only; the layout squeezing it
+    // into a small window leaves the remembered size as it was.
+    if (!IsFloating() && QApplication::mouseButtons() == Qt::NoButton)
+        return;
     if (IsFloating())
         m_szFloat = size;
     else if (IsVertical())

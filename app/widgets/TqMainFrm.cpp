@@ -275,17 +275,16 @@ void CTqMainFrm::PlaceModuleMenu() {
 }
 
 void CTqMainFrm::OnActiveChildChanged(platform::ChildFrame *pActive) {
-    const int children = int(ChildFrames().size());
-    if (children > m_nChildren && pActive) {
+    if (pActive && !m_bHadChild) {
         // A document window took the frame: its own bars replace the frame's.
         Bars().Show(ID_TOOLBAR, false);
         Bars().Show(ID_STATUS_BAR, false);
-    } else if (children == 0 && m_nChildren > 0) {
+    } else if (!pActive && m_bHadChild) {
         Bars().Show(ID_TOOLBAR, true);
         Bars().Show(ID_STATUS_BAR, true);
         ShowTemplateBox(true);
     }
-    m_nChildren = children;
+    m_bHadChild = pActive != nullptr;
     PlaceModuleMenu();
     OnUpdateFrameTitle();
 }

@@ -99,7 +99,7 @@ private:
     QToolBar *m_pToolBar = nullptr;
     QString m_strBaseTitle;
     std::unique_ptr<QMenu> m_pModuleMenu;
-    int m_nChildren = 0;
+    bool m_bHadChild = false;
 };
 
 // The running program's main frame; nullptr when none (or not this kind).

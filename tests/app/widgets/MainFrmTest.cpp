@@ -1,0 +1,200 @@
+// The main window after a login: title, bars, the template box with the five module tabs, the
+// module menu, the system commands by right, and the state kept from one run to the next.
+#include "MainFrameFixture.h"
+
+#include "app/SysCsRecord.h"
+#include "app/widgets/OutBox.h"
+#include "app/widgets/TqChildFrm.h"
+#include "app/widgets/TqTemplateBox.h"
+#include "platform/shell/MenuBuilder.h"
+#include "platform/shell/StatusBar.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+QStringList MenuTitles(QMenuBar *bar) {
+    QStringList titles;
+    for (QAction *action : bar->actions())
+        titles << action->text();
+    return titles;
+}
+
+QString SystemRow(int cs, int csn) {
+    platform::Database db;
+    db.Open(platform::ParameterDatabasePath());
+    CSysCsRecord row;
+    return CSysCsRecord(&db).Find(cs, csn, row) > 0 ? row.CsVal.trimmed() : QStringLiteral("<none>");
+}
+
+// A document window in the frame's MDI area, made active.
+CTqChildFrm *OpenDocumentWindow(CTqMainFrm &frame) {
+    auto *child = new CTqChildFrm;
+    child->setWindowTitle(QStringLiteral("记账凭证"));
+    QMdiSubWindow *sub = frame.MdiArea()->addSubWindow(child);
+    sub->show();
+    frame.MdiArea()->setActiveSubWindow(sub);
+    frame.OnChildActivated();
+    return child;
+}
+
+class MainFrmTest : public MainFrameFixture {};
+
+} // namespace
+
+TEST_F(MainFrmTest, AfterLoginTheWindowShowsTitleBarsTabsAndModuleMenu) {
+    StartApp(QStringLiteral("101"));
+    CTqMainFrm &frame = Frame();
+    CLoginSession &session = m_app->m_loginSession;
+
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Norvan财务管理(A4.2)：") + session.GetUnitName() +
+                                       QStringLiteral("(") + File().Path() + QStringLiteral(")"));
+    ASSERT_NE(frame.GetStatusBar(), nullptr);
+    EXPECT_EQ(frame.GetStatusBar()->PaneText(1), QStringLiteral("操作：101,") + session.GetOperatorName());
+    EXPECT_FALSE(frame.ToolBar()->isHidden());
+    EXPECT_EQ(frame.ToolBar()->actions().size(), 10); // eight buttons, separators between them
+
+    // The template box at the left with the five modules in tab order, the info box hidden.
+    CTqTemplateBox *box = frame.TemplateBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_EQ(box->GetDockSide(), platform::AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("文档模板目录"));
+    QStringList labels;
+    for (int i = 0; i < box->GetTabCount(); ++i)
+        labels << box->TabText(i);
+    EXPECT_EQ(labels, (QStringList{"复式账", "收支表", "报表", "单式账", "工资"}));
+    EXPECT_EQ(box->GetSelectedTab(), 0);
+    EXPECT_TRUE(frame.OutBox()->isHidden());
+    EXPECT_EQ(frame.OutBox()->GetDockSide(), platform::AFX_IDW_DOCKBAR_BOTTOM);
+
+    // The accounting module's menu stands between the first two popups.
+    EXPECT_EQ(MenuTitles(frame.menuBar()),
+              (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+
+    // A picture of the window for people to look at.
+    frame.resize(1024, 700);
+    QApplication::processEvents();
+    const QString png = QDir::current().absoluteFilePath(QStringLiteral("main_window.png"));
+    ASSERT_TRUE(frame.grab().save(png));
+    EXPECT_GT(QFileInfo(png).size(), 0);
+    std::printf("main window picture: %s\n", qPrintable(png));
+}
+
+TEST_F(MainFrmTest, SystemCommandsFollowTheOperatorsRights) {
+    File().AddOperator(QStringLiteral("103"), QStringLiteral("王会计"),
+                       {QStringLiteral("0007"), QStringLiteral("0004")});
+    struct Case {
+        int command;
+        bool for101;
+        bool for103;
+    } cases[] = {
+        {43130, true, true},   {43123, false, true}, {43104, true, false}, {43117, true, false},
+        {43124, false, false}, {43115, true, false}, {43114, true, false}, {43105, true, true},
+        {43100, true, true},   {57664, true, true},  {43107, true, false}, {43132, true, false},
+    };
+    for (const char *opno : {"101", "103"}) {
+        SCOPED_TRACE(opno);
+        StartApp(QString::fromLatin1(opno));
+        for (const Case &c : cases)
+            EXPECT_EQ(Frame().QueryCommandState(c.command).IsEnabled(), opno[2] == '1' ? c.for101 : c.for103)
+                << c.command;
+        // The same rules hold for the menu items as shown.
+        Frame().UpdateCommandUI();
+        StopApp();
+    }
+
+    // With a document window open, SQL maintenance, backup and re-login wait.
+    StartApp(QStringLiteral("103"));
+    OpenDocumentWindow(Frame());
+    ASSERT_TRUE(Frame().HasActiveMdiChild());
+    EXPECT_FALSE(Frame().QueryCommandState(43130).IsEnabled());
+    EXPECT_FALSE(Frame().QueryCommandState(43100).IsEnabled());
+    EXPECT_TRUE(Frame().QueryCommandState(43123).IsEnabled());
+}
+
+TEST_F(MainFrmTest, ClosingStoresTheBoxAndTabAndTheNextStartRestoresThem) {
+    StartApp(QStringLiteral("101"));
+    Frame().SelectTab(3);
+    CTqTemplateBox *box = Frame().TemplateBox();
+    box->m_szVert.setWidth(260);
+    box->m_szHorz.setHeight(180);
+    StopApp();
+    EXPECT_EQ(SystemRow(1201, -1), QStringLiteral("260 180 59420"));
+    EXPECT_EQ(SystemRow(1201, -2), QStringLiteral("3"));
+
+    StartApp(QStringLiteral("101"));
+    EXPECT_EQ(Frame().GetSelectedTab(), 3);
+    EXPECT_EQ(Frame().TemplateBox()->GetDockSide(), platform::AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_EQ(Frame().TemplateBox()->m_szVert.width(), 260);
+    EXPECT_TRUE(MenuTitles(Frame().menuBar()).contains(QStringLiteral("设置(&S)")));
+
+    // A floating box stores its floating size and the floating dock bar; the next start docks
+    // it where its alignment puts it (the top), at that size.
+    box = Frame().TemplateBox();
+    box->setFloating(true);
+    box->m_szFloat = QSize(300, 400);
+    Frame().SelectTab(2);
+    StopApp();
+    EXPECT_EQ(SystemRow(1201, -1), QStringLiteral("300 400 59423"));
+    EXPECT_EQ(SystemRow(1201, -2), QStringLiteral("2"));
+
+    StartApp(QStringLiteral("101"));
+    EXPECT_EQ(Frame().GetSelectedTab(), 2);
+    const QSize client = Frame().GetClientSize();
+    const bool inside = 300 >= client.width() / 6 && 300 < 5 * client.width() / 6 &&
+                        400 >= client.height() / 6 && 400 < 5 * client.height() / 6;
+    EXPECT_EQ(Frame().TemplateBox()->GetDockSide(), platform::AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ(Frame().TemplateBox()->m_szHorz.height(), inside ? 400 : 150);
+}
+
+TEST_F(MainFrmTest, DocumentWindowsHideTheBarsUntilTheLastOneCloses) {
+    StartApp(QStringLiteral("101"));
+    CTqMainFrm &frame = Frame();
+    CTqChildFrm *first = OpenDocumentWindow(frame);
+    EXPECT_TRUE(frame.ToolBar()->isHidden());
+    EXPECT_TRUE(frame.GetStatusBar()->isHidden());
+    EXPECT_TRUE(frame.windowTitle().endsWith(QStringLiteral(" - [记账凭证]")));
+    // The document's menu replaces the frame's: no module menu while it is active.
+    EXPECT_FALSE(MenuTitles(frame.menuBar()).contains(QStringLiteral("设置(&S)")));
+
+    frame.ShowTemplateBox(false);
+    first->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    frame.OnChildActivated();
+    EXPECT_FALSE(frame.HasActiveMdiChild());
+    EXPECT_FALSE(frame.ToolBar()->isHidden());
+    EXPECT_FALSE(frame.GetStatusBar()->isHidden());
+    EXPECT_TRUE(frame.IsTemplateBoxVisible());
+    EXPECT_TRUE(MenuTitles(frame.menuBar()).contains(QStringLiteral("设置(&S)")));
+}
+
+TEST_F(MainFrmTest, ContextMenuAndBarToggles) {
+    StartApp(QStringLiteral("101"));
+    CTqMainFrm &frame = Frame();
+    {
+        platform::ScriptedPopupMenus menus({CTqMainFrm::ID_INFO_BOX});
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300),
+                                frame.mapToGlobal(QPoint(300, 300)));
+        QApplication::sendEvent(&frame, &event);
+        ASSERT_EQ(menus.ShownMenus().size(), 1);
+        EXPECT_EQ(menus.ShownMenus()[0].ids,
+                  (QList<int>{43100, 43120, 43121, 43101, 43102, 57670, 43002, 43022}));
+    }
+    EXPECT_FALSE(frame.OutBox()->isHidden());
+    EXPECT_EQ(frame.QueryCommandState(CTqMainFrm::ID_INFO_BOX).Check(), 1);
+
+    frame.ExecuteCommand(CTqMainFrm::ID_TEMPLATE_BOX);
+    EXPECT_FALSE(frame.IsTemplateBoxVisible());
+    EXPECT_EQ(frame.QueryCommandState(CTqMainFrm::ID_TEMPLATE_BOX).Check(), 0);
+    // New with the box hidden only shows the box.
+    frame.ExecuteCommand(platform::ID_FILE_NEW);
+    EXPECT_TRUE(frame.IsTemplateBoxVisible());
+}
