@@ -1,0 +1,85 @@
+#include "admin/widgets/AdminServices.h"
+
+#include "admin/widgets/BusinessMonthDlg.h"
+#include "admin/widgets/NewAccountSetDlg.h"
+#include "admin/widgets/NewYearFileDlg.h"
+#include "admin/widgets/YearFileInfoDlg.h"
+#include "app/FrameworkApp.h"
+#include "app/widgets/LoginServices.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+
+namespace {
+
+constexpr int ID_NEW_YEAR_FILE = 43107;
+constexpr int ID_YEAR_FILE_INFO = 43108;
+constexpr int ID_SET_BUSINESS_MONTHS = 43110;
+
+bool IsAdministrator(CFrameworkApp &app) {
+    return app.m_loginSession.IsOpen() && app.m_loginSession.GetOperatorNo() == QLatin1String("101");
+}
+
+// Database errors end the command with a message; they never reach the event loop.
+template <typename F> void Guarded(F f) {
+    try {
+        f();
+    } catch (const platform::DbError &e) {
+        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
+    }
+}
+
+} // namespace
+
+void RegisterAdminServices() {
+    CLoginServices &services = LoginServices();
+    services.searchAccountSets = [](QWidget *, QString &filePath, QString &location) {
+        // The login dialogs run it without a parent.
+        CNewAccountSetDlg dlg(1);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return false;
+        filePath = dlg.GetChosenPath();
+        location = dlg.GetLocation();
+        return !filePath.isEmpty();
+    };
+    services.newYearFile = [](QWidget *, const QString &suggestedFolder, QString &folder, QString &year) {
+        CNewYearFileDlg dlg(nullptr, suggestedFolder);
+        platform::RunModalDialog(dlg);
+        folder = dlg.GetCreatedFolder();
+        year = dlg.GetCreatedYear();
+    };
+}
+
+void OnNewYearFile(CFrameworkApp &) {
+    Guarded([] {
+        CNewYearFileDlg dlg;
+        platform::RunModalDialog(dlg);
+    });
+}
+
+void OnYearFileInfo(CFrameworkApp &app) {
+    Guarded([&app] {
+        CYearFileInfoDlg dlg(&app.m_loginSession);
+        platform::RunModalDialog(dlg);
+        // The title shows the unit name.
+        if (app.GetMainFrame())
+            app.GetMainFrame()->RebuildTitle();
+    });
+}
+
+void OnSetBusinessMonths(CFrameworkApp &app) {
+    Guarded([&app] {
+        CBusinessMonthDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear());
+        platform::RunModalDialog(dlg);
+    });
+}
+
+void InstallAdminCommands(CFrameworkApp &app) {
+    const auto adminOnly = [&app](platform::CmdUI &ui) { ui.Enable(IsAdministrator(app)); };
+    app.OnCommand(ID_NEW_YEAR_FILE, [&app] { OnNewYearFile(app); });
+    app.OnUpdateCommand(ID_NEW_YEAR_FILE, adminOnly);
+    app.OnCommand(ID_YEAR_FILE_INFO, [&app] { OnYearFileInfo(app); });
+    app.OnUpdateCommand(ID_YEAR_FILE_INFO, adminOnly);
+    app.OnCommand(ID_SET_BUSINESS_MONTHS, [&app] { OnSetBusinessMonths(app); });
+    app.OnUpdateCommand(ID_SET_BUSINESS_MONTHS, adminOnly);
+}

@@ -1,0 +1,19 @@
+// What the administration offers the layers below it: the account-set search and the
+// new-year-file dialog for the login dialogs, and its commands of the system menu.
+#pragma once
+
+class CFrameworkApp;
+
+// Fills the login dialogs' slots (app/widgets/LoginServices.h). Call once at start, before
+// the login.
+void RegisterAdminServices();
+
+// Installs the handlers of "建立新年度数据文件 ..." (43107), "年度文件信息 ..." (43108) and
+// "设置业务月 ..." (43110) with their update handlers (operator "101" only) in the
+// application's message map.
+void InstallAdminCommands(CFrameworkApp &app);
+
+// The commands themselves, for the program and tests.
+void OnNewYearFile(CFrameworkApp &app);
+void OnYearFileInfo(CFrameworkApp &app);
+void OnSetBusinessMonths(CFrameworkApp &app);

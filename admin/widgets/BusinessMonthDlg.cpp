@@ -1,0 +1,166 @@
+#include "admin/widgets/BusinessMonthDlg.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/MessageBox.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+constexpr int kModifyCommand = 43006;
+} // namespace
+
+void CBusinessMonthList::Refill() {
+    clear();
+    LoadBusinessMonths(m_rows, m_pDb);
+    while (m_rows.size() > 13)
+        m_rows.removeLast();
+    for (const CBusinessMonthRow &row : m_rows)
+        AppendItem({row.strLabel, row.strDate}, 0);
+}
+
+void CBusinessMonthList::CustomizePopup(QMenu *popup) {
+    if (!popup)
+        return;
+    // Rows are neither added, opened, deleted, copied nor pasted: the calendar has 13 fixed rows.
+    static const QList<int> unwanted = {43004, 43005, 43007, 57634, 57635, 57637};
+    for (QAction *action : popup->actions())
+        if (unwanted.contains(action->data().toInt()))
+            popup->removeAction(action);
+}
+
+bool CBusinessMonthList::IsCommandAllowed(int id) {
+    if (id == kModifyCommand) {
+        QList<int> rows;
+        GetSelectedIndices(rows);
+        return rows.size() == 1;
+    }
+    return true;
+}
+
+void CBusinessMonthList::OnModifyItem() {
+    if (auto *dlg = qobject_cast<CBusinessMonthDlg *>(window()))
+        dlg->BeginEdit();
+}
+
+bool CBusinessMonthList::ApplyMonthDate(int index, const QString &date) {
+    QString message;
+    const BusinessMonthCheck check = CheckBusinessMonthDate(m_rows, index, date, m_nYear, message);
+    if (check == BusinessMonthCheck::Unchanged)
+        return false;
+    if (check == BusinessMonthCheck::Refused) {
+        platform::MessageBox(message, QString(), platform::MB_OK, this);
+        return false;
+    }
+    auto *dlg = qobject_cast<CBusinessMonthDlg *>(window());
+    CBusinessMonthRow &row = m_rows[index];
+    if (dlg && !dlg->ChangeBusinessMonth(row.nMonth, date, row.strDate))
+        return false;
+    row.strDate = date;
+    if (QTreeWidgetItem *item = topLevelItem(index))
+        item->setText(1, date);
+    return true;
+}
+
+CBusinessMonthDlg::CBusinessMonthDlg(platform::Database *pDb, int nYear, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDb(pDb), m_nYear(nYear) {
+    auto *grid = new QGridLayout(this);
+    m_list = new CBusinessMonthList(this);
+    m_labelMonth = new QLabel(this);
+    m_editDate = new QLineEdit(this);
+    m_btnConfirm = new QPushButton(QStringLiteral("&S.确认"), this);
+    grid->addWidget(m_list, 0, 0, 1, 3);
+    grid->addWidget(m_labelMonth, 1, 0);
+    grid->addWidget(m_editDate, 1, 1);
+    grid->addWidget(m_btnConfirm, 1, 2);
+    m_editDate->setMaxLength(8);
+    m_editDate->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), this));
+    // Enter in the date edit confirms instead of moving on.
+    connect(m_editDate, &QLineEdit::returnPressed, this, [this] {
+        if (m_btnConfirm->isEnabled())
+            OnConfirm();
+    });
+    connect(m_btnConfirm, &QPushButton::clicked, this, &CBusinessMonthDlg::OnConfirm);
+    connect(m_editDate, &QLineEdit::textEdited, this, [this] { m_btnConfirm->setEnabled(true); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CBusinessMonthDlg::OnSelectRow);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { BeginEdit(); });
+    resize(320, 420);
+}
+
+void CBusinessMonthDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    setWindowTitle(QStringLiteral("设置") + m_strTitleWord + QStringLiteral("月"));
+    m_nSelected = -1;
+    m_editDate->setEnabled(false);
+    m_btnConfirm->setEnabled(false);
+    m_list->m_nYear = m_nYear;
+    m_list->m_pDb = m_pDb;
+    m_list->SetSingleSelection(true);
+    m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_FULLROWSELECT | CTqListCtrl::LVS_EX_GRIDLINES);
+    m_list->InsertColumns({150, 100}, {QStringLiteral("业务月"), QStringLiteral(" 年 月日")});
+    m_list->InitList();
+    m_list->Refill();
+    const int rows = m_list->GetItemCount();
+    if (rows != 13) {
+        bool restore = rows == 0;
+        if (rows >= 1 && rows <= 12)
+            restore = platform::MessageBox(QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?"),
+                                           QString(), platform::MB_YESNO, this) == platform::IDYES;
+        if (restore) {
+            CreateDefaultBusinessMonths(*m_pDb, m_nYear);
+            m_list->Refill();
+        }
+    }
+    if (m_list->GetItemCount() > 0) {
+        QTreeWidgetItem *first = m_list->topLevelItem(0);
+        m_list->scrollToItem(first);
+        m_list->setCurrentItem(first);
+        first->setSelected(true);
+        m_list->setFocus();
+    }
+}
+
+void CBusinessMonthDlg::OnSelectRow() {
+    m_nSelected = m_list->GetFirstSelectedItem();
+    if (m_nSelected >= 0 && m_nSelected < m_list->m_rows.size()) {
+        m_labelMonth->setText(m_list->m_rows[m_nSelected].strLabel);
+        m_editDate->setText(m_list->m_rows[m_nSelected].strDate);
+    } else {
+        m_labelMonth->clear();
+        m_editDate->clear();
+    }
+    m_editDate->setEnabled(false);
+    m_btnConfirm->setEnabled(false);
+}
+
+void CBusinessMonthDlg::BeginEdit() {
+    if (m_nSelected < 0)
+        return;
+    m_editDate->setEnabled(true);
+    m_editDate->setFocus();
+    m_editDate->setSelection(6, 2); // the day
+}
+
+void CBusinessMonthDlg::OnConfirm() {
+    if (m_nSelected < 0)
+        return;
+    try {
+        if (!m_list->ApplyMonthDate(m_nSelected, m_editDate->text()))
+            return;
+    } catch (const platform::DbError &e) {
+        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        return;
+    }
+    m_editDate->setEnabled(false);
+    m_btnConfirm->setEnabled(false);
+}
+
+bool CBusinessMonthDlg::ChangeBusinessMonth(int csn, const QString &newDate, const QString &oldDate) {
+    return ::ChangeBusinessMonth(*m_pDb, csn, BusinessMonthLabel(csn), newDate, oldDate);
+}

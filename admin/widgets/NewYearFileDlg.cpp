@@ -1,0 +1,203 @@
+#include "admin/widgets/NewYearFileDlg.h"
+
+#include "admin/NewYearFile.h"
+#include "app/FrameworkApp.h"
+#include "platform/settings/Paths.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/FolderDlg.h"
+#include "ui/widgets/WaitBox.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QString ApplicationExtension() {
+    CFrameworkApp *app = GetTheApp();
+    return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
+}
+
+QString WithSlash(QString folder) {
+    folder = platform::FromWindowsPath(folder);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder)
+    : CTqDlg(IDD, parent), m_strExtension(ApplicationExtension()) {
+    setWindowTitle(QStringLiteral("建立新年度数据文件"));
+    CFrameworkApp *app = GetTheApp();
+    m_strFolder =
+        app && !app->m_loginSession.GetFolder().isEmpty() ? app->m_loginSession.GetFolder() : suggestedFolder;
+
+    auto *grid = new QGridLayout(this);
+    m_editFolder = new CFilterEdit(this);
+    m_btnBrowse = new QPushButton(QStringLiteral("&B"), this);
+    m_editYear = new CFilterEdit(this);
+    m_listYears = new QListWidget(this);
+    m_btnOk = new QPushButton(QStringLiteral("&N.新建"), this);
+    m_btnClose = new QPushButton(QStringLiteral("&X.关闭"), this);
+    grid->addWidget(new QLabel(QStringLiteral("路径:"), this), 0, 0);
+    grid->addWidget(m_editFolder, 0, 1, 1, 2);
+    grid->addWidget(m_btnBrowse, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("输入新建年度:"), this), 1, 0);
+    grid->addWidget(m_editYear, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("已有年度文件->"), this), 1, 2);
+    grid->addWidget(m_listYears, 1, 3, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("删除: Delete"), this), 4, 3);
+    grid->addWidget(
+        new QLabel(QStringLiteral("    注意：当建立了新年\r度文件后，请使用年末转\r账功能转账。\r    "
+                                  "删除年度文件之前请\r做好备份。")
+                       .replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                   this),
+        2, 0, 2, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_btnClose);
+    grid->addLayout(buttons, 5, 0, 1, 4);
+
+    SetOkButton(m_btnOk);
+    connect(m_btnClose, &QPushButton::clicked, this, &CNewYearFileDlg::reject);
+    connect(m_btnBrowse, &QPushButton::clicked, this, &CNewYearFileDlg::OnBrowse);
+    connect(m_editYear, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
+    connect(m_editFolder, &QLineEdit::textEdited, this, [this] {
+        m_strFolder = m_editFolder->text();
+        m_strYear.clear();
+        m_editYear->clear();
+        FillYearFiles();
+    });
+    m_listYears->installEventFilter(this);
+    resize(460, 300);
+}
+
+void CNewYearFileDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_editFolder->SetPattern(QStringLiteral("MDBSTRING"));
+    m_editFolder->setMaxLength(260);
+    m_editYear->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editYear->setMaxLength(4);
+    DoDataExchange(false);
+    FillYearFiles();
+}
+
+bool CNewYearFileDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strFolder = m_editFolder->text().trimmed();
+        m_strYear = m_editYear->text().trimmed();
+    } else {
+        m_editFolder->setText(m_strFolder);
+        m_editYear->setText(m_strYear);
+    }
+    return true;
+}
+
+void CNewYearFileDlg::FillYearFiles() {
+    m_listYears->clear();
+    for (const QString &year : ListYearFiles(m_strFolder, m_strExtension))
+        m_listYears->addItem(year);
+    UpdateOkButton();
+}
+
+void CNewYearFileDlg::UpdateOkButton() {
+    const QString year = m_editYear->text().trimmed();
+    const bool listed = !m_listYears->findItems(year, Qt::MatchExactly).isEmpty();
+    m_btnOk->setEnabled(year.size() == 4 && year >= QLatin1String("1990") && !listed);
+}
+
+void CNewYearFileDlg::OnBrowse() {
+    DoDataExchange(true);
+    CFolderDlg dlg(m_strFolder, this);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    m_strFolder = platform::FromWindowsPath(dlg.GetFolder());
+    m_strYear.clear();
+    DoDataExchange(false);
+    FillYearFiles();
+}
+
+bool CNewYearFileDlg::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_listYears && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        OnDeleteYearFile();
+        return true;
+    }
+    return CTqDlg::eventFilter(watched, event);
+}
+
+void CNewYearFileDlg::OnDeleteYearFile() {
+    QListWidgetItem *item = m_listYears->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    DoDataExchange(true);
+    QString folder = platform::FromWindowsPath(m_strFolder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString year = item->text();
+    const QString shown = QStringLiteral("%1/%2.%3").arg(folder, year, m_strExtension);
+    if (platform::MessageBox(shown + QStringLiteral("\n真的要删除此年度数据文件吗？"), QString(),
+                             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
+                             this) != platform::IDYES)
+        return;
+    // The list shows the title; the file on disk may carry the extension in another case.
+    QString path = shown;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
+        if (info.completeBaseName() == year &&
+            info.suffix().compare(m_strExtension, Qt::CaseInsensitive) == 0)
+            path = info.filePath();
+    QString why;
+    if (DeleteYearFile(path, why)) {
+        delete m_listYears->takeItem(m_listYears->row(item));
+        UpdateOkButton();
+    } else {
+        platform::MessageBox(QStringLiteral("删除年度数据文件：\n%1\n失败！").arg(shown) +
+                                 (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                             QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+    }
+}
+
+bool CNewYearFileDlg::CommitData() {
+    if (m_strYear.size() != 4 || m_strYear < QLatin1String("1990") ||
+        !m_listYears->findItems(m_strYear, Qt::MatchExactly).isEmpty())
+        return false;
+    if (platform::MessageBox(
+            QStringLiteral("真的要在：\n%1\n位置下建立%2年的数据文件吗？").arg(m_strFolder, m_strYear),
+            QString(), platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
+            this) != platform::IDYES)
+        return false;
+    NewYearFileOutcome out;
+    {
+        CWaitBox wait;
+        out = CreateNewYearFile(m_strFolder, m_strYear, m_strExtension);
+    }
+    if (out.result != NewYearFileOutcome::Created) {
+        platform::MessageBox(out.message, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        if (out.result == NewYearFileOutcome::InvalidFolder)
+            m_editFolder->setFocus();
+        else
+            m_editYear->setFocus();
+        return false;
+    }
+    m_strFolder = out.folder;
+    m_strCreatedFolder = out.folder;
+    m_strCreatedYear = m_strYear;
+    platform::MessageBox(out.message, QString(), platform::MB_OK | platform::MB_ICONINFORMATION, this);
+    DoDataExchange(false);
+    FillYearFiles();
+    const QList<QListWidgetItem *> items = m_listYears->findItems(m_strCreatedYear, Qt::MatchExactly);
+    if (!items.isEmpty())
+        m_listYears->setCurrentItem(items.first());
+    m_editYear->setFocus();
+    m_editYear->selectAll();
+    UpdateOkButton();
+    return false;
+}

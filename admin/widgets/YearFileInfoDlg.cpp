@@ -1,0 +1,119 @@
+#include "admin/widgets/YearFileInfoDlg.h"
+
+#include "admin/YearFileInfo.h"
+#include "app/FrameworkApp.h"
+#include "app/LoginSession.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+bool LogSwitchOn() {
+    CFrameworkApp *app = GetTheApp();
+    return app && app->m_bLogOn;
+}
+
+} // namespace
+
+CYearFileInfoDlg::CYearFileInfoDlg(CLoginSession *pSession, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pSession(pSession) {
+    setWindowTitle(QStringLiteral("年度文件信息"));
+    auto *form = new QFormLayout(this);
+    m_labelYear = new QLabel(this);
+    m_editUnitName = new CFilterEdit(this);
+    m_editSupervisor = new CFilterEdit(this);
+    m_editIdentCode = new CFilterEdit(this);
+    m_editLegalRep = new CFilterEdit(this);
+    m_labelPath = new QLabel(this);
+    m_radioLogOn = new QRadioButton(QStringLiteral("开"), this);
+    m_radioLogOff = new QRadioButton(QStringLiteral("关"), this);
+    form->addRow(QStringLiteral("年度:"), m_labelYear);
+    form->addRow(QStringLiteral("单位名称:"), m_editUnitName);
+    form->addRow(QStringLiteral("主管:"), m_editSupervisor);
+    form->addRow(QStringLiteral("识别码:"), m_editIdentCode);
+    form->addRow(QStringLiteral("法人代表:"), m_editLegalRep);
+    form->addRow(QStringLiteral("文件:"), m_labelPath);
+    auto *log = new QHBoxLayout;
+    log->addWidget(m_radioLogOn);
+    log->addWidget(m_radioLogOff);
+    form->addRow(QStringLiteral("操作日志:"), log);
+    m_btnOk = new QPushButton(QStringLiteral("确定"), this);
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_btnCancel);
+    form->addRow(buttons);
+    SetOkButton(m_btnOk);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CYearFileInfoDlg::reject);
+    for (CFilterEdit *edit : {m_editUnitName, m_editSupervisor, m_editIdentCode, m_editLegalRep})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
+    connect(m_radioLogOn, &QRadioButton::toggled, this, [this] { UpdateOkButton(); });
+}
+
+void CYearFileInfoDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    const struct {
+        CFilterEdit *edit;
+        int width;
+    } edits[] = {{m_editUnitName, 40}, {m_editSupervisor, 8}, {m_editLegalRep, 8}, {m_editIdentCode, 10}};
+    for (const auto &e : edits) {
+        e.edit->SetPattern(QStringLiteral("MDBSTRING"));
+        e.edit->setMaxLength(e.width);
+    }
+    m_strYear = QString::number(m_pSession->GetYear());
+    m_strSupervisor = m_pSession->GetSupervisor();
+    m_strUnitName = m_pSession->GetUnitName();
+    m_strIdentCode = m_pSession->GetIdentCode();
+    m_strFilePath = m_pSession->GetFilePath();
+    m_strLegalRep = m_pSession->GetLegalRepresentative();
+    DoDataExchange(false);
+    (LogSwitchOn() ? m_radioLogOn : m_radioLogOff)->setChecked(true);
+    UpdateOkButton();
+}
+
+bool CYearFileInfoDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strUnitName = m_editUnitName->text().trimmed();
+        m_strSupervisor = m_editSupervisor->text().trimmed();
+        m_strIdentCode = m_editIdentCode->text().trimmed();
+        m_strLegalRep = m_editLegalRep->text().trimmed();
+    } else {
+        m_labelYear->setText(m_strYear);
+        m_editUnitName->setText(m_strUnitName);
+        m_editSupervisor->setText(m_strSupervisor);
+        m_editIdentCode->setText(m_strIdentCode);
+        m_editLegalRep->setText(m_strLegalRep);
+        m_labelPath->setText(m_strFilePath);
+    }
+    return true;
+}
+
+void CYearFileInfoDlg::UpdateOkButton() {
+    const QString unit = m_editUnitName->text().trimmed();
+    const QString supervisor = m_editSupervisor->text().trimmed();
+    const bool changed = m_editIdentCode->text().trimmed() != m_pSession->GetIdentCode() ||
+                         unit != m_pSession->GetUnitName() || supervisor != m_pSession->GetSupervisor() ||
+                         m_editLegalRep->text().trimmed() != m_pSession->GetLegalRepresentative() ||
+                         m_radioLogOn->isChecked() != LogSwitchOn();
+    m_btnOk->setEnabled(changed && !unit.isEmpty() && !supervisor.isEmpty());
+}
+
+bool CYearFileInfoDlg::CommitData() {
+    if (m_strUnitName.isEmpty() || m_strSupervisor.isEmpty())
+        return false;
+    const bool headerChanged = m_strIdentCode != m_pSession->GetIdentCode() ||
+                               m_strUnitName != m_pSession->GetUnitName() ||
+                               m_strSupervisor != m_pSession->GetSupervisor() ||
+                               m_strLegalRep != m_pSession->GetLegalRepresentative();
+    if (headerChanged)
+        SaveYearFileHeader(*m_pSession, {m_strUnitName, m_strSupervisor, m_strIdentCode, m_strLegalRep});
+    if (CFrameworkApp *app = GetTheApp(); app && m_radioLogOn->isChecked() != app->m_bLogOn)
+        SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
+    return true;
+}
