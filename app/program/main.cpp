@@ -3,6 +3,7 @@
 #include "accounting/ZwDataType.h"
 #include "app/FrameworkApp.h"
 #include "app/widgets/AppCommandHandlers.h"
+#include "app/widgets/LoginDialogs.h"
 #include "app/widgets/TqMainFrm.h"
 #include "books/XmDataType.h"
 #include "payroll/GzDataType.h"
@@ -15,7 +16,9 @@
 #include "ui/widgets/WindowPosStore.h"
 #include "unified/TgDataType.h"
 
-// LOGIN-WIRING: the login dialogs and the administration's resources and services.
+// ADMIN-WIRING: the administration's resources and services (admin/widgets/AdminServices.h)
+// come in here once they exist: RegisterAdminResources() beside the other resources below and
+// RegisterAdminServices() before InitInstance.
 
 #include <QApplication>
 #include <memory>
@@ -25,7 +28,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Norvan"));
     resources::RegisterShellResources();
     resources::RegisterAppResources();
-    // LOGIN-WIRING: administration resources.
+    // ADMIN-WIRING: RegisterAdminResources();
     const QString title = resources::ProductTitle();
     QApplication::setApplicationDisplayName(title);
     platform::SetMessageBoxCaption(title);
@@ -44,7 +47,8 @@ int main(int argc, char *argv[]) {
     app.SetMainFrame(&frame);
     static_cast<platform::ShellApp &>(app).SetMainFrame(&frame);
     InstallAppCommands(app);
-    // LOGIN-WIRING: login dialogs and administration commands.
+    InstallLoginDialogs(app);
+    // ADMIN-WIRING: RegisterAdminServices();
 
     CWindowPosStore placements;
     CWindowPosStore::SetInstance(&placements);
