@@ -61,8 +61,10 @@ void InstallAppCommands(CFrameworkApp &app) {
         return [work = std::move(work)] { CTqMainFrm::Guarded(work); };
     };
     app.OnCommand(platform::ID_APP_ABOUT, guarded(&OnAppAbout));
-    // Help has no help file on this system: the item stays, the frame's F1 comes here as well.
-    app.OnCommand(platform::ID_HELP, [] {});
+    app.OnCommand(platform::ID_HELP, [] {
+        if (CTqMainFrm *frame = GetTqMainFrm())
+            frame->WinHelp(0);
+    });
     app.OnCommand(ID_APP_CALCULATOR, guarded(&OnAppCalculator));
     app.OnCommand(platform::ID_FILE_NEW, guarded([] { OnFileNewOrOpen(false); }));
     app.OnCommand(platform::ID_FILE_OPEN, guarded([] { OnFileNewOrOpen(true); }));

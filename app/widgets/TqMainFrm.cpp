@@ -6,6 +6,7 @@
 #include "app/widgets/TqTemplateBox.h"
 #include "forms/TqDataType.h"
 #include "platform/db/DbError.h"
+#include "platform/settings/Paths.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/ControlBars.h"
 #include "platform/shell/MenuBuilder.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QWhatsThis>
 
 namespace {
 
@@ -77,6 +79,10 @@ CTqMainFrm::CTqMainFrm(QWidget *parent) : platform::MdiFrame(parent) {
                 m_pTemplateBox->OnRenameModule();
         });
     });
+    OnCommand(platform::ID_HELP, [this] { WinHelp(0); });
+    OnCommand(platform::ID_HELP_FINDER, [this] { WinHelp(0); });
+    OnCommand(platform::ID_DEFAULT_HELP, [this] { WinHelp(0); });
+    OnCommand(platform::ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
     // Control bars hand the OK of their child windows on to the frame: it opens the selection.
     OnCommand(platform::IDOK, [this] { ExecuteCommand(platform::ID_FILE_OPEN); });
 }
@@ -123,10 +129,32 @@ bool CTqMainFrm::OnCreate() {
 }
 
 QString CTqMainFrm::BackgroundPicturePath() {
-    const QString program = GetExeShortPath();
-    if (program.size() <= 4)
-        return QString();
-    return program.left(program.size() - 4) + QStringLiteral("_MainFrm.bmp");
+    // The program's name has no extension here to take off: the picture is named after it and
+    // lies where the program keeps its side files, as the dialogs' pictures do.
+    const QString base = platform::ProgramBaseName();
+    return base.isEmpty() ? QString() : platform::ProgramSideFile(base + QStringLiteral("_MainFrm.bmp"));
+}
+
+int CTqMainFrm::HelpCommandFor(quint32 nData) {
+    const bool bPopup = (nData >= 0x10000 && nData <= 0x1FFFF) || (nData >= 0x30000 && nData <= 0x5FFFF);
+    return bPopup ? HELP_CONTEXTPOPUP : HELP_FINDER;
+}
+
+namespace {
+CTqMainFrm::HelpHandler &TheHelpHandler() {
+    static CTqMainFrm::HelpHandler handler;
+    return handler;
+}
+} // namespace
+
+void CTqMainFrm::SetHelpHandler(HelpHandler handler) {
+    TheHelpHandler() = std::move(handler);
+}
+
+void CTqMainFrm::WinHelp(quint32 nData) {
+    // No help file comes with this system; a handler installed by the program shows one.
+    if (TheHelpHandler())
+        TheHelpHandler()(nData, HelpCommandFor(nData));
 }
 
 void CTqMainFrm::OnCreateClient() {

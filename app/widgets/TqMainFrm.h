@@ -71,9 +71,17 @@ public:
     void InstallModuleMenu(CTqDataType *pType);
     QMenu *ModuleMenu() const { return m_pModuleMenu.get(); }
 
-    // "<program path without its last four characters>_MainFrm.bmp"; empty when the program
-    // path is too short.
+    // "<program path without extension>_MainFrm.bmp" beside the program; empty when the
+    // program has no name.
     static QString BackgroundPicturePath();
+
+    // Help: data from 0x10000 to 0x1FFFF (commands) and 0x30000 to 0x5FFFF ask for a context
+    // pop-up, everything else for the contents.
+    enum { HELP_CONTEXTPOPUP = 8, HELP_FINDER = 11 };
+    static int HelpCommandFor(quint32 nData);
+    using HelpHandler = std::function<void(quint32 nData, int nCommand)>;
+    static void SetHelpHandler(HelpHandler handler);
+    void WinHelp(quint32 nData);
 
     CTqTemplateBox *TemplateBox() const { return m_pTemplateBox; }
     COutBox *OutBox() const { return m_pOutBox; }

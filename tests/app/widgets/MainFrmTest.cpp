@@ -8,8 +8,10 @@
 #include "app/widgets/TqTemplateBox.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/StatusBar.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -197,4 +199,47 @@ TEST_F(MainFrmTest, ContextMenuAndBarToggles) {
     // New with the box hidden only shows the box.
     frame.ExecuteCommand(platform::ID_FILE_NEW);
     EXPECT_TRUE(frame.IsTemplateBoxVisible());
+}
+
+TEST_F(MainFrmTest, BackgroundPictureIsCopiedBesideTheProgramAndTiled) {
+    StartApp(QStringLiteral("101"));
+    CTqMainFrm &frame = Frame();
+    const QString target = CTqMainFrm::BackgroundPicturePath();
+    ASSERT_FALSE(target.isEmpty());
+    EXPECT_FALSE(frame.MdiClient().IsSubclassed()); // no picture beside the program at start
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(10, 120, 200));
+    const QString chosen = File().Folder() + QStringLiteral("blue.bmp");
+    ASSERT_TRUE(picture.save(chosen, "BMP"));
+    QString answer = chosen;
+    uiw::SetOpenFileHandler(
+        [&answer](QWidget *, const QString &caption, const QString &, const QString &filter) {
+            EXPECT_EQ(caption, QStringLiteral("选择框架背景图案"));
+            EXPECT_EQ(filter, QStringLiteral("位图文件(*.bmp)"));
+            return answer;
+        });
+    platform::ScriptedMessageBoxes boxes;
+    frame.ExecuteCommand(CTqMainFrm::ID_CHANGE_BACKGROUND);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(frame.MdiClient().IsSubclassed());
+    EXPECT_EQ(frame.MdiClient().Tile().size(), QSize(8, 8));
+
+    // Choosing the picture that is already the background changes nothing and says nothing.
+    const QDateTime stamp = QFileInfo(target).lastModified();
+    answer = target;
+    frame.ExecuteCommand(CTqMainFrm::ID_CHANGE_BACKGROUND);
+    EXPECT_EQ(QFileInfo(target).lastModified(), stamp);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    uiw::SetOpenFileHandler({});
+}
+
+TEST(MainFrmHelpTest, HelpDataChoosesPopupOrContents) {
+    struct Case {
+        quint32 data;
+        int command;
+    } cases[] = {{0, 11},       {0xFFFF, 11}, {0x10000, 8}, {0x1FFFF, 8}, {0x20000, 11},
+                 {0x2FFFF, 11}, {0x30000, 8}, {0x5FFFF, 8}, {0x60000, 11}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CTqMainFrm::HelpCommandFor(c.data), c.command) << std::hex << c.data;
 }
