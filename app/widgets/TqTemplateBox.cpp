@@ -2,6 +2,8 @@
 
 #include "app/widgets/RenameModuleDlg.h"
 #include "forms/TqDataType.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "resources/ResourceRegistry.h"
 
@@ -19,8 +21,14 @@ CTqTemplateBox::CTqTemplateBox(QWidget *parent) : CTqBar(parent), m_pTab(new QTa
     m_pTab->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     setWidget(m_pTab);
     connect(m_pTab, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!m_bSelecting && index >= 0)
+        if (m_bSelecting || index < 0)
+            return;
+        // The operator's click is a command of its own: a module's database error stops here.
+        try {
             SelectModuleTab(index);
+        } catch (const platform::DbError &e) {
+            platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
+        }
     });
 }
 
