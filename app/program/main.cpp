@@ -1,6 +1,7 @@
 // The program's entry point: the application object with its five modules, the main frame, the
 // login dialogs and the remembered window placements, then start-up, the event loop and exit.
 #include "accounting/ZwDataType.h"
+#include "admin/widgets/AdminServices.h"
 #include "app/FrameworkApp.h"
 #include "app/widgets/AppCommandHandlers.h"
 #include "app/widgets/LoginDialogs.h"
@@ -16,9 +17,8 @@
 #include "ui/widgets/WindowPosStore.h"
 #include "unified/TgDataType.h"
 
-// ADMIN-WIRING: the administration's resources and services (admin/widgets/AdminServices.h)
-// come in here once they exist: RegisterAdminResources() beside the other resources below and
-// RegisterAdminServices() before InitInstance.
+// ADMIN-WIRING: the administration's own resources, once it has them, are registered beside
+// the others below (RegisterAdminResources()).
 
 #include <QApplication>
 #include <memory>
@@ -48,7 +48,10 @@ int main(int argc, char *argv[]) {
     static_cast<platform::ShellApp &>(app).SetMainFrame(&frame);
     InstallAppCommands(app);
     InstallLoginDialogs(app);
-    // ADMIN-WIRING: RegisterAdminServices();
+    // The administration's commands come after the application's and replace them where both
+    // handle a command.
+    InstallAdminCommands(app);
+    RegisterAdminServices();
 
     CWindowPosStore placements;
     CWindowPosStore::SetInstance(&placements);
