@@ -83,7 +83,9 @@ TEST_F(MainFrmTest, AfterLoginTheWindowShowsTitleBarsTabsAndModuleMenu) {
     // A picture of the window for people to look at.
     frame.resize(1024, 700);
     QApplication::processEvents();
-    const QString png = QDir::current().absoluteFilePath(QStringLiteral("main_window.png"));
+    // Beside the test program, whatever folder another test left current.
+    const QString png =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("main_window.png"));
     ASSERT_TRUE(frame.grab().save(png));
     EXPECT_GT(QFileInfo(png).size(), 0);
     std::printf("main window picture: %s\n", qPrintable(png));
