@@ -195,7 +195,7 @@ TEST_F(LoginDlgTest, PasswordIsCheckedForEveryLogin) {
             EXPECT_FALSE(dlg.m_login.m_database.IsOpen());
         } else {
             EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("操作员口令不正确！")});
-            EXPECT_EQ(QApplication::focusWidget(), dlg.m_editPassword);
+            EXPECT_EQ(dlg.focusWidget(), dlg.m_editPassword);
         }
     }
     // The password stored in clear was replaced by its hash at the successful login.
