@@ -1,5 +1,8 @@
 #include "app/FrameworkApp.h"
 
+#include "platform/settings/FileTypes.h"
+#include <QGuiApplication>
+
 #include "app/ModuleBroadcasts.h"
 #include "app/PathChecker.h"
 #include "app/SysCsRecord.h"
@@ -224,8 +227,16 @@ bool CFrameworkApp::OpenSystemDatabase() {
 }
 
 void CFrameworkApp::RegisterFileTypes() {
-    // File types are registered with the desktop by the installation on this system; the
-    // application has nothing to write at start-up.
+    // Year data files and log files open with this program from the desktop. Headless runs
+    // (tests, CI) leave the user's desktop folders alone.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    platform::FileTypeRegistration info;
+    info.dataExtension = m_strFileExt.isEmpty() ? QStringLiteral("hsd") : m_strFileExt;
+    info.dataTypeText = m_strTitle + QStringLiteral("数据文件");
+    info.programPath = QCoreApplication::applicationFilePath();
+    info.programTitle = m_strTitle;
+    platform::RegisterFileTypes(info);
 }
 
 bool CFrameworkApp::InitInstance() {
