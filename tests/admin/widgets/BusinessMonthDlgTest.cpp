@@ -1,0 +1,109 @@
+// The business-month dialog: the list of the calendar, a changed date checked and written at
+// once, a module's refusal, and the repair of a broken calendar on opening.
+#include "admin/widgets/BusinessMonthDlg.h"
+
+#include "app/FrameworkApp.h"
+#include "forms/TqDataType.h"
+#include "platform/shell/MessageBox.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RefusingModule : public CTqDataType {
+public:
+    bool CanChangeBusinessMonths(int, QString, QString) override {
+        platform::MessageBox(QStringLiteral("已有凭证"));
+        return false;
+    }
+};
+
+class BusinessMonthDlgTest : public YearFileFixture {
+protected:
+    // Selects a row, opens it for editing and confirms text.
+    static void Edit(CBusinessMonthDlg &dlg, int row, const QString &text) {
+        dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(row));
+        dlg.m_list->OnModifyItem();
+        dlg.m_editDate->setText(text);
+        dlg.m_btnConfirm->setEnabled(true);
+        dlg.m_btnConfirm->click();
+    }
+};
+
+TEST_F(BusinessMonthDlgTest, ChangesAreCheckedAndWrittenAtOnce) {
+    CBusinessMonthDlg dlg(&Db(), 2026);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("设置业务月"));
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 13);
+    EXPECT_EQ(dlg.m_list->GetItemText(12, 1), "20261231");
+    EXPECT_FALSE(dlg.m_editDate->isEnabled());
+
+    dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(4));
+    EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("五月起始日"));
+    dlg.m_list->OnModifyItem();
+    EXPECT_TRUE(dlg.m_editDate->isEnabled());
+    EXPECT_EQ(dlg.m_editDate->selectedText(), "01"); // the day
+
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        Edit(dlg, 4, "20260431");
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0], QStringLiteral("设置无效\n2026年4月份的有效时期范围是1日～30日"));
+        EXPECT_EQ(boxes.Shown()[0].style, unsigned(platform::MB_OK)); // no icon
+        EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260501");
+    }
+    {
+        platform::ScriptedMessageBoxes boxes;
+        Edit(dlg, 4, "20260501"); // unchanged: nothing said, nothing written
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        Edit(dlg, 4, "20260503");
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260503");
+        EXPECT_EQ(dlg.m_list->GetItemText(4, 1), "20260503");
+        EXPECT_FALSE(dlg.m_btnConfirm->isEnabled());
+    }
+}
+
+TEST_F(BusinessMonthDlgTest, AModuleMayRefuseAChange) {
+    CFrameworkApp app;
+    RefusingModule module;
+    app.AddDataTypeTemplate(&module, nullptr);
+    CBusinessMonthDlg dlg(&Db(), 2026);
+    dlg.show();
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    Edit(dlg, 0, "20251220");
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("已有凭证")});
+    EXPECT_EQ(FormatBusinessMonthDate(&Db(), 1, false), "20260101");
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 1), "20260101");
+}
+
+TEST_F(BusinessMonthDlgTest, ABrokenCalendarIsRestoredOnlyWhenTheOperatorAgrees) {
+    Db().Execute("DELETE FROM SysCsTab WHERE CS=4 And CSN>5", platform::dbFailOnError);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        CBusinessMonthDlg dlg(&Db(), 2026);
+        dlg.show();
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?")});
+        EXPECT_EQ(dlg.m_list->GetItemCount(), 5);
+    }
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    CBusinessMonthDlg dlg(&Db(), 2026);
+    dlg.show();
+    EXPECT_EQ(dlg.m_list->GetItemCount(), 13);
+    EXPECT_TRUE(IsBusinessMonthCalendarValid(Db(), 2026));
+
+    // No calendar at all is restored without asking.
+    Db().Execute("DELETE FROM SysCsTab WHERE CS=4", platform::dbFailOnError);
+    platform::ScriptedMessageBoxes none;
+    CBusinessMonthDlg empty(&Db(), 2026);
+    empty.show();
+    EXPECT_TRUE(none.Shown().isEmpty());
+    EXPECT_EQ(empty.m_list->GetItemCount(), 13);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// The year-file information dialog: when OK may be pressed, the header written into the file
+// and the login context, and the operation-log switch row.
+#include "admin/widgets/YearFileInfoDlg.h"
+
+#include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
+#include "platform/settings/Paths.h"
+#include "platform/shell/MessageBox.h"
+#include "tests/support/YearFileFixture.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
+    TestYearFile file(2026);
+    file.Db().Close();
+    QTemporaryDir program;
+    CFrameworkApp app;
+    app.m_systemDatabase.Create(program.filePath("norvan.PST"));
+    app.m_systemDatabase.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))",
+                                 platform::dbFailOnError);
+    app.m_bLogOn = true;
+    ASSERT_TRUE(app.m_loginSession.Open(file.Path(), "101", false, "hsd"));
+
+    CYearFileInfoDlg dlg(&app.m_loginSession);
+    dlg.show();
+    EXPECT_FALSE(dlg.m_btnOk->isEnabled()); // nothing changed
+    EXPECT_TRUE(dlg.m_radioLogOn->isChecked());
+    dlg.m_editUnitName->setText(QStringLiteral("西河镇'中心校"));
+    EXPECT_FALSE(dlg.m_editUnitName->text().contains(QLatin1Char('\''))); // refused by the field's pattern
+    dlg.m_editUnitName->setText(QStringLiteral("西河镇中心校"));
+    EXPECT_TRUE(dlg.m_btnOk->isEnabled());
+    dlg.m_editSupervisor->clear();
+    EXPECT_FALSE(dlg.m_btnOk->isEnabled()); // a supervisor is needed
+    dlg.m_editSupervisor->setText(QStringLiteral("周九"));
+    dlg.m_radioLogOff->setChecked(true);
+
+    platform::ScriptedMessageBoxes boxes;
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    platform::Database &db = app.m_loginSession.m_database;
+    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(NA) FROM SYSTAB"), QStringLiteral("西河镇中心校"));
+    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(KJ) FROM SYSTAB"), QStringLiteral("周九"));
+    EXPECT_EQ(app.m_loginSession.GetUnitName(), QStringLiteral("西河镇中心校"));
+    EXPECT_FALSE(app.m_bLogOn);
+    EXPECT_EQ(
+        QueryStringValue(&app.m_systemDatabase, "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=0 And CSN=0"),
+        "0");
+
+    CYearFileInfoDlg again(&app.m_loginSession);
+    again.show();
+    EXPECT_TRUE(again.m_radioLogOff->isChecked());
+    again.m_radioLogOn->setChecked(true);
+    again.accept();
+    EXPECT_TRUE(app.m_bLogOn);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=0", &app.m_systemDatabase), 0);
+    app.m_loginSession.CloseDatabase();
+}
+
+} // namespace
