@@ -4,10 +4,12 @@
 
 #include "app/FrameworkApp.h"
 #include "platform/shell/MessageBox.h"
+#include "resources/AdminResources.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,11 +35,13 @@ TEST_F(NewAccountSetDlgTest, SearchListsSetsAndYearsAndConfirmsAFile) {
     MakeYearFile(Root() + "/甲/2024.HSD", 2024);
     MakeYearFile(Root() + "/乙/12345.hsd", 2024);
 
+    resources::RegisterAdminResources();
     CNewAccountSetDlg dlg(1);
     dlg.show();
     dlg.m_editLocation->setText(Root());
     dlg.m_btnSearch->click();
-    EXPECT_EQ(dlg.m_editLocation->text(), Root()); // the typed location is put back
+    EXPECT_FALSE(dlg.m_labelPicture->pixmap().isNull()); // the search's picture was drawn
+    EXPECT_EQ(dlg.m_editLocation->text(), Root());       // the typed location is put back
     ASSERT_EQ(dlg.m_listSets->count(), 1);
     EXPECT_EQ(dlg.m_listSets->item(0)->text(), Root() + "/甲");
 

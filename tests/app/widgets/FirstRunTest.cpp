@@ -19,6 +19,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "reports/BbDataType.h"
+#include "resources/AdminResources.h"
 #include "resources/AppResources.h"
 #include "resources/ShellResources.h"
 #include "ui/widgets/FilterEdit.h"
@@ -50,6 +51,7 @@ protected:
         platform::SetRegistryFile(m_program.filePath(QStringLiteral("registry.ini")));
         resources::RegisterShellResources();
         resources::RegisterAppResources();
+        resources::RegisterAdminResources();
         m_savedServices = LoginServices();
     }
     void TearDown() override {
