@@ -222,4 +222,22 @@ TEST_F(FileLoginDlgTest, SearchRunsTheAccountSetSearchAndTakesItsFile) {
     EXPECT_TRUE(boxes.Shown().isEmpty());
 }
 
+TEST_F(FileLoginDlgTest, NewTakesTheFileJustCreated) {
+    const QString made = MakeFile("甲/2026.hsd", 2026);
+    QString suggested;
+    LoginServices().newYearFile = [&](QWidget *, const QString &offer, QString &folder, QString &year) {
+        suggested = offer;
+        folder = QFileInfo(made).path() + "/";
+        year = "2026";
+    };
+    CTqzwFileDlg dlg(QString(), true, "hsd", QString(), 6, kFilter);
+    dlg.show();
+    ASSERT_TRUE(dlg.m_btnNew->isEnabled());
+    dlg.m_btnNew->click();
+    EXPECT_EQ(suggested, platform::DataRoot() + QStringLiteral("/账套1"));
+    EXPECT_EQ(dlg.m_login.GetFilePath(), made);
+    EXPECT_EQ(dlg.m_editFileName->text(), made);
+    EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("102  ×××"));
+}
+
 } // namespace

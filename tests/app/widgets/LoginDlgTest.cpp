@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -312,6 +313,30 @@ TEST_F(LoginDlgTest, SearchAndNewTakeTheFileTheyReport) {
     ASSERT_EQ(dlg.m_list->GetItemCount(), 1);
     EXPECT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("远处单位"));
     EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("101 管理员"));
+}
+
+TEST_F(LoginDlgTest, AccountSetListOffersOpenWhichPressesOk) {
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    CLoginDlg dlg("101", file, Root());
+    Start(dlg);
+    QStringList texts;
+    for (QAction *action : dlg.m_list->GetPopupMenu()->actions())
+        texts << action->text();
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("打开(&O)...\tCtrl+O"));
+    EXPECT_TRUE(texts[1].isEmpty()); // the separator after it
+    EXPECT_EQ(texts[2], QStringLiteral("反向选择(&F)\tCtrl+R"));
+    EXPECT_FALSE(texts.contains(QStringLiteral("新增(&N)...\tCtrl+N")));
+
+    EXPECT_TRUE(dlg.m_list->IsCommandAllowed(43005));
+    dlg.m_list->clearSelection();
+    EXPECT_FALSE(dlg.m_list->IsCommandAllowed(43005));
+    dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(0));
+    dlg.m_comboOperator->setCurrentIndex(0);
+    platform::ScriptedMessageBoxes boxes;
+    dlg.m_list->OnOpenItem(); // as a double click or Enter
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_login.GetOperatorNo(), "101");
 }
 
 } // namespace
