@@ -162,7 +162,7 @@ void CLoginDlg::BuildControls() {
 
 void CLoginDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    // The extended interface of drop-down lists: the arrow keys change the choice, F4 opens.
+    // Passwords are digits and lower-case letters, at most ten.
     m_editPassword->SetPattern(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"));
     m_editPassword->setMaxLength(10);
     m_pTimer = new QTimer(this);
