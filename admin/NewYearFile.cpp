@@ -206,7 +206,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     out.folder = folder;
     out.path = folder + year + QLatin1Char('.') + extension;
     const QString createFailed = QStringLiteral("创建年度文件“%1%2.%3” 失败！").arg(folder, year, extension);
-    if (!IsFourDigitYear(year) || QFileInfo::exists(out.path)) {
+    if (!IsFourDigitYear(year) || year.toInt() < 1990 || QFileInfo::exists(out.path)) {
         out.result = NewYearFileOutcome::CreateFailed;
         out.message = createFailed;
         return out;
