@@ -3,6 +3,7 @@
 #include "platform/settings/FileTypes.h"
 #include <QGuiApplication>
 
+#include "app/BusinessMonths.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/PathChecker.h"
 #include "app/SysCsRecord.h"
@@ -476,11 +477,9 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
 }
 
 void CFrameworkApp::CheckBusinessMonths() {
-    platform::Database &db = m_loginSession.m_database;
-    const int count =
-        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8"), &db);
-    if (count != 13)
-        CreateDefaultBusinessMonths(db, m_loginSession.GetYear());
+    // A file without a calendar gets the default one; a damaged calendar has only its bad rows
+    // replaced, and the operator is told which.
+    RepairBusinessMonthsAtLogin(m_loginSession.m_database, m_loginSession.GetYear());
 }
 
 void CFrameworkApp::WriteVersionStamp() {

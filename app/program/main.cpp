@@ -7,18 +7,18 @@
 #include "app/widgets/LoginDialogs.h"
 #include "app/widgets/TqMainFrm.h"
 #include "books/XmDataType.h"
+#include "forms/TqDataType.h"
 #include "payroll/GzDataType.h"
 #include "platform/shell/MessageBox.h"
 #include "reports/BbDataType.h"
+#include "resources/AdminResources.h"
 #include "resources/AppResources.h"
 #include "resources/ResourceRegistry.h"
 #include "resources/ShellResources.h"
+#include "ui/VarSet.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
 #include "unified/TgDataType.h"
-
-// ADMIN-WIRING: the administration's own resources, once it has them, are registered beside
-// the others below (RegisterAdminResources()).
 
 #include <QApplication>
 #include <memory>
@@ -28,11 +28,16 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Norvan"));
     resources::RegisterShellResources();
     resources::RegisterAppResources();
-    // ADMIN-WIRING: RegisterAdminResources();
+    resources::RegisterAdminResources();
     const QString title = resources::ProductTitle();
     QApplication::setApplicationDisplayName(title);
     platform::SetMessageBoxCaption(title);
     CCalculatorDlg::Register();
+    // Formula variables of a module come from its descriptor.
+    CVarSet::SetModuleVariablesHook([](int module, CVarSet *set) {
+        if (CTqDataType *type = FindDataTypeByTab(module))
+            type->GetFormulaVariables(set);
+    });
 
     CTqhsApp app;
     app.SetDataTypeFactories({
