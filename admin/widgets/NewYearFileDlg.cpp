@@ -24,13 +24,6 @@ QString ApplicationExtension() {
     return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
 }
 
-QString WithSlash(QString folder) {
-    folder = platform::FromWindowsPath(folder);
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 } // namespace
 
 CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder)

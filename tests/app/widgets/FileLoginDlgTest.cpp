@@ -124,10 +124,11 @@ TEST_F(FileLoginDlgTest, OperatorsInNumberOrderWithTheRememberedOnePreselected) 
         EXPECT_EQ(dlg.m_comboOperator->currentText(), c.selected) << c.opno.toStdString();
         EXPECT_EQ(dlg.m_labelUnit->text(), QStringLiteral("东山学校"));
         EXPECT_EQ(dlg.m_labelYear->text(), QFileInfo(c.file).completeBaseName());
-        if (c.file == file)
+        if (c.file == file) {
             EXPECT_EQ(Items(dlg.m_comboOperator),
                       (QStringList{QStringLiteral("099  钱七"), QStringLiteral("101  管理员"),
                                    QStringLiteral("102  ×××"), QStringLiteral("103  孙八")}));
+        }
         if (c.selected.isEmpty()) {
             platform::ScriptedMessageBoxes boxes({platform::IDOK});
             dlg.accept();

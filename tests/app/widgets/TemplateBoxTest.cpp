@@ -87,8 +87,9 @@ TEST_F(TemplateBoxTest, RenamingATabStoresTheLabelForTheModule) {
         QString stored = QStringLiteral("<none>");
         EXPECT_TRUE(ReadTabLabel(2, stored));
         EXPECT_EQ(stored, name);
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             EXPECT_EQ(shown, QStringLiteral("单式账"));
+        }
     }
     // Cancel changes nothing.
     platform::ScriptedDialogs dialogs;

@@ -214,8 +214,9 @@ TEST_F(DibTest, RandomDamageNeverCrashesAndNeverLeavesHalfAPicture) {
         }
         platform::ScriptedMessageBoxes boxes;
         CDib dibFile;
-        if (!dibFile.ReadFile(path))
+        if (!dibFile.ReadFile(path)) {
             EXPECT_TRUE(dibFile.IsEmpty());
+        }
         QSize size;
         dibFile.SelectIntoDC(&size);
     }
