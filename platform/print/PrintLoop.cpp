@@ -2,6 +2,7 @@
 #include "platform/print/PrintLoop.h"
 
 #include "platform/print/QtPrinterOutput.h"
+#include "platform/shell/Headless.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/text/GbkText.h"
@@ -29,6 +30,11 @@ bool AskOutputFile(PrintInfo &info, QWidget *parent) {
         return true;
     if (g_printScript)
         return false; // a test that prints to a file names it
+    if (IsHeadless()) {
+        // Nobody can name the file: the print to file is cancelled.
+        qWarning("Unscripted output file choice cancelled");
+        return false;
+    }
     info.outputFile = QFileDialog::getSaveFileName(parent, QStringLiteral("打印到文件"), QString(),
                                                    QStringLiteral("PDF 文件 (*.pdf)"));
     return !info.outputFile.isEmpty();

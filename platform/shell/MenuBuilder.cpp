@@ -2,6 +2,7 @@
 #include "platform/shell/MenuBuilder.h"
 
 #include "platform/shell/CommandTarget.h"
+#include "platform/shell/Headless.h"
 
 #include <QAction>
 #include <QIcon>
@@ -136,6 +137,11 @@ int TrackPopupMenu(const resources::MenuItem &popup, const QPoint &globalPos, Co
         if (choice != 0 && route)
             route->ExecuteCommand(choice);
         return choice;
+    }
+    if (IsHeadless()) {
+        // Nobody can choose: the menu is dismissed, as Escape would dismiss it.
+        qWarning("Unscripted popup menu dismissed: %s", qPrintable(popup.text));
+        return 0;
     }
     QMenu menu(parent);
     FillMenu(&menu, popup.children, [route]() { return route; });

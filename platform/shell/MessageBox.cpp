@@ -1,6 +1,8 @@
 // Message boxes through QMessageBox, with the scripted answers that tests use.
 #include "platform/shell/MessageBox.h"
 
+#include "platform/shell/Headless.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -89,7 +91,7 @@ int MessageBox(const QString &text, const QString &caption, unsigned style, QWid
         return g_script->Take(text, shownCaption, style);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return MessageBoxDefaultAnswer(style); // no user interface: nobody can answer
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (IsHeadless()) {
         // Headless (tests, CI): nobody can answer, so a box must never wait. An unscripted
         // box is a test fault; it is reported and answered as Escape would answer it.
         qWarning("Unscripted message box answered with Escape: %s", qPrintable(text));

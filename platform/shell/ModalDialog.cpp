@@ -1,6 +1,8 @@
 // The modal-dialog service and its scripted form for tests.
 #include "platform/shell/ModalDialog.h"
 
+#include "platform/shell/Headless.h"
+
 #include <QDialog>
 #include <QGuiApplication>
 
@@ -21,7 +23,7 @@ int ToDialogResult(int qtResult) {
 int RunModalDialog(QDialog &dlg) {
     if (g_dialogScript)
         return g_dialogScript->Run(dlg);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (IsHeadless()) {
         // Headless (tests, CI): nobody can answer, so a dialog must never wait.
         qWarning("Unscripted modal dialog cancelled: %s", qPrintable(dlg.windowTitle()));
         return IDCANCEL;

@@ -1,6 +1,8 @@
 // Default handlers of the widget services: real boxes and menus, replaced in tests.
 #include "ui/widgets/WidgetServices.h"
 
+#include "platform/shell/Headless.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -31,6 +33,11 @@ bool RunCalculator(QWidget *parent, bool canSend, const QString &expression, QSt
 int RunPopupMenu(QMenu *menu, const QPoint &globalPos) {
     if (g_menu)
         return g_menu(menu, globalPos);
+    if (platform::IsHeadless()) {
+        // Nobody can choose: the menu is dismissed, as Escape would dismiss it.
+        qWarning("Unscripted popup menu dismissed: %s", qPrintable(menu->title()));
+        return 0;
+    }
     QAction *chosen = menu->exec(globalPos);
     return chosen ? chosen->data().toInt() : 0;
 }
@@ -43,6 +50,10 @@ QString AskOpenFile(QWidget *parent, const QString &caption, const QString &init
                     const QString &filter) {
     if (g_openFile)
         return g_openFile(parent, caption, initialPath, filter);
+    if (platform::IsHeadless()) {
+        qWarning("Unscripted file choice cancelled: %s", qPrintable(caption));
+        return QString();
+    }
     return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
 }
 

@@ -157,6 +157,38 @@ TEST(TqDlgTest, ContextMenuAndF12OpenTheCalculator) {
     uiw::SetCalculatorHook({});
 }
 
+QStringList g_warnings;
+
+TEST(TqDlgTest, UnscriptedMenuAndFileChoiceNeverWaitHeadless) {
+    // No handlers: the real menu and file chooser would wait for a user who is not there.
+    // They answer at once and say so; the warnings are caught here, as they are expected.
+    g_warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && text.startsWith(QLatin1String("Unscripted")))
+                g_warnings << text.section(QLatin1Char(':'), 0, 0);
+        });
+    uiw::SetMenuHandler({});
+    uiw::SetOpenFileHandler({});
+    int calls = 0;
+    uiw::SetCalculatorHook([&calls](QWidget *, bool, const QString &, QString *) {
+        ++calls;
+        return false;
+    });
+    EntryDlg dlg;
+    ShowActive(dlg);
+    dlg.ShowContextMenu(dlg.mapToGlobal(QPoint(5, 5))); // dismissed: no command runs
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(uiw::AskOpenFile(&dlg, "选择", QString(), "*.bmp").isEmpty());
+    dlg.OnCommand(ID_CHANGE_BACKGROUND); // cancelled choice: no picture
+    EXPECT_FALSE(dlg.m_background.HasBits());
+    EXPECT_TRUE(dlg.isVisible());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_warnings, (QStringList{"Unscripted popup menu dismissed", "Unscripted file choice cancelled",
+                                       "Unscripted file choice cancelled"}));
+    uiw::SetCalculatorHook({});
+}
+
 class BackgroundTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
