@@ -96,8 +96,16 @@ double tqformula::CanonicalValue(double value) {
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
         rounded = value; // the nudge and the six decimals cannot change an integer
     } else {
-        // Half away from zero, binary values a hair below a half included.
-        const double nudged = value >= 0 ? value + 1e-10 : value - 1e-10;
+        // Half away from zero, binary values a hair below a half included. The nudge is the
+        // one amounts get everywhere else: from about 10^6 up 1e-10 vanishes in the addition,
+        // so the value moves two steps of the doubles' spacing instead while that stays well
+        // below the sixth decimal; otherwise 1234567.0000005 would round down here and up in
+        // every column that shows the same amount.
+        const double away = value >= 0 ? HUGE_VAL : -HUGE_VAL;
+        const double twoSteps = std::nextafter(std::nextafter(value, away), away);
+        const double step = std::fabs(twoSteps - value);
+        const double nudged =
+            step > 1e-10 && step < 0.25e-6 ? twoSteps : (value >= 0 ? value + 1e-10 : value - 1e-10);
         if (!RoundMillionths(nudged, rounded)) {
             char buf[400];
             const int len = FixedSix(nudged, buf, sizeof buf);

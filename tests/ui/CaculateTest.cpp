@@ -466,8 +466,10 @@ TEST(CaculateTest, CanonicalNumberTextMatchesAmountText) {
             ASSERT_EQ(CCaculate::CanonicalNumberText(v), expected) << v;
         }
     }
-    const double exact[] = {0.5,        1.005,     2.345,      -2.345,          0.0000005,
-                            -0.0000005, 0.0078125, 1e15 + 0.5, 12345678.1234565};
+    const double exact[] = {0.5, 1.005, 2.345, -2.345, 0.0000005, -0.0000005, 0.0078125, 1e15 + 0.5,
+                            12345678.1234565,
+                            // halves of the sixth decimal in the millions, a hair below in binary
+                            7298824.7054285, -8079017.7902815, 2362373.5217475, 1298218.0383255};
     for (double v : exact)
         EXPECT_EQ(CCaculate::CanonicalNumberText(v), FormatAmount(v, 0, 0, 6).remove(u',')) << v;
 
