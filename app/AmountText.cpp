@@ -5,11 +5,24 @@
 #include "platform/text/CFormat.h"
 
 #include <cmath>
+#include <limits>
 
 double RoundDecimal(double value, int decimals) {
-    if (decimals < 0)
+    if (decimals < 0 || !std::isfinite(value))
         return value;
-    value += value >= 0 ? 1e-10 : -1e-10;
+    // The nudge carries halves, and binary values a hair below a half such as 1.005, away from
+    // zero. From about 10^6 up 1e-10 is under half the spacing of doubles and vanishes in the
+    // addition (1234567890.125 would print as ...0.12): there the value moves two steps of that
+    // spacing instead, as long as that stays well below the digit being rounded; beyond, the
+    // digit lies past a double's precision and the value is left as it is.
+    const double away =
+        value >= 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    const double twoSteps = std::nextafter(std::nextafter(value, away), away);
+    const double step = std::fabs(twoSteps - value);
+    if (step > 1e-10 && step < 0.25 * std::pow(10.0, -decimals))
+        value = twoSteps;
+    else
+        value += value >= 0 ? 1e-10 : -1e-10;
     return platform::CFormat("%.*f", decimals, value).toDouble();
 }
 

@@ -71,7 +71,9 @@ QString AmountToChineseCapital(double amount) {
     amount = std::fabs(amount);
     if (amount < 0.005)
         return QString();
-    QString digits = platform::CFormat("%.2f", amount);
+    // Rounded as the amount's figures are (FormatAmount), so that 1.005 reads 壹元零壹分 beside
+    // 1.01 and not 壹元整.
+    QString digits = platform::CFormat("%.2f", RoundDecimal(amount, 2));
     digits.remove(QLatin1Char('.'));
     const int g = digits.size();
     QString text;

@@ -77,6 +77,10 @@ bool CheckDate(const QString &text, int limit1) {
     const int d = limit1 % 10 ? 1 : 0;
     if (!IsNumericText(text, 4 * y + 2 * m + 2 * d, 0))
         return false;
+    // A date is digits only: a "." would pass the number test (no decimal limit) and a year field
+    // would take 1999.5, a day field 15.5.
+    if (!IsAllDigits(text))
+        return false;
     // Without any part chosen nothing is compared; IsNumericText already bounded the digits.
     if (y && text.left(4) < QLatin1String("1990"))
         return false;

@@ -59,6 +59,33 @@ TEST(AmountText, RoundingAndReading) {
               QStringLiteral("亿元亿"));
 }
 
+TEST(AmountText, LargeAmountsRoundToTheCent) {
+    // Halves of a cent go away from zero however large the amount, as long as a double still
+    // holds its cents; the nudge never changes a digit a double cannot hold.
+    struct Case {
+        double value;
+        int minDec, maxDec;
+        const char *expected;
+    } cases[] = {
+        {1234567890.125, 2, 2, "1,234,567,890.13"},
+        {-1234567890.125, 2, 2, "-1,234,567,890.13"},
+        {10000000.005, 2, 2, "10,000,000.01"},
+        {-10000000.005, 2, 2, "-10,000,000.01"},
+        {123456789012.345, 2, 2, "123,456,789,012.35"},
+        {999999999999.995, 0, 2, "1,000,000,000,000"},
+        {1234567890.12, 2, 2, "1,234,567,890.12"},
+        {1234567890.124, 0, 2, "1,234,567,890.12"},
+        {1000000.5, 0, 0, "1,000,001"},
+        {9007199254740992.0, 0, 0, "9,007,199,254,740,992"},
+        {-9007199254740992.0, 0, 2, "-9,007,199,254,740,992"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatAmount(c.value, 0, c.minDec, c.maxDec), QString(c.expected)) << c.expected;
+    EXPECT_DOUBLE_EQ(RoundDecimal(1234567890.125, 2), 1234567890.13);
+    EXPECT_DOUBLE_EQ(RoundDecimal(-10000000.005, 2), -10000000.01);
+    EXPECT_EQ(RoundDecimal(9007199254740993.0, 0), 9007199254740993.0);
+}
+
 TEST(ChineseNumerals, Digits) {
     EXPECT_EQ(DigitsToChinese(2026), QStringLiteral("二○二六"));
     EXPECT_EQ(DigitsToChinese(10), QStringLiteral("一○"));
@@ -92,6 +119,14 @@ TEST(ChineseNumerals, CapitalAmounts) {
         {1234000000000.0, u"壹万贰仟叁佰肆拾亿元整"},
         {1000000010000.0, u"壹万亿零壹万元整"},
         {25000000000000.0, u"贰拾伍万亿元整"},
+        // Rounded to the cent as the figures are: FormatAmount shows 1.01, 1,234,567,890.13.
+        {1.005, u"壹元零壹分"},
+        {-1.005, u"负壹元零壹分"},
+        {2.675, u"贰元陆角捌分"},
+        {1234567890.125, u"壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元零壹角叁分"},
+        {0.995, u"壹元整"},
+        {-100000.5, u"负壹拾万元零伍角整"},
+        {10000000000000.05, u"壹拾万亿元零伍分"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AmountToChineseCapital(c.amount), QString::fromUtf16(c.expected)) << c.amount;

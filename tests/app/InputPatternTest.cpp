@@ -91,12 +91,14 @@ TEST(InputPattern, DatesAndCodes) {
         {"TIMESTRING", 111, 0, "20261301", false},   {"TIMESTRING", 111, 0, "19891231", false},
         {"TIMESTRING", 111, 0, "2026", false},       {"TIMESTRING", 11, 0, "0431", false},
         {"TIMESTRING", 11, 0, "0430", true},         {"TIMESTRING", 110, 0, "202612", true},
-        {"TIMESTRING", 111, 0, "202601011", false},  {"CLASSNOSTRING", -1, 0, "1001", true},
-        {"CLASSNOSTRING", -1, 0, "1001-1", true},    {"CLASSNOSTRING", -1, 0, "1001-1-12", true},
-        {"CLASSNOSTRING", -1, 0, "1001-", false},    {"CLASSNOSTRING", -1, 0, "-1001", false},
-        {"CLASSNOSTRING", -1, 0, "1001--1", false},  {"CLASSNOSTRING", -1, 0, "1001-01", false},
-        {"CLASSNOSTRING", 1, 0, "1001-1-12", false}, {"CLASSNOSTRING", -1, 5, "1001-1", false},
-        {"CLASSNOSTRING .", -1, 0, "1001.1", true},  {"CLASSNOSTRING .", -1, 0, "1001-1", false},
+        {"TIMESTRING", 111, 0, "202601011", false},  {"TIMESTRING", 100, 0, "1999.5", false},
+        {"TIMESTRING", 1, 0, "15.5", false},         {"TIMESTRING", 111, 0, "2026010.1", false},
+        {"CLASSNOSTRING", -1, 0, "1001", true},      {"CLASSNOSTRING", -1, 0, "1001-1", true},
+        {"CLASSNOSTRING", -1, 0, "1001-1-12", true}, {"CLASSNOSTRING", -1, 0, "1001-", false},
+        {"CLASSNOSTRING", -1, 0, "-1001", false},    {"CLASSNOSTRING", -1, 0, "1001--1", false},
+        {"CLASSNOSTRING", -1, 0, "1001-01", false},  {"CLASSNOSTRING", 1, 0, "1001-1-12", false},
+        {"CLASSNOSTRING", -1, 5, "1001-1", false},   {"CLASSNOSTRING .", -1, 0, "1001.1", true},
+        {"CLASSNOSTRING .", -1, 0, "1001-1", false},
     };
     Check(std::begin(cases), std::end(cases));
 }
