@@ -5,7 +5,10 @@
 #include "platform/text/GbkText.h"
 
 #include <QString>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <sqlite3.h>
 
 namespace platform::jet {
@@ -99,7 +102,10 @@ double Val(const QString &s) {
     }
     if (!any)
         return 0.0;
-    return std::strtod(digits.constData(), nullptr);
+    // Read in the C locale: plain strtod follows the process locale, which Qt takes from the
+    // environment, and would stop at the "." of 12.5 where the decimal sign is a comma.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(digits.constData(), nullptr, cLocale);
 }
 
 bool ClassMatch(const char16_t *p, int plen, int *used, char16_t c, bool *ok) {

@@ -879,9 +879,14 @@ public:
     }
 
     // An operand of a text comparison: literals lose their trailing blanks, as stored texts have.
+    // One side of a text comparison. Jet compares texts without their trailing blanks: stored
+    // texts and literals are already without them, and a computed text (Left(NA,5), Space(3),
+    // NA+'  ') is trimmed here. Columns stay bare so that their indexes serve the comparison.
     QString Operand(const Node &n, const Scope *scope, bool text) {
         if (text && n.kind == Node::Text)
             return Literal(n, true);
+        if (text && n.kind != Node::Col && n.kind != Node::Null && TypeOf(n, scope) == VT::Text)
+            return QStringLiteral("rtrim(%1)").arg(Expr(n, scope));
         return Expr(n, scope);
     }
 
@@ -1046,14 +1051,14 @@ public:
             return QStringLiteral("(%1)").arg(SelectSql(*n.sub, scope, false));
         case Node::Between: {
             const bool text = TypeOf(*n.args[0], scope) == VT::Text;
-            const QString x = Expr(*n.args[0], scope);
+            const QString x = Operand(*n.args[0], scope, text);
             const QString lo = Operand(*n.args[1], scope, text), hi = Operand(*n.args[2], scope, text);
             return QStringLiteral("(%1%2 %3BETWEEN %4 AND %5)")
                 .arg(x, text ? " COLLATE NOCASE" : "", n.negated ? "NOT " : "", lo, hi);
         }
         case Node::In: {
             const bool text = TypeOf(*n.args[0], scope) == VT::Text;
-            QString out = QStringLiteral("(") + Expr(*n.args[0], scope) +
+            QString out = QStringLiteral("(") + Operand(*n.args[0], scope, text) +
                           (text ? QStringLiteral(" COLLATE NOCASE") : QString()) +
                           (n.negated ? " NOT IN (" : " IN (");
             if (n.sub) {

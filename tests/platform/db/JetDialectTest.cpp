@@ -136,6 +136,14 @@ TEST_F(JetDialect, StatementsGiveJetResults) {
         {"SELECT FZN+'|' FROM SUBT WHERE KNO='1'", "|"},
         {"SELECT KNO FROM SUBT WHERE NA In ('loans','cash box ') ORDER BY KNO", "1;2"},
         {"SELECT KNO FROM SUBT WHERE Trim(NA)='LOANS'", "2"},
+        // ... and computed texts are compared without their trailing blanks too
+        {"SELECT KNO FROM SUBT WHERE Left(NA,5)='CASH'", "1"},
+        {"SELECT KNO FROM SUBT WHERE Left(NA,5)='cash  '", "1"},
+        {"SELECT KNO FROM SUBT WHERE NA+'  '='cash box'", "1"},
+        {"SELECT KNO FROM SUBT WHERE KNO='1' And FZN=Space(4)", "1"},
+        {"SELECT KNO FROM SUBT WHERE Left(NA,5) In ('CASH','y')", "1"},
+        {"SELECT KNO FROM SUBT WHERE Left(NA,5) Between 'cash' And 'CASH'", "1"},
+        {"SELECT KNO FROM SUBT WHERE Left(NA,5)<>'cash' And CLAS=1 ORDER BY KNO", "2;3"},
         // grouped sums, sub-queries, joins, "double-quoted" texts and [bracketed] names
         {"SELECT KNO, Sum(F*MY) FROM P0 WHERE MK='4' GROUP BY KNO ORDER BY KNO", "1|100.5;1-2|-100.5"},
         {"SELECT Count(*) FROM SUBT WHERE KNO Not In (SELECT KNO FROM P0)", "4"},
@@ -363,12 +371,24 @@ TEST_F(JetDialect, SameShapeWithOtherLiteralsGivesTheirOwnResults) {
 TEST_F(JetDialect, NumbersGoIntoSqlInTheCLocale) {
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // a decimal comma where that locale exists
+    // A locale with a decimal comma, where one is installed; without one the C locale is tested.
+    bool comma = false;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
+            comma = true;
+            break;
+        }
+    if (!comma)
+        RecordProperty("note", "no locale with a decimal comma is installed");
     EXPECT_EQ(SqlNumber(1234.5), "1234.5");
     EXPECT_EQ(SqlNumber(0.1 + 0.2).toDouble(), 0.1 + 0.2);
     EXPECT_EQ(db.Execute("Update P0 Set MY=" + SqlNumber(2.25) + " Where RN=2", dbFailOnError), 1);
+    // Jet's Val reads "." as the decimal sign whatever the locale.
+    EXPECT_EQ(Rows(db, "SELECT Val('12.5'), Val(' -0.25x'), Val('1.5e2')"), "12.5|-0.25|150");
+    EXPECT_EQ(db.Execute("Update P0 Set MY=Val('3.75') Where RN=1", dbFailOnError), 2);
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(Rows(db, "SELECT MY FROM P0 WHERE RN=2"), "2.25");
+    EXPECT_EQ(Rows(db, "SELECT DISTINCT MY FROM P0 WHERE RN=1"), "3.75");
 }
 
 TEST_F(JetDialect, BadStatementsFailWithTheStatement) {
