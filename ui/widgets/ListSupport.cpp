@@ -3,12 +3,16 @@
 
 #include "app/ClipboardText.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
 #include "resources/ResourceRegistry.h"
+#include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -112,51 +116,57 @@ bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &sourc
     return true;
 }
 
+namespace {
+// The items that open both menus: the edit commands of lists and trees.
+const MenuItem kEditItems[] = {
+    {ListCmd::New, "新增(&N)...\tCtrl+N"},
+    {ListCmd::Open, "打开(&O)...\tCtrl+O"},
+    {ListCmd::Modify, "修改(&S)...\tCtrl+M"},
+    {ListCmd::Delete, "删除(&R)\tDelete"},
+    {0, nullptr},
+    {ListCmd::Cut, "剪切(&T)\tCtrl+X"},
+    {ListCmd::Copy, "复制(&C)\tCtrl+C"},
+    {ListCmd::Paste, "粘贴(&P)\tCtrl+V"},
+};
+const MenuItem kHelpItems[] = {
+    {ListCmd::Help, "帮助(&H)\tF1"},
+    {ListCmd::Calculator, "计算器(&B)\tF12"},
+};
+
+QMenu *BuildSharedMenu(QWidget *parent, int resourceId, const QString &title,
+                       std::initializer_list<MenuItem> middle, std::initializer_list<MenuItem> tail) {
+    std::vector<MenuItem> items(std::begin(kEditItems), std::end(kEditItems));
+    items.insert(items.end(), middle);
+    items.push_back({0, nullptr});
+    items.insert(items.end(), std::begin(kHelpItems), std::end(kHelpItems));
+    items.insert(items.end(), tail);
+    return BuildMenu(parent, resourceId, title, items.data(), int(items.size()));
+}
+} // namespace
+
 QMenu *CreateListPopup(QWidget *parent) {
-    static const MenuItem kItems[] = {
-        {ListCmd::New, "新增(&N)...\tCtrl+N"},
-        {ListCmd::Open, "打开(&O)...\tCtrl+O"},
-        {ListCmd::Modify, "修改(&S)...\tCtrl+M"},
-        {ListCmd::Delete, "删除(&R)\tDelete"},
-        {0, nullptr},
-        {ListCmd::Cut, "剪切(&T)\tCtrl+X"},
-        {ListCmd::Copy, "复制(&C)\tCtrl+C"},
-        {ListCmd::Paste, "粘贴(&P)\tCtrl+V"},
-        {ListCmd::SelectAll, "全选(&A)\tCtrl+A"},
-        {ListCmd::Invert, "反向选择(&F)\tCtrl+R"},
-        {ListCmd::Find, "查找(&F)\tCtrl+F"},
-        {ListCmd::FindNext, "查找下一个(&E)\tF3"},
-        {0, nullptr},
-        {ListCmd::Help, "帮助(&H)\tF1"},
-        {ListCmd::Calculator, "计算器(&B)\tF12"},
-        {0, nullptr},
-        {ListCmd::Print, "打印 ...\tCtrl+P"},
-        {ListCmd::PageSetup, "打印页面设置 ..."},
-        {ListCmd::PrintSetup, "打印机设置 ..."},
-        {0, nullptr},
-        {ListCmd::ViewLargeIcon, "大图标(&G)"},
-        {ListCmd::ViewSmallIcon, "小图标(&M)"},
-        {ListCmd::ViewList, "列表(&L)"},
-        {ListCmd::ViewReport, "详细资料(&D)"},
-    };
-    return BuildMenu(parent, 300, QStringLiteral("列表框右键菜单"), kItems, int(std::size(kItems)));
+    return BuildSharedMenu(parent, 300, QStringLiteral("列表框右键菜单"),
+                           {
+                               {ListCmd::SelectAll, "全选(&A)\tCtrl+A"},
+                               {ListCmd::Invert, "反向选择(&F)\tCtrl+R"},
+                               {ListCmd::Find, "查找(&F)\tCtrl+F"},
+                               {ListCmd::FindNext, "查找下一个(&E)\tF3"},
+                           },
+                           {
+                               {0, nullptr},
+                               {ListCmd::Print, "打印 ...\tCtrl+P"},
+                               {ListCmd::PageSetup, "打印页面设置 ..."},
+                               {ListCmd::PrintSetup, "打印机设置 ..."},
+                               {0, nullptr},
+                               {ListCmd::ViewLargeIcon, "大图标(&G)"},
+                               {ListCmd::ViewSmallIcon, "小图标(&M)"},
+                               {ListCmd::ViewList, "列表(&L)"},
+                               {ListCmd::ViewReport, "详细资料(&D)"},
+                           });
 }
 
 QMenu *CreateTreePopup(QWidget *parent) {
-    static const MenuItem kItems[] = {
-        {ListCmd::New, "新增(&N)...\tCtrl+N"},
-        {ListCmd::Open, "打开(&O)...\tCtrl+O"},
-        {ListCmd::Modify, "修改(&S)...\tCtrl+M"},
-        {ListCmd::Delete, "删除(&R)\tDelete"},
-        {0, nullptr},
-        {ListCmd::Cut, "剪切(&T)\tCtrl+X"},
-        {ListCmd::Copy, "复制(&C)\tCtrl+C"},
-        {ListCmd::Paste, "粘贴(&P)\tCtrl+V"},
-        {0, nullptr},
-        {ListCmd::Help, "帮助(&H)\tF1"},
-        {ListCmd::Calculator, "计算器(&B)\tF12"},
-    };
-    return BuildMenu(parent, 302, QStringLiteral("树视右键菜单"), kItems, int(std::size(kItems)));
+    return BuildSharedMenu(parent, 302, QStringLiteral("树视右键菜单"), {}, {});
 }
 
 void EnablePopup(QMenu *menu, const std::function<bool(int)> &isEnabled) {
@@ -187,12 +197,23 @@ QList<int> SelectedRows(const QTreeWidget *list) {
     return rows;
 }
 
-void SelectRowOnly(QTreeWidget *list, int row) {
-    QTreeWidgetItem *item = list->topLevelItem(row);
-    list->clearSelection();
-    list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+int FirstSelectedRow(const QTreeWidget *list) {
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (list->topLevelItem(row)->isSelected())
+            return row;
+    }
+    return -1;
+}
+
+void MarkRow(QTreeWidget *list, QTreeWidgetItem *item) {
     item->setSelected(true);
+    list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
     list->scrollToItem(item);
+}
+
+void SelectRowOnly(QTreeWidget *list, int row) {
+    list->clearSelection();
+    MarkRow(list, list->topLevelItem(row));
 }
 
 void InvertSelection(QTreeWidget *list) {
@@ -239,6 +260,217 @@ int FindRow(const QTreeWidget *list, int lastFound, int column, const QString &t
 
 QString NotFoundText(const QString &text) {
     return QStringLiteral("没有查找到含 “") + text + QStringLiteral("”的项！");
+}
+
+void FindNextRow(QTreeWidget *list, int &lastFound, int column, const QString &text,
+                 const std::function<QString(const QString &)> &transform, QWidget *messageParent) {
+    if (list->topLevelItemCount() == 0)
+        return;
+    const int row = FindRow(list, lastFound, column, text, transform);
+    if (row < 0) {
+        platform::MessageBox(NotFoundText(text), QString(), platform::MB_OK, messageParent);
+        return;
+    }
+    lastFound = row;
+    SelectRowOnly(list, row);
+}
+
+bool AskFindText(QWidget *owner, int column, QString &text) {
+    CListFindDlg dlg(owner);
+    dlg.m_nColumn = column;
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return false;
+    text = dlg.m_strFind;
+    return true;
+}
+
+int EditKeyCommand(const QKeyEvent *event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_F12:
+        return ListCmd::Calculator;
+    case Qt::Key_Delete:
+        return shift ? ListCmd::Cut : ListCmd::Delete;
+    case Qt::Key_Home:
+        return shift ? int(ListCmd::Paste) : ctrl ? int(ListCmd::Copy) : 0;
+    default:
+        break;
+    }
+    if (!ctrl)
+        return 0;
+    // Only the letter keys carry the Ctrl shortcuts.
+    switch (event->key()) {
+    case Qt::Key_C:
+        return ListCmd::Copy;
+    case Qt::Key_M:
+        return ListCmd::Modify;
+    case Qt::Key_N:
+        return ListCmd::New;
+    case Qt::Key_O:
+        return ListCmd::Open;
+    case Qt::Key_V:
+        return ListCmd::Paste;
+    case Qt::Key_X:
+        return ListCmd::Cut;
+    default:
+        return 0;
+    }
+}
+
+int ListKeyCommand(const QKeyEvent *event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_F3:
+        return ListCmd::FindNext;
+    case Qt::Key_Left:
+        return ctrl ? 0 : int(ListCmd::Up);
+    case Qt::Key_Right:
+        return ctrl ? 0 : int(ListCmd::Down);
+    case Qt::Key_A:
+        return ctrl ? int(ListCmd::SelectAll) : 0;
+    case Qt::Key_F:
+        return ctrl ? int(ListCmd::Find) : 0;
+    case Qt::Key_P:
+        return ctrl ? int(ListCmd::Print) : 0;
+    case Qt::Key_R:
+        return ctrl ? int(ListCmd::Invert) : 0;
+    default:
+        return EditKeyCommand(event);
+    }
+}
+
+bool ClaimOwnKey(QEvent *event, int (*keyCommand)(const QKeyEvent *)) {
+    if (event->type() != QEvent::ShortcutOverride || keyCommand(static_cast<QKeyEvent *>(event)) == 0)
+        return false;
+    event->accept();
+    return true;
+}
+
+bool NeedsSelection(int id) {
+    switch (id) {
+    case ListCmd::Open:
+    case ListCmd::Modify:
+    case ListCmd::Delete:
+    case ListCmd::Copy:
+    case ListCmd::Cut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ListCommandRule(int id, const QTreeWidget *list, unsigned clipFormat, const QString &findText,
+                     const std::function<bool()> &canPrint) {
+    if (NeedsSelection(id))
+        return FirstSelectedRow(list) >= 0;
+    const int rows = list->topLevelItemCount();
+    switch (id) {
+    case ListCmd::Down:
+        return SelectedRows(list).size() == 1;
+    case ListCmd::Invert:
+    case ListCmd::SelectAll:
+        return rows > 0 && AllowsMultipleSelection(list);
+    case ListCmd::PageSetup:
+    case ListCmd::Print:
+        return canPrint();
+    case ListCmd::Paste:
+        return ClipboardHasFormat(clipFormat);
+    case ListCmd::FindNext:
+        return !findText.isEmpty() && rows > 0;
+    case ListCmd::Find:
+        return rows > 0;
+    default:
+        return true;
+    }
+}
+
+void SetupReportList(QTreeWidget *list) {
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Columns keep the widths the list gives them, as report lists do; the rest stays empty.
+    list->header()->setStretchLastSection(false);
+}
+
+bool AllowsMultipleSelection(const QTreeWidget *list) {
+    return list->selectionMode() != QAbstractItemView::SingleSelection &&
+           list->selectionMode() != QAbstractItemView::NoSelection;
+}
+
+Qt::Alignment AlignmentOf(int format) {
+    switch (format) {
+    case 1:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+int InsertColumns(QTreeWidget *list, const QList<int> &widths, const QStringList &titles,
+                  const std::function<int(int)> &formatOf) {
+    const int count = int(widths.size());
+    list->setColumnCount(count);
+    QStringList labels;
+    for (int i = 0; i < count; ++i)
+        labels.append(i < titles.size() ? titles[i] : QString());
+    list->setHeaderLabels(labels);
+    for (int i = 0; i < count; ++i) {
+        list->headerItem()->setTextAlignment(i, AlignmentOf(formatOf(i)));
+        list->setColumnWidth(i, widths[i]);
+    }
+    return count;
+}
+
+QTreeWidgetItem *AppendRow(QTreeWidget *list, const QStringList &texts, int image, const QList<QIcon> &images,
+                           const std::function<int(int)> &formatOf) {
+    if (texts.isEmpty())
+        return nullptr;
+    auto *item = new QTreeWidgetItem(list, texts);
+    item->setData(0, kImageRole, image);
+    if (image >= 0 && image < images.size())
+        item->setIcon(0, images[image]);
+    for (int i = 0; i < texts.size(); ++i)
+        item->setTextAlignment(i, AlignmentOf(formatOf(i)));
+    return item;
+}
+
+void ApplyViewType(QTreeWidget *list, int type, const QList<QIcon> &largeImages,
+                   const QList<QIcon> &smallImages) {
+    const bool report = type == 3;
+    list->header()->setVisible(report);
+    for (int column = 1; column < list->columnCount(); ++column)
+        list->setColumnHidden(column, !report);
+    list->setIconSize(type == 0 ? QSize(32, 32) : QSize(16, 16));
+    const QList<QIcon> &images = type == 0 ? largeImages : smallImages;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        const int image = item->data(0, kImageRole).toInt();
+        if (image >= 0 && image < images.size())
+            item->setIcon(0, images[image]);
+    }
+}
+
+int LoadIconLists(const QList<unsigned> &first, const QList<unsigned> &second, QList<QIcon> &firstImages,
+                  QList<QIcon> &secondImages) {
+    const int count = int(first.size());
+    if (count < 1)
+        return count;
+    firstImages.clear();
+    secondImages.clear();
+    for (int i = 0; i < count; ++i) {
+        firstImages.append(GetListServices().loadIcon(first[i]));
+        // A missing second icon leaves an empty image, so indices stay paired.
+        secondImages.append(i < second.size() ? GetListServices().loadIcon(second[i]) : QIcon());
+    }
+    return count;
 }
 
 } // namespace listsupport

@@ -1,13 +1,19 @@
 // Mechanics shared by the list control, the list view and the tree control: the private
-// copy-and-paste record, the context menus 300 and 302, and row selection and search over a
-// report-style QTreeWidget whose top-level items are the rows.
+// copy-and-paste record, the context menus 300 and 302, the shortcut keys, and columns, rows,
+// icons, selection and search over a report-style QTreeWidget whose top-level items are the rows.
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+#include "ui/widgets/ListServices.h"
+
+class QEvent;
+class QKeyEvent;
 class QMenu;
 class QObject;
 class QTreeWidget;
@@ -29,6 +35,7 @@ bool ClipboardHasFormat(unsigned format);
 // nothing happens (and false) without keys.
 bool PutRecord(bool cut, const QString &dbPath, const QStringList &keys, unsigned format);
 // Reads a record of this format; a cut record is emptied from the clipboard once read.
+// 'source' is written only when a record was read, so it keeps the path of the last good one.
 bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &source);
 
 // Menu 300 "列表框右键菜单" and menu 302 "树视右键菜单" (the first popup of the registered menu when
@@ -40,9 +47,90 @@ void EnablePopup(QMenu *menu, const std::function<bool(int)> &isEnabled);
 // Command id of a chosen popup item; 0 for none.
 int CommandOf(const QObject *action);
 
+// The command a key sends in trees (0 for none): F12, Delete, Shift+Delete, Shift+Home,
+// Ctrl+Home and Ctrl with C, M, N, O, V or X. Lists add their own keys to these.
+int EditKeyCommand(const QKeyEvent *event);
+// Lists' keys: those of trees plus F3, Left and Right (Ctrl not held) and Ctrl with A, F, P, R.
+int ListKeyCommand(const QKeyEvent *event);
+// For a control's event(): accepts the shortcut override of a key that sends a command, so the
+// focused control takes its own keys before window shortcuts claim them. True when it did.
+bool ClaimOwnKey(QEvent *event, int (*keyCommand)(const QKeyEvent *));
+
+// Whether a command works on the selection (open, modify, delete, copy, cut), so that lists
+// and trees enable it only with a selected row or item.
+bool NeedsSelection(int id);
+
+// Runs a command that lists and trees share (new, open, modify, delete, cut, copy, paste, help)
+// through the control's own operations; false for any other command. Trees and lists name
+// their delete operation differently, so it is passed in.
+template <class Control> bool RunEditCommand(Control &control, int id, void (Control::*deleteItems)()) {
+    switch (id) {
+    case ListCmd::New:
+        control.OnNewItem();
+        return true;
+    case ListCmd::Open:
+        control.OnOpenItem();
+        return true;
+    case ListCmd::Modify:
+        control.OnModifyItem();
+        return true;
+    case ListCmd::Delete:
+        (control.*deleteItems)();
+        return true;
+    case ListCmd::Cut:
+        control.CutSelection();
+        return true;
+    case ListCmd::Copy:
+        control.CopySelection();
+        return true;
+    case ListCmd::Paste:
+        control.PasteItems();
+        return true;
+    case ListCmd::Help:
+        if (GetListServices().help)
+            GetListServices().help(&control);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The built-in enabling rules of lists (43005-43007, cut, copy, down, invert, select all, print,
+// page setup, paste, find, find next); true for every other command. 'canPrint' is asked only
+// for the print commands.
+bool ListCommandRule(int id, const QTreeWidget *list, unsigned clipFormat, const QString &findText,
+                     const std::function<bool()> &canPrint);
+
+// Role of column 0 that keeps a row's image index (-1 none) across view changes.
+constexpr int kImageRole = Qt::UserRole + 2;
+
+// A QTreeWidget as a report list: rows selected whole, several at once, no editing, no tree.
+void SetupReportList(QTreeWidget *list);
+bool AllowsMultipleSelection(const QTreeWidget *list);
+// Alignment of a column format (0 left, 1 right, 2 centred).
+Qt::Alignment AlignmentOf(int format);
+// Columns with their widths and titles, each aligned by its format; the count of columns.
+int InsertColumns(QTreeWidget *list, const QList<int> &widths, const QStringList &titles,
+                  const std::function<int(int)> &formatOf);
+// Appends a row: texts[0] is the key, the rest the sub-items; 'image' indexes 'images' (< 0
+// none) and is kept with the row for view changes. Null when there are no texts.
+QTreeWidgetItem *AppendRow(QTreeWidget *list, const QStringList &texts, int image, const QList<QIcon> &images,
+                           const std::function<int(int)> &formatOf);
+// View types 0 large icons, 1 small icons, 2 list, 3 report: the header and the columns after
+// the first show only in report view; each row's image comes from the list of the view's size.
+void ApplyViewType(QTreeWidget *list, int type, const QList<QIcon> &largeImages,
+                   const QList<QIcon> &smallImages);
+// Loads the icons of two parallel id lists (a missing second id gives an empty icon). Returns
+// the number of the first; the image lists are replaced only when it is at least one.
+int LoadIconLists(const QList<unsigned> &first, const QList<unsigned> &second, QList<QIcon> &firstImages,
+                  QList<QIcon> &secondImages);
+
 // Row operations over the top-level items of a list.
 QStringList SelectedKeys(const QTreeWidget *list);
 QList<int> SelectedRows(const QTreeWidget *list);
+int FirstSelectedRow(const QTreeWidget *list); // -1 when none
+// Selects and focuses a row and scrolls it into view; other rows keep their state.
+void MarkRow(QTreeWidget *list, QTreeWidgetItem *item);
 void SelectRowOnly(QTreeWidget *list, int row);
 void InvertSelection(QTreeWidget *list);
 void SelectAllRows(QTreeWidget *list);
@@ -55,5 +143,11 @@ int ColumnAtPoint(const QTreeWidget *list, const QPoint &globalPos, int columnCo
 int FindRow(const QTreeWidget *list, int lastFound, int column, const QString &text,
             const std::function<QString(const QString &)> &transform);
 QString NotFoundText(const QString &text);
+// Find next: the row found by FindRow is selected alone and becomes 'lastFound'; without a hit
+// the not-found message is shown over 'messageParent'. Nothing happens in an empty list.
+void FindNextRow(QTreeWidget *list, int &lastFound, int column, const QString &text,
+                 const std::function<QString(const QString &)> &transform, QWidget *messageParent);
+// Runs the list find dialog for a find in 'column'; true (with the text) when confirmed.
+bool AskFindText(QWidget *owner, int column, QString &text);
 
 } // namespace listsupport

@@ -2,47 +2,24 @@
 #include "ui/widgets/TqListCtrl.h"
 
 #include "app/Pinyin.h"
-#include "platform/shell/MessageBox.h"
-#include "platform/shell/ModalDialog.h"
 #include "platform/text/GbkText.h"
-#include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 
 namespace {
 constexpr int kStateImageRole = Qt::UserRole + 1; // 1 unchecked, 2 checked
-constexpr int kImageRole = Qt::UserRole + 2;      // index into the image lists, -1 none
-
-Qt::Alignment AlignmentOf(int format) {
-    switch (format) {
-    case CTqListCtrl::LVCFMT_RIGHT:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case CTqListCtrl::LVCFMT_CENTER:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
+static_assert(kStateImageRole != listsupport::kImageRole);
 } // namespace
 
 CTqListCtrl::CTqListCtrl(QWidget *parent) : QTreeWidget(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listsupport::SetupReportList(this);
     setColumnCount(0);
-    // Columns keep the widths the list gives them, as report lists do; the rest stays empty.
-    header()->setStretchLastSection(false);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (item && !item->parent())
             OnOpenItem();
@@ -69,11 +46,7 @@ void CTqListCtrl::CopyToClipboard(bool cut) {
 }
 
 int CTqListCtrl::GetClipboardItems(QStringList &items, bool &isCut) {
-    QString source;
-    if (!listsupport::TakeRecord(m_nClipFormat, items, isCut, source))
-        return 0;
-    m_strPasteSource = source;
-    return int(items.size());
+    return listsupport::TakeRecord(m_nClipFormat, items, isCut, m_strPasteSource) ? int(items.size()) : 0;
 }
 
 void CTqListCtrl::CustomizePopup(QMenu *) {}
@@ -83,41 +56,9 @@ bool CTqListCtrl::IsCommandAllowed(int) {
 }
 
 bool CTqListCtrl::IsCommandEnabled(int id) {
-    const int selected = int(listsupport::SelectedRows(this).size());
-    const int rows = topLevelItemCount();
-    bool rule = true;
-    switch (id) {
-    case ListCmd::Open:
-    case ListCmd::Modify:
-    case ListCmd::Delete:
-    case ListCmd::Copy:
-    case ListCmd::Cut:
-        rule = selected > 0;
-        break;
-    case ListCmd::Down:
-        rule = selected == 1;
-        break;
-    case ListCmd::Invert:
-    case ListCmd::SelectAll:
-        rule = rows > 0 && AllowsMultipleSelection();
-        break;
-    case ListCmd::PageSetup:
-    case ListCmd::Print:
-        rule = CanPrint();
-        break;
-    case ListCmd::Paste:
-        rule = listsupport::ClipboardHasFormat(m_nClipFormat);
-        break;
-    case ListCmd::FindNext:
-        rule = !m_strFindText.isEmpty() && rows > 0;
-        break;
-    case ListCmd::Find:
-        rule = rows > 0;
-        break;
-    default:
-        break;
-    }
-    return rule && IsCommandAllowed(id);
+    return listsupport::ListCommandRule(id, this, m_nClipFormat, m_strFindText,
+                                        [this] { return CanPrint(); }) &&
+           IsCommandAllowed(id);
 }
 
 unsigned CTqListCtrl::GetClipboardFormat() {
@@ -190,46 +131,24 @@ void CTqListCtrl::InitList() {
 void CTqListCtrl::LoadIcons() {
     QList<unsigned> ids;
     GetIconIds(ids);
-    m_nIconCount = int(ids.size());
-    if (m_nIconCount < 1)
-        return;
-    m_largeImages.clear();
-    m_smallImages.clear();
-    for (unsigned id : ids) {
-        const QIcon icon = GetListServices().loadIcon(id);
-        m_largeImages.append(icon);
-        m_smallImages.append(icon);
-    }
+    // Both sizes show the same icon: image i is icon i of the array in either list.
+    m_nIconCount = listsupport::LoadIconLists(ids, ids, m_largeImages, m_smallImages);
 }
 
 void CTqListCtrl::InsertColumns(const QList<int> &widths, const QStringList &titles) {
-    m_nColumnCount = int(widths.size());
-    setColumnCount(m_nColumnCount);
-    QStringList labels;
-    for (int i = 0; i < m_nColumnCount; ++i)
-        labels.append(i < titles.size() ? titles[i] : QString());
-    setHeaderLabels(labels);
-    for (int i = 0; i < m_nColumnCount; ++i) {
-        headerItem()->setTextAlignment(i, AlignmentOf(GetColumnFormat(i)));
-        setColumnWidth(i, widths[i]);
-    }
+    m_nColumnCount =
+        listsupport::InsertColumns(this, widths, titles, [this](int i) { return GetColumnFormat(i); });
 }
 
 void CTqListCtrl::AppendItem(const QStringList &texts, int image) {
-    if (texts.isEmpty())
+    QTreeWidgetItem *item =
+        listsupport::AppendRow(this, texts, image, m_viewType == LargeIcon ? m_largeImages : m_smallImages,
+                               [this](int i) { return GetColumnFormat(i); });
+    if (!item)
         return;
-    auto *item = new QTreeWidgetItem(this, texts);
     item->setData(0, kStateImageRole, 1);
-    item->setData(0, kImageRole, image);
     if (m_nExtendedStyle & LVS_EX_CHECKBOXES)
         item->setCheckState(0, Qt::Unchecked);
-    if (image >= 0) {
-        const auto &images = m_viewType == LargeIcon ? m_largeImages : m_smallImages;
-        if (image < images.size())
-            item->setIcon(0, images[image]);
-    }
-    for (int i = 0; i < texts.size(); ++i)
-        item->setTextAlignment(i, AlignmentOf(GetColumnFormat(i)));
 }
 
 void CTqListCtrl::SetCheck(int row, bool checked) {
@@ -262,8 +181,7 @@ void CTqListCtrl::SetSingleSelection(bool single) {
 }
 
 bool CTqListCtrl::AllowsMultipleSelection() const {
-    return selectionMode() != QAbstractItemView::SingleSelection &&
-           selectionMode() != QAbstractItemView::NoSelection;
+    return listsupport::AllowsMultipleSelection(this);
 }
 
 int CTqListCtrl::SelectItemByText(const QString &text, bool sorted) {
@@ -281,10 +199,7 @@ int CTqListCtrl::SelectItemByText(const QString &text, bool sorted) {
         found = rows - 1;
     if (found < 0)
         return -1;
-    QTreeWidgetItem *item = topLevelItem(found);
-    scrollToItem(item);
-    item->setSelected(true);
-    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    listsupport::MarkRow(this, topLevelItem(found));
     return found;
 }
 
@@ -298,9 +213,7 @@ int CTqListCtrl::SelectItems(const QStringList &keys) {
             continue;
         remaining.removeAt(at);
         ++matched;
-        item->setSelected(true);
-        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        scrollToItem(item);
+        listsupport::MarkRow(this, item);
     }
     return matched;
 }
@@ -310,8 +223,7 @@ void CTqListCtrl::GetSelectedIndices(QList<int> &indices) const {
 }
 
 int CTqListCtrl::GetFirstSelectedItem() const {
-    const QList<int> rows = listsupport::SelectedRows(this);
-    return rows.isEmpty() ? -1 : rows.first();
+    return listsupport::FirstSelectedRow(this);
 }
 
 QString CTqListCtrl::GetItemText(int row, int column) const {
@@ -320,18 +232,10 @@ QString CTqListCtrl::GetItemText(int row, int column) const {
 }
 
 void CTqListCtrl::FindNext() {
-    if (topLevelItemCount() == 0)
-        return;
     std::function<QString(const QString &)> transform;
     if (m_bInitialsSearch)
         transform = &GetPinyinInitials;
-    const int row = listsupport::FindRow(this, m_nLastFound, m_nFindColumn, m_strFindText, transform);
-    if (row < 0) {
-        platform::MessageBox(listsupport::NotFoundText(m_strFindText), QString(), platform::MB_OK, this);
-        return;
-    }
-    m_nLastFound = row;
-    listsupport::SelectRowOnly(this, row);
+    listsupport::FindNextRow(this, m_nLastFound, m_nFindColumn, m_strFindText, transform, this);
 }
 
 void CTqListCtrl::Find() {
@@ -340,37 +244,14 @@ void CTqListCtrl::Find() {
     if (m_bMenuByMouse)
         m_nFindColumn = listsupport::ColumnAtPoint(this, m_ptMenu, m_nColumnCount);
     m_nLastFound = std::max(GetFirstSelectedItem(), 0);
-    CListFindDlg dlg(this);
-    dlg.m_nColumn = m_nFindColumn;
-    if (platform::RunModalDialog(dlg) != platform::IDOK)
-        return;
-    m_strFindText = dlg.m_strFind;
-    FindNext();
+    if (listsupport::AskFindText(this, m_nFindColumn, m_strFindText))
+        FindNext();
 }
 
 void CTqListCtrl::OnCommand(int id) {
+    if (listsupport::RunEditCommand(*this, id, &CTqListCtrl::OnDeleteItems))
+        return;
     switch (id) {
-    case ListCmd::New:
-        OnNewItem();
-        break;
-    case ListCmd::Open:
-        OnOpenItem();
-        break;
-    case ListCmd::Modify:
-        OnModifyItem();
-        break;
-    case ListCmd::Delete:
-        OnDeleteItems();
-        break;
-    case ListCmd::Cut:
-        CutSelection();
-        break;
-    case ListCmd::Copy:
-        CopySelection();
-        break;
-    case ListCmd::Paste:
-        PasteItems();
-        break;
     case ListCmd::SelectAll:
         SelectAll();
         break;
@@ -393,26 +274,16 @@ void CTqListCtrl::OnCommand(int id) {
         PrintSetup();
         break;
     case ListCmd::ViewLargeIcon:
-        SetViewType(LargeIcon);
-        break;
     case ListCmd::ViewSmallIcon:
-        SetViewType(SmallIcon);
-        break;
     case ListCmd::ViewList:
-        SetViewType(ListView);
-        break;
     case ListCmd::ViewReport:
-        SetViewType(Report);
+        SetViewType(ViewType(id - ListCmd::ViewLargeIcon));
         break;
     case ListCmd::Find:
         Find();
         break;
     case ListCmd::FindNext:
         FindNext();
-        break;
-    case ListCmd::Help:
-        if (GetListServices().help)
-            GetListServices().help(this);
         break;
     case ListCmd::Calculator:
         if (uiw::HasCalculator())
@@ -445,18 +316,7 @@ bool CTqListCtrl::ResolvePrintIdentity(int &key, QString &title) {
 
 void CTqListCtrl::SetViewType(ViewType type) {
     m_viewType = type;
-    const bool report = type == Report;
-    header()->setVisible(report);
-    for (int column = 1; column < columnCount(); ++column)
-        setColumnHidden(column, !report);
-    setIconSize(type == LargeIcon ? QSize(32, 32) : QSize(16, 16));
-    const auto &images = type == LargeIcon ? m_largeImages : m_smallImages;
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = topLevelItem(row);
-        const int image = item->data(0, kImageRole).toInt();
-        if (image >= 0 && image < images.size())
-            item->setIcon(0, images[image]);
-    }
+    listsupport::ApplyViewType(this, type, m_largeImages, m_smallImages);
 }
 
 void CTqListCtrl::UpdatePopup() {
@@ -497,51 +357,12 @@ bool CTqListCtrl::TypeAhead(const QString &text) {
 }
 
 int CTqListCtrl::KeyCommand(const QKeyEvent *event) {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    switch (event->key()) {
-    case Qt::Key_F12:
-        return ListCmd::Calculator;
-    case Qt::Key_F3:
-        return ListCmd::FindNext;
-    case Qt::Key_Left:
-        return ctrl ? 0 : int(ListCmd::Up);
-    case Qt::Key_Right:
-        return ctrl ? 0 : int(ListCmd::Down);
-    case Qt::Key_Delete:
-        return shift ? ListCmd::Cut : ListCmd::Delete;
-    case Qt::Key_Home:
-        return shift ? int(ListCmd::Paste) : ctrl ? int(ListCmd::Copy) : 0;
-    default:
-        break;
-    }
-    if (!ctrl)
-        return 0;
-    // Only the letter keys carry the Ctrl shortcuts.
-    static const struct {
-        int key;
-        int command;
-    } kLetters[] = {
-        {Qt::Key_A, ListCmd::SelectAll}, {Qt::Key_C, ListCmd::Copy},   {Qt::Key_F, ListCmd::Find},
-        {Qt::Key_M, ListCmd::Modify},    {Qt::Key_N, ListCmd::New},    {Qt::Key_O, ListCmd::Open},
-        {Qt::Key_P, ListCmd::Print},     {Qt::Key_R, ListCmd::Invert}, {Qt::Key_V, ListCmd::Paste},
-        {Qt::Key_X, ListCmd::Cut},
-    };
-    for (const auto &entry : kLetters) {
-        if (entry.key == event->key())
-            return entry.command;
-    }
-    return 0;
+    return listsupport::ListKeyCommand(event);
 }
 
 bool CTqListCtrl::event(QEvent *event) {
     // The focused list takes its own keys before window shortcuts claim them.
-    if (event->type() == QEvent::ShortcutOverride && KeyCommand(static_cast<QKeyEvent *>(event)) != 0) {
-        event->accept();
-        return true;
-    }
-    return QTreeWidget::event(event);
+    return listsupport::ClaimOwnKey(event, &KeyCommand) || QTreeWidget::event(event);
 }
 
 void CTqListCtrl::keyPressEvent(QKeyEvent *event) {

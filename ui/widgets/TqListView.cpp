@@ -1,43 +1,22 @@
 // The list view base; see the header.
 #include "ui/widgets/TqListView.h"
 
-#include "platform/shell/MessageBox.h"
-#include "platform/shell/ModalDialog.h"
-#include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kImageRole = Qt::UserRole + 2;
-
-Qt::Alignment AlignmentOf(int format) {
-    return format == 1   ? Qt::AlignRight | Qt::AlignVCenter
-           : format == 2 ? Qt::AlignHCenter | Qt::AlignVCenter
-                         : Qt::AlignLeft | Qt::AlignVCenter;
-}
-} // namespace
-
 CTqListView::CTqListView(QWidget *parent) : platform::View(parent), m_pList(new QTreeWidget(this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pList);
-    m_pList->setRootIsDecorated(false);
-    m_pList->setItemsExpandable(false);
-    m_pList->setUniformRowHeights(true);
-    m_pList->setAllColumnsShowFocus(true);
-    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listsupport::SetupReportList(m_pList);
     m_pList->setContextMenuPolicy(Qt::NoContextMenu);
-    m_pList->header()->setStretchLastSection(false);
     m_pList->installEventFilter(this);
     m_pList->viewport()->installEventFilter(this);
     setFocusProxy(m_pList);
@@ -110,41 +89,9 @@ bool CTqListView::IsCommandAllowed(int) {
 }
 
 bool CTqListView::IsCommandEnabled(int id) {
-    const int selected = int(listsupport::SelectedRows(m_pList).size());
-    const int rows = m_pList->topLevelItemCount();
-    bool rule = true;
-    switch (id) {
-    case ListCmd::Open:
-    case ListCmd::Modify:
-    case ListCmd::Delete:
-    case ListCmd::Copy:
-    case ListCmd::Cut:
-        rule = selected > 0;
-        break;
-    case ListCmd::Down:
-        rule = selected == 1;
-        break;
-    case ListCmd::Invert:
-    case ListCmd::SelectAll:
-        rule = rows > 0 && m_pList->selectionMode() != QAbstractItemView::SingleSelection;
-        break;
-    case ListCmd::PageSetup:
-    case ListCmd::Print:
-        rule = CanPrint();
-        break;
-    case ListCmd::Paste:
-        rule = listsupport::ClipboardHasFormat(m_nClipFormat);
-        break;
-    case ListCmd::FindNext:
-        rule = !m_strFindText.isEmpty() && rows > 0;
-        break;
-    case ListCmd::Find:
-        rule = rows > 0;
-        break;
-    default:
-        break;
-    }
-    return rule && IsCommandAllowed(id);
+    return listsupport::ListCommandRule(id, m_pList, m_nClipFormat, m_strFindText,
+                                        [this] { return CanPrint(); }) &&
+           IsCommandAllowed(id);
 }
 
 bool CTqListView::GetPrintIdentity(int &key, QString &title) {
@@ -166,11 +113,7 @@ void CTqListView::CopyToClipboard(bool cut) {
 }
 
 int CTqListView::GetClipboardItems(QStringList &items, bool &isCut) {
-    QString source;
-    if (!listsupport::TakeRecord(m_nClipFormat, items, isCut, source))
-        return 0;
-    m_strPasteSource = source;
-    return int(items.size());
+    return listsupport::TakeRecord(m_nClipFormat, items, isCut, m_strPasteSource) ? int(items.size()) : 0;
 }
 
 void CTqListView::InvertSelection() {
@@ -196,16 +139,8 @@ void CTqListView::OnInitialUpdate() {
     QList<int> widths;
     QStringList titles;
     GetColumns(widths, titles);
-    m_nColumnCount = int(widths.size());
-    m_pList->setColumnCount(m_nColumnCount);
-    QStringList labels;
-    for (int i = 0; i < m_nColumnCount; ++i)
-        labels.append(i < titles.size() ? titles[i] : QString());
-    m_pList->setHeaderLabels(labels);
-    for (int i = 0; i < m_nColumnCount; ++i) {
-        m_pList->headerItem()->setTextAlignment(i, AlignmentOf(GetColumnFormat(i)));
-        m_pList->setColumnWidth(i, widths[i]);
-    }
+    m_nColumnCount =
+        listsupport::InsertColumns(m_pList, widths, titles, [this](int i) { return GetColumnFormat(i); });
     FillRows();
 }
 
@@ -220,55 +155,25 @@ void CTqListView::InitView() {
     CustomizePopup(m_popupMenu.get());
     QList<unsigned> ids;
     GetIconIds(ids);
-    m_nIconCount = int(ids.size());
-    if (m_nIconCount > 0) {
-        m_largeImages.clear();
-        m_smallImages.clear();
-        for (unsigned id : ids) {
-            const QIcon icon = GetListServices().loadIcon(id);
-            m_largeImages.append(icon);
-            m_smallImages.append(icon);
-        }
-    }
+    m_nIconCount = listsupport::LoadIconLists(ids, ids, m_largeImages, m_smallImages);
 }
 
 void CTqListView::AppendItem(const QStringList &texts, int image) {
-    if (texts.isEmpty())
-        return;
-    auto *item = new QTreeWidgetItem(m_pList, texts);
-    item->setData(0, kImageRole, image);
-    if (image >= 0) {
-        const auto &images = m_nViewType == 0 ? m_largeImages : m_smallImages;
-        if (image < images.size())
-            item->setIcon(0, images[image]);
-    }
-    for (int i = 0; i < texts.size(); ++i)
-        item->setTextAlignment(i, AlignmentOf(GetColumnFormat(i)));
+    listsupport::AppendRow(m_pList, texts, image, m_nViewType == 0 ? m_largeImages : m_smallImages,
+                           [this](int i) { return GetColumnFormat(i); });
 }
 
 void CTqListView::Find() {
     if (m_bMenuByMouse)
         m_nFindColumn = listsupport::ColumnAtPoint(m_pList, m_ptMenu, m_nColumnCount);
-    const QList<int> selected = listsupport::SelectedRows(m_pList);
-    m_nLastFound = selected.isEmpty() ? 0 : selected.first();
-    CListFindDlg dlg(m_pList);
-    dlg.m_nColumn = m_nFindColumn;
-    if (platform::RunModalDialog(dlg) != platform::IDOK)
-        return;
-    m_strFindText = dlg.m_strFind;
-    FindNext();
+    m_nLastFound = std::max(listsupport::FirstSelectedRow(m_pList), 0);
+    if (listsupport::AskFindText(m_pList, m_nFindColumn, m_strFindText))
+        FindNext();
 }
 
 void CTqListView::FindNext() {
-    if (m_pList->topLevelItemCount() == 0)
-        return;
-    const int row = listsupport::FindRow(m_pList, m_nLastFound, m_nFindColumn, m_strFindText, {});
-    if (row < 0) {
-        platform::MessageBox(listsupport::NotFoundText(m_strFindText), QString(), platform::MB_OK, this);
-        return;
-    }
-    m_nLastFound = row;
-    listsupport::SelectRowOnly(m_pList, row);
+    // Plain texts: the view has no type-ahead by pinyin initials.
+    listsupport::FindNextRow(m_pList, m_nLastFound, m_nFindColumn, m_strFindText, {}, this);
 }
 
 bool CTqListView::CanPrint() {
@@ -279,18 +184,7 @@ bool CTqListView::CanPrint() {
 
 void CTqListView::SetViewType(int type) {
     m_nViewType = type;
-    const bool report = type == 3;
-    m_pList->header()->setVisible(report);
-    for (int column = 1; column < m_pList->columnCount(); ++column)
-        m_pList->setColumnHidden(column, !report);
-    m_pList->setIconSize(type == 0 ? QSize(32, 32) : QSize(16, 16));
-    const auto &images = type == 0 ? m_largeImages : m_smallImages;
-    for (int row = 0; row < m_pList->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = m_pList->topLevelItem(row);
-        const int image = item->data(0, kImageRole).toInt();
-        if (image >= 0 && image < images.size())
-            item->setIcon(0, images[image]);
-    }
+    listsupport::ApplyViewType(m_pList, type, m_largeImages, m_smallImages);
 }
 
 void CTqListView::UpdatePopup() {

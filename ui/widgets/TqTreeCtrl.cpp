@@ -35,16 +35,7 @@ void CTqTreeCtrl::InitTree() {
 void CTqTreeCtrl::LoadIcons() {
     QList<unsigned> first, second;
     GetIconIds(first, second);
-    m_nIconCount = int(first.size());
-    if (m_nIconCount < 1)
-        return;
-    m_firstImages.clear();
-    m_secondImages.clear();
-    for (int i = 0; i < m_nIconCount; ++i) {
-        m_firstImages.append(GetListServices().loadIcon(first[i]));
-        // A missing second icon leaves an empty image, so indices stay paired.
-        m_secondImages.append(i < second.size() ? GetListServices().loadIcon(second[i]) : QIcon());
-    }
+    m_nIconCount = listsupport::LoadIconLists(first, second, m_firstImages, m_secondImages);
 }
 
 unsigned CTqTreeCtrl::GetClipboardFormat() {
@@ -64,20 +55,10 @@ void CTqTreeCtrl::CustomizePopup(QMenu *) {}
 
 bool CTqTreeCtrl::IsCommandEnabled(int id) {
     bool rule = true;
-    switch (id) {
-    case ListCmd::Open:
-    case ListCmd::Modify:
-    case ListCmd::Delete:
-    case ListCmd::Copy:
-    case ListCmd::Cut:
+    if (listsupport::NeedsSelection(id))
         rule = GetSelectedItem() != nullptr;
-        break;
-    case ListCmd::Paste:
+    else if (id == ListCmd::Paste)
         rule = listsupport::ClipboardHasFormat(m_nClipFormat);
-        break;
-    default:
-        break;
-    }
     return rule && IsCommandAllowed(id);
 }
 
@@ -108,11 +89,7 @@ void CTqTreeCtrl::CopyToClipboard(bool cut) {
 }
 
 bool CTqTreeCtrl::GetClipboardItems(QStringList &items, bool &isCut) {
-    QString source;
-    if (!listsupport::TakeRecord(m_nClipFormat, items, isCut, source))
-        return false;
-    m_strPasteSource = source;
-    return true;
+    return listsupport::TakeRecord(m_nClipFormat, items, isCut, m_strPasteSource);
 }
 
 void CTqTreeCtrl::CopySelection() {
@@ -129,38 +106,10 @@ QTreeWidgetItem *CTqTreeCtrl::GetSelectedItem() const {
 }
 
 void CTqTreeCtrl::OnCommand(int id) {
-    switch (id) {
-    case ListCmd::New:
-        OnNewItem();
-        break;
-    case ListCmd::Open:
-        OnOpenItem();
-        break;
-    case ListCmd::Modify:
-        OnModifyItem();
-        break;
-    case ListCmd::Delete:
-        OnDeleteItem();
-        break;
-    case ListCmd::Cut:
-        CutSelection();
-        break;
-    case ListCmd::Copy:
-        CopySelection();
-        break;
-    case ListCmd::Paste:
-        PasteItems();
-        break;
-    case ListCmd::Calculator:
+    if (id == ListCmd::Calculator)
         OnCalculator();
-        break;
-    case ListCmd::Help:
-        if (GetListServices().help)
-            GetListServices().help(this);
-        break;
-    default:
-        break;
-    }
+    else
+        listsupport::RunEditCommand(*this, id, &CTqTreeCtrl::OnDeleteItem);
 }
 
 void CTqTreeCtrl::UpdatePopup() {
@@ -195,47 +144,12 @@ void CTqTreeCtrl::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 int CTqTreeCtrl::KeyCommand(const QKeyEvent *event) {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    switch (event->key()) {
-    case Qt::Key_F12:
-        return ListCmd::Calculator;
-    case Qt::Key_Delete:
-        return shift ? ListCmd::Cut : ListCmd::Delete;
-    case Qt::Key_Home:
-        return shift ? int(ListCmd::Paste) : ctrl ? int(ListCmd::Copy) : 0;
-    default:
-        break;
-    }
-    if (!ctrl)
-        return 0;
-    // Only the letter keys carry the Ctrl shortcuts.
-    switch (event->key()) {
-    case Qt::Key_C:
-        return ListCmd::Copy;
-    case Qt::Key_M:
-        return ListCmd::Modify;
-    case Qt::Key_N:
-        return ListCmd::New;
-    case Qt::Key_O:
-        return ListCmd::Open;
-    case Qt::Key_V:
-        return ListCmd::Paste;
-    case Qt::Key_X:
-        return ListCmd::Cut;
-    default:
-        return 0;
-    }
+    return listsupport::EditKeyCommand(event);
 }
 
 bool CTqTreeCtrl::event(QEvent *event) {
     // The focused tree takes its own keys before window shortcuts claim them.
-    if (event->type() == QEvent::ShortcutOverride && KeyCommand(static_cast<QKeyEvent *>(event)) != 0) {
-        event->accept();
-        return true;
-    }
-    return QTreeWidget::event(event);
+    return listsupport::ClaimOwnKey(event, &KeyCommand) || QTreeWidget::event(event);
 }
 
 void CTqTreeCtrl::keyPressEvent(QKeyEvent *event) {
