@@ -90,7 +90,9 @@ bool IsListableYearFile(const QFileInfo &info, const QString &extension) {
         if (header.IsEOF() || header.GetLong(0) != title.toInt())
             return false;
         header.Close();
-        return QueryCount(QStringLiteral("SELECT Count(*) FROM OPR WHERE Trim(OPNO)='101'"), &db) > 0;
+        // The file must open for some operator; which one is the login's business, so a file
+        // whose administrator row is gone is still a year file of the account set.
+        return QueryCount(QStringLiteral("SELECT Count(*) FROM OPR"), &db) > 0;
     } catch (const platform::DbError &) {
         return false;
     }
@@ -294,8 +296,13 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
         return out;
     }
     RemoveWithSideFiles(temp);
-    if (copied)
-        CLogTask(5, QStringLiteral("建立年数据文件：") + year);
+    if (copied) {
+        try {
+            CLogTask(5, QStringLiteral("建立年数据文件：") + year);
+        } catch (const platform::DbError &) {
+            // The file is made and in place: a log that cannot take the row does not undo that.
+        }
+    }
     out.result = NewYearFileOutcome::Created;
     out.message = QStringLiteral("年度文件“%1%2.%3” 创建成功！").arg(folder, year, extension);
     return out;

@@ -18,7 +18,7 @@ class Database;
 
 // Whether a file is a year data file a list may offer: not a folder, writable, not hidden, a
 // title of exactly four characters, the extension (any case), and it opens as a year data
-// file of the year in its name with the administrator "101". The file is opened read-only.
+// file of the year in its name with at least one operator. The file is opened read-only.
 bool IsListableYearFile(const QFileInfo &info, const QString &extension);
 
 // The titles (years) of the listable year files directly in folder, sorted, each once.

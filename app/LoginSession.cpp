@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 using platform::SqlQuote;
 
@@ -248,15 +249,15 @@ bool CLoginSession::VerifyOperatorPassword(const QString &entered) {
     if (!VerifyPassword(m_strPassword, entered))
         return false;
     if (PasswordNeedsRehash(m_strPassword) && m_database.IsOpen() && !m_strOperatorNo.isEmpty()) {
-        const QString stored = HashPassword(entered);
         try {
+            const QString stored = HashPassword(entered);
             m_database.Execute(QStringLiteral("UPDATE OPR SET PSD=%1 WHERE OPNO=%2")
                                    .arg(SqlQuote(stored), SqlQuote(m_strOperatorNo)),
                                platform::dbFailOnError);
             m_strPassword = stored;
-        } catch (const platform::DbError &) {
-            // A file that cannot be written keeps its old value until a login that can; the
-            // password was right all the same.
+        } catch (const std::exception &) {
+            // A file that cannot be written (or a hash that cannot be made) keeps the old value
+            // until a login that can; the password was right all the same.
         }
     }
     return true;

@@ -172,12 +172,20 @@ void CLoginDlg::OnInitDialog() {
     m_strPassword.clear();
 
     // The remembered file, when it still opens, gives the year to show.
-    bool opened = false;
-    try {
-        opened =
-            !m_strFilePath.isEmpty() && m_login.Open(m_strFilePath, m_strOperatorNo, false, m_strExtension);
-    } catch (const platform::DbError &) {
-        opened = false;
+    const auto tryOpen = [this](const QString &opno) {
+        try {
+            return !m_strFilePath.isEmpty() && m_login.Open(m_strFilePath, opno, false, m_strExtension);
+        } catch (const platform::DbError &) {
+            return false;
+        }
+    };
+    bool opened = tryOpen(m_strOperatorNo);
+    if (!opened && !m_strOperatorNo.isEmpty()) {
+        // The remembered operator may have gone from the file; the file still gives its year.
+        // The operator list then preselects as for any operator the file lacks.
+        const QString remembered = m_strOperatorNo;
+        opened = tryOpen(QString());
+        m_login.SetPathAndOperator(m_login.GetFilePath(), remembered);
     }
     m_strYear = opened ? QString::number(m_login.GetYear()) : QString();
     m_login.CloseDatabase();
@@ -308,7 +316,9 @@ void CLoginDlg::FillAccountSetList() {
     for (const QString &file : FindYearFiles(m_strRoot, m_strYear.toInt(), m_strExtension)) {
         CLoginSession probe;
         try {
-            if (!probe.Open(file, QStringLiteral("101"), false, m_strExtension))
+            // Any operator will do to read the header: a file without "101" is listed all the
+            // same, as only the login at OK names the operator.
+            if (!probe.Open(file, QString(), false, m_strExtension))
                 continue;
         } catch (const platform::DbError &) {
             continue;
@@ -351,7 +361,7 @@ void CLoginDlg::FillOperatorCombo() {
     CLoginSession probe;
     COperatorArray operators;
     try {
-        if (!probe.Open(path, QStringLiteral("101"), false, m_strExtension))
+        if (!probe.Open(path, QString(), false, m_strExtension))
             return;
         COperatorRecord::LoadAll(operators, probe.m_database, true);
     } catch (const platform::DbError &) {

@@ -193,6 +193,23 @@ TEST(NewYearFileTest, AFailedCreationLeavesNoFileBehindAndTheYearFree) {
     EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2025", "2026"}));
 }
 
+TEST(NewYearFileTest, ALogThatRefusesItsRowDoesNotUndoTheCreation) {
+    QTemporaryDir tmp;
+    {
+        platform::Database db;
+        CreateYearFileAt(db, tmp.path() + "/2025.hsd", 2025);
+    }
+    CFrameworkApp app;
+    app.m_bLogOn = true;
+    // A log database without its tables: writing the row of the creation fails.
+    app.m_logDatabase.Create(tmp.path() + "/broken.qlg");
+
+    NewYearFileOutcome out;
+    ASSERT_NO_THROW(out = CreateNewYearFile(tmp.path(), "2026", "hsd"));
+    EXPECT_EQ(out.result, NewYearFileOutcome::Created);
+    EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2025", "2026"}));
+}
+
 TEST(NewYearFileTest, ListTakesOnlyYearFilesThatOpen) {
     QTemporaryDir tmp;
     const QString f = tmp.path() + "/";
@@ -217,13 +234,25 @@ TEST(NewYearFileTest, ListTakesOnlyYearFilesThatOpen) {
         CreateYearFileAt(db, f + "2031.hsd", 2031);
     }
     QFile::setPermissions(f + "2031.hsd", QFile::ReadOwner); // read-only
+    {
+        // The administrator's row is gone but another operator can log in: still a year file.
+        platform::Database db;
+        CreateYearFileAt(db, f + "2026.hsd", 2026);
+        db.Execute("DELETE FROM OPR WHERE OPNO='101'", platform::dbFailOnError);
+    }
+    {
+        // Nobody can log in at all.
+        platform::Database db;
+        CreateYearFileAt(db, f + "2027.hsd", 2027);
+        db.Execute("DELETE FROM OPR", platform::dbFailOnError);
+    }
     QFile junk(f + "2022.hsd");
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a database");
     junk.close();
     QDir().mkdir(f + "2021.hsd");
 
-    EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2023", "2024"}));
+    EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2023", "2024", "2026"}));
     // Listing opens read-only: the damaged file stays as it was.
     QFile check(f + "2022.hsd");
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));

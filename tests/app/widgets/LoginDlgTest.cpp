@@ -167,6 +167,23 @@ TEST_F(LoginDlgTest, RememberedFileAndOperatorArePreselected) {
     EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("102 ×××"));
 }
 
+TEST_F(LoginDlgTest, AFileWithoutTheAdministratorIsListedAndARememberedFileKeepsItsYear) {
+    const QString older = MakeFile(QStringLiteral("甲/2025.hsd"), 2025, QStringLiteral("甲单位"));
+    Exec(older, QStringLiteral("DELETE FROM OPR WHERE OPNO='101'"));
+    Exec(older, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五','')"));
+    MakeFile(QStringLiteral("乙/2026.hsd"), 2026, QStringLiteral("乙单位"));
+
+    // The remembered operator is no longer in the remembered file.
+    CLoginDlg dlg(QStringLiteral("999"), older, Root());
+    Start(dlg);
+    EXPECT_EQ(dlg.m_comboYear->currentText(), "2025");
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("甲单位"));
+    EXPECT_EQ(Items(dlg.m_comboOperator),
+              (QStringList{QStringLiteral("102 ×××"), QStringLiteral("105 王五")}));
+    EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("105 王五")); // unknown: the second entry
+}
+
 TEST_F(LoginDlgTest, PasswordIsCheckedForEveryLogin) {
     const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
     Exec(file, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五',%1)")
