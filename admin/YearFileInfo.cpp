@@ -4,6 +4,7 @@
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 
 using platform::SqlQuote;
@@ -23,11 +24,19 @@ void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
     if (!app.m_systemDatabase.IsOpen())
         return;
     CSysCsRecord access(&app.m_systemDatabase);
-    access.Delete(0, 0);
+    {
+        // The old row goes and the new one comes together: a failed insert must not leave the
+        // log switched on behind the operator's back.
+        ScopedTransaction trans(&app.m_systemDatabase);
+        access.Delete(0, 0);
+        if (!on) {
+            CSysCsRecord row;
+            row.Set(0, 0, QStringLiteral("日志开关"), QStringLiteral("0"));
+            access.Insert(row, nullptr, platform::dbFailOnError);
+        }
+        trans.Commit();
+    }
     if (!on) {
-        CSysCsRecord row;
-        row.Set(0, 0, QStringLiteral("日志开关"), QStringLiteral("0"));
-        access.Insert(row, nullptr, platform::dbFailOnError);
         // The end of work is still recorded before the log closes.
         CLogTask::EndWork(QString());
         app.m_bLogOn = false;

@@ -35,18 +35,24 @@ void RegisterAdminServices() {
     CLoginServices &services = LoginServices();
     services.searchAccountSets = [](QWidget *, QString &filePath, QString &location) {
         // The login dialogs run it without a parent.
-        CNewAccountSetDlg dlg(1);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return false;
-        filePath = dlg.GetChosenPath();
-        location = dlg.GetLocation();
-        return !filePath.isEmpty();
+        bool chosen = false;
+        Guarded([&] {
+            CNewAccountSetDlg dlg(1);
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return;
+            filePath = dlg.GetChosenPath();
+            location = dlg.GetLocation();
+            chosen = !filePath.isEmpty();
+        });
+        return chosen;
     };
     services.newYearFile = [](QWidget *, const QString &suggestedFolder, QString &folder, QString &year) {
-        CNewYearFileDlg dlg(nullptr, suggestedFolder);
-        platform::RunModalDialog(dlg);
-        folder = dlg.GetCreatedFolder();
-        year = dlg.GetCreatedYear();
+        Guarded([&] {
+            CNewYearFileDlg dlg(nullptr, suggestedFolder);
+            platform::RunModalDialog(dlg);
+            folder = dlg.GetCreatedFolder();
+            year = dlg.GetCreatedYear();
+        });
     };
 }
 

@@ -105,17 +105,26 @@ void CBusinessMonthDlg::OnInitDialog() {
     m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_FULLROWSELECT | CTqListCtrl::LVS_EX_GRIDLINES);
     m_list->InsertColumns({150, 100}, {QStringLiteral("业务月"), QStringLiteral(" 年 月日")});
     m_list->InitList();
-    m_list->Refill();
-    const int rows = m_list->GetItemCount();
-    if (rows != 13) {
-        bool restore = rows == 0;
-        if (rows >= 1 && rows <= 12)
-            restore = platform::MessageBox(QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?"),
-                                           QString(), platform::MB_YESNO, this) == platform::IDYES;
-        if (restore) {
-            CreateDefaultBusinessMonths(*m_pDb, m_nYear);
-            m_list->Refill();
+    try {
+        m_list->Refill();
+        const int rows = m_list->GetItemCount();
+        if (rows != 13) {
+            bool restore = rows == 0;
+            if (rows >= 1 && rows <= 12)
+                restore =
+                    platform::MessageBox(QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?"),
+                                         QString(), platform::MB_YESNO, this) == platform::IDYES;
+            if (restore) {
+                CreateDefaultBusinessMonths(*m_pDb, m_nYear);
+                m_list->Refill();
+            }
         }
+    } catch (const platform::DbError &e) {
+        // The dialog starts while it is being shown: the error is told here and the dialog
+        // closes, rather than the exception running through the window system.
+        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
     }
     if (m_list->GetItemCount() > 0) {
         QTreeWidgetItem *first = m_list->topLevelItem(0);

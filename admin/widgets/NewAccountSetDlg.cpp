@@ -2,6 +2,7 @@
 
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/ModalDialog.h"
 #include "resources/ResourceRegistry.h"
@@ -148,7 +149,11 @@ void CNewAccountSetDlg::OnSearch() {
             m_listYears->findItems(QString::number(app->m_loginSession.GetYear()), Qt::MatchExactly);
         if (!years.isEmpty()) {
             m_listYears->setCurrentItem(years.first());
-            CLogTask(4, QStringLiteral("搜索账套"));
+            try {
+                CLogTask(4, QStringLiteral("搜索账套"));
+            } catch (const platform::DbError &) {
+                // The search is done; a log that cannot take its row does not undo it.
+            }
         }
         break;
     }

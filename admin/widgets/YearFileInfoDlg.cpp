@@ -3,6 +3,8 @@
 #include "admin/YearFileInfo.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QFormLayout>
@@ -111,9 +113,16 @@ bool CYearFileInfoDlg::CommitData() {
                                m_strUnitName != m_pSession->GetUnitName() ||
                                m_strSupervisor != m_pSession->GetSupervisor() ||
                                m_strLegalRep != m_pSession->GetLegalRepresentative();
-    if (headerChanged)
-        SaveYearFileHeader(*m_pSession, {m_strUnitName, m_strSupervisor, m_strIdentCode, m_strLegalRep});
-    if (CFrameworkApp *app = GetTheApp(); app && m_radioLogOn->isChecked() != app->m_bLogOn)
-        SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
+    // A database error ends the save with a message; the dialog stays open to try again.
+    try {
+        if (headerChanged)
+            SaveYearFileHeader(*m_pSession, {m_strUnitName, m_strSupervisor, m_strIdentCode, m_strLegalRep});
+        if (CFrameworkApp *app = GetTheApp(); app && m_radioLogOn->isChecked() != app->m_bLogOn)
+            SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
+    } catch (const platform::DbError &e) {
+        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        UpdateOkButton();
+        return false;
+    }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +105,17 @@ TEST_F(BusinessMonthDlgTest, ABrokenCalendarIsRestoredOnlyWhenTheOperatorAgrees)
     empty.show();
     EXPECT_TRUE(none.Shown().isEmpty());
     EXPECT_EQ(empty.m_list->GetItemCount(), 13);
+}
+
+TEST_F(BusinessMonthDlgTest, AFileThatCannotBeReadIsToldAndTheDialogCloses) {
+    Db().Execute("DROP TABLE SysCsTab", platform::dbFailOnError);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    CBusinessMonthDlg dlg(&Db(), 2026);
+    ASSERT_NO_THROW(dlg.show());
+    EXPECT_EQ(boxes.Shown().size(), 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
 } // namespace

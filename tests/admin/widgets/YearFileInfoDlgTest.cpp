@@ -62,4 +62,23 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     app.m_loginSession.CloseDatabase();
 }
 
+TEST(YearFileInfoDlgTest, ADatabaseErrorIsToldAndTheDialogStays) {
+    TestYearFile file(2026);
+    file.Db().Close();
+    CFrameworkApp app;
+    ASSERT_TRUE(app.m_loginSession.Open(file.Path(), "101", false, "hsd"));
+    // The header row's table is gone behind the dialog's back: the update fails.
+    app.m_loginSession.m_database.Execute("DROP TABLE SYSTAB", platform::dbFailOnError);
+
+    CYearFileInfoDlg dlg(&app.m_loginSession);
+    dlg.show();
+    dlg.m_editUnitName->setText(QStringLiteral("西河镇中心校"));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    ASSERT_NO_THROW(dlg.accept());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(boxes.Shown().size(), 1);
+    EXPECT_NE(app.m_loginSession.GetUnitName(), QStringLiteral("西河镇中心校"));
+    app.m_loginSession.CloseDatabase();
+}
+
 } // namespace
