@@ -110,6 +110,42 @@ TEST_F(SysCsRecordTest, OrderedListKeepsOrderPastNine) {
     EXPECT_EQ(rec.LoadOrderedList(9000, 3, 1, out), 1);
 }
 
+TEST_F(SysCsRecordTest, ReplacingAListIsWholeOrNothing) {
+    CSysCsRecord rec(&Db());
+    const QStringList old = {"a", "b"};
+    rec.SaveOrderedList(9000, 4, 0, old, &Db());
+    // 201 GBK bytes with the index prefix: more than CSVAL holds.
+    const QStringList bad = {"c", QString(99, QChar(0x4E2D))};
+    QStringList out;
+
+    // On its own the save writes all items or none.
+    EXPECT_THROW(rec.SaveOrderedList(9000, 4, 1, bad, &Db()), platform::DbError);
+    EXPECT_EQ(rec.LoadOrderedList(9000, 4, 1, out), 0);
+
+    // Delete and save again inside the caller's transaction: the save joins it, and a failure
+    // leaves the old list.
+    try {
+        ScopedTransaction trans(&Db());
+        rec.DeleteOrderedList(9000, 4, 0);
+        rec.SaveOrderedList(9000, 4, 0, bad, &Db());
+        trans.Commit();
+        ADD_FAILURE() << "saved";
+    } catch (const platform::DbError &) {
+    }
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(rec.LoadOrderedList(9000, 4, 0, out), 2);
+    EXPECT_EQ(out, old);
+
+    {
+        ScopedTransaction trans(&Db());
+        rec.DeleteOrderedList(9000, 4, 0);
+        rec.SaveOrderedList(9000, 4, 0, {"z"}, &Db());
+        trans.Commit();
+    }
+    EXPECT_EQ(rec.LoadOrderedList(9000, 4, 0, out), 1);
+    EXPECT_EQ(out, QStringList{"z"});
+}
+
 TEST_F(SysCsRecordTest, WritesReplaceAndUpdate) {
     CSysCsRecord rec(&Db());
     rec.SetValue(900, 1, "x");
