@@ -464,13 +464,24 @@ TEST_F(ListTest, IconsComeFromTheProgramsBitmapsInTheirOrder) {
 
 TEST_F(ListTest, ViewTypeCommandsSwitchTheLook) {
     FillNames();
-    m_list->OnCommand(ListCmd::ViewList);
-    EXPECT_EQ(m_list->GetViewType(), CTqListCtrl::ListView);
-    EXPECT_TRUE(m_list->isColumnHidden(1));
-    EXPECT_TRUE(m_list->header()->isHidden());
-    m_list->OnCommand(ListCmd::ViewReport);
-    EXPECT_EQ(m_list->GetViewType(), CTqListCtrl::Report);
-    EXPECT_FALSE(m_list->isColumnHidden(1));
+    const struct Case {
+        int id;
+        CTqListCtrl::ViewType type;
+        int iconSize;
+        bool report;
+    } cases[] = {
+        {ListCmd::ViewLargeIcon, CTqListCtrl::LargeIcon, 32, false},
+        {ListCmd::ViewSmallIcon, CTqListCtrl::SmallIcon, 16, false},
+        {ListCmd::ViewList, CTqListCtrl::ListView, 16, false},
+        {ListCmd::ViewReport, CTqListCtrl::Report, 16, true},
+    };
+    for (const Case &c : cases) {
+        m_list->OnCommand(c.id);
+        EXPECT_EQ(m_list->GetViewType(), c.type) << c.id;
+        EXPECT_EQ(m_list->iconSize(), QSize(c.iconSize, c.iconSize)) << c.id;
+        EXPECT_EQ(m_list->isColumnHidden(1), !c.report) << c.id;
+        EXPECT_EQ(m_list->header()->isHidden(), !c.report) << c.id;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -182,6 +182,43 @@ TEST_F(TreeTest, KeysReachTheirOperationsWhenEnabled) {
     EXPECT_EQ(calculatorRuns, 1);
 }
 
+TEST_F(TreeTest, EveryItemOfTheMenuReachesItsOperation) {
+    int helpRuns = 0, calculatorRuns = 0;
+    GetListServices().help = [&](QWidget *parent) {
+        EXPECT_EQ(parent, m_tree.get());
+        ++helpRuns;
+    };
+    uiw::SetCalculatorHook([&](QWidget *, bool, const QString &, QString *) {
+        ++calculatorRuns;
+        return false;
+    });
+    const struct Case {
+        int id;
+        QString call;
+    } cases[] = {
+        {ListCmd::New, "new"},
+        {ListCmd::Open, "open"},
+        {ListCmd::Modify, "modify"},
+        {ListCmd::Delete, "delete"},
+        {ListCmd::Cut, "cut"},
+        {ListCmd::Copy, "copy"},
+        {ListCmd::Paste, "paste"},
+        {ListCmd::Help, ""},
+        {ListCmd::Calculator, ""},
+        // Commands of lists only do nothing in a tree.
+        {ListCmd::SelectAll, ""},
+        {ListCmd::Find, ""},
+        {ListCmd::Print, ""},
+    };
+    for (const Case &c : cases) {
+        m_tree->calls.clear();
+        m_tree->OnCommand(c.id);
+        EXPECT_EQ(m_tree->calls, c.call.isEmpty() ? QStringList() : QStringList{c.call}) << c.id;
+    }
+    EXPECT_EQ(helpRuns, 1);
+    EXPECT_EQ(calculatorRuns, 1);
+}
+
 TEST_F(TreeTest, RightClickSelectsTheItemBeforeTheMenuShows) {
     m_tree->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tree.get()));
