@@ -80,6 +80,16 @@ QList<int> AppCommandsWithRules() {
     return ids;
 }
 
+QList<int> AppCommandsNotAvailable() {
+    return {ID_OPERATORS,       ID_CHANGE_PASSWORD, ID_YEAR_END_TRANSFER,   ID_COMPACT_DATA_FILE,
+            ID_BACKUP,          ID_RESTORE,         ID_DATA_RELATION_CHECK, ID_SPECIAL_PRINT,
+            ID_IMPORT_STANDARD, ID_EXPORT_STANDARD};
+}
+
+QString FunctionNotAvailableText() {
+    return QStringLiteral("本版本未提供此功能！");
+}
+
 CAppCommandState CurrentAppCommandState() {
     CAppCommandState state;
     if (CFrameworkApp *app = GetTheApp()) {

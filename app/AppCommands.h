@@ -52,6 +52,11 @@ struct CAppCommandState {
 bool IsAppCommandEnabled(int nCommand, const CAppCommandState &state);
 // The commands that have a rule.
 QList<int> AppCommandsWithRules();
+// The commands of the system menu whose work this version does not include. They keep their
+// enable rules; choosing one tells the operator so (AppCommandHandlers) instead of doing nothing.
+QList<int> AppCommandsNotAvailable();
+// What the operator is told then.
+QString FunctionNotAvailableText();
 // The state of the running application (its login and main frame).
 CAppCommandState CurrentAppCommandState();
 // Installs the update handlers of the rules on target (the application's message map).

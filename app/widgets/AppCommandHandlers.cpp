@@ -7,6 +7,7 @@
 #include "app/widgets/TqMainFrm.h"
 #include "forms/TqDataType.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WaitBox.h"
@@ -42,7 +43,14 @@ void OnFileNewOrOpen(bool bOpen) {
 void OnViewLog(CFrameworkApp &app) {
     for (CTqDataType *pType : app.GetDataTypes())
         if (pType->OpenLogView())
-            break;
+            return;
+    // No module shows the log: a command that did nothing would look broken.
+    OnFunctionNotAvailable();
+}
+
+void OnFunctionNotAvailable() {
+    platform::MessageBox(FunctionNotAvailableText(), QString(),
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void OnSqlMaintenance(CFrameworkApp & /*app*/) {
@@ -80,5 +88,9 @@ void InstallAppCommands(CFrameworkApp &app) {
                   }));
     app.OnCommand(ID_SQL_MAINTENANCE, guarded([&app] { OnSqlMaintenance(app); }));
     app.OnCommand(ID_RELOGIN, guarded([&app] { OnRelogin(app); }));
+    // Enabled by right but without work in this version; the administration replaces these
+    // entries for the commands it brings.
+    for (const int id : AppCommandsNotAvailable())
+        app.OnCommand(id, &OnFunctionNotAvailable);
     InstallAppCommandRules(app);
 }

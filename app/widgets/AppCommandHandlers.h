@@ -15,5 +15,7 @@ void OnAppAbout();
 void OnAppCalculator();
 void OnFileNewOrOpen(bool bOpen);
 void OnViewLog(CFrameworkApp &app);
+// A command of the system menu that this version does not include: the operator is told so.
+void OnFunctionNotAvailable();
 void OnSqlMaintenance(CFrameworkApp &app);
 void OnRelogin(CFrameworkApp &app);

@@ -123,6 +123,39 @@ TEST_F(MainFrmTest, SystemCommandsFollowTheOperatorsRights) {
     EXPECT_TRUE(Frame().QueryCommandState(43123).IsEnabled());
 }
 
+// A system command the operator may choose but this version has no work for says so plainly,
+// and its enable rule stays the one of its right.
+TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
+    File().AddOperator(QStringLiteral("103"), QStringLiteral("王会计"),
+                       {QStringLiteral("0004"), QStringLiteral("0005"), QStringLiteral("0006")});
+    struct Case {
+        int command;
+        const char *opno;
+    } cases[] = {
+        {43104, "101"}, {43105, "103"}, {43109, "101"}, {43113, "101"}, {43117, "103"},
+        {43118, "101"}, {43123, "103"}, {43124, "103"}, {43131, "101"}, {43132, "101"},
+    };
+    for (const char *opno : {"101", "103"}) {
+        StartApp(QString::fromLatin1(opno));
+        for (const Case &c : cases) {
+            if (qstrcmp(c.opno, opno) != 0)
+                continue;
+            SCOPED_TRACE(c.command);
+            ASSERT_TRUE(Frame().QueryCommandState(c.command).IsEnabled());
+            platform::ScriptedMessageBoxes boxes({platform::IDOK});
+            EXPECT_TRUE(Frame().ExecuteCommand(c.command));
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
+        }
+        StopApp();
+    }
+    // Without the right the command stays greyed and choosing it does nothing.
+    StartApp(QStringLiteral("101"));
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(Frame().QueryCommandState(43124).IsEnabled());
+    Frame().ExecuteCommand(43124);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+}
+
 TEST_F(MainFrmTest, ClosingStoresTheBoxAndTabAndTheNextStartRestoresThem) {
     StartApp(QStringLiteral("101"));
     Frame().SelectTab(3);
