@@ -364,10 +364,12 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
                                     listStyle);
         if (ok) {
             // A remembered file that is gone is forgotten quietly; one that is there but
-            // damaged or locked says why, and the operator chooses another.
+            // damaged or locked says why, and the operator chooses another. Only the file is
+            // checked here: nobody logs in yet, and an operator who has left the file since
+            // merely is not preselected by the dialog.
             const bool bExists = QFileInfo::exists(platform::FromWindowsPath(file));
             try {
-                ok = session.Open(file, opNo, bExists, m_strFileExt);
+                ok = session.Open(file, QString(), bExists, m_strFileExt);
             } catch (const platform::DbError &e) {
                 ShowDbError(e);
                 ok = false;

@@ -255,6 +255,22 @@ TEST_F(FrameworkAppTest, DamagedRememberedFileLetsTheOperatorChooseAnother) {
     EXPECT_EQ(m_app->m_loginSession.GetFilePath(), File().Path());
 }
 
+TEST_F(FrameworkAppTest, RememberedFileStaysWhenItsOperatorHasLeft) {
+    // The remembered operator is not in the file: the file is still offered, nobody is logged
+    // in by the check, and nothing is said before the login dialog.
+    ASSERT_TRUE(WriteLoginSettings(File().Path(), QStringLiteral("999"), QStringLiteral("Tqhs"),
+                                   QStringLiteral("A4.2"), File().Folder(), 1, 0));
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101"), QString(), 1));
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    ASSERT_EQ(m_login.m_requests.size(), 1);
+    EXPECT_TRUE(m_login.m_fileDialog[0]);
+    EXPECT_EQ(m_login.m_requests[0].strFile, File().Path());
+    EXPECT_EQ(m_login.m_requests[0].strOperatorNo, QStringLiteral("999"));
+    EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("101"));
+}
+
 TEST_F(FrameworkAppTest, PasswordIsCheckedOnEveryLogin) {
     File().AddOperator(QStringLiteral("105"), QStringLiteral("张三"), {QStringLiteral("0128")},
                        HashPassword(QStringLiteral("k9")));
