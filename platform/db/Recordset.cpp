@@ -209,16 +209,27 @@ bool Recordset::IsNull(int index) const {
 
 qint32 Recordset::GetLong(int index) const {
     const QVariant &v = Cell(d.get(), index);
+    double x = 0.0;
     switch (v.typeId()) {
     case QMetaType::LongLong:
-        return qint32(v.toLongLong());
+        x = double(v.toLongLong());
+        break;
     case QMetaType::Double:
-        return qint32(std::nearbyint(v.toDouble()));
+        x = std::nearbyint(v.toDouble());
+        break;
     case QMetaType::QString:
-        return qint32(std::nearbyint(v.toString().trimmed().toDouble()));
+        x = std::nearbyint(v.toString().trimmed().toDouble());
+        break;
     default:
         return 0;
     }
+    // A sum or a number text beyond a Long would otherwise come back wrapped (or undefined, from
+    // a double) and go on into arithmetic as a plainly wrong number: refuse it as Jet does.
+    if (!(x >= -2147483648.0 && x <= 2147483647.0))
+        throw DbError(QStringLiteral("Overflow: the value of column '%1' does not fit a Long.")
+                          .arg(d->names.value(index)),
+                      d->sql);
+    return qint32(x);
 }
 
 double Recordset::GetDouble(int index) const {

@@ -113,6 +113,29 @@ TEST_F(RecordsetTest, NullReadsAsZeroAndEmptyAndIsReported) {
     EXPECT_EQ(rs.GetText(1), "2");
 }
 
+TEST_F(RecordsetTest, ALongReadingBeyondItsRangeIsRefusedNotWrapped) {
+    db.Execute("INSERT INTO T (N, MY, NA) VALUES (2000000000, 3000000000.4, '3000000000')", dbFailOnError);
+    Recordset rs(&db);
+    rs.Open("SELECT Sum(N), MY, NA, MY-1000000000 FROM T WHERE N>=2000000000 GROUP BY MY, NA");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetLong("Expr1003"), 2000000000);
+    EXPECT_EQ(rs.GetDouble("MY"), 3000000000.4);
+    for (const char *name : {"MY", "NA"})
+        EXPECT_THROW(rs.GetLong(name), DbError) << name;
+    rs.Open("SELECT Sum(N) FROM T WHERE N>=2000000000 Or N=1000");
+    EXPECT_EQ(rs.GetLong(0), 2000000000);
+    db.Execute("INSERT INTO T (N) VALUES (1000000000)", dbFailOnError);
+    rs.Open("SELECT Sum(N) FROM T WHERE N>=1000000000");
+    EXPECT_EQ(rs.GetDouble(0), 3000000000.0);
+    try {
+        rs.GetLong(0);
+        ADD_FAILURE() << "wrapped to " << rs.GetLong(0);
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.Message().contains("Overflow")) << e.Text().toStdString();
+        EXPECT_TRUE(e.Message().contains("Expr1000")) << e.Text().toStdString();
+    }
+}
+
 TEST_F(RecordsetTest, ReadersOfOneStatementDoNotDisturbEachOther) {
     const QString sql = "SELECT N FROM T WHERE N <= 3 ORDER BY N";
     Recordset outer(&db);
