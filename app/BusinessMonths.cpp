@@ -5,6 +5,7 @@
 #include "app/TextUtil.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/MessageBox.h"
@@ -220,7 +221,12 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
                    platform::dbFailOnError);
         trans.Commit();
     }
-    CLogTask(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
+    try {
+        CLogTask(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
+    } catch (const platform::DbError &) {
+        // The calendar is changed and committed: the caller must show the new date, so a log
+        // that cannot take the row does not turn the change into a failure.
+    }
     return true;
 }
 

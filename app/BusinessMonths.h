@@ -59,7 +59,8 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 
 // Writes an accepted change of row csn: every module must agree (each shows its own refusal),
 // the modules are told, and the row is updated, all in one transaction; then operation 7 is
-// logged. False when a module refused. Raises platform::DbError.
+// logged (a log that refuses the row does not undo the change). False when a module refused.
+// Raises platform::DbError when the calendar cannot be changed.
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
                          const QString &oldDate);
 

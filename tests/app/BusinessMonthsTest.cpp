@@ -1,10 +1,12 @@
 #include "app/BusinessMonths.h"
 
+#include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +120,18 @@ TEST_F(BusinessMonthsTest, ChangeWritesTheRow) {
     EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260503");
     EXPECT_EQ(FormatBusinessMonthDate(&Db(), 4, true), "20260502");
     EXPECT_EQ(boxes.Shown().size(), 0);
+}
+
+TEST_F(BusinessMonthsTest, ALogThatRefusesItsRowDoesNotHideTheChange) {
+    QTemporaryDir tmp;
+    CFrameworkApp app;
+    app.m_bLogOn = true;
+    // A log database without its tables: writing the row of the change fails.
+    app.m_logDatabase.Create(tmp.filePath("broken.qlg"));
+    bool changed = false;
+    ASSERT_NO_THROW(changed = ChangeBusinessMonth(Db(), 5, BusinessMonthLabel(5), "20260503", "20260501"));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260503");
 }
 
 TEST_F(BusinessMonthsTest, LoginKeepsAWholeCalendarAndGivesAMissingOneQuietly) {
