@@ -49,6 +49,7 @@ public:
 
     bool IsNull(int index) const;
     // Readings of the current row. NULL reads as 0, 0.0 and the empty text; IsNull tells.
+    // GetLong rounds halves to even and throws DbError for a value beyond a Long.
     qint32 GetLong(int index) const;
     double GetDouble(int index) const;
     QString GetText(int index) const;
