@@ -28,6 +28,8 @@ QString ExecQuoted(const QString &path) {
     QString p = path;
     for (const char c : {'\\', '"', '`', '$'})
         p.replace(QLatin1Char(c), QStringLiteral("\\") + QLatin1Char(c));
+    // A lone "%" starts a field code ("%f" would put the opened file into the program's path).
+    p.replace(QLatin1Char('%'), QLatin1String("%%"));
     return '"' + p + '"';
 }
 

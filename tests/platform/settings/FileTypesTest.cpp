@@ -35,3 +35,27 @@ TEST(FileTypesTest, WritesMimeTypesAndDesktopEntryOnlyWhenChanged) {
     ASSERT_TRUE(RegisterFileTypes(info)); // the same content: files stay untouched
     EXPECT_EQ(QFileInfo(home.filePath("applications/norvan.desktop")).lastModified(), written);
 }
+
+TEST(FileTypesTest, ProgramPathsKeepTheirCharactersInTheOpenCommand) {
+    QTemporaryDir home;
+    FileTypeRegistration info;
+    info.dataHome = home.path();
+    info.refreshCaches = false;
+    struct Case {
+        QString path;
+        QString exec;
+    } cases[] = {
+        {"/opt/Norvan 4/norvan", "Exec=\"/opt/Norvan 4/norvan\" %f\n"},
+        // A field code inside the path would be replaced by the opened file's name.
+        {"/opt/100%f/norvan", "Exec=\"/opt/100%%f/norvan\" %f\n"},
+        // Characters the shell would read are escaped inside the quotes.
+        {"/opt/a$b\"c`d/norvan", "Exec=\"/opt/a\\\\$b\\\\\"c\\\\`d/norvan\" %f\n"},
+    };
+    for (const Case &c : cases) {
+        info.programPath = c.path;
+        ASSERT_TRUE(RegisterFileTypes(info));
+        QFile entry(home.filePath("applications/norvan.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains(c.exec)) << c.path.toStdString();
+    }
+}
