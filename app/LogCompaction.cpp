@@ -15,11 +15,6 @@ qint64 FileSizeOrZero(const QString &path) {
     return info.exists() ? info.size() : 0;
 }
 
-// Removes a file that must go; a file that is not there counts as removed.
-bool RemoveIfPresent(const QString &path) {
-    return !QFileInfo::exists(path) || QFile::remove(path);
-}
-
 } // namespace
 
 QString LogCompactionCopyPath(const QString &path) {
@@ -40,11 +35,18 @@ CLogCompactionResult CompactLogFile(const QString &path, const CLogCompactionSte
     CLogCompactionResult result;
     const QString copyPath = LogCompactionCopyPath(path);
     const QString asidePath = LogCompactionAsidePath(path);
+    // A run interrupted between its two moves left the only old log aside: it goes back first.
+    if (!QFileInfo::exists(path) && QFileInfo::exists(asidePath))
+        steps.moveFile(asidePath, path);
     result.nSizeBefore = FileSizeOrZero(path);
     const bool bExists = QFileInfo::exists(path);
 
     if (!bExists) {
         result.strFailure = QStringLiteral("数据库文件“") + path + QStringLiteral("” 不存在！");
+    } else if (QFileInfo::exists(asidePath)) {
+        // Beside a log that start-up made anew after such an interruption, the moved-aside file
+        // may hold the whole earlier history: it is reported and kept, never deleted here.
+        result.strFailure = QStringLiteral("“") + asidePath + QStringLiteral("” 已存在！");
     } else if (QFileInfo::exists(copyPath)) {
         result.strFailure = QStringLiteral("“") + copyPath + QStringLiteral("” 已存在！");
     } else {
@@ -66,9 +68,7 @@ CLogCompactionResult CompactLogFile(const QString &path, const CLogCompactionSte
 
     const qint64 nCopySize = FileSizeOrZero(copyPath);
     if (result.strFailure.isEmpty() && nCopySize < result.nSizeBefore) {
-        // A moved-aside file of an interrupted earlier run is the old log of that run; the file
-        // at path is newer, so the leftover goes.
-        if (!RemoveIfPresent(asidePath) || !steps.moveFile(path, asidePath)) {
+        if (!steps.moveFile(path, asidePath)) {
             result.strFailure = QStringLiteral("删除数据库文件“") + path + QStringLiteral("” 失败！");
         } else if (!steps.moveFile(copyPath, path)) {
             // The old log goes back to its place: nothing is lost.

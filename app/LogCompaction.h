@@ -3,7 +3,8 @@
 //
 // The old file is never deleted before its replacement is in place: it is first moved aside,
 // the new file is moved in, and only then is the moved-aside file removed. When any step fails
-// the old file is back where it was and the temporary files are gone.
+// the old file is back where it was and the temporary files are gone. A moved-aside file left by
+// an interrupted run is moved back when the log is missing, and otherwise reported and kept.
 #pragma once
 
 #include <QString>

@@ -143,6 +143,30 @@ TEST_F(LogCompactionTest, EveryFailureLeavesTheOldLogInPlace) {
     EXPECT_TRUE(CompactLogFile(LogPath()).bReplaced);
 }
 
+// A run interrupted between moving the old log aside and moving the new one in.
+TEST_F(LogCompactionTest, TheOldLogLeftAsideByAnInterruptedRunIsNeverLost) {
+    const QString aside = LogCompactionAsidePath(LogPath());
+    MakeLog(aside, 2000, 10);
+
+    // The log is missing: the moved-aside one takes its place again and is compacted.
+    CLogCompactionResult r = CompactLogFile(LogPath());
+    EXPECT_TRUE(r.strFailure.isEmpty()) << r.strFailure.toStdString();
+    EXPECT_TRUE(r.bReplaced);
+    EXPECT_EQ(CountLogRows(LogPath()), 10);
+    EXPECT_FALSE(QFileInfo::exists(aside));
+
+    // Start-up made a fresh log meanwhile: the earlier history beside it is reported and kept.
+    ASSERT_TRUE(QFile::rename(LogPath(), aside));
+    MakeLog(LogPath(), 3, 3);
+    const QByteArray fresh = Bytes(LogPath());
+    const QByteArray kept = Bytes(aside);
+    r = CompactLogFile(LogPath());
+    EXPECT_EQ(r.strFailure, QStringLiteral("“%1” 已存在！").arg(aside));
+    EXPECT_EQ(Bytes(aside), kept);
+    EXPECT_EQ(Bytes(LogPath()), fresh);
+    EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
+}
+
 TEST_F(LogCompactionTest, MissingOrUnreadableLogIsReported) {
     CLogCompactionResult r = CompactLogFile(LogPath());
     EXPECT_EQ(r.strFailure, QStringLiteral("数据库文件“%1” 不存在！").arg(LogPath()));
