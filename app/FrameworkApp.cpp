@@ -435,7 +435,11 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
 
         bool bOpened = false;
         try {
-            bOpened = session.Open(file, opNo, true, m_strFileExt);
+            // A login names its operator: an empty number would let the file pick one.
+            if (opNo.trimmed().isEmpty())
+                platform::MessageBox(LoginErrorText(-12, 0, m_strFileExt), QString(), platform::MB_OK);
+            else
+                bOpened = session.Open(file, opNo, true, m_strFileExt);
         } catch (const platform::DbError &e) {
             ShowDbError(e);
             session.CloseDatabase();

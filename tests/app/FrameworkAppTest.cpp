@@ -292,6 +292,17 @@ TEST_F(FrameworkAppTest, PasswordIsCheckedOnEveryLogin) {
     EXPECT_EQ(m_app->m_nQuit, -1);
 }
 
+TEST_F(FrameworkAppTest, ALoginWithoutAnOperatorLogsNobodyIn) {
+    // Operator 102 of the file has no password: an answer without an operator must not fall
+    // back to him.
+    m_login.m_script.push_back(Choice(File().Path(), QString()));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(m_app->InitInstance()); // refused, then cancelled
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("无此操作员！")});
+    EXPECT_EQ(m_login.m_requests.size(), 2);
+    EXPECT_FALSE(m_app->m_loginSession.IsOpen());
+}
+
 TEST_F(FrameworkAppTest, CancelledLoginEndsStartUp) {
     EXPECT_FALSE(m_app->InitInstance());
     EXPECT_EQ(m_login.m_requests.size(), 1);
