@@ -465,10 +465,13 @@ int LoadIconLists(const QList<unsigned> &first, const QList<unsigned> &second, Q
         return count;
     firstImages.clear();
     secondImages.clear();
+    // A program that took the loader away gets empty images rather than a crash.
+    const auto &loader = GetListServices().loadIcon;
+    const auto load = [&loader](unsigned id) { return loader ? loader(id) : QIcon(); };
     for (int i = 0; i < count; ++i) {
-        firstImages.append(GetListServices().loadIcon(first[i]));
+        firstImages.append(load(first[i]));
         // A missing second icon leaves an empty image, so indices stay paired.
-        secondImages.append(i < second.size() ? GetListServices().loadIcon(second[i]) : QIcon());
+        secondImages.append(i < second.size() ? load(second[i]) : QIcon());
     }
     return count;
 }

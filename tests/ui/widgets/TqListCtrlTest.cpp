@@ -460,6 +460,15 @@ TEST_F(ListTest, IconsComeFromTheProgramsBitmapsInTheirOrder) {
     EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::blue));
     EXPECT_TRUE(list.topLevelItem(1)->icon(0).isNull());
     EXPECT_TRUE(list.topLevelItem(2)->icon(0).isNull());
+
+    // Without an icon loader the rows show no icons, and nothing breaks.
+    GetListServices().loadIcon = {};
+    IconList bare;
+    bare.InitList();
+    bare.InsertColumns({80}, {"a"});
+    EXPECT_EQ(bare.m_nIconCount, 2);
+    bare.AppendItem({"1"}, 1);
+    EXPECT_TRUE(bare.topLevelItem(0)->icon(0).isNull());
 }
 
 TEST_F(ListTest, ViewTypeCommandsSwitchTheLook) {
