@@ -72,7 +72,10 @@ int CSysCsRecord::GetCountedList(int cs, QStringList &out) const {
     if (!m_db)
         return 0;
     const double count = GetNumber(5, cs);
-    const int n = count >= 2147483647.0 ? 2147483647 : int(count);
+    // A damaged count row must not make the program build a list it cannot hold; no list of
+    // the system comes near this many entries.
+    constexpr int kMaxCountedEntries = 65535;
+    const int n = count >= kMaxCountedEntries ? kMaxCountedEntries : int(count);
     if (n <= 0)
         return 0;
     TQ_Dbset rs(0, 0, 1, m_db);

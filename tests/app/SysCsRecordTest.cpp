@@ -43,6 +43,11 @@ TEST_F(SysCsRecordTest, CountedListFillsMissingEntries) {
         EXPECT_EQ(rec.GetCountedList(600, out), 0) << count;
         EXPECT_TRUE(out.isEmpty());
     }
+    // A damaged count gives a bounded list instead of exhausting memory.
+    rec.Delete(5, 600);
+    Put(5, 600, "", "1000000000");
+    EXPECT_EQ(rec.GetCountedList(600, out), 65535);
+    EXPECT_EQ(out.size(), 65535);
 }
 
 TEST_F(SysCsRecordTest, FindTakesTheFirstRowAndReportsMissing) {
