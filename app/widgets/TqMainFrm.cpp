@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QToolBar>
 #include <QWhatsThis>
 
@@ -180,15 +181,15 @@ void CTqMainFrm::OnChangeBackground() {
     if (chosen.isEmpty() || QFileInfo(chosen).absoluteFilePath().compare(QFileInfo(target).absoluteFilePath(),
                                                                          Qt::CaseInsensitive) == 0)
         return;
-    // The new picture is copied beside the old one first, so a failed copy keeps the old one.
-    const QString temp = target + QStringLiteral(".new");
-    QFile::remove(temp);
-    bool ok = QFile::copy(chosen, temp);
+    // The new picture replaces the old one in one step once it is written completely, so no
+    // failure at any point leaves the frame without its old picture.
+    QFile source(chosen);
+    QSaveFile copy(target);
+    bool ok = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
     if (ok) {
-        QFile::remove(target);
-        ok = QFile::rename(temp, target);
+        const QByteArray bytes = source.readAll();
+        ok = source.error() == QFileDevice::NoError && copy.write(bytes) == bytes.size() && copy.commit();
     }
-    QFile::remove(temp);
     if (!ok) {
         platform::MessageBox(QStringLiteral("拷贝文件失败！"), QString(),
                              platform::MB_OK | platform::MB_ICONERROR);

@@ -266,6 +266,21 @@ TEST_F(MainFrmTest, BackgroundPictureIsCopiedBesideTheProgramAndTiled) {
     frame.ExecuteCommand(CTqMainFrm::ID_CHANGE_BACKGROUND);
     EXPECT_EQ(QFileInfo(target).lastModified(), stamp);
     EXPECT_TRUE(boxes.Shown().isEmpty());
+
+    // A picture that cannot be copied is reported and the old one stays.
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+    answer = File().Folder() + QStringLiteral("gone.bmp");
+    {
+        platform::ScriptedMessageBoxes failed({platform::IDOK});
+        frame.ExecuteCommand(CTqMainFrm::ID_CHANGE_BACKGROUND);
+        EXPECT_EQ(failed.Texts(), QStringList{QStringLiteral("拷贝文件失败！")});
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), oldBytes);
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files).filter(u"_MainFrm").size(), 1);
     uiw::SetOpenFileHandler({});
 }
 
