@@ -107,10 +107,12 @@ bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &sourc
     QString text;
     if (!::GetClipboardText(text, format))
         return false;
-    if (!ParseClipRecord(text, items, isCut, source)) {
+    QString found;
+    if (!ParseClipRecord(text, items, isCut, found)) {
         items.clear();
         return false;
     }
+    source = found;
     if (isCut)
         platform::EmptyClipboard();
     return true;

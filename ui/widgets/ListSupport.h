@@ -3,14 +3,14 @@
 // icons, selection and search over a report-style QTreeWidget whose top-level items are the rows.
 #pragma once
 
+#include "ui/widgets/ListServices.h"
+
 #include <QIcon>
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-#include "ui/widgets/ListServices.h"
 
 class QEvent;
 class QKeyEvent;

@@ -218,6 +218,12 @@ TEST_F(ListTest, CopyWritesRecordInTheListsFormatAndReadsItBack) {
     EXPECT_EQ(items, QStringList({"1003"}));
     EXPECT_EQ(list->GetClipboardItems(items, isCut), 0);
     EXPECT_FALSE(list->IsCommandEnabled(ListCmd::Paste));
+    // A read that finds no record keeps the source of the last one read.
+    EXPECT_EQ(list->m_strPasteSource, QStringLiteral("/账套/P.hsd"));
+    platform::SetClipboardString(0x209, QStringLiteral("复制x"));
+    EXPECT_EQ(list->GetClipboardItems(items, isCut), 0);
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_EQ(list->m_strPasteSource, QStringLiteral("/账套/P.hsd"));
 }
 
 // ---------------------------------------------------------------------------------------------
