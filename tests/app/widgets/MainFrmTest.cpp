@@ -3,10 +3,13 @@
 #include "MainFrameFixture.h"
 
 #include "app/SysCsRecord.h"
+#include "app/widgets/AboutDlg.h"
 #include "app/widgets/OutBox.h"
 #include "app/widgets/TqChildFrm.h"
 #include "app/widgets/TqTemplateBox.h"
+#include "platform/db/DbError.h"
 #include "platform/shell/MenuBuilder.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -14,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -154,6 +158,32 @@ TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
     EXPECT_FALSE(Frame().QueryCommandState(43124).IsEnabled());
     Frame().ExecuteCommand(43124);
     EXPECT_TRUE(boxes.Shown().isEmpty());
+}
+
+TEST_F(MainFrmTest, AboutShowsTitleAndEditionAndDatabaseErrorsStopAtTheCommand) {
+    StartApp(QStringLiteral("101"));
+    QString title, edition;
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&](QDialog &dlg) {
+            auto &about = dynamic_cast<CAboutDlg &>(dlg);
+            title = about.m_labelTitle->text();
+            edition = about.m_labelEdition->text();
+            dlg.accept();
+        });
+        EXPECT_TRUE(Frame().ExecuteCommand(57664));
+        EXPECT_EQ(dialogs.Runs().size(), 1);
+    }
+    EXPECT_EQ(title, m_app->m_strTitle);
+    EXPECT_EQ(edition, QStringLiteral("(A4.2版)"));
+
+    // A database error inside a command is shown and goes no further.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_NO_THROW(CTqMainFrm::Guarded(
+        [] { throw platform::DbError(QStringLiteral("disk I/O error"), QStringLiteral("x")); }));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(boxes.Shown()[0].style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
 }
 
 TEST_F(MainFrmTest, ClosingStoresTheBoxAndTabAndTheNextStartRestoresThem) {
