@@ -1,7 +1,7 @@
 // The application's own commands of the main menu: About, help, the calculator, New and Open of
 // the template box's selection, the operation log, compaction of the log file, SQL maintenance
-// and the re-login, with the enable rules of the system menu. Every handler catches database
-// errors and shows them.
+// and the re-login, with the enable rules of the system menu. The system commands this version
+// has no work for tell the operator so. Every handler catches database errors and shows them.
 #pragma once
 
 class CFrameworkApp;
