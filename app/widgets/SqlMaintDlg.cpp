@@ -7,7 +7,6 @@
 #include "ui/widgets/WaitBox.h"
 #include "ui/widgets/WidgetServices.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -112,9 +111,8 @@ void CSqlMaintDlg::OnSave() {
     if (m_strSql.isEmpty())
         return;
     const QString filter = QString::fromUtf8(kSqlFilter);
-    const QString path = SaveChooser()
-                             ? SaveChooser()(this, QString(), InitialFileName(), filter)
-                             : QFileDialog::getSaveFileName(this, QString(), InitialFileName(), filter);
+    const QString path = SaveChooser() ? SaveChooser()(this, QString(), InitialFileName(), filter)
+                                       : uiw::AskSaveFile(this, QString(), InitialFileName(), filter);
     if (path.isEmpty())
         return;
     if (!WriteSqlFile(path, m_strSql))

@@ -14,6 +14,7 @@ namespace {
 CalculatorHook g_calculator;
 MenuHandler g_menu;
 OpenFileHandler g_openFile;
+OpenFileHandler g_saveFile;
 QPointer<QWidget> g_mainWindow;
 } // namespace
 
@@ -59,6 +60,21 @@ QString AskOpenFile(QWidget *parent, const QString &caption, const QString &init
 
 void SetOpenFileHandler(OpenFileHandler handler) {
     g_openFile = std::move(handler);
+}
+
+QString AskSaveFile(QWidget *parent, const QString &caption, const QString &initialPath,
+                    const QString &filter) {
+    if (g_saveFile)
+        return g_saveFile(parent, caption, initialPath, filter);
+    if (platform::IsHeadless()) {
+        qWarning("Unscripted file choice cancelled: %s", qPrintable(caption));
+        return QString();
+    }
+    return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+}
+
+void SetSaveFileHandler(OpenFileHandler handler) {
+    g_saveFile = std::move(handler);
 }
 
 QWidget *MainWindow() {

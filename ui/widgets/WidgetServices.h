@@ -35,6 +35,11 @@ QString AskOpenFile(QWidget *parent, const QString &caption, const QString &init
                     const QString &filter);
 void SetOpenFileHandler(OpenFileHandler handler);
 
+// Asks for a file to save into; returns the chosen path or an empty text when cancelled.
+QString AskSaveFile(QWidget *parent, const QString &caption, const QString &initialPath,
+                    const QString &filter);
+void SetSaveFileHandler(OpenFileHandler handler);
+
 // The application's main window (anchor of placements and progress boxes); null when none.
 QWidget *MainWindow();
 void SetMainWindow(QWidget *window);
