@@ -1,7 +1,6 @@
 #include "app/widgets/FileLoginDlg.h"
 
-#include "app/widgets/LoginDlg.h"
-#include "app/widgets/LoginServices.h"
+#include "app/widgets/LoginCommon.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/settings/Paths.h"
@@ -21,14 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QString SamePath(const QString &path) {
-    return path.isEmpty() ? path : QDir::cleanPath(platform::FromWindowsPath(path));
-}
-
-} // namespace
 
 CTqzwFileDlg::CTqzwFileDlg(const QString &opno, bool /*bOpen*/, const QString &defExt,
                            const QString &fileName, unsigned /*flags*/, const QString &filter,
@@ -96,12 +87,10 @@ void CTqzwFileDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     // Files are chosen, not typed.
     m_editFileName->setReadOnly(true);
-    m_editPassword->SetPattern(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"));
-    m_editPassword->setMaxLength(10);
+    SetUpPasswordEdit(m_editPassword);
     const QDate today = QDate::currentDate();
     m_strDate = QStringLiteral("%1 年 %2 月 %3 日").arg(today.year()).arg(today.month()).arg(today.day());
-    m_btnSearch->setEnabled(bool(LoginServices().searchAccountSets));
-    m_btnNew->setEnabled(bool(LoginServices().newYearFile));
+    EnableLoginServiceButtons(m_btnSearch, m_btnNew);
 
     // The file given at start is taken as if chosen, when it opens; otherwise nothing is.
     const QString initial = m_login.GetFilePath();
@@ -146,7 +135,7 @@ void CTqzwFileDlg::OnBrowse() {
 
 void CTqzwFileDlg::OnFileNameChange(const QString &path) {
     m_editFileName->setText(path);
-    if (SamePath(path) != SamePath(m_login.GetFilePath())) {
+    if (CleanLoginPath(path) != CleanLoginPath(m_login.GetFilePath())) {
         CLoginSession probe;
         bool ok = false;
         try {
@@ -214,26 +203,21 @@ void CTqzwFileDlg::OnOperatorCloseUp() {
 }
 
 void CTqzwFileDlg::OnSearch() {
-    if (!LoginServices().searchAccountSets)
-        return;
     QString path, location;
-    if (!LoginServices().searchAccountSets(this, path, location))
+    if (!RunAccountSetSearch(this, path, location))
         return;
-    if (SamePath(path) != SamePath(m_login.GetFilePath()))
+    if (CleanLoginPath(path) != CleanLoginPath(m_login.GetFilePath()))
         OnFileNameChange(path);
 }
 
 void CTqzwFileDlg::OnNew() {
-    if (!LoginServices().newYearFile)
-        return;
     const QString suggested =
         m_login.GetFolder().isEmpty() ? platform::DataRoot() + QStringLiteral("/账套1") : m_login.GetFolder();
     QString folder, year;
-    LoginServices().newYearFile(this, suggested, folder, year);
-    if (folder.isEmpty() || year.isEmpty())
+    if (!RunNewYearFile(this, suggested, folder, year))
         return;
     const QString path = folder + year + QLatin1Char('.') + m_strDefExt;
-    if (SamePath(path) != SamePath(m_login.GetFilePath()))
+    if (CleanLoginPath(path) != CleanLoginPath(m_login.GetFilePath()))
         OnFileNameChange(path);
 }
 
@@ -246,29 +230,7 @@ bool CTqzwFileDlg::CommitData() {
     }
     // Operator numbers are three characters; the list shows them right-aligned.
     const QString opno = m_comboOperator->currentText().left(3).trimmed();
-    bool opened = false;
-    try {
-        opened = m_login.Open(m_login.GetFilePath(), opno, true, m_strDefExt);
-    } catch (const platform::DbError &e) {
-        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
-        m_login.CloseDatabase();
-    }
-    if (!opened)
+    if (!OpenForLogin(m_login, m_login.GetFilePath(), opno, m_strDefExt, this))
         return false;
-    if (!m_login.VerifyOperatorPassword(m_strPassword)) {
-        m_login.CloseDatabase();
-        platform::MessageBox(QStringLiteral("操作员口令不正确！"), QString(),
-                             platform::MB_OK | platform::MB_ICONWARNING, this);
-        m_editPassword->setFocus();
-        m_editPassword->selectAll();
-        return false;
-    }
-    YearFileStamp stamp;
-    try {
-        stamp = ReadYearFileStamp(m_login.m_database);
-    } catch (const platform::DbError &) {
-        stamp = YearFileStamp();
-    }
-    m_login.CloseDatabase();
-    return AcceptYearFileStamp(stamp, this);
+    return CheckPasswordAndStamp(m_login, m_strPassword, m_editPassword, this) == LoginCheck::Accepted;
 }

@@ -1,7 +1,7 @@
 #include "app/widgets/LoginDlg.h"
 
 #include "app/FrameworkApp.h"
-#include "app/SysCsRecord.h"
+#include "app/widgets/LoginCommon.h"
 #include "app/widgets/LoginServices.h"
 #include "app/widgets/OperatorList.h"
 #include "platform/db/DbError.h"
@@ -36,10 +36,6 @@ QString ApplicationExtension() {
     return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
 }
 
-QString CleanPath(const QString &path) {
-    return path.isEmpty() ? path : QDir::cleanPath(platform::FromWindowsPath(path));
-}
-
 // Visits root and every folder below it once: a folder reached again through a symbolic link
 // is passed by, so link loops end, and the system's own trees are never entered.
 template <typename Visit> void WalkFolders(const QString &root, Visit visit) {
@@ -62,7 +58,7 @@ template <typename Visit> void WalkFolders(const QString &root, Visit visit) {
         visit(dir);
     };
     if (!root.isEmpty())
-        walk(CleanPath(root));
+        walk(CleanLoginPath(root));
 }
 
 } // namespace
@@ -162,9 +158,7 @@ void CLoginDlg::BuildControls() {
 
 void CLoginDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    // Passwords are digits and lower-case letters, at most ten.
-    m_editPassword->SetPattern(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"));
-    m_editPassword->setMaxLength(10);
+    SetUpPasswordEdit(m_editPassword);
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &CLoginDlg::OnTimer);
     m_pTimer->start(1000);
@@ -200,8 +194,7 @@ void CLoginDlg::OnInitDialog() {
     m_list->InitList();
     m_list->SetViewType(ViewTypeOfStyle(m_nListStyle));
 
-    m_btnSearch->setEnabled(bool(LoginServices().searchAccountSets));
-    m_btnNew->setEnabled(bool(LoginServices().newYearFile));
+    EnableLoginServiceButtons(m_btnSearch, m_btnNew);
 
     DoDataExchange(false);
     CWaitBox wait;
@@ -328,9 +321,9 @@ void CLoginDlg::FillAccountSetList() {
     }
     m_list->SetViewType(m_list->GetViewType()); // icons for the new rows
     int select = -1;
-    const QString wanted = CleanPath(m_strFilePath);
+    const QString wanted = CleanLoginPath(m_strFilePath);
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        if (CleanPath(m_list->GetItemText(row, 2)).compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (CleanLoginPath(m_list->GetItemText(row, 2)).compare(wanted, Qt::CaseInsensitive) == 0) {
             select = row;
             break;
         }
@@ -410,7 +403,7 @@ void CLoginDlg::OnBrowse() {
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     const QString folder = platform::FromWindowsPath(dlg.GetFolder());
-    if (CleanPath(folder) == CleanPath(m_strRoot))
+    if (CleanLoginPath(folder) == CleanLoginPath(m_strRoot))
         return;
     m_strRoot = folder;
     m_strYear.clear();
@@ -420,18 +413,10 @@ void CLoginDlg::OnBrowse() {
 }
 
 void CLoginDlg::OnSearch() {
-    if (!LoginServices().searchAccountSets)
-        return;
     QString path, location;
-    if (!LoginServices().searchAccountSets(this, path, location))
+    if (!RunAccountSetSearch(this, path, location))
         return;
-    m_strRoot = location;
-    m_strFilePath = path;
-    m_strYear = QString::number(QDate::currentDate().year());
-    m_strOperatorNo = QStringLiteral("101");
-    DoDataExchange(false);
-    CWaitBox wait;
-    FillYearCombo();
+    ShowChosenFile(location, path, QString::number(QDate::currentDate().year()));
 }
 
 void CLoginDlg::OnNew() {
@@ -439,14 +424,18 @@ void CLoginDlg::OnNew() {
         return;
     DoDataExchange(true);
     // With no account set yet the new file gets a folder of its own under the data root.
-    const QString root = m_strRoot.isEmpty() ? platform::DataRoot() : CleanPath(m_strRoot);
+    const QString root = m_strRoot.isEmpty() ? platform::DataRoot() : CleanLoginPath(m_strRoot);
     QString folder, year;
-    LoginServices().newYearFile(this, root + QStringLiteral("/账套1"), folder, year);
-    if (folder.isEmpty() || year.isEmpty())
+    if (!RunNewYearFile(this, root + QStringLiteral("/账套1"), folder, year))
         return;
-    m_strRoot = folder;
-    m_strFilePath = folder + year + QLatin1Char('.') + m_strExtension;
+    ShowChosenFile(folder, folder + year + QLatin1Char('.') + m_strExtension, year);
+}
+
+void CLoginDlg::ShowChosenFile(const QString &root, const QString &filePath, const QString &year) {
+    m_strRoot = root;
+    m_strFilePath = filePath;
     m_strYear = year;
+    // A file found or made anew is first offered to the administrator.
     m_strOperatorNo = QStringLiteral("101");
     DoDataExchange(false);
     CWaitBox wait;
@@ -482,14 +471,7 @@ bool CLoginDlg::CommitData() {
     const QString entry = m_comboOperator->currentText();
     const QString opno = entry.section(QLatin1Char(' '), 0, 0);
 
-    bool opened = false;
-    try {
-        opened = m_login.Open(m_strFilePath, opno, true, m_strExtension);
-    } catch (const platform::DbError &e) {
-        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
-        m_login.CloseDatabase();
-    }
-    if (!opened) {
+    if (!OpenForLogin(m_login, m_strFilePath, opno, m_strExtension, this)) {
         m_list->setFocus();
         return false;
     }
@@ -497,60 +479,8 @@ bool CLoginDlg::CommitData() {
 
     // Every login checks the password: changing year files as the same operator is no
     // exception, as the start-up checks it again all the same.
-    if (!m_login.VerifyOperatorPassword(m_strPassword)) {
-        m_login.CloseDatabase();
-        platform::MessageBox(QStringLiteral("操作员口令不正确！"), QString(),
-                             platform::MB_OK | platform::MB_ICONWARNING, this);
-        m_editPassword->setFocus();
-        m_editPassword->selectAll();
-        return false;
-    }
-    YearFileStamp stamp;
-    try {
-        stamp = ReadYearFileStamp(m_login.m_database);
-    } catch (const platform::DbError &) {
-        stamp = YearFileStamp();
-    }
-    m_login.CloseDatabase();
-    if (!AcceptYearFileStamp(stamp, this)) {
+    const LoginCheck check = CheckPasswordAndStamp(m_login, m_strPassword, m_editPassword, this);
+    if (check == LoginCheck::StampRefused)
         m_list->setFocus();
-        return false;
-    }
-    return true;
-}
-
-YearFileStamp ReadYearFileStamp(platform::Database &db) {
-    YearFileStamp stamp;
-    CSysCsRecord access(&db);
-    CSysCsRecord row;
-    if (access.Find(9133, 1, row) > 0) {
-        stamp.nSource = row.CsNa.trimmed().toInt();
-        stamp.nFormat = row.CsVal.trimmed().toInt();
-    }
-    row.Clear();
-    if (access.Find(9133, 2, row) > 0)
-        stamp.strProgram = row.CsVal.trimmed();
-    return stamp;
-}
-
-bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent) {
-    if (stamp.nFormat >= 6) {
-        platform::MessageBox(
-            QStringLiteral("这是高版本软件“%1”创建的数据文件,不能打开！").arg(stamp.strProgram), QString(),
-            platform::MB_OK | platform::MB_ICONERROR, parent);
-        return false;
-    }
-    if (stamp.nFormat < 5) {
-        const int answer = platform::MessageBox(
-            QStringLiteral("这是低版本软件“%1”创建的数据文件，要升级数据吗？").arg(stamp.strProgram),
-            QString(), platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, parent);
-        if (answer != platform::IDYES)
-            return false;
-    }
-    if (stamp.nSource != 0 && stamp.nSource != -1)
-        platform::MessageBox(
-            QStringLiteral("此文件中的数据原来是%1数据库格式的，").arg(QStringLiteral("SQL Server")) +
-                QStringLiteral("用此版软件打开后，需要手工修改部份公式，方可正常使用！"),
-            QString(), platform::MB_OK | platform::MB_ICONINFORMATION, parent);
-    return true;
+    return check == LoginCheck::Accepted;
 }

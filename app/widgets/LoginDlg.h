@@ -92,17 +92,6 @@ public:
 private:
     void BuildControls();
     QString SelectedPath() const;
+    // Shows the year of a file the search found or the new-year-file dialog made, selected.
+    void ShowChosenFile(const QString &root, const QString &filePath, const QString &year);
 };
-
-// The version stamp of a year data file (SysCsTab 9133): the source database kind, the format
-// (-1 both when the row is missing) and the program that wrote it.
-struct YearFileStamp {
-    int nSource = -1;
-    int nFormat = -1;
-    QString strProgram;
-};
-YearFileStamp ReadYearFileStamp(platform::Database &db);
-// The checks both login dialogs make of the stamp before they let a file through: a newer
-// format is refused, an older one needs the operator's consent to upgrade, a file converted from
-// another database is accepted with a note. False: refused (the operator was told).
-bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent);
