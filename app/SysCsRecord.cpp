@@ -16,6 +16,41 @@ QString SysCsNoDatabaseText() {
     return QString(QChar(0xFF));
 }
 
+namespace {
+
+// The text of sql's one column, an expression, in the first row; empty when there is none.
+QString FirstText(platform::Database *db, const QString &sql) {
+    TQ_Dbset rs(0, 0, 1, db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(sql);
+    return rs.IsEOF() ? QString() : rs.m_strValues[0];
+}
+
+// Appends the text of sql's one column, an expression, row by row, each without its first
+// skip characters.
+void AppendTexts(platform::Database *db, const QString &sql, QStringList &out, int skip = 0) {
+    TQ_Dbset rs(0, 0, 1, db);
+    rs.m_strNames[0] = QStringLiteral("Expr1000");
+    rs.Open(sql);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out.append(rs.m_strValues[0].mid(skip));
+}
+
+// Opens the whole rows of SysCsTab that where selects.
+void OpenFullRows(TQ_Dbset &rs, const QString &where) {
+    rs.m_intNames[0] = QStringLiteral("Cs");
+    rs.m_intNames[1] = QStringLiteral("CsN");
+    rs.m_strNames[0] = QStringLiteral("Expr1002");
+    rs.m_strNames[1] = QStringLiteral("Expr1003");
+    rs.Open(QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where ") + where);
+}
+
+void SetFromRow(CSysCsRecord &row, const TQ_Dbset &rs) {
+    row.Set(rs.m_lValues[0], rs.m_lValues[1], rs.m_strValues[0], rs.m_strValues[1]);
+}
+
+} // namespace
+
 CSysCsRecord::CSysCsRecord(const CSysCsRecord &other)
     : Cs(other.Cs), CsN(other.CsN), CsNa(other.CsNa), CsVal(other.CsVal) {}
 
@@ -45,10 +80,7 @@ bool CSysCsRecord::operator==(const CSysCsRecord &o) const {
 QString CSysCsRecord::GetValue(int cs, int csn) const {
     if (!m_db)
         return QString();
-    TQ_Dbset rs(0, 0, 1, m_db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d And CsN=%d", cs, csn));
-    return rs.IsEOF() ? QString() : rs.m_strValues[0];
+    return FirstText(m_db, CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d And CsN=%d", cs, csn));
 }
 
 double CSysCsRecord::GetNumber(int cs, int csn) const {
@@ -92,29 +124,16 @@ int CSysCsRecord::GetCountedList(int cs, QStringList &out) const {
     return n;
 }
 
-namespace {
-
-// Binds Cs, CsN, Rtrim(CsNa), Rtrim(CsVal) of "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) ...".
-void BindFullRow(TQ_Dbset &rs) {
-    rs.m_intNames[0] = QStringLiteral("Cs");
-    rs.m_intNames[1] = QStringLiteral("CsN");
-    rs.m_strNames[0] = QStringLiteral("Expr1002");
-    rs.m_strNames[1] = QStringLiteral("Expr1003");
-}
-
-} // namespace
-
 int CSysCsRecord::Find(int cs, int csn, CSysCsRecord &out, platform::Database *db) const {
     out.Clear();
     db = Db(db);
     if (!db)
         return -1;
     TQ_Dbset rs(2, 0, 2, db);
-    BindFullRow(rs);
-    rs.Open(CFormat("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d", cs, csn));
+    OpenFullRows(rs, CFormat("Cs=%d And CsN=%d", cs, csn));
     if (rs.IsEOF())
         return 0;
-    out.Set(rs.m_lValues[0], rs.m_lValues[1], rs.m_strValues[0], rs.m_strValues[1]);
+    SetFromRow(out, rs);
     return 1;
 }
 
@@ -122,11 +141,9 @@ QString CSysCsRecord::GetValueByName(int cs, int csn, const QString &csna, platf
     db = Db(db);
     if (!db)
         return SysCsNoDatabaseText();
-    TQ_Dbset rs(0, 0, 1, db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa=", cs, csn) +
-            SqlQuote(csna));
-    return rs.IsEOF() ? QString() : rs.m_strValues[0];
+    return FirstText(db,
+                     CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa=", cs, csn) +
+                         SqlQuote(csna));
 }
 
 int CSysCsRecord::LoadGroup(int cs, QList<CSysCsRecord> &out, platform::Database *db) const {
@@ -134,12 +151,11 @@ int CSysCsRecord::LoadGroup(int cs, QList<CSysCsRecord> &out, platform::Database
     if (!db)
         return -1;
     TQ_Dbset rs(2, 0, 2, db);
-    BindFullRow(rs);
-    rs.Open(CFormat("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%d Order By CsN", cs));
+    OpenFullRows(rs, CFormat("Cs=%d Order By CsN", cs));
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
         CSysCsRecord row;
-        row.Set(rs.m_lValues[0], rs.m_lValues[1], rs.m_strValues[0], rs.m_strValues[1]);
+        SetFromRow(row, rs);
         out.append(row);
     }
     return n;
@@ -150,11 +166,9 @@ int CSysCsRecord::LoadValuesByName(int cs, int csn, QStringList &out, platform::
     if (!db)
         return -1;
     out.clear();
-    TQ_Dbset rs(0, 0, 1, db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d Order By Val(CsNa)", cs, csn));
-    for (; !rs.IsEOF(); rs.MoveNext())
-        out.append(rs.m_strValues[0]);
+    AppendTexts(
+        db, CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d Order By Val(CsNa)", cs, csn),
+        out);
     return int(out.size());
 }
 
@@ -183,12 +197,12 @@ int CSysCsRecord::LoadOrderedList(int cs, int csn, int key, QStringList &out, pl
     if (!db)
         return -1;
     out.clear();
-    TQ_Dbset rs(0, 0, 1, db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d' Order By CsVal",
-                    cs, csn, key));
-    for (; !rs.IsEOF(); rs.MoveNext())
-        out.append(rs.m_strValues[0].mid(3));
+    // The three-character index prefix SaveOrderedList wrote keeps the order and is dropped.
+    AppendTexts(
+        db,
+        CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d' Order By CsVal", cs,
+                csn, key),
+        out, 3);
     return int(out.size());
 }
 

@@ -99,37 +99,35 @@ void TQ_Dbset::Exchange() {
     }
 }
 
-int QueryIntValue(platform::Database *db, const QString &sql) {
-    TQ_Dbset rs(1, 0, 0, db);
-    rs.m_intNames[0] = QStringLiteral("Expr1000");
+namespace {
+
+// The one-value queries differ only in which of the three arrays holds the single bound
+// column: the counts give that array one column and the others none.
+template <typename T>
+T QueryFirstValue(platform::Database *db, const QString &sql, int nIntCols, int nDoubleCols, int nStringCols,
+                  QStringList TQ_Dbset::*names, QList<T> TQ_Dbset::*values) {
+    TQ_Dbset rs(nIntCols, nDoubleCols, nStringCols, db);
+    (rs.*names)[0] = QStringLiteral("Expr1000");
     rs.Open(sql);
     if (rs.IsEOF())
-        return 0;
+        return T();
     rs.MoveFirst();
     rs.Close();
-    return rs.m_lValues[0];
+    return (rs.*values)[0];
+}
+
+} // namespace
+
+int QueryIntValue(platform::Database *db, const QString &sql) {
+    return QueryFirstValue(db, sql, 1, 0, 0, &TQ_Dbset::m_intNames, &TQ_Dbset::m_lValues);
 }
 
 double QueryDoubleValue(platform::Database *db, const QString &sql) {
-    TQ_Dbset rs(0, 1, 0, db);
-    rs.m_doubleNames[0] = QStringLiteral("Expr1000");
-    rs.Open(sql);
-    if (rs.IsEOF())
-        return 0.0;
-    rs.MoveFirst();
-    rs.Close();
-    return rs.m_dValues[0];
+    return QueryFirstValue(db, sql, 0, 1, 0, &TQ_Dbset::m_doubleNames, &TQ_Dbset::m_dValues);
 }
 
 QString QueryStringValue(platform::Database *db, const QString &sql) {
-    TQ_Dbset rs(0, 0, 1, db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(sql);
-    if (rs.IsEOF())
-        return QString();
-    rs.MoveFirst();
-    rs.Close();
-    return rs.m_strValues[0];
+    return QueryFirstValue(db, sql, 0, 0, 1, &TQ_Dbset::m_strNames, &TQ_Dbset::m_strValues);
 }
 
 int QueryCount(const QString &sql, platform::Database *db) {
