@@ -199,20 +199,19 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
 
 NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &year, const QString &extension) {
     NewYearFileOutcome out;
-    QString folder = folderIn;
-    if (!PrepareAccountFolder(folder)) {
-        out.result = NewYearFileOutcome::InvalidFolder;
-        out.message = QStringLiteral("账套文件夹名无效！");
+    const auto failed = [&out](NewYearFileOutcome::Result result, const QString &message) {
+        out.result = result;
+        out.message = message;
         return out;
-    }
+    };
+    QString folder = folderIn;
+    if (!PrepareAccountFolder(folder))
+        return failed(NewYearFileOutcome::InvalidFolder, QStringLiteral("账套文件夹名无效！"));
     out.folder = folder;
     out.path = folder + year + QLatin1Char('.') + extension;
     const QString createFailed = QStringLiteral("创建年度文件“%1%2.%3” 失败！").arg(folder, year, extension);
-    if (!IsFourDigitYear(year) || year.toInt() < 1990 || QFileInfo::exists(out.path)) {
-        out.result = NewYearFileOutcome::CreateFailed;
-        out.message = createFailed;
-        return out;
-    }
+    if (!IsFourDigitYear(year) || year.toInt() < 1990 || QFileInfo::exists(out.path))
+        return failed(NewYearFileOutcome::CreateFailed, createFailed);
     const int newYear = year.toInt();
     const QString source = ChooseSourceYear(ListYearFiles(folder, extension), year);
     const QString temp = TemporaryPathFor(folder, year, extension);
@@ -221,6 +220,12 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     bool copied = false;
     {
         platform::Database db;
+        // A failure once the temporary file exists leaves nothing of it behind.
+        const auto abandon = [&](NewYearFileOutcome::Result result, const QString &message) {
+            db.Close();
+            RemoveWithSideFiles(temp);
+            return failed(result, message);
+        };
         try {
             db.Create(temp);
             if (app)
@@ -228,11 +233,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
             else
                 broadcast::CreateSystemTables(db, {});
         } catch (const platform::DbError &) {
-            db.Close();
-            RemoveWithSideFiles(temp);
-            out.result = NewYearFileOutcome::CreateFailed;
-            out.message = createFailed;
-            return out;
+            return abandon(NewYearFileOutcome::CreateFailed, createFailed);
         }
 
         if (source.isEmpty()) {
@@ -242,11 +243,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
                 else
                     broadcast::InsertDefaultRows(db, newYear, {});
             } catch (const platform::DbError &) {
-                db.Close();
-                RemoveWithSideFiles(temp);
-                out.result = NewYearFileOutcome::CreateFailed;
-                out.message = createFailed;
-                return out;
+                return abandon(NewYearFileOutcome::CreateFailed, createFailed);
             }
         } else {
             out.sourcePath = folder + source + QLatin1Char('.') + extension;
@@ -254,11 +251,8 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
             try {
                 src.Open(out.sourcePath, true);
             } catch (const platform::DbError &) {
-                db.Close();
-                RemoveWithSideFiles(temp);
-                out.result = NewYearFileOutcome::SourceOpenFailed;
-                out.message = QStringLiteral("打开年度文件“%1” 失败！").arg(out.sourcePath);
-                return out;
+                return abandon(NewYearFileOutcome::SourceOpenFailed,
+                               QStringLiteral("打开年度文件“%1” 失败！").arg(out.sourcePath));
             }
             bool ok = false;
             try {
@@ -268,22 +262,15 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
             }
             if (!ok) {
                 src.Close();
-                db.Close();
-                RemoveWithSideFiles(temp);
-                out.result = NewYearFileOutcome::CopyFailed;
-                out.message = QStringLiteral("从年度文件“%1”拷贝信息失败！").arg(out.sourcePath);
-                return out;
+                return abandon(NewYearFileOutcome::CopyFailed,
+                               QStringLiteral("从年度文件“%1”拷贝信息失败！").arg(out.sourcePath));
             }
             copied = true;
         }
         try {
             WriteVersionStampIfMissing(db);
         } catch (const platform::DbError &) {
-            db.Close();
-            RemoveWithSideFiles(temp);
-            out.result = NewYearFileOutcome::CreateFailed;
-            out.message = createFailed;
-            return out;
+            return abandon(NewYearFileOutcome::CreateFailed, createFailed);
         }
         db.Close();
     }
@@ -291,9 +278,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     // program wins, and ours goes.
     if (!QFile::rename(temp, out.path)) {
         RemoveWithSideFiles(temp);
-        out.result = NewYearFileOutcome::CreateFailed;
-        out.message = createFailed;
-        return out;
+        return failed(NewYearFileOutcome::CreateFailed, createFailed);
     }
     RemoveWithSideFiles(temp);
     if (copied) {
