@@ -45,6 +45,18 @@ std::unique_ptr<QSettings> OpenStore() {
     return std::make_unique<QSettings>(RegistryFile(), QSettings::IniFormat);
 }
 
+// Where value valueName of the key at path is kept in the store.
+QString ValueKey(const QString &path, const QString &valueName) {
+    return path + '/' + SafeValueName(valueName);
+}
+
+// Writes the store's changes to its file; a file that could not be written is the registry's
+// access denied.
+long Synced(QSettings &s) {
+    s.sync();
+    return s.status() == QSettings::NoError ? REG_OK : REG_ACCESS_DENIED;
+}
+
 bool GroupExists(QSettings &s, const QString &group) {
     if (group.isEmpty())
         return true;
@@ -100,8 +112,7 @@ long RegistryKey::Open(const QString &key, bool create) {
         if (!create)
             return REG_FILE_NOT_FOUND;
         s->setValue(group + '/' + kKeyMarker, 1);
-        s->sync();
-        if (s->status() != QSettings::NoError)
+        if (Synced(*s) != REG_OK)
             return REG_ACCESS_DENIED;
     }
     m_path = group;
@@ -119,7 +130,7 @@ long RegistryKey::QueryString(const QString &valueName, QString &value) const {
     if (!IsOpen())
         return REG_FILE_NOT_FOUND;
     auto s = OpenStore();
-    const QString k = m_path + '/' + SafeValueName(valueName);
+    const QString k = ValueKey(m_path, valueName);
     if (!s->contains(k))
         return REG_FILE_NOT_FOUND;
     value = s->value(k).toString();
@@ -130,22 +141,20 @@ long RegistryKey::SetString(const QString &valueName, const QString &value) {
     if (!IsOpen())
         return REG_FILE_NOT_FOUND;
     auto s = OpenStore();
-    s->setValue(m_path + '/' + SafeValueName(valueName), value);
-    s->sync();
-    return s->status() == QSettings::NoError ? REG_OK : REG_ACCESS_DENIED;
+    s->setValue(ValueKey(m_path, valueName), value);
+    return Synced(*s);
 }
 
 long RegistryKey::DeleteValue(const QString &valueName) {
     if (!IsOpen())
         return REG_FILE_NOT_FOUND;
     auto s = OpenStore();
-    const QString k = m_path + '/' + SafeValueName(valueName);
+    const QString k = ValueKey(m_path, valueName);
     if (!s->contains(k))
         return REG_FILE_NOT_FOUND;
     s->remove(k);
     s->setValue(m_path + '/' + kKeyMarker, 1); // the key outlives its last value
-    s->sync();
-    return s->status() == QSettings::NoError ? REG_OK : REG_ACCESS_DENIED;
+    return Synced(*s);
 }
 
 QStringList RegistryKey::ValueNames() const {
@@ -179,9 +188,9 @@ long RegistryKey::DeleteKey() {
         return REG_FILE_NOT_FOUND;
     auto s = OpenStore();
     s->remove(m_path);
-    s->sync();
+    const long result = Synced(*s);
     m_path.clear();
-    return s->status() == QSettings::NoError ? REG_OK : REG_ACCESS_DENIED;
+    return result;
 }
 
 std::optional<QString> ReadRegistryString(const QString &key, const QString &valueName) {
