@@ -10,10 +10,16 @@ namespace resources {
 
 namespace {
 
+// A clear square picture to draw on.
+QImage BlankImage(int side) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 // A magnifying glass over a folder, the glass in one of three places: the search's animation.
 QImage SearchPicture(int step) {
-    QImage image(47, 47, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = BlankImage(47);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(150, 110, 20));
@@ -30,8 +36,7 @@ QImage SearchPicture(int step) {
 
 // A small ledger book (account sets).
 QImage AccountSetIcon() {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = BlankImage(32);
     QPainter p(&image);
     p.setPen(QColor(30, 60, 120));
     p.setBrush(QColor(70, 120, 200));
@@ -43,8 +48,7 @@ QImage AccountSetIcon() {
 
 // A calendar leaf (business months).
 QImage CalendarIcon() {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = BlankImage(32);
     QPainter p(&image);
     p.setPen(QColor(90, 90, 90));
     p.setBrush(Qt::white);
