@@ -1,21 +1,14 @@
 // Every built-in function of the formula language, its argument checks and its errors.
 #include "ui/Caculate.h"
 
+#include "tests/ui/FormulaCases.h"
+
 #include <QDate>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString U(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-struct Case {
-    const char *expr;
-    int error; // 0: success
-    const char *result;
-    int type;
-};
+using namespace formula_test;
 
 TEST(BuiltinFunctionsTest, EveryFunction) {
     const Case cases[] = {
@@ -162,24 +155,8 @@ TEST(BuiltinFunctionsTest, EveryFunction) {
         {"abs(1))", -1, "", 0},
     };
     CCaculate ev;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.expr);
-        const CFormula compiled = ev.Compile(U(c.expr));
-        for (int round = 0; round < 2; ++round) {
-            QString result;
-            int type = 0;
-            const bool ok =
-                round == 0 ? ev.Evaluate(result, &type, U(c.expr)) : ev.Evaluate(result, &type, compiled);
-            if (c.error == 0) {
-                ASSERT_TRUE(ok) << "error " << ev.m_nError;
-                EXPECT_EQ(result, U(c.result));
-                EXPECT_EQ(type, c.type);
-            } else {
-                EXPECT_FALSE(ok) << "gave " << result.toStdString();
-                EXPECT_EQ(ev.m_nError, c.error);
-            }
-        }
-    }
+    for (const Case &c : cases)
+        CheckCase(ev, c);
 }
 
 // "date" gives the operator's local calendar day.

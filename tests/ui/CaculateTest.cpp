@@ -3,6 +3,7 @@
 #include "ui/Caculate.h"
 
 #include "app/AmountText.h"
+#include "tests/ui/FormulaCases.h"
 
 #include <QMap>
 #include <QStringList>
@@ -11,45 +12,7 @@
 
 namespace {
 
-QString U(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-struct Case {
-    const char *expr;
-    int error; // 0: success
-    const char *result;
-    int type;
-};
-
-// Checks one case through the text, the compiled form twice, and returns a description of
-// any difference.
-void CheckCase(CCaculate &ev, const Case &c) {
-    SCOPED_TRACE(c.expr);
-    QString result;
-    int type = 0;
-    const bool ok = ev.Evaluate(result, &type, U(c.expr));
-    if (c.error == 0) {
-        ASSERT_TRUE(ok) << "error " << ev.m_nError;
-        EXPECT_EQ(result, U(c.result));
-        EXPECT_EQ(type, c.type);
-    } else {
-        ASSERT_FALSE(ok) << "gave " << result.toStdString();
-        EXPECT_EQ(ev.m_nError, c.error);
-    }
-    const CFormula compiled = ev.Compile(U(c.expr));
-    for (int round = 0; round < 2; ++round) {
-        QString again;
-        int againType = 0;
-        EXPECT_EQ(ev.Evaluate(again, &againType, compiled), ok);
-        if (ok) {
-            EXPECT_EQ(again, result);
-            EXPECT_EQ(againType, type);
-        } else {
-            EXPECT_EQ(ev.m_nError, c.error);
-        }
-    }
-}
+using namespace formula_test;
 
 TEST(CaculateTest, OperatorsPrecedenceBracketsAndLiterals) {
     const Case cases[] = {
