@@ -10,6 +10,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "resources/ResourceRegistry.h"
 #include "tests/support/YearFileFixture.h"
+#include "tests/ui/widgets/ListTestSupport.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
@@ -30,13 +31,7 @@
 
 namespace {
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "ui_widgets_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
+using namespace list_test;
 
 // A list that records which operation each command reached.
 class RecordingList : public CTqListCtrl {
@@ -658,17 +653,9 @@ TEST_F(ListTest, FindFromTheContextMenuTakesTheColumnUnderThePoint) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     platform::ScriptedDialogs script;
     QList<int> columns;
-    const auto findText = [&](const QString &text) {
-        return [&, text](QDialog &d) {
-            auto &find = static_cast<CListFindDlg &>(d);
-            columns << find.m_nColumn;
-            find.FindCombo()->setEditText(text);
-            d.accept();
-        };
-    };
-    script.Then(findText(QStringLiteral("李庄")))
-        .Then(findText(QStringLiteral("上海")))
-        .Then(findText("1004"));
+    script.Then(FindText(columns, QStringLiteral("李庄")))
+        .Then(FindText(columns, QStringLiteral("上海")))
+        .Then(FindText(columns, "1004"));
     uiw::SetMenuHandler([](QMenu *, const QPoint &) { return int(ListCmd::Find); });
 
     // x = 250 lies in the third column (80 + 150 = 230 .. 430).

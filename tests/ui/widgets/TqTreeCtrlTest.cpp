@@ -6,6 +6,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/ui/widgets/ListTestSupport.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
@@ -32,13 +33,7 @@ void DoubleClick(QWidget *viewport, const QPoint &pos) {
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "ui_widgets_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
+using namespace list_test;
 
 class RecordingTree : public CTqTreeCtrl {
 public:
@@ -351,15 +346,9 @@ TEST_F(ListViewTest, CommandsFollowTheListRulesAndFindUsesPlainText) {
     // Initials are no find text for the view: "ZW" finds nothing, a name part does.
     platform::ScriptedDialogs script;
     QList<int> columns;
-    const auto findText = [&](const QString &text) {
-        return [&, text](QDialog &d) {
-            auto &find = static_cast<CListFindDlg &>(d);
-            columns << find.m_nColumn;
-            find.FindCombo()->setEditText(text);
-            d.accept();
-        };
-    };
-    script.Then(findText("ZW")).Then(findText(QStringLiteral("武"))).Then(findText(QStringLiteral("北京")));
+    script.Then(FindText(columns, "ZW"))
+        .Then(FindText(columns, QStringLiteral("武")))
+        .Then(FindText(columns, QStringLiteral("北京")));
     platform::ScriptedMessageBoxes boxes;
     EXPECT_TRUE(m_view->ExecuteCommand(Find));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("没有查找到含 “ZW”的项！")});
