@@ -14,6 +14,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/app/widgets/LoginDialogFixture.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -33,42 +34,17 @@ namespace {
 
 const QString kFilter = QStringLiteral("普通版零户统管财务数据文件(*.hsd)|*.hsd||");
 
-class FileLoginDlgTest : public ::testing::Test {
+class FileLoginDlgTest : public LoginDialogFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
-        platform::SetHomeFolderOverride(m_tmp.path());
-        platform::SetRegistryFile(m_tmp.filePath(QStringLiteral("registry.ini")));
-        m_saved = LoginServices();
-        LoginServices() = CLoginServices();
-    }
-    void TearDown() override {
-        LoginServices() = m_saved;
-        platform::SetHomeFolderOverride(QString());
-        platform::SetRegistryFile(QString());
-    }
     QString MakeFile(const QString &relative, int year, const QStringList &extraOperators = {}) {
         const QString path = m_tmp.path() + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
         platform::Database db;
-        CreateYearFileAt(db, path, year);
-        db.Execute(QStringLiteral("UPDATE SYSTAB SET NA='东山学校'"), platform::dbFailOnError);
-        db.Execute(QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','5')"),
-                   platform::dbFailOnError);
+        CreateStampedYearFile(db, path, year, QStringLiteral("东山学校"));
         for (const QString &row : extraOperators)
             db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(%1)").arg(row),
                        platform::dbFailOnError);
         return path;
     }
-    static QStringList Items(QComboBox *combo) {
-        QStringList out;
-        for (int i = 0; i < combo->count(); ++i)
-            out << combo->itemText(i);
-        return out;
-    }
-
-    QTemporaryDir m_tmp;
-    CLoginServices m_saved;
 };
 
 TEST_F(FileLoginDlgTest, OperatorQueries) {

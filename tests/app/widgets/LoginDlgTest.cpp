@@ -12,6 +12,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/app/widgets/LoginDialogFixture.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -28,33 +29,14 @@
 
 namespace {
 
-class LoginDlgTest : public ::testing::Test {
+class LoginDlgTest : public LoginDialogFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_tmp.isValid());
-        platform::SetHomeFolderOverride(m_tmp.path());
-        platform::SetRegistryFile(m_tmp.filePath(QStringLiteral("registry.ini")));
-        m_saved = LoginServices();
-        LoginServices() = CLoginServices();
-    }
-    void TearDown() override {
-        LoginServices() = m_saved;
-        platform::SetHomeFolderOverride(QString());
-        platform::SetRegistryFile(QString());
-    }
     QString Root() const { return m_tmp.path() + QStringLiteral("/root"); }
     // A year data file at root/<relative> with the unit name given.
     QString MakeFile(const QString &relative, int year, const QString &unit = QString()) {
         const QString path = Root() + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
         platform::Database db;
-        CreateYearFileAt(db, path, year);
-        db.Execute(QStringLiteral("UPDATE SYSTAB SET NA=%1")
-                       .arg(platform::SqlQuote(unit.isEmpty() ? relative : unit)),
-                   platform::dbFailOnError);
-        // This program's stamp, as every login leaves it.
-        db.Execute(QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','5')"),
-                   platform::dbFailOnError);
+        CreateStampedYearFile(db, path, year, unit.isEmpty() ? relative : unit);
         return path;
     }
     void Exec(const QString &path, const QString &sql) {
@@ -62,20 +44,11 @@ protected:
         db.Open(path);
         db.Execute(sql, platform::dbFailOnError);
     }
-    static QStringList Items(QComboBox *combo) {
-        QStringList out;
-        for (int i = 0; i < combo->count(); ++i)
-            out << combo->itemText(i);
-        return out;
-    }
     // Shows the dialog (its start runs on showing), as the modal run does.
     static void Start(CLoginDlg &dlg) {
         dlg.show();
         QApplication::processEvents();
     }
-
-    QTemporaryDir m_tmp;
-    CLoginServices m_saved;
 };
 
 TEST_F(LoginDlgTest, YearRangeComesFromTheFileNamesAndEachYearListsItsAccountSets) {
