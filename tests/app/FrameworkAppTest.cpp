@@ -9,11 +9,11 @@
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
 #include "platform/shell/MessageBox.h"
+#include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,30 +42,6 @@ public:
     QList<int> m_placement;
 };
 
-// Answers the login dialogs from a script; an empty script cancels.
-class ScriptedLogin : public ILoginDialogs {
-public:
-    bool RunFileDialogLogin(const CLoginRequest &request, CLoginChoice &choice) override {
-        return Answer(request, choice, true);
-    }
-    bool RunLoginDialog(const CLoginRequest &request, CLoginChoice &choice) override {
-        return Answer(request, choice, false);
-    }
-    bool Answer(const CLoginRequest &request, CLoginChoice &choice, bool bFileDialog) {
-        m_requests.append(request);
-        m_fileDialog.append(bFileDialog);
-        if (m_script.empty())
-            return false;
-        choice = m_script.front();
-        m_script.pop_front();
-        return true;
-    }
-
-    std::deque<CLoginChoice> m_script;
-    QList<CLoginRequest> m_requests;
-    QList<bool> m_fileDialog;
-};
-
 // A module that records what the application asks of it.
 class RecordingModule : public CTqDataType {
 public:
@@ -80,12 +56,6 @@ public:
     void Note(const QString &what) { m_pCalls->append(QStringLiteral("%1:%2").arg(m_nModuleNo).arg(what)); }
 
     QStringList *m_pCalls;
-};
-
-class TestApp : public CTqhsApp {
-public:
-    void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
-    int m_nQuit = -1;
 };
 
 CLoginChoice Choice(const QString &file, const QString &opno, const QString &password = QString(),
@@ -111,23 +81,23 @@ protected:
     void SetUp() override {
         YearFileFixture::SetUp();
         ASSERT_TRUE(m_program.isValid());
-        platform::SetProgramFolderOverride(m_program.path(), QStringLiteral("norvan"));
-        platform::SetHomeFolderOverride(m_program.path());
-        platform::SetRegistryFile(m_program.filePath(QStringLiteral("registry.ini")));
-        m_app = std::make_unique<TestApp>();
+        UseTestProgramFolders(m_program, m_program.path());
+        MakeApp();
+    }
+    void TearDown() override {
+        m_app.reset();
+        ResetTestProgramFolders();
+        YearFileFixture::TearDown();
+    }
+    // The application under test with the scripted frame and login and five recording modules.
+    void MakeApp() {
+        m_app = std::make_unique<NoQuitApp>();
         m_app->SetMainFrame(&m_frame);
         m_app->SetLoginDialogs(&m_login);
         std::vector<CTqhsApp::DataTypeFactory> factories;
         for (int n : {1, 4, 3, 2, 6})
             factories.push_back([this, n] { return std::make_unique<RecordingModule>(n, &m_calls); });
         m_app->SetDataTypeFactories(std::move(factories));
-    }
-    void TearDown() override {
-        m_app.reset();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetHomeFolderOverride(QString());
-        platform::SetRegistryFile(QString());
-        YearFileFixture::TearDown();
     }
     QString PstPath() const { return m_program.filePath(QStringLiteral("norvan.PST")); }
     QString LogPath() { return File().Folder() + QStringLiteral("2026_hsd.qlg"); }
@@ -141,20 +111,14 @@ protected:
             CSysCsRecord(&probe.m_systemDatabase).Delete(cs, csn);
             CSysCsRecord(&probe.m_systemDatabase).Insert(row, nullptr, platform::dbFailOnError);
         }
-        m_app = std::make_unique<TestApp>(); // GetTheApp must be the app under test again
-        m_app->SetMainFrame(&m_frame);
-        m_app->SetLoginDialogs(&m_login);
-        std::vector<CTqhsApp::DataTypeFactory> factories;
-        for (int n : {1, 4, 3, 2, 6})
-            factories.push_back([this, n] { return std::make_unique<RecordingModule>(n, &m_calls); });
-        m_app->SetDataTypeFactories(std::move(factories));
+        MakeApp(); // GetTheApp must be the app under test again
     }
 
     QTemporaryDir m_program;
     ScriptedFrame m_frame;
-    ScriptedLogin m_login;
+    ScriptedLoginDialogs m_login;
     QStringList m_calls;
-    std::unique_ptr<TestApp> m_app;
+    std::unique_ptr<NoQuitApp> m_app;
 };
 
 TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
@@ -316,7 +280,7 @@ TEST_F(FrameworkAppTest, CommandLineFileIsCheckedBeforeTheFileDialogLogin) {
     EXPECT_TRUE(m_login.m_fileDialog[0]);
     EXPECT_EQ(m_login.m_requests[0].strFile, File().Path());
 
-    TestApp other;
+    NoQuitApp other;
     other.SetMainFrame(&m_frame);
     other.SetLoginDialogs(&m_login);
     other.SetCommandLine({File().Folder() + QStringLiteral("1989.hsd")});

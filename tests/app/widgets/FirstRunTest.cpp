@@ -2,7 +2,6 @@
 // an account set's first year data file and logs in as the administrator, with nothing else
 // to know. Driven end to end: the real application, main frame, modules, login dialog and
 // new-year-file dialog, offscreen, with the dialogs' buttons clicked.
-#include "accounting/ZwDataType.h"
 #include "admin/widgets/AdminServices.h"
 #include "admin/widgets/NewYearFileDlg.h"
 #include "app/BusinessMonths.h"
@@ -12,18 +11,14 @@
 #include "app/widgets/LoginDlg.h"
 #include "app/widgets/LoginServices.h"
 #include "app/widgets/TqMainFrm.h"
-#include "books/XmDataType.h"
-#include "payroll/GzDataType.h"
 #include "platform/settings/Paths.h"
-#include "platform/settings/Registry.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
-#include "reports/BbDataType.h"
 #include "resources/AdminResources.h"
 #include "resources/AppResources.h"
 #include "resources/ShellResources.h"
+#include "tests/app/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
-#include "unified/TgDataType.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,50 +31,23 @@
 
 namespace {
 
-class FirstRunApp : public CTqhsApp {
-public:
-    void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
-    int m_nQuit = -1;
-};
-
 class FirstRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_program.isValid() && m_home.isValid());
-        platform::SetProgramFolderOverride(m_program.path(), QStringLiteral("norvan"));
-        platform::SetHomeFolderOverride(m_home.path());
-        platform::SetRegistryFile(m_program.filePath(QStringLiteral("registry.ini")));
+        UseTestProgramFolders(m_program, m_home.path());
         resources::RegisterShellResources();
         resources::RegisterAppResources();
         resources::RegisterAdminResources();
         m_savedServices = LoginServices();
     }
     void TearDown() override {
-        if (m_frame) {
-            m_frame->close();
-            m_frame.reset();
-        }
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
+        CloseProgram(m_app, m_frame);
         LoginServices() = m_savedServices;
-        platform::SetProgramFolderOverride(QString());
-        platform::SetHomeFolderOverride(QString());
-        platform::SetRegistryFile(QString());
+        ResetTestProgramFolders();
     }
     void MakeApp() {
-        m_app = std::make_unique<FirstRunApp>();
-        m_app->SetDataTypeFactories({
-            [] { return std::make_unique<CZwDataType>(); },
-            [] { return std::make_unique<CTgDataType>(); },
-            [] { return std::make_unique<CBbDataType>(); },
-            [] { return std::make_unique<CXmDataType>(); },
-            [] { return std::make_unique<CGzDataType>(); },
-        });
-        m_frame = std::make_unique<CTqMainFrm>();
-        m_app->SetMainFrame(m_frame.get());
-        static_cast<platform::ShellApp &>(*m_app).SetMainFrame(m_frame.get());
+        MakeProgramWithFrame(m_app, m_frame);
         InstallLoginDialogs(*m_app);
         RegisterAdminServices();
     }
@@ -87,7 +55,7 @@ protected:
     QTemporaryDir m_program;
     QTemporaryDir m_home;
     CLoginServices m_savedServices;
-    std::unique_ptr<FirstRunApp> m_app;
+    std::unique_ptr<NoQuitApp> m_app;
     std::unique_ptr<CTqMainFrm> m_frame;
 };
 

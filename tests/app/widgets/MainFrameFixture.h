@@ -8,71 +8,62 @@
 #include "app/widgets/TqMainFrm.h"
 #include "books/XmDataType.h"
 #include "payroll/GzDataType.h"
-#include "platform/settings/Paths.h"
-#include "platform/settings/Registry.h"
 #include "platform/shell/MessageBox.h"
 #include "reports/BbDataType.h"
 #include "resources/AppResources.h"
 #include "resources/ShellResources.h"
+#include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 #include "unified/TgDataType.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <deque>
 
-class ScriptedLoginDialogs : public ILoginDialogs {
-public:
-    bool RunFileDialogLogin(const CLoginRequest &, CLoginChoice &choice) override { return Next(choice); }
-    bool RunLoginDialog(const CLoginRequest &, CLoginChoice &choice) override { return Next(choice); }
-    bool Next(CLoginChoice &choice) {
-        if (m_script.empty())
-            return false;
-        choice = m_script.front();
-        m_script.pop_front();
-        return true;
+// The program with the five real module descriptors, joined to a new main frame.
+inline void MakeProgramWithFrame(std::unique_ptr<NoQuitApp> &app, std::unique_ptr<CTqMainFrm> &frame) {
+    app = std::make_unique<NoQuitApp>();
+    app->SetDataTypeFactories({
+        [] { return std::make_unique<CZwDataType>(); },
+        [] { return std::make_unique<CTgDataType>(); },
+        [] { return std::make_unique<CBbDataType>(); },
+        [] { return std::make_unique<CXmDataType>(); },
+        [] { return std::make_unique<CGzDataType>(); },
+    });
+    frame = std::make_unique<CTqMainFrm>();
+    app->SetMainFrame(frame.get());
+    static_cast<platform::ShellApp &>(*app).SetMainFrame(frame.get());
+}
+
+// Closes the frame as the operator would (the close-time state is written) and exits.
+inline void CloseProgram(std::unique_ptr<NoQuitApp> &app, std::unique_ptr<CTqMainFrm> &frame) {
+    if (frame) {
+        frame->close();
+        frame.reset();
     }
-    std::deque<CLoginChoice> m_script;
-};
-
-class NoQuitApp : public CTqhsApp {
-public:
-    void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
-    int m_nQuit = -1;
-};
+    if (app) {
+        app->ExitInstance();
+        app.reset();
+    }
+}
 
 class MainFrameFixture : public YearFileFixture {
 protected:
     void SetUp() override {
         YearFileFixture::SetUp();
         ASSERT_TRUE(m_program.isValid());
-        platform::SetProgramFolderOverride(m_program.path(), QStringLiteral("norvan"));
-        platform::SetHomeFolderOverride(m_program.path());
-        platform::SetRegistryFile(m_program.filePath(QStringLiteral("registry.ini")));
+        UseTestProgramFolders(m_program, m_program.path());
         resources::RegisterShellResources();
         resources::RegisterAppResources();
     }
     void TearDown() override {
         StopApp();
-        platform::SetProgramFolderOverride(QString());
-        platform::SetHomeFolderOverride(QString());
-        platform::SetRegistryFile(QString());
+        ResetTestProgramFolders();
         YearFileFixture::TearDown();
     }
 
     // Starts the program and logs opno in; the frame is shown.
     void StartApp(const QString &opno) {
-        m_app = std::make_unique<NoQuitApp>();
-        m_app->SetDataTypeFactories({
-            [] { return std::make_unique<CZwDataType>(); },
-            [] { return std::make_unique<CTgDataType>(); },
-            [] { return std::make_unique<CBbDataType>(); },
-            [] { return std::make_unique<CXmDataType>(); },
-            [] { return std::make_unique<CGzDataType>(); },
-        });
-        m_frame = std::make_unique<CTqMainFrm>();
-        m_app->SetMainFrame(m_frame.get());
-        static_cast<platform::ShellApp &>(*m_app).SetMainFrame(m_frame.get());
+        MakeProgramWithFrame(m_app, m_frame);
         m_app->SetLoginDialogs(&m_login);
         InstallAppCommands(*m_app);
         CLoginChoice choice;
@@ -84,17 +75,7 @@ protected:
         EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
         QApplication::processEvents();
     }
-    // Closes the frame as the operator would (the close-time state is written) and exits.
-    void StopApp() {
-        if (m_frame) {
-            m_frame->close();
-            m_frame.reset();
-        }
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
-    }
+    void StopApp() { CloseProgram(m_app, m_frame); }
     CTqMainFrm &Frame() { return *m_frame; }
 
     QTemporaryDir m_program;
