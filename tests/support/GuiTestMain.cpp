@@ -1,4 +1,6 @@
-// Widgets need a QApplication; tests run offscreen.
+// The main of the test suites whose widgets need a QApplication; they run offscreen unless told
+// otherwise. An object of its own, linked into each such suite, so this main is the one that
+// runs and GoogleTest's own is never pulled from its library.
 #include <QApplication>
 #include <gtest/gtest.h>
 
