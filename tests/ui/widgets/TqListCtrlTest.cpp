@@ -59,14 +59,12 @@ public:
     void PrintList() override { calls << "print"; }
 };
 
-class ListTest : public ::testing::Test {
+class ListTest : public ListFixture {
 protected:
     void SetUp() override {
-        EnsureApp();
-        ASSERT_TRUE(m_dir.isValid());
-        platform::SetRegistryFile(m_dir.filePath("registry.ini"));
-        ResetListServices();
-        uiw::SetMenuHandler({});
+        ListFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         uiw::SetCalculatorHook({});
         platform::EmptyClipboard();
         m_window = std::make_unique<QWidget>();
@@ -78,8 +76,7 @@ protected:
     }
     void TearDown() override {
         m_window.reset();
-        platform::SetRegistryFile(QString());
-        uiw::SetMenuHandler({});
+        ListFixture::TearDown();
         uiw::SetCalculatorHook({});
         ResetListServices();
     }
@@ -116,7 +113,6 @@ protected:
         QApplication::sendEvent(m_list->viewport(), &event);
     }
 
-    QTemporaryDir m_dir;
     // No box or dialog may block a test; the tests that expect one script it themselves.
     platform::ScriptedMessageBoxes m_noBoxes;
     platform::ScriptedDialogs m_noDialogs;

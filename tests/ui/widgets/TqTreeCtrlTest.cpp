@@ -265,27 +265,22 @@ public:
     void OnModifyItem() override { calls << "modify"; }
 };
 
-class ListViewTest : public ::testing::Test {
+class ListViewTest : public ListFixture {
 protected:
     void SetUp() override {
-        EnsureApp();
-        ASSERT_TRUE(m_dir.isValid());
-        // The find dialog keeps its history in the registry: a file of this test's own.
-        platform::SetRegistryFile(m_dir.filePath("registry.ini"));
-        ResetListServices();
-        uiw::SetMenuHandler({});
+        ListFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_view = std::make_unique<RecordingView>();
         m_view->resize(600, 300);
         m_view->OnInitialUpdate();
     }
     void TearDown() override {
         m_view.reset();
-        uiw::SetMenuHandler({});
-        platform::SetRegistryFile(QString());
+        ListFixture::TearDown();
     }
     QList<int> Selected() const { return listsupport::SelectedRows(m_view->GetListCtrl()); }
 
-    QTemporaryDir m_dir;
     platform::ScriptedMessageBoxes m_noBoxes;
     platform::ScriptedDialogs m_noDialogs;
     std::unique_ptr<RecordingView> m_view;
