@@ -12,8 +12,8 @@ struct FontTextMetrics::Impl {
     Impl(const QFont &f, QPaintDevice *device) : font(f), metrics(f, device) {}
 };
 
-FontTextMetrics::FontTextMetrics(const FontSpec &spec, QPaintDevice *device)
-    : d(std::make_shared<Impl>(ToQFont(spec), device)) {}
+FontTextMetrics::FontTextMetrics(const FontDesc &desc, QPaintDevice *device)
+    : d(std::make_shared<Impl>(ToQFont(desc), device)) {}
 
 int FontTextMetrics::TextWidth(const QString &text) const {
     return d->metrics.horizontalAdvance(text);
@@ -34,8 +34,8 @@ int FontTextMetrics::CapitalHeight() const {
     return d->metrics.boundingRect(QLatin1Char('A')).height();
 }
 
-FixedTextMetrics FixedTextMetrics::ForSpec(const FontSpec &spec) {
-    const int em = qMax(1, std::abs(spec.height));
+FixedTextMetrics FixedTextMetrics::ForDesc(const FontDesc &desc) {
+    const int em = qMax(1, std::abs(desc.height));
     return FixedTextMetrics(qMax(1, em / 2), em);
 }
 
@@ -54,10 +54,10 @@ namespace {
 TextMetricsFactory g_factory;
 }
 
-std::unique_ptr<TextMetrics> MetricsFor(const FontSpec &spec, QPaintDevice *device) {
+std::unique_ptr<TextMetrics> MetricsFor(const FontDesc &desc, QPaintDevice *device) {
     if (g_factory)
-        return g_factory(spec, device);
-    return std::make_unique<FontTextMetrics>(spec, device);
+        return g_factory(desc, device);
+    return std::make_unique<FontTextMetrics>(desc, device);
 }
 
 ScopedTextMetrics::ScopedTextMetrics(TextMetricsFactory factory) : m_previous(g_factory) {

@@ -2,7 +2,7 @@
 // tested headless with fixed metrics and drawn for real with the font of the surface.
 #pragma once
 
-#include "platform/print/FontSpec.h"
+#include "platform/print/FontDesc.h"
 
 #include <QString>
 #include <functional>
@@ -26,10 +26,10 @@ public:
     virtual int CapitalHeight() const = 0;
 };
 
-// Measures with the Qt font of a spec on a paint device (none: the screen).
+// Measures with the Qt font of a description on a paint device (none: the screen).
 class FontTextMetrics : public TextMetrics {
 public:
-    explicit FontTextMetrics(const FontSpec &spec, QPaintDevice *device = nullptr);
+    explicit FontTextMetrics(const FontDesc &desc, QPaintDevice *device = nullptr);
     int TextWidth(const QString &text) const override;
     int Height() const override;
     int Ascent() const override;
@@ -48,8 +48,8 @@ class FixedTextMetrics : public TextMetrics {
 public:
     FixedTextMetrics(int charWidth, int height, int ascent = -1)
         : m_charWidth(charWidth), m_height(height), m_ascent(ascent < 0 ? height * 4 / 5 : ascent) {}
-    // Metrics of a spec with the em of |height| (character width half the em).
-    static FixedTextMetrics ForSpec(const FontSpec &spec);
+    // Metrics of a description with the em of |height| (character width half the em).
+    static FixedTextMetrics ForDesc(const FontDesc &desc);
     int TextWidth(const QString &text) const override;
     int Height() const override { return m_height; }
     int Ascent() const override { return m_ascent; }
@@ -64,8 +64,8 @@ private:
 
 // Which metrics layout code gets for a font: the real ones by default; tests install fixed
 // ones so that results do not depend on the fonts installed.
-using TextMetricsFactory = std::function<std::unique_ptr<TextMetrics>(const FontSpec &, QPaintDevice *)>;
-std::unique_ptr<TextMetrics> MetricsFor(const FontSpec &spec, QPaintDevice *device = nullptr);
+using TextMetricsFactory = std::function<std::unique_ptr<TextMetrics>(const FontDesc &, QPaintDevice *)>;
+std::unique_ptr<TextMetrics> MetricsFor(const FontDesc &desc, QPaintDevice *device = nullptr);
 
 class ScopedTextMetrics {
 public:

@@ -79,12 +79,12 @@ void FillMenuBar(QMenuBar *bar, const resources::Menu &menu, std::function<Comma
 
 void FillToolBar(QToolBar *bar, int toolBarId, std::function<CommandTarget *()> route) {
     const auto &registry = resources::ResourceRegistry::Instance();
-    const resources::ToolBar *spec = registry.FindToolBar(toolBarId);
-    if (!spec)
+    const resources::ToolBar *layout = registry.FindToolBar(toolBarId);
+    if (!layout)
         return;
     const QImage strip = registry.Bitmap(toolBarId);
     int image = 0;
-    for (int id : spec->ids) {
+    for (int id : layout->ids) {
         if (id == 0) {
             bar->addSeparator();
             continue;
@@ -95,9 +95,9 @@ void FillToolBar(QToolBar *bar, int toolBarId, std::function<CommandTarget *()> 
         if (text.isEmpty())
             text = QString::number(id);
         QAction *action = MakeAction(bar, id, text, route);
-        if (!strip.isNull() && (image + 1) * spec->imageWidth <= strip.width())
+        if (!strip.isNull() && (image + 1) * layout->imageWidth <= strip.width())
             action->setIcon(QIcon(QPixmap::fromImage(
-                strip.copy(image * spec->imageWidth, 0, spec->imageWidth, spec->imageHeight))));
+                strip.copy(image * layout->imageWidth, 0, layout->imageWidth, layout->imageHeight))));
         ++image;
         bar->addAction(action);
     }

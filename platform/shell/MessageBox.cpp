@@ -14,13 +14,13 @@ namespace {
 QString g_caption = QStringLiteral("Norvan财务管理");
 ScriptedMessageBoxes *g_script = nullptr;
 
-struct ButtonSpec {
+struct ButtonDef {
     int answer;
     const char *text;
     QMessageBox::ButtonRole role;
 };
 
-QList<ButtonSpec> ButtonsOf(unsigned style) {
+QList<ButtonDef> ButtonsOf(unsigned style) {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
         return {{IDOK, "确定", QMessageBox::AcceptRole}, {IDCANCEL, "取消", QMessageBox::RejectRole}};
@@ -80,7 +80,7 @@ int MessageBoxEscapeAnswer(unsigned style) {
 }
 
 int MessageBoxDefaultAnswer(unsigned style) {
-    const QList<ButtonSpec> buttons = ButtonsOf(style);
+    const QList<ButtonDef> buttons = ButtonsOf(style);
     const int index = int((style & MB_DEFMASK) >> 8);
     return buttons.value(index < buttons.size() ? index : 0).answer;
 }
@@ -102,20 +102,20 @@ int MessageBox(const QString &text, const QString &caption, unsigned style, QWid
         parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                    : QApplication::activeWindow();
     QMessageBox box(IconOf(style), shownCaption, text, QMessageBox::NoButton, parent);
-    const QList<ButtonSpec> specs = ButtonsOf(style);
+    const QList<ButtonDef> buttonDefs = ButtonsOf(style);
     QList<QAbstractButton *> buttons;
-    for (const ButtonSpec &spec : specs)
-        buttons << box.addButton(QString::fromUtf8(spec.text), spec.role);
+    for (const ButtonDef &button : buttonDefs)
+        buttons << box.addButton(QString::fromUtf8(button.text), button.role);
     const int def = int((style & MB_DEFMASK) >> 8);
     if (def < buttons.size())
         box.setDefaultButton(static_cast<QPushButton *>(buttons[def]));
     const int escape = MessageBoxEscapeAnswer(style);
-    for (int i = 0; i < specs.size(); ++i)
-        if (specs[i].answer == escape)
+    for (int i = 0; i < buttonDefs.size(); ++i)
+        if (buttonDefs[i].answer == escape)
             box.setEscapeButton(buttons[i]);
     box.exec();
     const int index = buttons.indexOf(box.clickedButton());
-    return index >= 0 ? specs[index].answer : escape;
+    return index >= 0 ? buttonDefs[index].answer : escape;
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes() : m_outer(g_script) {

@@ -1,4 +1,4 @@
-#include "platform/print/FontSpec.h"
+#include "platform/print/FontDesc.h"
 #include "platform/print/TextMetrics.h"
 
 #include <QFontInfo>
@@ -21,39 +21,39 @@ TEST(FontTest, DesignFacesFallBackToInstalledCjkFonts) {
 }
 
 TEST(FontTest, SpecMapsToQtFont) {
-    FontSpec spec;
-    spec.faceName = QStringLiteral("黑体");
-    spec.height = -22;
-    spec.weight = FW_BOLD;
-    spec.italic = true;
-    spec.underline = true;
-    spec.strikeOut = true;
-    const QFont font = ToQFont(spec);
+    FontDesc desc;
+    desc.faceName = QStringLiteral("黑体");
+    desc.height = -22;
+    desc.weight = FW_BOLD;
+    desc.italic = true;
+    desc.underline = true;
+    desc.strikeOut = true;
+    const QFont font = ToQFont(desc);
     EXPECT_EQ(font.pixelSize(), 22);
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_TRUE(font.italic() && font.underline() && font.strikeOut());
     EXPECT_TRUE(QFontInfo(font).family().contains("CJK"));
-    spec.height = 16; // a cell height counts as the em too
-    EXPECT_EQ(ToQFont(spec).pixelSize(), 16);
+    desc.height = 16; // a cell height counts as the em too
+    EXPECT_EQ(ToQFont(desc).pixelSize(), 16);
 }
 
 TEST(FontTest, FixedMetricsCountDoubleWidthCharacters) {
     FixedTextMetrics m(8, 16);
     EXPECT_EQ(m.TextWidth(QStringLiteral("现金A1")), (2 + 2 + 1 + 1) * 8);
     EXPECT_EQ(m.Height(), 16);
-    EXPECT_EQ(FixedTextMetrics::ForSpec(FontSpec{}).AverageCharWidth(), 8);
+    EXPECT_EQ(FixedTextMetrics::ForDesc(FontDesc{}).AverageCharWidth(), 8);
 
     // Installed fixed metrics reach layout code that asks for metrics.
-    ScopedTextMetrics fixed([](const FontSpec &s, QPaintDevice *) {
-        return std::make_unique<FixedTextMetrics>(FixedTextMetrics::ForSpec(s));
+    ScopedTextMetrics fixed([](const FontDesc &s, QPaintDevice *) {
+        return std::make_unique<FixedTextMetrics>(FixedTextMetrics::ForDesc(s));
     });
-    FontSpec big;
+    FontDesc big;
     big.height = -40;
     EXPECT_EQ(MetricsFor(big)->TextWidth(QStringLiteral("合计")), 80);
 }
 
 TEST(FontTest, RealMetricsGrowWithTheText) {
-    FontTextMetrics m(FontSpec{});
+    FontTextMetrics m(FontDesc{});
     EXPECT_GT(m.TextWidth(QStringLiteral("现金日记账")), m.TextWidth(QStringLiteral("现金")));
     EXPECT_GT(m.Height(), 0);
     EXPECT_GT(m.CapitalHeight(), 0);

@@ -1,6 +1,6 @@
 #include "platform/print/PrintLoop.h"
 #include "platform/print/FakePrinter.h"
-#include "platform/print/FontSpec.h"
+#include "platform/print/FontDesc.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 
@@ -32,9 +32,9 @@ public:
         printed << info.currentPage;
         QPainter *p = dc.Painter();
         ASSERT_NE(p, nullptr);
-        FontSpec spec;
-        spec.height = -dc.GetDeviceCaps(LOGPIXELSY) / 4; // about 6 mm
-        p->setFont(ToQFont(spec));
+        FontDesc desc;
+        desc.height = -dc.GetDeviceCaps(LOGPIXELSY) / 4; // about 6 mm
+        p->setFont(ToQFont(desc));
         p->drawText(info.drawRect.adjusted(100, 100, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                     QStringLiteral("现金日记账 第%1页").arg(info.currentPage));
         if (info.currentPage == abortOnPage)

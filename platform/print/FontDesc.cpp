@@ -1,5 +1,5 @@
 // Faces of the design mapped to installed fonts.
-#include "platform/print/FontSpec.h"
+#include "platform/print/FontDesc.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -60,37 +60,37 @@ QStringList FallbackFamilies(const QString &face) {
     return families;
 }
 
-QFont ToQFont(const FontSpec &spec) {
+QFont ToQFont(const FontDesc &desc) {
     QFont font;
-    QStringList families = FallbackFamilies(spec.faceName);
+    QStringList families = FallbackFamilies(desc.faceName);
     if (families.isEmpty())
-        families << spec.faceName;
+        families << desc.faceName;
     font.setFamilies(families);
-    font.setPixelSize(qMax(1, std::abs(spec.height)));
-    if (spec.weight > 0)
-        font.setWeight(QFont::Weight(qBound(100, spec.weight, 900)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
-    if (spec.width > 0 && spec.height != 0) {
+    font.setPixelSize(qMax(1, std::abs(desc.height)));
+    if (desc.weight > 0)
+        font.setWeight(QFont::Weight(qBound(100, desc.weight, 900)));
+    font.setItalic(desc.italic);
+    font.setUnderline(desc.underline);
+    font.setStrikeOut(desc.strikeOut);
+    if (desc.width > 0 && desc.height != 0) {
         // A requested average width stretches the glyphs against the face's natural width,
         // which for these faces is half the em for single-byte characters.
-        const int stretch = qBound(1, int(qRound(200.0 * spec.width / std::abs(spec.height))), 4000);
+        const int stretch = qBound(1, int(qRound(200.0 * desc.width / std::abs(desc.height))), 4000);
         font.setStretch(stretch);
     }
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }
 
-FontSpec FromQFont(const QFont &font) {
-    FontSpec spec;
-    spec.faceName = font.family();
-    spec.height = font.pixelSize() > 0 ? -font.pixelSize() : -int(qRound(font.pointSizeF() * 96 / 72));
-    spec.weight = font.weight();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    return spec;
+FontDesc FromQFont(const QFont &font) {
+    FontDesc desc;
+    desc.faceName = font.family();
+    desc.height = font.pixelSize() > 0 ? -font.pixelSize() : -int(qRound(font.pointSizeF() * 96 / 72));
+    desc.weight = font.weight();
+    desc.italic = font.italic();
+    desc.underline = font.underline();
+    desc.strikeOut = font.strikeOut();
+    return desc;
 }
 
 } // namespace platform

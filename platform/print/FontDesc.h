@@ -27,7 +27,7 @@ enum FontWeight : int {
 
 inline constexpr int GB2312_CHARSET = 134;
 
-struct FontSpec {
+struct FontDesc {
     int height = 16;
     int width = 0;
     int escapement = 0;
@@ -43,15 +43,15 @@ struct FontSpec {
     int pitchAndFamily = 32;
     QString faceName = QStringLiteral("宋体");
 
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontDesc &) const = default;
 };
 
 // The installed families that stand in for a face, best first (the face itself first when it
 // is installed).
 QStringList FallbackFamilies(const QString &face);
-// The Qt font of a spec; its pixel size is |height| (at least 1).
-QFont ToQFont(const FontSpec &spec);
-// A spec for a Qt font (pixel size as height, negative as a character height).
-FontSpec FromQFont(const QFont &font);
+// The Qt font of a description; its pixel size is |height| (at least 1).
+QFont ToQFont(const FontDesc &desc);
+// A description of a Qt font (pixel size as height, negative as a character height).
+FontDesc FromQFont(const QFont &font);
 
 } // namespace platform
