@@ -1,20 +1,19 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# tq_add_library(<target> [GLOB_DIR <dir>] DEPS <libs...>)
+# tq_add_library(<target> DEPS <libs...>)
 # One static library per folder, made of the .cpp and .h files found directly in that folder.
 function(tq_add_library target)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-    list(FILTER _src INCLUDE REGEX "\\.cpp$")
-    if(NOT _src)
+    set(_cpp ${_src})
+    list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+    if(NOT _cpp)
         # A folder that holds no code yet still offers its target to those who link it.
         add_library(${target} INTERFACE)
         target_link_libraries(${target} INTERFACE ${ARG_DEPS})
         return()
     endif()
-    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-                                     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     add_library(${target} STATIC ${_src})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
