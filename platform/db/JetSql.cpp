@@ -1,8 +1,6 @@
 // Jet SQL -> SQLite SQL: tokenizer, parser (Jet precedence) and writer.
 #include "platform/db/JetSql.h"
 
-#include "platform/text/GbkText.h"
-
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -1268,8 +1266,6 @@ public:
         return out;
     }
 
-    // A value written into a column: texts of a CHAR(n) column are checked against n GBK bytes
-    // and stored without trailing blanks.
     static bool IsWholeNumberField(JetType t) {
         return t == JetType::Long || t == JetType::Integer || t == JetType::Byte || t == JetType::Boolean;
     }
@@ -1314,26 +1310,6 @@ public:
                                     0, field});
                 return QStringLiteral("?");
             }
-        }
-        if (f && f->type == JetType::Text && value.kind == Node::Text) {
-            const int bytes = GbkLength(value.text);
-            if (f->size > 0 && bytes > f->size)
-                throw DbError(FieldTooSmallMessage(table + '.' + f->name, bytes, f->size), m_sql);
-            return QuoteText(RTrimmed(value.text));
-        }
-        if (f && IsWholeNumberField(f->type) && value.kind == Node::Num) {
-            const double d = std::nearbyint(value.text.toDouble());
-            if (d > 2147483647.0 || d < -2147483648.0)
-                throw DbError(OverflowMessage(table + '.' + f->name), m_sql);
-        }
-        if (f && IsNumberField(f->type) && value.kind == Node::Text) {
-            bool ok = false;
-            const double d = value.text.trimmed().toDouble(&ok);
-            if (!ok)
-                throw DbError(TypeMismatchMessage(table + '.' + f->name), m_sql);
-            if (IsWholeNumberField(f->type))
-                return QString::number(qint64(std::nearbyint(d)));
-            return QString::number(d, 'g', 17);
         }
         return Fit(Value(value, scope), value, f, table, scope);
     }
