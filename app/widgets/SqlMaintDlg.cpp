@@ -17,16 +17,7 @@ namespace {
 
 const char kSqlFilter[] = "SQL语句(*.sql)";
 
-CSqlMaintDlg::FileChooser &SaveChooser() {
-    static CSqlMaintDlg::FileChooser chooser;
-    return chooser;
-}
-
 } // namespace
-
-void CSqlMaintDlg::SetSaveFileChooser(FileChooser chooser) {
-    SaveChooser() = std::move(chooser);
-}
 
 CSqlMaintDlg::CSqlMaintDlg(platform::Database *pDb, QWidget *parent)
     : CTqDlg(IDD, parent, 128), m_editSql(new QPlainTextEdit(this)), m_pDb(pDb) {
@@ -110,9 +101,7 @@ void CSqlMaintDlg::OnSave() {
     m_strSql = m_editSql->toPlainText();
     if (m_strSql.isEmpty())
         return;
-    const QString filter = QString::fromUtf8(kSqlFilter);
-    const QString path = SaveChooser() ? SaveChooser()(this, QString(), InitialFileName(), filter)
-                                       : uiw::AskSaveFile(this, QString(), InitialFileName(), filter);
+    const QString path = uiw::AskSaveFile(this, QString(), InitialFileName(), QString::fromUtf8(kSqlFilter));
     if (path.isEmpty())
         return;
     if (!WriteSqlFile(path, m_strSql))

@@ -6,8 +6,6 @@
 
 #include "ui/widgets/TqDlg.h"
 
-#include <functional>
-
 class QPlainTextEdit;
 class QPushButton;
 
@@ -27,11 +25,6 @@ public:
     bool CommitData() override;
     void OnRead();
     void OnSave();
-
-    // File choosers of the read and save buttons: (parent, caption, initial name, filter) ->
-    // path, empty when cancelled. Tests replace them.
-    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
-    static void SetSaveFileChooser(FileChooser chooser);
 
     QString m_strSql;
     QPlainTextEdit *m_editSql;

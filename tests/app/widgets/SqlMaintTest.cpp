@@ -70,7 +70,7 @@ TEST_F(SqlMaintTest, SaveAndReadTheStatement) {
     CSqlMaintDlg dlg(&Db());
     int asked = 0;
     const QString path = File().Folder() + QStringLiteral("repair.sql");
-    CSqlMaintDlg::SetSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &filter) {
+    uiw::SetSaveFileHandler([&](QWidget *, const QString &, const QString &, const QString &filter) {
         ++asked;
         EXPECT_EQ(filter, QStringLiteral("SQL语句(*.sql)"));
         return path;
@@ -81,7 +81,7 @@ TEST_F(SqlMaintTest, SaveAndReadTheStatement) {
     dlg.m_editSql->setPlainText(QStringLiteral("Update OPR\nSet NA='孙七'"));
     dlg.OnSave();
     EXPECT_EQ(asked, 1);
-    CSqlMaintDlg::SetSaveFileChooser({});
+    uiw::SetSaveFileHandler({});
 
     CSqlMaintDlg other(&Db());
     uiw::SetOpenFileHandler(
