@@ -6,8 +6,7 @@
 #include "admin/widgets/YearFileInfoDlg.h"
 #include "app/FrameworkApp.h"
 #include "app/widgets/LoginServices.h"
-#include "platform/db/DbError.h"
-#include "platform/shell/MessageBox.h"
+#include "app/widgets/TqMainFrm.h"
 #include "platform/shell/ModalDialog.h"
 
 namespace {
@@ -20,15 +19,6 @@ bool IsAdministrator(CFrameworkApp &app) {
     return app.m_loginSession.IsOpen() && app.m_loginSession.GetOperatorNo() == QLatin1String("101");
 }
 
-// Database errors end the command with a message; they never reach the event loop.
-template <typename F> void Guarded(F f) {
-    try {
-        f();
-    } catch (const platform::DbError &e) {
-        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
-    }
-}
-
 } // namespace
 
 void RegisterAdminServices() {
@@ -36,7 +26,7 @@ void RegisterAdminServices() {
     services.searchAccountSets = [](QWidget *, QString &filePath, QString &location) {
         // The login dialogs run it without a parent.
         bool chosen = false;
-        Guarded([&] {
+        CTqMainFrm::Guarded([&] {
             CNewAccountSetDlg dlg(1);
             if (platform::RunModalDialog(dlg) != platform::IDOK)
                 return;
@@ -47,7 +37,7 @@ void RegisterAdminServices() {
         return chosen;
     };
     services.newYearFile = [](QWidget *, const QString &suggestedFolder, QString &folder, QString &year) {
-        Guarded([&] {
+        CTqMainFrm::Guarded([&] {
             CNewYearFileDlg dlg(nullptr, suggestedFolder);
             platform::RunModalDialog(dlg);
             folder = dlg.GetCreatedFolder();
@@ -57,14 +47,14 @@ void RegisterAdminServices() {
 }
 
 void OnNewYearFile(CFrameworkApp &) {
-    Guarded([] {
+    CTqMainFrm::Guarded([] {
         CNewYearFileDlg dlg;
         platform::RunModalDialog(dlg);
     });
 }
 
 void OnYearFileInfo(CFrameworkApp &app) {
-    Guarded([&app] {
+    CTqMainFrm::Guarded([&app] {
         CYearFileInfoDlg dlg(&app.m_loginSession);
         platform::RunModalDialog(dlg);
         // The title shows the unit name.
@@ -74,7 +64,7 @@ void OnYearFileInfo(CFrameworkApp &app) {
 }
 
 void OnSetBusinessMonths(CFrameworkApp &app) {
-    Guarded([&app] {
+    CTqMainFrm::Guarded([&app] {
         CBusinessMonthDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear());
         platform::RunModalDialog(dlg);
     });

@@ -1,9 +1,8 @@
 #include "app/widgets/TqTemplateBox.h"
 
 #include "app/widgets/RenameModuleDlg.h"
+#include "app/widgets/TqMainFrm.h"
 #include "forms/TqDataType.h"
-#include "platform/db/DbError.h"
-#include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "resources/ResourceRegistry.h"
 
@@ -24,11 +23,7 @@ CTqTemplateBox::CTqTemplateBox(QWidget *parent) : CTqBar(parent), m_pTab(new QTa
         if (m_bSelecting || index < 0)
             return;
         // The operator's click is a command of its own: a module's database error stops here.
-        try {
-            SelectModuleTab(index);
-        } catch (const platform::DbError &e) {
-            platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
-        }
+        CTqMainFrm::Guarded([this, index] { SelectModuleTab(index); });
     });
 }
 
