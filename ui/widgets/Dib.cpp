@@ -51,24 +51,11 @@ bool CDib::Serialize(QIODevice &file, QWidget *parent) {
     if (data.size() < m_nSize)
         return Refuse("读取位图文件时出现错误！", parent);
     m_image = data;
-    if (m_nSize < 2 || qFromLittleEndian<quint16>(m_image.constData()) != kSignature)
+    FileLayout layout;
+    if (!CheckFileLayout(m_image, m_nSize, layout, nullptr))
         return Refuse("不是有效的位图文件！", parent);
-    // The pointers into the image come from the headers: they must lie inside what was read.
-    if (m_nSize < kFileHeaderSize + kInfoHeaderSize)
-        return Refuse("不是有效的位图文件！", parent);
-    const quint32 fileSize = qFromLittleEndian<quint32>(m_image.constData() + 2);
-    const quint32 bitsOffset = qFromLittleEndian<quint32>(m_image.constData() + 10);
-    const InfoHeader h = ParseInfoHeader(m_image.constData() + kFileHeaderSize);
-    if (!CheckInfoHeader(h, nullptr) || bitsOffset < quint32(kFileHeaderSize + kInfoHeaderSize) ||
-        fileSize <= bitsOffset || qint64(fileSize) > m_nSize)
-        return Refuse("不是有效的位图文件！", parent);
-    if (h.biCompression == 0 || h.biCompression == 3) {
-        const qint64 rows = h.biHeight < 0 ? -qint64(h.biHeight) : qint64(h.biHeight);
-        if (RowSize(h.biWidth, h.biBitCount) * rows > qint64(fileSize) - bitsOffset)
-            return Refuse("不是有效的位图文件！", parent);
-    }
-    m_nBitsOffset = bitsOffset;
-    m_nBitCount = h.biBitCount;
+    m_nBitsOffset = layout.bitsOffset;
+    m_nBitCount = layout.info.biBitCount;
     return true;
 }
 

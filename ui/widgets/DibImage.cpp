@@ -46,12 +46,16 @@ qint64 RowSize(qint64 width, int bitCount) {
     return ((width * bitCount + 31) / 32) * 4;
 }
 
+namespace {
+bool Refused(QString *why, const char *text) {
+    if (why)
+        *why = QString::fromLatin1(text);
+    return false;
+}
+} // namespace
+
 bool CheckInfoHeader(const InfoHeader &h, QString *why) {
-    auto fail = [why](const char *text) {
-        if (why)
-            *why = QString::fromLatin1(text);
-        return false;
-    };
+    auto fail = [why](const char *text) { return Refused(why, text); };
     if (h.biSize != quint32(kInfoHeaderSize))
         return fail("Error:OS2 PM BMP Format not supported");
     if (h.biWidth <= 0 || h.biWidth > 65535 || h.biHeight == 0 || h.biHeight > 65535 || h.biHeight < -65535)
@@ -73,6 +77,30 @@ bool CheckInfoHeader(const InfoHeader &h, QString *why) {
         return fail("Error:unsupported compression");
     if (h.biBitCount <= 8 && h.biClrUsed > (1u << h.biBitCount))
         return fail("Error:colour table too large");
+    return true;
+}
+
+bool CheckFileLayout(const QByteArray &head, qint64 available, FileLayout &layout, QString *why) {
+    if (head.size() < kFileHeaderSize || qFromLittleEndian<quint16>(head.constData()) != kSignature)
+        return Refused(why, "Error:Unexpected file type, not a DIB");
+    if (head.size() < kFileHeaderSize + kInfoHeaderSize)
+        return Refused(why, "Error:truncated information header");
+    layout.fileSize = qFromLittleEndian<quint32>(head.constData() + 2);
+    layout.bitsOffset = qFromLittleEndian<quint32>(head.constData() + 10);
+    layout.info = ParseInfoHeader(head.constData() + kFileHeaderSize);
+    const InfoHeader &h = layout.info;
+    if (!CheckInfoHeader(h, why))
+        return false;
+    // The bits block is sized from these two header values: both must lie inside the file.
+    if (layout.bitsOffset < quint32(kFileHeaderSize + kInfoHeaderSize) ||
+        layout.fileSize <= layout.bitsOffset || qint64(layout.fileSize) > available)
+        return Refused(why, "Error:file size and bits offset do not fit the file");
+    if (h.biCompression == 0 || h.biCompression == 3) {
+        const qint64 rowSize = RowSize(h.biWidth, h.biBitCount);
+        const qint64 rows = h.biHeight < 0 ? -qint64(h.biHeight) : qint64(h.biHeight);
+        if (rowSize < 0 || rowSize * rows > qint64(layout.fileSize) - layout.bitsOffset)
+            return Refused(why, "Error:pixel rows shorter than the picture");
+    }
     return true;
 }
 
@@ -120,35 +148,13 @@ bool CDibImage::Read(QIODevice &file) {
     const qint64 start = file.pos();
     const qint64 available = file.size() - start;
 
-    const QByteArray fileHeader = file.read(kFileHeaderSize);
-    if (fileHeader.size() < kFileHeaderSize ||
-        qFromLittleEndian<quint16>(fileHeader.constData()) != kSignature)
-        return Fail("Error:Unexpected file type, not a DIB");
-    const quint32 fileSize = qFromLittleEndian<quint32>(fileHeader.constData() + 2);
-    const quint32 bitsOffset = qFromLittleEndian<quint32>(fileHeader.constData() + 10);
-
-    const QByteArray info = file.read(kInfoHeaderSize);
-    if (info.size() < kInfoHeaderSize)
-        return Fail("Error:truncated information header");
-    const InfoHeader h = ParseInfoHeader(info.constData());
+    FileLayout layout;
     QString why;
-    if (!CheckInfoHeader(h, &why)) {
-        Fail("");
+    if (!CheckFileLayout(file.read(kFileHeaderSize + kInfoHeaderSize), available, layout, &why)) {
         m_error = why;
         return false;
     }
-    // The bits block is sized from these two header values: both must lie inside the file.
-    if (bitsOffset < quint32(kFileHeaderSize + kInfoHeaderSize) || fileSize <= bitsOffset ||
-        qint64(fileSize) > available)
-        return Fail("Error:file size and bits offset do not fit the file");
-
-    const qint64 rowSize = RowSize(h.biWidth, h.biBitCount);
-    const qint64 rows = h.biHeight < 0 ? -qint64(h.biHeight) : qint64(h.biHeight);
-    const qint64 bitsSize = qint64(fileSize) - bitsOffset;
-    if (h.biCompression == 0 || h.biCompression == 3) {
-        if (rowSize < 0 || rowSize * rows > bitsSize)
-            return Fail("Error:pixel rows shorter than the picture");
-    }
+    const quint32 fileSize = layout.fileSize;
 
     // Read the whole picture once: the headers, the colour table and the bits come from it
     // and Qt's reader decodes the same bytes for drawing.
@@ -161,7 +167,7 @@ bool CDibImage::Read(QIODevice &file) {
     m_header = QByteArray(kInfoHeaderSize + kColourAreaSize, '\0');
     const int colourBytes = qMin<int>(kColourAreaSize, int(fileSize) - kFileHeaderSize - kInfoHeaderSize);
     memcpy(m_header.data(), raw.constData() + kFileHeaderSize, kInfoHeaderSize + colourBytes);
-    m_bits = raw.mid(bitsOffset);
+    m_bits = raw.mid(layout.bitsOffset);
     MakePalette();
 
     // A picture Qt cannot decode (a broken compressed stream) counts as unreadable.

@@ -42,6 +42,18 @@ qint64 RowSize(qint64 width, int bitCount);
 // Checks that an information header describes a picture this program can show; the text
 // says why not.
 bool CheckInfoHeader(const InfoHeader &h, QString *why);
+
+// Where the parts of a BMP file lie, as its two headers give them.
+struct FileLayout {
+    quint32 fileSize = 0;
+    quint32 bitsOffset = 0;
+    InfoHeader info;
+};
+// Checks the headers at the start of a file of 'available' bytes before anything is sized from
+// them: head holds the file's first bytes (both headers when the file has them). The signature,
+// the information header, the file size and bits offset inside the file, and the pixel rows of an
+// uncompressed picture inside its bits; the text says why not.
+bool CheckFileLayout(const QByteArray &head, qint64 available, FileLayout &layout, QString *why);
 } // namespace dib
 
 class CDibImage {
