@@ -1,6 +1,8 @@
 // Jet SQL -> SQLite SQL: tokenizer, parser (Jet precedence) and writer.
 #include "platform/db/JetSql.h"
 
+#include "platform/db/SqlText.h"
+
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -297,12 +299,6 @@ QString Quote(const QString &name) {
     QString s = name;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-QString QuoteText(const QString &text) {
-    QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
 QString RTrimmed(const QString &s) {
@@ -869,7 +865,7 @@ public:
             m_params.push_back({n.literal, rtrim ? BoundLiteral::RTrim : BoundLiteral::Plain, 0, QString()});
             return QStringLiteral("?");
         }
-        return QuoteText(rtrim ? RTrimmed(n.text) : n.text);
+        return SqlQuote(rtrim ? RTrimmed(n.text) : n.text);
     }
     void Fix(const Node &n) {
         if (n.literal >= 0)
@@ -1079,9 +1075,9 @@ public:
                 const QString like = LikeFromJet(p.text, &fn, &escaped);
                 if (!fn)
                     out =
-                        QStringLiteral("%1 LIKE %2%3").arg(x, QuoteText(like), escaped ? " ESCAPE '\\'" : "");
+                        QStringLiteral("%1 LIKE %2%3").arg(x, SqlQuote(like), escaped ? " ESCAPE '\\'" : "");
                 else
-                    out = QStringLiteral("jet_like(%1,%2)").arg(x, QuoteText(p.text));
+                    out = QStringLiteral("jet_like(%1,%2)").arg(x, SqlQuote(p.text));
             } else {
                 out = QStringLiteral("jet_like(%1,%2)").arg(x, Expr(p, scope));
             }
@@ -1281,7 +1277,7 @@ public:
                 const Scope *scope) {
         if (!f || value.kind == Node::Null)
             return sql;
-        const QString field = QuoteText(table + '.' + f->name);
+        const QString field = SqlQuote(table + '.' + f->name);
         if (f->type == JetType::Text)
             return QStringLiteral("jet_text(%1,%2,%3)").arg(sql).arg(f->size).arg(field);
         if (!IsNumberField(f->type))
