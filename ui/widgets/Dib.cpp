@@ -47,10 +47,9 @@ bool CDib::Serialize(QIODevice &file, QWidget *parent) {
     m_nSize = file.size() - file.pos();
     if (!Allocate(false, parent))
         return false;
-    const QByteArray data = file.read(m_nSize);
-    if (data.size() < m_nSize)
+    // Read straight into the image sized above, so the file is never held twice.
+    if (file.read(m_image.data(), m_nSize) < m_nSize)
         return Refuse("读取位图文件时出现错误！", parent);
-    m_image = data;
     FileLayout layout;
     if (!CheckFileLayout(m_image, m_nSize, layout, nullptr))
         return Refuse("不是有效的位图文件！", parent);
