@@ -2,6 +2,7 @@
 #include "ui/widgets/WindowPosStore.h"
 
 #include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -83,28 +84,23 @@ void CWindowPosStore::Save(platform::Database *db) {
     Load(db);
     const CSysCsRecord rows(db);
     // All rows or none: a failure half way leaves the stored placements as they were.
-    db->BeginTrans();
-    try {
-        for (int i = 0; i < keys.size(); ++i) {
-            const QString text = RectToText(rects[i]);
-            QRect stored;
-            const int at = Find(keys[i], &stored);
-            if (at >= 0) {
-                if (stored.left() != rects[i].left() || stored.top() != rects[i].top())
-                    rows.SetValue(kCs, keys[i], text, db);
-                m_keys.removeAt(at);
-                m_rects.removeAt(at);
-            } else {
-                CSysCsRecord row;
-                row.Set(kCs, keys[i], QString(), text);
-                rows.Insert(row, db, platform::dbFailOnError);
-            }
+    ScopedTransaction transaction(db);
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString text = RectToText(rects[i]);
+        QRect stored;
+        const int at = Find(keys[i], &stored);
+        if (at >= 0) {
+            if (stored.left() != rects[i].left() || stored.top() != rects[i].top())
+                rows.SetValue(kCs, keys[i], text, db);
+            m_keys.removeAt(at);
+            m_rects.removeAt(at);
+        } else {
+            CSysCsRecord row;
+            row.Set(kCs, keys[i], QString(), text);
+            rows.Insert(row, db, platform::dbFailOnError);
         }
-        db->CommitTrans();
-    } catch (...) {
-        db->Rollback();
-        throw;
     }
+    transaction.Commit();
 }
 
 int CWindowPosStore::Find(int key, QRect *rect) const {
