@@ -1,6 +1,7 @@
 // Saved phrases in a combo box. Phrases go into SQL as quoted values only.
 #include "ui/widgets/PhraseComboBox.h"
 
+#include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -47,12 +48,9 @@ void CPhraseComboBox::SavePhrase() {
     setCurrentIndex(count() - 1);
     if (!m_pDb || !m_pDb->IsOpen())
         return;
-    m_pDb->Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (%1,%2,%3,%4)")
-                       .arg(kCs)
-                       .arg(m_nCsN)
-                       .arg(platform::SqlQuote(QString::number(m_nCsNa)))
-                       .arg(platform::SqlQuote(phrase)),
-                   platform::dbFailOnError);
+    CSysCsRecord row;
+    row.Set(kCs, m_nCsN, QString::number(m_nCsNa), phrase);
+    CSysCsRecord(m_pDb).Insert(row, nullptr, platform::dbFailOnError);
 }
 
 void CPhraseComboBox::DeletePhrase() {
