@@ -52,9 +52,6 @@ CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, par
 
 void CFolderDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    // The given folder stays in the field whatever the tree selects first.
-    const QString kept = m_strFolder;
-    m_strFolder = kept;
     DoDataExchange(false);
 }
 
