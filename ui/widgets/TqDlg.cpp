@@ -131,18 +131,10 @@ std::unique_ptr<QMenu> CTqDlg::BuildContextMenu() {
     };
     // The menu comes from resource 301 (its first popup) when registered; these are its items.
     const resources::Menu *resource = resources::ResourceRegistry::Instance().FindMenu(kDialogMenu);
-    const resources::MenuItem *popup = nullptr;
-    if (resource && !resource->isEmpty())
-        popup = resource->first().IsPopup() ? &resource->first() : nullptr;
-    if (popup) {
-        for (const resources::MenuItem &item : popup->children) {
-            if (item.IsSeparator())
-                menu->addSeparator()->setData(0);
-            else
-                menu->addAction(item.text)->setData(item.id);
-        }
-    } else if (resource && !resource->isEmpty()) {
-        for (const resources::MenuItem &item : *resource) {
+    if (resource && !resource->isEmpty()) {
+        const QList<resources::MenuItem> &entries =
+            resource->first().IsPopup() ? resource->first().children : *resource;
+        for (const resources::MenuItem &item : entries) {
             if (item.IsSeparator())
                 menu->addSeparator()->setData(0);
             else
