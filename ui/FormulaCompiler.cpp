@@ -216,7 +216,7 @@ private:
         NodePtr Take() { return chain ? std::move(chain) : std::move(first); }
     };
 
-    // One left-associative level: its operators are recognised by the token's text alone.
+    // One level of binary operators, recognised by the token's text alone.
     template <typename Next, typename Match> NodePtr Level(Next next, Match match) {
         ChainBuilder b{(this->*next)(), nullptr};
         FormulaOp op;
@@ -288,19 +288,13 @@ private:
         });
     }
 
-    // Right-associative: the operands are read left to right and combined from the right.
+    // Right-associative: the operands are read left to right like any level's, and the runner
+    // combines a chain of "^" from the right.
     NodePtr Power() {
-        ChainBuilder b{Unary(), nullptr};
-        while (!m_failed && m_scan.tok.text.startsWith(u'^')) {
-            const int pos = m_scan.tok.pos;
-            NodePtr right;
-            if (m_scan.Next())
-                right = Unary();
-            else
-                right = ScanFailure(nullptr);
-            b.Add(FormulaOp::Pow, pos, std::move(right));
-        }
-        return b.Take();
+        return Level(&Compiler::Unary, [](const QString &t, FormulaOp &op) {
+            op = FormulaOp::Pow;
+            return t.startsWith(u'^');
+        });
     }
 
     NodePtr Unary() {
