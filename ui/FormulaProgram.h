@@ -156,6 +156,9 @@ struct FormulaRunner {
     bool Eval(const FormulaNode *node, FormulaValue &out);
 
 private:
+    // The program's root within the bound on formulas run inside formulas; a run beyond it fails
+    // at caller (the argument's function, null for a whole formula).
+    bool RunRoot(const FormulaProgram &program, const FormulaNode *caller, FormulaValue &out);
     bool Fail(int code, const FormulaNode *node);
     bool FailAt(int code, int pos);
     bool Binary(FormulaOp op, int pos, FormulaValue &left, const FormulaValue &right);

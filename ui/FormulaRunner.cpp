@@ -71,12 +71,9 @@ struct RunDepth {
 } // namespace
 
 bool FormulaRunner::Run(const FormulaProgram &program, FormulaValue &out) {
-    RunDepth depth;
     out = FormulaValue();
-    out.text.clear();
     ev.m_strBraceText.clear();
     ev.m_nFoundLabel = 0;
-    ev.m_nError = 0;
     ev.SetError(0, 0);
     if (program.prepareError)
         return Fail(program.prepareError, nullptr);
@@ -86,10 +83,15 @@ bool FormulaRunner::Run(const FormulaProgram &program, FormulaValue &out) {
         if (ev.m_bLabelFilter && program.label != ev.m_nWantedLabel)
             return true; // a statement of another label is skipped
     }
+    return RunRoot(program, nullptr, out);
+}
+
+bool FormulaRunner::RunRoot(const FormulaProgram &program, const FormulaNode *caller, FormulaValue &out) {
     if (program.empty || !program.root)
         return true;
+    RunDepth depth;
     if (t_runDepth > kMaxFormulaNesting)
-        return Fail(CCaculate::kErrBracket, nullptr);
+        return Fail(CCaculate::kErrBracket, caller);
     return Eval(program.root.get(), out);
 }
 
@@ -306,12 +308,7 @@ bool FormulaRunner::Argument(const FormulaNode *node, int index, FormulaValue &o
     if (!program.needsContext) {
         // An argument keeps no comments, labels or brace text: only its value and errors count.
         out = FormulaValue();
-        if (program.empty || !program.root)
-            return true;
-        RunDepth depth;
-        if (t_runDepth > kMaxFormulaNesting)
-            return Fail(CCaculate::kErrBracket, node);
-        return Eval(program.root.get(), out);
+        return RunRoot(program, node, out);
     }
     std::unique_ptr<CCaculate> temp = ev.CreateTemporary();
     FormulaRunner inner{*temp};
