@@ -35,14 +35,14 @@ void CTqListView::RegisterCommands() {
          [this] {
              int key = 0;
              QString title;
-             if (CanPrint() && GetPrintIdentity(key, title))
+             if (GetListServices().printList && ResolvePrintIdentity(key, title))
                  GetListServices().printList(m_pList, key, title, m_strDbPath);
          }},
         {ListCmd::PageSetup,
          [this] {
              int key = 0;
              QString title;
-             if (GetListServices().pageSetup && !m_strDbPath.isEmpty() && GetPrintIdentity(key, title))
+             if (GetListServices().pageSetup && ResolvePrintIdentity(key, title))
                  GetListServices().pageSetup(m_pList, key, title, m_strDbPath);
          }},
         {ListCmd::Find, [this] { Find(); }},
@@ -179,7 +179,11 @@ void CTqListView::FindNext() {
 bool CTqListView::CanPrint() {
     int key = 0;
     QString title;
-    return GetListServices().printList && !m_strDbPath.isEmpty() && GetPrintIdentity(key, title);
+    return GetListServices().printList && ResolvePrintIdentity(key, title);
+}
+
+bool CTqListView::ResolvePrintIdentity(int &key, QString &title) {
+    return !m_strDbPath.isEmpty() && GetPrintIdentity(key, title);
 }
 
 void CTqListView::SetViewType(int type) {

@@ -82,6 +82,8 @@ protected:
 
 private:
     void RegisterCommands();
+    // The derived view's print identity; none without a database path.
+    bool ResolvePrintIdentity(int &key, QString &title);
 
     QTreeWidget *m_pList;
     std::unique_ptr<QMenu> m_popupMenu;
