@@ -108,12 +108,9 @@ T QueryFirstValue(platform::Database *db, const QString &sql, int nIntCols, int 
                   QStringList TQ_Dbset::*names, QList<T> TQ_Dbset::*values) {
     TQ_Dbset rs(nIntCols, nDoubleCols, nStringCols, db);
     (rs.*names)[0] = QStringLiteral("Expr1000");
+    // Open has read the first row already; moving to it again would run the statement again.
     rs.Open(sql);
-    if (rs.IsEOF())
-        return T();
-    rs.MoveFirst();
-    rs.Close();
-    return (rs.*values)[0];
+    return rs.IsEOF() ? T() : (rs.*values)[0];
 }
 
 } // namespace
@@ -131,11 +128,7 @@ QString QueryStringValue(platform::Database *db, const QString &sql) {
 }
 
 int QueryCount(const QString &sql, platform::Database *db) {
-    TQ_Dbset rs(1, 0, 0, db);
-    rs.m_intNames[0] = QStringLiteral("Expr1000");
-    rs.Open(sql);
-    rs.Close();
-    return rs.m_lValues[0];
+    return QueryIntValue(db, sql);
 }
 
 bool FormatZeroPadded(int value, QString &out, int width, bool keepZero) {
