@@ -18,14 +18,6 @@ QString SysCsNoDatabaseText() {
 
 namespace {
 
-// The text of sql's one column, an expression, in the first row; empty when there is none.
-QString FirstText(platform::Database *db, const QString &sql) {
-    TQ_Dbset rs(0, 0, 1, db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(sql);
-    return rs.IsEOF() ? QString() : rs.m_strValues[0];
-}
-
 // Appends the text of sql's one column, an expression, row by row, each without its first
 // skip characters.
 void AppendTexts(platform::Database *db, const QString &sql, QStringList &out, int skip = 0) {
@@ -80,7 +72,8 @@ bool CSysCsRecord::operator==(const CSysCsRecord &o) const {
 QString CSysCsRecord::GetValue(int cs, int csn) const {
     if (!m_db)
         return QString();
-    return FirstText(m_db, CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d And CsN=%d", cs, csn));
+    return QueryStringValue(m_db,
+                            CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d And CsN=%d", cs, csn));
 }
 
 double CSysCsRecord::GetNumber(int cs, int csn) const {
@@ -141,9 +134,9 @@ QString CSysCsRecord::GetValueByName(int cs, int csn, const QString &csna, platf
     db = Db(db);
     if (!db)
         return SysCsNoDatabaseText();
-    return FirstText(db,
-                     CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa=", cs, csn) +
-                         SqlQuote(csna));
+    return QueryStringValue(
+        db, CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa=", cs, csn) +
+                SqlQuote(csna));
 }
 
 int CSysCsRecord::LoadGroup(int cs, QList<CSysCsRecord> &out, platform::Database *db) const {
