@@ -1,6 +1,7 @@
 #include "app/LogTask.h"
 
 #include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
 #include "forms/TqDataType.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -22,11 +23,17 @@ namespace {
 
 constexpr int kNoteBytes = 230;
 
-int CountOf(Database &db, const QString &sql) {
-    Recordset rs(&db);
-    rs.Open(sql);
-    return rs.IsEOF() ? 0 : rs.GetLong(0);
-}
+// The log's three tables, in creation order.
+struct LogTable {
+    const char *name;
+    const char *create;
+};
+constexpr LogTable kLogTables[] = {
+    {"TqTask", "Create Table TqTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),sT2 Char(14),"
+               "sComputer Char(240),sUser Char(240))"},
+    {"TqLog", "Create Table TqLog(nTask Long,\t\tsOp Char(20),sT Char(14),nTaskID Long,sNote Char(240))"},
+    {"TqLogOp", "Create Table TqLogOp(sOp Char(20))"},
+};
 
 QString EndNote(const QString &op) {
     return QStringLiteral("操作员：") + op + QStringLiteral(" 结束工作");
@@ -35,26 +42,16 @@ QString EndNote(const QString &op) {
 // Creates what a log lacks, under the write lock so that two copies starting at once on a
 // new log do not both create the tables.
 void EnsureLogTables(Database &db) {
-    if (db.HasTable(QStringLiteral("TqTask")) && db.HasTable(QStringLiteral("TqLog")) &&
-        db.HasTable(QStringLiteral("TqLogOp")))
+    bool bComplete = true;
+    for (const LogTable &table : kLogTables)
+        bComplete = bComplete && db.HasTable(QLatin1String(table.name));
+    if (bComplete)
         return;
-    db.BeginTrans();
-    try {
-        if (!db.HasTable(QStringLiteral("TqTask")))
-            db.Execute(QStringLiteral("Create Table TqTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),sT2 "
-                                      "Char(14),sComputer Char(240),sUser Char(240))"),
-                       platform::dbFailOnError);
-        if (!db.HasTable(QStringLiteral("TqLog")))
-            db.Execute(QStringLiteral("Create Table TqLog(nTask Long,\t\tsOp Char(20),sT Char(14),nTaskID "
-                                      "Long,sNote Char(240))"),
-                       platform::dbFailOnError);
-        if (!db.HasTable(QStringLiteral("TqLogOp")))
-            db.Execute(QStringLiteral("Create Table TqLogOp(sOp Char(20))"), platform::dbFailOnError);
-        db.CommitTrans();
-    } catch (...) {
-        db.Rollback();
-        throw;
-    }
+    ScopedTransaction trans(&db);
+    for (const LogTable &table : kLogTables)
+        if (!db.HasTable(QLatin1String(table.name)))
+            db.Execute(QLatin1String(table.create), platform::dbFailOnError);
+    trans.Commit();
 }
 
 void ReportLogUnavailable(const QString &path, const QString &reason) {
@@ -90,13 +87,8 @@ QString CLogTask::GetLogFilePath() {
 }
 
 void CLogTask::CreateLogTables(Database &db) {
-    db.Execute(QStringLiteral("Create Table TqTask(nTask Long,nThreadID Long,\t\tsT1 Char(14),sT2 Char(14),"
-                              "sComputer Char(240),sUser Char(240))"),
-               platform::dbFailOnError);
-    db.Execute(QStringLiteral("Create Table TqLog(nTask Long,\t\tsOp Char(20),sT Char(14),nTaskID Long,"
-                              "sNote Char(240))"),
-               platform::dbFailOnError);
-    db.Execute(QStringLiteral("Create Table TqLogOp(sOp Char(20))"), platform::dbFailOnError);
+    for (const LogTable &table : kLogTables)
+        db.Execute(QLatin1String(table.create), platform::dbFailOnError);
 }
 
 bool CLogTask::OpenOrCreateLogDatabase() {
@@ -183,7 +175,7 @@ void CLogTask::EndWork(const QString &operatorText) {
     try {
         const QString key =
             QStringLiteral("nThreadID=%1 And sT1=%2").arg(task.nThreadID).arg(SqlQuote(task.sT1));
-        if (CountOf(db, QStringLiteral("Select Count(*) From TqTask Where ") + key) > 0)
+        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where ") + key, &db) > 0)
             db.Execute(QStringLiteral("Update TqTask Set sT2=%1 Where ").arg(SqlQuote(NowText())) + key,
                        platform::dbFailOnError);
         const QString op = operatorText.isEmpty() ? app->m_loginSession.GetOperatorLabel() : operatorText;
@@ -267,7 +259,7 @@ void CLogTask::FindOrAddTask(Database &db) {
                            .arg(nThreadID)
                            .arg(SqlQuote(sT1), SqlQuote(sT2), SqlQuote(sComputer), SqlQuote(sUser)),
                        platform::dbFailOnError);
-            if (CountOf(db, QStringLiteral("Select Count(*) From TqTask Where nTask=%1").arg(n)) == 1) {
+            if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nTask=%1").arg(n), &db) == 1) {
                 db.CommitTrans();
                 nTask = n;
                 return;
@@ -283,17 +275,11 @@ void CLogTask::FindOrAddTask(Database &db) {
 }
 
 void CLogTask::RememberOperator(const QString &op, Database &db) {
-    db.BeginTrans();
-    try {
-        if (CountOf(db, QStringLiteral("Select Count(*) From TqLogOp Where sOp=%1").arg(SqlQuote(op))) == 0)
-            db.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(%1)").arg(SqlQuote(op)),
-                       platform::dbFailOnError);
-        db.CommitTrans();
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
-    }
+    ScopedTransaction trans(&db);
+    if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=%1").arg(SqlQuote(op)), &db) == 0)
+        db.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(%1)").arg(SqlQuote(op)),
+                   platform::dbFailOnError);
+    trans.Commit();
 }
 
 void CLogTask::DeleteTask(int nTask, Database &db) {
