@@ -114,6 +114,14 @@ QStringList ListYearFiles(const QString &folder, const QString &extension) {
     return years;
 }
 
+QString YearFilePath(const QString &folder, const QString &year, const QString &extension) {
+    QString path = folder + QLatin1Char('/') + year + QLatin1Char('.') + extension;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
+        if (info.completeBaseName() == year && info.suffix().compare(extension, Qt::CaseInsensitive) == 0)
+            path = info.filePath();
+    return path;
+}
+
 bool PrepareAccountFolder(QString &folder) {
     QString f = platform::FromWindowsPath(folder.trimmed());
     if (f.isEmpty() || !f.startsWith(QLatin1Char('/')))

@@ -24,6 +24,11 @@ bool IsListableYearFile(const QFileInfo &info, const QString &extension);
 // The titles (years) of the listable year files directly in folder, sorted, each once.
 QStringList ListYearFiles(const QString &folder, const QString &extension);
 
+// The year file of year directly in folder as it lies on disk, its extension perhaps in another
+// case than extension (the lists show titles only); "<folder>/<year>.<extension>" when there
+// is none. folder has no trailing "/".
+QString YearFilePath(const QString &folder, const QString &year, const QString &extension);
+
 // Checks an account-set folder typed by the operator and makes it ready: Windows separators
 // become "/", it must be an absolute path below an existing top folder, free of the
 // characters * : ? " > < | and of empty levels ("//"); a "/" is appended and every missing

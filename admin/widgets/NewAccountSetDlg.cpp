@@ -1,5 +1,6 @@
 #include "admin/widgets/NewAccountSetDlg.h"
 
+#include "admin/NewYearFile.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "platform/db/DbError.h"
@@ -198,12 +199,7 @@ bool CNewAccountSetDlg::CommitData() {
         m_strPath.clear();
         return false;
     }
-    m_strPath = set->text() + QLatin1Char('/') + year->text() + QLatin1Char('.') + m_strExtension;
-    // The file may carry its extension in another case.
-    for (const QFileInfo &info : QDir(set->text()).entryInfoList(QDir::Files))
-        if (info.completeBaseName() == year->text() &&
-            info.suffix().compare(m_strExtension, Qt::CaseInsensitive) == 0)
-            m_strPath = info.filePath();
+    m_strPath = YearFilePath(set->text(), year->text(), m_strExtension);
     m_strLocation = set->text();
     return true;
 }

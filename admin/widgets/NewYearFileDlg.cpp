@@ -9,7 +9,6 @@
 #include "ui/widgets/FolderDlg.h"
 #include "ui/widgets/WaitBox.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -141,14 +140,8 @@ void CNewYearFileDlg::OnDeleteYearFile() {
                              platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
                              this) != platform::IDYES)
         return;
-    // The list shows the title; the file on disk may carry the extension in another case.
-    QString path = shown;
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
-        if (info.completeBaseName() == year &&
-            info.suffix().compare(m_strExtension, Qt::CaseInsensitive) == 0)
-            path = info.filePath();
     QString why;
-    if (DeleteYearFile(path, why)) {
+    if (DeleteYearFile(YearFilePath(folder, year, m_strExtension), why)) {
         delete m_listYears->takeItem(m_listYears->row(item));
         UpdateOkButton();
     } else {
