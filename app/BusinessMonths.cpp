@@ -2,6 +2,7 @@
 
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/SysCsRecord.h"
 #include "app/TextUtil.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -21,12 +22,7 @@ namespace {
 constexpr int kCalendarCs = 4;
 
 bool IsEightDigits(const QString &text) {
-    if (text.size() != 8)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return text.size() == 8 && IsAllDigits(text);
 }
 
 // "%4d%2d%2d" of an eight-character date.
@@ -66,6 +62,31 @@ bool IsValidRowDate(const QString &date, int index, int year) {
     return YearFitsRow(y, index, year) && m >= 1 && m <= 12 && d >= 1 && d <= GetDaysInMonth(y, m);
 }
 
+// Replaces the calendar by dates (rows 1 to 13 in order), each row with its label.
+void WriteCalendar(platform::Database &db, const QStringList &dates) {
+    ScopedTransaction trans(&db);
+    const CSysCsRecord access(&db);
+    access.DeleteGroup(kCalendarCs);
+    for (int csn = 1; csn <= 13; ++csn) {
+        CSysCsRecord row;
+        row.Set(kCalendarCs, csn, BusinessMonthLabel(csn), dates[csn - 1]);
+        access.Insert(row, nullptr, platform::dbFailOnError);
+    }
+    trans.Commit();
+}
+
+bool IsCalendarWhole(const CBusinessMonthArray &rows, int year) {
+    if (rows.size() != 13)
+        return false;
+    for (int i = 0; i < 13; ++i) {
+        if (rows[i].nMonth != i + 1 || !IsValidRowDate(rows[i].strDate, i, year))
+            return false;
+        if (i > 0 && rows[i].strDate <= rows[i - 1].strDate)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString BusinessMonthLabel(int csn) {
@@ -85,15 +106,10 @@ QString DefaultBusinessMonthDate(int year, int csn) {
 }
 
 void CreateDefaultBusinessMonths(platform::Database &db, int year) {
-    ScopedTransaction trans(&db);
-    db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4"), platform::dbFailOnError);
-    for (int n = 1; n <= 12; ++n)
-        db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%d,", n) +
-                       platform::SqlQuote(BusinessMonthLabel(n)) + CFormat(",'%d01')", year * 100 + n),
-                   platform::dbFailOnError);
-    db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,13,'十二月结束日','%d1231')", year),
-               platform::dbFailOnError);
-    trans.Commit();
+    QStringList dates;
+    for (int csn = 1; csn <= 13; ++csn)
+        dates << DefaultBusinessMonthDate(year, csn);
+    WriteCalendar(db, dates);
 }
 
 bool GetBusinessMonthDate(int *year, int *month, int *day, platform::Database *db, int businessMonth,
@@ -215,10 +231,7 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
         ScopedTransaction trans(&db);
         if (app)
             app->OnBusinessMonthsChanged(csn, newDate, oldDate);
-        db.Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where CS=4 And Csn=%2")
-                       .arg(platform::SqlQuote(newDate))
-                       .arg(csn),
-                   platform::dbFailOnError);
+        CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
         trans.Commit();
     }
     try {
@@ -233,24 +246,16 @@ bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, 
 bool IsBusinessMonthCalendarValid(platform::Database &db, int year) {
     CBusinessMonthArray rows;
     LoadBusinessMonths(rows, &db);
-    if (rows.size() != 13)
-        return false;
-    for (int i = 0; i < 13; ++i) {
-        if (rows[i].nMonth != i + 1 || !IsValidRowDate(rows[i].strDate, i, year))
-            return false;
-        if (i > 0 && rows[i].strDate <= rows[i - 1].strDate)
-            return false;
-    }
-    return true;
+    return IsCalendarWhole(rows, year);
 }
 
 BusinessMonthRepair RepairBusinessMonthsAtLogin(platform::Database &db, int year, bool bShowMessages) {
     BusinessMonthRepair result;
-    if (IsBusinessMonthCalendarValid(db, year))
-        return result;
-
     CBusinessMonthArray rows;
     LoadBusinessMonths(rows, &db);
+    if (IsCalendarWhole(rows, year))
+        return result;
+
     // The first row of each month number counts; rows of other numbers are dropped.
     QMap<int, QString> kept;
     for (const CBusinessMonthRow &row : rows)
@@ -288,14 +293,7 @@ BusinessMonthRepair RepairBusinessMonthsAtLogin(platform::Database &db, int year
                         "请在“设置业务月”中核对。",
                         year);
     } else {
-        ScopedTransaction trans(&db);
-        db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4"), platform::dbFailOnError);
-        for (int csn = 1; csn <= 13; ++csn)
-            db.Execute(CFormat("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%d,", csn) +
-                           platform::SqlQuote(BusinessMonthLabel(csn)) + QLatin1Char(',') +
-                           platform::SqlQuote(dates[csn - 1]) + QLatin1Char(')'),
-                       platform::dbFailOnError);
-        trans.Commit();
+        WriteCalendar(db, dates);
         if (!result.repairedRows.isEmpty()) {
             QString list;
             for (int csn : result.repairedRows)
