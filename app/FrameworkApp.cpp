@@ -1,7 +1,6 @@
 #include "app/FrameworkApp.h"
 
 #include "platform/settings/FileTypes.h"
-#include <QGuiApplication>
 
 #include "app/BusinessMonths.h"
 #include "app/ModuleBroadcasts.h"
@@ -14,6 +13,7 @@
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
 #include "platform/shell/DocTemplate.h"
+#include "platform/shell/Headless.h"
 #include "platform/shell/MessageBox.h"
 #include "resources/ResourceRegistry.h"
 
@@ -230,7 +230,7 @@ bool CFrameworkApp::OpenSystemDatabase() {
 void CFrameworkApp::RegisterFileTypes() {
     // Year data files and log files open with this program from the desktop. Headless runs
     // (tests, CI) leave the user's desktop folders alone.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (platform::IsHeadless())
         return;
     platform::FileTypeRegistration info;
     info.dataExtension = m_strFileExt.isEmpty() ? QStringLiteral("hsd") : m_strFileExt;
@@ -500,25 +500,20 @@ void CFrameworkApp::WriteVersionStamp() {
         access.Find(9133, 2, row) > 0 && row.CsVal.trimmed().compare(stamp, Qt::CaseInsensitive) == 0;
     if (bFormatOk && bStampOk)
         return;
-    db.BeginTrans();
-    try {
-        if (!bFormatOk) {
-            access.Delete(9133, 1);
-            CSysCsRecord fresh;
-            fresh.Set(9133, 1, QStringLiteral("0"), QStringLiteral("5"));
-            access.Insert(fresh, nullptr, platform::dbFailOnError);
-        }
-        if (!bStampOk) {
-            access.Delete(9133, 2);
-            CSysCsRecord fresh;
-            fresh.Set(9133, 2, QString(), stamp);
-            access.Insert(fresh, nullptr, platform::dbFailOnError);
-        }
-        db.CommitTrans();
-    } catch (...) {
-        db.Rollback();
-        throw;
+    ScopedTransaction trans(&db);
+    if (!bFormatOk) {
+        access.Delete(9133, 1);
+        CSysCsRecord fresh;
+        fresh.Set(9133, 1, QStringLiteral("0"), QStringLiteral("5"));
+        access.Insert(fresh, nullptr, platform::dbFailOnError);
     }
+    if (!bStampOk) {
+        access.Delete(9133, 2);
+        CSysCsRecord fresh;
+        fresh.Set(9133, 2, QString(), stamp);
+        access.Insert(fresh, nullptr, platform::dbFailOnError);
+    }
+    trans.Commit();
 }
 
 int CFrameworkApp::ExitInstance() {

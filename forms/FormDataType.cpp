@@ -5,6 +5,7 @@
 
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 
 namespace {
@@ -67,15 +68,10 @@ void CFormDataType::WriteListStyle(platform::Database *db, int nModuleNo, int nS
     CSysCsRecord access(db);
     CSysCsRecord row;
     row.Set(kCsListStyle, nModuleNo, QString(), QString::number(nStyle & 3));
-    db->BeginTrans();
-    try {
-        access.Delete(kCsListStyle, nModuleNo);
-        access.Insert(row, nullptr, platform::dbFailOnError);
-        db->CommitTrans();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
+    ScopedTransaction trans(db);
+    access.Delete(kCsListStyle, nModuleNo);
+    access.Insert(row, nullptr, platform::dbFailOnError);
+    trans.Commit();
 }
 
 void CFormDataType::RestoreListStyle() {
