@@ -2,6 +2,7 @@
 #include "app/ModuleBroadcasts.h"
 
 #include "app/DatabaseCopy.h"
+#include "app/LoginSession.h"
 #include "app/SystemTables.h"
 #include "app/TqDbset.h"
 #include "forms/TqDataType.h"
@@ -42,7 +43,7 @@ void GetRights(QStringList &codes, QStringList &names, const ModuleList &modules
         QStringList c, n;
         m->GetRights(c, n);
         for (int i = 0; i < c.size(); ++i) {
-            allCodes.append((QString::number(m->GetModuleNo() + 100) + c[i]).right(4));
+            allCodes.append(ModuleRightCode(m->GetModuleNo(), c[i]));
             allNames.append(n.value(i));
         }
     }
