@@ -156,12 +156,9 @@ void CPathChecker::CheckExistingFile() {
 void CPathChecker::CreateFolderPath(const QString &path) {
     Split(path);
     CheckExistingFile();
+    // Split has refused a path whose folders hold a character no folder name may have.
     if (m_nStatus != 1)
         return;
-    if (ContainsAny(m_strRest, kBadRestChars)) {
-        m_nStatus = -1;
-        return;
-    }
     // Level by level from the root down, so that the first level that cannot be made is known.
     QString current = m_strShare;
     const QStringList parts = m_strRest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
