@@ -3,6 +3,7 @@
 #include "admin/NewYearFile.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/widgets/LoginCommon.h"
 #include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/ModalDialog.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-QString ApplicationExtension() {
-    CFrameworkApp *app = GetTheApp();
-    return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
-}
-
 QString SearchButtonText() {
     return QStringLiteral("搜索");
 }
@@ -34,8 +30,8 @@ QString SearchButtonText() {
 } // namespace
 
 CNewAccountSetDlg::CNewAccountSetDlg(int nOpenMode, QWidget *parent)
-    : CTqDlg(IDD, parent), m_nOpenMode(nOpenMode), m_strExtension(ApplicationExtension()),
-      m_scanner(ApplicationExtension()) {
+    : CTqDlg(IDD, parent), m_nOpenMode(nOpenMode), m_strExtension(YearFileExtension()),
+      m_scanner(YearFileExtension()) {
     setWindowTitle(QStringLiteral("建立新账套"));
     auto *grid = new QGridLayout(this);
     m_editLocation = new CFilterEdit(this);

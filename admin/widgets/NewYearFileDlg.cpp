@@ -2,6 +2,7 @@
 
 #include "admin/NewYearFile.h"
 #include "app/FrameworkApp.h"
+#include "app/widgets/LoginCommon.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -16,17 +17,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-QString ApplicationExtension() {
-    CFrameworkApp *app = GetTheApp();
-    return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
-}
-
-} // namespace
-
 CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder)
-    : CTqDlg(IDD, parent), m_strExtension(ApplicationExtension()) {
+    : CTqDlg(IDD, parent), m_strExtension(YearFileExtension()) {
     setWindowTitle(QStringLiteral("建立新年度数据文件"));
     CFrameworkApp *app = GetTheApp();
     m_strFolder =

@@ -1,5 +1,6 @@
 #include "app/widgets/LoginCommon.h"
 
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "app/widgets/LoginServices.h"
@@ -45,6 +46,11 @@ bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent) {
                 QStringLiteral("用此版软件打开后，需要手工修改部份公式，方可正常使用！"),
             QString(), platform::MB_OK | platform::MB_ICONINFORMATION, parent);
     return true;
+}
+
+QString YearFileExtension() {
+    CFrameworkApp *app = GetTheApp();
+    return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
 }
 
 QString CleanLoginPath(const QString &path) {

@@ -1,6 +1,7 @@
 // What the two login dialogs (the account-set login and the file-dialog login) do alike: the
 // rules of the password field, the administration buttons, how two spellings of one file path
-// are compared, and the checks made at OK once a file and an operator are chosen.
+// are compared, and the checks made at OK once a file and an operator are chosen. The
+// administration's year-file dialogs take the extension of year data files from here too.
 #pragma once
 
 #include <QString>
@@ -26,6 +27,9 @@ YearFileStamp ReadYearFileStamp(platform::Database &db);
 // format is refused, an older one needs the operator's consent to upgrade, a file converted from
 // another database is accepted with a note. False: refused (the operator was told).
 bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent);
+
+// The extension of year data files as the application sets it; "hsd" before it does.
+QString YearFileExtension();
 
 // A path with its separators and "."/".." steps made plain (empty stays empty), so that two
 // spellings of one file compare equal.

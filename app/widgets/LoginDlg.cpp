@@ -1,6 +1,5 @@
 #include "app/widgets/LoginDlg.h"
 
-#include "app/FrameworkApp.h"
 #include "app/widgets/LoginCommon.h"
 #include "app/widgets/LoginServices.h"
 #include "app/widgets/OperatorList.h"
@@ -30,11 +29,6 @@
 namespace {
 
 constexpr int kOpenCommand = 43005;
-
-QString ApplicationExtension() {
-    CFrameworkApp *app = GetTheApp();
-    return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
-}
 
 // Visits root and every folder below it once: a folder reached again through a symbolic link
 // is passed by, so link loops end, and the system's own trees are never entered.
@@ -88,7 +82,7 @@ void CLoginSetList::OnOpenItem() {
 
 CLoginDlg::CLoginDlg(const QString &operatorNo, const QString &filePath, const QString &root, QWidget *parent)
     : CTqDlg(IDD, parent), m_strOperatorNo(operatorNo), m_strFilePath(filePath),
-      m_strExtension(ApplicationExtension()) {
+      m_strExtension(YearFileExtension()) {
     m_login.SetPathAndOperator(filePath, operatorNo);
     m_login.m_strDataRoot = root;
     setWindowTitle(QStringLiteral("打开Norvan数据文件"));
