@@ -26,7 +26,7 @@ CListFindDlg::CListFindDlg(QWidget *owner) : CTqDlg(IDD, owner), m_pOwner(owner)
     m_pOk = new QPushButton(QStringLiteral("确认(&S)"), this);
     m_pOk->setDefault(true);
     layout->addWidget(m_pOk, 1, 2);
-    connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
+    SetOkButton(m_pOk);
 }
 
 void CListFindDlg::OnInitDialog() {

@@ -37,7 +37,6 @@ public:
 
     QComboBox *FindCombo() const { return m_pCombo; }
     QLabel *ColumnNote() const { return m_pNote; }
-    QPushButton *OkButton() const { return m_pOk; }
 
 private:
     QWidget *m_pOwner;
