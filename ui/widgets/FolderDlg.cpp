@@ -79,7 +79,6 @@ void CFolderDlg::OnSelectionChanged(const QModelIndex &current) {
 }
 
 bool CFolderDlg::CommitData() {
-    DoDataExchange(true);
     if (m_strFolder.isEmpty()) {
         platform::MessageBox(QString::fromUtf8("没有指定文件夹名！"), QString(), platform::MB_ICONERROR,
                              this);
