@@ -5,10 +5,7 @@
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/JetFunctions.h"
 
-#include "platform/text/GbkText.h"
-
 #include <QFileInfo>
-#include <cmath>
 
 namespace platform {
 
@@ -145,18 +142,17 @@ void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
         const jet::Token &t = call.tokens[size_t(call.literalTokens[size_t(b.literal)])];
         const int n = int(p + 1);
         if (b.fit == jet::BoundLiteral::Whole || b.fit == jet::BoundLiteral::Number) {
-            bool ok = false;
-            const double d = t.text.trimmed().toDouble(&ok);
-            if (!ok)
-                throw DbError(jet::TypeMismatchMessage(b.field), call.sql);
-            if (b.fit == jet::BoundLiteral::Number) {
+            double d = 0.0;
+            qint64 whole = 0;
+            QString error = jet::FitNumberText(t.text, b.field, &d);
+            if (error.isEmpty() && b.fit == jet::BoundLiteral::Whole)
+                error = jet::FitWhole(d, b.field, &whole);
+            if (!error.isEmpty())
+                throw DbError(error, call.sql);
+            if (b.fit == jet::BoundLiteral::Whole)
+                sqlite3_bind_int64(st, n, whole);
+            else
                 sqlite3_bind_double(st, n, d);
-                continue;
-            }
-            const double r = std::nearbyint(d); // halves to even, as Jet rounds
-            if (r > 2147483647.0 || r < -2147483648.0)
-                throw DbError(jet::OverflowMessage(b.field), call.sql);
-            sqlite3_bind_int64(st, n, sqlite3_int64(r));
         } else if (t.type == jet::Token::Number) {
             bool ok = false;
             const qlonglong v = t.text.toLongLong(&ok);
@@ -167,13 +163,12 @@ void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
         } else {
             QString s = t.text;
             if (b.fit == jet::BoundLiteral::Text) {
-                const int bytes = GbkLength(s);
-                if (b.size > 0 && bytes > b.size)
-                    throw DbError(jet::FieldTooSmallMessage(b.field, bytes, b.size), call.sql);
+                const QString error = jet::FitText(&s, b.size, b.field);
+                if (!error.isEmpty())
+                    throw DbError(error, call.sql);
+            } else if (b.fit == jet::BoundLiteral::RTrim) {
+                s = jet::RTrimmed(s);
             }
-            if (b.fit != jet::BoundLiteral::Plain)
-                while (s.endsWith(QLatin1Char(' ')))
-                    s.chop(1);
             sqlite3_bind_text16(st, n, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
         }
     }

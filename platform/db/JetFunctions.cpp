@@ -2,7 +2,6 @@
 #include "platform/db/JetFunctions.h"
 
 #include "platform/db/JetSql.h"
-#include "platform/text/GbkText.h"
 
 #include <QString>
 #include <clocale>
@@ -211,35 +210,28 @@ void FnAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
 }
 
+// A value that does not fit its column: the statement fails with the database's message.
+void Refuse(sqlite3_context *ctx, const QString &message) {
+    const QByteArray u = message.toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+    sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT);
+}
+
 // A value written into a CHAR(n) column: refused when longer than n GBK bytes, stored without
 // trailing blanks so that comparisons ignore them (see JetSql.h).
 void FnText(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    const QString s = IsNumber(argv[0]) ? NumberText(argv[0]) : TextArg(argv[0]);
-    const int size = sqlite3_value_int(argv[1]);
-    const int bytes = GbkLength(s);
-    if (size > 0 && bytes > size) {
-        const QString msg = FieldTooSmallMessage(TextArg(argv[2]), bytes, size);
-        const QByteArray u = msg.toUtf8();
-        sqlite3_result_error(ctx, u.constData(), int(u.size()));
-        sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT);
-        return;
-    }
-    int n = int(s.size());
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    ResultText(ctx, s.left(n));
+    QString s = IsNumber(argv[0]) ? NumberText(argv[0]) : TextArg(argv[0]);
+    const QString error = FitText(&s, sqlite3_value_int(argv[1]), TextArg(argv[2]));
+    if (!error.isEmpty())
+        return Refuse(ctx, error);
+    ResultText(ctx, s);
 }
 
 // A value written into a number column: numbers and number texts; anything else is refused as
 // Jet refuses it. Whole-number columns round halves to even and hold 32 bits.
 template <bool Whole> void FnFitNumber(sqlite3_context *ctx, int, sqlite3_value **argv) {
-    const auto refuse = [&](const QString &msg) {
-        const QByteArray u = msg.toUtf8();
-        sqlite3_result_error(ctx, u.constData(), int(u.size()));
-        sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT);
-    };
     double d = 0;
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
@@ -255,21 +247,21 @@ template <bool Whole> void FnFitNumber(sqlite3_context *ctx, int, sqlite3_value 
         d = sqlite3_value_double(argv[0]);
         break;
     case SQLITE_TEXT: {
-        bool ok = false;
-        d = TextArg(argv[0]).trimmed().toDouble(&ok);
-        if (!ok)
-            return refuse(TypeMismatchMessage(TextArg(argv[1])));
+        const QString error = FitNumberText(TextArg(argv[0]), TextArg(argv[1]), &d);
+        if (!error.isEmpty())
+            return Refuse(ctx, error);
         break;
     }
     default:
-        return refuse(TypeMismatchMessage(TextArg(argv[1])));
+        return Refuse(ctx, TypeMismatchMessage(TextArg(argv[1])));
     }
     if (!Whole)
         return sqlite3_result_double(ctx, d);
-    const double r = RoundHalfEven(d);
-    if (r > 2147483647.0 || r < -2147483648.0)
-        return refuse(OverflowMessage(TextArg(argv[1])));
-    sqlite3_result_int64(ctx, sqlite3_int64(r));
+    qint64 whole = 0;
+    const QString error = FitWhole(d, TextArg(argv[1]), &whole);
+    if (!error.isEmpty())
+        return Refuse(ctx, error);
+    sqlite3_result_int64(ctx, whole);
 }
 
 void FnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv) {

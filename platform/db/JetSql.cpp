@@ -2,6 +2,7 @@
 #include "platform/db/JetSql.h"
 
 #include "platform/db/SqlText.h"
+#include "platform/text/GbkText.h"
 
 #include <cmath>
 #include <memory>
@@ -223,6 +224,37 @@ QString TypeMismatchMessage(const QString &field) {
     return QStringLiteral("Data type mismatch: the value written into '%1' is not a number.").arg(field);
 }
 
+QString RTrimmed(const QString &text) {
+    int n = int(text.size());
+    while (n > 0 && text[n - 1] == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+QString FitText(QString *text, int size, const QString &field) {
+    if (size > 0) {
+        const int bytes = GbkLength(*text);
+        if (bytes > size)
+            return FieldTooSmallMessage(field, bytes, size);
+    }
+    *text = RTrimmed(*text);
+    return QString();
+}
+
+QString FitNumberText(const QString &text, const QString &field, double *value) {
+    bool ok = false;
+    *value = text.trimmed().toDouble(&ok);
+    return ok ? QString() : TypeMismatchMessage(field);
+}
+
+QString FitWhole(double value, const QString &field, qint64 *whole) {
+    const double r = std::nearbyint(value); // halves to even, as Jet rounds
+    if (r > 2147483647.0 || r < -2147483648.0)
+        return OverflowMessage(field);
+    *whole = qint64(r);
+    return QString();
+}
+
 // ---------------------------------------------------------------------------------------------
 namespace {
 
@@ -299,13 +331,6 @@ QString Quote(const QString &name) {
     QString s = name;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-QString RTrimmed(const QString &s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    return s.left(n);
 }
 
 bool IsTextColumnType(JetType t) {

@@ -93,4 +93,19 @@ QString TypeMismatchMessage(const QString &field);
 // The text of a number too large for a whole-number field.
 QString OverflowMessage(const QString &field);
 
+// A value written into a column, fitted as the database fits it: the same rules for a literal
+// bound to a statement and for the value jet_text, jet_whole and jet_number fit when the
+// statement runs. Each answers the database's message when the value does not fit, an empty
+// text when it does.
+//
+// A text for a CHAR(size) column (size 0: no limit): refused beyond size GBK bytes; *text then
+// loses its trailing blanks.
+QString FitText(QString *text, int size, const QString &field);
+// A number text (blanks around it allowed) for a number column.
+QString FitNumberText(const QString &text, const QString &field, double *value);
+// A number for a whole-number column: halves round to even, and the result must hold 32 bits.
+QString FitWhole(double value, const QString &field, qint64 *whole);
+// The text without its trailing blanks.
+QString RTrimmed(const QString &text);
+
 } // namespace platform::jet
