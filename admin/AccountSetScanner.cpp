@@ -111,7 +111,3 @@ bool CAccountSetScanner::Walk(const QString &folder) {
     }
     return true;
 }
-
-QStringList CAccountSetScanner::YearsOf(const QString &folder, const QString &extension) {
-    return ListYearFiles(folder, extension);
-}

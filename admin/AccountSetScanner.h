@@ -37,8 +37,6 @@ public:
     static QStringList DefaultRoots();
     // Folders never entered.
     static bool IsExcludedFolder(const QString &canonicalPath);
-    // The years of the year data files in folder, sorted ("2023", "2024").
-    static QStringList YearsOf(const QString &folder, const QString &extension);
 
 private:
     bool Walk(const QString &folder);

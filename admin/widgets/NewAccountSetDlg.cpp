@@ -169,7 +169,7 @@ void CNewAccountSetDlg::FillYears() {
         m_strLocation = item->text();
         DoDataExchange(false);
     }
-    for (const QString &year : CAccountSetScanner::YearsOf(item->text(), m_strExtension))
+    for (const QString &year : ListYearFiles(item->text(), m_strExtension))
         m_listYears->addItem(year);
     if (m_listYears->count() > 0)
         m_listYears->setCurrentRow(m_listYears->count() - 1);

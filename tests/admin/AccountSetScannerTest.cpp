@@ -1,5 +1,6 @@
 // The search for account sets: what counts, subfolders, link loops, stopping.
 #include "admin/AccountSetScanner.h"
+#include "admin/NewYearFile.h"
 
 #include "platform/settings/Paths.h"
 #include "tests/support/YearFileFixture.h"
@@ -42,7 +43,7 @@ TEST_F(AccountSetScannerTest, FindsFoldersWithYearFilesAndTheirSubfolders) {
     found.sort();
     EXPECT_EQ(found, (QStringList{Root() + "/甲", Root() + "/甲/分户"}));
     EXPECT_TRUE(entered.contains(Root() + "/乙"));
-    EXPECT_EQ(CAccountSetScanner::YearsOf(Root() + "/甲", "hsd"), (QStringList{"2023", "2024"}));
+    EXPECT_EQ(ListYearFiles(Root() + "/甲", "hsd"), (QStringList{"2023", "2024"}));
 }
 
 TEST_F(AccountSetScannerTest, SymbolicLinkLoopsEndAndEachFolderIsSearchedOnce) {
