@@ -1,10 +1,9 @@
 // The registry stand-in on QSettings (INI format, one file per user).
 #include "platform/settings/Registry.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/settings/Paths.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace platform {
@@ -85,10 +84,7 @@ void SetRegistryFile(const QString &iniPath) {
 QString RegistryFile() {
     if (!g_registryFile.isEmpty())
         return g_registryFile;
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Norvan");
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/registry.ini");
+    return UserConfigFolder() + QStringLiteral("/registry.ini");
 }
 
 void SortValueNames(QStringList &names) {
