@@ -9,6 +9,11 @@
 
 using platform::SqlQuote;
 
+YearFileHeader CurrentYearFileHeader(CLoginSession &session) {
+    return {session.GetUnitName(), session.GetSupervisor(), session.GetIdentCode(),
+            session.GetLegalRepresentative()};
+}
+
 void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header) {
     session.m_database.Execute(QStringLiteral("Update Systab Set NA=%1,AN=%2,KJ=%3,T1=%4")
                                    .arg(SqlQuote(header.unitName), SqlQuote(header.identCode),

@@ -14,7 +14,12 @@ struct YearFileHeader {
     QString supervisor; // KJ, 8
     QString identCode;  // AN, 10
     QString legalRep;   // T1, 8
+
+    bool operator==(const YearFileHeader &) const = default;
 };
+
+// The header as the session holds it.
+YearFileHeader CurrentYearFileHeader(CLoginSession &session);
 
 // Writes the header into the session's open file, keeps the session's copy in step and logs
 // operation 2. Raises platform::DbError.

@@ -97,26 +97,21 @@ bool CYearFileInfoDlg::DoDataExchange(bool save) {
 }
 
 void CYearFileInfoDlg::UpdateOkButton() {
-    const QString unit = m_editUnitName->text().trimmed();
-    const QString supervisor = m_editSupervisor->text().trimmed();
-    const bool changed = m_editIdentCode->text().trimmed() != m_pSession->GetIdentCode() ||
-                         unit != m_pSession->GetUnitName() || supervisor != m_pSession->GetSupervisor() ||
-                         m_editLegalRep->text().trimmed() != m_pSession->GetLegalRepresentative() ||
-                         m_radioLogOn->isChecked() != LogSwitchOn();
-    m_btnOk->setEnabled(changed && !unit.isEmpty() && !supervisor.isEmpty());
+    const YearFileHeader typed{m_editUnitName->text().trimmed(), m_editSupervisor->text().trimmed(),
+                               m_editIdentCode->text().trimmed(), m_editLegalRep->text().trimmed()};
+    const bool changed =
+        typed != CurrentYearFileHeader(*m_pSession) || m_radioLogOn->isChecked() != LogSwitchOn();
+    m_btnOk->setEnabled(changed && !typed.unitName.isEmpty() && !typed.supervisor.isEmpty());
 }
 
 bool CYearFileInfoDlg::CommitData() {
     if (m_strUnitName.isEmpty() || m_strSupervisor.isEmpty())
         return false;
-    const bool headerChanged = m_strIdentCode != m_pSession->GetIdentCode() ||
-                               m_strUnitName != m_pSession->GetUnitName() ||
-                               m_strSupervisor != m_pSession->GetSupervisor() ||
-                               m_strLegalRep != m_pSession->GetLegalRepresentative();
+    const YearFileHeader header{m_strUnitName, m_strSupervisor, m_strIdentCode, m_strLegalRep};
     // A database error ends the save with a message; the dialog stays open to try again.
     try {
-        if (headerChanged)
-            SaveYearFileHeader(*m_pSession, {m_strUnitName, m_strSupervisor, m_strIdentCode, m_strLegalRep});
+        if (header != CurrentYearFileHeader(*m_pSession))
+            SaveYearFileHeader(*m_pSession, header);
         if (CFrameworkApp *app = GetTheApp(); app && m_radioLogOn->isChecked() != app->m_bLogOn)
             SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
     } catch (const platform::DbError &e) {
