@@ -107,12 +107,8 @@ bool TakeRecord(unsigned format, QStringList &items, bool &isCut, QString &sourc
     QString text;
     if (!::GetClipboardText(text, format))
         return false;
-    QString found;
-    if (!ParseClipRecord(text, items, isCut, found)) {
-        items.clear();
+    if (!ParseClipRecord(text, items, isCut, source))
         return false;
-    }
-    source = found;
     if (isCut)
         platform::EmptyClipboard();
     return true;

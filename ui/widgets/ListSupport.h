@@ -25,7 +25,8 @@ namespace listsupport {
 // The record: "复制" or "剪切", the source database path, "\n", then every key followed by "\n".
 QString MakeClipRecord(bool cut, const QString &dbPath, const QStringList &keys);
 // Reads a record; false when it is not one (wrong operation word, path shorter than two
-// characters, no line feed). Text after the last line feed is ignored.
+// characters, no line feed), and then items is empty and source untouched. Text after the last
+// line feed is ignored.
 bool ParseClipRecord(const QString &record, QStringList &items, bool &isCut, QString &source);
 
 // Whether the clipboard holds data of a private format.

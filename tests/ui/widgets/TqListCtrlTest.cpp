@@ -144,12 +144,16 @@ TEST_F(ListTest, RecordFormatsAndParses) {
         {QString(), false, false, {}, ""},
     };
     for (const Case &c : cases) {
-        QStringList items;
+        QStringList items = {QStringLiteral("earlier")};
         bool cut = false;
-        QString source;
+        QString source = QStringLiteral("earlier");
         EXPECT_EQ(listsupport::ParseClipRecord(c.record, items, cut, source), c.ok) << c.record.toStdString();
-        if (!c.ok)
+        if (!c.ok) {
+            // Not a record: no items, and the source of the last record read stays.
+            EXPECT_TRUE(items.isEmpty()) << c.record.toStdString();
+            EXPECT_EQ(source, QStringLiteral("earlier")) << c.record.toStdString();
             continue;
+        }
         EXPECT_EQ(items, c.items) << c.record.toStdString();
         EXPECT_EQ(cut, c.cut);
         EXPECT_EQ(source, c.source);
