@@ -2,6 +2,7 @@
 #include "platform/shell/MessageBox.h"
 
 #include "platform/shell/Headless.h"
+#include "resources/ResourceRegistry.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,7 +12,7 @@
 namespace platform {
 
 namespace {
-QString g_caption = QStringLiteral("Norvan财务管理");
+QString g_caption = resources::ProductTitle();
 ScriptedMessageBoxes *g_script = nullptr;
 
 struct ButtonDef {
