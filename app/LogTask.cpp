@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 using platform::Database;
 using platform::DbError;
@@ -365,6 +366,8 @@ int CLogTask::LoadEntries(int nTask, QList<CLogEntry> &out, Database &db) {
     rs.Open(QStringLiteral("SELECT RTrim(sOp),RTrim(sT),RTrim(sNote),nTaskID From TqLog \t\tWhere nTask = %1 "
                            "Order By sT,-1*nTaskID")
                 .arg(nTask));
+    // A name is looked up through the module list once per operation code, not once per row.
+    QHash<int, QString> opNames;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CLogEntry entry;
         entry.nTask = nTask;
@@ -372,7 +375,10 @@ int CLogTask::LoadEntries(int nTask, QList<CLogEntry> &out, Database &db) {
         entry.sT = rs.GetText(1);
         entry.sNote = rs.GetText(2);
         entry.nTaskID = rs.GetLong(3);
-        entry.strOpName = GetOperationName(entry.nTaskID);
+        auto name = opNames.constFind(entry.nTaskID);
+        if (name == opNames.constEnd())
+            name = opNames.insert(entry.nTaskID, GetOperationName(entry.nTaskID));
+        entry.strOpName = *name;
         out.append(entry);
     }
     return out.size();
