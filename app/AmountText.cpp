@@ -38,8 +38,9 @@ QString FormatAmount(double value, int width, int minDecimals, int maxDecimals) 
     width = std::abs(width);
     minDecimals = std::max(minDecimals, 0);
     maxDecimals = std::max(maxDecimals, minDecimals);
-    value = RoundDecimal(value, maxDecimals);
-    value = TextToDouble(platform::CFormat("%.*f", maxDecimals, value));
+    // RoundDecimal's result already reads back from its own text; what is not a number, or is
+    // infinite, shows as zero does.
+    value = std::isfinite(value) ? RoundDecimal(value, maxDecimals) : 0.0;
     if (SignOf(value) == 0)
         return QString(width, QLatin1Char(' '));
     const bool negative = value < 0;
