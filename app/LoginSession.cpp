@@ -3,6 +3,7 @@
 #include "app/FrameworkApp.h"
 #include "app/PasswordHash.h"
 #include "app/PathChecker.h"
+#include "app/TextUtil.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/settings/Paths.h"
@@ -112,9 +113,7 @@ bool CLoginSession::ValidateYearFile(QString &path, QString &folder, int &year, 
         return ReportOpenError(-7, bShowErrors);
 
     const QString name = info.completeBaseName();
-    bool ok = !name.isEmpty() && name.size() <= 9;
-    for (QChar c : name)
-        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool ok = !name.isEmpty() && name.size() <= 9 && IsAllDigits(name);
     const int nameYear = ok ? name.toInt() : 0;
     if (!ok || nameYear < 1990)
         return ReportOpenError(-8, bShowErrors);

@@ -22,15 +22,6 @@ QString LastElement(const QString &p) {
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool IsDigitsOnly(const QString &text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 long CRegistryKey::QueryString(QString &value, const QString &valueName) const {
@@ -227,7 +218,7 @@ int CGeneralTools::SplitYearPath(const QString &path, QString &root, int *year, 
     QString stripped;
     for (;;) {
         const QString element = LastElement(root);
-        if (element.isEmpty() || element.contains(QLatin1Char('.')) || !IsDigitsOnly(element))
+        if (element.isEmpty() || element.contains(QLatin1Char('.')) || !IsAllDigits(element))
             break;
         root = GetFolderOfPath(root);
         if (!stripped.isEmpty())
