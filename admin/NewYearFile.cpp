@@ -35,9 +35,15 @@ QString CanonicalOrAbsolute(const QString &path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-void RemoveWithSideFiles(const QString &path) {
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+// The files the database leaves beside a data file.
+void RemoveSideFiles(const QString &path) {
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+void RemoveWithSideFiles(const QString &path) {
+    QFile::remove(path);
+    RemoveSideFiles(path);
 }
 
 // A name nobody else uses, hidden and with a second extension, so that neither the lists nor
@@ -320,7 +326,6 @@ bool DeleteYearFile(const QString &path, QString &why) {
         why = QFile::exists(p) ? QStringLiteral("文件不能删除。") : QStringLiteral("文件不存在。");
         return false;
     }
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(p + QLatin1String(suffix));
+    RemoveSideFiles(p);
     return true;
 }
