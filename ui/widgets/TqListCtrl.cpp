@@ -286,8 +286,7 @@ void CTqListCtrl::OnCommand(int id) {
         FindNext();
         break;
     case ListCmd::Calculator:
-        if (uiw::HasCalculator())
-            uiw::RunCalculator(this, false, QString(), nullptr);
+        uiw::RunCalculator(this, false, QString(), nullptr);
         break;
     default:
         break;

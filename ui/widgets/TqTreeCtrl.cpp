@@ -20,8 +20,7 @@ CTqTreeCtrl::CTqTreeCtrl(QWidget *parent) : QTreeWidget(parent) {
 CTqTreeCtrl::~CTqTreeCtrl() = default;
 
 void CTqTreeCtrl::OnCalculator() {
-    if (uiw::HasCalculator())
-        uiw::RunCalculator(this, false, QString(), nullptr);
+    uiw::RunCalculator(this, false, QString(), nullptr);
 }
 
 void CTqTreeCtrl::InitTree() {

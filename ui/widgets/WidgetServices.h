@@ -16,7 +16,8 @@ class QWidget;
 namespace uiw {
 
 // The calculator: runs it with a starting expression; returns true when the user sent a
-// value (then *result holds it). Registered by the calculator dialog itself.
+// value (then *result holds it), false at once while none is registered. Registered by the
+// calculator dialog itself.
 using CalculatorHook =
     std::function<bool(QWidget *parent, bool canSend, const QString &expression, QString *result)>;
 void SetCalculatorHook(CalculatorHook hook);
