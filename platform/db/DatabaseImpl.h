@@ -20,9 +20,8 @@ namespace platform {
 struct CachedStatement {
     jet::Translation translation;
     std::vector<sqlite3_stmt *> prepared; // one per translated statement, prepared on first use
-    bool inUse = false;
-    QStringList columnNames; // of a query, filled by its first reader                   // the first prepared
-                             // statement is stepped by a recordset
+    bool inUse = false;                   // the first prepared statement is stepped by a recordset
+    QStringList columnNames;              // of a query, filled by its first reader
 
     ~CachedStatement();
 };
