@@ -224,7 +224,7 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags) {
         rc = jet::RegisterFunctions(h);
     }
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        rc = Exec(h, "SELECT count(*) FROM sqlite_master");
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close_v2(h);
