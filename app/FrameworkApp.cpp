@@ -213,11 +213,8 @@ bool CFrameworkApp::OpenSystemDatabase() {
         } catch (const platform::DbError &) {
             return false;
         }
-        m_systemDatabase.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),"
-                                                "CSVAL CHAR(200))"),
-                                 platform::dbFailOnError);
-        m_systemDatabase.Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"),
-                                 platform::dbFailOnError);
+        for (const QString &sql : ParameterTableStatements())
+            m_systemDatabase.Execute(sql, platform::dbFailOnError);
     }
     if (m_loadPlacements)
         m_loadPlacements(&m_systemDatabase);

@@ -9,13 +9,19 @@
 
 using platform::CFormat;
 
-QStringList SystemTableStatements() {
+QStringList ParameterTableStatements() {
     return {
-        QStringLiteral(
-            "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),\t\tAN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 "
-            "CHAR(8),T13 CHAR(8))"),
         QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))"),
         QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"),
+    };
+}
+
+QStringList SystemTableStatements() {
+    QStringList statements = {QStringLiteral(
+        "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),\t\tAN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 "
+        "CHAR(8),T13 CHAR(8))")};
+    statements += ParameterTableStatements();
+    statements += {
         // PSD holds the salted, self-describing password hash, far longer than a plain password.
         QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))"),
         QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"),
@@ -36,6 +42,7 @@ QStringList SystemTableStatements() {
             "LONG)"),
         QStringLiteral("Create Index TQVAR On TQVAR(nSoft,nNo)"),
     };
+    return statements;
 }
 
 namespace {

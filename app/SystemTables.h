@@ -19,6 +19,9 @@ class Database;
 // CREATE statements of SYSTAB, SYSCSTAB, OPR, PWR, the form-definition tables and TQVAR with
 // their indexes, in the order of creation. OPR.PSD is wide enough for a salted password hash.
 QStringList SystemTableStatements();
+// CREATE statements of the parameter table SYSCSTAB and its index: every year data file holds
+// it, and so does the parameter database.
+QStringList ParameterTableStatements();
 // CREATE statements of the page-settings tables: TQPAGESET, FIELDWIDTH, then TQFONT.
 QStringList PageSettingTableStatements();
 // Runs both lists; the first failing statement raises platform::DbError and stops.
