@@ -19,7 +19,6 @@
 
 namespace tqformula {
 struct FormulaProgram;
-struct FormulaRunner;
 class FormulaCache;
 } // namespace tqformula
 
@@ -168,7 +167,6 @@ public:
     int m_nFoundLabel = 0;
 
 private:
-    friend struct tqformula::FormulaRunner;
     std::shared_ptr<tqformula::FormulaCache> Cache() const;
     bool Run(const tqformula::FormulaProgram &program, QString &result, int *type);
 
