@@ -92,10 +92,13 @@ void CNewYearFileDlg::FillYearFiles() {
     UpdateOkButton();
 }
 
+bool CNewYearFileDlg::IsNewYear(const QString &year) const {
+    return year.size() == 4 && year >= QLatin1String("1990") &&
+           m_listYears->findItems(year, Qt::MatchExactly).isEmpty();
+}
+
 void CNewYearFileDlg::UpdateOkButton() {
-    const QString year = m_editYear->text().trimmed();
-    const bool listed = !m_listYears->findItems(year, Qt::MatchExactly).isEmpty();
-    m_btnOk->setEnabled(year.size() == 4 && year >= QLatin1String("1990") && !listed);
+    m_btnOk->setEnabled(IsNewYear(m_editYear->text().trimmed()));
 }
 
 void CNewYearFileDlg::OnBrowse() {
@@ -144,8 +147,7 @@ void CNewYearFileDlg::OnDeleteYearFile() {
 }
 
 bool CNewYearFileDlg::CommitData() {
-    if (m_strYear.size() != 4 || m_strYear < QLatin1String("1990") ||
-        !m_listYears->findItems(m_strYear, Qt::MatchExactly).isEmpty())
+    if (!IsNewYear(m_strYear))
         return false;
     if (platform::MessageBox(
             QStringLiteral("真的要在：\n%1\n位置下建立%2年的数据文件吗？").arg(m_strFolder, m_strYear),

@@ -49,4 +49,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A year the folder may get: four characters from "1990" on, not among the listed files.
+    bool IsNewYear(const QString &year) const;
 };
