@@ -2,7 +2,7 @@
 //
 // Keys are written the Windows way, "Software\TqFiles\Tqhs\A4.2", and hold named string
 // values. Every key lives under the current user; the classes root is not kept here (file
-// types are registered through platform/shell/FileTypes.h instead).
+// types are registered through platform/settings/FileTypes.h instead).
 //
 // Value names that are numbers ("1", "2" ... "50") are listed in numeric order, so a
 // history written as 1..n reads back in the order it was written.
