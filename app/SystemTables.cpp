@@ -1,8 +1,6 @@
 // System tables of a year data file and their default rows.
 #include "app/SystemTables.h"
 
-#include "app/ChineseNumerals.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
