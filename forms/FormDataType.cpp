@@ -36,9 +36,7 @@ void CFormDataType::ShowSelectedProperties() {
 }
 
 int CFormDataType::OpenSelectedForm(int /*nOpenMode*/, int /*nPropertiesOnly*/) {
-    // Without a template list nothing is selected.
-    if (!m_pTemplateCtrl)
-        return 0;
+    // Until the form documents bring their template list nothing is selected.
     return 0;
 }
 
