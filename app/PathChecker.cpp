@@ -68,7 +68,6 @@ void CPathChecker::Split(const QString &path) {
     m_strExtension.clear();
     m_strTitle.clear();
     m_strShare.clear();
-    m_strServer.clear();
     m_strRest.clear();
     m_nStatus = 1;
 
@@ -87,8 +86,8 @@ void CPathChecker::Split(const QString &path) {
     if (p.startsWith(QLatin1String("//"))) {
         const QString tail = p.mid(2);
         const int slash = tail.indexOf(QLatin1Char('/'));
-        m_strServer = slash < 0 ? tail : tail.left(slash);
-        if (m_strServer.isEmpty() || tail.mid(slash).startsWith(QLatin1String("//"))) {
+        const QString server = slash < 0 ? tail : tail.left(slash);
+        if (server.isEmpty() || tail.mid(slash).startsWith(QLatin1String("//"))) {
             m_nStatus = -1;
             return;
         }
@@ -99,7 +98,7 @@ void CPathChecker::Split(const QString &path) {
         const QString afterServer = tail.mid(slash + 1);
         const int shareEnd = afterServer.indexOf(QLatin1Char('/'));
         const QString share = shareEnd < 0 ? afterServer : afterServer.left(shareEnd);
-        m_strShare = QStringLiteral("//") + m_strServer + QLatin1Char('/') + share + QLatin1Char('/');
+        m_strShare = QStringLiteral("//") + server + QLatin1Char('/') + share + QLatin1Char('/');
         rest = shareEnd < 0 ? QString() : afterServer.mid(shareEnd + 1);
         if (!QFileInfo::exists(m_strShare))
             m_nStatus = 4;

@@ -33,8 +33,7 @@ private:
     QString m_strPath;
     QString m_strExtension;
     QString m_strTitle;
-    QString m_strShare;  // drive, share or other root of the path, with its trailing separator
-    QString m_strServer; // server of a network path
+    QString m_strShare; // drive, share or other root of the path, with its trailing separator
     int m_nStatus = 1;
     QString m_strRest; // the path below its root, "/" separated
 };
