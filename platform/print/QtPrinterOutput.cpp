@@ -58,7 +58,6 @@ bool QtPrinterOutput::EndPage() {
 bool QtPrinterOutput::EndDoc() {
     if (m_inPage)
         EndPage();
-    m_ended = true;
     return m_painter.isActive() && m_painter.end();
 }
 

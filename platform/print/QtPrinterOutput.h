@@ -34,7 +34,6 @@ private:
     DeviceCaps m_caps;
     int m_pages = 0;
     bool m_inPage = false;
-    bool m_ended = false;
 };
 
 // Sets up a QPrinter for a mode: paper (exact size for a paper of the user's size or when
