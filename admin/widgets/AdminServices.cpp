@@ -4,16 +4,13 @@
 #include "admin/widgets/NewAccountSetDlg.h"
 #include "admin/widgets/NewYearFileDlg.h"
 #include "admin/widgets/YearFileInfoDlg.h"
+#include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "app/widgets/LoginServices.h"
 #include "app/widgets/TqMainFrm.h"
 #include "platform/shell/ModalDialog.h"
 
 namespace {
-
-constexpr int ID_NEW_YEAR_FILE = 43107;
-constexpr int ID_YEAR_FILE_INFO = 43108;
-constexpr int ID_SET_BUSINESS_MONTHS = 43110;
 
 bool IsAdministrator(CFrameworkApp &app) {
     return app.m_loginSession.IsOpen() && app.m_loginSession.GetOperatorNo() == QLatin1String("101");
@@ -76,6 +73,6 @@ void InstallAdminCommands(CFrameworkApp &app) {
     app.OnUpdateCommand(ID_NEW_YEAR_FILE, adminOnly);
     app.OnCommand(ID_YEAR_FILE_INFO, [&app] { OnYearFileInfo(app); });
     app.OnUpdateCommand(ID_YEAR_FILE_INFO, adminOnly);
-    app.OnCommand(ID_SET_BUSINESS_MONTHS, [&app] { OnSetBusinessMonths(app); });
-    app.OnUpdateCommand(ID_SET_BUSINESS_MONTHS, adminOnly);
+    app.OnCommand(ID_BUSINESS_MONTHS, [&app] { OnSetBusinessMonths(app); });
+    app.OnUpdateCommand(ID_BUSINESS_MONTHS, adminOnly);
 }

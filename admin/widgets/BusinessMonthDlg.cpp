@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/MessageBox.h"
+#include "ui/widgets/ListServices.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,10 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-
-namespace {
-constexpr int kModifyCommand = 43006;
-} // namespace
 
 void CBusinessMonthList::Refill() {
     clear();
@@ -28,14 +25,15 @@ void CBusinessMonthList::CustomizePopup(QMenu *popup) {
     if (!popup)
         return;
     // Rows are neither added, opened, deleted, copied nor pasted: the calendar has 13 fixed rows.
-    static const QList<int> unwanted = {43004, 43005, 43007, 57634, 57635, 57637};
+    static const QList<int> unwanted = {ListCmd::New,  ListCmd::Open, ListCmd::Delete,
+                                        ListCmd::Copy, ListCmd::Cut,  ListCmd::Paste};
     for (QAction *action : popup->actions())
         if (unwanted.contains(action->data().toInt()))
             popup->removeAction(action);
 }
 
 bool CBusinessMonthList::IsCommandAllowed(int id) {
-    if (id == kModifyCommand) {
+    if (id == ListCmd::Modify) {
         QList<int> rows;
         GetSelectedIndices(rows);
         return rows.size() == 1;

@@ -9,6 +9,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/FolderDlg.h"
+#include "ui/widgets/ListServices.h"
 #include "ui/widgets/WaitBox.h"
 
 #include <QCheckBox>
@@ -27,8 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kOpenCommand = 43005;
 
 // Visits root and every folder below it once: a folder reached again through a symbolic link
 // is passed by, so link loops end, and the system's own trees are never entered.
@@ -67,7 +66,7 @@ void CLoginSetList::CustomizePopup(QMenu *popup) {
 }
 
 bool CLoginSetList::IsCommandAllowed(int id) {
-    if (id == kOpenCommand) {
+    if (id == ListCmd::Open) {
         QList<int> rows;
         GetSelectedIndices(rows);
         return rows.size() == 1;

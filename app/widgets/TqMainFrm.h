@@ -7,6 +7,7 @@
 // 1201/-2), which the next start-up reads back.
 #pragma once
 
+#include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "app/widgets/MdiClient.h"
 #include "platform/shell/MdiFrame.h"
@@ -32,12 +33,12 @@ public:
     enum {
         IDR_MAINFRAME = 128,
         IDR_FRAME_CONTEXT = 303,
-        ID_TEMPLATE_BOX = 43101,
-        ID_INFO_BOX = 43102,
-        ID_TOOLBAR = 43120,
-        ID_STATUS_BAR = 43121,
-        ID_CHANGE_BACKGROUND = 43022,
-        ID_RENAME_MODULE = 43122,
+        ID_TEMPLATE_BOX = ID_VIEW_TEMPLATE_BOX,
+        ID_INFO_BOX = ID_VIEW_INFO_BOX,
+        ID_TOOLBAR = ID_VIEW_MAIN_TOOLBAR,
+        ID_STATUS_BAR = ID_VIEW_MAIN_STATUS_BAR,
+        ID_CHANGE_BACKGROUND = ID_CHANGE_FRAME_BACKGROUND,
+        ID_RENAME_MODULE = ID_RENAME_MODULE_TAB,
     };
 
     explicit CTqMainFrm(QWidget *parent = nullptr);
