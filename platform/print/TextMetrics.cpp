@@ -7,9 +7,8 @@
 namespace platform {
 
 struct FontTextMetrics::Impl {
-    QFont font;
     QFontMetrics metrics;
-    Impl(const QFont &f, QPaintDevice *device) : font(f), metrics(f, device) {}
+    Impl(const QFont &f, QPaintDevice *device) : metrics(f, device) {}
 };
 
 FontTextMetrics::FontTextMetrics(const FontDesc &desc, QPaintDevice *device)
