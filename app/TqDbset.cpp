@@ -38,9 +38,10 @@ void TQ_Dbset::Open(const QString &sql) {
             m_doubleIdx.append(m_rs.FieldIndex(m_doubleNames.value(i)));
         for (int i = 0; i < m_nStringCols; ++i)
             m_strIdx.append(m_rs.FieldIndex(m_strNames.value(i)));
-    } catch (const platform::DbError &e) {
+    } catch (const platform::DbError &) {
+        // The recordset's error names the statement already; nothing stays open behind it.
         m_rs.Close();
-        throw platform::DbError(e.Message(), sql, e.Code());
+        throw;
     }
     Exchange();
 }
