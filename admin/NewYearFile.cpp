@@ -165,8 +165,7 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
     QStringList header;
     {
         platform::Recordset rs(&source);
-        rs.Open(QStringLiteral(
-            "SELECT TRIM(NA),TRIM(KJ),TRIM(AN),TRIM(JT),TRIM(T1),TRIM(T13),TRIM(PY) FROM SYSTAB"));
+        rs.Open(QStringLiteral("SELECT TRIM(NA),TRIM(KJ),TRIM(AN),TRIM(JT),TRIM(T1),TRIM(T13) FROM SYSTAB"));
         if (rs.IsEOF())
             return false;
         for (int i = 0; i < 6; ++i)
