@@ -15,6 +15,14 @@
 
 namespace platform {
 
+namespace {
+// The string resource, or its text when the shell's resources were not registered.
+QString FailedToCreateDocumentMessage() {
+    const QString text = resources::LoadString(AFX_IDP_FAILED_TO_CREATE_DOC);
+    return text.isEmpty() ? QStringLiteral("建立空文档失败。") : text;
+}
+} // namespace
+
 DocTemplate::DocTemplate(int resourceId, DocumentFactory document, FrameFactory frame, ViewFactory view)
     : m_resourceId(resourceId), m_documentFactory(std::move(document)), m_frameFactory(std::move(frame)),
       m_viewFactory(std::move(view)) {}
@@ -106,9 +114,7 @@ void DocTemplate::SetDefaultTitle(Document *document) {
 Document *DocTemplate::OpenDocumentFile(const QString &path, bool visible) {
     Document *doc = CreateNewDocument();
     if (!doc) {
-        MessageBox(resources::LoadString(AFX_IDP_FAILED_TO_CREATE_DOC).isEmpty()
-                       ? QStringLiteral("建立空文档失败。")
-                       : resources::LoadString(AFX_IDP_FAILED_TO_CREATE_DOC));
+        MessageBox(FailedToCreateDocumentMessage());
         return nullptr;
     }
     const bool autoDelete = doc->m_bAutoDelete;
@@ -116,7 +122,7 @@ Document *DocTemplate::OpenDocumentFile(const QString &path, bool visible) {
     ChildFrame *frame = CreateNewFrame(doc, nullptr);
     doc->m_bAutoDelete = autoDelete;
     if (!frame) {
-        MessageBox(QStringLiteral("建立空文档失败。"));
+        MessageBox(FailedToCreateDocumentMessage());
         delete doc;
         return nullptr;
     }
