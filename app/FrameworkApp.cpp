@@ -51,6 +51,19 @@ void ShowDbError(const platform::DbError &e) {
     platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
 }
 
+// session.Open with its database errors shown: a file that fails after its checks is closed
+// again and answers false, as one that fails a check does.
+bool OpenSession(CLoginSession &session, const QString &file, const QString &opNo, bool bShowErrors,
+                 const QString &extension) {
+    try {
+        return session.Open(file, opNo, bShowErrors, extension);
+    } catch (const platform::DbError &e) {
+        ShowDbError(e);
+        session.CloseDatabase();
+        return false;
+    }
+}
+
 } // namespace
 
 // The descriptor base reaches the application through these.
@@ -347,13 +360,8 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
         listStyle = session.m_nListStyle;
     } else if (!fileArg.isEmpty()) {
         file = fileArg;
-        try {
-            if (!session.Open(file, QString(), true, m_strFileExt))
-                return false;
-        } catch (const platform::DbError &e) {
-            ShowDbError(e);
+        if (!OpenSession(session, file, QString(), true, m_strFileExt))
             return false;
-        }
         file = session.GetFilePath();
         opNo = session.GetOperatorNo();
     } else {
@@ -365,12 +373,7 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
             // checked here: nobody logs in yet, and an operator who has left the file since
             // merely is not preselected by the dialog.
             const bool bExists = QFileInfo::exists(platform::FromWindowsPath(file));
-            try {
-                ok = session.Open(file, QString(), bExists, m_strFileExt);
-            } catch (const platform::DbError &e) {
-                ShowDbError(e);
-                ok = false;
-            }
+            ok = OpenSession(session, file, QString(), bExists, m_strFileExt);
         }
         if (!ok) {
             file.clear();
@@ -409,13 +412,7 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
                 return false;
             // Cancelled re-login: the previous file and operator are opened again; nobody new
             // logs in, so no password is asked.
-            bool bReopened = false;
-            try {
-                bReopened = session.Open(reloginFile, reloginOpNo, true, m_strFileExt);
-            } catch (const platform::DbError &e) {
-                ShowDbError(e);
-            }
-            if (!bReopened) {
+            if (!OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt)) {
                 QuitProgram(0);
                 return false;
             }
@@ -431,16 +428,11 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
         listStyle = choice.nListStyle;
 
         bool bOpened = false;
-        try {
-            // A login names its operator: an empty number would let the file pick one.
-            if (opNo.trimmed().isEmpty())
-                platform::MessageBox(LoginErrorText(-12, 0, m_strFileExt), QString(), platform::MB_OK);
-            else
-                bOpened = session.Open(file, opNo, true, m_strFileExt);
-        } catch (const platform::DbError &e) {
-            ShowDbError(e);
-            session.CloseDatabase();
-        }
+        // A login names its operator: an empty number would let the file pick one.
+        if (opNo.trimmed().isEmpty())
+            platform::MessageBox(LoginErrorText(-12, 0, m_strFileExt), QString(), platform::MB_OK);
+        else
+            bOpened = OpenSession(session, file, opNo, true, m_strFileExt);
         // The password is checked here for every login, whatever the dialog decided.
         if (bOpened && !session.VerifyOperatorPassword(choice.strPassword)) {
             platform::MessageBox(QStringLiteral("操作员口令不正确！"), QString(),
