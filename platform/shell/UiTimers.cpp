@@ -13,7 +13,6 @@ void UiTimers::SetTimer(int id, int intervalMs, Handler handler) {
     QTimer *&timer = m_timers[id];
     if (!timer)
         timer = new QTimer(this);
-    timer->disconnect(this);
     QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
     connect(timer, &QTimer::timeout, this, [id, handler = std::move(handler)]() { handler(id); });
     timer->start(qMax(0, intervalMs));
