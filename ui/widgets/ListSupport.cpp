@@ -174,11 +174,6 @@ void EnablePopup(QMenu *menu, const std::function<bool(int)> &isEnabled) {
     }
 }
 
-int CommandOf(const QObject *action) {
-    const auto *a = qobject_cast<const QAction *>(action);
-    return a ? a->data().toInt() : 0;
-}
-
 QStringList SelectedKeys(const QTreeWidget *list) {
     QStringList keys;
     for (int row : SelectedRows(list))

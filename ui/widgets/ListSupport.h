@@ -15,7 +15,6 @@
 class QEvent;
 class QKeyEvent;
 class QMenu;
-class QObject;
 class QTreeWidget;
 class QWidget;
 class QTreeWidgetItem;
@@ -45,8 +44,6 @@ QMenu *CreateListPopup(QWidget *parent);
 QMenu *CreateTreePopup(QWidget *parent);
 // Enables or greys every item of a popup by its command id.
 void EnablePopup(QMenu *menu, const std::function<bool(int)> &isEnabled);
-// Command id of a chosen popup item; 0 for none.
-int CommandOf(const QObject *action);
 
 // The command a key sends in trees (0 for none): F12, Delete, Shift+Delete, Shift+Home,
 // Ctrl+Home and Ctrl with C, M, N, O, V or X. Lists add their own keys to these.
