@@ -897,7 +897,6 @@ public:
             m_fixed.push_back(n.literal);
     }
 
-    // An operand of a text comparison: literals lose their trailing blanks, as stored texts have.
     // One side of a text comparison. Jet compares texts without their trailing blanks: stored
     // texts and literals are already without them, and a computed text (Left(NA,5), Space(3),
     // NA+'  ') is trimmed here. Columns stay bare so that their indexes serve the comparison.
