@@ -231,8 +231,8 @@ int CLoginDlg::StyleOfViewType(CTqListCtrl::ViewType type) {
     }
 }
 
-bool CLoginDlg::ScanYearRange(const QString &root, const QString &extension, int &minYear, int &maxYear) {
-    minYear = maxYear = 0;
+QMap<int, QStringList> CLoginDlg::FindYearFiles(const QString &root, const QString &extension) {
+    QMap<int, QStringList> files;
     WalkFolders(root, [&](const QDir &dir) {
         for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name)) {
             if (file.suffix().compare(extension, Qt::CaseInsensitive) != 0)
@@ -244,32 +244,21 @@ bool CLoginDlg::ScanYearRange(const QString &root, const QString &extension, int
             // other numbers would stretch the year list over centuries.
             if (!ok || QString::number(year) != name || year < 1990 || year > 9999)
                 continue;
-            if (minYear == 0 || year < minYear)
-                minYear = year;
-            if (year > maxYear)
-                maxYear = year;
+            files[year] << file.filePath();
         }
-    });
-    return maxYear >= 1;
-}
-
-QStringList CLoginDlg::FindYearFiles(const QString &root, int year, const QString &extension) {
-    QStringList files;
-    const QString wanted = QString::number(year) + QLatin1Char('.') + extension;
-    WalkFolders(root, [&](const QDir &dir) {
-        for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name))
-            if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
-                files << file.filePath();
     });
     return files;
 }
 
 void CLoginDlg::FillYearCombo() {
     m_comboYear->clear();
-    int minYear = 0, maxYear = 0;
-    if (!ScanYearRange(m_strRoot, m_strExtension, minYear, maxYear)) {
+    // One walk of the tree gives both the range of years and the files of the year shown.
+    const QMap<int, QStringList> yearFiles = FindYearFiles(m_strRoot, m_strExtension);
+    if (yearFiles.isEmpty()) {
         m_strYear.clear();
     } else {
+        const int minYear = yearFiles.firstKey();
+        const int maxYear = yearFiles.lastKey();
         if (m_strYear.isEmpty())
             m_strYear = QString::number(QDate::currentDate().year());
         for (int y = minYear; y <= maxYear; ++y)
@@ -288,10 +277,10 @@ void CLoginDlg::FillYearCombo() {
     if (m_strYear.isEmpty())
         m_comboYear->setCurrentIndex(-1);
     DoDataExchange(false);
-    FillAccountSetList();
+    FillAccountSetList(yearFiles);
 }
 
-void CLoginDlg::FillAccountSetList() {
+void CLoginDlg::FillAccountSetList(const QMap<int, QStringList> &yearFiles) {
     const QSignalBlocker block(m_list);
     m_list->clear();
     if (m_comboYear->currentIndex() < 0) {
@@ -299,7 +288,7 @@ void CLoginDlg::FillAccountSetList() {
         return;
     }
     m_strYear = m_comboYear->currentText();
-    for (const QString &file : FindYearFiles(m_strRoot, m_strYear.toInt(), m_strExtension)) {
+    for (const QString &file : yearFiles.value(m_strYear.toInt())) {
         CLoginSession probe;
         try {
             // Any operator will do to read the header: a file without "101" is listed all the
@@ -378,7 +367,7 @@ void CLoginDlg::OnListItemChanged() {
 void CLoginDlg::OnYearCloseUp() {
     if (m_comboYear->currentText() != m_strYear) {
         CWaitBox wait;
-        FillAccountSetList();
+        FillAccountSetList(FindYearFiles(m_strRoot, m_strExtension));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,8 @@ public:
     bool CommitData() override;
 
     void FillYearCombo();
-    void FillAccountSetList();
+    // Lists the account sets of the year chosen, from the year files found below the root.
+    void FillAccountSetList(const QMap<int, QStringList> &yearFiles);
     void FillOperatorCombo();
     void OnYearCloseUp();
     void OnOperatorCloseUp();
@@ -57,11 +59,9 @@ public:
     void OnListItemChanged();
     void OnTimer();
 
-    // The smallest and largest year of the year files below root (false when there is none).
-    // A file counts when its name is the decimal text of a year.
-    static bool ScanYearRange(const QString &root, const QString &extension, int &minYear, int &maxYear);
-    // The year files "<year>.<extension>" below root, sub-folders first.
-    static QStringList FindYearFiles(const QString &root, int year, const QString &extension);
+    // The year files "<year>.<extension>" below root by year, each year's sub-folders first. A
+    // file counts when its name is the decimal text of a year.
+    static QMap<int, QStringList> FindYearFiles(const QString &root, const QString &extension);
     // The design's view mode bits (0 icons, 1 report, 2 small icons, 3 list) and the list's views.
     static CTqListCtrl::ViewType ViewTypeOfStyle(int style);
     static int StyleOfViewType(CTqListCtrl::ViewType type);

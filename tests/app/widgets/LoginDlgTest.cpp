@@ -59,12 +59,11 @@ TEST_F(LoginDlgTest, YearRangeComesFromTheFileNamesAndEachYearListsItsAccountSet
     // A link back to the root must not make the scan go round for ever.
     ASSERT_TRUE(QFile::link(Root(), Root() + QStringLiteral("/甲/loop")));
 
-    int minYear = 0, maxYear = 0;
-    ASSERT_TRUE(CLoginDlg::ScanYearRange(Root(), QStringLiteral("hsd"), minYear, maxYear));
-    EXPECT_EQ(minYear, 2003);
-    EXPECT_EQ(maxYear, 2005);
-    EXPECT_EQ(CLoginDlg::FindYearFiles(Root(), 2005, QStringLiteral("hsd")),
-              QStringList{Root() + QStringLiteral("/乙/2005.hsd")});
+    const QMap<int, QStringList> yearFiles = CLoginDlg::FindYearFiles(Root(), QStringLiteral("hsd"));
+    ASSERT_FALSE(yearFiles.isEmpty());
+    EXPECT_EQ(yearFiles.firstKey(), 2003);
+    EXPECT_EQ(yearFiles.lastKey(), 2005);
+    EXPECT_EQ(yearFiles.value(2005), QStringList{Root() + QStringLiteral("/乙/2005.hsd")});
 
     CLoginDlg dlg(QString(), QString(), Root());
     Start(dlg);
