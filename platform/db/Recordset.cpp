@@ -12,7 +12,7 @@ namespace platform {
 
 struct Recordset::Impl {
     PreparedCall call;
-    sqlite3_stmt *st = nullptr;
+    sqlite3_stmt *st = nullptr;    // the statement stepped; set while the recordset is open
     sqlite3_stmt *owned = nullptr; // a second reader of a cached statement steps its own copy
     QString sql;
     QStringList names;
@@ -21,7 +21,6 @@ struct Recordset::Impl {
     long visited = 0;
     bool hasRow = false; // a current row exists
     bool done = false;   // the statement has no further rows
-    bool open = false;
 
     void Fetch(Database::Impl *db);
     void Release();
@@ -104,7 +103,6 @@ void Recordset::Open(const QString &sql) {
     d->names = names;
     const int n = int(names.size());
     d->row.assign(size_t(n), QVariant());
-    d->open = true;
     try {
         d->Fetch(db);
     } catch (...) {
@@ -120,7 +118,6 @@ void Recordset::Close() {
         d->Release();
     d->names.clear();
     d->row.clear();
-    d->open = false;
     d->pos = 0;
     d->visited = 0;
     d->hasRow = false;
@@ -128,14 +125,14 @@ void Recordset::Close() {
 }
 
 bool Recordset::IsOpen() const {
-    return d->open;
+    return d->st != nullptr;
 }
 bool Recordset::IsEOF() const {
     return !d->hasRow;
 }
 
 void Recordset::MoveNext() {
-    if (!d->open || !d->hasRow)
+    if (!d->st || !d->hasRow)
         return;
     if (!d->done)
         d->Fetch(m_db->impl());
@@ -148,7 +145,7 @@ void Recordset::MoveNext() {
 }
 
 void Recordset::MoveFirst() {
-    if (!d->open)
+    if (!d->st)
         return;
     sqlite3_reset(d->st);
     d->done = false;
@@ -158,7 +155,7 @@ void Recordset::MoveFirst() {
 }
 
 void Recordset::MoveLast() {
-    if (!d->open || (!d->hasRow && d->visited == 0))
+    if (!d->st || (!d->hasRow && d->visited == 0))
         return;
     if (!d->hasRow)
         MoveFirst();
