@@ -56,10 +56,7 @@ QStringList CAccountSetScanner::DefaultRoots() {
 
 bool CAccountSetScanner::SearchFolder(const QString &folder) {
     m_bStop = false;
-    QString f = platform::FromWindowsPath(folder);
-    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
-        f.chop(1);
-    return Walk(f);
+    return Walk(PlainFolderPath(folder));
 }
 
 bool CAccountSetScanner::SearchAll() {

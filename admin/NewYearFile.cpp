@@ -120,6 +120,13 @@ QStringList ListYearFiles(const QString &folder, const QString &extension) {
     return years;
 }
 
+QString PlainFolderPath(const QString &folder) {
+    QString f = platform::FromWindowsPath(folder);
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    return f;
+}
+
 QString YearFilePath(const QString &folder, const QString &year, const QString &extension) {
     QString path = folder + QLatin1Char('/') + year + QLatin1Char('.') + extension;
     for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))

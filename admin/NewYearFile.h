@@ -29,6 +29,9 @@ QStringList ListYearFiles(const QString &folder, const QString &extension);
 // is none. folder has no trailing "/".
 QString YearFilePath(const QString &folder, const QString &year, const QString &extension);
 
+// A folder as typed, with "/" separators and without a trailing "/" (the top folder "/" stays).
+QString PlainFolderPath(const QString &folder);
+
 // Checks an account-set folder typed by the operator and makes it ready: Windows separators
 // become "/", it must be an absolute path below an existing top folder, free of the
 // characters * : ? " > < | and of empty levels ("//"); a "/" is appended and every missing

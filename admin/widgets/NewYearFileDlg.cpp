@@ -126,9 +126,7 @@ void CNewYearFileDlg::OnDeleteYearFile() {
     if (!item || !item->isSelected())
         return;
     DoDataExchange(true);
-    QString folder = platform::FromWindowsPath(m_strFolder);
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
+    const QString folder = PlainFolderPath(m_strFolder);
     const QString year = item->text();
     const QString shown = QStringLiteral("%1/%2.%3").arg(folder, year, m_strExtension);
     if (platform::MessageBox(shown + QStringLiteral("\n真的要删除此年度数据文件吗？"), QString(),
