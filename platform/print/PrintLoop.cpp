@@ -40,6 +40,14 @@ bool AskOutputFile(PrintInfo &info, QWidget *parent) {
     return !info.outputFile.isEmpty();
 }
 
+// A range left open (0) runs from the first page or to the last.
+void FillPageRange(PrintInfo &info) {
+    if (info.fromPage <= 0)
+        info.fromPage = info.minPage;
+    if (info.toPage <= 0)
+        info.toPage = info.maxPage;
+}
+
 void ReadBackPrinter(QPrinter &printer, PrintInfo &info, PrinterSelection &selection) {
     std::shared_ptr<Printer> chosen;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
@@ -124,10 +132,7 @@ bool DoPreparePrinting(PrintInfo &info) {
     if (!selection->EnsurePrinter())
         return false;
     // The dialog's range within the document's pages.
-    if (info.fromPage <= 0)
-        info.fromPage = info.minPage;
-    if (info.toPage <= 0)
-        info.toPage = info.maxPage;
+    FillPageRange(info);
     info.fromPage = qBound(info.minPage, info.fromPage, info.maxPage);
     info.toPage = qBound(info.minPage, info.toPage, info.maxPage);
     return true;
@@ -138,10 +143,7 @@ class PrintRunner {
 public:
     static PrintResult Pages(Printable &printable, PrintInfo &info, PrintOutput &output) {
         PrintContext dc(nullptr, output.Caps(), info.preview);
-        if (info.fromPage <= 0)
-            info.fromPage = info.minPage;
-        if (info.toPage <= 0)
-            info.toPage = info.maxPage;
+        FillPageRange(info);
         printable.OnBeginPrinting(dc, info);
         const int step = info.fromPage <= info.toPage ? 1 : -1;
         bool aborted = false;
