@@ -2,12 +2,10 @@
 #include "platform/db/JetFunctions.h"
 
 #include "platform/db/JetSql.h"
+#include "platform/text/CFormat.h"
 
 #include <QString>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 #include <sqlite3.h>
 
 namespace platform::jet {
@@ -103,8 +101,7 @@ double Val(const QString &s) {
         return 0.0;
     // Read in the C locale: plain strtod follows the process locale, which Qt takes from the
     // environment, and would stop at the "." of 12.5 where the decimal sign is a comma.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strtod_l(digits.constData(), nullptr, cLocale);
+    return CStrToDouble(digits.constData());
 }
 
 bool ClassMatch(const char16_t *p, int plen, int *used, char16_t c, bool *ok) {

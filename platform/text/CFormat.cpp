@@ -49,6 +49,11 @@ QString CFormat(const char* format, ...)
     return QString::fromUtf8(big.data(), n);
 }
 
+double CStrToDouble(const char* text)
+{
+    return strtod_l(text, nullptr, CLocale());
+}
+
 QString SqlDouble(double value)
 {
     if (!std::isfinite(value))

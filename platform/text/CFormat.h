@@ -16,4 +16,7 @@ QString CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // ("%.17g" at worst), never in exponent form for ordinary amounts.
 QString SqlDouble(double value);
 
+// strtod in the C locale: "12.5" reads as twelve and a half whatever the process locale says.
+double CStrToDouble(const char* text);
+
 } // namespace platform
