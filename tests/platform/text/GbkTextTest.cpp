@@ -52,5 +52,6 @@ TEST(CFormat, IgnoresProcessLocale)
     EXPECT_EQ(SqlDouble(0.1), "0.1");
     EXPECT_EQ(SqlDouble(1234567.89), "1234567.89");
     EXPECT_EQ(SqlDouble(-2.5e-7).toDouble(), -2.5e-7);
+    EXPECT_EQ(CStrToDouble("12.5"), 12.5);
     setlocale(LC_NUMERIC, saved.c_str());
 }
