@@ -4,6 +4,7 @@
 
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/JetFunctions.h"
+#include "platform/db/SqlText.h"
 
 #include <QFileInfo>
 
@@ -34,7 +35,8 @@ const TableDef *Database::Impl::Table(const QString &name) const {
         return it->second.get();
     std::unique_ptr<TableDef> def;
     sqlite3_stmt *st = nullptr;
-    const QByteArray sql = "PRAGMA table_info(\"" + name.toUtf8().replace('"', "\"\"") + "\")";
+    const QByteArray sql =
+        (QStringLiteral("PRAGMA table_info(") + SqlQuoteName(name) + QLatin1Char(')')).toUtf8();
     if (db && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             if (!def) {

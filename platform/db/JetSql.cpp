@@ -327,12 +327,6 @@ struct Select {
     bool unionAll = false;
 };
 
-QString Quote(const QString &name) {
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 bool IsTextColumnType(JetType t) {
     return t == JetType::Text || t == JetType::Memo;
 }
@@ -1050,11 +1044,12 @@ public:
             return n.text;
         case Node::Col: {
             if (n.qualifier.isEmpty())
-                return Quote(n.text);
-            return Quote(n.qualifier) + QLatin1Char('.') + Quote(n.text);
+                return SqlQuoteName(n.text);
+            return SqlQuoteName(n.qualifier) + QLatin1Char('.') + SqlQuoteName(n.text);
         }
         case Node::Star:
-            return n.qualifier.isEmpty() ? QStringLiteral("*") : Quote(n.qualifier) + QStringLiteral(".*");
+            return n.qualifier.isEmpty() ? QStringLiteral("*")
+                                         : SqlQuoteName(n.qualifier) + QStringLiteral(".*");
         case Node::Func:
             return Func(n, scope);
         case Node::Unary:
@@ -1172,10 +1167,10 @@ public:
                     .arg(FromSql(*f.left, scope), f.joinType, FromSql(*f.right, scope), Expr(*f.on, scope));
             return f.parens ? QStringLiteral("(%1)").arg(s) : s;
         }
-        QString s =
-            f.sub ? QStringLiteral("(%1)").arg(SelectSql(*f.sub, scope->outer, false)) : Quote(f.table);
+        QString s = f.sub ? QStringLiteral("(%1)").arg(SelectSql(*f.sub, scope->outer, false))
+                          : SqlQuoteName(f.table);
         if (!f.alias.isEmpty())
-            s += QStringLiteral(" AS ") + Quote(f.alias);
+            s += QStringLiteral(" AS ") + SqlQuoteName(f.alias);
         return s;
     }
 
@@ -1235,7 +1230,7 @@ public:
                 const SelectItem &item = s.items[i];
                 QString e = Value(*item.expr, &scope);
                 if (item.expr->kind != Node::Star && (top || !item.alias.isEmpty()))
-                    e += QStringLiteral(" AS ") + Quote(ColumnName(item, int(i)));
+                    e += QStringLiteral(" AS ") + SqlQuoteName(ColumnName(item, int(i)));
                 items << e;
             }
         }
@@ -1344,7 +1339,7 @@ public:
 QString ColumnDecl(const QString &name, const QString &type) {
     int size = 0;
     const JetType t = TypeOfDeclared(type, &size);
-    QString s = Quote(name) + QLatin1Char(' ') + type;
+    QString s = SqlQuoteName(name) + QLatin1Char(' ') + type;
     if (IsTextColumnType(t))
         s += QStringLiteral(" COLLATE NOCASE");
     return s;
@@ -1429,8 +1424,10 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
                 cols << ColumnDecl(Writer::ColumnName(item, int(i)), type);
             }
             const QString target = s->into;
-            finish(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(target), cols.join(QLatin1Char(','))));
-            finish(QStringLiteral("INSERT INTO %1 %2").arg(Quote(target), w.SelectSql(*s, nullptr, true)));
+            finish(QStringLiteral("CREATE TABLE %1 (%2)")
+                       .arg(SqlQuoteName(target), cols.join(QLatin1Char(','))));
+            finish(QStringLiteral("INSERT INTO %1 %2")
+                       .arg(SqlQuoteName(target), w.SelectSql(*s, nullptr, true)));
         }
         return tr;
     }
@@ -1461,11 +1458,11 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
                 targets.push_back(found);
             }
         }
-        QString head = QStringLiteral("INSERT INTO ") + Quote(table);
+        QString head = QStringLiteral("INSERT INTO ") + SqlQuoteName(table);
         if (!cols.empty()) {
             QStringList q;
             for (const QString &c : cols)
-                q << Quote(c);
+                q << SqlQuoteName(c);
             head += QStringLiteral(" (") + q.join(QLatin1Char(',')) + QLatin1Char(')');
         }
         if (p.AcceptKw("VALUES")) {
@@ -1511,11 +1508,11 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
             }
             p.ExpectOp("=");
             NodeP v = p.Expr();
-            sets << Quote(col.text) + QStringLiteral(" = ") +
+            sets << SqlQuoteName(col.text) + QStringLiteral(" = ") +
                         w.FitValue(*v, w.Field(col, &scope), def ? def->name : table, &scope);
         } while (p.AcceptOp(","));
-        QString out =
-            QStringLiteral("UPDATE ") + Quote(table) + QStringLiteral(" SET ") + sets.join(QLatin1Char(','));
+        QString out = QStringLiteral("UPDATE ") + SqlQuoteName(table) + QStringLiteral(" SET ") +
+                      sets.join(QLatin1Char(','));
         if (p.AcceptKw("WHERE"))
             out += QStringLiteral(" WHERE ") + w.Expr(*p.Expr(), &scope);
         p.ExpectEnd();
@@ -1537,7 +1534,7 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
         const QString table = p.Name();
         Scope scope;
         scope.tables.push_back({table, w.Table(table)});
-        QString out = QStringLiteral("DELETE FROM ") + Quote(table);
+        QString out = QStringLiteral("DELETE FROM ") + SqlQuoteName(table);
         if (p.AcceptKw("WHERE"))
             out += QStringLiteral(" WHERE ") + w.Expr(*p.Expr(), &scope);
         p.ExpectEnd();
@@ -1564,7 +1561,7 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
                             ++depth;
                         if (t.type == Token::Op && t.text == QLatin1String(")"))
                             --depth;
-                        parts << (t.type == Token::Bracketed ? Quote(t.text) : t.text);
+                        parts << (t.type == Token::Bracketed ? SqlQuoteName(t.text) : t.text);
                     }
                     cols << parts.join(QLatin1Char(' '));
                     continue;
@@ -1595,14 +1592,15 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
             } while (p.AcceptOp(","));
             p.ExpectOp(")");
             p.ExpectEnd();
-            finish(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), cols.join(QLatin1Char(','))));
+            finish(
+                QStringLiteral("CREATE TABLE %1 (%2)").arg(SqlQuoteName(table), cols.join(QLatin1Char(','))));
             // An auto-number column numbers the rows that arrive without a value, as Jet does.
             for (const QString &c : counters)
                 finish(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
                                       "UPDATE %2 SET %3 = (SELECT coalesce(max(%3),0)+1 FROM %2) "
                                       "WHERE rowid = NEW.rowid; END")
-                           .arg(Quote(table.toUpper() + QStringLiteral("$counter$") + c.toUpper()),
-                                Quote(table), Quote(c)));
+                           .arg(SqlQuoteName(table.toUpper() + QStringLiteral("$counter$") + c.toUpper()),
+                                SqlQuoteName(table), SqlQuoteName(c)));
             return tr;
         }
         p.ExpectKw("INDEX");
@@ -1622,17 +1620,17 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
         p.ExpectEnd();
         QStringList q;
         for (const QString &c : cols)
-            q << Quote(c);
+            q << SqlQuoteName(c);
         finish(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(unique || primary ? "UNIQUE " : "", Quote(IndexName(table, index)), Quote(table),
-                        q.join(QLatin1Char(','))));
+                   .arg(unique || primary ? "UNIQUE " : "", SqlQuoteName(IndexName(table, index)),
+                        SqlQuoteName(table), q.join(QLatin1Char(','))));
         return tr;
     }
     if (p.AcceptKw("DROP")) {
         if (p.AcceptKw("TABLE")) {
             const QString table = p.Name();
             p.ExpectEnd();
-            finish(QStringLiteral("DROP TABLE ") + Quote(table));
+            finish(QStringLiteral("DROP TABLE ") + SqlQuoteName(table));
             return tr;
         }
         p.ExpectKw("INDEX");
@@ -1640,7 +1638,7 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
         p.ExpectKw("ON");
         const QString table = p.Name();
         p.ExpectEnd();
-        finish(QStringLiteral("DROP INDEX ") + Quote(IndexName(table, index)));
+        finish(QStringLiteral("DROP INDEX ") + SqlQuoteName(IndexName(table, index)));
         return tr;
     }
     if (p.AcceptKw("ALTER")) {
@@ -1656,14 +1654,14 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
                 col += QStringLiteral(" NOT NULL DEFAULT ''");
             }
             p.ExpectEnd();
-            finish(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col));
+            finish(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(SqlQuoteName(table), col));
             return tr;
         }
         p.ExpectKw("DROP");
         p.AcceptKw("COLUMN");
         const QString name = p.Name();
         p.ExpectEnd();
-        finish(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(Quote(table), Quote(name)));
+        finish(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(SqlQuoteName(table), SqlQuoteName(name)));
         return tr;
     }
     p.Fail(QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP or ALTER"));

@@ -17,6 +17,12 @@ QString SqlQuote(const QString &text) {
     return out;
 }
 
+QString SqlQuoteName(const QString &name) {
+    QString out = name;
+    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
 QString SqlNumber(double value) {
     return SqlDouble(value);
 }

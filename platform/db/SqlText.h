@@ -10,6 +10,8 @@ namespace platform {
 
 // 'text' with every single quote doubled: O'Brien -> 'O''Brien'.
 QString SqlQuote(const QString &text);
+// A name (table, column, index) in double quotes, its double quotes doubled: a"b -> "a""b".
+QString SqlQuoteName(const QString &name);
 // A number for SQL in the C locale at full precision.
 QString SqlNumber(double value);
 QString SqlNumber(long long value);

@@ -38,6 +38,17 @@ TEST_F(DatabaseTest, QuotedTextStaysData) {
     EXPECT_EQ(rs.GetText("na"), evil);
 }
 
+TEST_F(DatabaseTest, QuotedNameStaysName) {
+    Database db;
+    db.Create(path());
+    db.Execute("CREATE TABLE [Q\"T] (NA CHAR(4))", dbFailOnError);
+    ASSERT_TRUE(db.HasTable("q\"t"));
+    const TableDef def = db.GetTableDef("Q\"T");
+    ASSERT_EQ(def.fields.size(), 1);
+    EXPECT_EQ(def.fields[0].size, 4);
+    EXPECT_EQ(db.Execute("INSERT INTO [Q\"T] (NA) VALUES ('ab')", dbFailOnError), 1);
+}
+
 TEST_F(DatabaseTest, FailOnErrorThrowsOtherwiseReports) {
     Database db;
     db.Create(path());
