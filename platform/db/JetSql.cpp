@@ -242,9 +242,10 @@ QString FitText(QString *text, int size, const QString &field) {
 }
 
 QString FitNumberText(const QString &text, const QString &field, double *value) {
+    // Qt reads "nan" and "inf" as numbers; the database knows no such number texts.
     bool ok = false;
     *value = text.trimmed().toDouble(&ok);
-    return ok ? QString() : TypeMismatchMessage(field);
+    return ok && std::isfinite(*value) ? QString() : TypeMismatchMessage(field);
 }
 
 QString FitWhole(double value, const QString &field, qint64 *whole) {

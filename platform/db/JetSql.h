@@ -101,7 +101,7 @@ QString OverflowMessage(const QString &field);
 // A text for a CHAR(size) column (size 0: no limit): refused beyond size GBK bytes; *text then
 // loses its trailing blanks.
 QString FitText(QString *text, int size, const QString &field);
-// A number text (blanks around it allowed) for a number column.
+// A number text (blanks around it allowed) for a number column; "nan" and "inf" are no numbers.
 QString FitNumberText(const QString &text, const QString &field, double *value);
 // A number for a whole-number column: halves round to even, and the result must hold 32 bits.
 QString FitWhole(double value, const QString &field, qint64 *whole);

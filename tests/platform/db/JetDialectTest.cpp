@@ -331,6 +331,11 @@ TEST_F(JetDialect, NumberColumnsTakeNumbersAsJetConvertsThem) {
          nullptr},
         {"Update SUBT Set CLAS=3000000000 Where KNO='2'", "SELECT CLAS FROM SUBT WHERE KNO='2'", nullptr},
         {"Insert Into P0(KNO,RN) Select KNO,NA From SUBT", "SELECT Count(*) FROM P0", nullptr},
+        // Texts that only a C library reads as numbers are no numbers to the database.
+        {"Update SUBT Set CLAS='nan' Where KNO='2'", "SELECT CLAS FROM SUBT WHERE KNO='2'", nullptr},
+        {"Update SUBT Set CLAS=Trim('nan') Where KNO='2'", "SELECT CLAS FROM SUBT WHERE KNO='2'", nullptr},
+        {"Update P0 Set MY='inf' Where RN=2", "SELECT MY FROM P0 WHERE RN=2", nullptr},
+        {"Update P0 Set MY=Trim(' -inf ') Where RN=2", "SELECT MY FROM P0 WHERE RN=2", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
