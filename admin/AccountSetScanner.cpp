@@ -1,6 +1,7 @@
 #include "admin/AccountSetScanner.h"
 
 #include "admin/NewYearFile.h"
+#include "app/PathChecker.h"
 #include "platform/settings/Paths.h"
 
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <QStorageInfo>
 
 namespace {
-
-bool IsUnderOrAt(const QString &path, const QString &root) {
-    return path == root || path.startsWith(root + QLatin1Char('/'));
-}
 
 // File systems that hold no account sets of anybody: the kernel's views and optical media.
 bool IsSkippedFileSystem(const QByteArray &type) {
@@ -35,10 +32,7 @@ void CAccountSetScanner::Clear() {
 }
 
 bool CAccountSetScanner::IsExcludedFolder(const QString &canonicalPath) {
-    for (const char *root : {"/proc", "/sys", "/dev"})
-        if (IsUnderOrAt(canonicalPath, QLatin1String(root)))
-            return true;
-    return false;
+    return IsSystemFolder(canonicalPath);
 }
 
 QStringList CAccountSetScanner::DefaultRoots() {
@@ -71,13 +65,10 @@ bool CAccountSetScanner::SearchAll() {
 bool CAccountSetScanner::Walk(const QString &folder) {
     if (m_bStop)
         return false;
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
     // A folder that cannot be resolved, that was searched before (a link back up the tree, a
     // second way to the same place) or that belongs to the system is passed by.
-    if (canonical.isEmpty() || !info.isDir() || IsExcludedFolder(canonical) || m_visited.contains(canonical))
+    if (EnterFolderOnce(folder, m_visited).isEmpty())
         return true;
-    m_visited.insert(canonical);
     if (m_progress && !m_progress(folder)) {
         m_bStop = true;
         return false;

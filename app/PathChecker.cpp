@@ -186,3 +186,21 @@ QString GetDefaultDataRoot() {
         return QStringLiteral("%1:\\Norvan数据\\").arg(QChar(drive));
     return platform::DataRoot();
 }
+
+bool IsSystemFolder(const QString &canonicalPath) {
+    for (const char *system : {"/proc", "/sys", "/dev"}) {
+        const QLatin1String root(system);
+        if (canonicalPath == root || canonicalPath.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+QString EnterFolderOnce(const QString &folder, QSet<QString> &visited) {
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() || !info.isDir() || IsSystemFolder(canonical) || visited.contains(canonical))
+        return QString();
+    visited.insert(canonical);
+    return canonical;
+}

@@ -6,7 +6,16 @@
 // current folder.
 #pragma once
 
+#include <QSet>
 #include <QString>
+
+// Folder walks (the login's year scan, the account-set search) share these rules: the system's
+// own trees (/proc, /sys, /dev) are never entered, and a folder reached a second time (through a
+// symbolic link back up the tree, or another way to the same place) is passed by, so loops end.
+bool IsSystemFolder(const QString &canonicalPath);
+// The canonical path of folder when a walk should enter it (it is a folder, outside the system's
+// trees, not in visited; it is then added to visited); otherwise the empty text.
+QString EnterFolderOnce(const QString &folder, QSet<QString> &visited);
 
 class CPathChecker {
 public:

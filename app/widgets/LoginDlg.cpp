@@ -1,5 +1,6 @@
 #include "app/widgets/LoginDlg.h"
 
+#include "app/PathChecker.h"
 #include "app/widgets/LoginCommon.h"
 #include "app/widgets/LoginServices.h"
 #include "app/widgets/OperatorList.h"
@@ -34,16 +35,8 @@ namespace {
 template <typename Visit> void WalkFolders(const QString &root, Visit visit) {
     QSet<QString> visited;
     std::function<void(const QString &)> walk = [&](const QString &folder) {
-        const QFileInfo info(folder);
-        const QString canonical = info.canonicalFilePath();
-        if (canonical.isEmpty() || !info.isDir() || visited.contains(canonical))
+        if (EnterFolderOnce(folder, visited).isEmpty())
             return;
-        for (const char *system : {"/proc", "/sys", "/dev"}) {
-            const QLatin1String s(system);
-            if (canonical == s || canonical.startsWith(s + QLatin1Char('/')))
-                return;
-        }
-        visited.insert(canonical);
         const QDir dir(folder);
         // Sub-folders first, then the folder's own files.
         for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
