@@ -89,7 +89,7 @@ public:
     // The find command (57636): asks for a text with the find dialog, then FindNext.
     void Find();
     // Carries out a command as the menu, the keys and the frame send it.
-    void OnCommand(int id);
+    virtual void OnCommand(int id);
     bool CanPrint();
     bool ResolvePrintIdentity(int &key, QString &title);
     void SetViewType(ViewType type);

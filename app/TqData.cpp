@@ -1,0 +1,472 @@
+// Coded-table records: the data model, the descriptor, the SQL builders, the loaders and the
+// validation of fields. The operations that change data are in TqDataOperations.cpp.
+#include "app/TqData.h"
+
+#include "app/AmountText.h"
+#include "app/InputPattern.h"
+#include "app/TextUtil.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+#include <cmath>
+
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+namespace {
+
+QString RightTrimmed(const QString &text) {
+    int end = int(text.size());
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+} // namespace
+
+void CDataColumnDef::Set(const QString &caption, const QString &pattern, int limit1, int limit2,
+                         int allowEmpty) {
+    m_strCaption = caption;
+    m_strPattern = pattern;
+    m_nLimit1 = limit1;
+    m_nLimit2 = limit2;
+    m_nAllowEmpty = allowEmpty;
+}
+
+CTqData::CTqData() = default;
+
+CTqData::CTqData(const CTqData &other) {
+    CopyValues(other);
+}
+
+CTqData &CTqData::operator=(const CTqData &other) {
+    if (this != &other)
+        CopyValues(other);
+    return *this;
+}
+
+CTqData::~CTqData() = default;
+
+std::unique_ptr<CTqData> CTqData::CreateSameClass() const {
+    return std::make_unique<CTqData>();
+}
+
+std::unique_ptr<CTqData> CTqData::SameClassCopy() const {
+    std::unique_ptr<CTqData> copy = CreateSameClass();
+    copy->CopyValues(*this);
+    return copy;
+}
+
+void CTqData::CopyValues(const CTqData &other) {
+    m_ints = other.m_ints;
+    m_doubles = other.m_doubles;
+    m_texts = other.m_texts;
+    m_params = other.m_params;
+}
+
+void CTqData::ClearValues() {
+    for (qint32 &v : m_ints)
+        v = 0;
+    for (double &v : m_doubles)
+        v = 0.0;
+    for (QString &v : m_texts)
+        v.clear();
+}
+
+void CTqData::GetFieldDescriptor(QString &, QStringList &) {}
+
+void CTqData::InitFieldCounts() {}
+
+void CTqData::GetReferencingConditions(QStringList &) {}
+
+void CTqData::RenumberReferences(platform::Database *, CTqData &) {}
+
+void CTqData::GetColumnDefs(QList<CDataColumnDef> &) {}
+
+void CTqData::ApplyFields(platform::Database *, CTqData &, CTqData &) {}
+
+bool CTqData::ValidateField(CDataColumnDef &) {
+    return true;
+}
+
+bool CTqData::IsSameKey(CTqData &other) {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    other.InitFieldCounts();
+    for (int i = 0; i < keyFlags.size(); ++i) {
+        if (!keyFlags[i])
+            continue;
+        if (i < info.nIntCount) {
+            if (m_ints.value(i) != other.m_ints.value(i))
+                return false;
+        } else if (i < info.nIntCount + info.nDoubleCount) {
+            const int d = i - info.nIntCount;
+            if (std::fabs(m_doubles.value(d) - other.m_doubles.value(d)) > 1e-7)
+                return false;
+        } else {
+            const int t = i - info.nIntCount - info.nDoubleCount;
+            if (m_texts.value(t) != other.m_texts.value(t))
+                return false;
+        }
+    }
+    return true;
+}
+
+void CTqData::ParseDescriptor(QString &table, CDataFieldInfo &info, QString &separator, QStringList &names,
+                              QList<int> &keyFlags) {
+    InitFieldCounts();
+    info = CDataFieldInfo();
+    info.nIntCount = int(m_ints.size());
+    info.nDoubleCount = int(m_doubles.size());
+    info.nTextCount = int(m_texts.size());
+    const int count = info.nIntCount + info.nDoubleCount + info.nTextCount;
+    table.clear();
+    separator.clear();
+    names.clear();
+    for (int i = 0; i < count; ++i)
+        names.append(QString());
+    GetFieldDescriptor(table, names);
+    keyFlags.fill(0, count);
+    const int firstText = info.nIntCount + info.nDoubleCount;
+    for (int i = 0; i < count; ++i) {
+        QString name = names.value(i).trimmed();
+        const QChar marker = name.isEmpty() ? QChar() : name.front();
+        if (marker == QLatin1Char('#')) {
+            keyFlags[i] = 1;
+            name = name.mid(1);
+            const int second = int(name.indexOf(QLatin1Char('#')));
+            if (second >= 0) {
+                const QString sep = name.left(second);
+                name = name.mid(second + 1);
+                if (i >= firstText && info.nCodeField < 0) {
+                    info.nCodeField = i - firstText;
+                    separator = sep;
+                }
+            }
+        } else if (marker == QLatin1Char('?')) {
+            name = name.mid(1);
+            if (i >= firstText && info.nNameField < 0)
+                info.nNameField = i - firstText;
+        } else if (marker == QLatin1Char('|')) {
+            name = name.mid(1);
+            if (i < info.nIntCount && info.nLevelField < 0)
+                info.nLevelField = i;
+        }
+        names[i] = name;
+    }
+}
+
+void CTqData::BindColumnNames(TQ_Dbset &set, const CDataFieldInfo &info, const QStringList &names) {
+    for (int i = 0; i < info.nIntCount; ++i)
+        set.m_intNames[i] = names.value(i);
+    for (int j = 0; j < info.nDoubleCount; ++j)
+        set.m_doubleNames[j] = names.value(info.nIntCount + j);
+    for (int k = 0; k < info.nTextCount; ++k)
+        set.m_strNames[k] = names.value(info.nIntCount + info.nDoubleCount + k);
+}
+
+QString CTqData::BuildColumnList(const QStringList &names) {
+    return names.join(QLatin1Char(','));
+}
+
+QString CTqData::BuildValueList() {
+    QStringList values;
+    for (qint32 v : m_ints)
+        values << SqlNumber(int(v));
+    for (double v : m_doubles)
+        values << SqlNumber(v);
+    for (const QString &v : m_texts)
+        values << SqlQuote(v);
+    return values.join(QLatin1Char(','));
+}
+
+QString CTqData::BuildWhere(const CDataFieldInfo &info, const QString &separator, const QStringList &names,
+                            const QList<int> &keyFlags, int codeMode) {
+    QStringList conditions;
+    const int firstText = info.nIntCount + info.nDoubleCount;
+    for (int i = 0; i < keyFlags.size(); ++i) {
+        if (!keyFlags[i])
+            continue;
+        const QString &name = names.at(i);
+        if (i < info.nIntCount) {
+            conditions << name + QLatin1Char('=') + SqlNumber(int(m_ints.value(i)));
+            continue;
+        }
+        if (i < firstText) {
+            conditions << name + QLatin1Char('=') + SqlNumber(m_doubles.value(i - info.nIntCount));
+            continue;
+        }
+        const int t = i - firstText;
+        const QString value = m_texts.value(t);
+        if (t != info.nCodeField || codeMode == ExactRecord) {
+            conditions << name + QLatin1Char('=') + SqlQuote(value);
+            continue;
+        }
+        const QString under = value + separator + QLatin1Char('*');
+        if (value.isEmpty()) {
+            if (codeMode == CodeAndBelow)
+                continue; // every row
+            if (info.nLevelField >= 0)
+                conditions << names.at(info.nLevelField) + QStringLiteral("=1");
+            else // the top level of a table without a level field: codes without a separator
+                conditions << name + QStringLiteral(" Not Like ") +
+                                  SqlQuote(QLatin1Char('*') + separator + QLatin1Char('*'));
+        } else if (codeMode == CodeAndBelow) {
+            conditions << QStringLiteral("(%1=%2 Or %1 Like %3)").arg(name, SqlQuote(value), SqlQuote(under));
+        } else if (info.nLevelField < 0) {
+            conditions << QStringLiteral("%1 Like %2 And %1 Not Like %3")
+                              .arg(name, SqlQuote(under), SqlQuote(under + separator + QLatin1Char('*')));
+        } else {
+            conditions << QStringLiteral("%1 Like %2 And  %3=%4")
+                              .arg(name, SqlQuote(under), names.at(info.nLevelField),
+                                   SqlNumber(CodeLevel(value) + 1));
+        }
+    }
+    return conditions.isEmpty() ? QString()
+                                : QStringLiteral("Where ") + conditions.join(QStringLiteral(" And "));
+}
+
+QString CTqData::BuildOrderBy(int codeField, const QString &separator, const QStringList &names,
+                              int codeMode) {
+    if (codeMode == ExactRecord || codeField < 0)
+        return QString();
+    const int firstText = int(m_ints.size() + m_doubles.size());
+    const QString &name = names.at(firstText + codeField);
+    if (codeMode == CodeAndBelow || separator.isEmpty())
+        return QStringLiteral("Order By ") + name;
+    const QString code = m_texts.value(codeField);
+    const int start = code.isEmpty() ? 1 : int(code.size() + separator.size()) + 1;
+    const QString mid = QStringLiteral("Mid(%1,%2)").arg(name, SqlNumber(start));
+    const QString instr = QStringLiteral("Instr(1,%1,%2,0)").arg(mid, SqlQuote(separator));
+    // A part without a further separator counts up to 999 characters.
+    return QStringLiteral("Order By Val(Rtrim(Mid(%1,1,%2-1)))")
+        .arg(mid, QStringLiteral("iif(%1>0,%1,1000)").arg(instr));
+}
+
+QString CTqData::BuildSetClause(CTqData &old, const CDataFieldInfo &info, const QStringList &names,
+                                const QList<int> &keyFlags) {
+    QStringList items;
+    const int firstText = info.nIntCount + info.nDoubleCount;
+    const QString code = info.nCodeField >= 0 ? m_texts.value(info.nCodeField) : QString();
+    const QString oldCode = info.nCodeField >= 0 ? old.m_texts.value(info.nCodeField) : QString();
+    for (int i = 0; i < keyFlags.size(); ++i) {
+        const QString &name = names.at(i);
+        if (i == info.nLevelField && info.nCodeField >= 0) {
+            items << QStringLiteral("%1=%1+(%2)").arg(name, SqlNumber(CodeLevel(code) - CodeLevel(oldCode)));
+            continue;
+        }
+        if (!keyFlags[i])
+            continue;
+        if (i < info.nIntCount) {
+            items << name + QLatin1Char('=') + SqlNumber(int(m_ints.value(i)));
+        } else if (i < firstText) {
+            items << name + QLatin1Char('=') + SqlNumber(m_doubles.value(i - info.nIntCount));
+        } else if (i - firstText == info.nCodeField) {
+            if (!code.isEmpty())
+                items << QStringLiteral("%1=%2+Mid(%1,%3)")
+                             .arg(name, SqlQuote(code), SqlNumber(int(oldCode.size()) + 1));
+        } else {
+            items << name + QLatin1Char('=') + SqlQuote(m_texts.value(i - firstText));
+        }
+    }
+    return items.isEmpty() ? QString() : QStringLiteral("Set ") + items.join(QLatin1Char(','));
+}
+
+void CTqData::CopyFieldsByFlag(const CTqData &source, const QList<int> &keyFlags, int flag) {
+    const int nInt = int(m_ints.size());
+    const int nDouble = int(m_doubles.size());
+    for (int i = 0; i < keyFlags.size(); ++i) {
+        if (keyFlags[i] != flag)
+            continue;
+        if (i < nInt)
+            m_ints[i] = source.m_ints.value(i);
+        else if (i < nInt + nDouble)
+            m_doubles[i - nInt] = source.m_doubles.value(i - nInt);
+        else if (i - nInt - nDouble < m_texts.size())
+            m_texts[i - nInt - nDouble] = source.m_texts.value(i - nInt - nDouble);
+    }
+}
+
+bool CTqData::IsReferenced(platform::Database *db) {
+    QStringList conditions;
+    GetReferencingConditions(conditions);
+    for (const QString &condition : conditions) {
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From ") + condition) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool CTqData::CheckCode(const QString &code, const QString &separator) {
+    const char sep =
+        separator.size() == 1 && separator.at(0).unicode() < 0x80 ? char(separator.at(0).unicode()) : '-';
+    if (IsValidLevelCode(code, -1, sep))
+        return true;
+    SetMessage(QStringLiteral("代码“") + code + QStringLiteral("”不合适！"));
+    return false;
+}
+
+int CTqData::LoadFirst(platform::Database *db, int codeMode, bool ordered) {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    if (info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
+        return 0;
+    TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
+    BindColumnNames(set, info, names);
+    const QString sql = QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") +
+                        table + QLatin1Char(' ') + BuildWhere(info, separator, names, keyFlags, codeMode) +
+                        QLatin1Char(' ') +
+                        (ordered ? BuildOrderBy(info.nCodeField, separator, names, codeMode) : QString());
+    try {
+        set.Open(sql);
+        if (set.IsEOF()) {
+            set.Close();
+            return 0;
+        }
+        for (int i = 0; i < info.nIntCount; ++i)
+            m_ints[i] = set.m_lValues.value(i);
+        for (int j = 0; j < info.nDoubleCount; ++j)
+            m_doubles[j] = set.m_dValues.value(j);
+        for (int k = 0; k < info.nTextCount; ++k)
+            m_texts[k] = RightTrimmed(set.m_strValues.value(k));
+        set.MoveLast();
+        const int rows = int(set.GetRecordCount());
+        set.Close();
+        return rows;
+    } catch (const platform::DbError &e) {
+        SetMessage(QStringLiteral("错误1：\n") + sql + QLatin1Char('\n') + e.Message());
+        return 0;
+    }
+}
+
+int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode, const QString &where,
+                     const QString &orderBy) {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    if (where.isEmpty() && info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
+        return 0;
+    TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
+    BindColumnNames(set, info, names);
+    const QString sql =
+        QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") + table +
+        QLatin1Char(' ') +
+        (where.isEmpty() ? BuildWhere(info, separator, names, keyFlags, codeMode) : where) +
+        QLatin1Char(' ') +
+        (orderBy.isEmpty() ? BuildOrderBy(info.nCodeField, separator, names, codeMode) : orderBy);
+    try {
+        set.Open(sql);
+    } catch (const platform::DbError &e) {
+        SetMessage(QStringLiteral("错误2：\n") + sql + QLatin1Char('\n') + e.Message());
+        return 0;
+    }
+    int read = 0;
+    while (!set.IsEOF()) {
+        for (int i = 0; i < info.nIntCount; ++i)
+            m_ints[i] = set.m_lValues.value(i);
+        for (int j = 0; j < info.nDoubleCount; ++j)
+            m_doubles[j] = set.m_dValues.value(j);
+        for (int k = 0; k < info.nTextCount; ++k)
+            m_texts[k] = RightTrimmed(set.m_strValues.value(k));
+        rows.append(CTqData(*this));
+        ++read;
+        try {
+            set.MoveNext();
+        } catch (const platform::DbError &) {
+            SetMessage(QStringLiteral("移动记录指针出错！"));
+            break;
+        }
+    }
+    set.Close();
+    return read;
+}
+
+bool CTqData::ValidateFields() {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    QList<CDataColumnDef> defs(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        defs[i].m_strField = names.at(i);
+    GetColumnDefs(defs);
+    const int firstText = info.nIntCount + info.nDoubleCount;
+    for (int i = 0; i < names.size() && i < defs.size(); ++i) {
+        CDataColumnDef &def = defs[i];
+        QString value;
+        if (i < info.nIntCount) {
+            value = FormatIntAmount(m_ints.value(i), 0, 2, 0).remove(QLatin1Char(','));
+        } else if (i < firstText) {
+            value = FormatAmount(m_doubles.value(i - info.nIntCount), 0, def.m_nLimit1, def.m_nLimit2)
+                        .remove(QLatin1Char(','));
+        } else {
+            value = RightTrimmed(m_texts.value(i - firstText));
+            if (value.isEmpty() && def.m_nAllowEmpty == 0) {
+                SetMessage(QStringLiteral("“") + def.m_strCaption + QStringLiteral("”不能为空！"));
+                return false;
+            }
+        }
+        def.m_strValue = value;
+        if (!CheckInputPattern(value, QString(), 0, def.m_strPattern, def.m_nLimit1, def.m_nLimit2) ||
+            !ValidateField(def)) {
+            SetMessage(def.m_strCaption + QStringLiteral(" ：“") + value + QStringLiteral("”不合适！"));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString CTqData::GetCode() {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    return info.nCodeField >= 0 ? m_texts.value(info.nCodeField) : QString();
+}
+
+void CTqData::SetCode(const QString &code) {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    if (info.nCodeField >= 0)
+        m_texts[info.nCodeField] = code;
+}
+
+QString CTqData::GetName() {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    return info.nNameField >= 0 ? m_texts.value(info.nNameField) : QString();
+}
+
+void CTqData::SetName(const QString &name) {
+    QString table, separator;
+    CDataFieldInfo info;
+    QStringList names;
+    QList<int> keyFlags;
+    ParseDescriptor(table, info, separator, names, keyFlags);
+    if (info.nNameField >= 0)
+        m_texts[info.nNameField] = name;
+}
+
+int CTqData::CodeLevel(const QString &code) {
+    return code.isEmpty() ? 0 : int(code.count(QLatin1Char('-'))) + 1;
+}
+
+QString CTqData::ParentCode(const QString &code) {
+    return LeftOfLastChar(code, '-');
+}

@@ -1,0 +1,485 @@
+// Coded-table records: the operations on the hierarchy of codes and those that change data
+// (insert, modify with cascade, delete with merge, paste, common changes of several records).
+//
+// A change and every statement that follows from it (the references of a parent moving to its
+// first child, the rows under a changed code, the references of a changed or merged code) run in
+// one transaction, so that a failure leaves neither orphans nor half-renamed subtrees.
+#include "app/TqData.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+#include <cmath>
+
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+namespace {
+
+// The parsed descriptor of a record, as every operation needs it.
+struct Parsed {
+    QString table;
+    CDataFieldInfo info;
+    QString separator;
+    QStringList names;
+    QList<int> keyFlags;
+
+    explicit Parsed(CTqData &record) { record.ParseDescriptor(table, info, separator, names, keyFlags); }
+    int CodeIndex() const { return info.nIntCount + info.nDoubleCount + info.nCodeField; }
+    QString CodeName() const { return info.nCodeField >= 0 ? names.at(CodeIndex()) : QString(); }
+};
+
+const QString kCopyPrefix = QStringLiteral("复件：");
+
+} // namespace
+
+void CTqData::GetNextChildCode(QString &out, platform::Database *db) {
+    out.clear();
+    Parsed p(*this);
+    if (p.info.nCodeField < 0)
+        return;
+    const QString code = m_texts.value(p.info.nCodeField);
+    if (!CheckCode(code, p.separator))
+        return;
+    const int start = int(code.size()) + 1 + (code.isEmpty() ? 0 : int(p.separator.size()));
+    const QString sql = QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) From %3 ")
+                            .arg(p.CodeName(), SqlNumber(start), p.table) +
+                        BuildWhere(p.info, p.separator, p.names, p.keyFlags, DirectChildren);
+    const int next = QueryIntValue(db, sql) + 1;
+    out = code.isEmpty() ? QString::number(next) : code + p.separator + QString::number(next);
+}
+
+int CTqData::GetMaxCodeLength(platform::Database *db) {
+    Parsed p(*this);
+    if (p.info.nCodeField < 0 || !CheckCode(m_texts.value(p.info.nCodeField), p.separator))
+        return 0;
+    // An empty selection gives 0, not what a NULL maximum would read as.
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2 %3")
+                                 .arg(p.CodeName(), p.table,
+                                      BuildWhere(p.info, p.separator, p.names, p.keyFlags, CodeAndBelow)));
+}
+
+void CTqData::CollectSubtree(platform::Database *db, QList<CTqData> &out) {
+    Parsed p(*this);
+    if (p.info.nCodeField < 0)
+        return;
+    const QString code = m_texts.value(p.info.nCodeField);
+    const QString indent = code.isEmpty() ? QString() : QString(2 * CodeLevel(code), QLatin1Char(' '));
+    QList<CTqData> children;
+    LoadAll(db, children, DirectChildren);
+    for (const CTqData &child : children) {
+        CTqData shown(child);
+        if (p.info.nNameField >= 0)
+            shown.m_texts[p.info.nNameField] = indent + child.m_texts.value(p.info.nNameField);
+        out.append(shown);
+        std::unique_ptr<CTqData> record = CreateSameClass();
+        record->CopyValues(child);
+        record->CollectSubtree(db, out);
+    }
+}
+
+int CTqData::GetAncestorCodes(QStringList &out, const QString &code, QChar separator) {
+    out.clear();
+    if (code.isEmpty())
+        return 0;
+    QString rest = code;
+    out.append(rest);
+    for (;;) {
+        const int at = int(rest.lastIndexOf(separator));
+        if (at <= 0)
+            break;
+        rest = rest.left(at);
+        out.prepend(rest);
+    }
+    return int(out.size());
+}
+
+int CTqData::GetFullName(platform::Database *db, QString &fullName, QStringList &codes, QStringList &names) {
+    Parsed p(*this);
+    fullName.clear();
+    names.clear();
+    if (p.info.nCodeField < 0 || p.info.nNameField < 0)
+        return 0;
+    const QString code = m_texts.value(p.info.nCodeField);
+    if (GetAncestorCodes(codes, code, QLatin1Char('-')) == 0)
+        return 0;
+    const int rows = LoadFirst(db, CodeAndBelow, true);
+    if (rows == 0)
+        return 0;
+    const QString ownName = m_texts.value(p.info.nNameField);
+    if (codes.size() == 1) {
+        names << ownName;
+        fullName = ownName;
+        return rows;
+    }
+    QStringList codeConditions;
+    for (int i = 0; i + 1 < codes.size(); ++i)
+        codeConditions << p.CodeName() + QLatin1Char('=') + SqlQuote(codes.at(i));
+    QStringList keyConditions;
+    const int firstText = p.info.nIntCount + p.info.nDoubleCount;
+    for (int i = 0; i < p.keyFlags.size(); ++i) {
+        if (!p.keyFlags[i] || (i >= firstText && i - firstText == p.info.nCodeField))
+            continue;
+        if (i < p.info.nIntCount)
+            keyConditions << p.names.at(i) + QLatin1Char('=') + SqlNumber(int(m_ints.value(i)));
+        else if (i < firstText)
+            keyConditions << p.names.at(i) + QLatin1Char('=') +
+                                 SqlNumber(m_doubles.value(i - p.info.nIntCount));
+        else
+            keyConditions << p.names.at(i) + QLatin1Char('=') + SqlQuote(m_texts.value(i - firstText));
+    }
+    QString where = QStringLiteral("Where ");
+    if (!keyConditions.isEmpty())
+        where += keyConditions.join(QStringLiteral(" And ")) + QStringLiteral(" And ");
+    where += QLatin1Char('(') + codeConditions.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+    std::unique_ptr<CTqData> reader = SameClassCopy();
+    QList<CTqData> ancestors;
+    reader->LoadAll(db, ancestors, CodeAndBelow, where);
+    // An ancestor row that is missing keeps an empty name; the levels that exist still show.
+    for (int i = 0; i + 1 < codes.size(); ++i) {
+        QString name;
+        for (const CTqData &row : ancestors) {
+            if (row.m_texts.value(p.info.nCodeField) == codes.at(i))
+                name = row.m_texts.value(p.info.nNameField);
+        }
+        names << name;
+    }
+    names << ownName;
+    fullName = names.join(QLatin1Char('/'));
+    return rows;
+}
+
+int CTqData::ExecuteInsert(int options, platform::Database *db) {
+    Parsed p(*this);
+    if (p.info.nCodeField >= 0) {
+        const QString code = m_texts.value(p.info.nCodeField);
+        if (!CheckCode(code, p.separator))
+            return 0;
+        if (p.info.nLevelField >= 0)
+            m_ints[p.info.nLevelField] = CodeLevel(code);
+    }
+    db->Execute(QStringLiteral("Insert Into ") + p.table + QLatin1Char('(') + BuildColumnList(p.names) +
+                    QStringLiteral(") Values (") + BuildValueList() + QLatin1Char(')'),
+                options);
+    return LoadFirst(db, ExactRecord, true);
+}
+
+int CTqData::DeleteRows(int options, int codeMode, platform::Database *db) {
+    Parsed p(*this);
+    if (p.info.nCodeField >= 0 && !CheckCode(m_texts.value(p.info.nCodeField), p.separator))
+        return -1;
+    const QString where = BuildWhere(p.info, p.separator, p.names, p.keyFlags, codeMode);
+    // Without a condition the statement would empty the table.
+    if (where.isEmpty())
+        return -1;
+    return db->Execute(QStringLiteral("Delete From ") + p.table + QLatin1Char(' ') + where, options);
+}
+
+void CTqData::UpdateDescendants(platform::Database *db, CTqData &old, int codeMode) {
+    Parsed p(*this);
+    if (p.info.nCodeField < 0)
+        return;
+    const QString code = m_texts.value(p.info.nCodeField);
+    const QString oldCode = old.m_texts.value(p.info.nCodeField);
+    if (oldCode.isEmpty() || !CheckCode(code, p.separator) || !CheckCode(oldCode, p.separator))
+        return;
+    if (p.info.nLevelField >= 0)
+        m_ints[p.info.nLevelField] = CodeLevel(code);
+    const QString set = BuildSetClause(old, p.info, p.names, p.keyFlags);
+    const QString where = old.BuildWhere(p.info, p.separator, p.names, p.keyFlags, codeMode);
+    if (set.isEmpty() || where.isEmpty())
+        return;
+    db->Execute(QStringLiteral("Update ") + p.table + QLatin1Char(' ') + set + QLatin1Char(' ') + where,
+                platform::dbFailOnError);
+}
+
+bool CTqData::InsertRecord(platform::Database *db) {
+    SetMessage(QString());
+    if (!ValidateFields())
+        return false;
+    Parsed p(*this);
+    const QString code = p.info.nCodeField >= 0 ? m_texts.value(p.info.nCodeField) : QString();
+    if (!CheckCode(code, p.separator))
+        return false;
+    ScopedTransaction transaction(db);
+    // A key that exists is refused before anything is written, so that a refusal inside a
+    // caller's transaction leaves nothing behind either.
+    if (SameClassCopy()->LoadFirst(db, ExactRecord, false) > 0) {
+        SetMessage(QStringLiteral("产生重码，不能插入！"));
+        return false;
+    }
+    const int rows = ExecuteInsert(platform::dbDenyWrite, db);
+    if (rows != 1) {
+        SetMessage(rows < 2 ? QStringLiteral("插入失败，可能是某些字段不合要求！")
+                            : QStringLiteral("产生重码，不能插入！"));
+        return false;
+    }
+    const QString parent = ParentCode(code);
+    if (p.info.nCodeField >= 0 && !parent.isEmpty()) {
+        std::unique_ptr<CTqData> parentRecord = SameClassCopy();
+        parentRecord->SetCode(parent);
+        if (parentRecord->LoadFirst(db, DirectChildren, false) == 1) {
+            // The first child of a parent takes over the parent's references.
+            parentRecord->SetCode(parent);
+            parentRecord->LoadFirst(db, ExactRecord, false);
+            RenumberReferences(db, *parentRecord);
+        }
+    }
+    transaction.Commit();
+    return true;
+}
+
+bool CTqData::ModifyRecord(platform::Database *db, CTqData &old) {
+    SetMessage(QString());
+    if (!ValidateFields())
+        return false;
+    Parsed p(*this);
+    QList<CDataColumnDef> defs(p.names.size());
+    for (int i = 0; i < p.names.size(); ++i)
+        defs[i].m_strField = p.names.at(i);
+    GetColumnDefs(defs);
+    std::unique_ptr<CTqData> oldRecord = old.SameClassCopy();
+    const QString code = p.info.nCodeField >= 0 ? m_texts.value(p.info.nCodeField) : QString();
+    const QString oldCode = p.info.nCodeField >= 0 ? old.m_texts.value(p.info.nCodeField) : QString();
+    if (!CheckCode(code, p.separator) || !CheckCode(oldCode, p.separator))
+        return false;
+    if (oldRecord->LoadFirst(db, ExactRecord, true) == 0) {
+        SetMessage(QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能修改！"));
+        return false;
+    }
+    const bool keyChanged = !IsSameKey(old);
+    if (p.info.nCodeField >= 0) {
+        // Below itself the rows under the old code would be renamed again with the record.
+        if (keyChanged && code.startsWith(oldCode + p.separator)) {
+            SetMessage(QStringLiteral("目标代码“") + code + QStringLiteral("”在源对象“") + oldCode +
+                       QStringLiteral("”之下，不能修改！"));
+            return false;
+        }
+        const int longest = defs.value(p.CodeIndex()).m_nLimit2;
+        if (longest > 0 &&
+            longest < oldRecord->GetMaxCodeLength(db) + int(code.size()) - int(oldCode.size())) {
+            SetMessage(QStringLiteral("源对象“") + oldCode + QStringLiteral("”修改成“") + code +
+                       QStringLiteral("”后代码超长，不能修改！"));
+            return false;
+        }
+    }
+    ScopedTransaction transaction(db);
+    if (keyChanged && SameClassCopy()->LoadFirst(db, ExactRecord, false) > 0) {
+        SetMessage(QStringLiteral("目标代码“") + code + QStringLiteral("”产生重码，不能修改！"));
+        return false;
+    }
+    if (oldRecord->DeleteRows(platform::dbDenyWrite, ExactRecord, db) < 0) {
+        SetMessage(QStringLiteral("修改失败，可能是某些字段不合要求！"));
+        return false;
+    }
+    const int rows = ExecuteInsert(platform::dbDenyWrite, db);
+    if (rows != 1) {
+        SetMessage(rows < 2 ? QStringLiteral("修改失败，可能是某些字段不合要求！")
+                            : QStringLiteral("目标代码“") + code + QStringLiteral("”产生重码，不能修改！"));
+        return false;
+    }
+    if (keyChanged) {
+        UpdateDescendants(db, *oldRecord, CodeAndBelow);
+        RenumberReferences(db, *oldRecord);
+    }
+    transaction.Commit();
+    return true;
+}
+
+int CTqData::CheckDeletable(platform::Database *db, QString &message) {
+    if (!IsReferenced(db))
+        return 1;
+    Parsed p(*this);
+    if (p.info.nCodeField < 0)
+        return 0;
+    const QString code = m_texts.value(p.info.nCodeField);
+    message = QStringLiteral("“") + code + QStringLiteral("”已被引用，不能删除！");
+    const QString parent = ParentCode(code);
+    std::unique_ptr<CTqData> parentRecord = SameClassCopy();
+    parentRecord->SetCode(parent);
+    const int children = parentRecord->LoadFirst(db, DirectChildren, false);
+    if (children == 0) {
+        message = QStringLiteral("“") + code + QStringLiteral("”已不存在！");
+        return 0;
+    }
+    if (children >= 2)
+        return 0;
+    if (!parent.isEmpty())
+        return 2;
+    // The only top-level record has no parent to take its references: they would be left with
+    // an empty code.
+    message = QStringLiteral("“") + code + QStringLiteral("”已被引用，且没有上级代码可以并入，不能删除！");
+    return 0;
+}
+
+bool CTqData::DeleteRecord(platform::Database *db) {
+    SetMessage(QString());
+    Parsed p(*this);
+    const QString code = p.info.nCodeField >= 0 ? m_texts.value(p.info.nCodeField) : QString();
+    if (p.info.nCodeField >= 0 && code.isEmpty()) {
+        // An empty code would select every row of the table.
+        SetMessage(QStringLiteral("代码为空，不能删除！"));
+        return false;
+    }
+    if (!CheckCode(code, p.separator))
+        return false;
+    QString message;
+    const int verdict = CheckDeletable(db, message);
+    if (verdict == 0) {
+        SetMessage(message);
+        return false;
+    }
+    if (verdict == 1) {
+        ScopedTransaction transaction(db);
+        if (DeleteRows(platform::dbDenyWrite, CodeAndBelow, db) < 0) {
+            SetMessage(QStringLiteral("“") + code + QStringLiteral("”删除失败！") + db->LastError());
+            return false;
+        }
+        transaction.Commit();
+        return true;
+    }
+    const QString parent = ParentCode(code);
+    if (p.info.nCodeField < 0 || parent.isEmpty()) {
+        SetMessage(QStringLiteral("“") + code +
+                   QStringLiteral("”已被引用，且没有上级代码可以并入，不能删除！"));
+        return false;
+    }
+    std::unique_ptr<CTqData> old = SameClassCopy();
+    ScopedTransaction transaction(db);
+    if (DeleteRows(platform::dbDenyWrite, ExactRecord, db) < 0) {
+        SetMessage(QStringLiteral("“") + code + QStringLiteral("”删除失败！") + db->LastError());
+        return false;
+    }
+    SetCode(parent);
+    UpdateDescendants(db, *old, CodeAndBelow);
+    RenumberReferences(db, *old);
+    transaction.Commit();
+    return true;
+}
+
+bool CTqData::PasteRecord(platform::Database *target, platform::Database *sourceDb, CTqData &source) {
+    SetMessage(QString());
+    Parsed p(*this);
+    if (p.info.nCodeField < 0)
+        return false;
+    const QString sourceCode = source.m_texts.value(p.info.nCodeField);
+    if (!CheckCode(m_texts.value(p.info.nCodeField), p.separator) || !CheckCode(sourceCode, p.separator))
+        return false;
+    std::unique_ptr<CTqData> reader = source.SameClassCopy();
+    QList<CTqData> rows;
+    if (sourceCode.isEmpty() || reader->LoadAll(sourceDb, rows, CodeAndBelow) == 0) {
+        SetMessage(QStringLiteral("源对象“") + sourceCode + QStringLiteral("”已不存在，不能粘贴！"));
+        return false;
+    }
+    const QString targetCode = m_texts.value(p.info.nCodeField);
+    if (targetCode.isEmpty()) {
+        SetMessage(QStringLiteral("目标代码为空，不能粘贴！"));
+        return false;
+    }
+    // The whole subtree goes in or nothing does when the database fails on the way; a row that
+    // is refused (a duplicate, a value that does not fit) is left out and the others go on.
+    ScopedTransaction transaction(target);
+    if (LoadFirst(target, ExactRecord, false) == 0) {
+        CopyFieldsByFlag(rows.first(), p.keyFlags, 0);
+    } else {
+        if (target->GetName() != sourceDb->GetName() || !IsSameKey(rows.first())) {
+            SetMessage(QStringLiteral("目标对象“") + targetCode + QStringLiteral("”已存在，不能覆盖！"));
+            return false;
+        }
+        // Pasted onto itself: a sibling with the next free code, marked as a copy.
+        const int cut = p.separator.isEmpty() ? -1 : int(targetCode.lastIndexOf(p.separator));
+        SetCode(cut > 0 ? targetCode.left(cut) : QString());
+        QString next;
+        GetNextChildCode(next, target);
+        SetCode(next);
+        if (p.info.nNameField >= 0 && !m_texts[p.info.nNameField].startsWith(kCopyPrefix))
+            m_texts[p.info.nNameField] = kCopyPrefix + m_texts[p.info.nNameField];
+    }
+    const QString finalCode = m_texts.value(p.info.nCodeField);
+    if (!InsertRecord(target))
+        return false;
+    for (int i = 1; i < rows.size(); ++i) {
+        CopyFieldsByFlag(rows.at(i), p.keyFlags, 0);
+        SetCode(finalCode + rows.at(i).m_texts.value(p.info.nCodeField).mid(sourceCode.size()));
+        InsertRecord(target);
+    }
+    transaction.Commit();
+    SetMessage(QString());
+    SetCode(finalCode);
+    return true;
+}
+
+namespace {
+
+// Loads every item again exactly; items that no longer exist leave the array.
+void ReloadItems(const CTqData &prototype, platform::Database *db, QList<CTqData> &items) {
+    for (int i = int(items.size()) - 1; i >= 0; --i) {
+        std::unique_ptr<CTqData> record = prototype.CreateSameClass();
+        record->CopyValues(items.at(i));
+        if (record->LoadFirst(db, CTqData::ExactRecord, false) == 0)
+            items.removeAt(i);
+        else
+            items[i].CopyValues(*record);
+    }
+}
+
+} // namespace
+
+void CTqData::ReloadAndMarkCommon(platform::Database *db, CTqData &common, CTqData &first,
+                                  QList<CTqData> &items) {
+    ReloadItems(*this, db, items);
+    Parsed p(*this);
+    first.ClearValues();
+    common.ClearValues();
+    if (!items.isEmpty())
+        first.CopyValues(items.first());
+    common.m_ints.fill(1, p.info.nIntCount);
+    common.m_doubles.fill(1.0, p.info.nDoubleCount);
+    common.m_texts.clear();
+    for (int k = 0; k < p.info.nTextCount; ++k)
+        common.m_texts.append(QStringLiteral("1"));
+    for (const CTqData &item : items) {
+        for (int i = 0; i < p.info.nIntCount; ++i) {
+            if (item.m_ints.value(i) != first.m_ints.value(i))
+                common.m_ints[i] = 0;
+        }
+        for (int j = 0; j < p.info.nDoubleCount; ++j) {
+            if (std::fabs(item.m_doubles.value(j) - first.m_doubles.value(j)) > 1e-6)
+                common.m_doubles[j] = 0.0;
+        }
+        for (int k = 0; k < p.info.nTextCount; ++k) {
+            if (item.m_texts.value(k) != first.m_texts.value(k))
+                common.m_texts[k] = QStringLiteral("0");
+        }
+    }
+}
+
+bool CTqData::ApplyCommonChanges(platform::Database *db, CTqData &mask, CTqData &values,
+                                 QList<CTqData> &items) {
+    ReloadItems(*this, db, items);
+    QStringList refusals;
+    for (const CTqData &item : items) {
+        std::unique_ptr<CTqData> record = CreateSameClass();
+        record->CopyValues(item);
+        std::unique_ptr<CTqData> itemMask = CreateSameClass();
+        itemMask->CopyValues(mask);
+        record->ApplyFields(db, *itemMask, values);
+        std::unique_ptr<CTqData> old = record->SameClassCopy();
+        for (int i = 0; i < record->m_ints.size(); ++i) {
+            if (itemMask->m_ints.value(i) == 1)
+                record->m_ints[i] = values.m_ints.value(i);
+        }
+        for (int j = 0; j < record->m_doubles.size(); ++j) {
+            if (std::fabs(itemMask->m_doubles.value(j) - 1.0) <= 0.0001)
+                record->m_doubles[j] = values.m_doubles.value(j);
+        }
+        for (int k = 0; k < record->m_texts.size(); ++k) {
+            if (itemMask->m_texts.value(k) == QLatin1String("1"))
+                record->m_texts[k] = values.m_texts.value(k);
+        }
+        if (!record->ModifyRecord(db, *old))
+            refusals << record->LastMessage();
+    }
+    SetMessage(refusals.join(QLatin1Char('\n')));
+    return refusals.isEmpty();
+}
