@@ -64,7 +64,12 @@ public:
         return true;
     }
     bool CanDeleteItem(const QString &code) override { return !kept.contains(code); }
-    void DeleteItem(const QString &code) override { codes.remove(code); }
+    void DeleteItem(const QString &code) override {
+        if (failCode != 0)
+            throw platform::DbError(QStringLiteral("database is locked"), QStringLiteral("Delete From KM"),
+                                    failCode);
+        codes.remove(code);
+    }
     bool PasteItem(platform::Database *source, const QString &oldCode, QString &newCode,
                    bool isCut) override {
         pastes << QStringLiteral("%1>%2%3").arg(oldCode, newCode, isCut ? " cut" : "");
@@ -100,6 +105,7 @@ public:
     QList<int> asked;
     int vetoed = 0;
     int fills = 0;
+    int failCode = 0; // DeleteItem throws a database error with this code
 };
 
 class ListMaintDlgTest : public ListFixture {
@@ -328,4 +334,22 @@ TEST_F(ListMaintDlgTest, ACutFromAnotherYearFileIsPastedAsACopy) {
     dlg->Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("打开源数据库：") + m_file->Folder() +
                                           QStringLiteral("gone.hsd 失败！")}));
+}
+
+TEST_F(ListMaintDlgTest, ADatabaseErrorOfACommandIsShownAndGoesNoFurther) {
+    auto dlg = Open(0, "2001");
+    struct Case {
+        int code;
+        QString shown;
+    } cases[] = {
+        {5, QStringLiteral("数据文件正被其他用户使用，请稍后再试！")},
+        {1, QStringLiteral("数据库操作失败！\ndatabase is locked\nDelete From KM")},
+    };
+    for (const Case &c : cases) {
+        dlg->failCode = c.code;
+        platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        dlg->Key(Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("真的要删除吗？"), c.shown}));
+        EXPECT_TRUE(dlg->codes.contains("2001"));
+    }
 }
