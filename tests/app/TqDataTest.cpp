@@ -440,3 +440,34 @@ TEST_F(TqDataTest, CommonChangesWriteOnlyTheMarkedFields) {
     EXPECT_TRUE(Rows().contains("2-1 2 同名"));
     EXPECT_TRUE(Rows().contains("2-2 2 同名"));
 }
+
+TEST_F(TqDataTest, AClassWithoutLevelFieldFindsItsTopLevelAndChildrenByPattern) {
+    Db().Execute("Create Table ITEMS (ISGOODS LONG, CODE CHAR(12), NAME CHAR(20))", platform::dbFailOnError);
+    struct Row {
+        int goods;
+        const char *code;
+    } rows[] = {{1, "1"}, {1, "1-1"}, {1, "1-1-1"}, {1, "2"}, {0, "7"}};
+    for (const Row &row : rows) {
+        CTestItem item;
+        item.m_ints[0] = row.goods;
+        item.m_texts[0] = QString::fromLatin1(row.code);
+        item.m_texts[1] = QStringLiteral("品");
+        ASSERT_TRUE(item.InsertRecord(&Db())) << row.code;
+    }
+    struct Case {
+        int goods;
+        QString code;
+        QString next;
+        int children;
+    } cases[] = {{1, "", "3", 2}, {0, "", "8", 1}, {1, "1", "1-2", 1}, {1, "2", "2-1", 0}};
+    for (const Case &c : cases) {
+        CTestItem item;
+        item.m_ints[0] = c.goods;
+        item.m_texts[0] = c.code;
+        QString next;
+        item.GetNextChildCode(next, &Db());
+        EXPECT_EQ(next, c.next) << c.goods << qPrintable(c.code);
+        QList<CTqData> children;
+        EXPECT_EQ(item.LoadAll(&Db(), children, CTqData::DirectChildren), c.children);
+    }
+}
