@@ -1,6 +1,7 @@
 #include "admin/NewYearFile.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/ModuleBroadcasts.h"
@@ -14,7 +15,6 @@
 #include "platform/settings/Paths.h"
 #include "platform/text/CFormat.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,16 +44,6 @@ void RemoveSideFiles(const QString &path) {
 void RemoveWithSideFiles(const QString &path) {
     QFile::remove(path);
     RemoveSideFiles(path);
-}
-
-// A name nobody else uses, hidden and with a second extension, so that neither the lists nor
-// the login ever take it for a year file.
-QString TemporaryPathFor(const QString &folder, const QString &year, const QString &extension) {
-    static int counter = 0;
-    return folder + QStringLiteral(".%1.%2.new-%3-%4")
-                        .arg(year, extension)
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(++counter);
 }
 
 // A file made by this program carries its stamp from the start, so that the login does not
@@ -109,6 +99,7 @@ QStringList ListYearFiles(const QString &folder, const QString &extension) {
     const QDir dir(platform::FromWindowsPath(folder));
     if (folder.isEmpty() || !dir.exists())
         return years;
+    RemoveStaleTemporaryDatabases(dir.path());
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         if (info.suffix().compare(extension, Qt::CaseInsensitive) != 0)
             continue;
@@ -180,9 +171,8 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
     }
     dest.Execute(
         QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(%1,%2,%3,%4,0,%5,%6,%7)")
-            .arg(SqlQuote(header[0]), SqlQuote(header[1]), SqlQuote(header[2]))
-            .arg(newYear)
-            .arg(SqlQuote(header[3]), SqlQuote(header[4]), SqlQuote(header[5])),
+            .arg(SqlQuote(header[0]), SqlQuote(header[1]), SqlQuote(header[2]), platform::SqlNumber(newYear),
+                 SqlQuote(header[3]), SqlQuote(header[4]), SqlQuote(header[5])),
         platform::dbFailOnError);
 
     if (CFrameworkApp *app = GetTheApp())
@@ -206,8 +196,7 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
                 d = qMin(d, GetDaysInMonth(y, m));
             const QString date = CFormat("%04d%02d%02d", y, m, d);
             dest.Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where CS=4 And CSN=%2")
-                             .arg(SqlQuote(date))
-                             .arg(row.nMonth),
+                             .arg(SqlQuote(date), platform::SqlNumber(row.nMonth)),
                          platform::dbFailOnError);
         }
         dest.Execute(QStringLiteral("Delete From SYSCSTAB Where CS=9000"), platform::dbFailOnError);
@@ -233,8 +222,9 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     if (!IsFourDigitYear(year) || year.toInt() < 1990 || QFileInfo::exists(out.path))
         return failed(NewYearFileOutcome::CreateFailed, createFailed);
     const int newYear = year.toInt();
+    // Listing the folder also removes what creations killed half-way left in it.
     const QString source = ChooseSourceYear(ListYearFiles(folder, extension), year);
-    const QString temp = TemporaryPathFor(folder, year, extension);
+    const QString temp = TemporaryDatabasePath(folder, year + QLatin1Char('.') + extension);
 
     CFrameworkApp *app = GetTheApp();
     bool copied = false;
@@ -296,7 +286,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     }
     // Only a complete file takes the year's name; a file made meanwhile by another copy of the
     // program wins, and ours goes.
-    if (!QFile::rename(temp, out.path)) {
+    if (!MoveDatabaseIntoPlace(temp, out.path)) {
         RemoveWithSideFiles(temp);
         return failed(NewYearFileOutcome::CreateFailed, createFailed);
     }

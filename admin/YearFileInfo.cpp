@@ -47,6 +47,7 @@ void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
         app.m_bLogOn = false;
     } else {
         app.m_bLogOn = true;
-        CLogTask::BeginWork(app.m_loginSession.GetOperatorLabel());
+        if (!CLogTask::BeginWork(app.m_loginSession.GetOperatorLabel()))
+            CLogTask::EndWorkWithoutLog();
     }
 }

@@ -108,21 +108,20 @@ void InstallAppCommandRules(platform::CommandTarget &target) {
             id, [id](platform::CmdUI &ui) { ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState())); });
 }
 
-CLogCompactionRun CompactCurrentLog(CFrameworkApp &app, const CLogCompactionSteps &steps) {
+CLogCompactionRun CompactCurrentLog(CFrameworkApp &app) {
     CLogCompactionRun run;
     run.strPath = app.m_logDatabase.IsOpen() ? app.m_logDatabase.GetName() : CLogTask::GetLogFilePath();
-    app.m_logDatabase.Close();
-    run.result = CompactLogFile(run.strPath, steps);
-    try {
-        app.m_logDatabase.Open(run.strPath);
-    } catch (const platform::DbError &) {
-        run.bReopened = false;
+    if (!app.m_logDatabase.IsOpen()) {
+        run.result.strFailure = QStringLiteral("数据库文件“") + run.strPath + QStringLiteral("” 不存在！");
+        return run;
     }
+    // The log stays open: it is rebuilt in place, and another running copy logging into it
+    // meanwhile waits for the rebuild rather than losing its rows.
+    run.result = CompactLogDatabase(app.m_logDatabase);
     return run;
 }
 
-void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait,
-                      const CLogCompactionSteps &steps) {
+void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait) {
     if (!app.m_bLogOn) {
         platform::MessageBox(QStringLiteral("日志开关未打开！"), QString(),
                              platform::MB_OK | platform::MB_ICONERROR);
@@ -130,14 +129,9 @@ void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showW
     }
     if (showWait)
         showWait(true);
-    const CLogCompactionRun run = CompactCurrentLog(app, steps);
+    const CLogCompactionRun run = CompactCurrentLog(app);
     if (showWait)
         showWait(false);
-    if (!run.bReopened) {
-        platform::MessageBox(QStringLiteral("打开当前日志文件 “") + run.strPath + QStringLiteral("” 失败！"));
-        app.QuitProgram(1);
-        return;
-    }
     if (!run.result.strFailure.isEmpty()) {
         platform::MessageBox(run.result.strFailure);
         return;

@@ -62,16 +62,12 @@ CAppCommandState CurrentAppCommandState();
 // Installs the update handlers of the rules on target (the application's message map).
 void InstallAppCommandRules(platform::CommandTarget &target);
 
-// The compaction of the open log file: the log database is closed, compacted and opened again.
+// The compaction of the open log file, in place; the log stays open.
 struct CLogCompactionRun {
     QString strPath;
     CLogCompactionResult result;
-    bool bReopened = true;
 };
-CLogCompactionRun CompactCurrentLog(CFrameworkApp &app, const CLogCompactionSteps &steps = {});
+CLogCompactionRun CompactCurrentLog(CFrameworkApp &app);
 
-// Command 43114 with its messages. showWait(true/false) shows and hides the wait box. A log that
-// cannot be opened again ends the program (exit code 1), as its writer would otherwise fail
-// on every operation.
-void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait = {},
-                      const CLogCompactionSteps &steps = {});
+// Command 43114 with its messages. showWait(true/false) shows and hides the wait box.
+void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait = {});

@@ -5,7 +5,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <signal.h>
 
 using platform::Database;
 using platform::DbError;
@@ -28,6 +34,14 @@ bool FieldExists(Database *db, const QString &table, const QString &field) {
 }
 
 namespace {
+
+// A name as a statement writes it: between brackets, so that a blank or a quote in it is no
+// syntax. A bracket cannot be written inside one: such a name is not copied (empty).
+QString BracketedName(const QString &name) {
+    if (name.contains(QLatin1Char(']')) || name.contains(QLatin1Char('[')))
+        return QString();
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
 
 bool CopyRows(Database *source, Database *dest, const QString &table, const CopyProgress &progress,
               const QStringList &keys) {
@@ -61,19 +75,26 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
             k = k || key.compare(name, Qt::CaseInsensitive) == 0;
         isKey.append(k);
     }
-    const QString columns = all.join(QLatin1Char(','));
+    // Names are quoted: a table or column name may hold a blank or a quote.
+    QStringList quoted;
+    for (const QString &name : all)
+        quoted.append(BracketedName(name));
+    const QString target = BracketedName(table);
+    if (target.isEmpty() || quoted.contains(QString()))
+        return false;
+    const QString columns = quoted.join(QLatin1Char(','));
 
     TQ_Dbset rs(int(intNames.size()), int(doubleNames.size()), int(textNames.size()), source);
     rs.m_intNames = intNames;
     rs.m_doubleNames = doubleNames;
     rs.m_strNames = textNames;
     try {
-        rs.Open(QStringLiteral("Select ") + columns + QStringLiteral(" From ") + table);
+        rs.Open(QStringLiteral("Select ") + columns + QStringLiteral(" From ") + target);
     } catch (const DbError &) {
         return false;
     }
     const QString prefix =
-        QStringLiteral("Insert Into ") + table + QLatin1Char('(') + columns + QStringLiteral(") Values(");
+        QStringLiteral("Insert Into ") + target + QLatin1Char('(') + columns + QStringLiteral(") Values(");
     const QString null = QStringLiteral("NULL");
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QStringList values;
@@ -88,14 +109,14 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
         for (int c = 0; c < all.size(); ++c) {
             if (!isKey[c])
                 continue;
-            conditions.append(values[c] == null ? all[c] + QStringLiteral(" Is Null")
-                                                : all[c] + QLatin1Char('=') + values[c]);
+            conditions.append(values[c] == null ? quoted[c] + QStringLiteral(" Is Null")
+                                                : quoted[c] + QLatin1Char('=') + values[c]);
             keyText += values[c] + QStringLiteral("  ");
         }
         if (progress)
             progress(keyText);
         if (!conditions.isEmpty() &&
-            QueryIntValue(dest, QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") +
+            QueryIntValue(dest, QStringLiteral("Select Count(*) From ") + target + QStringLiteral(" Where ") +
                                     conditions.join(QStringLiteral(" And "))) > 0)
             continue;
         try {
@@ -149,4 +170,59 @@ QString CopyAllTables(const QString &sourcePath, const QString &destPath) {
         return e.Text();
     }
     return QString();
+}
+
+namespace {
+
+// ".<name>.new-<pid>-<n>", perhaps followed by the suffix of a side file.
+const QRegularExpression &TemporaryNamePattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.new-(\\d+)-\\d+(-journal|-wal|-shm)?$"));
+    return pattern;
+}
+
+bool ProcessRuns(qint64 pid) {
+    if (pid <= 0 || pid > 0x7fffffff)
+        return false;
+    // No signal is sent: only whether a process of that number exists (EPERM: it does).
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+QString TemporaryDatabasePath(const QString &folder, const QString &fileName) {
+    static int counter = 0;
+    // One multi-argument arg: a "%" in the file name stays as it is.
+    return QDir(folder).filePath(
+        QStringLiteral(".%1.new-%2-%3")
+            .arg(fileName, QString::number(QCoreApplication::applicationPid()), QString::number(++counter)));
+}
+
+int RemoveStaleTemporaryDatabases(const QString &folder) {
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return 0;
+    const qint64 self = QCoreApplication::applicationPid();
+    int removed = 0;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = TemporaryNamePattern().match(name);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == self || ProcessRuns(pid))
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
+}
+
+bool MoveDatabaseIntoPlace(const QString &from, const QString &to) {
+    // The rename refuses an existing target atomically, so of two copies only one file wins.
+    return QFile::rename(from, to);
+}
+
+void RemoveDatabaseFile(const QString &path) {
+    QFile::remove(path);
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }

@@ -28,3 +28,17 @@ bool CopyTableRows(platform::Database *source, platform::Database *dest, const Q
 bool TableExists(platform::Database *db, const QString &table);
 // The table must exist: a missing table raises platform::DbError.
 bool FieldExists(platform::Database *db, const QString &table, const QString &field);
+
+// Database files built under a hidden temporary name beside their final place, and moved there
+// only when complete: ".<file name>.new-<process id>-<n>", which no list or login takes for a
+// data file. A process killed while building leaves such a file (and its journal); the next
+// user of the folder removes those of processes that no longer run.
+QString TemporaryDatabasePath(const QString &folder, const QString &fileName);
+// Removes the temporary files of processes that no longer run from folder (not its
+// sub-folders); the number of files removed.
+int RemoveStaleTemporaryDatabases(const QString &folder);
+// Moves the complete file from into place at to, unless a file is there already (another
+// running copy may have made it meanwhile): false then, and from stays.
+bool MoveDatabaseIntoPlace(const QString &from, const QString &to);
+// Removes a database file with the journal and write-ahead files SQLite keeps beside it.
+void RemoveDatabaseFile(const QString &path);

@@ -454,7 +454,11 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     WriteLoginSettings(file, session.GetOperatorNo(), m_strInternalName, m_strVersion, rootDir,
                        fileDialogMode, listStyle);
 
-    CLogTask::BeginWork(prevLabel);
+    // No work without the operation log (the operator was told why).
+    if (!CLogTask::BeginWork(prevLabel)) {
+        CLogTask::EndWorkWithoutLog();
+        return false;
+    }
     if (m_pMainFrame)
         m_pMainFrame->RebuildTitle();
 

@@ -1,18 +1,82 @@
 #include "app/LogCompaction.h"
 
-#include "app/DatabaseCopy.h"
-#include "app/LogTask.h"
+#include "app/TqDbset.h"
+#include "platform/db/Compact.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+using platform::SqlNumber;
+using platform::SqlQuote;
 
 namespace {
 
 qint64 FileSizeOrZero(const QString &path) {
     const QFileInfo info(path);
     return info.exists() ? info.size() : 0;
+}
+
+void RemoveWithSideFiles(const QString &path) {
+    QFile::remove(path);
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+struct TaskRow {
+    int nTask = 0;
+    int nThreadID = 0;
+    QString sT1, sT2, sComputer, sUser;
+};
+
+// Adds to dest the tasks of source that dest lacks (a task is its thread id and start time),
+// each under the next free number with all its rows, and the operator texts dest lacks; one
+// transaction.
+void MergeLog(platform::Database &source, platform::Database &dest) {
+    QList<TaskRow> tasks;
+    {
+        platform::Recordset rs(&source);
+        for (rs.Open(
+                 QStringLiteral("SELECT nTask,nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) "
+                                "FROM TqTask ORDER BY nTask"));
+             !rs.IsEOF(); rs.MoveNext())
+            tasks.append(
+                {rs.GetLong(0), rs.GetLong(1), rs.GetText(2), rs.GetText(3), rs.GetText(4), rs.GetText(5)});
+    }
+    ScopedTransaction trans(&dest);
+    for (const TaskRow &t : tasks) {
+        const QString key =
+            QStringLiteral("nThreadID=%1 And sT1=%2").arg(SqlNumber(t.nThreadID), SqlQuote(t.sT1));
+        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where ") + key, &dest) > 0)
+            continue;
+        const int n = QueryIntValue(&dest, QStringLiteral("Select Max(nTask) From TqTask")) + 1;
+        dest.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                                    "Values(%1,%2,%3,%4,%5,%6)")
+                         .arg(SqlNumber(n), SqlNumber(t.nThreadID), SqlQuote(t.sT1), SqlQuote(t.sT2),
+                              SqlQuote(t.sComputer), SqlQuote(t.sUser)),
+                     platform::dbFailOnError);
+        platform::Recordset rows(&source);
+        for (rows.Open(
+                 QStringLiteral("SELECT RTrim(sOp),RTrim(sT),nTaskID,RTrim(sNote) From TqLog Where nTask=") +
+                 SqlNumber(t.nTask));
+             !rows.IsEOF(); rows.MoveNext())
+            dest.Execute(
+                QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
+                    .arg(SqlNumber(n), SqlQuote(rows.GetText(0)), SqlQuote(rows.GetText(1)),
+                         SqlNumber(rows.GetLong(2)), SqlQuote(rows.GetText(3))),
+                platform::dbFailOnError);
+    }
+    platform::Recordset ops(&source);
+    for (ops.Open(QStringLiteral("SELECT RTrim(sOp) From TqLogOp")); !ops.IsEOF(); ops.MoveNext()) {
+        const QString op = SqlQuote(ops.GetText(0));
+        if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=") + op, &dest) == 0)
+            dest.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(") + op + QLatin1Char(')'),
+                         platform::dbFailOnError);
+    }
+    trans.Commit();
 }
 
 } // namespace
@@ -25,71 +89,61 @@ QString LogCompactionAsidePath(const QString &path) {
     return path + QStringLiteral("_tqOld");
 }
 
-CLogCompactionResult CompactLogFile(const QString &path, const CLogCompactionSteps &given) {
-    CLogCompactionSteps steps = given;
-    if (!steps.createTables)
-        steps.createTables = [](platform::Database &db) { CLogTask::CreateLogTables(db); };
-    if (!steps.moveFile)
-        steps.moveFile = [](const QString &from, const QString &to) { return QFile::rename(from, to); };
+qint64 LogFileSize(const QString &path) {
+    return FileSizeOrZero(path) + FileSizeOrZero(path + QStringLiteral("-wal"));
+}
 
+CLogCompactionResult CompactLogDatabase(platform::Database &db) {
     CLogCompactionResult result;
-    const QString copyPath = LogCompactionCopyPath(path);
-    const QString asidePath = LogCompactionAsidePath(path);
-    // A run interrupted between its two moves left the only old log aside: it goes back first.
-    if (!QFileInfo::exists(path) && QFileInfo::exists(asidePath))
-        steps.moveFile(asidePath, path);
-    result.nSizeBefore = FileSizeOrZero(path);
-    const bool bExists = QFileInfo::exists(path);
-
-    if (!bExists) {
+    const QString path = db.GetName();
+    if (!db.IsOpen() || !QFileInfo::exists(path)) {
         result.strFailure = QStringLiteral("数据库文件“") + path + QStringLiteral("” 不存在！");
-    } else if (QFileInfo::exists(asidePath)) {
-        // Beside a log that start-up made anew after such an interruption, the moved-aside file
-        // may hold the whole earlier history: it is reported and kept, never deleted here.
-        result.strFailure = QStringLiteral("“") + asidePath + QStringLiteral("” 已存在！");
-    } else if (QFileInfo::exists(copyPath)) {
-        result.strFailure = QStringLiteral("“") + copyPath + QStringLiteral("” 已存在！");
-    } else {
-        try {
-            platform::Database fresh;
-            fresh.Create(copyPath);
-            try {
-                steps.createTables(fresh);
-            } catch (const platform::DbError &e) {
-                result.strFailure = e.Text();
-            }
-            fresh.Close();
-        } catch (const platform::DbError &) {
-            result.strFailure = QStringLiteral("创建 “") + copyPath + QStringLiteral("” 失败！");
-        }
-        if (result.strFailure.isEmpty())
-            result.strFailure = CopyAllTables(path, copyPath);
+        return result;
     }
-
-    const qint64 nCopySize = FileSizeOrZero(copyPath);
-    if (result.strFailure.isEmpty() && nCopySize < result.nSizeBefore) {
-        if (!steps.moveFile(path, asidePath)) {
-            result.strFailure = QStringLiteral("删除数据库文件“") + path + QStringLiteral("” 失败！");
-        } else if (!steps.moveFile(copyPath, path)) {
-            // The old log goes back to its place: nothing is lost.
-            if (!QFileInfo::exists(path))
-                steps.moveFile(asidePath, path) || QFile::rename(asidePath, path);
-            result.strFailure = QStringLiteral("更新数据库文件“") + path + QStringLiteral("” 失败！");
-        } else {
-            QFile::remove(asidePath);
-            result.bReplaced = true;
-        }
+    result.nSizeBefore = LogFileSize(path);
+    try {
+        platform::CompactInPlace(db);
+    } catch (const platform::DbError &e) {
+        result.strFailure =
+            QStringLiteral("整理日志文件“") + path + QStringLiteral("” 失败！\n") + e.Message();
+        result.nSizeAfter = result.nSizeBefore;
+        return result;
     }
-    QFile::remove(copyPath);
-
-    result.nSizeAfter = result.bReplaced ? FileSizeOrZero(path) : result.nSizeBefore;
+    result.nSizeAfter = LogFileSize(path);
     return result;
+}
+
+void RecoverOldCompactionLeftovers(const QString &path) {
+    const QString aside = LogCompactionAsidePath(path);
+    const QString copy = LogCompactionCopyPath(path);
+    if (!QFileInfo::exists(path)) {
+        // Stopped between its two moves: the old log waits aside and goes back; without it the
+        // copy, filled from the log before, is all that is left.
+        if (QFileInfo::exists(aside))
+            QFile::rename(aside, path);
+        else if (QFileInfo::exists(copy))
+            QFile::rename(copy, path);
+    }
+    if (QFileInfo::exists(path) && QFileInfo::exists(aside)) {
+        // A log was made in its place meanwhile, or the swap was done but the old file not yet
+        // removed: whatever it holds that the log lacks goes into the log first.
+        platform::Database dest;
+        dest.Open(path);
+        {
+            platform::Database source;
+            source.Open(aside, true);
+            MergeLog(source, dest);
+        }
+        RemoveWithSideFiles(aside);
+    }
+    // A copy beside the log holds only rows copied from it.
+    if (QFileInfo::exists(path) && QFileInfo::exists(copy))
+        RemoveWithSideFiles(copy);
 }
 
 QString LogCompactionReport(const QString &path, const CLogCompactionResult &result) {
     return QStringLiteral("当前日志文件：“") + path + QStringLiteral("”\n") +
            QStringLiteral("\t整理前：%1个字节\n\t整理后：%2个字节\n\t压缩了：%3个字节")
-               .arg(result.nSizeBefore)
-               .arg(result.nSizeAfter)
-               .arg(result.nSizeBefore - result.nSizeAfter);
+               .arg(QString::number(result.nSizeBefore), QString::number(result.nSizeAfter),
+                    QString::number(result.nSizeBefore - result.nSizeAfter));
 }

@@ -1,14 +1,13 @@
-// Compaction of an operation-log file: its rows are copied into a fresh file beside it, and the
-// fresh file takes the old one's place only when it is complete and smaller.
+// Compaction of an operation-log file, in place: SQLite rebuilds the open file under its own
+// locking, so other running copies that log into the same file keep every row they write, and
+// no second file exists that a kill could leave behind.
 //
-// The old file is never deleted before its replacement is in place: it is first moved aside,
-// the new file is moved in, and only then is the moved-aside file removed. When any step fails
-// the old file is back where it was and the temporary files are gone. A moved-aside file left by
-// an interrupted run is moved back when the log is missing, and otherwise reported and kept.
+// Earlier versions compacted by copying the rows into "<log>_tqCopy" and swapping the files
+// through "<log>_tqOld". What an interrupted run of that method left is put right when the log
+// is next opened (RecoverOldCompactionLeftovers).
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace platform {
 class Database;
@@ -17,24 +16,26 @@ class Database;
 struct CLogCompactionResult {
     QString strFailure; // empty on success: the message to show otherwise
     qint64 nSizeBefore = 0;
-    qint64 nSizeAfter = 0; // equals nSizeBefore when nothing was replaced
-    bool bReplaced = false;
+    qint64 nSizeAfter = 0;
 };
 
-struct CLogCompactionSteps {
-    // Creates the log tables in the new, empty database.
-    std::function<void(platform::Database &)> createTables;
-    // Moves a file (renaming); tests make it fail to show that the old log survives.
-    std::function<bool(const QString &from, const QString &to)> moveFile;
-};
-
-// The suffix of the compacted copy ("<log>_tqCopy") and of the old file while it is moved aside.
+// The names the earlier method used beside the log: the copy being filled, and the old file
+// while it was moved aside.
 QString LogCompactionCopyPath(const QString &path);
 QString LogCompactionAsidePath(const QString &path);
 
-// Compacts the closed log database at path. Steps left empty take the log's own tables and a
-// plain rename.
-CLogCompactionResult CompactLogFile(const QString &path, const CLogCompactionSteps &steps = {});
+// The bytes the log at path takes on disk (the file and its write-ahead part); 0 when missing.
+qint64 LogFileSize(const QString &path);
+
+// Compacts the open log database db in place. Sizes are those of its file before and after.
+CLogCompactionResult CompactLogDatabase(platform::Database &db);
+
+// Puts right what the earlier copy-and-swap compaction left beside the closed log at path:
+// a log moved aside whose place is empty goes back; one beside a log goes into it (its tasks
+// that the log lacks are added under new numbers) and is removed; a copy beside the log is
+// removed, and a copy with no log and nothing moved aside becomes the log. Raises
+// platform::DbError when a file cannot be read; nothing is removed then.
+void RecoverOldCompactionLeftovers(const QString &path);
 
 // The report shown after a successful compaction.
 QString LogCompactionReport(const QString &path, const CLogCompactionResult &result);

@@ -1,6 +1,8 @@
 #include "app/LogTask.h"
 
+#include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
+#include "app/LogCompaction.h"
 #include "app/TqDbset.h"
 #include "forms/TqDataType.h"
 #include "platform/db/Database.h"
@@ -12,12 +14,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 using platform::Database;
 using platform::DbError;
 using platform::Recordset;
+using platform::SqlNumber;
 using platform::SqlQuote;
 
 namespace {
@@ -40,8 +44,8 @@ QString EndNote(const QString &op) {
     return QStringLiteral("操作员：") + op + QStringLiteral(" 结束工作");
 }
 
-// Creates what a log lacks, under the write lock so that two copies starting at once on a
-// new log do not both create the tables.
+// Creates what a log lacks, under the write lock so that two copies starting at once on a new
+// log do not both create the tables.
 void EnsureLogTables(Database &db) {
     bool bComplete = true;
     for (const LogTable &table : kLogTables)
@@ -55,12 +59,75 @@ void EnsureLogTables(Database &db) {
     trans.Commit();
 }
 
+// Failures of the surroundings (a busy, locked, read-only, missing or full file, no memory),
+// as opposed to a file that is not a sound log.
+bool IsEnvironmentError(const DbError &e) {
+    switch (e.Code() & 0xff) {
+    case 3:  // permission denied
+    case 5:  // busy
+    case 6:  // locked
+    case 7:  // out of memory
+    case 8:  // read-only
+    case 10: // input or output error
+    case 13: // disk full
+    case 14: // cannot open
+    case 23: // not authorised
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Opens the log at path with all its tables. A table another running copy made a moment ago
+// may be unknown to this connection's view of the file: a fresh connection then sees it.
+void OpenWithTables(Database &db, const QString &path) {
+    db.Open(path);
+    try {
+        EnsureLogTables(db);
+    } catch (const DbError &e) {
+        if (IsEnvironmentError(e))
+            throw;
+        db.Close();
+        db.Open(path);
+        EnsureLogTables(db);
+    }
+}
+
+// A new log is built complete under a temporary name and moved into place, so that a second
+// copy never finds it half made; when a copy was quicker, its log is taken.
+void CreateLogFile(const QString &path) {
+    const QFileInfo info(path);
+    const QString temp = TemporaryDatabasePath(info.absolutePath(), info.fileName());
+    try {
+        Database fresh;
+        fresh.Create(temp);
+        CLogTask::CreateLogTables(fresh);
+        fresh.Close();
+    } catch (const DbError &) {
+        RemoveDatabaseFile(temp);
+        throw;
+    }
+    const bool moved = MoveDatabaseIntoPlace(temp, path);
+    RemoveDatabaseFile(temp);
+    if (!moved && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Could not create file '%1'.").arg(path));
+}
+
+// The name a damaged log is kept under: "<log>.damaged-<time>", never an existing file's.
+QString DamagedLogPath(const QString &path) {
+    const QString stem = path + QStringLiteral(".damaged-") + CLogTask::NowText();
+    QString candidate = stem;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = stem + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
 void ReportLogUnavailable(const QString &path, const QString &reason) {
-    QString text = QStringLiteral("无法打开操作日志文件：\n%1\n").arg(path);
+    QString text = QStringLiteral("无法打开或建立操作日志文件：\n") + path + QLatin1Char('\n');
     if (!reason.isEmpty())
         text += reason + QLatin1Char('\n');
-    text += QStringLiteral("\n本次工作将不记录操作日志。");
-    platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONWARNING);
+    text += QStringLiteral("\n没有操作日志不能工作，本次工作结束。");
+    platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONERROR);
 }
 
 } // namespace
@@ -84,7 +151,7 @@ QString CLogTask::GetLogFilePath() {
         return QString();
     const QString ext = app->m_strFileExt.isEmpty() ? app->m_loginSession.GetExtension() : app->m_strFileExt;
     return app->m_loginSession.GetFolder() +
-           QStringLiteral("/%1_%2.qlg").arg(app->m_loginSession.GetYear()).arg(ext);
+           QStringLiteral("/%1_%2.qlg").arg(QString::number(app->m_loginSession.GetYear()), ext);
 }
 
 void CLogTask::CreateLogTables(Database &db) {
@@ -99,39 +166,57 @@ bool CLogTask::OpenOrCreateLogDatabase() {
     Database &db = app->m_logDatabase;
     db.Close();
     const QString path = GetLogFilePath();
-    QString reason;
-    if (!QFileInfo::exists(path)) {
-        try {
-            db.Create(path);
-            EnsureLogTables(db);
-            return true;
-        } catch (const DbError &e) {
-            db.Close();
-            reason = e.Message();
-            // Another running copy may have created it a moment ago: then it is opened below.
-            if (!QFileInfo::exists(path)) {
-                ReportLogUnavailable(path, reason);
-                return false;
-            }
-        }
-    }
-    // An existing log is never deleted, even when damaged: it may hold the only record of
-    // past work. Work then goes on without logging.
+    const QString folder = QFileInfo(path).absolutePath();
+    RemoveStaleTemporaryDatabases(folder);
     try {
-        db.Open(path);
-        EnsureLogTables(db);
+        RecoverOldCompactionLeftovers(path);
+    } catch (const DbError &) {
+        // What an earlier compaction left stays as it is; the log itself is handled below.
+    }
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        ReportLogUnavailable(path, QString());
+        return false;
+    }
+    try {
+        if (!QFileInfo::exists(path))
+            CreateLogFile(path);
+        OpenWithTables(db, path);
         return true;
     } catch (const DbError &e) {
         db.Close();
-        ReportLogUnavailable(path, e.Message());
-        return false;
+        if (IsEnvironmentError(e) || !QFileInfo::exists(path)) {
+            ReportLogUnavailable(path, e.Message());
+            return false;
+        }
+        // A damaged log is kept under another name, never deleted: it may hold the only record
+        // of past work. A fresh log takes its place, and the operator is told.
+        const QString kept = DamagedLogPath(path);
+        if (!QFile::rename(path, kept)) {
+            ReportLogUnavailable(path, e.Message());
+            return false;
+        }
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            QFile::rename(path + QLatin1String(suffix), kept + QLatin1String(suffix));
+        try {
+            CreateLogFile(path);
+            OpenWithTables(db, path);
+        } catch (const DbError &again) {
+            db.Close();
+            ReportLogUnavailable(path, again.Message());
+            return false;
+        }
+        platform::MessageBox(QStringLiteral("操作日志文件“") + path +
+                                 QStringLiteral("”已损坏，无法打开。\n") + QStringLiteral("原文件已改名为“") +
+                                 kept + QStringLiteral("”保存，并已建立新的操作日志文件。"),
+                             QString(), platform::MB_OK | platform::MB_ICONWARNING);
+        return true;
     }
 }
 
-void CLogTask::BeginWork(const QString &previousOperator) {
+bool CLogTask::BeginWork(const QString &previousOperator) {
     CFrameworkApp *app = GetTheApp();
     if (!app || !app->m_bLogOn)
-        return;
+        return true;
     const QString op = app->m_loginSession.GetOperatorLabel();
     Database &db = app->m_logDatabase;
     CLogTask &task = app->m_logTask;
@@ -140,16 +225,16 @@ void CLogTask::BeginWork(const QString &previousOperator) {
             if (platform::SameFileName(QFileInfo(db.GetName()).absoluteFilePath(),
                                        QFileInfo(GetLogFilePath()).absoluteFilePath())) {
                 if (previousOperator == op)
-                    return;
+                    return true;
                 WriteLogRow(task.nTask, previousOperator, NowText(), 1, EndNote(previousOperator), db);
             } else {
                 EndWork(previousOperator);
                 if (!OpenOrCreateLogDatabase())
-                    return;
+                    return false;
             }
         } else {
             if (!OpenOrCreateLogDatabase())
-                return;
+                return false;
             task.sComputer = platform::ComputerName();
             task.sUser = platform::UserName();
             task.nThreadID = static_cast<int>(QCoreApplication::applicationPid());
@@ -158,11 +243,23 @@ void CLogTask::BeginWork(const QString &previousOperator) {
         task.FindOrAddTask(db);
         WriteLog(0, QStringLiteral("操作员：") + op + QStringLiteral(" 开始工作"));
         RememberOperator(op, db);
+        return true;
     } catch (const DbError &e) {
-        // A log that fails while work begins must not stop the work.
         ReportLogUnavailable(GetLogFilePath(), e.Message());
         db.Close();
+        return false;
     }
+}
+
+void CLogTask::EndWorkWithoutLog() {
+    CFrameworkApp *app = GetTheApp();
+    if (!app)
+        return;
+    app->SaveAllModified();
+    app->CloseAllDocuments();
+    app->m_logDatabase.Close();
+    app->m_loginSession.CloseDatabase();
+    app->QuitProgram(1);
 }
 
 void CLogTask::EndWork(const QString &operatorText) {
@@ -175,7 +272,7 @@ void CLogTask::EndWork(const QString &operatorText) {
     const CLogTask &task = app->m_logTask;
     try {
         const QString key =
-            QStringLiteral("nThreadID=%1 And sT1=%2").arg(task.nThreadID).arg(SqlQuote(task.sT1));
+            QStringLiteral("nThreadID=%1 And sT1=%2").arg(SqlNumber(task.nThreadID), SqlQuote(task.sT1));
         if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where ") + key, &db) > 0)
             db.Execute(QStringLiteral("Update TqTask Set sT2=%1 Where ").arg(SqlQuote(NowText())) + key,
                        platform::dbFailOnError);
@@ -207,11 +304,9 @@ void CLogTask::WriteLogRow(int nTask, const QString &op, const QString &time, in
     if (!app || !app->m_bLogOn || !db.IsOpen())
         return;
     const QString text = CutNote(note.isEmpty() ? GetOperationName(nOpId) : note);
+    // One multi-argument arg: a "%4" typed into the operator's name or the note stays text.
     db.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
-                   .arg(nTask)
-                   .arg(SqlQuote(op), SqlQuote(time))
-                   .arg(nOpId)
-                   .arg(SqlQuote(text)),
+                   .arg(SqlNumber(nTask), SqlQuote(op), SqlQuote(time), SqlNumber(nOpId), SqlQuote(text)),
                platform::dbFailOnError);
 }
 
@@ -232,7 +327,7 @@ QString CLogTask::GetOperationName(int nOpId) {
 }
 
 void CLogTask::FindOrAddTask(Database &db) {
-    const QString key = QStringLiteral("nThreadID=%1 And sT1=%2").arg(nThreadID).arg(SqlQuote(sT1));
+    const QString key = QStringLiteral("nThreadID=%1 And sT1=%2").arg(SqlNumber(nThreadID), SqlQuote(sT1));
     {
         Recordset rs(&db);
         rs.Open(QStringLiteral("SELECT nTask FROM TqTask Where ") + key);
@@ -256,9 +351,8 @@ void CLogTask::FindOrAddTask(Database &db) {
             }
             db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
                                       "Values(%1,%2,%3,%4,%5,%6)")
-                           .arg(n)
-                           .arg(nThreadID)
-                           .arg(SqlQuote(sT1), SqlQuote(sT2), SqlQuote(sComputer), SqlQuote(sUser)),
+                           .arg(SqlNumber(n), SqlNumber(nThreadID), SqlQuote(sT1), SqlQuote(sT2),
+                                SqlQuote(sComputer), SqlQuote(sUser)),
                        platform::dbFailOnError);
             if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nTask=%1").arg(n), &db) == 1) {
                 db.CommitTrans();

@@ -4,7 +4,9 @@
 //
 // Modules write a row with a temporary: CLogTask(nModule, nOp, note) or CLogTask(code, note).
 // The current task, the log database and the log switch live in the application object.
-// A log that cannot be opened is reported once and the work goes on without logging.
+// The work never goes on without its log: a damaged log is kept under another name and a fresh
+// one takes its place (the operator is told); when no log can be opened or made at all, the
+// operator is told and the caller ends the work.
 #pragma once
 
 #include <QList>
@@ -41,15 +43,20 @@ public:
     virtual ~CLogTask() = default;
 
     // After each login: opens the log of the open year file and starts or continues the task.
-    static void BeginWork(const QString &previousOperator);
+    // False (the operator was told) when logging is on and no log could be opened or made.
+    static bool BeginWork(const QString &previousOperator);
+    // Ends the work when no log can be had: the open documents are offered for saving first,
+    // then the year file is closed and the program ends with exit code 1.
+    static void EndWorkWithoutLog();
     // Stamps the task's end, writes the end row and closes the log.
     static void EndWork(const QString &operatorText);
     static void WriteLog(int nOpId, const QString &note);
     static void WriteLogRow(int nTask, const QString &op, const QString &time, int nOpId, const QString &note,
                             platform::Database &db);
     static QString GetLogFilePath();
-    // Opens the log of the open year file, creating it when missing. An existing file is never
-    // replaced: a log that cannot be opened answers false.
+    // Opens the log of the open year file, creating it when missing (complete, under a
+    // temporary name first). A damaged log is renamed "<log>.damaged-<time>" and replaced by a
+    // fresh one; the operator is told. False, with a message, when no log can be had.
     static bool OpenOrCreateLogDatabase();
     static void CreateLogTables(platform::Database &db);
     static QString GetOperationName(int nOpId);

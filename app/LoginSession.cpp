@@ -4,6 +4,7 @@
 #include "app/PasswordHash.h"
 #include "app/PathChecker.h"
 #include "app/TextUtil.h"
+#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/settings/Paths.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVariant>
 #include <stdexcept>
 
 using platform::SqlQuote;
@@ -63,9 +65,11 @@ bool CLoginSession::Open(const QString &path, const QString &operatorNo, bool bS
     m_database.Open(filePath);
     m_strFolder = folder;
     m_nYear = year;
-    m_strOperatorNo = operatorNo;
+    // "101 " is operator 101: a number is never kept with blanks around it.
+    m_strOperatorNo = operatorNo.trimmed();
     if (!ReadAccountHeader(bShowErrors))
         return false;
+    UpgradeOperatorTable();
     // A number that is not in the file logs nobody in; only an empty one takes the default
     // operator (who still has to pass the login dialog's password check).
     if (!CheckOperator(bShowErrors)) {
@@ -120,18 +124,61 @@ bool CLoginSession::ValidateYearFile(QString &path, QString &folder, int &year, 
     year = nameYear;
     folder = QDir::cleanPath(info.absolutePath());
 
-    // The file must really open as a database: a damaged or foreign file fails here, before
-    // the login goes on with it.
+    // The file must really open as a year data file: an empty, damaged or foreign file, or one
+    // without the system tables, fails here with the system's message, before the login goes
+    // on with it.
+    if (info.size() == 0)
+        return ReportOpenError(-13, bShowErrors);
+    int code = 0;
     try {
         platform::Database probe;
         probe.Open(p);
-        probe.GetTableNames();
-        if (!probe.IsOpen())
-            return ReportOpenError(-13, bShowErrors);
+        code = probe.IsOpen() ? CheckSystemTables(probe) : -13;
     } catch (const platform::DbError &) {
-        return ReportOpenError(-13, bShowErrors);
+        code = -13;
     }
-    return true;
+    return code == 0 ? true : ReportOpenError(code, bShowErrors);
+}
+
+int CLoginSession::CheckSystemTables(platform::Database &db) {
+    // A table that is missing (or a view that cannot be resolved) is no system table.
+    if (!db.HasTable(QStringLiteral("SYSTAB")) || !db.HasTable(QStringLiteral("PWR")))
+        return -9;
+    if (!db.HasTable(QStringLiteral("OPR")))
+        return -11;
+    // Every row of them is read once, so that a damaged page shows now, not in the middle of
+    // the work.
+    for (const char *sql : {"SELECT PY,MM,NA,KJ,AN,T1,T13 FROM SYSTAB", "SELECT OPNO,NA,PSD FROM OPR",
+                            "SELECT OPNO,PWR FROM PWR"}) {
+        platform::Recordset rs(&db);
+        for (rs.Open(QString::fromLatin1(sql)); !rs.IsEOF(); rs.MoveNext())
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                rs.GetValue(i);
+    }
+    return 0;
+}
+
+void CLoginSession::UpgradeOperatorTable() {
+    // Files of earlier versions keep passwords in CHAR(10), too narrow for the hash that
+    // replaces a plain password at the next login. The column is widened once, in one
+    // transaction, keeping its place and its values.
+    const platform::TableDef def = m_database.GetTableDef(QStringLiteral("OPR"));
+    bool narrow = false;
+    for (const platform::FieldDef &f : def.fields)
+        if (f.name.compare(QLatin1String("PSD"), Qt::CaseInsensitive) == 0)
+            narrow = f.type == platform::JetType::Text && f.size < kPasswordColumnSize;
+    if (!narrow)
+        return;
+    const QString wide = QStringLiteral(" CHAR(") + QString::number(kPasswordColumnSize) + QLatin1Char(')');
+    ScopedTransaction trans(&m_database);
+    for (const QString &sql :
+         {QStringLiteral("ALTER TABLE OPR ADD COLUMN PSD_tqWide") + wide,
+          QStringLiteral("UPDATE OPR SET PSD_tqWide=PSD"), QStringLiteral("ALTER TABLE OPR DROP COLUMN PSD"),
+          QStringLiteral("ALTER TABLE OPR ADD COLUMN PSD") + wide,
+          QStringLiteral("UPDATE OPR SET PSD=PSD_tqWide"),
+          QStringLiteral("ALTER TABLE OPR DROP COLUMN PSD_tqWide")})
+        m_database.Execute(sql, platform::dbFailOnError);
+    trans.Commit();
 }
 
 bool CLoginSession::ReadAccountHeader(bool bShowErrors) {
@@ -139,7 +186,13 @@ bool CLoginSession::ReadAccountHeader(bool bShowErrors) {
     rs.Open(QStringLiteral("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB"));
     if (rs.IsEOF())
         return ReportOpenError(-9, bShowErrors);
-    const int py = rs.GetLong(0);
+    // A year that is not a whole number (a text, nothing) is no account-set header.
+    bool bNumber = false;
+    const QVariant value = rs.GetValue(0);
+    const double year = value.toString().trimmed().toDouble(&bNumber);
+    if (value.isNull() || !bNumber || year != double(int(year)))
+        return ReportOpenError(-9, bShowErrors);
+    const int py = int(year);
     if (py != m_nYear) {
         m_nYear = py;
         return ReportOpenError(-10, bShowErrors);
@@ -218,7 +271,7 @@ QString LoginErrorText(int code, int year, const QString &extension) {
         return QStringLiteral("无环境信息！");
     case -10:
         return QStringLiteral("文件名中的年度与实际账务年度不相符！\n") +
-               QStringLiteral("文件名应当改为：“%1.%2”").arg(year).arg(extension);
+               QStringLiteral("文件名应当改为：“%1.%2”").arg(QString::number(year), extension);
     case -11:
         return QStringLiteral("本账套无操作员！");
     case -12:
@@ -241,7 +294,7 @@ bool CLoginSession::ReportOpenError(int code, bool bShowErrors) {
 
 void CLoginSession::SetPathAndOperator(const QString &path, const QString &operatorNo) {
     m_strFilePath = path;
-    m_strOperatorNo = operatorNo;
+    m_strOperatorNo = operatorNo.trimmed();
 }
 
 bool CLoginSession::VerifyOperatorPassword(const QString &entered) {

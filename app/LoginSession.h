@@ -26,6 +26,15 @@ public:
     // Completes path's extension and checks the file; the first failing check's code is reported.
     bool ValidateYearFile(QString &path, QString &folder, int &year, bool bShowErrors);
     bool ReadAccountHeader(bool bShowErrors);
+    // The system tables of an open year file, each row read once: 0 when sound, else the code
+    // of the message (-9 SYSTAB or PWR missing, -11 OPR missing); a damaged file raises
+    // platform::DbError.
+    static int CheckSystemTables(platform::Database &db);
+    // Widens OPR.PSD of a file of an earlier version to kPasswordColumnSize, in one
+    // transaction. Raises platform::DbError.
+    void UpgradeOperatorTable();
+    // The width of OPR.PSD: room for the self-describing password hash.
+    static constexpr int kPasswordColumnSize = 128;
     bool CheckOperator(bool bShowErrors);
     bool PickDefaultOperator(bool bShowErrors);
     bool LoadRights();

@@ -14,7 +14,12 @@
 QString HashPassword(const QString &password);
 // Whether a stored value is a hash made by HashPassword (not a plain value).
 bool IsPasswordHash(const QString &stored);
-// Whether the entered password matches the stored value (hash, plain or empty).
+// Whether a stored hash asks no more memory and time of a check than a login can afford (at
+// most four times the memory, passes and work of the settings HashPassword uses; one lane); a
+// crafted costly hash is refused.
+bool IsPasswordHashCostAcceptable(const QString &stored);
+// Whether the entered password matches the stored value (hash, plain or empty). A hash whose
+// cost is not acceptable matches nothing.
 bool VerifyPassword(const QString &stored, const QString &entered);
 // Whether a stored value that matched should be stored again as a fresh hash (a plain value,
 // or a hash made with weaker settings than today's).

@@ -240,11 +240,11 @@ void CGeneralTools::ResolveYearPath(QString &path, const QString &basePath) cons
     if (SplitYearPath(basePath, baseRoot, &baseYear, baseRest) != 1 ||
         SplitYearPath(given, root, &year, rest) != 1)
         return;
-    path = QStringLiteral("%1/%2/%3").arg(root).arg(year).arg(rest);
+    path = QStringLiteral("%1/%2/%3").arg(root, QString::number(year), rest);
     if (!root.isEmpty())
         return;
     // A path of year elements only is taken relative to the base path's year folders.
-    QString t = QStringLiteral("%1/%2").arg(baseYear).arg(baseRest);
+    QString t = QStringLiteral("%1/%2").arg(QString::number(baseYear), baseRest);
     const int elements = CountDelimitedFields(given, '/', '"');
     for (int i = 0; i < elements; ++i)
         t = GetFolderOfPath(t);

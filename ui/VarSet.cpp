@@ -62,15 +62,15 @@ void CVarSet::Load(platform::Database *db) {
     rs.Open(
         QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM TQVAR \t\tWhere nSoft=%1 And "
                        "nNo=%2 Order By SVAR")
-            .arg(m_nSoft)
-            .arg(m_nNo));
+            .arg(QString::number(m_nSoft), QString::number(m_nNo)));
     for (; !rs.IsEOF(); rs.MoveNext())
         m_vars.Add(CVarItem(rs.m_strValues[0], rs.m_strValues[1], rs.m_lValues[0], rs.m_strValues[2]));
 }
 
 void CVarSet::Save(platform::Database *db) const {
     ScopedTransaction transaction(db);
-    db->Execute(QStringLiteral("DELETE FROM TQVAR Where nSoft=%1 And nNo=%2").arg(m_nSoft).arg(m_nNo),
+    db->Execute(QStringLiteral("DELETE FROM TQVAR Where nSoft=%1 And nNo=%2")
+                    .arg(QString::number(m_nSoft), QString::number(m_nNo)),
                 platform::dbFailOnError);
     for (int i = 0; i < m_vars.GetSize(); ++i) {
         const CVarItem &v = m_vars[i];

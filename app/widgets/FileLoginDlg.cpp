@@ -89,7 +89,9 @@ void CTqzwFileDlg::OnInitDialog() {
     m_editFileName->setReadOnly(true);
     SetUpPasswordEdit(m_editPassword);
     const QDate today = QDate::currentDate();
-    m_strDate = QStringLiteral("%1 年 %2 月 %3 日").arg(today.year()).arg(today.month()).arg(today.day());
+    m_strDate =
+        QStringLiteral("%1 年 %2 月 %3 日")
+            .arg(QString::number(today.year()), QString::number(today.month()), QString::number(today.day()));
     EnableLoginServiceButtons(m_btnSearch, m_btnNew);
 
     // The file given at start is taken as if chosen, when it opens; otherwise nothing is.
@@ -177,7 +179,8 @@ void CTqzwFileDlg::FillOperators() {
         rs.Open(QStringLiteral("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY VAL(OPNO)"));
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString no = rs.GetText(0).trimmed();
-            m_comboOperator->addItem(QStringLiteral("%1  %2").arg(no, 3).arg(rs.GetText(1).trimmed()));
+            m_comboOperator->addItem(
+                QStringLiteral("%1  %2").arg(no.rightJustified(3), rs.GetText(1).trimmed()));
             if (no == m_strOperatorNo)
                 remembered = m_comboOperator->count() - 1;
         }

@@ -332,7 +332,9 @@ void CTqMainFrm::SaveBarState() {
         CSysCsRecord access(db);
         CSysCsRecord geometry;
         geometry.Set(kCsTemplateBox, kCsnBoxGeometry, QString(),
-                     QStringLiteral("%1 %2 %3").arg(cx).arg(cy).arg(m_pTemplateBox->GetDockSide()));
+                     QStringLiteral("%1 %2 %3")
+                         .arg(QString::number(cx), QString::number(cy),
+                              QString::number(m_pTemplateBox->GetDockSide())));
         CSysCsRecord module;
         module.Set(kCsTemplateBox, kCsnModuleTab, QStringLiteral("初始模块标签索引"), QString::number(tab));
         ScopedTransaction trans(db);

@@ -40,7 +40,8 @@ void Check(int rc, sqlite3 *db) {
 }
 
 QString Code(int i) {
-    return QStringLiteral("%1-%2-%3").arg(1001 + i % 20).arg(i / 20 % 10).arg(i / 200);
+    return QStringLiteral("%1-%2-%3")
+        .arg(QString::number(1001 + i % 20), QString::number(i / 20 % 10), QString::number(i / 200));
 }
 
 } // namespace
@@ -68,10 +69,10 @@ int main(int argc, char **argv) {
         Check(sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES (?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr), raw);
         for (int i = 0; i < rows; ++i) {
             const int month = 1 + i % 12;
-            const QByteArray t = QStringLiteral("2026%1%2")
-                                     .arg(month, 2, 10, QChar('0'))
-                                     .arg(1 + i % 28, 2, 10, QChar('0'))
-                                     .toUtf8();
+            const QByteArray t =
+                (QStringLiteral("2026") + QStringLiteral("%1").arg(month, 2, 10, QChar('0')) +
+                 QStringLiteral("%1").arg(1 + i % 28, 2, 10, QChar('0')))
+                    .toUtf8();
             const QByteArray cer = QStringLiteral("%1").arg(i / 4 % 10000, 4, 10, QChar('0')).toUtf8();
             const QByteArray mry = QStringLiteral("摘要%1").arg(i % 100).toUtf8();
             const QByteArray kno = Code(i % kCodes).toUtf8();
@@ -179,9 +180,8 @@ int main(int argc, char **argv) {
     const auto insertText = [](int i) {
         return QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,MK,TT) "
                               "VALUES('20261231','9%1',%2,%3,%4,1,%5,'0','12')")
-            .arg(i % 1000, 3, 10, QChar('0'))
-            .arg(i)
-            .arg(SqlQuote(QStringLiteral("摘要%1").arg(i)), SqlQuote(Code(i % kCodes)), SqlNumber(i * 1.25));
+            .arg(QStringLiteral("%1").arg(i % 1000, 3, 10, QChar('0')), QString::number(i),
+                 SqlQuote(QStringLiteral("摘要%1").arg(i)), SqlQuote(Code(i % kCodes)), SqlNumber(i * 1.25));
     };
     const double cLayer = Seconds(
         [&] {

@@ -12,8 +12,12 @@
 #include "tests/support/YearFileFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -284,3 +288,113 @@ TEST(NewYearFileTest, DeleteRefusesTheOpenYearFile) {
 }
 
 } // namespace
+
+namespace {
+
+QStringList TemporaryFiles(const QString &folder) {
+    return QDir(folder).entryList({QStringLiteral(".*.new-*")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// A "%n" or "&" typed into any header text reaches the new year as typed.
+TEST(NewYearFileTest, PercentSignsAndAmpersandsInTheHeaderAreCopiedAsTyped) {
+    QTemporaryDir tmp;
+    platform::Database src;
+    CreateYearFileAt(src, tmp.path() + "/2025.hsd", 2025);
+    for (int n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        const QString p = QStringLiteral("%") + QString::number(n);
+        // NA, KJ, AN, JT, T1, T13 in the order of the header row.
+        const QStringList header = {QStringLiteral("北山") + p + QStringLiteral("&乡"),
+                                    p + QStringLiteral("&"),
+                                    QStringLiteral("&") + p + p,
+                                    p,
+                                    QStringLiteral("&9*9&"),
+                                    p + QStringLiteral("%9&")};
+        src.Execute(QStringLiteral("UPDATE SYSTAB SET NA=%1,KJ=%2,AN=%3,JT=%4,T1=%5,T13=%6")
+                        .arg(platform::SqlQuote(header[0]), platform::SqlQuote(header[1]),
+                             platform::SqlQuote(header[2]), platform::SqlQuote(header[3]),
+                             platform::SqlQuote(header[4]), platform::SqlQuote(header[5])),
+                    platform::dbFailOnError);
+        const QString year = QString::number(2025 + n);
+        const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), year, "hsd");
+        ASSERT_EQ(out.result, NewYearFileOutcome::Created) << out.message.toStdString();
+        EXPECT_EQ(out.sourcePath, tmp.path() + "/2025.hsd");
+        platform::Database db;
+        db.Open(out.path);
+        platform::Recordset rs(&db);
+        rs.Open("SELECT Trim(NA),Trim(KJ),Trim(AN),Trim(JT),Trim(T1),Trim(T13),PY FROM SYSTAB");
+        ASSERT_FALSE(rs.IsEOF());
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(rs.GetText(i), header[i]) << i;
+        EXPECT_EQ(rs.GetLong(6), year.toInt());
+        rs.Close();
+        db.Close();
+        QFile::remove(out.path); // the next year copies from 2025 again
+    }
+}
+
+// Hidden files of a creation that was killed are removed when the folder is next used; those of
+// running copies stay.
+TEST(NewYearFileTest, TemporaryFilesOfProcessesThatNoLongerRunAreRemoved) {
+    QTemporaryDir tmp;
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString dead = QStringLiteral("/.2027.hsd.new-%1-1").arg(deadPid);
+    const QString alive = QStringLiteral("/.2028.hsd.new-1-3"); // process 1 always runs
+    for (const QString &name : {dead, dead + "-journal", alive, QStringLiteral("/.notes.new-x-1")}) {
+        QFile f(tmp.path() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    ListYearFiles(tmp.path(), "hsd");
+    EXPECT_EQ(TemporaryFiles(tmp.path()), (QStringList{".2028.hsd.new-1-3", ".notes.new-x-1"}));
+}
+
+// Run as a child process by the test below: creates year files in the folder until killed.
+TEST(NewYearFileChild, CreateUntilKilled) {
+    const QString folder = qEnvironmentVariable("TQ_NEW_YEAR_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    for (int year = 2030; year < 2999; ++year)
+        CreateNewYearFile(folder, QString::number(year), "hsd");
+}
+
+// A creation killed at any moment leaves nothing that the next use of the folder does not clean
+// up, and no file under a year's name that does not open as a year file.
+TEST(NewYearFileProcesses, KilledCreationsLeaveNothingBehind) {
+    if (!qEnvironmentVariable("TQ_NEW_YEAR_CHILD_FOLDER").isEmpty())
+        GTEST_SKIP();
+    QTemporaryDir tmp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_NEW_YEAR_CHILD_FOLDER"), tmp.path());
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    int leftBehind = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(self, {QStringLiteral("--gtest_filter=NewYearFileChild.CreateUntilKilled")});
+        ASSERT_TRUE(child.waitForStarted());
+        // Killed while a temporary file exists, or after at most five seconds.
+        QElapsedTimer clock;
+        clock.start();
+        while (TemporaryFiles(tmp.path()).isEmpty() && clock.elapsed() < 5000)
+            QThread::usleep(200);
+        QThread::usleep(QRandomGenerator::global()->bounded(3000));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        leftBehind += int(TemporaryFiles(tmp.path()).size());
+
+        const QStringList years = ListYearFiles(tmp.path(), "hsd");
+        EXPECT_TRUE(TemporaryFiles(tmp.path()).isEmpty())
+            << TemporaryFiles(tmp.path()).join(' ').toStdString();
+        const QStringList named = QDir(tmp.path()).entryList({QStringLiteral("*.hsd")}, QDir::Files);
+        EXPECT_EQ(named.size(), years.size()) << named.join(' ').toStdString();
+    }
+    EXPECT_GT(leftBehind, 0); // the kills did hit creations under way
+}

@@ -104,3 +104,15 @@ TEST_F(DatabaseCopyTest, CopyAllTablesReportsFailures) {
     m_dest->Open(dest);
     EXPECT_EQ(Count(*m_dest), 0);
 }
+
+// Names with a blank or a quote are quoted wherever they go into SQL, keys included.
+TEST_F(DatabaseCopyTest, NamesWithBlanksAndQuotesAreCopied) {
+    for (platform::Database *db : {&Db(), m_dest.get()})
+        db->Execute("CREATE TABLE [Tq Log]([n Task] LONG,[s'Note] CHAR(20))", dbFailOnError);
+    Db().Execute("Insert Into [Tq Log]([n Task],[s'Note]) Values(1,'a%1b')", dbFailOnError);
+    Db().Execute("Insert Into [Tq Log]([n Task],[s'Note]) Values(2,'&9*9&')", dbFailOnError);
+    ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "Tq Log", {}, {"n Task"}));
+    ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "Tq Log", {}, {"n Task"})); // keys: nothing twice
+    EXPECT_EQ(QueryCount("Select Count(*) From [Tq Log]", m_dest.get()), 2);
+    EXPECT_EQ(QueryStringValue(m_dest.get(), "Select Max([s'Note]) From [Tq Log] Where [n Task]=1"), "a%1b");
+}

@@ -1,46 +1,58 @@
-// Compaction of the operation-log file: the new file replaces the old one only when it is
-// complete and smaller, and every failure leaves the old log as it was.
+// Compaction of the operation-log file in place: every row stays, also those another running
+// copy writes meanwhile, and what the earlier copy-and-swap method left after a kill is put
+// right.
 #include "app/LogCompaction.h"
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/shell/MessageBox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A log with rows, most of them deleted again, so that a compacted copy is smaller.
-void MakeLog(const QString &path, int rows, int keep) {
+// A log with one task of rows, most of them deleted again, so that compaction gains.
+void MakeLog(const QString &path, int rows, int keep, int nTask = 1, int nThreadID = 7) {
     platform::Database db;
     db.Create(path);
     CLogTask::CreateLogTables(db);
     db.BeginTrans();
+    db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                              "Values(%1,%2,'20260101120000','20260101120000','pc','u')")
+                   .arg(QString::number(nTask), QString::number(nThreadID)),
+               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values('op%1')").arg(nThreadID),
+               platform::dbFailOnError);
     for (int i = 0; i < rows; ++i)
-        db.Execute(
-            QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(1,'101','20260101120000',%1,"
-                           "'%2')")
-                .arg(i)
-                .arg(QString(200, QLatin1Char('x'))),
-            platform::dbFailOnError);
+        db.Execute(QStringLiteral(
+                       "Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,'101','20260101120000',%2,"
+                       "'%3')")
+                       .arg(QString::number(nTask), QString::number(i), QString(200, QLatin1Char('x'))),
+                   platform::dbFailOnError);
     db.CommitTrans();
     db.Execute(QStringLiteral("Delete From TqLog Where nTaskID>=%1").arg(keep), platform::dbFailOnError);
 }
 
-int CountLogRows(const QString &path) {
+int CountRows(const QString &path, const QString &where = QString()) {
     platform::Database db;
     db.Open(path);
-    return QueryCount(QStringLiteral("Select Count(*) From TqLog"), &db);
+    return QueryCount(QStringLiteral("Select Count(*) From TqLog") + where, &db);
 }
 
-QByteArray Bytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+int CountTasks(const QString &path) {
+    platform::Database db;
+    db.Open(path);
+    return QueryCount(QStringLiteral("Select Count(*) From TqTask"), &db);
 }
 
 class LogCompactionTest : public ::testing::Test {
@@ -49,152 +61,46 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
-
-TEST_F(LogCompactionTest, ReplacesTheLogWithTheSmallerCopyAndKeepsEveryRow) {
-    MakeLog(LogPath(), 2000, 10);
-    const qint64 before = QFileInfo(LogPath()).size();
-
-    const CLogCompactionResult r = CompactLogFile(LogPath());
-
-    EXPECT_TRUE(r.strFailure.isEmpty()) << r.strFailure.toStdString();
-    EXPECT_TRUE(r.bReplaced);
-    EXPECT_EQ(r.nSizeBefore, before);
-    EXPECT_LT(r.nSizeAfter, r.nSizeBefore);
-    EXPECT_EQ(r.nSizeAfter, QFileInfo(LogPath()).size());
-    EXPECT_EQ(CountLogRows(LogPath()), 10);
-    EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
-    EXPECT_FALSE(QFileInfo::exists(LogCompactionAsidePath(LogPath())));
-    EXPECT_EQ(LogCompactionReport(LogPath(), r),
-              QStringLiteral("当前日志文件：“%1”\n\t整理前：%2个字节\n\t整理后：%3个字节\n\t压缩了：%4个字节")
-                  .arg(LogPath())
-                  .arg(r.nSizeBefore)
-                  .arg(r.nSizeAfter)
-                  .arg(r.nSizeBefore - r.nSizeAfter));
-}
-
-TEST_F(LogCompactionTest, NothingToGainKeepsTheFileAndReportsTheSameSize) {
-    MakeLog(LogPath(), 3, 3);
-    const QByteArray original = Bytes(LogPath());
-
-    const CLogCompactionResult r = CompactLogFile(LogPath());
-
-    EXPECT_TRUE(r.strFailure.isEmpty());
-    EXPECT_FALSE(r.bReplaced);
-    EXPECT_EQ(r.nSizeAfter, r.nSizeBefore);
-    EXPECT_EQ(Bytes(LogPath()), original);
-    EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
-}
-
-// Every failure: the message, the old log unchanged with its rows, no temporary file left.
-TEST_F(LogCompactionTest, EveryFailureLeavesTheOldLogInPlace) {
-    enum Setup { LeftoverCopy, MoveAsideFails, CopyBackFails, TablesFail };
-    struct Case {
-        const char *name;
-        Setup setup;
-        QString expected; // <log> stands for the log path, <copy> for the copy's path
-    } cases[] = {
-        {"leftover copy", LeftoverCopy, QStringLiteral("“<copy>” 已存在！")},
-        {"old log cannot be moved", MoveAsideFails, QStringLiteral("删除数据库文件“<log>” 失败！")},
-        {"new log cannot be moved in", CopyBackFails, QStringLiteral("更新数据库文件“<log>” 失败！")},
-        {"tables cannot be made", TablesFail, QString()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(LogPath());
-        MakeLog(LogPath(), 2000, 10);
-        const QByteArray original = Bytes(LogPath());
-        const QString copy = LogCompactionCopyPath(LogPath());
-
-        CLogCompactionSteps steps;
-        int moves = 0;
-        if (c.setup == LeftoverCopy) {
-            QFile leftover(copy);
-            ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-            leftover.write("old");
-        }
-        if (c.setup == MoveAsideFails || c.setup == CopyBackFails) {
-            const int failAt = c.setup == MoveAsideFails ? 1 : 2;
-            steps.moveFile = [&moves, failAt](const QString &from, const QString &to) {
-                return ++moves != failAt && QFile::rename(from, to);
-            };
-        }
-        if (c.setup == TablesFail)
-            steps.createTables = [](platform::Database &db) {
-                db.Execute(QStringLiteral("Create Table Broken(("), platform::dbFailOnError);
-            };
-
-        const CLogCompactionResult r = CompactLogFile(LogPath(), steps);
-
-        if (c.expected.isEmpty())
-            EXPECT_FALSE(r.strFailure.isEmpty());
-        else
-            EXPECT_EQ(r.strFailure, QString(c.expected)
-                                        .replace(QStringLiteral("<log>"), LogPath())
-                                        .replace(QStringLiteral("<copy>"), copy));
-        EXPECT_FALSE(r.bReplaced);
-        EXPECT_EQ(r.nSizeAfter, r.nSizeBefore);
-        EXPECT_EQ(Bytes(LogPath()), original);
-        EXPECT_EQ(CountLogRows(LogPath()), 10);
-        EXPECT_FALSE(QFileInfo::exists(copy));
-        EXPECT_FALSE(QFileInfo::exists(LogCompactionAsidePath(LogPath())));
-    }
-    // After the leftover was reported and removed, the next compaction works.
-    EXPECT_TRUE(CompactLogFile(LogPath()).bReplaced);
-}
-
-// A run interrupted between moving the old log aside and moving the new one in.
-TEST_F(LogCompactionTest, TheOldLogLeftAsideByAnInterruptedRunIsNeverLost) {
-    const QString aside = LogCompactionAsidePath(LogPath());
-    MakeLog(aside, 2000, 10);
-
-    // The log is missing: the moved-aside one takes its place again and is compacted.
-    CLogCompactionResult r = CompactLogFile(LogPath());
-    EXPECT_TRUE(r.strFailure.isEmpty()) << r.strFailure.toStdString();
-    EXPECT_TRUE(r.bReplaced);
-    EXPECT_EQ(CountLogRows(LogPath()), 10);
-    EXPECT_FALSE(QFileInfo::exists(aside));
-
-    // Start-up made a fresh log meanwhile: the earlier history beside it is reported and kept.
-    ASSERT_TRUE(QFile::rename(LogPath(), aside));
-    MakeLog(LogPath(), 3, 3);
-    const QByteArray fresh = Bytes(LogPath());
-    const QByteArray kept = Bytes(aside);
-    r = CompactLogFile(LogPath());
-    EXPECT_EQ(r.strFailure, QStringLiteral("“%1” 已存在！").arg(aside));
-    EXPECT_EQ(Bytes(aside), kept);
-    EXPECT_EQ(Bytes(LogPath()), fresh);
-    EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
-}
-
-TEST_F(LogCompactionTest, MissingOrUnreadableLogIsReported) {
-    CLogCompactionResult r = CompactLogFile(LogPath());
-    EXPECT_EQ(r.strFailure, QStringLiteral("数据库文件“%1” 不存在！").arg(LogPath()));
-    EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
-
-    QFile junk(LogPath());
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(8192, 'j'));
-    junk.close();
-    r = CompactLogFile(LogPath());
-    EXPECT_FALSE(r.strFailure.isEmpty());
-    EXPECT_EQ(Bytes(LogPath()), QByteArray(8192, 'j'));
-    EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
-}
-
-namespace {
 class QuitRecordingApp : public CFrameworkApp {
 public:
     void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
     int m_nQuit = -1;
 };
+
 } // namespace
 
-// The command: the log switch, the reopened log and the messages.
-TEST_F(LogCompactionTest, CommandReportsAndReopensTheLog) {
+TEST_F(LogCompactionTest, CompactsInPlaceAndKeepsEveryRow) {
+    MakeLog(LogPath(), 2000, 10);
+    const qint64 before = LogFileSize(LogPath());
+    platform::Database db;
+    db.Open(LogPath());
+
+    const CLogCompactionResult r = CompactLogDatabase(db);
+
+    EXPECT_TRUE(r.strFailure.isEmpty()) << r.strFailure.toStdString();
+    EXPECT_EQ(r.nSizeBefore, before);
+    EXPECT_LT(r.nSizeAfter, r.nSizeBefore);
+    EXPECT_EQ(r.nSizeAfter, LogFileSize(LogPath()));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(QueryCount(QStringLiteral("Select Count(*) From TqLog"), &db), 10);
+    EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
+    EXPECT_FALSE(QFileInfo::exists(LogCompactionAsidePath(LogPath())));
+    EXPECT_EQ(LogCompactionReport(LogPath(), r),
+              QStringLiteral("当前日志文件：“") + LogPath() + QStringLiteral("”\n\t整理前：") +
+                  QString::number(r.nSizeBefore) + QStringLiteral("个字节\n\t整理后：") +
+                  QString::number(r.nSizeAfter) + QStringLiteral("个字节\n\t压缩了：") +
+                  QString::number(r.nSizeBefore - r.nSizeAfter) + QStringLiteral("个字节"));
+
+    // Nothing more to gain: the same size before and after.
+    const CLogCompactionResult again = CompactLogDatabase(db);
+    EXPECT_TRUE(again.strFailure.isEmpty());
+    EXPECT_EQ(again.nSizeAfter, again.nSizeBefore);
+}
+
+// The command: the log switch, the report, the operation row, and the log left open.
+TEST_F(LogCompactionTest, CommandReportsAndKeepsTheLogOpen) {
     QuitRecordingApp app;
     MakeLog(LogPath(), 2000, 10);
-
     {
         app.m_bLogOn = false;
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
@@ -203,9 +109,9 @@ TEST_F(LogCompactionTest, CommandReportsAndReopensTheLog) {
         EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("日志开关未打开！"));
         EXPECT_EQ(boxes.Shown()[0].style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
     }
-
     app.m_bLogOn = true;
     app.m_logDatabase.Open(LogPath());
+    const int compactionRows = CountRows(LogPath(), QStringLiteral(" Where nTaskID=9"));
     QList<bool> waits;
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
@@ -215,16 +121,116 @@ TEST_F(LogCompactionTest, CommandReportsAndReopensTheLog) {
     }
     EXPECT_EQ(waits, (QList<bool>{true, false}));
     EXPECT_TRUE(app.m_logDatabase.IsOpen());
-    EXPECT_EQ(app.m_logDatabase.GetName(), LogPath());
+    EXPECT_EQ(CountRows(LogPath(), QStringLiteral(" Where nTaskID=9")), compactionRows + 1);
     EXPECT_EQ(app.m_nQuit, -1);
 
-    // A log that is gone cannot be opened again: the program ends with exit code 1.
-    QFile::remove(LogPath());
+    // No open log: nothing to compact.
+    app.m_logDatabase.Close();
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         OnCompactLogFile(app);
         ASSERT_EQ(boxes.Shown().size(), 1);
-        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("打开当前日志文件 “%1” 失败！").arg(LogPath()));
+        EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("数据库文件“")));
     }
-    EXPECT_EQ(app.m_nQuit, 1);
+    EXPECT_EQ(app.m_nQuit, -1);
+}
+
+// What a run of the earlier method killed at any point left beside the log.
+TEST_F(LogCompactionTest, LeftoversOfTheOldMethodAreRecovered) {
+    const QString aside = LogCompactionAsidePath(LogPath());
+    const QString copy = LogCompactionCopyPath(LogPath());
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        int rows;  // rows of the log afterwards
+        int tasks; // tasks of the log afterwards
+    };
+    const Case cases[] = {
+        {"killed between the moves: the old log waits aside", [&] { MakeLog(aside, 30, 20); }, 20, 1},
+        {"killed between the moves, a fresh log made meanwhile",
+         [&] {
+             MakeLog(aside, 30, 20, 1, 7);
+             MakeLog(LogPath(), 5, 5, 1, 8);
+         },
+         25, 2},
+        {"killed before the old log was removed",
+         [&] {
+             MakeLog(aside, 30, 20, 1, 7);
+             MakeLog(LogPath(), 20, 20, 1, 7);
+         },
+         20, 1},
+        {"killed while the copy was filled",
+         [&] {
+             MakeLog(LogPath(), 30, 20);
+             MakeLog(copy, 3, 3);
+         },
+         20, 1},
+        {"only the copy is left", [&] { MakeLog(copy, 30, 20); }, 20, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &p : {LogPath(), aside, copy})
+            QFile::remove(p);
+        c.make();
+        RecoverOldCompactionLeftovers(LogPath());
+        EXPECT_FALSE(QFileInfo::exists(aside));
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        ASSERT_TRUE(QFileInfo::exists(LogPath()));
+        EXPECT_EQ(CountRows(LogPath()), c.rows);
+        EXPECT_EQ(CountTasks(LogPath()), c.tasks);
+    }
+}
+
+// Run as a child process by the test below: writes rows into the log, one statement each.
+TEST(LogCompactionChild, WriteRows) {
+    const QString path = qEnvironmentVariable("TQ_LOG_WRITER_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    platform::Database db;
+    db.Open(path);
+    for (int i = 0; i < 400; ++i) {
+        db.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) "
+                                  "Values(2,'child','20260101120000',%1,'child')")
+                       .arg(i),
+                   platform::dbFailOnError);
+        if (i % 10 == 0)
+            QThread::msleep(2);
+    }
+}
+
+// Another running copy writes into the log all through repeated compactions: none of its rows
+// is lost and none of its writes fails.
+TEST(LogCompactionProcesses, CompactionWhileAnotherCopyWritesLosesNoRows) {
+    if (!qEnvironmentVariable("TQ_LOG_WRITER_FILE").isEmpty())
+        GTEST_SKIP();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2026_hsd.qlg"));
+    MakeLog(path, 3000, 10);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_LOG_WRITER_FILE"), path);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                {QStringLiteral("--gtest_filter=LogCompactionChild.WriteRows")});
+    ASSERT_TRUE(child.waitForStarted());
+
+    platform::Database db;
+    db.Open(path);
+    int compactions = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!child.waitForFinished(5) && clock.elapsed() < 60000) {
+        const CLogCompactionResult r = CompactLogDatabase(db);
+        EXPECT_TRUE(r.strFailure.isEmpty()) << r.strFailure.toStdString();
+        ++compactions;
+        // Rows deleted meanwhile give each compaction something to gain.
+        db.Execute(QStringLiteral("Delete From TqLog Where nTask=1 And nTaskID=") +
+                       QString::number(compactions),
+                   platform::dbFailOnError);
+    }
+    ASSERT_EQ(child.state(), QProcess::NotRunning);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_GE(compactions, 2);
+    EXPECT_EQ(QueryCount(QStringLiteral("Select Count(*) From TqLog Where nTask=2"), &db), 400);
 }

@@ -9,6 +9,7 @@
 #include "tests/support/YearFileFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -48,13 +49,22 @@ public:
 
 } // namespace
 
+namespace {
+// Quitting is noted, never done.
+class QuitRecordingApp : public CFrameworkApp {
+public:
+    void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
+    int m_nQuit = -1;
+};
+} // namespace
+
 class LogTaskTest : public YearFileFixture {
 protected:
     void SetUp() override {
         YearFileFixture::SetUp();
         File().AddOperator(QStringLiteral("105"), QStringLiteral("张三"), {});
         Db().Execute(QStringLiteral("UPDATE OPR SET NA='管理员' WHERE OPNO='101'"), platform::dbFailOnError);
-        m_app = std::make_unique<CFrameworkApp>();
+        m_app = std::make_unique<QuitRecordingApp>();
         m_app->m_strFileExt = QStringLiteral("hsd");
         m_app->m_bLogOn = true;
         m_app->AddDataTypeTemplate(&m_module, nullptr);
@@ -71,7 +81,7 @@ protected:
     TestYearFile &File() const { return *m_file; }
 
     NamingModule m_module;
-    std::unique_ptr<CFrameworkApp> m_app;
+    std::unique_ptr<QuitRecordingApp> m_app;
 };
 
 TEST_F(LogTaskTest, StartAndEndOfWork) {
@@ -165,7 +175,8 @@ TEST_F(LogTaskTest, SwitchedOffWritesNothing) {
     EXPECT_EQ(ReadRows(LogPath()).size(), 1);
 }
 
-TEST_F(LogTaskTest, DamagedLogIsKeptAndWorkGoesOn) {
+// A damaged log is renamed, never deleted; a fresh log takes its place and the operator is told.
+TEST_F(LogTaskTest, DamagedLogIsSetAsideAndReplaced) {
     const QByteArray garbage(8192, '\x5a');
     {
         QFile f(LogPath());
@@ -173,16 +184,93 @@ TEST_F(LogTaskTest, DamagedLogIsKeptAndWorkGoesOn) {
         f.write(garbage);
     }
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    CLogTask::BeginWork(QStringLiteral("()"));
+    EXPECT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(LogPath()));
-    EXPECT_FALSE(m_app->m_logDatabase.IsOpen());
-    EXPECT_NO_THROW(CLogTask(3, QStringLiteral("x")));
-    EXPECT_NO_THROW(CLogTask::EndWork(QString()));
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("已损坏")));
+    EXPECT_TRUE(m_app->m_logDatabase.IsOpen());
+    CLogTask(3, QStringLiteral("x"));
+    CLogTask::EndWork(QString());
+    EXPECT_EQ(ReadRows(LogPath()).size(), 3);
 
-    QFile f(LogPath());
+    const QStringList kept =
+        QDir(File().Folder()).entryList({QStringLiteral("2026_hsd.qlg.damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(kept[0]));
+    QFile f(File().Folder() + kept[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
+}
+
+// When no log can be had at all, the operator is told and the work ends (exit code 1), the open
+// documents offered for saving first.
+TEST_F(LogTaskTest, NoLogAtAllEndsTheWork) {
+    ASSERT_TRUE(QDir(File().Folder()).mkdir(QStringLiteral("2026_hsd.qlg"))); // in the log's way
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(CLogTask::BeginWork(QStringLiteral("()")));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(LogPath()));
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
+    EXPECT_TRUE(QFileInfo(LogPath()).isDir()); // nothing was moved or removed
+    CLogTask::EndWorkWithoutLog();
+    EXPECT_EQ(m_app->m_nQuit, 1);
+    EXPECT_FALSE(m_app->m_loginSession.m_database.IsOpen());
+}
+
+// A "%n" or "&" in an operator's name, a note, or the computer's name is stored as typed.
+TEST_F(LogTaskTest, PercentSignsAndAmpersandsAreStoredAsTyped) {
+    QStringList names;
+    for (int n = 1; n <= 9; ++n)
+        names << QStringLiteral("甲%") + QString::number(n) + QStringLiteral("&");
+    names << QStringLiteral("%1%3%5") << QStringLiteral("&9*9&");
+    int no = 110;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString opno = QString::number(no++);
+        File().AddOperator(opno, name, {});
+        Login(opno);
+        m_app->m_logTask = CLogTask();
+        ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
+        const QString label = name + QLatin1Char('(') + opno + QLatin1Char(')');
+        CLogTask(3, QStringLiteral("备注%2%4&%9"));
+        CLogTask::EndWork(QString());
+        const QList<LogRow> rows = ReadRows(LogPath());
+        ASSERT_GE(rows.size(), 3);
+        const LogRow &start = rows[rows.size() - 3];
+        EXPECT_EQ(start.sOp, label);
+        EXPECT_EQ(start.sNote, QStringLiteral("操作员：") + label + QStringLiteral(" 开始工作"));
+        EXPECT_EQ(rows[rows.size() - 2].sNote, QStringLiteral("备注%2%4&%9"));
+        EXPECT_EQ(rows[rows.size() - 1].sOp, label);
+    }
+    platform::Database db;
+    db.Open(LogPath());
+    QStringList ops;
+    CLogTask::LoadOperatorTexts(ops, db);
+    for (const QString &name : names)
+        EXPECT_EQ(ops.filter(name + QLatin1Char('(')).size(), 1) << name.toStdString();
+}
+
+// A kill during a compaction of an earlier version left the history aside: the start of work
+// puts it back before it logs, instead of beginning an empty log.
+TEST_F(LogTaskTest, HistoryLeftAsideByAnEarlierCompactionIsBackAtStart) {
+    const QString aside = LogPath() + QStringLiteral("_tqOld");
+    {
+        platform::Database db;
+        db.Create(aside);
+        CLogTask::CreateLogTables(db);
+        db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                                  "Values(1,5,'20250101000000','20250101000000','pc','u')"),
+                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) "
+                                  "Values(1,'old','20250101000000',3,'history')"),
+                   platform::dbFailOnError);
+    }
+    ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    const QList<LogRow> rows = ReadRows(LogPath());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].sNote, QStringLiteral("history"));
+    EXPECT_EQ(rows[1].nTask, 2);
 }
 
 TEST_F(LogTaskTest, AnotherYearFileGetsItsOwnLog) {
@@ -257,4 +345,64 @@ TEST(LogTaskProcesses, TwoRunningCopiesNeverShareATaskNumber) {
     EXPECT_EQ(numbers.size(), 50);
     EXPECT_EQ(*std::min_element(numbers.begin(), numbers.end()), 1);
     EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 50);
+}
+
+// Run as a child process by the test below: logs in on the year file named by the environment
+// and begins work as soon as the parent says go.
+TEST(LogTaskChild, BeginWork) {
+    const QString path = qEnvironmentVariable("TQ_LOG_START_YEAR_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    QuitRecordingApp app;
+    app.m_strFileExt = QStringLiteral("hsd");
+    app.m_bLogOn = true;
+    ASSERT_TRUE(app.m_loginSession.Open(path, QStringLiteral("101"), false, QStringLiteral("hsd")));
+    const QString go = path + QStringLiteral(".go");
+    for (int waited = 0; !QFileInfo::exists(go) && waited < 30000; ++waited)
+        QThread::msleep(1);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
+    CLogTask(3, QStringLiteral("child"));
+    CLogTask::EndWork(QString());
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+}
+
+// Two copies starting at once on a year file without a log: both find a complete log (one of
+// them made it) and both log their work.
+TEST(LogTaskProcesses, TwoCopiesStartingAtOnceBothLog) {
+    if (!qEnvironmentVariable("TQ_LOG_START_YEAR_FILE").isEmpty())
+        GTEST_SKIP();
+    TestYearFile file;
+    const QString log = file.Folder() + QStringLiteral("2026_hsd.qlg");
+    const QString go = file.Path() + QStringLiteral(".go");
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_LOG_START_YEAR_FILE"), file.Path());
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(log);
+        QFile::remove(go);
+        QProcess a, b;
+        for (QProcess *p : {&a, &b}) {
+            p->setProcessEnvironment(env);
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->start(self, {QStringLiteral("--gtest_filter=LogTaskChild.BeginWork")});
+            ASSERT_TRUE(p->waitForStarted());
+        }
+        QThread::msleep(300);
+        QFile flag(go);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+        flag.close();
+        for (QProcess *p : {&a, &b}) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        }
+        const QList<LogRow> rows = ReadRows(log);
+        EXPECT_EQ(rows.size(), 6);
+        QSet<int> tasks;
+        for (const LogRow &row : rows)
+            tasks.insert(row.nTask);
+        EXPECT_EQ(tasks.size(), 2);
+    }
+    QFile::remove(go);
 }

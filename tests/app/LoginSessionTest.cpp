@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -26,6 +27,43 @@ void WriteFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Statements the data layer does not offer (views, a text in a number column, reading the
+// file's layout), run on SQLite itself to build damaged files.
+void RunRaw(const QString &path, const char *sql) {
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(h);
+}
+
+int RawInt(const QString &path, const char *sql) {
+    sqlite3 *h = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &h);
+    sqlite3_stmt *st = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return value;
+}
+
+// Overwrites the page that holds the rows of table with garbage.
+void DamageTablePage(const QString &path, const char *table) {
+    const int pageSize = RawInt(path, "PRAGMA page_size");
+    const int root = RawInt(
+        path, (QByteArray("SELECT rootpage FROM sqlite_master WHERE name='") + table + "'").constData());
+    ASSERT_GT(pageSize, 0);
+    ASSERT_GT(root, 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+    f.write(QByteArray(pageSize, '\x5a'));
 }
 
 } // namespace
@@ -98,6 +136,52 @@ TEST_F(LoginSessionTest, ValidationCodesAndMessages) {
              auto db = File().CreateSibling(QStringLiteral("2040.hsd"), 2040);
              db->Execute(QStringLiteral("DELETE FROM SYSTAB"), platform::dbFailOnError);
              return folder + QStringLiteral("2040.hsd");
+         },
+         -9, QStringLiteral("无环境信息！")},
+        {"empty file",
+         [&] {
+             const QString p = folder + QStringLiteral("1991.hsd");
+             WriteFile(p, QByteArray());
+             return p;
+         },
+         -13, QStringLiteral("无法打开此文件！")},
+        {"database without tables",
+         [&] {
+             File().CreateEmpty(QStringLiteral("1992.hsd"));
+             return folder + QStringLiteral("1992.hsd");
+         },
+         -9, QStringLiteral("无环境信息！")},
+        {"damaged page of the header table",
+         [&] {
+             File().CreateSibling(QStringLiteral("2042.hsd"), 2042);
+             const QString p = folder + QStringLiteral("2042.hsd");
+             DamageTablePage(p, "SYSTAB");
+             return p;
+         },
+         -13, QStringLiteral("无法打开此文件！")},
+        {"damaged page of the operators",
+         [&] {
+             File().CreateSibling(QStringLiteral("2043.hsd"), 2043);
+             const QString p = folder + QStringLiteral("2043.hsd");
+             DamageTablePage(p, "OPR");
+             return p;
+         },
+         -13, QStringLiteral("无法打开此文件！")},
+        {"header table is a view defined in a circle",
+         [&] {
+             File().CreateSibling(QStringLiteral("2044.hsd"), 2044);
+             const QString p = folder + QStringLiteral("2044.hsd");
+             RunRaw(p, "DROP TABLE SYSTAB; CREATE VIEW SYSTAB AS SELECT * FROM SYSTAB2; "
+                       "CREATE VIEW SYSTAB2 AS SELECT * FROM SYSTAB;");
+             return p;
+         },
+         -9, QStringLiteral("无环境信息！")},
+        {"year stored as a text",
+         [&] {
+             File().CreateSibling(QStringLiteral("2045.hsd"), 2045);
+             const QString p = folder + QStringLiteral("2045.hsd");
+             RunRaw(p, "UPDATE SYSTAB SET PY='二〇四五'");
+             return p;
          },
          -9, QStringLiteral("无环境信息！")},
         {"no operators",
@@ -290,4 +374,46 @@ TEST(LoginSettingsTest, RoundTripAndMissingValues) {
     EXPECT_EQ(opno, QStringLiteral("105"));
     EXPECT_EQ(root, QStringLiteral("keep"));
     platform::SetRegistryFile(QString());
+}
+
+// A file of an earlier version keeps passwords in CHAR(10): the column is widened when the file
+// is opened, so that the hash replacing a plain password fits.
+TEST_F(LoginSessionTest, NarrowPasswordColumnIsWidenedAndThePlainPasswordRehashed) {
+    Db().Execute(QStringLiteral("DROP TABLE OPR"), platform::dbFailOnError);
+    Db().Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))"),
+                 platform::dbFailOnError);
+    Db().Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')"),
+                 platform::dbFailOnError);
+    Db().Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','李四','abc1')"),
+                 platform::dbFailOnError);
+
+    CLoginSession session;
+    ASSERT_TRUE(session.Open(File().Path(), QStringLiteral("103"), false, QStringLiteral("hsd")));
+    EXPECT_TRUE(session.VerifyOperatorPassword(QStringLiteral("abc1")));
+    session.CloseDatabase();
+
+    platform::Database db;
+    db.Open(File().Path());
+    const platform::TableDef def = db.GetTableDef(QStringLiteral("OPR"));
+    ASSERT_EQ(def.fields.size(), 3);
+    EXPECT_EQ(def.fields[0].name, QStringLiteral("OPNO"));
+    EXPECT_EQ(def.fields[1].name, QStringLiteral("NA"));
+    EXPECT_EQ(def.fields[2].name.toUpper(), QStringLiteral("PSD"));
+    EXPECT_EQ(def.fields[2].size, CLoginSession::kPasswordColumnSize);
+    EXPECT_TRUE(IsPasswordHash(ReadPsd(db, QStringLiteral("103"))));
+    EXPECT_EQ(ReadPsd(db, QStringLiteral("101")), QString());
+
+    CLoginSession again;
+    ASSERT_TRUE(again.Open(File().Path(), QStringLiteral("103"), false, QStringLiteral("hsd")));
+    EXPECT_TRUE(again.VerifyOperatorPassword(QStringLiteral("abc1")));
+    EXPECT_FALSE(again.VerifyOperatorPassword(QStringLiteral("abc2")));
+}
+
+TEST_F(LoginSessionTest, OperatorNumberIsTrimmed) {
+    CLoginSession session;
+    ASSERT_TRUE(session.Open(File().Path(), QStringLiteral(" 101 "), false, QStringLiteral("hsd")));
+    EXPECT_EQ(session.GetOperatorNo(), QStringLiteral("101"));
+    EXPECT_TRUE(session.GetOperatorLabel().endsWith(QStringLiteral("(101)")));
+    session.SetPathAndOperator(File().Path(), QStringLiteral("102 "));
+    EXPECT_EQ(session.GetOperatorNo(), QStringLiteral("102"));
 }

@@ -53,6 +53,11 @@ bool CDib::Serialize(QIODevice &file, QWidget *parent) {
     FileLayout layout;
     if (!CheckFileLayout(m_image, m_nSize, layout, nullptr))
         return Refuse("不是有效的位图文件！", parent);
+    // Sound headers over pixel data that cannot be decoded (a broken compressed stream) would
+    // load and then show nothing: such a picture is refused with the reason.
+    QImage decoded;
+    if (!decoded.loadFromData(m_image, "BMP"))
+        return Refuse("位图文件中的图像数据已损坏，无法显示！", parent);
     m_nBitsOffset = layout.bitsOffset;
     m_nBitCount = layout.info.biBitCount;
     return true;

@@ -33,9 +33,7 @@ void CPhraseComboBox::LoadPhrases(int csn, int csna, platform::Database *db, con
         return;
     platform::Recordset rs(db);
     rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=%3")
-                .arg(kCs)
-                .arg(csn)
-                .arg(platform::SqlQuote(QString::number(csna))));
+                .arg(QString::number(kCs), QString::number(csn), platform::SqlQuote(QString::number(csna))));
     for (; !rs.IsEOF(); rs.MoveNext())
         addItem(rs.GetText(0));
 }
@@ -64,10 +62,8 @@ void CPhraseComboBox::DeletePhrase() {
         return;
     m_pDb->Execute(
         QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=%3 And Rtrim(CsVal)=%4")
-            .arg(kCs)
-            .arg(m_nCsN)
-            .arg(platform::SqlQuote(QString::number(m_nCsNa)))
-            .arg(platform::SqlQuote(stored)),
+            .arg(QString::number(kCs), QString::number(m_nCsN), platform::SqlQuote(QString::number(m_nCsNa)),
+                 platform::SqlQuote(stored)),
         platform::dbFailOnError);
 }
 

@@ -52,7 +52,8 @@ void CTqDlg::SetHelpHandler(std::function<void(QWidget *)> handler) {
 
 QString CTqDlg::OwnPictureName() const {
     const QString stem = ProgramStem();
-    return stem.isEmpty() ? QString() : QStringLiteral("%1_Dlg%2.bmp").arg(stem).arg(m_nTemplateId);
+    return stem.isEmpty() ? QString()
+                          : QStringLiteral("%1_Dlg%2.bmp").arg(stem, QString::number(m_nTemplateId));
 }
 
 QString CTqDlg::SharedPictureName() const {

@@ -42,10 +42,8 @@ void CWindowPosStore::SetInstance(CWindowPosStore *store) {
 
 QString CWindowPosStore::RectToText(const QRect &r) {
     return QStringLiteral("%1 %2 %3 %4")
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.left() + r.width())
-        .arg(r.top() + r.height());
+        .arg(QString::number(r.left()), QString::number(r.top()), QString::number(r.left() + r.width()),
+             QString::number(r.top() + r.height()));
 }
 
 QRect CWindowPosStore::TextToRect(const QString &text) {

@@ -191,6 +191,29 @@ TEST_F(DibTest, DibNamesWhyAFileIsRefused) {
     EXPECT_TRUE(boxes.Texts()[1].contains("missing.bmp"));
 }
 
+// Sound headers over a compressed stream that breaks off: the picture cannot be decoded, and the
+// main window's picture says so instead of loading and then showing nothing.
+TEST_F(DibTest, PictureThatCannotBeDecodedIsRefusedWithAMessage) {
+    QList<QRgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours << qRgb(i, i, i);
+    QByteArray bytes = MakeBmp(100, 2, 8, colours, 0).left(14 + 40 + 4 * 256);
+    qToLittleEndian<quint32>(1, bytes.data() + 14 + 16); // run-length compressed, 8 bits
+    bytes.append(QByteArray::fromHex("0050010203"));     // a run of 80 bytes of which 3 follow
+    qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + 2);
+    const QString path = Write("broken.bmp", bytes);
+
+    platform::ScriptedMessageBoxes boxes;
+    CDib dibFile;
+    EXPECT_FALSE(dibFile.ReadFile(path));
+    EXPECT_TRUE(dibFile.IsEmpty());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(boxes.Texts()[0], QString::fromUtf8("位图文件中的图像数据已损坏，无法显示！"));
+
+    CDibImage picture;
+    EXPECT_FALSE(picture.LoadFile(path));
+}
+
 TEST_F(DibTest, RandomDamageNeverCrashesAndNeverLeavesHalfAPicture) {
     QList<QRgb> colours;
     for (int i = 0; i < 16; ++i)
