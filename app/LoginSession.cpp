@@ -186,11 +186,12 @@ bool CLoginSession::ReadAccountHeader(bool bShowErrors) {
     rs.Open(QStringLiteral("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB"));
     if (rs.IsEOF())
         return ReportOpenError(-9, bShowErrors);
-    // A year that is not a whole number (a text, nothing) is no account-set header.
+    // A year that is not a whole number a file name can carry (a text, nothing, 0) is no
+    // account-set header.
     bool bNumber = false;
     const QVariant value = rs.GetValue(0);
     const double year = value.toString().trimmed().toDouble(&bNumber);
-    if (value.isNull() || !bNumber || year != double(int(year)))
+    if (value.isNull() || !bNumber || year < 1990 || year > 999999999 || year != double(qint64(year)))
         return ReportOpenError(-9, bShowErrors);
     const int py = int(year);
     if (py != m_nYear) {
