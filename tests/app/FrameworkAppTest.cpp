@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -307,4 +308,17 @@ TEST_F(FrameworkAppTest, LogSwitchOffCreatesNoLog) {
     EXPECT_FALSE(m_app->m_bLogOn);
     m_app->ExitInstance();
     EXPECT_FALSE(QFileInfo::exists(LogPath()));
+}
+
+// The work never starts without its log: when none can be made, the operator is told and
+// start-up ends with exit code 1.
+TEST_F(FrameworkAppTest, NoOperationLogEndsStartUp) {
+    ASSERT_TRUE(QDir().mkpath(LogPath())); // a folder where the log belongs
+    m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(m_app->InitInstance());
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
+    EXPECT_EQ(m_app->m_nQuit, 1);
+    EXPECT_FALSE(m_app->m_loginSession.m_database.IsOpen());
 }
