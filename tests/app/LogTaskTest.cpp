@@ -223,6 +223,8 @@ TEST_F(LogTaskTest, PercentSignsAndAmpersandsAreStoredAsTyped) {
     for (int n = 1; n <= 9; ++n)
         names << QStringLiteral("甲%") + QString::number(n) + QStringLiteral("&");
     names << QStringLiteral("%1%3%5") << QStringLiteral("&9*9&");
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", QStringLiteral("用户%2%6&").toUtf8()); // the task row carries the user's name
     int no = 110;
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -242,8 +244,13 @@ TEST_F(LogTaskTest, PercentSignsAndAmpersandsAreStoredAsTyped) {
         EXPECT_EQ(rows[rows.size() - 2].sNote, QStringLiteral("备注%2%4&%9"));
         EXPECT_EQ(rows[rows.size() - 1].sOp, label);
     }
+    qputenv("USER", user);
     platform::Database db;
     db.Open(LogPath());
+    CLogTaskArray tasks;
+    ASSERT_GE(CLogTask::LoadTasks(QString(), tasks, db), 1);
+    for (const CLogTask &task : tasks)
+        EXPECT_EQ(task.sUser, QStringLiteral("用户%2%6&"));
     QStringList ops;
     CLogTask::LoadOperatorTexts(ops, db);
     for (const QString &name : names)
