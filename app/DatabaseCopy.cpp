@@ -6,10 +6,12 @@
 #include "platform/db/SqlText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <cerrno>
 #include <signal.h>
 
@@ -174,10 +176,22 @@ QString CopyAllTables(const QString &sourcePath, const QString &destPath) {
 
 namespace {
 
-// ".<name>.new-<pid>-<n>", perhaps followed by the suffix of a side file.
+// ".<name>.new-<pid>-<n>@<host>" (earlier versions wrote no host), perhaps followed by the
+// suffix of a side file.
 const QRegularExpression &TemporaryNamePattern() {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.new-(\\d+)-\\d+(-journal|-wal|-shm)?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.new-(\\d+)-\\d+(?:@([A-Za-z0-9_.\\-]*?))?(-journal|-wal|-shm)?$"));
     return pattern;
+}
+
+// This computer's name as a file name carries it.
+QString HostTag() {
+    QString host = QSysInfo::machineHostName();
+    for (QChar &c : host)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('.') &&
+            c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return host;
 }
 
 bool ProcessRuns(qint64 pid) {
@@ -187,14 +201,18 @@ bool ProcessRuns(qint64 pid) {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// A folder may be shared between computers: whether a process of another one still runs cannot
+// be told, so its files go only when nobody has written them for a day.
+constexpr qint64 kForeignFileAgeSeconds = 24 * 3600;
+
 } // namespace
 
 QString TemporaryDatabasePath(const QString &folder, const QString &fileName) {
     static int counter = 0;
     // One multi-argument arg: a "%" in the file name stays as it is.
-    return QDir(folder).filePath(
-        QStringLiteral(".%1.new-%2-%3")
-            .arg(fileName, QString::number(QCoreApplication::applicationPid()), QString::number(++counter)));
+    return QDir(folder).filePath(QStringLiteral(".%1.new-%2-%3@%4")
+                                     .arg(fileName, QString::number(QCoreApplication::applicationPid()),
+                                          QString::number(++counter), HostTag()));
 }
 
 int RemoveStaleTemporaryDatabases(const QString &folder) {
@@ -202,15 +220,22 @@ int RemoveStaleTemporaryDatabases(const QString &folder) {
     if (folder.isEmpty() || !dir.exists())
         return 0;
     const qint64 self = QCoreApplication::applicationPid();
+    const QString host = HostTag();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     int removed = 0;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = TemporaryNamePattern().match(name);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = TemporaryNamePattern().match(info.fileName());
         if (!m.hasMatch())
             continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid == self || ProcessRuns(pid))
+        const QString owner = m.captured(2);
+        if (owner.isEmpty() || owner == host) {
+            const qint64 pid = m.captured(1).toLongLong();
+            if (pid == self || ProcessRuns(pid))
+                continue;
+        } else if (info.lastModified().toUTC().secsTo(now) < kForeignFileAgeSeconds) {
             continue;
-        if (QFile::remove(dir.filePath(name)))
+        }
+        if (QFile::remove(info.absoluteFilePath()))
             ++removed;
     }
     return removed;

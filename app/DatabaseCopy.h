@@ -30,12 +30,12 @@ bool TableExists(platform::Database *db, const QString &table);
 bool FieldExists(platform::Database *db, const QString &table, const QString &field);
 
 // Database files built under a hidden temporary name beside their final place, and moved there
-// only when complete: ".<file name>.new-<process id>-<n>", which no list or login takes for a
-// data file. A process killed while building leaves such a file (and its journal); the next
-// user of the folder removes those of processes that no longer run.
+// only when complete: ".<file name>.new-<process id>-<n>@<computer>", which no list or login
+// takes for a data file. A process killed while building leaves such a file (and its journal);
+// the next user of the folder removes those of this computer's processes that no longer run,
+// and those of other computers sharing the folder once nobody wrote them for a day.
 QString TemporaryDatabasePath(const QString &folder, const QString &fileName);
-// Removes the temporary files of processes that no longer run from folder (not its
-// sub-folders); the number of files removed.
+// Removes such leftovers from folder (not its sub-folders); the number of files removed.
 int RemoveStaleTemporaryDatabases(const QString &folder);
 // Moves the complete file from into place at to, unless a file is there already (another
 // running copy may have made it meanwhile): false then, and from stays.

@@ -3,6 +3,7 @@
 #include "admin/NewYearFile.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
 #include "forms/TqDataType.h"
@@ -11,6 +12,7 @@
 #include "platform/db/SqlText.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -336,23 +338,46 @@ TEST(NewYearFileTest, PercentSignsAndAmpersandsInTheHeaderAreCopiedAsTyped) {
 }
 
 // Hidden files of a creation that was killed are removed when the folder is next used; those of
-// running copies stay.
+// running copies stay, and those of other computers sharing the folder stay for a day.
 TEST(NewYearFileTest, TemporaryFilesOfProcessesThatNoLongerRunAreRemoved) {
     QTemporaryDir tmp;
     QProcess gone;
     gone.start(QStringLiteral("true"), QStringList());
     ASSERT_TRUE(gone.waitForStarted());
-    const qint64 deadPid = gone.processId();
+    const QString dead = QString::number(gone.processId());
     ASSERT_TRUE(gone.waitForFinished());
-    const QString dead = QStringLiteral("/.2027.hsd.new-%1-1").arg(deadPid);
-    const QString alive = QStringLiteral("/.2028.hsd.new-1-3"); // process 1 always runs
-    for (const QString &name : {dead, dead + "-journal", alive, QStringLiteral("/.notes.new-x-1")}) {
-        QFile f(tmp.path() + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QString ours = QFileInfo(TemporaryDatabasePath(tmp.path(), "2029.hsd")).fileName();
+    const QString here = ours.mid(ours.indexOf('@')); // "@<this computer>"
+    struct Case {
+        QString name;
+        bool kept;
+        int ageDays = 0;
+    } cases[] = {
+        {".2027.hsd.new-" + dead + "-1", false}, // written by an earlier version
+        {".2027.hsd.new-" + dead + "-1-journal", false},
+        {".2030.hsd.new-" + dead + "-2" + here, false},
+        {".2030.hsd.new-" + dead + "-2" + here + "-wal", false},
+        {".2028.hsd.new-1-3" + here, true}, // process 1 always runs
+        {ours, true},
+        {".2031.hsd.new-" + dead + "-4@elsewhere", true},
+        {".2032.hsd.new-" + dead + "-5@elsewhere", false, 2},
+        {".notes.new-x-1", true},
+    };
+    QStringList expected;
+    for (const Case &c : cases) {
+        QFile f(tmp.filePath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.write("half");
+        f.flush();
+        if (c.ageDays)
+            f.setFileTime(QDateTime::currentDateTime().addDays(-c.ageDays),
+                          QFileDevice::FileModificationTime);
+        if (c.kept)
+            expected << c.name;
     }
     ListYearFiles(tmp.path(), "hsd");
-    EXPECT_EQ(TemporaryFiles(tmp.path()), (QStringList{".2028.hsd.new-1-3", ".notes.new-x-1"}));
+    expected.sort();
+    EXPECT_EQ(TemporaryFiles(tmp.path()), expected);
 }
 
 // Run as a child process by the test below: creates year files in the folder until killed.
