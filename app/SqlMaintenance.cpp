@@ -1,19 +1,49 @@
 #include "app/SqlMaintenance.h"
 
+#include "app/DbErrorText.h"
+#include "app/LogTask.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/shell/MessageBox.h"
 #include "platform/text/GbkText.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// The busy wait of an ordinary connection, given back once the run has its answer.
+constexpr int kNormalBusyWaitMs = 30000;
+
+// A statement that only reads: its first word (after blanks and opening brackets) is SELECT or
+// TRANSFORM. "Select ... Into" makes a table and runs like any other change.
+bool IsQueryText(const QString &sql) {
+    static const QRegularExpression first(QStringLiteral("^[\\s(]*(\\w+)"));
+    const QString word = first.match(sql).captured(1);
+    if (word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0 &&
+        word.compare(QLatin1String("TRANSFORM"), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression into(QStringLiteral("\\bINTO\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return !into.match(sql).hasMatch();
+}
+
+} // namespace
 
 CSqlScriptRunner::~CSqlScriptRunner() {
     if (m_bPending)
         Rollback();
 }
 
+QString CSqlScriptRunner::SelectRefusedText() {
+    return QStringLiteral("这里只执行修改数据的SQL语句（如INSERT、UPDATE、DELETE、CREATE），"
+                          "SELECT查询不能在这里执行。");
+}
+
 bool CSqlScriptRunner::Run(const QString &sql, QString *pError, int *pRowsAffected) {
     if (pError)
         pError->clear();
+    m_bBusy = false;
     if (m_bPending)
         Rollback();
     if (!m_pDb || !m_pDb->IsOpen()) {
@@ -21,23 +51,35 @@ bool CSqlScriptRunner::Run(const QString &sql, QString *pError, int *pRowsAffect
             *pError = QStringLiteral("没有打开的年度数据文件！");
         return false;
     }
+    if (IsQueryText(sql)) {
+        if (pError)
+            *pError = SelectRefusedText();
+        return false;
+    }
+    const auto failed = [&](const platform::DbError &e) {
+        m_bBusy = IsDbBusy(e);
+        if (pError)
+            *pError = DbErrorText(e);
+        return false;
+    };
+    // The window waits for the lock only briefly: a busy file is reported and may be retried.
+    m_pDb->SetBusyTimeout(kBusyWaitMs);
     try {
         m_pDb->BeginTrans();
     } catch (const platform::DbError &e) {
-        if (pError)
-            *pError = e.Text();
-        return false;
+        m_pDb->SetBusyTimeout(kNormalBusyWaitMs);
+        return failed(e);
     }
+    m_pDb->SetBusyTimeout(kNormalBusyWaitMs);
     try {
         const int rows = m_pDb->Execute(sql, platform::dbFailOnError);
         if (pRowsAffected)
             *pRowsAffected = rows;
     } catch (const platform::DbError &e) {
         m_pDb->Rollback();
-        if (pError)
-            *pError = e.Text();
-        return false;
+        return failed(e);
     }
+    m_strSql = sql;
     m_bPending = true;
     return true;
 }
@@ -51,6 +93,13 @@ void CSqlScriptRunner::Commit() {
     } catch (const platform::DbError &) {
         m_pDb->Rollback();
         throw;
+    }
+    try {
+        CLogTask::WriteLog(kLogOperation, m_strSql);
+    } catch (const platform::DbError &e) {
+        // The change is kept; the operator learns that the log misses it.
+        platform::MessageBox(QStringLiteral("修改已提交，但未能写入操作日志。\n") + DbErrorText(e), QString(),
+                             platform::MB_OK | platform::MB_ICONERROR);
     }
 }
 

@@ -20,8 +20,7 @@ CAboutDlg::CAboutDlg(const QString &title, const QString &edition, QWidget *pare
     auto *ok = new QPushButton(QStringLiteral("&S.确定"), this);
     auto *cancel = new QPushButton(QStringLiteral("&X.取消"), this);
     ok->setDefault(true);
-    SetOkButton(ok);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    SetOkButton(ok); // connects the button: no second connection
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 
     auto *icon = new QLabel(this);

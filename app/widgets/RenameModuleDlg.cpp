@@ -13,8 +13,7 @@ CRenameModuleDlg::CRenameModuleDlg(QWidget *parent)
     auto *ok = new QPushButton(QStringLiteral("&S.确认"), this);
     auto *cancel = new QPushButton(QStringLiteral("&X.取消"), this);
     ok->setDefault(true);
-    SetOkButton(ok);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    SetOkButton(ok); // connects the button: no second connection
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 
     auto *row = new QHBoxLayout;

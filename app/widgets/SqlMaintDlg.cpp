@@ -1,5 +1,6 @@
 #include "app/widgets/SqlMaintDlg.h"
 
+#include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/SqlMaintenance.h"
 #include "platform/db/DbError.h"
@@ -38,10 +39,9 @@ CSqlMaintDlg::CSqlMaintDlg(platform::Database *pDb, QWidget *parent)
     m_btnExecute = makeButton(QStringLiteral("&E.执行SQL"), "execute");
     m_btnClose = makeButton(QStringLiteral("&X.关闭"), "close");
     m_btnExecute->setDefault(true);
-    SetOkButton(m_btnExecute);
+    SetOkButton(m_btnExecute); // the one connection of Execute: a second would run it twice
     connect(m_btnRead, &QPushButton::clicked, this, [this] { OnRead(); });
     connect(m_btnSave, &QPushButton::clicked, this, [this] { OnSave(); });
-    connect(m_btnExecute, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_btnClose, &QPushButton::clicked, this, [this] { OnCancel(); });
 
     auto *buttons = new QHBoxLayout;
@@ -110,12 +110,21 @@ void CSqlMaintDlg::OnSave() {
 }
 
 bool CSqlMaintDlg::CommitData() {
-    auto wait = std::make_unique<CWaitBox>();
     CSqlScriptRunner runner(m_pDb);
-    QString error;
-    const bool bRan = runner.Run(m_strSql, &error);
-    wait.reset();
-    if (!bRan) {
+    for (;;) {
+        auto wait = std::make_unique<CWaitBox>();
+        QString error;
+        const bool bRan = runner.Run(m_strSql, &error);
+        wait.reset();
+        if (bRan)
+            break;
+        if (runner.IsBusy()) {
+            // Another running copy holds the file: try again when it is done, or give up.
+            if (platform::MessageBox(error, QString(), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING,
+                                     this) == platform::IDRETRY)
+                continue;
+            return false;
+        }
         // The statement is undone; the operator learns why and corrects the text.
         platform::MessageBox(error, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         return false;
@@ -128,7 +137,7 @@ bool CSqlMaintDlg::CommitData() {
         else
             runner.Rollback();
     } catch (const platform::DbError &e) {
-        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
     }
     return false;
 }

@@ -1,7 +1,10 @@
 // The SQL maintenance runner: the operator's statement inside a transaction that is kept or
 // dropped afterwards; a failing statement changes nothing and says why.
 #include "app/SqlMaintenance.h"
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
 #include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
 #include "platform/text/GbkText.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -72,6 +75,48 @@ TEST_F(SqlMaintenanceTest, FailingStatementIsUndoneAndReportedWithTheDatabaseMes
     QString error;
     runner.Run(QStringLiteral("Update NoSuchTable Set A=1"), &error);
     EXPECT_TRUE(error.contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive)) << error.toStdString();
+}
+
+// A kept change is in the operation log with its statement (cut to the note's length); a
+// dropped one is not.
+TEST_F(SqlMaintenanceTest, KeptChangesAreWrittenToTheOperationLog) {
+    CFrameworkApp app;
+    app.m_strFileExt = QStringLiteral("hsd");
+    app.m_bLogOn = true;
+    ASSERT_TRUE(app.m_loginSession.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
+    CLogTask::BeginWork(QStringLiteral("()"));
+    ASSERT_TRUE(app.m_logDatabase.IsOpen());
+    const auto notes = [&app] {
+        QStringList texts;
+        platform::Recordset rs(&app.m_logDatabase);
+        for (rs.Open(QStringLiteral("SELECT sNote FROM TqLog WHERE nTaskID=%1")
+                         .arg(CSqlScriptRunner::kLogOperation));
+             !rs.IsEOF(); rs.MoveNext())
+            texts << rs.GetText(0);
+        return texts;
+    };
+
+    const QString kept = QStringLiteral("Update OPR Set NA='张三' Where OPNO='102'");
+    {
+        CSqlScriptRunner runner(&Db());
+        ASSERT_TRUE(runner.Run(QStringLiteral("Update OPR Set NA='李四' Where OPNO='102'")));
+        runner.Rollback();
+        ASSERT_TRUE(runner.Run(kept));
+        runner.Commit();
+    }
+    EXPECT_EQ(notes(), QStringList{kept});
+
+    // A long statement is cut as every note is.
+    QString longSql = QStringLiteral("Update OPR Set NA='王五' Where OPNO='102'");
+    while (platform::GbkLength(longSql) < 400)
+        longSql += QStringLiteral(" Or OPNO='102'");
+    CSqlScriptRunner runner(&Db());
+    ASSERT_TRUE(runner.Run(longSql));
+    runner.Commit();
+    ASSERT_EQ(notes().size(), 2);
+    EXPECT_EQ(notes()[1], CLogTask::CutNote(longSql));
+    EXPECT_EQ(CLogTask::GetOperationName(CSqlScriptRunner::kLogOperation), QStringLiteral("SQL语言数据维护"));
+    app.m_logDatabase.Close();
 }
 
 TEST(SqlFileTest, TextModeAndGbk) {

@@ -162,7 +162,7 @@ TEST_F(SystemTablesTest, OperationNamesKeepTheFirstOfEachNumber) {
     QStringList names;
     broadcast::GetOperationNames(ids, names, {&m});
     ASSERT_EQ(ids.size(), names.size());
-    EXPECT_EQ(ids.size(), 22);
+    EXPECT_EQ(ids.size(), 23); // the system's 22 operations and the module's own
     EXPECT_EQ(ids.count(9), 1);
     EXPECT_EQ(names[ids.indexOf(9)], QStringLiteral("整理日志文件"));
     EXPECT_EQ(ids.mid(0, 8), QList<int>({0, 1, 2, 3, 5, 6, 7, 19}));

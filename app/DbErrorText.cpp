@@ -1,0 +1,42 @@
+#include "app/DbErrorText.h"
+
+#include "platform/db/DbError.h"
+#include "platform/shell/MessageBox.h"
+
+namespace {
+// SQLite's primary result codes of a file held by another connection.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+} // namespace
+
+bool IsDbBusy(const platform::DbError &e) {
+    const int primary = e.Code() & 0xFF;
+    if (primary == kSqliteBusy || primary == kSqliteLocked)
+        return true;
+    // Failures reported without a code still carry SQLite's words.
+    const QString message = e.Message();
+    return message.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+           message.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive) ||
+           message.contains(QLatin1String("database is busy"), Qt::CaseInsensitive);
+}
+
+QString DbBusyText() {
+    return QStringLiteral("另一个正在运行的本程序正在使用年度数据文件，请稍后重试。");
+}
+
+QString DbErrorText(const platform::DbError &e) {
+    if (IsDbBusy(e))
+        return DbBusyText();
+    if (e.Sql().isEmpty())
+        return QStringLiteral("数据库操作出错：") + e.Message();
+    return QStringLiteral("SQL语句执行出错：") + e.Message() + QLatin1Char('\n') + e.Sql();
+}
+
+bool AskRetryWhenBusy(const platform::DbError &e) {
+    if (!IsDbBusy(e)) {
+        platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    return platform::MessageBox(DbBusyText(), QString(),
+                                platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) == platform::IDRETRY;
+}

@@ -1,0 +1,27 @@
+// How a database failure is put to the operator: the system's own Chinese sentence, with the
+// database's message after it, and a busy year file recognised as such.
+//
+// Command dispatch shows every DbError through DbErrorText; places that can simply try again
+// (a statement the operator runs, a save) offer retry with AskRetryWhenBusy.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class DbError;
+}
+
+// "SQL语句执行出错：" and the database's message (and statement) for a failing statement,
+// "数据库操作出错：" and the message for a failure without one, DbBusyText() for a busy file.
+QString DbErrorText(const platform::DbError &e);
+
+// Another running copy holds the file (SQLite's busy or locked result, also when it came back
+// as a BEGIN or COMMIT that could not take the lock).
+bool IsDbBusy(const platform::DbError &e);
+
+// The text of a busy year file.
+QString DbBusyText();
+
+// For a busy file: asks, through the message service, to retry or cancel and answers true for
+// retry. Any other failure is shown with DbErrorText and answers false.
+bool AskRetryWhenBusy(const platform::DbError &e);
