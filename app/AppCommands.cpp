@@ -90,6 +90,10 @@ QString FunctionNotAvailableText() {
     return QStringLiteral("本版本未提供此功能！");
 }
 
+QString NoHelpContentText() {
+    return QStringLiteral("本版本未提供帮助内容！");
+}
+
 CAppCommandState CurrentAppCommandState() {
     CAppCommandState state;
     if (CFrameworkApp *app = GetTheApp()) {

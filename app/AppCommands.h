@@ -57,6 +57,8 @@ QList<int> AppCommandsWithRules();
 QList<int> AppCommandsNotAvailable();
 // What the operator is told then.
 QString FunctionNotAvailableText();
+// What help says: no help content comes with this version.
+QString NoHelpContentText();
 // The state of the running application (its login and main frame).
 CAppCommandState CurrentAppCommandState();
 // Installs the update handlers of the rules on target (the application's message map).

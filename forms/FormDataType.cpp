@@ -20,7 +20,8 @@ void CFormDataType::Initialize() {
 }
 
 bool CFormDataType::OpenLogView() {
-    return true;
+    // The log query form is not built yet: nothing opens, so the command tells the operator.
+    return false;
 }
 
 void CFormDataType::NewSelected() {

@@ -10,7 +10,8 @@ public:
     ~CFormDataType() override;
 
     void Initialize() override;
-    // Shows the operation-log query form; true so that the command reaches one module only.
+    // Shows the operation-log query form; true once it opened, so that the command reaches one
+    // module only. False while the form is not built.
     bool OpenLogView() override;
     void NewSelected() override;
     void OpenSelected() override;

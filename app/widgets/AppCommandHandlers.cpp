@@ -10,6 +10,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/CalculatorDlg.h"
+#include "ui/widgets/TqDlg.h"
 #include "ui/widgets/WaitBox.h"
 
 #include <memory>
@@ -32,12 +33,20 @@ void OnFileNewOrOpen(bool bOpen) {
         ShowTemplateBox(true);
         return;
     }
-    if (CTqDataType *pType = GetCurrentDataType()) {
-        if (bOpen)
-            pType->OpenSelected();
-        else
-            pType->NewSelected();
+    CTqDataType *pType = GetCurrentDataType();
+    if (!pType || !pType->GetTemplateCtrl()) {
+        // The module lists no forms yet: there is nothing to create or open.
+        OnFunctionNotAvailable();
+        return;
     }
+    if (bOpen)
+        pType->OpenSelected();
+    else
+        pType->NewSelected();
+}
+
+void OnHelpNotAvailable() {
+    platform::MessageBox(NoHelpContentText(), QString(), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void OnViewLog(CFrameworkApp &app) {
@@ -72,7 +81,12 @@ void InstallAppCommands(CFrameworkApp &app) {
     app.OnCommand(platform::ID_HELP, [] {
         if (CTqMainFrm *frame = GetTqMainFrm())
             frame->WinHelp(0);
+        else
+            OnHelpNotAvailable();
     });
+    // F1 and the help item of the dialogs' context menu.
+    CTqDlg::SetHelpHandler([](QWidget *) { OnHelpNotAvailable(); });
+    app.OnCommand(platform::ID_FILE_PRINT_SETUP, &OnFunctionNotAvailable);
     app.OnCommand(ID_APP_CALCULATOR, guarded(&OnAppCalculator));
     app.OnCommand(platform::ID_FILE_NEW, guarded([] { OnFileNewOrOpen(false); }));
     app.OnCommand(platform::ID_FILE_OPEN, guarded([] { OnFileNewOrOpen(true); }));

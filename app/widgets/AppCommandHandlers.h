@@ -17,5 +17,7 @@ void OnFileNewOrOpen(bool bOpen);
 void OnViewLog(CFrameworkApp &app);
 // A command of the system menu that this version does not include: the operator is told so.
 void OnFunctionNotAvailable();
+// Help: no help content comes with this version, and the operator is told so.
+void OnHelpNotAvailable();
 void OnSqlMaintenance(CFrameworkApp &app);
 void OnRelogin(CFrameworkApp &app);

@@ -1,5 +1,7 @@
 #include "app/widgets/TqMainFrm.h"
 
+#include "app/AppCommands.h"
+#include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
 #include "app/widgets/OutBox.h"
@@ -20,13 +22,14 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QScreen>
 #include <QToolBar>
-#include <QWhatsThis>
 
 namespace {
 
@@ -34,10 +37,6 @@ constexpr int kCsTemplateBox = 1201;
 constexpr int kCsnBoxGeometry = -1;
 constexpr int kCsnModuleTab = -2;
 constexpr int kModuleMenuPosition = 1;
-
-void ShowDbError(const platform::DbError &e) {
-    platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
-}
 
 } // namespace
 
@@ -57,10 +56,16 @@ void ShowTemplateBox(bool bShow) {
 }
 
 void CTqMainFrm::Guarded(const std::function<void()> &work) {
-    try {
-        work();
-    } catch (const platform::DbError &e) {
-        ShowDbError(e);
+    // A busy year file offers to run the command again once the other copy is done; any other
+    // failure is shown and the command ends.
+    for (;;) {
+        try {
+            work();
+            return;
+        } catch (const platform::DbError &e) {
+            if (!AskRetryWhenBusy(e))
+                return;
+        }
     }
 }
 
@@ -83,7 +88,8 @@ CTqMainFrm::CTqMainFrm(QWidget *parent) : platform::MdiFrame(parent) {
     OnCommand(platform::ID_HELP, [this] { WinHelp(0); });
     OnCommand(platform::ID_HELP_FINDER, [this] { WinHelp(0); });
     OnCommand(platform::ID_DEFAULT_HELP, [this] { WinHelp(0); });
-    OnCommand(platform::ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+    // No window carries context help: the help answer is the same as F1's.
+    OnCommand(platform::ID_CONTEXT_HELP, [this] { WinHelp(0); });
     // Control bars hand the OK of their child windows on to the frame: it opens the selection.
     OnCommand(platform::IDOK, [this] { ExecuteCommand(platform::ID_FILE_OPEN); });
 }
@@ -153,9 +159,11 @@ void CTqMainFrm::SetHelpHandler(HelpHandler handler) {
 }
 
 void CTqMainFrm::WinHelp(quint32 nData) {
-    // No help file comes with this system; a handler installed by the program shows one.
+    // No help content comes with this version; a handler installed by the program shows one.
     if (TheHelpHandler())
         TheHelpHandler()(nData, HelpCommandFor(nData));
+    else
+        platform::MessageBox(NoHelpContentText(), QString(), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void CTqMainFrm::OnCreateClient() {
@@ -202,6 +210,14 @@ void CTqMainFrm::OnChangeBackground() {
 }
 
 void CTqMainFrm::ShowMaximized() {
+    // The normal size comes first: a desktop that does not maximise (or a later restore) still
+    // shows the window at nearly the whole screen rather than at its small natural size.
+    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        QRect normal(QPoint(0, 0), available.size() * 9 / 10);
+        normal.moveCenter(available.center());
+        setGeometry(normal);
+    }
     showMaximized();
 }
 

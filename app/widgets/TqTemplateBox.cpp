@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +18,10 @@ CTqTemplateBox::CTqTemplateBox(QWidget *parent) : CTqBar(parent), m_pTab(new QTa
     m_pTab->setObjectName(QStringLiteral("TemplateTabs"));
     m_pTab->setTabPosition(QTabWidget::South);
     m_pTab->setDocumentMode(true);
+    // Every module's tab stays in sight: the box is never narrower than its tabs, so none hides
+    // behind scroll arrows.
+    m_pTab->tabBar()->setUsesScrollButtons(false);
+    m_pTab->tabBar()->setElideMode(Qt::ElideNone);
     m_pTab->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     setWidget(m_pTab);
     connect(m_pTab, &QTabWidget::currentChanged, this, [this](int index) {

@@ -98,8 +98,9 @@ TEST_F(ModuleDescriptorsTest, StartUpListsTheFiveModulesInTabOrder) {
     EXPECT_EQ(FindDataTypeByTab(5), nullptr);
     EXPECT_NE(dynamic_cast<CFormDataType *>(types[0]), nullptr);
     EXPECT_EQ(dynamic_cast<CFormDataType *>(types[2]), nullptr); // the report module shows a tree
-    EXPECT_TRUE(types[0]->OpenLogView());
-    EXPECT_FALSE(types[2]->OpenLogView());
+    // No module opens the log view in this version, so the command says it is not available.
+    for (CTqDataType *type : types)
+        EXPECT_FALSE(type->OpenLogView());
     app.ExitInstance();
 }
 

@@ -2,6 +2,8 @@
 // module menu, the system commands by right, and the state kept from one run to the next.
 #include "MainFrameFixture.h"
 
+#include "admin/widgets/AdminServices.h"
+#include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
 #include "app/widgets/AboutDlg.h"
 #include "app/widgets/OutBox.h"
@@ -21,6 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -84,15 +89,26 @@ TEST_F(MainFrmTest, AfterLoginTheWindowShowsTitleBarsTabsAndModuleMenu) {
     EXPECT_EQ(MenuTitles(frame.menuBar()),
               (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
 
-    // A picture of the window for people to look at.
-    frame.resize(1024, 700);
-    QApplication::processEvents();
-    // Beside the test program, whatever folder another test left current.
-    const QString png =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("main_window.png"));
-    ASSERT_TRUE(frame.grab().save(png));
-    EXPECT_GT(QFileInfo(png).size(), 0);
-    std::printf("main window picture: %s\n", qPrintable(png));
+    // The window opens maximised, and its normal size (where a desktop does not maximise, or
+    // after a restore) is nearly the whole screen, not its small natural size.
+    EXPECT_TRUE(frame.isMaximized());
+    const QRect available = frame.screen()->availableGeometry();
+    const QRect normal = frame.normalGeometry();
+    EXPECT_GE(normal.width(), available.width() * 8 / 10) << normal.width();
+    EXPECT_GE(normal.height(), available.height() * 8 / 10) << normal.height();
+    // Every module's tab is in sight, none behind scroll arrows.
+    QTabBar *tabs = box->findChild<QTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+
+    // A picture of the window for people to look at, when they ask for one.
+    const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR");
+    if (!pictures.isEmpty()) {
+        const QString png = QDir(pictures).absoluteFilePath(QStringLiteral("main_window.png"));
+        ASSERT_TRUE(frame.grab().save(png));
+        std::printf("main window picture: %s\n", qPrintable(png));
+    }
 }
 
 TEST_F(MainFrmTest, SystemCommandsFollowTheOperatorsRights) {
@@ -138,6 +154,7 @@ TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
     } cases[] = {
         {43104, "101"}, {43105, "103"}, {43109, "101"}, {43113, "101"}, {43117, "103"},
         {43118, "101"}, {43123, "103"}, {43124, "103"}, {43131, "101"}, {43132, "101"},
+        {43115, "101"}, {57606, "103"}, {57600, "103"}, {57601, "101"},
     };
     for (const char *opno : {"101", "103"}) {
         StartApp(QString::fromLatin1(opno));
@@ -152,12 +169,94 @@ TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
         }
         StopApp();
     }
+    // Help has no content in this version, and says so: from the menu, F1's command, the
+    // context help button and the dialogs' F1.
+    StartApp(QStringLiteral("101"));
+    for (const int id : {57670, 57667, 57669}) {
+        SCOPED_TRACE(id);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_TRUE(Frame().ExecuteCommand(id));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供帮助内容！")});
+    }
+    {
+        CAboutDlg about(QStringLiteral("Norvan财务管理"), QStringLiteral("(A4.2版)"));
+        about.show();
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        QTest::keyClick(&about, Qt::Key_F1);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供帮助内容！")});
+    }
+    StopApp();
+
     // Without the right the command stays greyed and choosing it does nothing.
     StartApp(QStringLiteral("101"));
     platform::ScriptedMessageBoxes boxes;
     EXPECT_FALSE(Frame().QueryCommandState(43124).IsEnabled());
     Frame().ExecuteCommand(43124);
     EXPECT_TRUE(boxes.Shown().isEmpty());
+}
+
+// The rule for every command the operator can choose in the main window's menus and tool bar:
+// it does its work (a dialog, a question, a file choice, a login, a bar shown or hidden) or it
+// says why not. None is silent.
+TEST_F(MainFrmTest, NoEnabledCommandOfTheMenusIsSilent) {
+    StartApp(QStringLiteral("101"));
+    InstallAdminCommands(*m_app); // as the program does: all its commands are there
+    CTqMainFrm &frame = Frame();
+    QList<int> ids;
+    std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                collect(action->menu());
+            else if (const int id = platform::CommandIdOf(action); id != 0 && !ids.contains(id))
+                ids << id;
+        }
+    };
+    for (QAction *action : frame.menuBar()->actions())
+        if (action->menu())
+            collect(action->menu());
+    for (QAction *action : frame.ToolBar()->actions())
+        if (const int id = platform::CommandIdOf(action); id != 0 && !ids.contains(id))
+            ids << id;
+    ASSERT_TRUE(ids.contains(platform::ID_FILE_NEW));
+    ASSERT_TRUE(ids.contains(43115));
+    // Exit ends the test's window: it comes last.
+    ASSERT_TRUE(ids.removeOne(platform::ID_APP_EXIT));
+
+    int filesAsked = 0;
+    uiw::SetOpenFileHandler([&](QWidget *, const QString &, const QString &, const QString &) {
+        ++filesAsked;
+        return QString();
+    });
+    const auto barState = [&frame] {
+        return QList<bool>{frame.ToolBar()->isHidden(), frame.GetStatusBar()->isHidden(),
+                           frame.IsTemplateBoxVisible(), frame.OutBox()->isHidden()};
+    };
+    int tried = 0;
+    for (const int id : ids) {
+        if (!frame.QueryCommandState(id).IsEnabled())
+            continue;
+        SCOPED_TRACE(id);
+        ++tried;
+        const QList<bool> bars = barState();
+        const int logins = m_login.m_requests.size();
+        const int asked = filesAsked;
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScriptedDialogs dialogs;
+        frame.ExecuteCommand(id);
+        QApplication::processEvents();
+        const bool barsChanged = barState() != bars;
+        EXPECT_TRUE(!boxes.Shown().isEmpty() || !dialogs.Runs().isEmpty() || filesAsked > asked ||
+                    m_login.m_requests.size() > logins || barsChanged)
+            << "command " << id << " did nothing and said nothing";
+        if (barsChanged)
+            frame.ExecuteCommand(id); // back as it was
+    }
+    EXPECT_GE(tried, 20);
+    uiw::SetOpenFileHandler({});
+
+    frame.ExecuteCommand(platform::ID_APP_EXIT);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.isVisible());
 }
 
 TEST_F(MainFrmTest, AboutShowsTitleAndEditionAndDatabaseErrorsStopAtTheCommand) {
@@ -177,12 +276,22 @@ TEST_F(MainFrmTest, AboutShowsTitleAndEditionAndDatabaseErrorsStopAtTheCommand) 
     EXPECT_EQ(title, m_app->m_strTitle);
     EXPECT_EQ(edition, QStringLiteral("(A4.2版)"));
 
-    // A database error inside a command is shown and goes no further.
+    // A database error inside a command is shown in the system's words and goes no further.
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     EXPECT_NO_THROW(CTqMainFrm::Guarded(
         [] { throw platform::DbError(QStringLiteral("disk I/O error"), QStringLiteral("x")); }));
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("disk I/O error")));
+    EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("SQL语句执行出错：disk I/O error")));
+
+    // A busy file offers retry: retried, the work runs again; cancelled, it ends.
+    int runs = 0;
+    platform::ScriptedMessageBoxes busy({platform::IDRETRY, platform::IDCANCEL});
+    CTqMainFrm::Guarded([&runs] {
+        ++runs;
+        throw platform::DbError(QStringLiteral("database is locked"), QStringLiteral("BEGIN IMMEDIATE"), 5);
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(busy.Texts(), (QStringList{DbBusyText(), DbBusyText()}));
     EXPECT_EQ(boxes.Shown()[0].style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
 }
 
