@@ -3,6 +3,7 @@
 #include "platform/settings/FileTypes.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DbErrorText.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/PathChecker.h"
 #include "app/SysCsRecord.h"
@@ -48,7 +49,7 @@ int TextToIntOrZero(const QString &text) {
 }
 
 void ShowDbError(const platform::DbError &e) {
-    platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR);
+    platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR);
 }
 
 // session.Open with its database errors shown: a file that fails after its checks is closed
@@ -237,17 +238,22 @@ bool CFrameworkApp::OpenSystemDatabase() {
     return true;
 }
 
-void CFrameworkApp::RegisterFileTypes() {
-    // Year data files and log files open with this program from the desktop. Headless runs
-    // (tests, CI) leave the user's desktop folders alone.
-    if (platform::IsHeadless())
-        return;
+platform::FileTypeRegistration CFrameworkApp::FileTypeInfo() const {
     platform::FileTypeRegistration info;
     info.dataExtension = m_strFileExt.isEmpty() ? QStringLiteral("hsd") : m_strFileExt;
-    info.dataTypeText = m_strTitle + QStringLiteral("数据文件");
+    info.dataTypeText = m_strFileType;
     info.programPath = QCoreApplication::applicationFilePath();
     info.programTitle = m_strTitle;
-    platform::RegisterFileTypes(info);
+    return info;
+}
+
+void CFrameworkApp::RegisterFileTypes() {
+    // Year data files and log files open with this program from the desktop. Runs without a
+    // desktop (no windows, or headless tests and CI) leave the user's desktop folders alone.
+    QCoreApplication *instance = QCoreApplication::instance();
+    if (!instance || !instance->inherits("QGuiApplication") || platform::IsHeadless())
+        return;
+    platform::RegisterFileTypes(FileTypeInfo());
 }
 
 bool CFrameworkApp::InitInstance() {

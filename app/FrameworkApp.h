@@ -9,6 +9,7 @@
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "platform/db/Database.h"
+#include "platform/settings/FileTypes.h"
 // ShellApp.h uses its main frame inline and needs the frame class complete.
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/ShellApp.h"
@@ -116,6 +117,8 @@ public:
 
     bool OpenSystemDatabase();
     void RegisterFileTypes();
+    // The desktop file types of the year data and log files, as RegisterFileTypes writes them.
+    platform::FileTypeRegistration FileTypeInfo() const;
     // Logs the operator in and opens a year data file; an empty file on a re-login.
     virtual bool OpenYearFile(const QString &file);
     // Restores the module tab of the last run (row 1201/-2 of the parameter database).

@@ -69,8 +69,8 @@ bool RegisterFileTypes(const FileTypeRegistration &info) {
     if (home.isEmpty())
         return false;
 
-    // Globs of shared-mime-info match without regard to case unless told otherwise, as the
-    // extensions on the design's file system did.
+    // Globs of shared-mime-info match without regard to case unless told otherwise, so "2026.HSD"
+    // opens as "2026.hsd" does.
     const QString mime =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"

@@ -10,7 +10,7 @@ namespace platform {
 
 struct FileTypeRegistration {
     QString dataExtension = QStringLiteral("hsd"); // year data files
-    QString dataTypeText;                          // e.g. "Norvan财务数据文件"
+    QString dataTypeText;                          // e.g. "普通版零户统管财务数据文件"
     QString logExtension = QStringLiteral("QLG");
     QString logTypeText = QStringLiteral("Norvan日志文件");
     QString programPath;  // the executable

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,6 +141,11 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     EXPECT_TRUE(m_login.m_requests[0].strOperatorNo.isEmpty());
     EXPECT_EQ(m_login.m_requests[0].strRootDir, platform::DataRoot());
     EXPECT_EQ(m_login.m_requests[0].strFilter, QStringLiteral("普通版零户统管财务数据文件(*.hsd)|*.hsd||"));
+    // The desktop file type carries the same text; a run without windows writes no desktop files.
+    EXPECT_EQ(m_app->FileTypeInfo().dataTypeText, QStringLiteral("普通版零户统管财务数据文件"));
+    EXPECT_EQ(m_app->FileTypeInfo().dataExtension, QStringLiteral("hsd"));
+    EXPECT_FALSE(QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                   QStringLiteral("/mime/packages/norvan.xml")));
 
     // Logged in with the rights, every module asked in list order, tab 0.
     EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("101"));

@@ -10,7 +10,7 @@ using namespace platform;
 TEST(FileTypesTest, WritesMimeTypesAndDesktopEntryOnlyWhenChanged) {
     QTemporaryDir home;
     FileTypeRegistration info;
-    info.dataTypeText = QStringLiteral("Norvan财务数据文件");
+    info.dataTypeText = QStringLiteral("普通版零户统管财务数据文件");
     info.programPath = QStringLiteral("/opt/Norvan 4/norvan");
     info.programTitle = QStringLiteral("Norvan财务管理");
     info.dataHome = home.path();
@@ -22,6 +22,7 @@ TEST(FileTypesTest, WritesMimeTypesAndDesktopEntryOnlyWhenChanged) {
     const QString xml = QString::fromUtf8(mime.readAll());
     EXPECT_TRUE(xml.contains("<glob pattern=\"*.hsd\"/>"));
     EXPECT_TRUE(xml.contains("<glob pattern=\"*.qlg\"/>"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<comment>普通版零户统管财务数据文件</comment>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("Norvan日志文件")));
 
     QFile entry(home.filePath("applications/norvan.desktop"));
