@@ -30,9 +30,18 @@ function(tq_add_test_suite name)
         return()
     endif()
     add_executable(${name} ${_src})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Qt6::Test)
+    # Every suite runs its tests each in a home of its own (tests/support/TestHome.h); the widget
+    # suites bring that main with test_gui_main, the others get test_main.
+    if(NOT "test_gui_main" IN_LIST ARG_DEPS)
+        target_link_libraries(${name} PRIVATE test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
+    # Until the main takes over, and for anything the suite starts, the home is one inside the
+    # build folder, never the user's.
+    set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
+    file(MAKE_DIRECTORY ${_home})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache;XDG_STATE_HOME=${_home}/.local/state"
         TIMEOUT 300)
 endfunction()

@@ -1,0 +1,9 @@
+// Every test runs in a home of its own: before each test a fresh temporary folder becomes HOME,
+// with the XDG data, config, cache and state folders inside it, so the registry file, the
+// parameter store kept in the user's folders and the desktop file types a test writes never
+// reach the user's own files. The folder goes when the test ends.
+#pragma once
+
+// Points HOME and the XDG folders at a temporary home of the whole run at once, and installs the
+// per-test homes. The suites' main calls it first, before Qt reads any of them.
+void InstallTestHomes();
