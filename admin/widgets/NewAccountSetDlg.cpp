@@ -27,6 +27,10 @@ QString SearchButtonText() {
     return QStringLiteral("搜索");
 }
 
+QString NothingFoundText() {
+    return QStringLiteral("在搜索位置中没有找到年度数据文件。");
+}
+
 } // namespace
 
 CNewAccountSetDlg::CNewAccountSetDlg(int nOpenMode, QWidget *parent)
@@ -132,6 +136,15 @@ void CNewAccountSetDlg::OnSearch() {
     m_btnOpen->setEnabled(m_nOpenMode != 0);
     m_btnCancel->setEnabled(true);
     m_btnBrowse->setEnabled(true);
+    // The search picture shows a search at work: it goes when the search ends.
+    m_labelPicture->clear();
+    m_nTick = 0;
+    m_nPicture = 0;
+    if (m_listSets->count() == 0 && !m_scanner.WasStopped()) {
+        platform::MessageBox(NothingFoundText(), QString(), platform::MB_OK | platform::MB_ICONINFORMATION,
+                             this);
+        return;
+    }
 
     // The open account set and its year come preselected.
     CFrameworkApp *app = GetTheApp();

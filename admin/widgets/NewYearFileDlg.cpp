@@ -26,7 +26,7 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder
 
     auto *grid = new QGridLayout(this);
     m_editFolder = new CFilterEdit(this);
-    m_btnBrowse = new QPushButton(QStringLiteral("&B"), this);
+    m_btnBrowse = new QPushButton(QStringLiteral("&B.浏览..."), this);
     m_editYear = new CFilterEdit(this);
     m_listYears = new QListWidget(this);
     m_btnOk = new QPushButton(QStringLiteral("&N.新建"), this);
@@ -38,7 +38,7 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder
     grid->addWidget(m_editYear, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("已有年度文件->"), this), 1, 2);
     grid->addWidget(m_listYears, 1, 3, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("删除: Delete"), this), 4, 3);
+    grid->addWidget(new QLabel(QStringLiteral("按Delete键删除选中的年度文件"), this), 4, 3);
     grid->addWidget(
         new QLabel(QStringLiteral("    注意：当建立了新年\r度文件后，请使用年末转\r账功能转账。\r    "
                                   "删除年度文件之前请\r做好备份。")
@@ -61,7 +61,20 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder
         FillYearFiles();
     });
     m_listYears->installEventFilter(this);
-    resize(460, 300);
+    resize(560, 320);
+}
+
+void CNewYearFileDlg::ShowWholeFolder() {
+    // The field is wide enough for the whole path (up to most of the screen) and shows its
+    // beginning when it is longer still.
+    const int wanted = m_editFolder->fontMetrics().horizontalAdvance(m_editFolder->text()) + 24;
+    const int limit = 900;
+    if (m_editFolder->width() < wanted) {
+        m_editFolder->setMinimumWidth(qMin(wanted, limit));
+        resize(qMax(width(), sizeHint().width()), height());
+    }
+    m_editFolder->setCursorPosition(0);
+    m_editFolder->setToolTip(m_editFolder->text());
 }
 
 void CNewYearFileDlg::OnInitDialog() {
@@ -81,6 +94,7 @@ bool CNewYearFileDlg::DoDataExchange(bool save) {
     } else {
         m_editFolder->setText(m_strFolder);
         m_editYear->setText(m_strYear);
+        ShowWholeFolder();
     }
     return true;
 }

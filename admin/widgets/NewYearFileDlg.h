@@ -51,6 +51,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Sizes the folder field to its whole path and shows the path from its beginning.
+    void ShowWholeFolder();
     // A year the folder may get: four characters from "1990" on, not among the listed files.
     bool IsNewYear(const QString &year) const;
 };

@@ -53,6 +53,29 @@ CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, par
 void CFolderDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     DoDataExchange(false);
+    ShowCurrentFolder();
+}
+
+void CFolderDlg::ShowCurrentFolder() {
+    // The tree opens at the given folder, or at the nearest folder above it that exists; the
+    // field keeps the text it was given (a folder still to be created stays as typed).
+    QString path = QDir::fromNativeSeparators(m_strFolder);
+    if (path.isEmpty())
+        path = QDir::homePath();
+    QDir dir(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    while (!dir.exists() && !dir.isRoot())
+        if (!dir.cdUp())
+            break;
+    const QModelIndex index = m_pModel->index(dir.absolutePath());
+    if (!index.isValid())
+        return;
+    const QString kept = m_strFolder;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        m_pTree->expand(parent);
+    m_pTree->setCurrentIndex(index);
+    m_pTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_strFolder = kept;
+    DoDataExchange(false);
 }
 
 bool CFolderDlg::DoDataExchange(bool save) {

@@ -35,4 +35,6 @@ public:
 
 private:
     void OnSelectionChanged(const QModelIndex &current);
+    // Opens the tree at the folder of the field.
+    void ShowCurrentFolder();
 };

@@ -1,5 +1,6 @@
-// The account-set search dialog: a typed location, the years of a set, confirming, the open
-// account set preselected, and stopping a running search with its button.
+// The account-set search dialog: a typed location, the years of a set, confirming, a search
+// that finds nothing, the open account set preselected, and stopping a running search with its
+// button.
 #include "admin/widgets/NewAccountSetDlg.h"
 
 #include "app/FrameworkApp.h"
@@ -39,9 +40,12 @@ TEST_F(NewAccountSetDlgTest, SearchListsSetsAndYearsAndConfirmsAFile) {
     CNewAccountSetDlg dlg(1);
     dlg.show();
     dlg.m_editLocation->setText(Root());
+    bool pictureWhileSearching = false;
+    QTimer::singleShot(0, &dlg, [&] { pictureWhileSearching = !dlg.m_labelPicture->pixmap().isNull(); });
     dlg.m_btnSearch->click();
-    EXPECT_FALSE(dlg.m_labelPicture->pixmap().isNull()); // the search's picture was drawn
-    EXPECT_EQ(dlg.m_editLocation->text(), Root());       // the typed location is put back
+    EXPECT_TRUE(pictureWhileSearching);                 // the search's picture was drawn
+    EXPECT_TRUE(dlg.m_labelPicture->pixmap().isNull()); // and went with the search's end
+    EXPECT_EQ(dlg.m_editLocation->text(), Root());      // the typed location is put back
     ASSERT_EQ(dlg.m_listSets->count(), 1);
     EXPECT_EQ(dlg.m_listSets->item(0)->text(), Root() + "/甲");
 
@@ -62,6 +66,19 @@ TEST_F(NewAccountSetDlgTest, SearchListsSetsAndYearsAndConfirmsAFile) {
     CNewAccountSetDlg browse(0);
     browse.show();
     EXPECT_FALSE(browse.m_btnOpen->isEnabled());
+}
+
+TEST_F(NewAccountSetDlgTest, ASearchThatFindsNothingSaysSo) {
+    QDir().mkpath(Root() + "/空");
+    CNewAccountSetDlg dlg(1);
+    dlg.show();
+    dlg.m_editLocation->setText(Root());
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dlg.m_btnSearch->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("在搜索位置中没有找到年度数据文件。")});
+    EXPECT_EQ(dlg.m_listSets->count(), 0);
+    EXPECT_TRUE(dlg.m_labelPicture->pixmap().isNull());
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST_F(NewAccountSetDlgTest, TheOpenAccountSetComesPreselected) {

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,6 +48,26 @@ TEST_F(NewYearFileDlgTest, NewNeedsFourDigitsFrom1990AndAYearNotListed) {
     dlg.m_editYear->clear();
     QTest::keyClicks(dlg.m_editYear, "20a6");
     EXPECT_EQ(dlg.m_editYear->text(), "206"); // digits only
+}
+
+// The whole folder path is in sight, and the labels are the system's own words.
+TEST_F(NewYearFileDlgTest, ShowsTheWholePathAndPlainLabels) {
+    const QString deep =
+        m_folder + QStringLiteral("/一个相当长的上级文件夹名称/另一个相当长的文件夹名称/账套1");
+    QDir().mkpath(deep);
+    CNewYearFileDlg dlg(nullptr, deep);
+    dlg.show();
+    QApplication::processEvents();
+    QLineEdit *folder = dlg.m_editFolder;
+    EXPECT_EQ(folder->text(), deep);
+    EXPECT_GE(folder->width(), folder->fontMetrics().horizontalAdvance(deep));
+    EXPECT_EQ(folder->cursorPosition(), 0);
+    EXPECT_EQ(dlg.m_btnBrowse->text(), QStringLiteral("&B.浏览..."));
+    QStringList hints;
+    for (QLabel *label : dlg.findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("Delete")))
+            hints << label->text();
+    EXPECT_EQ(hints, QStringList{QStringLiteral("按Delete键删除选中的年度文件")});
 }
 
 TEST_F(NewYearFileDlgTest, CreatesAfterTheQuestionAndStaysOpen) {

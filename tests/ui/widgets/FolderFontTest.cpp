@@ -58,6 +58,25 @@ TEST_F(FolderDlgTest, TheGivenFolderStaysInTheFieldAndSelectingAFolderWritesItsP
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
+// The tree opens at the folder of the field (or the nearest one above it that exists), not at
+// the top; the field keeps the text it was given.
+TEST_F(FolderDlgTest, TheTreeOpensAtTheGivenFolder) {
+    QDir(dir.path()).mkpath("a/b");
+    const QString sub = dir.filePath("a/b");
+    struct Case {
+        QString given;
+        QString shown;
+    } cases[] = {{sub, sub}, {dir.filePath("a/b/not yet"), sub}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        CFolderDlg dlg(c.given);
+        dlg.show();
+        EXPECT_EQ(dlg.m_pTree->currentIndex(), dlg.IndexOf(c.shown));
+        EXPECT_TRUE(dlg.m_pTree->isExpanded(dlg.IndexOf(dir.filePath("a"))));
+        EXPECT_EQ(dlg.m_pEdit->text(), c.given);
+    }
+}
+
 TEST_F(FolderDlgTest, RefusedNamesKeepTheDialogOpenWithTheCheckersMessage) {
     QFile file(dir.filePath("plain.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
