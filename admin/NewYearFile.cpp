@@ -137,7 +137,7 @@ bool PrepareAccountFolder(QString &folder) {
         return false;
     if (!f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
-    // The top level stands where the design has its drive: it must exist already.
+    // The top-level folder plays the part of a drive: it must exist already.
     const int second = f.indexOf(QLatin1Char('/'), 1);
     const QString top = second > 0 ? f.left(second) : f;
     if (!QFileInfo(top).isDir())

@@ -1,5 +1,5 @@
 // The program's resources by number: menus, accelerator tables, tool bars, the string table
-// and bitmaps, as the design numbers them (menu 128, 300-320; strings 128, 57344 ...).
+// and bitmaps, by their numbers (menu 128, 300-320; strings 128, 57344 ...).
 //
 // Each subsystem fills its part from a file of its own, resources/<Subsystem>Resources.cpp,
 // through a function it exports (RegisterShellResources() and so on) that the program calls at

@@ -20,14 +20,14 @@ class CTqzwFileDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 806 };
-    // filter: "<file type>(*.<ext>)|*.<ext>||" as the start-up builds it; flags are those of the
-    // design's file dialog and change nothing here (the file name is never typed).
+    // filter: "<file type>(*.<ext>)|*.<ext>||" as the start-up builds it; flags are those of a
+    // system file dialog and change nothing here (the file name is never typed).
     CTqzwFileDlg(const QString &opno, bool bOpen, const QString &defExt, const QString &fileName,
                  unsigned flags, const QString &filter, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    // The OK check (the design's OnFileNameOK, whose TRUE refused): true lets the dialog close.
+    // The OK check: true lets the dialog close.
     bool CommitData() override;
 
     // A file was chosen in the file chooser.

@@ -5,7 +5,7 @@
 #include "platform/shell/ModalDialog.h"
 
 bool CLoginDialogs::RunFileDialogLogin(const CLoginRequest &request, CLoginChoice &choice) {
-    // Flags 6: no read-only check box, ask before overwriting (the design's file dialog).
+    // Flags 6: no read-only check box, ask before overwriting, as a system file dialog takes them.
     CTqzwFileDlg dlg(request.strOperatorNo, true, request.strExtension, request.strFile, 6,
                      request.strFilter);
     dlg.m_login.m_strDataRoot = request.strRootDir;

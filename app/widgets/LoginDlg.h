@@ -62,7 +62,7 @@ public:
     // The year files "<year>.<extension>" below root by year, each year's sub-folders first. A
     // file counts when its name is the decimal text of a year.
     static QMap<int, QStringList> FindYearFiles(const QString &root, const QString &extension);
-    // The design's view mode bits (0 icons, 1 report, 2 small icons, 3 list) and the list's views.
+    // The stored view mode bits (0 icons, 1 report, 2 small icons, 3 list) and the list's views.
     static CTqListCtrl::ViewType ViewTypeOfStyle(int style);
     static int StyleOfViewType(CTqListCtrl::ViewType type);
 

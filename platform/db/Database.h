@@ -1,4 +1,4 @@
-// A database file in the manner of the DAO layer the business code was designed for,
+// A database file with a DAO-like interface (databases, recordsets, workspace transactions),
 // on SQLite.
 //
 // Statements are written in the Jet dialect (Like with * ? # [a-z] [!x], + joining texts, Left/
@@ -27,7 +27,7 @@ struct sqlite3;
 
 namespace platform {
 
-// Execute options, numbered as the design numbers them.
+// Execute options, numbered as DAO numbers them.
 enum ExecuteOption {
     dbDenyWrite = 1,     // accepted; SQLite's locking already keeps writers apart
     dbFailOnError = 128, // a failing statement throws DbError

@@ -1,4 +1,4 @@
-// Faces of the design mapped to installed fonts.
+// The program's font faces mapped to installed fonts.
 #include "platform/print/FontDesc.h"
 
 #include <QFontDatabase>

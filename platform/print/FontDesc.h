@@ -1,11 +1,11 @@
-// A font as the design describes it (the class library's logical font: height, weight,
+// A font as the program stores it (the class library's logical font: height, weight,
 // italic, underline, strike-out, face ...) and its Qt font.
 //
-// Faces named by the design (宋体, 黑体, 楷体_GB2312, 仿宋_GB2312 ...) fall back to the
+// Faces the program names (宋体, 黑体, 楷体_GB2312, 仿宋_GB2312 ...) fall back to the
 // installed CJK fonts of the same style. Heights are in device units of the surface drawn on
 // (dots on a printer, pixels on the screen); a negative height is the character height, a
-// positive one the cell height; both are taken as the font's em size, because the layouts were
-// designed for faces whose cell is exactly one em (宋体).
+// positive one the cell height; both are taken as the font's em size, because the layouts
+// assume faces whose cell is exactly one em (宋体).
 #pragma once
 
 #include <QFont>

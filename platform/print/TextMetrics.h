@@ -43,7 +43,7 @@ private:
 };
 
 // Fixed metrics: every single-byte (ASCII) character is charWidth wide, every other character
-// twice that, as in the design's monospaced Chinese faces; the cell is height high.
+// twice that, as in monospaced Chinese faces such as 宋体; the cell is height high.
 class FixedTextMetrics : public TextMetrics {
 public:
     FixedTextMetrics(int charWidth, int height, int ascent = -1)

@@ -1,6 +1,6 @@
 // Where the program's files live on this system, in one place.
 //
-// The design's Windows paths map as follows: the data root "<home>/Norvan数据"; files kept
+// The program's folders: the data root "<home>/Norvan数据"; files kept
 // beside the program (the parameter database "<program>.PST", background pictures) beside the
 // executable when its folder is writable, else in the user's configuration folder. Tests
 // override the program folder and the home folder.
@@ -38,7 +38,7 @@ QString ParameterDatabasePath();
 QString FromWindowsPath(const QString &path);
 // Whether the last path element ends in "." + ext, ignoring case (ext without the dot).
 bool HasExtension(const QString &path, const QString &ext);
-// Same names, ignoring case, as file names on the design's file system are compared.
+// Same names, ignoring case: file names the program writes and reads compare without case.
 bool SameFileName(const QString &a, const QString &b);
 
 // The computer's host name and the login name of the user ("" when unknown).

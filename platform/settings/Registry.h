@@ -14,7 +14,7 @@
 
 namespace platform {
 
-// Result codes in the registry's numbering, so callers can keep the design's checks.
+// Result codes in the registry's own numbering, which callers test.
 enum RegistryResult : long {
     REG_OK = 0,
     REG_FILE_NOT_FOUND = 2, // no such key or value

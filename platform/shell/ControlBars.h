@@ -22,7 +22,7 @@ public:
     void Add(int barId, QWidget *bar) { m_bars.insert(barId, bar); }
     QWidget *Get(int barId) const { return m_bars.value(barId); }
 
-    // Shows or hides a bar (delay is accepted for the design's calls; Qt lays out lazily).
+    // Shows or hides a bar (delay is accepted and has no effect: Qt lays out lazily).
     void Show(int barId, bool show, bool delay = false);
     bool IsVisible(int barId) const;
     // A command that toggles the bar, its menu item checked while the bar is visible.

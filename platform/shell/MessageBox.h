@@ -1,5 +1,5 @@
-// The program's message boxes: one service with the button sets, icons and answers of the
-// design (MB_..., ID...), shown with QMessageBox.
+// The program's message boxes: one service with the class library's button sets, icons and
+// answers (MB_..., ID...), shown with QMessageBox.
 //
 // Tests install a ScriptedMessageBoxes: it answers in the order given, records every text and
 // caption shown, and never opens a window.
@@ -13,7 +13,7 @@ class QWidget;
 
 namespace platform {
 
-// Button sets, icons and default buttons, numbered as the design numbers them.
+// Button sets, icons and default buttons, numbered as the class library numbers them.
 enum MessageBoxStyle : unsigned {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,

@@ -1,4 +1,4 @@
-// Amount texts, Chinese numerals and capital amounts, with the cases the design lists.
+// Amount texts, Chinese numerals and capital amounts, with their rounding and edge cases.
 #include "app/AmountText.h"
 #include "app/ChineseNumerals.h"
 

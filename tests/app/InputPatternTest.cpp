@@ -1,4 +1,4 @@
-// Input patterns, with the cases the design lists.
+// Input patterns: every kind of pattern, its limits and its refusals.
 #include "app/InputPattern.h"
 
 #include <gtest/gtest.h>

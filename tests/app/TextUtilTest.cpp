@@ -1,4 +1,4 @@
-// Text, date and file helpers, with the cases the design lists.
+// Text, date and file helpers, with their edge cases.
 #include "app/TextUtil.h"
 
 #include <QBuffer>

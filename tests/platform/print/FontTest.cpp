@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-TEST(FontTest, DesignFacesFallBackToInstalledCjkFonts) {
+TEST(FontTest, NamedFacesFallBackToInstalledCjkFonts) {
     struct Case {
         const char *face;
         const char *style; // part of the family expected first
