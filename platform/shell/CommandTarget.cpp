@@ -1,6 +1,11 @@
 // Message maps and command routing.
 #include "platform/shell/CommandTarget.h"
 
+#include "platform/db/DbError.h"
+#include "platform/shell/DbErrorBoundary.h"
+
+#include <QtGlobal>
+
 namespace platform {
 
 void CommandTarget::OnCommand(int id, Handler handler) {
@@ -19,12 +24,27 @@ void CommandTarget::OnUpdateCommandRange(int first, int last, std::function<void
     m_updateRanges.append({first, last, std::move(handler)});
 }
 
+namespace {
+
+// An update handler runs whenever menus and bars refresh: a failing one disables its command
+// quietly instead of showing the same error again and again.
+void RunUpdate(const CommandTarget::UpdateHandler &handler, CmdUI &ui) {
+    try {
+        handler(ui);
+    } catch (const DbError &e) {
+        qWarning("Update handler of command %d failed: %s", ui.Id(), qPrintable(e.Text()));
+        ui.Enable(false);
+    }
+}
+
+} // namespace
+
 bool CommandTarget::DispatchOwn(int id, CmdMsg kind, CmdUI *ui) {
     if (kind == CmdMsg::Update) {
         if (auto it = m_updates.constFind(id); it != m_updates.constEnd()) {
             if (ui) {
                 const UpdateHandler handler = it.value(); // the handler may change the map
-                handler(*ui);
+                RunUpdate(handler, *ui);
             }
             return true;
         }
@@ -32,7 +52,7 @@ bool CommandTarget::DispatchOwn(int id, CmdMsg kind, CmdUI *ui) {
             if (id >= r.first && id <= r.last) {
                 if (ui) {
                     const UpdateHandler handler = r.handler;
-                    handler(*ui);
+                    RunUpdate(handler, *ui);
                 }
                 return true;
             }
@@ -40,8 +60,9 @@ bool CommandTarget::DispatchOwn(int id, CmdMsg kind, CmdUI *ui) {
     }
     if (auto it = m_handlers.constFind(id); it != m_handlers.constEnd()) {
         if (kind == CmdMsg::Command) {
+            // Every command ends here: its database errors are shown and stop with it.
             const Handler handler = it.value();
-            handler();
+            GuardDbErrors(handler);
         }
         return true;
     }
@@ -49,7 +70,7 @@ bool CommandTarget::DispatchOwn(int id, CmdMsg kind, CmdUI *ui) {
         if (id >= r.first && id <= r.last) {
             if (kind == CmdMsg::Command) {
                 const RangeHandler handler = r.handler;
-                handler(id);
+                GuardDbErrors([&handler, id] { handler(id); });
             }
             return true;
         }

@@ -7,6 +7,10 @@
 // The enabled state of a command follows the first update handler found along the route,
 // even when an earlier target handles the command itself; without any update handler a
 // command is enabled when some target handles it and disabled otherwise.
+//
+// Dispatch is the boundary for database errors: a handler that throws platform::DbError has its
+// error shown (DbErrorBoundary.h) and the route ends there, so handlers need no guard of their
+// own and no error reaches Qt's event loop.
 #pragma once
 
 #include <QHash>

@@ -2,7 +2,6 @@
 #include "platform/shell/MessageBox.h"
 
 #include "platform/shell/Headless.h"
-#include "resources/ResourceRegistry.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,8 +11,6 @@
 namespace platform {
 
 namespace {
-QString g_caption = resources::ProductTitle();
-ScriptedMessageBoxes *g_script = nullptr;
 
 struct ButtonDef {
     int answer;
@@ -58,38 +55,10 @@ QMessageBox::Icon IconOf(unsigned style) {
 }
 } // namespace
 
-void SetMessageBoxCaption(const QString &caption) {
-    g_caption = caption;
-}
-QString MessageBoxCaption() {
-    return g_caption;
-}
-
-int MessageBoxEscapeAnswer(unsigned style) {
-    switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL:
-        return IDCANCEL;
-    case MB_YESNO:
-        return IDNO;
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    default:
-        return IDOK;
-    }
-}
-
-int MessageBoxDefaultAnswer(unsigned style) {
-    const QList<ButtonDef> buttons = ButtonsOf(style);
-    const int index = int((style & MB_DEFMASK) >> 8);
-    return buttons.value(index < buttons.size() ? index : 0).answer;
-}
-
 int MessageBox(const QString &text, const QString &caption, unsigned style, QWidget *parent) {
-    const QString shownCaption = caption.isEmpty() ? g_caption : caption;
-    if (g_script)
-        return g_script->Take(text, shownCaption, style);
+    const QString shownCaption = caption.isEmpty() ? MessageBoxCaption() : caption;
+    if (const std::optional<int> answer = ScriptedMessageBoxes::TakeScripted(text, shownCaption, style))
+        return *answer;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return MessageBoxDefaultAnswer(style); // no user interface: nobody can answer
     if (IsHeadless()) {
@@ -119,40 +88,24 @@ int MessageBox(const QString &text, const QString &caption, unsigned style, QWid
     return index >= 0 ? buttonDefs[index].answer : escape;
 }
 
-ScriptedMessageBoxes::ScriptedMessageBoxes() : m_outer(g_script) {
-    g_script = this;
-}
+namespace {
 
-ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> answers) : ScriptedMessageBoxes() {
-    m_answers = std::move(answers);
-}
-
-ScriptedMessageBoxes::~ScriptedMessageBoxes() {
-    g_script = m_outer;
-}
-
-ScriptedMessageBoxes &ScriptedMessageBoxes::Answer(int answer) {
-    m_answers << answer;
-    return *this;
-}
-
-QStringList ScriptedMessageBoxes::Texts() const {
-    QStringList texts;
-    for (const ShownMessage &m : m_shown)
-        texts << m.text;
-    return texts;
-}
-
-int ScriptedMessageBoxes::Take(const QString &text, const QString &caption, unsigned style) {
-    int answer;
-    if (!m_answers.isEmpty()) {
-        answer = m_answers.takeFirst();
-    } else {
-        answer = MessageBoxDefaultAnswer(style);
-        ++m_unexpected;
+class ShellMessageService : public MessageService {
+public:
+    int Show(const QString &text, const QString &caption, unsigned style) override {
+        return MessageBox(text, caption, style);
     }
-    m_shown.append({text, caption, style, answer});
-    return answer;
+};
+
+ShellMessageService g_shellService;
+
+// Linking the shell is enough for logic's messages to show as boxes.
+[[maybe_unused]] const bool g_installed = (InstallShellMessageService(), true);
+
+} // namespace
+
+void InstallShellMessageService() {
+    SetMessageService(&g_shellService);
 }
 
 } // namespace platform

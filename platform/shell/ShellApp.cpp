@@ -3,6 +3,7 @@
 
 #include "platform/shell/DocTemplate.h"
 #include "platform/shell/MdiFrame.h"
+#include "platform/shell/MessageBox.h"
 
 namespace platform {
 
@@ -16,6 +17,8 @@ ShellApp *GetShellApp() {
 
 ShellApp::ShellApp() : m_previous(g_app) {
     g_app = this;
+    // Logic's messages and questions show as this shell's message boxes.
+    InstallShellMessageService();
 }
 
 ShellApp::~ShellApp() {

@@ -1,5 +1,7 @@
+#include "platform/db/DbError.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/DocTemplate.h"
 #include "platform/shell/Document.h"
 #include "platform/shell/MdiFrame.h"
@@ -150,6 +152,44 @@ TEST_F(ShellFixture, CommandsRouteFromViewToApplication) {
     EXPECT_TRUE(frame->ExecuteCommand(kEverywhere));
     EXPECT_FALSE(frame->ExecuteCommand(kViewOnly));
     EXPECT_EQ(g_trail, QStringList{"main"});
+}
+
+TEST_F(ShellFixture, DatabaseErrorOfAnyCommandIsShownAndStopsAtDispatch) {
+    ASSERT_NE(docTemplate->OpenDocumentFile(QString()), nullptr);
+    Document *doc = frame->MDIGetActive()->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    const DbError busy(QStringLiteral("database is locked"), QStringLiteral("Update TqTask Set sT2='x'"), 5);
+    doc->OnCommand(kDocOnly, [&busy] { throw busy; });
+    app->OnCommand(kAppOnly, [&busy] { throw busy; });
+    app->OnCommandRange(43200, 43210, [&busy](int) { throw busy; });
+    app->OnUpdateCommand(kNobody, [&busy](CmdUI &ui) {
+        ui.Enable(true);
+        throw busy;
+    });
+
+    ScriptedMessageBoxes boxes;
+    for (int id : {kDocOnly, kAppOnly, 43205}) {
+        bool handled = false;
+        EXPECT_NO_THROW(handled = frame->ExecuteCommand(id)) << id;
+        EXPECT_TRUE(handled) << id;
+    }
+    // A menu click reaches the same boundary.
+    ASSERT_NE(MenuAction(kAppOnly), nullptr);
+    EXPECT_NO_THROW(MenuAction(kAppOnly)->trigger());
+    ASSERT_EQ(boxes.Shown().size(), 4);
+    for (const ShownMessage &m : boxes.Shown()) {
+        EXPECT_EQ(m.text, QStringLiteral("数据库操作出错：database is locked\nUpdate TqTask Set sT2='x'"));
+        EXPECT_EQ(m.style & MB_ICONMASK, unsigned(MB_ICONERROR));
+    }
+    // A failing update handler disables its command without a message.
+    EXPECT_FALSE(frame->QueryCommandState(kNobody).IsEnabled());
+    EXPECT_EQ(boxes.Shown().size(), 4);
+
+    // The application may word the message itself.
+    SetDbErrorText([](const DbError &e) { return QStringLiteral("数据库忙：") + e.Message(); });
+    frame->ExecuteCommand(kAppOnly);
+    SetDbErrorText(nullptr);
+    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("数据库忙：database is locked"));
 }
 
 TEST_F(ShellFixture, UpdateHandlersEnableMenuItems) {
