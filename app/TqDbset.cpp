@@ -163,23 +163,3 @@ void CStringArrayEx::ClearAll() {
     for (QString &s : *this)
         s.clear();
 }
-
-ScopedTransaction::ScopedTransaction(platform::Database *db) : m_db(db), m_owner(!db->InTransaction()) {
-    if (m_owner)
-        m_db->BeginTrans();
-}
-
-ScopedTransaction::~ScopedTransaction() {
-    if (m_owner && !m_done) {
-        try {
-            m_db->Rollback();
-        } catch (...) {
-        }
-    }
-}
-
-void ScopedTransaction::Commit() {
-    if (m_owner && !m_done)
-        m_db->CommitTrans();
-    m_done = true;
-}

@@ -9,6 +9,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
 
 #include <QList>
 #include <QString>
@@ -86,17 +87,5 @@ public:
     void ClearAll();
 };
 
-// One workspace transaction around a change that must happen whole or not at all. Joins a
-// transaction the caller already opened (the database has no nested transactions): then the
-// caller decides commit or rollback.
-class ScopedTransaction {
-public:
-    explicit ScopedTransaction(platform::Database *db);
-    ~ScopedTransaction(); // rolls back when Commit was not reached
-    void Commit();
-
-private:
-    platform::Database *m_db;
-    bool m_owner;
-    bool m_done = false;
-};
+// The data layer's transaction guard, by its short name for the readers and writers here.
+using platform::ScopedTransaction;
