@@ -149,6 +149,8 @@ int TakeFormulaLabel(QString &text);
 // empty text). Non-finite values are returned as they are.
 double CanonicalValue(double value);
 
+struct BuiltinCall;
+
 // Runs compiled nodes on one evaluator.
 struct FormulaRunner {
     CCaculate &ev;
@@ -166,6 +168,27 @@ private:
     bool Argument(const FormulaNode *node, int index, FormulaValue &out);
     bool NumberArgument(const FormulaNode *node, int index, FormulaValue &out);
     bool CheckCount(const FormulaNode *node, int min, int max);
+
+    friend struct BuiltinCall;
 };
+
+// One call of a built-in function as its implementation sees it: the node with its arguments,
+// the value to set, and the runner's argument and error helpers.
+struct BuiltinCall {
+    FormulaRunner &runner;
+    const FormulaNode *node;
+    FormulaValue &out;
+
+    int Count() const;
+    bool IsBlank(int index) const;
+    bool CheckCount(int min, int max) { return runner.CheckCount(node, min, max); }
+    bool Argument(int index, FormulaValue &value) { return runner.Argument(node, index, value); }
+    bool NumberArgument(int index, FormulaValue &value) { return runner.NumberArgument(node, index, value); }
+    bool Fail(int code) { return runner.Fail(code, node); }
+};
+
+// Runs the built-in function of call.node (its code is a FormulaFunction) through the tables of
+// FormulaBuiltins.cpp.
+bool RunBuiltinFunction(BuiltinCall &call);
 
 } // namespace tqformula

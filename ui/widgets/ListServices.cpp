@@ -2,7 +2,7 @@
 // printing until the print jobs exist.
 #include "ui/widgets/ListServices.h"
 
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QIcon>
 #include <QPixmap>

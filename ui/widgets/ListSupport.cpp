@@ -5,7 +5,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 

@@ -5,7 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QContextMenuEvent>

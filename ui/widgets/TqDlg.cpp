@@ -3,7 +3,7 @@
 
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QAbstractButton>

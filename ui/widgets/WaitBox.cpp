@@ -1,7 +1,7 @@
 // The wait box: painted at once, since the work that follows keeps the event loop busy.
 #include "ui/widgets/WaitBox.h"
 
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QApplication>
 #include <QGuiApplication>
