@@ -8,6 +8,7 @@
 #include "app/SysCsRecord.h"
 #include "app/TextUtil.h"
 #include "app/TqDbset.h"
+#include "app/VersionStamp.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -44,25 +45,6 @@ void RemoveSideFiles(const QString &path) {
 void RemoveWithSideFiles(const QString &path) {
     QFile::remove(path);
     RemoveSideFiles(path);
-}
-
-// A file made by this program carries its stamp from the start, so that the login does not
-// take it for a file of an older version and offer to upgrade it.
-void WriteVersionStampIfMissing(platform::Database &db) {
-    CSysCsRecord access(&db);
-    CSysCsRecord row;
-    if (access.Find(9133, 1, row) > 0)
-        return;
-    CFrameworkApp *app = GetTheApp();
-    ScopedTransaction trans(&db);
-    CSysCsRecord format;
-    format.Set(9133, 1, QStringLiteral("0"), QStringLiteral("5"));
-    access.Insert(format, nullptr, platform::dbFailOnError);
-    access.Delete(9133, 2);
-    CSysCsRecord program;
-    program.Set(9133, 2, QString(), app ? app->GetVersionStamp() : QString());
-    access.Insert(program, nullptr, platform::dbFailOnError);
-    trans.Commit();
 }
 
 } // namespace
@@ -278,7 +260,9 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
             copied = true;
         }
         try {
-            WriteVersionStampIfMissing(db);
+            // A file made by this program carries its stamp from the start, so that the login
+            // does not take it for a file of an older version and offer to upgrade it.
+            WriteVersionStampIfMissing(db, app ? app->GetVersionStamp() : QString());
         } catch (const platform::DbError &) {
             return abandon(NewYearFileOutcome::CreateFailed, createFailed);
         }

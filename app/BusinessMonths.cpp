@@ -2,6 +2,7 @@
 
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/TextUtil.h"
 #include "app/TqDbset.h"
@@ -19,7 +20,7 @@ using platform::CFormat;
 
 namespace {
 
-constexpr int kCalendarCs = 4;
+constexpr int kCalendarCs = syscs::kBusinessMonths;
 
 bool IsEightDigits(const QString &text) {
     return text.size() == 8 && IsAllDigits(text);

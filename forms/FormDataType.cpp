@@ -4,12 +4,13 @@
 #include "forms/FormDataType.h"
 
 #include "app/FrameworkApp.h"
+#include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 
 namespace {
-constexpr int kCsListStyle = 1201;
+constexpr int kCsListStyle = syscs::kTemplateBox; // row 1201/<module number>
 }
 
 CFormDataType::~CFormDataType() = default;

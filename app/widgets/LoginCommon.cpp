@@ -12,20 +12,6 @@
 #include <QDir>
 #include <QPushButton>
 
-YearFileStamp ReadYearFileStamp(platform::Database &db) {
-    YearFileStamp stamp;
-    CSysCsRecord access(&db);
-    CSysCsRecord row;
-    if (access.Find(9133, 1, row) > 0) {
-        stamp.nSource = row.CsNa.trimmed().toInt();
-        stamp.nFormat = row.CsVal.trimmed().toInt();
-    }
-    row.Clear();
-    if (access.Find(9133, 2, row) > 0)
-        stamp.strProgram = row.CsVal.trimmed();
-    return stamp;
-}
-
 bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent) {
     if (stamp.nFormat >= 6) {
         platform::MessageBox(

@@ -4,6 +4,8 @@
 // administration's year-file dialogs take the extension of year data files from here too.
 #pragma once
 
+#include "app/VersionStamp.h"
+
 #include <QString>
 
 class CFilterEdit;
@@ -15,14 +17,6 @@ namespace platform {
 class Database;
 }
 
-// The version stamp of a year data file (SysCsTab 9133): the source database kind, the format
-// (-1 both when the row is missing) and the program that wrote it.
-struct YearFileStamp {
-    int nSource = -1;
-    int nFormat = -1;
-    QString strProgram;
-};
-YearFileStamp ReadYearFileStamp(platform::Database &db);
 // The checks both login dialogs make of the stamp before they let a file through: a newer
 // format is refused, an older one needs the operator's consent to upgrade, a file converted from
 // another database is accepted with a note. False: refused (the operator was told).
