@@ -6,9 +6,12 @@
 #include "app/DbErrorText.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/PathChecker.h"
+#include "app/ProductInfo.h"
+#include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/SystemTables.h"
 #include "app/TqDbset.h"
+#include "app/VersionStamp.h"
 #include "forms/TqDataType.h"
 #include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
@@ -16,7 +19,6 @@
 #include "platform/shell/DocTemplate.h"
 #include "platform/shell/Headless.h"
 #include "platform/shell/MessageBox.h"
-#include "resources/ResourceRegistry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,9 +30,6 @@ namespace {
 
 CFrameworkApp *g_pTheApp = nullptr;
 
-constexpr int kCsTemplateBox = 1201;
-constexpr int kCsnBoxGeometry = -1;
-constexpr int kCsnModuleTab = -2;
 constexpr int kLeftDockBar = 0xE81C;
 
 // The value of a SysCsTab row, or nothing when the row does not exist.
@@ -233,7 +232,7 @@ bool CFrameworkApp::OpenSystemDatabase() {
     if (m_loadPlacements)
         m_loadPlacements(&m_systemDatabase);
     QString logSwitch;
-    FindSysCsValue(m_systemDatabase, 0, 0, logSwitch);
+    FindSysCsValue(m_systemDatabase, syscs::kLogSwitch, syscs::kLogSwitchRow, logSwitch);
     m_bLogOn = logSwitch.trimmed() != QLatin1String("0");
     return true;
 }
@@ -294,7 +293,7 @@ void CFrameworkApp::RestoreModuleTab() {
         return;
     QString value;
     if (!m_systemDatabase.IsOpen() ||
-        !FindSysCsValue(m_systemDatabase, kCsTemplateBox, kCsnModuleTab, value)) {
+        !FindSysCsValue(m_systemDatabase, syscs::kTemplateBox, syscs::kTemplateBoxModuleTab, value)) {
         m_pMainFrame->SelectTab(0);
         return;
     }
@@ -308,7 +307,7 @@ void CFrameworkApp::RestoreModuleTab() {
 void CFrameworkApp::RestoreTemplateBoxPlacement() {
     QString value;
     if (!m_pMainFrame || !m_systemDatabase.IsOpen() ||
-        !FindSysCsValue(m_systemDatabase, kCsTemplateBox, kCsnBoxGeometry, value))
+        !FindSysCsValue(m_systemDatabase, syscs::kTemplateBox, syscs::kTemplateBoxGeometry, value))
         return;
     int values[3] = {250, 150, kLeftDockBar};
     const QStringList parts = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -488,31 +487,7 @@ void CFrameworkApp::CheckBusinessMonths() {
 }
 
 void CFrameworkApp::WriteVersionStamp() {
-    platform::Database &db = m_loginSession.m_database;
-    CSysCsRecord access(&db);
-    CSysCsRecord row;
-    const bool bFormatOk =
-        access.Find(9133, 1, row) > 0 && TextToIntOrZero(row.CsNa) == 0 && TextToIntOrZero(row.CsVal) == 5;
-    const QString stamp = GetVersionStamp();
-    row.Clear();
-    const bool bStampOk =
-        access.Find(9133, 2, row) > 0 && row.CsVal.trimmed().compare(stamp, Qt::CaseInsensitive) == 0;
-    if (bFormatOk && bStampOk)
-        return;
-    ScopedTransaction trans(&db);
-    if (!bFormatOk) {
-        access.Delete(9133, 1);
-        CSysCsRecord fresh;
-        fresh.Set(9133, 1, QStringLiteral("0"), QStringLiteral("5"));
-        access.Insert(fresh, nullptr, platform::dbFailOnError);
-    }
-    if (!bStampOk) {
-        access.Delete(9133, 2);
-        CSysCsRecord fresh;
-        fresh.Set(9133, 2, QString(), stamp);
-        access.Insert(fresh, nullptr, platform::dbFailOnError);
-    }
-    trans.Commit();
+    ::WriteVersionStamp(m_loginSession.m_database, GetVersionStamp());
 }
 
 int CFrameworkApp::ExitInstance() {
@@ -535,7 +510,7 @@ void CTqhsApp::SetProductInfo() {
     m_strFileExt = QStringLiteral("hsd");
     m_strFileType = QStringLiteral("普通版零户统管财务数据文件");
     m_strInternalName = QStringLiteral("Tqhs");
-    m_strTitle = resources::ProductTitle();
+    m_strTitle = ProductTitle();
     m_strShortCode = QStringLiteral("HS");
 }
 

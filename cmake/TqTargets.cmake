@@ -1,9 +1,15 @@
 # Helpers shared by every folder's CMakeLists.txt.
+#
+# Headers are reached from the repository root (#include "platform/db/Database.h"); each target
+# carries that include directory itself, so there is no global one. Which folder may include
+# which is checked by the layering test (cmake/CheckLayers.cmake).
 
-# tq_add_library(<target> DEPS <libs...>)
+# tq_add_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>])
 # One static library per folder, made of the .cpp and .h files found directly in that folder.
+# DEPS are the libraries whose headers this folder's headers include (PUBLIC); PRIVATE_DEPS are
+# used by its sources only.
 function(tq_add_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     set(_cpp ${_src})
@@ -11,12 +17,16 @@ function(tq_add_library target)
     if(NOT _cpp)
         # A folder that holds no code yet still offers its target to those who link it.
         add_library(${target} INTERFACE)
-        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
         return()
     endif()
     add_library(${target} STATIC ${_src})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    if(ARG_PRIVATE_DEPS)
+        target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
 endfunction()
 
 # tq_add_test_suite(<name> DEPS <libs...>)
@@ -30,6 +40,7 @@ function(tq_add_test_suite name)
         return()
     endif()
     add_executable(${name} ${_src})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     # Every suite runs its tests each in a home of its own (tests/support/TestHome.h); the widget
     # suites bring that main with test_gui_main, the others get test_main.
     if(NOT "test_gui_main" IN_LIST ARG_DEPS)
@@ -44,4 +55,64 @@ function(tq_add_test_suite name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache;XDG_STATE_HOME=${_home}/.local/state"
         TIMEOUT 300)
+endfunction()
+
+# Everything a target pulls in at link time: its own libraries and, recursively, what each of
+# them passes on. Generator expressions other than $<LINK_ONLY:...> are left out.
+function(tq_link_closure target out)
+    set(_seen "")
+    set(_todo "")
+    get_target_property(_direct ${target} LINK_LIBRARIES)
+    if(_direct)
+        list(APPEND _todo ${_direct})
+    endif()
+    while(_todo)
+        list(POP_FRONT _todo _lib)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _lib "${_lib}")
+        if(_lib MATCHES "\\$<" OR _lib IN_LIST _seen)
+            continue()
+        endif()
+        list(APPEND _seen ${_lib})
+        if(TARGET ${_lib})
+            get_target_property(_alias ${_lib} ALIASED_TARGET)
+            set(_real ${_lib})
+            if(_alias)
+                set(_real ${_alias})
+                list(APPEND _seen ${_alias})
+            endif()
+            get_target_property(_next ${_real} INTERFACE_LINK_LIBRARIES)
+            if(_next)
+                list(APPEND _todo ${_next})
+            endif()
+            get_target_property(_type ${_real} TYPE)
+            if(_type STREQUAL "STATIC_LIBRARY")
+                get_target_property(_own ${_real} LINK_LIBRARIES)
+                if(_own)
+                    list(APPEND _todo ${_own})
+                endif()
+            endif()
+        endif()
+    endwhile()
+    set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# tq_add_layering_test(TARGETS <logic targets...>)
+# Writes the link closure of each logic target into the build tree and adds the ctest test
+# "layering": it fails when one of them links Qt Widgets (or Gui) or when a source file includes
+# a header of a folder above its own.
+function(tq_add_layering_test)
+    cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
+    set(_report "")
+    foreach(t IN LISTS ARG_TARGETS)
+        if(TARGET ${t})
+            tq_link_closure(${t} _closure)
+            string(REPLACE ";" "," _closure "${_closure}")
+            string(APPEND _report "${t}=${_closure}\n")
+        endif()
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/layering/closures.txt "${_report}")
+    add_test(NAME layering
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                     -DCLOSURES=${CMAKE_BINARY_DIR}/layering/closures.txt
+                     -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
 endfunction()

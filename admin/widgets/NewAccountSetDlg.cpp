@@ -7,7 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/ModalDialog.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/FolderDlg.h"
 

@@ -1,24 +1,21 @@
 // The program's entry point: the application object with its five modules, the main frame, the
 // login dialogs and the remembered window placements, then start-up, the event loop and exit.
-#include "accounting/ZwDataType.h"
+#include "admin/widgets/AdminResources.h"
 #include "admin/widgets/AdminServices.h"
 #include "app/FrameworkApp.h"
+#include "app/ProductInfo.h"
+#include "app/program/ModuleList.h"
 #include "app/widgets/AppCommandHandlers.h"
+#include "app/widgets/AppResources.h"
 #include "app/widgets/LoginDialogs.h"
 #include "app/widgets/TqMainFrm.h"
-#include "books/XmDataType.h"
 #include "forms/TqDataType.h"
-#include "payroll/GzDataType.h"
 #include "platform/shell/MessageBox.h"
-#include "reports/BbDataType.h"
-#include "resources/AdminResources.h"
-#include "resources/AppResources.h"
-#include "resources/ResourceRegistry.h"
-#include "resources/ShellResources.h"
+#include "platform/shell/ResourceRegistry.h"
+#include "platform/shell/ShellResources.h"
 #include "ui/VarSet.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
-#include "unified/TgDataType.h"
 
 #include <QApplication>
 #include <memory>
@@ -29,7 +26,7 @@ int main(int argc, char *argv[]) {
     resources::RegisterShellResources();
     resources::RegisterAppResources();
     resources::RegisterAdminResources();
-    const QString title = resources::ProductTitle();
+    const QString title = ProductTitle();
     QApplication::setApplicationDisplayName(title);
     platform::SetMessageBoxCaption(title);
     CCalculatorDlg::Register();
@@ -40,13 +37,7 @@ int main(int argc, char *argv[]) {
     });
 
     CTqhsApp app;
-    app.SetDataTypeFactories({
-        [] { return std::make_unique<CZwDataType>(); },
-        [] { return std::make_unique<CTgDataType>(); },
-        [] { return std::make_unique<CBbDataType>(); },
-        [] { return std::make_unique<CXmDataType>(); },
-        [] { return std::make_unique<CGzDataType>(); },
-    });
+    app.SetDataTypeFactories(ProductModules());
 
     CTqMainFrm frame;
     app.SetMainFrame(&frame);

@@ -1,6 +1,6 @@
 #include "app/widgets/MdiClient.h"
 
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "ui/widgets/Dib.h"
 
 #include <QBrush>

@@ -2,6 +2,7 @@
 
 #include "app/AppCommands.h"
 #include "app/DbErrorText.h"
+#include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
 #include "app/widgets/OutBox.h"
@@ -13,9 +14,9 @@
 #include "platform/shell/ControlBars.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellApp.h"
 #include "platform/shell/StatusBar.h"
-#include "resources/ResourceRegistry.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QCloseEvent>
@@ -33,9 +34,6 @@
 
 namespace {
 
-constexpr int kCsTemplateBox = 1201;
-constexpr int kCsnBoxGeometry = -1;
-constexpr int kCsnModuleTab = -2;
 constexpr int kModuleMenuPosition = 1;
 
 } // namespace
@@ -347,16 +345,17 @@ void CTqMainFrm::SaveBarState() {
             tab = 0;
         CSysCsRecord access(db);
         CSysCsRecord geometry;
-        geometry.Set(kCsTemplateBox, kCsnBoxGeometry, QString(),
+        geometry.Set(syscs::kTemplateBox, syscs::kTemplateBoxGeometry, QString(),
                      QStringLiteral("%1 %2 %3")
                          .arg(QString::number(cx), QString::number(cy),
                               QString::number(m_pTemplateBox->GetDockSide())));
         CSysCsRecord module;
-        module.Set(kCsTemplateBox, kCsnModuleTab, QStringLiteral("初始模块标签索引"), QString::number(tab));
+        module.Set(syscs::kTemplateBox, syscs::kTemplateBoxModuleTab, QStringLiteral("初始模块标签索引"),
+                   QString::number(tab));
         ScopedTransaction trans(db);
-        access.Delete(kCsTemplateBox, kCsnBoxGeometry);
+        access.Delete(syscs::kTemplateBox, syscs::kTemplateBoxGeometry);
         access.Insert(geometry);
-        access.Delete(kCsTemplateBox, kCsnModuleTab);
+        access.Delete(syscs::kTemplateBox, syscs::kTemplateBoxModuleTab);
         access.Insert(module);
         trans.Commit();
     });

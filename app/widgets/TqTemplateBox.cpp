@@ -4,7 +4,7 @@
 #include "app/widgets/TqMainFrm.h"
 #include "forms/TqDataType.h"
 #include "platform/shell/ModalDialog.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QFontDatabase>
 #include <QIcon>

@@ -6,9 +6,9 @@
 #include "platform/shell/Document.h"
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellApp.h"
 #include "platform/shell/View.h"
-#include "resources/ResourceRegistry.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

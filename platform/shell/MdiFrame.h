@@ -9,7 +9,7 @@
 
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/ControlBars.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QMainWindow>
 #include <QPointer>

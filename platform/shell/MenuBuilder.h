@@ -3,7 +3,7 @@
 // (and at idle time for tool bars), and choosing it sends the command along the route.
 #pragma once
 
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QList>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "platform/shell/StatusBar.h"
 
 #include "platform/shell/CommandIds.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QFontMetrics>
 #include <QLabel>

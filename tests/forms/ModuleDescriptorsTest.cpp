@@ -1,18 +1,14 @@
 // The five module descriptors plugged into the product application: their numbers, menus and
 // tab labels, their order in the module list, and the user's tab labels keyed by module number.
-#include "accounting/ZwDataType.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
-#include "books/XmDataType.h"
-#include "payroll/GzDataType.h"
+#include "app/program/ModuleList.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
 #include "platform/shell/DocTemplate.h"
 #include "platform/shell/MessageBox.h"
-#include "reports/BbDataType.h"
 #include "tests/support/YearFileFixture.h"
-#include "unified/TgDataType.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +40,6 @@ public:
     }
     QString m_file;
 };
-
-std::vector<CTqhsApp::DataTypeFactory> ProductModules() {
-    return {[] { return std::make_unique<CZwDataType>(); }, [] { return std::make_unique<CTgDataType>(); },
-            [] { return std::make_unique<CBbDataType>(); }, [] { return std::make_unique<CXmDataType>(); },
-            [] { return std::make_unique<CGzDataType>(); }};
-}
 
 } // namespace
 

@@ -3,9 +3,9 @@
 // button.
 #include "admin/widgets/NewAccountSetDlg.h"
 
+#include "admin/widgets/AdminResources.h"
 #include "app/FrameworkApp.h"
 #include "platform/shell/MessageBox.h"
-#include "resources/AdminResources.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 

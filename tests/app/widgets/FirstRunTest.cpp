@@ -2,11 +2,13 @@
 // an account set's first year data file and logs in as the administrator, with nothing else
 // to know. Driven end to end: the real application, main frame, modules, login dialog and
 // new-year-file dialog, offscreen, with the dialogs' buttons clicked.
+#include "admin/widgets/AdminResources.h"
 #include "admin/widgets/AdminServices.h"
 #include "admin/widgets/NewYearFileDlg.h"
 #include "app/BusinessMonths.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
+#include "app/widgets/AppResources.h"
 #include "app/widgets/LoginDialogs.h"
 #include "app/widgets/LoginDlg.h"
 #include "app/widgets/LoginServices.h"
@@ -14,9 +16,7 @@
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
-#include "resources/AdminResources.h"
-#include "resources/AppResources.h"
-#include "resources/ShellResources.h"
+#include "platform/shell/ShellResources.h"
 #include "tests/app/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 

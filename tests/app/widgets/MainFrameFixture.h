@@ -2,19 +2,15 @@
 // five real module descriptors, the main frame, scripted login answers and message boxes.
 #pragma once
 
-#include "accounting/ZwDataType.h"
 #include "app/FrameworkApp.h"
+#include "app/program/ModuleList.h"
 #include "app/widgets/AppCommandHandlers.h"
+#include "app/widgets/AppResources.h"
 #include "app/widgets/TqMainFrm.h"
-#include "books/XmDataType.h"
-#include "payroll/GzDataType.h"
 #include "platform/shell/MessageBox.h"
-#include "reports/BbDataType.h"
-#include "resources/AppResources.h"
-#include "resources/ShellResources.h"
+#include "platform/shell/ShellResources.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
-#include "unified/TgDataType.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,13 +18,7 @@
 // The program with the five real module descriptors, joined to a new main frame.
 inline void MakeProgramWithFrame(std::unique_ptr<NoQuitApp> &app, std::unique_ptr<CTqMainFrm> &frame) {
     app = std::make_unique<NoQuitApp>();
-    app->SetDataTypeFactories({
-        [] { return std::make_unique<CZwDataType>(); },
-        [] { return std::make_unique<CTgDataType>(); },
-        [] { return std::make_unique<CBbDataType>(); },
-        [] { return std::make_unique<CXmDataType>(); },
-        [] { return std::make_unique<CGzDataType>(); },
-    });
+    app->SetDataTypeFactories(ProductModules());
     frame = std::make_unique<CTqMainFrm>();
     app->SetMainFrame(frame.get());
     static_cast<platform::ShellApp &>(*app).SetMainFrame(frame.get());

@@ -1,10 +1,10 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/MenuBuilder.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellApp.h"
+#include "platform/shell/ShellResources.h"
 #include "platform/shell/StatusBar.h"
-#include "resources/ResourceRegistry.h"
-#include "resources/ShellResources.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -46,8 +46,7 @@ TEST(ResourcesTest, ToolBarsTakeTheirImagesTipsAndPromptsFromTheRegistry) {
     auto &r = resources::ResourceRegistry::Instance();
     r.Clear();
     resources::RegisterShellResources();
-    EXPECT_EQ(resources::LoadString(57344), resources::ProductTitle());
-    EXPECT_EQ(resources::LoadString(128), QStringLiteral("Norvan财务管理"));
+    EXPECT_EQ(resources::LoadString(57345), QStringLiteral("就绪"));
     EXPECT_TRUE(resources::LoadString(99999).isEmpty());
 
     QImage strip(32, 15, QImage::Format_ARGB32);

@@ -4,7 +4,7 @@
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QDialog>
 #include <QPoint>

@@ -8,7 +8,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "tests/support/YearFileFixture.h"
 #include "tests/ui/widgets/ListTestSupport.h"
 #include "ui/widgets/ListFindDlg.h"

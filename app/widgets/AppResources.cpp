@@ -1,6 +1,7 @@
-#include "resources/AppResources.h"
+#include "app/widgets/AppResources.h"
 
-#include "resources/ResourceRegistry.h"
+#include "app/ProductInfo.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QPainter>
 
@@ -116,6 +117,8 @@ QImage ToolBarImage(const QList<int> &ids) {
 
 void RegisterAppResources() {
     ResourceRegistry &r = ResourceRegistry::Instance();
+    r.AddString(128, ProductTitle());
+    r.AddString(57344, ProductTitle()); // the application title
 
     r.AddMenu(128, MainMenu());
     r.AddMenu(303, FrameContextMenu());

@@ -1,6 +1,6 @@
-#include "resources/AdminResources.h"
+#include "admin/widgets/AdminResources.h"
 
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,9 +1,10 @@
 // The program's resources by number: menus, accelerator tables, tool bars, the string table
 // and bitmaps, by their numbers (menu 128, 300-320; strings 128, 57344 ...).
 //
-// Each subsystem fills its part from a file of its own, resources/<Subsystem>Resources.cpp,
-// through a function it exports (RegisterShellResources() and so on) that the program calls at
-// start-up; tests call the same functions. Registering a number again replaces the entry.
+// Each folder fills its part from a file of its own, <folder>/widgets/<Subsystem>Resources.cpp
+// (the shell's beside this registry), through a function it exports (RegisterShellResources()
+// and so on) that the program calls at start-up; tests call the same functions. Registering a
+// number again replaces the entry.
 #pragma once
 
 #include <QHash>
@@ -87,8 +88,5 @@ private:
 
 // The text of string resource id; empty when there is none.
 QString LoadString(int id);
-
-// The product title, which is also string resources 128 and 57344.
-QString ProductTitle();
 
 } // namespace resources

@@ -1,5 +1,5 @@
 // The one registry of numbered resources.
-#include "resources/ResourceRegistry.h"
+#include "platform/shell/ResourceRegistry.h"
 
 namespace resources {
 
@@ -84,10 +84,6 @@ void ResourceRegistry::Clear() {
 
 QString LoadString(int id) {
     return ResourceRegistry::Instance().FindString(id).value_or(QString());
-}
-
-QString ProductTitle() {
-    return QStringLiteral("Norvan财务管理");
 }
 
 } // namespace resources

@@ -1,0 +1,5 @@
+#include "app/ProductInfo.h"
+
+QString ProductTitle() {
+    return QStringLiteral("Norvan财务管理");
+}
