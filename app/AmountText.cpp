@@ -1,7 +1,8 @@
 // Number and amount texts. All number printing is in the C locale.
 #include "app/AmountText.h"
 
-#include "app/TextUtil.h"
+#include "app/SmallMath.h"
+#include "app/TextChecks.h"
 #include "platform/text/CFormat.h"
 
 #include <cmath>

@@ -3,7 +3,8 @@
 #include "app/InputPattern.h"
 
 #include "app/AmountText.h"
-#include "app/TextUtil.h"
+#include "app/DateText.h"
+#include "app/TextChecks.h"
 #include "platform/text/GbkText.h"
 
 #include <QByteArray>

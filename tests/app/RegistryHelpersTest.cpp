@@ -1,12 +1,11 @@
 // Path tools for report files and year folders, display texts, tabbed cells, text to number
 // and registry value lists.
-#include "app/RegistryHelpers.h"
-#include "app/ClipboardText.h"
+#include "app/GeneralTools.h"
+#include "app/RegistryKey.h"
 #include "platform/text/GbkText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,7 +107,6 @@ TEST(RegistryHelpersTest, DisplayTextCellsAndNumbers) {
         {QStringLiteral("12.7"), 12}, {QStringLiteral("-5"), -5}, {QStringLiteral("12a"), 0}, {QString(), 0}};
     for (const Case &c : cases)
         EXPECT_EQ(TextToInt(c.text), c.value) << c.text.toStdString();
-    EXPECT_EQ(GetPrintLineWidth(nullptr), 1);
 
     const QByteArray song = platform::ToGbk(QStringLiteral("宋"));
     EXPECT_EQ(TrimCutDbcsChar(QByteArray("ab") + song.left(1)), QByteArray("ab"));
@@ -132,23 +130,4 @@ TEST(RegistryHelpersTest, ReadsAllValuesOfASubKey) {
     EXPECT_NE(key.ReadAllValues(values, names, QStringLiteral("Missing")), 0);
     EXPECT_TRUE(values.isEmpty());
     platform::SetRegistryFile(QString());
-}
-
-TEST(ClipboardTextTest, RoundTripInAPrivateFormat) {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char *argv[] = {name, nullptr};
-        static QGuiApplication *app = new QGuiApplication(argc, argv); // lives for the whole run
-        (void)app;
-    }
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        GTEST_SKIP() << "no GUI application in this test run";
-    const QString record = QStringLiteral("复制/d/2026.hsd\n1001\n1002\n");
-    ASSERT_TRUE(SetClipboardText(record, 0x200));
-    QString read;
-    EXPECT_TRUE(GetClipboardText(read, 0x200));
-    EXPECT_EQ(read, record);
-    EXPECT_FALSE(GetClipboardText(read, 0x201));
-    EXPECT_TRUE(read.isEmpty());
 }

@@ -1,5 +1,10 @@
 // Text, date and file helpers, with their edge cases.
-#include "app/TextUtil.h"
+#include "app/ComputerNames.h"
+#include "app/DateText.h"
+#include "app/ReportCells.h"
+#include "app/SmallMath.h"
+#include "app/TextChecks.h"
+#include "app/TextFields.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

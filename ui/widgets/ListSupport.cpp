@@ -1,11 +1,11 @@
 // Shared list and tree mechanics; see the header.
 #include "ui/widgets/ListSupport.h"
 
-#include "app/ClipboardText.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
+#include "ui/widgets/ClipboardText.h"
 #include "ui/widgets/ListFindDlg.h"
 #include "ui/widgets/ListServices.h"
 

@@ -2,7 +2,7 @@
 // renaming a tab, and docking and floating of the box.
 #include "MainFrameFixture.h"
 
-#include "app/RegistryHelpers.h"
+#include "app/TabLabels.h"
 #include "app/widgets/RenameModuleDlg.h"
 #include "app/widgets/TqChildFrm.h"
 #include "app/widgets/TqTemplateBox.h"

@@ -1,4 +1,5 @@
 #include "platform/print/FontDesc.h"
+#include "platform/print/PrintUnits.h"
 #include "platform/print/TextMetrics.h"
 
 #include <QFontInfo>
@@ -57,4 +58,8 @@ TEST(FontTest, RealMetricsGrowWithTheText) {
     EXPECT_GT(m.TextWidth(QStringLiteral("现金日记账")), m.TextWidth(QStringLiteral("现金")));
     EXPECT_GT(m.Height(), 0);
     EXPECT_GT(m.CapitalHeight(), 0);
+}
+
+TEST(PrintUnitsTest, ALineIsOnePixelOffThePrinter) {
+    EXPECT_EQ(GetPrintLineWidth(nullptr), 1);
 }

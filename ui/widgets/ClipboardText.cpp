@@ -1,6 +1,6 @@
 // Through the shell's numbered clipboard formats, so that every list and tree of the program
 // and every running copy agree on how a format is stored.
-#include "app/ClipboardText.h"
+#include "ui/widgets/ClipboardText.h"
 
 #include "platform/shell/Clipboard.h"
 

@@ -1,33 +1,11 @@
-// Small shared helpers: an open registry key, path tools for report files and year folders,
-// display texts with control sequences, tabbed text cells, and text-to-number.
+// Path tools for report files and year folders, display texts with control sequences, tabbed
+// text cells, and text-to-number.
 //
 // Paths may be written with "\" or "/"; every path operation works on "/" and answers with it.
 #pragma once
 
-#include "platform/settings/Registry.h"
-
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
-
-class QPaintDevice;
-
-class CRegistryKey {
-public:
-    CRegistryKey() = default;
-    virtual ~CRegistryKey() = default;
-
-    long Open(const QString &key, bool create = false) { return m_key.Open(key, create); }
-    void Close() { m_key.Close(); }
-    bool IsOpen() const { return m_key.IsOpen(); }
-    // 0 when read; value unchanged otherwise.
-    long QueryString(QString &value, const QString &valueName) const;
-    // All values of subKey below this key, in the registry's order of names.
-    long ReadAllValues(QStringList &values, QStringList &names, const QString &subKey) const;
-
-private:
-    platform::RegistryKey m_key;
-};
 
 class CGeneralTools {
 public:
@@ -52,13 +30,5 @@ public:
 
 // The value of a number text ("12.7" gives 12); 0 for anything that is not a number.
 int TextToInt(const QString &text);
-// Device pixels of a quarter millimetre on a printer; 1 on the screen.
-int GetPrintLineWidth(const QPaintDevice *device);
 // GBK bytes without a lead byte left alone at the end.
 QByteArray TrimCutDbcsChar(const QByteArray &gbk);
-
-// The user's label of a module's tab, value "tablabel_<module number>" under the program's key.
-bool ReadTabLabel(int nModuleNo, QString &strLabel);
-bool WriteTabLabel(int nModuleNo, const QString &strLabel);
-// "Software\TqFiles\<internal name>\<version>" of the running program.
-QString ProgramRegistryKey();

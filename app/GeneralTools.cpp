@@ -1,13 +1,12 @@
-#include "app/RegistryHelpers.h"
+#include "app/GeneralTools.h"
 
-#include "app/FrameworkApp.h"
-#include "app/TextUtil.h"
+#include "app/TextChecks.h"
+#include "app/TextFields.h"
 #include "platform/text/GbkText.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QPaintDevice>
 
 namespace {
 
@@ -23,32 +22,6 @@ QString LastElement(const QString &p) {
 }
 
 } // namespace
-
-long CRegistryKey::QueryString(QString &value, const QString &valueName) const {
-    QString read;
-    const long rc = m_key.QueryString(valueName, read);
-    if (rc == platform::REG_OK)
-        value = read;
-    return rc;
-}
-
-long CRegistryKey::ReadAllValues(QStringList &values, QStringList &names, const QString &subKey) const {
-    values.clear();
-    names.clear();
-    platform::RegistryKey sub;
-    const long rc = m_key.OpenSub(subKey, false, sub);
-    if (rc != platform::REG_OK)
-        return rc;
-    for (const QString &name : sub.ValueNames()) {
-        QString value;
-        const long read = sub.QueryString(name, value);
-        if (read != platform::REG_OK)
-            return read;
-        values.append(value);
-        names.append(name);
-    }
-    return platform::REG_OK;
-}
 
 QString CGeneralTools::GetFileExtUpper(const QString &path) const {
     const QString p = Slashed(path);
@@ -262,13 +235,6 @@ int TextToInt(const QString &text) {
     return ok ? value : 0;
 }
 
-int GetPrintLineWidth(const QPaintDevice *device) {
-    if (!device || device->devType() != QInternal::Printer || device->widthMM() <= 0)
-        return 1;
-    const int width = device->width() / (4 * device->widthMM());
-    return width > 0 ? width : 1;
-}
-
 QByteArray TrimCutDbcsChar(const QByteArray &gbk) {
     int i = 0;
     while (i < gbk.size()) {
@@ -281,28 +247,4 @@ QByteArray TrimCutDbcsChar(const QByteArray &gbk) {
         }
     }
     return gbk;
-}
-
-QString ProgramRegistryKey() {
-    CFrameworkApp *app = GetTheApp();
-    if (!app || app->m_strInternalName.isEmpty())
-        return QString();
-    return LoginSettingsKey(app->m_strInternalName, app->m_strVersion);
-}
-
-bool ReadTabLabel(int nModuleNo, QString &strLabel) {
-    const QString key = ProgramRegistryKey();
-    if (key.isEmpty())
-        return false;
-    CRegistryKey reg;
-    if (reg.Open(key) != platform::REG_OK)
-        return false;
-    return reg.QueryString(strLabel, QStringLiteral("tablabel_%1").arg(nModuleNo)) == platform::REG_OK;
-}
-
-bool WriteTabLabel(int nModuleNo, const QString &strLabel) {
-    const QString key = ProgramRegistryKey();
-    if (key.isEmpty())
-        return false;
-    return platform::WriteRegistryString(key, QStringLiteral("tablabel_%1").arg(nModuleNo), strLabel);
 }
