@@ -2,7 +2,7 @@
 // management, payroll). The report module derives from CTqDataType directly.
 #pragma once
 
-#include "forms/TqDataType.h"
+#include "app/TqDataType.h"
 
 class CFormDataType : public CTqDataType {
 public:

@@ -1,7 +1,7 @@
 // The descriptor of the report module: module number 3, menu 304, tab "报表".
 #pragma once
 
-#include "forms/TqDataType.h"
+#include "app/TqDataType.h"
 
 class CBbDataType : public CTqDataType {
 public:

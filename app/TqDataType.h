@@ -5,11 +5,10 @@
 // calls the same virtual operation on each in list order. Every operation has a neutral default so
 // that a module overrides only what concerns it.
 //
-// The class is header-only on purpose: the application layer (app/) walks the module list and
-// calls these operations, while the descriptors themselves live in forms/ and the business
-// folders above it. Keeping the base inline lets app/ and its tests use descriptors without
-// linking the upper layers; what the base needs from the application it reaches through the few
-// free functions declared below, which app/ defines.
+// The interface sits in the application layer (app/), which walks the module list and calls
+// these operations, while the descriptors themselves live in forms/ and the business folders
+// above it: dependencies point down only. The base is header-only; what it needs from the
+// application it reaches through the few free functions declared below, which app/ defines.
 #pragma once
 
 #include <QList>
@@ -28,8 +27,8 @@ class Database;
 class DocTemplate;
 } // namespace platform
 
-// Defined in app/ (FrameworkApp.cpp and RegistryHelpers.cpp). The application takes ownership
-// of the template.
+// Defined in app/ (FrameworkApp.cpp and TabLabels.cpp). The application takes ownership of the
+// template.
 void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate);
 bool ReadTabLabel(int nModuleNo, QString &strLabel);
 bool WriteTabLabel(int nModuleNo, const QString &strLabel);
