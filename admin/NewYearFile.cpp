@@ -2,11 +2,12 @@
 
 #include "app/BusinessMonths.h"
 #include "app/DatabaseCopy.h"
+#include "app/DateText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SysCsRecord.h"
-#include "app/TextUtil.h"
+#include "app/TextChecks.h"
 #include "app/TqDbset.h"
 #include "app/VersionStamp.h"
 #include "platform/db/Database.h"
@@ -157,7 +158,7 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
                  SqlQuote(header[3]), SqlQuote(header[4]), SqlQuote(header[5])),
         platform::dbFailOnError);
 
-    if (CFrameworkApp *app = GetTheApp())
+    if (CFrameworkApp *app = GetAppContext())
         app->CopySystemTables(source, dest);
     else
         broadcast::CopySystemTables(source, dest, {});
@@ -208,7 +209,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     const QString source = ChooseSourceYear(ListYearFiles(folder, extension), year);
     const QString temp = TemporaryDatabasePath(folder, year + QLatin1Char('.') + extension);
 
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     bool copied = false;
     {
         platform::Database db;
@@ -288,7 +289,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
 }
 
 bool IsOpenYearFile(const QString &path) {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app || !app->m_loginSession.m_database.IsOpen())
         return false;
     const QString open = app->m_loginSession.m_database.GetName();

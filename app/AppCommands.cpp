@@ -3,8 +3,7 @@
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "platform/db/DbError.h"
-#include "platform/shell/CommandTarget.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 
 namespace {
 
@@ -96,7 +95,7 @@ QString NoHelpContentText() {
 
 CAppCommandState CurrentAppCommandState() {
     CAppCommandState state;
-    if (CFrameworkApp *app = GetTheApp()) {
+    if (CFrameworkApp *app = GetAppContext()) {
         // A session whose file is closed has nobody logged in.
         if (app->m_loginSession.IsOpen())
             state.strOperatorNo = app->m_loginSession.GetOperatorNo();
@@ -104,12 +103,6 @@ CAppCommandState CurrentAppCommandState() {
     }
     state.bActiveMdiChild = HasActiveMdiChild();
     return state;
-}
-
-void InstallAppCommandRules(platform::CommandTarget &target) {
-    for (const int id : AppCommandsWithRules())
-        target.OnUpdateCommand(
-            id, [id](platform::CmdUI &ui) { ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState())); });
 }
 
 CLogCompactionRun CompactCurrentLog(CFrameworkApp &app) {
@@ -127,8 +120,7 @@ CLogCompactionRun CompactCurrentLog(CFrameworkApp &app) {
 
 void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait) {
     if (!app.m_bLogOn) {
-        platform::MessageBox(QStringLiteral("日志开关未打开！"), QString(),
-                             platform::MB_OK | platform::MB_ICONERROR);
+        platform::ReportError(QStringLiteral("日志开关未打开！"));
         return;
     }
     if (showWait)
@@ -137,9 +129,9 @@ void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showW
     if (showWait)
         showWait(false);
     if (!run.result.strFailure.isEmpty()) {
-        platform::MessageBox(run.result.strFailure);
+        platform::ShowMessage(run.result.strFailure);
         return;
     }
     CLogTask(9, QString());
-    platform::MessageBox(LogCompactionReport(run.strPath, run.result));
+    platform::ShowMessage(LogCompactionReport(run.strPath, run.result));
 }

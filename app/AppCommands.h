@@ -10,9 +10,6 @@
 #include <functional>
 
 class CFrameworkApp;
-namespace platform {
-class CommandTarget;
-}
 
 enum AppCommandId : int {
     ID_APP_CALCULATOR = 43002,
@@ -61,8 +58,6 @@ QString FunctionNotAvailableText();
 QString NoHelpContentText();
 // The state of the running application (its login and main frame).
 CAppCommandState CurrentAppCommandState();
-// Installs the update handlers of the rules on target (the application's message map).
-void InstallAppCommandRules(platform::CommandTarget &target);
 
 // The compaction of the open log file, in place; the log stays open.
 struct CLogCompactionRun {

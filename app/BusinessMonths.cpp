@@ -1,16 +1,17 @@
 #include "app/BusinessMonths.h"
 
+#include "app/DateText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
-#include "app/TextUtil.h"
+#include "app/TextChecks.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
@@ -223,7 +224,7 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
                          const QString &oldDate) {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (app && !app->CanChangeBusinessMonths(csn, newDate, oldDate))
         return false;
     {
@@ -305,6 +306,6 @@ BusinessMonthRepair RepairBusinessMonthsAtLogin(platform::Database &db, int year
         }
     }
     if (bShowMessages && !result.message.isEmpty())
-        platform::MessageBox(result.message, QString(), platform::MB_OK | platform::MB_ICONWARNING);
+        platform::Warn(result.message);
     return result;
 }

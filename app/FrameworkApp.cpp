@@ -1,7 +1,5 @@
 #include "app/FrameworkApp.h"
 
-#include "platform/settings/FileTypes.h"
-
 #include "app/BusinessMonths.h"
 #include "app/DbErrorText.h"
 #include "app/ModuleBroadcasts.h"
@@ -10,15 +8,13 @@
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/SystemTables.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "app/VersionStamp.h"
-#include "forms/TqDataType.h"
 #include "platform/db/DbError.h"
+#include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
-#include "platform/shell/DocTemplate.h"
-#include "platform/shell/Headless.h"
-#include "platform/shell/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,7 +44,7 @@ int TextToIntOrZero(const QString &text) {
 }
 
 void ShowDbError(const platform::DbError &e) {
-    platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR);
+    platform::ReportError(DbErrorText(e));
 }
 
 // session.Open with its database errors shown: a file that fails after its checks is closed
@@ -68,10 +64,10 @@ bool OpenSession(CLoginSession &session, const QString &file, const QString &opN
 
 // The descriptor base reaches the application through these.
 void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate) {
-    if (CFrameworkApp *app = GetTheApp())
+    if (CFrameworkApp *app = GetAppContext())
         app->AddDataTypeTemplate(pDataType, pTemplate);
-    else
-        delete pTemplate; // nobody to own it
+    else if (pTemplate)
+        qWarning("A document template was registered with no application to own it.");
 }
 
 // Like the shell's application object, a second one (tests make one per case) stands in for
@@ -85,7 +81,7 @@ CFrameworkApp::~CFrameworkApp() {
         g_pTheApp = m_pPrevious;
 }
 
-CFrameworkApp *GetTheApp() {
+CFrameworkApp *GetAppContext() {
     return g_pTheApp;
 }
 
@@ -127,7 +123,11 @@ void CFrameworkApp::AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTem
     if (pDataType && !m_dataTypes.contains(pDataType))
         m_dataTypes.append(pDataType);
     if (pTemplate)
-        AddDocTemplate(std::unique_ptr<platform::DocTemplate>(pTemplate));
+        AdoptDocTemplate(pTemplate);
+}
+
+void CFrameworkApp::AdoptDocTemplate(platform::DocTemplate * /*pTemplate*/) {
+    qWarning("A document template needs the window side's document manager; it is not kept.");
 }
 
 CTqDataType *CFrameworkApp::AdoptDataType(std::unique_ptr<CTqDataType> pDataType) {
@@ -244,15 +244,6 @@ platform::FileTypeRegistration CFrameworkApp::FileTypeInfo() const {
     info.programPath = QCoreApplication::applicationFilePath();
     info.programTitle = m_strTitle;
     return info;
-}
-
-void CFrameworkApp::RegisterFileTypes() {
-    // Year data files and log files open with this program from the desktop. Runs without a
-    // desktop (no windows, or headless tests and CI) leave the user's desktop folders alone.
-    QCoreApplication *instance = QCoreApplication::instance();
-    if (!instance || !instance->inherits("QGuiApplication") || platform::IsHeadless())
-        return;
-    platform::RegisterFileTypes(FileTypeInfo());
 }
 
 bool CFrameworkApp::InitInstance() {
@@ -435,13 +426,12 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
         bool bOpened = false;
         // A login names its operator: an empty number would let the file pick one.
         if (opNo.trimmed().isEmpty())
-            platform::MessageBox(LoginErrorText(-12, 0, m_strFileExt), QString(), platform::MB_OK);
+            platform::ShowMessage(LoginErrorText(-12, 0, m_strFileExt), platform::MB_OK);
         else
             bOpened = OpenSession(session, file, opNo, true, m_strFileExt);
         // The password is checked here for every login, whatever the dialog decided.
         if (bOpened && !session.VerifyOperatorPassword(choice.strPassword)) {
-            platform::MessageBox(QStringLiteral("操作员口令不正确！"), QString(),
-                                 platform::MB_OK | platform::MB_ICONWARNING);
+            platform::Warn(QStringLiteral("操作员口令不正确！"));
             session.CloseDatabase();
             bOpened = false;
         }

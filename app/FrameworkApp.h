@@ -2,17 +2,16 @@
 // the login context with the open year data file, the operation log and the module list, and
 // it runs start-up and exit.
 //
-// Start-up talks to the main frame and the login dialogs through the two interfaces below, so
-// that the real windows plug in and tests drive start-up with scripted ones.
+// It is logic without windows: start-up talks to the main frame and the login dialogs through
+// the two interfaces below, so that the real windows plug in and tests drive start-up with
+// scripted ones, and it tells the user things through the message service. The window side
+// (app/widgets/TqhsWinApp.h) joins it to the shell's command route and document manager.
 #pragma once
 
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "platform/db/Database.h"
 #include "platform/settings/FileTypes.h"
-// ShellApp.h uses its main frame inline and needs the frame class complete.
-#include "platform/shell/MdiFrame.h"
-#include "platform/shell/ShellApp.h"
 
 #include <QList>
 #include <QSize>
@@ -25,6 +24,9 @@
 class CCaculateChild;
 class CFormPageSettings;
 class CTqDataType;
+namespace platform {
+class DocTemplate;
+}
 
 // What start-up needs of the main frame (the template box lives inside it).
 class IMainFrame {
@@ -81,11 +83,11 @@ public:
     virtual bool RunLoginDialog(const CLoginRequest &request, CLoginChoice &choice) = 0;
 };
 
-// The root application: the shell's application object (command target and document manager).
-class CRootApp : public platform::ShellApp {
+// The root application: start-up and exit.
+class CRootApp {
 public:
     CRootApp() = default;
-    ~CRootApp() override = default;
+    virtual ~CRootApp() = default;
     CRootApp(const CRootApp &) = delete;
     CRootApp &operator=(const CRootApp &) = delete;
     virtual bool InitInstance() { return true; }
@@ -116,7 +118,9 @@ public:
     int ExitInstance() override;
 
     bool OpenSystemDatabase();
-    void RegisterFileTypes();
+    // Year data files and log files open with this program from the desktop; the window side
+    // registers them (a run without windows leaves the desktop alone).
+    virtual void RegisterFileTypes() {}
     // The desktop file types of the year data and log files, as RegisterFileTypes writes them.
     platform::FileTypeRegistration FileTypeInfo() const;
     // Logs the operator in and opens a year data file; an empty file on a re-login.
@@ -131,8 +135,12 @@ public:
     virtual bool CreateMainFrame() { return m_pMainFrame && m_pMainFrame->Create(); }
 
     // Appends the descriptor to the module list (once) and hands its first template (may be
-    // none) to the document manager, which owns it. Further templates: AddDocTemplate.
+    // none) to the document manager, which owns it (AdoptDocTemplate).
     void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate);
+    // Takes ownership of a document template. Templates are windows: the window side's
+    // application keeps them in the shell's document manager; without one a template cannot
+    // be kept (it is reported and left alone).
+    virtual void AdoptDocTemplate(platform::DocTemplate *pTemplate);
     const QList<CTqDataType *> &GetDataTypes() const { return m_dataTypes; }
     // Takes ownership of a descriptor made by CreateDataTypes; descriptors live as long as the
     // application object.
@@ -168,6 +176,9 @@ public:
 
     // Ends the process at once (a failed re-login). Tests override it.
     virtual void QuitProgram(int nExitCode);
+    // Before the program ends without its log: open documents are asked to save, then closed.
+    // Documents are windows; the window side's application does this.
+    virtual void SaveAndCloseAllDocuments() {}
 
     // Product information.
     int m_nProductNo = 0;
@@ -223,8 +234,9 @@ private:
     std::vector<DataTypeFactory> m_factories;
 };
 
-// The one application object (nullptr before it is constructed).
-CFrameworkApp *GetTheApp();
+// The running application as logic reaches it (nullptr before it is constructed). Windows use
+// GetTheApp() (app/widgets/TqhsWinApp.h).
+CFrameworkApp *GetAppContext();
 platform::Database *GetYearDatabase();
 platform::Database *GetSystemDatabase();
 // The descriptor of the template box's selected tab; nullptr when none.

@@ -3,13 +3,13 @@
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/LogCompaction.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
-#include "forms/TqDataType.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
-#include "platform/shell/MessageBox.h"
 #include "platform/text/GbkText.h"
 
 #include <QCoreApplication>
@@ -127,7 +127,7 @@ void ReportLogUnavailable(const QString &path, const QString &reason) {
     if (!reason.isEmpty())
         text += reason + QLatin1Char('\n');
     text += QStringLiteral("\n没有操作日志不能工作，本次工作结束。");
-    platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONERROR);
+    platform::ReportError(text);
 }
 
 } // namespace
@@ -146,7 +146,7 @@ QString CLogTask::NowText() {
 }
 
 QString CLogTask::GetLogFilePath() {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app)
         return QString();
     const QString ext = app->m_strFileExt.isEmpty() ? app->m_loginSession.GetExtension() : app->m_strFileExt;
@@ -160,7 +160,7 @@ void CLogTask::CreateLogTables(Database &db) {
 }
 
 bool CLogTask::OpenOrCreateLogDatabase() {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app || !app->m_bLogOn)
         return false;
     Database &db = app->m_logDatabase;
@@ -205,16 +205,15 @@ bool CLogTask::OpenOrCreateLogDatabase() {
             ReportLogUnavailable(path, again.Message());
             return false;
         }
-        platform::MessageBox(QStringLiteral("操作日志文件“") + path +
-                                 QStringLiteral("”已损坏，无法打开。\n") + QStringLiteral("原文件已改名为“") +
-                                 kept + QStringLiteral("”保存，并已建立新的操作日志文件。"),
-                             QString(), platform::MB_OK | platform::MB_ICONWARNING);
+        platform::Warn(QStringLiteral("操作日志文件“") + path + QStringLiteral("”已损坏，无法打开。\n") +
+                       QStringLiteral("原文件已改名为“") + kept +
+                       QStringLiteral("”保存，并已建立新的操作日志文件。"));
         return true;
     }
 }
 
 bool CLogTask::BeginWork(const QString &previousOperator) {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app || !app->m_bLogOn)
         return true;
     const QString op = app->m_loginSession.GetOperatorLabel();
@@ -252,18 +251,17 @@ bool CLogTask::BeginWork(const QString &previousOperator) {
 }
 
 void CLogTask::EndWorkWithoutLog() {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app)
         return;
-    app->SaveAllModified();
-    app->CloseAllDocuments();
+    app->SaveAndCloseAllDocuments();
     app->m_logDatabase.Close();
     app->m_loginSession.CloseDatabase();
     app->QuitProgram(1);
 }
 
 void CLogTask::EndWork(const QString &operatorText) {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app)
         return;
     Database &db = app->m_logDatabase;
@@ -285,7 +283,7 @@ void CLogTask::EndWork(const QString &operatorText) {
 }
 
 void CLogTask::WriteLog(int nOpId, const QString &note) {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app)
         return;
     WriteLogRow(app->m_logTask.nTask, app->m_loginSession.GetOperatorLabel(), NowText(), nOpId, note,
@@ -300,7 +298,7 @@ QString CLogTask::CutNote(const QString &note) {
 
 void CLogTask::WriteLogRow(int nTask, const QString &op, const QString &time, int nOpId, const QString &note,
                            Database &db) {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     if (!app || !app->m_bLogOn || !db.IsOpen())
         return;
     const QString text = CutNote(note.isEmpty() ? GetOperationName(nOpId) : note);
@@ -319,7 +317,7 @@ QString CLogTask::GetOperationName(int nOpId) {
         if (!pType)
             return QString();
         pType->GetOperationNames(ids, names);
-    } else if (CFrameworkApp *app = GetTheApp()) {
+    } else if (CFrameworkApp *app = GetAppContext()) {
         app->GetOperationNames(ids, names);
     }
     const int index = ids.indexOf(nOpId % 100);

@@ -3,13 +3,13 @@
 #include "app/FrameworkApp.h"
 #include "app/PasswordHash.h"
 #include "app/PathChecker.h"
-#include "app/TextUtil.h"
+#include "app/TextChecks.h"
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
-#include "platform/shell/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,7 +288,7 @@ bool CLoginSession::ReportOpenError(int code, bool bShowErrors) {
     if (bShowErrors) {
         const QString text = LoginErrorText(code, m_nYear, m_strExtension);
         if (!text.isEmpty())
-            platform::MessageBox(text, QString(), platform::MB_OK);
+            platform::ShowMessage(text, platform::MB_OK);
     }
     return false;
 }
@@ -395,7 +395,7 @@ QString ModuleRightCode(int nModule, const QString &right) {
 }
 
 bool HasRight(const QString &code) {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     return app && app->m_loginSession.HasRight(code);
 }
 

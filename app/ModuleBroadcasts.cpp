@@ -4,8 +4,8 @@
 #include "app/DatabaseCopy.h"
 #include "app/LoginSession.h"
 #include "app/SystemTables.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
-#include "forms/TqDataType.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 

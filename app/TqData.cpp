@@ -4,7 +4,7 @@
 
 #include "app/AmountText.h"
 #include "app/InputPattern.h"
-#include "app/TextUtil.h"
+#include "app/TextChecks.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 

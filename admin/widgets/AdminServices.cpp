@@ -7,7 +7,8 @@
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "app/widgets/LoginServices.h"
-#include "app/widgets/TqMainFrm.h"
+#include "app/widgets/TqhsWinApp.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 
 namespace {
@@ -23,7 +24,7 @@ void RegisterAdminServices() {
     services.searchAccountSets = [](QWidget *, QString &filePath, QString &location) {
         // The login dialogs run it without a parent.
         bool chosen = false;
-        CTqMainFrm::Guarded([&] {
+        platform::GuardDbErrors([&] {
             CNewAccountSetDlg dlg(1);
             if (platform::RunModalDialog(dlg) != platform::IDOK)
                 return;
@@ -34,7 +35,7 @@ void RegisterAdminServices() {
         return chosen;
     };
     services.newYearFile = [](QWidget *, const QString &suggestedFolder, QString &folder, QString &year) {
-        CTqMainFrm::Guarded([&] {
+        platform::GuardDbErrors([&] {
             CNewYearFileDlg dlg(nullptr, suggestedFolder);
             platform::RunModalDialog(dlg);
             folder = dlg.GetCreatedFolder();
@@ -44,30 +45,24 @@ void RegisterAdminServices() {
 }
 
 void OnNewYearFile(CFrameworkApp &) {
-    CTqMainFrm::Guarded([] {
-        CNewYearFileDlg dlg;
-        platform::RunModalDialog(dlg);
-    });
+    CNewYearFileDlg dlg;
+    platform::RunModalDialog(dlg);
 }
 
 void OnYearFileInfo(CFrameworkApp &app) {
-    CTqMainFrm::Guarded([&app] {
-        CYearFileInfoDlg dlg(&app.m_loginSession);
-        platform::RunModalDialog(dlg);
-        // The title shows the unit name.
-        if (app.GetMainFrame())
-            app.GetMainFrame()->RebuildTitle();
-    });
+    CYearFileInfoDlg dlg(&app.m_loginSession);
+    platform::RunModalDialog(dlg);
+    // The title shows the unit name.
+    if (app.GetMainFrame())
+        app.GetMainFrame()->RebuildTitle();
 }
 
 void OnSetBusinessMonths(CFrameworkApp &app) {
-    CTqMainFrm::Guarded([&app] {
-        CBusinessMonthDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear());
-        platform::RunModalDialog(dlg);
-    });
+    CBusinessMonthDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear());
+    platform::RunModalDialog(dlg);
 }
 
-void InstallAdminCommands(CFrameworkApp &app) {
+void InstallAdminCommands(CTqhsWinApp &app) {
     const auto adminOnly = [&app](platform::CmdUI &ui) { ui.Enable(IsAdministrator(app)); };
     app.OnCommand(ID_NEW_YEAR_FILE, [&app] { OnNewYearFile(app); });
     app.OnUpdateCommand(ID_NEW_YEAR_FILE, adminOnly);

@@ -3,6 +3,7 @@
 #pragma once
 
 class CFrameworkApp;
+class CTqhsWinApp;
 
 // Fills the login dialogs' slots (app/widgets/LoginServices.h). Call once at start, before
 // the login.
@@ -11,7 +12,7 @@ void RegisterAdminServices();
 // Installs the handlers of "建立新年度数据文件 ..." (43107), "年度文件信息 ..." (43108) and
 // "设置业务月 ..." (43110) with their update handlers (operator "101" only) in the
 // application's message map.
-void InstallAdminCommands(CFrameworkApp &app);
+void InstallAdminCommands(CTqhsWinApp &app);
 
 // The commands themselves, for the program and tests.
 void OnNewYearFile(CFrameworkApp &app);

@@ -4,6 +4,7 @@
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/widgets/LoginCommon.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/ModalDialog.h"

@@ -4,12 +4,13 @@
 #include "admin/widgets/AdminServices.h"
 #include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
+#include "app/TqDataType.h"
 #include "app/program/ModuleList.h"
 #include "app/widgets/AppCommandHandlers.h"
 #include "app/widgets/AppResources.h"
 #include "app/widgets/LoginDialogs.h"
 #include "app/widgets/TqMainFrm.h"
-#include "forms/TqDataType.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellResources.h"
@@ -36,7 +37,7 @@ int main(int argc, char *argv[]) {
             type->GetFormulaVariables(set);
     });
 
-    CTqhsApp app;
+    CTqhsWinApp app;
     app.SetDataTypeFactories(ProductModules());
 
     CTqMainFrm frame;

@@ -2,11 +2,13 @@
 
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
+#include "app/TqDataType.h"
 #include "app/widgets/AboutDlg.h"
 #include "app/widgets/SqlMaintDlg.h"
 #include "app/widgets/TqMainFrm.h"
-#include "forms/TqDataType.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/CommandTarget.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/CalculatorDlg.h"
@@ -73,11 +75,14 @@ void OnRelogin(CFrameworkApp &app) {
     app.RestoreModuleTab();
 }
 
-void InstallAppCommands(CFrameworkApp &app) {
-    const auto guarded = [](std::function<void()> work) {
-        return [work = std::move(work)] { CTqMainFrm::Guarded(work); };
-    };
-    app.OnCommand(platform::ID_APP_ABOUT, guarded(&OnAppAbout));
+void InstallAppCommandRules(platform::CommandTarget &target) {
+    for (const int id : AppCommandsWithRules())
+        target.OnUpdateCommand(
+            id, [id](platform::CmdUI &ui) { ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState())); });
+}
+
+void InstallAppCommands(CTqhsWinApp &app) {
+    app.OnCommand(platform::ID_APP_ABOUT, &OnAppAbout);
     app.OnCommand(platform::ID_HELP, [] {
         if (CTqMainFrm *frame = GetTqMainFrm())
             frame->WinHelp(0);
@@ -87,21 +92,21 @@ void InstallAppCommands(CFrameworkApp &app) {
     // F1 and the help item of the dialogs' context menu.
     CTqDlg::SetHelpHandler([](QWidget *) { OnHelpNotAvailable(); });
     app.OnCommand(platform::ID_FILE_PRINT_SETUP, &OnFunctionNotAvailable);
-    app.OnCommand(ID_APP_CALCULATOR, guarded(&OnAppCalculator));
-    app.OnCommand(platform::ID_FILE_NEW, guarded([] { OnFileNewOrOpen(false); }));
-    app.OnCommand(platform::ID_FILE_OPEN, guarded([] { OnFileNewOrOpen(true); }));
-    app.OnCommand(ID_VIEW_LOG, guarded([&app] { OnViewLog(app); }));
-    app.OnCommand(ID_COMPACT_LOG_FILE, guarded([&app] {
-                      std::unique_ptr<CWaitBox> wait;
-                      OnCompactLogFile(app, [&wait](bool show) {
-                          if (show)
-                              wait = std::make_unique<CWaitBox>();
-                          else
-                              wait.reset();
-                      });
-                  }));
-    app.OnCommand(ID_SQL_MAINTENANCE, guarded([&app] { OnSqlMaintenance(app); }));
-    app.OnCommand(ID_RELOGIN, guarded([&app] { OnRelogin(app); }));
+    app.OnCommand(ID_APP_CALCULATOR, &OnAppCalculator);
+    app.OnCommand(platform::ID_FILE_NEW, [] { OnFileNewOrOpen(false); });
+    app.OnCommand(platform::ID_FILE_OPEN, [] { OnFileNewOrOpen(true); });
+    app.OnCommand(ID_VIEW_LOG, [&app] { OnViewLog(app); });
+    app.OnCommand(ID_COMPACT_LOG_FILE, [&app] {
+        std::unique_ptr<CWaitBox> wait;
+        OnCompactLogFile(app, [&wait](bool show) {
+            if (show)
+                wait = std::make_unique<CWaitBox>();
+            else
+                wait.reset();
+        });
+    });
+    app.OnCommand(ID_SQL_MAINTENANCE, [&app] { OnSqlMaintenance(app); });
+    app.OnCommand(ID_RELOGIN, [&app] { OnRelogin(app); });
     // Enabled by right but without work in this version; the administration replaces these
     // entries for the commands it brings.
     for (const int id : AppCommandsNotAvailable())

@@ -1,14 +1,21 @@
 // The application's own commands of the main menu: About, help, the calculator, New and Open of
 // the template box's selection, the operation log, compaction of the log file, SQL maintenance
 // and the re-login, with the enable rules of the system menu. The system commands this version
-// has no work for tell the operator so. Every handler catches database errors and shows them.
+// has no work for tell the operator so. Their database errors end in command dispatch, which
+// shows them.
 #pragma once
 
 class CFrameworkApp;
+class CTqhsWinApp;
+namespace platform {
+class CommandTarget;
+}
 
 // Installs the handlers and update handlers in the application's message map. Handlers that the
 // administration installs later for the same commands replace these.
-void InstallAppCommands(CFrameworkApp &app);
+void InstallAppCommands(CTqhsWinApp &app);
+// Installs the update handlers of the system menu's enable rules on target.
+void InstallAppCommandRules(platform::CommandTarget &target);
 
 // The handlers themselves, for the program and tests.
 void OnAppAbout();

@@ -4,6 +4,7 @@
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "app/widgets/LoginServices.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"

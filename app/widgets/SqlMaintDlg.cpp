@@ -3,6 +3,7 @@
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/SqlMaintenance.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/WaitBox.h"

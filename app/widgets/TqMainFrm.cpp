@@ -1,17 +1,18 @@
 #include "app/widgets/TqMainFrm.h"
+#include "app/widgets/TqhsWinApp.h"
 
 #include "app/AppCommands.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "app/widgets/OutBox.h"
 #include "app/widgets/TqTemplateBox.h"
-#include "forms/TqDataType.h"
-#include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/ControlBars.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
@@ -53,20 +54,6 @@ void ShowTemplateBox(bool bShow) {
         frame->ShowTemplateBox(bShow);
 }
 
-void CTqMainFrm::Guarded(const std::function<void()> &work) {
-    // A busy year file offers to run the command again once the other copy is done; any other
-    // failure is shown and the command ends.
-    for (;;) {
-        try {
-            work();
-            return;
-        } catch (const platform::DbError &e) {
-            if (!AskRetryWhenBusy(e))
-                return;
-        }
-    }
-}
-
 CTqMainFrm::CTqMainFrm(QWidget *parent) : platform::MdiFrame(parent) {
     setObjectName(QStringLiteral("TqMainFrm"));
     connect(this, &platform::MdiFrame::activeChildChanged, this,
@@ -76,12 +63,10 @@ CTqMainFrm::CTqMainFrm(QWidget *parent) : platform::MdiFrame(parent) {
     Bars().AddToggleCommand(*this, ID_STATUS_BAR, ID_STATUS_BAR);
     Bars().AddToggleCommand(*this, ID_TEMPLATE_BOX, ID_TEMPLATE_BOX);
     Bars().AddToggleCommand(*this, ID_INFO_BOX, ID_INFO_BOX);
-    OnCommand(ID_CHANGE_BACKGROUND, [this] { Guarded([this] { OnChangeBackground(); }); });
+    OnCommand(ID_CHANGE_BACKGROUND, [this] { OnChangeBackground(); });
     OnCommand(ID_RENAME_MODULE, [this] {
-        Guarded([this] {
-            if (m_pTemplateBox)
-                m_pTemplateBox->OnRenameModule();
-        });
+        if (m_pTemplateBox)
+            m_pTemplateBox->OnRenameModule();
     });
     OnCommand(platform::ID_HELP, [this] { WinHelp(0); });
     OnCommand(platform::ID_HELP_FINDER, [this] { WinHelp(0); });
@@ -336,7 +321,8 @@ void CTqMainFrm::SaveBarState() {
     platform::Database *db = GetSystemDatabase();
     if (!db || !db->IsOpen() || !m_pTemplateBox)
         return;
-    Guarded([&] {
+    // Closing is not a command: its database errors are caught here, shown, and closing goes on.
+    platform::GuardDbErrors([&] {
         const bool bFloating = m_pTemplateBox->IsFloating();
         const int cx = bFloating ? m_pTemplateBox->m_szFloat.width() : m_pTemplateBox->m_szVert.width();
         const int cy = bFloating ? m_pTemplateBox->m_szFloat.height() : m_pTemplateBox->m_szHorz.height();
@@ -361,7 +347,7 @@ void CTqMainFrm::SaveBarState() {
     });
     if (CFrameworkApp *app = GetTheApp())
         for (CTqDataType *pType : app->GetDataTypes())
-            Guarded([pType] { pType->SaveListStyle(); });
+            platform::GuardDbErrors([pType] { pType->SaveListStyle(); });
 }
 
 void CTqMainFrm::closeEvent(QCloseEvent *event) {

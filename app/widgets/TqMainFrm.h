@@ -89,10 +89,6 @@ public:
     QToolBar *ToolBar() const { return m_pToolBar; }
     CMdiClient &MdiClient() { return m_mdiClient; }
 
-    // A command's work with database errors caught and shown in the system's words (nothing
-    // reaches Qt's loop); a busy year file offers to run the work again.
-    static void Guarded(const std::function<void()> &work);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

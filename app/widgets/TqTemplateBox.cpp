@@ -1,8 +1,9 @@
 #include "app/widgets/TqTemplateBox.h"
 
+#include "app/TqDataType.h"
 #include "app/widgets/RenameModuleDlg.h"
 #include "app/widgets/TqMainFrm.h"
-#include "forms/TqDataType.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
 
@@ -28,7 +29,8 @@ CTqTemplateBox::CTqTemplateBox(QWidget *parent) : CTqBar(parent), m_pTab(new QTa
         if (m_bSelecting || index < 0)
             return;
         // The operator's click is a command of its own: a module's database error stops here.
-        CTqMainFrm::Guarded([this, index] { SelectModuleTab(index); });
+        // A tab change is not a command: its database errors end here.
+        platform::GuardDbErrors([this, index] { SelectModuleTab(index); });
     });
 }
 

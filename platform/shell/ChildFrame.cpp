@@ -2,6 +2,7 @@
 #include "platform/shell/ChildFrame.h"
 
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/Document.h"
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/MenuBuilder.h"
@@ -144,13 +145,22 @@ bool ChildFrame::OnCmdMsg(int id, CmdMsg kind, CmdUI *ui) {
 
 void ChildFrame::closeEvent(QCloseEvent *event) {
     if (!m_destroying) {
+        // Closing asks the document to save: a database error there is shown and the window
+        // stays open with its data.
         Document *doc = GetActiveDocument();
-        if (doc && !doc->CanCloseFrame(this)) {
+        bool mayClose = true;
+        GuardDbErrors([&] {
+            mayClose = false;
+            if (doc && !doc->CanCloseFrame(this))
+                return;
+            if (doc)
+                doc->PreCloseFrame(this);
+            mayClose = true;
+        });
+        if (!mayClose) {
             event->ignore();
             return;
         }
-        if (doc)
-            doc->PreCloseFrame(this);
     }
     event->accept();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ShellApp.h"
 #include "platform/shell/StatusBar.h"
@@ -199,8 +200,13 @@ bool MdiFrame::OnCmdMsg(int id, CmdMsg kind, CmdUI *ui) {
 }
 
 void MdiFrame::closeEvent(QCloseEvent *event) {
+    // Saving the documents may fail in the database: the error is shown and the program
+    // stays open, as when the operator cancels.
     ShellApp *app = GetShellApp();
-    if (app && !app->SaveAllModified()) {
+    bool saved = true;
+    if (app && !GuardDbErrors([&] { saved = app->SaveAllModified(); }))
+        saved = false;
+    if (!saved) {
         event->ignore();
         return;
     }

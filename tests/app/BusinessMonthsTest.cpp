@@ -3,7 +3,7 @@
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QTemporaryDir>

@@ -3,12 +3,12 @@
 #include "app/FrameworkApp.h"
 #include "app/PasswordHash.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
-#include "forms/TqDataType.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
-#include "platform/shell/MessageBox.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -113,7 +113,7 @@ protected:
             CSysCsRecord(&probe.m_systemDatabase).Delete(cs, csn);
             CSysCsRecord(&probe.m_systemDatabase).Insert(row, nullptr, platform::dbFailOnError);
         }
-        MakeApp(); // GetTheApp must be the app under test again
+        MakeApp(); // GetAppContext must be the app under test again
     }
 
     QTemporaryDir m_program;

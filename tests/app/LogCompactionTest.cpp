@@ -8,7 +8,7 @@
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,9 +2,9 @@
 // opened, and task numbers taken by two running copies at once.
 #include "app/LogTask.h"
 #include "app/FrameworkApp.h"
-#include "forms/TqDataType.h"
+#include "app/TqDataType.h"
 #include "platform/db/Recordset.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/support/YearFileFixture.h"
 

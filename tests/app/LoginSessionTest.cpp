@@ -4,8 +4,8 @@
 #include "app/FrameworkApp.h"
 #include "app/PasswordHash.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "platform/settings/Registry.h"
-#include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QDir>

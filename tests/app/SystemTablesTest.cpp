@@ -2,8 +2,8 @@
 #include "app/SystemTables.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
-#include "forms/TqDataType.h"
 #include "tests/support/YearFileFixture.h"
 
 using platform::dbFailOnError;

@@ -2,12 +2,13 @@
 // tab labels, their order in the module list, and the user's tab labels keyed by module number.
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "app/program/ModuleList.h"
+#include "forms/FormDataType.h"
+#include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
-#include "platform/shell/DocTemplate.h"
-#include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
@@ -111,30 +112,6 @@ TEST_F(ModuleDescriptorsTest, UserTabLabelIsKeyedByModuleNumber) {
     EXPECT_EQ(platform::ReadRegistryString(QStringLiteral("Software\\TqFiles\\Tqhs\\A4.2"),
                                            QStringLiteral("tablabel_1")),
               QStringLiteral("账务"));
-}
-
-namespace {
-
-class TemplatedModule : public CTqDataType {
-public:
-    void InitTemplates() override {
-        m_nModuleNo = 9;
-        AddDocTemplate(new platform::DocTemplate(500, nullptr, nullptr, nullptr));
-        AddDocTemplate(new platform::DocTemplate(501, nullptr, nullptr, nullptr)); // listed once all the same
-        CTqDataType::InitTemplates();
-    }
-};
-
-} // namespace
-
-TEST(ModuleListTest, TemplatesGoToTheDocumentManagerAndTheModuleIsListedOnce) {
-    CTqhsApp app;
-    app.SetDataTypeFactories({[] { return std::make_unique<TemplatedModule>(); }});
-    app.CreateDataTypes();
-    EXPECT_EQ(app.GetDataTypes().size(), 1);
-    ASSERT_EQ(app.DocTemplates().size(), 2);
-    EXPECT_EQ(app.DocTemplates()[0]->ResourceId(), 500);
-    EXPECT_EQ(platform::GetShellApp(), &app);
 }
 
 TEST_F(ModuleDescriptorsTest, ListStyleRowsPerModule) {

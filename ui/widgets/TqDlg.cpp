@@ -2,6 +2,7 @@
 #include "ui/widgets/TqDlg.h"
 
 #include "platform/settings/Paths.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "ui/widgets/WidgetServices.h"
@@ -43,7 +44,7 @@ CTqDlg::~CTqDlg() = default;
 void CTqDlg::SetOkButton(QAbstractButton *button) {
     m_okButton = button;
     if (button)
-        connect(button, &QAbstractButton::clicked, this, [this] { OnOK(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { accept(); });
 }
 
 void CTqDlg::SetHelpHandler(std::function<void(QWidget *)> handler) {
@@ -79,6 +80,14 @@ void CTqDlg::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
+void CTqDlg::accept() {
+    platform::GuardDbErrors([this] { OnOK(); });
+}
+
+void CTqDlg::reject() {
+    platform::GuardDbErrors([this] { OnCancel(); });
+}
+
 void CTqDlg::OnOK() {
     if (!DoDataExchange(true))
         return;
@@ -102,17 +111,17 @@ void CTqDlg::keyPressEvent(QKeyEvent *event) {
         if (m_bEnterMovesFocus && !onOk)
             focusNextChild();
         else
-            OnOK();
+            accept();
         event->accept();
         return;
     }
     if (key == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-        OnCommand(ID_CALCULATOR);
+        platform::GuardDbErrors([this] { OnCommand(ID_CALCULATOR); });
         event->accept();
         return;
     }
     if (key == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        OnCommand(ID_HELP_FINDER);
+        platform::GuardDbErrors([this] { OnCommand(ID_HELP_FINDER); });
         event->accept();
         return;
     }
@@ -155,7 +164,7 @@ void CTqDlg::ShowContextMenu(const QPoint &globalPos) {
     auto menu = BuildContextMenu();
     const int chosen = uiw::RunPopupMenu(menu.get(), globalPos);
     if (chosen)
-        OnCommand(chosen);
+        platform::GuardDbErrors([this, chosen] { OnCommand(chosen); });
 }
 
 void CTqDlg::contextMenuEvent(QContextMenuEvent *event) {

@@ -77,8 +77,10 @@ public:
     void SetOkButton(QAbstractButton *button);
     QAbstractButton *OkButton() const { return m_okButton; }
 
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
+    // Entries from Qt (buttons, keys, the context menu) run OnOK, OnCancel and OnCommand behind
+    // the database-error boundary: an error is shown and the dialog stays open.
+    void accept() override;
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -6,6 +6,7 @@
 #include "admin/widgets/NewYearFileDlg.h"
 #include "app/FrameworkApp.h"
 #include "app/widgets/LoginServices.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/YearFileFixture.h"
@@ -21,7 +22,7 @@ class AdminServicesTest : public YearFileFixture {};
 
 TEST_F(AdminServicesTest, CommandsAreTheAdministratorsOnly) {
     Db().Close();
-    CFrameworkApp app;
+    CTqhsWinApp app;
     InstallAdminCommands(app);
     for (const char *opno : {"102", "101"}) {
         ASSERT_TRUE(app.m_loginSession.Open(File().Path(), opno, false, "hsd"));

@@ -3,7 +3,7 @@
 #include "admin/widgets/BusinessMonthDlg.h"
 
 #include "app/FrameworkApp.h"
-#include "forms/TqDataType.h"
+#include "app/TqDataType.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
 

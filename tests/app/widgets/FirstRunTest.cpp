@@ -55,7 +55,7 @@ protected:
     QTemporaryDir m_program;
     QTemporaryDir m_home;
     CLoginServices m_savedServices;
-    std::unique_ptr<NoQuitApp> m_app;
+    std::unique_ptr<NoQuitWinApp> m_app;
     std::unique_ptr<CTqMainFrm> m_frame;
 };
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/FrameworkApp.h"
+#include "app/TqDataType.h"
 #include "app/program/ModuleList.h"
 #include "app/widgets/AppCommandHandlers.h"
 #include "app/widgets/AppResources.h"
 #include "app/widgets/TqMainFrm.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ShellResources.h"
 #include "tests/support/ScriptedApp.h"
@@ -15,9 +17,16 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+// The program's window-side application whose quitting is only noted.
+class NoQuitWinApp : public CTqhsWinApp {
+public:
+    void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
+    int m_nQuit = -1;
+};
+
 // The program with the five real module descriptors, joined to a new main frame.
-inline void MakeProgramWithFrame(std::unique_ptr<NoQuitApp> &app, std::unique_ptr<CTqMainFrm> &frame) {
-    app = std::make_unique<NoQuitApp>();
+inline void MakeProgramWithFrame(std::unique_ptr<NoQuitWinApp> &app, std::unique_ptr<CTqMainFrm> &frame) {
+    app = std::make_unique<NoQuitWinApp>();
     app->SetDataTypeFactories(ProductModules());
     frame = std::make_unique<CTqMainFrm>();
     app->SetMainFrame(frame.get());
@@ -25,7 +34,7 @@ inline void MakeProgramWithFrame(std::unique_ptr<NoQuitApp> &app, std::unique_pt
 }
 
 // Closes the frame as the operator would (the close-time state is written) and exits.
-inline void CloseProgram(std::unique_ptr<NoQuitApp> &app, std::unique_ptr<CTqMainFrm> &frame) {
+inline void CloseProgram(std::unique_ptr<NoQuitWinApp> &app, std::unique_ptr<CTqMainFrm> &frame) {
     if (frame) {
         frame->close();
         frame.reset();
@@ -70,6 +79,6 @@ protected:
 
     QTemporaryDir m_program;
     ScriptedLoginDialogs m_login;
-    std::unique_ptr<NoQuitApp> m_app;
+    std::unique_ptr<NoQuitWinApp> m_app;
     std::unique_ptr<CTqMainFrm> m_frame;
 };

@@ -276,20 +276,23 @@ TEST_F(MainFrmTest, AboutShowsTitleAndEditionAndDatabaseErrorsStopAtTheCommand) 
     EXPECT_EQ(title, m_app->m_strTitle);
     EXPECT_EQ(edition, QStringLiteral("(A4.2版)"));
 
-    // A database error inside a command is shown in the system's words and goes no further.
+    // A database error inside a command of the application is shown and goes no further.
+    constexpr int kFailingCommand = 43999;
+    m_app->OnCommand(kFailingCommand,
+                     [] { throw platform::DbError(QStringLiteral("disk I/O error"), QStringLiteral("x")); });
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    EXPECT_NO_THROW(CTqMainFrm::Guarded(
-        [] { throw platform::DbError(QStringLiteral("disk I/O error"), QStringLiteral("x")); }));
+    EXPECT_NO_THROW(Frame().ExecuteCommand(kFailingCommand));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("SQL语句执行出错：disk I/O error")));
 
-    // A busy file offers retry: retried, the work runs again; cancelled, it ends.
+    // A busy file offers retry: retried, the command runs again; cancelled, it ends.
     int runs = 0;
-    platform::ScriptedMessageBoxes busy({platform::IDRETRY, platform::IDCANCEL});
-    CTqMainFrm::Guarded([&runs] {
+    m_app->OnCommand(kFailingCommand, [&runs] {
         ++runs;
         throw platform::DbError(QStringLiteral("database is locked"), QStringLiteral("BEGIN IMMEDIATE"), 5);
     });
+    platform::ScriptedMessageBoxes busy({platform::IDRETRY, platform::IDCANCEL});
+    EXPECT_NO_THROW(Frame().ExecuteCommand(kFailingCommand));
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(busy.Texts(), (QStringList{DbBusyText(), DbBusyText()}));
     EXPECT_EQ(boxes.Shown()[0].style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));

@@ -155,27 +155,27 @@ TEST_F(ShellFixture, CommandsRouteFromViewToApplication) {
 }
 
 TEST_F(ShellFixture, DatabaseErrorOfAnyCommandIsShownAndStopsAtDispatch) {
-    ASSERT_NE(docTemplate->OpenDocumentFile(QString()), nullptr);
-    Document *doc = frame->MDIGetActive()->GetActiveDocument();
-    ASSERT_NE(doc, nullptr);
     const DbError busy(QStringLiteral("database is locked"), QStringLiteral("Update TqTask Set sT2='x'"), 5);
-    doc->OnCommand(kDocOnly, [&busy] { throw busy; });
-    app->OnCommand(kAppOnly, [&busy] { throw busy; });
-    app->OnCommandRange(43200, 43210, [&busy](int) { throw busy; });
-    app->OnUpdateCommand(kNobody, [&busy](CmdUI &ui) {
+    app->OnCommand(kAppOnly, [busy] { throw busy; });
+    app->OnCommandRange(43200, 43210, [busy](int) { throw busy; });
+    app->OnUpdateCommand(kNobody, [busy](CmdUI &ui) {
         ui.Enable(true);
         throw busy;
     });
-
     ScriptedMessageBoxes boxes;
+    // A menu click reaches the boundary as a command sent in code does.
+    ASSERT_NE(MenuAction(kAppOnly), nullptr);
+    EXPECT_NO_THROW(MenuAction(kAppOnly)->trigger());
+
+    ASSERT_NE(docTemplate->OpenDocumentFile(QString()), nullptr);
+    Document *doc = frame->MDIGetActive()->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->OnCommand(kDocOnly, [busy] { throw busy; });
     for (int id : {kDocOnly, kAppOnly, 43205}) {
         bool handled = false;
         EXPECT_NO_THROW(handled = frame->ExecuteCommand(id)) << id;
         EXPECT_TRUE(handled) << id;
     }
-    // A menu click reaches the same boundary.
-    ASSERT_NE(MenuAction(kAppOnly), nullptr);
-    EXPECT_NO_THROW(MenuAction(kAppOnly)->trigger());
     ASSERT_EQ(boxes.Shown().size(), 4);
     for (const ShownMessage &m : boxes.Shown()) {
         EXPECT_EQ(m.text, QStringLiteral("数据库操作出错：database is locked\nUpdate TqTask Set sT2='x'"));
@@ -190,6 +190,8 @@ TEST_F(ShellFixture, DatabaseErrorOfAnyCommandIsShownAndStopsAtDispatch) {
     frame->ExecuteCommand(kAppOnly);
     SetDbErrorText(nullptr);
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("数据库忙：database is locked"));
+    frame->MDIGetActive()->DestroyFrame();
+    Flush();
 }
 
 TEST_F(ShellFixture, UpdateHandlersEnableMenuItems) {

@@ -1,4 +1,5 @@
 #include "ui/widgets/TqDlg.h"
+#include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -40,6 +41,8 @@ public:
     }
     bool CommitData() override {
         ++commits;
+        if (failInDatabase)
+            throw platform::DbError(QStringLiteral("database is locked"), QString(), 5);
         return allow;
     }
     void CustomizeMenu(QMenu *menu) override {
@@ -55,6 +58,7 @@ public:
     QString taken;
     int commits = 0;
     bool allow = true;
+    bool failInDatabase = false;
     bool addItem = false;
 };
 
@@ -91,6 +95,20 @@ TEST(TqDlgTest, WithoutEnterMovingEnterInAFieldRunsOk) {
     EXPECT_EQ(dlg.commits, 1);
     EXPECT_EQ(dlg.taken, "x");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(TqDlgTest, DatabaseErrorOfOkIsShownAndTheDialogStaysOpen) {
+    EntryDlg dlg;
+    dlg.failInDatabase = true;
+    ShowActive(dlg);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+    EXPECT_NO_THROW(QTest::mouseClick(dlg.ok, Qt::LeftButton));
+    dlg.ok->setFocus();
+    EXPECT_NO_THROW(QTest::keyClick(dlg.ok, Qt::Key_Return));
+    EXPECT_EQ(dlg.commits, 2);
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    EXPECT_EQ(boxes.Texts().first(), QStringLiteral("数据库操作出错：database is locked"));
 }
 
 TEST(TqDlgTest, CommitDataFalseKeepsTheDialogOpenWithTheInput) {

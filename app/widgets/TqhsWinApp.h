@@ -1,0 +1,33 @@
+// The program's application object on the window side: the product's application (logic,
+// app/FrameworkApp.h) joined to the shell's application, which ends the command route and owns
+// the document templates. The program makes one; windows reach it through GetTheApp().
+#pragma once
+
+#include "app/FrameworkApp.h"
+// ShellApp.h uses its main frame inline and needs the frame class complete.
+#include "platform/shell/MdiFrame.h"
+#include "platform/shell/ShellApp.h"
+
+class CTqhsWinApp : public platform::ShellApp, public CTqhsApp {
+public:
+    CTqhsWinApp() = default;
+
+    // The frame start-up works with (the shell's main frame is set apart, by the frame itself).
+    using CFrameworkApp::SetMainFrame;
+
+    // Templates of the module descriptors go to the shell's document manager.
+    void AdoptDocTemplate(platform::DocTemplate *pTemplate) override;
+    // Year data files and log files open with this program from the desktop; headless runs
+    // (tests, CI) leave the user's desktop folders alone.
+    void RegisterFileTypes() override;
+    void SaveAndCloseAllDocuments() override {
+        SaveAllModified();
+        CloseAllDocuments();
+    }
+};
+
+// The running application as the windows reach it; nullptr when none.
+CFrameworkApp *GetTheApp();
+// The same object as the shell's application (command route, document manager); nullptr when
+// the running application has no window side.
+CTqhsWinApp *GetTheWinApp();
