@@ -7,24 +7,24 @@
 namespace platform {
 
 namespace {
-DbErrorTextFunction &TextFunction() {
-    static DbErrorTextFunction text;
+DbErrorWordingFunction &TextFunction() {
+    static DbErrorWordingFunction text;
     return text;
 }
 } // namespace
 
-void SetDbErrorText(DbErrorTextFunction text) {
+void SetDbErrorWording(DbErrorWordingFunction text) {
     TextFunction() = std::move(text);
 }
 
-QString DbErrorText(const DbError &error) {
+QString DbErrorWording(const DbError &error) {
     if (TextFunction())
         return TextFunction()(error);
     return QStringLiteral("数据库操作出错：") + error.Text();
 }
 
 void ShowDbError(const DbError &error) {
-    ReportError(DbErrorText(error));
+    ReportError(DbErrorWording(error));
 }
 
 bool GuardDbErrors(const std::function<void()> &work) {

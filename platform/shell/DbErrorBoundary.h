@@ -14,9 +14,9 @@ class DbError;
 
 // How a database error reads for the user. The application installs its own wording; the
 // default is "数据库操作出错：" followed by the database's text.
-using DbErrorTextFunction = std::function<QString(const DbError &)>;
-void SetDbErrorText(DbErrorTextFunction text);
-QString DbErrorText(const DbError &error);
+using DbErrorWordingFunction = std::function<QString(const DbError &)>;
+void SetDbErrorWording(DbErrorWordingFunction text);
+QString DbErrorWording(const DbError &error);
 
 // Shows the error in an error box.
 void ShowDbError(const DbError &error);

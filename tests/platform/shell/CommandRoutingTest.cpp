@@ -186,9 +186,9 @@ TEST_F(ShellFixture, DatabaseErrorOfAnyCommandIsShownAndStopsAtDispatch) {
     EXPECT_EQ(boxes.Shown().size(), 4);
 
     // The application may word the message itself.
-    SetDbErrorText([](const DbError &e) { return QStringLiteral("数据库忙：") + e.Message(); });
+    SetDbErrorWording([](const DbError &e) { return QStringLiteral("数据库忙：") + e.Message(); });
     frame->ExecuteCommand(kAppOnly);
-    SetDbErrorText(nullptr);
+    SetDbErrorWording(nullptr);
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("数据库忙：database is locked"));
     frame->MDIGetActive()->DestroyFrame();
     Flush();
