@@ -1,7 +1,7 @@
 #include "app/DbErrorText.h"
 
 #include "platform/db/DbError.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 
 namespace {
 // SQLite's primary result codes of a file held by another connection.
@@ -34,9 +34,9 @@ QString DbErrorText(const platform::DbError &e) {
 
 bool AskRetryWhenBusy(const platform::DbError &e) {
     if (!IsDbBusy(e)) {
-        platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR);
+        platform::ReportError(DbErrorText(e));
         return false;
     }
-    return platform::MessageBox(DbBusyText(), QString(),
-                                platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) == platform::IDRETRY;
+    return platform::ShowMessage(DbBusyText(), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) ==
+           platform::IDRETRY;
 }

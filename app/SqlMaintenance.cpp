@@ -4,7 +4,7 @@
 #include "app/LogTask.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 
 #include <QFile>
@@ -98,8 +98,7 @@ void CSqlScriptRunner::Commit() {
         CLogTask::WriteLog(kLogOperation, m_strSql);
     } catch (const platform::DbError &e) {
         // The change is kept; the operator learns that the log misses it.
-        platform::MessageBox(QStringLiteral("修改已提交，但未能写入操作日志。\n") + DbErrorText(e), QString(),
-                             platform::MB_OK | platform::MB_ICONERROR);
+        platform::ReportError(QStringLiteral("修改已提交，但未能写入操作日志。\n") + DbErrorText(e));
     }
 }
 

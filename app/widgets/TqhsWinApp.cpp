@@ -1,25 +1,30 @@
 #include "app/widgets/TqhsWinApp.h"
 
+#include "app/DbErrorText.h"
 #include "platform/settings/FileTypes.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/DocTemplate.h"
 #include "platform/shell/Headless.h"
 
 #include <QCoreApplication>
 #include <memory>
 
+CTqhsWinApp::CTqhsWinApp() {
+    platform::SetDbErrorWording(&DbErrorText);
+    platform::SetDbErrorHandler(&AskRetryWhenBusy);
+}
+
 void CTqhsWinApp::AdoptDocTemplate(platform::DocTemplate *pTemplate) {
     AddDocTemplate(std::unique_ptr<platform::DocTemplate>(pTemplate));
 }
 
 void CTqhsWinApp::RegisterFileTypes() {
-    if (platform::IsHeadless())
+    // Runs without a desktop (no windows, or headless tests and CI) leave the user's desktop
+    // folders alone.
+    QCoreApplication *instance = QCoreApplication::instance();
+    if (!instance || !instance->inherits("QGuiApplication") || platform::IsHeadless())
         return;
-    platform::FileTypeRegistration info;
-    info.dataExtension = m_strFileExt.isEmpty() ? QStringLiteral("hsd") : m_strFileExt;
-    info.dataTypeText = m_strTitle + QStringLiteral("数据文件");
-    info.programPath = QCoreApplication::applicationFilePath();
-    info.programTitle = m_strTitle;
-    platform::RegisterFileTypes(info);
+    platform::RegisterFileTypes(FileTypeInfo());
 }
 
 CFrameworkApp *GetTheApp() {

@@ -10,7 +10,9 @@
 
 class CTqhsWinApp : public platform::ShellApp, public CTqhsApp {
 public:
-    CTqhsWinApp() = default;
+    // Database errors of commands are worded by the application (DbErrorText), and a busy year
+    // file offers to run the command again.
+    CTqhsWinApp();
 
     // The frame start-up works with (the shell's main frame is set apart, by the frame itself).
     using CFrameworkApp::SetMainFrame;

@@ -11,6 +11,11 @@ DbErrorWordingFunction &TextFunction() {
     static DbErrorWordingFunction text;
     return text;
 }
+
+DbErrorHandler &Handler() {
+    static DbErrorHandler handler;
+    return handler;
+}
 } // namespace
 
 void SetDbErrorWording(DbErrorWordingFunction text) {
@@ -27,13 +32,23 @@ void ShowDbError(const DbError &error) {
     ReportError(DbErrorWording(error));
 }
 
+void SetDbErrorHandler(DbErrorHandler handler) {
+    Handler() = std::move(handler);
+}
+
 bool GuardDbErrors(const std::function<void()> &work) {
-    try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        ShowDbError(e);
-        return false;
+    for (;;) {
+        try {
+            work();
+            return true;
+        } catch (const DbError &e) {
+            if (!Handler()) {
+                ShowDbError(e);
+                return false;
+            }
+            if (!Handler()(e))
+                return false;
+        }
     }
 }
 

@@ -21,7 +21,14 @@ QString DbErrorWording(const DbError &error);
 // Shows the error in an error box.
 void ShowDbError(const DbError &error);
 
-// Runs work; a DbError it throws is shown and ends there. True when work ran without one.
+// What the boundary does with an error: true runs the work again (the application asks so for
+// a busy year file), false ends it (the handler has told the user). Without a handler the
+// error is shown and the work ends.
+using DbErrorHandler = std::function<bool(const DbError &)>;
+void SetDbErrorHandler(DbErrorHandler handler);
+
+// Runs work; a DbError it throws is handled as above and ends there. True when work ran
+// without one.
 bool GuardDbErrors(const std::function<void()> &work);
 
 } // namespace platform

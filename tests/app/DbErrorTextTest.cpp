@@ -2,7 +2,7 @@
 // it, and every other failure gets its Chinese sentence with the database's own text after it.
 #include "app/DbErrorText.h"
 #include "platform/db/DbError.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
