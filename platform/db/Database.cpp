@@ -6,7 +6,12 @@
 #include "platform/db/JetFunctions.h"
 #include "platform/db/SqlText.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
 
 namespace platform {
 
@@ -17,6 +22,63 @@ constexpr int kDefaultBusyTimeoutMs = 30000;
 
 int Exec(sqlite3 *db, const char *sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// SQLite's WAL needs the file's shared memory and locks to be seen by every running copy, which a
+// network file system does not promise: a file kept on NFS, SMB/CIFS and the like keeps the
+// rollback journal.
+bool OnNetworkFileSystem(const QString &path) {
+#if defined(__linux__)
+    struct statfs fs {};
+    const QString folder = QFileInfo(path).absolutePath();
+    if (statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x564CUL:     // NCP
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x65735546UL: // FUSE (sshfs and other remote mounts)
+        return true;
+    default:
+        return false;
+    }
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// A file that is not an SQLite database (an empty file among them) is refused before SQLite
+// would take it for a new, empty database and write one into it.
+void CheckIsDatabase(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Could not open file '%1'.").arg(path));
+    const QByteArray head = f.read(16);
+    if (head != QByteArray("SQLite format 3\0", 16))
+        throw DbError(QStringLiteral("Unrecognized database format: '%1' is %2.")
+                          .arg(path, head.isEmpty() ? QStringLiteral("an empty file")
+                                                    : QStringLiteral("not a database")),
+                      QString(), SQLITE_NOTADB);
+}
+
+// Local disks: WAL, so that a reader never blocks a writer of another running copy (and a writer
+// no reader). Network file systems: the rollback journal. Either way the file stays an ordinary
+// SQLite database for the sqlite3 tool.
+QString ChooseJournal(sqlite3 *db, const QString &path) {
+    const char *mode = OnNetworkFileSystem(path) ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
+    QString out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, mode, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out.toLower();
 }
 
 } // namespace
@@ -72,11 +134,30 @@ const TableDef *Database::Impl::Table(const QString &name) const {
     return out;
 }
 
-void Database::Impl::ForgetStatements() {
+void Database::Impl::ForgetStatements() const {
     lru.clear();
     index.clear();
     fixedByShape.clear();
     schema.clear();
+}
+
+bool Database::Impl::CheckSchema() const {
+    if (!db)
+        return false;
+    if (!schemaVersionStatement &&
+        sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                           &schemaVersionStatement, nullptr) != SQLITE_OK)
+        return false;
+    int version = -1;
+    if (sqlite3_step(schemaVersionStatement) == SQLITE_ROW)
+        version = sqlite3_column_int(schemaVersionStatement, 0);
+    sqlite3_reset(schemaVersionStatement);
+    if (version == schemaVersion && version >= 0)
+        return false;
+    const bool changed = schemaVersion >= 0 || !schema.empty() || !lru.empty();
+    ForgetStatements();
+    schemaVersion = version;
+    return changed;
 }
 
 PreparedCall Database::Impl::Prepare(const QString &sql) {
@@ -96,15 +177,22 @@ PreparedCall Database::Impl::Prepare(const QString &sql) {
     };
     const QString shape = jet::ShapeKey(call.tokens);
     QString key;
-    auto f = fixedByShape.constFind(shape);
-    if (f != fixedByShape.constEnd()) {
-        key = keyOf(shape, *f);
-        auto it = index.find(key);
-        if (it != index.end()) {
-            lru.splice(lru.end(), lru, it.value());
-            call.statement = it.value()->second;
-            return call;
+    // A statement prepared before stays right across another copy's change of structure: SQLite
+    // prepares it again when it runs, and the reader checks the schema when it does. A statement
+    // about to be translated or prepared for the first time checks the schema now.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto f = fixedByShape.constFind(shape);
+        if (f != fixedByShape.constEnd()) {
+            key = keyOf(shape, *f);
+            auto it = index.find(key);
+            if (it != index.end() && (attempt == 1 || it.value()->second->prepared.front())) {
+                lru.splice(lru.end(), lru, it.value());
+                call.statement = it.value()->second;
+                return call;
+            }
         }
+        if (attempt == 0 && !CheckSchema() && f == fixedByShape.constEnd())
+            break;
     }
     auto c = std::make_shared<CachedStatement>();
     ++stats.translated;
@@ -190,6 +278,8 @@ sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_st
         if (rc != SQLITE_OK) {
             const QString msg = Error();
             sqlite3_finalize(st);
+            // The translation may rest on a table that did not exist yet: it is not kept.
+            ForgetStatements();
             throw DbError(msg, call.sql, rc);
         }
         if (ownCopy)
@@ -216,6 +306,8 @@ Database::~Database() {
 }
 
 static void OpenFile(Database::Impl *d, const QString &path, int flags) {
+    if (!(flags & SQLITE_OPEN_CREATE))
+        CheckIsDatabase(path);
     sqlite3 *h = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
     if (rc == SQLITE_OK) {
@@ -235,6 +327,10 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags) {
     d->db = h;
     d->path = path;
     d->stats = Database::StatementStats();
+    d->schemaVersion = -1;
+    d->journalMode.clear();
+    if (!(flags & SQLITE_OPEN_READONLY) && !(flags & SQLITE_OPEN_CREATE))
+        d->journalMode = ChooseJournal(h, path);
 }
 
 void Database::Open(const QString &path, bool readOnly) {
@@ -255,11 +351,17 @@ void Database::Create(const QString &path) {
         Close();
         throw DbError(msg + QStringLiteral(": ") + path);
     }
+    d->journalMode = ChooseJournal(d->db, path);
 }
 
 void Database::Close() {
     if (d->db) {
         d->ForgetStatements();
+        sqlite3_finalize(d->schemaVersionStatement);
+        d->schemaVersionStatement = nullptr;
+        d->schemaVersion = -1;
+        // The last connection to close checkpoints the WAL into the file and removes it, so the
+        // file alone holds everything once it is closed.
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         d->inTrans = false;
@@ -285,22 +387,30 @@ int Database::Execute(const QString &sql, int options) {
             throw DbError(message, sql, code);
         return -1;
     };
+    // Outside a workspace transaction each statement takes the write lock up front, so that a
+    // writer waits for another copy instead of failing on a lock upgrade. Under the lock no other
+    // copy can change the structure: the schema is checked once, then the statement translated.
+    const bool own = !d->inTrans;
+    if (own) {
+        if (Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
+            return fail(d->Error(), sqlite3_errcode(d->db));
+        d->CheckSchema();
+    }
     PreparedCall call;
     try {
         call = d->Prepare(sql);
     } catch (const DbError &e) {
+        if (own)
+            Exec(d->db, "ROLLBACK");
         return fail(e.Message(), e.Code());
     }
     const jet::Translation &tr = call.statement->translation;
-    if (tr.kind == jet::Translation::Query)
+    if (tr.kind == jet::Translation::Query) {
+        if (own)
+            Exec(d->db, "ROLLBACK");
         return fail(QStringLiteral("Cannot execute a select query."), 0);
-
-    // Outside a workspace transaction each statement takes the write lock up front, so that a
-    // writer waits for another copy instead of failing on a lock upgrade.
-    const bool own = !d->inTrans;
+    }
     const bool several = tr.statements.size() > 1;
-    if (own && Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
-        return fail(d->Error(), sqlite3_errcode(d->db));
     if (!own && several)
         Exec(d->db, "SAVEPOINT jet_statement");
     int changes = 0;
@@ -366,6 +476,7 @@ void Database::BeginTrans() {
     if (Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
         throw DbError(d->Error(), QStringLiteral("BEGIN IMMEDIATE"), sqlite3_errcode(d->db));
     d->inTrans = true;
+    d->CheckSchema();
 }
 
 void Database::CommitTrans() {
@@ -391,6 +502,7 @@ QStringList Database::GetTableNames() const {
     QStringList out;
     if (!d->db)
         return out;
+    d->CheckSchema();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(d->db,
                        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
@@ -403,10 +515,15 @@ QStringList Database::GetTableNames() const {
 }
 
 bool Database::HasTable(const QString &table) const {
-    return d->db && d->Table(table) != nullptr;
+    if (!d->db)
+        return false;
+    d->CheckSchema();
+    return d->Table(table) != nullptr;
 }
 
 TableDef Database::GetTableDef(const QString &table) const {
+    if (d->db)
+        d->CheckSchema();
     const TableDef *def = d->db ? d->Table(table) : nullptr;
     if (!def)
         throw DbError(QStringLiteral("Item not found in this collection: table '%1'.").arg(table));
@@ -415,6 +532,56 @@ TableDef Database::GetTableDef(const QString &table) const {
 
 Database::StatementStats Database::GetStatementStats() const {
     return d->stats;
+}
+
+QString Database::JournalMode() const {
+    return d->journalMode;
+}
+
+void Database::Checkpoint() {
+    if (!d->db)
+        throw DbError(QStringLiteral("Database is not open."));
+    int logFrames = 0, done = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(d->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done);
+    if (rc != SQLITE_OK)
+        throw DbError(d->Error(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), rc);
+}
+
+void Database::BackupTo(const QString &path) const {
+    if (!d->db)
+        throw DbError(QStringLiteral("Database is not open."));
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Database already exists: '%1'.").arg(path));
+    sqlite3 *to = nullptr;
+    int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString msg;
+    if (rc == SQLITE_OK) {
+        // One step copies every page under one read transaction: a consistent file whatever
+        // other copies write meanwhile (and whatever still sits in the WAL).
+        sqlite3_backup *b = sqlite3_backup_init(to, "main", d->db, "main");
+        if (!b) {
+            rc = sqlite3_errcode(to);
+            msg = QString::fromUtf8(sqlite3_errmsg(to));
+        } else {
+            rc = sqlite3_backup_step(b, -1);
+            const int end = sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE)
+                rc = end;
+            if (rc != SQLITE_OK)
+                msg = QString::fromUtf8(sqlite3_errstr(rc));
+        }
+        // The copy is a plain file: its journal is chosen again by whoever opens it.
+        if (rc == SQLITE_OK)
+            Exec(to, "PRAGMA journal_mode=DELETE");
+    } else {
+        msg = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QStringLiteral("out of memory");
+    }
+    sqlite3_close_v2(to);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw DbError(msg + QStringLiteral(": ") + path, QString(), rc);
+    }
 }
 
 void Database::SetBusyTimeout(int ms) {

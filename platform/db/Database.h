@@ -9,10 +9,14 @@
 //
 // Several running copies may share one file: SQLite's locking with a busy timeout, every write
 // in an immediate transaction (Execute takes one of its own outside BeginTrans), never a lock of
-// our own.
+// our own. On a local disk the file is kept in WAL mode, so that a reader never blocks a writer;
+// on a network file system (NFS, SMB/CIFS ...) it keeps the rollback journal, where a reader
+// holding a recordset open does hold writers off until the busy timeout. A change of structure
+// made by another copy is seen: the schema cookie is checked before a translation is made or
+// trusted.
 //
 // Texts in CHAR(n) columns are stored without trailing blanks and compared without regard to
-// case (see JetSql.h); a text longer than n GBK bytes is refused with a DbError and nothing of
+// case (see JetSql.h); a text longer than n characters is refused with a DbError and nothing of
 // the statement is written.
 #pragma once
 
@@ -53,7 +57,7 @@ struct FieldDef {
     QString name;
     QString declaredType; // as written in CREATE TABLE, e.g. "CHAR(25)"
     JetType type = JetType::Unknown;
-    int size = 0; // CHAR(n)/TEXT(n): n (GBK bytes); numbers: their byte size
+    int size = 0; // CHAR(n)/TEXT(n): n (characters); numbers: their byte size
     bool autoIncrement = false;
 };
 
@@ -69,7 +73,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing file; a missing file fails (it is never created). Throws DbError.
+    // Opens an existing file; a missing file, an empty one or one that is not an SQLite database
+    // fails (it is never created or written). Throws DbError.
     void Open(const QString &path, bool readOnly = false);
     // Creates a new, empty database; fails when the file exists. Throws DbError.
     void Create(const QString &path);
@@ -112,6 +117,16 @@ public:
         int prepared = 0;
     };
     StatementStats GetStatementStats() const;
+
+    // "wal" for a file on a local disk opened for writing, "delete" (the rollback journal) on a
+    // network file system, empty for a file opened read-only.
+    QString JournalMode() const;
+    // Moves everything the WAL holds into the file itself, e.g. before the file is copied as a
+    // file. Throws DbError.
+    void Checkpoint();
+    // Writes a consistent copy of the open database to a new file (SQLite's backup API; fails
+    // when the file exists). Throws DbError; nothing is left at path on failure.
+    void BackupTo(const QString &path) const;
 
     // Busy timeout in milliseconds for sharing the file with other running copies (30 s unless set).
     void SetBusyTimeout(int ms);

@@ -42,16 +42,26 @@ struct Database::Impl {
     QString lastError;
     StatementStats stats;
 
-    // Table definitions by upper-case name (null: no such table), dropped on every schema change.
+    // Table definitions by upper-case name (null: no such table), dropped on every schema change,
+    // ours or another running copy's: schemaVersion is the file's schema cookie they were read
+    // under (-1: not known yet).
     mutable std::unordered_map<QString, std::unique_ptr<TableDef>> schema;
+    mutable int schemaVersion = -1;
+    mutable sqlite3_stmt *schemaVersionStatement = nullptr;
     const TableDef *Table(const QString &name) const;
+    // Reads the file's schema cookie; when another copy (or our own DDL) changed the structure
+    // since the cache was filled, forgets the cached definitions and translations. Returns true
+    // when it did.
+    bool CheckSchema() const;
 
     // Least recently used first; keyed by the statement's shape (queries) or its text.
-    std::list<std::pair<QString, std::shared_ptr<CachedStatement>>> lru;
-    QHash<QString, std::list<std::pair<QString, std::shared_ptr<CachedStatement>>>::iterator> index;
+    mutable std::list<std::pair<QString, std::shared_ptr<CachedStatement>>> lru;
+    mutable QHash<QString, std::list<std::pair<QString, std::shared_ptr<CachedStatement>>>::iterator> index;
     size_t capacity = 256;
     // For each query shape, the literals whose values shaped its translation.
-    QHash<QString, std::vector<int>> fixedByShape;
+    mutable QHash<QString, std::vector<int>> fixedByShape;
+    // How the file keeps its journal: "wal" on local disks, "delete" on network file systems.
+    QString journalMode;
 
     // Throws DbError when the statement cannot be translated.
     PreparedCall Prepare(const QString &sql);
@@ -59,7 +69,7 @@ struct Database::Impl {
     // Throws DbError when SQLite refuses the statement or a literal does not fit its column.
     sqlite3_stmt *Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned = nullptr);
     void Bind(PreparedCall &call, size_t i, sqlite3_stmt *st);
-    void ForgetStatements();
+    void ForgetStatements() const;
     QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
 };
 

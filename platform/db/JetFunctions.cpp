@@ -391,9 +391,11 @@ void FnCDbl(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 void FnStrComp(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(2, argv))
         return sqlite3_result_null(ctx);
+    // Trailing blanks count for nothing, as in every comparison of texts: stored texts have
+    // none, so strcomp(CER,'    ',0)=0 finds the rows whose CER was written as four blanks.
     const bool binary = argc > 2 && sqlite3_value_int(argv[2]) == 0;
-    const int c =
-        TextArg(argv[0]).compare(TextArg(argv[1]), binary ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    const int c = RTrimmed(TextArg(argv[0]))
+                      .compare(RTrimmed(TextArg(argv[1])), binary ? Qt::CaseSensitive : Qt::CaseInsensitive);
     sqlite3_result_int(ctx, c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
@@ -423,6 +425,31 @@ void FnIDiv(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
         return;
     }
     sqlite3_result_int64(ctx, sqlite3_int64(std::trunc(RoundHalfEven(NumberArg(argv[0])) / b)));
+}
+
+// Jet's /: never truncates, and a zero divisor is an error, not NULL.
+void FnDiv(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+    if (AnyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const double b = NumberArg(argv[1]);
+    if (b == 0) {
+        sqlite3_result_error(ctx, "Division by zero.", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, NumberArg(argv[0]) / b);
+}
+
+// Jet's Mod: both operands rounded to whole numbers first (halves to even), the remainder takes
+// the sign of the dividend, and a zero divisor is an error.
+void FnMod(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+    if (AnyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const double b = RoundHalfEven(NumberArg(argv[1]));
+    if (b == 0) {
+        sqlite3_result_error(ctx, "Division by zero.", -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, sqlite3_int64(std::fmod(RoundHalfEven(NumberArg(argv[0])), b)));
 }
 
 void FnPow(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
@@ -499,6 +526,8 @@ int RegisterFunctions(sqlite3 *db) {
         {"jet_asc", 1, FnAsc},
         {"jet_idiv", 2, FnIDiv},
         {"jet_pow", 2, FnPow},
+        {"jet_div", 2, FnDiv},
+        {"jet_mod", 2, FnMod},
     };
     for (const auto &f : fns) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,

@@ -40,6 +40,7 @@ struct Token {
     Type type = End;
     QString text;     // identifier, operator, number text, or the unquoted text of a literal
     int literal = -1; // ordinal among the literals of the statement (numbers and texts)
+    int pos = -1;     // where the token starts in the statement (0-based)
 };
 
 // Throws DbError on an unterminated text or name.
@@ -51,7 +52,7 @@ QString ShapeKey(const std::vector<Token> &tokens);
 // Where a bound parameter takes its value from.
 struct BoundLiteral {
     // How the value is fitted before it is bound: as written; without trailing blanks (a text
-    // compared with text); checked against the GBK size of a CHAR(n) column and right-trimmed;
+    // compared with text); checked against the size of a CHAR(n) column and right-trimmed;
     // converted for a whole-number or another number column.
     enum Fit : unsigned char { Plain, RTrim, Text, Whole, Number };
     int literal = -1; // index into the statement's literals
@@ -83,11 +84,13 @@ Translation Translate(const QString &sql, const std::vector<Token> &tokens, cons
 // The SQLite name of a Jet index: Jet names indexes per table, SQLite per file.
 QString IndexName(const QString &table, const QString &index);
 
-// The Jet type of a declared column type ("CHAR(25)", "Long" ...); size in GBK bytes for texts.
+// The Jet type of a declared column type ("CHAR(25)", "Long" ...); size in characters for texts.
 JetType TypeOfDeclared(const QString &declared, int *size);
 
 // The text of a field too small for a value, as the database reports it.
-QString FieldTooSmallMessage(const QString &field, int bytes, int size);
+QString FieldTooSmallMessage(const QString &field, int characters, int size);
+// The number of characters of a text (a pair of UTF-16 surrogates is one character).
+int CharacterCount(const QString &text);
 // The text of a value that a number field cannot take.
 QString TypeMismatchMessage(const QString &field);
 // The text of a number too large for a whole-number field.
@@ -98,7 +101,7 @@ QString OverflowMessage(const QString &field);
 // statement runs. Each answers the database's message when the value does not fit, an empty
 // text when it does.
 //
-// A text for a CHAR(size) column (size 0: no limit): refused beyond size GBK bytes; *text then
+// A text for a CHAR(size) column (size 0: no limit): refused beyond size characters; *text then
 // loses its trailing blanks.
 QString FitText(QString *text, int size, const QString &field);
 // A number text (blanks around it allowed) for a number column; "nan" and "inf" are no numbers.

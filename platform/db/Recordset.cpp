@@ -75,6 +75,13 @@ Recordset::~Recordset() {
 }
 
 void Recordset::Open(const QString &sql) {
+    // A statement SQLite had to prepare again on its first step met another copy's change of
+    // structure: when the schema did change, the translation is made again and the query rerun.
+    if (OpenOnce(sql) && m_db->impl()->CheckSchema())
+        OpenOnce(sql);
+}
+
+bool Recordset::OpenOnce(const QString &sql) {
     Close();
     if (!m_db || !m_db->IsOpen())
         throw DbError(QStringLiteral("Database is not open."), sql);
@@ -103,6 +110,7 @@ void Recordset::Open(const QString &sql) {
     d->names = names;
     const int n = int(names.size());
     d->row.assign(size_t(n), QVariant());
+    const int prepared = sqlite3_stmt_status(d->st, SQLITE_STMTSTATUS_REPREPARE, 0);
     try {
         d->Fetch(db);
     } catch (...) {
@@ -111,6 +119,7 @@ void Recordset::Open(const QString &sql) {
     }
     d->hasRow = !d->done;
     d->visited = d->hasRow ? 1 : 0;
+    return sqlite3_stmt_status(d->st, SQLITE_STMTSTATUS_REPREPARE, 0) != prepared;
 }
 
 void Recordset::Close() {

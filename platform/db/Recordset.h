@@ -63,6 +63,8 @@ public:
     struct Impl;
 
 private:
+    // Opens once; true when SQLite prepared the statement again on its first step.
+    bool OpenOnce(const QString &sql);
     Database *m_db;
     std::unique_ptr<Impl> d;
 };

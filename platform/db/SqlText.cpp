@@ -1,6 +1,9 @@
 #include "platform/db/SqlText.h"
 
+#include "platform/db/DbError.h"
 #include "platform/text/CFormat.h"
+
+#include <cmath>
 
 namespace platform {
 
@@ -24,6 +27,11 @@ QString SqlQuoteName(const QString &name) {
 }
 
 QString SqlNumber(double value) {
+    // A NaN or an infinity is a fault upstream; writing it as some number would store a wrong
+    // amount without a word.
+    if (!std::isfinite(value))
+        throw DbError(QStringLiteral("Invalid number: %1 cannot be written into a statement.")
+                          .arg(std::isnan(value) ? QStringLiteral("NaN") : QStringLiteral("infinity")));
     return SqlDouble(value);
 }
 

@@ -12,7 +12,7 @@ namespace platform {
 QString SqlQuote(const QString &text);
 // A name (table, column, index) in double quotes, its double quotes doubled: a"b -> "a""b".
 QString SqlQuoteName(const QString &name);
-// A number for SQL in the C locale at full precision.
+// A number for SQL in the C locale at full precision. Throws DbError for NaN and infinities.
 QString SqlNumber(double value);
 QString SqlNumber(long long value);
 inline QString SqlNumber(int value) {

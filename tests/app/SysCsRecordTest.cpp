@@ -119,8 +119,8 @@ TEST_F(SysCsRecordTest, ReplacingAListIsWholeOrNothing) {
     CSysCsRecord rec(&Db());
     const QStringList old = {"a", "b"};
     rec.SaveOrderedList(9000, 4, 0, old, &Db());
-    // 201 GBK bytes with the index prefix: more than CSVAL holds.
-    const QStringList bad = {"c", QString(99, QChar(0x4E2D))};
+    // 201 characters with the index prefix: more than CSVAL holds.
+    const QStringList bad = {"c", QString(199, QChar(0x4E2D))};
     QStringList out;
 
     // On its own the save writes all items or none.

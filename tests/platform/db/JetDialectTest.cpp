@@ -273,14 +273,16 @@ TEST_F(JetDialect, TextLongerThanItsColumnIsRefusedWholly) {
     struct Case {
         const char *sql;
     } cases[] = {
-        // 16 Chinese characters are 32 GBK bytes for a CHAR(30) column
-        {"Insert Into SUBT(KNO,NA) Values('4','一二三四五六七八九十一二三四五六')"},
-        {"Update SUBT Set NA='一二三四五六七八九十一二三四五六' Where KNO='2'"},
+        // 31 characters for a CHAR(30) column (a Chinese character counts as one)
+        {"Insert Into SUBT(KNO,NA) "
+         "Values('4','一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一')"},
+        {"Update SUBT Set NA='一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一' Where KNO='2'"},
         // computed at run time: every row but one fits, and still nothing is written
-        {"Update SUBT Set NA=NA & '一二三四五六七八九十一二三' Where CLAS>=1"},
+        {"Update SUBT Set NA=NA & '一二三四五六七八九十一二三四五六七八九十一二三' Where CLAS>=1"},
         {"Insert Into SUBT(KNO,NA) Select KNO, NA & NA & NA & NA From SUBT"},
         {"Update SUBT Set FZ='12' Where KNO='3'"},
     };
+    const QString c31 = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一");
     const QString before = Rows(db, "SELECT KNO,NA,FZ FROM SUBT ORDER BY KNO");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -295,7 +297,7 @@ TEST_F(JetDialect, TextLongerThanItsColumnIsRefusedWholly) {
     }
     // A statement of the same shape as one that fitted is still checked with its own values.
     EXPECT_EQ(db.Execute("Update SUBT Set NA='短' Where KNO='2'", dbFailOnError), 1);
-    const QString longer = "Update SUBT Set NA='一二三四五六七八九十一二三四五六' Where KNO='2'";
+    const QString longer = "Update SUBT Set NA='" + c31 + "' Where KNO='2'";
     try {
         db.Execute(longer, dbFailOnError);
         ADD_FAILURE() << "accepted";
@@ -304,9 +306,15 @@ TEST_F(JetDialect, TextLongerThanItsColumnIsRefusedWholly) {
         EXPECT_TRUE(e.Message().contains("SUBT.NA")) << e.Text().toStdString();
     }
     EXPECT_EQ(Rows(db, "SELECT NA FROM SUBT WHERE KNO='2'"), "短");
-    // Exactly 30 bytes fit; trailing blanks count as Jet counts them.
-    EXPECT_EQ(db.Execute("Update SUBT Set NA='一二三四五六七八九十一二三四五' Where KNO='2'", dbFailOnError),
-              1);
+    // Exactly 30 characters fit, Chinese or not (60 GBK bytes); trailing blanks count as Jet
+    // counts them.
+    EXPECT_EQ(
+        db.Execute(
+            "Update SUBT Set NA='一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十' Where KNO='2'",
+            dbFailOnError),
+        1);
+    EXPECT_EQ(Rows(db, "SELECT NA FROM SUBT WHERE KNO='2'"),
+              "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
     EXPECT_EQ(db.Execute("Update SUBT Set FZ='1 ' Where KNO='2'"), -1);
 }
 

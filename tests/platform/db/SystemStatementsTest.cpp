@@ -29,9 +29,12 @@ QStringList Lines(const QString &name) {
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QStringList out;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+    // The statements are kept as the program's sources write them, tabs as the C escape \t.
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        line.replace(QLatin1String("\\t"), QLatin1String("\t"));
         if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
             out << line.trimmed();
+    }
     return out;
 }
 
@@ -343,8 +346,13 @@ TEST_F(SystemStatements, ReusedChangesWriteWhatFreshOnesWrite) {
 TEST_F(SystemStatements, ChangesWriteWhatJetWrites) {
     Database db;
     Build(db, dir.filePath("year.hsd"));
+    // The statement of the list that reads as s, blanks and tabs between words aside.
     const auto has = [&](const char *s) {
-        EXPECT_TRUE(statements.contains(QString::fromUtf8(s))) << s;
+        const auto words = [](const QString &t) { return t.simplified(); };
+        for (const QString &statement : statements)
+            if (words(statement) == words(QString::fromUtf8(s)))
+                return statement;
+        ADD_FAILURE() << "not in the list: " << s;
         return QString::fromUtf8(s);
     };
     const auto rows = [&](const QString &sql) {
@@ -425,7 +433,7 @@ TEST_F(SystemStatements, ChangesWriteWhatJetWrites) {
     // The guarded aggregate gives its default on an empty set.
     EXPECT_EQ(
         rows(Fill(has("Select 1+iif(Count(*)>0,max(val(sSubNo)),0) From bbInfo7 Where nNo=%s And sSubNo<>'' "
-                      "And sSubNo not Like '**'"),
+                      "And sSubNo not Like '*\\*'"),
                   {"1"})),
         "1");
 }
