@@ -2,8 +2,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,4 +309,139 @@ TEST_F(DatabaseTest, TwoProcessesWritingOneFileBothSucceed) {
     EXPECT_EQ(rs.GetLong(1), kRounds);
     rs.Open("SELECT Sum(N) FROM CNT");
     EXPECT_EQ(rs.GetLong(0), kRounds);
+}
+
+TEST_F(DatabaseTest, AnEmptyOrForeignFileIsRefusedAndLeftAlone) {
+    struct Case {
+        const char *name;
+        QByteArray content;
+    } const cases[] = {
+        {"empty.hsd", QByteArray()},
+        {"text.hsd", QByteArray("这不是数据库 / not a database\n")},
+        {"short.hsd", QByteArray("SQLite")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        Database db;
+        try {
+            db.Open(file);
+            ADD_FAILURE() << "opened";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.content.isEmpty() ? "empty" : "not a database")))
+                << e.Text().toStdString();
+        }
+        EXPECT_FALSE(db.IsOpen());
+        QFile again(file);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), c.content);
+    }
+}
+
+TEST_F(DatabaseTest, AnOpenReaderNeverBlocksAnotherCopysWriter) {
+    Database a;
+    a.Create(path());
+    EXPECT_EQ(a.JournalMode(), QStringLiteral("wal"));
+    a.Execute("CREATE TABLE T (N LONG)", dbFailOnError);
+    a.BeginTrans();
+    for (int i = 0; i < 500; ++i)
+        a.Execute(QStringLiteral("INSERT INTO T (N) VALUES (%1)").arg(i), dbFailOnError);
+    a.CommitTrans();
+    Recordset rs(&a);
+    rs.Open("SELECT N FROM T ORDER BY N");
+    for (int i = 0; i < 250; ++i)
+        rs.MoveNext();
+    Database b;
+    b.Open(path());
+    b.SetBusyTimeout(200);
+    EXPECT_EQ(b.Execute("INSERT INTO T (N) VALUES (1000)"), 1) << b.LastError().toStdString();
+    b.BeginTrans();
+    b.Execute("UPDATE T SET N = N + 1 WHERE N < 10", dbFailOnError);
+    b.CommitTrans();
+    // The reader goes on with what it began with.
+    EXPECT_EQ(rs.GetLong(0), 250);
+    long rest = 0;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        ++rest;
+    EXPECT_EQ(rest, 250);
+    rs.Open("SELECT Count(*), Max(N) FROM T");
+    EXPECT_EQ(rs.GetLong(0), 501);
+    EXPECT_EQ(rs.GetLong(1), 1000);
+}
+
+TEST_F(DatabaseTest, ACopyTakenWhileOpenHoldsEverythingWritten) {
+    Database db;
+    db.Create(path());
+    db.Execute("CREATE TABLE T (N LONG, NA CHAR(10))", dbFailOnError);
+    db.Execute("INSERT INTO T (N, NA) VALUES (1, '甲')", dbFailOnError);
+    const QString copy = dir.filePath("copy.hsd");
+    db.BackupTo(copy);
+    EXPECT_THROW(db.BackupTo(copy), DbError);
+    db.Checkpoint();
+    Database other;
+    other.Open(copy);
+    Recordset rs(&other);
+    rs.Open("SELECT N, NA FROM T");
+    EXPECT_EQ(rs.GetLong(0), 1);
+    EXPECT_EQ(rs.GetText(1), QStringLiteral("甲"));
+}
+
+// Another running copy creates a table and changes the structure: this copy sees the new
+// structure at once, its column limits and trimming included.
+TEST_F(DatabaseTest, AnotherCopysChangeOfStructureIsSeen) {
+    Database db;
+    db.Create(path());
+    db.Execute("CREATE TABLE T (N LONG)", dbFailOnError);
+    EXPECT_FALSE(db.HasTable("NEWT"));
+    EXPECT_EQ(db.Execute("INSERT INTO NEWT (NA) VALUES ('ab  ')"), -1);
+    Recordset rs(&db);
+    rs.Open("SELECT * FROM T");
+    rs.Close();
+
+    const auto inChild = [&](const char *sql) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int rc = 1;
+            try {
+                Database other;
+                other.Open(path());
+                rc = other.Execute(QString::fromUtf8(sql)) >= 0 ? 0 : 1;
+            } catch (...) {
+            }
+            _exit(rc);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << sql;
+    };
+    inChild("CREATE TABLE NEWT (NA CHAR(4))");
+    EXPECT_TRUE(db.HasTable("NEWT"));
+    EXPECT_EQ(db.GetTableDef("NEWT").fields.value(0).size, 4);
+    EXPECT_EQ(db.Execute("INSERT INTO NEWT (NA) VALUES ('ab  ')", dbFailOnError), 1);
+    EXPECT_EQ(db.Execute("INSERT INTO NEWT (NA) VALUES ('abcde')"), -1);
+    EXPECT_TRUE(db.LastError().contains("too small")) << db.LastError().toStdString();
+    EXPECT_THROW(db.Execute("CREATE TABLE NEWT (NA CHAR(4))", dbFailOnError), DbError);
+
+    inChild("ALTER TABLE T ADD COLUMN NA CHAR(3)");
+    rs.Open("SELECT * FROM T");
+    EXPECT_EQ(rs.GetFieldCount(), 2);
+    rs.Close();
+    EXPECT_EQ(db.Execute("INSERT INTO T (N, NA) VALUES (1, 'xy ')", dbFailOnError), 1);
+    rs.Open("SELECT NA FROM NEWT UNION ALL SELECT NA FROM T");
+    EXPECT_EQ(rs.GetText(0), QStringLiteral("ab"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText(0), QStringLiteral("xy"));
+}
+
+TEST(SqlText, NumbersThatAreNoNumbersAreRefused) {
+    EXPECT_EQ(SqlNumber(0.1), QStringLiteral("0.1"));
+    EXPECT_THROW(SqlNumber(std::nan("")), DbError);
+    EXPECT_THROW(SqlNumber(std::numeric_limits<double>::infinity()), DbError);
+    EXPECT_THROW(SqlNumber(-std::numeric_limits<double>::infinity()), DbError);
 }

@@ -429,3 +429,93 @@ TEST_F(JetDialect, BadStatementsFailWithTheStatement) {
 }
 
 } // namespace
+
+namespace {
+
+// Faults of the dialect that a user would meet: each case ran wrong before.
+TEST_F(JetDialect, ComparisonsArithmeticAndUnionsFollowJet) {
+    struct Case {
+        const char *sql;
+        const char *rows;
+    } const cases[] = {
+        // Trailing blanks count for nothing in strcomp either, binary or not.
+        {"SELECT strcomp('a  ','a',0), strcomp('A','a',0), strcomp('A','a',1), strcomp('','    ',0)",
+         "0|-1|0|0"},
+        {"SELECT Count(*) FROM SUBT WHERE strcomp(FZN,'    ',0)=0", "3"},
+        // Mod rounds its operands to whole numbers (halves to even); the sign is the dividend's.
+        {"SELECT 5.5 Mod 2, 6.5 Mod 4, -7 Mod 3, 7 Mod -3, 10/4", "0|2|-1|1|2.5"},
+        // ORDER BY after a UNION sorts the whole result.
+        {"SELECT KNO FROM SUBT WHERE CLAS=1 UNION SELECT KNO FROM SUBT WHERE CLAS=3 ORDER BY KNO DESC",
+         "3;2;1-2-1;1"},
+        {"SELECT KNO, NA FROM SUBT WHERE KNO='2' UNION ALL SELECT T, MRY FROM P0 WHERE RN=2 ORDER BY 1",
+         "2|Loans;20260105|b"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            EXPECT_EQ(Rows(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.rows));
+        } catch (const DbError &e) {
+            ADD_FAILURE() << e.Text().toStdString();
+        }
+    }
+    // Division by zero is an error, in a query and in a change, which then writes nothing.
+    for (const char *sql : {"SELECT 1/0", "SELECT CLAS Mod 0 FROM SUBT", "SELECT 7 \\ 0"}) {
+        SCOPED_TRACE(sql);
+        try {
+            Rows(db, QString::fromUtf8(sql));
+            ADD_FAILURE() << "no error";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.Message().contains("Division by zero")) << e.Text().toStdString();
+        }
+    }
+    EXPECT_THROW(db.Execute("UPDATE SUBT SET CLAS = CLAS / (CLAS - 2)", dbFailOnError), DbError);
+    EXPECT_EQ(Rows(db, "SELECT Sum(CLAS) FROM SUBT"), "10");
+}
+
+TEST_F(JetDialect, LongFiltersAndDeepIifsRun) {
+    // A code filter of 2,000 codes, as the books build them.
+    QStringList codes;
+    for (int i = 0; i < 2000; ++i)
+        codes << QStringLiteral("KNO='%1'").arg(i);
+    EXPECT_EQ(Count(db, "SELECT Count(*) FROM SUBT WHERE " + codes.join(QStringLiteral(" Or "))), 3);
+    EXPECT_EQ(Count(db, "SELECT Count(*) FROM SUBT WHERE CLAS=1 And KNO<>'2' And (" +
+                            codes.join(QStringLiteral(" Or ")) + ")"),
+              2);
+    // Sixteen nested iifs, in the else branch and in the then branch.
+    QString deep = QStringLiteral("0"), then = QStringLiteral("0");
+    for (int i = 16; i >= 1; --i) {
+        deep = QStringLiteral("iif(CLAS=%1,%1,%2)").arg(i).arg(deep);
+        then = QStringLiteral("iif(CLAS>=%1,%2,0)")
+                   .arg(i)
+                   .arg(then == QLatin1String("0") ? QStringLiteral("%1").arg(i) : then);
+    }
+    EXPECT_EQ(Rows(db, "SELECT " + deep + " FROM SUBT WHERE KNO='1-2-1'"), "3");
+    EXPECT_EQ(Rows(db, "SELECT " + then + " FROM SUBT WHERE KNO='1-2-1'"), "0");
+    // Nesting beyond any statement of the system is refused, not a crash.
+    const QString nested = "SELECT KNO FROM SUBT WHERE " + QString(100000, QLatin1Char('(')) + "CLAS=1" +
+                           QString(100000, QLatin1Char(')'));
+    EXPECT_THROW(Rows(db, nested), DbError);
+}
+
+TEST_F(JetDialect, ALiteralShapingATranslationIsPartOfItsKey) {
+    // The first shape stores a whole number as it is; with 2.5 the same shape rounds to even,
+    // as a fresh translation does.
+    db.Execute("INSERT INTO P0 (MRY, RN) SELECT 'p', 1 FROM SUBT WHERE KNO='1'", dbFailOnError);
+    db.Execute("INSERT INTO P0 (MRY, RN) SELECT 'q', 2.5 FROM SUBT WHERE KNO='1'", dbFailOnError);
+    db.Execute("INSERT INTO P0 (MRY, RN) SELECT 'r', 3.5 FROM SUBT WHERE KNO='1'", dbFailOnError);
+    EXPECT_EQ(Rows(db, "SELECT MRY, RN FROM P0 WHERE MRY In ('p','q','r') ORDER BY MRY"), "p|1;q|2;r|4");
+}
+
+TEST_F(JetDialect, UnknownFunctionsAndDateLiteralsAreRefused) {
+    for (const char *sql :
+         {"SELECT Hex(255) FROM SUBT", "SELECT Log(10) FROM SUBT", "SELECT Format(1234.5,'0.00') FROM SUBT",
+          "SELECT KNO FROM SUBT WHERE KNO < #2026-01-01#"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(Rows(db, QString::fromUtf8(sql)), DbError);
+    }
+    EXPECT_EQ(db.Execute("UPDATE SUBT SET NA = Hex(CLAS) WHERE CLAS = 1"), -1);
+    EXPECT_TRUE(db.LastError().contains("HEX"));
+    EXPECT_EQ(Rows(db, "SELECT NA FROM SUBT WHERE KNO='1'"), "Cash Box");
+}
+
+} // namespace

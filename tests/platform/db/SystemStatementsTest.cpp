@@ -438,4 +438,94 @@ TEST_F(SystemStatements, ChangesWriteWhatJetWrites) {
         "1");
 }
 
+// Statements of the opening balances, the voucher numbers, the closing checks and the report
+// sub-tables, run on seeded rows and checked for what their callers read from them.
+TEST_F(SystemStatements, StatementsReturnWhatTheirCallersRead) {
+    Database db;
+    Build(db, dir.filePath("year.hsd"));
+    const auto has = [&](const char *s) {
+        for (const QString &statement : statements)
+            if (statement.simplified() == QString::fromUtf8(s).simplified())
+                return statement;
+        ADD_FAILURE() << "not in the list: " << s;
+        return QString::fromUtf8(s);
+    };
+    const auto rows = [&](const QString &sql) {
+        Recordset rs(&db);
+        rs.Open(sql);
+        QStringList out;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                cells << rs.GetText(i);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char(';'));
+    };
+
+    // Opening balances: rows written with a voucher number of four blanks, found and deleted by
+    // an exact comparison with four blanks; the voucher lines of the same subject stay.
+    const QString openingRow = "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                               "Values('%s','    ',0,'%s','%s',%d,%.2lf,%.4lf,'4','01','%s','0','0')";
+    db.Execute(Fill(openingRow, {"20260101", "期初", "1-2", "1", "100.50", "2.0000", "101"}), dbFailOnError);
+    db.Execute(Fill(openingRow, {"20260101", "期初", "2", "-1", "30.00", "0.0000", "101"}), dbFailOnError);
+    db.Execute(
+        "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values('20260105','0001',1,'x','1-2',1,7,0,'4','01')",
+        dbFailOnError);
+    EXPECT_EQ(rows("Select KNO,F*MY,F*NU From P0 Where strcomp(CER,'    ',0)=0 Order By KNO"),
+              "1-2|100.5|2;2|-30|0");
+    EXPECT_EQ(
+        rows("Select KNO,F*MY,F*NU From P0 Where  (KNO='1' Or KNO Like '1-*') And strcomp(CER,'    ',0)=0 "
+             "Order By KNO"),
+        "1-2|100.5|2");
+    EXPECT_EQ(rows(Fill(has("Select iif(Count(*)>0,sum(f*My),0) From %s Where Cer=''"), {"P0"})), "70.5");
+    EXPECT_EQ(
+        db.Execute(Fill(has("Delete From %s Where KNO='%s' And strcomp(CER,'    ',0)=0"), {"P0", "1-2"}),
+                   dbFailOnError),
+        1);
+    EXPECT_EQ(rows("Select KNO,RTrim(CER) From P0 Order By KNO"), "1-2|0001;2|");
+
+    // Voucher numbers: a prefix compared exactly (case counts), the next number after it.
+    for (const char *cer : {"A001", "A002", "a007", "B001"})
+        db.Execute(QStringLiteral("Insert Into CerDir(T,CER,MK,TT) Values('20260105','%1','%2','01')")
+                       .arg(QString::fromLatin1(cer), QLatin1String(cer[0] == 'B' ? "4" : "0")),
+                   dbFailOnError);
+    EXPECT_EQ(rows(Fill(has("Select Count(*) From CerDir Where TT='%s' And strcomp(Left(CER,%d),'%s',0)=0"),
+                        {"01", "1", "A"})),
+              "2");
+    EXPECT_EQ(rows(Fill(has("Select Max(Val(Mid(CER,%d+1))) From CerDir Where TT='%s' And "
+                            "strcomp(Left(CER,%d),'%s',0)=0"),
+                        {"1", "01", "1", "A"})),
+              "2");
+    // Closing checks: vouchers of the month not yet of kind 4.
+    EXPECT_EQ(rows(Fill(has("Select Count(*) From CerDir Where TT='%s' And MK<>'4'"), {"01"})), "3");
+    EXPECT_EQ(rows(Fill(has("Select Count(*) From CerDir Where TT='%s'"), {"02"})), "0");
+
+    // Report sub-tables: numbers are paths joined by a backslash; the next child of a parent
+    // counts its children only, not their children.
+    for (const char *sub : {"", "1", "2", "1\\1", "1\\2", "1\\2\\1"})
+        db.Execute(Fill(has("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(%d,'%s','%s','%s')"),
+                        {"5", QString::fromLatin1(sub), QStringLiteral("表") + QString::fromLatin1(sub), ""}),
+                   dbFailOnError);
+    EXPECT_EQ(
+        rows(Fill(has("Select 1+iif(Count(*)>0,max(val(Mid(sSubNo,%d,15))),0) From bbInfo7 Where nNo=%s "
+                      "And sSubNo Like '%s\\*' And sSubNo not Like '%s\\*\\*'"),
+                  {"3", "5", "1", "1"})),
+        "3");
+    EXPECT_EQ(rows(Fill(has("Select 1+iif(Count(*)>0,max(val(sSubNo)),0) From bbInfo7 Where nNo=%s And "
+                            "sSubNo<>'' And sSubNo not Like '*\\*'"),
+                        {"5"})),
+              "3");
+    EXPECT_EQ(rows(Fill(has("Select iif(Count(*)>0,max(sNa),'') From bbInfo7 Where nNo=%s And sSubNo Like "
+                            "'%s\\*' And sSubNo not Like '%s\\*\\*'"),
+                        {"5", "1", "1"})),
+              "表1\\2");
+    EXPECT_EQ(
+        db.Execute(Fill(has("Delete From bbInfo7 Where nNo=%d And (sSubNo='%s' Or sSubNo Like '%s\\*')"),
+                        {"5", "1\\2", "1\\2"}),
+                   dbFailOnError),
+        2);
+    EXPECT_EQ(rows("Select sSubNo From bbInfo7 Where nNo=5 Order By sSubNo"), ";1;1\\1;2");
+}
+
 } // namespace
