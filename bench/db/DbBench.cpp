@@ -4,13 +4,16 @@
 //  (b) 100,000 one-value queries (the lines of a subject counted), each with another subject code
 //      written into its text.
 //  (c) for information: INSERT texts with their values written in, as the modules write lines.
-// Each figure is the best of several runs, so that a disk or scheduler hiccup does not count.
-// Usage: bench_db [rows] [queries]
+//  (d) one-row lookups of a subject's name by its code: the fixed cost of one call.
+// The layer's runs and raw SQLite's alternate (layer, raw, layer, raw ...), so that a change of
+// machine load meets both alike, and each figure is the median of its runs.
+// Usage: bench_db [rows] [queries] [runs]
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -21,15 +24,31 @@ using namespace platform;
 
 namespace {
 
-double Seconds(const std::function<void()> &f, int runs) {
-    double best = 1e30;
-    for (int r = 0; r < runs; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-        best = std::min(best, d.count());
-    }
-    return best;
+int g_runs = 7;
+
+double Once(const std::function<void()> &f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+    return d.count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs the variants in turn, g_runs rounds, and returns the median time of each.
+std::vector<double> Interleaved(const std::vector<std::function<void()>> &variants) {
+    std::vector<std::vector<double>> times(variants.size());
+    for (int r = 0; r < g_runs; ++r)
+        for (size_t i = 0; i < variants.size(); ++i)
+            times[i].push_back(Once(variants[i]));
+    std::vector<double> out;
+    for (const auto &t : times)
+        out.push_back(Median(t));
+    return out;
 }
 
 void Check(int rc, sqlite3 *db) {
@@ -49,6 +68,8 @@ QString Code(int i) {
 int main(int argc, char **argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int queries = argc > 2 ? std::atoi(argv[2]) : 100000;
+    if (argc > 3)
+        g_runs = std::max(1, std::atoi(argv[3]));
     constexpr int kCodes = 2000;
     QTemporaryDir dir;
     const QString path = dir.filePath("2026.hsd");
@@ -97,7 +118,7 @@ int main(int argc, char **argv) {
 
     // (a) grouped sum of the posted lines
     double sumLayer = 0, sumRaw = 0;
-    const double aLayer = Seconds(
+    const std::vector<double> a = Interleaved({
         [&] {
             sumLayer = 0;
             Recordset rs(&db);
@@ -107,8 +128,6 @@ int main(int argc, char **argv) {
                 (void)rs.GetText(0);
             }
         },
-        5);
-    const double aRaw = Seconds(
         [&] {
             sumRaw = 0;
             sqlite3_stmt *st = nullptr;
@@ -121,7 +140,8 @@ int main(int argc, char **argv) {
             }
             sqlite3_finalize(st);
         },
-        5);
+    });
+    const double aLayer = a[0], aRaw = a[1];
     if (std::abs(sumLayer - sumRaw) > 1e-6 * std::abs(sumRaw))
         std::printf("results differ: %f %f\n", sumLayer, sumRaw);
 
@@ -132,7 +152,7 @@ int main(int argc, char **argv) {
     const QString jet = QStringLiteral("SELECT Count(*) FROM P0 WHERE KNO=%1");
     const char *rawSql = "SELECT count(*) FROM P0 WHERE KNO=%1";
     double checkLayer = 0, checkRaw = 0, checkBound = 0;
-    const double bLayer = Seconds(
+    const std::vector<double> b = Interleaved({
         [&] {
             checkLayer = 0;
             for (const QString &c : codes) {
@@ -141,8 +161,6 @@ int main(int argc, char **argv) {
                 checkLayer += rs.GetDouble(0);
             }
         },
-        3);
-    const double bRawText = Seconds(
         [&] {
             checkRaw = 0;
             for (const QString &c : codes) {
@@ -154,8 +172,6 @@ int main(int argc, char **argv) {
                 sqlite3_finalize(st);
             }
         },
-        3);
-    const double bRawBound = Seconds(
         [&] {
             checkBound = 0;
             sqlite3_stmt *st = nullptr;
@@ -170,7 +186,8 @@ int main(int argc, char **argv) {
             }
             sqlite3_finalize(st);
         },
-        3);
+    });
+    const double bLayer = b[0], bRawText = b[1], bRawBound = b[2];
     if (std::abs(checkLayer - checkBound) > 1e-6 * std::abs(checkBound) + 1e-6 ||
         std::abs(checkRaw - checkBound) > 1e-6 * std::abs(checkBound) + 1e-6)
         std::printf("results differ: %f %f %f\n", checkLayer, checkRaw, checkBound);
@@ -183,22 +200,59 @@ int main(int argc, char **argv) {
             .arg(QStringLiteral("%1").arg(i % 1000, 3, 10, QChar('0')), QString::number(i),
                  SqlQuote(QStringLiteral("摘要%1").arg(i)), SqlQuote(Code(i % kCodes)), SqlNumber(i * 1.25));
     };
-    const double cLayer = Seconds(
+    const std::vector<double> c = Interleaved({
         [&] {
             db.BeginTrans();
             for (int i = 0; i < inserts; ++i)
                 db.Execute(insertText(i), dbFailOnError);
             db.Rollback();
         },
-        3);
-    const double cRaw = Seconds(
         [&] {
             Check(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), raw);
             for (int i = 0; i < inserts; ++i)
                 Check(sqlite3_exec(raw, insertText(i).toUtf8().constData(), nullptr, nullptr, nullptr), raw);
             Check(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), raw);
         },
-        3);
+    });
+    const double cLayer = c[0], cRaw = c[1];
+
+    // (d) one-row lookups: a subject's name by its code, from a chart of kCodes subjects
+    db.Execute("CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG)", dbFailOnError);
+    db.BeginTrans();
+    for (int i = 0; i < kCodes; ++i)
+        db.Execute(
+            QStringLiteral("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(%1,%2,%3)")
+                .arg(SqlQuote(Code(i)), SqlQuote(QStringLiteral("科目%1").arg(i)), SqlNumber(1 + i % 3)),
+            dbFailOnError);
+    db.CommitTrans();
+    db.Execute("CREATE INDEX SUBT ON SUBT(KNO)", dbFailOnError);
+    size_t lenLayer = 0, lenRaw = 0;
+    const std::vector<double> d = Interleaved({
+        [&] {
+            lenLayer = 0;
+            for (const QString &code : codes) {
+                Recordset rs(&db);
+                rs.Open(QStringLiteral("SELECT NA FROM SUBT WHERE KNO=%1").arg(SqlQuote(code)));
+                lenLayer += size_t(rs.GetText(0).size());
+            }
+        },
+        [&] {
+            lenRaw = 0;
+            sqlite3_stmt *st = nullptr;
+            Check(sqlite3_prepare_v2(raw, "SELECT NA FROM SUBT WHERE KNO=?1", -1, &st, nullptr), raw);
+            for (const QString &code : codes) {
+                const QByteArray u = code.toUtf8();
+                sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW)
+                    lenRaw += size_t(
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).size());
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        },
+    });
+    if (lenLayer != lenRaw)
+        std::printf("results differ: %zu %zu\n", lenLayer, lenRaw);
 
     std::printf("(a) grouped sum over %d lines: layer %.3f s, raw %.3f s, ratio %.3f (target <= 1.1)\n", rows,
                 aLayer, aRaw, aLayer / aRaw);
@@ -211,6 +265,10 @@ int main(int argc, char **argv) {
     std::printf("(c) %d INSERT texts in one transaction: layer %.3f s, raw sqlite3_exec %.3f s, ratio %.3f "
                 "(for information)\n",
                 inserts, cLayer, cRaw, cLayer / cRaw);
+    std::printf("(d) %d one-row lookups: layer %.3f s (%.2f us a call), raw with a bound parameter %.3f s, "
+                "ratio %.3f (target <= 1.5)\n",
+                queries, d[0], 1e6 * d[0] / queries, d[1], d[0] / d[1]);
+    std::printf("medians of %d interleaved runs each\n", g_runs);
     sqlite3_close_v2(raw);
     return 0;
 }

@@ -141,6 +141,14 @@ void Database::Impl::ForgetStatements() const {
     schema.clear();
 }
 
+void Database::Impl::FoldWal() {
+    // After each commit the WAL's pages are copied into the file as far as no reader still needs
+    // them (a passive checkpoint waits for nobody): the year file itself stays as complete as
+    // under the rollback journal, for whoever copies it as a file.
+    if (journalMode == QLatin1String("wal"))
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 bool Database::Impl::CheckSchema() const {
     if (!db)
         return false;
@@ -305,7 +313,7 @@ Database::~Database() {
     Close();
 }
 
-static void OpenFile(Database::Impl *d, const QString &path, int flags) {
+static void OpenFile(Database::Impl *d, const QString &path, int flags, bool queryOnly = false) {
     if (!(flags & SQLITE_OPEN_CREATE))
         CheckIsDatabase(path);
     sqlite3 *h = nullptr;
@@ -317,6 +325,8 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags) {
         sqlite3_busy_timeout(h, kDefaultBusyTimeoutMs);
         rc = jet::RegisterFunctions(h);
     }
+    if (rc == SQLITE_OK && queryOnly)
+        rc = Exec(h, "PRAGMA query_only=1");
     if (rc == SQLITE_OK)
         rc = Exec(h, "SELECT count(*) FROM sqlite_master");
     if (rc != SQLITE_OK) {
@@ -329,7 +339,7 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags) {
     d->stats = Database::StatementStats();
     d->schemaVersion = -1;
     d->journalMode.clear();
-    if (!(flags & SQLITE_OPEN_READONLY) && !(flags & SQLITE_OPEN_CREATE))
+    if (!(flags & SQLITE_OPEN_READONLY) && !(flags & SQLITE_OPEN_CREATE) && !queryOnly)
         d->journalMode = ChooseJournal(h, path);
 }
 
@@ -337,7 +347,13 @@ void Database::Open(const QString &path, bool readOnly) {
     Close();
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
-    OpenFile(d.get(), path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // Reading only: where the file may be written, the connection is opened for writing but
+    // refuses every change, so that closing it folds the WAL back into the file like any other
+    // connection (a connection opened read-only would leave the -wal and -shm files behind).
+    if (readOnly && QFileInfo(path).isWritable())
+        OpenFile(d.get(), path, SQLITE_OPEN_READWRITE, true);
+    else
+        OpenFile(d.get(), path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
 }
 
 void Database::Create(const QString &path) {
@@ -450,10 +466,14 @@ int Database::Execute(const QString &sql, int options) {
         Exec(d->db, "ROLLBACK");
         return fail(msg, rc);
     }
+    if (own)
+        d->FoldWal();
     if (!own && several)
         Exec(d->db, "RELEASE jet_statement");
     if (tr.kind == jet::Translation::Schema) {
+        // Our own change of structure: the cookie is read afresh when next needed.
         d->ForgetStatements();
+        d->schemaVersion = -1;
         changes = 0;
     }
     d->changes = changes;
@@ -485,6 +505,7 @@ void Database::CommitTrans() {
     if (Exec(d->db, "COMMIT") != SQLITE_OK)
         throw DbError(d->Error(), QStringLiteral("COMMIT"), sqlite3_errcode(d->db));
     d->inTrans = false;
+    d->FoldWal();
 }
 
 void Database::Rollback() {

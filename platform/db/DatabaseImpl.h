@@ -70,6 +70,8 @@ struct Database::Impl {
     sqlite3_stmt *Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned = nullptr);
     void Bind(PreparedCall &call, size_t i, sqlite3_stmt *st);
     void ForgetStatements() const;
+    // Copies what the WAL holds into the file, as far as it can without waiting.
+    void FoldWal();
     QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
 };
 
