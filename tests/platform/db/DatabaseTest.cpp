@@ -2,6 +2,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -444,4 +445,26 @@ TEST(SqlText, NumbersThatAreNoNumbersAreRefused) {
     EXPECT_THROW(SqlNumber(std::nan("")), DbError);
     EXPECT_THROW(SqlNumber(std::numeric_limits<double>::infinity()), DbError);
     EXPECT_THROW(SqlNumber(-std::numeric_limits<double>::infinity()), DbError);
+}
+
+// Once every connection is closed, the year file alone holds everything: no WAL beside it, also
+// after a connection that only read.
+TEST_F(DatabaseTest, ClosedFilesStandAloneAndReadersWriteNothing) {
+    {
+        Database db;
+        db.Create(path());
+        db.Execute("CREATE TABLE T (N LONG)", dbFailOnError);
+        db.Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
+        Database reader;
+        reader.Open(path(), true);
+        EXPECT_EQ(reader.Execute("INSERT INTO T (N) VALUES (2)"), -1);
+        Recordset rs(&reader);
+        rs.Open("SELECT Count(*) FROM T");
+        EXPECT_EQ(rs.GetLong(0), 1);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"2026.hsd"});
+    Database again;
+    again.Open(path(), true);
+    again.Close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"2026.hsd"});
 }
