@@ -1,8 +1,10 @@
 // Translation of Jet SQL into SQLite SQL.
 //
 // The business code writes its statements in the Jet dialect. They are tokenized (quoted
-// texts, "double-quoted" texts and [bracketed] names kept whole), parsed into a tree that
-// keeps Jet's operator precedence, and written out again as SQLite SQL. Column types from the
+// texts, "double-quoted" texts and [bracketed] names kept whole; JetTokenizer.cpp), parsed into
+// a tree that keeps Jet's operator precedence (JetSyntax.h, JetParser.*), and written out again
+// as SQLite SQL with parentheses only where SQLite's precedence needs them (JetWriter.*); the
+// statement heads are read in JetSql.cpp. Column types from the
 // schema decide what + means between two values, where a text limit has to be checked and
 // which comparisons ignore case and trailing blanks.
 //

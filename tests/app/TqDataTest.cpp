@@ -253,7 +253,8 @@ TEST_F(TqDataTest, InsertUnderALeafMovesItsReferencesToTheFirstChild) {
     CTestSubt duplicate(QStringLiteral("2-1-2"), QStringLiteral("重"));
     EXPECT_FALSE(duplicate.InsertRecord(&Db()));
     EXPECT_EQ(duplicate.LastMessage(), "产生重码，不能插入！");
-    CTestSubt tooLong(QStringLiteral("2-1-3"), QStringLiteral("名称太长太长太长太长太长太长"));
+    CTestSubt tooLong(QStringLiteral("2-1-3"),
+                      QStringLiteral("名称太长太长太长太长太长太长太长太长太长太长"));
     EXPECT_FALSE(tooLong.InsertRecord(&Db()));
     EXPECT_EQ(tooLong.LastMessage(), "插入失败，可能是某些字段不合要求！");
     CTestSubt noName(QStringLiteral("2-1-3"), QString());
