@@ -139,7 +139,8 @@ TEST_F(VarSetTest, LoadAppendsAndTheFirstOfANameWins) {
 TEST_F(VarSetTest, TooLongTextsFailAndKeepTheStoredRows) {
     CVarSet good = MakeSet(1, 1, {{U("#a"), U("1"), 4, U("")}});
     good.Save(&Db());
-    CVarSet bad = MakeSet(1, 1, {{U("#b"), U("2"), 4, U("")}, {U("#名字太长了啊啊啊啊啊"), U("1"), 4, U("")}});
+    CVarSet bad =
+        MakeSet(1, 1, {{U("#b"), U("2"), 4, U("")}, {U("#名字太长了啊啊啊啊啊"), U("1"), 4, U("")}});
     EXPECT_THROW(bad.Save(&Db()), platform::DbError);
     EXPECT_TRUE(LoadSet(Db(), 1, 1).IsEqual(good));
 }
