@@ -64,9 +64,7 @@ JetType TypeOfDeclared(const QString &decl, int *size) {
 QString FieldTooSmallMessage(const QString &field, int characters, int size) {
     return QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add "
                           "(%2 characters, at most %3).")
-        .arg(field)
-        .arg(characters)
-        .arg(size);
+        .arg(field, QString::number(characters), QString::number(size));
 }
 
 QString OverflowMessage(const QString &field) {

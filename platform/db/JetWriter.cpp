@@ -596,7 +596,7 @@ QString Writer::Fit(const QString &sql, const Node &value, const FieldDef *f, co
         return sql;
     const QString field = SqlQuote(table + '.' + f->name);
     if (f->type == JetType::Text)
-        return QStringLiteral("jet_text(%1,%2,%3)").arg(sql).arg(f->size).arg(field);
+        return QStringLiteral("jet_text(%1,%2,%3)").arg(sql, QString::number(f->size), field);
     if (!IsNumberField(f->type))
         return sql;
     const bool whole = IsWholeNumberField(f->type);
