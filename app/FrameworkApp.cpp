@@ -20,11 +20,20 @@
 #include <QFileInfo>
 #include <QRect>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 CFrameworkApp *g_pTheApp = nullptr;
+
+// Every living application object, newest last. Tests make one per case and do not always
+// destroy them in the reverse order, so the current one is the newest that still lives.
+std::vector<CFrameworkApp *> &LivingApps() {
+    static std::vector<CFrameworkApp *> apps;
+    return apps;
+}
 
 constexpr int kLeftDockBar = 0xE81C;
 
@@ -72,13 +81,15 @@ void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplat
 
 // Like the shell's application object, a second one (tests make one per case) stands in for
 // the first until it goes.
-CFrameworkApp::CFrameworkApp() : m_pPrevious(g_pTheApp) {
+CFrameworkApp::CFrameworkApp() {
+    LivingApps().push_back(this);
     g_pTheApp = this;
 }
 
 CFrameworkApp::~CFrameworkApp() {
-    if (g_pTheApp == this)
-        g_pTheApp = m_pPrevious;
+    std::vector<CFrameworkApp *> &apps = LivingApps();
+    apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
+    g_pTheApp = apps.empty() ? nullptr : apps.back();
 }
 
 CFrameworkApp *GetAppContext() {

@@ -212,8 +212,6 @@ private:
     bool OpenYearFileSteps(const QString &file);
     void CheckBusinessMonths();
     void WriteVersionStamp();
-
-    CFrameworkApp *m_pPrevious = nullptr;
 };
 
 // The product: its information and its five modules.

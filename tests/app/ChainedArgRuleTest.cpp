@@ -18,10 +18,6 @@ const char *const kSourceFolders[] = {"platform",  "app",       "ui",    "forms"
                                       "books",     "reports",   "admin", "unified", "payroll",
                                       "generator", "resources", "bench"};
 
-// Files whose chains are still to be removed by the change that owns them; each chain there
-// puts together texts the program made itself (names of the schema, byte counts).
-const char *const kPending[] = {"platform/db/JetSql.cpp"};
-
 // The source with comments and the insides of text and character literals blanked out, line
 // breaks kept, so that only code is looked at.
 QString CodeOnly(const QString &src) {
@@ -105,9 +101,6 @@ TEST(ChainedArgRule, TheScannerFindsChainsAndOnlyChains) {
 TEST(ChainedArgRule, NoSourceOfTheProgramChainsArg) {
     const QString root = qEnvironmentVariable("TQ_TEST_SOURCE_DIR");
     ASSERT_FALSE(root.isEmpty()) << "TQ_TEST_SOURCE_DIR names the source tree";
-    QStringList pending;
-    for (const char *p : kPending)
-        pending << QString::fromLatin1(p);
     int files = 0;
     QStringList found;
     for (const char *folder : kSourceFolders) {
@@ -119,8 +112,6 @@ TEST(ChainedArgRule, NoSourceOfTheProgramChainsArg) {
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = QDir(root).relativeFilePath(path);
-            if (pending.contains(relative))
-                continue;
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
             ++files;

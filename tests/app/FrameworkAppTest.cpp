@@ -123,6 +123,19 @@ protected:
     std::unique_ptr<NoQuitApp> m_app;
 };
 
+// Application objects that go in another order than they came leave the newest living one as
+// the context, never one that has gone.
+TEST(FrameworkAppContextTest, FollowsTheNewestLivingApplication) {
+    CFrameworkApp *const outer = GetAppContext();
+    auto first = std::make_unique<CFrameworkApp>();
+    auto second = std::make_unique<CFrameworkApp>();
+    EXPECT_EQ(GetAppContext(), second.get());
+    first.reset();
+    EXPECT_EQ(GetAppContext(), second.get());
+    second.reset();
+    EXPECT_EQ(GetAppContext(), outer);
+}
+
 TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
     platform::ScriptedMessageBoxes boxes;
