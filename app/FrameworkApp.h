@@ -46,6 +46,8 @@ public:
     // The three remembered sizes of the template box become (cx, cy); docks it on nDockBar.
     virtual void SetTemplateBoxPlacement(int cx, int cy, int nDockBar) = 0;
     virtual void ShowTemplateBox() = 0;
+    // A form was opened from the template box: the box makes room for its window.
+    virtual void HideTemplateBox() {}
     virtual bool HasActiveMdiChild() const = 0;
 };
 

@@ -1,18 +1,46 @@
-// The form modules' common descriptor behaviour. The template list and the document templates
-// it works with come with the form documents; until a module registers templates these
-// operations have nothing to act on and do nothing.
+// The form modules' common descriptor behaviour: their templates and forms, the rows of their
+// template list and the opening of the selected form.
 #include "forms/FormDataType.h"
 
 #include "app/FrameworkApp.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
+#include "forms/FormDefinition.h"
+#include "forms/TqDoc.h"
+#include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/CFormat.h"
+
+using platform::CFormat;
 
 namespace {
+
 constexpr int kCsListStyle = syscs::kTemplateBox; // row 1201/<module number>
+constexpr int kLogQueryResource = 308;
+
+CFormDataType::TemplateListFactory &ListFactory() {
+    static CFormDataType::TemplateListFactory factory;
+    return factory;
 }
 
+std::function<std::unique_ptr<CTqDoc>()> &LogQueryDocument() {
+    static std::function<std::unique_ptr<CTqDoc>()> factory;
+    return factory;
+}
+
+bool HasFormRight(const QString &code) {
+    // A form without a right code is open to every operator.
+    if (code.trimmed().isEmpty())
+        return true;
+    CFrameworkApp *app = GetTheApp();
+    return app && app->HasRight(code);
+}
+
+} // namespace
+
+CFormDataType::CFormDataType() = default;
 CFormDataType::~CFormDataType() = default;
 
 void CFormDataType::Initialize() {
@@ -20,9 +48,206 @@ void CFormDataType::Initialize() {
     RegisterLogQueryForm();
 }
 
-bool CFormDataType::OpenLogView() {
-    // The log query form is not built yet: nothing opens, so the command tells the operator.
-    return false;
+CTqDocTemplate *CFormDataType::AddFormTemplate(std::unique_ptr<CTqDocTemplate> pTemplate) {
+    CTqDocTemplate *tpl = pTemplate.get();
+    const bool first = std::none_of(m_templates.begin(), m_templates.end(),
+                                    [this](const auto &t) { return t->m_nModuleNo == m_nModuleNo; });
+    if (tpl->m_nModuleNo == 0 && m_nModuleNo != 0 && tpl->m_nFlag != kLogQueryFlag)
+        tpl->m_nModuleNo = m_nModuleNo;
+    m_templates.push_back(std::move(pTemplate));
+    tpl->Register();
+    if (first && tpl->m_nModuleNo == m_nModuleNo)
+        AddDocTemplate(nullptr); // lists the module once
+    return tpl;
+}
+
+void CFormDataType::AddPlainForms(int nResourceId, std::initializer_list<FormEntry> entries) {
+    for (const FormEntry &e : entries) {
+        auto tpl = std::make_unique<CTqDocTemplate>(
+            nResourceId, [] { return std::make_unique<CTqDoc>(); }, e.nFlag, e.bUserForms);
+        tpl->m_nModuleNo = m_nModuleNo;
+        tpl->AddForm(0, QString::fromUtf16(e.name), QString::fromUtf16(e.caption), e.bOpenOnly,
+                     QString::fromUtf16(e.right), e.nImage, 0);
+        AddFormTemplate(std::move(tpl));
+    }
+}
+
+QList<CTqDocTemplate *> CFormDataType::GetTemplates() const {
+    QList<CTqDocTemplate *> out;
+    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+        if (tpl->m_nModuleNo == m_nModuleNo)
+            out.append(tpl);
+    return out;
+}
+
+CTqDocTemplate *CFormDataType::FindTemplate(int nFlag) const {
+    for (CTqDocTemplate *tpl : GetTemplates())
+        if (tpl->m_nFlag == nFlag)
+            return tpl;
+    return nullptr;
+}
+
+CTqDocTemplate *CFormDataType::FindForm(CTemplateFormItem &item, int nFlag, int nForm) const {
+    for (CTqDocTemplate *tpl : GetTemplates()) {
+        if (tpl->m_nFlag != nFlag)
+            continue;
+        for (const CTemplateFormItem &f : tpl->m_forms)
+            if (f.nForm == nForm) {
+                item = f;
+                return tpl;
+            }
+    }
+    return nullptr;
+}
+
+CTqDocTemplate *CFormDataType::GetFormAt(int index, int &nFlag, CTemplateFormItem &item) const {
+    if (index < 0)
+        return nullptr;
+    for (CTqDocTemplate *tpl : GetTemplates()) {
+        if (index < tpl->m_forms.size()) {
+            nFlag = tpl->m_nFlag;
+            item = tpl->m_forms[index];
+            return tpl;
+        }
+        index -= int(tpl->m_forms.size());
+    }
+    return nullptr;
+}
+
+int CFormDataType::IndexOfForm(int nFlag, int nForm) const {
+    int index = 0;
+    for (CTqDocTemplate *tpl : GetTemplates())
+        for (const CTemplateFormItem &f : tpl->m_forms) {
+            if (tpl->m_nFlag == nFlag && f.nForm == nForm)
+                return index;
+            ++index;
+        }
+    return -1;
+}
+
+ITemplateList *CFormDataType::GetTemplateList() const {
+    // The main frame destroys the list window before the descriptor goes.
+    if (m_bListHasWindow && m_listWindow.isNull())
+        return nullptr;
+    return m_pList;
+}
+
+void CFormDataType::SetTemplateList(ITemplateList *pList) {
+    m_pList = pList;
+    m_listWindow = pList ? pList->WindowObject() : nullptr;
+    m_bListHasWindow = !m_listWindow.isNull();
+    m_pTemplateCtrl = pList ? pList->Window() : nullptr;
+}
+
+void CFormDataType::SetTemplateListFactory(TemplateListFactory factory) {
+    ListFactory() = std::move(factory);
+}
+
+bool CFormDataType::CreateTemplateList(QWidget *pTemplateBox) {
+    if (!ListFactory())
+        return true; // no windows: the module works without its list
+    ITemplateList *list = ListFactory()(pTemplateBox, this);
+    if (!list)
+        return false;
+    SetTemplateList(list);
+    return true;
+}
+
+QList<CTemplateRow> CFormDataType::PrepareRows() {
+    platform::Database *db = GetYearDatabase();
+    for (CTqDocTemplate *tpl : GetTemplates()) {
+        if (!tpl->m_bUserForms)
+            continue;
+        QList<CTemplateFormItem> registered;
+        for (const CTemplateFormItem &f : tpl->m_forms)
+            if (!f.bUserForm)
+                registered.append(f);
+        tpl->m_forms = registered;
+        if (registered.isEmpty() || !db || !db->IsOpen())
+            continue;
+        // The operator's own forms of the kind: never the registered ones (the built-in form 0
+        // among them), whatever their default mark says.
+        platform::Recordset rs(db);
+        rs.Open(
+            CFormat("SELECT Trim(sFna),nForm FROM TqFormList WHERE nFlag=%d And (nOpen=%d Or nOpen=%d) And "
+                    "nForm<>0 ORDER BY nForm",
+                    tpl->m_nFlag, kOpenUserForm, kOpenUserForm + kOpenDefault));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const int nForm = rs.GetLong(1);
+            if (std::any_of(registered.begin(), registered.end(),
+                            [nForm](const CTemplateFormItem &f) { return f.nForm == nForm; }))
+                continue;
+            CTemplateFormItem item = registered.last();
+            CFormDefinition marker;
+            marker.SetStoredName(rs.GetText(0));
+            item.nForm = nForm;
+            item.bPageTotals = marker.bPageTotals;
+            item.strName = item.strCaption = marker.sFna;
+            item.bUserForm = 1;
+            tpl->m_forms.append(item);
+        }
+    }
+    QList<CTemplateRow> rows;
+    for (CTqDocTemplate *tpl : GetTemplates())
+        for (CTemplateFormItem &f : tpl->m_forms) {
+            f.bEnabled = HasFormRight(f.strRight) ? 1 : 0;
+            rows.append({tpl->m_nFlag, f});
+        }
+    return rows;
+}
+
+void CFormDataType::FillTemplateList() {
+    if (ITemplateList *list = GetTemplateList())
+        list->Fill();
+    else
+        PrepareRows(); // the forms' user copies and rights, also without a list window
+}
+
+void CFormDataType::RefillTemplateList() {
+    ITemplateList *list = GetTemplateList();
+    if (!list) {
+        PrepareRows();
+        return;
+    }
+    const int selected = list->GetFirstSelected();
+    list->Fill();
+    if (selected >= 0)
+        list->SelectRow(selected);
+}
+
+int CFormDataType::OpenSelectedForm(int nOpenMode, int nPropertiesOnly) {
+    ITemplateList *list = GetTemplateList();
+    if (!list)
+        return 0;
+    const int count = list->GetSelectedCount();
+    if (count != 1)
+        return count;
+    const int row = list->GetFirstSelected();
+    if (row < 0)
+        return row;
+    int nFlag = 0;
+    CTemplateFormItem item;
+    CTqDocTemplate *tpl = GetFormAt(row, nFlag, item);
+    if (!tpl || !item.bEnabled || (nOpenMode == 0 && item.bOpenOnly))
+        return row;
+    CTqDoc *doc = tpl->OpenForm(item, nOpenMode, true, nPropertiesOnly != 0);
+    if (doc) {
+        if (IMainFrame *frame = GetTheApp() ? GetTheApp()->GetMainFrame() : nullptr)
+            frame->HideTemplateBox();
+    }
+    return row;
+}
+
+CTqDoc *CFormDataType::OpenFormWithParameters(int nFlag, int nForm, QStringList parameters) {
+    CTemplateFormItem item;
+    CTqDocTemplate *tpl = FindForm(item, nFlag, nForm);
+    if (!tpl || !item.bEnabled)
+        return nullptr;
+    return tpl->OpenWithParameters(item, std::move(parameters), true);
+}
+
+CTqDoc *CFormDataType::OpenFormWithParameter(int nFlag, int nForm, const QString &parameter) {
+    return OpenFormWithParameters(nFlag, nForm, QStringList{parameter});
 }
 
 void CFormDataType::NewSelected() {
@@ -37,12 +262,43 @@ void CFormDataType::ShowSelectedProperties() {
     OpenSelectedForm(1, 1);
 }
 
-int CFormDataType::OpenSelectedForm(int /*nOpenMode*/, int /*nPropertiesOnly*/) {
-    // Until the form documents bring their template list nothing is selected.
-    return 0;
+void CFormDataType::RegisterLogQueryForm() {
+    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+        if (tpl->m_nModuleNo == 0)
+            return;
+    auto tpl = std::make_unique<CTqDocTemplate>(kLogQueryResource, LogQueryDocument(), kLogQueryFlag, 1);
+    tpl->m_nModuleNo = 0;
+    tpl->AddForm(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1, QStringLiteral("0001"),
+                 130, 0);
+    AddFormTemplate(std::move(tpl));
 }
 
-void CFormDataType::RegisterLogQueryForm() {}
+void CFormDataType::SetLogQueryDocument(std::function<std::unique_ptr<CTqDoc>()> factory) {
+    LogQueryDocument() = factory;
+    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+        if (tpl->m_nModuleNo == 0 && tpl->m_nFlag == kLogQueryFlag)
+            tpl->SetDocumentFactory(factory);
+}
+
+bool CFormDataType::OpenLogView() {
+    for (CTqDocTemplate *tpl : CTqDocTemplate::All()) {
+        if (tpl->m_nModuleNo != 0)
+            continue;
+        if (tpl->m_forms.isEmpty())
+            break;
+        if (tpl->m_nFlag != kLogQueryFlag)
+            continue;
+        // Without the log viewer's document nothing could be shown: not this module's to answer.
+        if (!tpl->HasDocumentClass())
+            return false;
+        if (tpl->OpenForm(tpl->m_forms.first(), 1, true, false)) {
+            if (IMainFrame *frame = GetTheApp() ? GetTheApp()->GetMainFrame() : nullptr)
+                frame->HideTemplateBox();
+        }
+        return true;
+    }
+    return false;
+}
 
 bool CFormDataType::ReadListStyle(platform::Database *db, int nModuleNo, int &nStyle) {
     if (!db || !db->IsOpen())
@@ -76,11 +332,12 @@ void CFormDataType::WriteListStyle(platform::Database *db, int nModuleNo, int nS
 
 void CFormDataType::RestoreListStyle() {
     int nStyle = 0;
-    if (m_pTemplateCtrl && ReadListStyle(GetSystemDatabase(), m_nModuleNo, nStyle))
-        SetTemplateListStyle(nStyle);
+    ITemplateList *list = GetTemplateList();
+    if (list && ReadListStyle(GetSystemDatabase(), m_nModuleNo, nStyle))
+        list->SetStyle(nStyle);
 }
 
 void CFormDataType::SaveListStyle() {
-    if (m_pTemplateCtrl)
-        WriteListStyle(GetSystemDatabase(), m_nModuleNo, GetTemplateListStyle());
+    if (ITemplateList *list = GetTemplateList())
+        WriteListStyle(GetSystemDatabase(), m_nModuleNo, list->GetStyle());
 }

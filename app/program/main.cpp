@@ -11,6 +11,7 @@
 #include "app/widgets/LoginDialogs.h"
 #include "app/widgets/TqMainFrm.h"
 #include "app/widgets/TqhsWinApp.h"
+#include "forms/widgets/FormWindows.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellResources.h"
@@ -31,6 +32,8 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName(title);
     platform::SetMessageBoxCaption(title);
     CCalculatorDlg::Register();
+    // Form documents open in form child frames; each form module's tab gets its template list.
+    InstallFormWidgets();
     // Formula variables of a module come from its descriptor.
     CVarSet::SetModuleVariablesHook([](int module, CVarSet *set) {
         if (CTqDataType *type = FindDataTypeByTab(module))

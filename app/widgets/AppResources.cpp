@@ -47,12 +47,81 @@ Menu FrameContextMenu() {
                        Cmd(43002, "计算器(D)...\tF12"), MI::Separator(), Cmd(43022, "改变框架背景图案...")})};
 }
 
-// The module menus of the form modules. Their commands arrive with the modules; until then
-// each menu carries the template-list commands every form module shares.
-Menu ModuleMenu() {
-    return {MI::Popup(QStringLiteral("设置(&S)"),
-                      {Cmd(57600, "新建(&N)\tCtrl+N"), Cmd(57601, "打开(&O)...\tCtrl+O"), MI::Separator(),
-                       Cmd(43122, "修改软件模块名称...")})};
+// The module menus, one per form module: the set-up commands each module brings. Commands
+// whose module has not brought its dialogs yet have no handler and stay disabled.
+Menu ModuleMenu(int id) {
+    QList<MenuItem> items;
+    switch (id) {
+    case 309:
+        items = {Cmd(43502, "会计科目(&S)..."),
+                 Cmd(43503, "年初科目余额..."),
+                 Cmd(43501, "外币科目设置..."),
+                 Cmd(43504, "凭证分类设置..."),
+                 Cmd(43715, "分录类型 ..."),
+                 Cmd(43505, "分录模板..."),
+                 Cmd(43119, "分录模板变量表..."),
+                 MI::Separator(),
+                 Cmd(43506, "结账...")};
+        break;
+    case 310:
+        items = {Cmd(43507, "设置账户..."), Cmd(43508, "年初账户余额..."), MI::Separator(),
+                 Cmd(43501, "外币账户设置...")};
+        break;
+    case 311:
+        items = {Cmd(43014, "指定分户账套..."),
+                 Cmd(43015, "设置收支项目..."),
+                 Cmd(43905, "设置收支项目关联..."),
+                 Cmd(43912, "设置预算科目代码长度..."),
+                 Cmd(43016, "设置“类款项”科目..."),
+                 Cmd(43017, "设置“目节”科目..."),
+                 Cmd(43906, "检测收支项目关联..."),
+                 MI::Separator(),
+                 Cmd(43911, "刷新收支表表结构"),
+                 Cmd(43907, "从分户账中汇总收支表"),
+                 MI::Separator(),
+                 Cmd(43908, "生成收支表上报文件"),
+                 Cmd(43910, "接受收支表上报数据"),
+                 Cmd(43909, "检测汇总表中的分户表"),
+                 MI::Separator(),
+                 Cmd(43902, "设置收支表行栏类型"),
+                 MI::Separator(),
+                 Cmd(43903, "设置会计科目关联(&S)..."),
+                 Cmd(43904, "从分户账中拷贝账..."),
+                 MI::Separator(),
+                 Cmd(43913, "导出统管账务环境..."),
+                 Cmd(43914, "导入统管账务环境..."),
+                 MI::Separator(),
+                 Cmd(43915, "备份所有账套")};
+        break;
+    case 313:
+        items = {Cmd(44102, "格式和项目 ..."), Cmd(44103, "部门和员工 ..."), Cmd(44101, "员工代码长度..."),
+                 MI::Separator(), Cmd(44106, "复制往月工资信息")};
+        break;
+    default:
+        break;
+    }
+    return {MI::Popup(QStringLiteral("设置(&S)"), items)};
+}
+
+// The menu of every document window (307): its file, edit and window menus, merged with the
+// module's menu and the main menu's view and help menus by the form child frame.
+Menu DocumentFrameMenu() {
+    return {
+        MI::Popup(QStringLiteral("文件(&F)"),
+                  {Cmd(43100, "操作环境注册...\tAlt+1"), MI::Separator(), Cmd(57603, "保存(&S)\tCtrl+S"),
+                   Cmd(57604, "另存为(&L)"), Cmd(57602, "关闭(&C)\tCtrl+F4"), MI::Separator(),
+                   Cmd(43405, "文档属性(&B)..."), Cmd(43409, "保存为文本文档 ..."), MI::Separator(),
+                   Cmd(57607, "打印(&P)...\tCtrl+P"), Cmd(57605, "打印页面设置 ..."),
+                   Cmd(57606, "打印设置(&R)..."), MI::Separator(), Cmd(43002, "计算器(D)...\tF12"),
+                   MI::Separator(), Cmd(57665, "退出(&X)")}),
+        MI::Popup(QStringLiteral("编辑(&E)"),
+                  {Cmd(57643, "撤消(&U)\tCtrl+Z"), MI::Separator(), Cmd(57635, "剪切(&T)\tCtrl+X"),
+                   Cmd(57634, "复制(&C)\tCtrl+C"), Cmd(57637, "粘贴(&P)\tCtrl+V"), MI::Separator(),
+                   Cmd(57642, "全选(&A)\tCtrl+A"), MI::Separator(), Cmd(57636, "查找(&F)\tCtrl+F"),
+                   Cmd(57640, "查找下一个(&E)\tF3"), Cmd(57641, "替换(&E)\tCtrl+H")}),
+        MI::Popup(QStringLiteral("窗口(&W)"),
+                  {Cmd(57650, "层叠(&C)"), Cmd(57651, "平铺(&T)"), Cmd(57649, "排列图标(&A)")}),
+    };
 }
 
 // Plain drawn images for the tool bar: one 16x15 cell per button, in button order.
@@ -123,7 +192,28 @@ void RegisterAppResources() {
     r.AddMenu(128, MainMenu());
     r.AddMenu(303, FrameContextMenu());
     for (int id : {309, 310, 311, 313})
-        r.AddMenu(id, ModuleMenu());
+        r.AddMenu(id, ModuleMenu(id));
+    r.AddMenu(307, DocumentFrameMenu());
+    // The log query form's menu holds only a placeholder, which the frame drops when it merges.
+    r.AddMenu(308, {Cmd(65535, "空菜单")});
+
+    // Tool bars and accelerators of the document windows of each form module.
+    ToolBar docBar;
+    docBar.ids = {57600, 57601, 0, 57634, 57637, 0, 43002, 0, 57664};
+    const QList<Accelerator> docKeys = {
+        {QKeySequence(Qt::CTRL | Qt::Key_A), 57642}, {QKeySequence(Qt::CTRL | Qt::Key_C), 57634},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), 57636}, {QKeySequence(Qt::CTRL | Qt::Key_H), 57641},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), 57600}, {QKeySequence(Qt::CTRL | Qt::Key_O), 57601},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), 57607}, {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), 57637}, {QKeySequence(Qt::CTRL | Qt::Key_X), 57635},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643}, {QKeySequence(Qt::CTRL | Qt::Key_F4), 57602},
+        {QKeySequence(Qt::Key_F1), 57670},           {QKeySequence(Qt::Key_F3), 57640},
+        {QKeySequence(Qt::Key_F12), 43002},
+    };
+    for (int id : {308, 309, 310, 311, 313}) {
+        r.AddToolBar(id, docBar);
+        r.AddAccelerators(id, docKeys);
+    }
 
     ToolBar bar;
     bar.ids = {57600, 57601, 0, 57634, 57637, 0, 43002, 0, 57664, 57669};

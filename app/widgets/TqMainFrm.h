@@ -54,6 +54,7 @@ public:
     void SelectTab(int nTab) override;
     void SetTemplateBoxPlacement(int cx, int cy, int nDockBar) override;
     void ShowTemplateBox() override { ShowTemplateBox(true); }
+    void HideTemplateBox() override { ShowTemplateBox(false); }
     bool HasActiveMdiChild() const override;
 
     // The title: "<title>(<version>)：<unit>(<file>)", with the active document's title; status

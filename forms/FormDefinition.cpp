@@ -1,0 +1,380 @@
+// Form definitions: the descriptor text of a column and the rows of the four definition tables.
+#include "forms/FormDefinition.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
+
+using platform::CFormat;
+
+#include <algorithm>
+
+using platform::SqlQuote;
+
+namespace {
+
+constexpr int kFail = platform::dbFailOnError;
+constexpr int kCsOpenParameters = 9000;
+
+// The leading number of a text as the C library reads it: optional blanks and sign, then digits.
+int LeadingNumber(const QString &text) {
+    int i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
+    long long value = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i)
+        value = std::min<long long>(value * 10 + (text[i].unicode() - '0'), 1LL << 31);
+    return int(negative ? -value : value);
+}
+
+// Stored forms or field modes above a number, ascending, read from one statement's first column
+// as decimal texts; texts that are not plain numbers are left alone.
+QList<int> NumbersAbove(platform::Database *db, const QString &sql, int above) {
+    QList<int> numbers;
+    platform::Recordset rs(db);
+    for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
+        bool ok = false;
+        const int n = rs.GetText(0).trimmed().toInt(&ok);
+        if (ok && n > above && !numbers.contains(n))
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+} // namespace
+
+void CFormColumn::Set(int type, int fact, int less, int more, const QString &descriptor) {
+    nType = type;
+    nFact = fact;
+    nLess = less;
+    nMore = more;
+    sFormula = descriptor;
+}
+
+bool CFormColumn::operator==(const CFormColumn &o) const {
+    return nType == o.nType && nFact == o.nFact && nLess == o.nLess && nMore == o.nMore &&
+           sFormula == o.sFormula;
+}
+
+void CFormColumn::ParseDescriptor(QString &name, QString &pattern, QString &alignment, int &kind,
+                                  QString &formula, int &scale, int &totals) const {
+    name.clear();
+    pattern = QStringLiteral("MDBSTRING");
+    alignment = QStringLiteral("LEFT");
+    kind = 0;
+    formula.clear();
+    scale = 0;
+    totals = 1;
+
+    // Parts up to each "/"; the sixth, and the last one found, take the whole rest.
+    QStringList parts;
+    QString rest = sFormula;
+    while (parts.size() < 5) {
+        const int slash = int(rest.indexOf(QLatin1Char('/')));
+        if (slash < 0)
+            break;
+        parts.append(rest.left(slash));
+        rest = rest.mid(slash + 1);
+    }
+    parts.append(rest);
+
+    const auto part = [&parts](int i) { return i < parts.size() ? parts[i] : QString(); };
+    name = part(0);
+    if (!part(1).isEmpty())
+        pattern = part(1);
+    if (!part(2).isEmpty())
+        alignment = part(2);
+    const QString digits = part(3);
+    const auto digitOf = [](QChar c) { return c.isDigit() && c.unicode() < 128 ? c.unicode() - '0' : 0; };
+    if (digits.size() == 2) {
+        totals = digitOf(digits[0]);
+        kind = digitOf(digits[1]);
+    } else if (!digits.isEmpty()) {
+        kind = digitOf(digits.back());
+    }
+    if (!part(4).isEmpty())
+        scale = LeadingNumber(part(4));
+    formula = part(5);
+    if (!pattern.startsWith(QLatin1String("NUMBER")))
+        totals = 0;
+}
+
+void CFormColumn::ComposeDescriptor(const QString &name, const QString &pattern, const QString &alignment,
+                                    int kind, const QString &formula, int scale, int totals) {
+    const QString type = pattern.isEmpty() ? QStringLiteral("STRING") : pattern;
+    const QString align = alignment.isEmpty() ? QStringLiteral("LEFT") : alignment;
+    const int totalsFlag = type.startsWith(QLatin1String("NUMBER")) ? totals : 0;
+    const int kindCode = kind >= 0 && kind <= 2 ? kind : 0;
+    sFormula = name + QLatin1Char('/') + type + QLatin1Char('/') + align + QLatin1Char('/') +
+               QString::number(totalsFlag) + QString::number(kindCode) + QLatin1Char('/') +
+               QString::number(scale) + QLatin1Char('/') + formula;
+    if (kind != 0)
+        nType = nType / 100 * 100;
+}
+
+void CFormTopWord::Set(int col1, int row1, int col2, int row2, const QString &words) {
+    nCol1 = col1;
+    nRow1 = row1;
+    nCol2 = col2;
+    nRow2 = row2;
+    sWords = words;
+}
+
+bool CFormTopWord::operator==(const CFormTopWord &o) const {
+    return nCol1 == o.nCol1 && nRow1 == o.nRow1 && nCol2 == o.nCol2 && nRow2 == o.nRow2 && sWords == o.sWords;
+}
+
+void CFormHeadNote::Set(int isTail, int row, int colPecent, int isUse, int isSystem, const QString &note,
+                        const QString &words) {
+    bIsTail = isTail;
+    nRow = row;
+    nColPecent = colPecent;
+    bIsUse = isUse;
+    bIsSystem = isSystem;
+    sNote = note;
+    sWords = words;
+}
+
+bool CFormHeadNote::operator==(const CFormHeadNote &o) const {
+    return bIsTail == o.bIsTail && nRow == o.nRow && nColPecent == o.nColPecent && bIsUse == o.bIsUse &&
+           bIsSystem == o.bIsSystem && sNote == o.sNote && sWords == o.sWords;
+}
+
+bool CFormDefinition::operator==(const CFormDefinition &o) const {
+    return nFlag == o.nFlag && nForm == o.nForm && sFna == o.sFna && nOpen == o.nOpen &&
+           nTopNum == o.nTopNum && bPageTotals == o.bPageTotals && m_columns == o.m_columns &&
+           m_topWords == o.m_topWords && m_headNotes == o.m_headNotes;
+}
+
+void CFormDefinition::SetKeys(platform::Database *db, int flag, int form) {
+    m_db = db;
+    nFlag = flag;
+    nForm = form;
+}
+
+QString CFormDefinition::GetStoredName() const {
+    return bPageTotals ? QLatin1Char('\t') + sFna : sFna;
+}
+
+void CFormDefinition::SetStoredName(const QString &stored) {
+    bPageTotals = stored.startsWith(QLatin1Char('\t')) ? 1 : 0;
+    sFna = bPageTotals ? stored.mid(1) : stored;
+}
+
+bool CFormDefinition::LoadListRow() {
+    nOpen = 0;
+    nTopNum = 0;
+    sFna.clear();
+    bPageTotals = 0;
+    platform::Recordset rs(m_db);
+    rs.Open(CFormat("SELECT Trim(sFna),nOpen,nTopNum FROM TqFormList \t\tWHERE nFlag=%d AND nForm=%d", nFlag,
+                    nForm));
+    if (rs.IsEOF())
+        return false;
+    nOpen = rs.GetLong(1);
+    nTopNum = rs.GetLong(2);
+    SetStoredName(rs.GetText(0));
+    return true;
+}
+
+void CFormDefinition::InsertListRow() {
+    m_db->Execute(
+        CFormat("INSERT INTO TqFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(%d,%d,", nFlag, nForm) +
+            SqlQuote(GetStoredName()) + CFormat(",%d,%d)", nOpen, nTopNum),
+        kFail);
+}
+
+int CFormDefinition::LoadColumns() {
+    m_columns.clear();
+    platform::Recordset rs(m_db);
+    rs.Open(CFormat("Select nType,nFact,nLess,nMore,Trim(sFormula) From TqFormFormula \t\tWhere nFlag=%d And "
+                    "nForm=%d Order By nCol",
+                    nFlag, nForm));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CFormColumn c;
+        c.Set(rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), rs.GetText(4));
+        m_columns.append(c);
+    }
+    return int(m_columns.size());
+}
+
+int CFormDefinition::LoadTopWords() {
+    m_topWords.clear();
+    platform::Recordset rs(m_db);
+    rs.Open(CFormat("Select nCol1,nRow1,nCol2,nRow2,Trim(sWords) From TqFormTopWord \t\tWhere nFlag=%d And "
+                    "nForm=%d Order By nCol1,nRow1",
+                    nFlag, nForm));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CFormTopWord w;
+        w.Set(rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), rs.GetText(4));
+        m_topWords.append(w);
+    }
+    return int(m_topWords.size());
+}
+
+int CFormDefinition::LoadHeadNotes() {
+    m_headNotes.clear();
+    platform::Recordset rs(m_db);
+    rs.Open(CFormat(
+        "Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,Trim(sNote),\t\tTrim(sWords) From "
+        "TqFormHeadNote Where nFlag=%d And nForm=%d Order By \t\tbIsTail,nRow,Right(100+nColPecent,2)",
+        nFlag, nForm));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CFormHeadNote n;
+        n.Set(rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), rs.GetLong(4), rs.GetText(5),
+              rs.GetText(6));
+        m_headNotes.append(n);
+    }
+    return int(m_headNotes.size());
+}
+
+void CFormDefinition::SaveColumns() {
+    m_db->Execute(CFormat("Delete From TqFormFormula WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const CFormColumn &c = m_columns[i];
+        m_db->Execute(CFormat("INSERT INTO TqFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+                              "VALUES(%d,%d,%d,%d,%d,%d,%d,",
+                              nFlag, nForm, i, c.nType, c.nFact, c.nLess, c.nMore) +
+                          SqlQuote(c.sFormula) + QLatin1Char(')'),
+                      kFail);
+    }
+}
+
+void CFormDefinition::SaveTopWords() {
+    m_db->Execute(CFormat("Delete From TqFormTopWord WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
+    for (const CFormTopWord &w : m_topWords)
+        m_db->Execute(CFormat("INSERT INTO TqFormTopWord(nFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
+                              "VALUES(%d,%d,%d,%d,%d,%d,",
+                              nFlag, nForm, w.nCol1, w.nRow1, w.nCol2, w.nRow2) +
+                          SqlQuote(w.sWords) + QLatin1Char(')'),
+                      kFail);
+}
+
+void CFormDefinition::SaveHeadNotes() {
+    m_db->Execute(CFormat("Delete From TqFormHeadNote WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
+    for (const CFormHeadNote &n : m_headNotes)
+        m_db->Execute(
+            CFormat("INSERT INTO TqFormHeadNote(nFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,bIsSystem,"
+                    "sNote,sWords) VALUES(%d,%d,%d,%d,%d,%d,%d,",
+                    nFlag, nForm, n.bIsTail, n.nRow, n.nColPecent, n.bIsUse, n.bIsSystem) +
+                SqlQuote(n.sNote) + QLatin1Char(',') + SqlQuote(n.sWords) + QLatin1Char(')'),
+            kFail);
+}
+
+bool CFormDefinition::LoadAll() {
+    if (!LoadListRow())
+        return false;
+    LoadColumns();
+    LoadTopWords();
+    LoadHeadNotes();
+    return true;
+}
+
+void CFormDefinition::Store() {
+    ScopedTransaction trans(m_db);
+    m_db->Execute(CFormat("Delete From TqFormList WHERE nFlag=%d And nForm=%d", nFlag, nForm), kFail);
+    InsertListRow();
+    SaveColumns();
+    SaveTopWords();
+    SaveHeadNotes();
+    trans.Commit();
+}
+
+int CFormDefinition::CountNoteLines(int side, bool all) const {
+    int lines = 0;
+    for (const CFormHeadNote &n : m_headNotes)
+        if ((n.bIsTail != 0) == (side != 0) && (all || n.bIsUse != 0))
+            lines = std::max(lines, n.nRow + 1);
+    return lines;
+}
+
+void CFormDefinition::SelectOpenForm() {
+    if (QueryCount(CFormat("SELECT Count(*) FROM TqFormList\tWHERE nFlag=%d", nFlag), m_db) == 0) {
+        nForm = 0;
+        nOpen = kOpenDefault;
+        bPageTotals = 0;
+        Store();
+        return;
+    }
+    platform::Recordset rs(m_db);
+    rs.Open(CFormat("SELECT nForm FROM TqFormList WHERE nFlag=%d AND nOpen>=%d ORDER BY nForm", nFlag,
+                    kOpenDefault));
+    ScopedTransaction trans(m_db);
+    if (rs.IsEOF()) {
+        rs.Close();
+        nForm = 0;
+        m_db->Execute(
+            CFormat("Update TqFormList Set nOpen = nOpen+%d WHERE nFlag=%d AND nForm=0 AND nOpen<%d",
+                    kOpenDefault, nFlag, kOpenDefault),
+            kFail);
+    } else {
+        nForm = rs.GetLong(0);
+        rs.Close();
+        m_db->Execute(
+            CFormat("Update TqFormList Set nOpen = nOpen-%d WHERE nFlag=%d AND nForm<>%d AND nOpen>=%d",
+                    kOpenDefault, nFlag, nForm, kOpenDefault),
+            kFail);
+    }
+    trans.Commit();
+}
+
+bool CFormDefinition::LoadOpenForm() {
+    SelectOpenForm();
+    return LoadListRow();
+}
+
+void CFormDefinition::Delete(int flag, int form, platform::Database *db) {
+    ScopedTransaction trans(db);
+    for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+        db->Execute(CFormat("Delete From %s WHERE nFlag=%d And nForm=%d", table, flag, form), kFail);
+    db->Execute(CFormat("DELETE FROM FIELDWIDTH WHERE nFlag=%d AND RTrim(SFIELDMODE) = '%d'", flag, form),
+                kFail);
+    db->Execute(CFormat("DELETE FROM TQPAGESET WHERE nFlag=%d AND SFIELDMODE='%d'", flag, form), kFail);
+    db->Execute(CFormat("DELETE FROM TQFONT WHERE nFlag=%d AND SFIELDMODE='%d'", flag, form), kFail);
+    trans.Commit();
+}
+
+void CFormDefinition::DeleteAndRenumber(int form, platform::Database *paramDb) {
+    {
+        ScopedTransaction trans(m_db);
+        Delete(nFlag, form, m_db);
+        for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+            m_db->Execute(
+                CFormat("Update %s Set nForm=nForm-1 WHERE nFlag=%d And nForm>%d", table, nFlag, form),
+                kFail);
+        // Field modes move one by one from the lowest up, so that no two forms share one
+        // number on the way.
+        for (const char *table : {"FIELDWIDTH", "TQPAGESET", "TQFONT"}) {
+            const QList<int> modes = NumbersAbove(
+                m_db, CFormat("SELECT DISTINCT sFieldMode FROM %s WHERE nFlag=%d", table, nFlag), form);
+            for (int mode : modes)
+                m_db->Execute(
+                    CFormat("Update %s Set sFieldMode='%d' WHERE nFlag=%d AND Trim(sFieldMode)='%d'", table,
+                            mode - 1, nFlag, mode),
+                    kFail);
+        }
+        trans.Commit();
+    }
+    if (nForm > form)
+        --nForm;
+    if (!paramDb || !paramDb->IsOpen())
+        return;
+    ScopedTransaction trans(paramDb);
+    paramDb->Execute(
+        CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d'", kCsOpenParameters, nFlag, form),
+        kFail);
+    const QList<int> keys = NumbersAbove(
+        paramDb,
+        CFormat("SELECT DISTINCT CsNa FROM SysCsTab WHERE Cs=%d AND CsN=%d", kCsOpenParameters, nFlag), form);
+    for (int key : keys)
+        paramDb->Execute(CFormat("Update SysCsTab Set CsNa='%d' Where Cs=%d And CsN=%d And CsNa='%d'",
+                                 key - 1, kCsOpenParameters, nFlag, key),
+                         kFail);
+    trans.Commit();
+}

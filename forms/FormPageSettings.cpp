@@ -1,0 +1,210 @@
+// Page settings, fonts and column widths of a form.
+#include "forms/FormPageSettings.h"
+
+#include "app/FrameworkApp.h"
+#include "app/SystemTables.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
+
+using platform::CFormat;
+
+using platform::SqlQuote;
+
+namespace {
+
+constexpr int kFail = platform::dbFailOnError;
+constexpr int kWindowTextColour = 0x000000;
+
+const QStringList &FontColumns() {
+    static const QStringList columns = {
+        "lfHeight",        "lfWidth",     "lfEscapement",    "lfOrientation", "lfWeight",
+        "lfItalic",        "lfUnderline", "lfStrikeOut",     "lfCharSet",     "lfOutPrecision",
+        "lfClipPrecision", "lfQuality",   "lfPitchAndFamily"};
+    return columns;
+}
+
+QList<int *> FontNumbers(CLogFont &f) {
+    return {&f.lfHeight,        &f.lfWidth,     &f.lfEscapement,    &f.lfOrientation, &f.lfWeight,
+            &f.lfItalic,        &f.lfUnderline, &f.lfStrikeOut,     &f.lfCharSet,     &f.lfOutPrecision,
+            &f.lfClipPrecision, &f.lfQuality,   &f.lfPitchAndFamily};
+}
+
+} // namespace
+
+CFormPageSettings::CFormPageSettings() {
+    SetDefaults();
+}
+
+QStringList CFormPageSettings::PageColumns() {
+    return {"AllPage",    "SelectPage", "MaxPage",   "FromPage",  "ToPage",     "PageRow",    "PageWidth",
+            "PageLength", "PageLeft",   "PageTop",   "PageRight", "PageBottom", "PageCopies", "TopicColor",
+            "HeadColor",  "TextColor",  "TailColor", "OutBox",    "FormLine"};
+}
+
+QList<int *> CFormPageSettings::Numbers() {
+    return {&AllPage,    &SelectPage, &MaxPage,   &FromPage,  &ToPage,     &PageRow,    &PageWidth,
+            &PageLength, &PageLeft,   &PageTop,   &PageRight, &PageBottom, &PageCopies, &TopicColor,
+            &HeadColor,  &TextColor,  &TailColor, &OutBox,    &FormLine};
+}
+
+QList<const int *> CFormPageSettings::Numbers() const {
+    QList<const int *> out;
+    for (int *p : const_cast<CFormPageSettings *>(this)->Numbers())
+        out.append(p);
+    return out;
+}
+
+bool CFormPageSettings::operator!=(const CFormPageSettings &other) const {
+    const QList<const int *> a = Numbers(), b = other.Numbers();
+    for (int i = 0; i < a.size(); ++i)
+        if (*a[i] != *b[i])
+            return true;
+    if (m_widths != other.m_widths)
+        return true;
+    for (int i = 0; i < 4; ++i)
+        if (!(m_fonts[i] == other.m_fonts[i]))
+            return true;
+    return false;
+}
+
+void CFormPageSettings::SetDefaults() {
+    AllPage = 1;
+    SelectPage = 0;
+    MaxPage = 5;
+    FromPage = 1;
+    ToPage = 1;
+    PageRow = 25;
+    PageWidth = 2100;
+    PageLength = 2970;
+    PageLeft = PageTop = PageRight = PageBottom = 200;
+    PageCopies = 1;
+    TopicColor = HeadColor = TextColor = TailColor = OutBox = FormLine = kWindowTextColour;
+    for (CLogFont &f : m_fonts)
+        f = CLogFont();
+    m_fonts[0].lfHeight = -29;
+    m_fonts[0].lfFaceName = QStringLiteral("黑体");
+    m_fonts[1].lfHeight = -14;
+    m_fonts[1].lfFaceName = QStringLiteral("楷体_GB2312");
+    m_fonts[2].lfHeight = -14;
+    m_fonts[3].lfHeight = -14;
+    m_fonts[3].lfFaceName = QStringLiteral("楷体_GB2312");
+}
+
+void CFormPageSettings::LoadDefaults(int flag, const QString &fieldMode) {
+    SetDefaults();
+    if (CFrameworkApp *app = GetTheApp())
+        app->GetDefaultPageSettings(flag, fieldMode, this);
+}
+
+int CFormPageSettings::SetColumnWidths(const QList<int> &widths) {
+    if (widths.isEmpty())
+        return 0;
+    m_widths = widths;
+    return int(widths.size());
+}
+
+void CFormPageSettings::Load(platform::Database *db, int flag, const QString &fieldMode) {
+    const QString mode = SqlQuote(fieldMode.trimmed());
+    {
+        platform::Recordset rs(db);
+        rs.Open(QStringLiteral("SELECT ") + PageColumns().join(QLatin1Char(',')) +
+                CFormat(" FROM TQPAGESET WHERE nFlag=%d And Trim(sFieldMode)=", flag) + mode);
+        if (rs.IsEOF()) {
+            LoadDefaults(flag, fieldMode);
+        } else {
+            const QList<int *> numbers = Numbers();
+            for (int i = 0; i < numbers.size(); ++i)
+                *numbers[i] = rs.GetLong(i);
+            if (PageCopies == 0)
+                std::swap(PageWidth, PageLength);
+        }
+    }
+    for (int ord = 0; ord < 4; ++ord) {
+        platform::Recordset rs(db);
+        rs.Open(QStringLiteral("SELECT ") + FontColumns().join(QLatin1Char(',')) +
+                QStringLiteral(",rtrim(lfFaceName)") +
+                CFormat(" FROM TQFONT WHERE nFlag=%d AND nOrd=%d AND Trim(sFieldMode)=", flag, ord) + mode);
+        if (rs.IsEOF())
+            continue;
+        const QList<int *> numbers = FontNumbers(m_fonts[ord]);
+        for (int i = 0; i < numbers.size(); ++i)
+            *numbers[i] = rs.GetLong(i);
+        m_fonts[ord].lfFaceName = rs.GetText(int(numbers.size()));
+    }
+    LoadColumnWidths(db, flag, fieldMode);
+}
+
+void CFormPageSettings::LoadColumnWidths(platform::Database *db, int flag, const QString &fieldMode) {
+    m_strFieldMode = fieldMode;
+    m_widths.clear();
+    platform::Recordset rs(db);
+    rs.Open(CFormat("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%d AND Trim(SFIELDMODE)=", flag) +
+            SqlQuote(fieldMode.trimmed()) + QStringLiteral(" ORDER BY NFIELD"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        m_widths.append(rs.GetLong(0));
+}
+
+void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fieldMode) const {
+    const QString mode = SqlQuote(fieldMode);
+    ScopedTransaction trans(db);
+    for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
+        db->Execute(CFormat("DELETE FROM %s WHERE nFlag=%d AND SFIELDMODE = ", table, flag) + mode, kFail);
+
+    QStringList values;
+    const QList<const int *> numbers = Numbers();
+    for (int i = 0; i < numbers.size(); ++i) {
+        int value = *numbers[i];
+        // Stored in portrait order.
+        if (PageCopies == 0 && i == 6)
+            value = PageLength;
+        else if (PageCopies == 0 && i == 7)
+            value = PageWidth;
+        values.append(QString::number(value));
+    }
+    db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
+                    PageColumns().join(QLatin1Char(',')) + CFormat(") VALUES(%d,", flag) + mode +
+                    QLatin1Char(',') + values.join(QLatin1Char(',')) + QLatin1Char(')'),
+                kFail);
+    for (int ord = 0; ord < 4; ++ord) {
+        QStringList fontValues;
+        for (int *p : FontNumbers(const_cast<CLogFont &>(m_fonts[ord])))
+            fontValues.append(QString::number(*p));
+        db->Execute(QStringLiteral("INSERT INTO TQFONT(nFlag,sFieldMode,nOrd,") +
+                        FontColumns().join(QLatin1Char(',')) + CFormat(",lfFaceName) VALUES(%d,", flag) +
+                        mode + CFormat(",%d,", ord) + fontValues.join(QLatin1Char(',')) + QLatin1Char(',') +
+                        SqlQuote(m_fonts[ord].lfFaceName) + QLatin1Char(')'),
+                    kFail);
+    }
+    for (int i = 0; i < m_widths.size(); ++i)
+        db->Execute(CFormat("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%d,", flag) +
+                        mode + CFormat(",%d,%d)", i, m_widths[i]),
+                    kFail);
+    trans.Commit();
+}
+
+void CFormPageSettings::CreatePageTables(platform::Database *db) {
+    const QStringList statements = PageSettingTableStatements();
+    db->Execute(statements.value(0), kFail); // TQPAGESET
+    db->Execute(statements.value(1), kFail); // FIELDWIDTH
+}
+
+void CFormPageSettings::CreateFontTable(platform::Database *db) {
+    db->Execute(PageSettingTableStatements().value(2), kFail);
+}
+
+void WriteDefaultPageSettings(platform::Database *db, const QList<int> &flags) {
+    if (flags.isEmpty())
+        return;
+    ScopedTransaction trans(db);
+    for (int flag : flags) {
+        // A fresh object per kind: a kind whose module gives no widths gets none, rather than
+        // the widths of the kind before it.
+        CFormPageSettings settings;
+        settings.LoadDefaults(flag, QStringLiteral("0"));
+        settings.Save(db, flag, QStringLiteral("0"));
+    }
+    trans.Commit();
+}

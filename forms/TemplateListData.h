@@ -1,0 +1,37 @@
+// What the template list does to the stored forms of a module: copies of a form, deletion of
+// the operator's own forms, and pasting a form from this or another year data file. The list
+// window (forms/widgets) calls these and shows the result; messages and questions go through
+// the message service.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CFormDataType;
+class CTqDocTemplate;
+
+namespace platform {
+class Database;
+}
+
+namespace templatelist {
+
+// Stores a copy of the template's last form under a new number (name prefixed "复件_"), with
+// its page settings, and logs it. The new form number, -1 when nothing was stored.
+int AddCopy(CTqDocTemplate &tpl, platform::Database &db);
+
+// Deletes the stored rows of the user forms among the rows (after the operator confirmed) and
+// logs each. The rows of the registered forms that were selected, as they are numbered once
+// the list is filled again; empty when the operator said no.
+bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows);
+
+// Pastes the one form named by keys ("nFlag nForm") from the source file into the module's
+// stored forms. On success nFlag and nForm name the pasted form.
+bool Paste(CFormDataType &module, const QStringList &keys, const QString &sourcePath, platform::Database &db,
+           int &nFlag, int &nForm);
+
+// One above the highest form number stored for the kind (at least after).
+int NextFreeForm(platform::Database &db, int nFlag, int after);
+
+} // namespace templatelist

@@ -1,0 +1,416 @@
+// The grid document's model; see the header.
+#include "forms/TqDoc.h"
+
+#include "app/FrameworkApp.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "forms/FormDataType.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/db/Database.h"
+#include "platform/text/GbkText.h"
+
+namespace {
+constexpr int kCsOpenParameters = 9000;
+}
+
+CTqDoc::CTqDoc() = default;
+CTqDoc::~CTqDoc() = default;
+
+void CTqDoc::Initialize() {
+    m_pDatabase = GetYearDatabase();
+    m_definition.SetKeys(m_pDatabase, m_nFlag, m_formItem.nForm);
+    m_nExtraCells = 0;
+    platform::Database *params = GetSystemDatabase();
+    if (m_pTemplate && params && params->IsOpen()) {
+        QStringList texts;
+        CSysCsRecord(params).LoadOrderedList(kCsOpenParameters, m_nFlag, m_formItem.nForm, texts);
+        m_pTemplate->m_openParameters = texts;
+    }
+    InitParameters();
+}
+
+void CTqDoc::ClearDerived() {
+    m_headNoteIndexes.clear();
+    m_footNoteIndexes.clear();
+    m_headTexts.clear();
+    m_footTexts.clear();
+    m_headFlags.clear();
+    m_footFlags.clear();
+    m_nDisplayCols = 0;
+    m_displayWidths.clear();
+    m_dataIndexes.clear();
+    m_alignments.clear();
+    m_inputTypes.clear();
+    m_formulas.clear();
+    m_maxLengths.clear();
+    m_maxDecimals.clear();
+    m_minDecimals.clear();
+    m_columnKinds.clear();
+    m_scales.clear();
+    m_totals.clear();
+    m_rows.clear();
+    m_rowFlags.clear();
+}
+
+void CTqDoc::LoadFormDefinition() {
+    CFormDefinition &def = m_definition;
+    def.SetKeys(m_pDatabase, m_nFlag, m_formItem.nForm);
+    ClearDerived();
+    bool isNew = false;
+    if (m_pDatabase && def.LoadListRow()) {
+        m_formItem.bPageTotals = def.bPageTotals;
+        def.LoadColumns();
+        def.LoadTopWords();
+        def.LoadHeadNotes();
+        NormaliseColumns(def);
+    } else {
+        isNew = true;
+        def.m_columns.clear();
+        def.m_topWords.clear();
+        def.m_headNotes.clear();
+        def.bPageTotals = 0;
+        m_formItem.bPageTotals = 0;
+        InitDefinitionHeader(def);
+        BuildDefaultColumns(def);
+        BuildDefaultHeadNotes(def);
+    }
+    OnDefinitionLoaded(def);
+    if (def.m_columns.isEmpty())
+        return;
+    for (int i = 0; i < def.m_columns.size(); ++i) {
+        if (def.m_columns[i].nType >= 100) {
+            m_displayWidths.append(def.m_columns[i].nFact / 100);
+            m_dataIndexes.append(i);
+        }
+    }
+    m_nDisplayCols = int(m_dataIndexes.size());
+    if (isNew) {
+        BuildDefaultHeaderBlocks(def);
+        if (m_pDatabase)
+            def.Store();
+    }
+    AdjustDefinition(def);
+    for (const CFormColumn &c : def.m_columns) {
+        QString name, type, align, formula;
+        int kind = 0, scale = 0, totals = 0;
+        c.ParseDescriptor(name, type, align, kind, formula, scale, totals);
+        m_inputTypes.append(type);
+        m_alignments.append(align);
+        m_columnKinds.append(kind);
+        m_formulas.append(formula);
+        m_scales.append(scale);
+        m_totals.append(totals);
+        m_maxLengths.append(c.nFact % 100);
+        m_maxDecimals.append(c.nMore);
+        m_minDecimals.append(c.nLess);
+    }
+    // Column references "@nn" in formulas stand for the formula of column nn.
+    for (int i = 0; i < m_formulas.size(); ++i) {
+        if (m_inputTypes[i] == QLatin1String("0"))
+            continue;
+        QString ref;
+        FormatZeroPadded(i + 1, ref, 2, true);
+        for (int j = 0; j < m_formulas.size(); ++j)
+            if (j != i && m_inputTypes[j] != QLatin1String("0"))
+                m_formulas[j].replace(QLatin1Char('@') + ref, m_formulas[i]);
+    }
+    BuildLines(1, m_footNoteIndexes, m_footTexts, m_footFlags);
+    BuildLines(0, m_headNoteIndexes, m_headTexts, m_headFlags);
+}
+
+void CTqDoc::BuildLines(int side, QList<QList<int>> &indexes, QList<QStringList> &texts, QStringList &flags) {
+    const QList<CFormHeadNote> &notes = m_definition.m_headNotes;
+    int lines = 0;
+    for (const CFormHeadNote &n : notes)
+        if ((n.bIsTail != 0) == (side != 0))
+            lines = std::max(lines, n.nRow + 1);
+    for (int line = 0; line < lines; ++line) {
+        QList<int> lineIndexes;
+        QStringList lineTexts;
+        QString lineFlags;
+        for (int i = 0; i < notes.size(); ++i) {
+            const CFormHeadNote &n = notes[i];
+            if ((n.bIsTail != 0) == (side != 0) && n.nRow == line && n.bIsSystem != 0) {
+                lineIndexes.append(i);
+                lineTexts.append(QString());
+                lineFlags += QLatin1Char('0');
+            }
+        }
+        indexes.append(lineIndexes);
+        texts.append(lineTexts);
+        flags.append(lineFlags);
+    }
+}
+
+void CTqDoc::NormaliseColumns(CFormDefinition &def) {
+    int counted = 0;
+    for (int i = 0; i < def.m_columns.size(); ++i) {
+        CFormColumn &c = def.m_columns[i];
+        const int code = c.nType % 100;
+        if (code != 0) {
+            const int answer = GetColumnVisibility(def, i);
+            if (answer == 1) {
+                c.nType = code + 100;
+                ++counted;
+            } else if (answer == 0) {
+                c.nType = code;
+            } else if (c.nType >= 100) {
+                ++counted;
+            }
+        } else if (c.nType >= 100) {
+            ++counted;
+        }
+    }
+    if (counted > 0)
+        return;
+    for (int i = 0; i < def.m_columns.size(); ++i) {
+        CFormColumn &c = def.m_columns[i];
+        const int code = c.nType % 100;
+        if (code == 0 || GetColumnVisibility(def, i) == 2) {
+            c.nType = code + 100;
+            return;
+        }
+    }
+}
+
+int CTqDoc::MakeBlankRow(QStringList &row, QString &flags) {
+    row.clear();
+    for (int i = 0; i < m_nDisplayCols + m_nExtraCells; ++i)
+        row.append(QString());
+    flags = QString(m_nDisplayCols, QLatin1Char('0'));
+    return m_nDisplayCols;
+}
+
+void CTqDoc::AddBlankRow() {
+    QStringList row;
+    QString flags;
+    MakeBlankRow(row, flags);
+    m_rows.append(row);
+    m_rowFlags.append(flags);
+}
+
+void CTqDoc::BuildDefaultHeaderBlocks(CFormDefinition &def) {
+    def.m_topWords.clear();
+    int position = 0;
+    for (const CFormColumn &c : def.m_columns) {
+        if (c.nType < 100)
+            continue;
+        ++position;
+        CFormTopWord w;
+        w.Set(position, 1, position, def.nTopNum, c.sFormula.section(QLatin1Char('/'), 0, 0));
+        def.m_topWords.append(w);
+    }
+}
+
+void CTqDoc::AddHeaderBlocksForCodes(CFormDefinition &def, const QList<int> &codes) {
+    for (int code : codes) {
+        const int p = FindDisplayedColumn(code, &def);
+        if (p < 0)
+            continue;
+        const CFormColumn &c = def.m_columns[FindColumn(code, &def)];
+        CFormTopWord w;
+        w.Set(p + 1, 1, p + 1, def.nTopNum, c.sFormula.section(QLatin1Char('/'), 0, 0));
+        def.m_topWords.append(w);
+    }
+}
+
+void CTqDoc::GetCellInfo(int row, int column, const QString &region, QString &text, QString &type, int &size1,
+                         int &size2, bool /*entering*/) {
+    text.clear();
+    type.clear();
+    size1 = size2 = 0;
+    if (region == QLatin1String("TEXT")) {
+        if (row >= 0 && row < m_rows.size() && column >= 0 && column < m_rows[row].size())
+            text = m_rows[row][column];
+        const int data = m_dataIndexes.value(column, -1);
+        if (data >= 0) {
+            type = m_inputTypes.value(data);
+            size1 = m_maxLengths.value(data);
+            size2 = m_maxDecimals.value(data);
+        }
+        return;
+    }
+    const bool head = region == QLatin1String("HEAD");
+    const QList<QStringList> &texts = head ? m_headTexts : m_footTexts;
+    const QList<QList<int>> &indexes = head ? m_headNoteIndexes : m_footNoteIndexes;
+    type = QStringLiteral("STRING");
+    if (row < 0 || row >= texts.size() || column < 0 || column >= texts[row].size())
+        return;
+    text = texts[row][column];
+    const int note = indexes[row].value(column, -1);
+    if (note >= 0 && note < m_definition.m_headNotes.size())
+        size1 = m_definition.m_headNotes[note].nColPecent / 100;
+}
+
+void CTqDoc::SetCellText(int row, int column, const QString &region, QString text) {
+    QList<QStringList> &texts = region == QLatin1String("TEXT")   ? m_rows
+                                : region == QLatin1String("HEAD") ? m_headTexts
+                                                                  : m_footTexts;
+    if (row >= 0 && row < texts.size() && column >= 0 && column < texts[row].size())
+        texts[row][column] = std::move(text);
+}
+
+void CTqDoc::AddRows(int n) {
+    if (n > 0) {
+        for (int i = 0; i < n; ++i)
+            AddBlankRow();
+        return;
+    }
+    const int remove = std::min<int>(-n, int(m_rows.size()));
+    for (int i = 0; i < remove; ++i) {
+        m_rows.removeLast();
+        m_rowFlags.removeLast();
+    }
+    if (m_rows.isEmpty())
+        AddBlankRow();
+}
+
+void CTqDoc::InsertDeleteRows(int position, int row, int n) {
+    const int size = int(m_rows.size());
+    QStringList blank;
+    QString blankFlags;
+    MakeBlankRow(blank, blankFlags);
+    if (n < 0) {
+        const int k = -n;
+        const int insertAt = row + 1;
+        const int removeFrom = position - k; // counted after the insertion
+        if (insertAt < 0 || insertAt > size || removeFrom < 0 || position > size + k)
+            return;
+        for (int i = 0; i < k; ++i) {
+            m_rows.insert(insertAt, blank);
+            m_rowFlags.insert(insertAt, blankFlags);
+        }
+        m_rows.remove(removeFrom, k);
+        m_rowFlags.remove(removeFrom, k);
+    } else if (n > 0) {
+        const int removeFrom = row + 1;
+        if (removeFrom < 0 || removeFrom + n > size || position < 0 || position > size - n)
+            return;
+        m_rows.remove(removeFrom, n);
+        m_rowFlags.remove(removeFrom, n);
+        for (int i = 0; i < n; ++i) {
+            m_rows.insert(position, blank);
+            m_rowFlags.insert(position, blankFlags);
+        }
+    }
+}
+
+QString CTqDoc::GetTextFileName() {
+    return QStringLiteral("A:\\") + m_definition.sFna + QStringLiteral(".TXT");
+}
+
+bool CTqDoc::OnNewDocument() {
+    return true;
+}
+
+void CTqDoc::OnCloseDocument() {
+    // The open parameters of the form are kept for its next opening, also when it was not saved.
+    platform::Database *params = GetSystemDatabase();
+    if (m_pTemplate && params && params->IsOpen()) {
+        CSysCsRecord access(params);
+        ScopedTransaction trans(params);
+        access.DeleteOrderedList(kCsOpenParameters, m_nFlag, m_formItem.nForm);
+        access.SaveOrderedList(kCsOpenParameters, m_nFlag, m_formItem.nForm, m_pTemplate->m_openParameters,
+                               params);
+        trans.Commit();
+    }
+    if (auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(m_nModuleNo)))
+        type->RefillTemplateList();
+}
+
+bool CTqDoc::UpdateReadOnly() {
+    m_bReadOnly = IsReadOnly() ? 1 : 0;
+    return m_bReadOnly != 0;
+}
+
+int CTqDoc::FindColumn(int code, const CFormDefinition *def) const {
+    const CFormDefinition &d = def ? *def : m_definition;
+    for (int i = 0; i < d.m_columns.size(); ++i)
+        if (d.m_columns[i].nType % 100 == code % 100)
+            return i;
+    return -1;
+}
+
+int CTqDoc::FindDisplayedColumn(int code, const CFormDefinition *def) const {
+    const CFormDefinition &d = def ? *def : m_definition;
+    int position = 0;
+    for (const CFormColumn &c : d.m_columns) {
+        if (c.nType < 100)
+            continue;
+        if (c.nType % 100 == code % 100)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
+bool CTqDoc::AreColumnsContiguous(const CFormDefinition &def, int &first, QList<int> &found,
+                                  const QList<int> &codes) const {
+    found.clear();
+    first = -1;
+    int position = 0, last = -1;
+    bool contiguous = true;
+    for (const CFormColumn &c : def.m_columns) {
+        if (c.nType < 100)
+            continue;
+        for (int code : codes) {
+            if (c.nType % 100 == code % 100) {
+                found.append(code);
+                if (first < 0)
+                    first = position;
+                else if (position != last + 1)
+                    contiguous = false;
+                last = position;
+                break;
+            }
+        }
+        ++position;
+    }
+    return contiguous;
+}
+
+bool CTqDoc::FindHeadFootCell(const QString &note, int &line, int &cell, int &foot) const {
+    for (int side = 0; side < 2; ++side) {
+        const QList<QList<int>> &indexes = side == 0 ? m_headNoteIndexes : m_footNoteIndexes;
+        for (int l = 0; l < indexes.size(); ++l)
+            for (int c = 0; c < indexes[l].size(); ++c)
+                if (m_definition.m_headNotes.value(indexes[l][c]).sNote == note) {
+                    line = l;
+                    cell = c;
+                    foot = side;
+                    return true;
+                }
+    }
+    return false;
+}
+
+bool CTqDoc::LookupHeadFootValue(QString &nameInOut) const {
+    int line = 0, cell = 0, foot = 0;
+    if (!FindHeadFootCell(nameInOut, line, cell, foot)) {
+        nameInOut.clear();
+        return false;
+    }
+    nameInOut = (foot ? m_footTexts : m_headTexts)[line][cell];
+    return true;
+}
+
+void CTqDoc::UpdateHeadFootCells(int context) {
+    for (int side = 0; side < 2; ++side) {
+        QList<QStringList> &texts = side == 0 ? m_headTexts : m_footTexts;
+        const QList<QList<int>> &indexes = side == 0 ? m_headNoteIndexes : m_footNoteIndexes;
+        for (int l = 0; l < texts.size(); ++l)
+            for (int c = 0; c < texts[l].size(); ++c)
+                FillHeadFootCell(indexes[l][c], texts[l][c], context);
+    }
+}
+
+QString CTqDoc::TitleFor(const QString &name) {
+    if (platform::GbkLength(name) <= 30)
+        return name;
+    // GbkLeft never leaves half a double-byte character.
+    return platform::GbkLeft(name, 28) + QStringLiteral("...");
+}
+
+QString CTqDoc::GetTitle() const {
+    return TitleFor(m_formItem.strName);
+}

@@ -1,0 +1,129 @@
+// The grid document: the model behind every grid form (a voucher, a ledger, a pay sheet ...).
+//
+// It holds the form's definition, derives from it the per-column attributes the views use, and
+// keeps the content as texts: head and foot lines of free-standing cells and table rows (one
+// text per displayed column, then the document's own hidden cells). Business documents derive
+// from it and override the virtual operations to supply default definitions, conditions, rows
+// and saving. It needs no window: the views read and write cells through GetCellInfo and
+// SetCellText and change the row count only through AddRows and InsertDeleteRows, so documents
+// are tested alone.
+#pragma once
+
+#include "forms/FormDefinition.h"
+#include "forms/TemplateFormItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CTqDocTemplate;
+
+namespace platform {
+class Database;
+}
+
+class CTqDoc {
+public:
+    CTqDoc();
+    virtual ~CTqDoc();
+    CTqDoc(const CTqDoc &) = delete;
+    CTqDoc &operator=(const CTqDoc &) = delete;
+
+    // 1. Right after creation: database, definition keys, saved open parameters.
+    virtual void Initialize();
+    // 2. Documents take their open parameters and set the hidden cells per row.
+    virtual void InitParameters() {}
+    // 3. Loads (or builds, stores and loads) the definition and derives the column attributes.
+    virtual void LoadFormDefinition();
+    // 4.-9. Defaults of a form without a stored definition, and column visibility.
+    virtual void InitDefinitionHeader(CFormDefinition & /*def*/) {}
+    virtual void BuildDefaultColumns(CFormDefinition &def) { NormaliseColumns(def); }
+    virtual void OnDefinitionLoaded(CFormDefinition & /*def*/) {}
+    virtual void NormaliseColumns(CFormDefinition &def);
+    // 1 forces the column displayed, 0 hidden, 2 keeps the stored choice.
+    virtual int GetColumnVisibility(CFormDefinition & /*def*/, int /*column*/) { return 2; }
+    virtual void BuildDefaultHeadNotes(CFormDefinition & /*def*/) {}
+    // 10. A plain grid document can be neither edited nor saved.
+    virtual bool IsReadOnly() { return true; }
+    // 11. true: the parameters were taken as the conditions.
+    virtual bool TakeParameters(QStringList /*parameters*/) { return false; }
+    // 12. false: the operator cancelled or the conditions are not met.
+    virtual bool AskConditions(int /*openMode*/) { return true; }
+    // 13.-14. Rows of a new and of an opened document.
+    virtual void InitNewRows() { AddBlankRow(); }
+    virtual void LoadRows() {}
+    // 17.-18. Column formulas and number scaling of an opened document; documents with computed
+    // columns bring them.
+    virtual void ComputeColumnFormulas() {}
+    virtual int ScaleNumberColumns() { return m_nDisplayCols; }
+    // 19.-20.
+    virtual int MakeBlankRow(QStringList &row, QString &flags);
+    virtual void AddBlankRow();
+    // 21. Replaces placeholders of a head or foot cell.
+    virtual void FillHeadFootCell(int /*noteIndex*/, QString & /*text*/, int /*context*/) {}
+    // 22.-24. Column-header blocks and the last word on a new definition.
+    virtual void BuildDefaultHeaderBlocks(CFormDefinition &def);
+    virtual void AdjustDefinition(CFormDefinition & /*def*/) {}
+    virtual void AddHeaderBlocksForCodes(CFormDefinition &def, const QList<int> &codes);
+    // 25.-27. Saving and the properties sheet.
+    virtual bool SaveData(bool /*saveAs*/) { return true; }
+    virtual bool GetSaveQuestion(QString &question) {
+        question.clear();
+        return false;
+    }
+    virtual bool HasPropertiesSheet() { return true; }
+    // 28.-31. The document-view contract. Region "TEXT" the table, "HEAD" the head lines, any
+    // other the foot lines.
+    virtual void GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,
+                             int &size1, int &size2, bool entering = false);
+    virtual void SetCellText(int row, int column, const QString &region, QString text);
+    // n > 0 appends n blank rows; n <= 0 removes up to -n rows from the end, keeping one.
+    virtual void AddRows(int n);
+    // Moves blank rows to the place of an insertion (n < 0) or deletion (n > 0); the row count
+    // never changes.
+    virtual void InsertDeleteRows(int position, int row, int n);
+    // 32.
+    virtual QString GetTextFileName();
+    // The document opens (its content is cleared) and closes (its open parameters are stored
+    // and its module's template list refilled).
+    virtual bool OnNewDocument();
+    virtual void OnCloseDocument();
+
+    bool UpdateReadOnly();
+    int FindColumn(int code, const CFormDefinition *def = nullptr) const;
+    int FindDisplayedColumn(int code, const CFormDefinition *def = nullptr) const;
+    bool AreColumnsContiguous(const CFormDefinition &def, int &first, QList<int> &found,
+                              const QList<int> &codes) const;
+    bool FindHeadFootCell(const QString &note, int &line, int &cell, int &foot) const;
+    bool LookupHeadFootValue(QString &nameInOut) const;
+    void UpdateHeadFootCells(int context);
+
+    // The title: the form name, cut to 28 GBK bytes and "..." when longer than 30.
+    QString GetTitle() const;
+    static QString TitleFor(const QString &name);
+    int RowCount() const { return int(m_rows.size()); }
+
+    CTqDocTemplate *m_pTemplate = nullptr;
+    platform::Database *m_pDatabase = nullptr;
+    int m_nModuleNo = 0;
+    int m_nFlag = 0;
+    CTemplateFormItem m_formItem;
+    int m_nOpenMode = 0;
+    int m_bReadOnly = 0;
+    CFormDefinition m_definition;
+    QList<QList<int>> m_headNoteIndexes, m_footNoteIndexes;
+    QList<QStringList> m_headTexts, m_footTexts;
+    QStringList m_headFlags, m_footFlags;
+    int m_nDisplayCols = 0;
+    int m_nExtraCells = 0;
+    QList<int> m_displayWidths;                         // per displayed column
+    QList<int> m_dataIndexes;                           // per displayed column: its index in the definition
+    QStringList m_alignments, m_inputTypes, m_formulas; // per column of the definition
+    QList<int> m_maxLengths, m_maxDecimals, m_minDecimals, m_columnKinds, m_scales, m_totals;
+    QList<QStringList> m_rows;
+    QStringList m_rowFlags;
+
+private:
+    void ClearDerived();
+    void BuildLines(int side, QList<QList<int>> &indexes, QList<QStringList> &texts, QStringList &flags);
+};

@@ -1,0 +1,151 @@
+// Document templates and the opening of a form; see the header.
+#include "forms/TqDocTemplate.h"
+
+#include "app/LogTask.h"
+#include "forms/FormMessages.h"
+#include "forms/TqDoc.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kOpNewDocument = 12;
+constexpr int kOpOpenDocument = 13;
+
+QList<CTqDocTemplate *> &Registered() {
+    static QList<CTqDocTemplate *> templates;
+    return templates;
+}
+
+IFormWindows *g_pWindows = nullptr;
+
+void ReportNoDocument() {
+    forms::Message(QStringLiteral("建立空文档失败。"), forms::kIconError);
+}
+
+} // namespace
+
+void SetFormWindows(IFormWindows *windows) {
+    g_pWindows = windows;
+}
+
+IFormWindows *GetFormWindows() {
+    return g_pWindows;
+}
+
+CTqDocTemplate::CTqDocTemplate(int resourceId, DocumentFactory document, int flag, int userForms)
+    : m_nFlag(flag), m_bUserForms(userForms), m_nResourceId(resourceId),
+      m_documentFactory(std::move(document)) {}
+
+CTqDocTemplate::~CTqDocTemplate() {
+    Registered().removeAll(this);
+}
+
+const QList<CTqDocTemplate *> &CTqDocTemplate::All() {
+    return Registered();
+}
+
+void CTqDocTemplate::Register() {
+    if (!Registered().contains(this))
+        Registered().append(this);
+}
+
+void CTqDocTemplate::AddForm(int id, const QString &name, const QString &caption, int openOnly,
+                             const QString &right, int image, int userForm) {
+    CTemplateFormItem item;
+    item.nForm = id;
+    item.strName = name;
+    item.strCaption = caption.isEmpty() ? name : caption;
+    item.bOpenOnly = openOnly;
+    item.strRight = right;
+    item.nImage = image;
+    item.bEnabled = 1;
+    item.bUserForm = userForm;
+    m_forms.append(item);
+}
+
+std::unique_ptr<CTqDoc> CTqDocTemplate::CreateDocument(const CTemplateFormItem &item, int openMode) {
+    std::unique_ptr<CTqDoc> doc = m_documentFactory ? m_documentFactory() : nullptr;
+    if (!doc) {
+        ReportNoDocument();
+        return nullptr;
+    }
+    doc->m_pTemplate = this;
+    doc->m_nModuleNo = m_nModuleNo;
+    doc->m_nFlag = m_nFlag;
+    doc->m_formItem = item;
+    doc->m_nOpenMode = openMode;
+    doc->Initialize();
+    return doc;
+}
+
+CTqDoc *CTqDocTemplate::OpenForm(CTemplateFormItem item, int openMode, bool visible, bool propertiesOnly) {
+    std::unique_ptr<CTqDoc> doc = CreateDocument(item, openMode);
+    if (!doc)
+        return nullptr;
+    if (!propertiesOnly && !doc->AskConditions(openMode))
+        return nullptr;
+    doc->LoadFormDefinition();
+    if (propertiesOnly) {
+        if (doc->HasPropertiesSheet() && g_pWindows)
+            g_pWindows->ShowPropertiesSheet(doc.get());
+        return nullptr;
+    }
+    return CreateFormFrame(openMode, std::move(doc), visible);
+}
+
+CTqDoc *CTqDocTemplate::OpenWithParameters(CTemplateFormItem item, QStringList parameters, bool visible) {
+    std::unique_ptr<CTqDoc> doc = CreateDocument(item, 1);
+    if (!doc)
+        return nullptr;
+    if (!doc->TakeParameters(std::move(parameters)) && !doc->AskConditions(1))
+        return nullptr;
+    doc->LoadFormDefinition();
+    return CreateFormFrame(1, std::move(doc), visible);
+}
+
+CTqDoc *CTqDocTemplate::CreateFormFrame(int openMode, std::unique_ptr<CTqDoc> doc, bool visible) {
+    CTqDoc *pDoc = doc.get();
+    if (g_pWindows) {
+        if (!g_pWindows->CreateFrame(*this, doc, visible)) {
+            ReportNoDocument();
+            return nullptr;
+        }
+    } else {
+        m_headless.push_back(std::move(doc));
+    }
+    if (!pDoc->OnNewDocument()) {
+        if (g_pWindows)
+            g_pWindows->DestroyFrame(pDoc);
+        else
+            m_headless.pop_back();
+        return nullptr;
+    }
+    ++m_nUntitledCount;
+    if (openMode == 1)
+        pDoc->LoadRows();
+    else
+        pDoc->InitNewRows();
+    if (pDoc->RowCount() == 0)
+        pDoc->AddBlankRow();
+    if (openMode == 1) {
+        pDoc->ComputeColumnFormulas();
+        pDoc->ScaleNumberColumns();
+    }
+    if (g_pWindows)
+        g_pWindows->ShowFrame(pDoc, visible);
+    if (openMode == 1)
+        CLogTask(kOpOpenDocument, QStringLiteral("打开文档：") + pDoc->m_formItem.strName);
+    else
+        CLogTask(kOpNewDocument, QStringLiteral("新建文档：") + pDoc->m_formItem.strName);
+    return pDoc;
+}
+
+void CTqDocTemplate::CloseDocument(CTqDoc *doc) {
+    const auto it = std::find_if(m_headless.begin(), m_headless.end(),
+                                 [doc](const std::unique_ptr<CTqDoc> &d) { return d.get() == doc; });
+    if (it == m_headless.end())
+        return;
+    doc->OnCloseDocument();
+    m_headless.erase(it);
+}

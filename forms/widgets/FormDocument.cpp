@@ -1,0 +1,89 @@
+#include "forms/widgets/FormDocument.h"
+
+#include "forms/FormMessages.h"
+#include "forms/TqDoc.h"
+#include "platform/shell/CommandIds.h"
+
+namespace {
+constexpr int kSave = 57603;
+constexpr int kSaveAs = 57604;
+} // namespace
+
+CFormDocument::CFormDocument() {
+    OnCommand(platform::ID_FILE_CLOSE, [this] {
+        if (SaveModified())
+            OnCloseDocument();
+    });
+    OnCommand(kSave, [this] { DoFileSave(); });
+    OnCommand(kSaveAs, [this] {
+        if (m_model)
+            m_model->SaveData(true);
+    });
+    // A read-only document can be neither saved nor saved as.
+    const auto writable = [this](platform::CmdUI &ui) { ui.Enable(m_model && !m_model->UpdateReadOnly()); };
+    OnUpdateCommand(kSave, writable);
+    OnUpdateCommand(kSaveAs, writable);
+}
+
+CFormDocument::~CFormDocument() = default;
+
+void CFormDocument::SetModel(std::unique_ptr<CTqDoc> model) {
+    m_model = std::move(model);
+    SetTitle(QString());
+}
+
+std::unique_ptr<CTqDoc> CFormDocument::TakeModel() {
+    return std::move(m_model);
+}
+
+void CFormDocument::SetTitle(const QString &) {
+    platform::Document::SetTitle(m_model ? m_model->GetTitle() : QString());
+}
+
+bool CFormDocument::OnNewDocument() {
+    return platform::Document::OnNewDocument();
+}
+
+bool CFormDocument::SaveModified() {
+    if (!m_model || m_model->UpdateReadOnly())
+        return true;
+    QString question;
+    if (!m_model->GetSaveQuestion(question))
+        return true;
+    if (question.isEmpty())
+        question = QStringLiteral("当前文档已发生了变化，存盘吗？");
+    switch (forms::Message(question, forms::kYesNoCancel | forms::kIconQuestion)) {
+    case forms::kAnswerCancel:
+        return false;
+    case forms::kAnswerYes:
+        return DoFileSave();
+    default:
+        return true;
+    }
+}
+
+bool CFormDocument::DoFileSave() {
+    if (!m_model || !m_model->SaveData(false))
+        return false;
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CFormDocument::OnCloseDocument() {
+    if (m_model)
+        m_model->OnCloseDocument();
+    platform::Document::OnCloseDocument();
+}
+
+void CFormDocument::PreCloseFrame(platform::ChildFrame *frame) {
+    for (platform::ChildFrame *other : GetFrames())
+        if (other != frame)
+            return;
+    if (m_model)
+        m_model->OnCloseDocument();
+}
+
+CTqDoc *FormModelOf(platform::Document *doc) {
+    auto *form = qobject_cast<CFormDocument *>(doc);
+    return form ? form->Model() : nullptr;
+}

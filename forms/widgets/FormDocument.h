@@ -1,0 +1,37 @@
+// The window side of a grid document: the class library's document that carries a CTqDoc
+// model, so that frames, views and commands work with it while the model stays free of windows.
+#pragma once
+
+#include "platform/shell/Document.h"
+
+#include <memory>
+
+class CTqDoc;
+
+class CFormDocument : public platform::Document {
+    Q_OBJECT
+public:
+    CFormDocument();
+    ~CFormDocument() override;
+
+    CTqDoc *Model() const { return m_model.get(); }
+    void SetModel(std::unique_ptr<CTqDoc> model);
+    std::unique_ptr<CTqDoc> TakeModel();
+
+    // The title is always the form name.
+    void SetTitle(const QString &title) override;
+    bool OnNewDocument() override;
+    // Grid documents are never opened from a path.
+    bool OnOpenDocument(const QString &) override { return false; }
+    bool SaveModified() override;
+    bool DoFileSave() override;
+    void OnCloseDocument() override;
+    // The operator closed the last window of the document.
+    void PreCloseFrame(platform::ChildFrame *frame) override;
+
+private:
+    std::unique_ptr<CTqDoc> m_model;
+};
+
+// The model of a window's document, none when it is not a grid document.
+CTqDoc *FormModelOf(platform::Document *doc);

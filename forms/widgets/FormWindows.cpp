@@ -1,0 +1,109 @@
+#include "forms/widgets/FormWindows.h"
+
+#include "forms/FormDataType.h"
+#include "forms/FormMessages.h"
+#include "forms/TqDoc.h"
+#include "forms/widgets/FormChildFrm.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/TqTemplateList.h"
+#include "platform/shell/ChildFrame.h"
+#include "platform/shell/DocTemplate.h"
+#include "platform/shell/MdiFrame.h"
+#include "platform/shell/ShellApp.h"
+
+CFormWindows &TheFormWindows() {
+    static CFormWindows windows;
+    return windows;
+}
+
+void InstallFormWidgets() {
+    SetFormWindows(&TheFormWindows());
+    CFormDataType::SetTemplateListFactory([](QWidget *box, CFormDataType *module) -> ITemplateList * {
+        auto *list = new CTqTemplateList(box);
+        if (!list->Create(module)) {
+            delete list;
+            return nullptr;
+        }
+        return list;
+    });
+}
+
+platform::DocTemplate *CFormWindows::ShellTemplateFor(CTqDocTemplate &tpl) {
+    platform::ShellApp *app = platform::GetShellApp();
+    platform::DocTemplate *shell = m_shellTemplates.value(&tpl);
+    if (shell && (!app || app->DocTemplates().contains(shell)))
+        return shell;
+    const int flag = tpl.m_nFlag;
+    auto made = std::make_unique<platform::DocTemplate>(
+        tpl.GetResourceId(), [] { return new CFormDocument(); }, [] { return new CFormChildFrm(); },
+        [flag] { return CreateFormView(flag); });
+    shell = made.get();
+    if (app)
+        app->AddDocTemplate(std::move(made));
+    else
+        m_owned.push_back(std::move(made));
+    m_shellTemplates.insert(&tpl, shell);
+    return shell;
+}
+
+bool CFormWindows::CreateFrame(CTqDocTemplate &tpl, std::unique_ptr<CTqDoc> &doc, bool visible) {
+    platform::DocTemplate *shell = ShellTemplateFor(tpl);
+    auto *document = qobject_cast<CFormDocument *>(shell->CreateNewDocument());
+    if (!document)
+        return false;
+    document->SetModel(std::move(doc));
+    const bool autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = false; // a failing frame must not take the document with it yet
+    platform::ChildFrame *frame = shell->CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        doc = document->TakeModel();
+        delete document;
+        return false;
+    }
+    document->SetTitle(QString());
+    if (!visible)
+        document->m_bEmbedded = true;
+    return true;
+}
+
+CFormDocument *CFormWindows::DocumentOf(CTqDoc *doc) const {
+    for (const QPointer<platform::DocTemplate> &shell : m_shellTemplates)
+        for (platform::Document *d : shell ? shell->GetDocuments() : QList<platform::Document *>())
+            if (FormModelOf(d) == doc)
+                return qobject_cast<CFormDocument *>(d);
+    return nullptr;
+}
+
+platform::ChildFrame *CFormWindows::FrameOf(CTqDoc *doc) const {
+    CFormDocument *document = DocumentOf(doc);
+    if (!document || document->GetFrames().isEmpty())
+        return nullptr;
+    return document->GetFrames().first();
+}
+
+void CFormWindows::DestroyFrame(CTqDoc *doc) {
+    if (platform::ChildFrame *frame = FrameOf(doc))
+        frame->DestroyFrame();
+}
+
+void CFormWindows::ShowFrame(CTqDoc *doc, bool visible) {
+    CFormDocument *document = DocumentOf(doc);
+    platform::ChildFrame *frame = FrameOf(doc);
+    if (!document || !frame)
+        return;
+    document->GetDocTemplate()->InitialUpdateFrame(frame, document, visible);
+    if (auto *form = qobject_cast<CFormChildFrm *>(frame))
+        form->MergeModuleMenu();
+}
+
+void CFormWindows::ShowPropertiesSheet(CTqDoc *) {
+    // The properties sheet comes with the document-properties pages.
+    forms::Message(QStringLiteral("本版本未提供此功能！"), forms::kIconInformation);
+}
+
+bool CFormWindows::HasActiveDocument() const {
+    platform::ShellApp *app = platform::GetShellApp();
+    return app && app->MainFrame() && app->MainFrame()->MDIGetActive();
+}

@@ -1,0 +1,293 @@
+#include "forms/widgets/TqTemplateList.h"
+
+#include "app/FrameworkApp.h"
+#include "app/widgets/TqMainFrm.h"
+#include "app/widgets/TqTemplateBox.h"
+#include "forms/FormMessages.h"
+#include "forms/TemplateListData.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/db/Database.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/WidgetServices.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTreeWidgetItem>
+
+namespace {
+
+QAction *CommandAction(QMenu *menu, int id, const QString &text) {
+    auto *action = new QAction(text, menu);
+    action->setData(id);
+    return action;
+}
+
+QAction *FindAction(QMenu *menu, int id) {
+    for (QAction *a : menu->actions())
+        if (a->data().toInt() == id)
+            return a;
+    return nullptr;
+}
+
+platform::Database *YearDb() {
+    platform::Database *db = GetYearDatabase();
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+} // namespace
+
+CTqTemplateList::CTqTemplateList(QWidget *parent) : CTqListCtrl(parent) {
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        // The check marks show the rights: the operator cannot toggle them.
+        if (m_bRefilling || column != 0)
+            return;
+        const int row = indexOfTopLevelItem(item);
+        if (row < 0 || row >= m_rows.size())
+            return;
+        const bool enabled = m_rows[row].item.bEnabled != 0;
+        if ((item->checkState(0) == Qt::Checked) != enabled) {
+            m_bRefilling = true;
+            SetCheck(row, enabled);
+            m_bRefilling = false;
+        }
+    });
+}
+
+bool CTqTemplateList::Create(CFormDataType *module) {
+    m_pModule = module;
+    m_nModuleNo = module ? module->GetModuleNo() : -1;
+    setObjectName(QStringLiteral("TemplateList%1").arg(m_nModuleNo));
+    AddExtendedStyle(LVS_EX_CHECKBOXES);
+    InitList();
+    InsertColumns({250, 60, 40, 600}, {QStringLiteral("文档模板"), QStringLiteral("模板号"),
+                                       QStringLiteral("序号"), QStringLiteral("功能说明")});
+    m_bRefilling = false;
+    return true;
+}
+
+void CTqTemplateList::Fill() {
+    m_bRefilling = true;
+    m_rows = m_pModule ? m_pModule->PrepareRows() : QList<CTemplateRow>();
+    m_strDbPath = GetDatabasePath();
+    LoadIcons();
+    clear();
+    m_rowKinds.clear();
+    m_rowNumbers.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const CTemplateRow &r = m_rows[i];
+        AppendItem(
+            {r.item.strName, QString::number(r.nFlag), QString::number(r.item.nForm), r.item.strCaption}, i);
+        m_rowKinds.append(r.nFlag);
+        m_rowNumbers.append(r.item.nForm);
+        SetCheck(i, r.item.bEnabled != 0);
+    }
+    m_bRefilling = false;
+}
+
+int CTqTemplateList::GetSelectedCount() const {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    return int(rows.size());
+}
+
+void CTqTemplateList::SelectRow(int row) {
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (!item)
+        return;
+    setCurrentItem(item);
+    item->setSelected(true);
+    scrollToItem(item);
+}
+
+int CTqTemplateList::GetStyle() const {
+    switch (GetViewType()) {
+    case LargeIcon:
+        return 0;
+    case Report:
+        return 1;
+    case SmallIcon:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+void CTqTemplateList::SetStyle(int style) {
+    static const ViewType types[] = {LargeIcon, Report, SmallIcon, ListView};
+    SetViewType(types[style & 3]);
+}
+
+int CTqTemplateList::GetSelectedKeys(QStringList &keys) {
+    keys.clear();
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    for (int row : rows)
+        keys.append(QStringLiteral("%1 %2").arg(m_rowKinds.value(row)).arg(m_rowNumbers.value(row)));
+    return int(keys.size());
+}
+
+void CTqTemplateList::CustomizePopup(QMenu *popup) {
+    if (!popup)
+        return;
+    if (QAction *modify = FindAction(popup, ListCmd::Modify))
+        popup->removeAction(modify);
+    QAction *cut = FindAction(popup, ListCmd::Cut);
+    const QList<QAction *> added = {
+        CommandAction(popup, ID_ADD_TEMPLATE_COPY, QStringLiteral("增加文档模板(&A)")),
+        CommandAction(popup, ID_PROPERTIES, QStringLiteral("文档属性 ...")),
+        CommandAction(popup, ID_EXPORT_STRUCTURE, QStringLiteral("卸出文档结构 ...")),
+        CommandAction(popup, ID_IMPORT_STRUCTURE, QStringLiteral("载入文档结构 ...")),
+        nullptr,
+        CommandAction(popup, ID_RENAME_MODULE, QStringLiteral("修改模块标签标题 ...")),
+        CommandAction(popup, ID_TOGGLE_TEMPLATE_BOX, QStringLiteral("关闭文档模板框(&X)")),
+        nullptr,
+    };
+    for (QAction *a : added) {
+        if (!a) {
+            QAction *sep = new QAction(popup);
+            sep->setSeparator(true);
+            a = sep;
+        }
+        popup->insertAction(cut, a);
+    }
+    if (cut)
+        popup->removeAction(cut);
+}
+
+bool CTqTemplateList::IsCommandAllowed(int id) {
+    const int selected = GetSelectedCount();
+    int nFlag = 0;
+    CTemplateFormItem item;
+    CTqDocTemplate *tpl = nullptr;
+    if (selected == 1 && m_pModule)
+        tpl = m_pModule->GetFormAt(GetFirstSelected(), nFlag, item);
+    switch (id) {
+    case ListCmd::New:
+        return tpl && item.bEnabled && !item.bOpenOnly;
+    case ListCmd::Open:
+    case ID_PROPERTIES:
+        return tpl && item.bEnabled;
+    case ListCmd::Delete:
+        return selected > 1 || (tpl && item.bUserForm);
+    case ID_ADD_TEMPLATE_COPY:
+        return tpl && tpl->m_bUserForms;
+    case ID_EXPORT_STRUCTURE:
+    case ID_IMPORT_STRUCTURE:
+        return false; // structure files come with the data archive of the backup
+    default:
+        return true;
+    }
+}
+
+QString CTqTemplateList::GetDatabasePath() {
+    platform::Database *db = YearDb();
+    return db ? db->GetName() : QString();
+}
+
+void CTqTemplateList::GetIconIds(QList<unsigned> &ids) {
+    ids.clear();
+    for (const CTemplateRow &r : m_rows)
+        ids.append(unsigned(r.item.nImage));
+}
+
+void CTqTemplateList::OnNewItem() {
+    if (m_pModule)
+        CTqMainFrm::Guarded([this] { m_pModule->NewSelected(); });
+}
+
+void CTqTemplateList::OnOpenItem() {
+    if (m_pModule)
+        CTqMainFrm::Guarded([this] { m_pModule->OpenSelected(); });
+}
+
+void CTqTemplateList::OnDeleteItems() {
+    platform::Database *db = YearDb();
+    if (!m_pModule || !db)
+        return;
+    CTqMainFrm::Guarded([this, db] {
+        QList<int> rows, kept;
+        GetSelectedIndices(rows);
+        if (!templatelist::DeleteRows(*m_pModule, rows, *db, kept))
+            return;
+        Fill();
+        for (int row : kept)
+            SelectRow(row);
+    });
+}
+
+void CTqTemplateList::PasteItems() {
+    platform::Database *db = YearDb();
+    if (!m_pModule || !db)
+        return;
+    CTqMainFrm::Guarded([this, db] {
+        QStringList keys;
+        bool isCut = false;
+        if (GetClipboardItems(keys, isCut) == 0)
+            return;
+        int nFlag = 0, nForm = 0;
+        if (!templatelist::Paste(*m_pModule, keys, m_strPasteSource, *db, nFlag, nForm))
+            return;
+        Fill();
+        clearSelection();
+        SelectRow(m_pModule->IndexOfForm(nFlag, nForm));
+    });
+}
+
+void CTqTemplateList::OnAddTemplateCopy() {
+    platform::Database *db = YearDb();
+    if (!m_pModule || !db)
+        return;
+    CTqMainFrm::Guarded([this, db] {
+        int nFlag = 0;
+        CTemplateFormItem item;
+        CTqDocTemplate *tpl = m_pModule->GetFormAt(GetFirstSelected(), nFlag, item);
+        if (!tpl)
+            return;
+        const int nForm = templatelist::AddCopy(*tpl, *db);
+        if (nForm < 0)
+            return;
+        Fill();
+        clearSelection();
+        SelectRow(m_pModule->IndexOfForm(tpl->m_nFlag, nForm));
+    });
+}
+
+void CTqTemplateList::RunCommand(int id) {
+    switch (id) {
+    case ID_ADD_TEMPLATE_COPY:
+        OnAddTemplateCopy();
+        break;
+    case ID_PROPERTIES:
+        if (m_pModule)
+            CTqMainFrm::Guarded([this] { m_pModule->ShowSelectedProperties(); });
+        break;
+    case ID_EXPORT_STRUCTURE:
+    case ID_IMPORT_STRUCTURE:
+        forms::Message(QStringLiteral("本版本未提供此功能！"), forms::kIconInformation);
+        break;
+    case ID_RENAME_MODULE:
+        if (CTqMainFrm *frame = GetTqMainFrm(); frame && frame->TemplateBox())
+            CTqMainFrm::Guarded([frame] { frame->TemplateBox()->OnRenameModule(); });
+        break;
+    case ID_TOGGLE_TEMPLATE_BOX:
+        ShowTemplateBox(!IsTemplateBoxVisible());
+        break;
+    default:
+        OnCommand(id);
+        break;
+    }
+}
+
+void CTqTemplateList::contextMenuEvent(QContextMenuEvent *event) {
+    m_ptMenu = event->globalPos();
+    m_bMenuByMouse = true;
+    event->accept();
+    QMenu *popup = GetPopupMenu();
+    if (!popup)
+        return;
+    UpdatePopup();
+    const int id = uiw::RunPopupMenu(popup, m_ptMenu);
+    if (id != 0)
+        RunCommand(id);
+}
