@@ -1,0 +1,97 @@
+// Page settings, fonts and column widths of a form on a real year data file.
+#include "forms/FormPageSettings.h"
+#include "app/TqDbset.h"
+#include "forms/FormDataType.h"
+#include "tests/support/ScriptedApp.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A module that prints its form kind 140 on a smaller, landscape page.
+class PageModule : public CFormDataType {
+public:
+    void InitTemplates() override {
+        m_nModuleNo = 4;
+        AddDocTemplate(nullptr);
+    }
+    void GetDefaultPageSettings(int nFlag, QString, CFormPageSettings *s) override {
+        if (nFlag != 140)
+            return;
+        s->PageCopies = 0;
+        s->PageWidth = 3600;
+        s->PageLength = 2600;
+        s->m_fonts[2].lfHeight = -10;
+        s->SetColumnWidths({8, 9});
+    }
+};
+
+class FormPageSettingsTest : public YearFileFixture {};
+
+} // namespace
+
+TEST_F(FormPageSettingsTest, LandscapeIsStoredInPortraitOrderAndReadBack) {
+    CFormPageSettings s;
+    s.PageCopies = 0;
+    s.PageWidth = 2970;
+    s.PageLength = 2100;
+    s.m_fonts[0].lfFaceName = QStringLiteral("O'Neil 体");
+    s.SetColumnWidths({12, 0, 30});
+    s.Save(&Db(), 106, QStringLiteral("3"));
+    EXPECT_EQ(QueryIntValue(&Db(), "SELECT PageWidth+0 FROM TQPAGESET WHERE nFlag=106"), 2100);
+    EXPECT_EQ(QueryIntValue(&Db(), "SELECT PageLength+0 FROM TQPAGESET WHERE nFlag=106"), 2970);
+
+    CFormPageSettings back;
+    back.Load(&Db(), 106, QStringLiteral("3"));
+    EXPECT_EQ(back.PageWidth, 2970);
+    EXPECT_EQ(back.PageLength, 2100);
+    EXPECT_EQ(back.m_strFieldMode, QStringLiteral("3"));
+    EXPECT_FALSE(back != s);
+
+    // Saving again replaces the rows.
+    back.Save(&Db(), 106, QStringLiteral("3"));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TQFONT WHERE nFlag=106", &Db()), 4);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM FIELDWIDTH WHERE nFlag=106", &Db()), 3);
+}
+
+TEST_F(FormPageSettingsTest, ComparisonIgnoresTheFieldModeAndEmptyWidthsKeepTheOld) {
+    CFormPageSettings a, b;
+    a.m_strFieldMode = QStringLiteral("1");
+    b.m_strFieldMode = QStringLiteral("2");
+    EXPECT_FALSE(a != b);
+    b.m_fonts[3].lfFaceName = QStringLiteral("黑体");
+    EXPECT_TRUE(a != b);
+
+    a.SetColumnWidths({5, 6});
+    EXPECT_EQ(a.SetColumnWidths({}), 0);
+    EXPECT_EQ(a.m_widths, (QList<int>{5, 6}));
+}
+
+TEST_F(FormPageSettingsTest, DefaultsComeWithTheModulesChangesAndNoWidthsCarryOver) {
+    NoQuitApp app;
+    app.SetDataTypeFactories({[] { return std::make_unique<PageModule>(); }});
+    app.CreateDataTypes();
+
+    CFormPageSettings missing;
+    missing.Load(&Db(), 999, QStringLiteral("0"));
+    EXPECT_EQ(missing.PageWidth, 2100);
+    EXPECT_EQ(missing.PageLength, 2970);
+    EXPECT_EQ(missing.PageLeft, 200);
+    EXPECT_EQ(missing.PageRow, 25);
+    EXPECT_EQ(missing.PageCopies, 1);
+    EXPECT_EQ(missing.m_fonts[0].lfFaceName, QStringLiteral("黑体"));
+    EXPECT_EQ(missing.m_fonts[0].lfHeight, -29);
+
+    WriteDefaultPageSettings(&Db(), {140, 141});
+    CFormPageSettings s140, s141;
+    s140.Load(&Db(), 140, QStringLiteral("0"));
+    EXPECT_EQ(s140.PageWidth, 3600);
+    EXPECT_EQ(s140.PageLength, 2600);
+    EXPECT_EQ(QueryIntValue(&Db(), "SELECT PageWidth+0 FROM TQPAGESET WHERE nFlag=140"), 2600);
+    EXPECT_EQ(s140.m_fonts[2].lfHeight, -10);
+    EXPECT_EQ(s140.m_widths, (QList<int>{8, 9}));
+    s141.Load(&Db(), 141, QStringLiteral("0"));
+    EXPECT_EQ(s141.PageWidth, 2100);
+    EXPECT_TRUE(s141.m_widths.isEmpty()); // not the widths of the kind before it
+}

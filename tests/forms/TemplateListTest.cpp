@@ -1,0 +1,317 @@
+// A form module's template list without windows: which forms are listed and enabled, what New,
+// Open and the log query open (and log), and the operator's own forms: copies, deletion, and
+// pasting between two real year data files.
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "forms/FormDataType.h"
+#include "forms/FormPageSettings.h"
+#include "forms/TemplateListData.h"
+#include "forms/TqDoc.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/shell/MessageBox.h"
+#include "tests/support/ScriptedApp.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A document whose form has one default column, so that opening it stores its definition.
+class OneColumnDoc : public CTqDoc {
+public:
+    void InitDefinitionHeader(CFormDefinition &def) override { def.sFna = m_formItem.strName; }
+    void BuildDefaultColumns(CFormDefinition &def) override {
+        CFormColumn c;
+        c.Set(101, 2020, 0, 0, QStringLiteral("名称/MDBSTRING/LEFT"));
+        def.m_columns << c;
+    }
+};
+
+class SampleModule : public CFormDataType {
+public:
+    void InitTemplates() override {
+        m_nModuleNo = 9;
+        m_nResourceId = 309;
+        const auto make = [] { return std::make_unique<OneColumnDoc>(); };
+        auto sums = std::make_unique<CTqDocTemplate>(309, make, 200, 1);
+        sums->AddForm(0, QStringLiteral("汇总表"), QString(), 0, QStringLiteral("0901"), 637);
+        AddFormTemplate(std::move(sums));
+        auto vouchers = std::make_unique<CTqDocTemplate>(309, make, 201, 0);
+        vouchers->AddForm(0, QStringLiteral("凭证"), QStringLiteral("记账"), 0, QStringLiteral("0902"), 636);
+        AddFormTemplate(std::move(vouchers));
+        auto open = std::make_unique<CTqDocTemplate>(309, make, 202, 0);
+        open->AddForm(0, QStringLiteral("公开表"), QString(), 1, QString(), 630);
+        AddFormTemplate(std::move(open));
+        CFormDataType::InitTemplates();
+    }
+};
+
+class CountingFrame : public IMainFrame {
+public:
+    bool Create() override { return true; }
+    void ShowMaximized() override {}
+    void RebuildTitle() override {}
+    QSize GetClientSize() const override { return {800, 600}; }
+    int GetTabCount() const override { return 1; }
+    int GetSelectedTab() const override { return 0; }
+    void SelectTab(int) override {}
+    void SetTemplateBoxPlacement(int, int, int) override {}
+    void ShowTemplateBox() override {}
+    void HideTemplateBox() override { ++m_hidden; }
+    bool HasActiveMdiChild() const override { return false; }
+    int m_hidden = 0;
+};
+
+class FakeList : public ITemplateList {
+public:
+    QWidget *Window() override { return nullptr; }
+    QObject *WindowObject() override { return nullptr; }
+    void Fill() override { ++m_fills; }
+    int GetSelectedCount() const override { return int(m_selected.size()); }
+    int GetFirstSelected() const override { return m_selected.isEmpty() ? -1 : m_selected.first(); }
+    void SelectRow(int row) override { m_selected = {row}; }
+    int GetStyle() const override { return m_style; }
+    void SetStyle(int style) override { m_style = style; }
+    QList<int> m_selected;
+    int m_fills = 0;
+    int m_style = 0;
+};
+
+class TemplateListTest : public YearFileFixture {
+protected:
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        UseTestProgramFolders(m_program, m_program.path());
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"), {QStringLiteral("0901")});
+    }
+    void TearDown() override {
+        if (m_app)
+            m_app->ExitInstance();
+        m_app.reset();
+        ResetTestProgramFolders();
+        YearFileFixture::TearDown();
+    }
+    // The application with the sample module (and optionally more), logged in as opno.
+    void Start(const QString &opno) {
+        m_app = std::make_unique<NoQuitApp>();
+        m_app->SetDataTypeFactories({[] { return std::make_unique<SampleModule>(); }});
+        m_app->SetMainFrame(&m_frame);
+        m_app->SetLoginDialogs(&m_login);
+        CLoginChoice choice;
+        choice.strFile = File().Path();
+        choice.strOperatorNo = opno;
+        m_login.m_script.push_back(choice);
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(m_app->InitInstance());
+        m_module = dynamic_cast<CFormDataType *>(m_app->GetDataTypes().value(0));
+        ASSERT_NE(m_module, nullptr);
+        m_module->SetTemplateList(&m_list);
+        m_module->FillTemplateList();
+    }
+    int Logged(int op, const QString &note) {
+        return QueryCount(
+            QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote='%2'").arg(op).arg(note),
+            &m_app->m_logDatabase);
+    }
+    QList<CTemplateRow> Rows() { return m_module->PrepareRows(); }
+    int OpenCount(int flag) { return int(m_module->FindTemplate(flag)->HeadlessDocuments().size()); }
+
+    QTemporaryDir m_program;
+    ScriptedLoginDialogs m_login;
+    CountingFrame m_frame;
+    FakeList m_list;
+    std::unique_ptr<NoQuitApp> m_app;
+    CFormDataType *m_module = nullptr;
+};
+
+} // namespace
+
+TEST_F(TemplateListTest, RightsDecideWhichFormsOpenAndOpeningIsLogged) {
+    Start(QStringLiteral("103"));
+    const QList<CTemplateRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].item.strCaption, QStringLiteral("汇总表")); // an empty caption shows the name
+    EXPECT_EQ(rows[0].item.bEnabled, 1);                          // the operator holds 0901
+    EXPECT_EQ(rows[1].item.bEnabled, 0);                          // but not 0902
+    EXPECT_EQ(rows[2].item.bEnabled, 1);                          // no right code: everyone
+    EXPECT_EQ(m_list.m_fills, 1);
+
+    // Two rows selected: New and Open do nothing.
+    m_list.m_selected = {0, 2};
+    EXPECT_EQ(m_module->OpenSelectedForm(1, 0), 2);
+    // A form without the right, and New on an open-only form: nothing.
+    m_list.m_selected = {1};
+    m_module->OpenSelected();
+    m_list.m_selected = {2};
+    m_module->NewSelected();
+    EXPECT_EQ(OpenCount(201) + OpenCount(202), 0);
+    EXPECT_EQ(m_frame.m_hidden, 0);
+
+    m_module->OpenSelected();
+    ASSERT_EQ(OpenCount(202), 1);
+    EXPECT_EQ(Logged(13, QStringLiteral("打开文档：公开表")), 1);
+    m_list.m_selected = {0};
+    m_module->NewSelected();
+    ASSERT_EQ(OpenCount(200), 1);
+    CTqDoc *doc = m_module->FindTemplate(200)->HeadlessDocuments().front().get();
+    EXPECT_EQ(doc->m_nOpenMode, 0);
+    EXPECT_EQ(doc->RowCount(), 1); // a new document has one blank row
+    EXPECT_EQ(doc->m_nModuleNo, 9);
+    EXPECT_EQ(Logged(12, QStringLiteral("新建文档：汇总表")), 1);
+    EXPECT_EQ(m_frame.m_hidden, 2);
+
+    // Properties only: no document stays and nothing is logged.
+    m_module->ShowSelectedProperties();
+    EXPECT_EQ(OpenCount(200), 1);
+
+    // Closing stores the open parameters and refills the list.
+    doc->m_pTemplate->m_openParameters = {QStringLiteral("只读")};
+    const int fills = m_list.m_fills;
+    m_module->FindTemplate(200)->CloseDocument(doc);
+    EXPECT_EQ(OpenCount(200), 0);
+    EXPECT_EQ(m_list.m_fills, fills + 1);
+    QStringList params;
+    CSysCsRecord(&m_app->m_systemDatabase).LoadOrderedList(9000, 200, 0, params);
+    EXPECT_EQ(params, QStringList{QStringLiteral("只读")});
+
+    // Drill-down also needs the right.
+    EXPECT_EQ(m_module->OpenFormWithParameter(201, 0, QStringLiteral("x")), nullptr);
+    EXPECT_NE(m_module->OpenFormWithParameter(200, 0, QStringLiteral("x")), nullptr);
+}
+
+TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDeleted) {
+    Start(QStringLiteral("103"));
+    platform::Database &db = Db();
+    CTqDocTemplate *sums = m_module->FindTemplate(200);
+    // No stored definition yet: nothing to copy.
+    EXPECT_EQ(templatelist::AddCopy(*sums, db), -1);
+    m_list.m_selected = {0};
+    m_module->OpenSelected(); // stores the form's definition
+    CFormPageSettings settings;
+    settings.SetColumnWidths({33});
+    settings.Save(&db, 200, QStringLiteral("0"));
+
+    EXPECT_EQ(templatelist::AddCopy(*sums, db), 1);
+    EXPECT_EQ(Logged(14, QStringLiteral("增加文档模板：复件_汇总表")), 1);
+    QList<CTemplateRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1].item.strName, QStringLiteral("复件_汇总表"));
+    EXPECT_EQ(rows[1].item.bUserForm, 1);
+    EXPECT_EQ(rows[1].item.strRight, QStringLiteral("0901"));
+    CFormPageSettings copied;
+    copied.Load(&db, 200, QStringLiteral("1"));
+    EXPECT_EQ(copied.m_widths, QList<int>{33});
+
+    // A copy of the copy keeps its name and takes the next number.
+    EXPECT_EQ(templatelist::AddCopy(*sums, db), 2);
+    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=2"),
+              QStringLiteral("复件_汇总表"));
+    // The built-in form marked as the kind's default is never listed as a user form, and
+    // choosing a default hides none of the copies.
+    CFormDefinition def;
+    def.SetKeys(&db, 200, 0);
+    def.SelectOpenForm();
+    db.Execute("UPDATE TqFormList SET nOpen=nOpen-2 WHERE nFlag=200 AND nForm=0", platform::dbFailOnError);
+    db.Execute("UPDATE TqFormList SET nOpen=3 WHERE nFlag=200 AND nForm=2", platform::dbFailOnError);
+    def.SelectOpenForm();
+    EXPECT_EQ(def.nForm, 2);
+    rows = Rows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0].item.nForm, 0);
+    EXPECT_EQ(rows[1].item.nForm, 1);
+    EXPECT_EQ(rows[2].item.nForm, 2);
+
+    // Deleting the built-in form, a copy and the voucher form removes only the copy.
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    QList<int> kept;
+    ASSERT_TRUE(templatelist::DeleteRows(*m_module, {0, 1, 3}, db, kept));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除文档模扳吗？")});
+    EXPECT_EQ(kept, (QList<int>{0, 2}));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 2);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM FIELDWIDTH WHERE NFLAG=200 AND SFIELDMODE='1'", &db), 0);
+    EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：复件_汇总表")), 1);
+    EXPECT_EQ(Rows().size(), 4);
+
+    // No: nothing is deleted.
+    platform::ScriptedMessageBoxes no({platform::IDNO});
+    EXPECT_FALSE(templatelist::DeleteRows(*m_module, {1}, db, kept));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 2);
+}
+
+TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {
+    Start(QStringLiteral("101"));
+    platform::Database &db = Db();
+    std::unique_ptr<platform::Database> other = File().CreateSibling(QStringLiteral("2025.hsd"), 2025);
+    const QString otherPath = other->GetName();
+    CFormDefinition foreign;
+    foreign.SetKeys(other.get(), 200, 4);
+    foreign.sFna = QStringLiteral("外来表");
+    CFormColumn c;
+    c.Set(101, 1010, 0, 0, QStringLiteral("列/MDBSTRING/LEFT"));
+    foreign.m_columns << c;
+    foreign.Store();
+    CFormPageSettings s;
+    s.PageRow = 31;
+    s.Save(other.get(), 200, QStringLiteral("4"));
+    foreign.SetKeys(other.get(), 201, 3);
+    foreign.Store();
+    other->Close();
+
+    int nFlag = 0, nForm = 0;
+    platform::ScriptedMessageBoxes boxes;
+    // From another file the form keeps its number and name, with its page settings.
+    ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm));
+    EXPECT_EQ(nForm, 4);
+    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=4"),
+              QStringLiteral("外来表"));
+    CFormPageSettings pasted;
+    pasted.Load(&db, 200, QStringLiteral("4"));
+    EXPECT_EQ(pasted.PageRow, 31);
+    EXPECT_EQ(Logged(14, QStringLiteral("从") + otherPath + QStringLiteral("粘贴文档模板：外来表")), 1);
+    m_module->PrepareRows();
+    EXPECT_EQ(m_module->IndexOfForm(200, 4), 1);
+
+    // Again: the form exists; Yes replaces it, No keeps it.
+    boxes.Answer(platform::IDNO).Answer(platform::IDYES);
+    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm));
+    EXPECT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200 AND nForm=4", &db), 1);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TQPAGESET WHERE nFlag=200 AND sFieldMode='4'", &db), 1);
+
+    // Within the same file: a copy numbered after the template's last form.
+    ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, db.GetName(), db, nFlag, nForm));
+    EXPECT_EQ(nForm, 5);
+    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=5"),
+              QStringLiteral("复件_外来表"));
+
+    // Refusals write nothing.
+    const int before = QueryCount("SELECT Count(*) FROM TqFormList", &db);
+    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 4", "200 5"}, otherPath, db, nFlag, nForm));
+    EXPECT_FALSE(templatelist::Paste(*m_module, {"201 3"}, otherPath, db, nFlag, nForm));
+    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 9"}, otherPath, db, nFlag, nForm));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), before);
+    const QStringList texts = boxes.Texts();
+    EXPECT_EQ(texts.mid(2), (QStringList{QStringLiteral("系统不能产生该种文档模扳的复件！"),
+                                         QStringLiteral("源文档模板尚未存在盘，无法粘帖！")}));
+}
+
+TEST_F(TemplateListTest, TheLogQueryFormIsRegisteredOnceAndOpensOnlyWithItsDocument) {
+    Start(QStringLiteral("101"));
+    int logTemplates = 0;
+    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+        logTemplates += tpl->m_nModuleNo == 0;
+    EXPECT_EQ(logTemplates, 1);
+    EXPECT_FALSE(m_module->OpenLogView());
+
+    CFormDataType::SetLogQueryDocument([] { return std::make_unique<CTqDoc>(); });
+    EXPECT_TRUE(m_module->OpenLogView());
+    CFormDataType::SetLogQueryDocument(nullptr);
+    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+        if (tpl->m_nModuleNo == 0) {
+            ASSERT_EQ(tpl->HeadlessDocuments().size(), 1u);
+            EXPECT_EQ(tpl->HeadlessDocuments().front()->m_nFlag, 990);
+            EXPECT_EQ(tpl->m_forms.first().strCaption, QStringLiteral("操作日志查询"));
+        }
+    EXPECT_EQ(Logged(13, QStringLiteral("打开文档：操作日志")), 1);
+}
