@@ -1,0 +1,238 @@
+// Forms opened from the template box of the real application: the template list's rows and
+// rights, the form child frame with its merged menus and its own bars, and the main window
+// coming back when the last document closes.
+#include "tests/app/widgets/MainFrameFixture.h"
+
+#include "app/TqDbset.h"
+#include "app/widgets/TqTemplateBox.h"
+#include "forms/TqDoc.h"
+#include "forms/widgets/FormChildFrm.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/FormWindows.h"
+#include "forms/widgets/TqTemplateList.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/MenuBuilder.h"
+#include "platform/shell/StatusBar.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+QStringList MenuTitles(QMenuBar *bar) {
+    QStringList titles;
+    for (QAction *a : bar->actions())
+        titles << a->text();
+    return titles;
+}
+
+QMenu *MenuNamed(QMenuBar *bar, const QString &title) {
+    for (QAction *a : bar->actions())
+        if (a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+QAction *ItemWithText(QMenu *menu, const QString &text) {
+    for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == text)
+            return a;
+    return nullptr;
+}
+
+class FormWindowsTest : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        InstallFormWidgets();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0114"), QStringLiteral("0115")});
+    }
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        SetFormWindows(nullptr);
+        CFormDataType::SetTemplateListFactory(nullptr);
+    }
+    CTqTemplateList *AccountingList() {
+        return qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+    }
+    // Clicks a row of the list as the operator would.
+    void ClickRow(CTqTemplateList *list, int row) {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(60, rect.center().y())); // on the name, clear of the check box
+    }
+    int Logged(int op, const QString &note) {
+        return QueryCount(
+            QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote='%2'").arg(op).arg(note),
+            &m_app->m_logDatabase);
+    }
+};
+
+} // namespace
+
+TEST_F(FormWindowsTest, ModuleTabsListTheirFormsCheckedByRights) {
+    StartApp(QStringLiteral("103"));
+    CTqTemplateBox *box = Frame().TemplateBox();
+    struct Case {
+        int tab;
+        int rows;
+        QString first;
+    } cases[] = {{0, 9, "记账凭证"}, {1, 2, "上年结余表"}, {3, 8, "按户录入数据"}, {4, 11, "工资表编辑(一)"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tab);
+        auto *list = qobject_cast<CTqTemplateList *>(box->ModuleWindow(c.tab));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetItemCount(), c.rows);
+        EXPECT_EQ(list->GetItemText(0, 0), c.first);
+    }
+    CTqTemplateList *list = AccountingList();
+    EXPECT_EQ(list->GetItemText(1, 1), QStringLiteral("101"));
+    EXPECT_EQ(list->GetItemText(1, 3), QStringLiteral("记账凭证汇总表"));
+    EXPECT_TRUE(list->GetCheck(0));
+    EXPECT_TRUE(list->GetCheck(1));
+    EXPECT_FALSE(list->GetCheck(2)); // 会计账簿 needs 0101
+
+    // The operator cannot tick a form he has no right to, and opening it does nothing.
+    list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(list->GetCheck(2));
+    ClickRow(list, 2);
+    EXPECT_FALSE(list->IsCommandEnabled(43005));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(Frame().HasActiveMdiChild());
+}
+
+TEST_F(FormWindowsTest, NewOpensTheFormInAFormChildFrameWithMergedMenus) {
+    StartApp(QStringLiteral("103"));
+    CTqTemplateList *list = AccountingList();
+    ASSERT_NE(list, nullptr);
+    ClickRow(list, 0);
+    ASSERT_EQ(list->GetFirstSelected(), 0);
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->ResourceId(), 309);
+    EXPECT_EQ(child->windowTitle(), QStringLiteral("记账凭证"));
+    EXPECT_EQ(Logged(12, QStringLiteral("新建文档：记账凭证")), 1);
+    CTqDoc *doc = FormModelOf(child->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nOpenMode, 0);
+    EXPECT_EQ(doc->m_nFlag, 100);
+    EXPECT_NE(qobject_cast<CFormView *>(child->GetActiveView()), nullptr);
+
+    // The main window made room: no template box, no main tool and status bars.
+    EXPECT_FALSE(Frame().IsTemplateBoxVisible());
+    EXPECT_TRUE(Frame().ToolBar()->isHidden());
+
+    // File and edit of the document menu, the accounting module's own menu, view, window, help.
+    QMenuBar *bar = Frame().menuBar();
+    EXPECT_EQ(MenuTitles(bar),
+              (QStringList{"文件(&F)", "编辑(&E)", "设置(&S)", "查看(&V)", "窗口(&W)", "帮助(&H)"}));
+    EXPECT_NE(ItemWithText(MenuNamed(bar, QStringLiteral("设置(&S)")), QStringLiteral("会计科目(&S)...")),
+              nullptr);
+    EXPECT_EQ(platform::CommandIdOf(MenuNamed(bar, QStringLiteral("文件(&F)"))->actions().first()), 43100);
+    // Merging again leaves the bar as it is.
+    child->MergeModuleMenu();
+    EXPECT_EQ(MenuTitles(bar).size(), 6);
+
+    // The frame's own bars: the operator pane, and the view menu toggles the frame's tool bar.
+    ASSERT_NE(child->GetStatusBar(), nullptr);
+    EXPECT_EQ(child->GetStatusBar()->PaneText(1), QStringLiteral("操作：103,张三"));
+    QToolBar *frameBar = child->findChild<QToolBar *>(QStringLiteral("ToolBar309"));
+    ASSERT_NE(frameBar, nullptr);
+    EXPECT_FALSE(frameBar->isHidden());
+    Frame().UpdateCommandUI();
+    QAction *toggle = ItemWithText(MenuNamed(bar, QStringLiteral("查看(&V)")), QStringLiteral("工具栏(&G)"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(platform::CommandIdOf(toggle), platform::ID_VIEW_TOOLBAR);
+    toggle->trigger();
+    EXPECT_TRUE(frameBar->isHidden());
+    EXPECT_TRUE(Frame().ToolBar()->isHidden());
+
+    // A plain grid document is read-only: save is disabled; closing asks nothing and brings the
+    // main window's bars and the template box back.
+    EXPECT_FALSE(Frame().QueryCommandState(57603).IsEnabled());
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Frame().ExecuteCommand(platform::ID_FILE_CLOSE));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_FALSE(Frame().HasActiveMdiChild());
+    EXPECT_TRUE(Frame().IsTemplateBoxVisible());
+    EXPECT_FALSE(Frame().ToolBar()->isHidden());
+    EXPECT_EQ(MenuTitles(bar), (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+}
+
+TEST_F(FormWindowsTest, OpenAndPropertiesOfAnOpenOnlyForm) {
+    StartApp(QStringLiteral("103"));
+    CTqTemplateList *list = AccountingList();
+    ClickRow(list, 1); // 记账凭证汇总表 opens only
+    EXPECT_FALSE(list->IsCommandEnabled(43004));
+    EXPECT_TRUE(list->IsCommandEnabled(43005));
+    EXPECT_TRUE(list->IsCommandEnabled(CTqTemplateList::ID_ADD_TEMPLATE_COPY));
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(Frame().HasActiveMdiChild());
+
+    // The document properties come with their sheet: until then the operator is told.
+    {
+        platform::ScriptedMessageBoxes boxes;
+        list->RunCommand(CTqTemplateList::ID_PROPERTIES);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
+        EXPECT_FALSE(Frame().HasActiveMdiChild());
+    }
+
+    // Open with the file menu's command while the box shows the selection.
+    Frame().ExecuteCommand(platform::ID_FILE_OPEN);
+    QApplication::processEvents();
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(Logged(13, QStringLiteral("打开文档：记账凭证汇总表")), 1);
+    EXPECT_EQ(MenuTitles(Frame().menuBar()).size(), 6);
+
+    // Closing the window as the operator does stores the form's open parameters.
+    child->SubWindow()->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame().HasActiveMdiChild());
+    EXPECT_TRUE(Frame().IsTemplateBoxVisible());
+    EXPECT_EQ(list->GetFirstSelected(), 1);
+}
+
+TEST_F(FormWindowsTest, AddingACopyListsItAfterTheForm) {
+    StartApp(QStringLiteral("103"));
+    CTqTemplateList *list = AccountingList();
+    ClickRow(list, 1);
+    Frame().ExecuteCommand(platform::ID_FILE_OPEN); // stores the summary sheet's definition once
+    QApplication::processEvents();
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    // The summary sheet has no columns of its own yet: nothing is stored, so there is nothing
+    // to copy and the list stays as it is.
+    ClickRow(list, 1);
+    list->RunCommand(CTqTemplateList::ID_ADD_TEMPLATE_COPY);
+    EXPECT_EQ(list->GetItemCount(), 9);
+
+    // With a stored definition the copy follows the form, selected.
+    CFormDefinition def;
+    def.SetKeys(&Db(), 101, 0);
+    def.sFna = QStringLiteral("记账凭证汇总表");
+    CFormColumn c;
+    c.Set(101, 1010, 0, 0, QStringLiteral("科目/MDBSTRING/LEFT"));
+    def.m_columns << c;
+    def.Store();
+    ClickRow(list, 1);
+    list->RunCommand(CTqTemplateList::ID_ADD_TEMPLATE_COPY);
+    ASSERT_EQ(list->GetItemCount(), 10);
+    EXPECT_EQ(list->GetItemText(2, 0), QStringLiteral("复件_记账凭证汇总表"));
+    EXPECT_EQ(list->GetItemText(2, 2), QStringLiteral("1"));
+    EXPECT_EQ(list->GetFirstSelected(), 2);
+    EXPECT_TRUE(list->IsCommandEnabled(43007));
+}
