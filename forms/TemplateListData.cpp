@@ -1,7 +1,10 @@
 // The template list's work on the stored forms; see the header.
 #include "forms/TemplateListData.h"
 
+#include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/SysCsRecord.h"
+#include "app/SystemTables.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/FormDefinition.h"
@@ -9,8 +12,10 @@
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/text/CFormat.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using platform::CFormat;
@@ -56,7 +61,142 @@ bool SamePath(const QString &a, const QString &b) {
     return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
+constexpr int kCsStructureFile = 9009;
+const QString kStructureFileName = QStringLiteral("文档结构文件");
+
+// The header of a structure file: its product and year, in its own parameter table.
+QString HeaderText(int productNo, int year) {
+    return QStringLiteral("%1 %2").arg(productNo).arg(year);
+}
+
+void RememberPath(int which, const QString &path) {
+    platform::Database *params = GetSystemDatabase();
+    if (!params || !params->IsOpen())
+        return;
+    CSysCsRecord access(params);
+    CSysCsRecord row;
+    row.Set(kCsStructureFile, which, kStructureFileName, path);
+    ScopedTransaction trans(params);
+    access.Delete(kCsStructureFile, which);
+    access.Insert(row, nullptr, platform::dbFailOnError);
+    trans.Commit();
+}
+
 } // namespace
+
+QString RememberedStructurePath(int which) {
+    platform::Database *params = GetSystemDatabase();
+    if (!params || !params->IsOpen())
+        return QString();
+    CSysCsRecord row;
+    return CSysCsRecord(params).Find(kCsStructureFile, which, row) > 0 ? row.CsVal.trimmed() : QString();
+}
+
+bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Database &db, const QString &path,
+                 int productNo, int year) {
+    // The file is written beside the chosen one and takes its place only once it is complete.
+    const QString temp = path + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    bool ok = false;
+    try {
+        platform::Database transfer;
+        transfer.Create(temp);
+        CreateSystemTableSet(transfer);
+        ScopedTransaction trans(&transfer);
+        CSysCsRecord header;
+        header.Set(kCsStructureFile, 0, kStructureFileName, HeaderText(productNo, year));
+        CSysCsRecord(&transfer).Insert(header, nullptr, platform::dbFailOnError);
+        int copied = 0;
+        for (int row : rows) {
+            int nFlag = 0;
+            CTemplateFormItem item;
+            StoredForm form;
+            if (!module.GetFormAt(row, nFlag, item) || !LoadStored(db, nFlag, item.nForm, form))
+                continue;
+            StoreAs(form, transfer, item.nForm, form.def.nOpen, false);
+            ++copied;
+        }
+        trans.Commit();
+        transfer.Close();
+        if (copied == 0) {
+            forms::Message(QStringLiteral("没有卸出文档结构！"), forms::kIconError);
+        } else {
+            QFile::remove(path);
+            ok = QFile::rename(temp, path);
+            if (ok)
+                forms::Message(QStringLiteral("已成功地将文档结构卸出到文件：%1！").arg(path),
+                               forms::kIconInformation);
+            else
+                forms::Message(QStringLiteral("写文件“%1”失败！").arg(path), forms::kIconError);
+        }
+    } catch (const platform::DbError &e) {
+        forms::Message(QStringLiteral("建立临时数据库“%1”失败！\n%2").arg(temp, e.Text()), forms::kIconError);
+    }
+    if (QFile::exists(temp) && !QFile::remove(temp))
+        forms::Message(QStringLiteral("删除临时数据库“%1”失败！").arg(temp), forms::kIconError);
+    RememberPath(10, path);
+    return ok;
+}
+
+bool ImportForms(CFormDataType &module, platform::Database &db, const QString &path, int productNo,
+                 int year) {
+    RememberPath(11, path);
+    platform::Database transfer;
+    QList<QPair<int, int>> keys;
+    try {
+        transfer.Open(path, true);
+        CSysCsRecord header;
+        if (CSysCsRecord(&transfer).Find(kCsStructureFile, 0, header) <= 0 ||
+            header.CsVal.trimmed() != HeaderText(productNo, year))
+            return false; // another product's or year's file, or no structure file at all
+        platform::Recordset rs(&transfer);
+        for (rs.Open(QStringLiteral("SELECT nFlag,nForm FROM TqFormList ORDER BY nFlag,nForm")); !rs.IsEOF();
+             rs.MoveNext())
+            keys.append({rs.GetLong(0), rs.GetLong(1)});
+    } catch (const platform::DbError &) {
+        return false;
+    }
+    if (keys.isEmpty()) {
+        forms::Message(QStringLiteral("没有可载入的文档结构！"), forms::kIconError);
+        return false;
+    }
+    for (const auto &[nFlag, nForm] : keys) {
+        StoredForm form;
+        if (!LoadStored(transfer, nFlag, nForm, form))
+            continue;
+        CTemplateFormItem existing;
+        CTqDocTemplate *tpl = module.FindForm(existing, nFlag, nForm);
+        if (!tpl) {
+            // A number some stored form of the kind holds already is not taken over.
+            const bool taken =
+                QueryCount(
+                    CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", nFlag, nForm),
+                    &db) > 0;
+            StoreAs(form, db, taken ? NextFreeForm(db, nFlag, nForm) : nForm, form.def.nOpen, false);
+            continue;
+        }
+        const int answer = forms::Message(existing.strName + QStringLiteral("\n\n　　已存在，覆盖吗？"),
+                                          forms::kYesNoCancel | forms::kIconQuestion);
+        if (answer == forms::kAnswerYes) {
+            StoreAs(form, db, nForm, existing.bUserForm ? kOpenUserForm : 0, true);
+        } else if (answer == forms::kAnswerNo) {
+            if (!tpl->m_bUserForms) {
+                forms::Message(existing.strName + QStringLiteral("\n\n　　系统不能产生该种文档模扳的复件！"),
+                               forms::kIconInformation);
+                continue;
+            }
+            if (tpl->m_forms.isEmpty()) {
+                forms::Message(existing.strName + QStringLiteral("\n\n　　文档模扳异常！"),
+                               forms::kIconInformation);
+                continue;
+            }
+            StoreAs(form, db, NextFreeForm(db, nFlag, tpl->m_forms.last().nForm), kOpenUserForm, false);
+        }
+    }
+    transfer.Close();
+    forms::Message(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(path), forms::kIconInformation);
+    return true;
+}
 
 int NextFreeForm(platform::Database &db, int nFlag, int after) {
     const int highest = QueryIntValue(

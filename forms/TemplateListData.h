@@ -31,6 +31,19 @@ bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Databas
 bool Paste(CFormDataType &module, const QStringList &keys, const QString &sourcePath, platform::Database &db,
            int &nFlag, int &nForm);
 
+// Writes the stored forms of the rows (with their page settings) into a document structure
+// file: a database of the form tables whose header row names the product and the year. Rows
+// without a stored definition are skipped. The path is remembered (SysCsTab 9009/10 of the
+// parameter database) whatever happened.
+bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Database &db, const QString &path,
+                 int productNo, int year);
+// Reads the forms of a structure file of this product and year into the year data file,
+// asking for each form that exists already. A file of another product or year, or one that is
+// not a structure file, loads nothing. The path is remembered as SysCsTab 9009/11.
+bool ImportForms(CFormDataType &module, platform::Database &db, const QString &path, int productNo, int year);
+// The remembered export (10) or import (11) path, empty when none.
+QString RememberedStructurePath(int which);
+
 // One above the highest form number stored for the kind (at least after).
 int NextFreeForm(platform::Database &db, int nFlag, int after);
 

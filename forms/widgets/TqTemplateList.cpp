@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTreeWidgetItem>
 
@@ -173,8 +175,7 @@ bool CTqTemplateList::IsCommandAllowed(int id) {
     case ID_ADD_TEMPLATE_COPY:
         return tpl && tpl->m_bUserForms;
     case ID_EXPORT_STRUCTURE:
-    case ID_IMPORT_STRUCTURE:
-        return false; // structure files come with the data archive of the backup
+        return selected > 0;
     default:
         return true;
     }
@@ -253,6 +254,67 @@ void CTqTemplateList::OnAddTemplateCopy() {
     });
 }
 
+namespace {
+
+// The extension and the file-dialog filter of document structure files ("hsdtempl").
+QString StructureExtension() {
+    CFrameworkApp *app = GetTheApp();
+    return (app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd")) +
+           QStringLiteral("templ");
+}
+
+QString StructureFilter() {
+    return QStringLiteral("文档结构文件(*.%1)").arg(StructureExtension());
+}
+
+QString UnitName() {
+    CFrameworkApp *app = GetTheApp();
+    return app ? app->m_loginSession.GetUnitName().trimmed() : QString();
+}
+
+} // namespace
+
+void CTqTemplateList::OnExportStructure() {
+    platform::Database *db = YearDb();
+    CFrameworkApp *app = GetTheApp();
+    if (!m_pModule || !db || !app)
+        return;
+    CTqMainFrm::Guarded([this, db, app] {
+        const QString last = templatelist::RememberedStructurePath(10);
+        const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
+        const QString proposed =
+            QDir(folder).filePath(QStringLiteral("%1文档结构.%2").arg(UnitName(), StructureExtension()));
+        QString path = uiw::AskSaveFile(this, QStringLiteral("卸出文档结构"), proposed, StructureFilter());
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + StructureExtension();
+        QList<int> rows;
+        GetSelectedIndices(rows);
+        templatelist::ExportForms(*m_pModule, rows, *db, path, app->m_nProductNo,
+                                  app->m_loginSession.GetYear());
+    });
+}
+
+void CTqTemplateList::OnImportStructure() {
+    platform::Database *db = YearDb();
+    CFrameworkApp *app = GetTheApp();
+    if (!m_pModule || !db || !app)
+        return;
+    CTqMainFrm::Guarded([this, db, app] {
+        QString proposed = templatelist::RememberedStructurePath(11);
+        if (proposed.isEmpty())
+            proposed =
+                QDir::home().filePath(QStringLiteral("%1文档结构.%2").arg(UnitName(), StructureExtension()));
+        const QString path =
+            uiw::AskOpenFile(this, QStringLiteral("载入文档结构"), proposed, StructureFilter());
+        if (path.isEmpty())
+            return;
+        templatelist::ImportForms(*m_pModule, *db, path, app->m_nProductNo, app->m_loginSession.GetYear());
+        Fill();
+    });
+}
+
 void CTqTemplateList::RunCommand(int id) {
     switch (id) {
     case ID_ADD_TEMPLATE_COPY:
@@ -263,8 +325,10 @@ void CTqTemplateList::RunCommand(int id) {
             CTqMainFrm::Guarded([this] { m_pModule->ShowSelectedProperties(); });
         break;
     case ID_EXPORT_STRUCTURE:
+        OnExportStructure();
+        break;
     case ID_IMPORT_STRUCTURE:
-        forms::Message(QStringLiteral("本版本未提供此功能！"), forms::kIconInformation);
+        OnImportStructure();
         break;
     case ID_RENAME_MODULE:
         if (CTqMainFrm *frame = GetTqMainFrm(); frame && frame->TemplateBox())

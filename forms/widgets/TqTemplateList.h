@@ -50,6 +50,9 @@ public:
     // The list's own commands and the shared ones, as the context menu sends them.
     void RunCommand(int id);
     void OnAddTemplateCopy();
+    // Document structure files: the selected forms out, forms of a file in.
+    void OnExportStructure();
+    void OnImportStructure();
 
     int m_nModuleNo = -1;
     QList<int> m_rowKinds;

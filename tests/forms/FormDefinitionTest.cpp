@@ -162,7 +162,8 @@ TEST_F(FormDefinitionTest, OneDefaultFormPerKindWithoutTouchingTheUserMarks) {
     CFormDefinition fresh = SampleDefinition(Db(), 140, 9, QStringLiteral("收支表"));
     fresh.SelectOpenForm();
     EXPECT_EQ(fresh.nForm, 0);
-    EXPECT_EQ(QueryIntValue(&Db(), "SELECT nOpen+0 FROM TqFormList WHERE nFlag=140 AND nForm=0"), kOpenDefault);
+    EXPECT_EQ(QueryIntValue(&Db(), "SELECT nOpen+0 FROM TqFormList WHERE nFlag=140 AND nForm=0"),
+              kOpenDefault);
 
     // Forms 0, 1 and 2 all marked as the default (1 and 2 also the operator's own): the first
     // found keeps the mark, the others lose it and stay user forms.

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -314,4 +315,51 @@ TEST_F(TemplateListTest, TheLogQueryFormIsRegisteredOnceAndOpensOnlyWithItsDocum
             EXPECT_EQ(tpl->m_forms.first().strCaption, QStringLiteral("操作日志查询"));
         }
     EXPECT_EQ(Logged(13, QStringLiteral("打开文档：操作日志")), 1);
+}
+
+TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
+    Start(QStringLiteral("103"));
+    platform::Database &db = Db();
+    m_list.m_selected = {0};
+    m_module->OpenSelected(); // stores 汇总表 (form 0 of kind 200)
+    ASSERT_EQ(templatelist::AddCopy(*m_module->FindTemplate(200), db), 1);
+    CFormPageSettings s;
+    s.PageRow = 27;
+    s.Save(&db, 200, QStringLiteral("1"));
+    m_module->PrepareRows();
+
+    const QString path = File().Folder() + QStringLiteral("forms.hsdtempl");
+    platform::ScriptedMessageBoxes boxes;
+    // Rows 0 and 1 have stored forms, row 2 (凭证) none: it is skipped.
+    ASSERT_TRUE(templatelist::ExportForms(*m_module, {0, 1, 2}, db, path, 10, 2026));
+    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("已成功地将文档结构卸出到文件：%1！").arg(path));
+    EXPECT_EQ(templatelist::RememberedStructurePath(10), path);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
+    EXPECT_FALSE(templatelist::ExportForms(*m_module, {2}, db, path + QStringLiteral("2"), 10, 2026));
+    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("没有卸出文档结构！"));
+
+    // Another product's or year's file loads nothing, silently.
+    const int shown = int(boxes.Shown().size());
+    EXPECT_FALSE(templatelist::ImportForms(*m_module, db, path, 10, 2025));
+    EXPECT_EQ(boxes.Shown().size(), shown);
+
+    // Both forms exist: the built-in one is replaced (Yes), the copy comes again as a further
+    // copy (No), and Cancel skips a form.
+    boxes.Answer(platform::IDYES).Answer(platform::IDNO);
+    ASSERT_TRUE(templatelist::ImportForms(*m_module, db, path, 10, 2026));
+    EXPECT_EQ(boxes.Texts().mid(shown),
+              (QStringList{QStringLiteral("汇总表\n\n　　已存在，覆盖吗？"),
+                           QStringLiteral("复件_汇总表\n\n　　已存在，覆盖吗？"),
+                           QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(path)}));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 3);
+    EXPECT_EQ(QueryIntValue(&db, "SELECT nOpen+0 FROM TqFormList WHERE nFlag=200 AND nForm=0"), 0);
+    CFormPageSettings imported;
+    imported.Load(&db, 200, QStringLiteral("2"));
+    EXPECT_EQ(imported.PageRow, 27);
+    EXPECT_EQ(m_module->PrepareRows().size(), 5);
+    EXPECT_EQ(templatelist::RememberedStructurePath(11), path);
+
+    boxes.Answer(platform::IDCANCEL).Answer(platform::IDCANCEL);
+    ASSERT_TRUE(templatelist::ImportForms(*m_module, db, path, 10, 2026));
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 3);
 }
