@@ -66,7 +66,7 @@ const QString kStructureFileName = QStringLiteral("文档结构文件");
 
 // The header of a structure file: its product and year, in its own parameter table.
 QString HeaderText(int productNo, int year) {
-    return QStringLiteral("%1 %2").arg(productNo).arg(year);
+    return QString::number(productNo) + QLatin1Char(' ') + QString::number(year);
 }
 
 void RememberPath(int which, const QString &path) {

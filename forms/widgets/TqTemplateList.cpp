@@ -125,7 +125,8 @@ int CTqTemplateList::GetSelectedKeys(QStringList &keys) {
     QList<int> rows;
     GetSelectedIndices(rows);
     for (int row : rows)
-        keys.append(QStringLiteral("%1 %2").arg(m_rowKinds.value(row)).arg(m_rowNumbers.value(row)));
+        keys.append(QString::number(m_rowKinds.value(row)) + QLatin1Char(' ') +
+                    QString::number(m_rowNumbers.value(row)));
     return int(keys.size());
 }
 

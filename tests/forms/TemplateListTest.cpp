@@ -8,6 +8,7 @@
 #include "forms/TemplateListData.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/SqlText.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
@@ -111,9 +112,9 @@ protected:
         m_module->FillTemplateList();
     }
     int Logged(int op, const QString &note) {
-        return QueryCount(
-            QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote='%2'").arg(op).arg(note),
-            &m_app->m_logDatabase);
+        return QueryCount(QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
+                              platform::SqlQuote(note),
+                          &m_app->m_logDatabase);
     }
     QList<CTemplateRow> Rows() { return m_module->PrepareRows(); }
     int OpenCount(int flag) { return int(m_module->FindTemplate(flag)->HeadlessDocuments().size()); }

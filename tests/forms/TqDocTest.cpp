@@ -192,7 +192,7 @@ TEST_F(TqDocTest, AddRowsAndInsertDeleteRowsKeepTheirInvariants) {
         {0, 0, 0, {"0", "1", "2", "3", "4", "5", "6"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.position).arg(c.row).arg(c.n).toStdString());
+        SCOPED_TRACE(testing::Message() << c.position << " " << c.row << " " << c.n);
         fill(7);
         doc.InsertDeleteRows(c.position, c.row, c.n);
         EXPECT_EQ(doc.RowCount(), 7);

@@ -11,6 +11,7 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "platform/db/SqlText.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/StatusBar.h"
@@ -68,9 +69,9 @@ protected:
                           QPoint(60, rect.center().y())); // on the name, clear of the check box
     }
     int Logged(int op, const QString &note) {
-        return QueryCount(
-            QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote='%2'").arg(op).arg(note),
-            &m_app->m_logDatabase);
+        return QueryCount(QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
+                              platform::SqlQuote(note),
+                          &m_app->m_logDatabase);
     }
 };
 
