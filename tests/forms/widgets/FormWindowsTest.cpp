@@ -92,6 +92,18 @@ TEST_F(FormWindowsTest, ModuleTabsListTheirFormsCheckedByRights) {
         EXPECT_EQ(list->GetItemCount(), c.rows);
         EXPECT_EQ(list->GetItemText(0, 0), c.first);
     }
+    // Each form module brings its own menu.
+    struct MenuCase {
+        int tab;
+        QString first;
+    } menus[] = {{0, "会计科目(&S)..."}, {1, "指定分户账套..."}, {3, "设置账户..."}, {4, "格式和项目 ..."}};
+    for (const MenuCase &m : menus) {
+        box->SelectModuleTab(m.tab);
+        ASSERT_NE(Frame().ModuleMenu(), nullptr) << m.tab;
+        EXPECT_EQ(Frame().ModuleMenu()->actions().first()->text(), m.first) << m.tab;
+    }
+    box->SelectModuleTab(0);
+
     CTqTemplateList *list = AccountingList();
     EXPECT_EQ(list->GetItemText(1, 1), QStringLiteral("101"));
     EXPECT_EQ(list->GetItemText(1, 3), QStringLiteral("记账凭证汇总表"));
