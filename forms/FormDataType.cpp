@@ -34,7 +34,7 @@ bool HasFormRight(const QString &code) {
     // A form without a right code is open to every operator.
     if (code.trimmed().isEmpty())
         return true;
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = GetAppContext();
     return app && app->HasRight(code);
 }
 
@@ -232,7 +232,7 @@ int CFormDataType::OpenSelectedForm(int nOpenMode, int nPropertiesOnly) {
         return row;
     CTqDoc *doc = tpl->OpenForm(item, nOpenMode, true, nPropertiesOnly != 0);
     if (doc) {
-        if (IMainFrame *frame = GetTheApp() ? GetTheApp()->GetMainFrame() : nullptr)
+        if (IMainFrame *frame = GetAppContext() ? GetAppContext()->GetMainFrame() : nullptr)
             frame->HideTemplateBox();
     }
     return row;
@@ -292,7 +292,7 @@ bool CFormDataType::OpenLogView() {
         if (!tpl->HasDocumentClass())
             return false;
         if (tpl->OpenForm(tpl->m_forms.first(), 1, true, false)) {
-            if (IMainFrame *frame = GetTheApp() ? GetTheApp()->GetMainFrame() : nullptr)
+            if (IMainFrame *frame = GetAppContext() ? GetAppContext()->GetMainFrame() : nullptr)
                 frame->HideTemplateBox();
         }
         return true;

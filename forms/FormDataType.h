@@ -8,8 +8,8 @@
 // what New, Open and Properties open) runs and is tested without windows.
 #pragma once
 
-#include "forms/TemplateFormItem.h"
 #include "app/TqDataType.h"
+#include "forms/TemplateFormItem.h"
 
 #include <QPointer>
 #include <functional>

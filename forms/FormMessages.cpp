@@ -1,11 +1,11 @@
 #include "forms/FormMessages.h"
 
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 
 namespace forms {
 
 int Message(const QString &text, unsigned style) {
-    return platform::MessageBox(text, QString(), style);
+    return platform::ShowMessage(text, style);
 }
 
 } // namespace forms

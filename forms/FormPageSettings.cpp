@@ -95,7 +95,7 @@ void CFormPageSettings::SetDefaults() {
 
 void CFormPageSettings::LoadDefaults(int flag, const QString &fieldMode) {
     SetDefaults();
-    if (CFrameworkApp *app = GetTheApp())
+    if (CFrameworkApp *app = GetAppContext())
         app->GetDefaultPageSettings(flag, fieldMode, this);
 }
 

@@ -1,9 +1,9 @@
 #include "forms/widgets/FormChildFrm.h"
 
-#include "app/FrameworkApp.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/StatusBar.h"
-#include "resources/ResourceRegistry.h"
 
 #include <QToolBar>
 

@@ -1,9 +1,9 @@
 #include "forms/widgets/FormDocument.h"
 
-#include "app/widgets/TqMainFrm.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/DbErrorBoundary.h"
 
 namespace {
 constexpr int kSave = 57603;
@@ -11,19 +11,14 @@ constexpr int kSaveAs = 57604;
 } // namespace
 
 CFormDocument::CFormDocument() {
-    // Database errors of the document's commands are shown here, never passed to the loop.
     OnCommand(platform::ID_FILE_CLOSE, [this] {
-        CTqMainFrm::Guarded([this] {
-            if (SaveModified())
-                OnCloseDocument();
-        });
+        if (SaveModified())
+            OnCloseDocument();
     });
-    OnCommand(kSave, [this] { CTqMainFrm::Guarded([this] { DoFileSave(); }); });
+    OnCommand(kSave, [this] { DoFileSave(); });
     OnCommand(kSaveAs, [this] {
-        CTqMainFrm::Guarded([this] {
-            if (m_model)
-                m_model->SaveData(true);
-        });
+        if (m_model)
+            m_model->SaveData(true);
     });
     // A read-only document can be neither saved nor saved as.
     const auto writable = [this](platform::CmdUI &ui) { ui.Enable(m_model && !m_model->UpdateReadOnly()); };
@@ -78,7 +73,7 @@ bool CFormDocument::DoFileSave() {
 void CFormDocument::OnCloseDocument() {
     // The window closes even when its open parameters could not be stored.
     if (m_model)
-        CTqMainFrm::Guarded([this] { m_model->OnCloseDocument(); });
+        platform::GuardDbErrors([this] { m_model->OnCloseDocument(); });
     platform::Document::OnCloseDocument();
 }
 
@@ -87,7 +82,7 @@ void CFormDocument::PreCloseFrame(platform::ChildFrame *frame) {
         if (other != frame)
             return;
     if (m_model)
-        CTqMainFrm::Guarded([this] { m_model->OnCloseDocument(); });
+        platform::GuardDbErrors([this] { m_model->OnCloseDocument(); });
 }
 
 CTqDoc *FormModelOf(platform::Document *doc) {

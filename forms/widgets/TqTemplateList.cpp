@@ -1,12 +1,13 @@
 #include "forms/widgets/TqTemplateList.h"
 
-#include "app/FrameworkApp.h"
 #include "app/widgets/TqMainFrm.h"
 #include "app/widgets/TqTemplateBox.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "forms/FormMessages.h"
 #include "forms/TemplateListData.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
+#include "platform/shell/DbErrorBoundary.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -195,19 +196,19 @@ void CTqTemplateList::GetIconIds(QList<unsigned> &ids) {
 
 void CTqTemplateList::OnNewItem() {
     if (m_pModule)
-        CTqMainFrm::Guarded([this] { m_pModule->NewSelected(); });
+        platform::GuardDbErrors([this] { m_pModule->NewSelected(); });
 }
 
 void CTqTemplateList::OnOpenItem() {
     if (m_pModule)
-        CTqMainFrm::Guarded([this] { m_pModule->OpenSelected(); });
+        platform::GuardDbErrors([this] { m_pModule->OpenSelected(); });
 }
 
 void CTqTemplateList::OnDeleteItems() {
     platform::Database *db = YearDb();
     if (!m_pModule || !db)
         return;
-    CTqMainFrm::Guarded([this, db] {
+    platform::GuardDbErrors([this, db] {
         QList<int> rows, kept;
         GetSelectedIndices(rows);
         if (!templatelist::DeleteRows(*m_pModule, rows, *db, kept))
@@ -222,7 +223,7 @@ void CTqTemplateList::PasteItems() {
     platform::Database *db = YearDb();
     if (!m_pModule || !db)
         return;
-    CTqMainFrm::Guarded([this, db] {
+    platform::GuardDbErrors([this, db] {
         QStringList keys;
         bool isCut = false;
         if (GetClipboardItems(keys, isCut) == 0)
@@ -240,7 +241,7 @@ void CTqTemplateList::OnAddTemplateCopy() {
     platform::Database *db = YearDb();
     if (!m_pModule || !db)
         return;
-    CTqMainFrm::Guarded([this, db] {
+    platform::GuardDbErrors([this, db] {
         int nFlag = 0;
         CTemplateFormItem item;
         CTqDocTemplate *tpl = m_pModule->GetFormAt(GetFirstSelected(), nFlag, item);
@@ -280,7 +281,7 @@ void CTqTemplateList::OnExportStructure() {
     CFrameworkApp *app = GetTheApp();
     if (!m_pModule || !db || !app)
         return;
-    CTqMainFrm::Guarded([this, db, app] {
+    platform::GuardDbErrors([this, db, app] {
         const QString last = templatelist::RememberedStructurePath(10);
         const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
         const QString proposed =
@@ -302,7 +303,7 @@ void CTqTemplateList::OnImportStructure() {
     CFrameworkApp *app = GetTheApp();
     if (!m_pModule || !db || !app)
         return;
-    CTqMainFrm::Guarded([this, db, app] {
+    platform::GuardDbErrors([this, db, app] {
         QString proposed = templatelist::RememberedStructurePath(11);
         if (proposed.isEmpty())
             proposed =
@@ -323,7 +324,7 @@ void CTqTemplateList::RunCommand(int id) {
         break;
     case ID_PROPERTIES:
         if (m_pModule)
-            CTqMainFrm::Guarded([this] { m_pModule->ShowSelectedProperties(); });
+            platform::GuardDbErrors([this] { m_pModule->ShowSelectedProperties(); });
         break;
     case ID_EXPORT_STRUCTURE:
         OnExportStructure();
@@ -333,7 +334,7 @@ void CTqTemplateList::RunCommand(int id) {
         break;
     case ID_RENAME_MODULE:
         if (CTqMainFrm *frame = GetTqMainFrm(); frame && frame->TemplateBox())
-            CTqMainFrm::Guarded([frame] { frame->TemplateBox()->OnRenameModule(); });
+            platform::GuardDbErrors([frame] { frame->TemplateBox()->OnRenameModule(); });
         break;
     case ID_TOGGLE_TEMPLATE_BOX:
         ShowTemplateBox(!IsTemplateBoxVisible());

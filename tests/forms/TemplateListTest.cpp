@@ -9,7 +9,7 @@
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/SqlText.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 
