@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 #include <signal.h>
 
 using platform::Database;
@@ -242,8 +245,21 @@ int RemoveStaleTemporaryDatabases(const QString &folder) {
 }
 
 bool MoveDatabaseIntoPlace(const QString &from, const QString &to) {
-    // The rename refuses an existing target atomically, so of two copies only one file wins.
-    return QFile::rename(from, to);
+    // A hard link refuses an existing target atomically, so of two copies only one file wins.
+    // QFile::rename is not used: when its rename loses such a race it falls back to copying,
+    // which would write over the file the other copy has just put in place and opened.
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // A file system without hard links: a rename that never replaces an existing file.
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    return false;
 }
 
 void RemoveDatabaseFile(const QString &path) {

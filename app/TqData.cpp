@@ -425,40 +425,33 @@ bool CTqData::ValidateFields() {
     return true;
 }
 
-QString CTqData::GetCode() {
+CDataFieldInfo CTqData::DescriptorFieldInfo() {
     QString table, separator;
     CDataFieldInfo info;
     QStringList names;
     QList<int> keyFlags;
     ParseDescriptor(table, info, separator, names, keyFlags);
+    return info;
+}
+
+QString CTqData::GetCode() {
+    const CDataFieldInfo info = DescriptorFieldInfo();
     return info.nCodeField >= 0 ? m_texts.value(info.nCodeField) : QString();
 }
 
 void CTqData::SetCode(const QString &code) {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
+    const CDataFieldInfo info = DescriptorFieldInfo();
     if (info.nCodeField >= 0)
         m_texts[info.nCodeField] = code;
 }
 
 QString CTqData::GetName() {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
+    const CDataFieldInfo info = DescriptorFieldInfo();
     return info.nNameField >= 0 ? m_texts.value(info.nNameField) : QString();
 }
 
 void CTqData::SetName(const QString &name) {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
+    const CDataFieldInfo info = DescriptorFieldInfo();
     if (info.nNameField >= 0)
         m_texts[info.nNameField] = name;
 }

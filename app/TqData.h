@@ -102,6 +102,8 @@ public:
     // --- Descriptor and SQL text ---
     void ParseDescriptor(QString &table, CDataFieldInfo &info, QString &separator, QStringList &names,
                          QList<int> &keyFlags);
+    // The field counts and the code and name positions alone.
+    CDataFieldInfo DescriptorFieldInfo();
     void BindColumnNames(TQ_Dbset &set, const CDataFieldInfo &info, const QStringList &names);
     static QString BuildColumnList(const QStringList &names);
     // Every value in field order: numbers in the C locale at full precision, texts quoted.

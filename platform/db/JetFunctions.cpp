@@ -416,14 +416,20 @@ void FnAsc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     sqlite3_result_int(ctx, s[0].unicode());
 }
 
+// A zero divisor is Jet's error, not SQLite's NULL.
+bool NonZeroDivisor(sqlite3_context *ctx, double b) {
+    if (b != 0)
+        return true;
+    sqlite3_result_error(ctx, "Division by zero.", -1);
+    return false;
+}
+
 void FnIDiv(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
     const double b = RoundHalfEven(NumberArg(argv[1]));
-    if (b == 0) {
-        sqlite3_result_error(ctx, "Division by zero.", -1);
+    if (!NonZeroDivisor(ctx, b))
         return;
-    }
     sqlite3_result_int64(ctx, sqlite3_int64(std::trunc(RoundHalfEven(NumberArg(argv[0])) / b)));
 }
 
@@ -432,10 +438,8 @@ void FnDiv(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
     const double b = NumberArg(argv[1]);
-    if (b == 0) {
-        sqlite3_result_error(ctx, "Division by zero.", -1);
+    if (!NonZeroDivisor(ctx, b))
         return;
-    }
     sqlite3_result_double(ctx, NumberArg(argv[0]) / b);
 }
 
@@ -445,10 +449,8 @@ void FnMod(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
     const double b = RoundHalfEven(NumberArg(argv[1]));
-    if (b == 0) {
-        sqlite3_result_error(ctx, "Division by zero.", -1);
+    if (!NonZeroDivisor(ctx, b))
         return;
-    }
     sqlite3_result_int64(ctx, sqlite3_int64(std::fmod(RoundHalfEven(NumberArg(argv[0])), b)));
 }
 

@@ -368,10 +368,10 @@ TEST(LogTaskChild, BeginWork) {
     for (int waited = 0; !QFileInfo::exists(go) && waited < 30000; ++waited)
         QThread::msleep(1);
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
+    ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()"))) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
     CLogTask(3, QStringLiteral("child"));
     CLogTask::EndWork(QString());
-    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 // Two copies starting at once on a year file without a log: both find a complete log (one of
