@@ -1,4 +1,94 @@
+// The accounting module's descriptor.
 #include "accounting/ZwDataType.h"
+
+#include "accounting/AccountingMessages.h"
+#include "accounting/AccountingSchema.h"
+#include "app/DatabaseCopy.h"
+#include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+#include "ui/VarSet.h"
+
+#include <QHash>
+
+using platform::Database;
+using platform::SqlQuote;
+
+namespace {
+
+const QString kOpeningSummary = QStringLiteral("上年结转");
+
+// Per subject the signed sums of the posted lines of source become its opening row in target,
+// dated the target's first day of business month 1.
+void CarryBalances(Database &source, Database &target) {
+    const QString firstDay = QueryStringValue(
+        &target, QStringLiteral("Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"));
+    TQ_Dbset set(0, 2, 1, &source);
+    set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
+    struct Row {
+        QString kno;
+        double my, nu;
+    };
+    QList<Row> rows;
+    for (set.Open(QStringLiteral("Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From P0 Where MK='4' Group By RTrim(KNO)"));
+         !set.IsEOF(); set.MoveNext())
+        rows.append(Row{set.m_strValues.value(0), set.m_dValues.value(0), set.m_dValues.value(1)});
+    set.Close();
+    ScopedTransaction transaction(&target);
+    for (const Row &r : rows) {
+        target.Execute(QStringLiteral("Delete From P0 Where KNO=%1 And CER=''").arg(SqlQuote(r.kno)),
+                       platform::dbFailOnError);
+        target.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                      "Values(%1,'',0,%2,%3,1,%4,%5,'4','01','','0','0')")
+                           .arg(SqlQuote(firstDay), SqlQuote(kOpeningSummary), SqlQuote(r.kno),
+                                QString::number(r.my, 'f', 2), QString::number(r.nu, 'f', 4)),
+                       platform::dbFailOnError);
+    }
+    transaction.Commit();
+}
+
+// The latest rate of each currency of source, for the currencies target has.
+void CarryRates(Database &source, Database &target) {
+    TQ_Dbset set(0, 2, 2, &source);
+    set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
+    set.m_strNames = QStringList{QStringLiteral("WNO"), QStringLiteral("T")};
+    QHash<QString, QStringList> latest; // currency -> date, MY1, MY2
+    for (set.Open(QStringLiteral("Select WNO,T,MY1,MY2 From Wbr Order By WNO,T")); !set.IsEOF(); set.MoveNext())
+        latest[set.m_strValues.value(0)] = QStringList{set.m_strValues.value(1), QString::number(set.m_dValues.value(0), 'g', 17),
+                                                      QString::number(set.m_dValues.value(1), 'g', 17)};
+    set.Close();
+    ScopedTransaction transaction(&target);
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+        if (QueryIntValue(&target, QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(it.key()))) == 0)
+            continue;
+        target.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(it.key()), SqlQuote(it->at(0))),
+                       platform::dbFailOnError);
+        target.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(%1,%2,%3,%4)")
+                           .arg(SqlQuote(it.key()), SqlQuote(it->at(0)), it->at(1), it->at(2)),
+                       platform::dbFailOnError);
+    }
+    transaction.Commit();
+}
+
+} // namespace
+
+const QList<CZwTemplateForm> &CZwDataType::TemplateForms() {
+    static const QList<CZwTemplateForm> forms = {
+        {100, false, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), QStringLiteral("0114"), 636, false},
+        {101, true, QStringLiteral("记账凭证汇总表"), QStringLiteral("记账凭证汇总表"), QStringLiteral("0115"), 637, true},
+        {102, false, QStringLiteral("会计账簿"), QStringLiteral("会计账簿"), QStringLiteral("0101"), 633, true},
+        {107, true, QStringLiteral("分类账记录搜索"), QStringLiteral("搜索分类账记录"), QStringLiteral("0107"), 634, true},
+        {106, false, QStringLiteral("账簿余额及发生额表"), QStringLiteral("账簿余额及发生额表"), QStringLiteral("0106"), 630,
+         true},
+        {108, true, QStringLiteral("利息计算表"), QStringLiteral("浏览或打印利息计算表"), QStringLiteral("0108"), 632, true},
+        {110, true, QStringLiteral("会计账簿与相关账簿余额对照表"), QStringLiteral("会计账簿与相关账簿余额对照表"),
+         QStringLiteral("0106"), 623, true},
+        {109, true, QStringLiteral("账户表"), QStringLiteral("浏览或打印账户表"), QStringLiteral("0109"), 608, true},
+        {111, true, QStringLiteral("固定资产卡片"), QStringLiteral("固定资产卡片"), QStringLiteral("0129"), 674, true},
+    };
+    return forms;
+}
 
 void CZwDataType::InitTemplates() {
     m_nModuleNo = 1;
@@ -19,4 +109,209 @@ void CZwDataType::InitTemplates() {
              });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
+}
+
+Database *CZwDataType::YearDb() const {
+    return m_pYearDb ? m_pYearDb : GetYearDatabase();
+}
+
+void CZwDataType::CreateOrUpgradeSchema(Database &yearDb) {
+    CreateOrUpgradeAccountingSchema(yearDb);
+}
+
+void CZwDataType::WriteDefaultRows(Database &yearDb, int) {
+    CVarSet variables;
+    variables.m_nSoft = 1;
+    variables.m_nNo = 0;
+    GetFormulaVariables(&variables);
+    variables.Save(&yearDb);
+    // The default print settings of the forms 100 to 109 are stored with the page settings
+    // of the form documents, which read PageDefaults.
+}
+
+void CZwDataType::GetRights(QStringList &codes, QStringList &names) {
+    static const char *const rights[][2] = {
+        {"01", "会计账簿"},       {"06", "账簿余额及发生额表"},   {"07", "分类账记录搜索"},
+        {"08", "利息表计算"},     {"09", "会计科目查询、打印"},   {"11", "会计科目设置"},
+        {"12", "年初会计科目余额"}, {"14", "凭证查询"},             {"15", "凭证汇总"},
+        {"16", "凭证制作"},       {"17", "凭证复核登账"},         {"18", "取消凭证复核"},
+        {"19", "结账"},           {"20", "凭证分类设置"},         {"32", "分录类型"},
+        {"21", "凭证分录模板引用"}, {"22", "凭证分录模板设置"},     {"23", "分录模板变量表"},
+        {"24", "结转汇兑损益"},   {"25", "用凭证生成器生成凭证"}, {"26", "设置凭证生成器的数据源文件"},
+        {"27", "设置凭证生成器的数据关联"}, {"28", "选择在使用凭证生成器"}, {"29", "固定资产卡片查询"},
+        {"30", "固定资产卡片编辑"}, {"31", "计提固定资产折旧"}};
+    for (const auto &r : rights) {
+        codes << QString::fromUtf8(r[0]);
+        names << QString::fromUtf8(r[1]);
+    }
+}
+
+void CZwDataType::AddSystemRights(QStringList &codes, QStringList &names) {
+    codes << QStringLiteral("0002");
+    names << QStringLiteral("外币账户设置");
+}
+
+void CZwDataType::GetReferencingFields(QString strKey, QStringList &tables, QStringList &columns) {
+    if (strKey != QLatin1String("OPR"))
+        return;
+    tables << QStringLiteral("cerdir") << QStringLiteral("cerdir") << QStringLiteral("P0");
+    columns << QStringLiteral("opp") << QStringLiteral("opn") << QStringLiteral("opno");
+}
+
+CZwPageDefaults CZwDataType::PageDefaults(int nFlag, const QString &strFieldMode) {
+    CZwPageDefaults d;
+    const int m = strFieldMode.trimmed().toInt();
+    const auto narrow = [&d] {
+        d.nBodyFont = -14;
+        d.widths = {3, 3, 4, 40, 12, 12, 2, 12};
+    };
+    const auto wide = [&d] {
+        d.nHeadFont = -12;
+        d.nBodyFont = -10;
+        d.nFootFont = -12;
+        d.widths = {3, 3, 4, 36, 12, 12, 12, 12, 12, 12, 2, 12, 12, 12};
+    };
+    switch (nFlag) {
+    case 100:
+        d.bLandscape = true;
+        d.nLeft = 600, d.nTop = 500, d.nRight = 200, d.nBottom = 450;
+        d.nRowsPerPage = 22;
+        d.nBodyFont = -14;
+        d.widths = {30, 40, 12, 12};
+        break;
+    case 101:
+        d.bLandscape = true;
+        d.widths = {20, 40, 12, 12};
+        break;
+    case 102:
+    case 105:
+    case 106:
+    case 260: {
+        d.bLandscape = true;
+        d.nBottom = 150;
+        d.nRowsPerPage = 22;
+        const bool isNarrow = (nFlag == 105 || nFlag == 106) ? m / 4 == 0 : (m == 0 || (m >= 9 && m <= 12));
+        if (isNarrow)
+            narrow();
+        else
+            wide();
+        break;
+    }
+    case 107:
+        d.widths = {3, 3, 4, 30, 35, 2, 12};
+        break;
+    case 109:
+        d.widths = {14, 42, 4, 4, 8, 10};
+        break;
+    default:
+        return d;
+    }
+    d.bChanged = true;
+    return d;
+}
+
+void CZwDataType::GetDefaultPageSettings(int, QString, CFormPageSettings *) {
+    // The form documents' page settings apply PageDefaults to their built-in values.
+}
+
+void CZwDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) {
+    codes << 100 << 101 << 0 << 1 << 2 << 3 << 4 << 5 << 6;
+    names << QStringLiteral("外币科目") << QStringLiteral("外币汇率") << QStringLiteral("会计科目")
+          << QStringLiteral("会计凭证类别") << QStringLiteral("分录类型") << QStringLiteral("会计分录模板")
+          << QStringLiteral("会计账余额") << QStringLiteral("凭证生成器") << QStringLiteral("固定资产");
+    tables << QStringLiteral("Wbt") << QStringLiteral("Wbr") << QStringLiteral("Subt") << QStringLiteral("CerCls")
+           << QStringLiteral("Flxz") << QStringLiteral("AutDir AutCer") << QStringLiteral("P0")
+           << QStringLiteral("PzMakerKno") << QStringLiteral("Ast");
+}
+
+void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
+    const auto copy = [&](const char *table, QStringList keys) {
+        CopyTableRows(&srcDb, &newDb, QString::fromLatin1(table), {}, keys);
+    };
+    switch (nGroup * 100 + nItem) {
+    case 0:
+        copy("Subt", {QStringLiteral("KNO")});
+        break;
+    case 1:
+        copy("CerCls", {QStringLiteral("CNo")});
+        break;
+    case 2:
+        copy("Flxz", {QStringLiteral("KNO")});
+        break;
+    case 3: {
+        ScopedTransaction transaction(&newDb);
+        copy("AUTDIR", {QStringLiteral("N")});
+        copy("AUTCER", {QStringLiteral("N"), QStringLiteral("RN")});
+        transaction.Commit();
+        break;
+    }
+    case 4:
+        CarryBalances(srcDb, newDb);
+        break;
+    case 5:
+        copy("PzMakerKno", {QStringLiteral("Fn"), QStringLiteral("Rn"), QStringLiteral("FNO1"), QStringLiteral("FNO2"),
+                            QStringLiteral("FNO3"), QStringLiteral("FNO4"), QStringLiteral("FNO5")});
+        break;
+    case 6:
+        copy("Ast", {QStringLiteral("KNO")});
+        break;
+    case 100:
+        copy("Wbt", {QStringLiteral("WNo")});
+        break;
+    case 101:
+        CarryRates(srcDb, newDb);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CZwDataType::CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) {
+    Database *db = YearDb();
+    if (!db || !db->IsOpen())
+        return true;
+    if (nMonth == 13 && strOld < strNew)
+        return true; // the year's end moves later
+    const QString n = SqlQuote(strNew), o = SqlQuote(strOld);
+    const int count = QueryIntValue(
+        db, QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)").arg(n, o));
+    if (count > 0) {
+        zw::Warn(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
+        return false;
+    }
+    return true;
+}
+
+void CZwDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {
+    Database *db = YearDb();
+    if (nMonth != 1 || !db || !db->IsOpen())
+        return;
+    ScopedTransaction transaction(db);
+    db->Execute(QStringLiteral("Update P0 Set T=%1 Where Cer=''").arg(SqlQuote(strNew)), platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update PM Set T=%1 Where Cer=''").arg(SqlQuote(strNew)), platform::dbFailOnError);
+    transaction.Commit();
+}
+
+void CZwDataType::GetFormulaVariables(CVarSet *pVarSet) {
+    if (!pVarSet)
+        return;
+    pVarSet->m_vars.Add(CVarItem(QStringLiteral("#z"), QStringLiteral("zw()"), 5, QStringLiteral("当前账务数据文件名")));
+    pVarSet->m_vars.Add(CVarItem(QStringLiteral("#n"), QStringLiteral("pzt(0)"), 4, QStringLiteral("凭证年")));
+    pVarSet->m_vars.Add(CVarItem(QStringLiteral("#y"), QStringLiteral("pzt(1)"), 4, QStringLiteral("凭证月")));
+}
+
+void CZwDataType::AddSharedOperationNames(QList<int> &ids, QStringList &names) {
+    ids << 20 << 21;
+    names << QStringLiteral("外币账户设置") << QStringLiteral("变量表");
+}
+
+void CZwDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
+    static const char *const ops[] = {"会计科目设置",   "会计科目年初余额",       "凭证分类设置",
+                                      "分录模板",       "结账",                   "记账凭证操作",
+                                      "结转汇兑损益",   "分录模板变量表",         "用凭证生成器生成凭证",
+                                      "设置凭证生成器的数据源文件", "设置凭证生成器的数据关联", "选择在使用凭证生成器"};
+    for (int i = 0; i < 12; ++i) {
+        ids << i;
+        names << QString::fromUtf8(ops[i]);
+    }
 }

@@ -1,0 +1,320 @@
+// The currency and exchange-rate store.
+#include "accounting/Currencies.h"
+
+#include "accounting/VoucherClasses.h"
+#include "accounting/ZwSubt.h"
+#include "app/DatabaseCopy.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+#include "platform/text/GbkText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+using platform::Database;
+using platform::SqlQuote;
+
+namespace {
+
+QString Money(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+int CountKey(Database &db, const QString &sql) {
+    return QueryIntValue(&db, sql);
+}
+
+// The text after "[section]" up to the next "[", all blanks removed; empty when absent.
+QString IniSection(const QString &text, const QString &section) {
+    QString plain = text;
+    plain.remove(QLatin1Char(' '));
+    const QString marker = QLatin1Char('[') + section + QLatin1Char(']');
+    const int at = int(plain.indexOf(marker));
+    if (at < 0)
+        return QString();
+    const int from = at + int(marker.size());
+    const int end = int(plain.indexOf(QLatin1Char('['), from));
+    return end < 0 ? plain.mid(from) : plain.mid(from, end - from);
+}
+
+// The rest of the line after the (n+1)-th "key="; empty when not found.
+QString IniValue(const QString &sectionText, const QString &key, int n) {
+    QString plain = sectionText;
+    plain.remove(QLatin1Char(' '));
+    const QString marker = key + QLatin1Char('=');
+    int from = 0;
+    for (int i = 0;; ++i) {
+        const int at = int(plain.indexOf(marker, from));
+        if (at < 0)
+            return QString();
+        // The key must start a line.
+        if (at > 0 && plain.at(at - 1) != QLatin1Char('\n') && plain.at(at - 1) != QLatin1Char('\r')) {
+            from = at + 1;
+            --i;
+            continue;
+        }
+        if (i == n) {
+            const int start = at + int(marker.size());
+            int end = start;
+            while (end < plain.size() && plain.at(end) != QLatin1Char('\n') && plain.at(end) != QLatin1Char('\r'))
+                ++end;
+            return plain.mid(start, end - start);
+        }
+        from = at + int(marker.size());
+    }
+}
+
+// The integer of a text's first three characters.
+int LeadingInt(const QString &text) {
+    return int(ScanDecimal(text.left(3)));
+}
+
+} // namespace
+
+bool CRateRecord::operator==(const CRateRecord &o) const {
+    return T == o.T && std::fabs(MY1 - o.MY1) < 0.00001 && std::fabs(MY2 - o.MY2) < 0.00001;
+}
+
+int LoadCurrencies(CCurrencyArray &out, Database &db) {
+    TQ_Dbset set(0, 0, 3, &db);
+    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    int read = 0;
+    for (set.Open(QStringLiteral("Select Trim(WNO),Trim(NA),Trim(HO) From Wbt Order By WNO")); !set.IsEOF();
+         set.MoveNext(), ++read)
+        out.append(CCurrencyRecord{set.m_strValues.value(0), set.m_strValues.value(1), set.m_strValues.value(2)});
+    return read;
+}
+
+bool LookupCurrency(const QString &code, QString &name, QString &subject, Database &db) {
+    name.clear();
+    subject.clear();
+    TQ_Dbset set(0, 0, 2, &db);
+    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+    set.Open(QStringLiteral("Select Trim(NA),Trim(HO) From Wbt Where WNO=%1").arg(SqlQuote(code)));
+    if (set.IsEOF())
+        return false;
+    name = set.m_strValues.value(0);
+    subject = set.m_strValues.value(1);
+    return true;
+}
+
+int FindCurrencyIndex(const QString &code, const CCurrencyArray &currencies) {
+    for (int i = 0; i < currencies.size(); ++i) {
+        if (currencies.at(i).WNO == code)
+            return i;
+    }
+    return 0;
+}
+
+int NextCurrencyCode(Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(WNO)),0) From Wbt")) + 1;
+}
+
+bool AddCurrency(const CCurrencyRecord &rec, Database &db) {
+    ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Insert Into Wbt(WNO,NA,HO) Values(%1,%2,%3)")
+                   .arg(SqlQuote(rec.WNO), SqlQuote(rec.NA), SqlQuote(rec.HO)),
+               platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(rec.WNO))) >= 2)
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, Database &db) {
+    ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Update Wbt Set WNO=%1,NA=%2,HO=%3 Where WNO=%4")
+                   .arg(SqlQuote(rec.WNO), SqlQuote(rec.NA), SqlQuote(rec.HO), SqlQuote(oldCode)),
+               platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(rec.WNO))) > 1)
+        return false;
+    if (rec.WNO != oldCode) {
+        // The references move with the code in the same unit of work.
+        db.Execute(QStringLiteral("Update Wbr Set WNO=%1 Where WNO=%2").arg(SqlQuote(rec.WNO), SqlQuote(oldCode)),
+                   platform::dbFailOnError);
+        for (const char *table : {"SUBT", "XM"}) {
+            if (TableExists(&db, QString::fromLatin1(table)))
+                db.Execute(QStringLiteral("Update %1 Set FZN=%2 Where FZN=%3")
+                               .arg(QString::fromLatin1(table), SqlQuote(rec.WNO), SqlQuote(oldCode)),
+                           platform::dbFailOnError);
+        }
+    }
+    transaction.Commit();
+    return true;
+}
+
+void CopyCurrency(const QString &code, Database &target, Database &source) {
+    CCurrencyRecord rec;
+    rec.WNO = code;
+    if (LookupCurrency(code, rec.NA, rec.HO, source))
+        AddCurrency(rec, target);
+}
+
+bool DeleteCurrency(const QString &code, Database &db) {
+    for (const char *table : {"SUBT", "XM"}) {
+        const QString t = QString::fromLatin1(table);
+        if (TableExists(&db, t) &&
+            QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where FZN=%2").arg(t, SqlQuote(code))) > 0)
+            return false;
+    }
+    ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Delete From Wbt Where WNO=%1").arg(SqlQuote(code)), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From Wbr Where WNO=%1").arg(SqlQuote(code)), platform::dbFailOnError);
+    transaction.Commit();
+    return true;
+}
+
+int LoadRates(const QString &code, CRateArray &out, Database &db) {
+    if (code.isEmpty())
+        return 0;
+    TQ_Dbset set(0, 2, 1, &db);
+    set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
+    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
+    int read = 0;
+    for (set.Open(QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=%1 Order By T").arg(SqlQuote(code)));
+         !set.IsEOF(); set.MoveNext(), ++read) {
+        CRateRecord r;
+        r.T = set.m_strValues.value(0);
+        r.MY1 = set.m_dValues.value(0);
+        r.MY2 = set.m_dValues.value(1);
+        out.append(r);
+    }
+    return read;
+}
+
+namespace {
+void InsertRate(const QString &code, const CRateRecord &rate, Database &db) {
+    db.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(%1,%2,%3,%4)")
+                   .arg(SqlQuote(code), SqlQuote(rate.T), Money(rate.MY1), Money(rate.MY2)),
+               platform::dbFailOnError);
+}
+int CountRates(const QString &code, const QString &date, Database &db) {
+    return QueryIntValue(
+        &db, QStringLiteral("Select Count(*) From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(date)));
+}
+} // namespace
+
+bool AddRate(const QString &code, const CRateRecord &rate, Database &db) {
+    ScopedTransaction transaction(&db);
+    InsertRate(code, rate, db);
+    if (CountRates(code, rate.T, db) >= 2)
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate, Database &db) {
+    ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(oldDate)),
+               platform::dbFailOnError);
+    InsertRate(code, rate, db);
+    if (CountRates(code, rate.T, db) >= 2)
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+void DeleteRate(const QString &code, const QString &date, Database &db) {
+    db.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(date)),
+               platform::dbFailOnError);
+}
+
+int FindRateIndex(const QString &date, const CRateArray &rates) {
+    for (int i = 0; i < rates.size(); ++i) {
+        if (rates.at(i).T == date)
+            return i;
+    }
+    return 0;
+}
+
+double GetSubjectExchangeRate(const QString &date, const QString &subject, Database &db, int nTableFlag) {
+    if (subject.isEmpty())
+        return 0.0;
+    CZwSubt subt(nTableFlag);
+    subt.m_texts[CZwSubt::KNO] = subject;
+    if (subt.LoadFirst(&db, CTqData::CodeAndBelow, true) != 1)
+        return 0.0;
+    if (subt.m_texts.value(CZwSubt::FZ).trimmed() != QLatin1String("2"))
+        return 0.0;
+    const QString currency = subt.m_texts.value(CZwSubt::FZN).trimmed();
+    TQ_Dbset latest(1, 0, 1, &db);
+    latest.m_intNames = QStringList{QStringLiteral("Expr1001")};
+    latest.m_strNames = QStringList{QStringLiteral("Expr1000")};
+    latest.Open(QStringLiteral("Select Rtrim(Max(T)),Count(*) From Wbr Where WNO=%1 And T<=%2")
+                    .arg(SqlQuote(currency), SqlQuote(date)));
+    if (latest.IsEOF() || latest.m_lValues.value(0) == 0)
+        return 0.0;
+    const QString rateDate = latest.m_strValues.value(0);
+    latest.Close();
+    return QueryDoubleValue(&db, QStringLiteral("Select iif(My1=0,0,My2/My1) From Wbr Where WNO=%1 And T=%2")
+                                     .arg(SqlQuote(currency), SqlQuote(rateDate)));
+}
+
+bool ExportCurrencies(Database &db, const QString &folder) {
+    CCurrencyArray currencies;
+    LoadCurrencies(currencies, db);
+    QFile file(QDir(folder).filePath(QStringLiteral("货币.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray out;
+    for (const CCurrencyRecord &c : currencies)
+        out += platform::ToGbk(c.WNO + QLatin1Char('\t') + c.NA + QStringLiteral("\t0")) + "\r\n";
+    return file.write(out) == out.size() && file.flush();
+}
+
+int ImportCurrencies(const QString &description, Database &db, const QString &folder) {
+    const QString section = IniSection(description, QStringLiteral("货币"));
+    if (section.isEmpty())
+        return 0;
+    const QString fileName = IniValue(section, QStringLiteral("文件名"), 0);
+    const QFileInfo info(QDir(folder).filePath(fileName));
+    if (fileName.isEmpty() || !info.isFile())
+        return 0;
+    const int f = LeadingInt(IniValue(section, QStringLiteral("字段数"), 0));
+    int codeColumn = -1, nameColumn = -1, baseColumn = -1;
+    for (int i = 0; i < f; ++i) {
+        const QStringList parts = IniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
+        const int column = LeadingInt(parts.value(1));
+        if (column < 0 || column >= f)
+            continue;
+        const QString name = parts.value(0);
+        if (name == QLatin1String("货币代码"))
+            codeColumn = column;
+        else if (name == QLatin1String("货币名称"))
+            nameColumn = column;
+        else if (name == QLatin1String("是否本位币"))
+            baseColumn = column;
+    }
+    if (codeColumn < 0)
+        return 0;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QString text = platform::FromGbk(file.readAll());
+    int added = 0;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != f)
+            continue;
+        if (baseColumn >= 0 && ScanDecimal(fields.at(baseColumn)) != 0)
+            continue; // the base currency is no foreign currency
+        bool ok = false;
+        const long long value = ScanDecimal(fields.at(codeColumn).trimmed().left(4), &ok);
+        // A line without a usable code would add a currency nobody can select or change.
+        if (!ok || value <= 0)
+            continue;
+        CCurrencyRecord rec;
+        rec.WNO = QString::number(value).rightJustified(4, QLatin1Char('0'));
+        if (nameColumn >= 0)
+            rec.NA = platform::GbkLeft(fields.at(nameColumn), 10);
+        if (AddCurrency(rec, db))
+            ++added;
+    }
+    return added;
+}

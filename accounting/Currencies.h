@@ -1,0 +1,66 @@
+// Foreign currencies (WBT) and their dated exchange rates (WBR), and the currency file
+// "货币.txt" of the standard-interface exchange.
+//
+// A rate is MY2/MY1: the base-currency value of MY1 units. The rate valid at a date is the
+// one with the latest date not after it. Codes (WNO) and (WNO, T) are kept unique here: a
+// writer inserts inside a transaction and commits only when the key occurs once.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+class CCurrencyRecord {
+public:
+    QString WNO; // four digits
+    QString NA;
+    QString HO; // exchange gain and loss subject
+    void Clear() { WNO.clear(), NA.clear(), HO.clear(); }
+    bool operator==(const CCurrencyRecord &o) const { return WNO == o.WNO && NA == o.NA && HO == o.HO; }
+    bool operator!=(const CCurrencyRecord &o) const { return !(*this == o); }
+};
+
+class CRateRecord {
+public:
+    QString T; // YYYYMMDD
+    double MY1 = 0.0;
+    double MY2 = 0.0;
+    void Clear() { T.clear(), MY1 = 0.0, MY2 = 0.0; }
+    bool operator==(const CRateRecord &o) const;
+    bool operator!=(const CRateRecord &o) const { return !(*this == o); }
+};
+
+using CCurrencyArray = QList<CCurrencyRecord>;
+using CRateArray = QList<CRateRecord>;
+
+int LoadCurrencies(CCurrencyArray &out, platform::Database &db);
+bool LookupCurrency(const QString &code, QString &name, QString &subject, platform::Database &db);
+int FindCurrencyIndex(const QString &code, const CCurrencyArray &currencies);
+int NextCurrencyCode(platform::Database &db);
+bool AddCurrency(const CCurrencyRecord &rec, platform::Database &db);
+// Changes the currency and renames its code in WBR, SUBT.FZN and XM.FZN in one unit of work;
+// false (nothing changed) when the new code exists already.
+bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, platform::Database &db);
+void CopyCurrency(const QString &code, platform::Database &target, platform::Database &source);
+// False (nothing deleted) while a subject or single-entry account uses the currency.
+bool DeleteCurrency(const QString &code, platform::Database &db);
+
+int LoadRates(const QString &code, CRateArray &out, platform::Database &db);
+bool AddRate(const QString &code, const CRateRecord &rate, platform::Database &db);
+bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate, platform::Database &db);
+void DeleteRate(const QString &code, const QString &date, platform::Database &db);
+int FindRateIndex(const QString &date, const CRateArray &rates);
+// The rate of the subject's currency at the date; 0 when the subject is missing, has children,
+// is not in a foreign currency or has no rate on or before the date. nTableFlag 1 SUBT, 0 XM.
+double GetSubjectExchangeRate(const QString &date, const QString &subject, platform::Database &db,
+                              int nTableFlag = 1);
+
+// Writes "货币.txt" into folder (GBK text, CR LF lines); false when it cannot be written.
+bool ExportCurrencies(platform::Database &db, const QString &folder);
+// Reads the currency file that the description's section "[货币]" names (relative to folder)
+// and adds its foreign currencies; existing codes are skipped. Lines whose code is empty or
+// not a number are refused. Answers the number of currencies added.
+int ImportCurrencies(const QString &description, platform::Database &db, const QString &folder);

@@ -1,0 +1,242 @@
+// The entry-type store and the matching engine that judges vouchers against the types.
+#include "accounting/EntryTypeRecord.h"
+
+#include "accounting/AccountingMessages.h"
+#include "accounting/VoucherClasses.h"
+#include "app/TextUtil.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+#include <cmath>
+
+using platform::Database;
+using platform::SqlQuote;
+
+namespace {
+
+QStringList Patterns(const QString &list) {
+    QStringList out;
+    const int n = CountDelimitedFields(list, ';', 0);
+    for (int i = 0; i < n; ++i) {
+        const QString p = GetDelimitedField(list, i, ';', 0);
+        if (!p.isEmpty())
+            out << p;
+    }
+    return out;
+}
+
+bool MatchPattern(const QString &code, const QString &pattern) {
+    return MatchWildcard(code, pattern, '?', '*') || MatchWildcard(code, pattern + QStringLiteral("-*"), '?', '*');
+}
+
+void OpenTypes(TQ_Dbset &set, const QString &tail) {
+    set.m_strNames = QStringList{QStringLiteral("KNO"),  QStringLiteral("NA"),   QStringLiteral("KNOj"),
+                                 QStringLiteral("KNOd"), QStringLiteral("Use0"), QStringLiteral("Use1")};
+    set.Open(QStringLiteral("Select KNO,NA,KNOj,KNOd,Use0,Use1 From Flxz ") + tail);
+}
+
+CEntryTypeRecord ReadType(const TQ_Dbset &set) {
+    CEntryTypeRecord r;
+    r.KNO = set.m_strValues.value(0);
+    r.NA = set.m_strValues.value(1);
+    r.KNOJ = set.m_strValues.value(2);
+    r.KNOD = set.m_strValues.value(3);
+    // A rule that is not a number reads as 0 (forbidden).
+    r.Use0 = qint32(ScanDecimal(set.m_strValues.value(4)));
+    r.Use1 = qint32(ScanDecimal(set.m_strValues.value(5)));
+    return r;
+}
+
+bool RulesValid(const CEntryTypeRecord &r) {
+    return (r.Use0 == 0 || r.Use0 == 1) && r.Use1 >= 0 && r.Use1 <= 2;
+}
+
+int CountCode(Database &db, const QString &code) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Flxz Where KNO=%1").arg(SqlQuote(code)));
+}
+
+const QString kBadRule = QStringLiteral("分录限制只能是√或×（反向分录还可以不指定）！");
+
+} // namespace
+
+bool MatchPatternList(const QString &code, const QString &list) {
+    for (const QString &p : Patterns(list)) {
+        if (MatchPattern(code, p))
+            return true;
+    }
+    return false;
+}
+
+QString NextEntryTypeCode(Database &db) {
+    const int next = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From Flxz")) + 1;
+    return QString::number(next % 10000).rightJustified(4, QLatin1Char('0'));
+}
+
+int LoadEntryTypes(CEntryTypeArray &out, Database &db, const QString &condition) {
+    TQ_Dbset set(0, 0, 6, &db);
+    for (OpenTypes(set, condition + QStringLiteral(" Order By KNO")); !set.IsEOF(); set.MoveNext())
+        out.append(ReadType(set));
+    return int(out.size());
+}
+
+bool CEntryTypeRecord::Load(const QString &code, Database &db) {
+    TQ_Dbset set(0, 0, 6, &db);
+    OpenTypes(set, QStringLiteral("Where KNO=%1").arg(SqlQuote(code)));
+    if (set.IsEOF())
+        return false;
+    *this = ReadType(set);
+    KNO = code;
+    return true;
+}
+
+bool CEntryTypeRecord::Insert(Database &db) {
+    if (!RulesValid(*this)) {
+        zw::ReportError(kBadRule);
+        return false;
+    }
+    {
+        ScopedTransaction transaction(&db);
+        db.Execute(QStringLiteral("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values(%1,%2,%3,%4,%5,%6)")
+                       .arg(SqlQuote(KNO), SqlQuote(NA), SqlQuote(KNOJ), SqlQuote(KNOD),
+                            SqlQuote(QString::number(Use0)), SqlQuote(QString::number(Use1))),
+                   platform::dbFailOnError);
+        if (CountCode(db, KNO) == 1) {
+            transaction.Commit();
+            return true;
+        }
+    }
+    zw::ReportError(QStringLiteral("该顺序码已被使用！"));
+    return false;
+}
+
+bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
+    if (!RulesValid(*this)) {
+        zw::ReportError(kBadRule);
+        return false;
+    }
+    {
+        ScopedTransaction transaction(&db);
+        db.Execute(QStringLiteral("Update Flxz Set KNO=%1,NA=%2,KNOj=%3,KNOd=%4,Use0=%5,Use1=%6 Where KNO=%7")
+                       .arg(SqlQuote(KNO), SqlQuote(NA), SqlQuote(KNOJ), SqlQuote(KNOD),
+                            SqlQuote(QString::number(Use0)), SqlQuote(QString::number(Use1)), SqlQuote(oldCode)),
+                   platform::dbFailOnError);
+        if (CountCode(db, KNO) == 1) {
+            transaction.Commit();
+            return true;
+        }
+    }
+    zw::ReportError(QStringLiteral("目标顺序码已存在！"));
+    return false;
+}
+
+bool DeleteEntryType(const QString &code, Database &db) {
+    db.Execute(QStringLiteral("Delete From Flxz Where KNO=%1").arg(SqlQuote(code)), platform::dbFailOnError);
+    return true;
+}
+
+int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &second, const CVoucherLineArray &lines,
+                                        double &amount) {
+    amount = 0.0;
+    const QStringList firstPatterns = Patterns(first);
+    const QStringList secondPatterns = Patterns(second);
+    bool hit[2] = {false, false}, miss[2] = {false, false};
+    double sum[2] = {0.0, 0.0};
+    for (const CVoucherLineRecord &line : lines) {
+        const int side = line.F < 0 ? 1 : 0;
+        const QStringList &patterns = side == 1 ? secondPatterns : firstPatterns;
+        bool matched = false;
+        for (const QString &p : patterns) {
+            if (MatchPattern(line.KNO, p)) {
+                matched = true;
+                break;
+            }
+        }
+        if (std::fabs(line.MY) < 0.00001)
+            continue;
+        if (matched) {
+            hit[side] = true;
+            sum[side] += line.MY;
+        } else {
+            miss[side] = true;
+        }
+    }
+    if (!hit[0] || !hit[1])
+        return 0;
+    if (miss[0] && miss[1])
+        return 2;
+    amount = miss[0] ? sum[0] : sum[1];
+    return 1;
+}
+
+bool CEntryTypeRecord::CheckVoucher(const CVoucherLineArray &lines, Database &db) {
+    CEntryTypeArray types;
+    LoadEntryTypes(types, db);
+    return CheckVoucher(lines, types);
+}
+
+bool CEntryTypeRecord::CheckVoucher(const CVoucherLineArray &lines, const CEntryTypeArray &types) {
+    for (const CEntryTypeRecord &type : types) {
+        double amount = 0.0;
+        // A stored rule outside 0 and 1 counts as forbidden: it breaks only vouchers that hold
+        // its entry, never every voucher of the file.
+        int r = MatchVoucherLines(type.KNOJ, type.KNOD, lines, amount);
+        bool violated = (type.Use0 == 1) ? r == 2 : r != 0;
+        if (!violated && (type.Use1 == 0 || type.Use1 == 1)) {
+            r = MatchVoucherLines(type.KNOD, type.KNOJ, lines, amount);
+            violated = type.Use1 == 0 ? r != 0 : r == 2;
+        }
+        if (violated) {
+            *this = type;
+            return false;
+        }
+    }
+    return true;
+}
+
+int PatternListsOverlap(const QString &firstA, const QString &secondA, const QString &firstB,
+                        const QString &secondB) {
+    const QString listsA[2] = {firstA, secondA};
+    const QString listsB[2] = {firstB, secondB};
+    for (int side = 0; side < 2; ++side) {
+        const QStringList b = Patterns(listsB[side]);
+        for (const QString &a : Patterns(listsA[side])) {
+            bool partner = false;
+            for (const QString &p : b) {
+                if (MatchWildcard(a, p, '?', '*') || MatchWildcard(p, a, '?', '*') ||
+                    MatchWildcard(a, p + QStringLiteral("-*"), '?', '*') ||
+                    MatchWildcard(p, a + QStringLiteral("-*"), '?', '*')) {
+                    partner = true;
+                    break;
+                }
+            }
+            if (!partner)
+                return 1;
+        }
+    }
+    return 0;
+}
+
+bool CheckDisjoint(const CEntryTypeArray &types, int &first, int &second) {
+    for (int x = 0; x < types.size(); ++x) {
+        for (int y = x + 1; y < types.size(); ++y) {
+            const CEntryTypeRecord &a = types.at(x);
+            const CEntryTypeRecord &b = types.at(y);
+            for (int j = 0; j < 2; ++j) {
+                if ((j == 0 ? a.Use0 : a.Use1) != 1)
+                    continue;
+                for (int k = 0; k < 2; ++k) {
+                    if ((k == 0 ? b.Use0 : b.Use1) != 1)
+                        continue;
+                    const QString &a1 = j == 0 ? a.KNOJ : a.KNOD, &a2 = j == 0 ? a.KNOD : a.KNOJ;
+                    const QString &b1 = k == 0 ? b.KNOJ : b.KNOD, &b2 = k == 0 ? b.KNOD : b.KNOJ;
+                    if (PatternListsOverlap(a1, a2, b1, b2) == 0) {
+                        first = x;
+                        second = y;
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}

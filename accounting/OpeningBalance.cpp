@@ -1,0 +1,95 @@
+// Opening balances as rows of P0 or PX.
+#include "accounting/OpeningBalance.h"
+
+#include "accounting/ZwSubt.h"
+#include "app/BusinessMonths.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+using platform::Database;
+using platform::SqlQuote;
+
+namespace {
+
+// Opening rows carry no voucher number (stored without trailing blanks, four blanks read as
+// an empty number).
+const QString kOpeningRows = QStringLiteral("CER=''");
+
+// "上 年 结 转" when the previous year's file lies beside this one, else "期 初 余 额".
+QString OpeningSummary(Database &db) {
+    const QFileInfo file(db.GetName());
+    const int year = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SYSTAB"));
+    const QString previous = file.dir().filePath(QString::number(year - 1) + QLatin1Char('.') + file.suffix());
+    return year > 0 && QFileInfo(previous).isFile() ? QStringLiteral("上 年 结 转") : QStringLiteral("期 初 余 额");
+}
+
+} // namespace
+
+QString COpeningBalance::LineTable() const {
+    return m_nTableFlag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
+}
+
+int COpeningBalance::LoadOpeningBalance(const QString &code, Database &db) {
+    TQ_Dbset set(1, 2, 0, &db);
+    set.m_intNames = QStringList{QStringLiteral("F")};
+    set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
+    set.Open(QStringLiteral("Select F,MY,NU From %1 Where KNO=%2 And ").arg(LineTable(), SqlQuote(code)) +
+             kOpeningRows);
+    if (set.IsEOF())
+        return 0;
+    m_dAmount = set.m_dValues.value(0);
+    m_dQuantity = set.m_dValues.value(1);
+    return set.m_lValues.value(0);
+}
+
+void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqData> &subjects,
+                                         QList<COpeningBalance> &balances, Database &db) const {
+    balances.clear();
+    for (int i = 0; i < subjects.size(); ++i)
+        balances.append(COpeningBalance(m_nTableFlag));
+    QString sql = QStringLiteral("Select KNO,F*MY,F*NU From ") + LineTable() + QStringLiteral(" Where ");
+    if (!parent.isEmpty())
+        sql += QStringLiteral("(KNO=%1 Or KNO Like %2) And ").arg(SqlQuote(parent), SqlQuote(parent + QStringLiteral("-*")));
+    sql += kOpeningRows + QStringLiteral(" Order By KNO");
+    TQ_Dbset set(0, 2, 1, &db);
+    set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_strNames = QStringList{QStringLiteral("KNO")};
+    for (set.Open(sql); !set.IsEOF(); set.MoveNext()) {
+        const QString kno = set.m_strValues.value(0).trimmed();
+        for (int i = 0; i < subjects.size(); ++i) {
+            const QString code = subjects.at(i).m_texts.value(CZwSubt::KNO);
+            if (kno == code || (kno.startsWith(code) && kno.mid(code.size(), 1) == QLatin1String("-"))) {
+                balances[i].m_dQuantity += set.m_dValues.value(1);
+                balances[i].m_dAmount += set.m_dValues.value(0);
+                if (subjects.at(i).m_texts.value(CZwSubt::FZ) == QLatin1String("0"))
+                    balances[i].m_dQuantity = 0.0;
+                break;
+            }
+        }
+    }
+}
+
+bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, double dQuantity, double dAmount,
+                                         const QString &operatorNo, Database &db) const {
+    const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
+    if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
+        return false;
+    const QString summary = OpeningSummary(db);
+    ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Delete From %1 Where KNO=%2 And ").arg(LineTable(), SqlQuote(code)) + kOpeningRows,
+               platform::dbFailOnError);
+    if (std::fabs(dQuantity) + std::fabs(dAmount) > 0.0001)
+        db.Execute(QStringLiteral("Insert Into ") + LineTable() +
+                       QStringLiteral("(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(%1,'    ',0,%2,%3,%4,%5,%6,"
+                                      "'4','01',%7,'0','0')")
+                           .arg(SqlQuote(firstDay), SqlQuote(summary), SqlQuote(code), QString::number(nDirection),
+                                QString::number(dAmount, 'f', 2), QString::number(dQuantity, 'f', 4),
+                                SqlQuote(operatorNo)),
+                   platform::dbFailOnError);
+    transaction.Commit();
+    return true;
+}

@@ -1,0 +1,40 @@
+// The opening balance of a subject: a posted line of P0 (single-entry accounts: PX) without a
+// voucher number, dated the first day of business month 1.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class CTqData;
+namespace platform {
+class Database;
+}
+
+class COpeningBalance {
+public:
+    // nTableFlag 1: P0 (chart of accounts), 0: PX (single-entry accounts).
+    explicit COpeningBalance(int nTableFlag = 1) : m_nTableFlag(nTableFlag) {}
+
+    void Clear() {
+        m_dQuantity = 0.0;
+        m_dAmount = 0.0;
+    }
+    // Reads the first opening row of the subject; returns its direction F (0 without a row).
+    int LoadOpeningBalance(const QString &code, platform::Database &db);
+    // Fills balances (one per listed subject) with the signed sums of the opening rows at and
+    // below each subject; parent empty for the top level. The quantity stays 0 for a subject
+    // without subsidiary accounting (FZ "0").
+    void SumOpeningBalances(const QString &parent, const QList<CTqData> &subjects, QList<COpeningBalance> &balances,
+                            platform::Database &db) const;
+    // Replaces the subject's own opening rows by one row (none for a zero balance), in one unit
+    // of work. The rows of other subjects, its parent's included, stay. False, with nothing
+    // changed, when the first day of business month 1 is not an eight-digit date.
+    bool SaveOpeningBalance(const QString &code, int nDirection, double dQuantity, double dAmount,
+                            const QString &operatorNo, platform::Database &db) const;
+
+    QString LineTable() const;
+
+    int m_nTableFlag = 1;
+    double m_dQuantity = 0.0; // sum of F × NU
+    double m_dAmount = 0.0;   // sum of F × MY: positive a debit balance
+};

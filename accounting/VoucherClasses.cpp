@@ -1,0 +1,156 @@
+// The voucher-class store and the voucher-number form.
+#include "accounting/VoucherClasses.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+using platform::Database;
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+long long ScanDecimal(const QString &text, bool *ok) {
+    int i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    long long value = 0;
+    bool any = false;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        any = true;
+        if (value < 100000000000LL)
+            value = value * 10 + (text.at(i).unicode() - '0');
+    }
+    if (ok)
+        *ok = any;
+    return negative ? -value : value;
+}
+
+int LoadVoucherClasses(CVoucherClassArray &out, Database &db) {
+    TQ_Dbset set(0, 0, 2, &db);
+    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+    int read = 0;
+    for (set.Open(QStringLiteral("Select RTrim(CNo),RTrim(Na) From CerCls Order By CNo")); !set.IsEOF();
+         set.MoveNext()) {
+        out.append(CVoucherClassRecord{set.m_strValues.value(0).trimmed(), set.m_strValues.value(1).trimmed()});
+        ++read;
+    }
+    return read;
+}
+
+bool LoadVoucherClass(const QString &letters, CVoucherClassRecord &rec, Database &db) {
+    rec.CNO = letters;
+    TQ_Dbset set(0, 0, 1, &db);
+    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
+    set.Open(QStringLiteral("Select RTrim(Na) From CerCls Where RTrim(CNo)=%1").arg(SqlQuote(letters)));
+    if (set.IsEOF())
+        return false;
+    rec.NA = set.m_strValues.value(0).trimmed();
+    return true;
+}
+
+QString GetValidVoucherClass(const QString &letters, Database &db) {
+    CVoucherClassRecord rec;
+    if (!letters.isEmpty() && LoadVoucherClass(letters, rec, db))
+        return letters;
+    CVoucherClassArray classes;
+    LoadVoucherClasses(classes, db);
+    return classes.isEmpty() ? QString() : classes.first().CNO;
+}
+
+QString FindVoucherClassOfNumber(const QString &number, Database &db) {
+    CVoucherClassArray classes;
+    LoadVoucherClasses(classes, db);
+    for (const CVoucherClassRecord &c : classes) {
+        if (!c.CNO.isEmpty() && number.startsWith(c.CNO, Qt::CaseInsensitive))
+            return c.CNO;
+    }
+    return QString();
+}
+
+QString NormalizeVoucherNumber(QString &number, Database &db) {
+    const QString refused = QStringLiteral("未录入有效分类号！");
+    CVoucherClassArray classes;
+    LoadVoucherClasses(classes, db);
+    const int c = classes.isEmpty() ? 0 : int(classes.first().CNO.size());
+    if (number.size() < c) {
+        number.clear();
+        return refused;
+    }
+    const QString prefix = number.left(c);
+    if (!classes.isEmpty()) {
+        bool found = false;
+        for (const CVoucherClassRecord &k : classes)
+            found = found || k.CNO == prefix;
+        if (!found) {
+            number.clear();
+            return refused;
+        }
+    }
+    long long value = ScanDecimal(number.mid(c));
+    if (value <= 0)
+        value = 1;
+    const int width = 4 - c;
+    QString digits = QString::number(value);
+    // A number whose digits do not fit is refused rather than cut to its last digits, which
+    // would silently name another voucher (A12345 is not A345).
+    if (digits.size() > width) {
+        number.clear();
+        return QStringLiteral("凭证号超出范围！");
+    }
+    digits = digits.rightJustified(width, QLatin1Char('0'));
+    number = prefix + digits;
+    return QString();
+}
+
+bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
+    ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(%1,%2)").arg(SqlQuote(rec.CNO), SqlQuote(rec.NA)),
+               platform::dbFailOnError);
+    const int same = QueryIntValue(
+        &db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(rec.CNO.trimmed())));
+    const int vouchers = QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir"));
+    if (same > 1 || vouchers >= 1)
+        return false; // rolled back
+    transaction.Commit();
+    return true;
+}
+
+bool ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db) {
+    const QString o = oldLetters.trimmed();
+    const QString k = rec.CNO;
+    ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Update CerCls Set CNO=%1,NA=%2 Where Trim(CNO)=%3")
+                   .arg(SqlQuote(k), SqlQuote(rec.NA), SqlQuote(o)),
+               platform::dbFailOnError);
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(k.trimmed()))) >
+        1)
+        return false;
+    if (k != o) {
+        // The stored vouchers follow in the same unit of work: a failure leaves the class and
+        // every voucher as they were.
+        const int n = int(o.size());
+        for (const char *table : {"CerDir", "P0"})
+            db.Execute(QStringLiteral("Update %1 Set CER=%2+Right(CER,Len(CER)-%3) Where Left(Trim(CER),%3)=%4")
+                           .arg(QString::fromLatin1(table), SqlQuote(k), SqlNumber(n), SqlQuote(o)),
+                       platform::dbFailOnError);
+    }
+    transaction.Commit();
+    return true;
+}
+
+QString GetVoucherClassName(const QString &letters, Database &db) {
+    return QueryStringValue(&db, QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=%1")
+                                     .arg(SqlQuote(letters.trimmed())));
+}
+
+int FindVoucherClassIndex(const QString &letters, const CVoucherClassArray &classes) {
+    for (int i = 0; i < classes.size(); ++i) {
+        if (classes.at(i).CNO == letters)
+            return i;
+    }
+    return 0;
+}

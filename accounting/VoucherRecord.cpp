@@ -1,0 +1,408 @@
+// The voucher store.
+#include "accounting/VoucherRecord.h"
+
+#include "accounting/EntryTypeRecord.h"
+#include "accounting/VoucherClasses.h"
+#include "app/BusinessMonths.h"
+#include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
+#include "forms/TqDataType.h"
+#include "platform/db/SqlText.h"
+#include "platform/text/GbkText.h"
+
+#include <QDate>
+#include <cmath>
+
+using platform::Database;
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+namespace {
+
+const QList<CTqDataType *> *g_modules = nullptr;
+
+const QStringList kHeaderTexts = {QStringLiteral("T"),   QStringLiteral("CER"), QStringLiteral("OPP"),
+                                  QStringLiteral("OPN"), QStringLiteral("LY"),  QStringLiteral("MK"),
+                                  QStringLiteral("TT"),  QStringLiteral("bz")};
+
+QString VoucherWhere(const QString &tt, const QString &cer) {
+    return QStringLiteral(" Where TT=%1 And CER=%2").arg(SqlQuote(tt), SqlQuote(cer));
+}
+
+CVoucherRecord ReadHeader(const TQ_Dbset &set) {
+    CVoucherRecord rec;
+    rec.T = set.m_strValues.value(0).trimmed();
+    rec.CER = set.m_strValues.value(1).trimmed();
+    rec.OPP = set.m_strValues.value(2).trimmed();
+    rec.OPN = set.m_strValues.value(3).trimmed();
+    rec.LY = set.m_strValues.value(4).trimmed();
+    rec.MK = set.m_strValues.value(5);
+    rec.TT = set.m_strValues.value(6).trimmed();
+    rec.bz = set.m_strValues.value(7);
+    rec.PN = set.m_lValues.value(0);
+    return rec;
+}
+
+void OpenHeaders(TQ_Dbset &set, const QString &tail) {
+    set.m_intNames = QStringList{QStringLiteral("PN")};
+    set.m_strNames = kHeaderTexts;
+    set.Open(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir") + tail);
+}
+
+// The digits of a number of the class: 4 minus the GBK bytes of the letters.
+int DigitCount(const QString &letters) {
+    return 4 - platform::GbkLength(letters);
+}
+
+// letters + value zero-padded to n digits; empty when the value does not fit.
+QString ComposeNumber(const QString &letters, long long value, int n) {
+    if (n <= 0)
+        return QString();
+    long long limit = 1;
+    for (int i = 0; i < n; ++i)
+        limit *= 10;
+    if (value < 1 || value >= limit)
+        return QString();
+    return letters + QString::number(value).rightJustified(n, QLatin1Char('0'));
+}
+
+QString LikePrefix(const QString &letters) {
+    return SqlQuote(letters + QLatin1Char('*'));
+}
+
+// Tells the modules that keep references to the voucher (none of this system's do).
+void SendVoucherEvent(Database &db, const QString &event, const QString &tt, const QString &cer,
+                      const QString &value = QString()) {
+    const QList<CTqDataType *> *modules = g_modules;
+    if (!modules && GetTheApp())
+        modules = &GetTheApp()->GetDataTypes();
+    if (!modules)
+        return;
+    for (CTqDataType *module : *modules) {
+        QStringList tables, columns;
+        module->GetReferencingFields(event, tables, columns);
+        for (int i = 0; i < tables.size() && i < columns.size(); ++i) {
+            const QStringList parts = columns.at(i).split(QLatin1Char(','));
+            const QString table = platform::SqlQuoteName(tables.at(i));
+            const bool setsValue = event == QLatin1String("CERDIR_UPDATE_OPNO") || event == QLatin1String("CERDIR_UPDATE_MK");
+            if (parts.size() < 2 || (setsValue && parts.size() < 3))
+                continue;
+            const QString month = platform::SqlQuoteName(parts.at(0).trimmed());
+            const QString number = platform::SqlQuoteName(parts.at(1).trimmed());
+            const QString where = QStringLiteral(" where %1=%2 And %3=%4").arg(month, SqlQuote(tt), number, SqlQuote(cer));
+            QString sql;
+            if (event == QLatin1String("CERDIR_DELETE"))
+                sql = QStringLiteral("Delete From ") + table + where;
+            else if (event == QLatin1String("CERDIR_UPDATE_CER"))
+                sql = QStringLiteral("Update %1 Set %2='',%3=''").arg(table, month, number) + where;
+            else if (setsValue)
+                sql = QStringLiteral("Update %1 Set %2=%3")
+                          .arg(table, platform::SqlQuoteName(parts.at(2).trimmed()), SqlQuote(value)) +
+                      where;
+            if (!sql.isEmpty())
+                db.Execute(sql, platform::dbFailOnError);
+        }
+    }
+}
+
+void MarkVoucher(Database &db, const QString &tt, const QString &cer, const QString &mark, const QString &reviewer) {
+    const QString where = VoucherWhere(tt, cer);
+    db.Execute(QStringLiteral("Update CerDir Set MK=%1,OPN=%2").arg(SqlQuote(mark), SqlQuote(reviewer)) + where,
+               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Update P0 Set MK=%1").arg(SqlQuote(mark)) + where, platform::dbFailOnError);
+    SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_OPNO"), tt, cer, reviewer);
+    SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_MK"), tt, cer, mark);
+}
+
+} // namespace
+
+bool CVoucherLineRecord::operator==(const CVoucherLineRecord &o) const {
+    return MRY == o.MRY && KNO == o.KNO && OPNO == o.OPNO && spare == o.spare && F == o.F &&
+           std::fabs(MY - o.MY) < 0.000001 && std::fabs(NU - o.NU) < 0.000001;
+}
+
+bool CVoucherRecord::operator==(const CVoucherRecord &o) const {
+    return T == o.T && TT == o.TT && CER == o.CER && OPP == o.OPP && OPN == o.OPN && PN == o.PN && LY == o.LY &&
+           MK == o.MK && bz == o.bz;
+}
+
+void CVoucherRecord::SetReferencingModules(const QList<CTqDataType *> *modules) {
+    g_modules = modules;
+}
+
+bool CVoucherRecord::Load(const QString &tt, const QString &cer, CVoucherRecord &out, Database &db) {
+    out.Clear();
+    TQ_Dbset set(1, 0, 8, &db);
+    OpenHeaders(set, VoucherWhere(tt, cer));
+    if (set.IsEOF())
+        return false;
+    out = ReadHeader(set);
+    return true;
+}
+
+int LoadVouchers(const QString &condition, CVoucherArray &out, Database &db) {
+    TQ_Dbset set(1, 0, 8, &db);
+    OpenHeaders(set, (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + condition) +
+                         QStringLiteral(" Order By TT,CER"));
+    int read = 0;
+    for (; !set.IsEOF(); set.MoveNext(), ++read)
+        out.append(ReadHeader(set));
+    return read;
+}
+
+int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &out, Database &db) {
+    TQ_Dbset set(1, 2, 3, &db);
+    set.m_intNames = QStringList{QStringLiteral("F")};
+    set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
+    set.m_strNames = QStringList{QStringLiteral("MRY"), QStringLiteral("KNO"), QStringLiteral("OPNO")};
+    int read = 0;
+    for (set.Open(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0") + VoucherWhere(tt, cer) +
+                  QStringLiteral(" Order By RN"));
+         !set.IsEOF(); set.MoveNext(), ++read) {
+        CVoucherLineRecord line;
+        line.MRY = set.m_strValues.value(0);
+        line.KNO = set.m_strValues.value(1);
+        line.OPNO = set.m_strValues.value(2);
+        line.F = set.m_lValues.value(0);
+        line.MY = set.m_dValues.value(0);
+        line.NU = set.m_dValues.value(1);
+        out.append(line);
+    }
+    return read;
+}
+
+void CVoucherRecord::InitNew(Database &db, const QString &date, const QString &operatorNo, int year) {
+    Clear();
+    if (date.size() == 8) {
+        T = date;
+    } else {
+        const QDate today = QDate::currentDate();
+        T = QString::number(year * 10000 + today.month() * 100 + today.day());
+    }
+    int month = GetBusinessMonthOfDate(T, &db);
+    if (month < 1) {
+        month = 1;
+        T = FormatBusinessMonthDate(&db, 1, false);
+    } else if (month > 12) {
+        month = 12;
+        T = FormatBusinessMonthDate(&db, 12, true);
+    }
+    TT = QString::number(month).rightJustified(2, QLatin1Char('0'));
+    OPP = operatorNo;
+    CER = FirstFreeNumber(QString(), TT, db);
+}
+
+QString CVoucherRecord::NextNumber(const QString &letters, const QString &tt, Database &db) {
+    const QString k = GetValidVoucherClass(letters, db);
+    const int n = DigitCount(k);
+    if (n <= 0)
+        return QString();
+    const int m = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir "
+                                                    "Where TT=%2 And Cer Like %3")
+                                         .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
+    return ComposeNumber(k, (long long)m + 1, n);
+}
+
+QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &tt, Database &db) {
+    const QString k = GetValidVoucherClass(letters, db);
+    const int n = DigitCount(k);
+    if (n <= 0)
+        return QString();
+    TQ_Dbset set(0, 1, 0, &db);
+    set.m_doubleNames = QStringList{QStringLiteral("Expr1000")};
+    long long c = 1;
+    for (set.Open(QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=%2 And Cer Like %3 Order By CER")
+                      .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
+         !set.IsEOF(); set.MoveNext()) {
+        if ((long long)set.m_dValues.value(0) != c)
+            break;
+        ++c;
+    }
+    return ComposeNumber(k, c, n);
+}
+
+bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
+    // The write lock is taken before the checks, so that what they read cannot change before
+    // the row is written (another running copy waits).
+    ScopedTransaction transaction(&db);
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir") + VoucherWhere(rec.TT, rec.CER)) != 0)
+        return false;
+    CVoucherClassArray classes;
+    LoadVoucherClasses(classes, db);
+    int longest = 0;
+    bool hasClass = false;
+    for (const CVoucherClassRecord &c : classes) {
+        longest = std::max(longest, int(c.CNO.size()));
+        hasClass = hasClass || (!c.CNO.isEmpty() && rec.CER.startsWith(c.CNO, Qt::CaseInsensitive));
+    }
+    if (longest > 0 && !hasClass)
+        return false;
+    if (rec.CER.size() != 4)
+        return false;
+    const int n = 4 - longest;
+    const QString tail = rec.CER.right(n);
+    if (QString::number(ScanDecimal(tail) + 10000).right(n) != tail)
+        return false;
+    const int written = db.Execute(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                                                  "Values(%1,%2,%3,%4,%5,%6,%7,%8,%9)")
+                                       .arg(SqlQuote(rec.T), SqlQuote(rec.CER), SqlQuote(rec.OPP), SqlQuote(rec.OPN),
+                                            SqlNumber(int(rec.PN)), SqlQuote(rec.LY), SqlQuote(rec.MK),
+                                            SqlQuote(rec.TT), SqlQuote(rec.bz)),
+                                   platform::dbDenyWrite);
+    if (written != 1)
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+void CVoucherRecord::InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db) {
+    ScopedTransaction transaction(&db);
+    int rn = 1;
+    for (const CVoucherLineRecord &line : lines) {
+        if (std::fabs(line.MY) + std::fabs(line.NU) < 0.000001)
+            continue;
+        db.Execute(QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+                                  "Values(%1,%2,%3,%4,%5,%6,%7,%8,%9,") .arg(SqlQuote(rec.T), SqlQuote(rec.TT), SqlQuote(rec.CER),
+                                                      SqlQuote(rec.MK), SqlNumber(rn), SqlQuote(line.MRY),
+                                                      SqlQuote(line.KNO), SqlQuote(rec.OPP), SqlQuote(rec.LY)) +
+                       QStringLiteral("%1,%2,%3,%4)")
+                           .arg(SqlQuote(rec.bz), SqlNumber(int(line.F)), QString::number(line.MY, 'f', 2),
+                                QString::number(line.NU, 'f', 4)),
+                   platform::dbFailOnError);
+        ++rn;
+    }
+    transaction.Commit();
+}
+
+bool CVoucherRecord::InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db,
+                                   bool bTakeNumber) {
+    ScopedTransaction transaction(&db);
+    if (bTakeNumber) {
+        const QString number = NextNumber(FindVoucherClassOfNumber(rec.CER, db), rec.TT, db);
+        if (number.isEmpty())
+            return false;
+        rec.CER = number;
+    }
+    if (!Insert(rec, db))
+        return false;
+    InsertLines(rec, lines, db);
+    transaction.Commit();
+    return true;
+}
+
+bool CVoucherRecord::Delete(const QString &tt, const QString &cer, Database &db, bool bClearReferences,
+                            const QString &operatorNo) {
+    ScopedTransaction transaction(&db);
+    CVoucherRecord header;
+    if (Load(tt, cer, header, db)) {
+        if (header.OPP != operatorNo || !header.OPN.isEmpty())
+            return false;
+        db.Execute(QStringLiteral("Delete From CerDir") + VoucherWhere(tt, cer) +
+                       QStringLiteral(" And (OPN='' Or OPN Is Null) And OPP=%1").arg(SqlQuote(operatorNo)),
+                   platform::dbFailOnError);
+    }
+    db.Execute(QStringLiteral("Delete From P0") + VoucherWhere(tt, cer), platform::dbFailOnError);
+    SendVoucherEvent(db, QStringLiteral("CERDIR_DELETE"), tt, cer);
+    if (bClearReferences)
+        SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_CER"), tt, cer);
+    transaction.Commit();
+    return true;
+}
+
+bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &cer, Database &db,
+                            const QString &operatorNo) {
+    message.clear();
+    const QString p = QStringLiteral("凭证：") + tt + QLatin1Char('_') + cer + QStringLiteral("\n\t");
+    ScopedTransaction transaction(&db);
+    CVoucherRecord header;
+    if (!Load(tt, cer, header, db)) {
+        message = p + QStringLiteral("不存在！");
+        return false;
+    }
+    if (header.OPP == operatorNo) {
+        message = p + QStringLiteral("操作员与复核员相同，不能复核！");
+        return false;
+    }
+    if (!header.OPN.isEmpty()) {
+        message = p + QStringLiteral("已经被复核！");
+        return false;
+    }
+    CVoucherLineArray lines;
+    if (LoadVoucherLines(tt, cer, lines, db) == 0) {
+        message = p + QStringLiteral("为空凭证，不能复核！");
+        return false;
+    }
+    double sum = 0.0;
+    bool debit = false, credit = false;
+    for (const CVoucherLineRecord &line : lines) {
+        if (line.MRY.trimmed().isEmpty()) {
+            message = p + QStringLiteral("有空摘要的分录行，不能复核！");
+            return false;
+        }
+        const QString k = line.KNO.trimmed();
+        const int rows = QueryIntValue(&db, QStringLiteral("Select Count(*) From Subt Where KNO=%1 Or KNO Like %2")
+                                                .arg(SqlQuote(k), SqlQuote(k + QStringLiteral("-*"))));
+        if (rows == 0 || k.isEmpty()) {
+            message = p + QStringLiteral("科目：") + k + QStringLiteral("不存在，不能复核！");
+            return false;
+        }
+        if (rows > 1) {
+            message = p + QStringLiteral("科目：") + k + QStringLiteral("非最低级，不能复核！");
+            return false;
+        }
+        sum += line.F * line.MY;
+        if (line.F > 0)
+            debit = true;
+        else
+            credit = true;
+    }
+    if (std::fabs(sum) > 0.001) {
+        message = p + QStringLiteral("借贷不平，不能复核！");
+        return false;
+    }
+    if (!debit) {
+        message = p + QStringLiteral("此凭证没有借方分录，不能复核！");
+        return false;
+    }
+    if (!credit) {
+        message = p + QStringLiteral("此凭证没有贷方分录，不能复核！");
+        return false;
+    }
+    CEntryTypeRecord violated;
+    if (!violated.CheckVoucher(lines, db)) {
+        message = QStringLiteral("凭证：%1_%2不符合：\n(%3)%4\n对分录的限制！\n\t不能复核！")
+                      .arg(tt, cer, violated.KNO, violated.NA);
+        return false;
+    }
+    MarkVoucher(db, tt, cer, QStringLiteral("4"), operatorNo);
+    transaction.Commit();
+    return true;
+}
+
+bool CVoucherRecord::CancelReview(QString &message, const QString &tt, const QString &cer, Database &db,
+                                  const QString &operatorNo) {
+    message.clear();
+    const QString p = QStringLiteral("凭证：") + tt + QLatin1Char('_') + cer + QStringLiteral("\n\t");
+    ScopedTransaction transaction(&db);
+    CVoucherRecord header;
+    if (!Load(tt, cer, header, db)) {
+        message = p + QStringLiteral("不存在！");
+        return false;
+    }
+    if (header.OPN.isEmpty()) {
+        message = p + QStringLiteral("没有被复核！不必取消它的复核！");
+        return false;
+    }
+    if (header.OPN != operatorNo) {
+        message = p + QStringLiteral("非您复核的凭证，不能取消它的复核！");
+        return false;
+    }
+    const int closed = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    if (!(QString::number(closed).rightJustified(2, QLatin1Char('0')) < header.TT)) {
+        message = p + QStringLiteral("已被月结，不能取消它的复核！");
+        return false;
+    }
+    MarkVoucher(db, tt, cer, QStringLiteral("0"), QString());
+    transaction.Commit();
+    return true;
+}

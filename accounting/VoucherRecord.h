@@ -1,0 +1,88 @@
+// The voucher store: the one place where vouchers (one CERDIR header and its P0 lines,
+// identified by business month TT and number CER) are numbered, written, deleted, reviewed
+// and posted, un-reviewed and read back.
+//
+// Every operation that changes a voucher is one unit of work (joining a transaction the
+// caller opened, as an import of many vouchers does): a voucher is never left half written
+// or half marked. Writers take the file's write lock before they read what they check, so two
+// running copies never both take one number.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class CTqDataType;
+namespace platform {
+class Database;
+}
+
+class CVoucherLineRecord {
+public:
+    QString MRY;
+    QString KNO;
+    qint32 F = 0; // 1 debit, -1 credit
+    double MY = 0.0;
+    double NU = 0.0;
+    QString OPNO;
+    QString spare; // for callers; the store never reads or writes it
+
+    void Clear() { *this = CVoucherLineRecord(); }
+    bool operator==(const CVoucherLineRecord &o) const;
+    bool operator!=(const CVoucherLineRecord &o) const { return !(*this == o); }
+};
+using CVoucherLineArray = QList<CVoucherLineRecord>;
+
+class CVoucherRecord;
+using CVoucherArray = QList<CVoucherRecord>;
+
+class CVoucherRecord {
+public:
+    QString T;   // date YYYYMMDD
+    QString TT;  // business month "01" to "12"
+    QString CER; // number
+    QString OPP; // maker
+    QString OPN; // reviewer, empty while unreviewed
+    qint32 PN = 0;
+    QString LY = QStringLiteral("0");
+    QString MK = QStringLiteral("0");
+    QString bz = QStringLiteral("0");
+
+    void Clear() { *this = CVoucherRecord(); }
+    bool operator==(const CVoucherRecord &o) const;
+    bool operator!=(const CVoucherRecord &o) const { return !(*this == o); }
+
+    static bool Load(const QString &tt, const QString &cer, CVoucherRecord &out, platform::Database &db);
+    // Prepares this record for a new voucher of the operator: the date (today's month and day
+    // in the accounting year when date is not eight characters) moved into the business year,
+    // its month, and the first free number.
+    void InitNew(platform::Database &db, const QString &date, const QString &operatorNo, int year);
+    // The number after the highest of the class in the month; empty when the class has no
+    // number left (A999 is the last of a one-letter class).
+    static QString NextNumber(const QString &letters, const QString &tt, platform::Database &db);
+    // The lowest unused number of the class in the month; empty when none is left.
+    static QString FirstFreeNumber(const QString &letters, const QString &tt, platform::Database &db);
+    // Writes the header; false (nothing written) for a number used in the month, one that does
+    // not begin with a class, is not four characters or not in its canonical form.
+    static bool Insert(const CVoucherRecord &rec, platform::Database &db);
+    // Writes the lines with RN 1, 2, ... (lines without amount and quantity are left out).
+    static void InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db);
+    // Header and lines in one unit of work. With bTakeNumber the number is the next one of
+    // rec's class in its month, taken under the write lock (rec.CER then holds it).
+    static bool InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db,
+                              bool bTakeNumber);
+    // Deletes an unreviewed voucher of the operator with its lines; false when the header
+    // exists but may not be deleted.
+    static bool Delete(const QString &tt, const QString &cer, platform::Database &db, bool bClearReferences,
+                       const QString &operatorNo);
+    static bool Review(QString &message, const QString &tt, const QString &cer, platform::Database &db,
+                       const QString &operatorNo);
+    static bool CancelReview(QString &message, const QString &tt, const QString &cer, platform::Database &db,
+                             const QString &operatorNo);
+
+    // The modules asked for tables that refer to vouchers: the application's list unless a
+    // caller set its own (tests).
+    static void SetReferencingModules(const QList<CTqDataType *> *modules);
+};
+
+int LoadVouchers(const QString &condition, CVoucherArray &out, platform::Database &db);
+int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &out, platform::Database &db);

@@ -1,0 +1,163 @@
+// The subject record: layout, usage conditions and the cascade of a changed code.
+#include "accounting/ZwSubt.h"
+
+#include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
+#include "forms/TqDataType.h"
+#include "platform/db/SqlText.h"
+
+using platform::Database;
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+namespace {
+const QList<CTqDataType *> *g_modules = nullptr;
+
+// "<column>=<code> Or <column> Like '<code>-*'": the code and everything under it.
+QString SubjectAndBelow(const QString &column, const QString &code) {
+    return QStringLiteral("%1=%2 Or %1 Like %3").arg(column, SqlQuote(code), SqlQuote(code + QStringLiteral("-*")));
+}
+
+// Moves column values equal to oldCode or below it to newCode.
+void MoveCodes(Database *db, const QString &table, const QString &column, const QString &newCode,
+               const QString &oldCode) {
+    db->Execute(QStringLiteral("Update %1 Set %2=%3+Mid(%2,%4) Where ")
+                        .arg(table, column, SqlQuote(newCode), SqlNumber(int(oldCode.size()) + 1)) +
+                    SubjectAndBelow(column, oldCode),
+                platform::dbFailOnError);
+}
+} // namespace
+
+CZwSubt::CZwSubt(int nTableFlag) {
+    InitFieldCounts();
+    m_params = {nTableFlag};
+}
+
+CZwSubt::CZwSubt(const CZwSubt &other) : CTqData(other) {}
+
+CZwSubt &CZwSubt::operator=(const CZwSubt &other) {
+    CTqData::operator=(other);
+    return *this;
+}
+
+std::unique_ptr<CTqData> CZwSubt::CreateSameClass() const {
+    return std::make_unique<CZwSubt>(TableFlag());
+}
+
+QString CZwSubt::LineTable() const {
+    return TableFlag() == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
+}
+
+QString CZwSubt::SubjectTable() const {
+    return TableFlag() == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
+}
+
+void CZwSubt::SetReferencingModules(const QList<CTqDataType *> *modules) {
+    g_modules = modules;
+}
+
+void CZwSubt::GetFieldDescriptor(QString &table, QStringList &names) {
+    table = SubjectTable();
+    const char *fields[] = {"|CLAS", "DLF", "DLW", "#-#KNO", "?NA", "OP", "FZ", "FZN", "DL", "K0", "K1", "DW"};
+    for (int i = 0; i < 12 && i < names.size(); ++i)
+        names[i] = QString::fromLatin1(fields[i]);
+}
+
+void CZwSubt::InitFieldCounts() {
+    m_ints.resize(3);
+    m_doubles.clear();
+    while (m_texts.size() < 9)
+        m_texts.append(QString());
+    while (m_texts.size() > 9)
+        m_texts.removeLast();
+    if (m_params.isEmpty())
+        m_params = {0};
+}
+
+void CZwSubt::GetColumnDefs(QList<CDataColumnDef> &defs) {
+    if (defs.size() < 5)
+        return;
+    defs[0].Set(QStringLiteral("级次"), QStringLiteral("NUMBER 1 13"), 2, 0);
+    defs[1].Set(QStringLiteral("多栏式子目栏方向"), QStringLiteral("NUMBER -1 1"), 1, 0);
+    defs[2].Set(QStringLiteral("多栏式子目栏的栏宽"), QStringLiteral("NUMBER 0 99"), 2, 0);
+    defs[3].Set(QStringLiteral("账户代码"), QStringLiteral("CLASSNOSTRING"), 13, 25);
+    defs[4].Set(QStringLiteral("账户名称"), QStringLiteral("MDBSTRING"), 30, 0);
+}
+
+void CZwSubt::ReferencingPairs(QStringList &tables, QStringList &columns) const {
+    const QList<CTqDataType *> *modules = g_modules;
+    if (!modules && GetTheApp())
+        modules = &GetTheApp()->GetDataTypes();
+    if (!modules)
+        return;
+    for (CTqDataType *module : *modules)
+        module->GetReferencingFields(QStringLiteral("SUBT"), tables, columns);
+}
+
+void CZwSubt::GetReferencingConditions(QStringList &conditions) {
+    const QString k = Text(KNO);
+    conditions << LineTable() + QStringLiteral(" Where ") + SubjectAndBelow(QStringLiteral("KNO"), k);
+    conditions << QStringLiteral("Wbt Where ") + SubjectAndBelow(QStringLiteral("HO"), k);
+    conditions << SubjectTable() + QStringLiteral(" Where OP<>'0' And (") + SubjectAndBelow(QStringLiteral("KNO"), k) +
+                      QLatin1Char(')');
+    if (TableFlag() == 1) {
+        for (const char *place : {"PM Where KNO=", "AST Where KNO=", "AST Where MO=", "AST Where ZO="})
+            conditions << QString::fromLatin1(place) + SqlQuote(k);
+    }
+    QStringList tables, columns;
+    ReferencingPairs(tables, columns);
+    for (int i = 0; i < tables.size() && i < columns.size(); ++i)
+        conditions << tables.at(i) + QStringLiteral(" Where ") + SubjectAndBelow(columns.at(i), k);
+}
+
+void CZwSubt::RenumberReferences(Database *db, CTqData &old) {
+    const QString o = old.m_texts.value(KNO);
+    const QString n = Text(KNO);
+    // An empty old code would select every row.
+    if (o.isEmpty())
+        return;
+    MoveCodes(db, LineTable(), QStringLiteral("KNO"), n, o);
+    MoveCodes(db, QStringLiteral("Wbt"), QStringLiteral("HO"), n, o);
+    if (TableFlag() == 1) {
+        MoveCodes(db, QStringLiteral("PzMakerKno"), QStringLiteral("ZWNO"), n, o);
+        MoveCodes(db, QStringLiteral("PM"), QStringLiteral("KNO"), n, o);
+        for (const char *column : {"KNO", "MO", "ZO"})
+            MoveCodes(db, QStringLiteral("AST"), QString::fromLatin1(column), n, o);
+    }
+    QStringList tables, columns;
+    ReferencingPairs(tables, columns);
+    for (int i = 0; i < tables.size() && i < columns.size(); ++i)
+        MoveCodes(db, tables.at(i), columns.at(i), n, o);
+}
+
+void CZwSubt::ApplyFields(Database *db, CTqData &mask, CTqData &values) {
+    AdjustCommonChange(db, values, mask);
+}
+
+void CZwSubt::AdjustCommonChange(Database *db, CTqData &values, CTqData &mask) {
+    if (values.m_texts.value(FZ) != QLatin1String("1") || mask.m_texts.value(FZ) == QLatin1String("0"))
+        return;
+    CZwSubt probe(TableFlag());
+    probe.CopyValues(*this);
+    if (probe.LoadFirst(db, CodeAndBelow, false) > 1) {
+        // The shared values stay as they are for the other subjects of the change.
+        mask.m_texts[FZ] = QStringLiteral("0");
+        m_texts[FZ] = QStringLiteral("0");
+    }
+}
+
+QString CZwSubt::GetCurrencyName(const QString &currencyNo, Database *db) {
+    if (currencyNo.trimmed().isEmpty())
+        return QString();
+    return QueryStringValue(db, QStringLiteral("Select RTrim(NA) From WBT Where Trim(WNO)=%1")
+                                    .arg(SqlQuote(currencyNo.trimmed())));
+}
+
+void CZwSubt::MakeRecordsForCodes(Database *, const QStringList &codes, QList<CTqData> &out) const {
+    out.clear();
+    for (const QString &code : codes) {
+        CZwSubt copy(*this);
+        copy.m_texts[KNO] = code;
+        out.append(copy);
+    }
+}

@@ -1,0 +1,54 @@
+// One subject of the chart of accounts (SUBT, lines in P0) or of the single-entry accounts (XM,
+// lines in PX), on the coded-table base: the table and field layout, the checks of typed values,
+// what makes a subject used, the tables a changed code is carried into and the leaf rule of
+// quantity accounting.
+#pragma once
+
+#include "app/TqData.h"
+
+#include <QStringList>
+
+class CZwSubt : public CTqData {
+public:
+    // nTableFlag 1: SUBT and P0; 0: XM and PX.
+    explicit CZwSubt(int nTableFlag = 0);
+    CZwSubt(const CZwSubt &other);
+    CZwSubt &operator=(const CZwSubt &other);
+
+    std::unique_ptr<CTqData> CreateSameClass() const override;
+
+    void GetFieldDescriptor(QString &table, QStringList &names) override;
+    void InitFieldCounts() override;
+    void GetReferencingConditions(QStringList &conditions) override;
+    void RenumberReferences(platform::Database *db, CTqData &old) override;
+    void GetColumnDefs(QList<CDataColumnDef> &defs) override;
+    // The base's hook for a change applied to several subjects: runs AdjustCommonChange.
+    void ApplyFields(platform::Database *db, CTqData &mask, CTqData &values) override;
+
+    // Quantity accounting (FZ "1") only for subjects without children: on a subject that has
+    // any, FZ is left out of the change and set to "0" on this record.
+    void AdjustCommonChange(platform::Database *db, CTqData &values, CTqData &mask);
+
+    // RTrim(NA) of the currency; empty for an unknown or empty number.
+    static QString GetCurrencyName(const QString &currencyNo, platform::Database *db);
+    // One copy of this record per code, with KNO replaced.
+    void MakeRecordsForCodes(platform::Database *db, const QStringList &codes, QList<CTqData> &out) const;
+
+    int TableFlag() const { return m_params.value(0); }
+    QString LineTable() const;
+    QString SubjectTable() const;
+
+    // Field positions in the value arrays.
+    enum IntField { CLAS = 0, DLF, DLW };
+    enum TextField { KNO = 0, NA, OP, FZ, FZN, DL, K0, K1, DW };
+    QString &Text(TextField f) { return m_texts[f]; }
+    QString Text(TextField f) const { return m_texts.value(f); }
+    qint32 &Int(IntField f) { return m_ints[f]; }
+
+    // The tables and columns other modules keep subject codes in (the registered modules'
+    // answers for "SUBT"). The application's module list unless a caller set its own.
+    static void SetReferencingModules(const QList<class CTqDataType *> *modules);
+
+private:
+    void ReferencingPairs(QStringList &tables, QStringList &columns) const;
+};

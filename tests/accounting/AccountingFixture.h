@@ -1,0 +1,85 @@
+// A year data file with the accounting tables, seeded from small tables: subjects (SUBT),
+// voucher classes (CERCLS) and the business-month calendar (SysCsTab 4, the calendar months of
+// 2026 unless a test changes it). Operators 101 and 102 come with every year file; 103 is added.
+#pragma once
+
+#include "accounting/VoucherRecord.h"
+#include "accounting/ZwDataType.h"
+#include "accounting/ZwSubt.h"
+#include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <initializer_list>
+#include <utility>
+
+class AccountingFixture : public YearFileFixture {
+protected:
+    broadcast::ModuleList Modules() override { return {&m_zw}; }
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("王五"), {});
+        CZwSubt::SetReferencingModules(&m_modules);
+        CVoucherRecord::SetReferencingModules(&m_modules);
+        m_zw.SetYearDatabase(&Db());
+    }
+    void TearDown() override {
+        CZwSubt::SetReferencingModules(nullptr);
+        CVoucherRecord::SetReferencingModules(nullptr);
+        YearFileFixture::TearDown();
+    }
+
+    using Pairs = std::initializer_list<std::pair<const char *, const char *>>;
+    // Subjects as (code, name); FZ "0" unless given through AddSubject.
+    void AddSubjects(Pairs subjects) {
+        for (const auto &[code, name] : subjects)
+            AddSubject(QString::fromUtf8(code), QString::fromUtf8(name));
+    }
+    void AddSubject(const QString &code, const QString &name, const QString &fz = QStringLiteral("0"),
+                    const QString &fzn = QString()) {
+        Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                            "Values(%1,%2,%3,'0',%4,%5,'0',0,0,'','','')")
+                 .arg(platform::SqlQuote(code), platform::SqlQuote(name),
+                      QString::number(CTqData::CodeLevel(code)), platform::SqlQuote(fz), platform::SqlQuote(fzn)));
+    }
+    void AddClasses(Pairs classes) {
+        for (const auto &[cno, name] : classes)
+            Exec(QStringLiteral("Insert Into CERCLS(CNO,NA) Values(%1,%2)")
+                     .arg(platform::SqlQuote(QString::fromUtf8(cno)), platform::SqlQuote(QString::fromUtf8(name))));
+    }
+    void Exec(const QString &sql) { Db().Execute(sql, platform::dbFailOnError); }
+    int Count(const QString &sqlTail) { return QueryIntValue(&Db(), QStringLiteral("Select Count(*) From ") + sqlTail); }
+    // The first column of every row, as text.
+    QStringList Column(const QString &sql) {
+        QStringList out;
+        platform::Recordset rs(&Db());
+        for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext())
+            out << rs.GetText(0);
+        return out;
+    }
+
+    // A voucher of the maker, stored through the store; lines as (code, signed amount).
+    CVoucherRecord AddVoucher(const QString &tt, const QString &cer, std::initializer_list<std::pair<const char *, double>> lines,
+                              const QString &maker = QStringLiteral("102")) {
+        CVoucherRecord rec;
+        rec.T = QStringLiteral("2026") + tt + QStringLiteral("10");
+        rec.TT = tt;
+        rec.CER = cer;
+        rec.OPP = maker;
+        CVoucherLineArray array;
+        for (const auto &[code, amount] : lines) {
+            CVoucherLineRecord line;
+            line.MRY = QStringLiteral("摘要");
+            line.KNO = QString::fromUtf8(code);
+            line.F = amount >= 0 ? 1 : -1;
+            line.MY = amount >= 0 ? amount : -amount;
+            array << line;
+        }
+        EXPECT_TRUE(CVoucherRecord::InsertVoucher(rec, array, Db(), false)) << qPrintable(cer);
+        return rec;
+    }
+
+    CZwDataType m_zw;
+    QList<CTqDataType *> m_modules;
+};

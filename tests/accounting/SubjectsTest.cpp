@@ -1,0 +1,138 @@
+// Subjects on the coded-table base, and the stores that follow a changed code: lines, currency
+// gain and loss subjects, asset cards; first children taking over their parent's lines; the
+// leaf rule of quantity accounting; opening balances.
+#include "accounting/OpeningBalance.h"
+#include "platform/db/DbError.h"
+#include "tests/accounting/AccountingFixture.h"
+
+#include <QFile>
+
+namespace {
+
+class SubjectsTest : public AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        AddSubjects({{"1001", "现金"}, {"1001-1", "人民币"}, {"10011", "其他"}, {"2001", "借款"}});
+    }
+    void Line(const char *kno, double my) {
+        Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                            "Values('20260110','0001',1,'x',%1,1,%2,0,'0','01','102','0','0')")
+                 .arg(platform::SqlQuote(QString::fromLatin1(kno)), QString::number(my)));
+    }
+    CZwSubt Subject(const QString &code) {
+        CZwSubt s(1);
+        s.Text(CZwSubt::KNO) = code;
+        s.LoadFirst(&Db(), CTqData::ExactRecord, false);
+        return s;
+    }
+};
+
+TEST_F(SubjectsTest, RenameCarriesLinesOfTheSubjectAndItsChildrenOnly) {
+    Line("1001", 1);
+    Line("1001-1", 2);
+    Line("10011", 3);
+    Exec("Insert Into WBT(WNO,NA,HO) Values('0001','美元','1001-1')");
+    Exec("Insert Into AST(KNO,MO,ZO) Values('2001','1001','1001-1')");
+    CZwSubt old = Subject("1001");
+    CZwSubt renamed = old;
+    renamed.Text(CZwSubt::KNO) = "1009";
+    ASSERT_TRUE(renamed.ModifyRecord(&Db(), old)) << qPrintable(renamed.LastMessage());
+    EXPECT_EQ(Column("Select KNO From P0 Order By MY"), (QStringList{"1009", "1009-1", "10011"}));
+    EXPECT_EQ(Column("Select HO From WBT"), QStringList{"1009-1"});
+    EXPECT_EQ(Column("Select MO & '/' & ZO From AST"), QStringList{"1009/1009-1"});
+    EXPECT_EQ(Column("Select KNO From SUBT Order By KNO"), (QStringList{"10011", "1009", "1009-1", "2001"}));
+}
+
+TEST_F(SubjectsTest, UsedSubjectsCannotBeDeleted) {
+    Line("1001-1", 2);
+    CZwSubt parent = Subject("1001");
+    EXPECT_FALSE(parent.DeleteRecord(&Db()));
+    Exec("Delete From P0");
+    Exec("Update SUBT Set OP='a' Where KNO='1001-1'");
+    parent = Subject("1001");
+    EXPECT_FALSE(parent.DeleteRecord(&Db()));
+    Exec("Update SUBT Set OP='0'");
+    // An asset card of a descendant does not block the ancestor; one of the subject does.
+    Exec("Insert Into AST(KNO) Values('1001-1')");
+    Exec("Insert Into AST(KNO) Values('2001')");
+    CZwSubt other = Subject("2001");
+    EXPECT_FALSE(other.DeleteRecord(&Db()));
+    parent = Subject("1001");
+    EXPECT_TRUE(parent.DeleteRecord(&Db())) << qPrintable(parent.LastMessage());
+}
+
+TEST_F(SubjectsTest, FirstChildTakesTheLinesAndGivesThemBack) {
+    Line("2001", 7);
+    CZwSubt child(1);
+    child.Text(CZwSubt::KNO) = "2001-1";
+    child.Text(CZwSubt::NA) = "短期";
+    child.Text(CZwSubt::OP) = "0";
+    child.Text(CZwSubt::FZ) = "0";
+    ASSERT_TRUE(child.InsertRecord(&Db())) << qPrintable(child.LastMessage());
+    EXPECT_EQ(Column("Select KNO From P0"), QStringList{"2001-1"});
+    CZwSubt again = Subject("2001-1");
+    ASSERT_TRUE(again.DeleteRecord(&Db())) << qPrintable(again.LastMessage());
+    EXPECT_EQ(Column("Select KNO From P0"), QStringList{"2001"});
+}
+
+TEST_F(SubjectsTest, QuantityAccountingOnlyForLeaves) {
+    QList<CTqData> items{Subject("1001"), Subject("1001-1"), Subject("2001")};
+    CZwSubt mask(1), values(1);
+    for (QString &t : mask.m_texts)
+        t = "0";
+    mask.m_ints.fill(0);
+    mask.Text(CZwSubt::FZ) = "1";
+    values.Text(CZwSubt::FZ) = "1";
+    CZwSubt runner(1);
+    ASSERT_TRUE(runner.ApplyCommonChanges(&Db(), mask, values, items)) << qPrintable(runner.LastMessage());
+    EXPECT_EQ(Column("Select KNO & ':' & FZ From SUBT Where KNO In ('1001','1001-1','2001') Order By KNO"),
+              (QStringList{"1001:0", "1001-1:1", "2001:1"}));
+}
+
+TEST_F(SubjectsTest, CurrencyNameOfASubject) {
+    Exec("Insert Into WBT(WNO,NA,HO) Values('0002','港币','')");
+    EXPECT_EQ(CZwSubt::GetCurrencyName("0002", &Db()), QStringLiteral("港币"));
+    EXPECT_EQ(CZwSubt::GetCurrencyName("", &Db()), QString());
+    EXPECT_EQ(CZwSubt::GetCurrencyName("0009", &Db()), QString());
+}
+
+TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
+    COpeningBalance ob;
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0, 150.005, "102", Db()));
+    EXPECT_EQ(Column("Select T & '|' & CER & '|' & MRY & '|' & MY & '|' & TT & '|' & MK From P0"),
+              QStringList{QStringLiteral("20260101|||期 初 余 额|150.01|01|4")});
+    // A parent's own stored row stays when a child's balance is saved.
+    Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260101','    ',0,'x','1001',-1,20,3,'4','01','102','0','0')");
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, 2, 40, "102", Db()));
+    EXPECT_EQ(Count("P0 Where KNO='1001'"), 1);
+    EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 1);
+    COpeningBalance loaded;
+    EXPECT_EQ(loaded.LoadOpeningBalance("1001-1", Db()), -1);
+    EXPECT_DOUBLE_EQ(loaded.m_dAmount, 40);
+    EXPECT_DOUBLE_EQ(loaded.m_dQuantity, 2);
+    // Sums: the top level holds everything below; quantities only where FZ is not "0".
+    QList<CTqData> top{Subject("1001"), Subject("2001")};
+    QList<COpeningBalance> sums;
+    ob.SumOpeningBalances(QString(), top, sums, Db());
+    ASSERT_EQ(sums.size(), 2);
+    EXPECT_DOUBLE_EQ(sums[0].m_dAmount, -60);
+    EXPECT_DOUBLE_EQ(sums[0].m_dQuantity, 0);
+    EXPECT_DOUBLE_EQ(sums[1].m_dAmount, 0);
+    // Zero balance: the row goes, none comes.
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0, 0, "102", Db()));
+    EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
+}
+
+TEST_F(SubjectsTest, OpeningBalanceSummaryAndBrokenCalendar) {
+    QFile(File().Folder() + "2025.hsd").open(QIODevice::WriteOnly);
+    COpeningBalance ob;
+    ASSERT_TRUE(ob.SaveOpeningBalance("2001", 1, 0, 5, "102", Db()));
+    EXPECT_EQ(Column("Select MRY From P0"), QStringList{QStringLiteral("上 年 结 转")});
+    Exec("Update SysCsTab Set CsVal='2026' Where CS=4 And CsN=1");
+    EXPECT_FALSE(ob.SaveOpeningBalance("2001", 1, 0, 9, "102", Db()));
+    EXPECT_EQ(Column("Select MY From P0"), QStringList{"5"});
+}
+
+} // namespace

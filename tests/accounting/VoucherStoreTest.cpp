@@ -1,0 +1,312 @@
+// The voucher store and the voucher-number form: numbers typed and proposed, headers and lines
+// written, reviews and their cancels with every refusal in order, deletes, and the unit of
+// work of each change.
+#include "accounting/EntryTypeRecord.h"
+#include "accounting/VoucherClasses.h"
+#include "platform/db/DbError.h"
+#include "tests/accounting/AccountingFixture.h"
+
+namespace {
+
+class VoucherStoreTest : public AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        AddSubjects({{"1001", "现金"}, {"1002", "银行存款"}, {"1002-1", "工行"}, {"2001", "借款"}, {"3001", "收入"},
+                     {"5001", "支出"}});
+    }
+    struct RawLine {
+        const char *kno;
+        int f;
+        double my;
+    };
+    // A voucher of month 01 by 102 written straight into the tables.
+    void RawVoucher(const char *cer, std::initializer_list<RawLine> lines) {
+        const QString c = platform::SqlQuote(QString::fromLatin1(cer));
+        Exec(QStringLiteral("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20260110',%1,'102','',0,'0','0','01','0')")
+                 .arg(c));
+        int rn = 1;
+        for (const RawLine &l : lines)
+            Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                "Values('20260110',%1,%2,'x',%3,%4,%5,0,'0','01','102','0','0')")
+                     .arg(c, QString::number(rn++), platform::SqlQuote(QString::fromLatin1(l.kno)),
+                          QString::number(l.f), QString::number(l.my)));
+    }
+    QString Header(const QString &tt, const QString &cer, const char *columns) {
+        return QueryStringValue(&Db(), QStringLiteral("Select %1 From CERDIR Where TT=%2 And CER=%3")
+                                           .arg(QString::fromLatin1(columns), platform::SqlQuote(tt),
+                                                platform::SqlQuote(cer)));
+    }
+};
+
+TEST_F(VoucherStoreTest, NormalizeVoucherNumber) {
+    struct Case {
+        const char *typed;
+        const char *number;
+        const char *message;
+    };
+    AddClasses({{"A", "现金"}, {"B", "银行"}});
+    const Case withClasses[] = {
+        {"A12", "A012", ""}, {"A", "A001", ""},  {"A0", "A001", ""},  {"A-5", "A001", ""}, {"A 7", "A007", ""},
+        {"A999", "A999", ""}, {"B1x", "B001", ""}, {"A12345", "", "凭证号超出范围！"}, {"A1000", "", "凭证号超出范围！"},
+        {"C12", "", "未录入有效分类号！"}, {"a12", "", "未录入有效分类号！"},   {"", "", "未录入有效分类号！"}};
+    for (const Case &c : withClasses) {
+        QString number = QString::fromUtf8(c.typed);
+        EXPECT_EQ(NormalizeVoucherNumber(number, Db()), QString::fromUtf8(c.message)) << c.typed;
+        EXPECT_EQ(number, QString::fromUtf8(c.number)) << c.typed;
+    }
+    Exec("Delete From CERCLS");
+    const Case withoutClasses[] = {{"12", "0012", ""}, {"", "0001", ""}, {"9999", "9999", ""},
+                                   {"10000", "", "凭证号超出范围！"}};
+    for (const Case &c : withoutClasses) {
+        QString number = QString::fromUtf8(c.typed);
+        EXPECT_EQ(NormalizeVoucherNumber(number, Db()), QString::fromUtf8(c.message)) << c.typed;
+        EXPECT_EQ(number, QString::fromUtf8(c.number)) << c.typed;
+    }
+}
+
+TEST_F(VoucherStoreTest, ClassLookups) {
+    EXPECT_EQ(GetValidVoucherClass("A", Db()), QString());
+    EXPECT_EQ(FindVoucherClassOfNumber("A001", Db()), QString());
+    AddClasses({{"B", "银行"}, {"A", "现金"}});
+    EXPECT_EQ(GetValidVoucherClass("X", Db()), QStringLiteral("A"));
+    EXPECT_EQ(GetValidVoucherClass("B", Db()), QStringLiteral("B"));
+    // Found without regard to case, refused by the number form.
+    EXPECT_EQ(FindVoucherClassOfNumber("b001", Db()), QStringLiteral("B"));
+    EXPECT_EQ(GetVoucherClassName("B", Db()), QStringLiteral("银行"));
+    CVoucherClassArray classes;
+    EXPECT_EQ(LoadVoucherClasses(classes, Db()), 2);
+    EXPECT_EQ(FindVoucherClassIndex("B", classes), 1);
+    EXPECT_EQ(FindVoucherClassIndex("Z", classes), 0);
+}
+
+TEST_F(VoucherStoreTest, ClassInsertAndRenameCarryTheVouchers) {
+    AddClasses({{"A", "现金"}});
+    AddVoucher("01", "A001", {{"1001", 10}, {"2001", -10}});
+    AddVoucher("02", "A002", {{"1001", 10}, {"2001", -10}});
+    // No class can be added while vouchers exist.
+    EXPECT_FALSE(InsertVoucherClass({"C", "转账"}, Db()));
+    EXPECT_EQ(Count("CERCLS"), 1);
+    EXPECT_TRUE(ModifyVoucherClass("A", {"B", "银行"}, Db()));
+    EXPECT_EQ(Column("Select CER From CERDIR Order By CER"), (QStringList{"B001", "B002"}));
+    EXPECT_EQ(Column("Select Distinct CER From P0 Order By CER"), (QStringList{"B001", "B002"}));
+    // Only the name: vouchers untouched.
+    EXPECT_TRUE(ModifyVoucherClass("B", {"B", "银行存款"}, Db()));
+    EXPECT_EQ(GetVoucherClassName("B", Db()), QStringLiteral("银行存款"));
+    Exec("Insert Into CERCLS(CNO,NA) Values('C','转账')");
+    EXPECT_FALSE(ModifyVoucherClass("C", {"B", "x"}, Db()));
+    EXPECT_EQ(Count("CERCLS Where CNO='C'"), 1);
+}
+
+TEST_F(VoucherStoreTest, NextAndFirstFreeNumbers) {
+    for (const char *cer : {"0001", "0002", "0004"})
+        AddVoucher("03", cer, {{"1001", 1}, {"2001", -1}});
+    EXPECT_EQ(CVoucherRecord::FirstFreeNumber("", "03", Db()), QStringLiteral("0003"));
+    EXPECT_EQ(CVoucherRecord::NextNumber("", "03", Db()), QStringLiteral("0005"));
+    EXPECT_EQ(CVoucherRecord::NextNumber("", "04", Db()), QStringLiteral("0001"));
+    Exec("Delete From CERDIR Where CER='0001'");
+    EXPECT_EQ(CVoucherRecord::FirstFreeNumber("", "03", Db()), QStringLiteral("0001"));
+}
+
+TEST_F(VoucherStoreTest, NumbersOfAFullClassAreRefusedNotWrapped) {
+    Exec("Delete From CERDIR");
+    AddClasses({{"A", "现金"}, {"B", "银行"}});
+    EXPECT_EQ(CVoucherRecord::NextNumber("A", "01", Db()), QStringLiteral("A001"));
+    EXPECT_EQ(CVoucherRecord::NextNumber("Z", "01", Db()), QStringLiteral("A001"));
+    AddVoucher("01", "A999", {{"1001", 1}, {"2001", -1}});
+    EXPECT_EQ(CVoucherRecord::NextNumber("A", "01", Db()), QString());
+    EXPECT_EQ(CVoucherRecord::NextNumber("B", "01", Db()), QStringLiteral("B001"));
+    CVoucherRecord rec;
+    rec.TT = "01";
+    rec.CER = "A";
+    rec.T = "20260110";
+    EXPECT_FALSE(CVoucherRecord::InsertVoucher(rec, {}, Db(), true));
+    EXPECT_EQ(Count("CERDIR"), 1);
+}
+
+TEST_F(VoucherStoreTest, InsertAcceptsOnlyCanonicalUniqueNumbers) {
+    AddClasses({{"A", "现金"}});
+    struct Case {
+        const char *cer;
+        bool accepted;
+    };
+    const Case cases[] = {{"A001", true}, {"A001", false}, {"B001", false}, {"A01", false},
+                          {"A1", false},  {"A01 ", false}, {"a002", true},  {"A0000", false}};
+    for (const Case &c : cases) {
+        CVoucherRecord rec;
+        rec.T = "20260105";
+        rec.TT = "01";
+        rec.CER = QString::fromLatin1(c.cer);
+        rec.OPP = "102";
+        EXPECT_EQ(CVoucherRecord::Insert(rec, Db()), c.accepted) << c.cer;
+    }
+    EXPECT_EQ(Count("CERDIR Where CER='A001'"), 1);
+    EXPECT_EQ(Count("CERDIR"), 2);
+    EXPECT_FALSE(Db().InTransaction());
+    // Without classes the number is four digits.
+    Exec("Delete From CERCLS");
+    CVoucherRecord rec;
+    rec.TT = "02";
+    rec.CER = "12";
+    EXPECT_FALSE(CVoucherRecord::Insert(rec, Db()));
+    rec.CER = "0012";
+    EXPECT_TRUE(CVoucherRecord::Insert(rec, Db()));
+}
+
+TEST_F(VoucherStoreTest, LinesAreNumberedRoundedAndEmptyOnesLeftOut) {
+    CVoucherRecord rec;
+    rec.T = "20260105";
+    rec.TT = "01";
+    rec.CER = "0001";
+    rec.OPP = "102";
+    CVoucherLineArray lines(3);
+    lines[0] = {"甲", "1001", 1, 1.006, 1.23456, {}, {}};
+    lines[1] = {"乙", "1001", 1, 0.0, 0.0, {}, {}};
+    lines[2] = {"丙", "2001", -1, 1.01, 0.0, {}, {}};
+    ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), false));
+    CVoucherLineArray back;
+    ASSERT_EQ(LoadVoucherLines("01", "0001", back, Db()), 2);
+    EXPECT_EQ(Column("Select RN From P0 Order By RN"), (QStringList{"1", "2"}));
+    EXPECT_DOUBLE_EQ(back[0].MY, 1.01);
+    EXPECT_DOUBLE_EQ(back[0].NU, 1.2346);
+    EXPECT_EQ(back[0].OPNO, QStringLiteral("102"));
+    EXPECT_EQ(back[1].MRY, QStringLiteral("丙"));
+}
+
+TEST_F(VoucherStoreTest, HeaderAndLinesAreOneUnitOfWork) {
+    CVoucherRecord rec;
+    rec.T = "20260105";
+    rec.TT = "01";
+    rec.CER = "0001";
+    rec.OPP = "102";
+    CVoucherLineArray lines(2);
+    lines[0] = {"甲", "1001", 1, 5.0, 0.0, {}, {}};
+    lines[1] = {QString(41, QLatin1Char('x')), "2001", -1, 5.0, 0.0, {}, {}}; // summary too long
+    EXPECT_THROW(CVoucherRecord::InsertVoucher(rec, lines, Db(), false), platform::DbError);
+    EXPECT_EQ(Count("CERDIR"), 0);
+    EXPECT_EQ(Count("P0"), 0);
+    EXPECT_FALSE(Db().InTransaction());
+}
+
+TEST_F(VoucherStoreTest, InitNewMovesTheDateIntoTheBusinessYear) {
+    AddVoucher("01", "0001", {{"1001", 1}, {"2001", -1}});
+    CVoucherRecord rec;
+    rec.InitNew(Db(), "20250320", "102", 2026);
+    EXPECT_EQ(rec.T, QStringLiteral("20260101"));
+    EXPECT_EQ(rec.TT, QStringLiteral("01"));
+    EXPECT_EQ(rec.CER, QStringLiteral("0002"));
+    EXPECT_EQ(rec.OPP, QStringLiteral("102"));
+    rec.InitNew(Db(), "20270105", "102", 2026);
+    EXPECT_EQ(rec.T, QStringLiteral("20261231"));
+    EXPECT_EQ(rec.TT, QStringLiteral("12"));
+    rec.InitNew(Db(), "", "102", 2026);
+    EXPECT_EQ(rec.T.left(4), QStringLiteral("2026"));
+    EXPECT_EQ(rec.TT, rec.T.mid(4, 2));
+}
+
+TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
+    AddVoucher("01", "0001", {{"1001", 10}, {"2001", -9}}); // unbalanced, by 102
+    AddVoucher("01", "0002", {{"1001", 10}, {"2001", -9.99}});
+    AddVoucher("01", "0003", {{"1002", 10}, {"2001", -10}}); // not a leaf
+    AddVoucher("01", "0004", {{"9999", 10}, {"2001", -10}}); // no such subject
+    RawVoucher("0005", {{"1001", 1, 10}, {"1001", 1, -10}});   // balanced, no credit
+    RawVoucher("0006", {{"1001", -1, 10}, {"2001", -1, -10}}); // balanced, no debit
+    AddVoucher("01", "0007", {{"1001", 0.0004}, {"2001", -0.001}});
+    Exec("Update P0 Set MRY='' Where CER='0007' And RN=2");
+    Exec("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20260110','0008','102','',0,'0','0','01','0')");
+    struct Case {
+        const char *cer;
+        const char *op;
+        const char *tail;
+    };
+    const Case cases[] = {{"0009", "103", "不存在！"},
+                          {"0001", "102", "操作员与复核员相同，不能复核！"},
+                          {"0008", "103", "为空凭证，不能复核！"},
+                          {"0007", "103", "有空摘要的分录行，不能复核！"},
+                          {"0004", "103", "科目：9999不存在，不能复核！"},
+                          {"0003", "103", "科目：1002非最低级，不能复核！"},
+                          {"0001", "103", "借贷不平，不能复核！"},
+                          {"0002", "103", "借贷不平，不能复核！"},
+                          {"0005", "103", "此凭证没有贷方分录，不能复核！"},
+                          {"0006", "103", "此凭证没有借方分录，不能复核！"}};
+    for (const Case &c : cases) {
+        QString message;
+        EXPECT_FALSE(CVoucherRecord::Review(message, "01", c.cer, Db(), c.op)) << c.cer;
+        EXPECT_EQ(message, QStringLiteral("凭证：01_") + c.cer + QStringLiteral("\n\t") + QString::fromUtf8(c.tail));
+    }
+    EXPECT_EQ(Count("P0 Where MK='4'"), 0);
+}
+
+TEST_F(VoucherStoreTest, ReviewMarksHeaderAndLinesAndCancelTakesItBack) {
+    AddVoucher("04", "0001", {{"1001", 0.1}, {"1001", 0.2}, {"2001", -0.3}});
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, "04", "0001", Db(), "103")) << qPrintable(message);
+    EXPECT_EQ(Header("04", "0001", "MK & OPN"), QStringLiteral("4103"));
+    EXPECT_EQ(Count("P0 Where MK='4'"), 3);
+    EXPECT_FALSE(CVoucherRecord::Review(message, "04", "0001", Db(), "101"));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("已经被复核！")));
+    // Only the reviewer cancels, and only after the closed month.
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "101"));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("非您复核的凭证，不能取消它的复核！")));
+    Exec("Update SysTab Set MM=4");
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103"));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("已被月结，不能取消它的复核！")));
+    Exec("Update SysTab Set MM=3");
+    EXPECT_TRUE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103"));
+    EXPECT_EQ(Header("04", "0001", "MK & '/' & OPN"), QStringLiteral("0/"));
+    EXPECT_EQ(Count("P0 Where MK='0'"), 3);
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103"));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("没有被复核！不必取消它的复核！")));
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0009", Db(), "103"));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("不存在！")));
+}
+
+// A module that keeps a voucher reference in a table it names, to make a review fail after its
+// first statement.
+class BrokenReferences : public CTqDataType {
+public:
+    void GetReferencingFields(QString key, QStringList &tables, QStringList &columns) override {
+        if (key == QLatin1String("CERDIR_UPDATE_MK")) {
+            tables << QStringLiteral("NoSuchTable");
+            columns << QStringLiteral("TT,CER,MK");
+        }
+    }
+};
+
+TEST_F(VoucherStoreTest, ReviewIsOneUnitOfWork) {
+    AddVoucher("02", "0001", {{"1001", 5}, {"2001", -5}});
+    BrokenReferences broken;
+    m_modules << &broken;
+    QString message;
+    EXPECT_THROW(CVoucherRecord::Review(message, "02", "0001", Db(), "103"), platform::DbError);
+    m_modules.clear();
+    EXPECT_EQ(Header("02", "0001", "MK"), QStringLiteral("0"));
+    EXPECT_EQ(Count("P0 Where MK='4'"), 0);
+}
+
+TEST_F(VoucherStoreTest, ReviewRefusesAVoucherThatBreaksAnEntryType) {
+    Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','禁止','1001','2001','0','2')");
+    AddVoucher("01", "0001", {{"1001", 5}, {"2001", -5}});
+    QString message;
+    EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0001", Db(), "103"));
+    EXPECT_EQ(message, QStringLiteral("凭证：01_0001不符合：\n(0001)禁止\n对分录的限制！\n\t不能复核！"));
+}
+
+TEST_F(VoucherStoreTest, DeleteOnlyOwnUnreviewedVouchers) {
+    AddVoucher("01", "0001", {{"1001", 5}, {"2001", -5}});
+    AddVoucher("01", "0002", {{"1001", 5}, {"2001", -5}});
+    EXPECT_FALSE(CVoucherRecord::Delete("01", "0001", Db(), true, "103"));
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, "01", "0002", Db(), "103"));
+    EXPECT_FALSE(CVoucherRecord::Delete("01", "0002", Db(), true, "102"));
+    EXPECT_EQ(Count("P0"), 4);
+    EXPECT_TRUE(CVoucherRecord::Delete("01", "0001", Db(), true, "102"));
+    EXPECT_EQ(Count("CERDIR"), 1);
+    EXPECT_EQ(Count("P0"), 2);
+    // Lines without a header go too.
+    Exec("Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260101','0003',1,'1001',1,5,'0','01')");
+    EXPECT_TRUE(CVoucherRecord::Delete("01", "0003", Db(), false, "102"));
+    EXPECT_EQ(Count("P0 Where CER='0003'"), 0);
+}
+
+} // namespace
