@@ -282,11 +282,11 @@ int ImportCurrencies(const QString &description, Database &db, const QString &fo
         if (column < 0 || column >= f)
             continue;
         const QString name = parts.value(0);
-        if (name == QLatin1String("货币代码"))
+        if (name == QStringLiteral("货币代码"))
             codeColumn = column;
-        else if (name == QLatin1String("货币名称"))
+        else if (name == QStringLiteral("货币名称"))
             nameColumn = column;
-        else if (name == QLatin1String("是否本位币"))
+        else if (name == QStringLiteral("是否本位币"))
             baseColumn = column;
     }
     if (codeColumn < 0)

@@ -90,6 +90,12 @@ const QList<CZwTemplateForm> &CZwDataType::TemplateForms() {
     return forms;
 }
 
+CZwDataType::CZwDataType() {
+    m_nModuleNo = 1;
+    m_nResourceId = 309;
+    m_strTabLabel = QStringLiteral("复式账");
+}
+
 void CZwDataType::InitTemplates() {
     m_nModuleNo = 1;
     m_nResourceId = 309;

@@ -33,7 +33,7 @@ struct CZwPageDefaults {
 
 class CZwDataType : public CFormDataType {
 public:
-    CZwDataType() = default;
+    CZwDataType();
     void InitTemplates() override;
 
     void CreateOrUpgradeSchema(platform::Database &yearDb) override;

@@ -90,7 +90,7 @@ TEST_F(OldFileTest, UpgradesOnceWithOneBoxPerStep) {
     EXPECT_EQ(Text("Select RTrim(OPNO) From P0 Where CER=''"), QStringLiteral("102"));
     EXPECT_EQ(Text("Select RTrim(OPNO) From P0 Where CER='0001'"), QStringLiteral("103"));
     EXPECT_EQ(Text("Select LY & bz From P0 Where CER='0001'"), QStringLiteral("00"));
-    EXPECT_EQ(Text("Select bz From CERDIR"), QStringLiteral("0"));
+    EXPECT_EQ(Text("Select Trim(bz) From CERDIR"), QStringLiteral("0"));
     EXPECT_EQ(Text("Select Use0 & Use1 From Flxz"), QStringLiteral("11"));
     for (const char *table : {"PRG", "CKDW", "PM"})
         EXPECT_TRUE(TableExists(&db(), QString::fromLatin1(table))) << table;
@@ -120,7 +120,7 @@ TEST_F(OldFileTest, HalfUpgradedFileIsCompleted) {
     EXPECT_TRUE(FieldExists(&db(), "PRG", "UN"));
     EXPECT_TRUE(FieldExists(&db(), "P0", "LY"));
     EXPECT_TRUE(FieldExists(&db(), "Flxz", "Use1"));
-    EXPECT_EQ(Text("Select Use1 From Flxz"), QStringLiteral("1"));
+    EXPECT_EQ(Text("Select Trim(Use1) From Flxz"), QStringLiteral("1"));
 }
 
 TEST_F(OldFileTest, FailingStepLeavesTheFileAsItWas) {

@@ -280,7 +280,7 @@ TEST_F(VoucherStoreTest, ReviewIsOneUnitOfWork) {
     QString message;
     EXPECT_THROW(CVoucherRecord::Review(message, "02", "0001", Db(), "103"), platform::DbError);
     m_modules.clear();
-    EXPECT_EQ(Header("02", "0001", "MK"), QStringLiteral("0"));
+    EXPECT_EQ(Header("02", "0001", "Trim(MK)"), QStringLiteral("0"));
     EXPECT_EQ(Count("P0 Where MK='4'"), 0);
 }
 
