@@ -204,10 +204,12 @@ void AssignP0LineOperators(Database &db) {
     const QString lowest = LowestOperator(db);
     if (lowest.isEmpty())
         return;
-    Run(db, QStringLiteral("Update P0 Set OPNO=%1 Where (CER='' Or CER Is Null) And (OPNO='' Or OPNO Is Null)")
-                .arg(SqlQuote(lowest)));
+    Run(db,
+        QStringLiteral("Update P0 Set OPNO=%1 Where (CER='' Or CER Is Null) And (OPNO='' Or OPNO Is Null)")
+            .arg(SqlQuote(lowest)));
     TQ_Dbset set(0, 0, 3, &db);
-    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_strNames =
+        QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
     set.Open(QStringLiteral("Select RTrim(TT),RTrim(CER),RTrim(OPP) From CERDIR"));
     QList<QStringList> headers;
     for (; !set.IsEOF(); set.MoveNext())

@@ -60,7 +60,8 @@ QString IniValue(const QString &sectionText, const QString &key, int n) {
         if (i == n) {
             const int start = at + int(marker.size());
             int end = start;
-            while (end < plain.size() && plain.at(end) != QLatin1Char('\n') && plain.at(end) != QLatin1Char('\r'))
+            while (end < plain.size() && plain.at(end) != QLatin1Char('\n') &&
+                   plain.at(end) != QLatin1Char('\r'))
                 ++end;
             return plain.mid(start, end - start);
         }
@@ -81,11 +82,13 @@ bool CRateRecord::operator==(const CRateRecord &o) const {
 
 int LoadCurrencies(CCurrencyArray &out, Database &db) {
     TQ_Dbset set(0, 0, 3, &db);
-    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_strNames =
+        QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
     int read = 0;
     for (set.Open(QStringLiteral("Select Trim(WNO),Trim(NA),Trim(HO) From Wbt Order By WNO")); !set.IsEOF();
          set.MoveNext(), ++read)
-        out.append(CCurrencyRecord{set.m_strValues.value(0), set.m_strValues.value(1), set.m_strValues.value(2)});
+        out.append(
+            CCurrencyRecord{set.m_strValues.value(0), set.m_strValues.value(1), set.m_strValues.value(2)});
     return read;
 }
 
@@ -134,8 +137,9 @@ bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, Database
         return false;
     if (rec.WNO != oldCode) {
         // The references move with the code in the same unit of work.
-        db.Execute(QStringLiteral("Update Wbr Set WNO=%1 Where WNO=%2").arg(SqlQuote(rec.WNO), SqlQuote(oldCode)),
-                   platform::dbFailOnError);
+        db.Execute(
+            QStringLiteral("Update Wbr Set WNO=%1 Where WNO=%2").arg(SqlQuote(rec.WNO), SqlQuote(oldCode)),
+            platform::dbFailOnError);
         for (const char *table : {"SUBT", "XM"}) {
             if (TableExists(&db, QString::fromLatin1(table)))
                 db.Execute(QStringLiteral("Update %1 Set FZN=%2 Where FZN=%3")
@@ -158,7 +162,8 @@ bool DeleteCurrency(const QString &code, Database &db) {
     for (const char *table : {"SUBT", "XM"}) {
         const QString t = QString::fromLatin1(table);
         if (TableExists(&db, t) &&
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where FZN=%2").arg(t, SqlQuote(code))) > 0)
+            QueryIntValue(&db,
+                          QStringLiteral("Select Count(*) From %1 Where FZN=%2").arg(t, SqlQuote(code))) > 0)
             return false;
     }
     ScopedTransaction transaction(&db);
@@ -175,7 +180,8 @@ int LoadRates(const QString &code, CRateArray &out, Database &db) {
     set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
     set.m_strNames = QStringList{QStringLiteral("Expr1000")};
     int read = 0;
-    for (set.Open(QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=%1 Order By T").arg(SqlQuote(code)));
+    for (set.Open(
+             QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=%1 Order By T").arg(SqlQuote(code)));
          !set.IsEOF(); set.MoveNext(), ++read) {
         CRateRecord r;
         r.T = set.m_strValues.value(0);
@@ -194,7 +200,8 @@ void InsertRate(const QString &code, const CRateRecord &rate, Database &db) {
 }
 int CountRates(const QString &code, const QString &date, Database &db) {
     return QueryIntValue(
-        &db, QStringLiteral("Select Count(*) From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(date)));
+        &db,
+        QStringLiteral("Select Count(*) From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(date)));
 }
 } // namespace
 

@@ -50,7 +50,8 @@ bool DeleteCurrency(const QString &code, platform::Database &db);
 
 int LoadRates(const QString &code, CRateArray &out, platform::Database &db);
 bool AddRate(const QString &code, const CRateRecord &rate, platform::Database &db);
-bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate, platform::Database &db);
+bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate,
+                 platform::Database &db);
 void DeleteRate(const QString &code, const QString &date, platform::Database &db);
 int FindRateIndex(const QString &date, const CRateArray &rates);
 // The rate of the subject's currency at the date; 0 when the subject is missing, has children,

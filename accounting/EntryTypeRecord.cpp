@@ -26,7 +26,8 @@ QStringList Patterns(const QString &list) {
 }
 
 bool MatchPattern(const QString &code, const QString &pattern) {
-    return MatchWildcard(code, pattern, '?', '*') || MatchWildcard(code, pattern + QStringLiteral("-*"), '?', '*');
+    return MatchWildcard(code, pattern, '?', '*') ||
+           MatchWildcard(code, pattern + QStringLiteral("-*"), '?', '*');
 }
 
 void OpenTypes(TQ_Dbset &set, const QString &tail) {
@@ -68,7 +69,8 @@ bool MatchPatternList(const QString &code, const QString &list) {
 }
 
 QString NextEntryTypeCode(Database &db) {
-    const int next = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From Flxz")) + 1;
+    const int next =
+        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From Flxz")) + 1;
     return QString::number(next % 10000).rightJustified(4, QLatin1Char('0'));
 }
 
@@ -118,7 +120,8 @@ bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
         ScopedTransaction transaction(&db);
         db.Execute(QStringLiteral("Update Flxz Set KNO=%1,NA=%2,KNOj=%3,KNOd=%4,Use0=%5,Use1=%6 Where KNO=%7")
                        .arg(SqlQuote(KNO), SqlQuote(NA), SqlQuote(KNOJ), SqlQuote(KNOD),
-                            SqlQuote(QString::number(Use0)), SqlQuote(QString::number(Use1)), SqlQuote(oldCode)),
+                            SqlQuote(QString::number(Use0)), SqlQuote(QString::number(Use1)),
+                            SqlQuote(oldCode)),
                    platform::dbFailOnError);
         if (CountCode(db, KNO) == 1) {
             transaction.Commit();
@@ -134,8 +137,8 @@ bool DeleteEntryType(const QString &code, Database &db) {
     return true;
 }
 
-int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &second, const CVoucherLineArray &lines,
-                                        double &amount) {
+int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &second,
+                                        const CVoucherLineArray &lines, double &amount) {
     amount = 0.0;
     const QStringList firstPatterns = Patterns(first);
     const QStringList secondPatterns = Patterns(second);

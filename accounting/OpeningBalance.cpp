@@ -23,8 +23,10 @@ const QString kOpeningRows = QStringLiteral("CER=''");
 QString OpeningSummary(Database &db) {
     const QFileInfo file(db.GetName());
     const int year = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SYSTAB"));
-    const QString previous = file.dir().filePath(QString::number(year - 1) + QLatin1Char('.') + file.suffix());
-    return year > 0 && QFileInfo(previous).isFile() ? QStringLiteral("上 年 结 转") : QStringLiteral("期 初 余 额");
+    const QString previous =
+        file.dir().filePath(QString::number(year - 1) + QLatin1Char('.') + file.suffix());
+    return year > 0 && QFileInfo(previous).isFile() ? QStringLiteral("上 年 结 转")
+                                                    : QStringLiteral("期 初 余 额");
 }
 
 } // namespace
@@ -53,7 +55,8 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
         balances.append(COpeningBalance(m_nTableFlag));
     QString sql = QStringLiteral("Select KNO,F*MY,F*NU From ") + LineTable() + QStringLiteral(" Where ");
     if (!parent.isEmpty())
-        sql += QStringLiteral("(KNO=%1 Or KNO Like %2) And ").arg(SqlQuote(parent), SqlQuote(parent + QStringLiteral("-*")));
+        sql += QStringLiteral("(KNO=%1 Or KNO Like %2) And ")
+                   .arg(SqlQuote(parent), SqlQuote(parent + QStringLiteral("-*")));
     sql += kOpeningRows + QStringLiteral(" Order By KNO");
     TQ_Dbset set(0, 2, 1, &db);
     set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
@@ -73,22 +76,24 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
     }
 }
 
-bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, double dQuantity, double dAmount,
-                                         const QString &operatorNo, Database &db) const {
+bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, double dQuantity,
+                                         double dAmount, const QString &operatorNo, Database &db) const {
     const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
     if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
         return false;
     const QString summary = OpeningSummary(db);
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From %1 Where KNO=%2 And ").arg(LineTable(), SqlQuote(code)) + kOpeningRows,
+    db.Execute(QStringLiteral("Delete From %1 Where KNO=%2 And ").arg(LineTable(), SqlQuote(code)) +
+                   kOpeningRows,
                platform::dbFailOnError);
     if (std::fabs(dQuantity) + std::fabs(dAmount) > 0.0001)
         db.Execute(QStringLiteral("Insert Into ") + LineTable() +
-                       QStringLiteral("(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(%1,'    ',0,%2,%3,%4,%5,%6,"
-                                      "'4','01',%7,'0','0')")
-                           .arg(SqlQuote(firstDay), SqlQuote(summary), SqlQuote(code), QString::number(nDirection),
-                                QString::number(dAmount, 'f', 2), QString::number(dQuantity, 'f', 4),
-                                SqlQuote(operatorNo)),
+                       QStringLiteral(
+                           "(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(%1,'    ',0,%2,%3,%4,%5,%6,"
+                           "'4','01',%7,'0','0')")
+                           .arg(SqlQuote(firstDay), SqlQuote(summary), SqlQuote(code),
+                                QString::number(nDirection), QString::number(dAmount, 'f', 2),
+                                QString::number(dQuantity, 'f', 4), SqlQuote(operatorNo)),
                    platform::dbFailOnError);
     transaction.Commit();
     return true;

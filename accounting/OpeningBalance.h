@@ -24,8 +24,8 @@ public:
     // Fills balances (one per listed subject) with the signed sums of the opening rows at and
     // below each subject; parent empty for the top level. The quantity stays 0 for a subject
     // without subsidiary accounting (FZ "0").
-    void SumOpeningBalances(const QString &parent, const QList<CTqData> &subjects, QList<COpeningBalance> &balances,
-                            platform::Database &db) const;
+    void SumOpeningBalances(const QString &parent, const QList<CTqData> &subjects,
+                            QList<COpeningBalance> &balances, platform::Database &db) const;
     // Replaces the subject's own opening rows by one row (none for a zero balance), in one unit
     // of work. The rows of other subjects, its parent's included, stay. False, with nothing
     // changed, when the first day of business month 1 is not an eight-digit date.

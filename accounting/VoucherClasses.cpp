@@ -35,7 +35,8 @@ int LoadVoucherClasses(CVoucherClassArray &out, Database &db) {
     int read = 0;
     for (set.Open(QStringLiteral("Select RTrim(CNo),RTrim(Na) From CerCls Order By CNo")); !set.IsEOF();
          set.MoveNext()) {
-        out.append(CVoucherClassRecord{set.m_strValues.value(0).trimmed(), set.m_strValues.value(1).trimmed()});
+        out.append(
+            CVoucherClassRecord{set.m_strValues.value(0).trimmed(), set.m_strValues.value(1).trimmed()});
         ++read;
     }
     return read;
@@ -108,10 +109,12 @@ QString NormalizeVoucherNumber(QString &number, Database &db) {
 
 bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(%1,%2)").arg(SqlQuote(rec.CNO), SqlQuote(rec.NA)),
-               platform::dbFailOnError);
+    db.Execute(
+        QStringLiteral("Insert Into CerCls(CNO,NA) Values(%1,%2)").arg(SqlQuote(rec.CNO), SqlQuote(rec.NA)),
+        platform::dbFailOnError);
     const int same = QueryIntValue(
-        &db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(rec.CNO.trimmed())));
+        &db,
+        QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(rec.CNO.trimmed())));
     const int vouchers = QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir"));
     if (same > 1 || vouchers >= 1)
         return false; // rolled back
@@ -126,25 +129,28 @@ bool ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &re
     db.Execute(QStringLiteral("Update CerCls Set CNO=%1,NA=%2 Where Trim(CNO)=%3")
                    .arg(SqlQuote(k), SqlQuote(rec.NA), SqlQuote(o)),
                platform::dbFailOnError);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(k.trimmed()))) >
-        1)
+    if (QueryIntValue(
+            &db,
+            QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(k.trimmed()))) > 1)
         return false;
     if (k != o) {
         // The stored vouchers follow in the same unit of work: a failure leaves the class and
         // every voucher as they were.
         const int n = int(o.size());
         for (const char *table : {"CerDir", "P0"})
-            db.Execute(QStringLiteral("Update %1 Set CER=%2+Right(CER,Len(CER)-%3) Where Left(Trim(CER),%3)=%4")
-                           .arg(QString::fromLatin1(table), SqlQuote(k), SqlNumber(n), SqlQuote(o)),
-                       platform::dbFailOnError);
+            db.Execute(
+                QStringLiteral("Update %1 Set CER=%2+Right(CER,Len(CER)-%3) Where Left(Trim(CER),%3)=%4")
+                    .arg(QString::fromLatin1(table), SqlQuote(k), SqlNumber(n), SqlQuote(o)),
+                platform::dbFailOnError);
     }
     transaction.Commit();
     return true;
 }
 
 QString GetVoucherClassName(const QString &letters, Database &db) {
-    return QueryStringValue(&db, QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=%1")
-                                     .arg(SqlQuote(letters.trimmed())));
+    return QueryStringValue(
+        &db,
+        QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(letters.trimmed())));
 }
 
 int FindVoucherClassIndex(const QString &letters, const CVoucherClassArray &classes) {

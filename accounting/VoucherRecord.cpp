@@ -84,12 +84,14 @@ void SendVoucherEvent(Database &db, const QString &event, const QString &tt, con
         for (int i = 0; i < tables.size() && i < columns.size(); ++i) {
             const QStringList parts = columns.at(i).split(QLatin1Char(','));
             const QString table = platform::SqlQuoteName(tables.at(i));
-            const bool setsValue = event == QLatin1String("CERDIR_UPDATE_OPNO") || event == QLatin1String("CERDIR_UPDATE_MK");
+            const bool setsValue =
+                event == QLatin1String("CERDIR_UPDATE_OPNO") || event == QLatin1String("CERDIR_UPDATE_MK");
             if (parts.size() < 2 || (setsValue && parts.size() < 3))
                 continue;
             const QString month = platform::SqlQuoteName(parts.at(0).trimmed());
             const QString number = platform::SqlQuoteName(parts.at(1).trimmed());
-            const QString where = QStringLiteral(" where %1=%2 And %3=%4").arg(month, SqlQuote(tt), number, SqlQuote(cer));
+            const QString where =
+                QStringLiteral(" where %1=%2 And %3=%4").arg(month, SqlQuote(tt), number, SqlQuote(cer));
             QString sql;
             if (event == QLatin1String("CERDIR_DELETE"))
                 sql = QStringLiteral("Delete From ") + table + where;
@@ -105,9 +107,11 @@ void SendVoucherEvent(Database &db, const QString &event, const QString &tt, con
     }
 }
 
-void MarkVoucher(Database &db, const QString &tt, const QString &cer, const QString &mark, const QString &reviewer) {
+void MarkVoucher(Database &db, const QString &tt, const QString &cer, const QString &mark,
+                 const QString &reviewer) {
     const QString where = VoucherWhere(tt, cer);
-    db.Execute(QStringLiteral("Update CerDir Set MK=%1,OPN=%2").arg(SqlQuote(mark), SqlQuote(reviewer)) + where,
+    db.Execute(QStringLiteral("Update CerDir Set MK=%1,OPN=%2").arg(SqlQuote(mark), SqlQuote(reviewer)) +
+                   where,
                platform::dbFailOnError);
     db.Execute(QStringLiteral("Update P0 Set MK=%1").arg(SqlQuote(mark)) + where, platform::dbFailOnError);
     SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_OPNO"), tt, cer, reviewer);
@@ -122,8 +126,8 @@ bool CVoucherLineRecord::operator==(const CVoucherLineRecord &o) const {
 }
 
 bool CVoucherRecord::operator==(const CVoucherRecord &o) const {
-    return T == o.T && TT == o.TT && CER == o.CER && OPP == o.OPP && OPN == o.OPN && PN == o.PN && LY == o.LY &&
-           MK == o.MK && bz == o.bz;
+    return T == o.T && TT == o.TT && CER == o.CER && OPP == o.OPP && OPN == o.OPN && PN == o.PN &&
+           LY == o.LY && MK == o.MK && bz == o.bz;
 }
 
 void CVoucherRecord::SetReferencingModules(const QList<CTqDataType *> *modules) {
@@ -197,9 +201,10 @@ QString CVoucherRecord::NextNumber(const QString &letters, const QString &tt, Da
     const int n = DigitCount(k);
     if (n <= 0)
         return QString();
-    const int m = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir "
-                                                    "Where TT=%2 And Cer Like %3")
-                                         .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
+    const int m =
+        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir "
+                                          "Where TT=%2 And Cer Like %3")
+                               .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
     return ComposeNumber(k, (long long)m + 1, n);
 }
 
@@ -211,8 +216,9 @@ QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &t
     TQ_Dbset set(0, 1, 0, &db);
     set.m_doubleNames = QStringList{QStringLiteral("Expr1000")};
     long long c = 1;
-    for (set.Open(QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=%2 And Cer Like %3 Order By CER")
-                      .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
+    for (set.Open(
+             QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=%2 And Cer Like %3 Order By CER")
+                 .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
          !set.IsEOF(); set.MoveNext()) {
         if ((long long)set.m_dValues.value(0) != c)
             break;
@@ -225,7 +231,8 @@ bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
     // The write lock is taken before the checks, so that what they read cannot change before
     // the row is written (another running copy waits).
     ScopedTransaction transaction(&db);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir") + VoucherWhere(rec.TT, rec.CER)) != 0)
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir") + VoucherWhere(rec.TT, rec.CER)) !=
+        0)
         return false;
     CVoucherClassArray classes;
     LoadVoucherClasses(classes, db);
@@ -245,9 +252,9 @@ bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
         return false;
     const int written = db.Execute(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
                                                   "Values(%1,%2,%3,%4,%5,%6,%7,%8,%9)")
-                                       .arg(SqlQuote(rec.T), SqlQuote(rec.CER), SqlQuote(rec.OPP), SqlQuote(rec.OPN),
-                                            SqlNumber(int(rec.PN)), SqlQuote(rec.LY), SqlQuote(rec.MK),
-                                            SqlQuote(rec.TT), SqlQuote(rec.bz)),
+                                       .arg(SqlQuote(rec.T), SqlQuote(rec.CER), SqlQuote(rec.OPP),
+                                            SqlQuote(rec.OPN), SqlNumber(int(rec.PN)), SqlQuote(rec.LY),
+                                            SqlQuote(rec.MK), SqlQuote(rec.TT), SqlQuote(rec.bz)),
                                    platform::dbDenyWrite);
     if (written != 1)
         return false;
@@ -262,9 +269,10 @@ void CVoucherRecord::InsertLines(const CVoucherRecord &rec, const CVoucherLineAr
         if (std::fabs(line.MY) + std::fabs(line.NU) < 0.000001)
             continue;
         db.Execute(QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
-                                  "Values(%1,%2,%3,%4,%5,%6,%7,%8,%9,") .arg(SqlQuote(rec.T), SqlQuote(rec.TT), SqlQuote(rec.CER),
-                                                      SqlQuote(rec.MK), SqlNumber(rn), SqlQuote(line.MRY),
-                                                      SqlQuote(line.KNO), SqlQuote(rec.OPP), SqlQuote(rec.LY)) +
+                                  "Values(%1,%2,%3,%4,%5,%6,%7,%8,%9,")
+                           .arg(SqlQuote(rec.T), SqlQuote(rec.TT), SqlQuote(rec.CER), SqlQuote(rec.MK),
+                                SqlNumber(rn), SqlQuote(line.MRY), SqlQuote(line.KNO), SqlQuote(rec.OPP),
+                                SqlQuote(rec.LY)) +
                        QStringLiteral("%1,%2,%3,%4)")
                            .arg(SqlQuote(rec.bz), SqlNumber(int(line.F)), QString::number(line.MY, 'f', 2),
                                 QString::number(line.NU, 'f', 4)),
@@ -340,8 +348,9 @@ bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &
             return false;
         }
         const QString k = line.KNO.trimmed();
-        const int rows = QueryIntValue(&db, QStringLiteral("Select Count(*) From Subt Where KNO=%1 Or KNO Like %2")
-                                                .arg(SqlQuote(k), SqlQuote(k + QStringLiteral("-*"))));
+        const int rows =
+            QueryIntValue(&db, QStringLiteral("Select Count(*) From Subt Where KNO=%1 Or KNO Like %2")
+                                   .arg(SqlQuote(k), SqlQuote(k + QStringLiteral("-*"))));
         if (rows == 0 || k.isEmpty()) {
             message = p + QStringLiteral("科目：") + k + QStringLiteral("不存在，不能复核！");
             return false;

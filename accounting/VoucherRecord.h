@@ -65,7 +65,8 @@ public:
     // not begin with a class, is not four characters or not in its canonical form.
     static bool Insert(const CVoucherRecord &rec, platform::Database &db);
     // Writes the lines with RN 1, 2, ... (lines without amount and quantity are left out).
-    static void InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db);
+    static void InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines,
+                            platform::Database &db);
     // Header and lines in one unit of work. With bTakeNumber the number is the next one of
     // rec's class in its month, taken under the write lock (rec.CER then holds it).
     static bool InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db,

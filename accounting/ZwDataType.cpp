@@ -22,7 +22,8 @@ const QString kOpeningSummary = QStringLiteral("上年结转");
 // dated the target's first day of business month 1.
 void CarryBalances(Database &source, Database &target) {
     const QString firstDay = QueryStringValue(
-        &target, QStringLiteral("Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"));
+        &target,
+        QStringLiteral("Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"));
     TQ_Dbset set(0, 2, 1, &source);
     set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
     set.m_strNames = QStringList{QStringLiteral("Expr1000")};
@@ -31,7 +32,8 @@ void CarryBalances(Database &source, Database &target) {
         double my, nu;
     };
     QList<Row> rows;
-    for (set.Open(QStringLiteral("Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From P0 Where MK='4' Group By RTrim(KNO)"));
+    for (set.Open(QStringLiteral(
+             "Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From P0 Where MK='4' Group By RTrim(KNO)"));
          !set.IsEOF(); set.MoveNext())
         rows.append(Row{set.m_strValues.value(0), set.m_dValues.value(0), set.m_dValues.value(1)});
     set.Close();
@@ -54,15 +56,20 @@ void CarryRates(Database &source, Database &target) {
     set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
     set.m_strNames = QStringList{QStringLiteral("WNO"), QStringLiteral("T")};
     QHash<QString, QStringList> latest; // currency -> date, MY1, MY2
-    for (set.Open(QStringLiteral("Select WNO,T,MY1,MY2 From Wbr Order By WNO,T")); !set.IsEOF(); set.MoveNext())
-        latest[set.m_strValues.value(0)] = QStringList{set.m_strValues.value(1), QString::number(set.m_dValues.value(0), 'g', 17),
-                                                      QString::number(set.m_dValues.value(1), 'g', 17)};
+    for (set.Open(QStringLiteral("Select WNO,T,MY1,MY2 From Wbr Order By WNO,T")); !set.IsEOF();
+         set.MoveNext())
+        latest[set.m_strValues.value(0)] =
+            QStringList{set.m_strValues.value(1), QString::number(set.m_dValues.value(0), 'g', 17),
+                        QString::number(set.m_dValues.value(1), 'g', 17)};
     set.Close();
     ScopedTransaction transaction(&target);
     for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
-        if (QueryIntValue(&target, QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(it.key()))) == 0)
+        if (QueryIntValue(&target,
+                          QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(it.key()))) ==
+            0)
             continue;
-        target.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(it.key()), SqlQuote(it->at(0))),
+        target.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2")
+                           .arg(SqlQuote(it.key()), SqlQuote(it->at(0))),
                        platform::dbFailOnError);
         target.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(%1,%2,%3,%4)")
                            .arg(SqlQuote(it.key()), SqlQuote(it->at(0)), it->at(1), it->at(2)),
@@ -75,17 +82,24 @@ void CarryRates(Database &source, Database &target) {
 
 const QList<CZwTemplateForm> &CZwDataType::TemplateForms() {
     static const QList<CZwTemplateForm> forms = {
-        {100, false, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), QStringLiteral("0114"), 636, false},
-        {101, true, QStringLiteral("记账凭证汇总表"), QStringLiteral("记账凭证汇总表"), QStringLiteral("0115"), 637, true},
-        {102, false, QStringLiteral("会计账簿"), QStringLiteral("会计账簿"), QStringLiteral("0101"), 633, true},
-        {107, true, QStringLiteral("分类账记录搜索"), QStringLiteral("搜索分类账记录"), QStringLiteral("0107"), 634, true},
-        {106, false, QStringLiteral("账簿余额及发生额表"), QStringLiteral("账簿余额及发生额表"), QStringLiteral("0106"), 630,
+        {100, false, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), QStringLiteral("0114"), 636,
+         false},
+        {101, true, QStringLiteral("记账凭证汇总表"), QStringLiteral("记账凭证汇总表"),
+         QStringLiteral("0115"), 637, true},
+        {102, false, QStringLiteral("会计账簿"), QStringLiteral("会计账簿"), QStringLiteral("0101"), 633,
          true},
-        {108, true, QStringLiteral("利息计算表"), QStringLiteral("浏览或打印利息计算表"), QStringLiteral("0108"), 632, true},
-        {110, true, QStringLiteral("会计账簿与相关账簿余额对照表"), QStringLiteral("会计账簿与相关账簿余额对照表"),
-         QStringLiteral("0106"), 623, true},
-        {109, true, QStringLiteral("账户表"), QStringLiteral("浏览或打印账户表"), QStringLiteral("0109"), 608, true},
-        {111, true, QStringLiteral("固定资产卡片"), QStringLiteral("固定资产卡片"), QStringLiteral("0129"), 674, true},
+        {107, true, QStringLiteral("分类账记录搜索"), QStringLiteral("搜索分类账记录"),
+         QStringLiteral("0107"), 634, true},
+        {106, false, QStringLiteral("账簿余额及发生额表"), QStringLiteral("账簿余额及发生额表"),
+         QStringLiteral("0106"), 630, true},
+        {108, true, QStringLiteral("利息计算表"), QStringLiteral("浏览或打印利息计算表"),
+         QStringLiteral("0108"), 632, true},
+        {110, true, QStringLiteral("会计账簿与相关账簿余额对照表"),
+         QStringLiteral("会计账簿与相关账簿余额对照表"), QStringLiteral("0106"), 623, true},
+        {109, true, QStringLiteral("账户表"), QStringLiteral("浏览或打印账户表"), QStringLiteral("0109"), 608,
+         true},
+        {111, true, QStringLiteral("固定资产卡片"), QStringLiteral("固定资产卡片"), QStringLiteral("0129"),
+         674, true},
     };
     return forms;
 }
@@ -136,16 +150,32 @@ void CZwDataType::WriteDefaultRows(Database &yearDb, int) {
 }
 
 void CZwDataType::GetRights(QStringList &codes, QStringList &names) {
-    static const char *const rights[][2] = {
-        {"01", "会计账簿"},       {"06", "账簿余额及发生额表"},   {"07", "分类账记录搜索"},
-        {"08", "利息表计算"},     {"09", "会计科目查询、打印"},   {"11", "会计科目设置"},
-        {"12", "年初会计科目余额"}, {"14", "凭证查询"},             {"15", "凭证汇总"},
-        {"16", "凭证制作"},       {"17", "凭证复核登账"},         {"18", "取消凭证复核"},
-        {"19", "结账"},           {"20", "凭证分类设置"},         {"32", "分录类型"},
-        {"21", "凭证分录模板引用"}, {"22", "凭证分录模板设置"},     {"23", "分录模板变量表"},
-        {"24", "结转汇兑损益"},   {"25", "用凭证生成器生成凭证"}, {"26", "设置凭证生成器的数据源文件"},
-        {"27", "设置凭证生成器的数据关联"}, {"28", "选择在使用凭证生成器"}, {"29", "固定资产卡片查询"},
-        {"30", "固定资产卡片编辑"}, {"31", "计提固定资产折旧"}};
+    static const char *const rights[][2] = {{"01", "会计账簿"},
+                                            {"06", "账簿余额及发生额表"},
+                                            {"07", "分类账记录搜索"},
+                                            {"08", "利息表计算"},
+                                            {"09", "会计科目查询、打印"},
+                                            {"11", "会计科目设置"},
+                                            {"12", "年初会计科目余额"},
+                                            {"14", "凭证查询"},
+                                            {"15", "凭证汇总"},
+                                            {"16", "凭证制作"},
+                                            {"17", "凭证复核登账"},
+                                            {"18", "取消凭证复核"},
+                                            {"19", "结账"},
+                                            {"20", "凭证分类设置"},
+                                            {"32", "分录类型"},
+                                            {"21", "凭证分录模板引用"},
+                                            {"22", "凭证分录模板设置"},
+                                            {"23", "分录模板变量表"},
+                                            {"24", "结转汇兑损益"},
+                                            {"25", "用凭证生成器生成凭证"},
+                                            {"26", "设置凭证生成器的数据源文件"},
+                                            {"27", "设置凭证生成器的数据关联"},
+                                            {"28", "选择在使用凭证生成器"},
+                                            {"29", "固定资产卡片查询"},
+                                            {"30", "固定资产卡片编辑"},
+                                            {"31", "计提固定资产折旧"}};
     for (const auto &r : rights) {
         codes << QString::fromUtf8(r[0]);
         names << QString::fromUtf8(r[1]);
@@ -225,9 +255,9 @@ void CZwDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStrin
     names << QStringLiteral("外币科目") << QStringLiteral("外币汇率") << QStringLiteral("会计科目")
           << QStringLiteral("会计凭证类别") << QStringLiteral("分录类型") << QStringLiteral("会计分录模板")
           << QStringLiteral("会计账余额") << QStringLiteral("凭证生成器") << QStringLiteral("固定资产");
-    tables << QStringLiteral("Wbt") << QStringLiteral("Wbr") << QStringLiteral("Subt") << QStringLiteral("CerCls")
-           << QStringLiteral("Flxz") << QStringLiteral("AutDir AutCer") << QStringLiteral("P0")
-           << QStringLiteral("PzMakerKno") << QStringLiteral("Ast");
+    tables << QStringLiteral("Wbt") << QStringLiteral("Wbr") << QStringLiteral("Subt")
+           << QStringLiteral("CerCls") << QStringLiteral("Flxz") << QStringLiteral("AutDir AutCer")
+           << QStringLiteral("P0") << QStringLiteral("PzMakerKno") << QStringLiteral("Ast");
 }
 
 void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
@@ -255,8 +285,9 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
         CarryBalances(srcDb, newDb);
         break;
     case 5:
-        copy("PzMakerKno", {QStringLiteral("Fn"), QStringLiteral("Rn"), QStringLiteral("FNO1"), QStringLiteral("FNO2"),
-                            QStringLiteral("FNO3"), QStringLiteral("FNO4"), QStringLiteral("FNO5")});
+        copy("PzMakerKno",
+             {QStringLiteral("Fn"), QStringLiteral("Rn"), QStringLiteral("FNO1"), QStringLiteral("FNO2"),
+              QStringLiteral("FNO3"), QStringLiteral("FNO4"), QStringLiteral("FNO5")});
         break;
     case 6:
         copy("Ast", {QStringLiteral("KNO")});
@@ -280,7 +311,8 @@ bool CZwDataType::CanChangeBusinessMonths(int nMonth, QString strNew, QString st
         return true; // the year's end moves later
     const QString n = SqlQuote(strNew), o = SqlQuote(strOld);
     const int count = QueryIntValue(
-        db, QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)").arg(n, o));
+        db,
+        QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)").arg(n, o));
     if (count > 0) {
         zw::Warn(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
         return false;
@@ -293,17 +325,22 @@ void CZwDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {
     if (nMonth != 1 || !db || !db->IsOpen())
         return;
     ScopedTransaction transaction(db);
-    db->Execute(QStringLiteral("Update P0 Set T=%1 Where Cer=''").arg(SqlQuote(strNew)), platform::dbFailOnError);
-    db->Execute(QStringLiteral("Update PM Set T=%1 Where Cer=''").arg(SqlQuote(strNew)), platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update P0 Set T=%1 Where Cer=''").arg(SqlQuote(strNew)),
+                platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update PM Set T=%1 Where Cer=''").arg(SqlQuote(strNew)),
+                platform::dbFailOnError);
     transaction.Commit();
 }
 
 void CZwDataType::GetFormulaVariables(CVarSet *pVarSet) {
     if (!pVarSet)
         return;
-    pVarSet->m_vars.Add(CVarItem(QStringLiteral("#z"), QStringLiteral("zw()"), 5, QStringLiteral("当前账务数据文件名")));
-    pVarSet->m_vars.Add(CVarItem(QStringLiteral("#n"), QStringLiteral("pzt(0)"), 4, QStringLiteral("凭证年")));
-    pVarSet->m_vars.Add(CVarItem(QStringLiteral("#y"), QStringLiteral("pzt(1)"), 4, QStringLiteral("凭证月")));
+    pVarSet->m_vars.Add(
+        CVarItem(QStringLiteral("#z"), QStringLiteral("zw()"), 5, QStringLiteral("当前账务数据文件名")));
+    pVarSet->m_vars.Add(
+        CVarItem(QStringLiteral("#n"), QStringLiteral("pzt(0)"), 4, QStringLiteral("凭证年")));
+    pVarSet->m_vars.Add(
+        CVarItem(QStringLiteral("#y"), QStringLiteral("pzt(1)"), 4, QStringLiteral("凭证月")));
 }
 
 void CZwDataType::AddSharedOperationNames(QList<int> &ids, QStringList &names) {
@@ -312,10 +349,18 @@ void CZwDataType::AddSharedOperationNames(QList<int> &ids, QStringList &names) {
 }
 
 void CZwDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
-    static const char *const ops[] = {"会计科目设置",   "会计科目年初余额",       "凭证分类设置",
-                                      "分录模板",       "结账",                   "记账凭证操作",
-                                      "结转汇兑损益",   "分录模板变量表",         "用凭证生成器生成凭证",
-                                      "设置凭证生成器的数据源文件", "设置凭证生成器的数据关联", "选择在使用凭证生成器"};
+    static const char *const ops[] = {"会计科目设置",
+                                      "会计科目年初余额",
+                                      "凭证分类设置",
+                                      "分录模板",
+                                      "结账",
+                                      "记账凭证操作",
+                                      "结转汇兑损益",
+                                      "分录模板变量表",
+                                      "用凭证生成器生成凭证",
+                                      "设置凭证生成器的数据源文件",
+                                      "设置凭证生成器的数据关联",
+                                      "选择在使用凭证生成器"};
     for (int i = 0; i < 12; ++i) {
         ids << i;
         names << QString::fromUtf8(ops[i]);

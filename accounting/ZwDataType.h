@@ -12,19 +12,19 @@
 
 // One form the module's template list offers.
 struct CZwTemplateForm {
-    int nFlag;         // form kind
-    bool bUserForms;   // the operator's own copies of the form are offered too
-    QString strName;   // form name
+    int nFlag;       // form kind
+    bool bUserForms; // the operator's own copies of the form are offered too
+    QString strName; // form name
     QString strCaption;
-    QString strRight;  // four-character right code
+    QString strRight; // four-character right code
     int nImage;
-    bool bOpenOnly;    // cannot be created new from the template list
+    bool bOpenOnly; // cannot be created new from the template list
 };
 
 // The module's print defaults of one form kind; what is not set stays as built in.
 struct CZwPageDefaults {
     bool bChanged = false;
-    bool bLandscape = false; // landscape A4: width 2970, length 2100
+    bool bLandscape = false;                              // landscape A4: width 2970, length 2100
     int nLeft = -1, nTop = -1, nRight = -1, nBottom = -1; // tenths of a millimetre; -1 unchanged
     int nRowsPerPage = 0;                                 // 0 unchanged
     int nHeadFont = 0, nBodyFont = 0, nFootFont = 0;      // font heights; 0 unchanged

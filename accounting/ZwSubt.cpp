@@ -15,7 +15,8 @@ const QList<CTqDataType *> *g_modules = nullptr;
 
 // "<column>=<code> Or <column> Like '<code>-*'": the code and everything under it.
 QString SubjectAndBelow(const QString &column, const QString &code) {
-    return QStringLiteral("%1=%2 Or %1 Like %3").arg(column, SqlQuote(code), SqlQuote(code + QStringLiteral("-*")));
+    return QStringLiteral("%1=%2 Or %1 Like %3")
+        .arg(column, SqlQuote(code), SqlQuote(code + QStringLiteral("-*")));
 }
 
 // Moves column values equal to oldCode or below it to newCode.
@@ -58,7 +59,8 @@ void CZwSubt::SetReferencingModules(const QList<CTqDataType *> *modules) {
 
 void CZwSubt::GetFieldDescriptor(QString &table, QStringList &names) {
     table = SubjectTable();
-    const char *fields[] = {"|CLAS", "DLF", "DLW", "#-#KNO", "?NA", "OP", "FZ", "FZN", "DL", "K0", "K1", "DW"};
+    const char *fields[] = {"|CLAS", "DLF", "DLW", "#-#KNO", "?NA", "OP",
+                            "FZ",    "FZN", "DL",  "K0",     "K1",  "DW"};
     for (int i = 0; i < 12 && i < names.size(); ++i)
         names[i] = QString::fromLatin1(fields[i]);
 }
@@ -98,8 +100,8 @@ void CZwSubt::GetReferencingConditions(QStringList &conditions) {
     const QString k = Text(KNO);
     conditions << LineTable() + QStringLiteral(" Where ") + SubjectAndBelow(QStringLiteral("KNO"), k);
     conditions << QStringLiteral("Wbt Where ") + SubjectAndBelow(QStringLiteral("HO"), k);
-    conditions << SubjectTable() + QStringLiteral(" Where OP<>'0' And (") + SubjectAndBelow(QStringLiteral("KNO"), k) +
-                      QLatin1Char(')');
+    conditions << SubjectTable() + QStringLiteral(" Where OP<>'0' And (") +
+                      SubjectAndBelow(QStringLiteral("KNO"), k) + QLatin1Char(')');
     if (TableFlag() == 1) {
         for (const char *place : {"PM Where KNO=", "AST Where KNO=", "AST Where MO=", "AST Where ZO="})
             conditions << QString::fromLatin1(place) + SqlQuote(k);
@@ -149,8 +151,9 @@ void CZwSubt::AdjustCommonChange(Database *db, CTqData &values, CTqData &mask) {
 QString CZwSubt::GetCurrencyName(const QString &currencyNo, Database *db) {
     if (currencyNo.trimmed().isEmpty())
         return QString();
-    return QueryStringValue(db, QStringLiteral("Select RTrim(NA) From WBT Where Trim(WNO)=%1")
-                                    .arg(SqlQuote(currencyNo.trimmed())));
+    return QueryStringValue(
+        db,
+        QStringLiteral("Select RTrim(NA) From WBT Where Trim(WNO)=%1").arg(SqlQuote(currencyNo.trimmed())));
 }
 
 void CZwSubt::MakeRecordsForCodes(Database *, const QStringList &codes, QList<CTqData> &out) const {

@@ -41,15 +41,19 @@ protected:
         Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
                             "Values(%1,%2,%3,'0',%4,%5,'0',0,0,'','','')")
                  .arg(platform::SqlQuote(code), platform::SqlQuote(name),
-                      QString::number(CTqData::CodeLevel(code)), platform::SqlQuote(fz), platform::SqlQuote(fzn)));
+                      QString::number(CTqData::CodeLevel(code)), platform::SqlQuote(fz),
+                      platform::SqlQuote(fzn)));
     }
     void AddClasses(Pairs classes) {
         for (const auto &[cno, name] : classes)
             Exec(QStringLiteral("Insert Into CERCLS(CNO,NA) Values(%1,%2)")
-                     .arg(platform::SqlQuote(QString::fromUtf8(cno)), platform::SqlQuote(QString::fromUtf8(name))));
+                     .arg(platform::SqlQuote(QString::fromUtf8(cno)),
+                          platform::SqlQuote(QString::fromUtf8(name))));
     }
     void Exec(const QString &sql) { Db().Execute(sql, platform::dbFailOnError); }
-    int Count(const QString &sqlTail) { return QueryIntValue(&Db(), QStringLiteral("Select Count(*) From ") + sqlTail); }
+    int Count(const QString &sqlTail) {
+        return QueryIntValue(&Db(), QStringLiteral("Select Count(*) From ") + sqlTail);
+    }
     // The first column of every row, as text.
     QStringList Column(const QString &sql) {
         QStringList out;
@@ -60,7 +64,8 @@ protected:
     }
 
     // A voucher of the maker, stored through the store; lines as (code, signed amount).
-    CVoucherRecord AddVoucher(const QString &tt, const QString &cer, std::initializer_list<std::pair<const char *, double>> lines,
+    CVoucherRecord AddVoucher(const QString &tt, const QString &cer,
+                              std::initializer_list<std::pair<const char *, double>> lines,
                               const QString &maker = QStringLiteral("102")) {
         CVoucherRecord rec;
         rec.T = QStringLiteral("2026") + tt + QStringLiteral("10");

@@ -18,8 +18,8 @@ QStringList IndexNames(const QString &path) {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL", -1,
+                           &st, nullptr);
         while (st && sqlite3_step(st) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
         sqlite3_finalize(st);
@@ -31,13 +31,13 @@ QStringList IndexNames(const QString &path) {
 class AccountingSchemaTest : public AccountingFixture {};
 
 TEST_F(AccountingSchemaTest, NewFileHasEveryTableAndIndexWithoutMessage) {
-    for (const char *table : {"SUBT", "P0", "PM", "CERDIR", "CERCLS", "AUTDIR", "AUTCER", "WBT", "WBR", "Flxz", "PRG",
-                              "CKDW", "AST", "PzMakerKno"})
+    for (const char *table : {"SUBT", "P0", "PM", "CERDIR", "CERCLS", "AUTDIR", "AUTCER", "WBT", "WBR",
+                              "Flxz", "PRG", "CKDW", "AST", "PzMakerKno"})
         EXPECT_TRUE(TableExists(&Db(), QString::fromLatin1(table))) << table;
     const QStringList indexes = IndexNames(File().Path());
-    for (const char *index : {"SUBT$SUBT", "SUBT$SUBT1", "P0$P0", "P0$P01", "P0$P02", "PRG$PRG", "CKDW$CKDW", "PM$PM",
-                              "PM$PM0", "PM$PM1", "PM$PM2", "PM$PM3", "CERDIR$CERDIR", "CERDIR$CERDIR1", "WBR$WBR",
-                              "AST$AST"})
+    for (const char *index :
+         {"SUBT$SUBT", "SUBT$SUBT1", "P0$P0", "P0$P01", "P0$P02", "PRG$PRG", "CKDW$CKDW", "PM$PM", "PM$PM0",
+          "PM$PM1", "PM$PM2", "PM$PM3", "CERDIR$CERDIR", "CERDIR$CERDIR1", "WBR$WBR", "AST$AST"})
         EXPECT_TRUE(indexes.contains(QString::fromLatin1(index))) << index;
     // Run again on the up-to-date file: nothing to say, nothing changed.
     platform::ScriptedMessageBoxes boxes;
@@ -50,12 +50,14 @@ class OldFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         file = std::make_unique<TestYearFile>(2026);
-        db().Execute("Create Table Subt (KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-                     "DL CHAR(1),DLF LONG,DLW LONG)",
-                     platform::dbFailOnError);
-        db().Execute("Create Table P0 (T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,"
-                     "NU DOUBLE,MK CHAR(1),TT CHAR(2))",
-                     platform::dbFailOnError);
+        db().Execute(
+            "Create Table Subt (KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+            "DL CHAR(1),DLF LONG,DLW LONG)",
+            platform::dbFailOnError);
+        db().Execute(
+            "Create Table P0 (T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,"
+            "NU DOUBLE,MK CHAR(1),TT CHAR(2))",
+            platform::dbFailOnError);
         db().Execute("Create Table CERDIR (T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),"
                      "MK CHAR(1),TT CHAR(2))",
                      platform::dbFailOnError);
@@ -66,12 +68,15 @@ protected:
         db().Execute("Insert Into Subt(KNO,NA,CLAS) Values('1001','现金',1)", platform::dbFailOnError);
         db().Execute("Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260101','',0,'1001',1,5,'4','01')",
                      platform::dbFailOnError);
-        db().Execute("Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260105','0001',1,'1001',1,5,'0','01')",
-                     platform::dbFailOnError);
-        db().Execute("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT) Values('20260105','0001','103','',0,'0','0','01')",
-                     platform::dbFailOnError);
+        db().Execute(
+            "Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260105','0001',1,'1001',1,5,'0','01')",
+            platform::dbFailOnError);
+        db().Execute(
+            "Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT) Values('20260105','0001','103','',0,'0','0','01')",
+            platform::dbFailOnError);
         db().Execute("Insert Into OPR(OPNO,NA,PSD) Values('103','王五','')", platform::dbFailOnError);
-        db().Execute("Insert Into Flxz(KNO,NA,KNOj,KNOd) Values('0001','甲','1001','2001')", platform::dbFailOnError);
+        db().Execute("Insert Into Flxz(KNO,NA,KNOj,KNOd) Values('0001','甲','1001','2001')",
+                     platform::dbFailOnError);
     }
     platform::Database &db() { return file->Db(); }
     QString Text(const QString &sql) { return QueryStringValue(&db(), sql); }

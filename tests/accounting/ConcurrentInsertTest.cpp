@@ -45,7 +45,8 @@ TEST_F(ConcurrentInsertTest, TwoProcessesGetDistinctNumbers) {
         env.insert("TQ_VOUCHER_WORKER_FILE", File().Path());
         env.insert("TQ_VOUCHER_WORKER_OPERATOR", QString::fromLatin1(op));
         p->setProcessEnvironment(env);
-        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {"--gtest_filter=ConcurrentVoucherWorker.*"});
+        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                 {"--gtest_filter=ConcurrentVoucherWorker.*"});
         workers << p;
     }
     for (QProcess *p : workers) {

@@ -28,11 +28,13 @@ TEST_F(CurrenciesTest, RateOfASubjectAtADate) {
         const char *subject;
         double rate;
     };
-    const Case cases[] = {{"20260228", "1002-1", 8.277}, {"20260301", "1002-1", 8.279}, {"20260104", "1002-1", 0},
-                          {"20260228", "1002", 0},       {"20260228", "9999", 0},      {"20260228", "", 0},
+    const Case cases[] = {{"20260228", "1002-1", 8.277}, {"20260301", "1002-1", 8.279},
+                          {"20260104", "1002-1", 0},     {"20260228", "1002", 0},
+                          {"20260228", "9999", 0},       {"20260228", "", 0},
                           {"20260228", "1003", 0}};
     for (const Case &c : cases)
-        EXPECT_NEAR(GetSubjectExchangeRate(c.date, c.subject, Db()), c.rate, 1e-9) << c.date << " " << c.subject;
+        EXPECT_NEAR(GetSubjectExchangeRate(c.date, c.subject, Db()), c.rate, 1e-9)
+            << c.date << " " << c.subject;
     // A rate of MY1 0 reads 0 until the next rate.
     ASSERT_TRUE(AddRate("0002", {"20260201", 0, 5}, Db()));
     EXPECT_EQ(GetSubjectExchangeRate("20260215", "1002-1", Db()), 0.0);
@@ -86,7 +88,7 @@ TEST_F(CurrenciesTest, CurrencyFileRoundTripAndRefusals) {
                                             "0020\t一二三四五六\t0\n")));
     in.close();
     const QString description = QStringLiteral("[货币]\n文件名=cur.txt\n字段数=3\n字段=货币代码,0,2\n"
-                                                "字段=货币名称,1,2\n字段=是否本位币,2,2\n[其他]\n");
+                                               "字段=货币名称,1,2\n字段=是否本位币,2,2\n[其他]\n");
     EXPECT_EQ(ImportCurrencies(description, Db(), dir.path()), 3);
     CCurrencyArray all;
     LoadCurrencies(all, Db());

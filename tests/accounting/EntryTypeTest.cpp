@@ -35,27 +35,31 @@ TEST(EntryTypeMatch, PatternsCoverDescendants) {
         const char *list;
         bool match;
     };
-    const Case cases[] = {{"1001", "1001", true},    {"1001-01", "1001", true},  {"1001-01-02", "1001", true},
-                          {"10011", "1001", false},  {"10011", "1001*", true},   {"1011", "10?1", true},
-                          {"2001-01", "1001;2*", true}, {"3001", "1001;2*", false}, {"1001", "", false}};
+    const Case cases[] = {
+        {"1001", "1001", true},       {"1001-01", "1001", true},  {"1001-01-02", "1001", true},
+        {"10011", "1001", false},     {"10011", "1001*", true},   {"1011", "10?1", true},
+        {"2001-01", "1001;2*", true}, {"3001", "1001;2*", false}, {"1001", "", false}};
     for (const Case &c : cases)
         EXPECT_EQ(MatchPatternList(c.code, c.list), c.match) << c.code << " " << c.list;
 }
 
 TEST(EntryTypeMatch, MatchVoucherLines) {
     double amount = 0;
-    EXPECT_EQ(CEntryTypeRecord::MatchVoucherLines("1001", "2001", Lines({{"1001", 100}, {"2001", -60}, {"3001", -40}}),
-                                                  amount),
+    EXPECT_EQ(CEntryTypeRecord::MatchVoucherLines(
+                  "1001", "2001", Lines({{"1001", 100}, {"2001", -60}, {"3001", -40}}), amount),
               1);
     EXPECT_DOUBLE_EQ(amount, 60);
     EXPECT_EQ(CEntryTypeRecord::MatchVoucherLines(
-                  "1001", "2001",
-                  Lines({{"1001", 100}, {"5001", 10}, {"2001", -60}, {"3001", -50}}), amount),
+                  "1001", "2001", Lines({{"1001", 100}, {"5001", 10}, {"2001", -60}, {"3001", -50}}), amount),
               2);
     EXPECT_DOUBLE_EQ(amount, 0);
-    EXPECT_EQ(CEntryTypeRecord::MatchVoucherLines("1001", "2001", Lines({{"1001", 100}, {"3001", -100}}), amount), 0);
+    EXPECT_EQ(
+        CEntryTypeRecord::MatchVoucherLines("1001", "2001", Lines({{"1001", 100}, {"3001", -100}}), amount),
+        0);
     // A line of almost no amount takes no part.
-    EXPECT_EQ(CEntryTypeRecord::MatchVoucherLines("1001", "2001", Lines({{"1001", 1e-6}, {"2001", -5}}), amount), 0);
+    EXPECT_EQ(
+        CEntryTypeRecord::MatchVoucherLines("1001", "2001", Lines({{"1001", 1e-6}, {"2001", -5}}), amount),
+        0);
 }
 
 TEST(EntryTypeMatch, CheckVoucherRules) {
@@ -75,8 +79,8 @@ TEST(EntryTypeMatch, CheckVoucherRules) {
     CEntryTypeRecord checker;
     const CEntryTypeArray allowed{Type("0001", "1001", "2001", 1, 2)};
     EXPECT_TRUE(checker.CheckVoucher(Lines({{"1001", 100}, {"2001", -60}, {"3001", -40}}), allowed));
-    EXPECT_FALSE(checker.CheckVoucher(
-        Lines({{"1001", 100}, {"5001", 10}, {"2001", -60}, {"3001", -50}}), allowed));
+    EXPECT_FALSE(
+        checker.CheckVoucher(Lines({{"1001", 100}, {"5001", 10}, {"2001", -60}, {"3001", -50}}), allowed));
     EXPECT_EQ(checker.KNO, QStringLiteral("0001"));
     // A stored rule outside 0 and 1 blocks only vouchers that hold its entry.
     const CEntryTypeArray bad{Type("0002", "1001", "2001", 7, 2)};

@@ -12,7 +12,11 @@ class VoucherStoreTest : public AccountingFixture {
 protected:
     void SetUp() override {
         AccountingFixture::SetUp();
-        AddSubjects({{"1001", "现金"}, {"1002", "银行存款"}, {"1002-1", "工行"}, {"2001", "借款"}, {"3001", "收入"},
+        AddSubjects({{"1001", "现金"},
+                     {"1002", "银行存款"},
+                     {"1002-1", "工行"},
+                     {"2001", "借款"},
+                     {"3001", "收入"},
                      {"5001", "支出"}});
     }
     struct RawLine {
@@ -23,7 +27,8 @@ protected:
     // A voucher of month 01 by 102 written straight into the tables.
     void RawVoucher(const char *cer, std::initializer_list<RawLine> lines) {
         const QString c = platform::SqlQuote(QString::fromLatin1(cer));
-        Exec(QStringLiteral("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20260110',%1,'102','',0,'0','0','01','0')")
+        Exec(QStringLiteral("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                            "Values('20260110',%1,'102','',0,'0','0','01','0')")
                  .arg(c));
         int rn = 1;
         for (const RawLine &l : lines)
@@ -33,9 +38,9 @@ protected:
                           QString::number(l.f), QString::number(l.my)));
     }
     QString Header(const QString &tt, const QString &cer, const char *columns) {
-        return QueryStringValue(&Db(), QStringLiteral("Select %1 From CERDIR Where TT=%2 And CER=%3")
-                                           .arg(QString::fromLatin1(columns), platform::SqlQuote(tt),
-                                                platform::SqlQuote(cer)));
+        return QueryStringValue(
+            &Db(), QStringLiteral("Select %1 From CERDIR Where TT=%2 And CER=%3")
+                       .arg(QString::fromLatin1(columns), platform::SqlQuote(tt), platform::SqlQuote(cer)));
     }
 };
 
@@ -46,18 +51,26 @@ TEST_F(VoucherStoreTest, NormalizeVoucherNumber) {
         const char *message;
     };
     AddClasses({{"A", "现金"}, {"B", "银行"}});
-    const Case withClasses[] = {
-        {"A12", "A012", ""}, {"A", "A001", ""},  {"A0", "A001", ""},  {"A-5", "A001", ""}, {"A 7", "A007", ""},
-        {"A999", "A999", ""}, {"B1x", "B001", ""}, {"A12345", "", "凭证号超出范围！"}, {"A1000", "", "凭证号超出范围！"},
-        {"C12", "", "未录入有效分类号！"}, {"a12", "", "未录入有效分类号！"},   {"", "", "未录入有效分类号！"}};
+    const Case withClasses[] = {{"A12", "A012", ""},
+                                {"A", "A001", ""},
+                                {"A0", "A001", ""},
+                                {"A-5", "A001", ""},
+                                {"A 7", "A007", ""},
+                                {"A999", "A999", ""},
+                                {"B1x", "B001", ""},
+                                {"A12345", "", "凭证号超出范围！"},
+                                {"A1000", "", "凭证号超出范围！"},
+                                {"C12", "", "未录入有效分类号！"},
+                                {"a12", "", "未录入有效分类号！"},
+                                {"", "", "未录入有效分类号！"}};
     for (const Case &c : withClasses) {
         QString number = QString::fromUtf8(c.typed);
         EXPECT_EQ(NormalizeVoucherNumber(number, Db()), QString::fromUtf8(c.message)) << c.typed;
         EXPECT_EQ(number, QString::fromUtf8(c.number)) << c.typed;
     }
     Exec("Delete From CERCLS");
-    const Case withoutClasses[] = {{"12", "0012", ""}, {"", "0001", ""}, {"9999", "9999", ""},
-                                   {"10000", "", "凭证号超出范围！"}};
+    const Case withoutClasses[] = {
+        {"12", "0012", ""}, {"", "0001", ""}, {"9999", "9999", ""}, {"10000", "", "凭证号超出范围！"}};
     for (const Case &c : withoutClasses) {
         QString number = QString::fromUtf8(c.typed);
         EXPECT_EQ(NormalizeVoucherNumber(number, Db()), QString::fromUtf8(c.message)) << c.typed;
@@ -207,13 +220,14 @@ TEST_F(VoucherStoreTest, InitNewMovesTheDateIntoTheBusinessYear) {
 TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
     AddVoucher("01", "0001", {{"1001", 10}, {"2001", -9}}); // unbalanced, by 102
     AddVoucher("01", "0002", {{"1001", 10}, {"2001", -9.99}});
-    AddVoucher("01", "0003", {{"1002", 10}, {"2001", -10}}); // not a leaf
-    AddVoucher("01", "0004", {{"9999", 10}, {"2001", -10}}); // no such subject
+    AddVoucher("01", "0003", {{"1002", 10}, {"2001", -10}});   // not a leaf
+    AddVoucher("01", "0004", {{"9999", 10}, {"2001", -10}});   // no such subject
     RawVoucher("0005", {{"1001", 1, 10}, {"1001", 1, -10}});   // balanced, no credit
     RawVoucher("0006", {{"1001", -1, 10}, {"2001", -1, -10}}); // balanced, no debit
     AddVoucher("01", "0007", {{"1001", 0.0004}, {"2001", -0.001}});
     Exec("Update P0 Set MRY='' Where CER='0007' And RN=2");
-    Exec("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values('20260110','0008','102','',0,'0','0','01','0')");
+    Exec("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+         "Values('20260110','0008','102','',0,'0','0','01','0')");
     struct Case {
         const char *cer;
         const char *op;
@@ -232,7 +246,8 @@ TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
     for (const Case &c : cases) {
         QString message;
         EXPECT_FALSE(CVoucherRecord::Review(message, "01", c.cer, Db(), c.op)) << c.cer;
-        EXPECT_EQ(message, QStringLiteral("凭证：01_") + c.cer + QStringLiteral("\n\t") + QString::fromUtf8(c.tail));
+        EXPECT_EQ(message,
+                  QStringLiteral("凭证：01_") + c.cer + QStringLiteral("\n\t") + QString::fromUtf8(c.tail));
     }
     EXPECT_EQ(Count("P0 Where MK='4'"), 0);
 }

@@ -47,9 +47,10 @@ TEST_F(ZwDataTypeTest, PageDefaults) {
         bool changed;
         int columns;
     };
-    const Case cases[] = {{100, "0", true, 4},   {101, "0", true, 4},  {102, "10", true, 8}, {102, "4", true, 14},
-                          {105, "3", true, 8},   {105, "4", true, 14}, {106, "0", true, 8},  {260, "0", true, 8},
-                          {107, "0", true, 7},   {109, "0", true, 6},  {103, "0", false, 0}, {104, "0", false, 0},
+    const Case cases[] = {{100, "0", true, 4},  {101, "0", true, 4},  {102, "10", true, 8},
+                          {102, "4", true, 14}, {105, "3", true, 8},  {105, "4", true, 14},
+                          {106, "0", true, 8},  {260, "0", true, 8},  {107, "0", true, 7},
+                          {109, "0", true, 6},  {103, "0", false, 0}, {104, "0", false, 0},
                           {108, "0", false, 0}};
     for (const Case &c : cases) {
         const CZwPageDefaults d = CZwDataType::PageDefaults(c.kind, c.mode);
