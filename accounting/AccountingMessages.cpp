@@ -1,19 +1,19 @@
 #include "accounting/AccountingMessages.h"
 
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 
 namespace zw {
 
 void Inform(const QString &text) {
-    platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform::Inform(text);
 }
 
 void Warn(const QString &text) {
-    platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONWARNING);
+    platform::Warn(text);
 }
 
 void ReportError(const QString &text) {
-    platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONERROR);
+    platform::ReportError(text);
 }
 
 } // namespace zw

@@ -3,7 +3,8 @@
 
 #include "accounting/AccountingMessages.h"
 #include "accounting/VoucherClasses.h"
-#include "app/TextUtil.h"
+#include "app/TextChecks.h"
+#include "app/TextFields.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 

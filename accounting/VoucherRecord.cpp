@@ -6,7 +6,7 @@
 #include "app/BusinessMonths.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
-#include "forms/TqDataType.h"
+#include "app/TqDataType.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/GbkText.h"
 
@@ -74,8 +74,8 @@ QString LikePrefix(const QString &letters) {
 void SendVoucherEvent(Database &db, const QString &event, const QString &tt, const QString &cer,
                       const QString &value = QString()) {
     const QList<CTqDataType *> *modules = g_modules;
-    if (!modules && GetTheApp())
-        modules = &GetTheApp()->GetDataTypes();
+    if (!modules && GetAppContext())
+        modules = &GetAppContext()->GetDataTypes();
     if (!modules)
         return;
     for (CTqDataType *module : *modules) {

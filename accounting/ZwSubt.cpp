@@ -3,7 +3,7 @@
 
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
-#include "forms/TqDataType.h"
+#include "app/TqDataType.h"
 #include "platform/db/SqlText.h"
 
 using platform::Database;
@@ -88,8 +88,8 @@ void CZwSubt::GetColumnDefs(QList<CDataColumnDef> &defs) {
 
 void CZwSubt::ReferencingPairs(QStringList &tables, QStringList &columns) const {
     const QList<CTqDataType *> *modules = g_modules;
-    if (!modules && GetTheApp())
-        modules = &GetTheApp()->GetDataTypes();
+    if (!modules && GetAppContext())
+        modules = &GetAppContext()->GetDataTypes();
     if (!modules)
         return;
     for (CTqDataType *module : *modules)

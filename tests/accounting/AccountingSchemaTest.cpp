@@ -5,7 +5,7 @@
 
 #include "app/DatabaseCopy.h"
 #include "app/TqDbset.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 
 #include <sqlite3.h>

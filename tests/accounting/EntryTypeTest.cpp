@@ -1,7 +1,7 @@
 // Entry types: the pattern matcher, the judgement of vouchers, the overlap check and the store's
 // refusals, including a stored rule that is neither allowed nor forbidden.
 #include "accounting/EntryTypeRecord.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 
 namespace {

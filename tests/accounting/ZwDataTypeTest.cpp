@@ -2,7 +2,7 @@
 // business-month hooks that refuse a change cutting across recorded vouchers.
 #include "accounting/Currencies.h"
 #include "app/ModuleBroadcasts.h"
-#include "platform/shell/MessageBox.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "ui/VarSet.h"
 
