@@ -62,6 +62,9 @@ bool IsValueUnreferenced(platform::Database &db, const QString &key, const QStri
         QStringList tables, columns;
         m->GetReferencingFields(key, tables, columns);
         for (int i = 0; i < tables.size() && i < columns.size(); ++i) {
+            // A file without the module's table holds no references there.
+            if (!db.HasTable(tables[i]))
+                continue;
             const QString sql =
                 QStringLiteral("SELECT COUNT(*) from %1 where %2=%3").arg(tables[i], columns[i], valueText);
             if (QueryIntValue(&db, sql) > 0)
@@ -82,9 +85,10 @@ void UpdateValueReferences(platform::Database &db, const QString &key, const QSt
         QStringList tables, columns;
         m->GetReferencingFields(key, tables, columns);
         for (int i = 0; i < tables.size() && i < columns.size(); ++i)
-            db.Execute(QStringLiteral("update %1 set %2=%3 where %2=%4")
-                           .arg(tables[i], columns[i], newText, oldText),
-                       platform::dbFailOnError);
+            if (db.HasTable(tables[i]))
+                db.Execute(QStringLiteral("update %1 set %2=%3 where %2=%4")
+                               .arg(tables[i], columns[i], newText, oldText),
+                           platform::dbFailOnError);
     }
     trans.Commit();
 }

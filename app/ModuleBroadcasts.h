@@ -30,7 +30,8 @@ void InsertDefaultRows(platform::Database &db, int year, const ModuleList &modul
 // System rights, then each module's AddSystemRights, then each module's rights as four-character
 // codes (module number + 100, then the two digits; last four characters). Duplicates dropped.
 void GetRights(QStringList &codes, QStringList &names, const ModuleList &modules);
-// FALSE as soon as a referencing column of some module holds the value. number given: the
+// FALSE as soon as a referencing column of some module holds the value (tables the file does
+// not have are skipped, here and in UpdateValueReferences). number given: the
 // value is compared as that number, otherwise as a quoted text.
 bool IsValueUnreferenced(platform::Database &db, const QString &key, const QString &value, const int *number,
                          const ModuleList &modules);

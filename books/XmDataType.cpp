@@ -18,3 +18,10 @@ void CXmDataType::InitTemplates() {
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }
+
+void CXmDataType::GetReferencingFields(QString strKey, QStringList &tables, QStringList &columns) {
+    if (strKey != QLatin1String("OPR"))
+        return;
+    tables << QStringLiteral("PX");
+    columns << QStringLiteral("opno");
+}

@@ -7,4 +7,6 @@ class CXmDataType : public CFormDataType {
 public:
     CXmDataType() = default;
     void InitTemplates() override;
+    // Columns that hold operator codes (key "OPR"): the makers of book lines.
+    void GetReferencingFields(QString strKey, QStringList &tables, QStringList &columns) override;
 };

@@ -3,6 +3,8 @@
 #include "admin/widgets/BusinessMonthDlg.h"
 #include "admin/widgets/NewAccountSetDlg.h"
 #include "admin/widgets/NewYearFileDlg.h"
+#include "admin/widgets/OperatorRightsDlg.h"
+#include "admin/widgets/PasswordDlg.h"
 #include "admin/widgets/YearFileInfoDlg.h"
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
@@ -62,6 +64,23 @@ void OnSetBusinessMonths(CFrameworkApp &app) {
     platform::RunModalDialog(dlg);
 }
 
+void OnOperators(CFrameworkApp &app) {
+    if (!IsAdministrator(app))
+        return;
+    COperatorRightsDlg dlg(app);
+    platform::RunModalDialog(dlg);
+    // The administrator's own name may have changed.
+    if (app.GetMainFrame())
+        app.GetMainFrame()->RebuildTitle();
+}
+
+void OnPassword(CFrameworkApp &app) {
+    if (!app.m_loginSession.IsOpen())
+        return;
+    CPasswordDlg dlg(&app.m_loginSession);
+    platform::RunModalDialog(dlg);
+}
+
 void InstallAdminCommands(CTqhsWinApp &app) {
     const auto adminOnly = [&app](platform::CmdUI &ui) { ui.Enable(IsAdministrator(app)); };
     app.OnCommand(ID_NEW_YEAR_FILE, [&app] { OnNewYearFile(app); });
@@ -70,4 +89,8 @@ void InstallAdminCommands(CTqhsWinApp &app) {
     app.OnUpdateCommand(ID_YEAR_FILE_INFO, adminOnly);
     app.OnCommand(ID_BUSINESS_MONTHS, [&app] { OnSetBusinessMonths(app); });
     app.OnUpdateCommand(ID_BUSINESS_MONTHS, adminOnly);
+    app.OnCommand(ID_OPERATORS, [&app] { OnOperators(app); });
+    app.OnUpdateCommand(ID_OPERATORS, adminOnly);
+    app.OnCommand(ID_CHANGE_PASSWORD, [&app] { OnPassword(app); });
+    app.OnUpdateCommand(ID_CHANGE_PASSWORD, [](platform::CmdUI &ui) { ui.Enable(true); });
 }

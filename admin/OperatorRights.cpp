@@ -1,0 +1,199 @@
+#include "admin/OperatorRights.h"
+
+#include "app/LogTask.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/text/GbkText.h"
+
+#include <QSet>
+
+using platform::SqlQuote;
+
+namespace {
+
+constexpr int kLogOperatorAdmin = 10;
+constexpr int kNameBytes = 8; // OPR.NA CHAR(8)
+
+int CountRight(platform::Database &db, const QString &opno, const QString &code) {
+    return QueryIntValue(&db, QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=%1 And Trim(PWR)=%2")
+                                  .arg(SqlQuote(opno), SqlQuote(code)));
+}
+
+bool OperatorExists(platform::Database &db, const QString &code) {
+    return QueryIntValue(
+               &db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=%1").arg(SqlQuote(code))) > 0;
+}
+
+// The numeric value of a code as far as it is digits ("abc" is 0).
+int CodeValue(const QString &code) {
+    int value = 0;
+    for (QChar c : code.trimmed()) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 99999)
+            break;
+    }
+    return value;
+}
+
+QString ThreeDigits(int value) {
+    return QString::number(value).rightJustified(3, QLatin1Char('0'));
+}
+
+} // namespace
+
+QList<COperatorRow> LoadOperatorRows(platform::Database &db) {
+    QList<COperatorRow> rows;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("SELECT RTrim(Opno),RTrim(Na) FROM Opr Order By Opno")); !rs.IsEOF();
+         rs.MoveNext())
+        rows.append({rs.GetText(0).trimmed(), rs.GetText(1).trimmed()});
+    return rows;
+}
+
+QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix, const QString &opno,
+                                platform::Database &db) {
+    QList<CRightRow> rows;
+    const bool bAdmin = opno == kAdministratorNo;
+    for (int i = 0; i < rights.codes.size(); ++i) {
+        const QString &code = rights.codes[i];
+        if (!bAdmin && (i == 0 || code.left(2) != prefix))
+            continue;
+        CRightRow row{code, rights.names.value(i), false};
+        row.bChecked = bAdmin ? code.startsWith(QLatin1String("00")) : CountRight(db, opno, code) > 0;
+        rows.append(row);
+        if (bAdmin)
+            break;
+    }
+    return rows;
+}
+
+bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &code,
+                      const QString &rightName, bool bGrant) {
+    if (opno.isEmpty() || opno == kAdministratorNo || code.size() != 4 || code == QLatin1String("0001"))
+        return false;
+    if (bGrant) {
+        if (CountRight(db, opno, code) == 0)
+            db.Execute(
+                QStringLiteral("Insert Into PWR(OPNO,PWR) Values(%1,%2)").arg(SqlQuote(opno), SqlQuote(code)),
+                platform::dbFailOnError);
+        CLogTask(kLogOperatorAdmin,
+                 QStringLiteral("为操作员(") + opno + QStringLiteral(")授权：") + rightName);
+    } else {
+        db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=%1 And Trim(PWR)=%2")
+                       .arg(SqlQuote(opno), SqlQuote(code)),
+                   platform::dbFailOnError);
+        CLogTask(kLogOperatorAdmin,
+                 QStringLiteral("取消操作员(") + opno + QStringLiteral(")的操作权：") + rightName);
+    }
+    return true;
+}
+
+QString ProposeNextOperatorCode(platform::Database &db) {
+    int highest = 0;
+    QSet<int> used;
+    for (const COperatorRow &row : LoadOperatorRows(db)) {
+        const int value = CodeValue(row.strNo);
+        used.insert(value);
+        highest = std::max(highest, value);
+    }
+    const int next = std::max(highest + 1, 101);
+    if (next <= 999)
+        return ThreeDigits(next);
+    // The codes have three characters: past "999" the gaps are used.
+    for (int value = 101; value <= 999; ++value)
+        if (!used.contains(value))
+            return ThreeDigits(value);
+    return QString();
+}
+
+QString OperatorEditMessage(OperatorEditResult result) {
+    switch (result) {
+    case OperatorEditResult::CodeTooSmall:
+        return QStringLiteral("代码应不小于101，请重输！");
+    case OperatorEditResult::NameEmpty:
+        return QStringLiteral("姓名不能为空，请重输！");
+    case OperatorEditResult::NameTooWide:
+        return QStringLiteral("姓名最多4个汉字或8个字母，请重输！");
+    case OperatorEditResult::CodeExists:
+        return QStringLiteral("该代码已存在，请重输！");
+    case OperatorEditResult::Written:
+    case OperatorEditResult::Unchanged:
+        break;
+    }
+    return QString();
+}
+
+OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
+                                const QString &oldName, const QString &codeIn, const QString &nameIn,
+                                const broadcast::ModuleList &modules) {
+    // The administrator keeps its code whatever the dialog held.
+    const QString code = (!bNew && oldCode == kAdministratorNo) ? oldCode : codeIn.trimmed();
+    const QString name = nameIn.trimmed();
+    bool bDigits = !code.isEmpty() && code.size() <= 3;
+    for (QChar c : code)
+        bDigits = bDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!bDigits || CodeValue(code) < 101)
+        return OperatorEditResult::CodeTooSmall;
+    if (name.isEmpty())
+        return OperatorEditResult::NameEmpty;
+    if (platform::GbkLength(name) > kNameBytes)
+        return OperatorEditResult::NameTooWide;
+    const bool bCodeChanged = bNew || code != oldCode;
+    if (bCodeChanged && OperatorExists(db, code))
+        return OperatorEditResult::CodeExists;
+
+    if (bNew) {
+        db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(%1,%2,'')")
+                       .arg(SqlQuote(code), SqlQuote(name)),
+                   platform::dbFailOnError);
+        CLogTask(kLogOperatorAdmin,
+                 QStringLiteral("增加操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
+        return OperatorEditResult::Written;
+    }
+    if (!bCodeChanged && name == oldName)
+        return OperatorEditResult::Unchanged;
+    {
+        ScopedTransaction trans(&db);
+        if (bCodeChanged) {
+            db.Execute(
+                QStringLiteral("Update PWR Set Opno=%1 Where Opno=%2").arg(SqlQuote(code), SqlQuote(oldCode)),
+                platform::dbFailOnError);
+            broadcast::UpdateValueReferences(db, QStringLiteral("OPR"), oldCode, code, nullptr, nullptr,
+                                             modules);
+        }
+        db.Execute(QStringLiteral("Update OPR Set Opno=%1,Na=%2 Where Opno=%3")
+                       .arg(SqlQuote(code), SqlQuote(name), SqlQuote(oldCode)),
+                   platform::dbFailOnError);
+        trans.Commit();
+    }
+    CLogTask(kLogOperatorAdmin, QStringLiteral("修改操作员(") + oldCode + QStringLiteral(")为：") + name +
+                                    QLatin1Char('(') + code + QLatin1Char(')'));
+    return OperatorEditResult::Written;
+}
+
+OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
+                                    const broadcast::ModuleList &modules) {
+    if (code.isEmpty() || code == kAdministratorNo || !OperatorExists(db, code))
+        return OperatorDeleteResult::NotAllowed;
+    if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
+        return OperatorDeleteResult::InUse;
+    {
+        ScopedTransaction trans(&db);
+        db.Execute(QStringLiteral("Delete From OPR Where Opno=%1").arg(SqlQuote(code)),
+                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From PWR Where Opno=%1").arg(SqlQuote(code)),
+                   platform::dbFailOnError);
+        trans.Commit();
+    }
+    CLogTask(kLogOperatorAdmin,
+             QStringLiteral("删除操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
+    return OperatorDeleteResult::Deleted;
+}
+
+QString OperatorInUseMessage() {
+    return QStringLiteral("该操作员已有操作记录，不能删除！");
+}

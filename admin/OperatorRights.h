@@ -1,0 +1,89 @@
+// Operators of a year data file (OPR) and the right codes each holds (PWR), as the
+// administrator maintains them: the rows a rights tab shows, grants and revokes, the proposed
+// code of a new operator, adding, changing and deleting operators.
+//
+// Operator "101" is the administrator: it cannot be deleted, renumbered or have its rights
+// changed here. Rights are whole four-character codes. Every change is logged after it was
+// written, never before. Database failures raise platform::DbError; the dialogs show them.
+#pragma once
+
+#include "app/ModuleBroadcasts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+
+inline const QString kAdministratorNo = QStringLiteral("101");
+
+struct COperatorRow {
+    QString strNo;
+    QString strName;
+};
+
+// Every operator ordered by code, "101" included.
+QList<COperatorRow> LoadOperatorRows(platform::Database &db);
+
+// The rights list of the application: code and name side by side.
+struct CRightsList {
+    QStringList codes;
+    QStringList names;
+};
+
+// One row of a rights tab.
+struct CRightRow {
+    QString strCode;
+    QString strName;
+    bool bChecked = false;
+};
+
+// The rows of the rights tab with the two-digit prefix for operator opno. The administrator sees
+// only the first right ("系统管理"), checked, on every tab; another operator never sees it and
+// sees only the codes of the tab's prefix, checked where PWR holds them.
+QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix, const QString &opno,
+                                platform::Database &db);
+
+// Grants (bGrant) or revokes one right of an operator and logs it (operation 10) once written;
+// the log note names the right by rightName. False, with nothing written, for the
+// administrator, for a code that is not four characters or for "0001". Granting a code the
+// operator holds already writes no second row.
+bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &code,
+                      const QString &rightName, bool bGrant);
+
+// The code proposed for a new operator: the highest numeric code plus one, three digits,
+// zero-padded, at least "101". When that would pass "999" the lowest free code from "101".
+QString ProposeNextOperatorCode(platform::Database &db);
+
+// What the operator dialog's check found.
+enum class OperatorEditResult {
+    Written,      // added or changed, and logged
+    Unchanged,    // modify with code and name as before: nothing written
+    CodeTooSmall, // "代码应不小于101，请重输！" (focus: code)
+    NameEmpty,    // "姓名不能为空，请重输！" (focus: name)
+    NameTooWide,  // the name does not fit OPR.NA (focus: name)
+    CodeExists,   // "该代码已存在，请重输！" (focus: code)
+};
+// The message of a refusal; empty for Written and Unchanged.
+QString OperatorEditMessage(OperatorEditResult result);
+
+// Adds operator (code, name) with no password (bNew), or changes operator oldCode to (code,
+// name). A changed code moves the operator's PWR rows and every column the modules declare for
+// operator codes, then OPR, all in one transaction: everything moves or nothing does.
+// The administrator's code cannot be changed (its code is kept).
+OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
+                                const QString &oldName, const QString &code, const QString &name,
+                                const broadcast::ModuleList &modules);
+
+enum class OperatorDeleteResult {
+    Deleted,
+    NotAllowed, // the administrator, or no such operator
+    InUse,      // "该操作员已有操作记录，不能删除！"
+};
+// Deletes operator code with its rights (one transaction) unless a module's column holds the
+// code; logged once deleted.
+OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
+                                    const broadcast::ModuleList &modules);
+QString OperatorInUseMessage();
