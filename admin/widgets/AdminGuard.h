@@ -20,8 +20,8 @@ template <class F> bool AdminGuarded(QWidget *parent, F &&work) {
     } catch (const platform::DbError &e) {
         platform::ShowDbError(e);
     } catch (const std::exception &) {
-        platform::MessageBox(QStringLiteral("操作失败！"), QString(), platform::MB_OK | platform::MB_ICONERROR,
-                             parent);
+        platform::MessageBox(QStringLiteral("操作失败！"), QString(),
+                             platform::MB_OK | platform::MB_ICONERROR, parent);
     }
     return false;
 }
