@@ -5,7 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
-#include "platform/text/GbkText.h"
 
 #include <QSet>
 
@@ -14,7 +13,7 @@ using platform::SqlQuote;
 namespace {
 
 constexpr int kLogOperatorAdmin = 10;
-constexpr int kNameBytes = 8; // OPR.NA CHAR(8)
+constexpr int kNameChars = 8; // OPR.NA CHAR(8), in characters
 
 int CountRight(platform::Database &db, const QString &opno, const QString &code) {
     return QueryIntValue(&db, QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=%1 And Trim(PWR)=%2")
@@ -117,7 +116,7 @@ QString OperatorEditMessage(OperatorEditResult result) {
     case OperatorEditResult::NameEmpty:
         return QStringLiteral("姓名不能为空，请重输！");
     case OperatorEditResult::NameTooWide:
-        return QStringLiteral("姓名最多4个汉字或8个字母，请重输！");
+        return QStringLiteral("姓名最多8个字，请重输！");
     case OperatorEditResult::CodeExists:
         return QStringLiteral("该代码已存在，请重输！");
     case OperatorEditResult::Written:
@@ -140,7 +139,7 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
         return OperatorEditResult::CodeTooSmall;
     if (name.isEmpty())
         return OperatorEditResult::NameEmpty;
-    if (platform::GbkLength(name) > kNameBytes)
+    if (name.size() > kNameChars)
         return OperatorEditResult::NameTooWide;
     const bool bCodeChanged = bNew || code != oldCode;
     if (bCodeChanged && OperatorExists(db, code))

@@ -157,7 +157,7 @@ TEST_F(OperatorRightsTest, AddingAndChangingAreCheckedInOrder) {
         {true, "", "abc", QStringLiteral("张三"), OperatorEditResult::CodeTooSmall},
         {true, "", "99", QString(), OperatorEditResult::CodeTooSmall},
         {true, "", "103", QStringLiteral("  "), OperatorEditResult::NameEmpty},
-        {true, "", "103", QStringLiteral("张三李四王"), OperatorEditResult::NameTooWide},
+        {true, "", "103", QStringLiteral("张三李四王五赵六钱"), OperatorEditResult::NameTooWide},
         {true, "", "102", QStringLiteral("张三"), OperatorEditResult::CodeExists},
         {true, "", "103", QStringLiteral("O'Brien"), OperatorEditResult::Written},
         {false, "103", "102", QStringLiteral("O'Brien"), OperatorEditResult::CodeExists},

@@ -150,7 +150,7 @@ TEST_F(OperatorRightsDlgTest, NewOperatorsTakeTheNextCodeUntilCancelled) {
         })
         .Then([&](QDialog &d) {
             note(d);
-            Enter("104", QStringLiteral("张三李四王五"))(d); // too wide
+            Enter("104", QStringLiteral("张三李四王五赵六钱"))(d); // too wide
             Enter("104", QStringLiteral("赵六"))(d);
         })
         .Then([&](QDialog &d) {
@@ -161,7 +161,7 @@ TEST_F(OperatorRightsDlgTest, NewOperatorsTakeTheNextCodeUntilCancelled) {
     EXPECT_EQ(proposed, (QStringList{QStringLiteral("103/管理员"), QStringLiteral("104/王五"),
                                      QStringLiteral("105/赵六")}));
     EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("代码应不小于101，请重输！"),
-                                          QStringLiteral("姓名最多4个汉字或8个字母，请重输！")}));
+                                          QStringLiteral("姓名最多8个字，请重输！")}));
     EXPECT_EQ(boxes.Shown()[0].style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
     EXPECT_EQ(Column("SELECT NA FROM OPR WHERE OPNO>'102' ORDER BY OPNO"),
               (QStringList{QStringLiteral("王五"), QStringLiteral("赵六")}));
