@@ -317,16 +317,32 @@ bool CVoucherRecord::Delete(const QString &tt, const QString &cer, Database &db,
     return true;
 }
 
+namespace {
+
+// "凭证：<month>_<number>" and a tab, the start of every review message.
+QString ReviewMessagePrefix(const QString &tt, const QString &cer) {
+    return QStringLiteral("凭证：") + tt + QLatin1Char('_') + cer + QStringLiteral("\n\t");
+}
+
+} // namespace
+
+// The voucher's header for a review or its cancel; a missing voucher is said in message.
+bool CVoucherRecord::LoadForReview(QString &message, const QString &prefix, const QString &tt,
+                                   const QString &cer, CVoucherRecord &header, Database &db) {
+    if (Load(tt, cer, header, db))
+        return true;
+    message = prefix + QStringLiteral("不存在！");
+    return false;
+}
+
 bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &cer, Database &db,
                             const QString &operatorNo) {
     message.clear();
-    const QString p = QStringLiteral("凭证：") + tt + QLatin1Char('_') + cer + QStringLiteral("\n\t");
+    const QString p = ReviewMessagePrefix(tt, cer);
     ScopedTransaction transaction(&db);
     CVoucherRecord header;
-    if (!Load(tt, cer, header, db)) {
-        message = p + QStringLiteral("不存在！");
+    if (!LoadForReview(message, p, tt, cer, header, db))
         return false;
-    }
     if (header.OPP == operatorNo) {
         message = p + QStringLiteral("操作员与复核员相同，不能复核！");
         return false;
@@ -391,13 +407,11 @@ bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &
 bool CVoucherRecord::CancelReview(QString &message, const QString &tt, const QString &cer, Database &db,
                                   const QString &operatorNo) {
     message.clear();
-    const QString p = QStringLiteral("凭证：") + tt + QLatin1Char('_') + cer + QStringLiteral("\n\t");
+    const QString p = ReviewMessagePrefix(tt, cer);
     ScopedTransaction transaction(&db);
     CVoucherRecord header;
-    if (!Load(tt, cer, header, db)) {
-        message = p + QStringLiteral("不存在！");
+    if (!LoadForReview(message, p, tt, cer, header, db))
         return false;
-    }
     if (header.OPN.isEmpty()) {
         message = p + QStringLiteral("没有被复核！不必取消它的复核！");
         return false;

@@ -83,6 +83,10 @@ public:
     // The modules asked for tables that refer to vouchers: the application's list unless a
     // caller set its own (tests).
     static void SetReferencingModules(const QList<CTqDataType *> *modules);
+
+private:
+    static bool LoadForReview(QString &message, const QString &prefix, const QString &tt,
+                              const QString &cer, CVoucherRecord &header, platform::Database &db);
 };
 
 int LoadVouchers(const QString &condition, CVoucherArray &out, platform::Database &db);
