@@ -5,8 +5,8 @@
 #include "accounting/VoucherClasses.h"
 #include "app/BusinessMonths.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "app/TqDataType.h"
+#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/GbkText.h"
 

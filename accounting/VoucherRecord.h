@@ -85,8 +85,8 @@ public:
     static void SetReferencingModules(const QList<CTqDataType *> *modules);
 
 private:
-    static bool LoadForReview(QString &message, const QString &prefix, const QString &tt,
-                              const QString &cer, CVoucherRecord &header, platform::Database &db);
+    static bool LoadForReview(QString &message, const QString &prefix, const QString &tt, const QString &cer,
+                              CVoucherRecord &header, platform::Database &db);
 };
 
 int LoadVouchers(const QString &condition, CVoucherArray &out, platform::Database &db);

@@ -14,9 +14,9 @@
 #include <QSysInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
-#include <signal.h>
 
 using platform::Database;
 using platform::DbError;

@@ -1,6 +1,7 @@
 // The list-maintenance dialog base and its list; see the header.
 #include "ui/widgets/ListMaintDlg.h"
 
+#include "app/DbErrorText.h"
 #include "platform/db/Database.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"
@@ -14,11 +15,6 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 #include <memory>
-
-namespace {
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-} // namespace
 
 // --- The list ---
 
@@ -250,10 +246,8 @@ bool CListMaintDlg::DoDataExchange(bool) {
 }
 
 void CListMaintDlg::ShowError(const platform::DbError &e) {
-    const int primary = e.Code() & 0xff;
-    const QString text = primary == kSqliteBusy || primary == kSqliteLocked
-                             ? QStringLiteral("数据文件正被其他用户使用，请稍后再试！")
-                             : QStringLiteral("数据库操作失败！\n") + e.Text();
+    // The same words as every other database error of the program.
+    const QString text = IsDbBusy(e) ? DbBusyText() : DbErrorText(e);
     platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
 }
 

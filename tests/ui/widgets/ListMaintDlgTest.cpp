@@ -2,6 +2,7 @@
 // keys, the three pick modes, new, modify and delete with their bookkeeping, the paste of copied
 // and cut rows (also from another year data file) and the dialog's veto over list commands.
 #include "ui/widgets/ListMaintDlg.h"
+#include "app/DbErrorText.h"
 
 #include "platform/db/Database.h"
 #include "platform/shell/Clipboard.h"
@@ -66,8 +67,9 @@ public:
     bool CanDeleteItem(const QString &code) override { return !kept.contains(code); }
     void DeleteItem(const QString &code) override {
         if (failCode != 0)
-            throw platform::DbError(QStringLiteral("database is locked"), QStringLiteral("Delete From KM"),
-                                    failCode);
+            throw platform::DbError(failCode == 5 ? QStringLiteral("database is locked")
+                                                  : QStringLiteral("no such table: KM"),
+                                    QStringLiteral("Delete From KM"), failCode);
         codes.remove(code);
     }
     bool PasteItem(platform::Database *source, const QString &oldCode, QString &newCode,
@@ -342,8 +344,9 @@ TEST_F(ListMaintDlgTest, ADatabaseErrorOfACommandIsShownAndGoesNoFurther) {
         int code;
         QString shown;
     } cases[] = {
-        {5, QStringLiteral("数据文件正被其他用户使用，请稍后再试！")},
-        {1, QStringLiteral("数据库操作失败！\ndatabase is locked\nDelete From KM")},
+        {5, DbBusyText()},
+        {1, DbErrorText(
+                platform::DbError(QStringLiteral("no such table: KM"), QStringLiteral("Delete From KM"), 1))},
     };
     for (const Case &c : cases) {
         dlg->failCode = c.code;
