@@ -90,11 +90,7 @@ bool CTqData::ValidateField(CDataColumnDef &) {
 }
 
 bool CTqData::IsSameKey(CTqData &other) {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
+    auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
     other.InitFieldCounts();
     for (int i = 0; i < keyFlags.size(); ++i) {
         if (!keyFlags[i])
@@ -310,11 +306,7 @@ bool CTqData::CheckCode(const QString &code, const QString &separator) {
 }
 
 int CTqData::LoadFirst(platform::Database *db, int codeMode, bool ordered) {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
+    auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
     if (info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
         return 0;
     TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
@@ -347,11 +339,7 @@ int CTqData::LoadFirst(platform::Database *db, int codeMode, bool ordered) {
 
 int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode, const QString &where,
                      const QString &orderBy) {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
+    auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
     if (where.isEmpty() && info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
         return 0;
     TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
@@ -390,11 +378,7 @@ int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode,
 }
 
 bool CTqData::ValidateFields() {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
+    auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
     QList<CDataColumnDef> defs(names.size());
     for (int i = 0; i < names.size(); ++i)
         defs[i].m_strField = names.at(i);
@@ -425,13 +409,14 @@ bool CTqData::ValidateFields() {
     return true;
 }
 
+CParsedDescriptor CTqData::ParsedDescriptor() {
+    CParsedDescriptor d;
+    ParseDescriptor(d.table, d.info, d.separator, d.names, d.keyFlags);
+    return d;
+}
+
 CDataFieldInfo CTqData::DescriptorFieldInfo() {
-    QString table, separator;
-    CDataFieldInfo info;
-    QStringList names;
-    QList<int> keyFlags;
-    ParseDescriptor(table, info, separator, names, keyFlags);
-    return info;
+    return ParsedDescriptor().info;
 }
 
 QString CTqData::GetCode() {

@@ -50,6 +50,16 @@ public:
     int m_nLimit2 = 0;
 };
 
+// The parts of a record class's descriptor: table, field counts and positions, code separator,
+// column names and key flags.
+struct CParsedDescriptor {
+    QString table;
+    CDataFieldInfo info;
+    QString separator;
+    QStringList names;
+    QList<int> keyFlags;
+};
+
 class CTqData {
 public:
     // codeMode of the SQL builders and loaders: which rows relative to the record's code.
@@ -102,6 +112,8 @@ public:
     // --- Descriptor and SQL text ---
     void ParseDescriptor(QString &table, CDataFieldInfo &info, QString &separator, QStringList &names,
                          QList<int> &keyFlags);
+    // Everything ParseDescriptor gives, in one value.
+    CParsedDescriptor ParsedDescriptor();
     // The field counts and the code and name positions alone.
     CDataFieldInfo DescriptorFieldInfo();
     void BindColumnNames(TQ_Dbset &set, const CDataFieldInfo &info, const QStringList &names);

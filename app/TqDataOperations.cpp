@@ -17,14 +17,8 @@ using platform::SqlQuote;
 namespace {
 
 // The parsed descriptor of a record, as every operation needs it.
-struct Parsed {
-    QString table;
-    CDataFieldInfo info;
-    QString separator;
-    QStringList names;
-    QList<int> keyFlags;
-
-    explicit Parsed(CTqData &record) { record.ParseDescriptor(table, info, separator, names, keyFlags); }
+struct Parsed : CParsedDescriptor {
+    explicit Parsed(CTqData &record) : CParsedDescriptor(record.ParsedDescriptor()) {}
     int CodeIndex() const { return info.nIntCount + info.nDoubleCount + info.nCodeField; }
     QString CodeName() const { return info.nCodeField >= 0 ? names.at(CodeIndex()) : QString(); }
 };
