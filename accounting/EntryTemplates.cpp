@@ -1,0 +1,259 @@
+// The entry-template store on AUTDIR and AUTCER.
+#include "accounting/EntryTemplates.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+using platform::Database;
+using platform::SqlQuote;
+
+namespace {
+
+QString Number(const QString &text) {
+    return QString::number(text.toInt());
+}
+
+int CountKey(Database &db, const QString &sql) {
+    return QueryIntValue(&db, sql);
+}
+
+int TextToFlag(const QString &text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+bool CEntryLineRecord::operator==(const CEntryLineRecord &o) const {
+    return RN == o.RN && MRY == o.MRY && KNO == o.KNO && nDirection == o.nDirection &&
+           nChildChoice == o.nChildChoice && FML == o.FML && FMLNU == o.FMLNU;
+}
+
+void CEntryLineRecord::DecodeF(int f) {
+    nDirection = f > 0 ? 1 : (f < 0 ? -1 : 0);
+    nChildChoice = (f < 0 ? -f : f) - 1;
+}
+
+bool IsEntryNumber(const QString &text) {
+    if (text.isEmpty() || text.size() > 3)
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+int LoadEntryTemplates(CEntryTemplateArray &out, Database &db) {
+    TQ_Dbset set(1, 0, 2, &db);
+    set.m_intNames = QStringList{QStringLiteral("N")};
+    set.m_strNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    int count = 0;
+    for (set.Open(QStringLiteral("Select N,RTrim(NA),RTrim(bz) From AutDir Order By N")); !set.IsEOF();
+         set.MoveNext()) {
+        CEntryTemplateRecord rec;
+        rec.N = QString::number(set.m_lValues.value(0));
+        rec.NA = set.m_strValues.value(0);
+        rec.bz = TextToFlag(set.m_strValues.value(1));
+        out << rec;
+        ++count;
+    }
+    return count;
+}
+
+QString GetEntryTemplate(CEntryTemplateRecord &rec, const QString &n, Database &db) {
+    if (!IsEntryNumber(n))
+        return QString();
+    TQ_Dbset set(0, 0, 2, &db);
+    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+    set.Open(QStringLiteral("Select RTrim(NA),RTrim(bz) From AutDir Where N=%1").arg(Number(n)));
+    if (set.IsEOF())
+        return QString();
+    rec.N = Number(n);
+    rec.NA = set.m_strValues.value(0);
+    rec.bz = TextToFlag(set.m_strValues.value(1));
+    return rec.NA;
+}
+
+int FindEntryTemplateIndex(const QString &n, const CEntryTemplateArray &templates) {
+    for (int i = 0; i < templates.size(); ++i)
+        if (templates.at(i).N == n)
+            return i;
+    return 0;
+}
+
+int NextEntryTemplateNumber(Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(N)),0) From AutDir")) + 1;
+}
+
+bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
+    if (!IsEntryNumber(rec.N))
+        return false;
+    const QString n = Number(rec.N);
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(%1,%2,%3)")
+                   .arg(n, SqlQuote(rec.NA), SqlQuote(QString::number(qBound(0, rec.bz, 9)))),
+               platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=%1").arg(n)) >= 2)
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, Database &db) {
+    if (!IsEntryNumber(oldN) || !IsEntryNumber(rec.N))
+        return false;
+    const QString o = Number(oldN), n = Number(rec.N);
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Update AutDir Set N=%1,NA=%2,bz=%3 Where N=%4")
+                   .arg(n, SqlQuote(rec.NA), SqlQuote(QString::number(qBound(0, rec.bz, 9))), o),
+               platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=%1").arg(n)) > 1)
+        return false;
+    // The lines follow their template in the same unit of work.
+    if (n != o)
+        db.Execute(QStringLiteral("Update AutCer Set N=%1 Where N=%2").arg(n, o), platform::dbFailOnError);
+    transaction.Commit();
+    return true;
+}
+
+void DeleteEntryTemplate(const QString &n, Database &db) {
+    if (!IsEntryNumber(n))
+        return;
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Delete From AutDir Where N=%1").arg(Number(n)), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From AutCer Where N=%1").arg(Number(n)), platform::dbFailOnError);
+    transaction.Commit();
+}
+
+void CopyEntryTemplate(const QString &n, Database &target, Database &source) {
+    CEntryTemplateRecord rec;
+    if (GetEntryTemplate(rec, n, source).isEmpty())
+        return;
+    CEntryLineArray lines;
+    LoadEntryLines(rec.N, lines, source);
+    platform::ScopedTransaction transaction(&target);
+    if (!AddEntryTemplate(rec, target))
+        return;
+    for (const CEntryLineRecord &line : lines)
+        AddEntryLine(rec.N, line, target);
+    transaction.Commit();
+}
+
+int LoadEntryLines(const QString &n, CEntryLineArray &out, Database &db) {
+    if (!IsEntryNumber(n))
+        return 0;
+    TQ_Dbset set(2, 0, 4, &db);
+    set.m_intNames = QStringList{QStringLiteral("RN"), QStringLiteral("F")};
+    set.m_strNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
+                                 QStringLiteral("Expr1004"), QStringLiteral("Expr1005")};
+    int count = 0;
+    for (set.Open(
+             QStringLiteral("Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=%1 "
+                            "Order By RN")
+                 .arg(Number(n)));
+         !set.IsEOF(); set.MoveNext()) {
+        CEntryLineRecord line;
+        line.RN = QString::number(set.m_lValues.value(0));
+        line.DecodeF(set.m_lValues.value(1));
+        line.MRY = set.m_strValues.value(0);
+        line.KNO = set.m_strValues.value(1);
+        line.FML = set.m_strValues.value(2);
+        line.FMLNU = set.m_strValues.value(3);
+        out << line;
+        ++count;
+    }
+    return count;
+}
+
+int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines) {
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines.at(i).RN == rn)
+            return i;
+    return 0;
+}
+
+int NextEntryLineNumber(const QString &n, Database &db) {
+    if (!IsEntryNumber(n))
+        return 1;
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(RN)),0) From AutCer Where N=%1")
+                                  .arg(Number(n))) +
+           1;
+}
+
+namespace {
+
+QString LineValues(const QString &n, const QString &rn, const CEntryLineRecord &line) {
+    return QStringList{n,
+                       rn,
+                       SqlQuote(line.MRY),
+                       SqlQuote(line.KNO),
+                       QString::number(line.EncodeF()),
+                       SqlQuote(line.FML),
+                       SqlQuote(line.FMLNU)}
+        .join(u',');
+}
+
+} // namespace
+
+bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db) {
+    if (!IsEntryNumber(n) || !IsEntryNumber(line.RN))
+        return false;
+    const QString tn = Number(n), rn = Number(line.RN);
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(") +
+                   LineValues(tn, rn, line) + u')',
+               platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=%1 And RN=%2").arg(tn, rn)) >= 2)
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line, Database &db) {
+    if (!IsEntryNumber(n) || !IsEntryNumber(oldRn) || !IsEntryNumber(line.RN))
+        return false;
+    const QString tn = Number(n), rn = Number(line.RN);
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(
+        QStringLiteral("Update AutCer Set N=%1,RN=%2,MRY=%3,KNO=%4,F=%5,FML=%6,FMLNU=%7 Where N=%1 And "
+                       "RN=%8")
+            .arg(tn, rn, SqlQuote(line.MRY), SqlQuote(line.KNO), QString::number(line.EncodeF()),
+                 SqlQuote(line.FML), SqlQuote(line.FMLNU), Number(oldRn)),
+        platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=%1 And RN=%2").arg(tn, rn)) >= 2)
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+void DeleteEntryLine(const QString &n, const QString &rn, Database &db) {
+    if (!IsEntryNumber(n) || !IsEntryNumber(rn))
+        return;
+    db.Execute(QStringLiteral("Delete From AutCer Where N=%1 And RN=%2").arg(Number(n), Number(rn)),
+               platform::dbFailOnError);
+}
+
+void CopyEntryLine(const QString &n, Database &target, const QString &m, const QString &rn,
+                   Database &source) {
+    if (!IsEntryNumber(m) || !IsEntryNumber(rn))
+        return;
+    TQ_Dbset set(1, 0, 4, &source);
+    set.m_intNames = QStringList{QStringLiteral("F")};
+    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"),
+                                 QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
+    set.Open(
+        QStringLiteral("Select RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=%1 And RN=%2")
+            .arg(Number(m), Number(rn)));
+    if (set.IsEOF())
+        return;
+    CEntryLineRecord line;
+    line.RN = Number(rn);
+    line.MRY = set.m_strValues.value(0);
+    line.KNO = set.m_strValues.value(1);
+    line.DecodeF(set.m_lValues.value(0));
+    line.FML = set.m_strValues.value(2);
+    line.FMLNU = set.m_strValues.value(3);
+    set.Close();
+    AddEntryLine(n, line, target);
+}

@@ -1,0 +1,83 @@
+// Entry templates (凭证分录模板): a numbered, named directory entry (AUTDIR) and its ordered
+// lines (AUTCER), each with a summary formula, a subject pattern, a direction and formulas for
+// the amount and for the quantity or foreign amount. This is their store: reading, adding,
+// changing, deleting and copying templates and lines, also from one year data file into
+// another. Nothing here evaluates the formulas.
+//
+// Keys are unique without database constraints: a writer inserts (or changes a key) inside a
+// transaction and commits only when the key occurs once. Template and line numbers are whole
+// numbers of at most three digits; an operation given a number that is not one does nothing
+// (reads find nothing, writes answer false), so no other text reaches the SQL as a number.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+class CEntryTemplateRecord {
+public:
+    QString N;  // template number, decimal text
+    QString NA; // name
+    int bz = 0; // fetch flag, 0 to 9
+
+    void Clear() { *this = CEntryTemplateRecord(); }
+    bool operator==(const CEntryTemplateRecord &o) const { return N == o.N && NA == o.NA && bz == o.bz; }
+    bool operator!=(const CEntryTemplateRecord &o) const { return !(*this == o); }
+};
+
+class CEntryLineRecord {
+public:
+    QString RN;           // line number, decimal text
+    QString MRY;          // summary formula
+    QString KNO;          // subject pattern
+    int nDirection = 1;   // 1 debit, -1 credit
+    int nChildChoice = 0; // 0 all child subjects, 1 child subjects in use
+    QString FML;          // amount formula
+    QString FMLNU;        // quantity or foreign-amount formula
+
+    void Clear() { *this = CEntryLineRecord(); }
+    bool operator==(const CEntryLineRecord &o) const;
+    bool operator!=(const CEntryLineRecord &o) const { return !(*this == o); }
+
+    // AUTCER.F: the sign is the direction, |F| - 1 the child-subject choice.
+    int EncodeF() const { return nDirection * (nChildChoice + 1); }
+    // A stored F of 0 reads back as direction 0 and choice -1.
+    void DecodeF(int f);
+};
+
+using CEntryTemplateArray = QList<CEntryTemplateRecord>;
+using CEntryLineArray = QList<CEntryLineRecord>;
+
+// A template or line number as this store accepts it: one to three digits.
+bool IsEntryNumber(const QString &text);
+
+int LoadEntryTemplates(CEntryTemplateArray &out, platform::Database &db);
+// The template's name (rec set to it) or the empty text (rec unchanged) when there is none.
+QString GetEntryTemplate(CEntryTemplateRecord &rec, const QString &n, platform::Database &db);
+int FindEntryTemplateIndex(const QString &n, const CEntryTemplateArray &templates);
+int NextEntryTemplateNumber(platform::Database &db);
+// False (nothing written) when the number exists already or is not a number.
+bool AddEntryTemplate(const CEntryTemplateRecord &rec, platform::Database &db);
+// Changes the template and moves its lines to the new number, all at once; false (nothing
+// changed) when the new number exists already.
+bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, platform::Database &db);
+// The template and its lines, at once.
+void DeleteEntryTemplate(const QString &n, platform::Database &db);
+// Copies the template with its lines from source under the same number; nothing when target
+// has that number already.
+void CopyEntryTemplate(const QString &n, platform::Database &target, platform::Database &source);
+
+int LoadEntryLines(const QString &n, CEntryLineArray &out, platform::Database &db);
+int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines);
+int NextEntryLineNumber(const QString &n, platform::Database &db);
+bool AddEntryLine(const QString &n, const CEntryLineRecord &line, platform::Database &db);
+bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line,
+                     platform::Database &db);
+void DeleteEntryLine(const QString &n, const QString &rn, platform::Database &db);
+// Copies line rn of source template m into target template n under the same line number;
+// nothing when that line exists there.
+void CopyEntryLine(const QString &n, platform::Database &target, const QString &m, const QString &rn,
+                   platform::Database &source);

@@ -1,0 +1,146 @@
+// Exchange gain and loss lines of a business month.
+#include "accounting/ExchangeLines.h"
+
+#include "accounting/Currencies.h"
+#include "accounting/GeneratedLines.h"
+#include "accounting/ZwSubt.h"
+#include "app/BusinessMonths.h"
+#include "app/LogTask.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
+
+#include <cmath>
+
+using platform::SqlQuote;
+
+namespace {
+
+bool IsLeafSubject(const QString &code, platform::Database &db) {
+    CZwSubt subject(1);
+    subject.m_texts[CZwSubt::KNO] = code;
+    return subject.LoadFirst(&db, CTqData::CodeAndBelow, false) == 1;
+}
+
+QString SubjectCurrency(const QString &code, platform::Database &db) {
+    CZwSubt subject(1);
+    subject.m_texts[CZwSubt::KNO] = code;
+    subject.LoadFirst(&db, CTqData::ExactRecord, false);
+    return subject.Text(CZwSubt::FZN).trimmed();
+}
+
+} // namespace
+
+int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRecord &line,
+                      CVoucherLineArray &gainLoss, platform::Database &db) {
+    line.Clear();
+    if (!IsLeafSubject(subject, db))
+        return 0;
+    double base = 0, foreign = 0;
+    {
+        TQ_Dbset set(0, 3, 0, &db);
+        set.m_doubleNames =
+            QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+        set.Open(
+            QStringLiteral("Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where Trim(KNO)=%1 And TT<=%2 And "
+                           "Mk='4'")
+                .arg(SqlQuote(subject), SqlQuote(tt)));
+        if (set.IsEOF() || set.m_dValues.value(0) == 0)
+            return 0;
+        base = set.m_dValues.value(1);
+        foreign = set.m_dValues.value(2);
+    }
+    const int month = tt.toInt();
+    const double rate = GetSubjectExchangeRate(FormatBusinessMonthDate(&db, month, true), subject, db);
+    if (std::fabs(rate) < 0.000001)
+        return 0;
+    const double x = rate * foreign - base;
+    if (std::fabs(x) < 0.001)
+        return 0;
+    line.MY = x;
+    line.KNO = subject;
+    line.F = 1;
+    line.MRY = (x >= 0 ? QStringLiteral("转出%1月份汇兑收益") : QStringLiteral("转出%1月份汇兑损失"))
+                   .arg(QString::number(month));
+    QString name, holder;
+    if (!LookupCurrency(SubjectCurrency(subject, db), name, holder, db))
+        return 1; // no counterpart: the operator sees the voucher unbalanced
+    int index = -1;
+    for (int i = 0; i < gainLoss.size(); ++i) {
+        if (gainLoss.at(i).KNO == holder) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        if (holder.isEmpty() || !IsLeafSubject(holder, db))
+            return 1;
+        CVoucherLineRecord counter;
+        counter.KNO = holder;
+        counter.F = 1;
+        gainLoss << counter;
+        index = int(gainLoss.size()) - 1;
+    }
+    CVoucherLineRecord &counter = gainLoss[index];
+    counter.MY -= x;
+    if (std::fabs(counter.MY) >= 0.001)
+        counter.MRY =
+            (counter.MY >= 0 ? QStringLiteral("转入%1月份汇兑损失") : QStringLiteral("转入%1月份汇兑收益"))
+                .arg(QString::number(month));
+    else
+        gainLoss.removeAt(index);
+    return 1;
+}
+
+int BuildExchangeLines(const QString &tt, CVoucherLineArray &lines, platform::Database &db,
+                       const ExchangeProgress &progress) {
+    lines.clear();
+    CVoucherLineArray gainLoss;
+    QStringList subjects;
+    {
+        TQ_Dbset set(0, 0, 1, &db);
+        set.m_strNames = QStringList{QStringLiteral("Expr1000")};
+        for (set.Open(QStringLiteral("Select Trim(KNO) From Subt Where Trim(FZ)='2' Order By KNO"));
+             !set.IsEOF(); set.MoveNext())
+            subjects << set.m_strValues.value(0);
+    }
+    if (subjects.isEmpty())
+        return 0;
+    if (progress)
+        progress(0, int(subjects.size()));
+    CVoucherLineArray subjectLines;
+    for (int i = 0; i < subjects.size(); ++i) {
+        CVoucherLineRecord line;
+        if (BuildExchangeLine(tt, subjects.at(i), line, gainLoss, db))
+            subjectLines << line;
+        if (progress)
+            progress(i + 1, int(subjects.size()));
+    }
+    const CVoucherLineArray joined = subjectLines + gainLoss;
+    for (const CVoucherLineRecord &line : joined)
+        if (line.MY > 0.001)
+            lines << line;
+    for (CVoucherLineRecord line : joined) {
+        if (line.MY > 0.001)
+            continue;
+        line.F = -1;
+        line.MY = -line.MY;
+        lines << line;
+    }
+    return int(lines.size());
+}
+
+bool TransferExchangeGainsAndLosses(const QString &date, platform::Database &db, const QString &operatorNo,
+                                    const ExchangeProgress &progress) {
+    QString tt;
+    const QString error = CheckVoucherDate(date, db, tt);
+    if (!error.isEmpty()) {
+        platform::Warn(error);
+        return false;
+    }
+    CVoucherLineArray lines;
+    BuildExchangeLines(tt, lines, db, progress);
+    DeliverGeneratedLines(lines, QString(), date, db, operatorNo);
+    CLogTask(1, 6, QStringLiteral("结转汇兑损益"));
+    return true;
+}

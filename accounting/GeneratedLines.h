@@ -1,0 +1,38 @@
+// Where ready-made voucher lines go: the lines of an entry template and of the exchange gain
+// and loss transfer are handed to the voucher entry view, which inserts them at its current
+// row for the operator to check and save.
+//
+// The entry view installs itself as the sink while it is active. Without a sink the lines are
+// stored at once as a new unreviewed voucher of the operator (next number of the first voucher
+// class in the voucher's business month), so that the commands work before the view exists.
+#pragma once
+
+#include "accounting/VoucherRecord.h"
+
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+class IGeneratedLinesSink {
+public:
+    virtual ~IGeneratedLinesSink() = default;
+    // Inserts the lines at the current row; bz is the template's fetch flag ("" when the lines
+    // carry none). The sink shows "没有有效的凭证分录行！" itself when lines is empty.
+    virtual void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) = 0;
+};
+
+// The active sink; nullptr: none. Not owned.
+void SetGeneratedLinesSink(IGeneratedLinesSink *sink);
+IGeneratedLinesSink *GetGeneratedLinesSink();
+
+// The date check of a voucher: empty when date is a day of business months 1 to 12 after the
+// closed month (tt then holds the month as two digits), else the text that says why not.
+QString CheckVoucherDate(const QString &date, platform::Database &db, QString &tt);
+
+// Hands the lines to the sink, or stores them as a new voucher dated date when there is none.
+// Without lines: "没有有效的凭证分录行！". Answers the stored voucher's key (TT_CER) when one
+// was stored, else the empty text.
+QString DeliverGeneratedLines(const CVoucherLineArray &lines, const QString &bz, const QString &date,
+                              platform::Database &db, const QString &operatorNo);

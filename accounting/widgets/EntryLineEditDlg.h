@@ -1,0 +1,46 @@
+// Dialog 873: one line of an entry template with its fetch formulas, new or changed. Its OK
+// checks that number, summary, subject pattern and amount formula are given and writes through
+// the template store; a line number in use is refused with the dialog left open. The formulas
+// are stored as typed: they are evaluated when a voucher is made from the template.
+#pragma once
+
+#include "accounting/EntryTemplates.h"
+#include "ui/widgets/PlacementDlg.h"
+
+class CFilterEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Database;
+}
+
+class CEntryLineEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 873 };
+    CEntryLineEditDlg(platform::Database &db, const QString &templateNumber, bool bAdd,
+                      const CEntryLineRecord &rec, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    platform::Database &m_db;
+    QString m_strTemplate;
+    bool m_bAdd;
+    CEntryLineRecord m_rec;
+    QString m_strOldLine;
+
+    CFilterEdit *m_editLine = nullptr;        // 1019
+    CFilterEdit *m_editSummary = nullptr;     // 1020
+    CFilterEdit *m_editSubject = nullptr;     // 1021
+    QPushButton *m_pick = nullptr;            // 1027
+    QRadioButton *m_allChildren = nullptr;    // 1036
+    QRadioButton *m_usedChildren = nullptr;   // 1037
+    QRadioButton *m_debit = nullptr;          // 1022
+    QRadioButton *m_credit = nullptr;         // 1023
+    QPlainTextEdit *m_editAmount = nullptr;   // 1024
+    QPlainTextEdit *m_editQuantity = nullptr; // 1025
+};

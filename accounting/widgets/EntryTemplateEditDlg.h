@@ -1,0 +1,36 @@
+// Dialog 874: one entry-template directory entry (number, name, fetch flag), new or changed.
+// Its OK checks the number and the name and writes through the template store; a number in
+// use is refused with the dialog left open.
+#pragma once
+
+#include "accounting/EntryTemplates.h"
+#include "ui/widgets/PlacementDlg.h"
+
+class CFilterEdit;
+class QComboBox;
+
+namespace platform {
+class Database;
+}
+
+class CEntryTemplateEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 874 };
+    // bAdd: a new template (the next number is proposed); otherwise rec is changed.
+    CEntryTemplateEditDlg(platform::Database &db, bool bAdd, const CEntryTemplateRecord &rec,
+                          QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    platform::Database &m_db;
+    bool m_bAdd;
+    CEntryTemplateRecord m_rec;
+    QString m_strOldNumber;
+
+    CFilterEdit *m_editNumber = nullptr; // 1028
+    CFilterEdit *m_editName = nullptr;   // 1029
+    QComboBox *m_comboFlag = nullptr;    // 1035
+};

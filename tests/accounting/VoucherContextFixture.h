@@ -1,0 +1,64 @@
+// An accounting year file with the application logged in (operation log on) and a module that
+// answers the voucher-context functions of entry-template formulas as the accounting fetch
+// functions do: pk() the subject of the line being made, pj() the debit and pd() the credit
+// total of the lines made so far, pzt(1) the voucher's month.
+#pragma once
+
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "app/TqDataType.h"
+#include "tests/accounting/AccountingFixture.h"
+#include "ui/CaculateChild.h"
+
+#include <memory>
+
+class VoucherContextModule : public CTqDataType {
+public:
+    int FetchFunction(CCaculateChild *eval, QString name, QString args, QString &result, int *type) override {
+        const CVoucherContext &v = eval->m_voucher;
+        if (name == u"pk") {
+            result = v.strSubject;
+            *type = CCaculate::kText;
+        } else if (name == u"pj" || name == u"pd") {
+            result = CCaculate::CanonicalNumberText(name == u"pj" ? v.dDebitTotal : v.dCreditTotal);
+            *type = CCaculate::kNumber;
+        } else if (name == u"pzt" && args.trimmed() == u"1") {
+            result = QString::number(v.nMonth);
+            *type = CCaculate::kNumber;
+        } else {
+            return 0;
+        }
+        return 1;
+    }
+};
+
+class VoucherContextFixture : public AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        m_app = std::make_unique<CFrameworkApp>();
+        m_app->m_strFileExt = QStringLiteral("hsd");
+        m_app->AddDataTypeTemplate(&m_context, nullptr);
+        m_app->m_bLogOn = true;
+        m_app->m_logDatabase.Create(File().Folder() + QStringLiteral("2026_hsd.qlg"));
+        CLogTask::CreateLogTables(m_app->m_logDatabase);
+        m_app->m_logTask.nTask = 1;
+        ASSERT_TRUE(
+            m_app->m_loginSession.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
+    }
+    void TearDown() override {
+        m_app.reset();
+        AccountingFixture::TearDown();
+    }
+    QStringList LogNotes(int nOpId) {
+        QStringList notes;
+        platform::Recordset rs(&m_app->m_logDatabase);
+        for (rs.Open(QStringLiteral("SELECT sNote FROM TqLog WHERE nTaskID=%1 ORDER BY rowid").arg(nOpId));
+             !rs.IsEOF(); rs.MoveNext())
+            notes << rs.GetText(0).trimmed();
+        return notes;
+    }
+
+    VoucherContextModule m_context;
+    std::unique_ptr<CFrameworkApp> m_app;
+};

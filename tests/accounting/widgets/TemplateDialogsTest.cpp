@@ -1,0 +1,233 @@
+// The entry-template dialogs driven as the operator uses them: the directory and line lists
+// with the right to change them or without it, choosing a template, refused numbers, pasting
+// records whose keys are not numbers, and the template voucher dialog pass by pass.
+#include "accounting/widgets/EntryLineEditDlg.h"
+#include "accounting/widgets/EntryTemplateDlg.h"
+#include "accounting/widgets/EntryTemplateEditDlg.h"
+#include "accounting/widgets/TemplateVoucherDlg.h"
+
+#include "platform/shell/ModalDialog.h"
+#include "tests/accounting/VoucherContextFixture.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListSupport.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class TemplateDialogsTest : public VoucherContextFixture {
+protected:
+    void SetUp() override {
+        VoucherContextFixture::SetUp();
+        File().AddOperator("104", QStringLiteral("赵六"), {"0122"});
+        Login("104");
+        AddSubjects({{"1001", "现金"}, {"5001", "收入"}});
+        AddClasses({{"A", "记账"}});
+        AddTemplate("1", "工资", {{"1", "1001", 1, "100"}, {"2", "5001", -1, "1:pj()"}});
+        AddTemplate("2", "折旧", {{"1", "1001", 1, "7"}});
+    }
+    void Login(const QString &opno) {
+        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        m_app->m_loginSession.LoadRights();
+    }
+    struct L {
+        const char *rn, *kno;
+        int dir;
+        const char *fml;
+    };
+    void AddTemplate(const QString &n, const QString &name, std::initializer_list<L> lines) {
+        CEntryTemplateRecord rec;
+        rec.N = n;
+        rec.NA = name;
+        ASSERT_TRUE(AddEntryTemplate(rec, Db()));
+        for (const L &l : lines) {
+            CEntryLineRecord line;
+            line.RN = l.rn;
+            line.MRY = QStringLiteral("\"摘要\"");
+            line.KNO = l.kno;
+            line.nDirection = l.dir;
+            line.FML = l.fml;
+            ASSERT_TRUE(AddEntryLine(n, line, Db()));
+        }
+    }
+    static QStringList Keys(CTqListCtrl *list) {
+        QStringList keys;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            keys << list->GetItemText(i, 0);
+        return keys;
+    }
+    // A click on the row: the list gets the focus and the row is the only one selected.
+    static void SelectRow(CTqListCtrl *list, int row) {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        EXPECT_TRUE(item->isSelected());
+    }
+    static void Show(QDialog &dlg) {
+        dlg.show();
+        dlg.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    }
+};
+
+TEST_F(TemplateDialogsTest, DirectoryAndLinesWithTheRight) {
+    CEntryTemplateDlg dlg(Db(), 0);
+    Show(dlg);
+    EXPECT_EQ(Keys(dlg.m_templates), QStringList({"1", "2"}));
+    EXPECT_EQ(Keys(dlg.m_lines), QStringList({"1", "2"}));
+    EXPECT_EQ(dlg.m_caption->text(), "(1)工资的分录：");
+    EXPECT_EQ(dlg.m_lines->GetItemText(1, 3), "贷");
+    EXPECT_TRUE(dlg.m_new->isEnabled());
+    EXPECT_TRUE(dlg.m_modify->isEnabled());
+
+    // A new template: the number in use is refused and the dialog stays; then a free one.
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CEntryTemplateEditDlg &>(d);
+            EXPECT_EQ(edit.windowTitle(), "增加自动凭证模板目录...");
+            EXPECT_EQ(edit.m_editNumber->text(), "3");
+            edit.m_editNumber->setText("2");
+            edit.m_editName->setText("重复");
+            d.accept();
+            edit.m_editNumber->setText("5");
+            d.accept();
+        })
+        .Reject();
+    SelectRow(dlg.m_templates, 1);
+    QTest::mouseClick(dlg.m_new, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList({"模板序号已存在，请重输!"}));
+    EXPECT_EQ(Keys(dlg.m_templates), QStringList({"1", "2", "5"}));
+    EXPECT_EQ(LogNotes(103), QStringList({"增加凭证分录模板"}));
+
+    // Lines of the selected template; a new line with a number in use keeps the dialog open.
+    SelectRow(dlg.m_templates, 0);
+    SelectRow(dlg.m_lines, 0);
+    EXPECT_EQ(dlg.m_nActive, 0);
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CEntryLineEditDlg &>(d);
+        EXPECT_EQ(edit.windowTitle(), "增加模板(1)分录取数公式...");
+        EXPECT_EQ(edit.m_editLine->text(), "3");
+        edit.m_editLine->setText("2");
+        d.accept(); // in use
+        edit.m_editAmount->setPlainText("");
+        edit.m_editLine->setText("3");
+        d.accept(); // no amount formula
+        edit.m_editAmount->setPlainText("2:pj()");
+        edit.m_credit->setChecked(true);
+        d.accept();
+    });
+    dialogs.Reject();
+    QTest::mouseClick(dlg.m_new, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts().mid(1),
+              QStringList({"分录序号已存在，请重输!", "分录金额取数分式不能为空，请重输!"}));
+    EXPECT_EQ(Keys(dlg.m_lines), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(QueryIntValue(&Db(), "Select F From AutCer Where N=1 And RN=3"), -1);
+
+    // Deleting every template closes the dialog.
+    SelectRow(dlg.m_templates, 0);
+    dlg.m_templates->SelectAll();
+    QTest::mouseClick(dlg.m_delete, Qt::LeftButton);
+    EXPECT_EQ(Count("AutDir"), 0);
+    EXPECT_EQ(Count("AutCer"), 0);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(TemplateDialogsTest, WithoutTheRightOnlyBrowsingAndCopying) {
+    Login("102");
+    CEntryTemplateDlg dlg(Db(), 0);
+    Show(dlg);
+    EXPECT_FALSE(dlg.m_new->isEnabled());
+    EXPECT_FALSE(dlg.m_modify->isEnabled());
+    EXPECT_FALSE(dlg.m_delete->isEnabled());
+    SelectRow(dlg.m_templates, 0);
+    for (int id : {43004, 43006, 43007, 57637})
+        EXPECT_FALSE(dlg.m_templates->IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(dlg.m_templates->IsCommandEnabled(57634));
+    SelectRow(dlg.m_lines, 0);
+    for (int id : {43004, 43006, 43007, 57637})
+        EXPECT_FALSE(dlg.m_lines->IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(dlg.m_new->isEnabled());
+    dlg.m_templates->OnCommand(43007); // a key press: refused, nothing deleted
+    EXPECT_EQ(Count("AutDir"), 2);
+}
+
+TEST_F(TemplateDialogsTest, ChoosingHandsTheNumberBackFromTheTemplateListOnly) {
+    CEntryTemplateDlg dlg(Db(), 1);
+    Show(dlg);
+    SelectRow(dlg.m_lines, 0);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "修改模板(1)分录取数公式...");
+        d.reject();
+    });
+    QTest::mouseClick(dlg.m_open, Qt::LeftButton);
+    EXPECT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_TRUE(dlg.isVisible());
+    SelectRow(dlg.m_templates, 1);
+    QTest::mouseClick(dlg.m_open, Qt::LeftButton);
+    EXPECT_EQ(dlg.m_strChosen, "2");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(TemplateDialogsTest, PastedKeysMustBeNumbers) {
+    EXPECT_EQ(ValidEntryNumbers({"1", " 2", "1 Or 1=1", "x", "", "1000", "007"}),
+              QStringList({"1", "2", "7"}));
+    CEntryTemplateDlg dlg(Db(), 0);
+    Show(dlg);
+    SelectRow(dlg.m_templates, 1);
+    ASSERT_TRUE(listsupport::PutRecord(false, Db().GetName(), {"1", "1", "2) Or (1=1", "2"}, 0x20d));
+    dlg.m_lines->OnCommand(57637);
+    EXPECT_EQ(Keys(dlg.m_lines), QStringList({"1", "2"})); // line 1 exists in template 2: kept
+    EXPECT_EQ(QueryStringValue(&Db(), "Select FML From AutCer Where N=2 And RN=1"), "7");
+    EXPECT_EQ(Count("AutCer"), 4);
+}
+
+TEST_F(TemplateDialogsTest, TemplateVoucherDialogPassByPass) {
+    CTemplateVoucherDlg dlg("1", 2026, 3, 31, Db());
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "利用分录模板--(1)工资：自动生成凭证");
+    EXPECT_EQ(dlg.m_ok->text(), "开始(&S)");
+    ASSERT_EQ(dlg.m_list->topLevelItemCount(), 9);
+    QTest::mouseClick(dlg.m_pause, Qt::LeftButton);
+    EXPECT_TRUE(dlg.m_pause->isChecked());
+    QTest::mouseClick(dlg.m_ok, Qt::LeftButton);
+    EXPECT_EQ(dlg.m_ok->text(), "继续(&S)");
+    EXPECT_EQ(dlg.m_list->topLevelItem(6)->text(1), "100");
+    EXPECT_EQ(dlg.m_list->topLevelItem(4)->text(1), "借");
+    QTest::mouseClick(dlg.m_ok, Qt::LeftButton);
+    EXPECT_EQ(dlg.m_ok->text(), "确认(&S)");
+    EXPECT_EQ(dlg.m_list->topLevelItem(6)->text(2), "1:pj()");
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::mouseClick(dlg.m_ok, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.ResultLines().size(), 2);
+
+    // Choosing a template and confirming makes the voucher when no entry view takes the lines.
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &choose = static_cast<CEntryTemplateDlg &>(d);
+            choose.m_templates->setFocus();
+            choose.m_templates->clearSelection();
+            choose.m_templates->topLevelItem(1)->setSelected(true);
+            d.accept();
+        })
+        .Then([](QDialog &d) {
+            d.accept(); // 开始: every line
+            d.accept(); // 确认
+        });
+    MakeVoucherFromTemplate("20260331", Db());
+    EXPECT_EQ(Count("CerDir Where TT='03'"), 1);
+    EXPECT_EQ(QueryIntValue(&Db(), "Select Sum(MY) From P0"), 7);
+    EXPECT_EQ(boxes.Texts(), QStringList({"已生成记账凭证：03_A001"}));
+}
+
+} // namespace

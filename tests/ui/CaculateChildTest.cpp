@@ -1,0 +1,424 @@
+// The accounting evaluator against a small year file: its own functions, variables, reports
+// through a fake report loader, other year files, the filters the fetch functions build and
+// the dispatch of other names to the modules.
+#include "ui/CaculateChild.h"
+
+#include "app/FrameworkApp.h"
+#include "app/TqDataType.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeReport : public IReportCells {
+public:
+    FakeReport(QString name, int rows, int cols) : m_name(std::move(name)), m_rows(rows), m_cols(cols) {}
+    QString GetName() const override { return m_name; }
+    int GetRowCount() const override { return m_rows; }
+    int GetColCount() const override { return m_cols; }
+    QString m_name;
+    int m_rows, m_cols;
+};
+
+// Reports by name, with the names asked for.
+class FakeLoader : public IReportLoader {
+public:
+    ReportCellsPtr LoadReport(const QString &reference) override {
+        asked << reference;
+        auto it = sizes.constFind(reference);
+        if (it == sizes.constEnd())
+            return nullptr;
+        return std::make_shared<FakeReport>(reference, it->first, it->second);
+    }
+    QMap<QString, std::pair<int, int>> sizes;
+    QStringList asked;
+};
+
+// A module that answers "mod" with the debit total of the voucher context and "bad" with a
+// failure of its own.
+class FetchModule : public CTqDataType {
+public:
+    int FetchFunction(CCaculateChild *eval, QString name, QString, QString &result, int *type) override {
+        if (name == u"mod") {
+            result = CCaculate::CanonicalNumberText(eval->m_voucher.dDebitTotal);
+            *type = CCaculate::kNumber;
+            return 1;
+        }
+        if (name == u"bad") {
+            eval->SetError(CCaculateChild::kErrMonth);
+            return -1;
+        }
+        return 0;
+    }
+};
+
+class CaculateChildTest : public YearFileFixture {
+protected:
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        Db().Execute("Create Table SUBT (KNO CHAR(25),NA CHAR(30))", platform::dbFailOnError);
+        for (const char *code : {"1001", "1002", "1002-1", "1002-2"})
+            Db().Execute(
+                QStringLiteral("Insert Into SUBT(KNO,NA) Values(%1,'x')").arg(platform::SqlQuote(code)),
+                platform::dbFailOnError);
+        Db().Execute("Update SYSTAB Set NA='第一单位',KJ='张会计',T1='李主管'", platform::dbFailOnError);
+        m_app = std::make_unique<CFrameworkApp>();
+        m_app->m_strFileExt = QStringLiteral("hsd");
+        m_app->AddDataTypeTemplate(&m_module, nullptr);
+        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), "101", false, "hsd"));
+        SetReportLoader(&m_loader);
+        m_eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
+    }
+    void TearDown() override {
+        SetReportLoader(nullptr);
+        m_app.reset();
+        YearFileFixture::TearDown();
+    }
+    QString Eval(const QString &expr, int *code = nullptr) {
+        QString result;
+        int type = 0;
+        const bool ok = m_eval.Evaluate(result, &type, expr);
+        if (code)
+            *code = ok ? 0 : m_eval.m_nError;
+        return ok ? result : QStringLiteral("<err %1>").arg(m_eval.m_nError);
+    }
+
+    FetchModule m_module;
+    FakeLoader m_loader;
+    std::unique_ptr<CFrameworkApp> m_app;
+    CCaculateChild m_eval;
+};
+
+TEST_F(CaculateChildTest, OwnFunctionsOnTheYearFile) {
+    const QString path = File().Path();
+    struct Case {
+        const char *expr;
+        QString expected;
+    } cases[] = {
+        {"zw()", path},
+        {"zw(1)", "<err -12>"},
+        {"day(2024,2)", "29"},
+        {"day(2023,12)", "31"},
+        {"day(2023,13)", "<err -205>"},
+        {"day(-1,1)", "<err -204>"},
+        {"day(\"a\",1)", "<err -14>"},
+        {"day(2024)", "<err -11>"},
+        {"co(0)", "第一单位"},
+        {"co(1)", "张会计"},
+        {"co(2)", "李主管"},
+        {"co(3)", m_app->m_loginSession.GetOperatorName()},
+        {"co(9)", "第一单位"},
+        {"co(\"x\")", "<err -14>"},
+        {"sql(\"Select Count(*) From SUBT\")", "4"},
+        {"sql(\"Select Count(*) From SUBT Where KNO='9'\")", ""},
+        {"sql(\"Select Count(*) From SUBT\",2)", "4"},
+        {"sql(\"Select Count(*)/8 From SUBT\",1)", "0.5"},
+        {"sql(\"Select Max(KNO) From SUBT\",\"s\")", "1002-2"},
+        {"sql(\" \")", "<err -11>"},
+        {"nothing(1)", "<err -7>"},
+        {"abs(-2)", "2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
+    ASSERT_FALSE(m_app->m_loginSession.GetOperatorName().isEmpty());
+}
+
+TEST_F(CaculateChildTest, SqlRunsOnlyASingleSelect) {
+    const char *refused[] = {
+        "sql(\"Delete From SUBT\")",
+        "sql(\"Update SUBT Set NA='y'\")",
+        "sql(\"Select Count(*) From SUBT;Delete From SUBT\")",
+        "sql(\"Select * Into SUBT2 From SUBT\")",
+        "sql(\"Drop Table SUBT\")",
+    };
+    for (const char *expr : refused) {
+        QString result;
+        int type = 0;
+        bool refusedOrFailed = false;
+        try {
+            refusedOrFailed = !m_eval.Evaluate(result, &type, expr);
+        } catch (const platform::DbError &) {
+            refusedOrFailed = true;
+        }
+        EXPECT_TRUE(refusedOrFailed) << expr;
+    }
+    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From SUBT"), 4);
+    EXPECT_FALSE(Db().HasTable("SUBT2"));
+    EXPECT_EQ(QueryStringValue(&Db(), "Select Max(NA) From SUBT"), "x");
+}
+
+TEST_F(CaculateChildTest, OtherYearFilesOpenReadOnlyAndAreNeverCreated) {
+    auto other = File().CreateSibling("2025.hsd", 2025);
+    other->Execute("Update SYSTAB Set NA='上年单位'", platform::dbFailOnError);
+    other->Execute("Create Table SUBT (KNO CHAR(25),NA CHAR(30))", platform::dbFailOnError);
+    other->Execute("Insert Into SUBT(KNO,NA) Values('9','y')", platform::dbFailOnError);
+    other->Close();
+    const QString otherPath = File().Folder() + "2025.hsd";
+    EXPECT_EQ(Eval(QStringLiteral("co(0,\"%1\")").arg(otherPath)), "上年单位");
+    EXPECT_EQ(Eval(QStringLiteral("sql(\"Select Count(*) From SUBT\",0,\"%1\")").arg(otherPath)), "1");
+    // Back on the open file by its name, case aside.
+    EXPECT_EQ(Eval(QStringLiteral("co(0,\"%1\")").arg(File().Path().toUpper())), "第一单位");
+
+    // A change through the other file is refused by its read-only connection as well.
+    QString result;
+    int type = 0;
+    EXPECT_ANY_THROW(
+        m_eval.Evaluate(result, &type, QStringLiteral("sql(\"Delete From SUBT\",0,\"%1\")").arg(otherPath)));
+    platform::Database check;
+    check.Open(otherPath, true);
+    EXPECT_EQ(QueryIntValue(&check, "Select Count(*) From SUBT"), 1);
+    check.Close();
+
+    const QString missing = File().Folder() + "2019.hsd";
+    int code = 0;
+    Eval(QStringLiteral("sql(\"Select Count(*) From SUBT\",0,\"%1\")").arg(missing), &code);
+    EXPECT_EQ(code, CCaculateChild::kErrOpenDatabase);
+    Eval(QStringLiteral("co(0,\"%1\")").arg(missing), &code);
+    EXPECT_EQ(code, CCaculateChild::kErrOpenDatabase);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(CaculateChildTest, WithoutZAnotherFileIsNeverReadFromTheOpenOne) {
+    auto other = File().CreateSibling("2025.hsd", 2025);
+    other->Execute("Update SYSTAB Set NA='上年单位'", platform::dbFailOnError);
+    other->Close();
+    m_eval.m_vars.m_vars.RemoveAll();
+    EXPECT_EQ(Eval(QStringLiteral("co(0,\"%1\")").arg(File().Folder() + "2025.hsd")), "上年单位");
+    int code = 0;
+    Eval("co(0)", &code);
+    EXPECT_EQ(code, CCaculate::kErrUnknownVariable);
+}
+
+TEST_F(CaculateChildTest, VariablesKeepTheirTypes) {
+    m_eval.m_vars.m_vars.Add(CVarItem("#n", "2+3 // five", 4, ""));
+    m_eval.m_vars.m_vars.Add(CVarItem("#t", "\"abc\"", 4, ""));
+    m_eval.m_vars.m_vars.Add(CVarItem("#a", "\"abc\"", 100, ""));
+    m_eval.m_vars.m_vars.Add(CVarItem("#l", "2:7", 4, ""));
+    m_eval.m_vars.m_vars.Add(CVarItem("#r", "#r+1", 4, ""));
+    EXPECT_EQ(Eval("#n*2"), "10");
+    EXPECT_EQ(Eval("#t"), "<err -14>");
+    EXPECT_EQ(Eval("#a"), "abc");
+    EXPECT_EQ(Eval("#l"), "7");
+    EXPECT_EQ(Eval("#nope"), "<err -6>");
+    int code = 0;
+    Eval("#r", &code);
+    EXPECT_LT(code, 0); // a variable defined by itself fails instead of running away
+}
+
+TEST_F(CaculateChildTest, ReportFunctionsThroughTheLoader) {
+    m_loader.sizes.insert("/d/2026/报表.QZV", {20, 6});
+    m_loader.sizes.insert("/d/2026/报表.QZV/月报.BSJ", {8, 3});
+    m_loader.sizes.insert("/d/2026.hsd/资产负债表", {40, 8});
+    m_loader.sizes.insert("/d/2026/表.XLS", {1, 1});
+    int code = 0;
+    Eval("bb()", &code);
+    EXPECT_EQ(code, CCaculateChild::kErrNoDefaultReport);
+    struct Case {
+        const char *expr;
+        const char *expected;
+    } cases[] = {
+        {"bb(\"/d/2026/报表.QZV\")", "/d/2026/报表.QZV"},
+        {"rownum()", "20"}, // the first report used became the default
+        {"colnum(\"/d/2026/报表.QZV/月报.BSJ\")", "3"},
+        {"qzv(\"/d/2026/报表.QZV\")", "/d/2026/报表.QZV"},
+        {"bsj(\"/d/2026/报表.QZV\")", ""},
+        {"bsj(\"/d/2026/报表.QZV/月报.BSJ\")", "/d/2026/报表.QZV/月报.BSJ"},
+        {"qzv(\"/d/2026/报表.QZV/月报.BSJ\")", "/d/2026/报表.QZV"},
+        {"bsj(\"/d/2026.hsd/资产负债表\")", "资产负债表"},
+        {"qzv(\"/d/2026.hsd/资产负债表\")", "2026"},
+        {"qzv(\"/d/2026/表.XLS\")", "<err -212>"},
+        {"bb(\"/d/a.QZV\";\"/d/b.QZV\")", "<err -203>"},
+        {"bb(\"/d/none.QZV\")", "<err -202>"},
+        {"rownum(\"/d/2026.hsd/资产负债表\")", "40"},
+        {"bb()", "/d/2026/报表.QZV"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(c.expr), QString::fromUtf8(c.expected)) << c.expr;
+    // The report current before a new one is loaded stays in the cache.
+    EXPECT_EQ(Eval("colnum(\"/d/2026/报表.QZV/月报.BSJ\")"), "3");
+    EXPECT_EQ(Eval("colnum(\"/d/2026.hsd/资产负债表\")"), "8");
+    const qsizetype loads = m_loader.asked.size();
+    EXPECT_EQ(Eval("colnum(\"/d/2026/报表.QZV/月报.BSJ\")"), "3");
+    EXPECT_EQ(m_loader.asked.size(), loads);
+}
+
+TEST_F(CaculateChildTest, DefaultReportFromD) {
+    m_loader.sizes.insert("/d/主表.QZV", {12, 4});
+    EXPECT_TRUE(m_eval.CheckSettings()); // no #d: no default report, no error
+    EXPECT_FALSE(m_eval.m_mainTable);
+    m_eval.m_vars.m_vars.Add(CVarItem("#d", "\"/d/主表.QZV\"", 5, ""));
+    ASSERT_TRUE(m_eval.CheckSettings());
+    EXPECT_EQ(Eval("rownum()"), "12");
+
+    CCaculateChild missing;
+    missing.m_vars.m_vars.Add(CVarItem("#d", "\"/d/无.QZV\"", 5, ""));
+    EXPECT_FALSE(missing.CheckSettings());
+    EXPECT_EQ(missing.m_nError, CCaculateChild::kErrDefaultReportName);
+    CCaculateChild broken;
+    broken.m_vars.m_vars.Add(CVarItem("#d", "1+", 5, ""));
+    EXPECT_FALSE(broken.CheckSettings());
+    EXPECT_EQ(broken.m_nError, CCaculateChild::kErrDefaultFileName);
+}
+
+TEST_F(CaculateChildTest, OtherNamesGoToTheModules) {
+    m_eval.m_voucher.dDebitTotal = 12.5;
+    EXPECT_EQ(Eval("mod()+1"), "13.5");
+    // Arguments and variables run on temporaries that carry the voucher context.
+    m_eval.m_vars.m_vars.Add(CVarItem("#p", "mod()", 4, ""));
+    EXPECT_EQ(Eval("abs(#p)"), "12.5");
+    EXPECT_EQ(Eval("bad()"), "<err -207>");
+}
+
+TEST_F(CaculateChildTest, ErrorTexts) {
+    const std::pair<int, const char *> cases[] = {
+        {-200, "报表区域参数出错！"},
+        {-201, "未设置默认报表！"},
+        {-202, "无此报表！"},
+        {-203, "文件名参数不能多于两个文件！"},
+        {-204, "取月末日函数据的年参数出错！"},
+        {-205, "取月末日函数据的月参数出错！"},
+        {-206, "打开数据库失败！"},
+        {-207, "月参数出错！"},
+        {-208, "不能使用块参数！"},
+        {-209, "不能使用并列参数！"},
+        {-210, "同类分录出错！"},
+        {-211, "默认表名出错！"},
+        {-212, "默认账务文件名出错！"},
+        {-14, "数据类型不匹配！"},
+    };
+    for (const auto &[code, text] : cases) {
+        m_eval.SetError(code);
+        int got = 0, position = 0;
+        QString message;
+        EXPECT_TRUE(m_eval.GetError(&got, message, &position));
+        EXPECT_EQ(got, code);
+        EXPECT_EQ(message, QString::fromUtf8(text)) << code;
+    }
+}
+
+TEST_F(CaculateChildTest, CodeFiltersQuoteEveryCode) {
+    struct Case {
+        const char *text, *suffix, *expected;
+    } cases[] = {
+        {"1001;1002", "-", "(KNO='1001' Or KNO Like '1001-*' OR KNO='1002' Or KNO Like '1002-*')"},
+        {"10?2;1*", "-",
+         "(Rtrim(KNO) Like '10?2' Or KNO Like '10?2-*' OR Rtrim(KNO) Like '1*' Or KNO Like '1*-*')"},
+        {"1001", "", "(KNO Like '1001*')"},
+        {"\"1001\"", "-", "(KNO='1001' Or KNO Like '1001-*')"},
+        {"\"10;02\"", "-", "(KNO='10' Or KNO Like '10-*' OR KNO='02' Or KNO Like '02-*')"},
+        {"#w", "-", "(Rtrim(KNO) Like '1'' Or KNO Like ''*' Or KNO Like '1'' Or KNO Like ''*-*')"},
+    };
+    // A code that comes from a variable may carry anything.
+    m_eval.m_vars.m_vars.Add(CVarItem("#v", "\"1' Or KNO Like '*\"", 5, ""));
+    m_eval.m_vars.m_vars.Add(CVarItem("#w", "\"#v\"", 5, ""));
+    for (const Case &c : cases) {
+        QString text = c.text;
+        ASSERT_TRUE(m_eval.BuildCodeFilter(text, "KNO", c.suffix)) << c.text;
+        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.text;
+    }
+    // An injected condition selects nothing instead of every subject.
+    QString text = "#w";
+    ASSERT_TRUE(m_eval.BuildCodeFilter(text, "KNO", "-"));
+    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From SUBT Where " + text), 0);
+    text = "1002";
+    ASSERT_TRUE(m_eval.BuildCodeFilter(text, "KNO", "-"));
+    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From SUBT Where " + text), 3);
+    text = "1+";
+    EXPECT_FALSE(m_eval.BuildCodeFilter(text, "KNO", "-"));
+}
+
+TEST_F(CaculateChildTest, MonthFilters) {
+    struct Case {
+        const char *text;
+        int mode;
+        const char *blank, *expected;
+        int error;
+    } cases[] = {
+        {"3:5;7", 0, "", "((TT>='03' AND TT<='05') OR TT='07')", 0},
+        {"4", 1, "CER", "(TT<'04' OR (TT='04' AND CER=''))", 0},
+        {"4", 2, "", "(TT<='04')", 0},
+        {"5:3", 0, "CER", "(((TT>='03' AND TT<='05')) AND CER<>'')", 0},
+        {"4:4", 2, "", "(TT<='04')", 0},
+        {"3;4", 1, "", "", CCaculateChild::kErrMonthList},
+        {"3:5", 2, "", "", CCaculateChild::kErrMonthRange},
+        {"\"a\"", 0, "", "", CCaculateChild::kErrMonth},
+        {"\":3\"", 0, "", "", CCaculateChild::kErrMonth},
+    };
+    for (const Case &c : cases) {
+        QString text = c.text;
+        const bool ok = m_eval.BuildMonthFilter(text, c.mode, "TT", c.blank);
+        if (c.error) {
+            EXPECT_FALSE(ok) << c.text;
+            EXPECT_EQ(m_eval.m_nError, c.error) << c.text;
+        } else {
+            ASSERT_TRUE(ok) << c.text;
+            EXPECT_EQ(text, c.expected) << c.text;
+        }
+    }
+}
+
+TEST_F(CaculateChildTest, CellAreasMonthRangesBalanceCodesDigits) {
+    struct Area {
+        const char *text;
+        bool ok;
+        int c1, r1, c2, r2;
+    } areas[] = {
+        {"A1", true, 0, 0, 0, 0},
+        {"AB12:C3", true, 27, 11, 2, 2},
+        {"A0", false},
+        {"a1", false},
+        {"1A", false},
+        {"ABC1", false},
+        {"A1234", false},
+        {"A1:", false},
+    };
+    for (const Area &a : areas) {
+        int c1[2] = {-1, -1}, c2[2] = {-1, -1};
+        EXPECT_EQ(m_eval.ParseCellArea(a.text, c1, c2), a.ok) << a.text;
+        if (a.ok) {
+            EXPECT_EQ((std::array<int, 4>{c1[0], c1[1], c2[0], c2[1]}),
+                      (std::array<int, 4>{a.c1, a.r1, a.c2, a.r2}));
+        } else {
+            EXPECT_EQ(m_eval.m_nError, CCaculateChild::kErrCellArea);
+        }
+    }
+    int months[2];
+    ASSERT_TRUE(m_eval.ParseMonthRange(" 5:3\n", months));
+    EXPECT_EQ(months[0], 3);
+    EXPECT_EQ(months[1], 5);
+    EXPECT_FALSE(m_eval.ParseMonthRange(":3", months));
+    EXPECT_FALSE(m_eval.ParseMonthRange("3:", months));
+
+    struct Code {
+        const char *in;
+        int result;
+        const char *out;
+    } codes[] = {
+        {"Y", 0, "yjm"}, {"y", 1, "yjm"}, {"yc", 1, "yjc"}, {"dy", 1, "ydm"},  {"ydc", 1, "ydc"},
+        {"f", 1, "fj"},  {"df", 1, "fd"}, {"N", 0, "nj"},   {"mjy", 1, "yjm"}, {"t", 1, "tjm"},
+        {"x", -1, ""},   {"yx", -1, ""},  {"ydx", -1, ""},  {"nx", -1, ""},    {"", -1, ""},
+    };
+    for (const Code &c : codes) {
+        QString code = c.in;
+        EXPECT_EQ(CCaculateChild::NormalizeBalanceCode(code), c.result) << c.in;
+        if (c.result >= 0)
+            EXPECT_EQ(code, c.out) << c.in;
+    }
+
+    QString text = "yjm12", digits;
+    EXPECT_TRUE(CCaculateChild::SplitTrailingDigits(text, digits));
+    EXPECT_EQ(text, "yjm");
+    EXPECT_EQ(digits, "12");
+    text = "y1a";
+    EXPECT_FALSE(CCaculateChild::SplitTrailingDigits(text, digits));
+    text = "tl";
+    EXPECT_TRUE(CCaculateChild::SplitTrailingDigits(text, digits));
+    EXPECT_TRUE(digits.isEmpty());
+}
+
+} // namespace

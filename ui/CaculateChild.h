@@ -1,0 +1,128 @@
+// The evaluator every business formula runs on: the formula language of CCaculate with the
+// context of the accounting files.
+//
+// It resolves "#" variables from a TQVAR variable set, keeps the reports that report
+// functions read (a default report, five cached ones and the current one), reads the open
+// year data file or up to two further year files, and answers the functions of its own:
+// zw, bb, qzv, bsj, rownum, colnum, day, co and sql. Any other function name goes to the
+// registered modules (each descriptor's FetchFunction, through the application) and then to
+// the built-in functions. The modules' fetch functions use its services: the selected
+// database, month and code filters for SQL, balance-kind letters, cell areas, and the voucher
+// context that entry templates are evaluated in.
+//
+// Year files other than the open one are opened read-only: formulas travel with report files
+// between users, so nothing a formula names may change or create a file.
+#pragma once
+
+#include "platform/db/Database.h"
+#include "ui/Caculate.h"
+#include "ui/ReportCellSource.h"
+#include "ui/VarSet.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+// The voucher a formula is evaluated for: entry-template formulas read the voucher's date,
+// the subject of the line being made and the totals of the lines made before it.
+struct CVoucherContext {
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
+    QString strSubject;       // subject of the line being evaluated
+    QStringList further;      // four further texts a caller may fill (pk(0) ... pk(3))
+    double dDebitTotal = 0.0; // amounts of the debit lines made so far
+    double dCreditTotal = 0.0;
+};
+
+class CCaculateChild : public CCaculate {
+public:
+    enum {
+        kErrCellArea = -200,
+        kErrNoDefaultReport = -201,
+        kErrNoSuchReport = -202,
+        kErrTooManyFiles = -203,
+        kErrDayYear = -204,
+        kErrDayMonth = -205,
+        kErrOpenDatabase = -206,
+        kErrMonth = -207,
+        kErrMonthRange = -208,
+        kErrMonthList = -209,
+        kErrSameEntries = -210,
+        kErrDefaultReportName = -211,
+        kErrDefaultFileName = -212,
+    };
+
+    CCaculateChild();
+    ~CCaculateChild() override;
+
+    // --- Overrides of the evaluator's contract ---------------------------------------------
+    bool GetError(int *code, QString &text, int *position) override;
+    bool GetVariable(const QString &name, QString &result, int *type) override;
+    bool CallFunction(const QString &name, const QString &args, QString &result, int *type) override;
+    // Variables, reports, the cell position, the voucher context and the open year file go
+    // along; the further databases do not (a temporary opens what it needs itself).
+    void CopySettingsTo(CCaculate *other) const override;
+    // Loads the default report named by #d when none is loaded (-211 when it cannot be
+    // loaded, -212 when #d cannot be evaluated; no #d is no error).
+    bool CheckSettings() override;
+    std::unique_ptr<CCaculate> CreateSameKind() const override;
+
+    // Before a run of formulas: CheckSettings.
+    bool Prepare() { return CheckSettings(); }
+
+    // --- Services of the fetch functions ---------------------------------------------------
+
+    // Makes the named report current (-202 when it cannot be loaded).
+    bool SelectReport(const QString &name);
+    // Makes the named year data file the database that fetch functions read.
+    bool SelectAccountDatabase(const QString &file);
+    // The same, with -206 when the file cannot be opened.
+    bool OpenAccountDatabase(const QString &file);
+    // The database fetch functions read: the selected one, else the open year data file.
+    platform::Database *GetSelectedDatabase() const;
+    // A1 or A1:C5 into (column, row) pairs counted from 0; -200 otherwise.
+    bool ParseCellArea(const QString &area, int cell1[2], int cell2[2]);
+    // "m" or "a:b" into an ordered pair; -207 otherwise.
+    bool ParseMonthRange(const QString &text, int months[2]);
+    // A month argument into an SQL condition over a two-digit month column. Mode 0 the given
+    // months, 1 the months before the month, 2 the months up to and including it.
+    bool BuildMonthFilter(QString &text, int mode, const QString &monthColumn, const QString &blankColumn);
+    // A code argument (codes separated by ";", "*" and "?" as wildcards, or an expression giving
+    // them) into an SQL condition over codeColumn: each code with its descendants when suffix
+    // is the level separator. Every code enters the SQL quoted.
+    bool BuildCodeFilter(QString &text, const QString &codeColumn, const QString &suffix);
+    // Canonical balance-kind letters: -1 invalid, 1 all lower case, 0 with a capital letter.
+    static int NormalizeBalanceCode(QString &code);
+    // Moves everything from the first digit on into digits; FALSE when that is not all digits.
+    static bool SplitTrailingDigits(QString &text, QString &digits);
+
+    // The open year data file; the application's unless a caller set one (not owned).
+    void SetYearDatabase(platform::Database *db) { m_pYearDb = db; }
+    platform::Database *GetYearDatabase() const;
+
+    // --- Context, set and read by owners and fetch functions ----------------------------------
+    platform::Database *m_pSelectedDb = nullptr; // not owned
+    CVarSet m_vars;
+    ReportCellsPtr m_mainTable;
+    std::array<ReportCellsPtr, 5> m_cacheTables;
+    ReportCellsPtr m_currentTable;
+    int m_nCalcRow = 0;
+    int m_nCalcCol = 0;
+    CVoucherContext m_voucher;
+
+private:
+    bool ReportArgument(const QString &args, int index);
+    bool FunctionZw(const QString &args, QString &result, int *type);
+    bool FunctionReport(const QString &name, const QString &args, QString &result, int *type);
+    bool FunctionDay(const QString &args, QString &result, int *type);
+    bool FunctionCo(const QString &args, QString &result, int *type);
+    bool FunctionSql(const QString &args, QString &result, int *type);
+    // The file argument: blank means the variable #z.
+    bool FileArgument(const QString &args, int index, QString &file);
+
+    platform::Database *m_pYearDb = nullptr;
+    platform::Database m_dbDefault;
+    platform::Database m_dbOther;
+};

@@ -1,0 +1,33 @@
+// What the formula evaluator needs of a report while report formulas run: the report's name,
+// its size and, for the report functions, its cells. The report module owns the real report
+// cell tables and installs the loader; until it does, no report can be selected (-202) and
+// tests install a loader of their own.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class IReportCells {
+public:
+    virtual ~IReportCells() = default;
+    // The reference the report was loaded by: a report file path (".QZV" or ".BSJ"), or a year
+    // data file's path with the report's name below it.
+    virtual QString GetName() const = 0;
+    virtual int GetRowCount() const = 0;
+    virtual int GetColCount() const = 0;
+};
+
+// Tables are shared between the evaluator's slots and its temporaries; a loaded table is
+// never changed in place, a new load makes a new one.
+using ReportCellsPtr = std::shared_ptr<const IReportCells>;
+
+class IReportLoader {
+public:
+    virtual ~IReportLoader() = default;
+    // The report named by reference; nullptr when it cannot be loaded.
+    virtual ReportCellsPtr LoadReport(const QString &reference) = 0;
+};
+
+// The loader every evaluator uses; nullptr: none installed. Not owned.
+void SetReportLoader(IReportLoader *loader);
+IReportLoader *GetReportLoader();
