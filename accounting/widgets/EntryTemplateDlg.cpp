@@ -59,6 +59,9 @@ CEntryTemplateListCtrl::CEntryTemplateListCtrl(CEntryTemplateDlg *dlg, QWidget *
     : CTqListCtrl(parent), m_dlg(dlg) {}
 
 void CEntryTemplateListCtrl::OnCommand(int id) {
+    // Every way a command arrives (menu, key, button) passes the same rights and selection test.
+    if (!IsCommandEnabled(id))
+        return;
     platform::GuardDbErrors([this, id] { CTqListCtrl::OnCommand(id); });
     m_dlg->UpdateButtons();
 }
@@ -203,6 +206,9 @@ CEntryLineListCtrl::CEntryLineListCtrl(CEntryTemplateDlg *dlg, QWidget *parent)
     : CTqListCtrl(parent), m_dlg(dlg) {}
 
 void CEntryLineListCtrl::OnCommand(int id) {
+    // Every way a command arrives (menu, key, button) passes the same rights and selection test.
+    if (!IsCommandEnabled(id))
+        return;
     platform::GuardDbErrors([this, id] { CTqListCtrl::OnCommand(id); });
     m_dlg->UpdateButtons();
 }

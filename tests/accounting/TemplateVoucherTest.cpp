@@ -66,14 +66,14 @@ protected:
 TEST_F(TemplateVoucherTest, ParentPatternExpandsToItsLeavesEachWithItsOwnSubject) {
     MakeTemplate({{"1002", 1, "val(right(pk(),1))*10", "", "\"存入\"+pk()"},
                   {"1001;1002-?", -1, "1"},
-                  {"9*", 1, "1"},   // matches no subject: no line
-                  {"1+", 1, "1"}}); // not a pattern
+                  {"9*", 1, "1"},    // matches no subject: no line
+                  {"1+(", 1, "1"}}); // not a pattern
     platform::ScriptedMessageBoxes boxes;
     CTemplateVoucherGenerator gen("1", 2026, 3, 31, Db());
     EXPECT_EQ(Generate(gen), QStringList({"1002-1 1 10 0", "1002-2 1 20 0", "1002-3 1 30 0", "1001 -1 1 0",
                                           "1002-1 -1 1 0", "1002-2 -1 1 0", "1002-3 -1 1 0"}));
     EXPECT_EQ(gen.ResultLines().at(1).MRY, "存入1002-2");
-    EXPECT_EQ(boxes.Texts(), QStringList({"科目“1+”出错！"}));
+    EXPECT_EQ(boxes.Texts(), QStringList({"科目“1+(”出错！"}));
     EXPECT_EQ(gen.OkCaption(), "确认(&S)");
 }
 
@@ -155,8 +155,8 @@ TEST_F(TemplateVoucherTest, LinesWhoseFormulasFailOrGiveNothingAreNotMade) {
         {{"1001", -1, "0", "0"}, false, ""},            // nothing at all
         {{"1001", 1, "1/0", "5"}, false, "除数为零！"}, // a failed amount is never a line of 0
         {{"1001", 1, "nofunc()", ""}, false, "函数名出错！"},
-        {{"1001", 1, "10", "\"x\""}, false, "10"},  // quantity of the wrong type
-        {{"1001", 1, "10", "", "1+"}, false, "10"}, // summary fails
+        {{"1001", 1, "10", "\"x\""}, false, "10"},   // quantity of the wrong type
+        {{"1001", 1, "10", "", "1+("}, false, "10"}, // summary fails
         {{"1001", 1, "10", "", "\"好\""}, true, "10"},
     };
     for (const Case &c : cases) {
