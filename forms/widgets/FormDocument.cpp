@@ -1,13 +1,17 @@
 #include "forms/widgets/FormDocument.h"
 
 #include "forms/FormMessages.h"
+#include "forms/FormPageSettings.h"
 #include "forms/TqDoc.h"
+#include "forms/widgets/PageSetupDlg.h"
+#include "forms/widgets/SaveAsTextSheet.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
 
 namespace {
 constexpr int kSave = 57603;
 constexpr int kSaveAs = 57604;
+constexpr int kSaveAsText = 43409;
 } // namespace
 
 CFormDocument::CFormDocument() {
@@ -20,6 +24,19 @@ CFormDocument::CFormDocument() {
         if (m_model)
             m_model->SaveData(true);
     });
+    OnCommand(kSaveAsText, [this] { RunSaveAsText(m_model.get()); });
+    OnUpdateCommand(kSaveAsText, [this](platform::CmdUI &ui) { ui.Enable(m_model != nullptr); });
+    // The form's page setup when the view does not take the command itself.
+    OnCommand(platform::ID_FILE_PAGE_SETUP, [this] {
+        if (!m_model || !m_model->m_pDatabase)
+            return;
+        const QString mode = QString::number(m_model->m_formItem.nForm);
+        CFormPageSettings settings;
+        settings.Load(m_model->m_pDatabase, m_model->m_nFlag, mode);
+        EditFormPageSetup(settings, m_model->m_nFlag, m_model->m_pDatabase, m_model->m_formItem.strName);
+    });
+    OnUpdateCommand(platform::ID_FILE_PAGE_SETUP,
+                    [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->m_pDatabase); });
     // A read-only document can be neither saved nor saved as.
     const auto writable = [this](platform::CmdUI &ui) { ui.Enable(m_model && !m_model->UpdateReadOnly()); };
     OnUpdateCommand(kSave, writable);

@@ -25,6 +25,27 @@ QByteArray ToGbk(const QString& text)
     return enc.encode(text);
 }
 
+bool ToGbkStrict(const QString& text, QByteArray& out, int* badIndex)
+{
+    out = ToGbk(text);
+    if (FromGbk(out) == text)
+        return true;
+    // Something did not survive the round trip: find the first character that does not.
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, n);
+        if (one[0].unicode() >= 0x80 && FromGbk(ToGbk(one)) != one) {
+            if (badIndex)
+                *badIndex = i;
+            out.clear();
+            return false;
+        }
+        i += n - 1;
+    }
+    // The whole failed but no single character did (a decoder quirk at a seam): keep the bytes.
+    return true;
+}
+
 QString FromGbk(const QByteArray& bytes)
 {
     QStringDecoder dec("GBK");

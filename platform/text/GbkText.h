@@ -18,6 +18,9 @@ int GbkLength(const QString& text);
 int GbkCharLength(QChar ch);
 
 QByteArray ToGbk(const QString& text);
+// Strict encoding for files: the GBK bytes of text in out, or false when some character has no
+// GBK form (it would become '?'); badIndex then gets the string index of the first one.
+bool ToGbkStrict(const QString& text, QByteArray& out, int* badIndex = nullptr);
 QString FromGbk(const QByteArray& bytes);
 
 // The longest prefix of text that fits in maxBytes GBK bytes; a character is never split.

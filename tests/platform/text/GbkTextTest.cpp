@@ -42,6 +42,31 @@ TEST(GbkText, OffsetsAndMid)
     EXPECT_EQ(ToGbk(QString::fromUtf8("中")).size(), 2);
 }
 
+TEST(GbkText, StrictEncodingNamesTheFirstCharacterWithoutGbkForm)
+{
+    struct Case {
+        QString text;
+        int bad; // -1: encodes
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("凭证\t12.50\r\n"), -1},
+        {QString::fromUtf8("a😀b"), 1},     // outside the BMP
+        {QString::fromUtf8("中한文"), 1},  // Hangul has no GBK form
+        {QString(), -1},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes("old");
+        int bad = -1;
+        EXPECT_EQ(ToGbkStrict(c.text, bytes, &bad), c.bad < 0) << c.text.toStdString();
+        if (c.bad < 0) {
+            EXPECT_EQ(bytes, ToGbk(c.text));
+        } else {
+            EXPECT_EQ(bad, c.bad);
+            EXPECT_TRUE(bytes.isEmpty());
+        }
+    }
+}
+
 TEST(CFormat, IgnoresProcessLocale)
 {
     const char* old = setlocale(LC_NUMERIC, nullptr);

@@ -1,0 +1,201 @@
+// The card views' page setup dialog; see the header.
+#include "forms/widgets/ListViewPageSetupDlg.h"
+
+#include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/FontSetDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace {
+
+QLineEdit *NumberEdit(QWidget *parent, int id) {
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::number(id));
+    edit->setValidator(new QIntValidator(0, 999999, edit));
+    return edit;
+}
+
+int NumberOf(const QLineEdit *edit) {
+    return edit->text().trimmed().toInt();
+}
+
+QColor ToQColor(int colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+} // namespace
+
+CListViewPageSetupDlg::CListViewPageSetupDlg(QWidget *parent) : CTqDlg(IDD, parent) {
+    setWindowTitle(QStringLiteral("列表视图打印页面设置"));
+    m_pTitle = new CFilterEdit(this);
+    m_pTitle->setObjectName("1015");
+    m_pTitle->SetPattern(QStringLiteral("MDBSTRING"), 200);
+    m_pTitleFont = new QPushButton(QStringLiteral("&B.标题字体"), this);
+    m_pTitleFont->setObjectName("1028");
+    m_pBodyFont = new QPushButton(QStringLiteral("&W.正文字体"), this);
+    m_pBodyFont->setObjectName("1030");
+    m_pPaper = new QComboBox(this);
+    m_pPaper->setObjectName("1019");
+    m_pPaper->setEditable(true);
+    m_pPortrait = new QRadioButton(QStringLiteral("纵向(正常)"), this);
+    m_pPortrait->setObjectName("1034");
+    m_pLandscape = new QRadioButton(QStringLiteral("横向"), this);
+    m_pLandscape->setObjectName("1035");
+    m_pLeft = NumberEdit(this, 1023);
+    m_pTop = NumberEdit(this, 1024);
+    m_pRight = NumberEdit(this, 1026);
+    m_pBottom = NumberEdit(this, 1025);
+    m_pScreenWidth = NumberEdit(this, 1029);
+    m_pScreenHeight = NumberEdit(this, 1031);
+    m_pOk = new QPushButton(QStringLiteral("&S.确认"), this);
+    m_pOk->setObjectName("1027");
+    m_pCancel = new QPushButton(QStringLiteral("&X.取消"), this);
+    m_pCancel->setObjectName("2");
+    SetOkButton(m_pOk);
+    connect(m_pCancel, &QPushButton::clicked, this, &CListViewPageSetupDlg::reject);
+    connect(m_pTitleFont, &QPushButton::clicked, this, &CListViewPageSetupDlg::OnTitleFont);
+    connect(m_pBodyFont, &QPushButton::clicked, this, &CListViewPageSetupDlg::OnBodyFont);
+
+    auto *layout = new QGridLayout(this);
+    auto *titleLabel = new QLabel(QStringLiteral("&T.标题："), this);
+    titleLabel->setBuddy(m_pTitle);
+    layout->addWidget(titleLabel, 0, 0);
+    layout->addWidget(m_pTitle, 0, 1, 1, 3);
+    auto *fonts = new QHBoxLayout;
+    fonts->addWidget(m_pTitleFont);
+    fonts->addWidget(m_pBodyFont);
+    layout->addLayout(fonts, 1, 1, 1, 3);
+    auto *paperLabel = new QLabel(QStringLiteral("&P.纸张："), this);
+    paperLabel->setBuddy(m_pPaper);
+    layout->addWidget(paperLabel, 2, 0);
+    layout->addWidget(m_pPaper, 2, 1, 1, 3);
+
+    auto *orientation = new QGroupBox(QStringLiteral("打印方向"), this);
+    auto *orientationLayout = new QVBoxLayout(orientation);
+    orientationLayout->addWidget(m_pPortrait);
+    orientationLayout->addWidget(m_pLandscape);
+    layout->addWidget(orientation, 3, 0, 1, 2);
+
+    auto *margins = new QGroupBox(QStringLiteral("纸边距"), this);
+    auto *marginGrid = new QGridLayout(margins);
+    const struct {
+        const char *label;
+        QLineEdit *edit;
+    } marginEdits[] = {{"左", m_pLeft}, {"上", m_pTop}, {"右", m_pRight}, {"下", m_pBottom}};
+    for (int i = 0; i < 4; ++i) {
+        marginGrid->addWidget(new QLabel(QString::fromUtf8(marginEdits[i].label), margins), i / 2,
+                              (i % 2) * 2);
+        marginGrid->addWidget(marginEdits[i].edit, i / 2, (i % 2) * 2 + 1);
+    }
+    layout->addWidget(margins, 3, 2, 1, 2);
+
+    auto *screen = new QGroupBox(QStringLiteral("屏幕大小(单位：像素)"), this);
+    auto *screenLayout = new QHBoxLayout(screen);
+    screenLayout->addWidget(m_pScreenWidth);
+    screenLayout->addWidget(new QLabel(QStringLiteral("×"), screen));
+    screenLayout->addWidget(m_pScreenHeight);
+    layout->addWidget(screen, 4, 0, 1, 4);
+
+    layout->addWidget(new QLabel(QStringLiteral("注：纸张和纸边距的度量\n　　单位均为0.1毫米。"), this), 5, 0,
+                      1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pOk);
+    buttons->addWidget(m_pCancel);
+    layout->addLayout(buttons, 5, 2, 1, 2);
+}
+
+void CListViewPageSetupDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    // The caller's title and screen size stand unless the stored record has its own.
+    if (m_pDatabase)
+        m_settings.Load(m_pDatabase);
+    if (m_settings.m_bLandscape)
+        std::swap(m_settings.m_nWidth, m_settings.m_nLength);
+    m_pPaper->clear();
+    m_pPaper->addItems(listpage::PaperList());
+    int index = -1;
+    const QString paper = listpage::PaperComboText(m_settings.m_nWidth, m_settings.m_nLength, &index);
+    m_pPaper->setCurrentIndex(index);
+    m_pPaper->setEditText(paper);
+    m_pPortrait->setChecked(!m_settings.m_bLandscape);
+    m_pLandscape->setChecked(m_settings.m_bLandscape);
+    m_pTitle->setText(m_settings.m_strTitle);
+    m_pLeft->setText(QString::number(m_settings.m_nLeft));
+    m_pTop->setText(QString::number(m_settings.m_nTop));
+    m_pRight->setText(QString::number(m_settings.m_nRight));
+    m_pBottom->setText(QString::number(m_settings.m_nBottom));
+    m_pScreenWidth->setText(QString::number(m_settings.m_nScreenWidth));
+    m_pScreenHeight->setText(QString::number(m_settings.m_nScreenHeight));
+}
+
+void CListViewPageSetupDlg::EditFont(CLogFont &stored, int &colour) {
+    LogFont font;
+    font.lfFaceName = stored.lfFaceName;
+    font.lfHeight = std::abs(stored.lfHeight);
+    font.lfWeight = stored.lfWeight;
+    font.lfItalic = stored.lfItalic != 0;
+    font.lfUnderline = stored.lfUnderline != 0;
+    font.lfStrikeOut = stored.lfStrikeOut != 0;
+    QColor qcolour = ToQColor(colour);
+    CFontSetDlg dlg(font, qcolour, QString(), this);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    QString codes;
+    dlg.GetResult(font, qcolour, codes);
+    stored.lfFaceName = font.lfFaceName;
+    if (font.lfHeight != std::abs(stored.lfHeight))
+        stored.lfHeight = stored.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    stored.lfWeight = font.lfWeight;
+    stored.lfItalic = font.lfItalic ? 1 : 0;
+    stored.lfUnderline = font.lfUnderline ? 1 : 0;
+    stored.lfStrikeOut = font.lfStrikeOut ? 1 : 0;
+    colour = qcolour.red() | (qcolour.green() << 8) | (qcolour.blue() << 16);
+}
+
+void CListViewPageSetupDlg::OnTitleFont() {
+    EditFont(m_settings.m_titleFont, m_settings.m_crTitle);
+}
+
+void CListViewPageSetupDlg::OnBodyFont() {
+    EditFont(m_settings.m_bodyFont, m_settings.m_crBody);
+}
+
+bool CListViewPageSetupDlg::CommitData() {
+    int width = 0, length = 0;
+    const listpage::Check check = listpage::CheckPage(
+        m_pPaper->currentText(), NumberOf(m_pLeft), NumberOf(m_pTop), NumberOf(m_pRight), NumberOf(m_pBottom),
+        NumberOf(m_pScreenWidth), NumberOf(m_pScreenHeight), width, length);
+    if (!check.Passed()) {
+        platform::ShowMessage(check.message, platform::MB_ICONERROR);
+        QWidget *focus[] = {m_pPaper, m_pLeft, m_pTop, m_pScreenWidth};
+        focus[check.control]->setFocus();
+        return false;
+    }
+    m_settings.m_strTitle = m_pTitle->text();
+    m_settings.m_nWidth = width;
+    m_settings.m_nLength = length;
+    m_settings.m_bLandscape = m_pLandscape->isChecked() ? 1 : 0;
+    m_settings.m_nLeft = NumberOf(m_pLeft);
+    m_settings.m_nTop = NumberOf(m_pTop);
+    m_settings.m_nRight = NumberOf(m_pRight);
+    m_settings.m_nBottom = NumberOf(m_pBottom);
+    m_settings.m_nScreenWidth = NumberOf(m_pScreenWidth);
+    m_settings.m_nScreenHeight = NumberOf(m_pScreenHeight);
+    if (m_pDatabase)
+        m_settings.Save(m_pDatabase);
+    return true;
+}
