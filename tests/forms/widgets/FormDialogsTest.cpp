@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,8 +62,11 @@ CFormPageSettings LandscapeA4() {
     return s;
 }
 
+// Clicks where a check box or radio button has its mark (the left edge), the middle otherwise.
 void Click(QAbstractButton *button) {
-    QTest::mouseClick(button, Qt::LeftButton);
+    const bool marked = qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      marked ? QPoint(6, button->height() / 2) : button->rect().center());
 }
 
 void Type(QLineEdit *edit, const QString &text) {
@@ -196,7 +200,8 @@ TEST_F(FormDialogsTest, FormPageSetupCommandStoresTheSettingsOnlyOnOk) {
         EXPECT_TRUE(EditFormPageSetup(settings, 106, &Db(), "明细表"));
     }
     EXPECT_EQ(settings.PageTop, 300);
-    EXPECT_EQ(QueryIntValue(&Db(), "Select PageTop From TQPAGESET Where nFlag=106 And sFieldMode='3'"), 300);
+    EXPECT_EQ(QueryIntValue(&Db(), "Select PageTop+0 From TQPAGESET Where nFlag=106 And sFieldMode='3'"),
+              300);
 }
 
 TEST_F(FormDialogsTest, ListViewPageSetupShowsTheStoredPaperAndSavesTheTypedOne) {
@@ -266,7 +271,7 @@ QByteArray ExpectedFile(const char *name) {
 
 TEST_F(SaveAsTextTest, TheWizardWritesTheChosenColumnsAsGbkTextAndRemembersThem) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("明细表.txt");
+    const QString path = dir.filePath("grid.txt");
     {
         CSaveAsTextSheet sheet(&m_doc);
         sheet.show();
@@ -358,8 +363,8 @@ TEST_F(FindReplaceDlgTest, FindModeSeedsFromTheViewAndKeepsItsOwnHistory) {
     FindTargetDouble view(&Db());
     view.m_seed = "12";
     CFindReplaceDlg dlg(&view, true);
-    int signals = 0;
-    QObject::connect(&dlg, &CFindReplaceDlg::findRequested, [&signals](const CFindRequest &) { ++signals; });
+    int sent = 0;
+    QObject::connect(&dlg, &CFindReplaceDlg::findRequested, [&sent](const CFindRequest &) { ++sent; });
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "查找");
     EXPECT_FALSE(dlg.m_pReplace->isVisible());
@@ -382,7 +387,7 @@ TEST_F(FindReplaceDlgTest, FindModeSeedsFromTheViewAndKeepsItsOwnHistory) {
     EXPECT_FALSE(view.m_requests[0].bReplace);
     EXPECT_EQ(view.m_requests[0].strFind, "NEWER");
     EXPECT_TRUE(view.m_requests[0].bWholeCell);
-    EXPECT_EQ(signals, 1);
+    EXPECT_EQ(sent, 1);
     EXPECT_EQ(Count(1000), 2); // held already, compared without case
     EXPECT_EQ(Count(1001) + Count(1002), 0);
     EXPECT_TRUE(CFindHistory::LoadWholeCell(&Db()));
