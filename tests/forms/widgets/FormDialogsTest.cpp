@@ -6,6 +6,7 @@
 #include "forms/FormPageSettings.h"
 #include "forms/GridText.h"
 #include "forms/widgets/FindReplaceDlg.h"
+#include "forms/widgets/FormDocument.h"
 #include "forms/widgets/ListViewPageSetupDlg.h"
 #include "forms/widgets/PageSetupDlg.h"
 #include "forms/widgets/SaveAsTextSheet.h"
@@ -331,6 +332,23 @@ TEST_F(SaveAsTextTest, AnUnwritableTextIsReportedAndTheWizardStays) {
     EXPECT_EQ(boxes.Texts(), QStringList{"第1行的字符“한”无法以GBK编码保存，文件未写入！"});
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The document window's file menu opens both dialogs on its grid document.
+TEST_F(SaveAsTextTest, TheDocumentsCommandsOpenTheWizardAndThePageSetup) {
+    auto model = std::make_unique<GridTextSampleDoc>();
+    model->m_pDatabase = &Db();
+    model->LoadFormDefinition();
+    CFormDocument document;
+    document.SetModel(std::move(model));
+    ScriptedDialogs script;
+    script.Reject().Reject();
+    EXPECT_TRUE(document.ExecuteCommand(43409));
+    EXPECT_TRUE(document.ExecuteCommand(57605));
+    ASSERT_EQ(script.Runs().size(), 2);
+    EXPECT_EQ(script.Runs()[0].className, "CSaveAsTextSheet");
+    EXPECT_EQ(script.Runs()[1].className, "CPageSetupDlg");
+    EXPECT_EQ(QueryCount("Select Count(*) From TQPAGESET Where nFlag=150 And sFieldMode='2'", &Db()), 0);
 }
 
 namespace {
