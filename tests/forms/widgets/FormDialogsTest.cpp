@@ -12,6 +12,7 @@
 #include "forms/widgets/SaveAsTextSheet.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/forms/FindTargetDouble.h"
 #include "tests/forms/GridTextSample.h"
 #include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -144,6 +146,12 @@ TEST_F(FormDialogsTest, PageSetupRegionFontsColoursAndDefaults) {
     settings.m_strFieldMode = "0";
     CPageSetupDlg dlg(settings, 140);
     dlg.show();
+    // The four rows are fixed: no new, delete, cut, copy, paste or select all.
+    for (int id : {43004, 43007, 57635, 57634, 57637, 57642}) {
+        EXPECT_FALSE(dlg.m_pRegions->IsCommandEnabled(id)) << id;
+        for (QAction *action : dlg.m_pRegions->GetPopupMenu()->actions())
+            EXPECT_NE(action->data().toInt(), id);
+    }
     {
         ScriptedDialogs script;
         script.Then([](QDialog &d) {
@@ -352,19 +360,6 @@ TEST_F(SaveAsTextTest, TheDocumentsCommandsOpenTheWizardAndThePageSetup) {
 }
 
 namespace {
-
-// Stands in for a grid view: a seed text, the histories' file, and the requests it was given.
-class FindTargetDouble : public IFindReplaceTarget {
-public:
-    explicit FindTargetDouble(platform::Database *db) : m_db(db) {}
-    QString GetSeedText() const override { return m_seed; }
-    platform::Database *GetHistoryDatabase() const override { return m_db; }
-    void TakeFindRequest(const CFindRequest &request) override { m_requests.append(request); }
-
-    QString m_seed;
-    platform::Database *m_db;
-    QList<CFindRequest> m_requests;
-};
 
 class FindReplaceDlgTest : public YearFileFixture {
 protected:
