@@ -1,5 +1,6 @@
 // The program's entry point: the application object with its five modules, the main frame, the
 // login dialogs and the remembered window placements, then start-up, the event loop and exit.
+#include "accounting/widgets/SetupCommands.h"
 #include "admin/widgets/AdminResources.h"
 #include "admin/widgets/AdminServices.h"
 #include "app/FrameworkApp.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[]) {
     // The administration's commands come after the application's and replace them where both
     // handle a command.
     InstallAdminCommands(app);
+    InstallAccountingSetupCommands(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;

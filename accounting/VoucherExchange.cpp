@@ -1,0 +1,851 @@
+// Vouchers and balances in the standard-interface text files.
+#include "accounting/VoucherExchange.h"
+
+#include "accounting/AccountingMessages.h"
+#include "accounting/VoucherClasses.h"
+#include "accounting/VoucherRecord.h"
+#include "app/BusinessMonths.h"
+#include "app/GeneralTools.h"
+#include "app/TextChecks.h"
+#include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/text/GbkText.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QMap>
+#include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using platform::Database;
+using namespace zw;
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+namespace {
+
+const QString kVoucherFile = QStringLiteral("凭证.txt");
+const QString kBalanceFile = QStringLiteral("余额.txt");
+const QString kReviewRight = QStringLiteral("0117");
+const QString kTrimmed = QStringLiteral(" \t\r\n");
+
+const QStringList kVoucherFields = {
+    QStringLiteral("期间"),     QStringLiteral("凭证日期"), QStringLiteral("凭证字"),
+    QStringLiteral("凭证号"),   QStringLiteral("摘要"),     QStringLiteral("科目代码"),
+    QStringLiteral("货币代码"), QStringLiteral("汇率"),     QStringLiteral("原币金额"),
+    QStringLiteral("借方金额"), QStringLiteral("贷方金额"), QStringLiteral("数量"),
+    QStringLiteral("单价"),     QStringLiteral("制单人"),   QStringLiteral("审核人"),
+    QStringLiteral("过帐人"),   QStringLiteral("附单据数"), QStringLiteral("是否已过账")};
+
+const QStringList kBalanceFields = {QStringLiteral("会计年度"),
+                                    QStringLiteral("会计期间"),
+                                    QStringLiteral("科目代码"),
+                                    QStringLiteral("货币代码"),
+                                    QStringLiteral("原币本期借方发生额"),
+                                    QStringLiteral("本位币本期借方发生额"),
+                                    QStringLiteral("本期借方数量"),
+                                    QStringLiteral("原币本期贷方发生额"),
+                                    QStringLiteral("本位币本期贷方发生额"),
+                                    QStringLiteral("本期贷方数量"),
+                                    QStringLiteral("原币期末借方余额"),
+                                    QStringLiteral("本位币期末借方余额"),
+                                    QStringLiteral("期末借方数量"),
+                                    QStringLiteral("原币期末贷方余额"),
+                                    QStringLiteral("本位币期末贷方余额"),
+                                    QStringLiteral("期末贷方数量"),
+                                    QStringLiteral("原币期初借方余额"),
+                                    QStringLiteral("本位币期初借方余额"),
+                                    QStringLiteral("期初借方数量"),
+                                    QStringLiteral("原币期初贷方余额"),
+                                    QStringLiteral("本位币期初贷方余额"),
+                                    QStringLiteral("期初贷方数量")};
+
+QString Trimmed(const QString &text) {
+    return TrimCharSet(text, kTrimmed);
+}
+
+// "%lf" and "%.2lf" of the C library, without a sign on a value that prints as zero.
+QString Lf(double v) {
+    if (std::fabs(v) < 0.0000005)
+        v = 0.0;
+    return QString::asprintf("%f", v);
+}
+QString Lf2(double v) {
+    if (std::fabs(v) < 0.005)
+        v = 0.0;
+    return QString::asprintf("%.2f", v);
+}
+
+// A text as one field of a line: a tab or line break inside it would split the record.
+QString FieldText(const QString &text) {
+    QString out = text;
+    for (QChar &c : out) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+// The integer of a text's first three characters (0 when it is no number).
+int LeadingInt(const QString &text) {
+    return int(ScanDecimal(text.left(3)));
+}
+
+QString SectionText(const QString &name, const QString &file, const QStringList &fields) {
+    QString text = QLatin1Char('[') + name + QStringLiteral("]\n") + QStringLiteral("文件名=") + file +
+                   QStringLiteral("\n字段数=") + QString::number(fields.size()) + QLatin1Char('\n');
+    for (int i = 0; i < fields.size(); ++i)
+        text += QStringLiteral("字段=%1,%2,2\n").arg(fields.at(i), QString::number(i));
+    return text;
+}
+
+// A failure; the public operations tell it once their transaction has ended, so that no
+// message box waits while the year file is locked.
+CExchangeResult Failed(const QString &message) {
+    CExchangeResult r;
+    r.strMessage = message;
+    return r;
+}
+
+CExchangeResult Reported(CExchangeResult r) {
+    if (!r.bOk)
+        zw::ReportError(r.strMessage);
+    else if (!r.strMessage.isEmpty() && r.nStored == 0)
+        zw::Inform(r.strMessage);
+    else if (!r.strMessage.isEmpty())
+        zw::Warn(r.strMessage);
+    return r;
+}
+
+// Writes the lines as GBK text with CR LF line ends; the old file is replaced only by a
+// complete new one.
+CExchangeResult WriteTextFile(const QString &folder, const QString &name, const QStringList &lines) {
+    const QString path = QDir(folder).filePath(name);
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += platform::ToGbk(line) + "\r\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Failed(
+            QStringLiteral("无法建立文件%1：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Failed(
+            QStringLiteral("写文件%1失败：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    CExchangeResult r;
+    r.bOk = true;
+    r.nLines = int(lines.size());
+    return r;
+}
+
+// One line of a data file with its number in the file (from 1).
+struct TextLine {
+    int number;
+    QString text;
+};
+
+// The lines of a GBK text file; a line ends at a line feed, a carriage return or both.
+QList<TextLine> SplitLines(const QByteArray &bytes) {
+    const QString text = platform::FromGbk(bytes);
+    QList<TextLine> lines;
+    int start = 0, number = 1;
+    const int n = int(text.size());
+    for (int i = 0; i <= n; ++i) {
+        if (i < n && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r'))
+            continue;
+        if (i < n || start < n)
+            lines.append(TextLine{number, text.mid(start, i - start)});
+        if (i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+        ++number;
+    }
+    return lines;
+}
+
+// What the description says of one data file: the file, its field count and where each known
+// field stands.
+struct DataFileFormat {
+    QString path;
+    int nFields = 0;
+    QHash<QString, int> positions;
+    int Pos(const QString &name) const { return positions.value(name, -1); }
+};
+
+// Reads the section; an empty message means the format is usable.
+QString ReadFormat(const QString &description, const QString &section, const QString &folder,
+                   const QStringList &known, int minFields, DataFileFormat &format) {
+    const QString text = ExtractIniSection(description, section);
+    if (text.isEmpty())
+        return QStringLiteral("格式文件中没有[%1]段！").arg(section);
+    const QString fileName = Trimmed(ExtractIniValue(text, QStringLiteral("文件名"), 0));
+    format.path = QDir(folder).filePath(fileName);
+    if (fileName.isEmpty() || !QFileInfo(format.path).isFile())
+        return QStringLiteral("格式文件[%1]段所指的数据文件不存在：\n%2")
+            .arg(section, QDir::toNativeSeparators(format.path));
+    format.nFields = LeadingInt(ExtractIniValue(text, QStringLiteral("字段数"), 0));
+    if (format.nFields < minFields)
+        return QStringLiteral("格式文件[%1]段的字段数不正确！").arg(section);
+    for (int i = 0; i < format.nFields; ++i) {
+        const QStringList parts = ExtractIniValue(text, QStringLiteral("字段"), i).split(QLatin1Char(','));
+        bool ok = false;
+        const int pos = int(ScanDecimal(parts.value(1).left(3), &ok));
+        if (!ok || pos < 0 || pos >= format.nFields || !known.contains(parts.value(0)))
+            continue;
+        format.positions.insert(parts.value(0), pos);
+    }
+    return QString();
+}
+
+QString ReadDataFile(const QString &path, QList<TextLine> &lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法打开文件%1：\n%2").arg(QDir::toNativeSeparators(path), file.errorString());
+    lines = SplitLines(file.readAll());
+    return QString();
+}
+
+// A data line's field by name; absent fields are empty.
+class LineFields {
+public:
+    LineFields(const DataFileFormat &format, QStringList fields)
+        : m_format(format), m_fields(std::move(fields)) {}
+    bool Has(const QString &name) const { return m_format.Pos(name) >= 0; }
+    QString Raw(const QString &name) const {
+        return Has(name) ? m_fields.value(m_format.Pos(name)) : QString();
+    }
+    QString Text(const QString &name) const { return Trimmed(Raw(name)); }
+    // An empty or absent field is 0; false for a text that is not a number.
+    bool Number(const QString &name, double &out) const {
+        const QString t = Text(name);
+        out = 0.0;
+        if (t.isEmpty())
+            return true;
+        bool ok = false;
+        out = QLocale::c().toDouble(t, &ok);
+        return ok && std::isfinite(out);
+    }
+
+private:
+    const DataFileFormat &m_format;
+    QStringList m_fields;
+};
+
+// The subjects of the chart: which codes exist and which have children.
+struct Chart {
+    QSet<QString> codes;
+    QSet<QString> parents;
+    void Load(Database &db) {
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select KNO From Subt")); !rs.IsEOF(); rs.MoveNext()) {
+            const QString code = rs.GetText(0).trimmed();
+            codes.insert(code);
+            for (int at = int(code.lastIndexOf(QLatin1Char('-'))); at > 0;
+                 at = int(code.lastIndexOf(QLatin1Char('-'), at - 1)))
+                parents.insert(code.left(at));
+        }
+    }
+};
+
+// What the operator should know of a successful import: that it wrote nothing, or what he
+// should check.
+void NoteSuccess(CExchangeResult &r, const QString &file, const QString &what) {
+    if (r.nStored == 0) {
+        r.strMessage =
+            QStringLiteral("%1中没有可导入的%2（跳过%3行）。").arg(file, what, QString::number(r.nSkipped));
+    } else if (r.nUnreviewed > 0) {
+        r.strMessage =
+            QStringLiteral("有%1张已过账凭证的审核人不是本账套中有复核权的操作员（或与制单人相同），"
+                           "已作为未复核的凭证导入。")
+                .arg(r.nUnreviewed);
+    }
+}
+
+QString BadLine(const QString &file, int number, const QString &reason) {
+    return QStringLiteral("%1第%2行：%3\n导入已取消，数据文件没有任何改动。")
+        .arg(file, QString::number(number), reason);
+}
+
+} // namespace
+
+namespace zw {
+
+QString ExtractIniSection(const QString &text, const QString &section) {
+    QString plain = text;
+    plain.remove(QLatin1Char(' '));
+    const QString marker = QLatin1Char('[') + section + QLatin1Char(']');
+    const int at = int(plain.indexOf(marker));
+    if (at < 0)
+        return QString();
+    const int from = at + int(marker.size());
+    const int end = int(plain.indexOf(QLatin1Char('['), from));
+    return end < 0 ? plain.mid(from) : plain.mid(from, end - from);
+}
+
+QString ExtractIniValue(const QString &sectionText, const QString &key, int n) {
+    QString plain = sectionText;
+    plain.remove(QLatin1Char(' '));
+    const QString marker = key + QLatin1Char('=');
+    int seen = 0;
+    for (int from = 0;;) {
+        const int at = int(plain.indexOf(marker, from));
+        if (at < 0)
+            return QString();
+        from = at + 1;
+        // A key starts its line, so "名称=" does not match inside "单位名称=".
+        if (at > 0 && plain.at(at - 1) != QLatin1Char('\n') && plain.at(at - 1) != QLatin1Char('\r'))
+            continue;
+        if (seen++ < n)
+            continue;
+        const int start = at + int(marker.size());
+        int end = start;
+        while (end < plain.size() && plain.at(end) != QLatin1Char('\n') && plain.at(end) != QLatin1Char('\r'))
+            ++end;
+        return plain.mid(start, end - start);
+    }
+}
+
+int GetSubjectCodeLevelWidths(QList<int> &widths, Database &db) {
+    widths.clear();
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select KNO From Subt")); !rs.IsEOF(); rs.MoveNext()) {
+        const QStringList parts = rs.GetText(0).trimmed().split(QLatin1Char('-'));
+        for (int i = 0; i < parts.size(); ++i) {
+            while (widths.size() <= i)
+                widths.append(0);
+            widths[i] = std::max(widths[i], platform::GbkLength(parts.at(i)));
+        }
+    }
+    return int(widths.size());
+}
+
+int ReadSubjectStructureFromFormat(const QString &description, QList<int> &widths) {
+    widths.clear();
+    const QString value = ExtractIniValue(ExtractIniSection(description, QStringLiteral("科目")),
+                                          QStringLiteral("科目结构"), 0);
+    if (value.trimmed().isEmpty())
+        return 0;
+    for (const QString &piece : value.split(QLatin1Char(','))) {
+        const int w = TextToInt(piece);
+        if (w < 1 || w > 10) {
+            widths.clear();
+            return 0;
+        }
+        widths.append(w);
+    }
+    return int(widths.size());
+}
+
+QString ConvertPlainCodeToDashed(const QString &plainCode, const QList<int> &widths) {
+    QStringList parts;
+    int at = 0;
+    for (int i = 0; i < widths.size() && at < plainCode.size(); ++i) {
+        parts << QString::number(TextToInt(plainCode.mid(at, widths.at(i))));
+        at += widths.at(i);
+    }
+    return parts.join(QLatin1Char('-'));
+}
+
+QString ConvertDashedCodeToPlain(const QString &code, const QList<int> &widths) {
+    const QStringList parts = code.trimmed().split(QLatin1Char('-'));
+    QString plain;
+    for (int i = 0; i < parts.size() && i < widths.size(); ++i) {
+        QString part = parts.at(i);
+        ZeroPadNumberText(part, widths.at(i), false);
+        plain += part;
+    }
+    return plain;
+}
+
+} // namespace zw
+
+QString VoucherExchangeSection() {
+    return SectionText(QStringLiteral("凭证"), kVoucherFile, kVoucherFields);
+}
+
+QString BalanceExchangeSection() {
+    return SectionText(QStringLiteral("余额"), kBalanceFile, kBalanceFields);
+}
+
+static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folder) {
+    QList<int> widths;
+    GetSubjectCodeLevelWidths(widths, db);
+    QHash<QString, std::pair<QString, QString>> subjects; // code -> FZ, FZN
+    {
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select KNO,FZ,FZN From Subt")); !rs.IsEOF(); rs.MoveNext())
+            subjects.insert(rs.GetText(0).trimmed(), {rs.GetText(1).trimmed(), rs.GetText(2).trimmed()});
+    }
+    QStringList out;
+    for (int month = 1; month <= 12; ++month) {
+        const QString tt = QString::number(month).rightJustified(2, QLatin1Char('0'));
+        CVoucherArray vouchers;
+        LoadVouchers(QStringLiteral("TT=%1").arg(SqlQuote(tt)), vouchers, db);
+        for (const CVoucherRecord &v : vouchers) {
+            CVoucherLineArray lines;
+            LoadVoucherLines(v.TT, v.CER, lines, db);
+            for (const CVoucherLineRecord &line : lines) {
+                const QString kno = line.KNO.trimmed();
+                QString currency;
+                double rate = 0.0, foreign = 0.0, quantity = 0.0, price = 0.0;
+                if (std::fabs(line.NU) > 0.0000001) {
+                    const auto subject = subjects.value(kno);
+                    if (subject.first == QLatin1String("1")) {
+                        quantity = line.NU;
+                        price = line.MY / line.NU;
+                    } else if (subject.first == QLatin1String("2")) {
+                        currency = subject.second;
+                        foreign = line.NU;
+                        rate = line.MY / line.NU;
+                    }
+                }
+                const bool debit = line.F > 0;
+                out << QStringList{v.TT,
+                                   v.T,
+                                   QString(),
+                                   FieldText(v.CER),
+                                   FieldText(line.MRY),
+                                   ConvertDashedCodeToPlain(kno, widths),
+                                   currency,
+                                   Lf(rate),
+                                   Lf(foreign),
+                                   Lf2(debit ? line.MY : 0.0),
+                                   Lf2(debit ? 0.0 : line.MY),
+                                   Lf(quantity),
+                                   Lf(price),
+                                   v.OPP,
+                                   v.OPN,
+                                   v.OPN,
+                                   QString::number(v.PN),
+                                   v.MK.trimmed() == QLatin1String("4") ? QStringLiteral("1")
+                                                                        : QStringLiteral("0")}
+                           .join(QLatin1Char('\t'));
+            }
+        }
+    }
+    return WriteTextFile(folder, kVoucherFile, out);
+}
+
+static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folder, int year) {
+    QList<int> widths;
+    GetSubjectCodeLevelWidths(widths, db);
+    // Sums per code, month (0..11), side (0 debit, 1 credit) and kind (0 opening rows, 1 voucher
+    // lines) of MY and NU, rolled up into every ancestor code.
+    struct Sums {
+        double my[12][2][2] = {};
+        double nu[12][2][2] = {};
+    };
+    QHash<QString, Sums> sums;
+    {
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral("Select RTrim(KNO),TT,F,iif(CER='',0,1),Sum(MY),Sum(NU) From P0 Where MK='4' "
+                               "Group By RTrim(KNO),TT,F,iif(CER='',0,1)"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const int month = TextToInt(rs.GetText(1).trimmed());
+            if (month < 1 || month > 12)
+                continue;
+            const int side = rs.GetLong(2) == 1 ? 0 : 1;
+            const int kind = rs.GetLong(3) == 0 ? 0 : 1;
+            const QString code = rs.GetText(0).trimmed();
+            for (int at = int(code.size()); at > 0; at = int(code.lastIndexOf(QLatin1Char('-'), at - 1))) {
+                Sums &s = sums[code.left(at)];
+                s.my[month - 1][side][kind] += rs.GetDouble(4);
+                s.nu[month - 1][side][kind] += rs.GetDouble(5);
+            }
+        }
+    }
+    QStringList out;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select KNO,FZ,FZN From Subt Order By KNO")); !rs.IsEOF(); rs.MoveNext()) {
+        const QString code = rs.GetText(0).trimmed();
+        const QString fz = rs.GetText(1).trimmed();
+        const QString currency = fz == QLatin1String("2") ? rs.GetText(2).trimmed() : QString();
+        const Sums s = sums.value(code);
+        // Per month: [period debit, period credit, closing debit, closing credit, opening
+        // debit, opening credit], each (foreign, amount, quantity).
+        std::array<std::array<double, 3>, 6> prev{};
+        for (int m = 0; m < 12; ++m) {
+            std::array<std::array<double, 3>, 6> v{};
+            for (int side = 0; side < 2; ++side) {
+                v[side][1] = s.my[m][side][1];
+                v[4 + side][1] = s.my[m][side][0];
+                const int slot = fz == QLatin1String("1") ? 2 : fz == QLatin1String("2") ? 0 : -1;
+                if (slot >= 0) {
+                    v[side][slot] = s.nu[m][side][1];
+                    v[4 + side][slot] = s.nu[m][side][0];
+                }
+            }
+            if (m > 0) {
+                v[4] = prev[2];
+                v[5] = prev[3];
+            }
+            for (int k = 0; k < 3; ++k) {
+                v[2][k] = v[4][k] - v[5][k] + v[0][k] - v[1][k];
+                v[3][k] = 0.0;
+            }
+            if (v[2][1] < -0.0001) {
+                for (int k = 0; k < 3; ++k) {
+                    v[3][k] = -v[2][k];
+                    v[2][k] = 0.0;
+                }
+            }
+            prev = v;
+            QStringList fields{QString::number(year), QString::number(m + 1),
+                               ConvertDashedCodeToPlain(code, widths), currency};
+            for (const auto &triple : v)
+                for (double value : triple)
+                    fields << Lf(value);
+            out << fields.join(QLatin1Char('\t'));
+        }
+    }
+    return WriteTextFile(folder, kBalanceFile, out);
+}
+
+static CExchangeResult ImportOpeningBalancesTextWork(const QString &description, Database &db,
+                                                     const QString &folder, int year,
+                                                     const QString &operatorNo) {
+    const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
+    if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
+        return Failed(QStringLiteral("业务月历中没有第1个业务月的开始日期，年初余额未导入！"));
+    DataFileFormat format;
+    const QStringList known = {QStringLiteral("会计年度"),           QStringLiteral("会计期间"),
+                               QStringLiteral("科目代码"),           QStringLiteral("原币期初借方余额"),
+                               QStringLiteral("本位币期初借方余额"), QStringLiteral("期初借方数量"),
+                               QStringLiteral("原币期初贷方余额"),   QStringLiteral("本位币期初贷方余额"),
+                               QStringLiteral("期初贷方数量")};
+    QString why = ReadFormat(description, QStringLiteral("余额"), folder, known, 2, format);
+    QList<int> widths;
+    if (why.isEmpty() && ReadSubjectStructureFromFormat(description, widths) == 0)
+        why = QStringLiteral("格式文件[科目]段的科目结构不正确！");
+    for (const char *required : {"会计期间", "科目代码"}) {
+        if (why.isEmpty() && format.Pos(QString::fromUtf8(required)) < 0)
+            why = QStringLiteral("格式文件[余额]段中没有字段“%1”！").arg(QString::fromUtf8(required));
+    }
+    QList<TextLine> lines;
+    if (why.isEmpty())
+        why = ReadDataFile(format.path, lines);
+    if (!why.isEmpty())
+        return Failed(why + QStringLiteral("\n年初余额未导入。"));
+    const QString fileName = QFileInfo(format.path).fileName();
+
+    Chart chart;
+    chart.Load(db);
+    CExchangeResult r;
+    ScopedTransaction transaction(&db);
+    for (const TextLine &line : lines) {
+        ++r.nLines;
+        if (line.text.trimmed().isEmpty()) {
+            ++r.nSkipped;
+            continue;
+        }
+        const QStringList split = line.text.split(QLatin1Char('\t'));
+        if (split.size() != format.nFields)
+            return Failed(BadLine(fileName, line.number,
+                                  QStringLiteral("有%1个字段，应为%2个。")
+                                      .arg(QString::number(split.size()), QString::number(format.nFields))));
+        const LineFields f(format, split);
+        if (f.Has(QStringLiteral("会计年度"))) {
+            bool ok = false;
+            const int y = f.Text(QStringLiteral("会计年度")).toInt(&ok);
+            if (!ok)
+                return Failed(BadLine(
+                    fileName, line.number,
+                    QStringLiteral("会计年度“%1”不是数字。").arg(f.Text(QStringLiteral("会计年度")))));
+            if (y != year) {
+                ++r.nSkipped;
+                continue;
+            }
+        }
+        bool ok = false;
+        const QString periodText = f.Text(QStringLiteral("会计期间"));
+        const int period = periodText.left(2).toInt(&ok);
+        if (!ok)
+            return Failed(
+                BadLine(fileName, line.number, QStringLiteral("会计期间“%1”不是数字。").arg(periodText)));
+        if (period != 1) {
+            ++r.nSkipped;
+            continue;
+        }
+        const QString code = ConvertPlainCodeToDashed(f.Text(QStringLiteral("科目代码")), widths);
+        if (code.isEmpty())
+            return Failed(BadLine(fileName, line.number, QStringLiteral("科目代码为空。")));
+        if (!chart.codes.contains(code))
+            return Failed(BadLine(fileName, line.number, QStringLiteral("科目%1不在会计科目中。").arg(code)));
+        if (chart.parents.contains(code)) {
+            // A parent's balance is the sum of its children's rows.
+            ++r.nSkipped;
+            continue;
+        }
+        double v[6];
+        const QString names[6] = {QStringLiteral("原币期初借方余额"),   QStringLiteral("本位币期初借方余额"),
+                                  QStringLiteral("期初借方数量"),       QStringLiteral("原币期初贷方余额"),
+                                  QStringLiteral("本位币期初贷方余额"), QStringLiteral("期初贷方数量")};
+        for (int i = 0; i < 6; ++i) {
+            if (!f.Number(names[i], v[i]))
+                return Failed(BadLine(fileName, line.number,
+                                      QStringLiteral("%1“%2”不是数字。").arg(names[i], f.Text(names[i]))));
+        }
+        const double d = v[1] - v[4];
+        const int direction = d >= -0.00001 ? 1 : -1;
+        const double amount = d * direction;
+        double quantity = (v[2] - v[5]) * direction;
+        if (std::fabs(quantity) < 0.0000001)
+            quantity = (v[0] - v[3]) * direction;
+        // Only the subject's opening rows are replaced; its voucher lines stay.
+        db.Execute(QStringLiteral("Delete From P0 Where KNO=%1 And CER=''").arg(SqlQuote(code)),
+                   platform::dbFailOnError);
+        if (amount >= 0.00001 || std::fabs(quantity) >= 0.0000001) {
+            db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                      "Values(%1,'    ',0,'年初余额',%2,%3,%4,%5,'4','01',%6,'0','0')")
+                           .arg(SqlQuote(firstDay), SqlQuote(code), SqlNumber(direction),
+                                QString::number(amount, 'f', 2), SqlNumber(quantity), SqlQuote(operatorNo)),
+                       platform::dbFailOnError);
+            ++r.nStored;
+        } else {
+            ++r.nSkipped;
+        }
+    }
+    transaction.Commit();
+    r.bOk = true;
+    NoteSuccess(r, fileName, QStringLiteral("年初余额"));
+    return r;
+}
+
+namespace {
+
+struct ImportedVoucher {
+    QString tt, word, number;
+    CVoucherRecord header;
+    CVoucherLineArray lines;
+};
+
+// Who may stand in a voucher as its maker and its reviewer.
+class OperatorChecks {
+public:
+    explicit OperatorChecks(Database &db) : m_db(db) {}
+    bool Exists(const QString &opno) {
+        if (opno.isEmpty())
+            return false;
+        auto it = m_exists.constFind(opno);
+        if (it == m_exists.cend())
+            it = m_exists.insert(
+                opno,
+                QueryIntValue(
+                    &m_db, QStringLiteral("Select Count(*) From OPR Where OPNO=%1").arg(SqlQuote(opno))) > 0);
+        return *it;
+    }
+    bool MayReview(const QString &opno) {
+        if (!Exists(opno))
+            return false;
+        auto it = m_reviews.constFind(opno);
+        if (it == m_reviews.cend())
+            it = m_reviews.insert(
+                opno, QueryIntValue(&m_db, QStringLiteral("Select Count(*) From PWR Where OPNO=%1 And PWR=%2")
+                                               .arg(SqlQuote(opno), SqlQuote(kReviewRight))) > 0);
+        return *it;
+    }
+
+private:
+    Database &m_db;
+    QHash<QString, bool> m_exists, m_reviews;
+};
+
+// The highest plain four-digit number the month holds already.
+int HighestPlainNumber(Database &db, const QString &tt) {
+    int highest = 0;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select CER From CerDir Where TT=%1").arg(SqlQuote(tt))); !rs.IsEOF();
+         rs.MoveNext()) {
+        const QString cer = rs.GetText(0).trimmed();
+        if (cer.size() == 4 && IsAllDigits(cer))
+            highest = std::max(highest, cer.toInt());
+    }
+    return highest;
+}
+
+} // namespace
+
+static CExchangeResult ImportVouchersTextWork(const QString &description, Database &db, const QString &folder,
+                                              const QString &operatorNo) {
+    DataFileFormat format;
+    QString why = ReadFormat(description, QStringLiteral("凭证"), folder, kVoucherFields, 3, format);
+    QList<int> widths;
+    if (why.isEmpty() && ReadSubjectStructureFromFormat(description, widths) == 0)
+        why = QStringLiteral("格式文件[科目]段的科目结构不正确！");
+    for (const char *required : {"期间", "凭证号", "科目代码"}) {
+        if (why.isEmpty() && format.Pos(QString::fromUtf8(required)) < 0)
+            why = QStringLiteral("格式文件[凭证]段中没有字段“%1”！").arg(QString::fromUtf8(required));
+    }
+    QList<TextLine> lines;
+    if (why.isEmpty())
+        why = ReadDataFile(format.path, lines);
+    if (!why.isEmpty())
+        return Failed(why + QStringLiteral("\n凭证未导入。"));
+    const QString fileName = QFileInfo(format.path).fileName();
+
+    Chart chart;
+    chart.Load(db);
+    OperatorChecks operators(db);
+    CExchangeResult r;
+    ScopedTransaction transaction(&db);
+    QList<ImportedVoucher> vouchers;
+    QHash<QString, int> index; // month, word and number -> position in vouchers
+    for (const TextLine &line : lines) {
+        ++r.nLines;
+        if (line.text.trimmed().isEmpty()) {
+            ++r.nSkipped;
+            continue;
+        }
+        const QStringList split = line.text.split(QLatin1Char('\t'));
+        const auto bad = [&](const QString &reason) {
+            return Failed(BadLine(fileName, line.number, reason));
+        };
+        if (split.size() != format.nFields)
+            return bad(QStringLiteral("有%1个字段，应为%2个。")
+                           .arg(QString::number(split.size()), QString::number(format.nFields)));
+        const LineFields f(format, split);
+        bool ok = false;
+        const QString periodText = f.Text(QStringLiteral("期间"));
+        const int period = periodText.left(2).toInt(&ok);
+        if (!ok || period < 1 || period > 12)
+            return bad(QStringLiteral("期间“%1”不是1至12。").arg(periodText));
+        const QString tt = QString::number(period).rightJustified(2, QLatin1Char('0'));
+        QString date = f.Text(QStringLiteral("凭证日期")).left(8);
+        if (date.isEmpty()) {
+            date = FormatBusinessMonthDate(&db, period, false);
+        } else {
+            if (!QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
+                return bad(QStringLiteral("凭证日期“%1”不是有效的日期。").arg(date));
+            if (GetBusinessMonthOfDate(date, &db) != period)
+                return bad(
+                    QStringLiteral("凭证日期%1不在第%2个业务月内。").arg(date, QString::number(period)));
+        }
+        const QString word = platform::GbkLeft(f.Text(QStringLiteral("凭证字")), 10);
+        const QString number = platform::GbkLeft(f.Text(QStringLiteral("凭证号")), 10);
+        const QString code = ConvertPlainCodeToDashed(f.Text(QStringLiteral("科目代码")), widths);
+        if (code.isEmpty())
+            return bad(QStringLiteral("科目代码为空。"));
+        if (!chart.codes.contains(code))
+            return bad(QStringLiteral("科目%1不在会计科目中。").arg(code));
+        if (chart.parents.contains(code))
+            return bad(QStringLiteral("科目%1不是最低级科目。").arg(code));
+        double debit = 0.0, credit = 0.0, quantity = 0.0, foreign = 0.0;
+        for (auto [name, out] :
+             {std::pair{QStringLiteral("借方金额"), &debit}, std::pair{QStringLiteral("贷方金额"), &credit},
+              std::pair{QStringLiteral("数量"), &quantity},
+              std::pair{QStringLiteral("原币金额"), &foreign}}) {
+            if (!f.Number(name, *out))
+                return bad(QStringLiteral("%1“%2”不是数字。").arg(name, f.Text(name)));
+        }
+        int attachments = 0;
+        if (!f.Text(QStringLiteral("附单据数")).isEmpty()) {
+            attachments = f.Text(QStringLiteral("附单据数")).toInt(&ok);
+            if (!ok || attachments < 0)
+                return bad(QStringLiteral("附单据数“%1”不是数字。").arg(f.Text(QStringLiteral("附单据数"))));
+        }
+        CVoucherLineRecord vl;
+        vl.MRY = platform::GbkLeft(f.Raw(QStringLiteral("摘要")), 40);
+        vl.KNO = code;
+        vl.F = std::fabs(credit) > 0.00001 ? -1 : 1;
+        vl.MY = vl.F < 0 ? credit : debit;
+        // Quantity and foreign amount carry the sign of the amount, as in every voucher line.
+        double nu = std::fabs(quantity) < 0.0000001 ? foreign : quantity;
+        if (std::fabs(vl.MY) >= 0.00001)
+            nu = std::copysign(std::fabs(nu), vl.MY);
+        vl.NU = nu;
+        if (std::fabs(vl.MY) < 0.00001 && std::fabs(vl.NU) < 0.0000001) {
+            ++r.nSkipped;
+            continue;
+        }
+        const QString key = tt + QChar(0x1f) + word + QChar(0x1f) + number;
+        auto it = index.constFind(key);
+        if (it == index.cend()) {
+            // The voucher's header comes from its first stored line.
+            ImportedVoucher v;
+            v.tt = tt;
+            v.word = word;
+            v.number = number;
+            v.header.T = date;
+            v.header.TT = tt;
+            v.header.PN = attachments;
+            const QString posted = f.Text(QStringLiteral("是否已过账"));
+            const bool isPosted = !f.Has(QStringLiteral("是否已过账")) || ScanDecimal(posted) != 0;
+            const QString maker = f.Text(QStringLiteral("制单人"));
+            v.header.OPP = operators.Exists(maker) ? maker : operatorNo;
+            const QString reviewer = f.Text(QStringLiteral("审核人"));
+            if (isPosted && reviewer != v.header.OPP && operators.MayReview(reviewer)) {
+                v.header.MK = QStringLiteral("4");
+                v.header.OPN = reviewer;
+            } else {
+                if (isPosted)
+                    ++r.nUnreviewed;
+                v.header.MK = QStringLiteral("0");
+                v.header.OPN.clear();
+            }
+            it = index.insert(key, int(vouchers.size()));
+            vouchers.append(v);
+        }
+        vouchers[*it].lines.append(vl);
+    }
+
+    // Numbers per month in the text order of voucher word and number.
+    for (int month = 1; month <= 12; ++month) {
+        const QString tt = QString::number(month).rightJustified(2, QLatin1Char('0'));
+        QList<ImportedVoucher *> ofMonth;
+        for (ImportedVoucher &v : vouchers)
+            if (v.tt == tt)
+                ofMonth.append(&v);
+        if (ofMonth.isEmpty())
+            continue;
+        std::stable_sort(ofMonth.begin(), ofMonth.end(),
+                         [](const ImportedVoucher *a, const ImportedVoucher *b) {
+                             return a->word != b->word ? a->word < b->word : a->number < b->number;
+                         });
+        int next = HighestPlainNumber(db, tt) + 1;
+        if (next + ofMonth.size() - 1 > 9999)
+            return Failed(
+                QStringLiteral("第%1个业务月的凭证超过9999张，无法编号！\n凭证未导入。").arg(month));
+        for (ImportedVoucher *v : ofMonth) {
+            CVoucherRecord &h = v->header;
+            h.CER = QString::number(next++).rightJustified(4, QLatin1Char('0'));
+            db.Execute(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
+                                      "Values(%1,%2,%3,%4,%5,'0',%6,%7,'0')")
+                           .arg(SqlQuote(h.T), SqlQuote(h.CER), SqlQuote(h.OPP), SqlQuote(h.OPN),
+                                SqlNumber(int(h.PN)), SqlQuote(h.MK), SqlQuote(h.TT)),
+                       platform::dbFailOnError);
+            // Lines numbered 1, 2 ... within the voucher, in the order of the file.
+            CVoucherRecord::InsertLines(h, v->lines, db);
+            ++r.nVouchers;
+            r.nStored += int(v->lines.size());
+        }
+    }
+    transaction.Commit();
+    r.bOk = true;
+    NoteSuccess(r, fileName, QStringLiteral("凭证"));
+    return r;
+}
+
+CExchangeResult ExportVouchersText(Database &db, const QString &folder) {
+    return Reported(ExportVouchersTextWork(db, folder));
+}
+
+CExchangeResult ExportBalancesText(Database &db, const QString &folder, int year) {
+    return Reported(ExportBalancesTextWork(db, folder, year));
+}
+
+CExchangeResult ImportOpeningBalancesText(const QString &description, Database &db, const QString &folder,
+                                          int year, const QString &operatorNo) {
+    return Reported(ImportOpeningBalancesTextWork(description, db, folder, year, operatorNo));
+}
+
+CExchangeResult ImportVouchersText(const QString &description, Database &db, const QString &folder,
+                                   const QString &operatorNo) {
+    return Reported(ImportVouchersTextWork(description, db, folder, operatorNo));
+}

@@ -1,0 +1,79 @@
+// The accounting module's vouchers and balances in the standard-interface text files: the
+// voucher file "凭证.txt" and the balance file "余额.txt" (GBK text, one record per line,
+// fields separated by a tab), described by the sections [凭证] and [余额] of the description
+// file "Format.int", and the code and description helpers they share.
+//
+// Subject codes in these files have no level separator: each level's part is written with the
+// width of its level. The importers find every field by its name in the description, so a
+// foreign file may order its fields freely.
+//
+// An import is one unit of work: a line that cannot be taken stops it with its line number and
+// the file stays as it was. Lines that carry nothing to import (blank lines, other periods,
+// parent subjects of a balance file, lines without amount and quantity) are skipped and
+// counted. Every failure is told through the message service and answered in the result.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+// The description readers and the code conversions sit in the accounting module's namespace so
+// that an administration part with helpers of the same names links beside them.
+namespace zw {
+
+// The text after "[section]" up to the next "[", all blanks removed; empty when absent.
+QString ExtractIniSection(const QString &text, const QString &section);
+// The rest of the line after the (n+1)-th "key=" that starts a line of the section; empty when
+// there is none.
+QString ExtractIniValue(const QString &sectionText, const QString &key, int n);
+
+// Per level the greatest GBK length of that level's part over every code of SUBT; the number
+// of levels.
+int GetSubjectCodeLevelWidths(QList<int> &widths, platform::Database &db);
+// The level widths of the description's [科目] 科目结构; 0 (widths empty) when the value is
+// missing or a width lies outside 1 to 10.
+int ReadSubjectStructureFromFormat(const QString &description, QList<int> &widths);
+// "1001" "01" "02" with widths 4, 2, 2 gives "1001-1-2"; text beyond the last level is ignored.
+QString ConvertPlainCodeToDashed(const QString &plainCode, const QList<int> &widths);
+// The reverse: each part zero-filled to its level's width (a part of 0 gives nothing, a longer
+// number keeps its last digits); parts beyond the known levels are dropped.
+QString ConvertDashedCodeToPlain(const QString &code, const QList<int> &widths);
+
+} // namespace zw
+
+// The description sections the export writes for its two files, lines ended by "\n".
+QString VoucherExchangeSection();
+QString BalanceExchangeSection();
+
+struct CExchangeResult {
+    bool bOk = false;
+    QString strMessage;  // why it failed, or what the operator should know of a success
+    int nLines = 0;      // lines of the data file
+    int nSkipped = 0;    // lines that carried nothing to import
+    int nStored = 0;     // opening rows or voucher lines written
+    int nVouchers = 0;   // vouchers written
+    int nUnreviewed = 0; // posted vouchers taken in unreviewed (reviewer may not review)
+};
+
+// Writes "凭证.txt" into folder: every voucher line of the year, reviewed or not.
+CExchangeResult ExportVouchersText(platform::Database &db, const QString &folder);
+// Writes "余额.txt" into folder: twelve lines per subject of the chart with the month's
+// opening, period and closing values over the posted lines of the subject and its descendants.
+CExchangeResult ExportBalancesText(platform::Database &db, const QString &folder, int year);
+
+// Reads the balance file the description's [余额] names (relative to folder) and replaces the
+// opening rows of the subjects it names; voucher lines are never touched. Lines of other
+// periods or years and lines of subjects with children are skipped. operatorNo makes the rows.
+CExchangeResult ImportOpeningBalancesText(const QString &description, platform::Database &db,
+                                          const QString &folder, int year, const QString &operatorNo);
+// Reads the voucher file the description's [凭证] names and stores its vouchers: the lines of
+// one period, voucher word and number form a voucher, numbered 0001, 0002 ... per month in the
+// text order of word and number, after the plain numbers the month holds already. A voucher
+// keeps its maker when he is an operator of the file (else operatorNo makes it) and its review
+// state and reviewer when the reviewer is an operator who holds the review right and is not
+// the maker; a posted voucher without such a reviewer is taken in unreviewed and counted.
+CExchangeResult ImportVouchersText(const QString &description, platform::Database &db, const QString &folder,
+                                   const QString &operatorNo);

@@ -1,0 +1,370 @@
+#include "accounting/widgets/CurrencyDlg.h"
+
+#include "accounting/widgets/CurrencyEditDlg.h"
+#include "accounting/widgets/RateEditDlg.h"
+#include "app/LogTask.h"
+#include "platform/db/Database.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
+
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+constexpr int kLogCurrencies = 20; // 外币账户设置
+
+void RemoveItems(QMenu *popup, const QList<int> &ids) {
+    for (QAction *action : popup->actions())
+        if (!action->isSeparator() && ids.contains(action->data().toInt()))
+            popup->removeAction(action);
+}
+
+// Up to four decimals, trailing zeros removed, thousands separators, zero blank.
+QString RateAmount(double v) {
+    if (std::fabs(v) < 0.00005)
+        return QString();
+    QString text = QLocale(QLocale::English).toString(v, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+// ---- currencies ----
+
+CCurrencyListCtrl::CCurrencyListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
+    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    InsertColumns({80, 120, 120},
+                  {QStringLiteral("代码"), QStringLiteral("外币名称"), QStringLiteral("汇兑损益科目")});
+}
+
+QString CCurrencyListCtrl::GetDatabasePath() {
+    return m_owner->m_pDb->GetName();
+}
+
+void CCurrencyListCtrl::Reload() {
+    clear();
+    m_currencies.clear();
+    LoadCurrencies(m_currencies, *m_owner->m_pDb);
+    for (const CCurrencyRecord &c : m_currencies)
+        AppendItem({c.WNO, c.NA, c.HO});
+}
+
+void CCurrencyListCtrl::CustomizePopup(QMenu *popup) {
+    RemoveItems(popup, {ListCmd::Cut});
+}
+
+bool CCurrencyListCtrl::IsCommandAllowed(int id) {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    switch (id) {
+    case ListCmd::Open:
+    case ListCmd::Modify:
+        return rows.size() == 1;
+    case ListCmd::Delete:
+    case ListCmd::Copy:
+        return !rows.isEmpty();
+    case ListCmd::Cut:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CCurrencyListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([&] { CTqListCtrl::OnCommand(id); });
+    m_owner->UpdateButtons();
+}
+
+void CCurrencyListCtrl::OnNewItem() {
+    const bool wasEmpty = m_currencies.isEmpty();
+    const int row = GetFirstSelectedItem();
+    m_current = row >= 0 ? m_currencies.value(row) : wasEmpty ? CCurrencyRecord() : m_currencies.last();
+    for (;;) {
+        CCurrencyEditDlg dlg(m_owner->m_pDb, true, m_current, m_owner);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            break;
+        m_current = dlg.m_rec;
+        Reload();
+        listsupport::SelectRowOnly(this, FindCurrencyIndex(m_current.WNO, m_currencies));
+        m_owner->FollowCurrency();
+    }
+    if (wasEmpty)
+        m_owner->UpdateButtons();
+}
+
+void CCurrencyListCtrl::OnModifyItem() {
+    const int row = GetFirstSelectedItem();
+    if (row < 0)
+        return;
+    const CCurrencyRecord old = m_currencies.value(row);
+    CCurrencyEditDlg dlg(m_owner->m_pDb, false, old, m_owner);
+    if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_rec == old)
+        return;
+    m_current = dlg.m_rec;
+    Reload();
+    listsupport::SelectRowOnly(this, FindCurrencyIndex(m_current.WNO, m_currencies));
+    m_owner->FollowCurrency();
+}
+
+void CCurrencyListCtrl::OnDeleteItems() {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    if (rows.isEmpty())
+        return;
+    QString note = QStringLiteral("删除外币科目：");
+    for (int row : rows) {
+        const QString code = m_currencies.value(row).WNO;
+        // A currency a subject uses stays.
+        DeleteCurrency(code, *m_owner->m_pDb);
+        note += code + QLatin1Char(' ');
+    }
+    Reload();
+    if (GetItemCount() > 0)
+        listsupport::SelectRowOnly(this, std::min(int(rows.size()), GetItemCount() - 1));
+    m_owner->FollowCurrency();
+    CLogTask::WriteLog(kLogCurrencies, note);
+}
+
+void CCurrencyListCtrl::PasteItems() {
+    QStringList codes;
+    bool isCut = false;
+    if (GetClipboardItems(codes, isCut) == 0)
+        return;
+    if (QFileInfo(m_strPasteSource).canonicalFilePath() == QFileInfo(GetDatabasePath()).canonicalFilePath()) {
+        platform::MessageBox(QStringLiteral("不能就地粘贴！"), QString(), platform::MB_OK, this);
+        return;
+    }
+    platform::Database source;
+    source.Open(m_strPasteSource, true);
+    QString note = QStringLiteral("复制外币科目：");
+    for (const QString &code : codes) {
+        CopyCurrency(code, *m_owner->m_pDb, source);
+        note += code + QLatin1Char(' ');
+    }
+    source.Close();
+    Reload();
+    if (GetItemCount() > 0) {
+        listsupport::SelectRowOnly(this, FindCurrencyIndex(codes.last(), m_currencies));
+        m_owner->FollowCurrency();
+        CLogTask::WriteLog(kLogCurrencies, note);
+    }
+}
+
+void CCurrencyListCtrl::SelectAll() {
+    CTqListCtrl::SelectAll();
+    m_owner->UpdateButtons();
+}
+
+// ---- rates ----
+
+CRateListCtrl::CRateListCtrl(CCurrencyDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
+    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    InsertColumns({90, 90, 90},
+                  {QStringLiteral("设置日期"), QStringLiteral("外币数"), QStringLiteral("本位币数")});
+}
+
+QString CRateListCtrl::GetDatabasePath() {
+    return m_owner->m_pDb->GetName();
+}
+
+void CRateListCtrl::Reload(const QString &currency) {
+    m_strCurrency = currency;
+    clear();
+    m_rates.clear();
+    LoadRates(currency, m_rates, *m_owner->m_pDb);
+    for (const CRateRecord &r : m_rates)
+        AppendItem({r.T, RateAmount(r.MY1), RateAmount(r.MY2)});
+}
+
+void CRateListCtrl::CustomizePopup(QMenu *popup) {
+    RemoveItems(popup, {ListCmd::Cut, ListCmd::Copy, ListCmd::Paste, ListCmd::SelectAll, ListCmd::Invert});
+}
+
+bool CRateListCtrl::IsCommandAllowed(int id) {
+    QList<int> rows, currencies;
+    GetSelectedIndices(rows);
+    m_owner->m_currencyList->GetSelectedIndices(currencies);
+    switch (id) {
+    case ListCmd::New:
+        return currencies.size() == 1;
+    case ListCmd::Open:
+    case ListCmd::Modify:
+        return rows.size() == 1;
+    case ListCmd::Delete:
+        return !rows.isEmpty();
+    case ListCmd::Cut:
+    case ListCmd::Copy:
+    case ListCmd::Paste:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CRateListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([&] { CTqListCtrl::OnCommand(id); });
+    m_owner->UpdateButtons();
+}
+
+void CRateListCtrl::OnNewItem() {
+    if (m_strCurrency.isEmpty())
+        return;
+    const int row = GetFirstSelectedItem();
+    m_current = row >= 0 ? m_rates.value(row) : m_rates.isEmpty() ? CRateRecord() : m_rates.last();
+    for (;;) {
+        CRateEditDlg dlg(m_owner->m_pDb, m_strCurrency, true, m_current, m_owner->m_nYear, m_owner);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            break;
+        m_current = dlg.m_rec;
+        Reload(m_strCurrency);
+        listsupport::SelectRowOnly(this, FindRateIndex(m_current.T, m_rates));
+    }
+    m_owner->UpdateButtons();
+}
+
+void CRateListCtrl::OnModifyItem() {
+    const int row = GetFirstSelectedItem();
+    if (row < 0)
+        return;
+    const CRateRecord old = m_rates.value(row);
+    CRateEditDlg dlg(m_owner->m_pDb, m_strCurrency, false, old, m_owner->m_nYear, m_owner);
+    if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_rec == old)
+        return;
+    m_current = dlg.m_rec;
+    Reload(m_strCurrency);
+    listsupport::SelectRowOnly(this, FindRateIndex(m_current.T, m_rates));
+}
+
+void CRateListCtrl::OnDeleteItems() {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    if (rows.isEmpty())
+        return;
+    QString note = QStringLiteral("删除科目“") + m_strCurrency + QStringLiteral("”下列时间的汇率：");
+    for (int row : rows) {
+        const QString date = m_rates.value(row).T;
+        DeleteRate(m_strCurrency, date, *m_owner->m_pDb);
+        note += date + QLatin1Char(' ');
+    }
+    Reload(m_strCurrency);
+    if (GetItemCount() > 0)
+        listsupport::SelectRowOnly(this, GetItemCount() - 1);
+    CLogTask::WriteLog(kLogCurrencies, note);
+}
+
+// ---- the dialog ----
+
+CCurrencyDlg::CCurrencyDlg(platform::Database *pDb, int nYear, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDb(pDb), m_nYear(nYear) {
+    m_bEnterMovesFocus = false;
+    setWindowTitle(QStringLiteral("外币币种设置..."));
+    auto *grid = new QGridLayout(this);
+    m_currencyList = new CCurrencyListCtrl(this);
+    m_rateList = new CRateListCtrl(this);
+    m_indicator = new QLabel(this);
+    m_indicator->setFixedSize(29, 16);
+    grid->addWidget(new QLabel(QStringLiteral("币 种 目 录 资 料"), this), 0, 0);
+    grid->addWidget(m_indicator, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("汇  率"), this), 0, 2);
+    grid->addWidget(m_currencyList, 1, 0, 1, 2);
+    grid->addWidget(m_rateList, 1, 2);
+    auto *buttons = new QDialogButtonBox(this);
+    m_add = buttons->addButton(QStringLiteral("&A.增加"), QDialogButtonBox::ActionRole);
+    m_modify = buttons->addButton(QStringLiteral("&R.修改"), QDialogButtonBox::ActionRole);
+    m_delete = buttons->addButton(QStringLiteral("&D.删除"), QDialogButtonBox::ActionRole);
+    buttons->addButton(QStringLiteral("&X.关闭"), QDialogButtonBox::RejectRole);
+    grid->addWidget(buttons, 2, 0, 1, 3);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    const auto run = [this](int command) {
+        CTqListCtrl *list = ActiveList();
+        if (list->IsCommandEnabled(command))
+            list->OnCommand(command);
+        UpdateButtons();
+    };
+    connect(m_add, &QPushButton::clicked, this, [run] { run(ListCmd::New); });
+    connect(m_modify, &QPushButton::clicked, this, [run] { run(ListCmd::Modify); });
+    connect(m_delete, &QPushButton::clicked, this, [run] { run(ListCmd::Delete); });
+    m_currencyList->installEventFilter(this);
+    m_rateList->installEventFilter(this);
+    connect(m_currencyList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        FollowCurrency();
+        UpdateButtons();
+    });
+    connect(m_rateList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    resize(640, 360);
+}
+
+void CCurrencyDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    m_currencyList->InitList();
+    m_rateList->InitList();
+    platform::GuardDbErrors([this] {
+        m_currencyList->Reload();
+        if (m_currencyList->GetItemCount() > 0)
+            listsupport::SelectRowOnly(m_currencyList, 0);
+        FollowCurrency();
+        if (m_rateList->GetItemCount() > 0)
+            listsupport::SelectRowOnly(m_rateList, 0);
+    });
+    m_currencyList->setFocus();
+    SetActiveList(true);
+}
+
+CTqListCtrl *CCurrencyDlg::ActiveList() const {
+    return m_bCurrencyActive ? static_cast<CTqListCtrl *>(m_currencyList) : m_rateList;
+}
+
+void CCurrencyDlg::SetActiveList(bool bCurrencies) {
+    m_bCurrencyActive = bCurrencies;
+    m_indicator->setText(bCurrencies ? QStringLiteral("◀") : QStringLiteral("▶"));
+    UpdateButtons();
+}
+
+void CCurrencyDlg::UpdateButtons() {
+    CTqListCtrl *list = ActiveList();
+    QList<int> rows, currencies;
+    list->GetSelectedIndices(rows);
+    m_currencyList->GetSelectedIndices(currencies);
+    m_modify->setEnabled(list->GetItemCount() > 0 && rows.size() == 1);
+    m_delete->setEnabled(list->GetItemCount() > 0);
+    m_add->setEnabled(m_bCurrencyActive || currencies.size() == 1);
+}
+
+void CCurrencyDlg::FollowCurrency() {
+    const int row = m_currencyList->GetFirstSelectedItem();
+    const QString code = row >= 0 ? m_currencyList->m_currencies.value(row).WNO : QString();
+    if (row >= 0 && code == m_rateList->m_strCurrency)
+        return;
+    platform::GuardDbErrors([&] { m_rateList->Reload(code); });
+}
+
+void CCurrencyDlg::OnOK() {
+    CTqListCtrl *list = ActiveList();
+    if (list->IsCommandEnabled(ListCmd::Modify))
+        list->OnCommand(ListCmd::Modify);
+}
+
+bool CCurrencyDlg::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_currencyList)
+            SetActiveList(true);
+        else if (watched == m_rateList)
+            SetActiveList(false);
+    }
+    return CPlacementDlg::eventFilter(watched, event);
+}

@@ -1,0 +1,87 @@
+// The currency dialog (863, "外币币种设置..."): the currencies of the year file on the left, the
+// rates of the selected currency on the right. The buttons and Enter act on the list that had
+// the focus last (the active list); every change is written when it is confirmed and logged.
+#pragma once
+
+#include "accounting/Currencies.h"
+#include "ui/widgets/PlacementDlg.h"
+#include "ui/widgets/TqListCtrl.h"
+
+class CCurrencyDlg;
+class QLabel;
+class QPushButton;
+
+class CCurrencyListCtrl : public CTqListCtrl {
+    Q_OBJECT
+public:
+    explicit CCurrencyListCtrl(CCurrencyDlg *owner);
+
+    void Reload();
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+    unsigned GetClipboardFormat() override { return 0x209; }
+    QString GetDatabasePath() override;
+    void OnNewItem() override;
+    void OnOpenItem() override { OnModifyItem(); }
+    void OnModifyItem() override;
+    void OnDeleteItems() override;
+    void PasteItems() override;
+    void SelectAll() override;
+    void OnCommand(int id) override;
+
+    CCurrencyDlg *m_owner;
+    CCurrencyArray m_currencies; // row i shows element i
+    CCurrencyRecord m_current;
+};
+
+class CRateListCtrl : public CTqListCtrl {
+    Q_OBJECT
+public:
+    explicit CRateListCtrl(CCurrencyDlg *owner);
+
+    // The rates of currency.
+    void Reload(const QString &currency);
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+    QString GetDatabasePath() override;
+    void OnNewItem() override;
+    void OnOpenItem() override { OnModifyItem(); }
+    void OnModifyItem() override;
+    void OnDeleteItems() override;
+    void OnCommand(int id) override;
+
+    CCurrencyDlg *m_owner;
+    QString m_strCurrency;
+    CRateArray m_rates;
+    CRateRecord m_current;
+};
+
+class CCurrencyDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 863 };
+    CCurrencyDlg(platform::Database *pDb, int nYear, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    // Enter changes the active list's selected row and keeps the dialog open.
+    void OnOK() override;
+    // Makes a list the active one and refreshes the indicator and the buttons.
+    void SetActiveList(bool bCurrencies);
+    CTqListCtrl *ActiveList() const;
+    void UpdateButtons();
+    // Shows the rates of the selected currency when it is another one.
+    void FollowCurrency();
+
+    platform::Database *m_pDb;
+    int m_nYear;
+    bool m_bCurrencyActive = true;
+    CCurrencyListCtrl *m_currencyList = nullptr; // 1032
+    CRateListCtrl *m_rateList = nullptr;         // 1033
+    QPushButton *m_add = nullptr;                // 1030
+    QPushButton *m_modify = nullptr;             // 1036
+    QPushButton *m_delete = nullptr;             // 1037
+    QLabel *m_indicator = nullptr;               // 1034
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

@@ -1,0 +1,97 @@
+#include "accounting/widgets/CurrencyEditDlg.h"
+
+#include "accounting/SetupChecks.h"
+#include "app/LogTask.h"
+#include "platform/shell/MessageBox.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+
+namespace {
+const QString kCaption = QStringLiteral("Norvan软件");
+constexpr int kLogCurrencies = 20; // 外币账户设置
+} // namespace
+
+CCurrencyEditDlg::CCurrencyEditDlg(platform::Database *pDb, bool bAdd, const CCurrencyRecord &rec,
+                                   QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDb(pDb), m_bAdd(bAdd), m_strOldCode(rec.WNO), m_rec(rec) {
+    m_nPlaceMode = 10;
+    auto *form = new QFormLayout(this);
+    m_editCode = new CFilterEdit(this);
+    m_editName = new CFilterEdit(this);
+    m_editSubject = new CFilterEdit(this);
+    form->addRow(QStringLiteral("币种代码"), m_editCode);
+    form->addRow(QStringLiteral("币种名称"), m_editName);
+    form->addRow(QStringLiteral("汇兑损益科目"), m_editSubject);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    SetOkButton(ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editCode->setMaxLength(4);
+    m_editName->SetPattern(QStringLiteral("STRING NOT |[]'\""));
+    m_editName->setMaxLength(10);
+    // Digits and the level separator; the code rule would refuse the "-" typed before a part.
+    m_editSubject->SetPattern(QStringLiteral("STRING 0123456789-"));
+    m_editSubject->setMaxLength(25);
+}
+
+void CCurrencyEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    if (m_bAdd) {
+        setWindowTitle(QStringLiteral("增加外币币种..."));
+        m_rec.Clear();
+        m_rec.WNO = QString::number(std::min(NextCurrencyCode(*m_pDb), 9999));
+    } else {
+        setWindowTitle(QStringLiteral("修改外币币种..."));
+    }
+    DoDataExchange(false);
+    m_editCode->setFocus();
+}
+
+bool CCurrencyEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_rec.WNO = m_editCode->text();
+        m_rec.NA = m_editName->text();
+        m_rec.HO = m_editSubject->text();
+    } else {
+        m_editCode->setText(m_rec.WNO);
+        m_editName->setText(m_rec.NA);
+        m_editSubject->setText(m_rec.HO);
+    }
+    return true;
+}
+
+bool CCurrencyEditDlg::Refuse(const QString &message, QWidget *field) {
+    platform::MessageBox(message, kCaption, platform::MB_OK | platform::MB_ICONWARNING, this);
+    field->setFocus();
+    return false;
+}
+
+bool CCurrencyEditDlg::CommitData() {
+    const QString code = NormalizeCurrencyCode(m_rec.WNO);
+    if (code.isEmpty())
+        return Refuse(QStringLiteral("币种代码不能小于1或大于9999，请重输！"), m_editCode);
+    m_rec.WNO = code;
+    m_editCode->setText(code);
+    m_rec.NA = m_rec.NA.trimmed();
+    if (m_rec.NA.isEmpty())
+        return Refuse(QStringLiteral("币名不能为空，请重输!"), m_editName);
+    if (!CheckGainLossSubject(m_rec.HO, *m_pDb))
+        return Refuse(QStringLiteral("汇兑损益科目不存在或非最低明细科目，请重输！"), m_editSubject);
+    m_editSubject->setText(m_rec.HO);
+    const bool saved = m_bAdd ? AddCurrency(m_rec, *m_pDb) : ModifyCurrency(m_strOldCode, m_rec, *m_pDb);
+    if (!saved) {
+        platform::MessageBox(QStringLiteral("代码为") + code + QStringLiteral("的外币已存在，重新指定代码！"),
+                             kCaption, platform::MB_OK, this);
+        return false;
+    }
+    CLogTask::WriteLog(kLogCurrencies,
+                       m_bAdd ? QStringLiteral("设置外币(") + code + QStringLiteral(")：") + m_rec.NA
+                              : QStringLiteral("修改外币(") + m_strOldCode + QStringLiteral(")为：") + code);
+    return true;
+}

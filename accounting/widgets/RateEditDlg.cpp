@@ -1,0 +1,108 @@
+#include "accounting/widgets/RateEditDlg.h"
+
+#include "accounting/SetupChecks.h"
+#include "app/LogTask.h"
+#include "platform/shell/MessageBox.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+const QString kCaption = QStringLiteral("Norvan软件");
+constexpr int kLogCurrencies = 20; // 外币账户设置
+} // namespace
+
+CRateEditDlg::CRateEditDlg(platform::Database *pDb, const QString &currency, bool bAdd,
+                           const CRateRecord &rec, int nYear, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDb(pDb), m_strCurrency(currency), m_bAdd(bAdd), m_nYear(nYear),
+      m_strOldDate(rec.T), m_rec(rec) {
+    m_nPlaceMode = 10;
+    auto *form = new QFormLayout(this);
+    m_editYear = new CFilterEdit(this);
+    m_editMonth = new CFilterEdit(this);
+    m_editDay = new CFilterEdit(this);
+    m_editForeign = new CFilterEdit(this);
+    m_editBase = new CFilterEdit(this);
+    auto *date = new QWidget(this);
+    auto *h = new QHBoxLayout(date);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(m_editYear);
+    h->addWidget(new QLabel(QStringLiteral("年"), date));
+    h->addWidget(m_editMonth);
+    h->addWidget(new QLabel(QStringLiteral("月"), date));
+    h->addWidget(m_editDay);
+    h->addWidget(new QLabel(QStringLiteral("日"), date));
+    form->addRow(QStringLiteral("设置时间"), date);
+    form->addRow(QStringLiteral("外币数"), m_editForeign);
+    form->addRow(QStringLiteral("本位币数"), m_editBase);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    SetOkButton(ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    m_editYear->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editYear->setMaxLength(4);
+    for (CFilterEdit *e : {m_editMonth, m_editDay}) {
+        e->SetPattern(QStringLiteral("STRING DIGIT"));
+        e->setMaxLength(2);
+    }
+    for (CFilterEdit *e : {m_editForeign, m_editBase}) {
+        e->SetPattern(QStringLiteral("NUMBER"), 12, 2);
+        e->setMaxLength(14);
+    }
+}
+
+void CRateEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    if (m_bAdd) {
+        setWindowTitle(QStringLiteral("增加汇率..."));
+        const QDate today = QDate::currentDate();
+        m_editYear->setText(QString::number(m_nYear));
+        m_editMonth->setText(QString::number(today.month()));
+        m_editDay->setText(QString::number(today.day()));
+        m_editForeign->setText(QStringLiteral("100"));
+    } else {
+        setWindowTitle(QStringLiteral("修改汇率..."));
+        m_editYear->setText(m_rec.T.mid(0, 4));
+        m_editMonth->setText(m_rec.T.mid(4, 2));
+        m_editDay->setText(m_rec.T.mid(6, 2));
+        m_editForeign->setText(QString::number(m_rec.MY1, 'f', 2));
+        m_editBase->setText(QString::number(m_rec.MY2, 'f', 2));
+    }
+    m_editYear->setFocus();
+}
+
+bool CRateEditDlg::CommitData() {
+    QString date, message;
+    const RateField field = CheckRateInput(m_editYear->text(), m_editMonth->text(), m_editDay->text(),
+                                           m_editForeign->text(), m_editBase->text(), date, message);
+    if (field != RateField::None) {
+        QWidget *edits[] = {nullptr, m_editYear, m_editMonth, m_editDay, m_editForeign, m_editBase};
+        platform::MessageBox(message, kCaption, platform::MB_OK | platform::MB_ICONERROR, this);
+        edits[int(field)]->setFocus();
+        return false;
+    }
+    CRateRecord rate;
+    rate.T = date;
+    rate.MY1 = QLocale::c().toDouble(m_editForeign->text().trimmed());
+    rate.MY2 = QLocale::c().toDouble(m_editBase->text().trimmed());
+    const bool saved = m_bAdd ? AddRate(m_strCurrency, rate, *m_pDb)
+                              : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_pDb);
+    if (!saved) {
+        platform::MessageBox(QStringLiteral("当前设置日期的汇率已存在，重新指定一个日期！"), kCaption,
+                             platform::MB_OK, this);
+        m_editYear->setFocus();
+        return false;
+    }
+    m_rec = rate;
+    CLogTask::WriteLog(kLogCurrencies, (m_bAdd ? QStringLiteral("设置外币(") : QStringLiteral("修改外币(")) +
+                                           m_strCurrency + QStringLiteral(")的汇率，时间：") + date);
+    return true;
+}

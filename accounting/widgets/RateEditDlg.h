@@ -1,0 +1,32 @@
+// The exchange-rate edit dialog (864): date and the two amounts of one rate of a currency,
+// added or changed. A change replaces the old rate only together with the accepted new one.
+#pragma once
+
+#include "accounting/Currencies.h"
+#include "ui/widgets/PlacementDlg.h"
+
+class CFilterEdit;
+
+class CRateEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 864 };
+    CRateEditDlg(platform::Database *pDb, const QString &currency, bool bAdd, const CRateRecord &rec,
+                 int nYear, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool CommitData() override;
+
+    platform::Database *m_pDb;
+    QString m_strCurrency;
+    bool m_bAdd;
+    int m_nYear;
+    QString m_strOldDate;
+    CRateRecord m_rec; // the rate as confirmed
+
+    CFilterEdit *m_editYear = nullptr;    // 1009
+    CFilterEdit *m_editMonth = nullptr;   // 1062
+    CFilterEdit *m_editDay = nullptr;     // 1063
+    CFilterEdit *m_editForeign = nullptr; // 1010
+    CFilterEdit *m_editBase = nullptr;    // 1011
+};

@@ -1,0 +1,33 @@
+#include "accounting/widgets/SetupCommands.h"
+
+#include "accounting/widgets/CurrencyDlg.h"
+#include "accounting/widgets/EntryTypeDlg.h"
+#include "app/FrameworkApp.h"
+#include "app/widgets/TqhsWinApp.h"
+#include "platform/shell/ModalDialog.h"
+
+void OnCurrencies(CFrameworkApp &app) {
+    if (!app.m_loginSession.IsOpen() || !app.HasRight(QStringLiteral("0002")))
+        return;
+    CCurrencyDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear());
+    platform::RunModalDialog(dlg);
+}
+
+void OnEntryTypes(CFrameworkApp &app) {
+    if (!app.m_loginSession.IsOpen() || !app.HasRight(QStringLiteral("0132")))
+        return;
+    CEntryTypeDlg dlg(&app.m_loginSession.m_database, true);
+    platform::RunModalDialog(dlg);
+}
+
+void InstallAccountingSetupCommands(CTqhsWinApp &app) {
+    const auto withRight = [&app](const char *right) {
+        return [&app, right](platform::CmdUI &ui) {
+            ui.Enable(app.m_loginSession.IsOpen() && app.HasRight(QString::fromLatin1(right)));
+        };
+    };
+    app.OnCommand(ID_CURRENCIES, [&app] { OnCurrencies(app); });
+    app.OnUpdateCommand(ID_CURRENCIES, withRight("0002"));
+    app.OnCommand(ID_ENTRY_TYPES, [&app] { OnEntryTypes(app); });
+    app.OnUpdateCommand(ID_ENTRY_TYPES, withRight("0132"));
+}

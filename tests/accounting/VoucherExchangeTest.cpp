@@ -1,0 +1,386 @@
+// Vouchers and balances in the standard-interface text files: plain subject codes, the lines
+// the export writes, the month-by-month balances, the importers' mapping of fields by name,
+// skipped and refused lines, and a round trip into a new year file that gives the same books.
+#include "accounting/VoucherExchange.h"
+#include "accounting/OpeningBalance.h"
+#include "platform/message/MessageService.h"
+#include "platform/text/GbkText.h"
+#include "tests/accounting/AccountingFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using platform::ScriptedMessageBoxes;
+using namespace zw;
+
+QByteArray ReadBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList ReadLines(const QString &path) {
+    QStringList lines = platform::FromGbk(ReadBytes(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteGbk(const QString &path, const QStringList &lines) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QString &line : lines)
+        f.write(platform::ToGbk(line) + "\r\n");
+}
+
+// A section naming the fields in the order given.
+QString Section(const QString &name, const QString &file, const QStringList &fields) {
+    QString text =
+        QStringLiteral("[%1]\n文件名=%2\n字段数=%3\n").arg(name, file, QString::number(fields.size()));
+    for (int i = 0; i < fields.size(); ++i)
+        text += QStringLiteral("字段=%1,%2,2\n").arg(fields.at(i), QString::number(i));
+    return text;
+}
+
+class VoucherExchangeTest : public AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        File().AddOperator(QStringLiteral("104"), QStringLiteral("复核甲"), {QStringLiteral("0117")});
+        m_folder = File().Folder() + QStringLiteral("exchange");
+        QDir().mkpath(m_folder);
+        AddSubject("1001", "现金");
+        AddSubject("1001-1", "人民币");
+        AddSubject("1001-1-2", "零钱");
+        AddSubject("1001-10", "备用金");
+        AddSubject("1001-10-11", "甲部门");
+        AddSubject("1002", "银行");
+        AddSubject("1002-1", "美元户", "2", "0002");
+        AddSubject("1201", "材料", "1", "吨");
+        AddSubject("4001", "收入");
+    }
+    QString Path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+    static QString Structure(const QString &widths) {
+        return QStringLiteral("[科目]\n科目结构=") + widths + "\n";
+    }
+    CVoucherLineRecord Line(const char *code, double signedAmount, double nu = 0.0) {
+        CVoucherLineRecord l;
+        l.MRY = QStringLiteral("摘要");
+        l.KNO = QString::fromUtf8(code);
+        l.F = signedAmount >= 0 ? 1 : -1;
+        l.MY = std::fabs(signedAmount);
+        l.NU = nu;
+        return l;
+    }
+    // A voucher of maker 102, reviewed by 104 when posted.
+    void Voucher(const QString &tt, const QString &cer, const CVoucherLineArray &lines, bool posted,
+                 int pn = 0) {
+        CVoucherRecord rec;
+        rec.T = QStringLiteral("2026") + tt + QStringLiteral("15");
+        rec.TT = tt;
+        rec.CER = cer;
+        rec.OPP = QStringLiteral("102");
+        rec.PN = pn;
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), false));
+        QString message;
+        if (posted) {
+            ASSERT_TRUE(CVoucherRecord::Review(message, tt, cer, Db(), QStringLiteral("104")))
+                << message.toStdString();
+        }
+    }
+    QStringList Rows(platform::Database &db, const QString &sql) {
+        QStringList out;
+        platform::Recordset rs(&db);
+        for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                cells << rs.GetText(i).trimmed();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    QString m_folder;
+};
+
+TEST_F(VoucherExchangeTest, PlainCodesAndLevelWidths) {
+    QList<int> widths;
+    EXPECT_EQ(GetSubjectCodeLevelWidths(widths, Db()), 3);
+    EXPECT_EQ(widths, (QList<int>{4, 2, 2}));
+    struct Case {
+        const char *code;
+        QList<int> widths;
+        const char *plain;
+    };
+    const Case toPlain[] = {{"1001-1-2", {4, 2, 2}, "10010102"},
+                            {"101-0", {3, 2}, "101"},
+                            {"101-10", {3, 2}, "10110"},
+                            {"101-123", {3, 2}, "10123"},
+                            {"1001-1-2-3", {4, 2, 2}, "10010102"}};
+    for (const Case &c : toPlain)
+        EXPECT_EQ(ConvertDashedCodeToPlain(c.code, c.widths), QString::fromUtf8(c.plain)) << c.code;
+    const Case toDashed[] = {{"101-1", {3, 2, 2}, "10101"},
+                             {"101-1-2", {3, 2, 2}, "1010102"},
+                             {"1001-1-2", {4, 2, 2}, "100101029"},
+                             {"", {3, 2}, ""}};
+    for (const Case &c : toDashed)
+        EXPECT_EQ(ConvertPlainCodeToDashed(c.plain, c.widths), QString::fromUtf8(c.code)) << c.plain;
+    struct Layout {
+        const char *value;
+        QList<int> widths;
+    };
+    const Layout layouts[] = {{"3,2", {3, 2}}, {"4, 2 ,2", {4, 2, 2}}, {"0,2", {}}, {"3,11", {}}, {"", {}}};
+    for (const Layout &s : layouts) {
+        EXPECT_EQ(ReadSubjectStructureFromFormat(Structure(QString::fromUtf8(s.value)), widths),
+                  int(s.widths.size()));
+        EXPECT_EQ(widths, s.widths) << s.value;
+    }
+}
+
+TEST_F(VoucherExchangeTest, VoucherFileLines) {
+    Voucher("03", "0001",
+            {Line("1001-1-2", 100), Line("1002-1", 827.7, 100), Line("1201", 60, 3), Line("4001", -987.7)},
+            true, 2);
+    Voucher("03", "0002", {Line("1201", 30, 1.5), Line("1201", -30, 1.5)}, false);
+    ASSERT_TRUE(ExportVouchersText(Db(), m_folder).bOk);
+    const QStringList lines = ReadLines(Path("凭证.txt"));
+    const QStringList expected = {"03\t20260315\t\t0001\t摘要\t10010102\t\t0.000000\t0.000000\t100.00\t0."
+                                  "00\t0.000000\t0.000000\t102\t104\t104\t2\t1",
+                                  "03\t20260315\t\t0001\t摘要\t100201\t0002\t8.277000\t100.000000\t827.70\t0."
+                                  "00\t0.000000\t0.000000\t102\t104\t104\t2\t1",
+                                  "03\t20260315\t\t0001\t摘要\t1201\t\t0.000000\t0.000000\t60.00\t0.00\t3."
+                                  "000000\t20.000000\t102\t104\t104\t2\t1",
+                                  "03\t20260315\t\t0001\t摘要\t4001\t\t0.000000\t0.000000\t0.00\t987.70\t0."
+                                  "000000\t0.000000\t102\t104\t104\t2\t1",
+                                  // Unreviewed vouchers are written too, marked as not posted.
+                                  "03\t20260315\t\t0002\t摘要\t1201\t\t0.000000\t0.000000\t30.00\t0.00\t1."
+                                  "500000\t20.000000\t102\t\t\t0\t0",
+                                  "03\t20260315\t\t0002\t摘要\t1201\t\t0.000000\t0.000000\t0.00\t30.00\t1."
+                                  "500000\t20.000000\t102\t\t\t0\t0"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(ReadBytes(Path("凭证.txt")).right(2), QByteArray("\r\n"));
+}
+
+TEST_F(VoucherExchangeTest, BalancesRollOverFromMonthToMonth) {
+    ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1001-1-2", 1, 0, 100, "102", Db()));
+    Voucher("01", "0001", {Line("4001", 150), Line("1001-1-2", -150)}, true);
+    // Unreviewed lines do not count.
+    Voucher("02", "0001", {Line("1001-1-2", 999), Line("4001", -999)}, false);
+    ASSERT_TRUE(ExportBalancesText(Db(), m_folder, 2026).bOk);
+    const QStringList lines = ReadLines(Path("余额.txt"));
+    ASSERT_EQ(lines.size(), 9 * 12);
+    const auto line = [&](const QString &code, int month) {
+        for (const QString &l : lines)
+            if (l.startsWith(QStringLiteral("2026\t%1\t%2\t").arg(QString::number(month), code)))
+                return l.split(QLatin1Char('\t'));
+        return QStringList();
+    };
+    struct Case {
+        const char *code;
+        int month;
+        int field;
+        const char *value;
+    };
+    const Case cases[] = {{"10010102", 1, 17, "100.000000"}, // opening debit
+                          {"10010102", 1, 8, "150.000000"},  // period credit
+                          {"10010102", 1, 11, "0.000000"},   // closing debit
+                          {"10010102", 1, 14, "50.000000"},  // closing credit
+                          {"10010102", 2, 17, "0.000000"},
+                          {"10010102", 2, 20, "50.000000"}, // month 2 opens on the credit side
+                          {"10010102", 2, 5, "0.000000"},
+                          {"10010102", 2, 14, "50.000000"},
+                          {"1001", 1, 14, "50.000000"}, // a parent sums its descendants
+                          {"4001", 12, 11, "150.000000"}};
+    for (const Case &c : cases) {
+        const QStringList fields = line(QString::fromUtf8(c.code), c.month);
+        ASSERT_EQ(fields.size(), 22) << c.code;
+        EXPECT_EQ(fields.at(c.field), QString::fromUtf8(c.value))
+            << c.code << " month " << c.month << " field " << c.field;
+    }
+    EXPECT_FALSE(lines.join("\n").contains(QStringLiteral("-0.000000")));
+}
+
+TEST_F(VoucherExchangeTest, BalanceImportMapsFieldsByNameAndKeepsVoucherLines) {
+    Voucher("02", "0001", {Line("1201", 10, 1), Line("4001", -10)}, true);
+    ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1201", 1, 7, 70, "102", Db()));
+    // A foreign order with a field this importer does not know.
+    const QStringList fields = {"其他",         "科目代码",           "本位币期初贷方余额", "会计期间",
+                                "期初借方数量", "本位币期初借方余额", "期初贷方数量",       "会计年度"};
+    const QString description =
+        Structure("4,2,2") + Section(QStringLiteral("余额"), QStringLiteral("年初.txt"), QStringList(fields));
+    WriteGbk(Path("年初.txt"), {"x\t1201\t0\t1\t5\t50\t0\t2026", "",
+                                "x\t1002\t30\t1\t0\t0\t0\t2026",      // a parent: skipped
+                                "x\t10010102\t0\t2\t0\t80\t0\t2026",  // month 2: skipped
+                                "x\t10010102\t0\t1\t0\t80\t0\t2025",  // another year: skipped
+                                "x\t100201\t30\t01\t0\t0\t0\t2026",   // credit balance
+                                "x\t1001\t0\t1\t0\t0\t0\t2026",       // parent
+                                "x\t10011011\t0\t1\t4\t0\t0\t2026"}); // quantity only
+    ScriptedMessageBoxes boxes;
+    const CExchangeResult r = ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102");
+    ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
+    EXPECT_EQ(r.nStored, 3);
+    EXPECT_EQ(r.nSkipped, 5);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Rows(Db(), "Select KNO,F,MY,NU,MRY,TT,MK,T From P0 Where CER='' Order By KNO"),
+              (QStringList{"1001-10-11|1|0|4|年初余额|01|4|20260101", "1002-1|-1|30|0|年初余额|01|4|20260101",
+                           "1201|1|50|5|年初余额|01|4|20260101"}));
+    // The voucher line of 1201 is still there.
+    EXPECT_EQ(Rows(Db(), "Select KNO,MY From P0 Where CER<>'' Order By RN"),
+              (QStringList{"1201|10", "4001|10"}));
+}
+
+TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
+    const QStringList fields = {"凭证号", "借方金额",   "科目代码", "期间",     "贷方金额",
+                                "凭证字", "摘要",       "数量",     "原币金额", "制单人",
+                                "审核人", "是否已过账", "附单据数", "凭证日期"};
+    const QString description =
+        Structure("4,2,2") + Section(QStringLiteral("凭证"), QStringLiteral("凭证.txt"), QStringList(fields));
+    WriteGbk(Path("凭证.txt"),
+             {"5\t50\t1201\t3\t\t记\t购料\t2\t\t103\t104\t1\t3\t20260305",
+              "5\t\t4001\t3\t50\t记\t购料\t2\t\t103\t104\t1\t3\t20260305",
+              "12\t20\t100201\t3\t\t记\t收汇\t\t2.5\t999\t999\t1\t0\t20260306", // reviewer = maker
+              "",
+              "12\t20\t4001\t3\t20\t记\t两栏都有\t\t\t999\t999\t1\t0\t20260306", // credit wins
+              "12\t0\t4001\t3\t0\t记\t空行\t\t\t999\t999\t1\t0\t20260306",       // nothing to store
+              "1\t8\t1201\t4\t\t转\t未过账\t\t\t102\t\t0\t0\t20260402",
+              "1\t8\t4001\t4\t8\t转\t未过账\t\t\t102\t\t0\t0\t20260402",
+              "7\t8\t1201\t4\t\t转\t无权复核\t\t\t102\t103\t1\t0\t"});
+    File().AddOperator("999", "外人", {});
+    ScriptedMessageBoxes boxes;
+    const CExchangeResult r = ImportVouchersText(description, Db(), m_folder, "102");
+    ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
+    EXPECT_EQ(r.nVouchers, 4);
+    EXPECT_EQ(r.nStored, 7);
+    EXPECT_EQ(r.nSkipped, 2);
+    EXPECT_EQ(r.nUnreviewed, 2);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("有2张已过账凭证")))
+        << boxes.Texts()[0].toStdString();
+    // 记12 comes before 记5 in text order; month 4 has its own numbers.
+    EXPECT_EQ(Rows(Db(), "Select TT,CER,T,OPP,OPN,MK,PN From CerDir Order By TT,CER"),
+              (QStringList{"03|0001|20260306|999||0|0", "03|0002|20260305|103|104|4|3",
+                           "04|0001|20260402|102||0|0", "04|0002|20260401|102||0|0"}));
+    EXPECT_EQ(Rows(Db(), "Select TT,CER,RN,KNO,F,MY,NU,MK,MRY From P0 Order By TT,CER,RN"),
+              (QStringList{"03|0001|1|1002-1|1|20|2.5|0|收汇", "03|0001|2|4001|-1|20|0|0|两栏都有",
+                           "03|0002|1|1201|1|50|2|4|购料", "03|0002|2|4001|-1|50|2|4|购料",
+                           "04|0001|1|1201|1|8|0|0|未过账", "04|0001|2|4001|-1|8|0|0|未过账",
+                           "04|0002|1|1201|1|8|0|0|无权复核"}));
+    // No operator is made up as reviewer.
+    EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员'"), 0);
+}
+
+TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
+    Voucher("01", "0001", {Line("1201", 10, 1), Line("4001", -10)}, true);
+    const QString vouchers = Structure("4,2,2") + VoucherExchangeSection();
+    const QString good = "01\t20260110\t\t1\t摘要\t1201\t\t0\t0\t5.00\t0.00\t0\t0\t102\t\t\t0\t0";
+    struct Case {
+        QString description;
+        QStringList lines; // empty: no data file
+        const char *message;
+    };
+    const Case cases[] = {
+        {Structure("4,2,2"), {good}, "没有[凭证]段"},
+        {vouchers, {}, "数据文件不存在"},
+        {VoucherExchangeSection(), {good}, "科目结构"},
+        {Structure("4,2,2") + Section("凭证", "凭证.txt", {"期间", "科目代码", "借方金额"}),
+         {good},
+         "没有字段“凭证号”"},
+        {vouchers, {good, good, "01\t20260110"}, "凭证.txt第3行：有2个字段，应为18个"},
+        {vouchers, {good, QString(good).replace("\t1201\t", "\t9999\t")}, "第2行：科目9999不在会计科目中"},
+        {vouchers, {QString(good).replace("\t1201\t", "\t1001\t")}, "第1行：科目1001不是最低级科目"},
+        {vouchers, {good, QString(good).replace("01\t2026", "13\t2026")}, "第2行：期间“13”不是1至12"},
+        {vouchers,
+         {QString(good).replace("20260110", "20260231")},
+         "第1行：凭证日期“20260231”不是有效的日期"},
+        {vouchers,
+         {QString(good).replace("20260110", "20260210")},
+         "第1行：凭证日期20260210不在第1个业务月内"},
+        {vouchers, {QString(good).replace("5.00", "5,00")}, "第1行：借方金额“5,00”不是数字"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(Path("凭证.txt"));
+        if (!c.lines.isEmpty())
+            WriteGbk(Path("凭证.txt"), c.lines);
+        ScriptedMessageBoxes boxes;
+        const CExchangeResult r = ImportVouchersText(c.description, Db(), m_folder, "102");
+        EXPECT_FALSE(r.bOk) << c.message;
+        ASSERT_EQ(boxes.Shown().size(), 1) << c.message;
+        EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromUtf8(c.message)))
+            << boxes.Texts()[0].toStdString();
+        EXPECT_EQ(boxes.Shown()[0].style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
+        EXPECT_EQ(Count("CerDir"), 1) << c.message;
+        EXPECT_EQ(Count("P0"), 2) << c.message;
+    }
+    // The balance import stops the same way, and an export into a folder that is not there says so.
+    WriteGbk(Path("余额.txt"),
+             {"2026\t1\t1201\t\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t5\t0\t0\t0\t0", "2026\tx\t1201"});
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(
+        ImportOpeningBalancesText(Structure("4,2,2") + BalanceExchangeSection(), Db(), m_folder, 2026, "102")
+            .bOk);
+    EXPECT_FALSE(ExportVouchersText(Db(), m_folder + QStringLiteral("/missing/folder")).bOk);
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("余额.txt第2行"))) << boxes.Texts()[0].toStdString();
+    EXPECT_TRUE(boxes.Texts()[1].contains(QStringLiteral("无法建立文件"))) << boxes.Texts()[1].toStdString();
+    EXPECT_EQ(Count("P0 Where CER=''"), 0);
+}
+
+TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
+    ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1001-1-2", 1, 0, 100, "102", Db()));
+    ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1201", 1, 7.5, 75, "102", Db()));
+    ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1002-1", -1, 10, 82.77, "102", Db()));
+    Voucher("01", "0001", {Line("1001-1-2", 100), Line("1201", 30, 3), Line("4001", -130)}, true, 1);
+    Voucher("01", "0002",
+            {Line("1201", -20, 2), Line("1002-1", 20, 2.4166), Line("4001", 0.01), Line("4001", -0.01)},
+            true);
+    Voucher("02", "0001", {Line("1001-10-11", 5), Line("4001", -5)}, false, 4);
+    Voucher("12", "0001", {Line("1001-1-2", -42.5), Line("4001", 42.5)}, true);
+    ASSERT_TRUE(ExportVouchersText(Db(), m_folder).bOk);
+    ASSERT_TRUE(ExportBalancesText(Db(), m_folder, 2026).bOk);
+    QList<int> widths;
+    GetSubjectCodeLevelWidths(widths, Db());
+    QStringList w;
+    for (int x : widths)
+        w << QString::number(x);
+    const QString description = Structure(w.join(',')) + VoucherExchangeSection() + BalanceExchangeSection();
+
+    std::unique_ptr<platform::Database> copy =
+        File().CreateSibling(QStringLiteral("copy.hsd"), 2026, {&m_zw});
+    platform::Database &target = *copy;
+    target.Execute("Insert Into OPR(OPNO,NA,PSD) Values('104','复核甲','')", platform::dbFailOnError);
+    target.Execute("Insert Into PWR(OPNO,PWR) Values('104','0117')", platform::dbFailOnError);
+    for (const QString &row : Rows(Db(), "Select KNO,NA,CLAS,FZ,FZN From SUBT")) {
+        const QStringList c = row.split('|');
+        target.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                      "Values(%1,%2,%3,'0',%4,%5,'0',0,0,'','','')")
+                           .arg(platform::SqlQuote(c[0]), platform::SqlQuote(c[1]), c[2],
+                                platform::SqlQuote(c[3]), platform::SqlQuote(c[4])),
+                       platform::dbFailOnError);
+    }
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(ImportOpeningBalancesText(description, target, m_folder, 2026, "102").bOk);
+    ASSERT_TRUE(ImportVouchersText(description, target, m_folder, "102").bOk);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+
+    const QString headers = "Select T,TT,CER,OPP,OPN,PN,MK,LY,bz From CerDir Order By TT,CER";
+    const QString lines =
+        "Select T,TT,CER,RN,MRY,KNO,F,MY,NU,MK,OPNO From P0 Where CER<>'' Order By TT,CER,RN";
+    const QString opening = "Select T,TT,KNO,F,MY,NU,MK From P0 Where CER='' Order By KNO";
+    EXPECT_EQ(Rows(target, headers), Rows(Db(), headers));
+    EXPECT_EQ(Rows(target, lines), Rows(Db(), lines));
+    EXPECT_EQ(Rows(target, opening), Rows(Db(), opening));
+    EXPECT_EQ(Rows(target, opening).size(), 3);
+
+    const QString again = m_folder + QStringLiteral("/again");
+    QDir().mkpath(again);
+    ASSERT_TRUE(ExportVouchersText(target, again).bOk);
+    ASSERT_TRUE(ExportBalancesText(target, again, 2026).bOk);
+    for (const char *name : {"凭证.txt", "余额.txt"}) {
+        const QByteArray first = ReadBytes(Path(QString::fromUtf8(name)));
+        EXPECT_FALSE(first.isEmpty()) << name;
+        EXPECT_EQ(ReadBytes(again + QLatin1Char('/') + QString::fromUtf8(name)), first) << name;
+    }
+}
+
+} // namespace
