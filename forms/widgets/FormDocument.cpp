@@ -5,6 +5,7 @@
 #include "forms/TqDoc.h"
 #include "forms/widgets/PageSetupDlg.h"
 #include "forms/widgets/SaveAsTextSheet.h"
+#include "forms/widgets/TqPublicSheet.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int kSave = 57603;
 constexpr int kSaveAs = 57604;
 constexpr int kSaveAsText = 43409;
+constexpr int kProperties = 43405;
 } // namespace
 
 CFormDocument::CFormDocument() {
@@ -41,6 +43,15 @@ CFormDocument::CFormDocument() {
     const auto writable = [this](platform::CmdUI &ui) { ui.Enable(m_model && !m_model->UpdateReadOnly()); };
     OnUpdateCommand(kSave, writable);
     OnUpdateCommand(kSaveAs, writable);
+    // The document properties sheet; the views show the form again afterwards.
+    OnCommand(kProperties, [this] {
+        if (!m_model)
+            return;
+        RunPropertiesSheet(m_model.get());
+        UpdateAllViews(nullptr);
+    });
+    OnUpdateCommand(kProperties,
+                    [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->HasPropertiesSheet()); });
 }
 
 CFormDocument::~CFormDocument() = default;

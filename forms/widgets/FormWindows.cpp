@@ -6,6 +6,7 @@
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
+#include "forms/widgets/TqPublicSheet.h"
 #include "forms/widgets/TqTemplateList.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/DocTemplate.h"
@@ -98,9 +99,8 @@ void CFormWindows::ShowFrame(CTqDoc *doc, bool visible) {
         form->MergeModuleMenu();
 }
 
-void CFormWindows::ShowPropertiesSheet(CTqDoc *) {
-    // The properties sheet comes with the document-properties pages.
-    forms::Message(QStringLiteral("本版本未提供此功能！"), forms::kIconInformation);
+void CFormWindows::ShowPropertiesSheet(CTqDoc *doc) {
+    RunPropertiesSheet(doc);
 }
 
 bool CFormWindows::HasActiveDocument() const {

@@ -14,6 +14,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
 
 #include <QMenu>
@@ -193,11 +194,15 @@ TEST_F(FormWindowsTest, OpenAndPropertiesOfAnOpenOnlyForm) {
     QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
     EXPECT_FALSE(Frame().HasActiveMdiChild());
 
-    // The document properties come with their sheet: until then the operator is told.
+    // The document properties open the sheet on a document of its own, gone again afterwards.
     {
         platform::ScriptedMessageBoxes boxes;
+        platform::ScriptedDialogs dialogs;
+        dialogs.Reject();
         list->RunCommand(CTqTemplateList::ID_PROPERTIES);
-        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(dialogs.Runs().first().title, QStringLiteral("文档属性"));
+        EXPECT_TRUE(boxes.Shown().isEmpty());
         EXPECT_FALSE(Frame().HasActiveMdiChild());
     }
 

@@ -1,0 +1,142 @@
+// The document properties sheet's working copy and its save; see the header.
+#include "forms/TqPublicSheetModel.h"
+
+#include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
+#include "forms/FormDataType.h"
+#include "forms/FormDefinitionEdits.h"
+#include "forms/FormMessages.h"
+#include "forms/FormPageSettings.h"
+#include "forms/TqDoc.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/text/CFormat.h"
+
+#include <optional>
+
+using platform::CFormat;
+
+namespace {
+constexpr int kFail = platform::dbFailOnError;
+constexpr int kCsOpenParameters = 9000;
+} // namespace
+
+CTqPublicSheetModel::CTqPublicSheetModel(CTqDoc *doc) : m_pDoc(doc) {
+    platform::Database *db = doc->m_pDatabase;
+    m_working.SetKeys(db, doc->m_definition.nFlag, doc->m_definition.nForm);
+    if (db && db->IsOpen() && m_working.LoadListRow()) {
+        m_working.LoadColumns();
+        m_working.LoadTopWords();
+        m_working.LoadHeadNotes();
+        doc->NormaliseColumns(m_working);
+    } else {
+        // A form that was never stored is edited from what the document made of it.
+        m_working = doc->m_definition;
+        m_working.SetKeys(db, doc->m_definition.nFlag, doc->m_definition.nForm);
+    }
+}
+
+CFormDataType *CTqPublicSheetModel::Module() const {
+    return dynamic_cast<CFormDataType *>(FindDataTypeByTab(m_pDoc->m_nModuleNo));
+}
+
+bool CTqPublicSheetModel::CheckHeaderBlocks(QString &warning) const {
+    return formedit::CheckHeaderBlocks(m_working, warning);
+}
+
+bool CTqPublicSheetModel::IsFormNumberTaken(int form) const {
+    platform::Database *db = m_working.GetDatabase();
+    if (db && db->IsOpen() &&
+        QueryCount(
+            CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", m_working.nFlag, form),
+            db) > 0)
+        return true;
+    CTemplateFormItem item;
+    CFormDataType *module = Module();
+    return module && module->FindForm(item, m_working.nFlag, form) != nullptr;
+}
+
+CTqPublicSheetModel::CommitResult CTqPublicSheetModel::Commit() {
+    m_bStored = false;
+    QString warning;
+    if (!CheckHeaderBlocks(warning) &&
+        forms::Message(warning, unsigned(forms::kYesNo) | forms::kIconQuestion) != forms::kAnswerYes)
+        return kStay;
+    const CFormDefinition &current = m_pDoc->m_definition;
+    const bool renumbered = m_working.nForm != current.nForm;
+    if (renumbered && IsFormNumberTaken(m_working.nForm)) {
+        forms::Message(QStringLiteral("文档模板的序号已被使用，返回修改！"), forms::kIconError);
+        return kStayOnFormNumber;
+    }
+    const bool retitled = m_working.sFna != current.sFna;
+    if (m_working != current) {
+        Store(GetSystemDatabase());
+        m_bStored = true;
+    }
+    if (!renumbered && !retitled)
+        return kClosed;
+    if (CFormDataType *module = Module()) {
+        if (ITemplateList *list = module->GetTemplateList()) {
+            list->Fill();
+            const int row = module->IndexOfForm(m_working.nFlag, m_working.nForm);
+            if (row >= 0)
+                list->SelectRow(row);
+        } else {
+            module->PrepareRows();
+        }
+    }
+    return kClosed;
+}
+
+void CTqPublicSheetModel::Store(platform::Database *paramDb) {
+    platform::Database *db = m_working.GetDatabase();
+    const int flag = m_working.nFlag;
+    const int oldForm = m_pDoc->m_definition.nForm;
+    const int newForm = m_working.nForm;
+    const bool renumbered = newForm != oldForm;
+
+    // The parameter database's transaction encloses the year data file's, so that a failure
+    // of either leaves both as they were (short of the last commit).
+    std::optional<platform::ScopedTransaction> paramTrans;
+    if (renumbered && paramDb && paramDb->IsOpen())
+        paramTrans.emplace(paramDb);
+    platform::ScopedTransaction trans(db);
+    if (renumbered) {
+        for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
+            db->Execute(CFormat("UPDATE %s SET SFIELDMODE='%d' WHERE nFlag=%d AND Trim(SFIELDMODE)='%d'",
+                                table, newForm, flag, oldForm),
+                        kFail);
+        if (paramTrans) {
+            // Parameters left under the new number by an earlier form belong to nobody.
+            paramDb->Execute(CFormat("DELETE FROM SysCsTab WHERE Cs=%d AND CsN=%d AND Trim(CsNa)='%d'",
+                                     kCsOpenParameters, flag, newForm),
+                             kFail);
+            paramDb->Execute(
+                CFormat("UPDATE SysCsTab SET CsNa='%d' WHERE Cs=%d AND CsN=%d AND Trim(CsNa)='%d'", newForm,
+                        kCsOpenParameters, flag, oldForm),
+                kFail);
+        }
+    }
+    m_pDoc->NormaliseColumns(m_working);
+    m_working.SetKeys(db, flag, newForm);
+    const QString fieldMode = QString::number(newForm);
+    CFormPageSettings settings;
+    settings.Load(db, flag, fieldMode);
+    CFormDefinition::Delete(flag, oldForm, db);
+    db->Execute(CFormat("DELETE FROM TqFormList WHERE nFlag=%d AND nForm=%d", flag, newForm), kFail);
+    m_working.InsertListRow();
+    m_working.SaveColumns();
+    m_working.SaveTopWords();
+    m_working.SaveHeadNotes();
+    settings.Save(db, flag, fieldMode);
+    trans.Commit();
+    if (paramTrans)
+        paramTrans->Commit();
+
+    // The open document now belongs to the new number: its open parameters are stored there
+    // when it closes, and a reload finds its definition.
+    if (renumbered) {
+        m_pDoc->m_formItem.nForm = newForm;
+        m_pDoc->m_definition.nForm = newForm;
+    }
+}
