@@ -69,12 +69,18 @@ class RecordingList : public ITemplateList {
 public:
     QWidget *Window() override { return nullptr; }
     QObject *WindowObject() override { return nullptr; }
-    void Fill() override { ++m_fills; }
+    // As the real list, the rows are rebuilt from the module (the operator's forms reloaded).
+    void Fill() override {
+        ++m_fills;
+        if (m_module)
+            m_module->PrepareRows();
+    }
     int GetSelectedCount() const override { return m_selected < 0 ? 0 : 1; }
     int GetFirstSelected() const override { return m_selected; }
     void SelectRow(int row) override { m_selected = row; }
     int GetStyle() const override { return 0; }
     void SetStyle(int) override {}
+    CFormDataType *m_module = nullptr;
     int m_selected = -1;
     int m_fills = 0;
 };
@@ -97,6 +103,7 @@ protected:
         m_module = dynamic_cast<CFormDataType *>(m_app->GetDataTypes().value(0));
         ASSERT_NE(m_module, nullptr);
         m_module->SetTemplateList(&m_list);
+        m_list.m_module = m_module;
         StoreUserForm(3, true);
         StoreUserForm(4, true);
         m_doc = OpenDocument(3);

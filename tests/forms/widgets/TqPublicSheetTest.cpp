@@ -63,6 +63,7 @@ protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
         InstallFormWidgets();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"), {QStringLiteral("0114")});
     }
     void TearDown() override {
         MainFrameFixture::TearDown();
@@ -141,7 +142,7 @@ protected:
 } // namespace
 
 TEST_F(TqPublicSheetAppTest, AColumnChangedInTheSheetIsThereWhenTheFormOpensAgain) {
-    StartApp(QStringLiteral("101"));
+    StartApp(QStringLiteral("103"));
     CFormDefinition def;
     def.SetKeys(&Db(), 100, 0);
     def.sFna = QStringLiteral("记账凭证");
@@ -174,8 +175,7 @@ TEST_F(TqPublicSheetAppTest, AColumnChangedInTheSheetIsThereWhenTheFormOpensAgai
         .Then([](QDialog &dlg) {
             EXPECT_EQ(dlg.windowTitle(), QStringLiteral("栏属性修改"));
             auto *caption = dlg.findChild<CFilterEdit *>(QStringLiteral("1014"));
-            caption->clear();
-            QTest::keyClicks(caption, QStringLiteral("科目名称"));
+            caption->setText(QStringLiteral("科目名称"));
             SetSpin(dlg, "1020", 61);
             dlg.accept();
             EXPECT_TRUE(dlg.isVisible());
