@@ -94,6 +94,8 @@ void CTqPublicSheetModel::Store(platform::Database *paramDb) {
     const int oldForm = m_pDoc->m_definition.nForm;
     const int newForm = m_working.nForm;
     const bool renumbered = newForm != oldForm;
+    if (!db || !db->IsOpen())
+        return;
 
     // The parameter database's transaction encloses the year data file's, so that a failure
     // of either leaves both as they were (short of the last commit).
