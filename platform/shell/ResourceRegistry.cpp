@@ -1,6 +1,8 @@
 // The one registry of numbered resources.
 #include "platform/shell/ResourceRegistry.h"
 
+#include <QPixmap>
+
 namespace resources {
 
 ResourceRegistry &ResourceRegistry::Instance() {
@@ -73,7 +75,28 @@ QImage ResourceRegistry::Bitmap(int id) const {
     return path.isEmpty() ? QImage() : QImage(path);
 }
 
+void ResourceRegistry::AddCursor(int id, const CursorResource &cursor) {
+    m_cursors.insert(id, cursor);
+}
+
+std::optional<CursorResource> ResourceRegistry::FindCursor(int id) const {
+    auto it = m_cursors.constFind(id);
+    if (it == m_cursors.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+QCursor ResourceRegistry::Cursor(int id) const {
+    const std::optional<CursorResource> c = FindCursor(id);
+    if (!c)
+        return QCursor(Qt::ArrowCursor);
+    if (c->image.isNull())
+        return QCursor(c->shape);
+    return QCursor(QPixmap::fromImage(c->image), c->hotSpot.x(), c->hotSpot.y());
+}
+
 void ResourceRegistry::Clear() {
+    m_cursors.clear();
     m_menus.clear();
     m_accelerators.clear();
     m_toolBars.clear();

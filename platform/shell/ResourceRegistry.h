@@ -7,6 +7,7 @@
 // number again replaces the entry.
 #pragma once
 
+#include <QCursor>
 #include <QHash>
 #include <QImage>
 #include <QKeySequence>
@@ -43,6 +44,23 @@ struct Accelerator {
 
 // A tool bar resource: command ids in order, 0 for a separator; images by the bitmap of the
 // same number (one image per command, left to right) when registered.
+// A cursor resource: an image with its hot spot, or one of the platform's shapes when the
+// image is null.
+struct CursorResource {
+    QImage image;
+    QPoint hotSpot;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+};
+
+// The program's own cursors of the grid views.
+enum CursorId : int {
+    IDC_ROW_SPACING = 350,   // dragging the row spacing
+    IDC_COLUMN_WIDTH = 351,  // dragging a column boundary
+    IDC_ROW_SELECT = 352,    // left of a row: selects the row
+    IDC_COLUMN_SELECT = 353, // over a column header: selects the column
+    IDC_SELECT_ALL = 354,    // left of the column headers: selects everything
+};
+
 struct ToolBar {
     QList<int> ids;
     int imageWidth = 16;
@@ -74,6 +92,11 @@ public:
     void AddBitmapFile(int id, const QString &path);
     QImage Bitmap(int id) const; // null when unknown or unreadable
 
+    void AddCursor(int id, const CursorResource &cursor);
+    std::optional<CursorResource> FindCursor(int id) const;
+    // The cursor of a resource; the arrow when unknown.
+    QCursor Cursor(int id) const;
+
     // Drops everything (tests).
     void Clear();
 
@@ -84,6 +107,7 @@ private:
     QHash<int, QString> m_strings;
     QHash<int, QImage> m_bitmaps;
     QHash<int, QString> m_bitmapFiles;
+    QHash<int, CursorResource> m_cursors;
 };
 
 // The text of string resource id; empty when there is none.
