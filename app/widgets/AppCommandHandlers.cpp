@@ -7,11 +7,13 @@
 #include "app/widgets/SqlMaintDlg.h"
 #include "app/widgets/TqMainFrm.h"
 #include "app/widgets/TqhsWinApp.h"
+#include "platform/print/PrintSetupDlg.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/CalculatorDlg.h"
+#include "ui/widgets/ListServices.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/WaitBox.h"
 
@@ -91,7 +93,11 @@ void InstallAppCommands(CTqhsWinApp &app) {
     });
     // F1 and the help item of the dialogs' context menu.
     CTqDlg::SetHelpHandler([](QWidget *) { OnHelpNotAvailable(); });
-    app.OnCommand(platform::ID_FILE_PRINT_SETUP, &OnFunctionNotAvailable);
+    app.OnCommand(platform::ID_FILE_PRINT_SETUP, [&app] { app.OnFilePrintSetup(GetTqMainFrm()); });
+    // Lists and trees offer the same print setup, on the same printer selection.
+    GetListServices().printSetup = [](QWidget *parent) {
+        platform::OnFilePrintSetup(platform::ApplicationPrinter(), parent);
+    };
     app.OnCommand(ID_APP_CALCULATOR, &OnAppCalculator);
     app.OnCommand(platform::ID_FILE_NEW, [] { OnFileNewOrOpen(false); });
     app.OnCommand(platform::ID_FILE_OPEN, [] { OnFileNewOrOpen(true); });

@@ -1,6 +1,8 @@
 #include "app/widgets/TqhsWinApp.h"
 
 #include "app/DbErrorText.h"
+#include "platform/print/PaperChoice.h"
+#include "platform/print/PrintSetupDlg.h"
 #include "platform/settings/FileTypes.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/DocTemplate.h"
@@ -25,6 +27,27 @@ void CTqhsWinApp::RegisterFileTypes() {
     if (!instance || !instance->inherits("QGuiApplication") || platform::IsHeadless())
         return;
     platform::RegisterFileTypes(FileTypeInfo());
+}
+
+platform::PrinterSelection &CTqhsWinApp::GetPrinterSelection() {
+    return platform::ApplicationPrinter();
+}
+
+void CTqhsWinApp::OnFilePrintSetup(QWidget *parent) {
+    platform::OnFilePrintSetup(GetPrinterSelection(), parent);
+}
+
+bool CTqhsWinApp::SelectPrinterPaper(int &width, int &length, QPair<int, int> &resolution) {
+    if (!platform::SelectPrinterPaper(GetPrinterSelection(), width, length, resolution))
+        return false;
+    const QPair<int, int> margins = GetPrinterSelection().PrinterMargins();
+    m_nPrinterMarginX = margins.first;
+    m_nPrinterMarginY = margins.second;
+    return true;
+}
+
+void CTqhsWinApp::SetPrintOrientation(bool landscape) {
+    platform::SetPrintOrientation(GetPrinterSelection(), landscape);
 }
 
 CFrameworkApp *GetTheApp() {

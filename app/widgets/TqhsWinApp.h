@@ -8,6 +8,13 @@
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/ShellApp.h"
 
+#include <QPair>
+
+class QWidget;
+namespace platform {
+class PrinterSelection;
+}
+
 class CTqhsWinApp : public platform::ShellApp, public CTqhsApp {
 public:
     // Database errors of commands are worded by the application (DbErrorText), and a busy year
@@ -26,6 +33,17 @@ public:
         SaveAllModified();
         CloseAllDocuments();
     }
+
+    // The printer every print path uses: the application's one printer selection.
+    platform::PrinterSelection &GetPrinterSelection();
+    // Print setup (57606): printer, paper and orientation into the selection.
+    void OnFilePrintSetup(QWidget *parent = nullptr);
+    // Sets the selection's paper for width x length (0.1 mm; the default printer when none is
+    // chosen); the printer's dots per inch come back and the unprintable border goes to
+    // m_nPrinterMarginX/Y. False when no printer is installed.
+    bool SelectPrinterPaper(int &width, int &length, QPair<int, int> &resolution);
+    // Landscape or portrait, after SelectPrinterPaper.
+    void SetPrintOrientation(bool landscape);
 };
 
 // The running application as the windows reach it; nullptr when none.

@@ -16,6 +16,7 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState &) override {}
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &) override {} // clipped fills: only the texts matter
     void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
     Type type() const override { return QPaintEngine::User; }
     QStringList texts;

@@ -93,4 +93,10 @@ FontDesc FromQFont(const QFont &font) {
     return desc;
 }
 
+FontDesc *GetDefaultLogFont(FontDesc *font) {
+    if (font)
+        *font = FontDesc(); // the description's defaults are that font
+    return font;
+}
+
 } // namespace platform

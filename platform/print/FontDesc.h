@@ -46,6 +46,10 @@ struct FontDesc {
     bool operator==(const FontDesc &) const = default;
 };
 
+// Fills font with the program's default screen font (16 high, normal weight, GB2312, 宋体)
+// and returns it.
+FontDesc *GetDefaultLogFont(FontDesc *font);
+
 // The installed families that stand in for a face, best first (the face itself first when it
 // is installed).
 QStringList FallbackFamilies(const QString &face);

@@ -1,17 +1,18 @@
 // The print loop, the print dialog and the print preview.
 #include "platform/print/PrintLoop.h"
 
+#include "platform/print/PrintPreview.h"
+#include "platform/print/PrintSetupDlg.h"
 #include "platform/print/QtPrinterOutput.h"
+#include "platform/shell/FileChooser.h"
 #include "platform/shell/Headless.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/text/GbkText.h"
 
-#include <QFileDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWidget>
 
@@ -30,13 +31,10 @@ bool AskOutputFile(PrintInfo &info, QWidget *parent) {
         return true;
     if (g_printScript)
         return false; // a test that prints to a file names it
-    if (IsHeadless()) {
-        // Nobody can name the file: the print to file is cancelled.
-        qWarning("Unscripted output file choice cancelled");
-        return false;
-    }
-    info.outputFile = QFileDialog::getSaveFileName(parent, QStringLiteral("打印到文件"), QString(),
-                                                   QStringLiteral("PDF 文件 (*.pdf)"));
+    // Headless, nobody can name the file: the chooser cancels and so does the print.
+    info.outputFile = GetSaveFileName(
+        {QStringLiteral("打印到文件"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"), QString()},
+        parent);
     return !info.outputFile.isEmpty();
 }
 
@@ -69,7 +67,7 @@ void ReadBackPrinter(QPrinter &printer, PrintInfo &info, PrinterSelection &selec
     mode.collate = printer.collateCopies();
     if (chosen)
         selection.SetPrinter(chosen, mode);
-    if (!info.setupOnly && printer.printRange() == QPrinter::PageRange) {
+    if (printer.printRange() == QPrinter::PageRange) {
         info.fromPage = printer.fromPage();
         info.toPage = printer.toPage();
     }
@@ -90,6 +88,11 @@ int RunPrintDialog(PrintInfo &info, PrinterSelection &selection, QWidget *parent
         ScriptedPrintDialogs::Step step = g_printScript->m_steps.takeFirst();
         return step(info, selection);
     }
+    if (info.setupOnly) {
+        // Setup chooses among our printers (the fakes of tests too), not only the system's.
+        PrintSetupDlg dialog(selection, parent);
+        return RunModalDialog(dialog) == IDOK ? int(IDOK) : int(IDCANCEL);
+    }
     selection.EnsurePrinter();
     QPrinter printer(QPrinter::HighResolution);
     if (auto p = selection.GetPrinter(); p && IsFilePrinter(*p)) {
@@ -100,17 +103,10 @@ int RunPrintDialog(PrintInfo &info, PrinterSelection &selection, QWidget *parent
     }
     ApplyModeToQPrinter(printer, selection.Mode(), {0, 0}, false);
     QPrintDialog dialog(&printer, parent);
-    if (info.setupOnly) {
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setWindowTitle(QStringLiteral("打印设置"));
-    } else {
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setMinMax(info.minPage, info.maxPage);
-        if (info.fromPage > 0)
-            printer.setFromTo(info.fromPage, info.toPage);
-    }
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(info.minPage, info.maxPage);
+    if (info.fromPage > 0)
+        printer.setFromTo(info.fromPage, info.toPage);
     if (RunModalDialog(dialog) != IDOK)
         return IDCANCEL;
     ReadBackPrinter(printer, info, selection);
@@ -149,7 +145,8 @@ public:
         bool aborted = false;
         for (int page = info.fromPage;; page += step) {
             info.currentPage = page;
-            dc.m_painter = nullptr;
+            dc.SetPagePainter(nullptr);
+            dc.SetPageNumber(page);
             printable.OnPrepareDC(dc, &info);
             if (!info.continuePrinting)
                 break;
@@ -158,10 +155,10 @@ public:
                 aborted = true;
                 break;
             }
-            dc.m_painter = output.Painter();
+            dc.SetPagePainter(output.Painter());
             printable.OnPrepareDC(dc, &info);
             printable.OnPrint(dc, info);
-            dc.m_painter = nullptr;
+            dc.SetPagePainter(nullptr);
             if (!output.EndPage() || info.abortRequested) {
                 aborted = true;
                 break;
@@ -206,26 +203,24 @@ PrintResult RunPrintLoop(Printable &printable, PrinterSelection &selection, Prin
     return result;
 }
 
+PrintResult PrintPages(Printable &printable, PrintInfo &info, PrintOutput &output) {
+    return PrintRunner::Pages(printable, info, output);
+}
+
 int RunPrintPreview(Printable &printable, PrinterSelection &selection, PrintInfo info, QWidget *parent) {
-    info.selection = &selection;
-    info.preview = true;
-    if (!printable.OnPreparePrinting(info))
+    PrintPreviewWnd wnd(printable, selection, parent);
+    if (!wnd.Prepare(info))
         return IDCANCEL;
-    if (!selection.HasPrinter())
+    PrintPreviewWnd::EndReason reason = PrintPreviewWnd::EndClosed;
+    wnd.SetEndHook([&reason](PrintPreviewWnd::EndReason r) { reason = r; });
+    RunModalDialog(wnd);
+    if (reason != PrintPreviewWnd::EndPrint)
         return IDCANCEL;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat); // drawn for the screen only
-    ApplyModeToQPrinter(printer, selection.Mode(), selection.UnprintableBorder(), false);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
-        PrintInfo pageInfo = info;
-        pageInfo.continuePrinting = true;
-        QtPrinterOutput output(target);
-        if (output.IsActive())
-            PrintRunner::Pages(printable, pageInfo, output);
-    });
-    return RunModalDialog(dialog);
+    // A print of its own: the printable prepares it again and our print dialog asks.
+    info.preview = false;
+    info.direct = false;
+    RunPrintLoop(printable, selection, info, parent);
+    return IDOK;
 }
 
 ScriptedPrintDialogs::ScriptedPrintDialogs() : m_outer(g_printScript) {

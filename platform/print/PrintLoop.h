@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/print/PrinterSelection.h"
+#include "platform/shell/DrawContext.h"
 
 #include <QRect>
 #include <QString>
@@ -37,24 +38,18 @@ struct PrintInfo {
 };
 
 // The device context a printable draws on: the painter (device dots, origin at the
-// printable area's corner) and the device's capabilities.
-class PrintContext {
+// printable area's corner) and the device's capabilities. It is the views' drawing context
+// (platform/shell/DrawContext.h), printing.
+class PrintContext : public DrawContext {
 public:
     PrintContext(QPainter *painter, const DeviceCaps &caps, bool preview)
-        : m_painter(painter), m_caps(caps), m_preview(preview) {}
-    // The painter of the current page; during OnBeginPrinting and OnEndPrinting it is the
-    // document's (fonts and metrics can be prepared, nothing is drawn).
-    QPainter *Painter() const { return m_painter; }
-    const DeviceCaps &Caps() const { return m_caps; }
-    int GetDeviceCaps(int index) const { return m_caps.Get(index); }
-    bool IsPrinting() const { return true; }
-    bool IsPreview() const { return m_preview; }
+        : DrawContext(painter, caps, true, preview) {}
+    // The painter of the current page; during OnBeginPrinting and OnEndPrinting it is none
+    // (fonts and metrics can be prepared, nothing is drawn).
 
 private:
     friend class PrintRunner;
-    QPainter *m_painter;
-    DeviceCaps m_caps;
-    bool m_preview;
+    void SetPagePainter(QPainter *painter) { AttachPainter(painter); }
 };
 
 // What prints: a view or a print job.
@@ -82,13 +77,18 @@ enum class PrintResult {
     Aborted,   // a page failed or the user aborted
 };
 
+// Runs the pages of the info's range onto an output (begin, each page, end); the print loop
+// and the preview share it.
+PrintResult PrintPages(Printable &printable, PrintInfo &info, PrintOutput &output);
+
 // Prints to the selection's printer. mainWindow (may be none) is disabled meanwhile and gives
 // the document its name when info has none.
 PrintResult RunPrintLoop(Printable &printable, PrinterSelection &selection, PrintInfo info = PrintInfo(),
                          QWidget *mainWindow = nullptr);
 
-// Shows the print preview (QPrintPreviewDialog) of the printable on the selection's paper;
-// its print button prints through the loop. Runs as a modal dialog (scriptable in tests).
+// Shows the print preview (PrintPreviewWnd) of the printable on the selection's paper as a
+// modal window (scriptable in tests); its print button prints through the loop, with our
+// print dialog. Answers IDOK when the print button ended it, IDCANCEL otherwise.
 int RunPrintPreview(Printable &printable, PrinterSelection &selection, PrintInfo info = PrintInfo(),
                     QWidget *parent = nullptr);
 

@@ -32,4 +32,9 @@ DeviceCaps PrinterSelection::Caps() const {
     return m_printer ? m_printer->Caps(m_mode) : DeviceCaps();
 }
 
+PrinterSelection &ApplicationPrinter() {
+    static PrinterSelection selection;
+    return selection;
+}
+
 } // namespace platform

@@ -20,7 +20,10 @@ public:
     // Chooses a printer; without a mode the printer's default mode is taken.
     void SetPrinter(std::shared_ptr<Printer> printer);
     void SetPrinter(std::shared_ptr<Printer> printer, const PrinterMode &mode);
-    void Clear() { m_printer.reset(); }
+    void Clear() {
+        m_printer.reset();
+        m_margins = {0, 0};
+    }
 
     PrinterMode &Mode() { return m_mode; }
     const PrinterMode &Mode() const { return m_mode; }
@@ -31,10 +34,18 @@ public:
     QPair<int, int> UnprintableBorder() const;
     // The device capabilities of the chosen printer for the current mode.
     DeviceCaps Caps() const;
+    // The unprintable border on each side (0.1 mm) as the last paper choice measured it
+    // (SelectPrinterPaper); 0 until then. Page layouts subtract it from their margins.
+    QPair<int, int> PrinterMargins() const { return m_margins; }
+    void SetPrinterMargins(QPair<int, int> margins) { m_margins = margins; }
 
 private:
     std::shared_ptr<Printer> m_printer;
     PrinterMode m_mode;
+    QPair<int, int> m_margins{0, 0};
 };
+
+// The application's printer selection: one for the process, which every print path uses.
+PrinterSelection &ApplicationPrinter();
 
 } // namespace platform

@@ -2,7 +2,9 @@
 #include "platform/shell/Document.h"
 
 #include "platform/shell/ChildFrame.h"
+#include "platform/shell/CommandIds.h"
 #include "platform/shell/DocTemplate.h"
+#include "platform/shell/FileChooser.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/View.h"
 
@@ -11,7 +13,13 @@
 
 namespace platform {
 
-Document::Document() = default;
+Document::Document() {
+    OnCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { DoSave(QString(), true); });
+    // Documents kept elsewhere (the year data file) bring their own save commands.
+    OnUpdateCommand(ID_FILE_SAVE, [this](CmdUI &ui) { ui.Enable(HasFileTypes()); });
+    OnUpdateCommand(ID_FILE_SAVE_AS, [this](CmdUI &ui) { ui.Enable(HasFileTypes()); });
+}
 
 Document::~Document() {
     for (View *view : std::as_const(m_views))
@@ -80,7 +88,29 @@ bool Document::SaveModified() {
 }
 
 bool Document::DoFileSave() {
+    if (HasFileTypes() &&
+        (m_path.isEmpty() || (QFileInfo::exists(m_path) && !QFileInfo(m_path).isWritable())))
+        return DoSave(QString(), true);
     return OnSaveDocument(m_path);
+}
+
+bool Document::DoSave(const QString &path, bool replace) {
+    QString target = path;
+    if (target.isEmpty()) {
+        FileChoice choice;
+        choice.title = replace ? QStringLiteral("另存为") : QStringLiteral("保存副本");
+        choice.filter = m_fileFilter.isEmpty() ? QStringLiteral("所有文件 (*.*)") : m_fileFilter;
+        choice.defaultExtension = m_defaultExtension;
+        choice.initialPath = m_path.isEmpty() ? m_title : m_path;
+        target = GetSaveFileName(choice);
+        if (target.isEmpty())
+            return false;
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    if (replace)
+        SetPathName(target);
+    return true;
 }
 
 bool Document::CanCloseFrame(ChildFrame *frame) {

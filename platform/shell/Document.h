@@ -42,7 +42,23 @@ public:
     // Asks "save the changes?" when modified: Yes saves (DoFileSave), No drops them, Cancel
     // answers false.
     virtual bool SaveModified();
+    // Save (57603): a document kept in a file of its own types (SetFileTypes) that has no
+    // path yet, or whose file is read-only, asks for a name first (DoSave); every other
+    // document saves where it is (OnSaveDocument with its path).
     virtual bool DoFileSave();
+    // Writes the document to path; an empty path asks for one with the save chooser (default
+    // extension, overwrite question). With replace the document takes the new path and title
+    // (save as, 57604); without, it writes a copy. False when cancelled or not written.
+    virtual bool DoSave(const QString &path, bool replace = true);
+    // The file types of documents kept in files: the chooser's filter and the extension a name
+    // without one receives. Save and save as (57603, 57604) are offered only for such
+    // documents unless a document class brings its own.
+    void SetFileTypes(const QString &filter, const QString &defaultExtension) {
+        m_fileFilter = filter;
+        m_defaultExtension = defaultExtension;
+    }
+    bool HasFileTypes() const { return !m_fileFilter.isEmpty() || !m_defaultExtension.isEmpty(); }
+    QString GetDefaultExtension() const { return m_defaultExtension; }
     // Whether the frame may close; the last frame of a document asks SaveModified.
     virtual bool CanCloseFrame(ChildFrame *frame);
     virtual void PreCloseFrame(ChildFrame *) {}
@@ -68,6 +84,8 @@ private:
     DocTemplate *m_template = nullptr;
     QString m_title;
     QString m_path;
+    QString m_fileFilter;
+    QString m_defaultExtension;
     bool m_modified = false;
     QList<View *> m_views;
 };

@@ -1,10 +1,10 @@
 // Default handlers of the widget services: real boxes and menus, replaced in tests.
 #include "ui/widgets/WidgetServices.h"
 
+#include "platform/shell/FileChooser.h"
 #include "platform/shell/Headless.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
@@ -51,11 +51,7 @@ QString AskOpenFile(QWidget *parent, const QString &caption, const QString &init
                     const QString &filter) {
     if (g_openFile)
         return g_openFile(parent, caption, initialPath, filter);
-    if (platform::IsHeadless()) {
-        qWarning("Unscripted file choice cancelled: %s", qPrintable(caption));
-        return QString();
-    }
-    return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
+    return platform::GetOpenFileName({caption, filter, QString(), initialPath}, parent);
 }
 
 void SetOpenFileHandler(OpenFileHandler handler) {
@@ -66,11 +62,7 @@ QString AskSaveFile(QWidget *parent, const QString &caption, const QString &init
                     const QString &filter) {
     if (g_saveFile)
         return g_saveFile(parent, caption, initialPath, filter);
-    if (platform::IsHeadless()) {
-        qWarning("Unscripted file choice cancelled: %s", qPrintable(caption));
-        return QString();
-    }
-    return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+    return platform::GetSaveFileName({caption, filter, QString(), initialPath}, parent);
 }
 
 void SetSaveFileHandler(OpenFileHandler handler) {

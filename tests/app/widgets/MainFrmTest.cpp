@@ -10,6 +10,9 @@
 #include "app/widgets/TqChildFrm.h"
 #include "app/widgets/TqTemplateBox.h"
 #include "platform/db/DbError.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/PrinterSelection.h"
+#include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
@@ -152,9 +155,8 @@ TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
         int command;
         const char *opno;
     } cases[] = {
-        {43109, "101"}, {43113, "101"}, {43117, "103"}, {43118, "101"}, {43123, "103"},
-        {43124, "103"}, {43131, "101"}, {43132, "101"}, {43115, "101"}, {57606, "103"},
-        {57600, "103"}, {57601, "101"},
+        {43109, "101"}, {43113, "101"}, {43117, "103"}, {43118, "101"}, {43123, "103"}, {43124, "103"},
+        {43131, "101"}, {43132, "101"}, {43115, "101"}, {57600, "103"}, {57601, "101"},
     };
     for (const char *opno : {"101", "103"}) {
         StartApp(QString::fromLatin1(opno));
@@ -167,6 +169,22 @@ TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
             EXPECT_TRUE(Frame().ExecuteCommand(c.command));
             EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
         }
+        StopApp();
+    }
+    // Print setup works: its dialog chooses the application's printer.
+    {
+        StartApp(QStringLiteral("103"));
+        auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("柜台打印机"));
+        platform::ScopedPrinters printers({fake});
+        platform::ApplicationPrinter().Clear();
+        platform::ScriptedDialogs dialogs;
+        dialogs.Accept();
+        ASSERT_TRUE(Frame().QueryCommandState(platform::ID_FILE_PRINT_SETUP).IsEnabled());
+        EXPECT_TRUE(Frame().ExecuteCommand(platform::ID_FILE_PRINT_SETUP));
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(dialogs.Runs().first().title, QStringLiteral("打印设置"));
+        EXPECT_EQ(platform::ApplicationPrinter().PrinterName(), QStringLiteral("柜台打印机"));
+        platform::ApplicationPrinter().Clear();
         StopApp();
     }
     // Help has no content in this version, and says so: from the menu, F1's command, the
