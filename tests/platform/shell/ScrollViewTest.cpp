@@ -210,7 +210,7 @@ TEST(ScrollViewTest, ScreenImageShowsTheScrolledPageWithItsOverlays) {
     EXPECT_EQ(at(40, 40), QColor(Qt::white));   // outside it
     EXPECT_EQ(at(10, 10), QColor(Qt::black));   // the caret inverts white
     EXPECT_EQ(at(95, 95), QColor(255, 255, 0)); // inverted blue
-    EXPECT_EQ(at(105, 105), QColor(Qt::black)); // inverted white
+    EXPECT_EQ(at(105, 97), QColor(Qt::black));  // inverted white
     EXPECT_EQ(at(view.GetClientRect().width() - 1, 5), QColor(Qt::white));
 }
 
