@@ -227,10 +227,12 @@ void PrintPreviewWnd::UpdateControls() {
     m_zoomIn->setEnabled(m_zoom < 2);
     m_zoomOut->setEnabled(m_zoom > 0);
     if (m_twoPages && m_current + 1 <= PageCount())
-        m_pageLabel->setText(
-            QStringLiteral("第 %1-%2 页，共 %3 页").arg(m_current).arg(m_current + 1).arg(PageCount()));
+        m_pageLabel->setText(QStringLiteral("第 %1-%2 页，共 %3 页")
+                                 .arg(QString::number(m_current), QString::number(m_current + 1),
+                                      QString::number(PageCount())));
     else
-        m_pageLabel->setText(QStringLiteral("第 %1 页，共 %2 页").arg(m_current).arg(PageCount()));
+        m_pageLabel->setText(QStringLiteral("第 %1 页，共 %2 页")
+                                 .arg(QString::number(m_current), QString::number(PageCount())));
     m_view->Relayout();
 }
 

@@ -78,9 +78,8 @@ void PrintSetupDlg::FillPapers() {
     for (int i = 0; i < papers.size(); ++i) {
         const PaperSize &p = papers.at(i);
         const QString text = p.width > 0 ? QStringLiteral("%1 (%2 x %3 毫米)")
-                                               .arg(p.name)
-                                               .arg(p.width / 10.0, 0, 'g', 4)
-                                               .arg(p.length / 10.0, 0, 'g', 4)
+                                               .arg(p.name, QString::number(p.width / 10.0, 'g', 4),
+                                                    QString::number(p.length / 10.0, 'g', 4))
                                          : p.name;
         m_paperBox->addItem(text, i);
         if (p.number == mode.paperNumber)
