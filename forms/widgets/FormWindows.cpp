@@ -20,6 +20,7 @@ CFormWindows &TheFormWindows() {
 
 void InstallFormWidgets() {
     SetFormWindows(&TheFormWindows());
+    RegisterGridViewResources();
     CFormDataType::SetTemplateListFactory([](QWidget *box, CFormDataType *module) -> ITemplateList * {
         auto *list = new CTqTemplateList(box);
         if (!list->Create(module)) {

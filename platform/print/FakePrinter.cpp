@@ -16,6 +16,9 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState &) override {}
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    // Shapes are not kept; without this the engine's two default polygon calls call each other
+    // for ever when a page holds a rectangle or polygon.
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath &) override {} // clipped fills: only the texts matter
     void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
     Type type() const override { return QPaintEngine::User; }

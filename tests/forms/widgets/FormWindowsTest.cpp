@@ -3,6 +3,7 @@
 // coming back when the last document closes.
 #include "tests/app/widgets/MainFrameFixture.h"
 
+#include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
 #include "app/widgets/TqTemplateBox.h"
 #include "forms/TqDoc.h"
@@ -253,4 +254,42 @@ TEST_F(FormWindowsTest, AddingACopyListsItAfterTheForm) {
     EXPECT_EQ(list->GetItemText(2, 2), QStringLiteral("1"));
     EXPECT_EQ(list->GetFirstSelected(), 2);
     EXPECT_TRUE(list->IsCommandEnabled(43007));
+}
+
+TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {
+    StartApp(QStringLiteral("103"));
+    CTqTemplateList *list = AccountingList();
+    ClickRow(list, 0);
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    auto *view = qobject_cast<CFormView *>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CTqDoc *doc = FormModelOf(child->GetActiveDocument());
+    EXPECT_EQ(view->m_nCols, std::max(1, doc->m_nDisplayCols));
+    EXPECT_EQ(view->m_nRows, std::max(1, doc->RowCount()));
+    EXPECT_EQ(view->m_nFlag, 100);
+
+    // The page setup takes the edited settings, stores them for the form and logs it.
+    int seenFlag = -1;
+    CTqFormView::SetPageSetupDialog([&](CFormPageSettings &settings, int nFlag, int) {
+        seenFlag = nFlag;
+        settings.PageRow = 40;
+        return true;
+    });
+    EXPECT_TRUE(view->ExecuteCommand(platform::ID_FILE_PAGE_SETUP));
+    CTqFormView::SetPageSetupDialog(nullptr);
+    EXPECT_EQ(seenFlag, 100);
+    EXPECT_EQ(view->m_page.PageRow, 40);
+    EXPECT_EQ(
+        QueryCount(QStringLiteral(
+                       "SELECT Count(*) FROM TQPAGESET WHERE nFlag=100 AND sFieldMode='0' AND PageRow=40"),
+                   GetYearDatabase()),
+        1);
+    EXPECT_EQ(Logged(16, QStringLiteral("设置了“记账凭证”的页面属性")), 1);
+    // Without a dialog the command says so.
+    platform::ScriptedMessageBoxes boxes;
+    view->ExecuteCommand(platform::ID_FILE_PAGE_SETUP);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
 }

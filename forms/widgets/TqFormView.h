@@ -1,0 +1,242 @@
+// The grid view: the base of every form window (vouchers, ledgers, tables, pay sheets, the log
+// viewer). It lays out a printed-form page of six regions (CFormLayout), draws it on the screen
+// and on the printer with one routine, keeps the current cell, the caret and the selection,
+// edits cell texts in place (GBK byte limits, input patterns), copies and pastes blocks, undoes
+// and redoes cell edits, and prepares printing. It knows nothing of data: the cells' texts,
+// patterns and editability come from its virtual operations, which the later view levels bind
+// to the grid document and business views override further.
+//
+// Vertically the view scrolls by table rows: the scroll position is the first visible row.
+// Painting is done on request: a change of the current cell, the caret, the selection or a
+// boundary drag asks for a repaint and the next paint draws the visible rows only.
+#pragma once
+
+#include "forms/CellUndoRecord.h"
+#include "forms/FormLayout.h"
+#include "platform/shell/View.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QImage;
+class QMenu;
+class QScrollBar;
+class QPainter;
+class CLoginSession;
+
+namespace platform {
+class Database;
+class PrintContext;
+struct PrintInfo;
+class PrinterSelection;
+} // namespace platform
+
+class CTqFormView : public platform::View, public CFormLayout, protected ICellUndoTarget {
+    Q_OBJECT
+public:
+    explicit CTqFormView(QWidget *parent = nullptr);
+    ~CTqFormView() override;
+
+    // ---- the view chain's virtual operations ------------------------------------------------
+    // The layout of the page: regions, columns, head and foot cells, screen margins.
+    virtual void DefineLayout();
+    // Before the view raises m_nRows by n itself, or lowers it (n negative).
+    virtual void AddRows(int /*n*/) {}
+    // Before any cell is drawn (totals and other extras of the later levels).
+    virtual void DrawBody(CGridDC & /*dc*/) {}
+    // Draws one cell's text; the base draws nothing.
+    virtual void DrawCell(CGridDC & /*dc*/, int /*row*/, int /*col*/, const QString & /*region*/) {}
+    // A cell's text and input pattern with its two sizes; entering is true only when the view
+    // enters the cell (that text is the text at edit start).
+    virtual void GetCellInfo(int row, int col, const QString &region, QString &cellText, QString &pattern,
+                             int &size1, int &size2, bool entering);
+    virtual void SetCellText(int /*row*/, int /*col*/, const QString & /*region*/, const QString & /*text*/) {
+    }
+    virtual bool CanEditCell(int /*row*/, int /*col*/, const QString & /*region*/) { return true; }
+    // A changed cell was left, or a cell was changed by a block paste, a range delete ...
+    virtual void CommitCellEdit(const QString & /*text*/, int /*row*/, int /*col*/,
+                                const QString & /*region*/) {}
+    // Right after AddRows(count) appended count blank rows behind lastOldRow: moves them so that
+    // they start at row.
+    virtual void InsertDeleteRows(int /*row*/, int /*lastOldRow*/, int /*count*/) {}
+    virtual void OnCellEntered(int /*row*/, int /*col*/, const QString & /*region*/) {}
+    virtual void OnCellLeaving(int /*row*/, int /*col*/, const QString & /*region*/) {}
+    // (GetRowsPerPage, GetColumnX, GetColumnLineX and GetRowY come from CFormLayout.)
+    virtual void DrawTextRows(CGridDC &dc);
+    virtual void DrawGridLines(CGridDC &dc);
+    // A full-width text (the title) aligned "LEFT", "MID" or right over the table.
+    virtual void DrawAlignedText(int line, CGridDC &dc, const QString &s, const QString &align,
+                                 const QString &region);
+    virtual void DrawHeadFootText(int /*line*/, int /*position*/, CGridDC & /*dc*/, const QString & /*s*/,
+                                  const QString & /*align*/, const QString & /*region*/, int /*yOffset*/) {}
+    // The application's context, the scales, the layout (DefineLayout) and the stored page
+    // settings of the form. Runs once, at the latest at the initial update.
+    virtual void InitFromAppSettings();
+    virtual void ReleaseLayout();
+    // Down on the last row: a row with a value gets a new row after it.
+    virtual void AppendRowIfCurrentRowUsed();
+    virtual bool CanAddRows() { return true; }
+    // Printing was prepared and the printer scales are set; the page count follows.
+    virtual void OnPrinterScaleSet() {}
+
+    // ---- operations for the later levels and business views --------------------------------
+    void SetCurrentCell(int row, int col, int caret, const QString &region, int x = 0, int y = 0,
+                        bool redraw = true);
+    void RefreshCurrentCell();
+    void EnsureCurrentCellVisible();
+    // Scroll ranges from the layout; invalidate repaints the whole window. Forgets the cached
+    // geometry, so every layout change goes through here.
+    void UpdateScrollSizes(bool invalidate);
+    void SetColumnWidths(const QList<int> &widths) { CFormLayout::SetColumnWidths(widths); }
+    bool PushUndo(const CCellUndoRecord &before);
+    // The current cell's state (caret, row, column, region, text).
+    CCellUndoRecord CurrentCellState();
+    CGridHit HitTest(int x, int y) const { return CFormLayout::HitTest(x, y); }
+    bool SelectByHeader(int row, int col, const QString &hit);
+    void ShowCaretIfVisible(bool show);
+    void DrawCellFrame(int row, int col, const QString &region, CGridDC *dc, bool selected);
+    // A vertical scroll request (CFormLayout::ScrollCode); the mouse wheel goes through here.
+    void OnVScroll(int code, int thumbPosition = 0);
+    // Horizontal position in device units (limited to the scroll range).
+    void ScrollToX(int x);
+    // A typed byte of GBK text (a Chinese character arrives as two).
+    void OnChar(unsigned char byte);
+    // Key handling of the navigation keys, Backspace and Delete.
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Draws the page (screen or one printed page) on a context.
+    virtual void OnDraw(CGridDC &dc);
+    // Paints the visible window into an image (what a paint would show).
+    QImage RenderToImage();
+
+    // Commands (also reached through the command route).
+    bool OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnCalculator();
+    void OnFilePageSetup();
+    // The checks and scales before printing; false refuses the print.
+    virtual bool OnPreparePrinting(platform::PrintInfo &info);
+    void OnPrepareDC(platform::PrintContext &dc, platform::PrintInfo *info);
+    void OnPrint(platform::PrintContext &dc, platform::PrintInfo &info);
+    // Prints (57607 with the dialog, 57608 direct) or previews (57609).
+    void PrintForm(bool direct, bool preview);
+    // Enables the first popup of the context menu for the present state.
+    void UpdateContextMenu(QMenu *popup);
+
+    bool HasSelectionInOneRegion() const;
+    bool HasSelection() const;
+
+    // The page-setup dialog: edits the settings for the form kind; true on OK. Tests and the
+    // later dialog set it; without one the command says that it is not available.
+    using PageSetupDialog = std::function<bool(CFormPageSettings &settings, int nFlag, int appValue)>;
+    static void SetPageSetupDialog(PageSetupDialog dialog);
+    // The printer every grid view prints to.
+    static platform::PrinterSelection &PrinterSelection();
+
+    // ---- fields ----------------------------------------------------------------------------
+    CCellUndoArray m_undo, m_redo;
+    platform::Database *m_pDatabase = nullptr;
+    CLoginSession *m_pLoginContext = nullptr;
+    int m_nAppValue1 = 0, m_nAppValue2 = 0;
+    QStringList m_appTexts;
+    bool m_bEditable = false;
+    bool m_bModified = false;
+    bool m_bExtendSelection = false;
+    QString m_editPattern;
+    int m_nEditSize1 = 0, m_nEditSize2 = 0;
+    int m_nMouseState = 0;
+    int m_nCaret = 0;
+    int m_nCurRow = 0, m_nCurCol = 0;
+    QString m_szCurRegion = QStringLiteral("TEXT");
+    int m_nAnchorCaret = 0, m_nAnchorRow = 0, m_nAnchorCol = 0;
+    QString m_szAnchorRegion = QStringLiteral("TEXT");
+    int m_nEditRow = 0, m_nEditCol = 0;
+    QString m_szEditRegion = QStringLiteral("TEXT");
+    QString m_editStartText;
+    std::unique_ptr<QMenu> m_pPopupMenu;
+    int m_nFlag = 0;
+    bool m_bCaretShown = false;
+    bool m_bHasFocus = false;
+    int m_nDragRow = 0, m_nDragCol = 0, m_nDragStartX = 0, m_nDragStartY = 0, m_nDragLastX = 0,
+        m_nDragLastY = 0;
+    QString m_szDragKind;
+    bool m_bLeadByteNext = true;
+    unsigned char m_chLeadByte = 0;
+
+    // Where the caret is drawn (window coordinates) and how high.
+    QPoint CaretPosition() const { return m_caretPos; }
+    int CaretHeight() const { return m_nCaretHeight; }
+    QScrollBar *VerticalBar() const { return m_vBar; }
+    QScrollBar *HorizontalBar() const { return m_hBar; }
+
+protected:
+    void OnInitialUpdate() override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool event(QEvent *event) override;
+
+    // ICellUndoTarget
+    bool UndoCellExists(const CCellUndoRecord &record) override;
+    CCellUndoRecord UndoPresentState(const CCellUndoRecord &record) override;
+    void UndoRestore(const CCellUndoRecord &record) override;
+
+    // Drawing helpers for the levels above.
+    void SetRegionFont(CGridDC &dc, const QString &region);
+    // Text in a cell's text area, aligned "LEFT", "MID" or "RIGHT", clipped to the cell.
+    void DrawCellText(CGridDC &dc, int row, int col, const QString &region, const QString &text,
+                      const QString &align);
+    bool m_bInitialised = false;
+
+private:
+    struct ShownText {
+        int first = 0;  // first shown byte
+        int end = 0;    // end of the shown bytes
+        int caretX = 0; // logical x of the caret
+        int left = 0, top = 0, width = 0;
+    };
+    ShownText ComputeShownText(const QString &text, int caret) const;
+    void PlaceCaret(int x, int y);
+    void DrawCurrentCell(CGridDC &dc);
+    QRect SelectionRect(const CGridDC &dc) const;
+    bool IsRowVisible(int row) const;
+    bool IsCurrentCell(int row, int col, const QString &region) const;
+    bool ExtendsSelection() const;
+    void MoveUpDown(bool down);
+    void MoveLeftRight(bool right, bool insideText, bool enterKey);
+    void HomeEnd(bool end, bool ctrl);
+    void DeleteSelectedText();
+    void DeleteRange();
+    void PasteBlock(const QString &text);
+    void FinishDrag(int x, int y);
+    void UpdateCursor(const CGridHit &hit);
+    void SyncBars();
+    QPoint ToLogical(const QPoint &window) const;
+    void ApplyEditCell(int row, int col, const QString &region);
+
+    std::unique_ptr<IFormMetrics> m_metricsImpl;
+    QScrollBar *m_vBar = nullptr;
+    QScrollBar *m_hBar = nullptr;
+    QPoint m_caretPos;
+    int m_nCaretHeight = 0;
+    int m_nShownFirst = 0;
+    Qt::KeyboardModifiers m_modifiers;
+    bool m_bSyncingBars = false;
+};
+
+// The menu 306 of the grid views and the cursors of their boundaries.
+void RegisterGridViewResources();
