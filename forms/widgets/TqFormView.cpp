@@ -13,9 +13,12 @@
 #include "platform/print/FontDesc.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/PrinterSelection.h"
+#include "platform/shell/Caret.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/Document.h"
+#include "platform/shell/DrawContext.h"
+#include "platform/shell/DrawHelpers.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/text/GbkText.h"
@@ -29,7 +32,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -126,25 +128,13 @@ bool IsCellRegion(const QString &region) {
 // ---- construction and settings -----------------------------------------------------------------
 
 CTqFormView::CTqFormView(QWidget *parent)
-    : platform::View(parent), m_metricsImpl(std::make_unique<CScreenFormMetrics>()),
-      m_vBar(new QScrollBar(Qt::Vertical, this)), m_hBar(new QScrollBar(Qt::Horizontal, this)) {
+    : platform::ScrollView(parent), m_metricsImpl(std::make_unique<CScreenFormMetrics>()) {
     setObjectName(QStringLiteral("TqFormView"));
     SetMetrics(m_metricsImpl.get());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_vBar->hide();
-    m_hBar->hide();
     m_appTexts = QStringList(6, QString());
-    connect(m_vBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_bSyncingBars)
-            OnVScroll(SB_THUMBPOSITION, value);
-    });
-    connect(m_hBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_bSyncingBars)
-            ScrollToX(value);
-    });
 
     using namespace platform;
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
@@ -248,7 +238,7 @@ void CTqFormView::ReleaseLayout() {
 void CTqFormView::OnInitialUpdate() {
     if (!m_bInitialised)
         InitFromAppSettings();
-    platform::View::OnInitialUpdate();
+    platform::ScrollView::OnInitialUpdate();
     UpdateScrollSizes(true);
 }
 
@@ -263,82 +253,74 @@ void CTqFormView::GetCellInfo(int, int, const QString &, QString &cellText, QStr
 
 void CTqFormView::UpdateScrollSizes(bool invalidate) {
     InvalidateLayout();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    SetClientArea(width(), height(), bar, bar, width() > 0 && height() > 0);
-    SyncBars();
-    if (invalidate)
-        update();
-}
-
-void CTqFormView::SyncBars() {
-    const int bar = VBarWidth();
+    QSize client, bars;
+    const bool valid = GetTrueClientSize(client, bars);
+    SetClientArea(client.width(), client.height(), bars.width(), bars.height(), valid);
+    // The vertical unit is a table row: the range beyond the window is the rows that do not fit.
     const int n = std::max(1, GetRowsPerPage(false));
-    const int maxRow = MaxScrollRow();
-    m_nScrollRow = std::clamp(m_nScrollRow, 0, maxRow);
-    const bool vVisible = maxRow > 0;
-    const int pageWidth = GetPageSize(false).width();
-    const int available = width() - (vVisible ? bar : 0);
-    const int maxX = std::max(0, pageWidth - available);
-    m_nScrollX = std::clamp(m_nScrollX, 0, maxX);
-    const bool hVisible = maxX > 0;
-    m_bSyncingBars = true;
-    m_vBar->setRange(0, maxRow);
-    m_vBar->setPageStep(n);
-    m_vBar->setSingleStep(1);
-    m_vBar->setValue(m_nScrollRow);
-    m_hBar->setRange(0, maxX);
-    m_hBar->setPageStep(std::max(1, width() / 4));
-    m_hBar->setSingleStep(std::max(1, width() * 3 / 4));
-    m_hBar->setValue(m_nScrollX);
-    m_bSyncingBars = false;
-    m_vBar->setGeometry(width() - bar, 0, bar, height() - (hVisible ? bar : 0));
-    m_hBar->setGeometry(0, height() - bar, width() - (vVisible ? bar : 0), bar);
-    m_vBar->setVisible(vVisible);
-    m_hBar->setVisible(hVisible);
+    const QSize page = CFormLayout::GetPageSize(false);
+    const int w = client.width();
+    SetScrollSizes(QSize(page.width(), page.height() + m_nRows - n), QSize(std::max(1, w / 4), n),
+                   QSize(std::max(1, w * 3 / 4), 1));
+    ReadScrollPosition();
+    UpdateOverlays();
+    if (invalidate)
+        InvalidateAll();
 }
 
-void CTqFormView::OnVScroll(int code, int thumbPosition) {
+void CTqFormView::ReadScrollPosition() {
+    const QPoint pos = GetScrollPosition();
+    m_nScrollX = pos.x();
+    m_nScrollRow = pos.y();
+}
+
+bool CTqFormView::OnVScroll(int code, int pos) {
+    ReadScrollPosition();
     if (GetRowsPerPage(false) == 0)
-        return;
-    const int target = VerticalScrollTarget(code, thumbPosition);
-    if (target == m_nScrollRow) {
-        if (m_vBar->value() != target) {
-            m_bSyncingBars = true;
-            m_vBar->setValue(target);
-            m_bSyncingBars = false;
-        }
-        return;
+        return false;
+    const int target = VerticalScrollTarget(code, pos);
+    if (target == m_nScrollRow)
+        return false;
+    ScrollToPosition(QPoint(m_nScrollX, target));
+    ReadScrollPosition();
+    UpdateOverlays();
+    ShowCaretIfVisible(true);
+    return true;
+}
+
+bool CTqFormView::OnHScroll(int code, int pos) {
+    const bool moved = platform::ScrollView::OnHScroll(code, pos);
+    ReadScrollPosition();
+    if (moved) {
+        UpdateOverlays();
+        ShowCaretIfVisible(true);
     }
-    m_nScrollRow = target;
-    m_bSyncingBars = true;
-    m_vBar->setValue(target);
-    m_bSyncingBars = false;
-    update();
+    return moved;
+}
+
+bool CTqFormView::OnMouseWheel(int delta, Qt::KeyboardModifiers, const QPoint &) {
+    return OnVScroll(delta <= 0 ? SB_LINEDOWN : SB_LINEUP);
 }
 
 void CTqFormView::ScrollToX(int x) {
-    const int target = std::clamp(x, 0, m_hBar->maximum());
-    if (target == m_nScrollX)
-        return;
-    m_nScrollX = target;
-    m_bSyncingBars = true;
-    m_hBar->setValue(target);
-    m_bSyncingBars = false;
-    update();
+    ReadScrollPosition();
+    if (ScrollToPosition(QPoint(x, m_nScrollRow))) {
+        ReadScrollPosition();
+        UpdateOverlays();
+    }
 }
 
-void CTqFormView::resizeEvent(QResizeEvent *event) {
-    platform::View::resizeEvent(event);
+void CTqFormView::OnSize(int, int) {
     UpdateScrollSizes(true);
 }
 
-void CTqFormView::wheelEvent(QWheelEvent *event) {
-    OnVScroll(event->angleDelta().y() <= 0 ? SB_LINEDOWN : SB_LINEUP);
-    event->accept();
+QPoint CTqFormView::ToLogical(const QPoint &window) {
+    ReadScrollPosition();
+    return ClientToLogical(window);
 }
 
-QPoint CTqFormView::ToLogical(const QPoint &window) const {
-    return QPoint(window.x() + m_nScrollX, window.y() + m_nScrollRow);
+QPoint CTqFormView::CaretPosition() const {
+    return LogicalToClient(GetCaret().Pos());
 }
 
 bool CTqFormView::IsRowVisible(int row) const {
@@ -393,20 +375,7 @@ void CTqFormView::DrawTextRows(CGridDC &dc) {
     for (int row = f; row < last; ++row)
         for (int col = 0; col < m_nCols; ++col)
             DrawCell(dc, row, col, kText);
-    if (dc.printing || !dc.painter)
-        return;
-    const QRect range = SelectionRect(dc);
-    if (range.isEmpty())
-        return;
-    QRegion inverted(range);
-    if (m_szCurRegion == kText && IsRowVisible(m_nCurRow))
-        inverted -= GetCellRect(m_nCurRow, m_nCurCol, kText, &dc);
-    QPainter &p = *dc.painter;
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    for (const QRect &r : inverted)
-        p.fillRect(r, Qt::white);
-    p.restore();
+    // The selection is inverted over the drawn rows by the view's overlay (UpdateOverlays).
 }
 
 void CTqFormView::DrawGridLines(CGridDC &dc) {
@@ -525,8 +494,7 @@ void CTqFormView::PlaceCaret(int x, int y) {
     m_nCaret = GbkAlignOffset(text, std::clamp(m_nCaret, 0, GbkLength(text)));
     const ShownText shown = ComputeShownText(text, m_nCaret);
     m_nShownFirst = shown.first;
-    m_caretPos = QPoint(shown.caretX - m_nScrollX, shown.top - m_nScrollRow);
-    m_nCaretHeight = GetRegionFontHeight(m_szCurRegion, false);
+    GetCaret().SetPos(shown.caretX, shown.top);
 }
 
 void CTqFormView::DrawCurrentCell(CGridDC &dc) {
@@ -546,68 +514,72 @@ void CTqFormView::DrawCurrentCell(CGridDC &dc) {
     SetRegionFont(dc, m_szCurRegion);
     const QString visible = GbkSlice(text, shown.first, shown.end);
     DrawTextInBox(p, QRect(shown.left, shown.top, std::max(0, shown.width), fontHeight), visible, 0, false);
-    // Selected text of the cell, inverted.
-    if (m_szAnchorRegion == m_szCurRegion && m_nAnchorRow == m_nCurRow && m_nAnchorCol == m_nCurCol &&
-        m_nAnchorCaret != m_nCaret) {
-        const int a = std::clamp(std::min(m_nAnchorCaret, m_nCaret), shown.first, shown.end);
-        const int b = std::clamp(std::max(m_nAnchorCaret, m_nCaret), shown.first, shown.end);
-        const int xa = shown.left + GetTextWidth(GbkSlice(text, shown.first, a), m_szCurRegion, false);
-        const int xb = shown.left + GetTextWidth(GbkSlice(text, shown.first, b), m_szCurRegion, false);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(QRect(xa, shown.top, xb - xa, fontHeight), Qt::white);
-    }
     p.restore();
     DrawCellFrame(m_nCurRow, m_nCurCol, m_szCurRegion, &dc, true);
-    m_caretPos = QPoint(shown.caretX - dc.scrollX, shown.top - dc.firstRow);
-    m_nCaretHeight = fontHeight;
 }
 
-void CTqFormView::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const int bar = VBarWidth();
-    p.setClipRect(
-        QRect(0, 0, width() - (!m_vBar->isHidden() ? bar : 0), height() - (!m_hBar->isHidden() ? bar : 0)));
-    CGridDC dc = ScreenDC();
-    dc.painter = &p;
-    p.translate(-m_nScrollX, -m_nScrollRow);
-    OnDraw(dc);
-    DrawCurrentCell(dc);
-    if (m_nMouseState == 2) {
-        // The tracking line of a boundary drag, inverted over the page.
-        p.save();
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        if (m_szDragKind == QLatin1String("TEXTH"))
-            p.fillRect(QRect(m_nDragLastX, GetRegionLineY(0, dc, kFormHead), 1,
-                             GetRegionLineY(0, dc, kFoot) - GetRegionLineY(0, dc, kFormHead)),
-                       Qt::white);
-        else
-            p.fillRect(QRect(GetColumnLineX(0, false, kText, 0), m_nDragLastY,
-                             GetColumnLineX(m_nCols, false, kText, 0) - GetColumnLineX(0, false, kText, 0),
-                             1),
-                       Qt::white);
-        p.restore();
+void CTqFormView::OnDraw(platform::DrawContext &dc) {
+    if (!dc.Painter())
+        return;
+    CGridDC g;
+    g.painter = dc.Painter();
+    g.printing = dc.IsPrinting();
+    g.preview = dc.IsPreview();
+    g.firstRow = -dc.GetViewportOrg().y();
+    g.scrollX = -dc.GetViewportOrg().x();
+    g.lineWidth = g.printing ? platform::GetPrintLineWidth(dc) : 1;
+    if (!g.printing) {
+        ReadScrollPosition();
+        UpdateOverlays(); // a paint takes the overlays of the moment (no repaint is asked)
     }
-    p.resetTransform();
-    m_bCaretShown = m_bEditable && m_bHasFocus && GetRowsPerPage(false) > 0 &&
-                    (m_szCurRegion != kText || IsRowVisible(m_nCurRow)) && rect().contains(m_caretPos);
-    if (m_bCaretShown)
-        p.fillRect(QRect(m_caretPos, QSize(2, std::max(1, m_nCaretHeight))), Qt::black);
+    OnDraw(g);
+    if (!g.printing)
+        DrawCurrentCell(g);
 }
 
 QImage CTqFormView::RenderToImage() {
-    QImage image(size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    return image;
+    return RenderClient();
+}
+
+void CTqFormView::UpdateOverlays() {
+    const CGridDC dc = ScreenDC();
+    // Selected cells: inverted, all but the current cell.
+    QRegion cells;
+    const QRect range = SelectionRect(dc);
+    if (!range.isEmpty()) {
+        cells = QRegion(range);
+        if (m_szCurRegion == kText && IsRowVisible(m_nCurRow))
+            cells -= GetCellRect(m_nCurRow, m_nCurCol, kText, &dc);
+    }
+    SetInvertedArea(cells, 0);
+    // Selected text of the current cell.
+    QRegion text;
+    if (m_szAnchorRegion == m_szCurRegion && m_nAnchorRow == m_nCurRow && m_nAnchorCol == m_nCurCol &&
+        m_nAnchorCaret != m_nCaret && IsCellRegion(m_szCurRegion) &&
+        (m_szCurRegion != kText || IsRowVisible(m_nCurRow))) {
+        const QString cellText = CurrentCellState().m_text;
+        const ShownText shown = ComputeShownText(cellText, m_nCaret);
+        const int a = std::clamp(std::min(m_nAnchorCaret, m_nCaret), shown.first, shown.end);
+        const int b = std::clamp(std::max(m_nAnchorCaret, m_nCaret), shown.first, shown.end);
+        const int xa = shown.left + GetTextWidth(GbkSlice(cellText, shown.first, a), m_szCurRegion, false);
+        const int xb = shown.left + GetTextWidth(GbkSlice(cellText, shown.first, b), m_szCurRegion, false);
+        text = QRegion(QRect(xa, shown.top, xb - xa, GetRegionFontHeight(m_szCurRegion, false)));
+    }
+    SetInvertedArea(text, 1);
 }
 
 void CTqFormView::ShowCaretIfVisible(bool show) {
     if (!m_bEditable || !m_bHasFocus)
         return;
-    m_bCaretShown =
-        show && (m_szCurRegion != kText || IsRowVisible(m_nCurRow)) && rect().contains(m_caretPos);
-    update();
+    const bool visible = show && GetCaret().Exists() && (m_szCurRegion != kText || IsRowVisible(m_nCurRow)) &&
+                         GetClientRect().contains(CaretPosition());
+    if (visible && !m_bCaretShown) {
+        GetCaret().Show();
+        m_bCaretShown = true;
+    } else if (!visible && m_bCaretShown) {
+        GetCaret().Hide();
+        m_bCaretShown = false;
+    }
 }
 
 // ---- the current cell and the selection --------------------------------------------------------
@@ -656,13 +628,20 @@ void CTqFormView::SetCurrentCell(int row, int col, int caret, const QString &reg
             CommitCellEdit(text, m_nEditRow, m_nEditCol, m_szEditRegion);
         ApplyEditCell(row, col, region);
     }
+    const bool focused = m_bEditable && m_bHasFocus;
+    if (focused) {
+        ShowCaretIfVisible(false);
+        if (region != m_szCurRegion || !GetCaret().Exists())
+            GetCaret().Create(2, GetRegionFontHeight(region, false));
+    }
     const bool changed = !IsCurrentCell(row, col, region);
     if (changed) {
         OnCellLeaving(m_nCurRow, m_nCurCol, m_szCurRegion);
         m_nShownFirst = 0;
+        // The old cell is drawn again without its frame and edit text.
+        if (m_szCurRegion != kText || IsRowVisible(m_nCurRow))
+            InvalidateLogical(GetCellRect(m_nCurRow, m_nCurCol, m_szCurRegion).adjusted(-2, -2, 2, 2));
     }
-    const int oldRow = m_nCurRow, oldCol = m_nCurCol;
-    const QString oldRegion = m_szCurRegion;
     m_nCurRow = row;
     m_nCurCol = col;
     m_szCurRegion = region;
@@ -674,15 +653,12 @@ void CTqFormView::SetCurrentCell(int row, int col, int caret, const QString &reg
         m_szAnchorRegion = region;
         m_nAnchorCaret = m_nCaret;
     }
-    if (changed) {
-        // The entered-cell hook sees the new cell; the fields already hold it, as the layout
-        // of the caret needed them.
-        Q_UNUSED(oldRow);
-        Q_UNUSED(oldCol);
-        Q_UNUSED(oldRegion);
+    if (changed)
         OnCellEntered(row, col, region);
-    }
-    update();
+    InvalidateLogical(GetCellRect(row, col, region).adjusted(-2, -2, 2, 2));
+    UpdateOverlays();
+    if (focused)
+        ShowCaretIfVisible(true);
 }
 
 void CTqFormView::EnsureCurrentCellVisible() {
@@ -698,13 +674,13 @@ void CTqFormView::EnsureCurrentCellVisible() {
     }
     if (!IsCellRegion(m_szCurRegion))
         return;
-    const int visible = width() - (!m_vBar->isHidden() ? VBarWidth() : 0);
+    const int visible = GetClientRect().width();
     const int e = GetCharWidth(m_szCurRegion, false);
     const int left = GetColumnLineX(m_nCurCol, false, m_szCurRegion, m_nCurRow);
     const int right = left + GetCellTextWidth(m_nCurCol, false, m_szCurRegion, m_nCurRow) + e;
     if (m_szCurRegion == kText && m_nCurCol == m_nCols - 1) {
         if (GetPageSize(false).width() > visible)
-            ScrollToX(m_hBar->maximum());
+            ScrollToX(GetScrollLimit().x());
     } else if (m_szCurRegion == kText && m_nCurCol == 0 && m_nScrollX > 0) {
         ScrollToX(0);
     } else if (left < m_nScrollX) {
@@ -902,7 +878,7 @@ void CTqFormView::HomeEnd(bool end, bool ctrl) {
             OnVScroll(SB_TOP);
             SetCurrentCell(0, 0, 0, kText);
         } else {
-            ScrollToX(m_hBar->maximum());
+            ScrollToX(GetScrollLimit().x());
             OnVScroll(SB_BOTTOM);
             SetCurrentCell(m_nRows - 1, std::max(0, m_nCols - 1), 0, kText);
         }
@@ -920,7 +896,7 @@ void CTqFormView::HomeEnd(bool end, bool ctrl) {
 void CTqFormView::MoveLeftRight(bool right, bool insideText, bool enterKey) {
     const CCellUndoRecord state = CurrentCellState();
     const int last = std::max(0, GetLineCellCount(m_nCurRow, m_szCurRegion) - 1);
-    const int visible = width() - (!m_vBar->isHidden() ? VBarWidth() : 0);
+    const int visible = GetClientRect().width();
     if (right) {
         if (insideText && m_bEditable && m_nCaret < GbkLength(state.m_text)) {
             SetCurrentCell(m_nCurRow, m_nCurCol, GbkNextOffset(state.m_text, m_nCaret), m_szCurRegion);
@@ -937,7 +913,7 @@ void CTqFormView::MoveLeftRight(bool right, bool insideText, bool enterKey) {
         const int cellRight = GetColumnLineX(m_nCurCol + 1, false, m_szCurRegion, m_nCurRow);
         if (cellRight > m_nScrollX + visible) {
             if (m_szCurRegion == kText && m_nCurCol == m_nCols - 1)
-                ScrollToX(m_hBar->maximum());
+                ScrollToX(GetScrollLimit().x());
             else
                 ScrollToX(cellRight - visible);
         }
@@ -1057,18 +1033,7 @@ void CTqFormView::AppendRowIfCurrentRowUsed() {
 
 // ---- Qt events ---------------------------------------------------------------------------------
 
-bool CTqFormView::event(QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return platform::View::event(event);
-}
-
-void CTqFormView::keyPressEvent(QKeyEvent *event) {
+bool CTqFormView::OnKeyDown(QKeyEvent *event) {
     m_modifiers = event->modifiers();
     struct Shortcut {
         QKeySequence::StandardKey key;
@@ -1081,18 +1046,18 @@ void CTqFormView::keyPressEvent(QKeyEvent *event) {
         {QKeySequence::Undo, platform::ID_EDIT_UNDO},
         {QKeySequence::SelectAll, platform::ID_EDIT_SELECT_ALL},
     };
-    for (const Shortcut &s : shortcuts)
-        if (event->matches(s.key)) {
-            ExecuteCommand(s.id);
-            return;
+    for (const Shortcut &sc : shortcuts)
+        if (event->matches(sc.key)) {
+            ExecuteCommand(sc.id);
+            return true;
         }
     if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
         ExecuteCommand(kCmdRedo);
-        return;
+        return true;
     }
     if (event->key() == Qt::Key_F12) {
         ExecuteCommand(kCmdCalculator);
-        return;
+        return true;
     }
     switch (event->key()) {
     case Qt::Key_Backspace:
@@ -1110,40 +1075,39 @@ void CTqFormView::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Up:
     case Qt::Key_Down:
         OnKeyDown(event->key(), event->modifiers());
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
-    const QString text = event->text();
-    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        platform::View::keyPressEvent(event);
-        return;
-    }
+}
+
+void CTqFormView::OnChar(const QString &text) {
     for (const QChar ch : text)
         for (const char b : platform::ToGbk(QString(ch)))
             OnChar(static_cast<unsigned char>(b));
 }
 
 void CTqFormView::inputMethodEvent(QInputMethodEvent *event) {
-    for (const QChar ch : event->commitString())
-        for (const char b : platform::ToGbk(QString(ch)))
-            OnChar(static_cast<unsigned char>(b));
+    OnChar(event->commitString());
     event->accept();
 }
 
-void CTqFormView::focusInEvent(QFocusEvent *event) {
-    platform::View::focusInEvent(event);
+void CTqFormView::OnSetFocus() {
     m_bHasFocus = true;
-    if (m_bEditable)
+    if (m_bEditable) {
+        GetCaret().Create(2, GetRegionFontHeight(m_szCurRegion, false));
+        m_bCaretShown = false;
         SetCurrentCell(m_nCurRow, m_nCurCol, m_nCaret, m_szCurRegion, 0, 0, false);
+    }
     ShowCaretIfVisible(true);
 }
 
-void CTqFormView::focusOutEvent(QFocusEvent *event) {
+void CTqFormView::OnKillFocus() {
     ShowCaretIfVisible(false);
+    if (m_bEditable)
+        GetCaret().Destroy();
+    m_bCaretShown = false;
     m_bHasFocus = false;
-    platform::View::focusOutEvent(event);
-    update();
 }
 
 void CTqFormView::UpdateCursor(const CGridHit &hit) {
@@ -1153,13 +1117,17 @@ void CTqFormView::UpdateCursor(const CGridHit &hit) {
         setCursor(Qt::ArrowCursor);
         return;
     }
+    const resources::ResourceRegistry &r = resources::ResourceRegistry::Instance();
     if (hit.kind == QLatin1String("TEXTH"))
-        setCursor(Qt::SplitHCursor);
+        setCursor(r.Cursor(resources::IDC_COLUMN_WIDTH));
     else if (hit.kind == QLatin1String("TEXTV"))
-        setCursor(Qt::SplitVCursor);
-    else if (hit.kind == QLatin1String("TEXTL") || hit.kind == QLatin1String("FORMHEAD") ||
-             hit.kind == QLatin1String("FORMHEADL"))
-        setCursor(Qt::PointingHandCursor);
+        setCursor(r.Cursor(resources::IDC_ROW_SPACING));
+    else if (hit.kind == QLatin1String("TEXTL"))
+        setCursor(r.Cursor(resources::IDC_ROW_SELECT));
+    else if (hit.kind == QLatin1String("FORMHEAD"))
+        setCursor(r.Cursor(resources::IDC_COLUMN_SELECT));
+    else if (hit.kind == QLatin1String("FORMHEADL"))
+        setCursor(r.Cursor(resources::IDC_SELECT_ALL));
     else if (IsCellRegion(hit.kind))
         setCursor(Qt::IBeamCursor);
     else
@@ -1168,7 +1136,7 @@ void CTqFormView::UpdateCursor(const CGridHit &hit) {
 
 void CTqFormView::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || GetRowsPerPage(false) == 0) {
-        platform::View::mousePressEvent(event);
+        platform::ScrollView::mousePressEvent(event);
         return;
     }
     setFocus(Qt::MouseFocusReason);
@@ -1185,7 +1153,7 @@ void CTqFormView::mousePressEvent(QMouseEvent *event) {
         m_nDragCol = hit.col;
         m_nDragStartX = m_nDragLastX = p.x();
         m_nDragStartY = m_nDragLastY = p.y();
-        update();
+        ShowTrackingLine();
     }
 }
 
@@ -1203,7 +1171,7 @@ void CTqFormView::mouseMoveEvent(QMouseEvent *event) {
         m_nDragLastX = std::max(p.x(), GetColumnLineX(0, false, kText, 0));
         m_nDragLastY =
             std::min(std::max(p.y(), GetRegionLineY(0, dc, kFormHead)), GetRegionLineY(0, dc, kFoot));
-        update();
+        ShowTrackingLine();
         return;
     }
     const CGridHit hit = HitTest(p.x(), p.y());
@@ -1213,7 +1181,7 @@ void CTqFormView::mouseMoveEvent(QMouseEvent *event) {
 
 void CTqFormView::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) {
-        platform::View::mouseReleaseEvent(event);
+        platform::ScrollView::mouseReleaseEvent(event);
         return;
     }
     if (m_nMouseState == 2) {
@@ -1223,11 +1191,21 @@ void CTqFormView::mouseReleaseEvent(QMouseEvent *event) {
         const int y =
             std::min(std::max(p.y(), GetRegionLineY(0, dc, kFormHead)), GetRegionLineY(0, dc, kFoot));
         m_nMouseState = 0;
+        ClearTrackingLine();
         FinishDrag(x, y);
     }
     m_nMouseState = 0;
     m_szDragKind.clear();
-    update();
+}
+
+void CTqFormView::ShowTrackingLine() {
+    const CGridDC dc = ScreenDC();
+    if (m_szDragKind == QLatin1String("TEXTH"))
+        SetTrackingLine(QLine(m_nDragLastX, GetRegionLineY(0, dc, kFormHead), m_nDragLastX,
+                              GetRegionLineY(0, dc, kFoot)));
+    else
+        SetTrackingLine(QLine(GetColumnLineX(0, false, kText, 0), m_nDragLastY,
+                              GetColumnLineX(m_nCols, false, kText, 0), m_nDragLastY));
 }
 
 bool CTqFormView::SelectByHeader(int row, int col, const QString &hit) {
@@ -1401,7 +1379,7 @@ void CTqFormView::PasteBlock(const QString &clip) {
         m_nCaret = m_nAnchorCaret = 0;
         RefreshCurrentCell();
         m_bModified = true;
-        update();
+        InvalidateAll();
         return;
     }
     if (!CanAddRows())
@@ -1458,6 +1436,7 @@ void CTqFormView::DeleteRange() {
         m_nAnchorCaret = 0;
         SetCurrentCell(r0, c0, 0, kText);
         RefreshCurrentCell();
+        InvalidateAll();
         return;
     }
     // Whole rows: rows of the range that can be emptied completely are dropped, the others and
@@ -1557,8 +1536,10 @@ void CTqFormView::OnFilePageSetup() {
         UpdateScrollSizes(true);
     }
     if (m_bEditable) {
-        m_nCaretHeight = GetRegionFontHeight(m_szCurRegion, false);
-        update();
+        GetCaret().Create(2, GetRegionFontHeight(m_szCurRegion, false));
+        PlaceCaret(0, 0);
+        m_bCaretShown = false;
+        ShowCaretIfVisible(true);
     }
     if (!ok)
         return;

@@ -13,7 +13,7 @@
 
 #include "forms/CellUndoRecord.h"
 #include "forms/FormLayout.h"
-#include "platform/shell/View.h"
+#include "platform/shell/ScrollView.h"
 
 #include <QPoint>
 #include <QString>
@@ -23,7 +23,6 @@
 
 class QImage;
 class QMenu;
-class QScrollBar;
 class QPainter;
 class CLoginSession;
 
@@ -34,9 +33,15 @@ struct PrintInfo;
 class PrinterSelection;
 } // namespace platform
 
-class CTqFormView : public platform::View, public CFormLayout, protected ICellUndoTarget {
+class CTqFormView : public platform::ScrollView, public CFormLayout, protected ICellUndoTarget {
     Q_OBJECT
 public:
+    // The page size of the layout (not the scroll view's page step) and the layout's page
+    // settings are meant wherever the view says GetPageSize and m_page.
+    using CFormLayout::GetPageSize;
+    using CFormLayout::m_page;
+    using platform::ScrollView::OnPrepareDC;
+
     explicit CTqFormView(QWidget *parent = nullptr);
     ~CTqFormView() override;
 
@@ -98,16 +103,23 @@ public:
     bool SelectByHeader(int row, int col, const QString &hit);
     void ShowCaretIfVisible(bool show);
     void DrawCellFrame(int row, int col, const QString &region, CGridDC *dc, bool selected);
-    // A vertical scroll request (CFormLayout::ScrollCode); the mouse wheel goes through here.
-    void OnVScroll(int code, int thumbPosition = 0);
+    // A vertical scroll request (CFormLayout::ScrollCode): the position counts table rows.
+    bool OnVScroll(int code, int pos = 0) override;
+    bool OnHScroll(int code, int pos = 0) override;
+    // One row per wheel notch.
+    bool OnMouseWheel(int delta, Qt::KeyboardModifiers modifiers, const QPoint &clientPos) override;
     // Horizontal position in device units (limited to the scroll range).
     void ScrollToX(int x);
     // A typed byte of GBK text (a Chinese character arrives as two).
     void OnChar(unsigned char byte);
+    // Typed text: its characters as GBK bytes.
+    void OnChar(const QString &text) override;
     // Key handling of the navigation keys, Backspace and Delete.
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool OnKeyDown(QKeyEvent *event) override;
     // Draws the page (screen or one printed page) on a context.
     virtual void OnDraw(CGridDC &dc);
+    void OnDraw(platform::DrawContext &dc) override;
     // Paints the visible window into an image (what a paint would show).
     QImage RenderToImage();
 
@@ -169,26 +181,19 @@ public:
     bool m_bLeadByteNext = true;
     unsigned char m_chLeadByte = 0;
 
-    // Where the caret is drawn (window coordinates) and how high.
-    QPoint CaretPosition() const { return m_caretPos; }
-    int CaretHeight() const { return m_nCaretHeight; }
-    QScrollBar *VerticalBar() const { return m_vBar; }
-    QScrollBar *HorizontalBar() const { return m_hBar; }
+    // Where the caret stands (window coordinates).
+    QPoint CaretPosition() const;
 
 protected:
     void OnInitialUpdate() override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void OnSize(int width, int height) override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool event(QEvent *event) override;
 
     // ICellUndoTarget
     bool UndoCellExists(const CCellUndoRecord &record) override;
@@ -224,18 +229,17 @@ private:
     void PasteBlock(const QString &text);
     void FinishDrag(int x, int y);
     void UpdateCursor(const CGridHit &hit);
-    void SyncBars();
-    QPoint ToLogical(const QPoint &window) const;
+    void ShowTrackingLine();
+    // The layout's copy of the scroll position (first visible row, horizontal position).
+    void ReadScrollPosition();
+    // The inverted selection (cells and text of the current cell) and the caret's place.
+    void UpdateOverlays();
+    QPoint ToLogical(const QPoint &window);
     void ApplyEditCell(int row, int col, const QString &region);
 
     std::unique_ptr<IFormMetrics> m_metricsImpl;
-    QScrollBar *m_vBar = nullptr;
-    QScrollBar *m_hBar = nullptr;
-    QPoint m_caretPos;
-    int m_nCaretHeight = 0;
     int m_nShownFirst = 0;
     Qt::KeyboardModifiers m_modifiers;
-    bool m_bSyncingBars = false;
 };
 
 // The menu 306 of the grid views and the cursors of their boundaries.

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcessEnvironment>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -367,7 +366,7 @@ TEST_F(GridViewTest, ScrollingByRowsKeepsTheCurrentRowInView) {
     EXPECT_EQ(v->m_nScrollRow, 200 - n);
     EXPECT_EQ(v->m_nCurRow, 199);
     // The thumb dragged past the end stops at the last page.
-    v->VerticalBar()->setValue(500);
+    v->OnVScroll(CFormLayout::SB_THUMBTRACK, 500);
     EXPECT_EQ(v->m_nScrollRow, 200 - n);
     v->SetCurrentCell(10, 0, 0, "TEXT");
     v->EnsureCurrentCellVisible();
@@ -423,6 +422,11 @@ TEST_F(GridViewTest, DrawsTheFormAndPrintsItPageByPage) {
     const CGridDC dc = v->ScreenDC();
     const int frameY = v->GetRegionLineY(0, dc, "FORMHEAD");
     EXPECT_EQ(QColor(image.pixel(v->GetColumnX(1, false, "TEXT", 0, true), frameY)), QColor(Qt::black));
+    // The selected cells but the current one are inverted: white paper shows black.
+    const QRect selected = v->GetCellRect(1, 1, "TEXT");
+    EXPECT_EQ(QColor(image.pixel(selected.left() + 2, selected.bottom() - 1)), QColor(Qt::black));
+    const QRect current = v->GetCellRect(2, 1, "TEXT");
+    EXPECT_EQ(QColor(image.pixel(current.right() - 2, current.bottom() - 1)), QColor(Qt::white));
 
     // The fake printer: 600 dots per inch, 5 mm unprintable; the left margin of 4 mm is too small.
     const std::shared_ptr<platform::Printer> pdfPrinter = platform::FindPrinter(platform::PdfPrinterName());
