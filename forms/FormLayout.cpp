@@ -45,6 +45,7 @@ int CFixedFormMetrics::TextWidth(const QString &text, const CLogFont &font) cons
 
 struct CFormLayout::Cache {
     std::optional<int> charWidth[4][2];
+    std::optional<int> fontHeight[4][2];
     std::optional<int> rowsPerPage[2];
     std::optional<QList<int>> columnXs[2];
 };
@@ -173,7 +174,10 @@ CLogFont CFormLayout::GetRegionFont(const QString &region, bool printing) const 
 }
 
 int CFormLayout::GetRegionFontHeight(const QString &region, bool printing) const {
-    return GetRegionFont(region, printing).lfHeight;
+    std::optional<int> &slot = m_cache->fontHeight[FontIndex(region)][printing ? 1 : 0];
+    if (!slot)
+        slot = GetRegionFont(region, printing).lfHeight;
+    return *slot;
 }
 
 int CFormLayout::GetRegionColor(const QString &region) const {

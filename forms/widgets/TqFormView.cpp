@@ -90,16 +90,44 @@ CTqFormView::PageSetupDialog &PageSetupHook() {
     return hook;
 }
 
+// A font made once with what drawing needs of it: finding a face's installed stand-ins asks
+// the font database, far too slow for every cell of every paint.
+struct FontEntry {
+    QFont font;
+    int ascent = 0;
+    int extent = 0;
+    std::shared_ptr<QFontMetrics> metrics;
+};
+
+const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
+    static QHash<QString, FontEntry> cache;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(f.lfFaceName, QString::number(f.lfHeight), QString::number(f.lfWeight),
+                 QString::number(f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut), QString::number(dpi));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        FontEntry entry;
+        entry.font = ToQtFont(f);
+        entry.metrics = device ? std::make_shared<QFontMetrics>(entry.font, device)
+                               : std::make_shared<QFontMetrics>(entry.font);
+        entry.ascent = entry.metrics->ascent();
+        entry.extent = entry.metrics->ascent() + entry.metrics->descent();
+        it = cache.insert(key, entry);
+    }
+    return *it;
+}
+
 // Draws text on a line one em high (box), aligned 0 left, 1 centred, 2 right. The layouts give
 // every line one em, as the faces they were made for fill it; other faces have their ascent and
 // descent fitted into it, so that they sit on the line the same way. Text wider than the box is
 // clipped to it when clip is set.
-void DrawTextInBox(QPainter &p, const QRect &box, const QString &text, int align, bool clip) {
-    const QFontMetrics fm(p.font());
+void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const QString &text, int align,
+                   bool clip) {
     const int em = box.height();
-    const int extent = fm.ascent() + fm.descent();
-    const int baseline = box.top() + (extent > 0 ? em * fm.ascent() / extent : em);
-    const int width = fm.horizontalAdvance(text);
+    const int baseline = box.top() + (font.extent > 0 ? em * font.ascent / font.extent : em);
+    const int width = align == 0 && !clip ? 0 : font.metrics->horizontalAdvance(text);
     int x = box.left();
     if (align == 1)
         x += (box.width() - width) / 2;
@@ -330,7 +358,9 @@ bool CTqFormView::IsRowVisible(int row) const {
 // ---- drawing -----------------------------------------------------------------------------------
 
 void CTqFormView::SetRegionFont(CGridDC &dc, const QString &region) {
-    dc.painter->setFont(ToQtFont(GetRegionFont(region, dc.printing)));
+    const FontEntry &font = CachedFont(GetRegionFont(region, dc.printing), dc.painter->device());
+    if (dc.painter->font() != font.font)
+        dc.painter->setFont(font.font);
     dc.painter->setPen(FromBgr(GetRegionColor(region)));
 }
 
@@ -422,8 +452,9 @@ void CTqFormView::DrawAlignedText(int line, CGridDC &dc, const QString &s, const
     SetRegionFont(dc, region);
     const int top = GetRowY(line, dc, region);
     DrawTextInBox(
-        p, QRect(GetMargins(dc.printing).left() + offset, top, t, GetRegionFontHeight(region, dc.printing)),
-        s, 0, false);
+        p, CachedFont(GetRegionFont(region, dc.printing), p.device()),
+        QRect(GetMargins(dc.printing).left() + offset, top, t, GetRegionFontHeight(region, dc.printing)), s,
+        0, false);
     p.restore();
 }
 
@@ -435,8 +466,9 @@ void CTqFormView::DrawCellText(CGridDC &dc, int row, int col, const QString &reg
     const int width = GetCellTextWidth(col, dc.printing, region, row);
     const int top = GetRowY(row, dc, region);
     SetRegionFont(dc, region);
-    DrawTextInBox(*dc.painter, QRect(left, top, std::max(0, width), GetRegionFontHeight(region, dc.printing)),
-                  text, AlignCode(align), true);
+    DrawTextInBox(*dc.painter, CachedFont(GetRegionFont(region, dc.printing), dc.painter->device()),
+                  QRect(left, top, std::max(0, width), GetRegionFontHeight(region, dc.printing)), text,
+                  AlignCode(align), true);
 }
 
 void CTqFormView::DrawCellFrame(int row, int col, const QString &region, CGridDC *dc, bool selected) {
@@ -513,7 +545,8 @@ void CTqFormView::DrawCurrentCell(CGridDC &dc) {
     p.fillRect(GetCellRect(m_nCurRow, m_nCurCol, m_szCurRegion, &dc), Qt::white);
     SetRegionFont(dc, m_szCurRegion);
     const QString visible = GbkSlice(text, shown.first, shown.end);
-    DrawTextInBox(p, QRect(shown.left, shown.top, std::max(0, shown.width), fontHeight), visible, 0, false);
+    DrawTextInBox(p, CachedFont(GetRegionFont(m_szCurRegion, false), p.device()),
+                  QRect(shown.left, shown.top, std::max(0, shown.width), fontHeight), visible, 0, false);
     p.restore();
     DrawCellFrame(m_nCurRow, m_nCurCol, m_szCurRegion, &dc, true);
 }
