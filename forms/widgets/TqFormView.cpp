@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FontDesc.h"
+#include "platform/print/PaperChoice.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/Caret.h"
@@ -198,8 +199,7 @@ void CTqFormView::SetPageSetupDialog(PageSetupDialog dialog) {
 }
 
 platform::PrinterSelection &CTqFormView::PrinterSelection() {
-    static platform::PrinterSelection selection;
-    return selection;
+    return platform::ApplicationPrinter();
 }
 
 void CTqFormView::InitFromAppSettings() {
@@ -1601,17 +1601,16 @@ bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {
     const bool portrait = m_page.PageCopies != 0;
     const int width = portrait ? m_page.PageWidth : m_page.PageLength;
     const int length = portrait ? m_page.PageLength : m_page.PageWidth;
-    if (!selection.EnsurePrinter()) {
+    int paperWidth = width, paperLength = length;
+    QPair<int, int> resolution;
+    if (!platform::SelectPrinterPaper(selection, paperWidth, paperLength, resolution)) {
         platform::ShowMessage(QStringLiteral("未安装打印机！"), platform::MB_ICONERROR);
         return false;
     }
-    platform::PrinterMode &mode = selection.Mode();
-    mode.paperNumber = platform::DMPAPER_USER;
-    mode.paperWidth = width;
-    mode.paperLength = length;
-    mode.orientation = platform::DMORIENT_PORTRAIT;
-    const int dpiX = mode.resolution, dpiY = mode.resolution;
-    const QPair<int, int> border = selection.UnprintableBorder();
+    // A printer that reports no resolution prints at its mode's.
+    const int dpiX = resolution.first > 0 ? resolution.first : selection.Mode().resolution;
+    const int dpiY = resolution.second > 0 ? resolution.second : selection.Mode().resolution;
+    const QPair<int, int> border = selection.PrinterMargins();
     if (CFrameworkApp *app = GetAppContext()) {
         app->m_nPrinterMarginX = border.first;
         app->m_nPrinterMarginY = border.second;
@@ -1641,7 +1640,7 @@ bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {
     if (pages > m_nRows)
         return false;
     info.SetMaxPage(pages);
-    selection.SetOrientation(m_page.PageCopies == 0);
+    platform::SetPrintOrientation(selection, m_page.PageCopies == 0);
     return platform::DoPreparePrinting(info);
 }
 

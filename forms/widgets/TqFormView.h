@@ -148,7 +148,7 @@ public:
     // later dialog set it; without one the command says that it is not available.
     using PageSetupDialog = std::function<bool(CFormPageSettings &settings, int nFlag, int appValue)>;
     static void SetPageSetupDialog(PageSetupDialog dialog);
-    // The printer every grid view prints to.
+    // The printer every grid view prints to: the application's one selection.
     static platform::PrinterSelection &PrinterSelection();
 
     // ---- fields ----------------------------------------------------------------------------
