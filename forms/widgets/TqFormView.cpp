@@ -8,6 +8,7 @@
 #include "app/LogTask.h"
 #include "forms/GridCellText.h"
 #include "forms/GridClipboardText.h"
+#include "forms/widgets/PageSetupDlg.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FontDesc.h"
@@ -21,6 +22,7 @@
 #include "platform/shell/DrawContext.h"
 #include "platform/shell/DrawHelpers.h"
 #include "platform/shell/MenuBuilder.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/text/GbkText.h"
 #include "ui/widgets/CalculatorDlg.h"
@@ -1557,13 +1559,15 @@ void CTqFormView::OnCalculator() {
 // ---- page setup and printing -------------------------------------------------------------------
 
 void CTqFormView::OnFilePageSetup() {
-    if (!PageSetupHook()) {
-        platform::Inform(QStringLiteral("本版本未提供此功能！"));
-        return;
-    }
     m_page.m_widths = m_colWidths;
     CFormPageSettings copy = m_page;
-    const bool ok = PageSetupHook()(copy, m_nFlag, m_nAppValue2);
+    bool ok = false;
+    if (PageSetupHook()) {
+        ok = PageSetupHook()(copy, m_nFlag, m_nAppValue2);
+    } else {
+        CPageSetupDlg dlg(copy, m_nFlag, this);
+        ok = platform::RunModalDialog(dlg) == platform::IDOK;
+    }
     if (ok && copy != m_page) {
         m_page = copy;
         UpdateScrollSizes(true);

@@ -144,8 +144,8 @@ public:
     bool HasSelectionInOneRegion() const;
     bool HasSelection() const;
 
-    // The page-setup dialog: edits the settings for the form kind; true on OK. Tests and the
-    // later dialog set it; without one the command says that it is not available.
+    // The page-setup dialog: edits the settings for the form kind; true on OK. Without one set
+    // the form page-setup dialog runs.
     using PageSetupDialog = std::function<bool(CFormPageSettings &settings, int nFlag, int appValue)>;
     static void SetPageSetupDialog(PageSetupDialog dialog);
     // The printer every grid view prints to: the application's one selection.

@@ -288,8 +288,11 @@ TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {
                    GetYearDatabase()),
         1);
     EXPECT_EQ(Logged(16, QStringLiteral("设置了“记账凭证”的页面属性")), 1);
-    // Without a dialog the command says so.
-    platform::ScriptedMessageBoxes boxes;
+    // The form page-setup dialog itself; cancelled, nothing is stored or logged.
+    platform::ScriptedDialogs dialogs;
+    dialogs.Reject();
     view->ExecuteCommand(platform::ID_FILE_PAGE_SETUP);
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs()[0].className, "CPageSetupDlg");
+    EXPECT_EQ(Logged(16, QStringLiteral("设置了“记账凭证”的页面属性")), 1);
 }
