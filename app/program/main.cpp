@@ -1,5 +1,6 @@
 // The program's entry point: the application object with its five modules, the main frame, the
 // login dialogs and the remembered window placements, then start-up, the event loop and exit.
+#include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/SetupCommands.h"
 #include "admin/widgets/AdminResources.h"
 #include "admin/widgets/AdminServices.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[]) {
     // handle a command.
     InstallAdminCommands(app);
     InstallAccountingSetupCommands(app);
+    // The set-up commands of the accounting and single-entry module menus.
+    InstallAccountingCommands(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;

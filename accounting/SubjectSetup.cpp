@@ -1,0 +1,308 @@
+// The chart-of-accounts dialogs' work on the year file; see the header.
+#include "accounting/SubjectSetup.h"
+
+#include "accounting/OpeningBalance.h"
+#include "app/AmountText.h"
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+#include <cmath>
+
+using platform::Database;
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+namespace {
+
+QString CodeAndBelow(const QString &code) {
+    return QStringLiteral("(KNO=%1 Or KNO Like %2)")
+        .arg(SqlQuote(code), SqlQuote(code + QStringLiteral("-*")));
+}
+
+// A number for editing and lists: no thousands separators.
+QString Plain(const QString &text) {
+    return ReplaceAll(text, QStringLiteral(","), QString());
+}
+
+} // namespace
+
+QString SubjectTableName(int nTableFlag) {
+    return nTableFlag == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
+}
+
+int SubjectLogModule(int nTableFlag) {
+    return nTableFlag == 1 ? 1 : 2;
+}
+
+CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString &parent,
+                                     bool bBalanceLayout) {
+    CSubjectListPage page;
+    page.parent = CZwSubt(nTableFlag);
+    if (!parent.isEmpty()) {
+        page.parent.SetCode(parent);
+        page.parent.LoadFirst(&db, CTqData::ExactRecord, false);
+    }
+    CZwSubt reader(nTableFlag);
+    reader.SetCode(parent);
+    reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
+    if (bBalanceLayout) {
+        QList<COpeningBalance> balances;
+        COpeningBalance(nTableFlag).SumOpeningBalances(parent, page.subjects, balances, db);
+        for (int i = 0; i < page.subjects.size(); ++i) {
+            const CTqData &s = page.subjects.at(i);
+            const double q = balances.value(i).m_dQuantity;
+            const double m = balances.value(i).m_dAmount;
+            QString price;
+            if (std::fabs(q) > 0.00001 && q * m > 0.00001)
+                price = Plain(FormatAmount(m / q, 0, 2, 4));
+            const QString side = m > 0.000001    ? QStringLiteral("借")
+                                 : m < -0.000001 ? QStringLiteral("贷")
+                                                 : QStringLiteral("平");
+            const QString amount =
+                std::fabs(m) > 0.000001 ? FormatAmount(std::fabs(m), 0, 2, 2) : QStringLiteral("0.00");
+            page.rows << QStringList{s.m_texts.value(CZwSubt::KNO),
+                                     s.m_texts.value(CZwSubt::NA),
+                                     Plain(FormatAmount(q, 0, 0, 4)),
+                                     price,
+                                     side,
+                                     amount};
+            if (m > 0)
+                page.dDebit += m;
+            else
+                page.dCredit -= m;
+        }
+        return page;
+    }
+    const bool columns = page.parent.m_texts.value(CZwSubt::DL) == QLatin1String("1");
+    for (const CTqData &s : page.subjects) {
+        const QString fz = s.m_texts.value(CZwSubt::FZ);
+        const QString fzn = s.m_texts.value(CZwSubt::FZN);
+        QString aux;
+        if (fz == QLatin1String("1"))
+            aux = QStringLiteral("数量(") + fzn + QLatin1Char(')');
+        else if (!fz.isEmpty() && fz != QLatin1String("0"))
+            aux = QStringLiteral("外币(") + CZwSubt::GetCurrencyName(fzn, &db) + QLatin1Char(')');
+        const QString dl = s.m_texts.value(CZwSubt::DL);
+        const QString multi = dl.isEmpty() || dl == QLatin1String("0") ? QString() : QStringLiteral("多栏账");
+        QString side, width;
+        if (columns) {
+            side = s.m_ints.value(CZwSubt::DLF) == -1 ? QStringLiteral("贷方") : QStringLiteral("借方");
+            const int dlw = s.m_ints.value(CZwSubt::DLW);
+            if (dlw != 0)
+                width = QStringLiteral("%1个汉字").arg(dlw);
+        }
+        page.rows << QStringList{
+            s.m_texts.value(CZwSubt::KNO), s.m_texts.value(CZwSubt::NA), aux, multi, side, width};
+    }
+    return page;
+}
+
+QStringList SubjectTotalsTexts(const CSubjectListPage &page) {
+    return {FormatAmount(page.dDebit, 17, 2, 2), FormatAmount(page.dCredit, 17, 2, 2),
+            FormatAmount(page.dDebit - page.dCredit, 17, 2, 2)};
+}
+
+bool SubjectExists(Database &db, int nTableFlag, const QString &code) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=%2")
+                                  .arg(SubjectTableName(nTableFlag), SqlQuote(code))) > 0;
+}
+
+bool IsLeafSubject(Database &db, int nTableFlag, const QString &code) {
+    return QueryIntValue(&db,
+                         QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
+                             CodeAndBelow(code)) == 1;
+}
+
+bool CanEnterSubject(Database &db, int nTableFlag, const QString &code) {
+    if (code.isEmpty())
+        return false;
+    const int rows = QueryIntValue(
+        &db, QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
+                 CodeAndBelow(code));
+    if (rows > 1)
+        return true;
+    if (rows == 0 || code.size() >= 25)
+        return false;
+    if (nTableFlag == 1 &&
+        QueryIntValue(&db, QStringLiteral("Select Count(*) From AST Where KNO=%1").arg(SqlQuote(code))) > 0)
+        return false;
+    CZwSubt subject(nTableFlag);
+    subject.SetCode(code);
+    if (subject.LoadFirst(&db, CTqData::ExactRecord, false) == 0)
+        return false;
+    const QString fz = subject.Text(CZwSubt::FZ);
+    const QString op = subject.Text(CZwSubt::OP);
+    if (!(fz.isEmpty() || fz == QLatin1String("0")) || !(op.isEmpty() || op == QLatin1String("0")))
+        return false;
+    CFrameworkApp *app = GetAppContext();
+    return !app || app->AllowSubjectCode(SubjectTableName(nTableFlag), code);
+}
+
+QString ProposeSubjectCodePart(Database &db, int nTableFlag, const QString &prefix, int maxDigits) {
+    const QString table = SubjectTableName(nTableFlag);
+    long long largest = 0;
+    if (prefix.isEmpty()) {
+        largest = qint64(QueryDoubleValue(
+            &db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From %1 Where CLAS=1").arg(table)));
+    } else {
+        const int level = int(prefix.count(QLatin1Char('-'))) + 1;
+        largest = qint64(QueryDoubleValue(
+            &db, QStringLiteral(
+                     "Select iif(Count(*)>0,Max(Val(Mid(KNO,%1))),0) From %2 Where KNO Like %3 And CLAS=%4")
+                     .arg(SqlNumber(int(prefix.size()) + 1), table, SqlQuote(prefix + QLatin1Char('*')),
+                          SqlNumber(level))));
+    }
+    QString proposal = QString::number(largest + 1);
+    if (maxDigits > 0 && proposal.size() > maxDigits)
+        proposal = QString(maxDigits, QLatin1Char('9'));
+    return proposal;
+}
+
+bool NewSubjectMayTakeBalance(Database &db, int nTableFlag, const QString &parent) {
+    if (parent.isEmpty())
+        return true;
+    const QString table = SubjectTableName(nTableFlag);
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO Like %2")
+                               .arg(table, SqlQuote(parent + QStringLiteral("-*")))) > 0)
+        return true;
+    const QString lines = nTableFlag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=%2 And CER=''")
+                                  .arg(lines, SqlQuote(parent))) == 0;
+}
+
+QString NoBusinessMonthsText() {
+    return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
+}
+
+SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save, QString &message) {
+    message.clear();
+    const int module = SubjectLogModule(save.nTableFlag);
+    QString oldName;
+    bool changed = true;
+    {
+        ScopedTransaction transaction(&db);
+        if (save.bAdd) {
+            CZwSubt subject(save.nTableFlag);
+            subject.Text(CZwSubt::KNO) = save.strFullCode;
+            subject.Text(CZwSubt::NA) = save.strName;
+            subject.Int(CZwSubt::CLAS) = CTqData::CodeLevel(save.strFullCode);
+            subject.Text(CZwSubt::OP) = QStringLiteral("0");
+            subject.Text(CZwSubt::FZ) = save.strFz.isEmpty() ? QStringLiteral("0") : save.strFz;
+            subject.Text(CZwSubt::FZN) = save.strFzn;
+            subject.Text(CZwSubt::DL) = QStringLiteral("0");
+            if (!subject.InsertRecord(&db)) {
+                message = subject.LastMessage();
+                return SubjectSaveResult::Refused;
+            }
+        } else {
+            CZwSubt old(save.nTableFlag);
+            old.SetCode(save.strGivenCode);
+            if (old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
+                message =
+                    QStringLiteral("源对象“") + save.strGivenCode + QStringLiteral("”已不存在，不能修改！");
+                return SubjectSaveResult::Refused;
+            }
+            oldName = old.Text(CZwSubt::NA);
+            CZwSubt subject(old);
+            subject.Text(CZwSubt::KNO) = save.strFullCode;
+            subject.Text(CZwSubt::NA) = save.strName;
+            changed = save.strFullCode != save.strGivenCode || save.strName != oldName;
+            if (changed && !subject.ModifyRecord(&db, old)) {
+                message = subject.LastMessage();
+                return SubjectSaveResult::Refused;
+            }
+        }
+        if (save.bSaveBalance) {
+            COpeningBalance balance(save.nTableFlag);
+            if (!balance.SaveOpeningBalance(save.strFullCode, save.nDirection, save.dQuantity, save.dAmount,
+                                            save.strOperatorNo, db)) {
+                message = NoBusinessMonthsText();
+                return SubjectSaveResult::NoBusinessMonths;
+            }
+        }
+        transaction.Commit();
+    }
+    if (save.bAdd) {
+        CLogTask(module, 0,
+                 QStringLiteral("增加科目：") + save.strName + QLatin1Char('(') + save.strFullCode +
+                     QLatin1Char(')'));
+        if (save.bSaveBalance)
+            CLogTask(module, 1,
+                     QStringLiteral("录入科目") + save.strName + QLatin1Char('(') + save.strFullCode +
+                         QStringLiteral(")的期初余额：") + save.strAmountText);
+    } else {
+        CLogTask(module, 0,
+                 QStringLiteral("修改科目：") + oldName + QLatin1Char('(') + save.strGivenCode +
+                     QStringLiteral(")成") + save.strName + QLatin1Char('(') + save.strFullCode +
+                     QLatin1Char(')'));
+        if (save.bSaveBalance)
+            CLogTask(module, 1,
+                     QStringLiteral("将(") + save.strFullCode + QStringLiteral(")的期初余额修改成：") +
+                         save.strAmountText);
+    }
+    return SubjectSaveResult::Saved;
+}
+
+bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &message) {
+    CZwSubt subject(nTableFlag);
+    subject.SetCode(code);
+    if (!subject.DeleteRecord(&db)) {
+        message = subject.LastMessage();
+        return false;
+    }
+    CLogTask(SubjectLogModule(nTableFlag), 0, QStringLiteral("删除科目：") + code);
+    return true;
+}
+
+bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString &oldCode, QString &newCode,
+                  bool bMove, QString &message) {
+    message.clear();
+    CZwSubt original(nTableFlag);
+    original.SetCode(oldCode);
+    if (original.LoadFirst(&source, CTqData::ExactRecord, false) == 0) {
+        message = QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能粘贴！");
+        return false;
+    }
+    CZwSubt target(nTableFlag);
+    if (bMove) {
+        target = original;
+        target.SetCode(newCode);
+        if (!target.ModifyRecord(&db, original)) {
+            message = target.LastMessage();
+            return false;
+        }
+    } else {
+        ScopedTransaction transaction(&db);
+        target.SetCode(newCode);
+        if (!target.PasteRecord(&db, &source, original)) {
+            message = target.LastMessage();
+            return false;
+        }
+        if (nTableFlag == 1)
+            db.Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',DW='' Where ") +
+                           CodeAndBelow(target.GetCode()),
+                       platform::dbFailOnError);
+        transaction.Commit();
+    }
+    newCode = target.GetCode();
+    CLogTask(SubjectLogModule(nTableFlag), 0,
+             (bMove ? QStringLiteral("移动：") : QStringLiteral("复制：")) + QStringLiteral("科目：") +
+                 oldCode + QStringLiteral("->") + newCode);
+    return true;
+}
+
+bool ApplySubjectProperties(Database &db, int nTableFlag, const QStringList &codes, CZwSubt &mask,
+                            CZwSubt &values, QString &message) {
+    CZwSubt prototype(nTableFlag);
+    QList<CTqData> items;
+    prototype.MakeRecordsForCodes(&db, codes, items);
+    ScopedTransaction transaction(&db);
+    if (!prototype.ApplyCommonChanges(&db, mask, values, items)) {
+        message = prototype.LastMessage();
+        return false;
+    }
+    transaction.Commit();
+    return true;
+}

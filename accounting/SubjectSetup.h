@@ -1,0 +1,91 @@
+// The work behind the chart-of-accounts dialogs: the rows and totals of one level of the chart,
+// the rules for entering a subject and for offering an opening balance, the code proposed for a
+// new subject, and the saves (a subject with its opening balance, a delete, a paste, the
+// properties of several subjects), each in one unit of work and logged after it committed.
+//
+// Table flag 1 works on SUBT with its lines in P0 (module 1 in the log), 0 on the single-entry
+// accounts XM with PX (module 2). Nothing here opens a window: refusals come back as texts.
+#pragma once
+
+#include "accounting/ZwSubt.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+
+// One level of the chart as the dialog lists it.
+struct CSubjectListPage {
+    CZwSubt parent;          // the parent's row (empty at the top level)
+    QList<CTqData> subjects; // the listed subjects, in code order
+    QList<QStringList> rows; // six texts per subject, as the layout shows them
+    double dDebit = 0.0;     // balance layout: sum of the debit balances
+    double dCredit = 0.0;    // and of the credit balances, positive
+};
+
+// The direct children of parent ("" for the top level). The balance layout shows quantity,
+// unit price or rate, direction and amount of each subject's opening balance (its own and its
+// descendants'), the other layouts the subsidiary accounting and the multi-column settings.
+CSubjectListPage LoadSubjectListPage(platform::Database &db, int nTableFlag, const QString &parent,
+                                     bool bBalanceLayout);
+// The three totals texts of the balance layout: debit, credit, debit minus credit.
+QStringList SubjectTotalsTexts(const CSubjectListPage &page);
+
+// The subject table and module number of a table flag.
+QString SubjectTableName(int nTableFlag);
+int SubjectLogModule(int nTableFlag);
+
+bool SubjectExists(platform::Database &db, int nTableFlag, const QString &code);
+// Exactly one row at or below the code.
+bool IsLeafSubject(platform::Database &db, int nTableFlag, const QString &code);
+// Whether the list may step into code: it has children, or it is a leaf that may take a first
+// child (shorter than 25 characters, no fixed-asset card, no subsidiary accounting, no
+// generator link, and the application allows it).
+bool CanEnterSubject(platform::Database &db, int nTableFlag, const QString &code);
+
+// The code part proposed for a new subject under prefix (parent code and "-", "" at the top):
+// one above the largest part of that level, never more digits than maxDigits (then all 9).
+QString ProposeSubjectCodePart(platform::Database &db, int nTableFlag, const QString &prefix, int maxDigits);
+// Whether a new subject under parent may be given an opening balance: not when it would become
+// the first child of a parent that has an opening balance (those rows move to the child).
+bool NewSubjectMayTakeBalance(platform::Database &db, int nTableFlag, const QString &parent);
+
+// A subject added or changed in the subject edit dialog, with its opening balance.
+struct CSubjectSave {
+    int nTableFlag = 1;
+    bool bAdd = true;
+    QString strGivenCode; // change: the subject's code before the change
+    QString strFullCode;  // the code written
+    QString strName;
+    QString strFz = QStringLiteral("0"); // add: subsidiary accounting of the new subject
+    QString strFzn;
+    bool bSaveBalance = false;
+    int nDirection = 1;
+    double dQuantity = 0.0;
+    double dAmount = 0.0;
+    QString strAmountText; // as typed, for the log
+    QString strOperatorNo;
+};
+enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths };
+// Writes the subject and its opening balance together or not at all. Refused: message holds
+// the record's refusal. NoBusinessMonths: the calendar has no valid first day of month 1, so
+// the balance cannot be dated; nothing was written.
+SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save, QString &message);
+// The message of a calendar that cannot date an opening balance.
+QString NoBusinessMonthsText();
+
+// Deletes the subject (merging it into its parent when it is a used only child) and logs it.
+bool DeleteSubject(platform::Database &db, int nTableFlag, const QString &code, QString &message);
+
+// Copies (or, within one file, moves) the subject and its subtree from source as newCode;
+// newCode becomes the code written. Copies carry no generator link and no analysis flags.
+bool PasteSubject(platform::Database &db, platform::Database &source, int nTableFlag, const QString &oldCode,
+                  QString &newCode, bool bMove, QString &message);
+
+// Writes the fields marked in mask from values into every listed subject that still exists,
+// all of them or none. message lists the refusals.
+bool ApplySubjectProperties(platform::Database &db, int nTableFlag, const QStringList &codes, CZwSubt &mask,
+                            CZwSubt &values, QString &message);

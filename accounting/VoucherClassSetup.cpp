@@ -1,0 +1,173 @@
+// The voucher-class dialogs' work on the year file; see the header.
+#include "accounting/VoucherClassSetup.h"
+
+#include "app/LogTask.h"
+#include "app/TqDbset.h"
+#include "platform/db/SqlText.h"
+
+#include <QFileInfo>
+
+using platform::Database;
+using platform::SqlNumber;
+using platform::SqlQuote;
+
+namespace {
+
+// Operation 2 of the accounting module: 凭证分类设置.
+constexpr int kModule = 1;
+constexpr int kOperation = 2;
+
+int VoucherCount(Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir"));
+}
+
+int ClassCount(Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls"));
+}
+
+bool ClassExists(Database &db, const QString &letters) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1")
+                                  .arg(SqlQuote(letters.trimmed()))) > 0;
+}
+
+// A log note of at most 230 characters, else its first 230 and "……".
+QString CutLogText(const QString &text) {
+    return text.size() > 230 ? text.left(230) + QStringLiteral("……") : text;
+}
+
+} // namespace
+
+bool VoucherClassLengthIsBound(Database &db, bool bAdd) {
+    const int v = VoucherCount(db);
+    const int c = ClassCount(db);
+    return v > 0 || c > 1 || (c == 1 && bAdd);
+}
+
+int VoucherClassRequiredLength(Database &db, bool bAdd) {
+    if (!VoucherClassLengthIsBound(db, bAdd))
+        return 2;
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(CNO))),2) From CerCls"));
+}
+
+VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &oldLetters,
+                                        const CVoucherClassRecord &rec, int &requiredLength) {
+    if (rec.CNO.isEmpty())
+        return VoucherClassSaveResult::EmptyLetters;
+    if (rec.NA.isEmpty())
+        return VoucherClassSaveResult::EmptyName;
+    const int v = VoucherCount(db);
+    const int c = ClassCount(db);
+    requiredLength = VoucherClassRequiredLength(db, bAdd);
+    if (rec.CNO.size() != requiredLength && (c > 1 || (c == 1 && bAdd) || (v > 0 && !bAdd)))
+        return VoucherClassSaveResult::WrongLength;
+    if (bAdd) {
+        // The store refuses both a duplicate and any class added while vouchers exist; the
+        // operator is told which of the two it was.
+        if (ClassExists(db, rec.CNO))
+            return VoucherClassSaveResult::Duplicate;
+        if (v > 0)
+            return VoucherClassSaveResult::VouchersPresent;
+        if (!InsertVoucherClass(rec, db))
+            return VoucherCount(db) > 0 ? VoucherClassSaveResult::VouchersPresent
+                                        : VoucherClassSaveResult::Duplicate;
+    } else if (!ModifyVoucherClass(oldLetters, rec, db)) {
+        return VoucherClassSaveResult::Duplicate;
+    }
+    CLogTask(kModule, kOperation,
+             (bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") +
+                 rec.NA + QLatin1Char('(') + rec.CNO + QLatin1Char(')'));
+    return VoucherClassSaveResult::Saved;
+}
+
+QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) {
+    switch (result) {
+    case VoucherClassSaveResult::EmptyLetters:
+        return QStringLiteral("类别字不能为空，请重输!");
+    case VoucherClassSaveResult::EmptyName:
+        return QStringLiteral("类别名称不能为空，请重输!");
+    case VoucherClassSaveResult::WrongLength:
+        return QStringLiteral("类别字应为%1个字符，请重输!").arg(requiredLength);
+    case VoucherClassSaveResult::Duplicate:
+        return QStringLiteral("类别字已存在，请重输!");
+    case VoucherClassSaveResult::VouchersPresent:
+        return QStringLiteral("本年度已有记账凭证，不能再增加凭证类别!");
+    case VoucherClassSaveResult::Saved:
+        break;
+    }
+    return QString();
+}
+
+int CountVouchersOfClass(Database &db, const QString &letters) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),%2,0)=0")
+                                  .arg(SqlNumber(int(letters.size())), SqlQuote(letters)));
+}
+
+bool DeleteVoucherClassIfUnused(Database &db, const QString &letters) {
+    // Counted and deleted under one lock: a voucher saved meanwhile by another running copy
+    // cannot lose its class.
+    ScopedTransaction transaction(&db);
+    if (CountVouchersOfClass(db, letters) > 0)
+        return false;
+    db.Execute(QStringLiteral("Delete From CerCls Where Trim(CNO)=%1").arg(SqlQuote(letters.trimmed())),
+               platform::dbFailOnError);
+    transaction.Commit();
+    return true;
+}
+
+QString VoucherClassInUseText(const QString &letters) {
+    return QStringLiteral("类别字“") + letters + QStringLiteral("”已存在记账凭证，不能删除！");
+}
+
+void LogVoucherClassesDeleted(const QStringList &deleted) {
+    if (deleted.isEmpty())
+        return;
+    QString text = QStringLiteral("删除凭证类别：");
+    for (const QString &letters : deleted)
+        text += letters + QLatin1Char(' ');
+    CLogTask(kModule, kOperation, CutLogText(text));
+}
+
+VoucherClassPasteResult CheckVoucherClassPaste(Database &db, const QStringList &letters,
+                                               const QString &firstListed, const QString &sourcePath) {
+    if (letters.isEmpty())
+        return VoucherClassPasteResult::Nothing;
+    if (!firstListed.isEmpty() && firstListed.size() != letters.first().size())
+        return VoucherClassPasteResult::LengthDiffers;
+    const QFileInfo own(db.GetName());
+    const QFileInfo other(sourcePath);
+    if (sourcePath == db.GetName() ||
+        (other.exists() && own.canonicalFilePath() == other.canonicalFilePath()))
+        return VoucherClassPasteResult::SamePlace;
+    return VoucherClassPasteResult::Pasted;
+}
+
+VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, const QStringList &letters,
+                                            QStringList &pasted) {
+    pasted.clear();
+    for (const QString &cno : letters) {
+        CVoucherClassRecord rec;
+        rec.CNO = cno;
+        rec.NA = GetVoucherClassName(cno, source);
+        if (InsertVoucherClass(rec, db))
+            pasted << cno;
+    }
+    if (pasted.isEmpty())
+        return VoucherClassPasteResult::Nothing;
+    QString text = QStringLiteral("从") + source.GetName() + QStringLiteral("粘贴凭证类别：");
+    for (const QString &cno : pasted)
+        text += cno + QLatin1Char(' ');
+    CLogTask(kModule, kOperation, CutLogText(text));
+    return VoucherClassPasteResult::Pasted;
+}
+
+QString VoucherClassPasteText(VoucherClassPasteResult result) {
+    switch (result) {
+    case VoucherClassPasteResult::LengthDiffers:
+        return QStringLiteral("类别字长度不相等，不能粘贴！");
+    case VoucherClassPasteResult::SamePlace:
+        return QStringLiteral("不能就地粘贴！");
+    default:
+        break;
+    }
+    return QString();
+}

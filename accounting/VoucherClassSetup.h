@@ -1,0 +1,49 @@
+// The work behind the voucher-class dialogs: the length the class letters must have, the save
+// of one class with the real reason of a refusal, the delete of unused classes and the paste of
+// classes from another year file, each logged with what it actually changed.
+#pragma once
+
+#include "accounting/VoucherClasses.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+
+// The length class letters must have: the longest stored letters once vouchers exist, or more
+// than one class, or one class while another is added; otherwise 2 (one or two letters).
+int VoucherClassRequiredLength(platform::Database &db, bool bAdd);
+// Whether the letters' length is bound to VoucherClassRequiredLength in this situation.
+bool VoucherClassLengthIsBound(platform::Database &db, bool bAdd);
+
+enum class VoucherClassSaveResult { Saved, EmptyLetters, EmptyName, WrongLength, Duplicate, VouchersPresent };
+// Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
+// requiredLength is set to the length in force.
+VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
+                                        const CVoucherClassRecord &rec, int &requiredLength);
+// The operator's words for a refusal (empty for Saved).
+QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
+
+// The number of vouchers whose number begins with the letters (compared with case).
+int CountVouchersOfClass(platform::Database &db, const QString &letters);
+// Deletes the class when no voucher carries its letters, in one unit of work; false (nothing
+// deleted) otherwise.
+bool DeleteVoucherClassIfUnused(platform::Database &db, const QString &letters);
+// The refusal of a class that has vouchers.
+QString VoucherClassInUseText(const QString &letters);
+// Logs the deleted classes (nothing when none went).
+void LogVoucherClassesDeleted(const QStringList &deleted);
+
+enum class VoucherClassPasteResult { Pasted, Nothing, LengthDiffers, SamePlace };
+// Whether classes copied from the file at sourcePath may be pasted: their letters must have the
+// length of the first class listed ("" when none is listed) and come from another file.
+VoucherClassPasteResult CheckVoucherClassPaste(platform::Database &db, const QStringList &letters,
+                                               const QString &firstListed, const QString &sourcePath);
+// Inserts the classes named by letters, with their names read from source. pasted lists the
+// letters actually inserted (classes refused as duplicates or because vouchers exist are left
+// out) and only those are logged; Nothing when none went in.
+VoucherClassPasteResult PasteVoucherClasses(platform::Database &db, platform::Database &source,
+                                            const QStringList &letters, QStringList &pasted);
+QString VoucherClassPasteText(VoucherClassPasteResult result);

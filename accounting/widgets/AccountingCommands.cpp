@@ -1,0 +1,112 @@
+// The accounting module's set-up commands; see the header.
+#include "accounting/widgets/AccountingCommands.h"
+
+#include "accounting/widgets/EntryTemplateDlg.h"
+#include "accounting/widgets/VoucherClassDlg.h"
+#include "accounting/widgets/ZwSubtDlg.h"
+#include "app/AppCommands.h"
+#include "app/DatabaseCopy.h"
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
+#include "platform/shell/CommandTarget.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/VarSet.h"
+#include "ui/widgets/VarTableDlg.h"
+
+namespace {
+
+enum {
+    ID_CHART = 43502,
+    ID_OPENING_BALANCES = 43503,
+    ID_VOUCHER_CLASSES = 43504,
+    ID_ENTRY_TEMPLATES = 43505,
+    ID_TEMPLATE_VARIABLES = 43119,
+    ID_ACCOUNTS = 43507,
+    ID_ACCOUNT_BALANCES = 43508,
+};
+
+platform::Database *YearDb(CFrameworkApp &app) {
+    return app.m_loginSession.IsOpen() ? &app.m_loginSession.m_database : nullptr;
+}
+
+void NotAvailable() {
+    platform::MessageBox(FunctionNotAvailableText(), QString(),
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+} // namespace
+
+void OnChartOfAccounts(CFrameworkApp &app, int nTableFlag, bool bBalance) {
+    platform::Database *db = YearDb(app);
+    if (!db)
+        return;
+    // The single-entry accounts live in the single-entry module's tables.
+    if (nTableFlag == 0 && !TableExists(db, QStringLiteral("XM"))) {
+        NotAvailable();
+        return;
+    }
+    CZwSubtDlg dlg(nTableFlag, db, 0, QString(), false, bBalance, false, true, false, false);
+    platform::RunModalDialog(dlg);
+}
+
+void OnVoucherClasses(CFrameworkApp &app) {
+    platform::Database *db = YearDb(app);
+    if (!db || !CVoucherClassDlg::MayOpen(*db))
+        return;
+    CVoucherClassDlg dlg(db);
+    dlg.m_bStartChecked = true;
+    platform::RunModalDialog(dlg);
+}
+
+void OnEntryTemplates(CFrameworkApp &app) {
+    platform::Database *db = YearDb(app);
+    if (!db)
+        return;
+    // From the menu the directory is maintained, not chosen from.
+    CEntryTemplateDlg dlg(*db, 0);
+    platform::RunModalDialog(dlg);
+}
+
+void OnEntryTemplateVariables(CFrameworkApp &app) {
+    platform::Database *db = YearDb(app);
+    if (!db)
+        return;
+    CVarSet stored;
+    stored.m_nSoft = 1;
+    stored.m_nNo = 0;
+    stored.Load(db);
+    CVarTableDlg dlg(stored);
+    if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_resultSet.IsEqual(stored))
+        return;
+    CVarSet edited = dlg.m_resultSet;
+    edited.m_nSoft = 1;
+    edited.m_nNo = 0;
+    edited.Save(db);
+    CLogTask(1, 7, QStringLiteral("修改分录模板变量表"));
+}
+
+void InstallAccountingCommands(CTqhsWinApp &app) {
+    const auto right = [&app](const char *code) {
+        return [&app, code](platform::CmdUI &ui) {
+            ui.Enable(app.m_loginSession.IsOpen() && app.HasRight(QString::fromLatin1(code)));
+        };
+    };
+    const auto open = [&app](platform::CmdUI &ui) { ui.Enable(app.m_loginSession.IsOpen()); };
+
+    app.OnCommand(ID_CHART, [&app] { OnChartOfAccounts(app, 1, false); });
+    app.OnUpdateCommand(ID_CHART, open);
+    app.OnCommand(ID_OPENING_BALANCES, [&app] { OnChartOfAccounts(app, 1, true); });
+    app.OnUpdateCommand(ID_OPENING_BALANCES, right("0112"));
+    app.OnCommand(ID_VOUCHER_CLASSES, [&app] { OnVoucherClasses(app); });
+    app.OnUpdateCommand(ID_VOUCHER_CLASSES, right("0120"));
+    app.OnCommand(ID_TEMPLATE_VARIABLES, [&app] { OnEntryTemplateVariables(app); });
+    app.OnUpdateCommand(ID_TEMPLATE_VARIABLES, right("0123"));
+    app.OnCommand(ID_ACCOUNTS, [&app] { OnChartOfAccounts(app, 0, false); });
+    app.OnUpdateCommand(ID_ACCOUNTS, open);
+    app.OnCommand(ID_ACCOUNT_BALANCES, [&app] { OnChartOfAccounts(app, 0, true); });
+    app.OnUpdateCommand(ID_ACCOUNT_BALANCES, right("0212"));
+    app.OnCommand(ID_ENTRY_TEMPLATES, [&app] { OnEntryTemplates(app); });
+    app.OnUpdateCommand(ID_ENTRY_TEMPLATES, right("0121"));
+}

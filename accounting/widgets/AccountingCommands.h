@@ -1,0 +1,22 @@
+// The set-up commands of the accounting module menu (309, "设置(&S)") and of the single-entry
+// module menu (310): each opens one dialog on the open year file and is enabled by one right.
+#pragma once
+
+class CFrameworkApp;
+class CTqhsWinApp;
+
+// Installs the handlers and update handlers of 43502, 43503, 43504, 43505, 43119, 43507 and
+// 43508 in the application's message map (the currency and entry-type commands 43501 and 43715
+// are InstallAccountingSetupCommands'). The single-entry accounts, whose tables the single-entry
+// module does not make yet, say "本版本未提供此功能！".
+void InstallAccountingCommands(CTqhsWinApp &app);
+
+// The commands themselves, for the program and tests.
+// The chart-of-accounts dialog: subjects (flag 1) or single-entry accounts (flag 0), with or
+// without the balance layout.
+void OnChartOfAccounts(CFrameworkApp &app, int nTableFlag, bool bBalance);
+void OnVoucherClasses(CFrameworkApp &app);
+// The entry-template directory (872) in its maintenance mode.
+void OnEntryTemplates(CFrameworkApp &app);
+// The entry-template variables (TQVAR set 1, 0): stored and logged only when changed.
+void OnEntryTemplateVariables(CFrameworkApp &app);

@@ -1,0 +1,302 @@
+// The subject edit dialog; see the header.
+#include "accounting/widgets/SubjectEditDlg.h"
+
+#include "accounting/OpeningBalance.h"
+#include "accounting/SubjectSetup.h"
+#include "accounting/VoucherClasses.h"
+#include "accounting/ZwSubt.h"
+#include "app/AmountText.h"
+#include "app/FrameworkApp.h"
+#include "platform/db/DbError.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/MessageBox.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <class W> W *Named(W *widget, int id) {
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+// A number for an edit field: no thousands separators; zero gives an empty text.
+QString EditNumber(double value, int minDecimals, int maxDecimals) {
+    return ReplaceAll(FormatAmount(value, 0, minDecimals, maxDecimals), QStringLiteral(","), QString());
+}
+
+QString OperatorNo() {
+    CFrameworkApp *app = GetAppContext();
+    return app ? app->m_loginSession.GetOperatorNo() : QString();
+}
+
+} // namespace
+
+CSubjectEditDlg::CSubjectEditDlg(int nTableFlag, platform::Database *db, const QString &parentCode,
+                                 const QString &code, bool bAdd, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_nTableFlag(nTableFlag), m_pDb(db), m_bAdd(bAdd),
+      m_strPrefix(parentCode.isEmpty() ? QString() : parentCode + QLatin1Char('-')), m_strGivenCode(code) {
+    // The dialog opens at the bottom right of the main window until it has a place of its own.
+    m_nPlaceMode = 10;
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("账户代码："), this), 0, 0);
+    auto *codeRow = new QHBoxLayout;
+    m_labelPrefix = Named(new QLabel(this), 1037);
+    m_labelPrefix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_editCode = Named(new CFilterEdit(this), 1023);
+    codeRow->addWidget(m_labelPrefix);
+    codeRow->addWidget(m_editCode, 1);
+    grid->addLayout(codeRow, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("账户名称："), this), 1, 0);
+    m_editName = Named(new CFilterEdit(this), 1024);
+    grid->addWidget(m_editName, 1, 1, 1, 2);
+
+    m_labelDirection = Named(new QLabel(QStringLiteral("金额方向："), this), 1036);
+    grid->addWidget(m_labelDirection, 2, 0);
+    m_groupDirection = Named(new QGroupBox(this), 1035);
+    auto *dir = new QHBoxLayout(m_groupDirection);
+    m_radioDebit = Named(new QRadioButton(QStringLiteral("借方"), m_groupDirection), 1025);
+    m_radioCredit = Named(new QRadioButton(QStringLiteral("贷方"), m_groupDirection), 1026);
+    dir->addWidget(m_radioDebit);
+    dir->addWidget(m_radioCredit);
+    grid->addWidget(m_groupDirection, 2, 1, 1, 2);
+
+    m_labelRow1 = Named(new QLabel(QStringLiteral("数    量："), this), 1032);
+    m_editQuantity = Named(new CFilterEdit(this), 1027);
+    m_labelUnit = Named(new QLabel(this), 1031);
+    grid->addWidget(m_labelRow1, 3, 0);
+    grid->addWidget(m_editQuantity, 3, 1);
+    grid->addWidget(m_labelUnit, 3, 2);
+    m_labelRow2 = Named(new QLabel(QStringLiteral("单    价："), this), 1033);
+    m_editPrice = Named(new CFilterEdit(this), 1028);
+    grid->addWidget(m_labelRow2, 4, 0);
+    grid->addWidget(m_editPrice, 4, 1);
+    m_labelRow3 = Named(new QLabel(QStringLiteral("金    额："), this), 1034);
+    m_editAmount = Named(new CFilterEdit(this), 1029);
+    grid->addWidget(m_labelRow3, 5, 0);
+    grid->addWidget(m_editAmount, 5, 1);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("1"));
+    QPushButton *cancel = buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("2"));
+    grid->addWidget(buttons, 6, 0, 1, 3);
+    SetOkButton(ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+
+    connect(m_editQuantity, &QLineEdit::editingFinished, this, [this] { RecalcPrice(); });
+    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { RecalcPrice(); });
+    connect(m_editPrice, &QLineEdit::editingFinished, this, [this] { RecalcAmount(); });
+}
+
+void CSubjectEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    m_editName->SetPattern(QStringLiteral("MDBSTRING"), 30);
+    m_editName->setMaxLength(30);
+    m_editAmount->SetPattern(QStringLiteral("NUMBER"), 16, 2);
+    m_editPrice->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_editQuantity->SetPattern(QStringLiteral("NUMBER"), 16, 4);
+    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"), 25 - int(m_strPrefix.size()));
+    m_editCode->setMaxLength(std::max(1, 25 - int(m_strPrefix.size())));
+    m_labelPrefix->setText(m_strPrefix);
+    if (!platform::GuardDbErrors([this] { Prepare(); })) {
+        HideBalance();
+    }
+    DoDataExchange(false);
+    if (!m_bAdd && m_nFocusKind == 1)
+        m_editAmount->setFocus();
+    else if (!m_bAdd && m_nFocusKind == 2)
+        m_editQuantity->setFocus();
+    else
+        m_editCode->setFocus();
+    adjustSize();
+}
+
+void CSubjectEditDlg::HideBalance() {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_labelDirection, m_groupDirection, m_labelRow1, m_editQuantity,
+                                          m_labelUnit, m_labelRow2, m_editPrice, m_labelRow3, m_editAmount})
+        w->hide();
+    m_nFocusKind = 0;
+}
+
+void CSubjectEditDlg::Prepare() {
+    const QString parent = m_strPrefix.isEmpty() ? QString() : m_strPrefix.left(m_strPrefix.size() - 1);
+    CZwSubt subject(m_nTableFlag);
+    bool hasChildren = false;
+    if (m_bAdd) {
+        m_strCodePart =
+            ProposeSubjectCodePart(*m_pDb, m_nTableFlag, m_strPrefix, 25 - int(m_strPrefix.size()));
+        subject.SetCode(m_strGivenCode);
+        if (!m_strGivenCode.isEmpty() && subject.LoadFirst(m_pDb, CTqData::ExactRecord, false) > 0) {
+            m_strName = subject.Text(CZwSubt::NA);
+            // The new subject keeps the selected one's subsidiary accounting, so the quantity
+            // rows it shows belong to the subject that is written.
+            m_strFz = subject.Text(CZwSubt::FZ);
+            m_strFzn = subject.Text(CZwSubt::FZN);
+        }
+        if (m_strFz.isEmpty())
+            m_strFz = QStringLiteral("0");
+        m_bBalanceAllowed = NewSubjectMayTakeBalance(*m_pDb, m_nTableFlag, parent);
+    } else {
+        subject.SetCode(m_strGivenCode);
+        const int rows = subject.LoadFirst(m_pDb, CTqData::CodeAndBelow, true);
+        subject.SetCode(m_strGivenCode);
+        subject.LoadFirst(m_pDb, CTqData::ExactRecord, false);
+        m_strName = m_strOldName = subject.Text(CZwSubt::NA);
+        m_strCodePart = m_strGivenCode.mid(m_strPrefix.size());
+        m_strFz = subject.Text(CZwSubt::FZ);
+        m_strFzn = subject.Text(CZwSubt::FZN);
+        hasChildren = rows > 1;
+        m_bBalanceAllowed = rows == 1;
+    }
+    const QString op = subject.Text(CZwSubt::OP);
+    const bool generatorMark = !m_bAdd && op.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
+    const bool disabled = !m_bBalanceFlag || generatorMark || hasChildren;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_radioDebit, m_radioCredit, m_editQuantity,
+                                                       m_editPrice, m_editAmount})
+        w->setEnabled(!disabled);
+    if (!m_bBalanceFlag || !m_bBalanceAllowed) {
+        HideBalance();
+    } else {
+        double quantity = 0.0, amount = 0.0;
+        if (!m_bAdd) {
+            COpeningBalance balance(m_nTableFlag);
+            const int f = balance.LoadOpeningBalance(m_strGivenCode, *m_pDb);
+            if (f != 0)
+                m_nDirection = f;
+            quantity = balance.m_dQuantity;
+            amount = balance.m_dAmount;
+        }
+        // A new subject starts without a balance: the selected subject's belongs to that one.
+        m_strQuantity = EditNumber(quantity, 2, 4);
+        m_strAmount = EditNumber(amount, 2, 0);
+        m_strPrice.clear();
+        if (std::fabs(quantity) > 0.00001 && quantity * amount > 0.00001)
+            m_strPrice = EditNumber(amount / quantity, 2, 4);
+        if (m_strFz == QLatin1String("1")) {
+            m_labelRow1->setText(QStringLiteral("数    量："));
+            m_labelRow2->setText(QStringLiteral("单    价："));
+            m_labelRow3->setText(QStringLiteral("金    额："));
+            m_labelUnit->setText(m_strFzn);
+            m_nFocusKind = 2;
+        } else if (m_strFz == QLatin1String("2")) {
+            m_labelRow1->setText(QStringLiteral("外 币 数："));
+            m_labelRow2->setText(QStringLiteral("汇    率："));
+            m_labelRow3->setText(QStringLiteral("本 位 币："));
+            m_labelUnit->setText(CZwSubt::GetCurrencyName(m_strFzn, m_pDb));
+            m_nFocusKind = 2;
+        } else {
+            m_labelRow3->setText(QStringLiteral("金    额："));
+            for (QWidget *w : std::initializer_list<QWidget *>{m_labelRow1, m_editQuantity, m_labelUnit,
+                                                               m_labelRow2, m_editPrice})
+                w->hide();
+            m_editQuantity->setEnabled(false);
+            m_editPrice->setEnabled(false);
+            m_nFocusKind = 1;
+        }
+    }
+    if (m_bAdd)
+        setWindowTitle(QStringLiteral("增加新账户..."));
+    else if (m_bBalanceFlag && m_bBalanceAllowed)
+        setWindowTitle(QStringLiteral("修改账户代码、名称和期初数..."));
+    else
+        setWindowTitle(QStringLiteral("修改账户代码和名称..."));
+}
+
+bool CSubjectEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strCodePart = m_editCode->text();
+        m_strName = m_editName->text();
+        m_strQuantity = m_editQuantity->text();
+        m_strPrice = m_editPrice->text();
+        m_strAmount = m_editAmount->text();
+        m_nDirection = m_radioCredit->isChecked() ? -1 : 1;
+        return true;
+    }
+    m_editCode->setText(m_strCodePart);
+    m_editName->setText(m_strName);
+    m_editQuantity->setText(m_strQuantity);
+    m_editPrice->setText(m_strPrice);
+    m_editAmount->setText(m_strAmount);
+    m_radioDebit->setChecked(m_nDirection == 1);
+    m_radioCredit->setChecked(m_nDirection != 1);
+    return true;
+}
+
+void CSubjectEditDlg::RecalcPrice() {
+    DoDataExchange(true);
+    const double quantity = TextToDouble(m_strQuantity);
+    const double amount = TextToDouble(m_strAmount);
+    m_strPrice.clear();
+    if (std::fabs(quantity) > 0.000001 && quantity * amount > 0.000001)
+        m_strPrice = EditNumber(amount / quantity, 4, 4);
+    m_editPrice->setText(m_strPrice);
+}
+
+void CSubjectEditDlg::RecalcAmount() {
+    DoDataExchange(true);
+    if (m_strPrice.isEmpty())
+        return;
+    const double amount = TextToDouble(m_strPrice) * TextToDouble(m_strQuantity);
+    m_strAmount = EditNumber(amount, 2, 2);
+    m_editAmount->setText(m_strAmount);
+}
+
+bool CSubjectEditDlg::CommitData() {
+    DoDataExchange(true);
+    const long long part = ScanDecimal(m_strCodePart);
+    if (m_strCodePart.isEmpty() || part <= 0) {
+        platform::MessageBox(QStringLiteral("账户代码不能为空值或小于1！"), QString(),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        m_editCode->setFocus();
+        return false;
+    }
+    m_strCodePart = QString::number(part);
+    m_editCode->setText(m_strCodePart);
+
+    CSubjectSave save;
+    save.nTableFlag = m_nTableFlag;
+    save.bAdd = m_bAdd;
+    save.strGivenCode = m_strGivenCode;
+    save.strFullCode = m_strPrefix + m_strCodePart;
+    save.strName = m_strName;
+    save.strFz = m_strFz;
+    save.strFzn = m_strFzn;
+    save.nDirection = m_nDirection;
+    save.strOperatorNo = OperatorNo();
+    const bool shown = m_nFocusKind != 0 && m_editAmount->isEnabled();
+    // Quantities belong only to subjects with quantity or currency accounting.
+    save.dQuantity = m_strFz != QLatin1String("0") && !m_strFz.isEmpty() ? TextToDouble(m_strQuantity) : 0.0;
+    save.dAmount = TextToDouble(m_strAmount);
+    save.strAmountText = m_strAmount;
+    if (m_bAdd)
+        save.bSaveBalance = shown && std::fabs(save.dAmount) + std::fabs(save.dQuantity) > 0.0001;
+    else
+        save.bSaveBalance = m_bBalanceFlag && shown;
+
+    SubjectSaveResult result = SubjectSaveResult::Refused;
+    QString message;
+    if (!platform::GuardDbErrors([&] { result = SaveSubjectWithBalance(*m_pDb, save, message); }))
+        return false;
+    if (result != SubjectSaveResult::Saved) {
+        platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        if (result == SubjectSaveResult::NoBusinessMonths)
+            m_editAmount->setFocus();
+        else
+            m_editCode->setFocus();
+        return false;
+    }
+    m_strPrefix = save.strFullCode;
+    return true;
+}

@@ -1,0 +1,71 @@
+// The subject edit dialog (861): a new subject under the level being browsed, or a change of a
+// subject's own code part and name, with its opening balance (direction, quantity or foreign
+// amount, unit price or rate, amount) where one may be entered. The subject and its balance are
+// written together or not at all.
+#pragma once
+
+#include "ui/widgets/PlacementDlg.h"
+
+class CFilterEdit;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+namespace platform {
+class Database;
+}
+
+class CSubjectEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 861 };
+    // code: the subject to change, or in add mode the selected subject (may be empty).
+    CSubjectEditDlg(int nTableFlag, platform::Database *db, const QString &parentCode, const QString &code,
+                    bool bAdd, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    // Leaving quantity or amount recomputes the unit price; leaving the price the amount.
+    void RecalcPrice();
+    void RecalcAmount();
+
+    int m_nTableFlag;
+    platform::Database *m_pDb;
+    bool m_bAdd;
+    QString m_strPrefix; // parent code and "-"; after OK the full code written
+    QString m_strGivenCode;
+    QString m_strOldName;
+    bool m_bBalanceFlag = false; // opening balances may be entered (set by the caller)
+    int m_nDirection = 1;        // in: the direction used last; out: the one chosen
+    int m_nFocusKind = 0;        // 0 no balance fields, 1 amount only, 2 quantity, price and amount
+    bool m_bBalanceAllowed = false;
+    QString m_strFz = QStringLiteral("0"); // subsidiary accounting of the subject shown
+    QString m_strFzn;
+
+    QString m_strCodePart;
+    QString m_strName;
+    QString m_strQuantity;
+    QString m_strPrice;
+    QString m_strAmount;
+
+    QLabel *m_labelPrefix = nullptr;       // 1037
+    CFilterEdit *m_editCode = nullptr;     // 1023
+    CFilterEdit *m_editName = nullptr;     // 1024
+    QLabel *m_labelDirection = nullptr;    // 1036
+    QGroupBox *m_groupDirection = nullptr; // 1035
+    QRadioButton *m_radioDebit = nullptr;  // 1025
+    QRadioButton *m_radioCredit = nullptr; // 1026
+    QLabel *m_labelRow1 = nullptr;         // 1032
+    QLabel *m_labelRow2 = nullptr;         // 1033
+    QLabel *m_labelRow3 = nullptr;         // 1034
+    CFilterEdit *m_editQuantity = nullptr; // 1027
+    CFilterEdit *m_editPrice = nullptr;    // 1028
+    CFilterEdit *m_editAmount = nullptr;   // 1029
+    QLabel *m_labelUnit = nullptr;         // 1031
+
+private:
+    void Prepare();
+    void HideBalance();
+};

@@ -1,0 +1,471 @@
+// The chart-of-accounts dialog; see the header.
+#include "accounting/widgets/ZwSubtDlg.h"
+
+#include "accounting/SubjectSetup.h"
+#include "accounting/ZwSubt.h"
+#include "accounting/widgets/SubjectEditDlg.h"
+#include "accounting/widgets/SubjectPropDlg.h"
+#include "app/LoginSession.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *MakeButton(QWidget *parent, int id, const QString &text) {
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+template <class W> W *Named(W *widget, int id) {
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const QString &startCode,
+                       bool bQuery, bool bBalance, bool bIncludeUnreviewed, bool bOwnBook, bool bMultiColumn,
+                       bool bHideEmpty, QWidget *parent)
+    : CListMaintDlg(IDD, 1002, db, mode, parent), m_nTableFlag(nTableFlag), m_bQuery(bQuery),
+      m_bBalance(bBalance && !bQuery), m_bIncludeUnreviewed(bIncludeUnreviewed), m_bOwnBook(bOwnBook),
+      m_bMultiColumn(bMultiColumn), m_bHideEmpty(bHideEmpty) {
+    m_strCode = startCode;
+    while (m_strCode.endsWith(QLatin1Char('-')))
+        m_strCode.chop(1);
+    m_bEditRight = HasModuleRight(nTableFlag == 1 ? 1 : 2, QStringLiteral("11"));
+    BuildControls();
+    resize(620, 420);
+}
+
+void CZwSubtDlg::BuildControls() {
+    auto *vbox = qobject_cast<QVBoxLayout *>(layout());
+    vbox->removeWidget(&m_list);
+    m_labelParent = Named(new QLabel(this), 1022);
+    vbox->addWidget(m_labelParent);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(&m_list, 1);
+    auto *buttons = new QVBoxLayout;
+    m_btnNew = MakeButton(this, 1005, QStringLiteral("&A.新增"));
+    m_btnModify = MakeButton(this, 1006, QStringLiteral("&M.修改"));
+    m_btnDelete = MakeButton(this, 1003, QStringLiteral("&D.删除"));
+    m_btnForward = MakeButton(this, 1004, QStringLiteral("&I.进子目"));
+    m_btnOpen = MakeButton(this, 1021, QStringLiteral("&O.打开"));
+    m_btnProps = MakeButton(this, 1047, QStringLiteral("&P.属性"));
+    m_btnClose = MakeButton(this, 1007, QStringLiteral("&X.关闭"));
+    for (QPushButton *b : {m_btnNew, m_btnModify, m_btnDelete, m_btnForward, m_btnOpen, m_btnProps})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnClose);
+    middle->addLayout(buttons);
+    vbox->addLayout(middle, 1);
+
+    m_queryRow = new QWidget(this);
+    auto *codeRow = new QHBoxLayout(m_queryRow);
+    codeRow->setContentsMargins(0, 0, 0, 0);
+    codeRow->addWidget(new QLabel(QStringLiteral("当前科目："), m_queryRow));
+    m_editCode = Named(new CFilterEdit(m_queryRow), 1000);
+    codeRow->addWidget(m_editCode, 1);
+    m_labelTime = Named(new QLabel(m_queryRow), 1008);
+    codeRow->addWidget(m_labelTime);
+    m_labelFrom = Named(new QLabel(QStringLiteral("从"), m_queryRow), 1010);
+    codeRow->addWidget(m_labelFrom);
+    auto *months = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), this);
+    m_editFirst = Named(new QLineEdit(m_queryRow), 1001);
+    m_editFirst->setValidator(months);
+    m_editFirst->setMaximumWidth(40);
+    codeRow->addWidget(m_editFirst);
+    m_labelTo = Named(new QLabel(QStringLiteral("月至"), m_queryRow), 1011);
+    codeRow->addWidget(m_labelTo);
+    m_editLast = Named(new QLineEdit(m_queryRow), 1009);
+    m_editLast->setValidator(months);
+    m_editLast->setMaximumWidth(40);
+    codeRow->addWidget(m_editLast);
+    vbox->addWidget(m_queryRow);
+
+    auto *bottom = new QHBoxLayout;
+    m_checkUnreviewed = Named(new QCheckBox(QStringLiteral("&P.包含未复核凭证"), this), 1052);
+    m_checkOwnBook = Named(new QCheckBox(QStringLiteral("本账"), this), 1054);
+    m_checkOpposite = Named(new QCheckBox(QStringLiteral("对方账户"), this), 1057);
+    m_checkMulti = Named(new QCheckBox(QStringLiteral("多栏账"), this), 1012);
+    m_checkHideEmpty = Named(new QCheckBox(QStringLiteral("隐藏空栏"), this), 1013);
+    for (QCheckBox *c : {m_checkUnreviewed, m_checkOwnBook, m_checkOpposite, m_checkMulti, m_checkHideEmpty})
+        bottom->addWidget(c);
+    m_totalsRow = new QWidget(this);
+    auto *totals = new QHBoxLayout(m_totalsRow);
+    totals->setContentsMargins(0, 0, 0, 0);
+    const auto total = [this, totals](const QString &caption, int id) {
+        totals->addWidget(new QLabel(caption, m_totalsRow));
+        auto *value = Named(new QLabel(m_totalsRow), id);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(110);
+        value->setFrameShape(QFrame::StyledPanel);
+        totals->addWidget(value);
+        return value;
+    };
+    m_totalDebit = total(QStringLiteral("借方："), 1015);
+    m_totalCredit = total(QStringLiteral("贷方："), 1016);
+    m_totalDiff = total(QStringLiteral("借－贷："), 1017);
+    bottom->addWidget(m_totalsRow, 1);
+    vbox->addLayout(bottom);
+
+    const auto run = [this](int id) {
+        return [this, id] {
+            if (m_list.IsCommandEnabled(id))
+                m_list.OnCommand(id);
+        };
+    };
+    connect(m_btnNew, &QPushButton::clicked, this, run(ListCmd::New));
+    connect(m_btnModify, &QPushButton::clicked, this, run(ListCmd::Modify));
+    connect(m_btnDelete, &QPushButton::clicked, this, run(ListCmd::Delete));
+    connect(m_btnForward, &QPushButton::clicked, this, run(ListCmd::Down));
+    connect(m_btnOpen, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_btnProps, &QPushButton::clicked, this, run(ID_PROPERTIES));
+    connect(m_btnClose, &QPushButton::clicked, this, [this] { OnCloseOrBack(); });
+    connect(&m_list, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
+    connect(m_editCode, &QLineEdit::textChanged, this, [this] { UpdateMultiColumnBoxes(); });
+    connect(m_checkMulti, &QCheckBox::clicked, this, [this] { UpdateMultiColumnBoxes(); });
+}
+
+void CZwSubtDlg::BeforeInitList() {
+    m_list.m_pListDatabase = m_pDatabase;
+    m_editCode->SetPattern(QStringLiteral("STRING 0123456789-;*?"), 200);
+    m_editCode->setMaxLength(200);
+    setWindowTitle(m_bQuery     ? QStringLiteral("查询选取账户")
+                   : m_bBalance ? QStringLiteral("设置修改账户、调整年初账户余额")
+                                : QStringLiteral("设置或修改账户"));
+    m_editCode->setEnabled(m_bQuery && m_nMode == 3);
+    if (m_bQuery) {
+        m_nQueryYear = m_strQueryTime.left(4).toInt();
+        m_strFirstMonth = m_strQueryTime.mid(4, 2);
+        m_strLastMonth = m_strQueryTime.right(2);
+        m_labelTime->setText(QStringLiteral("查询时间：") + m_strQueryTime.left(4) + QStringLiteral(" 年"));
+    }
+    if (!m_bEditRight) {
+        for (QPushButton *b : {m_btnNew, m_btnModify, m_btnDelete, m_btnProps})
+            b->setEnabled(false);
+    }
+    if (!m_bQuery && !m_bBalance) {
+        m_editFirst->setEnabled(false);
+        m_editLast->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 m_labelTime, m_labelFrom, m_editFirst, m_labelTo, m_editLast, m_checkUnreviewed,
+                 m_checkOwnBook, m_checkOpposite, m_checkMulti, m_checkHideEmpty, m_totalsRow})
+            w->hide();
+    } else if (m_bBalance) {
+        m_editFirst->setEnabled(false);
+        m_editLast->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{m_labelTime, m_editFirst, m_labelFrom, m_editLast,
+                                                           m_labelTo, m_checkUnreviewed, m_checkOwnBook,
+                                                           m_checkOpposite, m_checkMulti, m_checkHideEmpty})
+            w->hide();
+    } else {
+        if (m_nTableFlag == 1) {
+            m_checkOwnBook->hide();
+            m_checkOpposite->hide();
+        } else {
+            m_checkUnreviewed->hide();
+        }
+        m_totalsRow->hide();
+    }
+}
+
+void CZwSubtDlg::SetupColumns() {
+    if (m_bBalance)
+        m_list.InsertColumns({95, 145, 68, 68, 50, 110},
+                             {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("数量/外币"),
+                              QStringLiteral("单价/汇率"), QStringLiteral("借/贷"),
+                              QStringLiteral("金额余额")});
+    else
+        m_list.InsertColumns({120, 170, 68, 68, 50, 70},
+                             {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("辅助核算"),
+                              QStringLiteral("多栏账"), QStringLiteral("多栏方向"),
+                              QStringLiteral("多栏宽")});
+}
+
+int CZwSubtDlg::GetListColumnFormat(int column) {
+    if (!m_bBalance)
+        return CTqListCtrl::LVCFMT_LEFT;
+    if (column == 4)
+        return CTqListCtrl::LVCFMT_CENTER;
+    return column >= 2 ? CTqListCtrl::LVCFMT_RIGHT : CTqListCtrl::LVCFMT_LEFT;
+}
+
+unsigned CZwSubtDlg::GetListClipboardFormat() {
+    return m_nTableFlag == 1 ? 520 : 532;
+}
+
+void CZwSubtDlg::FillList() {
+    const CSubjectListPage page = LoadSubjectListPage(*m_pDatabase, m_nTableFlag, m_strCode, m_bBalance);
+    m_labelParent->setText(
+        m_strCode.isEmpty() ? QString() : m_strCode + QStringLiteral("  ") + page.parent.Text(CZwSubt::NA));
+    m_btnClose->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
+    m_list.clear();
+    for (const QStringList &row : page.rows)
+        m_list.AppendItem(row);
+    if (m_bBalance) {
+        const QStringList totals = SubjectTotalsTexts(page);
+        m_totalDebit->setText(totals.value(0));
+        m_totalCredit->setText(totals.value(1));
+        m_totalDiff->setText(totals.value(2));
+    }
+    m_list.setFocus();
+}
+
+void CZwSubtDlg::CustomizeListPopup(QMenu *popup) {
+    QAction *before = nullptr;
+    for (QAction *action : popup->actions()) {
+        if (!action->isSeparator() && action->data().toInt() == ListCmd::Delete)
+            before = action;
+        if (m_bChoose && !action->isSeparator() && action->data().toInt() == ListCmd::Open) {
+            action->setText(QStringLiteral("打开(&O)"));
+            action->setData(int(ID_CHOOSE));
+        }
+    }
+    auto *props = new QAction(QStringLiteral("属性(&K)"), popup);
+    props->setData(int(ID_PROPERTIES));
+    popup->insertAction(before, props);
+}
+
+bool CZwSubtDlg::IsListCommandAllowed(int commandId) {
+    QList<int> rows;
+    m_list.GetSelectedIndices(rows);
+    switch (commandId) {
+    case ListCmd::New:
+    case ListCmd::Delete:
+    case ListCmd::Cut:
+    case ListCmd::Paste:
+        return m_bEditRight;
+    case ListCmd::Modify:
+        return m_bEditRight && rows.size() == 1;
+    case ID_PROPERTIES:
+        return m_bEditRight && !rows.isEmpty();
+    case ListCmd::Open:
+        return rows.size() == 1;
+    case ID_CHOOSE:
+        return m_bChoose && !rows.isEmpty();
+    default:
+        return true;
+    }
+}
+
+bool CZwSubtDlg::PreCommand(int commandId) {
+    QList<int> rows;
+    m_list.GetSelectedIndices(rows);
+    // A pick that the month checks refuse must leave the list on the level it shows.
+    m_strShownLevel = m_strCode;
+    switch (commandId) {
+    case ID_PROPERTIES:
+        OnProperties();
+        return false;
+    case ID_CHOOSE:
+        if (m_bChoose && !rows.isEmpty()) {
+            m_strCode = m_list.GetItemText(rows.first(), 0);
+            CloseOK();
+        }
+        return false;
+    case ListCmd::Open:
+        if (m_bChoose)
+            return PreCommand(ID_CHOOSE);
+        if (m_bBalance && rows.size() == 1) {
+            const QString code = m_list.GetItemText(rows.first(), 0);
+            if (IsLeafCode(code)) {
+                if (m_list.IsCommandEnabled(ListCmd::Modify))
+                    ModifyItem();
+            } else {
+                m_list.OnCommand(ListCmd::Down);
+            }
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CZwSubtDlg::AfterInit() {
+    DoDataExchange(false);
+    UpdateMultiColumnBoxes();
+}
+
+bool CZwSubtDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strCurrentCode = m_editCode->text();
+        m_strFirstMonth = m_editFirst->text();
+        m_strLastMonth = m_editLast->text();
+        m_bIncludeUnreviewed =
+            m_nTableFlag == 1 ? m_checkUnreviewed->isChecked() : m_checkOpposite->isChecked();
+        m_bOwnBook = m_checkOwnBook->isChecked();
+        m_bMultiColumn = m_checkMulti->isChecked();
+        m_bHideEmpty = m_checkHideEmpty->isChecked();
+        return true;
+    }
+    m_editFirst->setText(m_strFirstMonth);
+    m_editLast->setText(m_strLastMonth);
+    m_checkUnreviewed->setChecked(m_bIncludeUnreviewed);
+    m_checkOpposite->setChecked(m_bIncludeUnreviewed);
+    m_checkOwnBook->setChecked(m_bOwnBook);
+    m_checkMulti->setChecked(m_bMultiColumn);
+    m_checkHideEmpty->setChecked(m_bHideEmpty);
+    return true;
+}
+
+void CZwSubtDlg::OnSelectionChanged() {
+    QList<int> rows;
+    m_list.GetSelectedIndices(rows);
+    if (rows.size() == 1)
+        m_editCode->setText(m_list.GetItemText(rows.first(), 0));
+}
+
+void CZwSubtDlg::UpdateMultiColumnBoxes() {
+    if (!m_bQuery)
+        return;
+    const QString code = m_editCode->text();
+    bool offered = false;
+    Guarded([&] { offered = !code.isEmpty() && !IsLeafSubject(*m_pDatabase, m_nTableFlag, code); });
+    m_checkMulti->setEnabled(offered);
+    m_checkMulti->setVisible(offered);
+    const bool hide = offered && m_checkMulti->isChecked();
+    m_checkHideEmpty->setEnabled(hide);
+    m_checkHideEmpty->setVisible(hide);
+}
+
+void CZwSubtDlg::CloseOK() {
+    DoDataExchange(true);
+    if (m_bQuery) {
+        bool ok = false;
+        const int first = m_strFirstMonth.toInt(&ok);
+        if (!ok || first < 1 || first > 12) {
+            platform::MessageBox(QStringLiteral("起始月份必须在1～12之内，请重输！"), QString(),
+                                 platform::MB_OK, this);
+            m_strCode = m_strShownLevel;
+            m_editFirst->setFocus();
+            return;
+        }
+        const int last = m_strLastMonth.toInt(&ok);
+        if (!ok || last < 1 || last > 12) {
+            platform::MessageBox(QStringLiteral("终止月份必须在1～12之内，请重输！"), QString(),
+                                 platform::MB_OK, this);
+            m_strCode = m_strShownLevel;
+            m_editLast->setFocus();
+            return;
+        }
+        if (last < first) {
+            platform::MessageBox(QStringLiteral("终止月份不得小于起始月份，请重输！"), QString(),
+                                 platform::MB_OK, this);
+            m_strCode = m_strShownLevel;
+            m_editLast->setFocus();
+            return;
+        }
+        m_strFirstMonth = QStringLiteral("%1").arg(first, 2, 10, QLatin1Char('0'));
+        m_strLastMonth = QStringLiteral("%1").arg(last, 2, 10, QLatin1Char('0'));
+        m_editFirst->setText(m_strFirstMonth);
+        m_editLast->setText(m_strLastMonth);
+    }
+    m_list.GetSelectedKeys(m_selectedCodes);
+    EndOK();
+}
+
+void CZwSubtDlg::OnCancel() {
+    DoDataExchange(true);
+    CListMaintDlg::OnCancel();
+}
+
+void CZwSubtDlg::OnCloseOrBack() {
+    if (!m_strCode.isEmpty())
+        m_list.OnCommand(ListCmd::Up);
+    else
+        reject();
+}
+
+bool CZwSubtDlg::CodeExists(const QString &code) {
+    return SubjectExists(*m_pDatabase, m_nTableFlag, code);
+}
+
+bool CZwSubtDlg::IsCodeReferenced(const QString &code) {
+    CZwSubt subject(m_nTableFlag);
+    subject.SetCode(code);
+    return subject.IsReferenced(m_pDatabase);
+}
+
+bool CZwSubtDlg::IsLeafCode(const QString &code) {
+    return IsLeafSubject(*m_pDatabase, m_nTableFlag, code);
+}
+
+bool CZwSubtDlg::CanGoDown(const QString &code) {
+    return CanEnterSubject(*m_pDatabase, m_nTableFlag, code);
+}
+
+bool CZwSubtDlg::EditItem(QString &code, bool isNew) {
+    if (!m_bEditRight)
+        return false;
+    CSubjectEditDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, code, isNew, this);
+    dlg.m_bBalanceFlag = m_bBalance;
+    dlg.m_nDirection = m_nLastDirection;
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return false;
+    code = dlg.m_strPrefix;
+    m_nLastDirection = dlg.m_nDirection;
+    return true;
+}
+
+void CZwSubtDlg::Refuse(const QString &text) {
+    if (!text.isEmpty())
+        platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+}
+
+bool CZwSubtDlg::CanDeleteItem(const QString &code) {
+    if (!m_bEditRight)
+        return false;
+    CZwSubt subject(m_nTableFlag);
+    subject.SetCode(code);
+    if (subject.LoadFirst(m_pDatabase, CTqData::ExactRecord, false) == 0)
+        subject.SetCode(code);
+    QString message;
+    if (subject.CheckDeletable(m_pDatabase, message) <= 0) {
+        Refuse(message);
+        return false;
+    }
+    return true;
+}
+
+void CZwSubtDlg::DeleteItem(const QString &code) {
+    QString message;
+    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message))
+        Refuse(message);
+}
+
+bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
+                           bool isCut) {
+    QString message;
+    if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message)) {
+        Refuse(message);
+        return false;
+    }
+    return true;
+}
+
+void CZwSubtDlg::OnProperties() {
+    QStringList codes;
+    if (!m_bEditRight || m_list.GetSelectedKeys(codes) == 0)
+        return;
+    CSubjectPropDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, codes, this);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    FillList();
+    m_list.SelectItems(codes);
+    m_list.setFocus();
+}

@@ -1,0 +1,110 @@
+// The chart-of-accounts dialog (860): subjects (SUBT) or single-entry accounts (XM) level by
+// level. It maintains them (add, change, delete, copy, move, properties), enters opening
+// balances in its balance layout, and lets other windows pick a code or, in the query layout,
+// an account with a range of months.
+#pragma once
+
+#include "ui/widgets/ListMaintDlg.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CFilterEdit;
+
+class CZwSubtDlg : public CListMaintDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 860 };
+    // Commands of its own beside the list's: properties and choose.
+    enum { ID_PROPERTIES = 43500, ID_CHOOSE = 43523 };
+
+    // nTableFlag 1 subjects, 0 single-entry accounts; mode 0 maintain, 1 pick a leaf, 2 pick any
+    // code, 3 query. The balance layout is dropped when the query flag is set.
+    CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const QString &startCode, bool bQuery,
+               bool bBalance, bool bIncludeUnreviewed = false, bool bOwnBook = true,
+               bool bMultiColumn = false, bool bHideEmpty = false, QWidget *parent = nullptr);
+
+    // --- The list-maintenance hooks ---
+    bool PreCommand(int commandId) override;
+    void SetupColumns() override;
+    void FillList() override;
+    void CustomizeListPopup(QMenu *popup) override;
+    bool IsListCommandAllowed(int commandId) override;
+    int GetListColumnFormat(int column) override;
+    unsigned GetListClipboardFormat() override;
+    void CloseOK() override;
+    bool CodeExists(const QString &code) override;
+    bool IsCodeReferenced(const QString &code) override;
+    bool IsLeafCode(const QString &code) override;
+    bool CanGoDown(const QString &code) override;
+    bool EditItem(QString &code, bool isNew) override;
+    bool CanDeleteItem(const QString &code) override;
+    void DeleteItem(const QString &code) override;
+    bool PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
+                   bool isCut) override;
+    void BeforeInitList() override;
+    void AfterInit() override;
+    bool DoDataExchange(bool save) override;
+    void OnCancel() override;
+
+    // Properties of the selected rows (button 1047, command 43500).
+    void OnProperties();
+    // 1007: back while a parent is shown, else close.
+    void OnCloseOrBack();
+    // The query layout's multi-column boxes follow edit 1000 and 1012.
+    void UpdateMultiColumnBoxes();
+    bool IsBalanceLayout() const { return m_bBalance; }
+
+    int m_nTableFlag;
+    bool m_bQuery;
+    bool m_bBalance;
+    bool m_bIncludeUnreviewed;
+    bool m_bOwnBook;
+    bool m_bMultiColumn;
+    bool m_bHideEmpty;
+    bool m_bEditRight;
+    bool m_bChoose = false;
+    int m_nLastDirection = 1;
+    // Query layout: "YYYYMMMM" (year, first and last month) set by the caller.
+    QString m_strQueryTime;
+    int m_nQueryYear = 0;
+    QString m_strFirstMonth;
+    QString m_strLastMonth;
+    QString m_strCurrentCode; // edit 1000
+    QStringList m_selectedCodes;
+    QString m_strShownLevel; // the level shown when a pick began
+
+    QLabel *m_labelParent = nullptr;        // 1022
+    QPushButton *m_btnNew = nullptr;        // 1005
+    QPushButton *m_btnModify = nullptr;     // 1006
+    QPushButton *m_btnDelete = nullptr;     // 1003
+    QPushButton *m_btnForward = nullptr;    // 1004
+    QPushButton *m_btnOpen = nullptr;       // 1021
+    QPushButton *m_btnClose = nullptr;      // 1007
+    QPushButton *m_btnProps = nullptr;      // 1047
+    CFilterEdit *m_editCode = nullptr;      // 1000
+    QLineEdit *m_editFirst = nullptr;       // 1001
+    QLineEdit *m_editLast = nullptr;        // 1009
+    QLabel *m_labelTime = nullptr;          // 1008
+    QLabel *m_labelFrom = nullptr;          // 1010
+    QLabel *m_labelTo = nullptr;            // 1011
+    QLabel *m_totalDebit = nullptr;         // 1015
+    QLabel *m_totalCredit = nullptr;        // 1016
+    QLabel *m_totalDiff = nullptr;          // 1017
+    QWidget *m_totalsRow = nullptr;         // 1015 to 1020 with their captions
+    QWidget *m_queryRow = nullptr;          // 1000, the months and the options
+    QCheckBox *m_checkUnreviewed = nullptr; // 1052
+    QCheckBox *m_checkOwnBook = nullptr;    // 1054
+    QCheckBox *m_checkOpposite = nullptr;   // 1057
+    QCheckBox *m_checkMulti = nullptr;      // 1012
+    QCheckBox *m_checkHideEmpty = nullptr;  // 1013
+
+private:
+    void BuildControls();
+    void OnSelectionChanged();
+    // Shows a refusal; the list stays as it was.
+    void Refuse(const QString &text);
+};

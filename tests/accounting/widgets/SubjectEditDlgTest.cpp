@@ -1,0 +1,229 @@
+// The subject edit dialog through the chart-of-accounts dialog: the proposed code, the code part
+// as typed, the opening balance of a new and of a changed subject (saved with the subject or
+// not at all), the rows of quantity and foreign-currency subjects and their recomputation.
+#include "accounting/widgets/SubjectEditDlg.h"
+#include "accounting/SubjectSetup.h"
+#include "accounting/widgets/ZwSubtDlg.h"
+#include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class SubjectEditDlgTest : public AccountingWidgetFixture {
+protected:
+    void SetUp() override {
+        AccountingWidgetFixture::SetUp();
+        AddSubjects({{"1", "资产"}, {"1-2", "存款"}, {"1-2-1", "工行"}, {"1-2-7", "农行"}, {"2", "负债"}});
+    }
+    // A chart dialog on parent's level with the code selected, in the balance layout or not.
+    std::unique_ptr<CZwSubtDlg> Open(const QString &code, bool balance = true) {
+        auto dlg = std::make_unique<CZwSubtDlg>(1, &Db(), 0, code, false, balance);
+        dlg->show();
+        return dlg;
+    }
+    static void Type(CFilterEdit *edit, const QString &text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    // The subject's opening rows as "F/MY/NU".
+    QStringList Opening(const QString &code) {
+        QStringList out;
+        platform::Recordset rs(&Db());
+        for (rs.Open(QStringLiteral("Select F,MY,NU From P0 Where CER='' And KNO=") +
+                     platform::SqlQuote(code));
+             !rs.IsEOF(); rs.MoveNext())
+            out << QString::number(rs.GetLong(0)) + QLatin1Char('/') + QString::number(rs.GetDouble(1)) +
+                       QLatin1Char('/') + QString::number(rs.GetDouble(2));
+        return out;
+    }
+};
+
+TEST_F(SubjectEditDlgTest, ProposesTheNextCodePartOfTheLevel) {
+    struct Case {
+        const char *parent;
+        int maxDigits;
+        const char *proposal;
+    } cases[] = {{"1-2-", 21, "8"}, {"", 25, "3"}, {"2-", 23, "1"}, {"1-2-", 0, "8"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ProposeSubjectCodePart(Db(), 1, QString::fromLatin1(c.parent), c.maxDigits), c.proposal)
+            << c.parent;
+    AddSubject("1-2-99", "多位");
+    EXPECT_EQ(ProposeSubjectCodePart(Db(), 1, "1-2-", 2), "99");
+}
+
+TEST_F(SubjectEditDlgTest, AddingStartsWithoutTheSiblingsBalanceAndSavesItsOwnQuantity) {
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO Like '1-2-*'");
+    AddOpening("1-2-7", -1, 500.0, 5.0);
+    auto chart = Open("1-2-7");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("增加新账户..."));
+        EXPECT_EQ(edit.m_labelPrefix->text(), "1-2-");
+        EXPECT_EQ(edit.m_editCode->text(), "8");
+        EXPECT_EQ(edit.m_editName->text(), QStringLiteral("农行"));
+        // The selected subject's balance (credit 500, 5 tons) is not offered as the new one's.
+        EXPECT_EQ(edit.m_editAmount->text(), "");
+        EXPECT_EQ(edit.m_editQuantity->text(), "");
+        EXPECT_TRUE(edit.m_radioDebit->isChecked());
+        EXPECT_EQ(edit.m_labelUnit->text(), QStringLiteral("吨"));
+        Type(edit.m_editName, QStringLiteral("交行"));
+        Type(edit.m_editQuantity, "3");
+        Type(edit.m_editAmount, "900");
+        edit.RecalcPrice();
+        EXPECT_EQ(edit.m_editPrice->text(), "300.0000");
+        d.accept();
+    });
+    dialogs.Reject(); // the new command offers the next subject until cancelled
+    chart->m_btnNew->click();
+    EXPECT_EQ(dialogs.Runs().size(), 2);
+    EXPECT_EQ(Column("Select NA+FZ+FZN From SUBT Where KNO='1-2-8'"), QStringList({"交行1吨"}));
+    EXPECT_EQ(Opening("1-2-8"), QStringList({"1/900/3"}));
+    EXPECT_EQ(Opening("1-2-7"), QStringList({"-1/500/5"}));
+    EXPECT_EQ(chart->m_list.GetItemText(chart->m_list.GetFirstSelectedItem(), 0), "1-2-8");
+    EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("100 增加科目：交行(1-2-8)"),
+                                       QStringLiteral("101 录入科目交行(1-2-8)的期初余额：900")}));
+}
+
+TEST_F(SubjectEditDlgTest, ARefusedBalanceKeepsTheDialogOpenAndWritesNothing) {
+    // A calendar without a valid first day of month 1 cannot date an opening balance.
+    Exec("Update SysCsTab Set CsVal='' Where CS=4 And CsN=1");
+    auto chart = Open("2");
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_EQ(edit.m_editCode->text(), "3");
+        Type(edit.m_editName, QStringLiteral("净资产"));
+        Type(edit.m_editAmount, "100");
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        // Without a balance the subject goes in.
+        Type(edit.m_editAmount, "");
+        d.accept();
+    });
+    dialogs.Reject();
+    chart->m_btnNew->click();
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("请先设置业务月，否则不能保存期初余额。")}));
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='3'"), QStringList({QStringLiteral("净资产")}));
+    EXPECT_EQ(Count("P0"), 0);
+    EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("100 增加科目：净资产(3)")}));
+
+    // A change of name and balance is refused as a whole too.
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改账户代码、名称和期初数..."));
+        Type(edit.m_editName, QStringLiteral("所有者权益"));
+        Type(edit.m_editAmount, "50");
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    boxes.Answer(platform::IDOK);
+    chart->m_list.clearSelection();
+    chart->m_list.SelectItems({"3"});
+    chart->m_btnModify->click();
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='3'"), QStringList({QStringLiteral("净资产")}));
+    EXPECT_EQ(Count("P0"), 0);
+}
+
+TEST_F(SubjectEditDlgTest, TheCodePartIsReadAsANumber) {
+    auto chart = Open("1-2-1", false);
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_TRUE(edit.m_editAmount->isHidden()); // no balance outside the balance layout
+        Type(edit.m_editCode, "0");
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        Type(edit.m_editCode, "007");
+        Type(edit.m_editName, QStringLiteral("招行"));
+        d.accept();
+        // 007 is 7, which exists.
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(edit.m_editCode->text(), "7");
+        Type(edit.m_editCode, "009");
+        d.accept();
+    });
+    dialogs.Reject();
+    boxes.Answer(platform::IDOK);
+    chart->m_btnNew->click();
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("账户代码不能为空值或小于1！"),
+                                          QStringLiteral("产生重码，不能插入！")}));
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='1-2-7'"), QStringList({QStringLiteral("农行")}));
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='1-2-9'"), QStringList({QStringLiteral("招行")}));
+}
+
+TEST_F(SubjectEditDlgTest, AFirstChildOfAParentWithABalanceGetsNoBalanceFields) {
+    AddOpening("2", 1, 80.0);
+    auto chart = Open("2");
+    chart->m_list.clearSelection();
+    chart->m_list.SelectItems({"2"});
+    chart->m_btnForward->click();
+    ASSERT_EQ(chart->m_strCode, "2");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_TRUE(edit.m_editAmount->isHidden());
+        EXPECT_TRUE(edit.m_groupDirection->isHidden());
+        Type(edit.m_editName, QStringLiteral("短期"));
+        d.accept();
+    });
+    dialogs.Reject();
+    chart->m_btnNew->click();
+    // The parent's opening row moved down to its first child.
+    EXPECT_EQ(Opening("2-1"), QStringList({"1/80/0"}));
+    EXPECT_TRUE(Opening("2").isEmpty());
+}
+
+TEST_F(SubjectEditDlgTest, ChangingAParentShowsNoBalanceAndAForeignSubjectRecomputesItsRate) {
+    Exec("Insert Into WBT(WNO,NA,HO) Values('0001','美元','')");
+    Exec("Update SUBT Set FZ='2',FZN='0001' Where KNO='1-2-1'");
+    auto chart = Open("1-2");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改账户代码和名称..."));
+        EXPECT_TRUE(edit.m_editAmount->isHidden());
+        EXPECT_EQ(edit.m_editCode->text(), "2");
+        d.reject();
+    });
+    chart->m_btnModify->click();
+
+    chart->m_list.clearSelection();
+    chart->m_list.SelectItems({"1-2"});
+    chart->m_btnForward->click();
+    chart->m_list.clearSelection();
+    chart->m_list.SelectItems({"1-2-1"});
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_EQ(edit.m_labelRow1->text(), QStringLiteral("外 币 数："));
+        EXPECT_EQ(edit.m_labelRow2->text(), QStringLiteral("汇    率："));
+        EXPECT_EQ(edit.m_labelRow3->text(), QStringLiteral("本 位 币："));
+        EXPECT_EQ(edit.m_labelUnit->text(), QStringLiteral("美元"));
+        Type(edit.m_editQuantity, "100");
+        Type(edit.m_editAmount, "650");
+        edit.RecalcPrice();
+        EXPECT_EQ(edit.m_editPrice->text(), "6.5000");
+        Type(edit.m_editPrice, "7");
+        edit.RecalcAmount();
+        EXPECT_EQ(edit.m_editAmount->text(), "700.00");
+        edit.m_radioCredit->setChecked(true);
+        d.accept();
+    });
+    chart->m_btnModify->click();
+    EXPECT_EQ(Opening("1-2-1"), QStringList({"-1/700/100"}));
+    EXPECT_EQ(chart->m_list.GetItemText(0, 2), "-100");
+    EXPECT_EQ(chart->m_list.GetItemText(0, 3), "7.00");
+    EXPECT_EQ(chart->m_list.GetItemText(0, 4), QStringLiteral("贷"));
+    EXPECT_EQ(chart->m_nLastDirection, -1);
+}
+
+} // namespace

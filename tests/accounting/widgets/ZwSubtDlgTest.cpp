@@ -1,0 +1,334 @@
+// The chart-of-accounts dialog on a real year file: the fill of its three layouts, the rights
+// that decide what it offers, which subjects may be entered, the balance layout's totals,
+// delete, paste within one file and from another, properties and the query months.
+#include "accounting/widgets/ZwSubtDlg.h"
+#include "accounting/SubjectSetup.h"
+#include "accounting/widgets/SubjectEditDlg.h"
+#include "accounting/widgets/SubjectPropDlg.h"
+#include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ZwSubtDlgTest : public AccountingWidgetFixture {
+protected:
+    void SetUp() override {
+        AccountingWidgetFixture::SetUp();
+        AddSubjects({{"1001", "现金"},
+                     {"1002", "银行存款"},
+                     {"1002-1", "工行"},
+                     {"1002-2", "建行"},
+                     {"2001", "短期借款"}});
+    }
+    std::unique_ptr<CZwSubtDlg> Open(int mode = 0, const QString &start = QString(), bool balance = false,
+                                     bool query = false) {
+        auto dlg = std::make_unique<CZwSubtDlg>(1, &Db(), mode, start, query, balance);
+        dlg->show();
+        return dlg;
+    }
+    static QStringList Rows(CZwSubtDlg &dlg, int column = 0) {
+        QStringList out;
+        for (int row = 0; row < dlg.m_list.GetItemCount(); ++row)
+            out << dlg.m_list.GetItemText(row, column);
+        return out;
+    }
+    static QStringList Row(CZwSubtDlg &dlg, const QString &code) {
+        for (int row = 0; row < dlg.m_list.GetItemCount(); ++row) {
+            if (dlg.m_list.GetItemText(row, 0) == code) {
+                QStringList texts;
+                for (int c = 0; c < 6; ++c)
+                    texts << dlg.m_list.GetItemText(row, c);
+                return texts;
+            }
+        }
+        return {};
+    }
+    static void Select(CZwSubtDlg &dlg, const QStringList &codes) {
+        dlg.m_list.clearSelection();
+        dlg.m_list.SelectItems(codes);
+    }
+};
+
+TEST_F(ZwSubtDlgTest, MaintenanceLayoutShowsSubsidiaryAndMultiColumnSettings) {
+    Exec("Insert Into WBT(WNO,NA,HO) Values('0001','美元','')");
+    Exec("Update SUBT Set FZ='2',FZN='0001' Where KNO='1002-1'");
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1002-2'");
+    Exec("Update SUBT Set DL='1' Where KNO='1002'");
+    Exec("Update SUBT Set DLF=-1,DLW=6 Where KNO='1002-2'");
+    auto dlg = Open(0, "1002-2");
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("设置或修改账户"));
+    EXPECT_EQ(dlg->m_labelParent->text(), QStringLiteral("1002  银行存款"));
+    EXPECT_EQ(dlg->m_btnClose->text(), QStringLiteral("&X.后退"));
+    EXPECT_EQ(Row(*dlg, "1002-1"), QStringList({"1002-1", "工行", "外币(美元)", "", "借方", ""}));
+    EXPECT_EQ(Row(*dlg, "1002-2"), QStringList({"1002-2", "建行", "数量(吨)", "", "贷方", "6个汉字"}));
+    EXPECT_EQ(dlg->m_editCode->text(), "1002-2");
+    EXPECT_TRUE(dlg->m_totalsRow->isHidden());
+    // Back at the top: the multi-column page of 1002 is named, no side or width is shown.
+    dlg->m_btnClose->click();
+    EXPECT_EQ(Rows(*dlg), QStringList({"1001", "1002", "2001"}));
+    EXPECT_EQ(Row(*dlg, "1002"), QStringList({"1002", "银行存款", "", "多栏账", "", ""}));
+    EXPECT_EQ(dlg->m_btnClose->text(), QStringLiteral("&X.关闭"));
+    dlg->m_btnClose->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+}
+
+TEST_F(ZwSubtDlgTest, WithoutTheEditRightOnlyBrowsingAndPickingWork) {
+    Login("104");
+    auto dlg = Open(2);
+    for (QPushButton *b : {dlg->m_btnNew, dlg->m_btnModify, dlg->m_btnDelete, dlg->m_btnProps})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    for (int id : {int(ListCmd::New), int(ListCmd::Modify), int(ListCmd::Delete), int(ListCmd::Paste),
+                   int(ListCmd::Cut), int(CZwSubtDlg::ID_PROPERTIES)})
+        EXPECT_FALSE(dlg->m_list.IsCommandEnabled(id)) << id;
+    platform::ScriptedDialogs dialogs;
+    dlg->m_list.OnCommand(ListCmd::New);
+    EXPECT_TRUE(dialogs.Runs().isEmpty());
+    // Picking any code (mode 2) still works.
+    Select(*dlg, {"1002"});
+    QTest::keyClick(&dlg->m_list, Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg->m_strCode, "1002");
+
+    Login("105");
+    auto maintained = Open();
+    EXPECT_TRUE(maintained->m_btnNew->isEnabled());
+    EXPECT_TRUE(maintained->m_list.IsCommandEnabled(CZwSubtDlg::ID_PROPERTIES));
+}
+
+TEST_F(ZwSubtDlgTest, OnlyLeavesThatMayTakeAFirstChildCanBeEntered) {
+    AddSubject("3001", "固定资产");
+    AddSubject("3002", "数量科目", "1", "件");
+    AddSubject("3003", "生成器科目");
+    AddSubject("3004", "普通科目");
+    const QString longest = QStringLiteral("1-2-3-4-5-6-7-8-9-10-1121");
+    ASSERT_EQ(longest.size(), 25);
+    AddSubject(longest, "最长");
+    Exec("Insert Into AST(KNO) Values('3001')");
+    Exec("Update SUBT Set OP='a' Where KNO='3003'");
+    struct Case {
+        const char *code;
+        bool enterable;
+    } cases[] = {{"1002", true},  {"3004", true},  {"3001", false},
+                 {"3002", false}, {"3003", false}, {"9999", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CanEnterSubject(Db(), 1, QString::fromLatin1(c.code)), c.enterable) << c.code;
+    EXPECT_FALSE(CanEnterSubject(Db(), 1, longest));
+
+    // In the list: forward into a plain leaf shows its empty level, a fixed-asset card refuses.
+    auto dlg = Open();
+    Select(*dlg, {"3001"});
+    EXPECT_FALSE(dlg->m_list.IsCommandEnabled(ListCmd::Down));
+    Select(*dlg, {"3004"});
+    dlg->m_btnForward->click();
+    EXPECT_EQ(dlg->m_strCode, "3004");
+    EXPECT_EQ(dlg->m_list.GetItemCount(), 0);
+}
+
+TEST_F(ZwSubtDlgTest, StartCodeOpensItsLevelOrItsChildren) {
+    auto leaf = Open(0, "1002-1");
+    EXPECT_EQ(Rows(*leaf), QStringList({"1002-1", "1002-2"}));
+    auto pick = Open(1, "1002-");
+    EXPECT_EQ(pick->m_strCode, "1002");
+    EXPECT_EQ(Rows(*pick), QStringList({"1002-1", "1002-2"}));
+    auto missing = Open(0, "9-9");
+    EXPECT_EQ(Rows(*missing), QStringList({"1001", "1002", "2001"}));
+}
+
+TEST_F(ZwSubtDlgTest, BalanceLayoutSumsEachSubtreeAndTotalsTheLevel) {
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1001'");
+    AddOpening("1001", 1, 1000.0, 4.0);
+    AddOpening("1002-1", 1, 100.0);
+    AddOpening("1002-2", -1, 30.0);
+    AddOpening("2001", -1, 500.0);
+    // A voucher line is no opening balance.
+    AddClasses({{"A", "记"}});
+    AddVoucher("03", "A001", {{"1001", 50.0}, {"2001", -50.0}});
+    auto dlg = Open(0, QString(), true);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("设置修改账户、调整年初账户余额"));
+    EXPECT_EQ(Row(*dlg, "1001"), QStringList({"1001", "现金", "4", "250.00", "借", "1,000.00"}));
+    EXPECT_EQ(Row(*dlg, "1002"), QStringList({"1002", "银行存款", "", "", "借", "70.00"}));
+    EXPECT_EQ(Row(*dlg, "2001"), QStringList({"2001", "短期借款", "", "", "贷", "500.00"}));
+    EXPECT_EQ(dlg->m_totalDebit->text().trimmed(), "1,070.00");
+    EXPECT_EQ(dlg->m_totalCredit->text().trimmed(), "500.00");
+    EXPECT_EQ(dlg->m_totalDiff->text().trimmed(), "570.00");
+    EXPECT_FALSE(dlg->m_totalsRow->isHidden());
+    EXPECT_EQ(dlg->m_list.topLevelItem(0)->textAlignment(4) & Qt::AlignHCenter, int(Qt::AlignHCenter));
+    EXPECT_EQ(dlg->m_list.topLevelItem(0)->textAlignment(5) & Qt::AlignRight, int(Qt::AlignRight));
+
+    // A balanced subtree reads 平 and 0.00; Enter on a parent goes down, on a leaf edits it.
+    AddOpening("1002-2", -1, 70.0);
+    Select(*dlg, {"1002"});
+    QTest::keyClick(&dlg->m_list, Qt::Key_Return);
+    EXPECT_EQ(dlg->m_strCode, "1002");
+    dlg->m_btnClose->click();
+    EXPECT_EQ(Row(*dlg, "1002"), QStringList({"1002", "银行存款", "", "", "平", "0.00"}));
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_EQ(edit.m_strGivenCode, "2001");
+        d.reject();
+    });
+    Select(*dlg, {"2001"});
+    QTest::keyClick(&dlg->m_list, Qt::Key_Return);
+    EXPECT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(ZwSubtDlgTest, DeleteRefusesAUsedSubjectWithSiblingsAndLogsWhatWent) {
+    AddClasses({{"A", "记"}});
+    AddVoucher("02", "A001", {{"1002-2", 10.0}, {"2001", -10.0}});
+    auto dlg = Open(0, "1002-1");
+    Select(*dlg, {"1002-1", "1002-2"});
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    dlg->m_btnDelete->click();
+    EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("真的要删除吗？"));
+    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("“1002-2”已被引用，不能删除！"));
+    EXPECT_EQ(Column("Select KNO From SUBT Where KNO Like '1002*' Order By KNO"),
+              QStringList({"1002", "1002-2"}));
+    EXPECT_EQ(Rows(*dlg), QStringList({"1002-2"}));
+    EXPECT_EQ(LogNotes(), QStringList({"100 删除科目：1002-1"}));
+}
+
+TEST_F(ZwSubtDlgTest, PasteWithinTheFileMakesACopyWithoutGeneratorLinks) {
+    Exec("Update SUBT Set OP='b',K0='x' Where KNO='1002-1'");
+    Exec("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+         "Values('10021','相近代码',1,'c','0','','0',0,0,'y','','')");
+    auto dlg = Open();
+    Select(*dlg, {"1002"});
+    dlg->m_list.OnCommand(ListCmd::Copy);
+    dlg->m_list.OnCommand(ListCmd::Paste);
+    // The copy is a sibling with the next free top-level code (10021 is the highest).
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='10022'"), QStringList({"复件：银行存款"}));
+    EXPECT_EQ(Column("Select KNO+OP+K0 From SUBT Where KNO='10022' Or KNO Like '10022-*' Order By KNO"),
+              QStringList({"100220", "10022-10", "10022-20"}));
+    // The originals and a code that merely begins alike keep their marks.
+    EXPECT_EQ(Column("Select OP+K0 From SUBT Where KNO In ('1002-1','10021') Order By KNO"),
+              QStringList({"bx", "cy"}));
+    EXPECT_EQ(dlg->m_list.GetItemText(dlg->m_list.GetFirstSelectedItem(), 0), "10022");
+    EXPECT_EQ(LogNotes(), QStringList({"100 复制：科目：1002->10022"}));
+}
+
+TEST_F(ZwSubtDlgTest, PasteFromAnotherYearFileCopiesTheSubtreeAndLogsOnlyWhatWent) {
+    std::unique_ptr<platform::Database> other = File().CreateSibling("2025.hsd", 2025, {&m_zw});
+    for (const char *sql : {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                            "Values('1009','其他货币资金',1,'0','0','','0',0,0,'','','')",
+                            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                            "Values('1009-3','存出投资款',2,'0','0','','0',0,0,'','','')",
+                            "Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                            "Values('1001','旧现金',1,'0','0','','0',0,0,'','','')"})
+        other->Execute(QString::fromUtf8(sql), platform::dbFailOnError);
+    {
+        auto source = std::make_unique<CZwSubtDlg>(1, other.get(), 0, QString(), false, false);
+        source->show();
+        Select(*source, {"1001", "1009"});
+        source->m_list.OnCommand(ListCmd::Copy);
+    }
+    auto dlg = Open();
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dlg->m_list.OnCommand(ListCmd::Paste);
+    // 1001 exists here and is refused; 1009 comes with its child.
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("目标对象“1001”已存在，不能覆盖！")}));
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO Like '1009*' Order By KNO"),
+              QStringList({"其他货币资金", "存出投资款"}));
+    EXPECT_EQ(Column("Select NA From SUBT Where KNO='1001'"), QStringList({"现金"}));
+    EXPECT_EQ(LogNotes(), QStringList({"100 复制：科目：1009->1009"}));
+    // A copy from another file is never a move: the source keeps its rows.
+    EXPECT_EQ(QueryIntValue(other.get(), "Select Count(*) From SUBT"), 3);
+}
+
+TEST_F(ZwSubtDlgTest, PropertiesOfSubjectsThatDifferLeaveTheirAccountingAlone) {
+    Exec("Update SUBT Set FZ='1',FZN='吨' Where KNO='1002-1'");
+    Exec("Update SUBT Set DL='1' Where KNO='1002'");
+    auto dlg = Open(0, "1002-1");
+    Select(*dlg, {"1002-1", "1002-2"});
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &prop = static_cast<CSubjectPropDlg &>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("账户属性设置、修改"));
+        EXPECT_FALSE(prop.m_checkQuantity->isEnabled());
+        EXPECT_FALSE(prop.m_checkCurrency->isEnabled()); // no currency at all
+        EXPECT_TRUE(prop.m_checkDebit->isEnabled());
+        prop.m_checkDebit->setChecked(false); // credit column for both
+        prop.m_spinWidth->setValue(8);
+        d.accept();
+    });
+    dlg->m_btnProps->click();
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs().first().result, platform::IDOK);
+    EXPECT_EQ(Column("Select FZ+'|'+FZN From SUBT Where KNO Like '1002-*' Order By KNO"),
+              QStringList({"1|吨", "0|"}));
+    EXPECT_EQ(Column("Select DLF From SUBT Where KNO Like '1002-*' Order By KNO"), QStringList({"-1", "-1"}));
+    EXPECT_EQ(Column("Select DLW From SUBT Where KNO Like '1002-*' Order By KNO"), QStringList({"8", "8"}));
+    EXPECT_EQ(dlg->m_list.GetItemText(1, 4), QStringLiteral("贷方"));
+    EXPECT_EQ(LogNotes(), QStringList({"100 修改科目：1002-1、1002-2等的属性。"}));
+}
+
+TEST_F(ZwSubtDlgTest, PropertiesOfOneSubjectNeedAUnitForQuantityAccounting) {
+    auto dlg = Open(0, "2001");
+    Select(*dlg, {"2001"});
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &prop = static_cast<CSubjectPropDlg &>(d);
+        EXPECT_TRUE(prop.m_checkQuantity->isEnabled());
+        EXPECT_FALSE(prop.m_editUnit->isEnabled());
+        prop.m_checkQuantity->setChecked(true);
+        EXPECT_TRUE(prop.m_editUnit->isEnabled());
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClicks(prop.m_editUnit, "件");
+        d.accept();
+    });
+    dlg->m_btnProps->click();
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("你已设置了数量金额式核算，请确定计量单位。")}));
+    EXPECT_EQ(Column("Select FZ+FZN From SUBT Where KNO='2001'"), QStringList({"1件"}));
+    EXPECT_EQ(Row(*dlg, "2001").value(2), QStringLiteral("数量(件)"));
+}
+
+TEST_F(ZwSubtDlgTest, QueryLayoutChecksTheMonths) {
+    auto dlg = std::make_unique<CZwSubtDlg>(1, &Db(), 3, QString(), true, true);
+    dlg->m_strQueryTime = "20260102";
+    dlg->show();
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("查询选取账户"));
+    EXPECT_FALSE(dlg->IsBalanceLayout());
+    EXPECT_EQ(dlg->m_labelTime->text(), QStringLiteral("查询时间：2026 年"));
+    EXPECT_TRUE(dlg->m_editCode->isEnabled());
+    EXPECT_TRUE(dlg->m_totalsRow->isHidden());
+    EXPECT_TRUE(dlg->m_checkOwnBook->isHidden());
+    // A parent offers the multi-column boxes, a leaf does not.
+    Select(*dlg, {"1002"});
+    EXPECT_TRUE(dlg->m_checkMulti->isVisible());
+    Select(*dlg, {"1001"});
+    EXPECT_FALSE(dlg->m_checkMulti->isVisible());
+
+    struct Case {
+        const char *first, *last, *message;
+    } cases[] = {{"0", "2", "起始月份必须在1～12之内，请重输！"},
+                 {"3", "13", "终止月份必须在1～12之内，请重输！"},
+                 {"3", "2", "终止月份不得小于起始月份，请重输！"}};
+    for (const Case &c : cases) {
+        dlg->m_editFirst->setText(c.first);
+        dlg->m_editLast->setText(c.last);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        Select(*dlg, {"1001"});
+        QTest::keyClick(&dlg->m_list, Qt::Key_Return);
+        EXPECT_EQ(boxes.Texts(), QStringList({QString::fromUtf8(c.message)}));
+        EXPECT_TRUE(dlg->isVisible());
+    }
+    dlg->m_editFirst->setText("3");
+    dlg->m_editLast->setText("11");
+    QTest::keyClick(&dlg->m_list, Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg->m_strCode, "1001");
+    EXPECT_EQ(dlg->m_strFirstMonth, "03");
+    EXPECT_EQ(dlg->m_strLastMonth, "11");
+}
+
+} // namespace
