@@ -106,7 +106,7 @@ TEST_F(AccountingCommandsTest, TheTemplateVariablesAreStoredOnlyWhenChanged) {
         .Then([](QDialog &d) {
             auto &edit = static_cast<CVarEditDlg &>(d);
             EXPECT_EQ(edit.m_editName->text(), "#");
-            QTest::keyClicks(edit.m_editName, "rate");
+            edit.m_editName->setText(edit.m_editName->text() + "rate");
             edit.m_editFormula->setPlainText("6.5");
             d.accept();
         });
@@ -131,6 +131,12 @@ TEST_F(AccountingCommandsTest, VariableNamesAreChecked) {
         edit.accept();
         EXPECT_EQ(edit.result() == QDialog::Accepted, c.accepted) << c.name;
     }
+    // Letters and digits can be typed after the "#".
+    CVarEditDlg typed(QStringLiteral("新增变量"), QString(), {});
+    typed.show();
+    typed.m_editName->setText("#");
+    QTest::keyClicks(typed.m_editName, "ab1");
+    EXPECT_EQ(typed.m_editName->text(), "#ab1");
     // Renaming a variable to its own name is accepted.
     CVarEditDlg edit(QStringLiteral("修改变量"), "#z", {"#z", "#y"});
     edit.show();

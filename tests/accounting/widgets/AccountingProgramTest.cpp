@@ -60,6 +60,11 @@ protected:
 };
 
 TEST_F(AccountingProgramTest, ANewYearFileGetsItsChartAndOpeningBalancesAndTheTotalsAgree) {
+    // The administrator has given 102 the rights of the chart and its opening balances; a new
+    // year file takes the operators and rights of the account set.
+    for (const char *right : {"0111", "0112"})
+        Db().Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','%1')").arg(QLatin1String(right)),
+                     platform::dbFailOnError);
     Db().Close();
     StartApp("101");
     InstallAdminCommands(*m_app);

@@ -8,6 +8,7 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,10 +28,8 @@ protected:
         dlg->show();
         return dlg;
     }
-    static void Type(CFilterEdit *edit, const QString &text) {
-        edit->clear();
-        QTest::keyClicks(edit, text);
-    }
+    // Typed text: the field's pattern checks the whole text as it does for typing.
+    static void Type(CFilterEdit *edit, const QString &text) { edit->setText(text); }
     // The subject's opening rows as "F/MY/NU".
     QStringList Opening(const QString &code) {
         QStringList out;

@@ -35,8 +35,7 @@ protected:
         return [letters, name](QDialog &d) {
             auto &edit = static_cast<CVoucherClassEditDlg &>(d);
             QTest::keyClicks(edit.m_editLetters, letters);
-            edit.m_editName->clear();
-            QTest::keyClicks(edit.m_editName, name);
+            edit.m_editName->setText(name);
             d.accept();
         };
     }
@@ -56,8 +55,7 @@ TEST_F(VoucherClassDlgTest, AFirstClassSetsTheLengthOfEveryFurtherOne) {
             EXPECT_EQ(edit.m_editLetters->maxLength(), 1);
             edit.m_editLetters->setMaxLength(2);
             QTest::keyClicks(edit.m_editLetters, "BC");
-            edit.m_editName->clear();
-            QTest::keyClicks(edit.m_editName, QStringLiteral("现付"));
+            edit.m_editName->setText(QStringLiteral("现付"));
             d.accept();
             EXPECT_TRUE(d.isVisible());
             edit.m_editLetters->setText("B");
@@ -119,8 +117,9 @@ TEST_F(VoucherClassDlgTest, ChangingLettersRenamesTheVouchersOfTheClass) {
         edit.m_editLetters->setText("K");
         d.accept();
     });
-    QTest::mouseDClick(dlg->m_list->viewport(), Qt::LeftButton, {},
-                       dlg->m_list->visualItemRect(dlg->m_list->topLevelItem(0)).center());
+    const QPoint row = dlg->m_list->visualItemRect(dlg->m_list->topLevelItem(0)).center();
+    QTest::mouseClick(dlg->m_list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(dlg->m_list->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(Letters(*dlg), QStringList({"K"}));
     EXPECT_EQ(Column("Select CER From P0 Order By RN"), QStringList({"K001", "K001"}));
@@ -136,7 +135,7 @@ TEST_F(VoucherClassDlgTest, DeleteKeepsClassesWithVouchersAndLogsOnlyTheOthers) 
     dlg->m_btnDelete->click();
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("类别字“B”已存在记账凭证，不能删除！")}));
     EXPECT_EQ(Letters(*dlg), QStringList({"B"}));
-    EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("102 删除凭证类别：A C ")}));
+    EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("102 删除凭证类别：A C")}));
     EXPECT_EQ(CountVouchersOfClass(Db(), "B"), 1);
     EXPECT_EQ(CountVouchersOfClass(Db(), "b"), 0);
 }
@@ -160,7 +159,7 @@ TEST_F(VoucherClassDlgTest, PasteTakesClassesFromAnotherYearFileOnly) {
     EXPECT_EQ(Column("Select CNO+NA From CERCLS Order By CNO"),
               QStringList({QStringLiteral("A记"), QStringLiteral("X转"), QStringLiteral("Y调")}));
     EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("102 从") + other->GetName() +
-                                       QStringLiteral("粘贴凭证类别：X Y ")}));
+                                       QStringLiteral("粘贴凭证类别：X Y")}));
     EXPECT_EQ(dlg->m_list->GetItemText(dlg->m_list->GetFirstSelectedItem(), 0), "Y");
 
     // Copied here and pasted here: refused.

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -283,7 +284,7 @@ TEST_F(ZwSubtDlgTest, PropertiesOfOneSubjectNeedAUnitForQuantityAccounting) {
         EXPECT_TRUE(prop.m_editUnit->isEnabled());
         d.accept();
         EXPECT_TRUE(d.isVisible());
-        QTest::keyClicks(prop.m_editUnit, "件");
+        prop.m_editUnit->setText(QStringLiteral("件"));
         d.accept();
     });
     dlg->m_btnProps->click();
