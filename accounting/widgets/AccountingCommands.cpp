@@ -2,6 +2,7 @@
 #include "accounting/widgets/AccountingCommands.h"
 
 #include "accounting/widgets/EntryTemplateDlg.h"
+#include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherClassDlg.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/AppCommands.h"
@@ -87,7 +88,19 @@ void OnEntryTemplateVariables(CFrameworkApp &app) {
     CLogTask(1, 7, QStringLiteral("修改分录模板变量表"));
 }
 
+bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &codes) {
+    // Any code may be picked, several at once: Enter chooses the selected rows.
+    CZwSubtDlg dlg(1, db, 2, QString(), false, false, false, true, false, false, parent);
+    dlg.m_bChoose = true;
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return false;
+    codes = dlg.m_selectedCodes;
+    return true;
+}
+
 void InstallAccountingCommands(CTqhsWinApp &app) {
+    // The entry types pick their subject patterns from the chart of accounts.
+    CEntryTypeEditDlg::SetSubjectPicker(&PickSubjectCodes);
     const auto right = [&app](const char *code) {
         return [&app, code](platform::CmdUI &ui) {
             ui.Enable(app.m_loginSession.IsOpen() && app.HasRight(QString::fromLatin1(code)));

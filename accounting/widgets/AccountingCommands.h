@@ -2,7 +2,13 @@
 // module menu (310): each opens one dialog on the open year file and is enabled by one right.
 #pragma once
 
+#include <QStringList>
+
 class CFrameworkApp;
+class QWidget;
+namespace platform {
+class Database;
+}
 class CTqhsWinApp;
 
 // Installs the handlers and update handlers of 43502, 43503, 43504, 43505, 43119, 43507 and
@@ -18,5 +24,8 @@ void OnChartOfAccounts(CFrameworkApp &app, int nTableFlag, bool bBalance);
 void OnVoucherClasses(CFrameworkApp &app);
 // The entry-template directory (872) in its maintenance mode.
 void OnEntryTemplates(CFrameworkApp &app);
+// Picks subject codes (several at once) in the chart-of-accounts dialog; false when cancelled.
+// Installed as the entry-type dialog's subject picker.
+bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &codes);
 // The entry-template variables (TQVAR set 1, 0): stored and logged only when changed.
 void OnEntryTemplateVariables(CFrameworkApp &app);

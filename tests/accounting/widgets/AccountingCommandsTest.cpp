@@ -2,6 +2,7 @@
 // the variable set of the entry templates (stored and logged only when changed) and the
 // commands whose dialogs this version does not have.
 #include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherClassDlg.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
@@ -22,6 +23,11 @@ protected:
         AccountingWidgetFixture::SetUp();
         InstallAccountingCommands(*m_app);
     }
+    void TearDown() override {
+        // The picker is process-wide; other suites see the entry-type dialog without it.
+        CEntryTypeEditDlg::SetSubjectPicker(nullptr);
+        AccountingWidgetFixture::TearDown();
+    }
     bool Enabled(int id) { return m_app->QueryCommandState(id).IsEnabled(); }
     QStringList Variables() {
         return Column("Select SVAR+'='+SEXP From TQVAR Where nSoft=1 And nNo=0 Order By SVAR");
@@ -32,8 +38,8 @@ TEST_F(AccountingCommandsTest, EachCommandNeedsItsRight) {
     struct Case {
         int id;
         bool browser, accountant;
-    } cases[] = {{43502, true, true},   {43503, false, true},  {43504, false, true}, {43119, false, true},
-                 {43715, false, false}, {43505, false, false}, {43507, true, true},  {43508, false, false}};
+    } cases[] = {{43502, true, true},   {43503, false, true}, {43504, false, true}, {43119, false, true},
+                 {43505, false, false}, {43507, true, true},  {43508, false, false}};
     Login("104");
     for (const Case &c : cases)
         EXPECT_EQ(Enabled(c.id), c.browser) << c.id;
@@ -143,6 +149,27 @@ TEST_F(AccountingCommandsTest, VariableNamesAreChecked) {
     edit.m_editName->setText("#z");
     edit.accept();
     EXPECT_EQ(edit.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccountingCommandsTest, EntryTypesPickTheirSubjectsFromTheChart) {
+    AddSubjects({{"1001", "现金"}, {"1002", "银行存款"}, {"2001", "借款"}});
+    CEntryTypeEditDlg edit(true, QString(), &Db());
+    edit.show();
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &chart = static_cast<CZwSubtDlg &>(d);
+        chart.m_list.clearSelection();
+        chart.m_list.SelectItems({"1001", "2001"});
+        QTest::keyClick(&chart.m_list, Qt::Key_Return);
+    });
+    edit.PickSubjects(true);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs().first().result, platform::IDOK);
+    EXPECT_EQ(edit.m_editDebit->text(), "1001;2001");
 }
 
 } // namespace
