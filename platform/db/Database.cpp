@@ -1,5 +1,6 @@
-// Database on SQLite: Jet statements translated once per shape, prepared statements reused,
-// writes in immediate transactions so that several running copies can share one file.
+// Database on SQLite: Jet statements tokenized once per text and translated once per shape,
+// prepared statements reused with their values bound, writes in immediate transactions so that
+// several running copies can share one file.
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseImpl.h"
@@ -8,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <cmath>
 
 #if defined(__linux__)
 #include <sys/vfs.h>
@@ -19,6 +22,60 @@ namespace {
 
 // How long a writer waits for another running copy before it reports the file as busy.
 constexpr int kDefaultBusyTimeoutMs = 30000;
+// Pages kept in memory per connection (negative: KiB; taken only as pages are read). A year
+// file's tables and indexes mostly fit, so a long import or review reads its pages from memory
+// rather than through the OS.
+constexpr const char *kCacheSize = "PRAGMA cache_size=-65536";
+// In WAL mode SQLite copies the WAL into the file once it holds this many pages (40 MB). A
+// batch of an import changes about a thousand index pages, mostly the same ones as the batch
+// before: copied every ten batches rather than after each, every page is written and synced
+// into the file far less often. The WAL is emptied into the file when the last copy closes it.
+constexpr const char *kWalCheckpointPages = "PRAGMA wal_autocheckpoint=10000";
+
+std::atomic<quint64> g_openings{0};
+
+// SQLite's authorizer, installed for the life of a connection (installing one expires every
+// prepared statement): while the layer prepares a statement it notes the tables the statement
+// writes; it never refuses anything.
+int NoteWrittenTables(void *impl, int action, const char *table, const char *, const char *, const char *) {
+    auto *d = static_cast<Database::Impl *>(impl);
+    if (d->collectingWrites && table &&
+        (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE)) {
+        const QString name = QString::fromUtf8(table).toUpper();
+        if (!d->collectingWrites->contains(name))
+            d->collectingWrites->append(name);
+    }
+    return SQLITE_OK;
+}
+
+bool IsNumber(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsWholeNumber(const QVariant &v) {
+    return IsNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+// A number value as text, in the C locale and exact (the shortest text that reads back as it).
+QString NumberText(const QVariant &v) {
+    if (IsWholeNumber(v))
+        return QString::number(v.toLongLong());
+    return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
 
 int Exec(sqlite3 *db, const char *sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -78,7 +135,10 @@ QString ChooseJournal(sqlite3 *db, const QString &path) {
     if (sqlite3_prepare_v2(db, mode, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    return out.toLower();
+    out = out.toLower();
+    if (out == QLatin1String("wal"))
+        Exec(db, kWalCheckpointPages);
+    return out;
 }
 
 } // namespace
@@ -141,12 +201,9 @@ void Database::Impl::ForgetStatements() const {
     schema.clear();
 }
 
-void Database::Impl::FoldWal() {
-    // After each commit the WAL's pages are copied into the file as far as no reader still needs
-    // them (a passive checkpoint waits for nobody): the year file itself stays as complete as
-    // under the rollback journal, for whoever copies it as a file.
-    if (journalMode == QLatin1String("wal"))
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+void Database::Impl::NoteWrites(const CachedStatement &statement) {
+    for (const QString &table : statement.writes)
+        tableWrites[table] = ++writeSerial;
 }
 
 bool Database::Impl::CheckSchema() const {
@@ -168,22 +225,72 @@ bool Database::Impl::CheckSchema() const {
     return changed;
 }
 
-PreparedCall Database::Impl::Prepare(const QString &sql) {
+std::shared_ptr<const ParsedText> Database::Impl::Parse(const QString &sql, const QVariantList *values) {
+    // The kinds of the values are part of the key: a ? takes the place of a number or of a text.
+    QString key = sql;
+    if (values) {
+        key += QLatin1Char('\x04');
+        for (const QVariant &v : *values)
+            key += IsNumber(v) ? QLatin1Char('n') : QLatin1Char('s');
+    }
+    auto found = texts.constFind(key);
+    if (found != texts.constEnd())
+        return *found;
+    auto parsed = std::make_shared<ParsedText>();
+    parsed->tokens = jet::Tokenize(sql);
+    int literals = 0;
+    qsizetype given = 0;
+    for (size_t i = 0; i < parsed->tokens.size(); ++i) {
+        jet::Token &t = parsed->tokens[i];
+        if (values && t.type == jet::Token::Op && t.text == QLatin1String("?")) {
+            if (given >= values->size())
+                throw DbError(
+                    QStringLiteral("The statement has more ? marks than values (%1).").arg(values->size()),
+                    sql);
+            t.type = IsNumber(values->at(given)) ? jet::Token::Number : jet::Token::Text;
+            t.text.clear();
+            parsed->valueOfLiteral.push_back(int(given++));
+        } else if (t.literal >= 0) {
+            parsed->valueOfLiteral.push_back(-1);
+        } else {
+            continue;
+        }
+        t.literal = literals++;
+        parsed->literalTokens.push_back(int(i));
+    }
+    if (values && given != values->size())
+        throw DbError(QStringLiteral("The statement has %1 ? marks for %2 values.")
+                          .arg(QString::number(given), QString::number(values->size())),
+                      sql);
+    parsed->shape = jet::ShapeKey(parsed->tokens);
+    if (size_t(texts.size()) >= textCapacity)
+        texts.clear(); // learnt again as they are used
+    texts.insert(key, parsed);
+    return parsed;
+}
+
+PreparedCall Database::Impl::Prepare(const QString &sql, const QVariantList *values) {
     PreparedCall call;
     call.sql = sql;
-    call.tokens = jet::Tokenize(sql);
-    for (size_t i = 0; i < call.tokens.size(); ++i)
-        if (call.tokens[i].literal >= 0)
-            call.literalTokens.push_back(int(i));
+    call.text = Parse(sql, values);
+    if (values)
+        call.values = *values;
+    const ParsedText &text = *call.text;
     // Statements are cached by shape with their literals bound as parameters, except the literals
-    // that shaped the translation (Like patterns, TOP n ...), whose values are part of the key.
+    // that shaped the translation (Like patterns, TOP n ...), whose values are part of the key. A
+    // value given apart cannot shape a translation.
     const auto keyOf = [&](const QString &shape, const std::vector<int> &fixed) {
         QString key = shape;
-        for (int f : fixed)
-            key += QLatin1Char('\x03') + call.tokens[size_t(call.literalTokens[size_t(f)])].text;
+        for (int f : fixed) {
+            if (text.valueOfLiteral[size_t(f)] >= 0)
+                throw DbError(QStringLiteral("A ? cannot stand for a Like pattern, a TOP count or a value in "
+                                             "a change of structure: write the value into the statement."),
+                              sql);
+            key += QLatin1Char('\x03') + text.tokens[size_t(text.literalTokens[size_t(f)])].text;
+        }
         return key;
     };
-    const QString shape = jet::ShapeKey(call.tokens);
+    const QString &shape = text.shape;
     QString key;
     // A statement prepared before stays right across another copy's change of structure: SQLite
     // prepares it again when it runs, and the reader checks the schema when it does. A statement
@@ -204,13 +311,13 @@ PreparedCall Database::Impl::Prepare(const QString &sql) {
     }
     auto c = std::make_shared<CachedStatement>();
     ++stats.translated;
-    c->translation = jet::Translate(sql, call.tokens, [this](const QString &t) { return Table(t); });
+    c->translation = jet::Translate(sql, text.tokens, [this](const QString &t) { return Table(t); });
     // Changes of structure (SELECT ... INTO among them) write their literals into the SQL: every
     // literal is then part of the key.
     std::vector<int> fixed = c->translation.fixedLiterals;
     if (c->translation.kind == jet::Translation::Schema) {
         fixed.clear();
-        for (size_t i = 0; i < call.literalTokens.size(); ++i)
+        for (size_t i = 0; i < text.literalTokens.size(); ++i)
             fixed.push_back(int(i));
     }
     key = keyOf(shape, fixed);
@@ -237,8 +344,13 @@ void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
     const auto &params = call.statement->translation.statements[i].params;
     for (size_t p = 0; p < params.size(); ++p) {
         const jet::BoundLiteral &b = params[p];
-        const jet::Token &t = call.tokens[size_t(call.literalTokens[size_t(b.literal)])];
         const int n = int(p + 1);
+        const int given = call.text->valueOfLiteral[size_t(b.literal)];
+        if (given >= 0) {
+            BindValue(call, b, call.values.at(given), st, n);
+            continue;
+        }
+        const jet::Token &t = call.text->tokens[size_t(call.text->literalTokens[size_t(b.literal)])];
         if (b.fit == jet::BoundLiteral::Whole || b.fit == jet::BoundLiteral::Number) {
             double d = 0.0;
             qint64 whole = 0;
@@ -272,6 +384,61 @@ void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
     }
 }
 
+void Database::Impl::BindValue(const PreparedCall &call, const jet::BoundLiteral &b, const QVariant &v,
+                               sqlite3_stmt *st, int n) {
+    if (v.isNull()) {
+        sqlite3_bind_null(st, n);
+        return;
+    }
+    const bool number = IsNumber(v);
+    if (b.fit == jet::BoundLiteral::Whole || b.fit == jet::BoundLiteral::Number) {
+        double d = 0.0;
+        QString error;
+        if (number) {
+            d = v.toDouble();
+            if (!std::isfinite(d))
+                error = jet::TypeMismatchMessage(b.field);
+        } else {
+            error = jet::FitNumberText(v.toString(), b.field, &d);
+        }
+        qint64 whole = 0;
+        if (error.isEmpty() && b.fit == jet::BoundLiteral::Whole)
+            error = jet::FitWhole(d, b.field, &whole);
+        if (!error.isEmpty())
+            throw DbError(error, call.sql);
+        if (b.fit == jet::BoundLiteral::Whole)
+            sqlite3_bind_int64(st, n, whole);
+        else
+            sqlite3_bind_double(st, n, d);
+        return;
+    }
+    if (number && b.fit == jet::BoundLiteral::Plain) {
+        if (IsWholeNumber(v)) {
+            sqlite3_bind_int64(st, n, v.toLongLong());
+            return;
+        }
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            throw DbError(
+                QStringLiteral("A number that is not a number (%1) cannot be written into a statement.")
+                    .arg(QString::number(d)),
+                call.sql);
+        sqlite3_bind_double(st, n, d);
+        return;
+    }
+    QString s = number ? NumberText(v) : v.toString();
+    if (b.fit == jet::BoundLiteral::Text) {
+        const QString error = jet::FitText(&s, b.size, b.field);
+        if (!error.isEmpty())
+            throw DbError(error, call.sql);
+    } else if (b.fit == jet::BoundLiteral::RTrim) {
+        s = jet::RTrimmed(s);
+    }
+    // An empty text is a text, never Null.
+    sqlite3_bind_text16(st, n, s.isEmpty() ? static_cast<const void *>(u"") : s.utf16(), int(s.size() * 2),
+                        SQLITE_TRANSIENT);
+}
+
 sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned) {
     CachedStatement &c = *call.statement;
     const QByteArray &text = c.translation.statements[i].sql;
@@ -281,8 +448,10 @@ sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_st
         st = c.prepared[i];
     } else {
         ++stats.prepared;
+        collectingWrites = &c.writes;
         const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                           &st, nullptr);
+        collectingWrites = nullptr;
         if (rc != SQLITE_OK) {
             const QString msg = Error();
             sqlite3_finalize(st);
@@ -323,8 +492,15 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_busy_timeout(h, kDefaultBusyTimeoutMs);
+        sqlite3_set_authorizer(h, NoteWrittenTables, d);
         rc = jet::RegisterFunctions(h);
     }
+    // A commit is on the disk when it returns (also in WAL mode, where SQLite's NORMAL would
+    // leave the last commits to the next checkpoint). Whatever SQLite was built with, FULL.
+    if (rc == SQLITE_OK)
+        rc = Exec(h, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK)
+        rc = Exec(h, kCacheSize);
     if (rc == SQLITE_OK && queryOnly)
         rc = Exec(h, "PRAGMA query_only=1");
     if (rc == SQLITE_OK)
@@ -338,6 +514,10 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
     d->path = path;
     d->stats = Database::StatementStats();
     d->schemaVersion = -1;
+    d->openSerial = ++g_openings;
+    d->writeSerial = 0;
+    d->everythingWritten = 0;
+    d->tableWrites.clear();
     d->journalMode.clear();
     if (!(flags & SQLITE_OPEN_READONLY) && !(flags & SQLITE_OPEN_CREATE) && !queryOnly)
         d->journalMode = ChooseJournal(h, path);
@@ -375,6 +555,8 @@ void Database::Close() {
         d->ForgetStatements();
         sqlite3_finalize(d->schemaVersionStatement);
         d->schemaVersionStatement = nullptr;
+        sqlite3_finalize(d->dataVersionStatement);
+        d->dataVersionStatement = nullptr;
         d->schemaVersion = -1;
         // The last connection to close checkpoints the WAL into the file and removes it, so the
         // file alone holds everything once it is closed.
@@ -395,6 +577,15 @@ sqlite3 *Database::Handle() const {
 }
 
 int Database::Execute(const QString &sql, int options) {
+    return d->Execute(sql, nullptr, options);
+}
+
+int Database::Execute(const QString &sql, const QVariantList &values, int options) {
+    return d->Execute(sql, &values, options);
+}
+
+int Database::Impl::Execute(const QString &sql, const QVariantList *values, int options) {
+    Impl *const d = this;
     if (!d->db)
         throw DbError(QStringLiteral("Database is not open."), sql);
     const auto fail = [&](const QString &message, int code) {
@@ -414,7 +605,7 @@ int Database::Execute(const QString &sql, int options) {
     }
     PreparedCall call;
     try {
-        call = d->Prepare(sql);
+        call = d->Prepare(sql, values);
     } catch (const DbError &e) {
         if (own)
             Exec(d->db, "ROLLBACK");
@@ -451,6 +642,10 @@ int Database::Execute(const QString &sql, int options) {
         code = e.Code() ? e.Code() : SQLITE_ERROR;
         error = e.Message();
     }
+    // Whatever the outcome, the tables the statement writes may have changed for a reader's cache.
+    d->NoteWrites(*call.statement);
+    if (tr.kind == jet::Translation::Schema)
+        d->NoteEverythingWritten();
     if (code != SQLITE_OK) {
         if (own)
             Exec(d->db, "ROLLBACK");
@@ -466,8 +661,6 @@ int Database::Execute(const QString &sql, int options) {
         Exec(d->db, "ROLLBACK");
         return fail(msg, rc);
     }
-    if (own)
-        d->FoldWal();
     if (!own && several)
         Exec(d->db, "RELEASE jet_statement");
     if (tr.kind == jet::Translation::Schema) {
@@ -505,7 +698,6 @@ void Database::CommitTrans() {
     if (Exec(d->db, "COMMIT") != SQLITE_OK)
         throw DbError(d->Error(), QStringLiteral("COMMIT"), sqlite3_errcode(d->db));
     d->inTrans = false;
-    d->FoldWal();
 }
 
 void Database::Rollback() {
@@ -513,6 +705,8 @@ void Database::Rollback() {
         return;
     d->inTrans = false;
     Exec(d->db, "ROLLBACK");
+    // What was read inside the transaction may be gone.
+    d->NoteEverythingWritten();
 }
 
 bool Database::InTransaction() const {
@@ -549,6 +743,22 @@ TableDef Database::GetTableDef(const QString &table) const {
     if (!def)
         throw DbError(QStringLiteral("Item not found in this collection: table '%1'.").arg(table));
     return *def;
+}
+
+Database::ChangeStamp Database::GetChangeStamp(const QString &table) const {
+    ChangeStamp stamp;
+    if (!d->db)
+        return stamp;
+    stamp.opened = d->openSerial;
+    stamp.written = std::max(d->tableWrites.value(table.toUpper()), d->everythingWritten);
+    if (!d->dataVersionStatement &&
+        sqlite3_prepare_v3(d->db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                           &d->dataVersionStatement, nullptr) != SQLITE_OK)
+        return ChangeStamp(); // never equal to a stamp taken while it worked
+    if (sqlite3_step(d->dataVersionStatement) == SQLITE_ROW)
+        stamp.others = sqlite3_column_int64(d->dataVersionStatement, 0);
+    sqlite3_reset(d->dataVersionStatement);
+    return stamp;
 }
 
 Database::StatementStats Database::GetStatementStats() const {

@@ -3,9 +3,11 @@
 //
 // Statements are written in the Jet dialect (Like with * ? # [a-z] [!x], + joining texts, Left/
 // Mid/iif, SELECT TOP, SELECT ... INTO, Expr1000 names ...) and translated to SQLite by
-// platform/db/JetSql.h. Each query shape is translated and prepared once and kept in a cache of
-// the most recently used statements; its literals are bound as parameters, so that a query run
-// again with other values costs no translation and no preparation.
+// platform/db/JetSql.h. Each statement text is cut into tokens once, each query shape translated
+// and prepared once and kept in a cache of the most recently used statements; its literals are
+// bound as parameters, so that a query run again with other values costs no translation and no
+// preparation. Values may also be given apart from the text (a ? for each), so that a statement
+// run many times with other values is not even written out again.
 //
 // Several running copies may share one file: SQLite's locking with a busy timeout, every write
 // in an immediate transaction (Execute takes one of its own outside BeginTrans), never a lock of
@@ -25,6 +27,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 struct sqlite3;
@@ -89,6 +92,13 @@ public:
     // executed (it fails: recordsets open queries). Returns the number of rows affected (0 for a
     // change of structure).
     int Execute(const QString &sql, int options = 0);
+    // The same with values given apart from the text: each ? of the statement outside quotes
+    // stands for the next value, which is bound as it is (a QString as a text, a number as a
+    // number, a null QVariant as Null) and fitted to its column like a literal written there (a
+    // text too long for its CHAR(n) column is refused ...). A ? may stand where a literal value
+    // stands, but not for a Like pattern or a TOP count, nor in a change of structure; a count of
+    // ? marks other than the number of values is refused (DbError, or -1 without dbFailOnError).
+    int Execute(const QString &sql, const QVariantList &values, int options = 0);
     int GetRecordsAffected() const;
     QString LastError() const;
 
@@ -117,6 +127,24 @@ public:
         int prepared = 0;
     };
     StatementStats GetStatementStats() const;
+
+    // A mark of what may have changed the rows of a table, for a cache of rows read from it: a
+    // later mark differs once this connection ran a statement that writes the table, changed the
+    // structure or rolled a transaction back, once another connection (another running copy)
+    // committed any change to the file, or once the file was closed and opened again. Cheap
+    // enough to ask before each use of the cache. A mark that is not valid (no open file) matches
+    // nothing.
+    struct ChangeStamp {
+        quint64 opened = 0;  // which opening of a file, process-wide
+        quint64 written = 0; // this connection's last write that may have touched the table
+        qint64 others = -1;  // the file's data version as other connections left it
+        bool IsValid() const { return opened != 0 && others >= 0; }
+        bool operator==(const ChangeStamp &o) const {
+            return IsValid() && opened == o.opened && written == o.written && others == o.others;
+        }
+        bool operator!=(const ChangeStamp &o) const { return !(*this == o); }
+    };
+    ChangeStamp GetChangeStamp(const QString &table) const;
 
     // "wal" for a file on a local disk opened for writing, "delete" (the rollback journal) on a
     // network file system, empty for a file opened read-only.

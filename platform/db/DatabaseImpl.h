@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVariant>
 #include <list>
 #include <memory>
 #include <sqlite3.h>
@@ -22,16 +23,27 @@ struct CachedStatement {
     std::vector<sqlite3_stmt *> prepared; // one per translated statement, prepared on first use
     bool inUse = false;                   // the first prepared statement is stepped by a recordset
     QStringList columnNames;              // of a query, filled by its first reader
+    QStringList writes;                   // upper-case names of the tables its statements write
 
     ~CachedStatement();
 };
 
-// A statement ready to run: the cached translation and the literal values of this text.
+// A statement text cut into tokens once: the same text run again is neither tokenized nor
+// keyed again. A ? standing for a value given apart is a literal like the others, its value
+// taken from the call.
+struct ParsedText {
+    std::vector<jet::Token> tokens;
+    std::vector<int> literalTokens;  // literal ordinal -> index into tokens
+    std::vector<int> valueOfLiteral; // literal ordinal -> index into the call's values; -1: in the text
+    QString shape;                   // jet::ShapeKey of the tokens
+};
+
+// A statement ready to run: the cached translation and the literal values of this call.
 struct PreparedCall {
     QString sql; // the text as the caller wrote it, for error messages
     std::shared_ptr<CachedStatement> statement;
-    std::vector<jet::Token> tokens;
-    std::vector<int> literalTokens; // literal ordinal -> index into tokens
+    std::shared_ptr<const ParsedText> text;
+    QVariantList values; // the values of the text's ? marks, in order
 };
 
 struct Database::Impl {
@@ -60,18 +72,40 @@ struct Database::Impl {
     size_t capacity = 256;
     // For each query shape, the literals whose values shaped its translation.
     mutable QHash<QString, std::vector<int>> fixedByShape;
+    // Statement texts already cut into tokens, by their text (and the kinds of their values).
+    // Tokens do not depend on the structure of the file: a change of structure leaves them.
+    QHash<QString, std::shared_ptr<const ParsedText>> texts;
+    size_t textCapacity = 2048;
     // How the file keeps its journal: "wal" on local disks, "delete" on network file systems.
     QString journalMode;
 
-    // Throws DbError when the statement cannot be translated.
-    PreparedCall Prepare(const QString &sql);
+    // Which opening of a file this is (process-wide), for GetChangeStamp.
+    quint64 openSerial = 0;
+    // Writes of this connection: each statement that writes a table takes the next serial for
+    // it; a change of structure or a rollback takes one for every table.
+    quint64 writeSerial = 0;
+    quint64 everythingWritten = 0;
+    QHash<QString, quint64> tableWrites; // upper-case table name -> serial of its last write
+    mutable sqlite3_stmt *dataVersionStatement = nullptr;
+    // While a statement is prepared, the tables SQLite's authorizer reports it writes.
+    QStringList *collectingWrites = nullptr;
+    void NoteWrites(const CachedStatement &statement);
+    void NoteEverythingWritten() { everythingWritten = ++writeSerial; }
+
+    // Throws DbError when the statement cannot be translated, or when values are given and the
+    // text's ? marks do not match them or stand where no value may.
+    PreparedCall Prepare(const QString &sql, const QVariantList *values = nullptr);
+    std::shared_ptr<const ParsedText> Parse(const QString &sql, const QVariantList *values);
+    // Runs a change (Database::Execute with or without values).
+    int Execute(const QString &sql, const QVariantList *values, int options);
     // The prepared SQLite statement i of a call, with this call's literals bound.
     // Throws DbError when SQLite refuses the statement or a literal does not fit its column.
     sqlite3_stmt *Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned = nullptr);
     void Bind(PreparedCall &call, size_t i, sqlite3_stmt *st);
+    // Binds a value given apart as parameter n, fitted to its column as a literal would be.
+    void BindValue(const PreparedCall &call, const jet::BoundLiteral &b, const QVariant &v, sqlite3_stmt *st,
+                   int n);
     void ForgetStatements() const;
-    // Copies what the WAL holds into the file, as far as it can without waiting.
-    void FoldWal();
     QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
 };
 

@@ -77,17 +77,22 @@ Recordset::~Recordset() {
 void Recordset::Open(const QString &sql) {
     // A statement SQLite had to prepare again on its first step met another copy's change of
     // structure: when the schema did change, the translation is made again and the query rerun.
-    if (OpenOnce(sql) && m_db->impl()->CheckSchema())
-        OpenOnce(sql);
+    if (OpenOnce(sql, nullptr) && m_db->impl()->CheckSchema())
+        OpenOnce(sql, nullptr);
 }
 
-bool Recordset::OpenOnce(const QString &sql) {
+void Recordset::Open(const QString &sql, const QVariantList &values) {
+    if (OpenOnce(sql, &values) && m_db->impl()->CheckSchema())
+        OpenOnce(sql, &values);
+}
+
+bool Recordset::OpenOnce(const QString &sql, const QVariantList *values) {
     Close();
     if (!m_db || !m_db->IsOpen())
         throw DbError(QStringLiteral("Database is not open."), sql);
     Database::Impl *db = m_db->impl();
     d->sql = sql;
-    d->call = db->Prepare(sql);
+    d->call = db->Prepare(sql, values);
     if (d->call.statement->translation.kind != jet::Translation::Query) {
         d->call = PreparedCall();
         throw DbError(QStringLiteral("Invalid operation: only a SELECT query opens a recordset."), sql);

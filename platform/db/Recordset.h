@@ -31,6 +31,8 @@ public:
 
     // Throws DbError on a bad statement or a missing table.
     void Open(const QString &sql);
+    // With values given apart from the text, one for each ? (Database::Execute tells how).
+    void Open(const QString &sql, const QVariantList &values);
     void Close();
     bool IsOpen() const;
 
@@ -64,7 +66,7 @@ public:
 
 private:
     // Opens once; true when SQLite prepared the statement again on its first step.
-    bool OpenOnce(const QString &sql);
+    bool OpenOnce(const QString &sql, const QVariantList *values);
     Database *m_db;
     std::unique_ptr<Impl> d;
 };
