@@ -7,6 +7,7 @@
 #include "app/TextFields.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/TableCache.h"
 
 #include <cmath>
 
@@ -173,9 +174,13 @@ int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &sec
 }
 
 bool CEntryTypeRecord::CheckVoucher(const CVoucherLineArray &lines, Database &db) {
-    CEntryTypeArray types;
-    LoadEntryTypes(types, db);
-    return CheckVoucher(lines, types);
+    // Judging many vouchers in a row (a review of a month) reads the types once.
+    static platform::TableCache<CEntryTypeArray> stored(QStringLiteral("Flxz"), [](Database &d) {
+        CEntryTypeArray types;
+        LoadEntryTypes(types, d);
+        return types;
+    });
+    return CheckVoucher(lines, stored.Get(db));
 }
 
 bool CEntryTypeRecord::CheckVoucher(const CVoucherLineArray &lines, const CEntryTypeArray &types) {

@@ -41,7 +41,8 @@ public:
     static int MatchVoucherLines(const QString &first, const QString &second, const CVoucherLineArray &lines,
                                  double &amount);
     // True when the lines keep every rule of every type; else this record takes the first
-    // type they break.
+    // type they break. The stored types are read once per open year file and again only after
+    // Flxz may have changed (here or in another running copy).
     bool CheckVoucher(const CVoucherLineArray &lines, platform::Database &db);
     // The same against types the caller loaded once (many vouchers in a row).
     bool CheckVoucher(const CVoucherLineArray &lines, const CEntryTypeArray &types);

@@ -7,7 +7,9 @@
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/TableCache.h"
 #include "platform/text/GbkText.h"
 
 #include <QDate>
@@ -105,6 +107,23 @@ void SendVoucherEvent(Database &db, const QString &event, const QString &tt, con
                 db.Execute(sql, platform::dbFailOnError);
         }
     }
+}
+
+// The voucher classes, read again only when CerCls may have changed: an import checks the
+// number of every voucher against them.
+CVoucherClassArray StoredClasses(Database &db) {
+    static platform::TableCache<CVoucherClassArray> stored(QStringLiteral("CerCls"), [](Database &d) {
+        CVoucherClassArray classes;
+        LoadVoucherClasses(classes, d);
+        return classes;
+    });
+    return stored.Get(db);
+}
+
+bool VoucherExists(Database &db, const QString &tt, const QString &cer) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select Count(*) From CerDir Where TT=? And CER=?"), {tt, cer});
+    return rs.GetLong(0) != 0;
 }
 
 void MarkVoucher(Database &db, const QString &tt, const QString &cer, const QString &mark,
@@ -231,11 +250,9 @@ bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
     // The write lock is taken before the checks, so that what they read cannot change before
     // the row is written (another running copy waits).
     ScopedTransaction transaction(&db);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir") + VoucherWhere(rec.TT, rec.CER)) !=
-        0)
+    if (VoucherExists(db, rec.TT, rec.CER))
         return false;
-    CVoucherClassArray classes;
-    LoadVoucherClasses(classes, db);
+    const CVoucherClassArray classes = StoredClasses(db);
     int longest = 0;
     bool hasClass = false;
     for (const CVoucherClassRecord &c : classes) {
@@ -250,12 +267,10 @@ bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
     const QString tail = rec.CER.right(n);
     if (QString::number(ScanDecimal(tail) + 10000).right(n) != tail)
         return false;
-    const int written = db.Execute(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
-                                                  "Values(%1,%2,%3,%4,%5,%6,%7,%8,%9)")
-                                       .arg(SqlQuote(rec.T), SqlQuote(rec.CER), SqlQuote(rec.OPP),
-                                            SqlQuote(rec.OPN), SqlNumber(int(rec.PN)), SqlQuote(rec.LY),
-                                            SqlQuote(rec.MK), SqlQuote(rec.TT), SqlQuote(rec.bz)),
-                                   platform::dbDenyWrite);
+    const int written = db.Execute(
+        QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,?,?,?,?,?,?,?)"),
+        {rec.T, rec.CER, rec.OPP, rec.OPN, int(rec.PN), rec.LY, rec.MK, rec.TT, rec.bz},
+        platform::dbDenyWrite);
     if (written != 1)
         return false;
     transaction.Commit();
@@ -264,18 +279,16 @@ bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
 
 void CVoucherRecord::InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db) {
     ScopedTransaction transaction(&db);
+    const QString insert = QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+                                          "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
     int rn = 1;
     for (const CVoucherLineRecord &line : lines) {
         if (std::fabs(line.MY) + std::fabs(line.NU) < 0.000001)
             continue;
-        db.Execute(QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
-                                  "Values(%1,%2,%3,%4,%5,%6,%7,%8,%9,")
-                           .arg(SqlQuote(rec.T), SqlQuote(rec.TT), SqlQuote(rec.CER), SqlQuote(rec.MK),
-                                SqlNumber(rn), SqlQuote(line.MRY), SqlQuote(line.KNO), SqlQuote(rec.OPP),
-                                SqlQuote(rec.LY)) +
-                       QStringLiteral("%1,%2,%3,%4)")
-                           .arg(SqlQuote(rec.bz), SqlNumber(int(line.F)), QString::number(line.MY, 'f', 2),
-                                QString::number(line.NU, 'f', 4)),
+        // Amounts are stored as written with two decimals, quantities with four.
+        db.Execute(insert,
+                   {rec.T, rec.TT, rec.CER, rec.MK, rn, line.MRY, line.KNO, rec.OPP, rec.LY, rec.bz,
+                    int(line.F), QString::number(line.MY, 'f', 2), QString::number(line.NU, 'f', 4)},
                    platform::dbFailOnError);
         ++rn;
     }

@@ -149,4 +149,44 @@ TEST_F(EntryTypeStoreTest, CodesRulesAndDuplicates) {
     EXPECT_EQ(Count("Flxz"), 1);
 }
 
+// The types are read once per open year file, yet every change reaches the judgement: through the
+// store, any statement of this connection, a rollback, and another running copy's commit.
+TEST_F(EntryTypeStoreTest, CheckVoucherSeesEveryChangeOfTheTypes) {
+    const CVoucherLineArray cash = Lines({{"1001", 100}, {"2001", -100}});
+    CEntryTypeRecord judge;
+    EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
+    CEntryTypeRecord forbidden = Type("0001", "1001", "2001", 0, 2);
+    ASSERT_TRUE(forbidden.Insert(Db()));
+    EXPECT_FALSE(judge.CheckVoucher(cash, Db()));
+    EXPECT_EQ(judge.KNO, QStringLiteral("0001"));
+    forbidden.Use0 = 1;
+    ASSERT_TRUE(forbidden.Update("0001", Db()));
+    EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
+    forbidden.Use0 = 0;
+    ASSERT_TRUE(forbidden.Update("0001", Db()));
+    EXPECT_FALSE(judge.CheckVoucher(cash, Db()));
+    ASSERT_TRUE(DeleteEntryType("0001", Db()));
+    EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
+
+    Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0002','x','1001','2001','0','2')");
+    EXPECT_FALSE(judge.CheckVoucher(cash, Db()));
+    {
+        ScopedTransaction transaction(&Db());
+        Exec("Delete From Flxz");
+        EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
+    } // rolled back: the type is there again
+    EXPECT_FALSE(judge.CheckVoucher(cash, Db()));
+
+    {
+        platform::Database other;
+        other.Open(File().Path());
+        other.Execute("Update Flxz Set Use0='1'", platform::dbFailOnError);
+    }
+    EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
+    // Types loaded by the caller are judged as given.
+    CEntryTypeArray given{Type("0009", "1001", "2001", 0, 0)};
+    EXPECT_FALSE(judge.CheckVoucher(cash, given));
+    EXPECT_TRUE(judge.CheckVoucher(cash, Db()));
+}
+
 } // namespace
