@@ -6,6 +6,9 @@
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
+#include "forms/FormPageSettings.h"
+#include "forms/TqDoc.h"
+#include "forms/TqDocTemplate.h"
 #include "platform/db/SqlText.h"
 #include "ui/VarSet.h"
 
@@ -114,19 +117,16 @@ void CZwDataType::InitTemplates() {
     m_nModuleNo = 1;
     m_nResourceId = 309;
     m_strTabLabel = QStringLiteral("复式账");
-    // The module's forms; each form kind's own document comes with its part of the module.
-    AddPlainForms(
-        309, {
-                 {100, 0, u"记账凭证", u"记账凭证", u"0114", 636, 0},
-                 {101, 1, u"记账凭证汇总表", u"记账凭证汇总表", u"0115", 637, 1},
-                 {102, 0, u"会计账簿", u"", u"0101", 633, 1},
-                 {107, 1, u"分类账记录搜索", u"搜索分类账记录", u"0107", 634, 1},
-                 {106, 0, u"账簿余额及发生额表", u"账簿余额及发生额表", u"0106", 630, 1},
-                 {108, 1, u"利息计算表", u"浏览或打印利息计算表", u"0108", 632, 1},
-                 {110, 1, u"会计账簿与相关账簿余额对照表", u"会计账簿与相关账簿余额对照表", u"0106", 623, 1},
-                 {109, 1, u"账户表", u"浏览或打印账户表", u"0109", 608, 1},
-                 {111, 1, u"固定资产卡片", u"", u"0129", 674, 1},
-             });
+    // One template per form kind, each offering its built-in form 0. Until the part of the module
+    // that shows a kind brings its document class (CTqDocTemplate::SetDocumentFactory), the form
+    // opens as a plain grid document.
+    for (const CZwTemplateForm &f : TemplateForms()) {
+        auto tpl = std::make_unique<CTqDocTemplate>(
+            m_nResourceId, [] { return std::make_unique<CTqDoc>(); }, f.nFlag, f.bUserForms ? 1 : 0);
+        tpl->m_nModuleNo = m_nModuleNo;
+        tpl->AddForm(0, f.strName, f.strCaption, f.bOpenOnly ? 1 : 0, f.strRight, f.nImage, 0);
+        AddFormTemplate(std::move(tpl));
+    }
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }
@@ -140,13 +140,24 @@ void CZwDataType::CreateOrUpgradeSchema(Database &yearDb) {
 }
 
 void CZwDataType::WriteDefaultRows(Database &yearDb, int) {
+    ScopedTransaction transaction(&yearDb);
     CVarSet variables;
     variables.m_nSoft = 1;
     variables.m_nNo = 0;
     GetFormulaVariables(&variables);
     variables.Save(&yearDb);
-    // The default print settings of the forms 100 to 109 are stored with the page settings
-    // of the form documents, which read PageDefaults.
+    // The print settings of the module's forms, stored with the new file under field mode "0".
+    for (int kind : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}) {
+        const QString mode = QStringLiteral("0");
+        CFormPageSettings settings;
+        // The built-in values with every registered module's changes; this module's own are
+        // applied again for a file made without the application (tools), where no module is
+        // registered. Applying them twice changes nothing.
+        settings.LoadDefaults(kind, mode);
+        GetDefaultPageSettings(kind, mode, &settings);
+        settings.Save(&yearDb, kind, mode);
+    }
+    transaction.Commit();
 }
 
 void CZwDataType::GetRights(QStringList &codes, QStringList &names) {
@@ -246,8 +257,31 @@ CZwPageDefaults CZwDataType::PageDefaults(int nFlag, const QString &strFieldMode
     return d;
 }
 
-void CZwDataType::GetDefaultPageSettings(int, QString, CFormPageSettings *) {
-    // The form documents' page settings apply PageDefaults to their built-in values.
+void CZwDataType::GetDefaultPageSettings(int nFlag, QString strFieldMode, CFormPageSettings *pSettings) {
+    if (!pSettings)
+        return;
+    const CZwPageDefaults d = PageDefaults(nFlag, strFieldMode);
+    if (!d.bChanged)
+        return;
+    if (d.bLandscape) {
+        pSettings->PageWidth = 2970;
+        pSettings->PageLength = 2100;
+        pSettings->PageCopies = 0;
+    }
+    int *const margins[] = {&pSettings->PageLeft, &pSettings->PageTop, &pSettings->PageRight,
+                            &pSettings->PageBottom};
+    const int values[] = {d.nLeft, d.nTop, d.nRight, d.nBottom};
+    for (int i = 0; i < 4; ++i)
+        if (values[i] >= 0)
+            *margins[i] = values[i];
+    if (d.nRowsPerPage > 0)
+        pSettings->PageRow = d.nRowsPerPage;
+    // Fonts: 1 the head lines, 2 the table, 3 the foot lines.
+    const int fonts[] = {d.nHeadFont, d.nBodyFont, d.nFootFont};
+    for (int i = 0; i < 3; ++i)
+        if (fonts[i] != 0)
+            pSettings->m_fonts[i + 1].lfHeight = fonts[i];
+    pSettings->SetColumnWidths(d.widths);
 }
 
 void CZwDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) {

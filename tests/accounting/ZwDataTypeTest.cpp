@@ -2,6 +2,8 @@
 // business-month hooks that refuse a change cutting across recorded vouchers.
 #include "accounting/Currencies.h"
 #include "app/ModuleBroadcasts.h"
+#include "forms/FormPageSettings.h"
+#include "forms/TqDocTemplate.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "ui/VarSet.h"
@@ -61,6 +63,78 @@ TEST_F(ZwDataTypeTest, PageDefaults) {
     EXPECT_TRUE(voucher.bLandscape);
     EXPECT_EQ(voucher.nLeft, 600);
     EXPECT_EQ(voucher.nRowsPerPage, 22);
+}
+
+// The module's templates give the template list its nine forms, in order: only the voucher can
+// be made new there, and the forms with user copies say so.
+TEST_F(ZwDataTypeTest, TemplatesOfferTheModulesForms) {
+    CZwDataType zw;
+    zw.InitTemplates();
+    const QList<CTqDocTemplate *> templates = zw.GetTemplates();
+    ASSERT_EQ(templates.size(), 9);
+    QList<int> flags, userForms;
+    QStringList names, rights;
+    for (int i = 0; i < templates.size(); ++i) {
+        int flag = 0;
+        CTemplateFormItem item;
+        ASSERT_EQ(zw.GetFormAt(i, flag, item), templates[i]);
+        EXPECT_EQ(templates[i]->GetResourceId(), 309);
+        EXPECT_EQ(templates[i]->m_nModuleNo, 1);
+        EXPECT_EQ(item.nForm, 0);
+        EXPECT_EQ(item.bOpenOnly, i == 0 ? 0 : 1) << flag;
+        EXPECT_FALSE(item.strCaption.isEmpty()) << flag;
+        flags << flag;
+        userForms << templates[i]->m_bUserForms;
+        names << item.strName;
+        rights << item.strRight;
+    }
+    EXPECT_EQ(flags, (QList<int>{100, 101, 102, 107, 106, 108, 110, 109, 111}));
+    EXPECT_EQ(userForms, (QList<int>{0, 1, 0, 1, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(names.first(), QStringLiteral("记账凭证"));
+    EXPECT_EQ(names.last(), QStringLiteral("固定资产卡片"));
+    EXPECT_EQ(rights, (QStringList{"0114", "0115", "0101", "0107", "0106", "0108", "0106", "0109", "0129"}));
+    CTemplateFormItem search;
+    ASSERT_NE(zw.FindForm(search, 107, 0), nullptr);
+    EXPECT_EQ(search.strCaption, QStringLiteral("搜索分类账记录"));
+    EXPECT_EQ(search.nImage, 634);
+}
+
+// A new year file holds the print settings of the forms 100 to 109 under field mode "0", the
+// module's changes applied to the built-in values; other kinds and modes are asked for.
+TEST_F(ZwDataTypeTest, ANewFileHoldsThePrintDefaultsOfTheForms) {
+    for (int kind = 100; kind <= 109; ++kind)
+        EXPECT_EQ(Count(QStringLiteral("TQPAGESET Where nFlag=%1 And sFieldMode='0'").arg(kind)), 1) << kind;
+    CFormPageSettings voucher;
+    voucher.Load(&Db(), 100, QStringLiteral("0"));
+    EXPECT_EQ(voucher.PageCopies, 0); // landscape A4
+    EXPECT_EQ(voucher.PageWidth, 2970);
+    EXPECT_EQ(voucher.PageLength, 2100);
+    EXPECT_EQ(QList<int>({voucher.PageLeft, voucher.PageTop, voucher.PageRight, voucher.PageBottom}),
+              (QList<int>{600, 500, 200, 450}));
+    EXPECT_EQ(voucher.PageRow, 22);
+    EXPECT_EQ(voucher.m_fonts[2].lfHeight, -14);
+    EXPECT_EQ(voucher.m_widths, (QList<int>{30, 40, 12, 12}));
+
+    CFormPageSettings builtIn, plain;
+    plain.Load(&Db(), 103, QStringLiteral("0")); // stored, but as built in
+    EXPECT_TRUE(plain == builtIn);
+    EXPECT_TRUE(plain.m_widths.isEmpty());
+    CFormPageSettings books;
+    books.Load(&Db(), 102, QStringLiteral("0"));
+    EXPECT_EQ(books.PageBottom, 150);
+    EXPECT_EQ(books.PageLeft, 200);
+    EXPECT_EQ(books.m_widths.size(), 8);
+
+    CFormPageSettings wide;
+    m_zw.GetDefaultPageSettings(105, QStringLiteral("4"), &wide);
+    EXPECT_EQ(wide.m_widths.size(), 14);
+    EXPECT_EQ(QList<int>({wide.m_fonts[1].lfHeight, wide.m_fonts[2].lfHeight, wide.m_fonts[3].lfHeight}),
+              (QList<int>{-12, -10, -12}));
+    CFormPageSettings other;
+    m_zw.GetDefaultPageSettings(260, QStringLiteral("10"), &other);
+    EXPECT_EQ(other.m_widths.size(), 8);
+    m_zw.GetDefaultPageSettings(108, QStringLiteral("0"), &other); // unchanged
+    EXPECT_EQ(other.m_widths.size(), 8);
 }
 
 TEST_F(ZwDataTypeTest, BusinessMonthChangeMustNotCutAcrossVouchers) {
