@@ -1,5 +1,7 @@
 // Voucher store figures on a real year file with 2,000 subjects, commits durable as always:
-//  - one interactive voucher of 4 lines, its number taken and committed: median;
+//  - one interactive voucher of 4 lines, its number taken and committed: median; beside it the
+//    part spent before the commit, and a bare SQLite commit of five rows on the same disk (WAL,
+//    synchronous=FULL, as the year file), which is what the disk's sync costs;
 //  - 100,000 vouchers imported 1,000 per transaction: vouchers per second;
 //  - review of those 100,000 vouchers, 1,000 per transaction: total time;
 //  - the entry-type check of one voucher against the stored types: microseconds.
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
 #include <vector>
 
 using platform::Database;
@@ -38,6 +42,48 @@ CVoucherLineArray FourLines(int i) {
 
 double Ms(qint64 ns) {
     return ns / 1e6;
+}
+
+// Processor time of the process, in seconds: on a machine others load, what the code itself costs.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Five rows and a commit on a plain SQLite file in WAL mode with synchronous=FULL: the disk's part.
+double BareCommitMs(const QString &path, int runs) {
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE t(a,b,c)", nullptr,
+                 nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?)", -1, &st, nullptr);
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int j = 0; j < 5; ++j) {
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, "收到款项", -1, SQLITE_STATIC);
+            sqlite3_bind_double(st, 3, 120.5);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        times.push_back(Ms(timer.nsecsElapsed()));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile::remove(path);
+    return Median(times);
 }
 
 } // namespace
@@ -81,8 +127,9 @@ int main(int argc, char **argv) {
     std::printf("year file: %s, subjects %d\n", qPrintable(path),
                 QueryIntValue(&db, "Select Count(*) From SUBT"));
 
-    // Interactive inserts into month 12: number taken and committed one by one.
-    std::vector<double> single;
+    // Interactive inserts into month 12: number taken and committed one by one. Every other one
+    // is timed in two parts: its statements inside the transaction, then the commit.
+    std::vector<double> single, statements;
     QElapsedTimer timer;
     for (int i = 0; i < 300; ++i) {
         CVoucherRecord rec;
@@ -90,17 +137,29 @@ int main(int argc, char **argv) {
         rec.TT = QStringLiteral("12");
         rec.OPP = QStringLiteral("102");
         timer.start();
-        if (!CVoucherRecord::InsertVoucher(rec, FourLines(i), db, true))
-            return 1;
-        single.push_back(Ms(timer.nsecsElapsed()));
+        if (i % 2 == 0) {
+            if (!CVoucherRecord::InsertVoucher(rec, FourLines(i), db, true))
+                return 1;
+            single.push_back(Ms(timer.nsecsElapsed()));
+        } else {
+            ScopedTransaction t(&db);
+            if (!CVoucherRecord::InsertVoucher(rec, FourLines(i), db, true))
+                return 1;
+            statements.push_back(Ms(timer.nsecsElapsed()));
+            t.Commit();
+        }
     }
-    std::sort(single.begin(), single.end());
-    std::printf("interactive insert of 4 lines, commit included: median %.2f ms, p90 %.2f ms\n",
-                single[single.size() / 2], single[single.size() * 9 / 10]);
+    std::vector<double> sorted = single;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("interactive insert of 4 lines, commit included: median %.2f ms, p90 %.2f ms "
+                "(before the commit: %.3f ms; a bare SQLite commit of 5 rows on this disk: %.2f ms)\n",
+                sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], Median(statements),
+                BareCommitMs(folder + QStringLiteral("/bare.sqlite"), 150));
 
     // Import: 100,000 vouchers over months 1 to 11, 1,000 per transaction.
     const int total = 100000, batch = 1000;
     QList<QPair<QString, QString>> keys;
+    double cpu = CpuSeconds();
     timer.start();
     for (int i = 0; i < total; i += batch) {
         ScopedTransaction t(&db);
@@ -119,8 +178,10 @@ int main(int argc, char **argv) {
         t.Commit();
     }
     const double importSeconds = timer.nsecsElapsed() / 1e9;
-    std::printf("import of %d vouchers (4 lines each) in transactions of %d: %.2f s, %.0f vouchers/s\n",
-                total, batch, importSeconds, total / importSeconds);
+    cpu = CpuSeconds() - cpu;
+    std::printf("import of %d vouchers (4 lines each) in transactions of %d: %.2f s, %.0f vouchers/s "
+                "(processor %.2f s, %.0f vouchers per processor second)\n",
+                total, batch, importSeconds, total / importSeconds, cpu, total / cpu);
 
     // Entry-type check of one voucher, with and without reading the types.
     {
@@ -143,6 +204,7 @@ int main(int argc, char **argv) {
     }
 
     // Review of every imported voucher, 1,000 per transaction.
+    cpu = CpuSeconds();
     timer.start();
     for (int i = 0; i < keys.size(); i += batch) {
         ScopedTransaction t(&db);
@@ -155,8 +217,8 @@ int main(int argc, char **argv) {
         }
         t.Commit();
     }
-    std::printf("review of %d vouchers in transactions of %d: %.2f s\n", int(keys.size()), batch,
-                timer.nsecsElapsed() / 1e9);
+    std::printf("review of %d vouchers in transactions of %d: %.2f s (processor %.2f s)\n", int(keys.size()),
+                batch, timer.nsecsElapsed() / 1e9, CpuSeconds() - cpu);
     db.Close();
     return 0;
 }
