@@ -10,6 +10,9 @@ void CreateYearFileAt(platform::Database &db, const QString &path, int year,
     db.Create(path);
     broadcast::CreateSystemTables(db, modules);
     broadcast::InsertDefaultRows(db, year, modules);
+    // What the WAL holds goes into the file itself, so that a test may copy the new file as a
+    // file while it is open (the program copies open files through BackupTo).
+    db.Checkpoint();
 }
 
 TestYearFile::TestYearFile(int year, const broadcast::ModuleList &modules) : m_year(year) {
