@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 class Database;
@@ -72,6 +73,14 @@ public:
     static int LoadComputers(QStringList &out, platform::Database &db);
     static int FindTasksWhere(const QString &where, QString &out, platform::Database &db);
     static int LoadEntries(int nTask, QList<CLogEntry> &out, platform::Database &db);
+    // The entries of a task in one pass, ordered by time and then by operation id descending,
+    // handed one by one to row (operator text, time, note, operation id); the number read.
+    static int
+    ReadEntries(int nTask, platform::Database &db,
+                const std::function<void(const QString &, const QString &, const QString &, int)> &row);
+    // Adds the index that the viewer's queries need to a log that lacks it (logs of earlier
+    // versions); quick when it is there.
+    static void EnsureLogIndexes(platform::Database &db);
 
     // The task of this run in db: the existing row of (thread id, sT1), else a new number
     // taken under the database's write lock, so that running copies never share one.

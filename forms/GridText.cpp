@@ -86,11 +86,15 @@ QString BuildText(const CTqDoc &doc, const QList<int> &chosen) {
     for (int column : chosen)
         number.append(IsNumberColumn(doc, column));
     QString text;
-    for (const QStringList &row : doc.m_rows) {
+    // The cells as the views read them: a document may keep its rows in a form of its own.
+    auto &cells = const_cast<CTqDoc &>(doc);
+    for (int r = 0; r < doc.RowCount(); ++r) {
         for (int i = 0; i < chosen.size(); ++i) {
             if (i > 0)
                 text += QLatin1Char('\t');
-            const QString cell = row.value(chosen[i]);
+            QString cell, type;
+            int size1 = 0, size2 = 0;
+            cells.GetCellInfo(r, chosen[i], QStringLiteral("TEXT"), cell, type, size1, size2);
             text += cell.isEmpty() && number[i] ? QStringLiteral("0") : cell;
         }
         text += QLatin1Char('\n');

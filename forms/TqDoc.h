@@ -101,7 +101,8 @@ public:
     // The title: the form name, cut to 28 GBK bytes and "..." when longer than 30.
     QString GetTitle() const;
     static QString TitleFor(const QString &name);
-    int RowCount() const { return int(m_rows.size()); }
+    // Documents that keep their rows in a form of their own give their count here.
+    virtual int RowCount() const { return int(m_rows.size()); }
 
     CTqDocTemplate *m_pTemplate = nullptr;
     platform::Database *m_pDatabase = nullptr;

@@ -1,6 +1,8 @@
 #include "admin/widgets/AdminServices.h"
 
+#include "admin/TqLogDoc.h"
 #include "admin/widgets/BusinessMonthDlg.h"
+#include "admin/widgets/LogQueryDlg.h"
 #include "admin/widgets/NewAccountSetDlg.h"
 #include "admin/widgets/NewYearFileDlg.h"
 #include "admin/widgets/OperatorRightsDlg.h"
@@ -10,6 +12,7 @@
 #include "app/FrameworkApp.h"
 #include "app/widgets/LoginServices.h"
 #include "app/widgets/TqhsWinApp.h"
+#include "forms/FormDataType.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 
@@ -93,4 +96,14 @@ void InstallAdminCommands(CTqhsWinApp &app) {
     app.OnUpdateCommand(ID_OPERATORS, adminOnly);
     app.OnCommand(ID_CHANGE_PASSWORD, [&app] { OnPassword(app); });
     app.OnUpdateCommand(ID_CHANGE_PASSWORD, [](platform::CmdUI &ui) { ui.Enable(true); });
+    // "查看日志 ..." (43115) opens the log viewer's document; the query dialog picks its task.
+    CFormDataType::SetLogQueryDocument([] { return std::make_unique<CTqLogDoc>(); });
+    CTqLogDoc::SetConditionsAsker([&app](int &nTask, QStringList &filters) {
+        CLogQueryDlg dlg(app, nTask, filters);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return false;
+        nTask = dlg.m_nChosenTask;
+        filters = dlg.GetFilters();
+        return true;
+    });
 }

@@ -11,7 +11,8 @@ void RegisterAdminServices();
 
 // Installs the handlers of "建立新年度数据文件 ..." (43107), "年度文件信息 ..." (43108) and
 // "设置业务月 ..." (43110) and "操作员及操作权限 ..." (43104) with their update handlers
-// (operator "101" only), and "设置或更改口令" (43105, always), in the application's message map.
+// (operator "101" only), and "设置或更改口令" (43105, always), in the application's message map;
+// gives "查看日志 ..." (43115) its document and query dialog.
 void InstallAdminCommands(CTqhsWinApp &app);
 
 // The commands themselves, for the program and tests.

@@ -5,6 +5,7 @@
 
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/JetFunctions.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/SqlText.h"
 
 #include <QFile>
@@ -734,6 +735,21 @@ bool Database::HasTable(const QString &table) const {
         return false;
     d->CheckSchema();
     return d->Table(table) != nullptr;
+}
+
+bool Database::HasIndex(const QString &table, const QString &index) const {
+    if (!d->db)
+        return false;
+    sqlite3_stmt *q = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(d->db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE",
+                           -1, &q, nullptr) == SQLITE_OK) {
+        const QByteArray u = jet::IndexName(table, index).toUtf8();
+        sqlite3_bind_text(q, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(q) == SQLITE_ROW;
+    }
+    sqlite3_finalize(q);
+    return found;
 }
 
 TableDef Database::GetTableDef(const QString &table) const {

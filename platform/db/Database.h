@@ -119,6 +119,8 @@ public:
     // Throws DbError when the table does not exist.
     TableDef GetTableDef(const QString &table) const;
     bool HasTable(const QString &table) const;
+    // Whether the index made by "Create Index <index> On <table>(...)" exists.
+    bool HasIndex(const QString &table, const QString &index) const;
 
     // How often statements were translated and prepared since Open or Create: the cache at work.
     // A change of structure empties the cache.

@@ -1,10 +1,15 @@
 // The administration in the running program: the administrator adds an operator with two
 // rights, the operator sets a password, and the next login asks for it and opens only the
 // commands of those rights.
+#include "admin/TqLogDoc.h"
 #include "admin/widgets/AdminServices.h"
+#include "admin/widgets/LogQueryDlg.h"
 #include "admin/widgets/OperatorEditDlg.h"
 #include "admin/widgets/OperatorRightsDlg.h"
 #include "admin/widgets/PasswordDlg.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/FormWindows.h"
+#include "platform/shell/ChildFrame.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/app/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
@@ -87,6 +92,58 @@ TEST_F(AdminProgramTest, AnOperatorAddedWithRightsAndAPasswordLogsInWithThem) {
                           {43115, false}, {43123, false}, {43124, false}, {43107, false}};
     for (const Case &c : cases)
         EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+}
+
+TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
+    Db().Close();
+    StartApp("101");
+    InstallAdminCommands(*m_app);
+    InstallFormWidgets();
+    ASSERT_TRUE(m_app->m_bLogOn);
+    ASSERT_TRUE(Enabled(43115));
+
+    // A logged action: operator 103 is added.
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            static_cast<COperatorRightsDlg &>(d).m_operatorList->OnCommand(ListCmd::New);
+            d.reject();
+        })
+        .Then([](QDialog &d) {
+            static_cast<COperatorEditDlg &>(d).m_editName->setText(QStringLiteral("王会计"));
+            d.accept();
+        });
+    EXPECT_TRUE(Frame().ExecuteCommand(43104));
+
+    // 查看日志: the query lists this run's task; opening it shows its entries in a document window.
+    const QString running = QString::number(m_app->m_logTask.nTask);
+    dialogs.Then([running](QDialog &d) {
+        auto &dlg = static_cast<CLogQueryDlg &>(d);
+        ASSERT_GE(dlg.m_list->SelectItemByText(running, false), 0);
+        d.accept();
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(43115));
+    EXPECT_EQ(dialogs.Runs().size(), 3);
+    platform::ChildFrame *child = Frame().MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto *doc = dynamic_cast<CTqLogDoc *>(FormModelOf(child->GetActiveDocument()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_task.nTask, m_app->m_logTask.nTask);
+    QStringList notes;
+    const int noteColumn = doc->FindDisplayedColumn(23);
+    ASSERT_GE(noteColumn, 0);
+    for (int r = 0; r < doc->RowCount(); ++r) {
+        QString text, type;
+        int s1 = 0, s2 = 0;
+        doc->GetCellInfo(r, noteColumn, "TEXT", text, type, s1, s2);
+        notes << text;
+    }
+    EXPECT_TRUE(notes.filter(QStringLiteral("103")).size() >= 1) << notes.join('\n').toStdString();
+    QString number = QStringLiteral("任务号");
+    EXPECT_TRUE(doc->LookupHeadFootValue(number));
+    EXPECT_EQ(number, running);
+    // The view cannot change it.
+    EXPECT_TRUE(doc->m_bReadOnly || doc->IsReadOnly());
 }
 
 } // namespace
