@@ -246,7 +246,7 @@ QString CTqLogDoc::EntryText(int row, int code) const {
 QString CTqLogDoc::GetHeadFootText(const QString &note) const {
     const QString &t1 = m_task.sT1;
     const QString &t2 = m_task.sT2;
-    if (note == QLatin1String("操作时间")) {
+    if (note == QStringLiteral("操作时间")) {
         QString text = Mid(t1, 0, 4) + QStringLiteral("年") + Mid(t1, 4, 2) + QStringLiteral("月") +
                        Mid(t1, 6, 2) + QStringLiteral("日") + Mid(t1, 8, 2) + QLatin1Char(':') +
                        Mid(t1, 10, 2) + QLatin1Char(':') + Mid(t1, 12, 2) + QStringLiteral("至");
@@ -256,13 +256,13 @@ QString CTqLogDoc::GetHeadFootText(const QString &note) const {
             text += QStringLiteral(" ?");
         return text;
     }
-    if (note == QLatin1String("任务号"))
+    if (note == QStringLiteral("任务号"))
         return QString::number(m_task.nTask);
-    if (note == QLatin1String("线程号"))
+    if (note == QStringLiteral("线程号"))
         return QString::number(-qint64(m_task.nThreadID));
-    if (note == QLatin1String("机器名"))
+    if (note == QStringLiteral("机器名"))
         return m_task.sComputer;
-    if (note == QLatin1String("用户名"))
+    if (note == QStringLiteral("用户名"))
         return m_task.sUser;
     return QString();
 }

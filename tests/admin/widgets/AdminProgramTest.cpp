@@ -112,7 +112,8 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
         .Then([](QDialog &d) {
             static_cast<COperatorEditDlg &>(d).m_editName->setText(QStringLiteral("王会计"));
             d.accept();
-        });
+        })
+        .Reject();
     EXPECT_TRUE(Frame().ExecuteCommand(43104));
 
     // 查看日志: the query lists this run's task; opening it shows its entries in a document window.
@@ -123,7 +124,8 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
         d.accept();
     });
     EXPECT_TRUE(Frame().ExecuteCommand(43115));
-    EXPECT_EQ(dialogs.Runs().size(), 3);
+    EXPECT_EQ(dialogs.Runs().size(), 4);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
     platform::ChildFrame *child = Frame().MDIGetActive();
     ASSERT_NE(child, nullptr);
     auto *doc = dynamic_cast<CTqLogDoc *>(FormModelOf(child->GetActiveDocument()));
