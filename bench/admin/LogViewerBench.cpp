@@ -36,12 +36,8 @@ QString Operator(int i) {
 
 QString Time(int month, int day, int second) {
     const int year = 2025 + month / 12;
-    return QStringLiteral("%1%2%3%4")
-        .arg(year)
-        .arg(month % 12 + 1, 2, 10, QLatin1Char('0'))
-        .arg(day, 2, 10, QLatin1Char('0'))
-        .arg(80000 + second % 86400 / 3600 * 10000 + second % 3600 / 60 * 100 + second % 60, 6, 10,
-             QLatin1Char('0'));
+    const int clock = 80000 + second % 57600 / 3600 * 10000 + second % 3600 / 60 * 100 + second % 60;
+    return QString::asprintf("%04d%02d%02d%06d", year, month % 12 + 1, day, clock);
 }
 
 // The fill goes straight to SQLite with one prepared statement: a million statements through
@@ -144,12 +140,17 @@ int main(int argc, char **argv) {
     db.Close();
     db.Open(path);
 
-    const Figures month = TimeQuery(db, QStringLiteral("202603  "), Operator(3));
+    const Figures month = TimeQuery(db, QStringLiteral("202603  "), Operator(2));
     std::printf("query by operator and month: median %.1f ms, worst %.1f ms (%d tasks)\n", month.median,
                 month.worst, month.tasks);
-    const Figures day = TimeQuery(db, QStringLiteral("20260304"), Operator(3));
+    const Figures day = TimeQuery(db, QStringLiteral("20260307"), Operator(2));
     std::printf("query by operator and day:   median %.1f ms, worst %.1f ms (%d tasks)\n", day.median,
                 day.worst, day.tasks);
+
+    timer.restart();
+    const int read =
+        CLogTask::ReadEntries(kBigTask, db, [](const QString &, const QString &, const QString &, int) {});
+    std::printf("the task's %d entries read alone in %.1f ms\n", read, timer.nsecsElapsed() / 1e6);
 
     ResetPeak();
     const long before = StatusKb("VmRSS:");
