@@ -29,4 +29,27 @@ constexpr int kVersionStamp = 9133;
 constexpr int kVersionStampFormat = 1;  // CsNa the source database kind, CsVal the file format
 constexpr int kVersionStampProgram = 2; // CsVal the program that wrote the file last
 
+// Special print settings keep each printable form's rows under Cs = the form's number, beside
+// the framework's own codes. A form numbered like one of these would overwrite the framework's
+// rows (4 the calendar, 9133 the version stamp ...): such numbers are refused.
+inline bool IsFrameworkCode(int cs) {
+    switch (cs) {
+    case kLogSwitch:
+    case kBusinessMonths:
+    case 5:    // counts of counted lists
+    case 6:    // rows a new year file does not take over
+    case 1000: // find and replace histories, whole-cell choice
+    case 1001:
+    case 1002:
+    case 1003:
+    case kTemplateBox:
+    case 1358: // save-as-text column choice
+    case kVersionStamp:
+        return true;
+    default:
+        // 9000 to 9009: open parameters, placements, list and card page setups, phrases ...
+        return cs >= 9000 && cs <= 9009;
+    }
+}
+
 } // namespace syscs

@@ -1,5 +1,7 @@
 #include "forms/widgets/FormWindows.h"
 
+#include "forms/widgets/PrintJob.h"
+
 #include "forms/FormDataType.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
@@ -21,6 +23,8 @@ CFormWindows &TheFormWindows() {
 void InstallFormWidgets() {
     SetFormWindows(&TheFormWindows());
     RegisterGridViewResources();
+    // Lists and list views print through the list print job.
+    InstallListPrinting();
     CFormDataType::SetTemplateListFactory([](QWidget *box, CFormDataType *module) -> ITemplateList * {
         auto *list = new CTqTemplateList(box);
         if (!list->Create(module)) {

@@ -1,0 +1,99 @@
+// Special print settings rows; see the header.
+#include "forms/SpecialPrint.h"
+
+#include "app/GeneralTools.h"
+#include "app/SysCsCodes.h"
+#include "app/SysCsRecord.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/text/CFormat.h"
+
+using platform::CFormat;
+
+namespace specialprint {
+
+bool IsUsableFormNumber(int form) {
+    return form >= 1 && form <= 9999 && !syscs::IsFrameworkCode(form);
+}
+
+QString RefusedFormText(int form) {
+    return CFormat("打印项目编号 %d 与系统参数代码冲突，不能使用！", form);
+}
+
+int LoadPrintField(platform::Database *db, int form, int number, CPrintTextItem &item) {
+    item = CPrintTextItem();
+    if (!db)
+        return -1;
+    if (!IsUsableFormNumber(form))
+        return 0;
+    CSysCsRecord row(db);
+    if (row.Find(form, number, row) != 1)
+        return 0;
+    item.ReadStored(row.CsN, row.CsNa, row.CsVal);
+    return 1;
+}
+
+int LoadPrintFields(platform::Database *db, int form, QList<CPrintTextItem> &items) {
+    if (!db || !IsUsableFormNumber(form))
+        return 0;
+    CSysCsRecordArray rows;
+    CSysCsRecord(db).LoadGroup(form, rows);
+    int count = 0;
+    for (const CSysCsRecord &row : rows) {
+        if (row.CsN < 1)
+            continue;
+        CPrintTextItem item;
+        item.ReadStored(row.CsN, row.CsNa, row.CsVal);
+        items << item;
+        ++count;
+    }
+    return count;
+}
+
+bool SavePrintField(platform::Database *db, int form, const CPrintTextItem &item) {
+    if (!db || !IsUsableFormNumber(form))
+        return false;
+    CSysCsRecord row(db);
+    row.Set(form, item.m_nField, item.m_strName, item.StoredValue());
+    row.Insert(row, db, platform::dbFailOnError);
+    return true;
+}
+
+void LoadPaperSize(platform::Database *db, int form, int &width, int &length) {
+    if (!db || !IsUsableFormNumber(form))
+        return;
+    CSysCsRecord row(db);
+    if (row.Find(form, 0, row) != 1)
+        return;
+    const QStringList parts = row.CsVal.simplified().split(QLatin1Char(' '));
+    if (parts.size() >= 2) {
+        width = TextToInt(parts[0]);
+        length = TextToInt(parts[1]);
+    }
+}
+
+bool SavePaperSize(platform::Database *db, int form, int width, int length) {
+    if (!db || !IsUsableFormNumber(form))
+        return false;
+    platform::ScopedTransaction trans(db);
+    CSysCsRecord row(db);
+    row.Delete(form, 0);
+    row.Set(form, 0, QStringLiteral("纸张尺寸"), CFormat("%d %d", width, length));
+    row.Insert(row, db, platform::dbFailOnError);
+    trans.Commit();
+    return true;
+}
+
+QStringList FieldRowTexts(const CPrintTextItem &item) {
+    return {QString::number(item.m_nField),
+            item.m_strName,
+            CFormat("(%d,%d)", item.m_nX, item.m_nY),
+            QString::number(item.m_nHeight),
+            QString::number(item.m_nWeight),
+            item.m_bItalic ? QStringLiteral("是") : QStringLiteral("否"),
+            item.m_nUnderline ? QStringLiteral("有") : QStringLiteral("无"),
+            item.m_strFace,
+            QString::number(item.m_nWidth)};
+}
+
+} // namespace specialprint

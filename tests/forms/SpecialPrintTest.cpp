@@ -1,0 +1,82 @@
+// Special print settings rows: fields and paper stored per form, and form numbers that would
+// overwrite the framework's own parameter rows refused.
+#include "forms/SpecialPrint.h"
+#include "app/TqDbset.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace specialprint;
+
+namespace {
+class SpecialPrintTest : public YearFileFixture {
+protected:
+    int Rows(int cs) {
+        return QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where Cs=") + QString::number(cs),
+                          &Db());
+    }
+};
+} // namespace
+
+TEST_F(SpecialPrintTest, FieldsAndPaperAreStoredPerFormAndReadBackInNumberOrder) {
+    CPrintTextItem payee;
+    payee.m_nField = 1004;
+    payee.m_strName = QStringLiteral("收款人 O'Neil");
+    payee.m_nX = 300;
+    payee.m_nY = 120;
+    payee.m_nWidth = 20;
+    CPrintTextItem amount;
+    amount.m_nField = 3;
+    amount.m_strName = QStringLiteral("金额");
+    amount.m_bItalic = 1;
+    ASSERT_TRUE(SavePrintField(&Db(), 801, payee));
+    ASSERT_TRUE(SavePrintField(&Db(), 801, amount));
+    ASSERT_TRUE(SavePaperSize(&Db(), 801, 1840, 2600));
+    ASSERT_TRUE(SavePaperSize(&Db(), 801, 1750, 900)); // replaced, not added
+
+    QList<CPrintTextItem> items;
+    EXPECT_EQ(LoadPrintFields(&Db(), 801, items), 2);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], amount);
+    EXPECT_EQ(items[1], payee);
+    int width = 2100, length = 2970;
+    LoadPaperSize(&Db(), 801, width, length);
+    EXPECT_EQ(width, 1750);
+    EXPECT_EQ(length, 900);
+    EXPECT_EQ(Rows(801), 3);
+
+    CPrintTextItem found;
+    EXPECT_EQ(LoadPrintField(&Db(), 801, 1004, found), 1);
+    EXPECT_EQ(found, payee);
+    EXPECT_EQ(LoadPrintField(&Db(), 801, 1005, found), 0);
+    EXPECT_EQ(LoadPrintField(nullptr, 801, 1004, found), -1);
+    EXPECT_EQ(FieldRowTexts(payee),
+              (QStringList{"1004", "收款人 O'Neil", "(300,120)", "16", "400", "否", "无", "宋体", "20"}));
+}
+
+TEST_F(SpecialPrintTest, FormNumbersOfTheFrameworksOwnCodesAreRefused) {
+    Db().Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9133,1,'0','5')"),
+                 platform::dbFailOnError);
+    const int calendarRows = Rows(4);
+    const int stampRows = Rows(9133);
+    ASSERT_GT(calendarRows, 0);
+    ASSERT_GT(stampRows, 0);
+    struct Case {
+        int form;
+        bool usable;
+    } cases[] = {{4, false}, {9133, false}, {9002, false},  {9000, false}, {1000, false}, {1358, false},
+                 {0, false}, {-1, false},   {10000, false}, {801, true},   {1, true},     {9999, true}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsUsableFormNumber(c.form), c.usable) << c.form;
+        CPrintTextItem item;
+        item.m_nField = 1000;
+        EXPECT_EQ(SavePrintField(&Db(), c.form, item), c.usable) << c.form;
+        EXPECT_EQ(SavePaperSize(&Db(), c.form, 1000, 1000), c.usable) << c.form;
+    }
+    // The calendar and the version stamp are untouched.
+    EXPECT_EQ(Rows(4), calendarRows);
+    EXPECT_EQ(Rows(9133), stampRows);
+    QList<CPrintTextItem> items;
+    EXPECT_EQ(LoadPrintFields(&Db(), 4, items), 0);
+    EXPECT_EQ(RefusedFormText(4), "打印项目编号 4 与系统参数代码冲突，不能使用！");
+}
