@@ -123,7 +123,7 @@ TEST(ListPageLayout, MarginWarningNamesTheLastSideInsideTheBorder) {
 }
 
 TEST(ListPageLayout, PaperTextChecks) {
-    const int margins[4] = {200, 200, 200, 200};
+    const int margins[4] = {300, 300, 300, 300};
     struct Case {
         QString text;
         QString message;
@@ -135,7 +135,8 @@ TEST(ListPageLayout, PaperTextChecks) {
         {"400 x 3000", "纸张太小！", 0, 2100, 2970},
         {"3000", "", 0, 3000, 2970}, // no length: it stays
         {"600 x 3000", "", 0, 600, 3000},
-        {"500 x 3000", "纸张宽度无法与纸边距匹配！", 1, 2100, 2970},
+        {"550 x 3000", "纸张宽度无法与纸边距匹配！", 1, 2100, 2970},
+        {"2000 x 550", "纸张长度无法与纸边距匹配！", 2, 2100, 2970},
     };
     for (const auto &c : cases) {
         int width = 2100, length = 2970, control = -1;

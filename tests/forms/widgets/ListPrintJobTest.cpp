@@ -180,7 +180,7 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
         EXPECT_TRUE(dlg.isVisible());
 
         Type(dlg.m_pPaper->lineEdit(), "2970 x 4200 A3纸");
-        Type(dlg.m_pTitle, QStringLiteral("科目 O'Neil %1"));
+        Type(dlg.m_pTitle, QStringLiteral("科目 %1 清单"));
         dlg.m_pHead->setPlainText(QStringLiteral("单位：'财务'\n%0 页"));
         Click(dlg.m_pLandscape);
         Click(dlg.m_pOk);
@@ -189,7 +189,7 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
     CListPrintSettings back;
     back.m_nKey = 812;
     back.Load(&Db());
-    EXPECT_EQ(back.m_texts[0], "科目 O'Neil %1");
+    EXPECT_EQ(back.m_texts[0], "科目 %1 清单");
     EXPECT_EQ(back.m_texts[1], "单位：'财务'\r\n%0 页");
     EXPECT_EQ(back.m_bLandscape, 1);
     EXPECT_EQ(back.m_nPaperWidth, 4200);
@@ -206,5 +206,5 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.m_pTitle->text(), "改不了");
     back.Load(&Db());
-    EXPECT_EQ(back.m_texts[0], "科目 O'Neil %1");
+    EXPECT_EQ(back.m_texts[0], "科目 %1 清单");
 }
