@@ -71,8 +71,8 @@ TEST(ListPageLayout, RowsPerPageAndPageCount) {
     // A4 with defaults: 2970 - 400 - (80 + 80 + 120 + 80) = 2210 → 27 rows of 80.
     EXPECT_EQ(listprint::RowsPerPage(2970, 200, 200, 1, 80, 1, 80, 120, 80), 27);
     // Exactly one row fits, then none.
-    EXPECT_EQ(listprint::RowsPerPage(1000, 200, 200, 1, 80, 1, 80, 120, 80), 1);
-    EXPECT_EQ(listprint::RowsPerPage(900, 200, 200, 1, 80, 1, 80, 120, 80), 0);
+    EXPECT_EQ(listprint::RowsPerPage(840, 200, 200, 1, 80, 1, 80, 120, 80), 1);
+    EXPECT_EQ(listprint::RowsPerPage(839, 200, 200, 1, 80, 1, 80, 120, 80), 0);
     struct Case {
         int items, rows, pages;
     } cases[] = {{31, 10, 4}, {30, 10, 3}, {0, 10, 1}, {1, 10, 1}, {10, 10, 1}, {11, 10, 2}};
@@ -210,10 +210,9 @@ TEST_F(ListPrintSettingsTest, AFailingSaveKeepsTheRowsThatWereThere) {
     s.m_nKey = 12;
     s.m_texts[0] = QStringLiteral("旧标题");
     s.Save(&Db());
-    // A trigger refuses the third insert: the delete and the first inserts are undone.
-    Db().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SysCsTab WHEN NEW.CsNa='12' "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-                 platform::dbFailOnError);
+    // A page foot longer than the column holds refuses the third insert: the delete and the
+    // first inserts are undone.
+    s.m_texts[2] = QString(300, QLatin1Char('x'));
     s.m_texts[0] = QStringLiteral("新标题");
     EXPECT_THROW(s.Save(&Db()), platform::DbError);
     EXPECT_EQ(Stored(12).value(10), "旧标题");

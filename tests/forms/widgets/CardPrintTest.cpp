@@ -37,7 +37,8 @@ protected:
     void TearDown() override { AppPrinterSelection().Clear(); }
 
     std::shared_ptr<FakePrinter> fake = std::make_shared<FakePrinter>("柜台打印机", 300);
-    ScopedPrinters printers{{fake}};
+    std::shared_ptr<Printer> pdf = FindPrinter(PdfPrinterName()); // before the fake takes over
+    ScopedPrinters printers{{fake, pdf}};
     CCardLayout card;
 };
 
@@ -76,7 +77,7 @@ TEST_F(CardPrintTest, MarginsInsideTheBorderAreNamedAndPrintingGoesOn) {
 TEST_F(CardPrintTest, ACardPrintsToPdf) {
     QTemporaryDir dir;
     const QString path = dir.filePath("卡片.pdf");
-    AppPrinterSelection().SetPrinter(FindPrinter(PdfPrinterName()));
+    AppPrinterSelection().SetPrinter(pdf);
     CCardPrintJob job(card);
     ScriptedPrintDialogs dialogs;
     dialogs.Ok(0, 0, path);

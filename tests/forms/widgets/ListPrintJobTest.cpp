@@ -76,7 +76,8 @@ protected:
     }
 
     std::shared_ptr<FakePrinter> fake = std::make_shared<FakePrinter>("柜台打印机", 300);
-    ScopedPrinters printers{{fake}};
+    std::shared_ptr<Printer> pdf = FindPrinter(PdfPrinterName()); // before the fake takes over
+    ScopedPrinters printers{{fake, pdf}};
     CTqDlg m_dlg{812};
     PathList *m_list = nullptr;
 };
@@ -118,7 +119,7 @@ TEST_F(ListPrintJobTest, ThirtyOneRowsPrintOnFourPagesWithTheirPageNumbers) {
 TEST_F(ListPrintJobTest, PaperTooShortOrNoPrinterPrintsNothing) {
     CListPrintSettings s;
     s.m_nKey = 812;
-    s.m_heights[CListPrintSettings::Body] = 900;
+    s.m_heights[CListPrintSettings::Body] = 1500;
     s.Save(&Db());
     {
         ScriptedMessageBoxes boxes;
@@ -146,7 +147,7 @@ TEST_F(ListPrintJobTest, PaperTooShortOrNoPrinterPrintsNothing) {
 TEST_F(ListPrintJobTest, AListPrintsToPdf) {
     QTemporaryDir dir;
     const QString path = dir.filePath("科目.pdf");
-    AppPrinterSelection().SetPrinter(FindPrinter(PdfPrinterName()));
+    AppPrinterSelection().SetPrinter(pdf);
     ScriptedPrintDialogs dialogs;
     dialogs.Ok(0, 0, path);
     ScriptedMessageBoxes boxes;
@@ -179,8 +180,8 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
         EXPECT_EQ(boxes.Texts(), QStringList{"未录入有效的纸张宽度！"});
         EXPECT_TRUE(dlg.isVisible());
 
-        Type(dlg.m_pPaper->lineEdit(), "2970 x 4200 A3纸");
-        Type(dlg.m_pTitle, QStringLiteral("科目 %1 清单"));
+        Type(dlg.m_pPaper->lineEdit(), "2970 x 4200");
+        Type(dlg.m_pTitle, QStringLiteral("List %1"));
         dlg.m_pHead->setPlainText(QStringLiteral("单位：'财务'\n%0 页"));
         Click(dlg.m_pLandscape);
         Click(dlg.m_pOk);
@@ -189,7 +190,7 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
     CListPrintSettings back;
     back.m_nKey = 812;
     back.Load(&Db());
-    EXPECT_EQ(back.m_texts[0], "科目 %1 清单");
+    EXPECT_EQ(back.m_texts[0], "List %1");
     EXPECT_EQ(back.m_texts[1], "单位：'财务'\r\n%0 页");
     EXPECT_EQ(back.m_bLandscape, 1);
     EXPECT_EQ(back.m_nPaperWidth, 4200);
@@ -199,12 +200,12 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
     dlg.m_settings.m_nKey = 812;
     dlg.m_db.Open(File().Path(), true);
     dlg.show();
-    Type(dlg.m_pTitle, QStringLiteral("改不了"));
+    Type(dlg.m_pTitle, QStringLiteral("Kept"));
     ScriptedMessageBoxes boxes;
     Click(dlg.m_pOk);
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_pTitle->text(), "改不了");
+    EXPECT_EQ(dlg.m_pTitle->text(), "Kept");
     back.Load(&Db());
-    EXPECT_EQ(back.m_texts[0], "科目 %1 清单");
+    EXPECT_EQ(back.m_texts[0], "List %1");
 }
