@@ -21,10 +21,6 @@ public:
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath &) override {} // clipped fills: only the texts matter
     void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
-    // Lines, frames and shapes are not kept; the base class's fallbacks for polygons call each
-    // other without end.
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath &) override {}
     Type type() const override { return QPaintEngine::User; }
     QStringList texts;
 };
