@@ -1,6 +1,9 @@
 // Print jobs without a view and list printing; see the header.
 #include "forms/widgets/PrintJob.h"
 
+#include "platform/print/PaperChoice.h"
+#include "platform/print/PrintSetupDlg.h"
+
 #include "app/DbErrorText.h"
 #include "forms/widgets/ListPageSetupDlg.h"
 #include "platform/db/DbError.h"
@@ -42,60 +45,20 @@ QTreeWidget *ListOf(QWidget *list) {
 
 } // namespace
 
-platform::PrinterSelection &AppPrinterSelection() {
-    static platform::PrinterSelection selection;
-    return selection;
-}
-
 bool SelectPrinterPaper(platform::PrinterSelection &selection, int &width, int &length) {
-    if (!selection.EnsurePrinter())
-        return false;
-    const QList<platform::PaperSize> papers = selection.GetPrinter()->Papers();
-    platform::PrinterMode mode = selection.Mode();
-    const platform::PaperSize *chosen = nullptr;
-    int w = width, l = length;
-    for (const auto &p : papers)
-        if ((std::abs(p.width - width) <= 1 && std::abs(p.length - length) <= 1) ||
-            p.number == platform::DMPAPER_USER) {
-            chosen = &p;
-            break;
-        }
-    for (int pass = 0; !chosen && pass < 2; ++pass)
-        for (const auto &p : papers) {
-            const bool wide = p.width >= width, longEnough = p.length >= length;
-            if (pass == 0 ? (wide && longEnough) : (wide || longEnough)) {
-                chosen = &p;
-                w = p.width;
-                l = p.length;
-                break;
-            }
-        }
-    if (chosen) {
-        mode.paperNumber = chosen->number;
-        mode.paperWidth = w;
-        mode.paperLength = l;
-    } else if (!papers.isEmpty()) {
-        w = mode.paperWidth;
-        l = mode.paperLength;
-    }
-    mode.orientation = platform::DMORIENT_PORTRAIT;
-    selection.SetPrinter(selection.GetPrinter(), mode);
-    width = w;
-    length = l;
-    return true;
+    QPair<int, int> resolution;
+    return platform::SelectPrinterPaper(selection, width, length, resolution);
 }
 
 void OnFilePrintSetup(QWidget *parent) {
-    platform::PrintInfo info;
-    info.setupOnly = true;
-    platform::RunPrintDialog(info, AppPrinterSelection(), parent);
+    platform::OnFilePrintSetup(platform::ApplicationPrinter(), parent);
 }
 
 platform::PrintResult CPrintJob::Print(int commandId) {
     platform::PrintInfo info;
     info.direct = commandId == printcmd::PrintDirect;
     QWidget *main = m_pMainWindow ? m_pMainWindow : QApplication::activeWindow();
-    return platform::RunPrintLoop(*this, AppPrinterSelection(), info, main);
+    return platform::RunPrintLoop(*this, platform::ApplicationPrinter(), info, main);
 }
 
 bool CPrintJob::OnPreparePrinting(platform::PrintInfo &info) {

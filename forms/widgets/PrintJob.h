@@ -19,14 +19,10 @@ namespace printcmd {
 enum : int { PageSetup = 57605, PrintSetup = 57606, Print = 57607, PrintDirect = 57608 };
 }
 
-// The application's printer selection.
-platform::PrinterSelection &AppPrinterSelection();
-// Makes sure a printer is chosen and sets its paper for width × length (0.1 mm, portrait): a
-// paper within 1 of the size or of the user's size keeps the size asked; otherwise the first
-// paper at least as large in both, then in one dimension, with its own size; else the current
-// paper. Leaves portrait orientation. False only when there is no printer at all.
+// Makes sure a printer is chosen and sets its paper for width × length (0.1 mm, portrait), as
+// platform::SelectPrinterPaper does. False only when there is no printer at all.
 bool SelectPrinterPaper(platform::PrinterSelection &selection, int &width, int &length);
-// The print-setup command: the print dialog in setup mode on the application's selection.
+// The print-setup command on the application's printer selection.
 void OnFilePrintSetup(QWidget *parent);
 
 class CPrintJob : public platform::Printable {

@@ -28,13 +28,13 @@ class CardPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake->SetPapers({{DMPAPER_A4, "A4", 2100, 2970}});
-        AppPrinterSelection().SetPrinter(fake);
+        platform::ApplicationPrinter().SetPrinter(fake);
         card.m_cells = {Cell(0, 0, 200, 40, QStringLiteral("资产编号"), 0), Cell(200, 0, 400, 40, "A-001"),
                         Cell(0, 40, 400, 100, QStringLiteral("名称\\规格"), 0)};
         card.m_title.SetAsTitle(30, QStringLiteral("固定资产卡片"));
         card.m_nPageLength = 1400;
     }
-    void TearDown() override { AppPrinterSelection().Clear(); }
+    void TearDown() override { platform::ApplicationPrinter().Clear(); }
 
     std::shared_ptr<FakePrinter> fake = std::make_shared<FakePrinter>("柜台打印机", 300);
     std::shared_ptr<Printer> pdf = FindPrinter(PdfPrinterName()); // before the fake takes over
@@ -77,7 +77,7 @@ TEST_F(CardPrintTest, MarginsInsideTheBorderAreNamedAndPrintingGoesOn) {
 TEST_F(CardPrintTest, ACardPrintsToPdf) {
     QTemporaryDir dir;
     const QString path = dir.filePath("卡片.pdf");
-    AppPrinterSelection().SetPrinter(pdf);
+    platform::ApplicationPrinter().SetPrinter(pdf);
     CCardPrintJob job(card);
     ScriptedPrintDialogs dialogs;
     dialogs.Ok(0, 0, path);

@@ -53,7 +53,7 @@ protected:
         YearFileFixture::SetUp();
         InstallListPrinting();
         fake->SetPapers({{DMPAPER_A4, "A4", 2100, 2970}, {DMPAPER_A3, "A3", 2970, 4200}});
-        AppPrinterSelection().SetPrinter(fake);
+        platform::ApplicationPrinter().SetPrinter(fake);
         m_dlg.setWindowTitle(QStringLiteral("科目设置"));
         auto *layout = new QVBoxLayout(&m_dlg);
         m_list = new PathList(&m_dlg);
@@ -70,7 +70,7 @@ protected:
         s.Save(&Db());
     }
     void TearDown() override {
-        AppPrinterSelection().Clear();
+        platform::ApplicationPrinter().Clear();
         ResetListServices();
         YearFileFixture::TearDown();
     }
@@ -138,7 +138,7 @@ TEST_F(ListPrintJobTest, PaperTooShortOrNoPrinterPrintsNothing) {
         EXPECT_EQ(fake->Documents().size(), 1); // the warning does not stop the print
     }
     ScopedPrinters none({});
-    AppPrinterSelection().Clear();
+    platform::ApplicationPrinter().Clear();
     ScriptedMessageBoxes boxes;
     m_list->OnCommand(ListCmd::Print);
     EXPECT_EQ(boxes.Texts(), QStringList{"未安装打印机！"});
@@ -147,7 +147,7 @@ TEST_F(ListPrintJobTest, PaperTooShortOrNoPrinterPrintsNothing) {
 TEST_F(ListPrintJobTest, AListPrintsToPdf) {
     QTemporaryDir dir;
     const QString path = dir.filePath("科目.pdf");
-    AppPrinterSelection().SetPrinter(pdf);
+    platform::ApplicationPrinter().SetPrinter(pdf);
     ScriptedPrintDialogs dialogs;
     dialogs.Ok(0, 0, path);
     ScriptedMessageBoxes boxes;
