@@ -1,6 +1,8 @@
 // The column page and its list; see the header.
 #include "forms/widgets/TqPublicPage2.h"
 
+#include "forms/widgets/DefinitionRows.h"
+
 #include "forms/FormDefinitionEdits.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/ColumnPropDlg.h"
@@ -10,17 +12,6 @@
 #include <QMenu>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
-
-namespace {
-
-QAction *FindAction(QMenu *menu, int id) {
-    for (QAction *a : menu->actions())
-        if (a->data().toInt() == id)
-            return a;
-    return nullptr;
-}
-
-} // namespace
 
 CColumnList::CColumnList(CTqDoc *doc, CFormDefinition *def, QWidget *parent)
     : CTqListCtrl(parent), m_pDoc(doc), m_pDef(def) {
@@ -98,7 +89,7 @@ void CColumnList::CustomizePopup(QMenu *popup) {
         return;
     for (int id : {int(ListCmd::Open), int(ListCmd::Cut), int(ListCmd::Copy), int(ListCmd::Paste),
                    int(ListCmd::SelectAll), int(ListCmd::Invert)})
-        if (QAction *a = FindAction(popup, id))
+        if (QAction *a = defrows::FindAction(popup, id))
             popup->removeAction(a);
     auto *defaults = new QAction(QStringLiteral("取默认值(De&f)"), popup);
     defaults->setData(int(ID_DEFAULTS));

@@ -1,6 +1,8 @@
 // The header-block page and its list; see the header.
 #include "forms/widgets/TqPublicPage3.h"
 
+#include "forms/widgets/DefinitionRows.h"
+
 #include "forms/FormDefinitionEdits.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
@@ -15,23 +17,8 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-namespace {
-
-QAction *FindAction(QMenu *menu, int id) {
-    for (QAction *a : menu->actions())
-        if (a->data().toInt() == id)
-            return a;
-    return nullptr;
-}
-
-void SelectListRows(QTreeWidget *list, int first, int last) {
-    list->clearSelection();
-    for (int row = first; row <= last; ++row)
-        if (QTreeWidgetItem *item = list->topLevelItem(row))
-            listsupport::MarkRow(list, item);
-}
-
-} // namespace
+using defrows::FindAction;
+using defrows::SelectListRows;
 
 CTopWordList::CTopWordList(CTqDoc *doc, CFormDefinition *def, QWidget *parent)
     : CTqListCtrl(parent), m_pDoc(doc), m_pDef(def) {
@@ -85,30 +72,14 @@ void CTopWordList::GetIconIds(QList<unsigned> &ids) {
 }
 
 void CTopWordList::CopyToClipboard(bool) {
-    QList<int> rows;
-    GetSelectedIndices(rows);
-    QList<CFormTopWord> blocks;
-    for (int row : rows)
-        if (row < m_pDef->m_topWords.size())
-            blocks.append(m_pDef->m_topWords[row]);
-    if (!blocks.isEmpty())
-        SetClipboardText(formedit::BuildTopWordClipText(blocks), kClipboardFormat, this);
+    defrows::CopySelected(*this, m_pDef->m_topWords, &formedit::BuildTopWordClipText, kClipboardFormat);
 }
 
 void CTopWordList::PasteItems() {
-    QString text;
-    if (!GetClipboardText(text, kClipboardFormat, this))
+    const int first = defrows::PasteAppended(*this, m_pDef->m_topWords, &formedit::ParseTopWordClipText,
+                                             kClipboardFormat, QStringLiteral("栏头单元块"));
+    if (first < 0)
         return;
-    QList<CFormTopWord> blocks;
-    QString error;
-    if (!formedit::ParseTopWordClipText(text, blocks, error)) {
-        forms::Message(QStringLiteral("剪贴板中的栏头单元块数据不合适（") + error +
-                           QStringLiteral("），不能粘贴！"),
-                       forms::kIconWarning);
-        return;
-    }
-    const int first = int(m_pDef->m_topWords.size());
-    m_pDef->m_topWords.append(blocks);
     Fill();
     SelectListRows(this, first, int(m_pDef->m_topWords.size()) - 1);
 }

@@ -1,6 +1,8 @@
 // The head/foot field page and its list; see the header.
 #include "forms/widgets/TqPublicPage4.h"
 
+#include "forms/widgets/DefinitionRows.h"
+
 #include "forms/FormDefinitionEdits.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
@@ -15,23 +17,8 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-namespace {
-
-QAction *FindAction(QMenu *menu, int id) {
-    for (QAction *a : menu->actions())
-        if (a->data().toInt() == id)
-            return a;
-    return nullptr;
-}
-
-void SelectListRows(QTreeWidget *list, int first, int last) {
-    list->clearSelection();
-    for (int row = first; row <= last; ++row)
-        if (QTreeWidgetItem *item = list->topLevelItem(row))
-            listsupport::MarkRow(list, item);
-}
-
-} // namespace
+using defrows::FindAction;
+using defrows::SelectListRows;
 
 CHeadNoteList::CHeadNoteList(CTqDoc *doc, CFormDefinition *def, QWidget *parent)
     : CTqListCtrl(parent), m_pDoc(doc), m_pDef(def) {
@@ -91,30 +78,14 @@ void CHeadNoteList::GetIconIds(QList<unsigned> &ids) {
 }
 
 void CHeadNoteList::CopyToClipboard(bool) {
-    QList<int> rows;
-    GetSelectedIndices(rows);
-    QList<CFormHeadNote> notes;
-    for (int row : rows)
-        if (row < m_pDef->m_headNotes.size())
-            notes.append(m_pDef->m_headNotes[row]);
-    if (!notes.isEmpty())
-        SetClipboardText(formedit::BuildHeadNoteClipText(notes), kClipboardFormat, this);
+    defrows::CopySelected(*this, m_pDef->m_headNotes, &formedit::BuildHeadNoteClipText, kClipboardFormat);
 }
 
 void CHeadNoteList::PasteItems() {
-    QString text;
-    if (!GetClipboardText(text, kClipboardFormat, this))
+    const int first = defrows::PasteAppended(*this, m_pDef->m_headNotes, &formedit::ParseHeadNoteClipText,
+                                             kClipboardFormat, QStringLiteral("表头表尾字域"));
+    if (first < 0)
         return;
-    QList<CFormHeadNote> notes;
-    QString error;
-    if (!formedit::ParseHeadNoteClipText(text, notes, error)) {
-        forms::Message(QStringLiteral("剪贴板中的表头表尾字域数据不合适（") + error +
-                           QStringLiteral("），不能粘贴！"),
-                       forms::kIconWarning);
-        return;
-    }
-    const int first = int(m_pDef->m_headNotes.size());
-    m_pDef->m_headNotes.append(notes);
     Fill();
     SelectListRows(this, first, int(m_pDef->m_headNotes.size()) - 1);
 }
