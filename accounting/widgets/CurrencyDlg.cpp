@@ -69,20 +69,7 @@ void CCurrencyListCtrl::CustomizePopup(QMenu *popup) {
 }
 
 bool CCurrencyListCtrl::IsCommandAllowed(int id) {
-    QList<int> rows;
-    GetSelectedIndices(rows);
-    switch (id) {
-    case ListCmd::Open:
-    case ListCmd::Modify:
-        return rows.size() == 1;
-    case ListCmd::Delete:
-    case ListCmd::Copy:
-        return !rows.isEmpty();
-    case ListCmd::Cut:
-        return false;
-    default:
-        return true;
-    }
+    return IsAllowedWithoutCut(id);
 }
 
 void CCurrencyListCtrl::OnCommand(int id) {

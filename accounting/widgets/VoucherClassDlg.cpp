@@ -47,20 +47,7 @@ void CVoucherClassListCtrl::CustomizePopup(QMenu *popup) {
 }
 
 bool CVoucherClassListCtrl::IsCommandAllowed(int id) {
-    QList<int> rows;
-    GetSelectedIndices(rows);
-    switch (id) {
-    case ListCmd::Open:
-    case ListCmd::Modify:
-        return rows.size() == 1;
-    case ListCmd::Delete:
-    case ListCmd::Copy:
-        return !rows.isEmpty();
-    case ListCmd::Cut:
-        return false;
-    default:
-        return true;
-    }
+    return IsAllowedWithoutCut(id);
 }
 
 void CVoucherClassListCtrl::OnCommand(int id) {

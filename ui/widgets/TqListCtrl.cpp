@@ -55,6 +55,23 @@ bool CTqListCtrl::IsCommandAllowed(int) {
     return true;
 }
 
+bool CTqListCtrl::IsAllowedWithoutCut(int id) const {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    switch (id) {
+    case ListCmd::Open:
+    case ListCmd::Modify:
+        return rows.size() == 1;
+    case ListCmd::Delete:
+    case ListCmd::Copy:
+        return !rows.isEmpty();
+    case ListCmd::Cut:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool CTqListCtrl::IsCommandEnabled(int id) {
     return listsupport::ListCommandRule(id, this, m_nClipFormat, m_strFindText,
                                         [this] { return CanPrint(); }) &&

@@ -40,6 +40,9 @@ public:
     virtual void CustomizePopup(QMenu *popup);
     // The derived list's own veto, asked after the built-in rules.
     virtual bool IsCommandAllowed(int id);
+    // The veto of a list whose rows are copied but never cut: open and modify need one selected
+    // row, delete and copy at least one; cut is never allowed.
+    bool IsAllowedWithoutCut(int id) const;
     virtual bool IsCommandEnabled(int id);
     // Each list kind returns its own number from 0x200 on, so records paste only into their kind.
     virtual unsigned GetClipboardFormat();
