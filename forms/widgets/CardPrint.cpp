@@ -1,6 +1,7 @@
 // Card drawing and printing; see the header.
 #include "forms/widgets/CardPrint.h"
 
+#include "forms/widgets/PageFonts.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FontDesc.h"
 #include "platform/print/PrintUnits.h"
@@ -8,17 +9,6 @@
 #include <QPainter>
 
 namespace {
-
-QFont FontOf(const CLogFont &f, int height) {
-    platform::FontDesc desc;
-    desc.height = height;
-    desc.weight = f.lfWeight;
-    desc.italic = f.lfItalic != 0;
-    desc.underline = f.lfUnderline != 0;
-    desc.strikeOut = f.lfStrikeOut != 0;
-    desc.faceName = f.lfFaceName;
-    return platform::ToQFont(desc);
-}
 
 QRect Scaled(const CCardLayout &card, const CCardCell &c, double sx, double sy, QPoint titleTopLeft,
              int titleBottom) {
@@ -101,8 +91,8 @@ void DrawCardLayout(QPainter &p, const CCardLayout &card, bool printing, bool pr
     const int titleRight = topLeft.x() + int((card.m_nMaxRight - card.m_nMinLeft) * sx);
     const int titleBottom = topLeft.y() + int(card.TitleHeight() * sy);
     const double fontScale = printing ? card.m_dFontScale : 1.0;
-    const QFont titleFont = FontOf(card.m_titleFont, int(card.m_titleFont.lfHeight * fontScale));
-    const QFont cellFont = FontOf(card.m_cellFont, int(card.m_cellFont.lfHeight * fontScale));
+    const QFont titleFont = QFontOf(card.m_titleFont, int(card.m_titleFont.lfHeight * fontScale));
+    const QFont cellFont = QFontOf(card.m_cellFont, int(card.m_cellFont.lfHeight * fontScale));
     DrawCardCell(p, card.m_title, QRect(topLeft, QPoint(titleRight, titleBottom)), titleFont, card.m_crTitle,
                  mode, w);
     for (const CCardCell &cell : card.m_cells)

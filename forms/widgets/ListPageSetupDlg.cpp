@@ -3,6 +3,7 @@
 
 #include "app/DbErrorText.h"
 #include "forms/ListViewPrintSettings.h"
+#include "forms/widgets/PageFonts.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
@@ -32,10 +33,6 @@ CFilterEdit *NumberEdit(QWidget *parent, int id) {
 
 int NumberOf(const QLineEdit *edit) {
     return edit->text().trimmed().toInt();
-}
-
-QColor ToQColor(int colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 // The multi-line edits hold "\n"; the stored texts cut their lines at "\r\n".
@@ -172,29 +169,7 @@ void CListPageSetupDlg::OnInitDialog() {
 }
 
 void CListPageSetupDlg::OnFont(int region) {
-    CLogFont &stored = m_settings.m_fonts[region];
-    int &colour = m_settings.m_colors[region];
-    LogFont font;
-    font.lfFaceName = stored.lfFaceName;
-    font.lfHeight = std::abs(stored.lfHeight);
-    font.lfWeight = stored.lfWeight;
-    font.lfItalic = stored.lfItalic != 0;
-    font.lfUnderline = stored.lfUnderline != 0;
-    font.lfStrikeOut = stored.lfStrikeOut != 0;
-    QColor qcolour = ToQColor(colour);
-    CFontSetDlg dlg(font, qcolour, QString(), this);
-    if (platform::RunModalDialog(dlg) != platform::IDOK)
-        return;
-    QString codes;
-    dlg.GetResult(font, qcolour, codes);
-    stored.lfFaceName = font.lfFaceName;
-    if (font.lfHeight != std::abs(stored.lfHeight))
-        stored.lfHeight = stored.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
-    stored.lfWeight = font.lfWeight;
-    stored.lfItalic = font.lfItalic ? 1 : 0;
-    stored.lfUnderline = font.lfUnderline ? 1 : 0;
-    stored.lfStrikeOut = font.lfStrikeOut ? 1 : 0;
-    colour = qcolour.red() | (qcolour.green() << 8) | (qcolour.blue() << 16);
+    EditStoredFont(m_settings.m_fonts[region], m_settings.m_colors[region], this);
 }
 
 bool CListPageSetupDlg::CommitData() {

@@ -1,6 +1,7 @@
 // The card views' page setup dialog; see the header.
 #include "forms/widgets/ListViewPageSetupDlg.h"
 
+#include "forms/widgets/PageFonts.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -30,10 +31,6 @@ QLineEdit *NumberEdit(QWidget *parent, int id) {
 
 int NumberOf(const QLineEdit *edit) {
     return edit->text().trimmed().toInt();
-}
-
-QColor ToQColor(int colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 } // namespace
@@ -143,27 +140,7 @@ void CListViewPageSetupDlg::OnInitDialog() {
 }
 
 void CListViewPageSetupDlg::EditFont(CLogFont &stored, int &colour) {
-    LogFont font;
-    font.lfFaceName = stored.lfFaceName;
-    font.lfHeight = std::abs(stored.lfHeight);
-    font.lfWeight = stored.lfWeight;
-    font.lfItalic = stored.lfItalic != 0;
-    font.lfUnderline = stored.lfUnderline != 0;
-    font.lfStrikeOut = stored.lfStrikeOut != 0;
-    QColor qcolour = ToQColor(colour);
-    CFontSetDlg dlg(font, qcolour, QString(), this);
-    if (platform::RunModalDialog(dlg) != platform::IDOK)
-        return;
-    QString codes;
-    dlg.GetResult(font, qcolour, codes);
-    stored.lfFaceName = font.lfFaceName;
-    if (font.lfHeight != std::abs(stored.lfHeight))
-        stored.lfHeight = stored.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
-    stored.lfWeight = font.lfWeight;
-    stored.lfItalic = font.lfItalic ? 1 : 0;
-    stored.lfUnderline = font.lfUnderline ? 1 : 0;
-    stored.lfStrikeOut = font.lfStrikeOut ? 1 : 0;
-    colour = qcolour.red() | (qcolour.green() << 8) | (qcolour.blue() << 16);
+    EditStoredFont(stored, colour, this);
 }
 
 void CListViewPageSetupDlg::OnTitleFont() {

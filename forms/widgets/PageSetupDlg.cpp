@@ -3,6 +3,7 @@
 
 #include "app/LogTask.h"
 #include "forms/FormPageSettings.h"
+#include "forms/widgets/PageFonts.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FontSetDlg.h"
@@ -36,14 +37,6 @@ constexpr int kLogPageSetup = 16;
 const int kNoRowCommands[] = {ListCmd::New,  ListCmd::Delete, ListCmd::Cut,
                               ListCmd::Copy, ListCmd::Paste,  ListCmd::SelectAll};
 
-QColor ToQColor(int colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-int FromQColor(const QColor &c) {
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
-
 const char *const kRegionNames[] = {"标题", "页头", "正文", "页脚"};
 
 // A frame filled with a colour that the dialog reads at every paint.
@@ -56,7 +49,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.fillRect(rect().adjusted(1, 1, -1, -1), ToQColor(m_colour()));
+        p.fillRect(rect().adjusted(1, 1, -1, -1), ColorFromRgb(m_colour()));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
@@ -306,7 +299,7 @@ void CPageSetupDlg::EditRegionFont(int region) {
     font.lfItalic = stored.lfItalic != 0;
     font.lfUnderline = stored.lfUnderline != 0;
     font.lfStrikeOut = stored.lfStrikeOut != 0;
-    QColor colour = ToQColor(RegionColour(region));
+    QColor colour = ColorFromRgb(RegionColour(region));
     CFontSetDlg dlg(font, colour, QString(), this);
     EnableButtons(false);
     const int answer = platform::RunModalDialog(dlg);
@@ -325,19 +318,19 @@ void CPageSetupDlg::EditRegionFont(int region) {
     stored.lfStrikeOut = font.lfStrikeOut ? 1 : 0;
     int *colours[] = {&m_settings.TopicColor, &m_settings.HeadColor, &m_settings.TextColor,
                       &m_settings.TailColor};
-    *colours[region] = FromQColor(colour);
+    *colours[region] = RgbFromColor(colour);
     FillRegionList();
     m_pRegions->setCurrentItem(m_pRegions->topLevelItem(region));
 }
 
 bool CPageSetupDlg::PickColour(int &colour) {
-    QColorDialog dlg(ToQColor(colour), this);
+    QColorDialog dlg(ColorFromRgb(colour), this);
     EnableButtons(false);
     const int answer = platform::RunModalDialog(dlg);
     EnableButtons(true);
     if (answer != platform::IDOK)
         return false;
-    colour = FromQColor(dlg.currentColor());
+    colour = RgbFromColor(dlg.currentColor());
     m_pLineSwatch->update();
     m_pFrameSwatch->update();
     return true;

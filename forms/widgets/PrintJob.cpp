@@ -1,6 +1,7 @@
 // Print jobs without a view and list printing; see the header.
 #include "forms/widgets/PrintJob.h"
 
+#include "forms/widgets/PageFonts.h"
 #include "platform/print/PaperChoice.h"
 #include "platform/print/PrintSetupDlg.h"
 
@@ -19,21 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QColor ToQColor(int colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-QFont FontOf(const CLogFont &f, int height) {
-    platform::FontDesc desc;
-    desc.height = height;
-    desc.weight = f.lfWeight;
-    desc.italic = f.lfItalic != 0;
-    desc.underline = f.lfUnderline != 0;
-    desc.strikeOut = f.lfStrikeOut != 0;
-    desc.faceName = f.lfFaceName;
-    return platform::ToQFont(desc);
-}
 
 void NoPrinter() {
     platform::ShowMessage(QStringLiteral("未安装打印机！"), platform::MB_ICONERROR);
@@ -89,7 +75,7 @@ void CPrintJob::DrawTextItem(platform::PrintContext &dc, const CPrintTextItem &i
     lf.lfItalic = item.m_bItalic;
     lf.lfUnderline = item.m_nUnderline;
     lf.lfFaceName = item.m_strFace;
-    const QFont font = FontOf(lf, int(item.m_nHeight * sy * 2.5394735772853));
+    const QFont font = QFontOf(lf, int(item.m_nHeight * sy * 2.5394735772853));
     p->save();
     p->setFont(font);
     p->setPen(Qt::black);
@@ -184,8 +170,8 @@ void CListPrintJob::OnPrint(platform::PrintContext &dc, platform::PrintInfo &inf
     const auto &s = m_settings;
     const int left = m_margins[0], top = m_margins[1], right = m_nWidth - m_margins[2];
     auto text = [&](int k, const QRect &rect, Qt::Alignment align, const QString &t) {
-        p->setFont(FontOf(s.m_fonts[k], m_fontHeights[k]));
-        p->setPen(ToQColor(s.m_colors[k]));
+        p->setFont(QFontOf(s.m_fonts[k], m_fontHeights[k]));
+        p->setPen(ColorFromRgb(s.m_colors[k]));
         p->save();
         p->setClipRect(rect);
         p->drawText(rect, align | Qt::AlignVCenter, t);

@@ -8,6 +8,7 @@
 #include "app/LogTask.h"
 #include "forms/GridCellText.h"
 #include "forms/GridClipboardText.h"
+#include "forms/widgets/PageFonts.h"
 #include "forms/widgets/PageSetupDlg.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
@@ -55,22 +56,6 @@ constexpr int kCmdCalculator = 43002;
 constexpr int kCmdRedo = 57644;
 constexpr int kContextMenuId = 306;
 
-QColor FromBgr(int c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-QFont ToQtFont(const CLogFont &f) {
-    platform::FontDesc d;
-    d.height = std::max(1, f.lfHeight);
-    d.weight = f.lfWeight;
-    d.italic = f.lfItalic != 0;
-    d.underline = f.lfUnderline != 0;
-    d.strikeOut = f.lfStrikeOut != 0;
-    d.charSet = f.lfCharSet;
-    d.faceName = f.lfFaceName;
-    return platform::ToQFont(d);
-}
-
 // Real font metrics of the screen, one measuring object per font.
 class CScreenFormMetrics : public IFormMetrics {
 public:
@@ -80,7 +65,8 @@ public:
                                      QString::number(font.lfWeight), QString::number(font.lfItalic));
         auto it = m_metrics.find(key);
         if (it == m_metrics.end())
-            it = m_metrics.insert(key, std::make_shared<QFontMetrics>(ToQtFont(font)));
+            it = m_metrics.insert(key,
+                                  std::make_shared<QFontMetrics>(QFontOf(font, std::max(1, font.lfHeight))));
         return (*it)->horizontalAdvance(text);
     }
 
@@ -112,7 +98,7 @@ const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
     auto it = cache.find(key);
     if (it == cache.end()) {
         FontEntry entry;
-        entry.font = ToQtFont(f);
+        entry.font = QFontOf(f, std::max(1, f.lfHeight));
         entry.metrics = device ? std::make_shared<QFontMetrics>(entry.font, device)
                                : std::make_shared<QFontMetrics>(entry.font);
         entry.ascent = entry.metrics->ascent();
@@ -363,7 +349,7 @@ void CTqFormView::SetRegionFont(CGridDC &dc, const QString &region) {
     const FontEntry &font = CachedFont(GetRegionFont(region, dc.printing), dc.painter->device());
     if (dc.painter->font() != font.font)
         dc.painter->setFont(font.font);
-    dc.painter->setPen(FromBgr(GetRegionColor(region)));
+    dc.painter->setPen(ColorFromRgb(GetRegionColor(region)));
 }
 
 void CTqFormView::OnDraw(CGridDC &dc) {
@@ -419,7 +405,7 @@ void CTqFormView::DrawGridLines(CGridDC &dc) {
     const auto x = [&](int c) { return GetColumnLineX(c, printing, kText, 0); };
     const auto y = [&](const QString &region, int r) { return GetRegionLineY(r, dc, region); };
     p.save();
-    QPen pen(FromBgr(m_page.FormLine), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(ColorFromRgb(m_page.FormLine), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
     const int x0 = x(0), xK = x(m_nCols);
     for (int r = f; r <= f + n; ++r) {
@@ -435,7 +421,7 @@ void CTqFormView::DrawGridLines(CGridDC &dc) {
     p.drawLine(xK, headTop, xK, footTop);
     p.drawLine(x0, headTop, xK, headTop);
     p.drawLine(x0, footTop, xK, footTop);
-    QPen frame(FromBgr(m_page.OutBox), 3 * w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    QPen frame(ColorFromRgb(m_page.OutBox), 3 * w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     p.setPen(frame);
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(QPoint(x0 - w, headTop - w), QPoint(xK + 1, footTop + 1)));
@@ -481,7 +467,7 @@ void CTqFormView::DrawCellFrame(int row, int col, const QString &region, CGridDC
     const QRect r = GetCellRect(row, col, region, dc);
     QPainter &p = *dc->painter;
     p.save();
-    p.setPen(QPen(selected ? FromBgr(m_page.OutBox) : QColor(Qt::white), 1));
+    p.setPen(QPen(selected ? ColorFromRgb(m_page.OutBox) : QColor(Qt::white), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.restore();
