@@ -1,6 +1,8 @@
 // The currency and exchange-rate store.
 #include "accounting/Currencies.h"
 
+#include "accounting/VoucherExchange.h"
+
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
 #include "app/DatabaseCopy.h"
@@ -26,47 +28,6 @@ QString Money(double v) {
 
 int CountKey(Database &db, const QString &sql) {
     return QueryIntValue(&db, sql);
-}
-
-// The text after "[section]" up to the next "[", all blanks removed; empty when absent.
-QString IniSection(const QString &text, const QString &section) {
-    QString plain = text;
-    plain.remove(QLatin1Char(' '));
-    const QString marker = QLatin1Char('[') + section + QLatin1Char(']');
-    const int at = int(plain.indexOf(marker));
-    if (at < 0)
-        return QString();
-    const int from = at + int(marker.size());
-    const int end = int(plain.indexOf(QLatin1Char('['), from));
-    return end < 0 ? plain.mid(from) : plain.mid(from, end - from);
-}
-
-// The rest of the line after the (n+1)-th "key="; empty when not found.
-QString IniValue(const QString &sectionText, const QString &key, int n) {
-    QString plain = sectionText;
-    plain.remove(QLatin1Char(' '));
-    const QString marker = key + QLatin1Char('=');
-    int from = 0;
-    for (int i = 0;; ++i) {
-        const int at = int(plain.indexOf(marker, from));
-        if (at < 0)
-            return QString();
-        // The key must start a line.
-        if (at > 0 && plain.at(at - 1) != QLatin1Char('\n') && plain.at(at - 1) != QLatin1Char('\r')) {
-            from = at + 1;
-            --i;
-            continue;
-        }
-        if (i == n) {
-            const int start = at + int(marker.size());
-            int end = start;
-            while (end < plain.size() && plain.at(end) != QLatin1Char('\n') &&
-                   plain.at(end) != QLatin1Char('\r'))
-                ++end;
-            return plain.mid(start, end - start);
-        }
-        from = at + int(marker.size());
-    }
 }
 
 // The integer of a text's first three characters.
@@ -274,17 +235,18 @@ bool ExportCurrencies(Database &db, const QString &folder) {
 }
 
 int ImportCurrencies(const QString &description, Database &db, const QString &folder) {
-    const QString section = IniSection(description, QStringLiteral("货币"));
+    const QString section = zw::ExtractIniSection(description, QStringLiteral("货币"));
     if (section.isEmpty())
         return 0;
-    const QString fileName = IniValue(section, QStringLiteral("文件名"), 0);
+    const QString fileName = zw::ExtractIniValue(section, QStringLiteral("文件名"), 0);
     const QFileInfo info(QDir(folder).filePath(fileName));
     if (fileName.isEmpty() || !info.isFile())
         return 0;
-    const int f = LeadingInt(IniValue(section, QStringLiteral("字段数"), 0));
+    const int f = LeadingInt(zw::ExtractIniValue(section, QStringLiteral("字段数"), 0));
     int codeColumn = -1, nameColumn = -1, baseColumn = -1;
     for (int i = 0; i < f; ++i) {
-        const QStringList parts = IniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
+        const QStringList parts =
+            zw::ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
         const int column = LeadingInt(parts.value(1));
         if (column < 0 || column >= f)
             continue;
