@@ -212,6 +212,24 @@ QString ReadDataFile(const QString &path, QList<TextLine> &lines) {
     return QString();
 }
 
+// What an import reads before its first line: the section's format, which must name every
+// required field, the subject structure of [科目] and the data file's lines. An empty message
+// means all of it is usable.
+QString ReadImportInput(const QString &description, const QString &section, const QString &folder,
+                        const QStringList &known, int minFields, std::initializer_list<const char *> required,
+                        DataFileFormat &format, QList<int> &widths, QList<TextLine> &lines) {
+    QString why = ReadFormat(description, section, folder, known, minFields, format);
+    if (why.isEmpty() && ReadSubjectStructureFromFormat(description, widths) == 0)
+        why = QStringLiteral("格式文件[科目]段的科目结构不正确！");
+    for (const char *name : required) {
+        if (why.isEmpty() && format.Pos(QString::fromUtf8(name)) < 0)
+            why = QStringLiteral("格式文件[%1]段中没有字段“%2”！").arg(section, QString::fromUtf8(name));
+    }
+    if (why.isEmpty())
+        why = ReadDataFile(format.path, lines);
+    return why;
+}
+
 // A data line's field by name; absent fields are empty.
 class LineFields {
 public:
@@ -520,17 +538,10 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
                                QStringLiteral("本位币期初借方余额"), QStringLiteral("期初借方数量"),
                                QStringLiteral("原币期初贷方余额"),   QStringLiteral("本位币期初贷方余额"),
                                QStringLiteral("期初贷方数量")};
-    QString why = ReadFormat(description, QStringLiteral("余额"), folder, known, 2, format);
     QList<int> widths;
-    if (why.isEmpty() && ReadSubjectStructureFromFormat(description, widths) == 0)
-        why = QStringLiteral("格式文件[科目]段的科目结构不正确！");
-    for (const char *required : {"会计期间", "科目代码"}) {
-        if (why.isEmpty() && format.Pos(QString::fromUtf8(required)) < 0)
-            why = QStringLiteral("格式文件[余额]段中没有字段“%1”！").arg(QString::fromUtf8(required));
-    }
     QList<TextLine> lines;
-    if (why.isEmpty())
-        why = ReadDataFile(format.path, lines);
+    const QString why = ReadImportInput(description, QStringLiteral("余额"), folder, known, 2,
+                                        {"会计期间", "科目代码"}, format, widths, lines);
     if (!why.isEmpty())
         return Failed(why + QStringLiteral("\n年初余额未导入。"));
     const QString fileName = QFileInfo(format.path).fileName();
@@ -675,17 +686,10 @@ int HighestPlainNumber(Database &db, const QString &tt) {
 static CExchangeResult ImportVouchersTextWork(const QString &description, Database &db, const QString &folder,
                                               const QString &operatorNo) {
     DataFileFormat format;
-    QString why = ReadFormat(description, QStringLiteral("凭证"), folder, kVoucherFields, 3, format);
     QList<int> widths;
-    if (why.isEmpty() && ReadSubjectStructureFromFormat(description, widths) == 0)
-        why = QStringLiteral("格式文件[科目]段的科目结构不正确！");
-    for (const char *required : {"期间", "凭证号", "科目代码"}) {
-        if (why.isEmpty() && format.Pos(QString::fromUtf8(required)) < 0)
-            why = QStringLiteral("格式文件[凭证]段中没有字段“%1”！").arg(QString::fromUtf8(required));
-    }
     QList<TextLine> lines;
-    if (why.isEmpty())
-        why = ReadDataFile(format.path, lines);
+    const QString why = ReadImportInput(description, QStringLiteral("凭证"), folder, kVoucherFields, 3,
+                                        {"期间", "凭证号", "科目代码"}, format, widths, lines);
     if (!why.isEmpty())
         return Failed(why + QStringLiteral("\n凭证未导入。"));
     const QString fileName = QFileInfo(format.path).fileName();
