@@ -1,6 +1,8 @@
 // The accounting module's set-up commands; see the header.
 #include "accounting/widgets/AccountingCommands.h"
 
+#include "accounting/MonthClosing.h"
+#include "accounting/widgets/ClosingDlg.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherClassDlg.h"
@@ -26,6 +28,8 @@ enum {
     ID_TEMPLATE_VARIABLES = 43119,
     ID_ACCOUNTS = 43507,
     ID_ACCOUNT_BALANCES = 43508,
+    ID_MONTH_CLOSING = 43506,
+    ID_DEPRECIATION = 43714,
 };
 
 platform::Database *YearDb(CFrameworkApp &app) {
@@ -88,6 +92,25 @@ void OnEntryTemplateVariables(CFrameworkApp &app) {
     CLogTask(1, 7, QStringLiteral("修改分录模板变量表"));
 }
 
+void OnMonthClosing(CFrameworkApp &app) {
+    platform::Database *db = YearDb(app);
+    if (!db)
+        return;
+    CClosingDlg dlg(db);
+    platform::RunModalDialog(dlg);
+}
+
+QString OnDepreciationVoucher(CFrameworkApp &app, const QDate &today) {
+    platform::Database *db = YearDb(app);
+    if (!db)
+        return QString();
+    // The voucher is made for a business month of the open year, whatever year the clock says.
+    const QString month = DepreciationMonth(*db, today);
+    // The fixed-asset cards and their depreciation dialog are not part of this version.
+    NotAvailable();
+    return month;
+}
+
 bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &codes) {
     // Any code may be picked, several at once: Enter chooses the selected rows.
     CZwSubtDlg dlg(1, db, 2, QString(), false, false, false, true, false, false, parent);
@@ -122,4 +145,8 @@ void InstallAccountingCommands(CTqhsWinApp &app) {
     app.OnUpdateCommand(ID_ACCOUNT_BALANCES, right("0212"));
     app.OnCommand(ID_ENTRY_TEMPLATES, [&app] { OnEntryTemplates(app); });
     app.OnUpdateCommand(ID_ENTRY_TEMPLATES, right("0121"));
+    app.OnCommand(ID_MONTH_CLOSING, [&app] { OnMonthClosing(app); });
+    app.OnUpdateCommand(ID_MONTH_CLOSING, right("0119"));
+    app.OnCommand(ID_DEPRECIATION, [&app] { OnDepreciationVoucher(app, QDate::currentDate()); });
+    app.OnUpdateCommand(ID_DEPRECIATION, right("0131"));
 }

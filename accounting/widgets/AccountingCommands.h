@@ -2,6 +2,7 @@
 // module menu (310): each opens one dialog on the open year file and is enabled by one right.
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 
 class CFrameworkApp;
@@ -11,8 +12,8 @@ class Database;
 }
 class CTqhsWinApp;
 
-// Installs the handlers and update handlers of 43502, 43503, 43504, 43505, 43119, 43507 and
-// 43508 in the application's message map (the currency and entry-type commands 43501 and 43715
+// Installs the handlers and update handlers of 43502, 43503, 43504, 43505, 43119, 43507, 43508,
+// 43506 (month-end closing) and 43714 (depreciation voucher) in the application's message map (the currency and entry-type commands 43501 and 43715
 // are InstallAccountingSetupCommands'). The single-entry accounts, whose tables the single-entry
 // module does not make yet, say "本版本未提供此功能！".
 void InstallAccountingCommands(CTqhsWinApp &app);
@@ -27,5 +28,10 @@ void OnEntryTemplates(CFrameworkApp &app);
 // Picks subject codes (several at once) in the chart-of-accounts dialog; false when cancelled.
 // Installed as the entry-type dialog's subject picker.
 bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &codes);
+// Month-end closing (dialog 879) on the open year file.
+void OnMonthClosing(CFrameworkApp &app);
+// The depreciation voucher: the business month it would be made for (answered), then the
+// operator is told that this version has no fixed-asset cards.
+QString OnDepreciationVoucher(CFrameworkApp &app, const QDate &today);
 // The entry-template variables (TQVAR set 1, 0): stored and logged only when changed.
 void OnEntryTemplateVariables(CFrameworkApp &app);

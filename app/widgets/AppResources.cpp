@@ -61,7 +61,8 @@ Menu ModuleMenu(int id) {
                  Cmd(43505, "分录模板..."),
                  Cmd(43119, "分录模板变量表..."),
                  MI::Separator(),
-                 Cmd(43506, "结账...")};
+                 Cmd(43506, "结账..."),
+                 Cmd(43714, "计提固定资产折旧...")};
         break;
     case 310:
         items = {Cmd(43507, "设置账户..."), Cmd(43508, "年初账户余额..."), MI::Separator(),

@@ -1,0 +1,124 @@
+// The logic of made vouchers.
+#include "accounting/VoucherMake.h"
+
+#include "app/BusinessMonths.h"
+#include "app/DateText.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+#include <algorithm>
+
+using platform::Database;
+
+VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day, const QString &attachments,
+                                       Database &db, QString &date, int &businessMonth, QString &message) {
+    const bool yearFilled = ZeroPadNumberText(year, 4, false);
+    const bool monthFilled = ZeroPadNumberText(month, 2, false);
+    const bool dayFilled = ZeroPadNumberText(day, 2, false);
+    date = year + month + day;
+    const int check = CheckDateText(date);
+    businessMonth = 0;
+    if (!dayFilled || check == -4) {
+        message = QStringLiteral("日期不合适！");
+        return VoucherMakeField::Day;
+    }
+    if (!monthFilled || check == -3) {
+        message = QStringLiteral("月份不合适！");
+        return VoucherMakeField::Month;
+    }
+    if (!yearFilled || check == -1 || check == -2) {
+        message = QStringLiteral("年份不合适！");
+        return VoucherMakeField::Year;
+    }
+    businessMonth = GetBusinessMonthOfDate(date, &db);
+    if (businessMonth < 1 || businessMonth > 12) {
+        message = QStringLiteral("时间不在本年度内！");
+        return VoucherMakeField::Day;
+    }
+    if (attachments.trimmed().isEmpty()) {
+        message = QStringLiteral("未录入附件数！");
+        return VoucherMakeField::Attachments;
+    }
+    message.clear();
+    return VoucherMakeField::None;
+}
+
+void MergeVoucherLines(CVoucherLineArray &lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int j = i + 1; j < lines.size();) {
+            if (lines.at(j).KNO == lines.at(i).KNO && lines.at(j).F == lines.at(i).F) {
+                lines[i].MY += lines.at(j).MY;
+                lines[i].NU += lines.at(j).NU;
+                lines.removeAt(j);
+            } else {
+                ++j;
+            }
+        }
+    }
+}
+
+void OrderVoucherLines(CVoucherLineArray &lines) {
+    std::stable_partition(lines.begin(), lines.end(), [](const CVoucherLineRecord &l) { return l.F >= 1; });
+}
+
+bool CheckVoucherLineSubjects(const CVoucherLineArray &lines, Database &db, QString &message) {
+    platform::Recordset rs(&db);
+    for (const CVoucherLineRecord &line : lines) {
+        const QString code = line.KNO.trimmed();
+        // The subject itself and its descendants: exactly one row is a subject of the lowest level.
+        rs.Open(QStringLiteral("Select Count(*) From Subt Where KNO=? Or KNO Like %1")
+                    .arg(platform::SqlQuote(code + QStringLiteral("-*"))),
+                {code});
+        const int rows = code.isEmpty() ? 0 : rs.GetLong(0);
+        rs.Close();
+        if (rows == 1)
+            continue;
+        message = QStringLiteral("会计科目") +
+                  (rows == 0 ? QStringLiteral("(%1)不存在") : QStringLiteral("(%1)非最低级")).arg(code) +
+                  QStringLiteral("！");
+        return false;
+    }
+    message.clear();
+    return true;
+}
+
+QString MadeVoucherSaveText(MadeVoucherSave result) {
+    switch (result) {
+    case MadeVoucherSave::MonthClosed:
+        return QStringLiteral("本月已作月结，不能再作凭证！");
+    case MadeVoucherSave::NumberUsed:
+        return QStringLiteral("该凭证号已存在，不能存盘！");
+    case MadeVoucherSave::NoLines:
+        return QStringLiteral("没有生成有效的分录行！");
+    case MadeVoucherSave::Saved:
+        break;
+    }
+    return QString();
+}
+
+MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db,
+                                const std::function<void()> &onSaved) {
+    // The write lock first: a closing of the month by another copy either came before (and is
+    // seen here) or waits until this voucher is stored.
+    ScopedTransaction transaction(&db);
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select Max(MM) From SysTab"));
+    const int closed = rs.IsEOF() ? 0 : rs.GetLong(0);
+    rs.Close();
+    if (closed >= rec.TT.toInt())
+        return MadeVoucherSave::MonthClosed;
+    if (!CVoucherRecord::Insert(rec, db))
+        return MadeVoucherSave::NumberUsed;
+    CVoucherRecord::InsertLines(rec, lines, db);
+    rs.Open(QStringLiteral("Select Count(*) From P0 Where TT=? And CER=?"), {rec.TT, rec.CER});
+    const int written = rs.GetLong(0);
+    rs.Close();
+    if (written == 0)
+        return MadeVoucherSave::NoLines; // the transaction rolls the header back
+    if (onSaved)
+        onSaved();
+    transaction.Commit();
+    return MadeVoucherSave::Saved;
+}

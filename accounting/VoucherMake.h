@@ -1,0 +1,48 @@
+// Turning lines that another module computes into one stored voucher: the checks of the
+// voucher's date and attachments, the merge, order and subject check of the lines, and the
+// save of header and lines through the voucher store. The dialog of accounting/widgets
+// (CVoucherMakeDlg) asks the operator and shows what these say.
+#pragma once
+
+#include "accounting/VoucherRecord.h"
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+class Database;
+}
+
+// The field a refused input belongs to.
+enum class VoucherMakeField { None, Year, Month, Day, Attachments };
+
+// The date and attachment input of a made voucher. The texts are rewritten zero-padded (year 4,
+// month and day 2 digits). On success date is the voucher's date YYYYMMDD and month its
+// business month (1 to 12); otherwise message says why and the field is the one to correct.
+VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day, const QString &attachments,
+                                       platform::Database &db, QString &date, int &businessMonth,
+                                       QString &message);
+
+// Lines of the same subject (compared exactly) and direction become the first of them: their
+// amounts and their quantities or foreign amounts are added; the first keeps its summary.
+void MergeVoucherLines(CVoucherLineArray &lines);
+// Debit lines first, then the credit lines (F below 1), each group in its order.
+void OrderVoucherLines(CVoucherLineArray &lines);
+// Every line's subject must exist in the chart of accounts and have no children; otherwise the
+// message names the first that fails.
+bool CheckVoucherLineSubjects(const CVoucherLineArray &lines, platform::Database &db, QString &message);
+
+enum class MadeVoucherSave {
+    Saved,
+    MonthClosed, // the voucher's month is closed
+    NumberUsed,  // the store refused the number (used, or not a number of a class)
+    NoLines,     // no line had an amount or a quantity; nothing was written
+};
+// The refusal text of a result other than Saved.
+QString MadeVoucherSaveText(MadeVoucherSave result);
+
+// Writes the header and the lines in one unit of work, after checking under the write lock that
+// the voucher's month is not closed; onSaved (may be empty) runs inside it after the lines, for
+// the calling module's own follow-up writes. Raises platform::DbError (nothing written).
+MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db,
+                                const std::function<void()> &onSaved = {});

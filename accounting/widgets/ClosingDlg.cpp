@@ -1,0 +1,72 @@
+#include "accounting/widgets/ClosingDlg.h"
+
+#include "accounting/MonthClosing.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+CClosingDlg::CClosingDlg(platform::Database *db, QWidget *parent) : CTqDlg(IDD, parent), m_pDb(db) {
+    setWindowTitle(QStringLiteral("Norvan软件"));
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addWidget(new QLabel(QStringLiteral("警告：\n    结账后，将永远不能操纵本月的\n"
+                                             "    数据，请慎重地作出你的选择。"),
+                              this),
+                   1);
+    layout->addLayout(top);
+    layout->addWidget(new QLabel(QStringLiteral("当前可以结账的月份是："), this));
+    m_labelMonth = new QLabel(this);
+    m_labelMonth->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_labelMonth);
+    auto *buttons = new QHBoxLayout;
+    m_btnOk = new QPushButton(QStringLiteral("&S.确认"), this);
+    m_btnCancel = new QPushButton(QStringLiteral("&X.取消"), this);
+    m_btnCancel->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_btnCancel);
+    layout->addLayout(buttons);
+    SetOkButton(m_btnOk);
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void CClosingDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_strMonth = NextClosingMonth(*m_pDb);
+    if (m_strMonth.isEmpty()) {
+        platform::ShowMessage(NoClosingMonthText(*m_pDb), platform::MB_OK);
+        QTimer::singleShot(0, this, [this] { QDialog::reject(); });
+        return;
+    }
+    m_nYear = QueryIntValue(m_pDb, QStringLiteral("Select PY From SysTab"));
+    m_strMonthText = QStringLiteral("%1 年 %2 月").arg(QString::number(m_nYear).rightJustified(4, QLatin1Char(' ')), m_strMonth);
+    m_labelMonth->setText(m_strMonthText);
+    m_btnCancel->setFocus();
+}
+
+void CClosingDlg::OnOK() {
+    if (m_strMonth.isEmpty())
+        return;
+    // Pressed once only: the button stays off whatever the closing answers.
+    m_btnOk->setEnabled(false);
+    switch (CloseMonth(*m_pDb, m_strMonth)) {
+    case ClosingResult::Closed:
+        EndOK();
+        break;
+    case ClosingResult::Refused:
+    case ClosingResult::Declined:
+        QDialog::reject();
+        break;
+    }
+}
