@@ -26,7 +26,7 @@ int AccountingYear(platform::Database &db) {
     CFrameworkApp *app = GetAppContext();
     if (app && app->m_loginSession.IsOpen())
         return app->m_loginSession.GetYear();
-    return QueryIntValue(&db, QStringLiteral("Select PY From SysTab"));
+    return QueryIntValue(&db, QStringLiteral("Select Max(PY) From SysTab"));
 }
 
 } // namespace

@@ -1,0 +1,250 @@
+// Month-end closing: the checks a month must pass, the empty month left to the operator, the
+// closed month moving only from the month checked (two running copies close it once), and the
+// month of the depreciation voucher.
+#include "accounting/MonthClosing.h"
+#include "accounting/VoucherMake.h"
+#include "platform/message/MessageService.h"
+#include "tests/accounting/VoucherContextFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <functional>
+
+namespace {
+
+class MonthClosingTest : public VoucherContextFixture {
+protected:
+    void SetUp() override {
+        VoucherContextFixture::SetUp();
+        AddSubjects({{"1001", "现金"}, {"2001", "借款"}});
+    }
+    // A reviewed voucher of 10 on 1001 against 2001.
+    void AddReviewed(const QString &tt, const QString &cer) {
+        AddVoucher(tt, cer, {{"1001", 10}, {"2001", -10}});
+        Review(tt, cer);
+    }
+    void Review(const QString &tt, const QString &cer) {
+        Exec(QStringLiteral("Update CerDir Set MK='4',OPN='101' Where TT='%1' And CER='%2'").arg(tt, cer));
+        Exec(QStringLiteral("Update P0 Set MK='4' Where TT='%1' And CER='%2'").arg(tt, cer));
+    }
+    void AddLine(const QString &tt, const QString &cer, int rn, const char *code, int f, double my) {
+        Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                            "Values('2026%1%2',%3,%4,'x',%5,%6,%7,0,'4',%8,'101','0','0')")
+                 .arg(tt, QStringLiteral("10"), platform::SqlQuote(cer), QString::number(rn),
+                      platform::SqlQuote(QString::fromLatin1(code)), QString::number(f),
+                      platform::SqlNumber(my), platform::SqlQuote(tt)));
+    }
+    int ClosedMonth() { return QueryIntValue(&Db(), "Select Max(MM) From SysTab"); }
+    void SetClosedMonth(int mm) { Exec(QStringLiteral("Update SysTab Set MM=%1").arg(mm)); }
+};
+
+TEST_F(MonthClosingTest, ChecksOfAMonth) {
+    struct Case {
+        const char *name;
+        std::function<void()> setUp;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"all reviewed, no classes", [this] {
+             for (const char *cer : {"0001", "0002", "0003"})
+                 AddReviewed("03", cer);
+         }, ""},
+        {"one unreviewed", [this] {
+             AddReviewed("03", "0001");
+             AddVoucher("03", "0002", {{"1001", 10}, {"2001", -10}});
+         }, "本月尚有未复核的凭证，不能结账!"},
+        {"gap without classes", [this] {
+             AddReviewed("03", "0001");
+             AddReviewed("03", "0003");
+         }, "本月凭证号不连续，不能结账!"},
+        {"classes without gap", [this] {
+             AddClasses({{"A", "现金"}, {"B", "银行"}});
+             for (const char *cer : {"A001", "A002", "A003", "B001"})
+                 AddReviewed("03", cer);
+         }, ""},
+        {"gap in one class", [this] {
+             AddClasses({{"A", "现金"}, {"B", "银行"}});
+             for (const char *cer : {"A001", "A002", "B001", "B002", "B004"})
+                 AddReviewed("03", cer);
+         }, "本月“B”类凭证号不连续，不能结账!"},
+        {"a gap in another month does not count", [this] {
+             AddReviewed("03", "0001");
+             AddReviewed("04", "0002");
+         }, ""},
+        {"off by 0.000005 counts as balanced", [this] {
+             AddReviewed("03", "0001");
+             AddLine("03", "0001", 3, "1001", 1, 100.000005);
+             AddLine("03", "0001", 4, "2001", -1, 100);
+         }, ""},
+        {"off by 0.0001 does not", [this] {
+             AddReviewed("03", "0001");
+             AddLine("03", "0001", 3, "1001", 1, 100.0001);
+             AddLine("03", "0001", 4, "2001", -1, 100);
+         }, "本月账务未平衡，不能结账!"},
+        {"many cents add up exactly", [this] {
+             AddReviewed("03", "0001");
+             for (int i = 0; i < 2000; ++i)
+                 AddLine("03", "0001", 3 + i, "1001", 1, 0.1);
+             AddLine("03", "0001", 9999, "2001", -1, 200);
+         }, ""},
+    };
+    for (const Case &c : cases) {
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        Exec("Delete From CerCls");
+        c.setUp();
+        EXPECT_EQ(CheckMonthForClosing(Db(), "03"), QString::fromUtf8(c.refusal)) << c.name;
+    }
+}
+
+TEST_F(MonthClosingTest, NextMonthFollowsTheClosedMonth) {
+    const struct {
+        int mm;
+        const char *next;
+    } cases[] = {{0, "01"}, {2, "03"}, {11, "12"}, {12, ""}};
+    for (const auto &c : cases) {
+        SetClosedMonth(c.mm);
+        EXPECT_EQ(NextClosingMonth(Db()), QString::fromLatin1(c.next)) << c.mm;
+    }
+    EXPECT_EQ(NoClosingMonthText(Db()), QStringLiteral("本年度12月份已月结！"));
+}
+
+TEST_F(MonthClosingTest, AnEmptyMonthIsClosedOnlyWhenTheOperatorInsists) {
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Declined);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown().first().text.startsWith(QStringLiteral("    本月没有处理任何账务")));
+        EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("黄牌警告："));
+        EXPECT_EQ(boxes.Shown().first().style & platform::MB_DEFMASK, unsigned(platform::MB_DEFBUTTON2));
+    }
+    EXPECT_EQ(ClosedMonth(), 0);
+    EXPECT_TRUE(LogNotes(104).isEmpty());
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Closed);
+        EXPECT_EQ(boxes.Shown().size(), 1);
+    }
+    EXPECT_EQ(ClosedMonth(), 1);
+    EXPECT_EQ(m_app->m_loginSession.GetClosedMonth(), 1);
+    EXPECT_EQ(LogNotes(104), QStringList({"01 月份结账"}));
+}
+
+TEST_F(MonthClosingTest, ARefusedOrDeclinedClosingChangesNothing) {
+    AddVoucher("01", "0001", {{"1001", 10}, {"2001", -10}});
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Refused);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(boxes.Shown().first().text, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
+        EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("Norvan软件"));
+        EXPECT_EQ(boxes.Shown().first().style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
+    }
+    Review("01", "0001");
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Declined);
+        EXPECT_EQ(boxes.Texts(), QStringList({"结账后，永远不能操纵本月数据。\r\r立即结账吗？"}));
+    }
+    EXPECT_EQ(ClosedMonth(), 0);
+    EXPECT_TRUE(LogNotes(104).isEmpty());
+}
+
+TEST_F(MonthClosingTest, AMonthClosedMeanwhileIsNotClosedAgain) {
+    AddReviewed("01", "0001");
+    AddReviewed("02", "0001");
+    // Two dialogs offered month 01; the first closes it.
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDYES});
+    EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Closed);
+    EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Refused);
+    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("01月份已经结账，不能重复结账！"));
+    EXPECT_EQ(ClosedMonth(), 1);
+    EXPECT_EQ(LogNotes(104), QStringList({"01 月份结账"}));
+}
+
+TEST_F(MonthClosingTest, NoVoucherIsMadeInAClosedMonth) {
+    SetClosedMonth(3);
+    CVoucherRecord rec;
+    rec.T = "20260315";
+    rec.TT = "03";
+    rec.CER = "0001";
+    rec.OPP = "101";
+    CVoucherLineArray lines(2);
+    lines[0] = {"x", "1001", 1, 5.0, 0.0, {}, {}};
+    lines[1] = {"x", "2001", -1, 5.0, 0.0, {}, {}};
+    EXPECT_EQ(SaveMadeVoucher(rec, lines, Db()), MadeVoucherSave::MonthClosed);
+    EXPECT_EQ(Count("CerDir"), 0);
+    rec.T = "20260415";
+    rec.TT = "04";
+    EXPECT_EQ(SaveMadeVoucher(rec, lines, Db()), MadeVoucherSave::Saved);
+    EXPECT_EQ(Count("P0 Where TT='04' And CER='0001'"), 2);
+}
+
+TEST_F(MonthClosingTest, DepreciationMonthIsAMonthOfTheOpenYear) {
+    const struct {
+        int mm;
+        QDate today;
+        const char *month;
+    } cases[] = {{0, QDate(2026, 3, 15), "03"},
+                 {5, QDate(2026, 3, 15), "03"},
+                 {4, QDate(2027, 2, 1), "05"},
+                 {0, QDate(2025, 12, 1), "01"},
+                 {12, QDate(2028, 1, 1), "12"}};
+    for (const auto &c : cases) {
+        SetClosedMonth(c.mm);
+        EXPECT_EQ(DepreciationMonth(Db(), c.today), QString::fromLatin1(c.month)) << c.mm;
+    }
+}
+
+// The worker's part: run only when the test below starts this program again with the file.
+TEST(ConcurrentClosingWorker, ClosesMonthOne) {
+    const QString path = qEnvironmentVariable("TQ_CLOSING_WORKER_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by MonthClosingTest.TwoProcessesCloseTheMonthOnce";
+    platform::Database db;
+    db.Open(path);
+    // Both wait for the go, so that they check and close at the same time.
+    while (!QFile::exists(path + QStringLiteral(".go")))
+        QThread::usleep(200);
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    const ClosingResult result = CloseMonth(db, "01");
+    std::printf("RESULT=%d\n", int(result));
+    for (const QString &text : boxes.Texts())
+        std::printf("TEXT=%s\n", text.toUtf8().constData());
+}
+
+TEST_F(MonthClosingTest, TwoProcessesCloseTheMonthOnce) {
+    for (const char *cer : {"0001", "0002", "0003"})
+        AddReviewed("01", cer);
+    QList<QProcess *> workers;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TQ_CLOSING_WORKER_FILE", File().Path());
+        p->setProcessEnvironment(env);
+        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {"--gtest_filter=ConcurrentClosingWorker.*"});
+        ASSERT_TRUE(p->waitForStarted());
+        workers << p;
+    }
+    QThread::msleep(300);
+    QFile go(File().Path() + QStringLiteral(".go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QStringList outputs;
+    for (QProcess *p : workers) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0);
+        outputs << QString::fromUtf8(p->readAllStandardOutput());
+        delete p;
+    }
+    const int closed = outputs.filter(QStringLiteral("RESULT=%1\n").arg(int(ClosingResult::Closed))).size();
+    const int refused = outputs.filter(QStringLiteral("RESULT=%1\n").arg(int(ClosingResult::Refused))).size();
+    EXPECT_EQ(closed, 1) << qPrintable(outputs.join("\n"));
+    EXPECT_EQ(refused, 1) << qPrintable(outputs.join("\n"));
+    EXPECT_EQ(outputs.filter(QStringLiteral("TEXT=01月份已经结账，不能重复结账！")).size(), 1);
+    EXPECT_EQ(ClosedMonth(), 1);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// Made vouchers: the date and attachment refusals, the merge and order of the lines (amounts
+// and quantities added), the subject check and a save that has no line to write.
+#include "accounting/VoucherMake.h"
+#include "tests/accounting/AccountingFixture.h"
+
+namespace {
+
+class VoucherMakeTest : public AccountingFixture {};
+
+CVoucherLineRecord Line(const char *summary, const char *code, int f, double my, double nu = 0.0) {
+    return {QString::fromUtf8(summary), QString::fromLatin1(code), f, my, nu, {}, {}};
+}
+
+TEST_F(VoucherMakeTest, DateAndAttachmentRefusals) {
+    // Business month 1 starts on the 5th of January.
+    Exec("Update SysCsTab Set CsVal='20260105' Where CS=4 And CsN=1");
+    struct Case {
+        const char *year, *month, *day, *attachments;
+        VoucherMakeField field;
+        const char *message;
+        int businessMonth;
+    } cases[] = {
+        {"2026", "3", "9", "2", VoucherMakeField::None, "", 3},
+        {"2026", "03", "", "2", VoucherMakeField::Day, "日期不合适！", 0},
+        {"2026", "04", "31", "2", VoucherMakeField::Day, "日期不合适！", 0},
+        {"2026", "02", "29", "2", VoucherMakeField::Day, "日期不合适！", 0},
+        {"2026", "13", "01", "2", VoucherMakeField::Month, "月份不合适！", 0},
+        {"2026", "0", "01", "2", VoucherMakeField::Month, "月份不合适！", 0},
+        {"1899", "03", "01", "2", VoucherMakeField::Year, "年份不合适！", 0},
+        {"", "03", "01", "2", VoucherMakeField::Year, "年份不合适！", 0},
+        {"2026", "01", "03", "2", VoucherMakeField::Day, "时间不在本年度内！", 0},
+        {"2027", "01", "10", "2", VoucherMakeField::Day, "时间不在本年度内！", 0},
+        {"2026", "12", "31", "", VoucherMakeField::Attachments, "未录入附件数！", 12},
+    };
+    for (const Case &c : cases) {
+        QString year = c.year, month = c.month, day = c.day, date, message;
+        int businessMonth = -1;
+        EXPECT_EQ(CheckVoucherMakeInput(year, month, day, c.attachments, Db(), date, businessMonth, message),
+                  c.field)
+            << c.year << c.month << c.day;
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.year << c.month << c.day;
+        if (c.field == VoucherMakeField::None)
+            EXPECT_EQ(date, QStringLiteral("20260309"));
+        if (c.businessMonth)
+            EXPECT_EQ(businessMonth, c.businessMonth);
+    }
+}
+
+TEST_F(VoucherMakeTest, LinesOfOneSubjectAndDirectionAreMergedWithTheirQuantities) {
+    CVoucherLineArray lines = {Line("折旧甲", "5001", 1, 100, 2),  Line("折旧", "1601", -1, 100, 0),
+                               Line("折旧乙", "5001", 1, 50, 1.5), Line("冲回", "5001", -1, 20, 3),
+                               Line("折旧丙", "5001", 1, 0.25, 0), Line("折旧", "1601", -1, 50.25, 0)};
+    MergeVoucherLines(lines);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], Line("折旧甲", "5001", 1, 150.25, 3.5));
+    EXPECT_EQ(lines[1], Line("折旧", "1601", -1, 150.25, 0));
+    EXPECT_EQ(lines[2], Line("冲回", "5001", -1, 20, 3));
+    // Codes are compared exactly.
+    CVoucherLineArray padded = {Line("a", "5001", 1, 1), Line("b", "5001 ", 1, 1)};
+    MergeVoucherLines(padded);
+    EXPECT_EQ(padded.size(), 2);
+}
+
+TEST_F(VoucherMakeTest, DebitLinesComeFirstInTheirOrder) {
+    CVoucherLineArray lines = {Line("1", "1", -1, 1), Line("2", "2", 1, 1), Line("3", "3", -1, 1),
+                               Line("4", "4", -1, 1), Line("5", "5", 1, 1)};
+    OrderVoucherLines(lines);
+    QStringList order;
+    for (const CVoucherLineRecord &l : lines)
+        order << l.MRY;
+    EXPECT_EQ(order, QStringList({"2", "5", "1", "3", "4"}));
+}
+
+TEST_F(VoucherMakeTest, SubjectsMustExistAndBeOfTheLowestLevel) {
+    AddSubjects({{"5001", "费用"}, {"1601", "折旧"}, {"1601-1", "房屋"}});
+    QString message;
+    EXPECT_TRUE(CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601-1", -1, 1)}, Db(), message));
+    EXPECT_FALSE(CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601", -1, 1)}, Db(), message));
+    EXPECT_EQ(message, QStringLiteral("会计科目(1601)非最低级！"));
+    EXPECT_FALSE(CheckVoucherLineSubjects({Line("x", "9999", 1, 1)}, Db(), message));
+    EXPECT_EQ(message, QStringLiteral("会计科目(9999)不存在！"));
+}
+
+TEST_F(VoucherMakeTest, ASaveWithoutAnyLineWritesNothing) {
+    AddSubjects({{"5001", "费用"}, {"1601", "折旧"}});
+    CVoucherRecord rec;
+    rec.T = "20260310";
+    rec.TT = "03";
+    rec.CER = "0001";
+    rec.OPP = "102";
+    EXPECT_EQ(SaveMadeVoucher(rec, {Line("x", "5001", 1, 0), Line("x", "1601", -1, 0)}, Db()),
+              MadeVoucherSave::NoLines);
+    EXPECT_EQ(Count("CerDir"), 0);
+    bool followed = false;
+    EXPECT_EQ(SaveMadeVoucher(rec, {Line("x", "5001", 1, 3), Line("x", "1601", -1, 3)}, Db(),
+                              [&] { followed = true; }),
+              MadeVoucherSave::Saved);
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(SaveMadeVoucher(rec, {Line("x", "5001", 1, 3)}, Db()), MadeVoucherSave::NumberUsed);
+    EXPECT_EQ(Count("P0"), 2);
+}
+
+} // namespace
