@@ -1,0 +1,147 @@
+// The closing dialog and the commands 43506 and 43714: the month offered, a closing by a click
+// (checked in SYSTAB and the log), a refusal that closes the dialog, a year with every month
+// closed, and the rights of the commands.
+#include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/ClosingDlg.h"
+#include "accounting/widgets/EntryTypeEditDlg.h"
+#include "accounting/widgets/VoucherMakeDlg.h"
+#include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ClosingDlgTest : public AccountingWidgetFixture {
+protected:
+    void SetUp() override {
+        AccountingWidgetFixture::SetUp();
+        AddSubjects({{"1001", "现金"}, {"2001", "借款"}, {"5001", "费用"}, {"1601", "折旧"}});
+        File().AddOperator(QStringLiteral("106"), QStringLiteral("主管"),
+                           {QStringLiteral("0119"), QStringLiteral("0131")});
+        Login(QStringLiteral("106"));
+        InstallAccountingCommands(*m_app);
+    }
+    void TearDown() override {
+        CEntryTypeEditDlg::SetSubjectPicker(nullptr);
+        AccountingWidgetFixture::TearDown();
+    }
+    void AddReviewed(const QString &tt, const QString &cer) {
+        AddVoucher(tt, cer, {{"1001", 10}, {"2001", -10}});
+        Exec(QStringLiteral("Update CerDir Set MK='4',OPN='101' Where TT='%1' And CER='%2'").arg(tt, cer));
+    }
+    int ClosedMonth() { return QueryIntValue(&Db(), "Select Max(MM) From SysTab"); }
+};
+
+TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
+    AddReviewed("01", "0001");
+    AddVoucher("02", "0001", {{"1001", 10}, {"2001", -10}});
+    {
+        CClosingDlg dlg(&m_app->m_loginSession.m_database);
+        dlg.show();
+        EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 01 月"));
+        EXPECT_TRUE(dlg.m_btnCancel->isDefault());
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(boxes.Texts(), QStringList({"结账后，永远不能操纵本月数据。\r\r立即结账吗？"}));
+        EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("黄牌警告："));
+    }
+    EXPECT_EQ(ClosedMonth(), 1);
+    EXPECT_EQ(LogNotes(), QStringList({"104 01 月份结账"}));
+
+    // Month 02 has an unreviewed voucher: refused, and the dialog closes.
+    CClosingDlg dlg(&m_app->m_loginSession.m_database);
+    dlg.show();
+    EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 02 月"));
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList({"本月尚有未复核的凭证，不能结账!"}));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(ClosedMonth(), 1);
+}
+
+TEST_F(ClosingDlgTest, AYearWithEveryMonthClosedIsNotOffered) {
+    Exec("Update SysTab Set MM=12");
+    platform::ScriptedMessageBoxes boxes;
+    CClosingDlg dlg(&m_app->m_loginSession.m_database);
+    dlg.show();
+    EXPECT_EQ(boxes.Texts(), QStringList({"本年度12月份已月结！"}));
+    QTRY_VERIFY(!dlg.isVisible());
+    EXPECT_EQ(ClosedMonth(), 12);
+}
+
+TEST_F(ClosingDlgTest, CommandsNeedTheirRights) {
+    EXPECT_TRUE(m_app->QueryCommandState(43506).IsEnabled());
+    EXPECT_TRUE(m_app->QueryCommandState(43714).IsEnabled());
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Reject();
+        m_app->ExecuteCommand(43506);
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(dialogs.Runs().first().className, "CClosingDlg");
+    }
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        Exec("Update SysTab Set MM=4");
+        EXPECT_EQ(OnDepreciationVoucher(*m_app, QDate(2031, 3, 1)), QStringLiteral("05"));
+        EXPECT_EQ(boxes.Texts(), QStringList({"本版本未提供此功能！"}));
+    }
+    Login(QStringLiteral("105"));
+    EXPECT_FALSE(m_app->QueryCommandState(43506).IsEnabled());
+    EXPECT_FALSE(m_app->QueryCommandState(43714).IsEnabled());
+}
+
+// A made voucher whose lines the test gives.
+class TestVoucherMakeDlg : public CVoucherMakeDlg {
+public:
+    using CVoucherMakeDlg::CVoucherMakeDlg;
+    bool BuildLines() override {
+        m_lines = m_given;
+        ++m_builds;
+        return true;
+    }
+    CVoucherLineArray m_given;
+    int m_builds = 0;
+};
+
+TEST_F(ClosingDlgTest, TheVoucherMakingDialogStoresMergedLines) {
+    TestVoucherMakeDlg dlg(&m_app->m_loginSession.m_database, "03", QStringLiteral("计提折旧"));
+    dlg.m_given = {{"折旧", "1601", -1, 100, 0, {}, {}},
+                   {"折旧", "5001", 1, 60, 2, {}, {}},
+                   {"折旧", "5001", 1, 40, 1, {}, {}}};
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("计提折旧"));
+    EXPECT_EQ(dlg.m_editYear->text(), QStringLiteral("2026"));
+    EXPECT_EQ(dlg.m_editMonth->text(), QStringLiteral("03"));
+    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("0001"));
+    {
+        // The day is missing.
+        platform::ScriptedMessageBoxes boxes;
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList({"日期不合适！"}));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.m_builds, 0);
+    }
+    QTest::keyClicks(dlg.m_editDay, "1x5");
+    EXPECT_EQ(dlg.m_editDay->text(), QStringLiteral("15"));
+    QTest::keyClicks(dlg.m_editAttachments, "2");
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList({"凭证生成完毕！"}));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Column("Select T+'/'+OPP+'/'+OPN+'/'+MK+'/'+Str(PN) From CerDir Where TT='03' And CER='0001'"),
+              QStringList({"20260315/106//0/ 2"}));
+    CVoucherLineArray stored;
+    ASSERT_EQ(LoadVoucherLines("03", "0001", stored, Db()), 2);
+    EXPECT_EQ(stored[0].KNO, QStringLiteral("5001"));
+    EXPECT_DOUBLE_EQ(stored[0].MY, 100);
+    EXPECT_DOUBLE_EQ(stored[0].NU, 3);
+    EXPECT_EQ(stored[1].KNO, QStringLiteral("1601"));
+}
+
+} // namespace
