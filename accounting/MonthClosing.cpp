@@ -146,7 +146,8 @@ ClosingResult CloseMonth(Database &db, const QString &month) {
     const bool empty = CountVouchers(db, month) == 0;
     if (empty) {
         if (!Ask(QStringLiteral("    本月没有处理任何账务，建议不做月结；若要坚持\r\r") +
-                 QStringLiteral("进行月结，则月结后将永远不能在本月处理任何账务。\r\r您是否坚持现在就做月结？")))
+                 QStringLiteral(
+                     "进行月结，则月结后将永远不能在本月处理任何账务。\r\r您是否坚持现在就做月结？")))
             return ClosingResult::Declined;
     } else {
         const QString refusal = CheckMonthForClosing(db, month);

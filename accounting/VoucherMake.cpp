@@ -12,8 +12,9 @@
 
 using platform::Database;
 
-VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day, const QString &attachments,
-                                       Database &db, QString &date, int &businessMonth, QString &message) {
+VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day,
+                                       const QString &attachments, Database &db, QString &date,
+                                       int &businessMonth, QString &message) {
     const bool yearFilled = ZeroPadNumberText(year, 4, false);
     const bool monthFilled = ZeroPadNumberText(month, 2, false);
     const bool dayFilled = ZeroPadNumberText(day, 2, false);

@@ -19,9 +19,9 @@ enum class VoucherMakeField { None, Year, Month, Day, Attachments };
 // The date and attachment input of a made voucher. The texts are rewritten zero-padded (year 4,
 // month and day 2 digits). On success date is the voucher's date YYYYMMDD and month its
 // business month (1 to 12); otherwise message says why and the field is the one to correct.
-VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day, const QString &attachments,
-                                       platform::Database &db, QString &date, int &businessMonth,
-                                       QString &message);
+VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &day,
+                                       const QString &attachments, platform::Database &db, QString &date,
+                                       int &businessMonth, QString &message);
 
 // Lines of the same subject (compared exactly) and direction become the first of them: their
 // amounts and their quantities or foreign amounts are added; the first keeps its summary.
@@ -44,5 +44,5 @@ QString MadeVoucherSaveText(MadeVoucherSave result);
 // Writes the header and the lines in one unit of work, after checking under the write lock that
 // the voucher's month is not closed; onSaved (may be empty) runs inside it after the lines, for
 // the calling module's own follow-up writes. Raises platform::DbError (nothing written).
-MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db,
-                                const std::function<void()> &onSaved = {});
+MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArray &lines,
+                                platform::Database &db, const std::function<void()> &onSaved = {});

@@ -50,7 +50,8 @@ void CClosingDlg::OnInitDialog() {
         return;
     }
     m_nYear = QueryIntValue(m_pDb, QStringLiteral("Select Max(PY) From SysTab"));
-    m_strMonthText = QStringLiteral("%1 年 %2 月").arg(QString::number(m_nYear).rightJustified(4, QLatin1Char(' ')), m_strMonth);
+    m_strMonthText = QStringLiteral("%1 年 %2 月")
+                         .arg(QString::number(m_nYear).rightJustified(4, QLatin1Char(' ')), m_strMonth);
     m_labelMonth->setText(m_strMonthText);
     m_btnCancel->setFocus();
 }

@@ -24,7 +24,7 @@ public:
     int m_nYear = 0;
     QString m_strMonthText; // the text of 1109
 
-    QLabel *m_labelMonth = nullptr;  // 1109
-    QPushButton *m_btnOk = nullptr;  // 1 "&S.确认"
+    QLabel *m_labelMonth = nullptr;     // 1109
+    QPushButton *m_btnOk = nullptr;     // 1 "&S.确认"
     QPushButton *m_btnCancel = nullptr; // 2 "&X.取消", the default button
 };

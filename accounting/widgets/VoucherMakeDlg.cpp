@@ -163,14 +163,14 @@ bool CVoucherMakeDlg::CommitData() {
     const MadeVoucherSave saved = SaveMadeVoucher(m_voucher, m_lines, *m_pDb, [this] { OnVoucherSaved(); });
     if (saved != MadeVoucherSave::Saved) {
         wait.Hide();
-        Refuse(MadeVoucherSaveText(saved), saved == MadeVoucherSave::NumberUsed  ? m_editNumber
+        Refuse(MadeVoucherSaveText(saved), saved == MadeVoucherSave::NumberUsed    ? m_editNumber
                                            : saved == MadeVoucherSave::MonthClosed ? m_editDay
                                                                                    : nullptr);
         return false;
     }
     wait.Hide();
-    platform::MessageBox(QStringLiteral("凭证生成完毕！"), QString(), platform::MB_OK | platform::MB_ICONINFORMATION,
-                         this);
+    platform::MessageBox(QStringLiteral("凭证生成完毕！"), QString(),
+                         platform::MB_OK | platform::MB_ICONINFORMATION, this);
     return true;
 }
 

@@ -47,48 +47,66 @@ TEST_F(MonthClosingTest, ChecksOfAMonth) {
         const char *refusal;
     };
     const Case cases[] = {
-        {"all reviewed, no classes", [this] {
+        {"all reviewed, no classes",
+         [this] {
              for (const char *cer : {"0001", "0002", "0003"})
                  AddReviewed("03", cer);
-         }, ""},
-        {"one unreviewed", [this] {
+         },
+         ""},
+        {"one unreviewed",
+         [this] {
              AddReviewed("03", "0001");
              AddVoucher("03", "0002", {{"1001", 10}, {"2001", -10}});
-         }, "本月尚有未复核的凭证，不能结账!"},
-        {"gap without classes", [this] {
+         },
+         "本月尚有未复核的凭证，不能结账!"},
+        {"gap without classes",
+         [this] {
              AddReviewed("03", "0001");
              AddReviewed("03", "0003");
-         }, "本月凭证号不连续，不能结账!"},
-        {"classes without gap", [this] {
+         },
+         "本月凭证号不连续，不能结账!"},
+        {"classes without gap",
+         [this] {
              AddClasses({{"A", "现金"}, {"B", "银行"}});
              for (const char *cer : {"A001", "A002", "A003", "B001"})
                  AddReviewed("03", cer);
-         }, ""},
-        {"gap in one class", [this] {
+         },
+         ""},
+        {"gap in one class",
+         [this] {
              AddClasses({{"A", "现金"}, {"B", "银行"}});
              for (const char *cer : {"A001", "A002", "B001", "B002", "B004"})
                  AddReviewed("03", cer);
-         }, "本月“B”类凭证号不连续，不能结账!"},
-        {"a gap in another month does not count", [this] {
+         },
+         "本月“B”类凭证号不连续，不能结账!"},
+        {"a gap in another month does not count",
+         [this] {
              AddReviewed("03", "0001");
              AddReviewed("04", "0002");
-         }, ""},
-        {"off by 0.000005 counts as balanced", [this] {
+         },
+         ""},
+        {"off by 0.000005 counts as balanced",
+         [this] {
              AddReviewed("03", "0001");
              AddLine("03", "0001", 3, "1001", 1, 100.000005);
              AddLine("03", "0001", 4, "2001", -1, 100);
-         }, ""},
-        {"off by 0.0001 does not", [this] {
+         },
+         ""},
+        {"off by 0.0001 does not",
+         [this] {
              AddReviewed("03", "0001");
              AddLine("03", "0001", 3, "1001", 1, 100.0001);
              AddLine("03", "0001", 4, "2001", -1, 100);
-         }, "本月账务未平衡，不能结账!"},
-        {"many cents add up exactly", [this] {
+         },
+         "本月账务未平衡，不能结账!"},
+        {"many cents add up exactly",
+         [this] {
              AddReviewed("03", "0001");
              for (int i = 0; i < 2000; ++i)
                  AddLine("03", "0001", 3 + i, "1001", 1, 0.1);
              AddLine("03", "0001", 9999, "2001", -1, 200);
-         }, ""},
+         },
+         ""},
     };
     for (const Case &c : cases) {
         Exec("Delete From CerDir");
@@ -224,7 +242,8 @@ TEST_F(MonthClosingTest, TwoProcessesCloseTheMonthOnce) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TQ_CLOSING_WORKER_FILE", File().Path());
         p->setProcessEnvironment(env);
-        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {"--gtest_filter=ConcurrentClosingWorker.*"});
+        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                 {"--gtest_filter=ConcurrentClosingWorker.*"});
         ASSERT_TRUE(p->waitForStarted());
         workers << p;
     }

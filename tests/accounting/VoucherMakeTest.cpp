@@ -74,8 +74,10 @@ TEST_F(VoucherMakeTest, DebitLinesComeFirstInTheirOrder) {
 TEST_F(VoucherMakeTest, SubjectsMustExistAndBeOfTheLowestLevel) {
     AddSubjects({{"5001", "费用"}, {"1601", "折旧"}, {"1601-1", "房屋"}});
     QString message;
-    EXPECT_TRUE(CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601-1", -1, 1)}, Db(), message));
-    EXPECT_FALSE(CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601", -1, 1)}, Db(), message));
+    EXPECT_TRUE(
+        CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601-1", -1, 1)}, Db(), message));
+    EXPECT_FALSE(
+        CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601", -1, 1)}, Db(), message));
     EXPECT_EQ(message, QStringLiteral("会计科目(1601)非最低级！"));
     EXPECT_FALSE(CheckVoucherLineSubjects({Line("x", "9999", 1, 1)}, Db(), message));
     EXPECT_EQ(message, QStringLiteral("会计科目(9999)不存在！"));

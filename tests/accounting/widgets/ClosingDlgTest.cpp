@@ -1,8 +1,8 @@
 // The closing dialog and the commands 43506 and 43714: the month offered, a closing by a click
 // (checked in SYSTAB and the log), a refusal that closes the dialog, a year with every month
 // closed, and the rights of the commands.
-#include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/ClosingDlg.h"
+#include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherMakeDlg.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
@@ -142,6 +142,27 @@ TEST_F(ClosingDlgTest, TheVoucherMakingDialogStoresMergedLines) {
     EXPECT_DOUBLE_EQ(stored[0].MY, 100);
     EXPECT_DOUBLE_EQ(stored[0].NU, 3);
     EXPECT_EQ(stored[1].KNO, QStringLiteral("1601"));
+}
+
+TEST_F(ClosingDlgTest, MaxNumberTakesTheClassOfTheTypedNumber) {
+    AddClasses({{"A", "现金"}, {"B", "银行"}});
+    AddVoucher("05", "A001", {{"1001", 10}, {"2001", -10}});
+    AddVoucher("05", "B001", {{"1001", 10}, {"2001", -10}});
+    AddVoucher("05", "B002", {{"1001", 10}, {"2001", -10}});
+    TestVoucherMakeDlg dlg(&m_app->m_loginSession.m_database, "05");
+    dlg.show();
+    EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A002"));
+    const struct {
+        const char *typed, *month, *number;
+    } cases[] = {{"B", "5", "B003"}, {"Z9", "05", "A002"}, {"B", "6", "B001"}};
+    for (const auto &c : cases) {
+        dlg.m_editNumber->clear();
+        QTest::keyClicks(dlg.m_editNumber, c.typed);
+        dlg.m_editMonth->setText(QString::fromLatin1(c.month));
+        QTest::mouseClick(dlg.m_btnMaxNumber, Qt::LeftButton);
+        EXPECT_EQ(dlg.m_editNumber->text(), QString::fromLatin1(c.number)) << c.typed;
+        EXPECT_EQ(dlg.focusWidget(), dlg.m_editNumber);
+    }
 }
 
 } // namespace
