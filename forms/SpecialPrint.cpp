@@ -4,9 +4,12 @@
 #include "app/GeneralTools.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/text/CFormat.h"
+
+#include <algorithm>
 
 using platform::CFormat;
 
@@ -82,6 +85,71 @@ bool SavePaperSize(platform::Database *db, int form, int width, int length) {
     row.Insert(row, db, platform::dbFailOnError);
     trans.Commit();
     return true;
+}
+
+bool FieldExists(platform::Database *db, int form, int number) {
+    if (!db || !IsUsableFormNumber(form))
+        return false;
+    return QueryIntValue(db, CFormat("Select Count(*) From SysCsTab Where Cs=%d And CsN=%d", form, number)) >
+           0;
+}
+
+int NextUserFieldNumber(platform::Database *db, int form) {
+    int largest = 0;
+    if (db && IsUsableFormNumber(form))
+        largest =
+            QueryIntValue(db, CFormat("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=%d", form));
+    return std::max(largest + 1, 1000);
+}
+
+bool DeletePrintField(platform::Database *db, int form, int number) {
+    if (!db || !IsUsableFormNumber(form))
+        return false;
+    CSysCsRecord(db).Delete(form, number);
+    return true;
+}
+
+bool ReplacePrintField(platform::Database *db, int form, int oldNumber, const CPrintTextItem &item) {
+    if (!db || !IsUsableFormNumber(form))
+        return false;
+    platform::ScopedTransaction trans(db);
+    CSysCsRecord row(db);
+    row.Delete(form, oldNumber);
+    row.Set(form, item.m_nField, item.m_strName, item.StoredValue());
+    row.Insert(row, db, platform::dbFailOnError);
+    trans.Commit();
+    return true;
+}
+
+QString FormEntryText(int form, const QString &name) {
+    return CFormat("%-5d", form) + name;
+}
+
+int FormOfEntry(const QString &text) {
+    if (text.isEmpty())
+        return -1;
+    return TextToInt(text.left(4));
+}
+
+QString CheckFieldNumber(platform::Database *db, int form, bool adding, int openedNumber, int number) {
+    if (adding && number < 1000)
+        return QStringLiteral("用户自定义字域的序号应不小于1000！");
+    if ((adding || number != openedNumber) && FieldExists(db, form, number))
+        return QStringLiteral("字域序号重复！");
+    return QString();
+}
+
+CoordinateGridPage CoordinateGrid() {
+    CoordinateGridPage page;
+    for (int y = 50; y <= 2400; y += 50)
+        page.lines << QLine(50, y, 2000, y);
+    for (int x = 50; x <= 2000; x += 50)
+        page.lines << QLine(x, 50, x, 2400);
+    for (int y = 200; y <= 2400; y += 200)
+        page.labels << CoordinateGridPage::Label{QPoint(0, y - 10), QString::number(y)};
+    for (int x = 200; x <= 2000; x += 200)
+        page.labels << CoordinateGridPage::Label{QPoint(x - 20, 20), QString::number(x)};
+    return page;
 }
 
 QStringList FieldRowTexts(const CPrintTextItem &item) {

@@ -9,6 +9,9 @@
 
 #include "forms/ListPrint.h"
 
+#include <QLine>
+#include <QPoint>
+
 namespace platform {
 class Database;
 }
@@ -30,6 +33,40 @@ bool SavePrintField(platform::Database *db, int form, const CPrintTextItem &item
 void LoadPaperSize(platform::Database *db, int form, int &width, int &length);
 // Replaces the paper row (in one transaction); false for a refused form.
 bool SavePaperSize(platform::Database *db, int form, int width, int length);
+// Whether a field row (Cs form, CsN number) exists.
+bool FieldExists(platform::Database *db, int form, int number);
+// The number a new user field gets: one more than the form's largest, at least 1000.
+int NextUserFieldNumber(platform::Database *db, int form);
+// Deletes a field's row; false for a refused form.
+bool DeletePrintField(platform::Database *db, int form, int number);
+// Replaces the row of field oldNumber by the item's row, in one transaction, so that a failing
+// insert keeps the old row.
+bool ReplacePrintField(platform::Database *db, int form, int oldNumber, const CPrintTextItem &item);
+
+// The form list's entry of a form: "%-5d%s" of number and name.
+QString FormEntryText(int form, const QString &name);
+// The form of an entry: the number in its first four characters; -1 for no entry.
+int FormOfEntry(const QString &text);
+
+// The field dialog's checks before it stores the field: a user field added below 1000, and a
+// new or changed number that is in use. The message, or an empty text when the field may be
+// stored.
+QString CheckFieldNumber(platform::Database *db, int form, bool adding, int openedNumber, int number);
+
+// The coordinate grid page (打印坐标图), in tenths of a millimetre from the page's printable
+// origin: a line every 50 from 50 to 2400 down and 50 to 2000 across, so that each square is
+// 5 mm, and the numbers 200, 400 ... labelling every fourth line, down the left edge and
+// along the top, each at the top-left corner of its text.
+struct CoordinateGridPage {
+    QList<QLine> lines;
+    struct Label {
+        QPoint topLeft;
+        QString text;
+    };
+    QList<Label> labels;
+};
+CoordinateGridPage CoordinateGrid();
+
 // The field list's row texts: number, name, "(x,y)", height, weight, 是/否, 有/无, face, width.
 QStringList FieldRowTexts(const CPrintTextItem &item);
 

@@ -14,6 +14,7 @@
 #include "app/widgets/TqMainFrm.h"
 #include "app/widgets/TqhsWinApp.h"
 #include "forms/widgets/FormWindows.h"
+#include "forms/widgets/SpecialPrintDlg.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellResources.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[]) {
     // The administration's commands come after the application's and replace them where both
     // handle a command.
     InstallAdminCommands(app);
+    // The special print settings (特殊打印设置) of the file menu.
+    InstallSpecialPrintCommand(app);
     InstallAccountingSetupCommands(app);
     // The set-up commands of the accounting and single-entry module menus.
     InstallAccountingCommands(app);
