@@ -1,12 +1,15 @@
 // The card's cells and their scaling; see the header.
 #include "forms/CardLayout.h"
 
+#include "forms/ListViewPrintSettings.h"
+
 #include <algorithm>
 #include <climits>
 
 void CCardCell::SetAsTitle(int height, const QString &text) {
+    const QString title = text; // text may be this cell's own text, which the reset clears
     *this = CCardCell();
-    m_strText = text;
+    m_strText = title;
     m_nBottom = m_nTop + height;
     m_nLeftBorder = m_nTopBorder = m_nRightBorder = m_nBottomBorder = 0;
     m_bPrePrinted = 0;
@@ -73,4 +76,36 @@ QString CCardLayout::MarginWarning(int borderX, int borderY) const {
         if (m_margins[i] < (i % 2 == 0 ? borderX : borderY))
             sides += QString::fromUtf8(kSides[i]);
     return sides.isEmpty() ? QString() : sides + QStringLiteral("边纸边距太小！");
+}
+
+void CCardLayout::LoadPageSettings(platform::Database *sysDb, int key, int titleHeight,
+                                   const QString &caption) {
+    m_nKey = key;
+    m_title.SetAsTitle(titleHeight, caption);
+    CListViewPrintSettings settings;
+    settings.m_nKey = key;
+    if (sysDb)
+        settings.Load(sysDb);
+    TakePageSettings(settings);
+}
+
+void CCardLayout::TakePageSettings(const CListViewPrintSettings &s) {
+    if (!s.m_strTitle.isEmpty())
+        m_title.SetAsTitle(TitleHeight(), s.m_strTitle);
+    if (s.m_nScreenWidth != 0 && s.m_nScreenHeight != 0) {
+        m_nCardWidth = s.m_nScreenWidth;
+        m_nCardHeight = s.m_nScreenHeight;
+    }
+    m_margins[0] = s.m_nLeft;
+    m_margins[1] = s.m_nTop;
+    m_margins[2] = s.m_nRight;
+    m_margins[3] = s.m_nBottom;
+    // The record holds the paper as it lies, as the layout does.
+    m_nPageWidth = s.m_nWidth;
+    m_nPageLength = s.m_nLength;
+    m_crTitle = s.m_crTitle;
+    m_crCell = s.m_crBody;
+    m_titleFont = s.m_titleFont;
+    m_cellFont = s.m_bodyFont;
+    m_bLandscape = s.m_bLandscape;
 }

@@ -11,6 +11,11 @@
 #include <QRect>
 #include <QString>
 
+namespace platform {
+class Database;
+}
+class CListViewPrintSettings;
+
 class CCardCell {
 public:
     QString m_strText; // each "\" starts a new line
@@ -47,6 +52,13 @@ public:
     double m_dDotsX = 1.0, m_dDotsY = 1.0;         // printer dots per 0.1 mm
     double m_dFontScale = 0;
     int m_nKey = 0;
+
+    // Stores the key and takes the card's page setup stored under it in sysDb (the system
+    // parameter database): the stored title (else caption) for a title band of titleHeight, the
+    // card size when both values are set, margins, paper, colours, fonts and orientation.
+    void LoadPageSettings(platform::Database *sysDb, int key, int titleHeight, const QString &caption);
+    // Takes a page setup record as LoadPageSettings does (an empty title keeps the title's text).
+    void TakePageSettings(const CListViewPrintSettings &settings);
 
     int TitleHeight() const { return m_title.m_nBottom - m_title.m_nTop; }
 

@@ -101,7 +101,14 @@ void DrawCardLayout(QPainter &p, const CCardLayout &card, bool printing, bool pr
 }
 
 bool CCardPrintJob::OnPreparePrinting(platform::PrintInfo &info) {
-    CCardLayout &c = m_card;
+    return PrepareCardPrinting(m_card, info);
+}
+
+void CCardPrintJob::OnPrint(platform::PrintContext &dc, platform::PrintInfo &info) {
+    PrintCardPage(dc, info, m_card, m_bPrePrinted);
+}
+
+bool PrepareCardPrinting(CCardLayout &c, platform::PrintInfo &info) {
     int width = c.m_bLandscape ? c.m_nPageLength : c.m_nPageWidth;
     int length = c.m_bLandscape ? c.m_nPageWidth : c.m_nPageLength;
     if (!SelectPrinterPaper(*info.selection, width, length)) {
@@ -121,12 +128,13 @@ bool CCardPrintJob::OnPreparePrinting(platform::PrintInfo &info) {
     return platform::DoPreparePrinting(info);
 }
 
-void CCardPrintJob::OnPrint(platform::PrintContext &dc, platform::PrintInfo &info) {
+void PrintCardPage(platform::PrintContext &dc, platform::PrintInfo &info, const CCardLayout &card,
+                   bool prePrinted) {
     QPainter *p = dc.Painter();
     if (!p)
         return;
     const auto border = info.selection ? info.selection->UnprintableBorder() : QPair<int, int>(0, 0);
-    const QPoint origin(int((m_card.m_margins[0] - border.first) * m_card.m_dDotsX),
-                        int((m_card.m_margins[1] - border.second) * m_card.m_dDotsY));
-    DrawCardLayout(*p, m_card, true, m_bPrePrinted, origin);
+    const QPoint origin(int((card.m_margins[0] - border.first) * card.m_dDotsX),
+                        int((card.m_margins[1] - border.second) * card.m_dDotsY));
+    DrawCardLayout(*p, card, true, prePrinted, origin);
 }

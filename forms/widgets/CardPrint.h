@@ -16,6 +16,13 @@ void DrawCardCell(QPainter &p, const CCardCell &cell, const QRect &rect, const Q
 // in dots) and fonts scaled by the font scale.
 void DrawCardLayout(QPainter &p, const CCardLayout &card, bool printing, bool prePrinted, QPoint origin);
 
+// The card's print preparation: the printer's paper for the page, the orientation, the margin
+// warning, the printer scales and one page. False (after "未安装打印机！") without a printer.
+bool PrepareCardPrinting(CCardLayout &card, platform::PrintInfo &info);
+// Draws the card on a printed page at its margins.
+void PrintCardPage(platform::PrintContext &dc, platform::PrintInfo &info, const CCardLayout &card,
+                   bool prePrinted);
+
 // Prints one card a page through the application's printer selection.
 class CCardPrintJob : public CPrintJob {
 public:

@@ -1,6 +1,8 @@
 // The card's scaling: cells in design units fitted into the card on the screen and into the
 // page less its margins on the printer.
 #include "forms/CardLayout.h"
+#include "forms/ListViewPrintSettings.h"
+#include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,4 +105,43 @@ TEST(CardLayout, MarginWarningListsEverySideInsideTheBorder) {
     card.m_margins[3] = 30;
     card.m_margins[2] = 10;
     EXPECT_EQ(card.MarginWarning(60, 40), "左右下边纸边距太小！");
+}
+
+TEST(CardLayout, ATitleMadeAgainFromItsOwnTextKeepsIt) {
+    CCardCell title;
+    title.SetAsTitle(30, QStringLiteral("固定资产卡片"));
+    title.SetAsTitle(40, title.m_strText);
+    EXPECT_EQ(title.m_strText, "固定资产卡片");
+    EXPECT_EQ(title.m_nBottom - title.m_nTop, 40);
+    EXPECT_EQ(title.m_nLeftBorder + title.m_nTopBorder + title.m_bPrePrinted, 0);
+}
+
+class CardPageSettingsTest : public YearFileFixture {};
+
+TEST_F(CardPageSettingsTest, TheStoredSetupReplacesTheCaptionSizeAndPaper) {
+    CCardLayout card = TwoRowCard();
+    // Nothing stored: the caption, the default card and A4 portrait.
+    card.LoadPageSettings(&Db(), 9500, 30, QStringLiteral("资产卡片"));
+    EXPECT_EQ(card.m_nKey, 9500);
+    EXPECT_EQ(card.m_title.m_strText, "资产卡片");
+    EXPECT_EQ(card.TitleHeight(), 30);
+    EXPECT_EQ(QSize(card.m_nCardWidth, card.m_nCardHeight), QSize(790, 470));
+
+    CListViewPrintSettings s;
+    s.m_nKey = 9500;
+    s.m_strTitle = QStringLiteral("办公设备卡片");
+    s.m_nScreenWidth = 600;
+    s.m_nScreenHeight = 400;
+    s.m_nLeft = 150;
+    s.m_bLandscape = 1;
+    s.m_crBody = 0xFF;
+    s.Save(&Db());
+    card.LoadPageSettings(&Db(), 9500, 30, QStringLiteral("资产卡片"));
+    EXPECT_EQ(card.m_title.m_strText, "办公设备卡片");
+    EXPECT_EQ(QSize(card.m_nCardWidth, card.m_nCardHeight), QSize(600, 400));
+    EXPECT_EQ(card.m_margins[0], 150);
+    EXPECT_EQ(card.m_crCell, 0xFF);
+    EXPECT_EQ(card.m_bLandscape, 1);
+    // The paper as it lies: landscape A4.
+    EXPECT_EQ(QSize(card.m_nPageWidth, card.m_nPageLength), QSize(2970, 2100));
 }
