@@ -14,6 +14,7 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/ListViewPageSetupDlg.h"
+#include "forms/widgets/SpecialPrintDlg.h"
 #include "forms/widgets/TqCardFrmView.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/db/SqlText.h"
@@ -23,6 +24,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -259,4 +261,25 @@ TEST_F(CardViewTest, PrePrintedPrintingLeavesTheFrameAndTheLabelsOff) {
     EXPECT_TRUE(QFile::exists(path));
     if (qEnvironmentVariableIsSet("TQ_KEEP_CARD_VIEW_PDF"))
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_CARD_VIEW_PDF"));
+}
+
+// The special print settings of the file menu open on the year file for an operator with the
+// right "0005".
+TEST_F(CardViewTest, SpecialPrintSettingsOpenFromTheFileMenu) {
+    File().AddOperator(QStringLiteral("103"), QStringLiteral("王会计"), {QStringLiteral("0005")});
+    StartApp(QStringLiteral("103"));
+    InstallSpecialPrintCommand(*m_app);
+    ASSERT_TRUE(Frame().QueryCommandState(43124).IsEnabled());
+    ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CSpecialPrintDlg &>(d);
+        EXPECT_EQ(dlg.m_pDatabase, GetYearDatabase());
+        EXPECT_EQ(dlg.m_pForms->count(), 0); // no module of this version prints special forms
+        d.reject();
+    });
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Frame().ExecuteCommand(43124));
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs()[0].title, "特殊打印设置");
+    EXPECT_TRUE(boxes.Shown().isEmpty());
 }
