@@ -25,6 +25,7 @@
 #include "ui/widgets/FilterEdit.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -176,6 +177,10 @@ TEST_F(CardViewTest, ACardIsTypedIntoItsCellsSavedAndLoadedAgain) {
     EXPECT_EQ(name->geometry().left(), cell.left() + 3);
     EXPECT_EQ(name->width(), cell.width() - 6);
     EXPECT_LE(std::abs(name->geometry().center().y() - cell.center().y()), 1);
+
+    // A picture of the card for people to look at, when they ask for one.
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        view->grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("card_view.png")));
 
     // Typed with the keyboard, then saved.
     QTest::mouseClick(name, Qt::LeftButton);
