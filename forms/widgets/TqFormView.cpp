@@ -1639,6 +1639,10 @@ void CTqFormView::OnPrepareDC(platform::PrintContext &, platform::PrintInfo *inf
         info->continuePrinting = info->currentPage >= 1 && info->currentPage <= info->maxPage;
 }
 
+int CTqFormView::GetPrintFirstRow(const platform::PrintInfo &info) const {
+    return (info.currentPage - 1) * GetRowsPerPage(true);
+}
+
 void CTqFormView::OnPrint(platform::PrintContext &dc, platform::PrintInfo &info) {
     QPainter *painter = dc.Painter();
     if (!painter)
@@ -1647,7 +1651,7 @@ void CTqFormView::OnPrint(platform::PrintContext &dc, platform::PrintInfo &info)
     g.painter = painter;
     g.printing = true;
     g.preview = dc.IsPreview();
-    g.firstRow = (info.currentPage - 1) * GetRowsPerPage(true);
+    g.firstRow = GetPrintFirstRow(info);
     const platform::DeviceCaps &caps = dc.Caps();
     g.lineWidth = caps.horzSize > 0 ? std::max(1, caps.horzRes / (4 * caps.horzSize)) : 1;
     painter->save();

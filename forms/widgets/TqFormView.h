@@ -134,7 +134,10 @@ public:
     void OnFilePageSetup();
     // The checks and scales before printing; false refuses the print.
     virtual bool OnPreparePrinting(platform::PrintInfo &info);
-    void OnPrepareDC(platform::PrintContext &dc, platform::PrintInfo *info);
+    // Before each printed page: whether the page is printed.
+    virtual void OnPrepareDC(platform::PrintContext &dc, platform::PrintInfo *info);
+    // The first table row of the page a pass of the print loop prints.
+    virtual int GetPrintFirstRow(const platform::PrintInfo &info) const;
     void OnPrint(platform::PrintContext &dc, platform::PrintInfo &info);
     // Prints (57607 with the dialog, 57608 direct) or previews (57609).
     void PrintForm(bool direct, bool preview);
