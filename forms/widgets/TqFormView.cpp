@@ -459,6 +459,15 @@ void CTqFormView::DrawCellText(CGridDC &dc, int row, int col, const QString &reg
                   AlignCode(align), true);
 }
 
+void CTqFormView::DrawTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text,
+                               int align, bool clip, int colour) {
+    SetRegionFont(dc, region);
+    if (colour >= 0)
+        dc.painter->setPen(ColorFromRgb(colour));
+    DrawTextInBox(*dc.painter, CachedFont(GetRegionFont(region, dc.printing), dc.painter->device()), box,
+                  text, align, clip);
+}
+
 void CTqFormView::DrawCellFrame(int row, int col, const QString &region, CGridDC *dc, bool selected) {
     if (!dc || dc->printing || !dc->painter)
         return;

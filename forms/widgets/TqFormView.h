@@ -208,6 +208,11 @@ protected:
     // Text in a cell's text area, aligned "LEFT", "MID" or "RIGHT", clipped to the cell.
     void DrawCellText(CGridDC &dc, int row, int col, const QString &region, const QString &text,
                       const QString &align);
+    // Text on a line one em high (box) in the region's font and colour, aligned 0 left, 1 centred,
+    // 2 right within the box; clipped to the box when clip is set and it is wider. A colour
+    // (RGB value) of 0 or more replaces the region's.
+    void DrawTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text, int align,
+                      bool clip, int colour = -1);
     bool m_bInitialised = false;
 
 private:
