@@ -50,8 +50,10 @@ TEST(FormNotesTest, PlaceholdersFollowTheNoteNameAndTheTarget) {
         {QStringLiteral("主体名"), QStringLiteral("x"), screen, QStringLiteral("财政局")},
         {QStringLiteral("主管名"), QString(), print, QStringLiteral("李主管")},
         {QStringLiteral("操作员"), QString(), screen, QStringLiteral("系统管理员(101)")},
-        {QStringLiteral("当前时间"), QStringLiteral("#yy年#mm月#dd日"), screen, QStringLiteral("2026年3月5日")},
-        {QStringLiteral("当前时间"), QStringLiteral("#fy年度 #yy#yy"), print, QStringLiteral("2025年度 20262026")},
+        {QStringLiteral("当前时间"), QStringLiteral("#yy年#mm月#dd日"), screen,
+         QStringLiteral("2026年3月5日")},
+        {QStringLiteral("当前时间"), QStringLiteral("#fy年度 #yy#yy"), print,
+         QStringLiteral("2025年度 20262026")},
         {QStringLiteral("制表人"), QStringLiteral("制表：#yy"), print, QStringLiteral("制表：#yy")},
     };
     for (const Case &c : cases) {
@@ -73,11 +75,12 @@ TEST(FormNotesTest, PageFilterPrintsOddOrEvenPagesOfTheRange) {
         QList<int> pages;
     };
     const Case cases[] = {
-        {1, 1, 5, {1, 3, 5}}, {2, 1, 5, {2, 4}}, {2, 3, 3, {}},    {1, 3, 3, {3}},
+        {1, 1, 5, {1, 3, 5}}, {2, 1, 5, {2, 4}}, {2, 3, 3, {}},        {1, 3, 3, {3}},
         {0, 2, 4, {2, 3, 4}}, {1, 2, 6, {3, 5}}, {1, 5, 1, {5, 3, 1}}, {2, 5, 1, {4, 2}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FilteredPrintPages(c.filter, c.from, c.to), c.pages) << c.filter << " " << c.from << "-" << c.to;
+        EXPECT_EQ(FilteredPrintPages(c.filter, c.from, c.to), c.pages)
+            << c.filter << " " << c.from << "-" << c.to;
 }
 
 TEST(FormNotesTest, PageNumbersAndNoteCells) {
