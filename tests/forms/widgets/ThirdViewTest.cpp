@@ -4,6 +4,7 @@
 // page-number notes and printing onto pre-printed forms.
 #include "forms/widgets/ThirdView.h"
 
+#include "app/LoginSession.h"
 #include "forms/widgets/FindReplaceDlg.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
@@ -196,6 +197,26 @@ TEST_F(ThirdViewTest, NotesBecomeHeadAndFootLinesAndSystemNotesCells) {
     EXPECT_EQ(v->m_nFlag, 7);
     EXPECT_EQ(v->m_page.m_strFieldMode, "2");
     EXPECT_EQ(v->m_nPageFilter, 0);
+
+    // Free notes take their placeholders from the login; system notes are drawn as cells.
+    CLoginSession session;
+    session.SetHeaderFields(QStringLiteral("财政局"), QStringLiteral("李主管"), QString(), QString());
+    session.SetPathAndOperator(QString(), QStringLiteral("101"));
+    session.SetOperatorName(QStringLiteral("系统管理员"));
+    v->m_pLoginContext = &session;
+    CFormHeadNote unit, op;
+    unit.Set(0, 0, 30, 0, 0, QStringLiteral("主体名"), QString());
+    op.Set(1, 0, 70, 0, 0, QStringLiteral("操作员"), QString());
+    v->m_definition.m_headNotes << unit << op;
+    v->drawn.clear();
+    v->RenderToImage();
+    QStringList texts;
+    for (const auto &d : v->drawn)
+        texts << d.text;
+    for (const QString &shown : {QStringLiteral("财政局"), QStringLiteral("系统管理员(101)"),
+                                 QStringLiteral("制单：张三"), QStringLiteral("编制单位：财务科")})
+        EXPECT_TRUE(texts.contains(shown)) << shown.toStdString();
+    v->m_pLoginContext = nullptr;
 }
 
 TEST_F(ThirdViewTest, ReplaceMatchesWholeCellsOrSubstrings) {
