@@ -14,6 +14,7 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/YearFileFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -463,6 +464,72 @@ TEST_F(ThirdViewTest, PrintingOntoPreprintedFormsPrintsOnlyCellsAndItsNotes) {
     for (int x = 0; x < page.width(); ++x)
         dark += QColor(page.pixel(x, frameY)).lightness() < 128 ? 1 : 0;
     EXPECT_LT(dark, 10);
+}
+
+// A view of the second level lays itself out from the form stored for its kind in the year file.
+class SecondViewTest : public YearFileFixture {};
+
+class StoredFormView : public CSecondView {
+public:
+    platform::Database *db = nullptr;
+    struct Note {
+        int line, position;
+        QString text, align, region;
+    };
+    QList<Note> notes;
+    void DefineLayout() override {
+        m_pDatabase = db;
+        CSecondView::DefineLayout();
+    }
+    void DrawHeadFootText(int line, int position, CGridDC &dc, const QString &s, const QString &align,
+                          const QString &region, int yOffset) override {
+        notes.append({line, position, s, align, region});
+        CSecondView::DrawHeadFootText(line, position, dc, s, align, region, yOffset);
+    }
+};
+
+TEST_F(SecondViewTest, LaysOutTheStoredFormAndDrawsItsNotes) {
+    CFormDefinition def;
+    def.SetKeys(&Db(), 120, 0);
+    def.sFna = QStringLiteral("支出明细表");
+    def.nOpen = kOpenDefault;
+    def.nTopNum = 1;
+    def.m_columns = QList<CFormColumn>(3);
+    for (int c = 0; c < 3; ++c)
+        def.m_columns[c].Set(100 + c, 1010, 0, 2, QStringLiteral("栏%1/MDBSTRING/LEFT").arg(c));
+    CFormHeadNote middle, unused;
+    middle.Set(0, 1, 50, 1, 0, QStringLiteral("说明"), QStringLiteral("中间"));
+    unused.Set(0, 3, 10, 0, 0, QStringLiteral("备用"), QStringLiteral("不用"));
+    def.m_headNotes = {middle, unused};
+    def.Store();
+
+    CFixedFormMetrics metrics;
+    RegisterGridViewResources();
+    StoredFormView v;
+    v.db = &Db();
+    v.m_nFlag = 120;
+    v.SetMetrics(&metrics);
+    v.InitFromAppSettings();
+    v.resize(640, 480);
+    v.show();
+    v.UpdateScrollSizes(true);
+    EXPECT_EQ(v.m_definition.sFna, QStringLiteral("支出明细表"));
+    EXPECT_EQ(v.m_nCols, 3);
+    EXPECT_EQ(v.m_nFormHeadLines, 1);
+    // Only notes in use count: the note on line 1 makes two head lines.
+    EXPECT_EQ(v.m_nHeadLines, 2);
+    EXPECT_EQ(v.m_nFootLines, 0);
+    EXPECT_EQ(v.m_page.m_strFieldMode, "0");
+    v.RenderToImage();
+    ASSERT_EQ(v.notes.size(), 1);
+    EXPECT_EQ(v.notes[0].line, 1);
+    EXPECT_EQ(v.notes[0].position, 500);
+    EXPECT_EQ(v.notes[0].text, QStringLiteral("中间"));
+    EXPECT_EQ(v.notes[0].region, "HEAD");
+    // At the middle of the usable width.
+    const QMargins m = v.GetMargins(false);
+    EXPECT_EQ(v.GetColumnX(500, false, "HEAD", 0, false),
+              m.left() + (v.GetPageSize(false).width() - m.left() - m.right()) / 2);
 }
 
 // Renders a form with a title, head and foot notes and a two-line header block to a PNG and
