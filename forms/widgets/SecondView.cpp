@@ -342,7 +342,7 @@ void CSecondView::DrawBlockText(CGridDC &dc, const QRect &block, const QString &
     const QStringList lines = SplitBlockText(words);
     const int k = int(lines.size());
     const int h = GetRegionFontHeight(region, printing);
-    const int height = block.height() + 1;
+    const int height = block.height();
     const int spare = height >= k * h ? (height - k * h) / (2 * k) : 0;
     const int left = block.left(), right = block.left() + block.width();
     QPainter &p = *dc.painter;
