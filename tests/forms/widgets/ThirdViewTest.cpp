@@ -121,6 +121,12 @@ public:
     }
     using CThirdView::DrawCellText;
     bool IsCommandEnabled(int id) override { return !disabledCommands.contains(id); }
+    int enterCalls = 0;
+    bool enterHandled = false;
+    bool OnEnterKey() override {
+        ++enterCalls;
+        return enterHandled;
+    }
     QStringList Column(int col) const {
         QStringList values;
         for (const QStringList &row : rows)
@@ -198,6 +204,12 @@ TEST_F(ThirdViewTest, NotesBecomeHeadAndFootLinesAndSystemNotesCells) {
     EXPECT_EQ(v->m_nFlag, 7);
     EXPECT_EQ(v->m_page.m_strFieldMode, "2");
     EXPECT_EQ(v->m_nPageFilter, 0);
+    // A smaller window shows fewer rows at once.
+    const int tall = v->GetRowsPerPage(false);
+    v->resize(720, 300);
+    QApplication::processEvents();
+    EXPECT_LT(v->GetRowsPerPage(false), tall);
+    EXPECT_GT(v->GetRowsPerPage(false), 0);
 
     // Free notes take their placeholders from the login; system notes are drawn as cells.
     CLoginSession session;
@@ -284,6 +296,20 @@ TEST_F(ThirdViewTest, FillColumnAndBlankRows) {
     EXPECT_EQ(v->Column(0), QStringList({"a", "", "", "", "c"}));
     EXPECT_EQ(v->m_nCurRow, 3);
     EXPECT_EQ(v->m_nRows, 5);
+
+    // Enter: the business view's handler first; then Enter acts as Down when asked to.
+    v->SetCurrentCell(1, 1, 0, "TEXT");
+    v->enterHandled = true;
+    QTest::keyClick(v.get(), Qt::Key_Return);
+    EXPECT_EQ(v->enterCalls, 1);
+    EXPECT_EQ(v->m_nCurRow, 1);
+    EXPECT_EQ(v->m_nCurCol, 1);
+    v->enterHandled = false;
+    v->m_bEnterMovesDown = true;
+    QTest::keyClick(v.get(), Qt::Key_Return);
+    EXPECT_EQ(v->enterCalls, 2);
+    EXPECT_EQ(v->m_nCurRow, 2);
+    EXPECT_EQ(v->m_nCurCol, 1);
 }
 
 TEST_F(ThirdViewTest, FindWalksTheTableAndFindNextGoesOn) {
