@@ -461,6 +461,8 @@ TEST_F(ThirdViewTest, PageFilterAndPageNumbersWhenPrinting) {
 
 TEST_F(ThirdViewTest, PrintingOntoPreprintedFormsPrintsOnlyCellsAndItsNotes) {
     auto v = MakeView(Rows(3));
+    for (QStringList &row : v->rows)
+        row[2] = "9"; // "1" is left to the page number
     auto fake = std::make_shared<platform::FakePrinter>();
     platform::ScopedPrinters printers({fake});
     CTqFormView::PrinterSelection().SetPrinter(fake);
