@@ -3,6 +3,7 @@
 
 #include "accounting/AccountingMessages.h"
 #include "accounting/AccountingSchema.h"
+#include "accounting/VoucherDoc.h"
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
@@ -117,12 +118,15 @@ void CZwDataType::InitTemplates() {
     m_nModuleNo = 1;
     m_nResourceId = 309;
     m_strTabLabel = QStringLiteral("复式账");
-    // One template per form kind, each offering its built-in form 0. Until the part of the module
-    // that shows a kind brings its document class (CTqDocTemplate::SetDocumentFactory), the form
-    // opens as a plain grid document.
+    // One template per form kind, each offering its built-in form 0. The voucher form has its
+    // document; until the part of the module that shows another kind brings its document class
+    // (CTqDocTemplate::SetDocumentFactory), that form opens as a plain grid document.
     for (const CZwTemplateForm &f : TemplateForms()) {
-        auto tpl = std::make_unique<CTqDocTemplate>(
-            m_nResourceId, [] { return std::make_unique<CTqDoc>(); }, f.nFlag, f.bUserForms ? 1 : 0);
+        CTqDocTemplate::DocumentFactory factory = [] { return std::make_unique<CTqDoc>(); };
+        if (f.nFlag == CTqzwpzDoc::kFlag)
+            factory = [] { return std::make_unique<CTqzwpzDoc>(); };
+        auto tpl = std::make_unique<CTqDocTemplate>(m_nResourceId, std::move(factory), f.nFlag,
+                                                    f.bUserForms ? 1 : 0);
         tpl->m_nModuleNo = m_nModuleNo;
         tpl->AddForm(0, f.strName, f.strCaption, f.bOpenOnly ? 1 : 0, f.strRight, f.nImage, 0);
         AddFormTemplate(std::move(tpl));

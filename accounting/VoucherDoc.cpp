@@ -1,0 +1,760 @@
+// The voucher document; see the header.
+#include "accounting/VoucherDoc.h"
+
+#include "accounting/EntryTypeRecord.h"
+#include "accounting/VoucherClasses.h"
+#include "accounting/ZwSubt.h"
+#include "app/AmountText.h"
+#include "app/BusinessMonths.h"
+#include "app/DateText.h"
+#include "app/FrameworkApp.h"
+#include "app/LogTask.h"
+#include "app/LoginSession.h"
+#include "app/TqDbset.h"
+#include "forms/FormDataType.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+
+#include <QDate>
+#include <cmath>
+
+using platform::Database;
+
+namespace {
+
+constexpr int kModule = 1;
+constexpr int kLogVoucher = 5; // "记账凭证操作"
+const QString kCannotSave = QStringLiteral("\n\n不能存盘！");
+const QString kSaveFailed = QStringLiteral("存盘失败！");
+
+CTqzwpzDoc::VoucherListRunner &ListRunner() {
+    static CTqzwpzDoc::VoucherListRunner runner;
+    return runner;
+}
+
+struct DefaultColumn {
+    int type, fact, less, more;
+    const char16_t *descriptor;
+    bool auxiliary; // only in form 1
+};
+const DefaultColumn kColumns[] = {
+    {1, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
+    {2, 3025, 0, 0, u"会计科目/CLASSNOSTRING/LEFT", false},
+    {3, 3050, 0, 0, u"科目名称/MDBSTRING/LEFT", false},
+    {10, 1014, 0, 4, u"外币或数量/NUMBER/RIGHT", true},
+    {14, 1014, 2, 4, u"汇率或单价/NUMBER/RIGHT", true},
+    {20, 1214, 2, 2, u"借方金额/NUMBER/RIGHT", false},
+    {22, 1214, 2, 2, u"贷方金额/NUMBER/RIGHT", false},
+};
+
+struct DefaultNote {
+    const char16_t *note;
+    int isTail, colPecent, isUse, isSystem;
+    const char16_t *words;
+};
+const DefaultNote kNotes[] = {
+    {u"制证年", 0, 439, 1, 1, u"用户录入"},    {u"制证年后缀", 0, 44, 1, 0, u"年"},
+    {u"制证月", 0, 247, 1, 1, u"用户录入"},    {u"制证月后缀", 0, 50, 1, 0, u"月"},
+    {u"制证日", 0, 253, 1, 1, u"用户录入"},    {u"制证日后缀", 0, 56, 1, 0, u"日"},
+    {u"凭证号前导", 0, 59, 1, 0, u"第"},       {u"凭证号", 0, 462, 1, 1, u"用户录入"},
+    {u"凭证号后缀", 0, 68, 1, 0, u"号"},       {u"附件数前导", 0, 85, 1, 0, u"附件："},
+    {u"附件数", 0, 491, 1, 1, u"用户录入"},    {u"附件数后缀", 0, 97, 1, 0, u"张"},
+    {u"主管前导", 1, 0, 1, 0, u"会计主管："},  {u"主管名", 1, 10, 1, 0, u"系统生成"},
+    {u"记账员前导", 1, 20, 1, 0, u"记账："},   {u"记账员", 1, 28, 1, 0, u""},
+    {u"出纳员前导", 1, 40, 1, 0, u"出纳："},   {u"出纳员", 1, 48, 1, 0, u""},
+    {u"复核员前导", 1, 60, 1, 0, u"复核："},   {u"复核员", 1, 68, 1, 0, u""},
+    {u"制证员前导", 1, 80, 1, 0, u"制证："},   {u"制证员", 1, 88, 1, 0, u""},
+    {u"主体名", 0, 0, 0, 0, u"系统生成"},
+};
+
+QString TwoDigits(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+// Lines saved and stored are the same when their texts and direction are equal and the amounts
+// agree to the stored precision.
+bool SameLine(const CVoucherLineRecord &stored, const CVoucherLineRecord &line) {
+    const auto trimmedRight = [](const QString &s) {
+        int n = int(s.size());
+        while (n > 0 && s.at(n - 1).isSpace())
+            --n;
+        return s.left(n);
+    };
+    return trimmedRight(stored.MRY) == trimmedRight(line.MRY) &&
+           stored.KNO.trimmed() == line.KNO.trimmed() && stored.F == line.F &&
+           std::fabs(stored.MY - RoundDecimal(line.MY, 2)) < 0.000001 &&
+           std::fabs(stored.NU - RoundDecimal(line.NU, 4)) < 0.000001;
+}
+
+} // namespace
+
+void CTqzwpzDoc::SetVoucherListRunner(VoucherListRunner runner) {
+    ListRunner() = std::move(runner);
+}
+
+CTqzwpzDoc::CTqzwpzDoc() = default;
+CTqzwpzDoc::~CTqzwpzDoc() = default;
+
+QStringList &CTqzwpzDoc::OpenParameters() {
+    return m_pTemplate ? m_pTemplate->m_openParameters : m_localParameters;
+}
+
+QString CTqzwpzDoc::CurrentOperator() const {
+    CFrameworkApp *app = GetAppContext();
+    return app ? app->m_loginSession.GetOperatorNo() : QString();
+}
+
+QString CTqzwpzDoc::OperatorText(const QString &opno) {
+    if (opno.isEmpty() || !m_pDatabase)
+        return QString();
+    platform::Recordset rs(m_pDatabase);
+    rs.Open(QStringLiteral("Select NA From OPR Where OPNO=?"), {opno});
+    if (rs.IsEOF())
+        return QString();
+    return rs.GetText(0).trimmed() + QLatin1Char('(') + opno + QLatin1Char(')');
+}
+
+// --- Information list ---
+
+void CTqzwpzDoc::ResetInfo() {
+    m_infoMessages.clear();
+    if (m_pInfoList)
+        m_pInfoList->ResetContent();
+}
+
+void CTqzwpzDoc::AddInfo(const QString &text) {
+    m_infoMessages.append(text);
+    if (m_pInfoList)
+        m_pInfoList->AddString(text);
+}
+
+bool CTqzwpzDoc::Refuse(const QString &text) {
+    AddInfo(text.section(QLatin1Char('\n'), 0, 0));
+    AddInfo(kSaveFailed);
+    platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+}
+
+// --- Form definition ---
+
+void CTqzwpzDoc::InitParameters() {
+    m_nExtraCells = 3;
+    QStringList &params = OpenParameters();
+    if (params.size() == kParameterCount)
+        return;
+    const QDate today = QDate::currentDate();
+    CFrameworkApp *app = GetAppContext();
+    const int year = app ? app->m_loginSession.GetYear() : today.year();
+    params = QStringList{TwoDigits(today.month()),
+                         QStringLiteral("0001"),
+                         QString::number(year) + TwoDigits(today.month()) + TwoDigits(today.day()),
+                         QStringLiteral("0"),
+                         QStringLiteral("0"),
+                         QString(),
+                         QString(),
+                         QString(),
+                         QString(),
+                         QStringLiteral("0"),
+                         QStringLiteral("0"),
+                         QString(),
+                         QStringLiteral("1"),
+                         QStringLiteral("1")};
+}
+
+void CTqzwpzDoc::InitDefinitionHeader(CFormDefinition &def) {
+    def.sFna = QStringLiteral("记账凭证");
+    def.nOpen = 0;
+    def.nTopNum = 1;
+}
+
+void CTqzwpzDoc::BuildDefaultColumns(CFormDefinition &def) {
+    def.m_columns.clear();
+    for (const DefaultColumn &c : kColumns) {
+        if (c.auxiliary && def.nForm != 1)
+            continue;
+        CFormColumn column;
+        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
+        def.m_columns.append(column);
+    }
+    NormaliseColumns(def);
+}
+
+int CTqzwpzDoc::GetColumnVisibility(CFormDefinition &def, int column) {
+    switch (def.m_columns.value(column).nType % 100) {
+    case kSummary:
+    case kSubject:
+    case kDebit:
+    case kCredit:
+        return 1;
+    case kQuantity:
+    case kRate:
+        return def.nForm == 1 ? 1 : 0;
+    default:
+        return 2;
+    }
+}
+
+void CTqzwpzDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
+    def.m_headNotes.clear();
+    for (const DefaultNote &n : kNotes) {
+        CFormHeadNote note;
+        note.Set(n.isTail, 0, n.colPecent, n.isUse, n.isSystem, QString::fromUtf16(n.note),
+                 QString::fromUtf16(n.words));
+        def.m_headNotes.append(note);
+    }
+}
+
+void CTqzwpzDoc::SwitchForm(int form) {
+    m_formItem.nForm = form;
+    m_definition.nForm = form;
+    LoadFormDefinition();
+}
+
+// --- Conditions and loading ---
+
+bool CTqzwpzDoc::IsReadOnly() {
+    // Rights are whole codes for every operator; a browsing document only shows.
+    if (!HasModuleRight(kModule, QStringLiteral("16")))
+        return true;
+    if (m_bBrowse)
+        return true;
+    if (!m_current.OPN.isEmpty())
+        return true;
+    return m_current.OPP != CurrentOperator();
+}
+
+bool CTqzwpzDoc::TakeParameters(QStringList parameters) {
+    m_nBrowsePosition = -1;
+    m_selection.clear();
+    if (parameters.size() != 1 || !m_pDatabase)
+        return false;
+    const QString &key = parameters.first();
+    return CVoucherRecord::Load(key.left(2), key.mid(3), m_current, *m_pDatabase);
+}
+
+bool CTqzwpzDoc::LoadSelectionEntry(const QString &entry, CVoucherRecord &out) {
+    return m_pDatabase && CVoucherRecord::Load(entry.left(2), entry.mid(3, 4), out, *m_pDatabase);
+}
+
+bool CTqzwpzDoc::AskConditions(int openMode) {
+    if (openMode == 0) {
+        if (HasModuleRight(kModule, QStringLiteral("16")))
+            return true;
+        platform::ShowMessage(QStringLiteral("您无记账凭证制作权！"), platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    m_nBrowsePosition = -1;
+    m_selection.clear();
+    if (!ListRunner()) {
+        platform::ShowMessage(QStringLiteral("本版本未提供此功能！"), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    bool browse = false;
+    if (!ListRunner()(*this, browse))
+        return false;
+    const QString chosen = OpenParameters().value(8);
+    const int n = int(chosen.size()) / 7;
+    for (int i = 0; i < n; ++i)
+        m_selection.append(chosen.mid(i * 7, 7));
+    if (n == 0)
+        return false;
+    if (browse) {
+        m_bBrowse = true;
+        m_nBrowsePosition = n - 1;
+    } else if (n > 1) {
+        // Every further chosen voucher opens in a document of its own; this one shows the last.
+        auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(kModule));
+        for (int i = 0; module && i < n - 1; ++i)
+            module->OpenFormWithParameter(kFlag, 0, m_selection.at(i));
+    }
+    return LoadSelectionEntry(m_selection.at(n - 1), m_current);
+}
+
+void CTqzwpzDoc::InitNewRows() {
+    AddBlankRow();
+    CFrameworkApp *app = GetAppContext();
+    const int year = app ? app->m_loginSession.GetYear() : QDate::currentDate().year();
+    if (m_pDatabase)
+        m_current.InitNew(*m_pDatabase, OpenParameters().value(11), CurrentOperator(), year);
+    UpdateHeadFootCells(1);
+    m_strMakerText = OperatorText(m_current.OPP);
+    m_strReviewerText.clear();
+}
+
+void CTqzwpzDoc::LoadRows() {
+    m_saved = m_current;
+    m_strMakerText = OperatorText(m_current.OPP);
+    m_strReviewerText = OperatorText(m_current.OPN);
+    FillRowsFromVoucher();
+    if (HasQuantityOrCurrencyRow() && m_formItem.nForm != 1) {
+        SwitchForm(1);
+        FillRowsFromVoucher();
+    }
+}
+
+CTqzwpzDoc::SubjectInfo CTqzwpzDoc::LookupSubject(const QString &code, bool withName) {
+    SubjectInfo info;
+    if (!m_pDatabase || code.isEmpty())
+        return info;
+    CZwSubt subject(1);
+    subject.Text(CZwSubt::KNO) = code;
+    info.count = subject.LoadFirst(m_pDatabase, 1, true);
+    if (info.count > 0)
+        info.kind = subject.Text(CZwSubt::FZ).trimmed().isEmpty() ? QStringLiteral("0")
+                                                                  : subject.Text(CZwSubt::FZ).trimmed();
+    if (withName && info.count > 0) {
+        QStringList codes, names;
+        subject.Text(CZwSubt::KNO) = code;
+        subject.GetFullName(m_pDatabase, info.fullName, codes, names);
+    }
+    return info;
+}
+
+QString CTqzwpzDoc::NumberText(double value, int maxDecimals) {
+    return FormatAmount(value, 0, 0, maxDecimals).remove(QLatin1Char(',')).trimmed();
+}
+
+void CTqzwpzDoc::SetCell(int row, int code, const QString &text) {
+    const int column = FindDisplayedColumn(code);
+    if (column >= 0 && row >= 0 && row < m_rows.size())
+        m_rows[row][column] = text;
+}
+
+QString CTqzwpzDoc::CellText(int row, int code) const {
+    const int column = FindDisplayedColumn(code);
+    if (column < 0 || row < 0 || row >= m_rows.size())
+        return QString();
+    return m_rows[row].value(column);
+}
+
+QString CTqzwpzDoc::HiddenText(int row, HiddenCell which) const {
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    return m_rows[row].value(m_nDisplayCols + which);
+}
+
+void CTqzwpzDoc::AppendLineRow(const CVoucherLineRecord &line, const QString &name, const QString &kind,
+                               QChar mark, int quantityDecimals, int rateDecimals) {
+    AddBlankRow();
+    const int r = int(m_rows.size()) - 1;
+    QStringList &row = m_rows[r];
+    row[m_nDisplayCols + kHiddenKind] = kind;
+    SetCell(r, kSummary, line.MRY);
+    SetCell(r, kSubject, line.KNO);
+    if (FindDisplayedColumn(kSubjectName) >= 0)
+        SetCell(r, kSubjectName, name);
+    row[m_nDisplayCols + kHiddenName] = name;
+    const QString quantity = NumberText(line.NU, quantityDecimals);
+    row[m_nDisplayCols + kHiddenQuantity] = quantity;
+    SetCell(r, kQuantity, quantity);
+    SetCell(r, line.F >= 1 ? kDebit : kCredit, NumberText(line.MY, 2));
+    if (std::fabs(line.NU) > 0.000001)
+        SetCell(r, kRate, NumberText(line.MY / line.NU, rateDecimals));
+    const int subjectColumn = FindDisplayedColumn(kSubject);
+    if (subjectColumn >= 0 && subjectColumn < m_rowFlags[r].size())
+        m_rowFlags[r][subjectColumn] = mark;
+}
+
+void CTqzwpzDoc::FillRowsFromVoucher() {
+    UpdateHeadFootCells(1);
+    m_rows.clear();
+    m_rowFlags.clear();
+    if (!m_pDatabase)
+        return;
+    CVoucherLineArray lines;
+    LoadVoucherLines(m_current.TT, m_current.CER, lines, *m_pDatabase);
+    for (const CVoucherLineRecord &line : lines) {
+        const SubjectInfo subject = LookupSubject(line.KNO.trimmed(), true);
+        AppendLineRow(line, subject.fullName, subject.kind, QLatin1Char('0'), 4, 4);
+        // A name shown in its column is not kept twice.
+        if (FindDisplayedColumn(kSubjectName) >= 0)
+            m_rows.last()[m_nDisplayCols + kHiddenName].clear();
+    }
+}
+
+void CTqzwpzDoc::FillRowsFromLines(const CVoucherLineArray &lines, const QStringList &names,
+                                   const QStringList &kinds, const QString &marks) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString kind = kinds.value(i);
+        // Rates keep the decimals the rate column shows, so a switch of the columns loses none.
+        AppendLineRow(lines.at(i), names.value(i), kind.isEmpty() ? QStringLiteral("0") : kind,
+                      i < marks.size() ? marks.at(i) : QLatin1Char('0'), 6, 6);
+    }
+}
+
+void CTqzwpzDoc::GetRowLines(CVoucherLineArray &lines, QStringList &names, QStringList &kinds,
+                             QString &marks) const {
+    const bool quantityShown = FindDisplayedColumn(kQuantity) >= 0;
+    const bool nameShown = FindDisplayedColumn(kSubjectName) >= 0;
+    const int subjectColumn = FindDisplayedColumn(kSubject);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        CVoucherLineRecord line;
+        line.MRY = CellText(r, kSummary);
+        line.KNO = CellText(r, kSubject);
+        line.NU = TextToDouble(quantityShown ? CellText(r, kQuantity) : HiddenText(r, kHiddenQuantity));
+        const double debit = TextToDouble(CellText(r, kDebit));
+        if (std::fabs(debit) > 0.001) {
+            line.F = 1;
+            line.MY = debit;
+        } else {
+            line.MY = TextToDouble(CellText(r, kCredit));
+            line.F = std::fabs(line.MY) > 0.001 ? -1 : (std::fabs(line.NU) > 0.000001 ? 1 : 0);
+        }
+        lines.append(line);
+        names.append(nameShown ? CellText(r, kSubjectName) : HiddenText(r, kHiddenName));
+        const QString kind = HiddenText(r, kHiddenKind);
+        kinds.append(kind == QLatin1String("1") || kind == QLatin1String("2") ? kind : QStringLiteral("0"));
+        const QString &flags = m_rowFlags.value(r);
+        marks.append(subjectColumn >= 0 && subjectColumn < flags.size() ? flags.at(subjectColumn)
+                                                                          : QLatin1Char('0'));
+    }
+}
+
+bool CTqzwpzDoc::HasQuantityOrCurrencyRow() const {
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QString kind = HiddenText(r, kHiddenKind);
+        if (kind == QLatin1String("1") || kind == QLatin1String("2"))
+            return true;
+    }
+    return false;
+}
+
+bool CTqzwpzDoc::IsSubjectUnlinked(const QString &code) {
+    if (code.isEmpty() || !m_pDatabase)
+        return true;
+    platform::Recordset rs(m_pDatabase);
+    rs.Open(QStringLiteral("Select iif(Count(*)>0,max(OP),'') From Subt Where KNO=?"), {code});
+    return rs.IsEOF() || rs.GetText(0).trimmed() <= QStringLiteral("0");
+}
+
+// --- Head cells and the date ---
+
+QString CTqzwpzDoc::NormaliseDigits(const QString &text, int n) {
+    long long value = ScanDecimal(text);
+    if (value < 0)
+        value = -value;
+    if (value == 0)
+        return QString();
+    return QString::number(value).rightJustified(n, QLatin1Char('0')).right(n);
+}
+
+void CTqzwpzDoc::FillHeadFootCell(int noteIndex, QString &text, int context) {
+    const QString note = m_definition.m_headNotes.value(noteIndex).sNote;
+    if (m_current.T.size() != 8)
+        m_current.T = NormaliseDigits(m_current.T, 8).leftJustified(8, QLatin1Char('0'));
+    struct DatePart {
+        const char16_t *note;
+        int from, size;
+    };
+    static const DatePart parts[] = {{u"制证年", 0, 4}, {u"制证月", 4, 2}, {u"制证日", 6, 2}};
+    for (const DatePart &p : parts) {
+        if (note != QStringView(p.note))
+            continue;
+        if (context)
+            text = m_current.T.mid(p.from, p.size);
+        else
+            m_current.T.replace(p.from, p.size, NormaliseDigits(text, p.size));
+        return;
+    }
+    if (note == u"凭证号") {
+        if (context) {
+            text = m_current.CER;
+        } else {
+            QString number = text.trimmed();
+            if (m_pDatabase)
+                NormalizeVoucherNumber(number, *m_pDatabase);
+            m_current.CER = number;
+        }
+    } else if (note == u"附件数") {
+        if (context)
+            text = (m_nOpenMode == 0 && m_current.PN == 0) ? QString() : QString::number(m_current.PN);
+        else
+            m_current.PN = qint32(ScanDecimal(text));
+    }
+}
+
+QString CTqzwpzDoc::CheckVoucherDate() {
+    switch (CheckDateText(m_current.T)) {
+    case -1:
+        return QStringLiteral("时间位数不足");
+    case -2:
+        return QStringLiteral("年份太小");
+    case -3:
+        return QStringLiteral("月份超界");
+    case -4:
+        return QStringLiteral("日期超界");
+    default:
+        break;
+    }
+    const int month = GetBusinessMonthOfDate(m_current.T, m_pDatabase);
+    if (month < 1 || month > 12)
+        return QStringLiteral("时间不在本年度内");
+    m_current.TT = TwoDigits(month);
+    const int closed =
+        m_pDatabase ? QueryIntValue(m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"))
+                    : 0;
+    if (closed >= month)
+        return QStringLiteral("本月已作月结，不能再作凭证！");
+    return QString();
+}
+
+QString CTqzwpzDoc::GetDateError() {
+    UpdateHeadFootCells(0);
+    return CheckVoucherDate();
+}
+
+// --- Lines ---
+
+void CTqzwpzDoc::SetErrorCell(int row, int code) {
+    if (m_nErrorRow >= 0)
+        return;
+    int column = FindDisplayedColumn(code);
+    if (column < 0)
+        column = FindDisplayedColumn(kSubject);
+    m_nErrorRow = row;
+    m_nErrorColumn = column;
+}
+
+bool CTqzwpzDoc::GetErrorCell(int &row, int &column) const {
+    row = m_nErrorRow;
+    column = m_nErrorColumn;
+    return m_nErrorRow >= 0;
+}
+
+int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
+    lines.clear();
+    m_nErrorRow = m_nErrorColumn = -1;
+    AddInfo(QStringLiteral("文档存盘信息："));
+    int problems = 0;
+    if (FindDisplayedColumn(kSummary) < 0 || FindDisplayedColumn(kSubject) < 0)
+        return int(m_rows.size());
+    const bool quantityShown = FindDisplayedColumn(kQuantity) >= 0;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QString prefix = QStringLiteral("第%1行：").arg(r + 1);
+        CVoucherLineRecord line;
+        line.MRY = CellText(r, kSummary);
+        line.NU = quantityShown ? RoundDecimal(TextToDouble(CellText(r, kQuantity)), 4) : 0.0;
+        const double debit = TextToDouble(CellText(r, kDebit));
+        if (std::fabs(debit) > 0.001) {
+            line.F = 1;
+            line.MY = debit;
+        } else {
+            line.MY = TextToDouble(CellText(r, kCredit));
+            if (std::fabs(line.MY) > 0.001)
+                line.F = -1;
+            else if (std::fabs(line.NU) > 0.000001)
+                line.F = 1;
+            else
+                continue; // an empty row
+        }
+        line.KNO = CellText(r, kSubject).trimmed();
+        const SubjectInfo subject = LookupSubject(line.KNO, false);
+        if (subject.count != 1) {
+            // A row with an amount and no valid lowest-level subject would be lost: it is a problem
+            // even without a code.
+            AddInfo(prefix + (subject.count == 0 ? QStringLiteral("会计科目不存在")
+                                                 : QStringLiteral("会计科目非最低级")));
+            ++problems;
+            SetErrorCell(r, kSubject);
+            continue;
+        }
+        if (line.MY * line.NU < 0 && subject.kind != QLatin1String("0")) {
+            AddInfo(prefix + (subject.kind == QLatin1String("1") ? QStringLiteral("数量、金额的符号不匹配！")
+                                                                  : QStringLiteral("外币与本位币金额的符号不匹配！")));
+            ++problems;
+            SetErrorCell(r, kQuantity);
+            continue;
+        }
+        lines.append(line);
+    }
+    return problems;
+}
+
+// --- Saving ---
+
+bool CTqzwpzDoc::OnHeaderInserted(CVoucherRecord, const CVoucherLineArray &, Database &) {
+    return true;
+}
+
+bool CTqzwpzDoc::CanSaveAs() {
+    return !UpdateReadOnly() && m_current.LY.trimmed() == QLatin1String("0");
+}
+
+bool CTqzwpzDoc::SaveData(bool saveAs) {
+    if (UpdateReadOnly()) {
+        const QString text = QStringLiteral("该文档是只读的，不能存盘！");
+        AddInfo(text);
+        AddInfo(kSaveFailed);
+        platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    if (!m_pDatabase)
+        return false;
+    Database &db = *m_pDatabase;
+    const QString op = CurrentOperator();
+    if (saveAs) {
+        m_nOpenMode = 0;
+        m_current.OPP = op;
+        m_current.OPN.clear();
+        m_current.MK = QStringLiteral("0");
+        m_strMakerText = OperatorText(op);
+        m_strReviewerText.clear();
+    }
+    ResetInfo();
+    m_nErrorRow = m_nErrorColumn = -1;
+
+    const QString dateError = GetDateError();
+    if (!dateError.isEmpty())
+        return Refuse(dateError + kCannotSave);
+    if (m_current.CER.isEmpty())
+        return Refuse(QStringLiteral("未录入有效凭证号") + kCannotSave);
+    const bool existing = m_nOpenMode == 1;
+    const bool sameKey = existing && m_current.TT == m_saved.TT && m_current.CER == m_saved.CER;
+    CVoucherRecord stored;
+    if (CVoucherRecord::Load(m_current.TT, m_current.CER, stored, db) && !sameKey)
+        return Refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
+
+    CVoucherLineArray lines;
+    const int problems = CollectVoucherLines(lines);
+    if (problems > 0) {
+        // The rows with problems are listed above; the first one is named in the box and its
+        // cell is kept for the view.
+        const QString first = m_infoMessages.value(1);
+        AddInfo(QStringLiteral("一共有 %1 行记录有问题").arg(problems));
+        AddInfo(kSaveFailed);
+        platform::ShowMessage(first + QLatin1Char('\n') + QStringLiteral("一共有 %1 行记录有问题").arg(problems) +
+                                  kCannotSave,
+                              platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    AddInfo(QStringLiteral("全部记录行正确！"));
+
+    CVoucherRecord old;
+    const bool replaces = existing && CVoucherRecord::Load(m_saved.TT, m_saved.CER, old, db);
+    if (lines.isEmpty() && replaces) {
+        AddInfo(QStringLiteral("无有效记录！"));
+        const QString question = QStringLiteral("凭证%1_%2的分录行已全部清除，删除该凭证吗？").arg(m_saved.TT, m_saved.CER);
+        if (!platform::AskYesNo(question, platform::MB_ICONQUESTION)) {
+            AddInfo(kSaveFailed);
+            return false;
+        }
+    }
+
+    const QString prefix = existing ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：");
+    OpenParameters()[11] = m_current.T;
+    QString refusal;
+    bool hookRefused = false;
+    try {
+        // The old voucher goes and the new one comes in one transaction: a save that fails at any
+        // step keeps the stored voucher as it was. Refusals are shown once the transaction ended,
+        // so no message box holds the year file locked.
+        ScopedTransaction transaction(&db);
+        if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, false, op)) {
+            refusal = QStringLiteral("原凭证已被复核，不能存盘！");
+        } else if (!lines.isEmpty()) {
+            if (!CVoucherRecord::Insert(m_current, db))
+                refusal = QStringLiteral("该凭证号已存在，不能存盘！");
+            else if (!OnHeaderInserted(m_current, lines, db))
+                hookRefused = true;
+            else
+                CVoucherRecord::InsertLines(m_current, lines, db);
+        }
+        if (refusal.isEmpty() && !hookRefused)
+            transaction.Commit();
+    } catch (const platform::DbError &) {
+        AddInfo(kSaveFailed);
+        throw;
+    }
+    if (!refusal.isEmpty())
+        return Refuse(refusal);
+    if (hookRefused) {
+        AddInfo(kSaveFailed);
+        return false;
+    }
+    m_saved = m_current;
+    m_nOpenMode = 1;
+    QStringList &params = OpenParameters();
+    if (!lines.isEmpty()) {
+        AddInfo(QStringLiteral("有效记录：%1行").arg(lines.size()));
+        params[8] = m_current.TT + QLatin1Char('_') + m_current.CER;
+        params[0] = m_current.TT;
+        params[4] = QStringLiteral("0");
+        params[5].clear();
+        params[6].clear();
+        params[7].clear();
+    } else if (!replaces) {
+        AddInfo(QStringLiteral("无有效记录！"));
+    }
+    AddInfo(QStringLiteral("存盘成功！"));
+    CEntryTypeRecord violated;
+    if (!lines.isEmpty() && !violated.CheckVoucher(lines, db))
+        platform::ShowMessage(QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！").arg(violated.KNO, violated.NA),
+                              platform::MB_OK | platform::MB_ICONERROR);
+    CLogTask(kModule, kLogVoucher, prefix + m_current.TT + QLatin1Char('_') + m_current.CER);
+    return true;
+}
+
+bool CTqzwpzDoc::GetSaveQuestion(QString &question) {
+    question.clear();
+    if (UpdateReadOnly() || (m_isEdited && !m_isEdited()))
+        return false;
+    CVoucherLineArray lines;
+    if (CollectVoucherLines(lines) > 0)
+        return true;
+    const bool existing = m_nOpenMode == 1;
+    if (!existing && lines.isEmpty())
+        return false;
+    if (!GetDateError().isEmpty())
+        return true;
+    if (!existing || !m_pDatabase)
+        return true;
+    CVoucherRecord stored;
+    if (CVoucherRecord::Load(m_saved.TT, m_saved.CER, stored, *m_pDatabase) && m_current != m_saved)
+        return true;
+    CVoucherLineArray storedLines;
+    LoadVoucherLines(m_saved.TT, m_saved.CER, storedLines, *m_pDatabase);
+    if (storedLines.size() != lines.size())
+        return true;
+    for (int i = 0; i < lines.size(); ++i)
+        if (!SameLine(storedLines.at(i), lines.at(i)))
+            return true;
+    return false;
+}
+
+// --- Browsing and closing ---
+
+bool CTqzwpzDoc::BrowseVoucher(bool previous) {
+    const int n = int(m_selection.size());
+    if (n < 2)
+        return false;
+    int position = m_nBrowsePosition;
+    CVoucherRecord found;
+    bool ok = false;
+    for (int tries = 0; tries < n - 1 && !ok; ++tries) {
+        position = ((previous ? position - 1 : position + 1) % n + n) % n;
+        ok = LoadSelectionEntry(m_selection.at(position), found);
+    }
+    if (!ok)
+        return false;
+    m_nBrowsePosition = position;
+    m_current = m_saved = found;
+    m_strMakerText = OperatorText(m_current.OPP);
+    m_strReviewerText = OperatorText(m_current.OPN);
+    FillRowsFromVoucher();
+    const int form = HasQuantityOrCurrencyRow() ? 1 : 0;
+    if (form != m_formItem.nForm) {
+        SwitchForm(form);
+        FillRowsFromVoucher();
+    }
+    return true;
+}
+
+void CTqzwpzDoc::OnCloseDocument() {
+    // The open parameters are kept under form 0 whichever form the voucher showed last.
+    m_formItem.nForm = 0;
+    m_definition.nForm = 0;
+    CTqDoc::OnCloseDocument();
+}
