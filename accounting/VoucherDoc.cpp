@@ -56,17 +56,17 @@ struct DefaultNote {
     const char16_t *words;
 };
 const DefaultNote kNotes[] = {
-    {u"制证年", 0, 439, 1, 1, u"用户录入"},    {u"制证年后缀", 0, 44, 1, 0, u"年"},
-    {u"制证月", 0, 247, 1, 1, u"用户录入"},    {u"制证月后缀", 0, 50, 1, 0, u"月"},
-    {u"制证日", 0, 253, 1, 1, u"用户录入"},    {u"制证日后缀", 0, 56, 1, 0, u"日"},
-    {u"凭证号前导", 0, 59, 1, 0, u"第"},       {u"凭证号", 0, 462, 1, 1, u"用户录入"},
-    {u"凭证号后缀", 0, 68, 1, 0, u"号"},       {u"附件数前导", 0, 85, 1, 0, u"附件："},
-    {u"附件数", 0, 491, 1, 1, u"用户录入"},    {u"附件数后缀", 0, 97, 1, 0, u"张"},
-    {u"主管前导", 1, 0, 1, 0, u"会计主管："},  {u"主管名", 1, 10, 1, 0, u"系统生成"},
-    {u"记账员前导", 1, 20, 1, 0, u"记账："},   {u"记账员", 1, 28, 1, 0, u""},
-    {u"出纳员前导", 1, 40, 1, 0, u"出纳："},   {u"出纳员", 1, 48, 1, 0, u""},
-    {u"复核员前导", 1, 60, 1, 0, u"复核："},   {u"复核员", 1, 68, 1, 0, u""},
-    {u"制证员前导", 1, 80, 1, 0, u"制证："},   {u"制证员", 1, 88, 1, 0, u""},
+    {u"制证年", 0, 439, 1, 1, u"用户录入"},   {u"制证年后缀", 0, 44, 1, 0, u"年"},
+    {u"制证月", 0, 247, 1, 1, u"用户录入"},   {u"制证月后缀", 0, 50, 1, 0, u"月"},
+    {u"制证日", 0, 253, 1, 1, u"用户录入"},   {u"制证日后缀", 0, 56, 1, 0, u"日"},
+    {u"凭证号前导", 0, 59, 1, 0, u"第"},      {u"凭证号", 0, 462, 1, 1, u"用户录入"},
+    {u"凭证号后缀", 0, 68, 1, 0, u"号"},      {u"附件数前导", 0, 85, 1, 0, u"附件："},
+    {u"附件数", 0, 491, 1, 1, u"用户录入"},   {u"附件数后缀", 0, 97, 1, 0, u"张"},
+    {u"主管前导", 1, 0, 1, 0, u"会计主管："}, {u"主管名", 1, 10, 1, 0, u"系统生成"},
+    {u"记账员前导", 1, 20, 1, 0, u"记账："},  {u"记账员", 1, 28, 1, 0, u""},
+    {u"出纳员前导", 1, 40, 1, 0, u"出纳："},  {u"出纳员", 1, 48, 1, 0, u""},
+    {u"复核员前导", 1, 60, 1, 0, u"复核："},  {u"复核员", 1, 68, 1, 0, u""},
+    {u"制证员前导", 1, 80, 1, 0, u"制证："},  {u"制证员", 1, 88, 1, 0, u""},
     {u"主体名", 0, 0, 0, 0, u"系统生成"},
 };
 
@@ -83,9 +83,8 @@ bool SameLine(const CVoucherLineRecord &stored, const CVoucherLineRecord &line) 
             --n;
         return s.left(n);
     };
-    return trimmedRight(stored.MRY) == trimmedRight(line.MRY) &&
-           stored.KNO.trimmed() == line.KNO.trimmed() && stored.F == line.F &&
-           std::fabs(stored.MY - RoundDecimal(line.MY, 2)) < 0.000001 &&
+    return trimmedRight(stored.MRY) == trimmedRight(line.MRY) && stored.KNO.trimmed() == line.KNO.trimmed() &&
+           stored.F == line.F && std::fabs(stored.MY - RoundDecimal(line.MY, 2)) < 0.000001 &&
            std::fabs(stored.NU - RoundDecimal(line.NU, 4)) < 0.000001;
 }
 
@@ -243,13 +242,15 @@ bool CTqzwpzDoc::AskConditions(int openMode) {
     if (openMode == 0) {
         if (HasModuleRight(kModule, QStringLiteral("16")))
             return true;
-        platform::ShowMessage(QStringLiteral("您无记账凭证制作权！"), platform::MB_OK | platform::MB_ICONERROR);
+        platform::ShowMessage(QStringLiteral("您无记账凭证制作权！"),
+                              platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     m_nBrowsePosition = -1;
     m_selection.clear();
     if (!ListRunner()) {
-        platform::ShowMessage(QStringLiteral("本版本未提供此功能！"), platform::MB_OK | platform::MB_ICONINFORMATION);
+        platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     bool browse = false;
@@ -409,7 +410,7 @@ void CTqzwpzDoc::GetRowLines(CVoucherLineArray &lines, QStringList &names, QStri
         kinds.append(kind == QLatin1String("1") || kind == QLatin1String("2") ? kind : QStringLiteral("0"));
         const QString &flags = m_rowFlags.value(r);
         marks.append(subjectColumn >= 0 && subjectColumn < flags.size() ? flags.at(subjectColumn)
-                                                                          : QLatin1Char('0'));
+                                                                        : QLatin1Char('0'));
     }
 }
 
@@ -494,8 +495,9 @@ QString CTqzwpzDoc::CheckVoucherDate() {
         return QStringLiteral("时间不在本年度内");
     m_current.TT = TwoDigits(month);
     const int closed =
-        m_pDatabase ? QueryIntValue(m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"))
-                    : 0;
+        m_pDatabase
+            ? QueryIntValue(m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"))
+            : 0;
     if (closed >= month)
         return QStringLiteral("本月已作月结，不能再作凭证！");
     return QString();
@@ -562,8 +564,9 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
             continue;
         }
         if (line.MY * line.NU < 0 && subject.kind != QLatin1String("0")) {
-            AddInfo(prefix + (subject.kind == QLatin1String("1") ? QStringLiteral("数量、金额的符号不匹配！")
-                                                                  : QStringLiteral("外币与本位币金额的符号不匹配！")));
+            AddInfo(prefix + (subject.kind == QLatin1String("1")
+                                  ? QStringLiteral("数量、金额的符号不匹配！")
+                                  : QStringLiteral("外币与本位币金额的符号不匹配！")));
             ++problems;
             SetErrorCell(r, kQuantity);
             continue;
@@ -625,8 +628,8 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         const QString first = m_infoMessages.value(1);
         AddInfo(QStringLiteral("一共有 %1 行记录有问题").arg(problems));
         AddInfo(kSaveFailed);
-        platform::ShowMessage(first + QLatin1Char('\n') + QStringLiteral("一共有 %1 行记录有问题").arg(problems) +
-                                  kCannotSave,
+        platform::ShowMessage(first + QLatin1Char('\n') +
+                                  QStringLiteral("一共有 %1 行记录有问题").arg(problems) + kCannotSave,
                               platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }
@@ -636,7 +639,8 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     const bool replaces = existing && CVoucherRecord::Load(m_saved.TT, m_saved.CER, old, db);
     if (lines.isEmpty() && replaces) {
         AddInfo(QStringLiteral("无有效记录！"));
-        const QString question = QStringLiteral("凭证%1_%2的分录行已全部清除，删除该凭证吗？").arg(m_saved.TT, m_saved.CER);
+        const QString question =
+            QStringLiteral("凭证%1_%2的分录行已全部清除，删除该凭证吗？").arg(m_saved.TT, m_saved.CER);
         if (!platform::AskYesNo(question, platform::MB_ICONQUESTION)) {
             AddInfo(kSaveFailed);
             return false;
@@ -691,8 +695,9 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     AddInfo(QStringLiteral("存盘成功！"));
     CEntryTypeRecord violated;
     if (!lines.isEmpty() && !violated.CheckVoucher(lines, db))
-        platform::ShowMessage(QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！").arg(violated.KNO, violated.NA),
-                              platform::MB_OK | platform::MB_ICONERROR);
+        platform::ShowMessage(
+            QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！").arg(violated.KNO, violated.NA),
+            platform::MB_OK | platform::MB_ICONERROR);
     CLogTask(kModule, kLogVoucher, prefix + m_current.TT + QLatin1Char('_') + m_current.CER);
     return true;
 }

@@ -1,0 +1,506 @@
+// The voucher document on a real year file: its form definitions and open parameters, the
+// line collection, the save with its refusals in order, a failed save that keeps the stored
+// voucher, the question before a cleared voucher is deleted, the change test and browsing.
+#include "accounting/VoucherDoc.h"
+
+#include "forms/TqDocTemplate.h"
+#include "platform/db/DbError.h"
+#include "platform/message/MessageService.h"
+#include "tests/accounting/VoucherContextFixture.h"
+
+#include <cmath>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+using platform::ScriptedMessageBoxes;
+
+class InfoListSpy : public IVoucherInfoList {
+public:
+    void ResetContent() override { lines.clear(); }
+    void AddString(const QString &text) override { lines << text; }
+    QStringList lines;
+};
+
+class VoucherDocTest : public VoucherContextFixture {
+protected:
+    void SetUp() override {
+        VoucherContextFixture::SetUp();
+        AddSubjects({{"1001", "现金"},
+                     {"1002", "银行存款"},
+                     {"1002-1", "工行"},
+                     {"1002-2", "农行"},
+                     {"5001", "收入"}});
+        AddSubject(QStringLiteral("1201"), QStringLiteral("材料"), QStringLiteral("1"));
+        AddSubject(QStringLiteral("1102"), QStringLiteral("美元存款"), QStringLiteral("2"));
+        AddClasses({{"A", "记账"}});
+        File().AddOperator(QStringLiteral("104"), QStringLiteral("张三"), {QStringLiteral("0116")});
+        File().AddOperator(QStringLiteral("105"), QStringLiteral("李四"), {QStringLiteral("0116")});
+        Login(QStringLiteral("104"));
+    }
+    void TearDown() override {
+        CTqzwpzDoc::SetVoucherListRunner(nullptr);
+        VoucherContextFixture::TearDown();
+    }
+    void Login(const QString &opno) {
+        m_app->m_loginSession.CloseDatabase();
+        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        m_app->m_loginSession.LoadRights();
+    }
+
+    // A document as the template makes it: open mode 0 new, 1 opened from a key.
+    std::unique_ptr<CTqzwpzDoc> MakeDoc(int openMode, const QString &key = QString()) {
+        auto doc = std::make_unique<CTqzwpzDoc>();
+        doc->m_nModuleNo = 1;
+        doc->m_nFlag = CTqzwpzDoc::kFlag;
+        doc->m_formItem.strName = QStringLiteral("记账凭证");
+        doc->m_nOpenMode = openMode;
+        doc->Initialize();
+        doc->SetInfoList(&m_info);
+        if (openMode == 1 && !doc->TakeParameters({key}))
+            return nullptr;
+        if (openMode == 0 && !doc->AskConditions(0))
+            return nullptr;
+        doc->LoadFormDefinition();
+        if (openMode == 1)
+            doc->LoadRows();
+        else
+            doc->InitNewRows();
+        return doc;
+    }
+    // Types a row: summary, subject, debit, credit and (form 1) quantity; the rows grow as needed.
+    static void TypeRow(CTqzwpzDoc &doc, int row, const QString &subject, const QString &debit,
+                        const QString &credit = QString(), const QString &quantity = QString()) {
+        while (doc.RowCount() <= row)
+            doc.AddRows(1);
+        const auto set = [&](int code, const QString &text) {
+            const int column = doc.FindDisplayedColumn(code);
+            if (column >= 0)
+                doc.SetCellText(row, column, QStringLiteral("TEXT"), text);
+        };
+        set(CTqzwpzDoc::kSummary, QStringLiteral("摘要"));
+        set(CTqzwpzDoc::kSubject, subject);
+        set(CTqzwpzDoc::kDebit, debit);
+        set(CTqzwpzDoc::kCredit, credit);
+        set(CTqzwpzDoc::kQuantity, quantity);
+    }
+    static void SetHead(CTqzwpzDoc &doc, const QString &note, const QString &text) {
+        int line = 0, cell = 0, foot = 0;
+        ASSERT_TRUE(doc.FindHeadFootCell(note, line, cell, foot)) << qPrintable(note);
+        doc.SetCellText(line, cell, foot ? QStringLiteral("FOOT") : QStringLiteral("HEAD"), text);
+    }
+    // The stored lines of a voucher as "KNO F MY".
+    QStringList StoredLines(const QString &tt, const QString &cer) {
+        CVoucherLineArray lines;
+        LoadVoucherLines(tt, cer, lines, Db());
+        QStringList out;
+        for (const CVoucherLineRecord &l : lines)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(l.KNO.trimmed(), QString::number(l.F), QString::number(l.MY));
+        return out;
+    }
+
+    // A statement the program's SQL does not offer (triggers), run on the file directly.
+    void ExecRaw(const char *sql) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().Path().toUtf8().constData(), &db), SQLITE_OK);
+        char *error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    InfoListSpy m_info;
+};
+
+TEST_F(VoucherDocTest, FormsParametersAndANewVoucher) {
+    auto doc = MakeDoc(0);
+    ASSERT_TRUE(doc);
+    // Form 0: summary, subject, debit, credit displayed; the name column kept hidden; three
+    // hidden texts per row.
+    QList<int> shown;
+    for (int index : doc->m_dataIndexes)
+        shown << doc->m_definition.m_columns[index].nType % 100;
+    EXPECT_EQ(shown, (QList<int>{1, 2, 20, 22}));
+    EXPECT_EQ(doc->m_definition.m_columns.size(), 5);
+    EXPECT_EQ(doc->m_definition.m_headNotes.size(), 23);
+    EXPECT_EQ(doc->m_rows.value(0).size(), 4 + 3);
+    EXPECT_EQ(doc->OpenParameters().size(), 14);
+    EXPECT_EQ(doc->OpenParameters().value(12), QStringLiteral("1"));
+    // A new voucher: today's date moved into the year, the first free number, the operator as maker.
+    EXPECT_EQ(doc->m_current.CER, QStringLiteral("A001"));
+    EXPECT_EQ(doc->m_current.OPP, QStringLiteral("104"));
+    EXPECT_EQ(doc->m_strMakerText, QStringLiteral("张三(104)"));
+    QString number = QStringLiteral("凭证号");
+    ASSERT_TRUE(doc->LookupHeadFootValue(number));
+    EXPECT_EQ(number, QStringLiteral("A001"));
+    QString attachments = QStringLiteral("附件数");
+    ASSERT_TRUE(doc->LookupHeadFootValue(attachments));
+    EXPECT_TRUE(attachments.isEmpty());
+    EXPECT_FALSE(doc->IsReadOnly());
+
+    // Form 1 adds quantity and rate, displayed.
+    doc->SwitchForm(1);
+    shown.clear();
+    for (int index : doc->m_dataIndexes)
+        shown << doc->m_definition.m_columns[index].nType % 100;
+    EXPECT_EQ(shown, (QList<int>{1, 2, 10, 14, 20, 22}));
+
+    // Stored parameters of the right count are kept; another count is replaced by the defaults.
+    QStringList &params = doc->OpenParameters();
+    params[5] = QStringLiteral("B");
+    doc->InitParameters();
+    EXPECT_EQ(params.value(5), QStringLiteral("B"));
+    params.removeLast();
+    doc->InitParameters();
+    EXPECT_EQ(params.size(), 14);
+    EXPECT_TRUE(params.value(5).isEmpty());
+
+    // Without the right to make vouchers no new voucher is made.
+    Login(QStringLiteral("103"));
+    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(MakeDoc(0));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("您无记账凭证制作权！")});
+}
+
+TEST_F(VoucherDocTest, TheVoucherTemplateOpensTheVoucherDocument) {
+    m_zw.InitTemplates();
+    CTqDocTemplate *tpl = m_zw.FindTemplate(CTqzwpzDoc::kFlag);
+    ASSERT_TRUE(tpl);
+    ASSERT_EQ(tpl->m_forms.size(), 1);
+    EXPECT_EQ(tpl->m_forms[0].strName, QStringLiteral("记账凭证"));
+    EXPECT_EQ(tpl->m_forms[0].strRight, QStringLiteral("0114"));
+    auto *doc = dynamic_cast<CTqzwpzDoc *>(tpl->OpenForm(tpl->m_forms[0], 0, false, false));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->m_current.CER, QStringLiteral("A001"));
+    EXPECT_EQ(doc->RowCount(), 1);
+    tpl->CloseDocument(doc);
+}
+
+// One row in the form with quantities: what it becomes, or why it is refused.
+TEST_F(VoucherDocTest, LineCollection) {
+    struct Case {
+        const char *name, *subject, *debit, *credit, *quantity;
+        int problems;
+        const char *line; // "F MY NU", empty when nothing is collected
+        const char *message;
+        int errorCode; // column code of the cell named, 0 none
+    };
+    const Case cases[] = {
+        {"debit", "1001", "100", "", "", 0, "1 100 0", "", 0},
+        {"credit", "1001", "", "50.5", "", 0, "-1 50.5 0", "", 0},
+        {"quantity only", "1201", "", "", "3", 0, "1 0 3", "", 0},
+        {"blank", "", "", "", "", 0, "", "", 0},
+        {"summary and subject only", "1001", "", "", "", 0, "", "", 0},
+        {"missing subject", "9999", "100", "", "", 1, "", "第1行：会计科目不存在", CTqzwpzDoc::kSubject},
+        {"amount without subject", "", "100", "", "", 1, "", "第1行：会计科目不存在", CTqzwpzDoc::kSubject},
+        {"parent subject", "1002", "", "80", "", 1, "", "第1行：会计科目非最低级", CTqzwpzDoc::kSubject},
+        {"quantity sign", "1201", "-100", "", "3", 1, "", "第1行：数量、金额的符号不匹配！",
+         CTqzwpzDoc::kQuantity},
+        {"currency sign", "1102", "", "100", "-2", 1, "", "第1行：外币与本位币金额的符号不匹配！",
+         CTqzwpzDoc::kQuantity},
+        {"sign on a plain subject", "1001", "-100", "", "3", 0, "1 -100 3", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = MakeDoc(0);
+        ASSERT_TRUE(doc);
+        doc->SwitchForm(1);
+        doc->AddBlankRow();
+        TypeRow(*doc, 0, QString::fromUtf8(c.subject), QString::fromUtf8(c.debit),
+                QString::fromUtf8(c.credit), QString::fromUtf8(c.quantity));
+        CVoucherLineArray lines;
+        m_info.lines.clear();
+        EXPECT_EQ(doc->CollectVoucherLines(lines), c.problems);
+        QString got;
+        if (!lines.isEmpty())
+            got = QStringLiteral("%1 %2 %3")
+                      .arg(QString::number(lines[0].F), QString::number(lines[0].MY),
+                           QString::number(lines[0].NU));
+        EXPECT_EQ(got, QString::fromUtf8(c.line));
+        QStringList expected{QStringLiteral("文档存盘信息：")};
+        if (*c.message)
+            expected << QString::fromUtf8(c.message);
+        EXPECT_EQ(m_info.lines, expected);
+        int row = -1, column = -1;
+        EXPECT_EQ(doc->GetErrorCell(row, column), c.errorCode != 0);
+        if (c.errorCode) {
+            EXPECT_EQ(row, 0);
+            EXPECT_EQ(column, doc->FindDisplayedColumn(c.errorCode));
+        }
+    }
+}
+
+TEST_F(VoucherDocTest, SaveRefusalsInOrder) {
+    Exec(QStringLiteral("Update SysTab Set MM=2"));
+    AddVoucher(QStringLiteral("04"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    auto doc = MakeDoc(0);
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("100"));
+    TypeRow(*doc, 1, QStringLiteral("9999"), QString(), QStringLiteral("100"));
+    SetHead(*doc, QStringLiteral("凭证号"), QString());
+    SetHead(*doc, QStringLiteral("制证年"), QStringLiteral("2025"));
+    SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("4"));
+    SetHead(*doc, QStringLiteral("制证日"), QStringLiteral("10"));
+
+    // Each step mends the fault named by the refusal before it, so the next refusal shows.
+    struct Step {
+        std::function<void()> mend;
+        const char *refusal;
+    };
+    const Step steps[] = {
+        {[] {}, "时间不在本年度内\n\n不能存盘！"},
+        {[&] { SetHead(*doc, QStringLiteral("制证年"), QStringLiteral("2026")); }, nullptr},
+        {[&] { SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("13")); }, "月份超界\n\n不能存盘！"},
+        {[&] { SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("2")); },
+         "本月已作月结，不能再作凭证！\n\n不能存盘！"},
+        {[&] { SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("4")); },
+         "未录入有效凭证号\n\n不能存盘！"},
+        {[&] { SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A1")); },
+         "该凭证号已存在，不能存盘！"},
+        {[&] { SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A2")); },
+         "第2行：会计科目不存在\n一共有 1 行记录有问题\n\n不能存盘！"},
+    };
+    for (const Step &s : steps) {
+        s.mend();
+        if (!s.refusal)
+            continue;
+        SCOPED_TRACE(s.refusal);
+        ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(s.refusal)});
+        EXPECT_EQ(m_info.lines.last(), QStringLiteral("存盘失败！"));
+        EXPECT_EQ(Count(QStringLiteral("CerDir")), 1);
+    }
+    int row = -1, column = -1;
+    ASSERT_TRUE(doc->GetErrorCell(row, column));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, doc->FindDisplayedColumn(CTqzwpzDoc::kSubject));
+
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("100"));
+    ScriptedMessageBoxes none;
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_TRUE(none.Texts().isEmpty());
+    EXPECT_EQ(StoredLines(QStringLiteral("04"), QStringLiteral("A002")),
+              (QStringList{QStringLiteral("1001 1 100"), QStringLiteral("5001 -1 100")}));
+    EXPECT_EQ(m_info.lines.mid(m_info.lines.size() - 2),
+              (QStringList{QStringLiteral("有效记录：2行"), QStringLiteral("存盘成功！")}));
+    EXPECT_EQ(doc->OpenParameters().value(8), QStringLiteral("04_A002"));
+    EXPECT_EQ(doc->OpenParameters().value(11), QStringLiteral("20260410"));
+    EXPECT_EQ(LogNotes(105).value(0), QStringLiteral("新增凭证：04_A002"));
+    EXPECT_EQ(doc->m_nOpenMode, 1);
+}
+
+TEST_F(VoucherDocTest, ReadOnlyVouchersRefuseToSave) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("105"));
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A002"), {{"1001", 20}, {"5001", -20}},
+               QStringLiteral("104"));
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, QStringLiteral("03"), QStringLiteral("A002"), Db(),
+                                       QStringLiteral("105")));
+    for (const char *key : {"03_A001", "03_A002"}) {
+        SCOPED_TRACE(key);
+        auto doc = MakeDoc(1, QString::fromUtf8(key));
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(doc->IsReadOnly());
+        TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("999"));
+        m_info.lines.clear();
+        ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该文档是只读的，不能存盘！")});
+        EXPECT_EQ(m_info.lines,
+                  (QStringList{QStringLiteral("该文档是只读的，不能存盘！"), QStringLiteral("存盘失败！")}));
+        EXPECT_FALSE(doc->GetSaveQuestion(message));
+    }
+    EXPECT_EQ(QueryIntValue(&Db(), QStringLiteral("Select Count(*) From P0 Where MY=999")), 0);
+    auto reviewed = MakeDoc(1, QStringLiteral("03_A002"));
+    EXPECT_EQ(reviewed->m_strReviewerText, QStringLiteral("李四(105)"));
+}
+
+class RefusingHookDoc : public CTqzwpzDoc {
+public:
+    bool OnHeaderInserted(CVoucherRecord, const CVoucherLineArray &, platform::Database &) override {
+        return false;
+    }
+};
+
+TEST_F(VoucherDocTest, AFailedSaveKeepsTheStoredVoucher) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    const QStringList old{QStringLiteral("1001 1 10"), QStringLiteral("5001 -1 10")};
+    auto doc = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("70"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("70"));
+    SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A5"));
+    const CVoucherRecord savedBefore = doc->m_saved;
+
+    // The lines cannot be written: the old voucher stays under its number, the new number is
+    // not taken, and the document still knows the stored voucher.
+    ExecRaw("CREATE TRIGGER NoLines BEFORE INSERT ON P0 BEGIN SELECT RAISE(ABORT,'locked'); END");
+    ScriptedMessageBoxes none;
+    EXPECT_THROW(doc->SaveData(false), platform::DbError);
+    EXPECT_EQ(m_info.lines.last(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")), old);
+    EXPECT_EQ(Count(QStringLiteral("CerDir Where CER='A005'")), 0);
+    EXPECT_EQ(doc->m_saved, savedBefore);
+    EXPECT_EQ(doc->m_nOpenMode, 1);
+    ExecRaw("DROP TRIGGER NoLines");
+
+    // A refusing hook after the header undoes the whole save as well.
+    auto hooked = std::make_unique<RefusingHookDoc>();
+    hooked->m_nFlag = CTqzwpzDoc::kFlag;
+    hooked->m_nOpenMode = 1;
+    hooked->Initialize();
+    ASSERT_TRUE(hooked->TakeParameters({QStringLiteral("03_A001")}));
+    hooked->LoadFormDefinition();
+    hooked->LoadRows();
+    TypeRow(*hooked, 0, QStringLiteral("1001"), QStringLiteral("70"));
+    TypeRow(*hooked, 1, QStringLiteral("5001"), QString(), QStringLiteral("70"));
+    EXPECT_FALSE(hooked->SaveData(false));
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")), old);
+
+    // Once the file takes lines again the same save replaces the voucher under its new number.
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Count(QStringLiteral("CerDir Where CER='A001'")), 0);
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A005")),
+              (QStringList{QStringLiteral("1001 1 70"), QStringLiteral("5001 -1 70")}));
+    EXPECT_EQ(LogNotes(105).last(), QStringLiteral("修改凭证：03_A005"));
+}
+
+TEST_F(VoucherDocTest, AClearedVoucherIsDeletedOnlyAfterAYes) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    auto doc = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(doc);
+    for (int r = 0; r < doc->RowCount(); ++r)
+        TypeRow(*doc, r, QString(), QString());
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("凭证03_A001的分录行已全部清除，删除该凭证吗？")});
+        EXPECT_EQ(Count(QStringLiteral("CerDir")), 1);
+        EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")).size(), 2);
+    }
+    ScriptedMessageBoxes boxes({IDYES});
+    EXPECT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+    EXPECT_EQ(Count(QStringLiteral("P0")), 0);
+    EXPECT_EQ(m_info.lines.mid(m_info.lines.size() - 2),
+              (QStringList{QStringLiteral("无有效记录！"), QStringLiteral("存盘成功！")}));
+
+    // A new voucher without lines writes nothing and asks nothing.
+    auto fresh = MakeDoc(0);
+    ScriptedMessageBoxes quiet;
+    EXPECT_TRUE(fresh->SaveData(false));
+    EXPECT_TRUE(quiet.Texts().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+}
+
+TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1002-1", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    auto doc = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->m_formItem.nForm, 0);
+    ASSERT_EQ(doc->RowCount(), 2);
+    EXPECT_EQ(doc->CellText(0, CTqzwpzDoc::kSubject), QStringLiteral("1002-1"));
+    EXPECT_EQ(doc->CellText(0, CTqzwpzDoc::kDebit), QStringLiteral("10"));
+    EXPECT_EQ(doc->CellText(1, CTqzwpzDoc::kCredit), QStringLiteral("10"));
+    EXPECT_EQ(doc->HiddenText(0, CTqzwpzDoc::kHiddenName), QStringLiteral("银行存款/工行"));
+    EXPECT_EQ(doc->HiddenText(0, CTqzwpzDoc::kHiddenKind), QStringLiteral("0"));
+
+    QString question;
+    EXPECT_FALSE(doc->GetSaveQuestion(question));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("10.00"));
+    EXPECT_FALSE(doc->GetSaveQuestion(question));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("12"));
+    EXPECT_TRUE(doc->GetSaveQuestion(question));
+    EXPECT_TRUE(question.isEmpty());
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("10"));
+    SetHead(*doc, QStringLiteral("附件数"), QStringLiteral("3"));
+    EXPECT_TRUE(doc->GetSaveQuestion(question));
+    // Without the view's edited mark nothing is asked.
+    doc->SetEditedQuery([] { return false; });
+    EXPECT_FALSE(doc->GetSaveQuestion(question));
+
+    // A voucher with a quantity line opens in the form with the quantity columns.
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A002"), {{"1201", 40}, {"5001", -40}},
+               QStringLiteral("104"));
+    Exec(QStringLiteral("Update P0 Set NU=4 Where CER='A002' And KNO='1201'"));
+    auto quantities = MakeDoc(1, QStringLiteral("03_A002"));
+    EXPECT_EQ(quantities->m_formItem.nForm, 1);
+    EXPECT_EQ(quantities->CellText(0, CTqzwpzDoc::kQuantity), QStringLiteral("4"));
+    EXPECT_EQ(quantities->CellText(0, CTqzwpzDoc::kRate), QStringLiteral("10"));
+
+    // The rows go to the view and back unchanged, rates with their decimals.
+    TypeRow(*quantities, 0, QStringLiteral("1201"), QStringLiteral("10"), QString(), QStringLiteral("3"));
+    CVoucherLineArray lines;
+    QStringList names, kinds;
+    QString marks;
+    quantities->GetRowLines(lines, names, kinds, marks);
+    quantities->SwitchForm(1);
+    quantities->FillRowsFromLines(lines, names, kinds, marks);
+    EXPECT_EQ(quantities->CellText(0, CTqzwpzDoc::kRate), QStringLiteral("3.333333"));
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+}
+
+TEST_F(VoucherDocTest, BrowsingStepsThroughTheChosenVouchers) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 1}, {"5001", -1}},
+               QStringLiteral("104"));
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A002"), {{"1001", 2}, {"5001", -2}},
+               QStringLiteral("104"));
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A003"), {{"1201", 3}, {"5001", -3}},
+               QStringLiteral("104"));
+    Exec(QStringLiteral("Update P0 Set NU=1 Where CER='A003' And KNO='1201'"));
+    // The list keeps its choice from the last row to the first.
+    CTqzwpzDoc::SetVoucherListRunner([](CTqzwpzDoc &doc, bool &browse) {
+        doc.OpenParameters()[8] = QStringLiteral("03_A00303_A00203_A001");
+        browse = true;
+        return true;
+    });
+    auto doc = std::make_unique<CTqzwpzDoc>();
+    doc->m_nFlag = CTqzwpzDoc::kFlag;
+    doc->m_nOpenMode = 1;
+    doc->Initialize();
+    ASSERT_TRUE(doc->AskConditions(1));
+    doc->LoadFormDefinition();
+    doc->LoadRows();
+    EXPECT_TRUE(doc->IsReadOnly());
+    EXPECT_EQ(doc->m_current.CER, QStringLiteral("A001"));
+
+    Exec(QStringLiteral("Delete From CerDir Where CER='A002'"));
+    QStringList seen;
+    for (bool previous : {false, false, true, true}) {
+        ASSERT_TRUE(doc->BrowseVoucher(previous));
+        seen << doc->m_current.CER + QLatin1Char('/') + QString::number(doc->m_formItem.nForm) +
+                    QLatin1Char('/') + doc->CellText(0, CTqzwpzDoc::kDebit);
+    }
+    // Forward wraps to the first entry, the deleted one is stepped over, and the form follows
+    // the quantity line.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("A003/1/3"), QStringLiteral("A001/0/1"),
+                                 QStringLiteral("A003/1/3"), QStringLiteral("A001/0/1")}));
+
+    // With one entry there is nothing to browse to.
+    doc->m_selection = QStringList{QStringLiteral("03_A001")};
+    EXPECT_FALSE(doc->BrowseVoucher(false));
+}
+
+TEST_F(VoucherDocTest, OpeningWithoutTheVoucherListSaysSo) {
+    auto doc = std::make_unique<CTqzwpzDoc>();
+    doc->m_nFlag = CTqzwpzDoc::kFlag;
+    doc->Initialize();
+    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(doc->AskConditions(1));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
+}
+
+} // namespace
