@@ -314,6 +314,26 @@ CTqzwpzDoc::SubjectInfo CTqzwpzDoc::LookupSubject(const QString &code, bool with
     return info;
 }
 
+CTqzwpzDoc::SubjectInfo CTqzwpzDoc::CountSubject(const QString &code) {
+    SubjectInfo info;
+    if (!m_pDatabase || code.isEmpty())
+        return info;
+    // Codes are digits and "-": the descendants of a code are the codes from code + "-" up to
+    // code + "." (the character after "-"). One statement text for every code, so it is prepared
+    // once per save however many lines it checks.
+    platform::Recordset rs(m_pDatabase);
+    rs.Open(
+        QStringLiteral("Select Count(*),Max(iif(KNO=?,FZ,'')) From SUBT Where KNO=? Or (KNO>? And KNO<?)"),
+        {code, code, code + QLatin1Char('-'), code + QLatin1Char('.')});
+    if (rs.IsEOF())
+        return info;
+    info.count = int(rs.GetLong(0));
+    const QString kind = rs.GetText(1).trimmed();
+    if (info.count > 0 && !kind.isEmpty())
+        info.kind = kind;
+    return info;
+}
+
 QString CTqzwpzDoc::NumberText(double value, int maxDecimals) {
     return FormatAmount(value, 0, 0, maxDecimals).remove(QLatin1Char(',')).trimmed();
 }
@@ -553,7 +573,7 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
                 continue; // an empty row
         }
         line.KNO = CellText(r, kSubject).trimmed();
-        const SubjectInfo subject = LookupSubject(line.KNO, false);
+        const SubjectInfo subject = CountSubject(line.KNO);
         if (subject.count != 1) {
             // A row with an amount and no valid lowest-level subject would be lost: it is a problem
             // even without a code.

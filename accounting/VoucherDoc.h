@@ -139,6 +139,8 @@ private:
         QString kind = QStringLiteral("0");
     };
     SubjectInfo LookupSubject(const QString &code, bool withName);
+    // The count of the subject with its descendants and its kind, without the name.
+    SubjectInfo CountSubject(const QString &code);
     QString OperatorText(const QString &opno);
     QString CurrentOperator() const;
     void ResetInfo();

@@ -4,11 +4,16 @@
 //    synchronous=FULL, as the year file), which is what the disk's sync costs;
 //  - 100,000 vouchers imported 1,000 per transaction: vouchers per second;
 //  - review of those 100,000 vouchers, 1,000 per transaction: total time;
-//  - the entry-type check of one voucher against the stored types: microseconds.
+//  - the entry-type check of one voucher against the stored types: microseconds;
+//  - the voucher document's save of a 20-line voucher (all checks, the number test, line
+//    collection against the chart, entry types, commit) on the file of 100,000 vouchers, for a
+//    new voucher and for a changed stored one (delete and write in one transaction): median.
 // Usage: bench_accounting [folder]   (a temporary folder by default)
 #include "accounting/EntryTypeRecord.h"
+#include "accounting/VoucherDoc.h"
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
+#include "app/FrameworkApp.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -20,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -84,6 +90,76 @@ double BareCommitMs(const QString &path, int runs) {
     sqlite3_close(db);
     QFile::remove(path);
     return Median(times);
+}
+
+// Saves of a 20-line voucher through the voucher document, as the entry view's Ctrl+S runs them.
+void SaveTwentyLineVouchers(const QString &path) {
+    CFrameworkApp app;
+    app.m_strFileExt = QStringLiteral("hsd");
+    {
+        Database db;
+        db.Open(path);
+        db.Execute("Insert Into OPR(OPNO,NA,PSD) Values('104','制证','')", platform::dbFailOnError);
+        db.Execute("Insert Into PWR(OPNO,PWR) Values('104','0116')", platform::dbFailOnError);
+        db.Close();
+    }
+    if (!app.m_loginSession.Open(path, QStringLiteral("104"), false, QStringLiteral("hsd")) ||
+        !app.m_loginSession.LoadRights()) {
+        std::printf("login failed\n");
+        return;
+    }
+    const auto fill = [](CTqzwpzDoc &doc, int seed) {
+        while (doc.RowCount() < 20)
+            doc.AddRows(1);
+        for (int r = 0; r < 20; ++r) {
+            const bool debit = r < 10;
+            const QString code =
+                QStringLiteral("%1-%2").arg(debit ? 1100 + r % 10 : 5100 + r % 10).arg(1 + (seed + r) % 99);
+            doc.SetCellText(r, doc.FindDisplayedColumn(CTqzwpzDoc::kSummary), QStringLiteral("TEXT"),
+                            QStringLiteral("收到款项"));
+            doc.SetCellText(r, doc.FindDisplayedColumn(CTqzwpzDoc::kSubject), QStringLiteral("TEXT"), code);
+            doc.SetCellText(r, doc.FindDisplayedColumn(debit ? CTqzwpzDoc::kDebit : CTqzwpzDoc::kCredit),
+                            QStringLiteral("TEXT"), QString::number(100 + seed % 7 + r, 'f', 2));
+        }
+    };
+    std::vector<double> fresh, changed, statements;
+    QElapsedTimer timer;
+    for (int i = 0; i < 200; ++i) {
+        CTqzwpzDoc doc;
+        doc.m_nFlag = CTqzwpzDoc::kFlag;
+        doc.Initialize();
+        doc.OpenParameters()[11] = QStringLiteral("20261216");
+        doc.LoadFormDefinition();
+        doc.InitNewRows();
+        fill(doc, i);
+        timer.start();
+        if (!doc.SaveData(false)) {
+            std::printf("save refused: %s\n", qPrintable(doc.InfoMessages().join(QLatin1Char(' '))));
+            return;
+        }
+        fresh.push_back(Ms(timer.nsecsElapsed()));
+        fill(doc, i + 1);
+        // Every other changed save runs inside an outer transaction, so that its statements are
+        // timed without the commit.
+        std::optional<ScopedTransaction> outer;
+        if (i % 2)
+            outer.emplace(GetYearDatabase());
+        timer.start();
+        if (!doc.SaveData(false)) {
+            std::printf("save refused: %s\n", qPrintable(doc.InfoMessages().join(QLatin1Char(' '))));
+            return;
+        }
+        (i % 2 ? statements : changed).push_back(Ms(timer.nsecsElapsed()));
+        if (outer)
+            outer->Commit();
+    }
+    const auto p90 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() * 9 / 10];
+    };
+    std::printf("voucher document save of 20 lines: new voucher median %.2f ms (p90 %.2f), changed voucher "
+                "median %.2f ms (p90 %.2f; before the commit %.2f ms)\n",
+                Median(fresh), p90(fresh), Median(changed), p90(changed), Median(statements));
 }
 
 } // namespace
@@ -219,6 +295,7 @@ int main(int argc, char **argv) {
     }
     std::printf("review of %d vouchers in transactions of %d: %.2f s (processor %.2f s)\n", int(keys.size()),
                 batch, timer.nsecsElapsed() / 1e9, CpuSeconds() - cpu);
+    SaveTwentyLineVouchers(path);
     db.Close();
     return 0;
 }

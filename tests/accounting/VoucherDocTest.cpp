@@ -428,6 +428,11 @@ TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {
     TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("10"));
     SetHead(*doc, QStringLiteral("附件数"), QStringLiteral("3"));
     EXPECT_TRUE(doc->GetSaveQuestion(question));
+    // Subjects bound to the voucher generator's relations are out of the view's reach.
+    EXPECT_TRUE(doc->IsSubjectUnlinked(QString()));
+    EXPECT_TRUE(doc->IsSubjectUnlinked(QStringLiteral("1001")));
+    Exec(QStringLiteral("Update SUBT Set OP='3' Where KNO='1001'"));
+    EXPECT_FALSE(doc->IsSubjectUnlinked(QStringLiteral("1001")));
     // Without the view's edited mark nothing is asked.
     doc->SetEditedQuery([] { return false; });
     EXPECT_FALSE(doc->GetSaveQuestion(question));
