@@ -113,8 +113,8 @@ void SaveTwentyLineVouchers(const QString &path) {
             doc.AddRows(1);
         for (int r = 0; r < 20; ++r) {
             const bool debit = r < 10;
-            const QString code =
-                QStringLiteral("%1-%2").arg(debit ? 1100 + r % 10 : 5100 + r % 10).arg(1 + (seed + r) % 99);
+            const QString code = QString::number(debit ? 1100 + r % 10 : 5100 + r % 10) + QLatin1Char('-') +
+                                 QString::number(1 + (seed + r) % 99);
             doc.SetCellText(r, doc.FindDisplayedColumn(CTqzwpzDoc::kSummary), QStringLiteral("TEXT"),
                             QStringLiteral("收到款项"));
             doc.SetCellText(r, doc.FindDisplayedColumn(CTqzwpzDoc::kSubject), QStringLiteral("TEXT"), code);

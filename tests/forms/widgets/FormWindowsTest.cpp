@@ -53,7 +53,7 @@ protected:
         MainFrameFixture::SetUp();
         InstallFormWidgets();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
-                           {QStringLiteral("0114"), QStringLiteral("0115")});
+                           {QStringLiteral("0114"), QStringLiteral("0115"), QStringLiteral("0116")});
     }
     void TearDown() override {
         MainFrameFixture::TearDown();
@@ -171,9 +171,9 @@ TEST_F(FormWindowsTest, NewOpensTheFormInAFormChildFrameWithMergedMenus) {
     EXPECT_TRUE(frameBar->isHidden());
     EXPECT_TRUE(Frame().ToolBar()->isHidden());
 
-    // A plain grid document is read-only: save is disabled; closing asks nothing and brings the
-    // main window's bars and the template box back.
-    EXPECT_FALSE(Frame().QueryCommandState(57603).IsEnabled());
+    // A new voucher of an operator who may make vouchers can be saved; closing it untouched
+    // asks nothing and brings the main window's bars and the template box back.
+    EXPECT_TRUE(Frame().QueryCommandState(57603).IsEnabled());
     platform::ScriptedMessageBoxes boxes;
     EXPECT_TRUE(Frame().ExecuteCommand(platform::ID_FILE_CLOSE));
     QApplication::processEvents();

@@ -63,7 +63,8 @@ protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
         InstallFormWidgets();
-        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"), {QStringLiteral("0114")});
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0114"), QStringLiteral("0116")});
     }
     void TearDown() override {
         MainFrameFixture::TearDown();
