@@ -614,7 +614,8 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }
-    if (!m_pDatabase)
+    // A voucher the generator made is not copied (its sources stay with the one voucher).
+    if (!m_pDatabase || (saveAs && !CanSaveAs()))
         return false;
     Database &db = *m_pDatabase;
     const QString op = CurrentOperator();

@@ -102,7 +102,7 @@ public:
     // Makes form 0 or 1 the document's form and loads its definition (the rows are emptied).
     void SwitchForm(int form);
     // Save As is offered for vouchers made by hand only.
-    bool CanSaveAs();
+    bool CanSaveAs() override;
     // The cell a refused save points at (a displayed column of the grid); false when none.
     bool GetErrorCell(int &row, int &column) const;
 

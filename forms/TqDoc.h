@@ -72,6 +72,8 @@ public:
         return false;
     }
     virtual bool HasPropertiesSheet() { return true; }
+    // Whether Save As is offered: a document that can be saved, unless it says otherwise.
+    virtual bool CanSaveAs() { return !UpdateReadOnly(); }
     // 28.-31. The document-view contract. Region "TEXT" the table, "HEAD" the head lines, any
     // other the foot lines.
     virtual void GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,

@@ -42,7 +42,7 @@ CFormDocument::CFormDocument() {
     // A read-only document can be neither saved nor saved as.
     const auto writable = [this](platform::CmdUI &ui) { ui.Enable(m_model && !m_model->UpdateReadOnly()); };
     OnUpdateCommand(kSave, writable);
-    OnUpdateCommand(kSaveAs, writable);
+    OnUpdateCommand(kSaveAs, [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->CanSaveAs()); });
     // The document properties sheet; the views show the form again afterwards.
     OnCommand(kProperties, [this] {
         if (!m_model)

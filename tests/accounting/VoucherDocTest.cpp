@@ -405,6 +405,31 @@ TEST_F(VoucherDocTest, AClearedVoucherIsDeletedOnlyAfterAYes) {
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
 }
 
+TEST_F(VoucherDocTest, SaveAsCopiesAHandMadeVoucher) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    auto doc = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->CanSaveAs());
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(doc->SaveData(true));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该凭证号已存在，不能存盘！")});
+    }
+    SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A7"));
+    ASSERT_TRUE(doc->SaveData(true));
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+              StoredLines(QStringLiteral("03"), QStringLiteral("A007")));
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 2);
+
+    // A voucher of the generator is not copied.
+    doc->m_current.LY = QStringLiteral("1");
+    EXPECT_FALSE(doc->CanSaveAs());
+    SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A8"));
+    EXPECT_FALSE(doc->SaveData(true));
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 2);
+}
+
 TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1002-1", 10}, {"5001", -10}},
                QStringLiteral("104"));
