@@ -372,6 +372,19 @@ TEST_F(VoucherDocTest, AFailedSaveKeepsTheStoredVoucher) {
     EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A005")),
               (QStringList{QStringLiteral("1001 1 70"), QStringLiteral("5001 -1 70")}));
     EXPECT_EQ(LogNotes(105).last(), QStringLiteral("修改凭证：03_A005"));
+
+    // Reviewed by another operator while it was open: the stored voucher cannot be replaced.
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, QStringLiteral("03"), QStringLiteral("A005"), Db(),
+                                       QStringLiteral("105")));
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("90"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("90"));
+    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("原凭证已被复核，不能存盘！")});
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A005")),
+              (QStringList{QStringLiteral("1001 1 70"), QStringLiteral("5001 -1 70")}));
+    EXPECT_EQ(Count(QStringLiteral("CerDir Where CER='A005' And OPN='105'")), 1);
 }
 
 TEST_F(VoucherDocTest, AClearedVoucherIsDeletedOnlyAfterAYes) {
