@@ -677,7 +677,12 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         // step keeps the stored voucher as it was. Refusals are shown once the transaction ended,
         // so no message box holds the year file locked.
         ScopedTransaction transaction(&db);
-        if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, false, op)) {
+        // The date check ran before the write lock was taken: a month closed by another copy
+        // since then is seen here, where no closing can slip in before the commit.
+        const int closed = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+        if (closed >= m_current.TT.toInt() || (existing && closed >= m_saved.TT.toInt()))
+            refusal = QStringLiteral("本月已作月结，不能再作凭证！");
+        else if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, false, op)) {
             refusal = QStringLiteral("原凭证已被复核，不能存盘！");
         } else if (!lines.isEmpty()) {
             if (!CVoucherRecord::Insert(m_current, db))

@@ -387,6 +387,21 @@ TEST_F(VoucherDocTest, AFailedSaveKeepsTheStoredVoucher) {
     EXPECT_EQ(Count(QStringLiteral("CerDir Where CER='A005' And OPN='105'")), 1);
 }
 
+TEST_F(VoucherDocTest, AMonthClosedWhileTheVoucherWasOpenRefusesTheSave) {
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    auto doc = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("70"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("70"));
+    // Another copy closes March after the document was opened.
+    ExecRaw("UPDATE SYSTAB SET MM=3");
+    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(doc->SaveData(false));
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A001")),
+              (QStringList{QStringLiteral("1001 1 10"), QStringLiteral("5001 -1 10")}));
+}
+
 TEST_F(VoucherDocTest, AClearedVoucherIsDeletedOnlyAfterAYes) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
                QStringLiteral("104"));
