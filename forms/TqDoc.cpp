@@ -1,17 +1,50 @@
 // The grid document's model; see the header.
 #include "forms/TqDoc.h"
 
+#include "app/AmountText.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
+#include "forms/FormMessages.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/text/GbkText.h"
+#include "ui/CaculateChild.h"
+
+#include <QRegularExpression>
+#include <cmath>
 
 namespace {
 constexpr int kCsOpenParameters = 9000;
+// A range "#c1:n" longer than this is cut: no form has that many columns, and an unchecked
+// range would build a formula of any size.
+constexpr int kMaxRangeTerms = 1000;
+
+bool IsNumberType(const QString &type) {
+    return type.startsWith(QLatin1String("NUMBER"));
 }
+
+bool IsPlainNumber(const QString &text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+// The expression a column variable stands for. A cell's text is data, never formula text: a
+// number cell that is not a plain number, and a text cell holding a double quote, give an
+// expression that fails, so formulas reading them fail as an unreadable value does.
+QString ColumnExpression(const QString &cell, bool number) {
+    if (number) {
+        const QString plain = QString(cell).remove(QLatin1Char(','));
+        if (plain.trimmed().isEmpty() || IsPlainNumber(plain))
+            return plain;
+        return QStringLiteral("\"");
+    }
+    if (cell.contains(QLatin1Char('"')))
+        return QStringLiteral("\"");
+    return QLatin1Char('"') + cell + QLatin1Char('"');
+}
+} // namespace
 
 CTqDoc::CTqDoc() = default;
 CTqDoc::~CTqDoc() = default;
@@ -413,4 +446,135 @@ QString CTqDoc::TitleFor(const QString &name) {
 
 QString CTqDoc::GetTitle() const {
     return TitleFor(m_formItem.strName);
+}
+
+QString CTqDoc::ExpandColumnRanges(QString text) {
+    for (;;) {
+        const int colon = int(text.indexOf(QLatin1Char(':')));
+        if (colon < 0)
+            break;
+        const QString left = text.left(colon);
+        QString rest = text.mid(colon + 1);
+        const int hash = int(left.lastIndexOf(QLatin1Char('#')));
+        if (left.size() < 3 || rest.isEmpty() || hash < 0 || left.lastIndexOf(QLatin1Char('c')) != hash + 1)
+            break;
+        const int from = CCaculate::ScanInteger(left.mid(hash + 2));
+        int digits = 0;
+        while (digits < rest.size() && rest[digits].isDigit() && rest[digits].unicode() < 128)
+            ++digits;
+        const int to = CCaculate::ScanInteger(rest.left(digits));
+        QString expanded = left.left(hash) + QStringLiteral("(#c");
+        const int first = std::max(from, to - kMaxRangeTerms);
+        for (int i = first; i < to; ++i)
+            expanded += QString::number(i) + QStringLiteral("+#c");
+        expanded += QString::number(to) + QLatin1Char(')') + rest.mid(digits);
+        text = expanded;
+    }
+    return text;
+}
+
+bool CTqDoc::PrepareColumnFormulas(CCaculateChild &evaluator, QList<int> &positions, QStringList &formulas) {
+    positions.clear();
+    formulas.clear();
+    for (int p = 0; p < m_nDisplayCols; ++p) {
+        const int data = m_dataIndexes.value(p, -1);
+        if (data >= 0 && m_columnKinds.value(data) == 2) {
+            positions.append(p);
+            formulas.append(m_formulas.value(data));
+        }
+    }
+    if (positions.isEmpty() || RowCount() == 0)
+        return false;
+    QList<int> labels;
+    for (QString &formula : formulas) {
+        QString text = formula;
+        if (!evaluator.StripLineComment(text) || !evaluator.StripBlockComments(text, false) ||
+            !evaluator.StripBlockComments(text, true)) {
+            forms::Message(QStringLiteral("栏公式：“") + formula + QStringLiteral("”出错！"),
+                           unsigned(forms::kOk) | forms::kIconError);
+            return false;
+        }
+        labels.append(evaluator.TakeStatementLabel(text));
+        formula = ExpandColumnRanges(text);
+    }
+    for (int j = 0; j < labels.size(); ++j)
+        for (int k = j + 1; k < labels.size(); ++k)
+            if (labels[k] < labels[j]) {
+                labels.swapItemsAt(j, k);
+                formulas.swapItemsAt(j, k);
+                positions.swapItemsAt(j, k);
+            }
+    for (int p = 0; p < m_nDisplayCols; ++p) {
+        const bool number = IsNumberType(m_inputTypes.value(m_dataIndexes.value(p, -1)));
+        evaluator.m_vars.m_vars.Add(CVarItem(QStringLiteral("#c%1").arg(p + 1), QString(),
+                                             number ? CCaculate::kNumber : CCaculate::kText, QString()));
+    }
+    evaluator.SetYearDatabase(m_pDatabase);
+    evaluator.m_bStripComments = true;
+    evaluator.m_bLabelFilter = true;
+    evaluator.m_nWantedLabel = 0;
+    return true;
+}
+
+int CTqDoc::EvaluateRowFormulas(CCaculateChild &evaluator, const QList<int> &positions,
+                                const QStringList &formulas, QStringList &row) {
+    CVarItemArray &vars = evaluator.m_vars.m_vars;
+    const int base = vars.GetSize() - m_nDisplayCols;
+    if (base < 0)
+        return 0;
+    const auto setVariable = [&](int p) {
+        CVarItem &item = vars.ElementAt(base + p);
+        item.m_strExp = ColumnExpression(row.value(p), item.m_nType == CCaculate::kNumber);
+    };
+    for (int p = 0; p < m_nDisplayCols; ++p)
+        setVariable(p);
+    evaluator.m_nWantedLabel = 0;
+    evaluator.m_nFoundLabel = 0;
+    for (int i = 0; i < formulas.size() && i < positions.size(); ++i) {
+        QString result;
+        int type = CCaculate::kNumber;
+        bool ok = false;
+        try {
+            ok = evaluator.Evaluate(result, &type, formulas[i]);
+        } catch (const platform::DbError &) {
+            ok = false; // a fetch function's query failed: the cell stays empty like any failure
+        }
+        const int p = positions[i];
+        while (row.size() <= p)
+            row.append(QString());
+        row[p] = ok ? result : QString();
+        setVariable(p);
+    }
+    ++evaluator.m_nWantedLabel;
+    return 0;
+}
+
+void CTqDoc::ComputeColumnFormulas() {
+    CCaculateChild evaluator;
+    QList<int> positions;
+    QStringList formulas;
+    if (!PrepareColumnFormulas(evaluator, positions, formulas))
+        return;
+    for (QStringList &row : m_rows)
+        EvaluateRowFormulas(evaluator, positions, formulas, row);
+}
+
+int CTqDoc::ScaleNumberColumns() {
+    if (m_rows.isEmpty())
+        return m_nDisplayCols;
+    for (int p = 0; p < m_nDisplayCols; ++p) {
+        const int data = m_dataIndexes.value(p, -1);
+        if (data < 0 || !IsNumberType(m_inputTypes.value(data)))
+            continue;
+        const double factor = std::pow(10.0, m_scales.value(data));
+        const int decimals = m_maxDecimals.value(data);
+        for (QStringList &row : m_rows) {
+            if (p >= row.size())
+                continue;
+            const double value = CCaculate::ScanNumber(QString(row[p]).remove(QLatin1Char(','))) * factor;
+            const QString text = FormatAmount(value, 0, 0, decimals).remove(QLatin1Char(','));
+            row[p] = text.trimmed().isEmpty() ? QString() : text;
+        }
+    }
+    return m_nDisplayCols;
 }

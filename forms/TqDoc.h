@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+class CCaculateChild;
 class CTqDocTemplate;
 
 namespace platform {
@@ -52,10 +53,24 @@ public:
     // 13.-14. Rows of a new and of an opened document.
     virtual void InitNewRows() { AddBlankRow(); }
     virtual void LoadRows() {}
-    // 17.-18. Column formulas and number scaling of an opened document; documents with computed
-    // columns bring them.
-    virtual void ComputeColumnFormulas() {}
-    virtual int ScaleNumberColumns() { return m_nDisplayCols; }
+    // 17.-18. Column formulas and number scaling of an opened document.
+    // Computed columns ("#c1" ... name the displayed columns of the same row): their display
+    // positions and formulas, comments and labels removed, ranges expanded, ordered by label,
+    // and one variable per displayed column on the evaluator. FALSE when there is nothing to
+    // compute or a formula's comment cannot be removed (said to the user).
+    virtual bool PrepareColumnFormulas(CCaculateChild &evaluator, QList<int> &positions,
+                                       QStringList &formulas);
+    // Evaluates the prepared formulas over one row's texts (one per displayed column at least),
+    // each result stored in the row at once so that later formulas see it.
+    virtual int EvaluateRowFormulas(CCaculateChild &evaluator, const QList<int> &positions,
+                                    const QStringList &formulas, QStringList &row);
+    // The computed columns of every row.
+    virtual void ComputeColumnFormulas();
+    // Number columns multiplied by ten to their scale exponent and shown with their decimals;
+    // the displayed column count.
+    virtual int ScaleNumberColumns();
+    // "#c2:4" becomes "(#c2+#c3+#c4)", "#c5:3" becomes "(#c3)".
+    static QString ExpandColumnRanges(QString text);
     // 19.-20.
     virtual int MakeBlankRow(QStringList &row, QString &flags);
     virtual void AddBlankRow();

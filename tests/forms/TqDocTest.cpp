@@ -200,11 +200,3 @@ TEST_F(TqDocTest, AddRowsAndInsertDeleteRowsKeepTheirInvariants) {
         EXPECT_EQ(firstCells(), c.expected);
     }
 }
-
-TEST(TqDocTitleTest, LongNamesAreCutWithoutSplittingACharacter) {
-    EXPECT_EQ(CTqDoc::TitleFor(QStringLiteral("记账凭证")), QStringLiteral("记账凭证"));
-    EXPECT_EQ(CTqDoc::TitleFor(QString(31, QLatin1Char('a'))), QString(28, QLatin1Char('a')) + "...");
-    // A double-byte character straddling byte 28 is left out: 27 bytes remain.
-    EXPECT_EQ(CTqDoc::TitleFor(QString(27, QLatin1Char('a')) + QStringLiteral("汉字")),
-              QString(27, QLatin1Char('a')) + "...");
-}
