@@ -351,6 +351,24 @@ void CTqDoc::OnCloseDocument() {
         type->RefillTemplateList();
 }
 
+CTqDoc::CloseAnswer CTqDoc::AskSaveQuestion() {
+    if (UpdateReadOnly())
+        return CloseAnswer::Close;
+    QString question;
+    if (!GetSaveQuestion(question))
+        return CloseAnswer::Close;
+    if (question.isEmpty())
+        question = QStringLiteral("当前文档已发生了变化，存盘吗？");
+    switch (forms::Message(question, unsigned(forms::kYesNoCancel) | forms::kIconQuestion)) {
+    case forms::kAnswerYes:
+        return CloseAnswer::SaveAndClose;
+    case forms::kAnswerNo:
+        return CloseAnswer::Close;
+    default:
+        return CloseAnswer::StayOpen;
+    }
+}
+
 bool CTqDoc::UpdateReadOnly() {
     m_bReadOnly = IsReadOnly() ? 1 : 0;
     return m_bReadOnly != 0;

@@ -89,6 +89,10 @@ public:
     virtual bool HasPropertiesSheet() { return true; }
     // Whether Save As is offered: a document that can be saved, unless it says otherwise.
     virtual bool CanSaveAs() { return !UpdateReadOnly(); }
+    // What closing does with the changes: a read-only document closes at once; otherwise the
+    // document's question (or the general one) is asked with Yes, No and Cancel.
+    enum class CloseAnswer { Close, SaveAndClose, StayOpen };
+    CloseAnswer AskSaveQuestion();
     // 28.-31. The document-view contract. Region "TEXT" the table, "HEAD" the head lines, any
     // other the foot lines.
     virtual void GetCellInfo(int row, int column, const QString &region, QString &text, QString &type,

@@ -5,6 +5,7 @@
 #include "forms/TqDoc.h"
 #include "forms/widgets/PageSetupDlg.h"
 #include "forms/widgets/SaveAsTextSheet.h"
+#include "forms/widgets/TqFormView.h"
 #include "forms/widgets/TqPublicSheet.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -43,15 +44,20 @@ CFormDocument::CFormDocument() {
     const auto writable = [this](platform::CmdUI &ui) { ui.Enable(m_model && !m_model->UpdateReadOnly()); };
     OnUpdateCommand(kSave, writable);
     OnUpdateCommand(kSaveAs, [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->CanSaveAs()); });
-    // The document properties sheet; the views show the form again afterwards.
+    // The document properties sheet; the views show the form again afterwards and the first
+    // one re-reads its current cell.
     OnCommand(kProperties, [this] {
         if (!m_model)
             return;
         RunPropertiesSheet(m_model.get());
         UpdateAllViews(nullptr);
+        if (auto *view = GetViews().isEmpty() ? nullptr : qobject_cast<CTqFormView *>(GetViews().first()))
+            view->SetCurrentCell(view->m_nCurRow, view->m_nCurCol, view->m_nCaret, view->m_szCurRegion);
     });
-    OnUpdateCommand(kProperties,
-                    [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->HasPropertiesSheet()); });
+    // Only a form with column heads has properties to edit.
+    OnUpdateCommand(kProperties, [this](platform::CmdUI &ui) {
+        ui.Enable(m_model && m_model->HasPropertiesSheet() && m_model->m_definition.nTopNum != 0);
+    });
 }
 
 CFormDocument::~CFormDocument() = default;
@@ -74,17 +80,12 @@ bool CFormDocument::OnNewDocument() {
 }
 
 bool CFormDocument::SaveModified() {
-    if (!m_model || m_model->UpdateReadOnly())
+    if (!m_model)
         return true;
-    QString question;
-    if (!m_model->GetSaveQuestion(question))
-        return true;
-    if (question.isEmpty())
-        question = QStringLiteral("当前文档已发生了变化，存盘吗？");
-    switch (forms::Message(question, forms::kYesNoCancel | forms::kIconQuestion)) {
-    case forms::kAnswerCancel:
+    switch (m_model->AskSaveQuestion()) {
+    case CTqDoc::CloseAnswer::StayOpen:
         return false;
-    case forms::kAnswerYes:
+    case CTqDoc::CloseAnswer::SaveAndClose:
         return DoFileSave();
     default:
         return true;
@@ -95,10 +96,14 @@ bool CFormDocument::DoFileSave() {
     if (!m_model || !m_model->SaveData(false))
         return false;
     SetModifiedFlag(false);
+    for (platform::View *view : GetViews())
+        if (auto *grid = qobject_cast<CTqFormView *>(view))
+            grid->m_bModified = false;
     return true;
 }
 
 void CFormDocument::OnCloseDocument() {
+    m_bClosed = true;
     // The window closes even when its open parameters could not be stored.
     if (m_model)
         platform::GuardDbErrors([this] { m_model->OnCloseDocument(); });

@@ -28,9 +28,12 @@ public:
     void OnCloseDocument() override;
     // The operator closed the last window of the document.
     void PreCloseFrame(platform::ChildFrame *frame) override;
+    // The document was closed (its windows go with the next turn of the event loop).
+    bool IsClosed() const { return m_bClosed; }
 
 private:
     std::unique_ptr<CTqDoc> m_model;
+    bool m_bClosed = false;
 };
 
 // The model of a window's document, none when it is not a grid document.

@@ -1,0 +1,314 @@
+// The grid view bound to the grid document; see the header.
+#include "forms/widgets/ForthView.h"
+
+#include "app/widgets/OutBox.h"
+#include "app/widgets/TqMainFrm.h"
+#include "forms/FormTotals.h"
+#include "forms/TqDoc.h"
+#include "forms/TqDocTemplate.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/PageFonts.h"
+#include "platform/shell/ChildFrame.h"
+#include "platform/shell/CommandIds.h"
+
+#include <QListWidget>
+#include <QPainter>
+
+namespace {
+const QString kText = QStringLiteral("TEXT");
+const QString kHead = QStringLiteral("HEAD");
+const QString kFoot = QStringLiteral("FOOT");
+const QString kFormFoot = QStringLiteral("FORMFOOT");
+} // namespace
+
+CForthView::CForthView(QWidget *parent) : CThirdView(parent) {
+    setObjectName(QStringLiteral("ForthView"));
+    OnCommand(kCmdNew, [this] { ReopenForm(0); });
+    OnCommand(kCmdOpen, [this] { ReopenForm(1); });
+    OnCommand(kCmdPrintPreview, [this] { OnPrintPreview(); });
+    OnCommand(kCmdPreprintedPreview, [this] { OnPreprintedPreview(); });
+}
+
+CForthView::~CForthView() = default;
+
+CTqDoc *CForthView::GetTqDoc() const {
+    return FormModelOf(GetDocument());
+}
+
+void CForthView::OnInitialUpdate() {
+    // The layout comes from the document, so it is taken once the document is attached.
+    InitFromAppSettings();
+    CThirdView::OnInitialUpdate();
+}
+
+void CForthView::OnUpdate(platform::View *, long, QObject *) {
+    if (CTqDoc *doc = GetTqDoc())
+        m_nRows = std::max(1, doc->RowCount());
+    if (m_nCurRow >= m_nRows)
+        SetCurrentCell(m_nRows - 1, m_nCurCol, 0, m_szCurRegion);
+    UpdateScrollSizes(true);
+}
+
+void CForthView::DefineLayout() {
+    CTqDoc *doc = GetTqDoc();
+    if (doc)
+        doc->UpdateReadOnly();
+    m_nMarginLeft = m_nMarginTop = m_nMarginRight = m_nMarginBottom = 10;
+    if (doc) {
+        m_bEditable = !doc->m_bReadOnly;
+        m_nRows = std::max(1, doc->RowCount());
+        if (doc->m_nDisplayCols > 0) {
+            QList<int> widths = doc->m_displayWidths;
+            while (widths.size() < doc->m_nDisplayCols)
+                widths.append(0);
+            SetColumnWidthArray(widths.mid(0, doc->m_nDisplayCols));
+            m_nCols = doc->m_nDisplayCols;
+            m_colWidths = widths.mid(0, doc->m_nDisplayCols);
+        }
+        m_nFlag = doc->m_nFlag;
+        m_page.m_strFieldMode = QString::number(doc->m_formItem.nForm);
+    }
+    if (m_bEditable && ShowInfoBoxWhenEditable())
+        if (CTqMainFrm *frame = GetTqMainFrm())
+            frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, true);
+    if (QListWidget *list = GetInfoList())
+        list->clear();
+    CThirdView::DefineLayout();
+}
+
+void CForthView::AddRows(int n) {
+    if (CTqDoc *doc = GetTqDoc())
+        doc->AddRows(n);
+}
+
+void CForthView::GetCellInfo(int row, int col, const QString &region, QString &cellText, QString &pattern,
+                             int &size1, int &size2, bool entering) {
+    if (CTqDoc *doc = GetTqDoc()) {
+        doc->GetCellInfo(row, col, region, cellText, pattern, size1, size2, entering);
+        return;
+    }
+    CThirdView::GetCellInfo(row, col, region, cellText, pattern, size1, size2, entering);
+}
+
+void CForthView::SetCellText(int row, int col, const QString &region, const QString &text) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return;
+    doc->SetCellText(row, col, region, text);
+    if (platform::Document *d = GetDocument())
+        d->SetModifiedFlag(true);
+}
+
+void CForthView::InsertDeleteRows(int row, int lastOldRow, int count) {
+    if (CTqDoc *doc = GetTqDoc())
+        doc->InsertDeleteRows(row, lastOldRow, count);
+}
+
+CFormDefinition *CForthView::GetFormDefinition() {
+    CTqDoc *doc = GetTqDoc();
+    return doc ? &doc->m_definition : nullptr;
+}
+
+void CForthView::DrawBody(CGridDC &dc) {
+    if (m_nFormFootLines > 0)
+        DrawTotalsRow(dc);
+    CThirdView::DrawBody(dc);
+    if (m_nFormFootLines > 0)
+        DrawTotalsColumnLines(dc);
+}
+
+void CForthView::DrawDecorations(CGridDC &dc) {
+    if (m_nFormFootLines > 0)
+        DrawTotalsFrame(dc);
+    CThirdView::DrawDecorations(dc);
+}
+
+void CForthView::DrawCell(CGridDC &dc, int row, int col, const QString &region) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return;
+    const bool head = region == kHead;
+    const bool text = region == kText;
+    if (!text && IsPreprintedDC(dc)) {
+        // Printing onto a pre-printed form: only the cells of notes meant for it.
+        const QList<QList<int>> &indexes = head ? doc->m_headNoteIndexes : doc->m_footNoteIndexes;
+        const int note = indexes.value(row).value(col, -1);
+        if (note < 0 || doc->m_definition.m_headNotes.value(note).bIsUse == 0)
+            return;
+    }
+    if (DrawCellSpecial(dc, row, col, region))
+        return;
+    QString cell, pattern;
+    int size1 = 0, size2 = 0;
+    if (text) {
+        doc->GetCellInfo(row, col, kText, cell, pattern, size1, size2, false);
+        const int data = doc->m_dataIndexes.value(col, -1);
+        if (doc->m_inputTypes.value(data).startsWith(QLatin1String("NUMBER")))
+            cell = forms::FormatNumberCell(*doc, col, cell);
+        DrawCellText(row, col, dc, cell, doc->m_alignments.value(data), kText, 0);
+        return;
+    }
+    const QString side = head ? kHead : kFoot;
+    doc->GetCellInfo(row, col, side, cell, pattern, size1, size2, false);
+    const QList<QList<CLineCell>> &cells = head ? m_headCells : m_footCells;
+    DrawCellText(row, cells.value(row).value(col).position, dc, cell, QStringLiteral("PERCENT"), side, 0);
+}
+
+QStringList CForthView::TotalsFor(const CGridDC &dc) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return {};
+    const forms::TotalsRange range =
+        forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
+                              GetRowsPerPage(true), m_nRows);
+    QList<double> sums(doc->m_nDisplayCols, 0.0);
+    for (int row = range.first; row < range.end; ++row)
+        AddRowToTotals(row, sums);
+    return forms::TotalsTexts(*doc, sums);
+}
+
+void CForthView::DrawTotalsRow(CGridDC &dc) {
+    DrawTotalsValues(TotalsFor(dc), dc);
+}
+
+void CForthView::AddRowToTotals(int row, QList<double> &sums) {
+    if (CTqDoc *doc = GetTqDoc())
+        forms::AddRowToTotals(*doc, row, sums);
+}
+
+void CForthView::DrawTotalsValues(const QStringList &texts, CGridDC &dc) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return;
+    for (int c = 0; c < texts.size() && c < m_nCols; ++c)
+        if (forms::ShowsTotalsValue(*doc, c))
+            DrawCellText(0, c, dc, forms::TotalsValueText(*doc, c, texts[c]), QStringLiteral("RIGHT"),
+                         kFormFoot, 0);
+}
+
+void CForthView::DrawTotalsCaption(CGridDC &dc) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return;
+    const int col = forms::TotalsCaptionColumn(*doc);
+    if (col < 0)
+        return;
+    const bool pageOrScreen = doc->m_formItem.bPageTotals != 0 || !dc.printing;
+    DrawCellText(0, col, dc, forms::TotalsCaption(pageOrScreen, doc->m_displayWidths.value(col)),
+                 QStringLiteral("MID"), kFormFoot, 0);
+}
+
+void CForthView::DrawTotalsFrame(CGridDC &dc) {
+    DrawTotalsCaption(dc);
+    DrawTotalsColumnLines(dc);
+}
+
+void CForthView::DrawTotalsColumnLines(CGridDC &dc) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc || !dc.painter)
+        return;
+    dc.painter->save();
+    dc.painter->setPen(
+        QPen(ColorFromRgb(m_page.FormLine), std::max(1, dc.lineWidth), Qt::SolidLine, Qt::FlatCap));
+    for (int c = 0; c < m_nCols; ++c)
+        if (forms::IsTotalsNumericColumn(*doc, c))
+            DrawTotalsColumnLine(c, dc);
+    dc.painter->restore();
+}
+
+void CForthView::DrawTotalsColumnLine(int col, CGridDC &dc) {
+    if (m_bPreprintedForm || col < 0 || !dc.painter)
+        return;
+    const int top = GetRegionLineY(0, dc, kFormFoot);
+    const int bottom = GetRegionLineY(1, dc, kFormFoot);
+    for (int edge : {col, col + 1}) {
+        const int x = GetColumnLineX(edge, dc.printing, kText, 0);
+        dc.painter->drawLine(x, top, x, bottom);
+    }
+}
+
+void CForthView::RedrawTotals() {
+    // Widgets paint only inside their paint event: the totals are drawn again with the next one.
+    InvalidateAll();
+}
+
+QListWidget *CForthView::GetInfoList() const {
+    CTqMainFrm *frame = GetTqMainFrm();
+    return frame && frame->OutBox() ? frame->OutBox()->GetInfoList() : nullptr;
+}
+
+void CForthView::ReloadRows() {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return;
+    doc->LoadRows();
+    if (doc->RowCount() == 0)
+        doc->AddBlankRow();
+    m_nRows = doc->RowCount();
+    doc->ComputeColumnFormulas();
+    doc->ScaleNumberColumns();
+    if (m_nCurRow >= m_nRows)
+        m_nCurRow = m_nRows - 1;
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+    RefreshCurrentCell();
+}
+
+void CForthView::OnPrintPreview() {
+    CTqMainFrm *main = GetTqMainFrm();
+    platform::ChildFrame *child = GetParentFrame();
+    m_bInfoBoxShown = main && main->Bars().IsVisible(CTqMainFrm::ID_INFO_BOX);
+    m_bTemplateBoxShown = main && main->Bars().IsVisible(CTqMainFrm::ID_TEMPLATE_BOX);
+    m_bFrameToolBarShown = child && child->Bars().IsVisible(platform::ID_VIEW_TOOLBAR);
+    m_bFrameStatusBarShown = child && child->Bars().IsVisible(platform::ID_VIEW_STATUS_BAR);
+    if (main) {
+        main->Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
+        main->Bars().Show(CTqMainFrm::ID_TEMPLATE_BOX, false);
+    }
+    if (child) {
+        child->Bars().Show(platform::ID_VIEW_TOOLBAR, false);
+        child->Bars().Show(platform::ID_VIEW_STATUS_BAR, false);
+    }
+    QPointer<CForthView> self(this);
+    PrintForm(false, true); // modal: the preview has ended when it returns
+    if (self)
+        OnEndPrintPreview();
+}
+
+void CForthView::OnPreprintedPreview() {
+    m_bPreprintedForm = true;
+    OnPrintPreview();
+}
+
+void CForthView::OnEndPrintPreview() {
+    if (CTqMainFrm *main = GetTqMainFrm()) {
+        main->Bars().Show(CTqMainFrm::ID_INFO_BOX, m_bInfoBoxShown);
+        main->Bars().Show(CTqMainFrm::ID_TEMPLATE_BOX, m_bTemplateBoxShown);
+    }
+    if (platform::ChildFrame *child = GetParentFrame()) {
+        child->Bars().Show(platform::ID_VIEW_TOOLBAR, m_bFrameToolBarShown);
+        child->Bars().Show(platform::ID_VIEW_STATUS_BAR, m_bFrameStatusBarShown);
+    }
+    m_bPreprintedForm = false;
+    UpdateScrollSizes(true);
+}
+
+void CForthView::ReopenForm(int openMode) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return;
+    const CTemplateFormItem item = doc->m_formItem;
+    CTqDocTemplate *tpl = doc->m_pTemplate;
+    // Nothing to reopen: the present document stays open.
+    if (!item.bEnabled || (openMode == 0 && item.bOpenOnly))
+        return;
+    QPointer<CFormDocument> document = qobject_cast<CFormDocument *>(GetDocument());
+    ExecuteCommand(kCmdClose); // may destroy this view; only the copies are used from here on
+    // The operator cancelled the save question: the form stays open once.
+    if (document && !document->IsClosed())
+        return;
+    if (!tpl)
+        return;
+    if (tpl->OpenForm(item, openMode, true, false))
+        ShowTemplateBox(false);
+}

@@ -1,0 +1,84 @@
+// The grid view bound to the grid document: the view every form window shows and every business
+// form view derives from. The layout comes from the document's columns and rows, each cell's text
+// is read from the document and formatted here (number columns with their decimals and thousands
+// separators), every change goes back to the document. It adds the totals line under the table
+// ("合计" on screen and on page-total prints, "累计" on cumulative prints), the print preview that
+// clears the screen of docked bars while it runs, and New and Open, which reopen the same form.
+#pragma once
+
+#include "forms/widgets/ThirdView.h"
+
+#include <QPointer>
+
+class CTqDoc;
+class CFormDocument;
+class QListWidget;
+
+class CForthView : public CThirdView {
+    Q_OBJECT
+public:
+    static constexpr int kCmdNew = 57600;
+    static constexpr int kCmdOpen = 57601;
+    static constexpr int kCmdClose = 57602;
+    static constexpr int kCmdPrintPreview = 57609;
+    static constexpr int kCmdPreprintedPreview = 43408;
+
+    explicit CForthView(QWidget *parent = nullptr);
+    ~CForthView() override;
+
+    // The grid document behind the view, none while detached.
+    CTqDoc *GetTqDoc() const;
+
+    // ---- overrides of the lower levels ---------------------------------------------------------
+    void DefineLayout() override;
+    void AddRows(int n) override;
+    void DrawBody(CGridDC &dc) override;
+    void DrawCell(CGridDC &dc, int row, int col, const QString &region) override;
+    void GetCellInfo(int row, int col, const QString &region, QString &cellText, QString &pattern, int &size1,
+                     int &size2, bool entering) override;
+    void SetCellText(int row, int col, const QString &region, const QString &text) override;
+    void InsertDeleteRows(int row, int lastOldRow, int count) override;
+    void DrawDecorations(CGridDC &dc) override;
+    CFormDefinition *GetFormDefinition() override;
+    void OnUpdate(platform::View *sender, long hint, QObject *hintObject) override;
+    void OnInitialUpdate() override;
+
+    // ---- operations added by this level (business views override them) ------------------------
+    // Nonzero: the view drew the cell itself.
+    virtual bool DrawCellSpecial(CGridDC & /*dc*/, int /*row*/, int /*col*/, const QString & /*region*/) {
+        return false;
+    }
+    virtual void DrawTotalsColumnLines(CGridDC &dc);
+    virtual void DrawTotalsColumnLine(int col, CGridDC &dc);
+    virtual void DrawTotalsFrame(CGridDC &dc);
+    virtual void DrawTotalsCaption(CGridDC &dc);
+    virtual void DrawTotalsRow(CGridDC &dc);
+    // Shows the totals again after a cell change.
+    virtual void RedrawTotals();
+    virtual void AddRowToTotals(int row, QList<double> &sums);
+    virtual bool ShowInfoBoxWhenEditable() { return true; }
+    virtual void DrawTotalsValues(const QStringList &texts, CGridDC &dc);
+    // The print preview ended: the bars come back as they were.
+    virtual void OnEndPrintPreview();
+
+    // The list of the main frame's information box; none without a main frame.
+    QListWidget *GetInfoList() const;
+    // Loads the document's rows again and shows them.
+    void ReloadRows();
+
+    // Commands.
+    void OnPrintPreview();         // 57609
+    void OnPreprintedPreview();    // 43408
+    void ReopenForm(int openMode); // 57600 (0) and 57601 (1)
+
+    // ---- fields --------------------------------------------------------------------------------
+    bool m_bFrameToolBarShown = false;
+    bool m_bTemplateBoxShown = false;
+    bool m_bInfoBoxShown = false;
+    bool m_bFrameStatusBarShown = false;
+
+protected:
+    // The totals line's texts for this drawing (screen: every row; print: the page, or every row
+    // up to the end of the page).
+    QStringList TotalsFor(const CGridDC &dc);
+};
