@@ -62,8 +62,9 @@ void CForthView::DefineLayout() {
             while (widths.size() < doc->m_nDisplayCols)
                 widths.append(0);
             SetColumnWidthArray(widths.mid(0, doc->m_nDisplayCols));
-            m_nCols = doc->m_nDisplayCols;
-            m_colWidths = widths.mid(0, doc->m_nDisplayCols);
+        } else if (m_nCols == 0) {
+            // A form without displayed columns still shows one empty column to stand in.
+            SetColumnWidthArray({14});
         }
         m_nFlag = doc->m_nFlag;
         m_page.m_strFieldMode = QString::number(doc->m_formItem.nForm);
