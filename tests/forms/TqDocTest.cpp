@@ -2,6 +2,7 @@
 // contract and the row operations the views rely on.
 #include "forms/TqDoc.h"
 #include "app/TqDbset.h"
+#include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +200,52 @@ TEST_F(TqDocTest, AddRowsAndInsertDeleteRowsKeepTheirInvariants) {
         EXPECT_EQ(doc.m_rowFlags.size(), 7);
         EXPECT_EQ(firstCells(), c.expected);
     }
+}
+
+namespace {
+class AskingDoc : public CTqDoc {
+public:
+    bool IsReadOnly() override { return m_readOnly; }
+    bool GetSaveQuestion(QString &question) override {
+        question = m_question;
+        return m_ask;
+    }
+    bool m_readOnly = false, m_ask = true;
+    QString m_question;
+};
+} // namespace
+
+TEST(TqDocCloseTest, TheSaveQuestionDecidesWhetherAndHowTheDocumentCloses) {
+    using Answer = CTqDoc::CloseAnswer;
+    struct Case {
+        bool readOnly, ask;
+        QString question;
+        QList<int> answers;
+        Answer expected;
+        QString asked;
+    } cases[] = {
+        {true, true, "", {}, Answer::Close, ""}, // read-only: no question
+        {false, false, "", {}, Answer::Close, ""},
+        {false, true, "", {platform::IDYES}, Answer::SaveAndClose, "当前文档已发生了变化，存盘吗？"},
+        {false, true, "", {platform::IDNO}, Answer::Close, "当前文档已发生了变化，存盘吗？"},
+        {false, true, "凭证未存盘，存盘吗？", {platform::IDCANCEL}, Answer::StayOpen, "凭证未存盘，存盘吗？"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked.toStdString());
+        AskingDoc doc;
+        doc.m_readOnly = c.readOnly;
+        doc.m_ask = c.ask;
+        doc.m_question = c.question;
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        EXPECT_EQ(doc.AskSaveQuestion(), c.expected);
+        EXPECT_EQ(boxes.Texts(), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+        if (!c.asked.isEmpty()) {
+            EXPECT_EQ(boxes.Shown().first().style & 0xF, 3u); // Yes, No and Cancel
+        }
+        EXPECT_EQ(doc.m_bReadOnly, c.readOnly ? 1 : 0);
+    }
+    CTqDoc plain; // a plain grid document is read-only and closes without a question
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(plain.AskSaveQuestion(), Answer::Close);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }

@@ -1,0 +1,381 @@
+// Forms in the grid view bound to their document, inside the real application: the totals line on
+// the screen and on printed pages, number cells, the save question on close, New and Open that
+// reopen the form, and the print preview that clears the screen of bars.
+#include "tests/app/widgets/MainFrameFixture.h"
+
+#include "app/AmountText.h"
+#include "app/widgets/OutBox.h"
+#include "forms/FormDataType.h"
+#include "forms/TqDoc.h"
+#include "forms/TqDocTemplate.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/FormWindows.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/PrintLoop.h"
+#include "platform/shell/ChildFrame.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/ModalDialog.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QListWidget>
+#include <QProcess>
+
+namespace {
+
+constexpr int kFlag = 100; // the accounting module's first form kind, borrowed for these forms
+
+struct DocConfig {
+    int rows = 6;
+    bool readOnly = false;
+    bool ask = false;
+    bool saveResult = true;
+    int saves = 0;
+};
+DocConfig g_config;
+
+QString Quantity(int row) {
+    return row % 5 == 0 ? QStringLiteral("1,000") : QString::number(row);
+}
+
+// A sales sheet: 名称 | 数量 (summed) | 单价 (no total) | 金额 = 数量 × 单价 (computed, summed).
+class SalesDoc : public CTqDoc {
+public:
+    void Initialize() override {
+        CTqDoc::Initialize();
+        m_pDatabase = nullptr; // the definition below is the form's, never the stored one
+    }
+    void InitDefinitionHeader(CFormDefinition &def) override {
+        def.sFna = QStringLiteral("销售明细表");
+        def.nTopNum = 1;
+    }
+    void BuildDefaultColumns(CFormDefinition &def) override {
+        const struct {
+            int fact, less, more;
+            const char *descriptor;
+        } columns[] = {{1420, 0, 0, "名称/STRING/LEFT/00"},
+                       {1212, 0, 2, "数量/NUMBER/RIGHT/10"},
+                       {1012, 2, 2, "单价/NUMBER/RIGHT/00"},
+                       {1612, 2, 2, "金额/NUMBER/RIGHT/12/0/#c2*#c3"}};
+        int code = 1;
+        for (const auto &c : columns) {
+            CFormColumn column;
+            column.Set(100 + code++, c.fact, c.less, c.more, QString::fromUtf8(c.descriptor));
+            def.m_columns << column;
+        }
+    }
+    void BuildDefaultHeadNotes(CFormDefinition &def) override {
+        CFormHeadNote n;
+        n.Set(0, 0, 5, 1, 0, QStringLiteral("编制单位"), QStringLiteral("编制单位：城关财政所"));
+        def.m_headNotes << n;
+        n.Set(0, 0, 1070, 1, 1, QStringLiteral("日期"), QString());
+        def.m_headNotes << n;
+        n.Set(1, 0, 805, 1, 0, QStringLiteral("页码"), QString());
+        def.m_headNotes << n;
+        n.Set(1, 0, 1050, 1, 1, QStringLiteral("制表"), QString());
+        def.m_headNotes << n;
+    }
+    bool IsReadOnly() override { return g_config.readOnly; }
+    void InitNewRows() override { LoadRows(); }
+    void LoadRows() override {
+        m_rows.clear();
+        m_rowFlags.clear();
+        for (int r = 0; r < g_config.rows; ++r) {
+            AddBlankRow();
+            m_rows.last()[0] = QStringLiteral("商品%1").arg(r + 1);
+            m_rows.last()[1] = Quantity(r);
+            m_rows.last()[2] = QStringLiteral("2.5");
+        }
+        if (!m_headTexts.isEmpty() && !m_headTexts[0].isEmpty())
+            m_headTexts[0][0] = QStringLiteral("2026年5月");
+        if (!m_footTexts.isEmpty() && !m_footTexts[0].isEmpty())
+            m_footTexts[0][0] = QStringLiteral("张三");
+    }
+    bool GetSaveQuestion(QString &question) override {
+        question.clear();
+        return g_config.ask;
+    }
+    bool SaveData(bool) override {
+        ++g_config.saves;
+        return g_config.saveResult;
+    }
+};
+
+// The form's view with a totals line; it notes the texts drawn on the totals line.
+class SalesView : public CFormView {
+public:
+    void DefineLayout() override {
+        m_nFormFootLines = 1;
+        CFormView::DefineLayout();
+    }
+    void DrawCellText(int line, int position, CGridDC &dc, const QString &s, const QString &align,
+                      const QString &region, int yOffset) override {
+        if (region == QLatin1String("FORMFOOT") && !dc.printing && !s.isEmpty())
+            m_screenTotals.insert(position, s);
+        if (region == QLatin1String("TEXT") && !dc.printing)
+            m_screenCells.insert({line, position}, s);
+        CFormView::DrawCellText(line, position, dc, s, align, region, yOffset);
+    }
+    using CTqFormView::DrawCellText;
+    QMap<int, QString> m_screenTotals;
+    QMap<QPair<int, int>, QString> m_screenCells;
+};
+
+class ForthViewTest : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        InstallFormWidgets();
+        g_config = DocConfig();
+        RegisterFormView(kFlag, [] { return new SalesView(); });
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0114"), QStringLiteral("0115")});
+        StartApp(QStringLiteral("103"));
+        for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+            if (tpl->m_nFlag == kFlag && !m_template)
+                m_template = tpl;
+        ASSERT_NE(m_template, nullptr);
+        m_template->SetDocumentFactory([] { return std::make_unique<SalesDoc>(); });
+    }
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        RegisterFormView(kFlag, nullptr);
+        SetFormWindows(nullptr);
+        CFormDataType::SetTemplateListFactory(nullptr);
+    }
+    SalesView *Open(int openMode = 0) {
+        m_template->OpenForm(m_template->m_forms.first(), openMode, true, false);
+        QApplication::processEvents();
+        return View();
+    }
+    SalesView *View() { return dynamic_cast<SalesView *>(Frame().GetActiveView()); }
+    CTqDoc *Doc() { return View() ? View()->GetTqDoc() : nullptr; }
+    int Windows() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(Frame().ChildFrames().size());
+    }
+    CTqDocTemplate *m_template = nullptr;
+};
+
+} // namespace
+
+TEST_F(ForthViewTest, TheScreenShowsFormattedCellsAndTotalsOverEveryRow) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    CTqDoc *doc = Doc();
+    EXPECT_EQ(view->m_nCols, 4);
+    EXPECT_EQ(view->m_nRows, 6);
+    EXPECT_TRUE(view->m_bEditable);
+    EXPECT_EQ(view->GetFormDefinition(), &doc->m_definition);
+    // A new document computes nothing; the template computes the rows of an opened one.
+    view->ReloadRows();
+    EXPECT_EQ(doc->m_rows[0][3], QStringLiteral("2500"));
+    view->RenderToImage();
+    // Number cells with their decimals and separators; a cell with separators is no zero.
+    EXPECT_EQ(view->m_screenCells.value({0, 1}), QStringLiteral("1,000"));
+    EXPECT_EQ(view->m_screenCells.value({0, 2}), QStringLiteral("2.50"));
+    EXPECT_EQ(view->m_screenCells.value({0, 3}), QStringLiteral("2,500.00"));
+    EXPECT_EQ(view->m_screenCells.value({1, 3}), QStringLiteral("2.50"));
+    // 1000 + 1 + 2 + 3 + 4 + 1000; the unit price has no total; the caption is spread over 14.
+    const QMap<int, QString> expected{{0, "合   计"}, {1, "2,010"}, {3, "5,025.00"}};
+    EXPECT_EQ(view->m_screenTotals, expected);
+
+    // Editing a number changes the totals at the next drawing.
+    view->SetCellText(2, 1, "TEXT", "1,000.5");
+    view->RedrawTotals();
+    view->m_screenTotals.clear();
+    view->RenderToImage();
+    EXPECT_EQ(view->m_screenTotals.value(1), QStringLiteral("3,008.5"));
+
+    // The information box of an editable form is shown and empty.
+    ASSERT_NE(view->GetInfoList(), nullptr);
+    EXPECT_EQ(view->GetInfoList()->count(), 0);
+    EXPECT_TRUE(Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX));
+}
+
+TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {
+    SalesView *view = Open(1);
+    ASSERT_NE(view, nullptr);
+    CTqDoc *doc = Doc();
+    auto fake = std::make_shared<platform::FakePrinter>();
+    platform::ScopedPrinters printers({fake});
+    CTqFormView::PrinterSelection().SetPrinter(fake);
+    platform::ScriptedMessageBoxes boxes;
+    view->PrintForm(true, false); // measures the page
+    const int perPage = view->GetRowsPerPage(true);
+    ASSERT_GT(perPage, 0);
+    g_config.rows = 2 * perPage + 3; // three pages, the last one short
+    view->ReloadRows();
+    ASSERT_EQ(view->m_nRows, g_config.rows);
+
+    for (int pageTotals : {0, 1}) {
+        SCOPED_TRACE(pageTotals);
+        doc->m_formItem.bPageTotals = pageTotals;
+        const qsizetype before = fake->Documents().size();
+        view->PrintForm(true, false);
+        ASSERT_EQ(fake->Documents().size(), before + 1);
+        const auto &pages = fake->Documents().last().pages;
+        ASSERT_EQ(pages.size(), 3);
+        for (int p = 0; p < 3; ++p) {
+            const int first = pageTotals ? p * perPage : 0;
+            const int end = std::min((p + 1) * perPage, g_config.rows);
+            double quantity = 0;
+            for (int r = first; r < end; ++r)
+                quantity += QString(Quantity(r)).remove(',').toDouble();
+            const QStringList texts = pages[p].Texts();
+            EXPECT_TRUE(texts.contains(pageTotals ? QStringLiteral("合   计") : QStringLiteral("累   计")))
+                << p;
+            EXPECT_TRUE(texts.contains(FormatAmount(quantity, 0, 0, 2))) << p << " " << quantity;
+            EXPECT_TRUE(texts.contains(FormatAmount(quantity * 2.5, 0, 2, 2))) << p;
+        }
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    CTqFormView::PrinterSelection().Clear();
+}
+
+TEST_F(ForthViewTest, SavingAndTheSaveQuestionOnClose) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    g_config.ask = true;
+    EXPECT_TRUE(view->QueryCommandState(57603).IsEnabled());
+    view->m_bModified = true;
+    ASSERT_TRUE(view->ExecuteCommand(57603));
+    EXPECT_EQ(g_config.saves, 1);
+    EXPECT_FALSE(view->m_bModified);
+
+    // Cancel keeps the form open; a failed save on Yes too.
+    for (int answer : {int(platform::IDCANCEL), int(platform::IDYES)}) {
+        g_config.saveResult = false;
+        platform::ScriptedMessageBoxes boxes({answer});
+        Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+        EXPECT_EQ(boxes.Texts(), QStringList{"当前文档已发生了变化，存盘吗？"});
+        EXPECT_EQ(Windows(), 1);
+    }
+    EXPECT_EQ(g_config.saves, 2);
+    // Yes saves and closes.
+    g_config.saveResult = true;
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    EXPECT_EQ(g_config.saves, 3);
+    EXPECT_EQ(Windows(), 0);
+
+    // A read-only form cannot be saved and closes without a question.
+    g_config.readOnly = true;
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->m_bEditable);
+    EXPECT_FALSE(view->QueryCommandState(57603).IsEnabled());
+    EXPECT_FALSE(view->QueryCommandState(57604).IsEnabled());
+    platform::ScriptedMessageBoxes none;
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    EXPECT_TRUE(none.Texts().isEmpty());
+    EXPECT_EQ(Windows(), 0);
+}
+
+TEST_F(ForthViewTest, NewAndOpenReopenTheFormUnlessTheOperatorCancels) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    CTqDoc *first = Doc();
+    g_config.ask = true;
+    {
+        // Cancelling the question keeps the form open, once.
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL});
+        ASSERT_TRUE(view->ExecuteCommand(CForthView::kCmdOpen));
+        EXPECT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(Windows(), 1);
+        EXPECT_EQ(Doc(), first);
+    }
+    {
+        // New on a form that only opens keeps the form as it is and asks nothing.
+        first->m_formItem.bOpenOnly = 1;
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(view->ExecuteCommand(CForthView::kCmdNew));
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(Windows(), 1);
+        EXPECT_EQ(Doc(), first);
+        first->m_formItem.bOpenOnly = 0;
+    }
+    {
+        // No: the form closes unsaved and opens again in open mode, the template box hidden.
+        Frame().ShowTemplateBox(true);
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        ASSERT_TRUE(view->ExecuteCommand(CForthView::kCmdOpen));
+        EXPECT_EQ(Windows(), 1);
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_NE(Doc(), first);
+        EXPECT_EQ(Doc()->m_nOpenMode, 1);
+        EXPECT_EQ(g_config.saves, 0);
+        EXPECT_FALSE(Frame().IsTemplateBoxVisible());
+    }
+    {
+        // A form the operator has no right to is not reopened, and the present one stays.
+        CTqDoc *present = Doc();
+        present->m_formItem.bEnabled = 0;
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(View()->ExecuteCommand(CForthView::kCmdNew));
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(Windows(), 1);
+        EXPECT_EQ(Doc(), present);
+    }
+    g_config.ask = false;
+}
+
+TEST_F(ForthViewTest, PrintPreviewHidesTheBarsAndPutsThemBackAsTheyWere) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    platform::ChildFrame *child = Frame().MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto fake = std::make_shared<platform::FakePrinter>();
+    platform::ScopedPrinters printers({fake});
+    CTqFormView::PrinterSelection().SetPrinter(fake);
+    Frame().Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
+    Frame().ShowTemplateBox(true);
+    child->Bars().Show(platform::ID_VIEW_STATUS_BAR, false);
+
+    for (int command : {CForthView::kCmdPrintPreview, CForthView::kCmdPreprintedPreview}) {
+        bool hidden = false, preprinted = false;
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&](QDialog &dlg) {
+            hidden = !Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX) && !Frame().IsTemplateBoxVisible() &&
+                     !child->Bars().IsVisible(platform::ID_VIEW_TOOLBAR) &&
+                     !child->Bars().IsVisible(platform::ID_VIEW_STATUS_BAR);
+            preprinted = view->m_bPreprintedForm;
+            dlg.reject();
+        });
+        ASSERT_TRUE(view->ExecuteCommand(command));
+        EXPECT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_TRUE(hidden);
+        EXPECT_EQ(preprinted, command == CForthView::kCmdPreprintedPreview);
+        EXPECT_FALSE(view->m_bPreprintedForm);
+        EXPECT_FALSE(Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX));
+        EXPECT_TRUE(Frame().IsTemplateBoxVisible());
+        EXPECT_TRUE(child->Bars().IsVisible(platform::ID_VIEW_TOOLBAR));
+        EXPECT_FALSE(child->Bars().IsVisible(platform::ID_VIEW_STATUS_BAR));
+    }
+    CTqFormView::PrinterSelection().Clear();
+}
+
+// With TQ_FORM_PICTURES set to a folder, the form is written there as a picture of the screen
+// and as a PDF print, to be looked at.
+TEST_F(ForthViewTest, PicturesOfAFormWithTitleNotesTotalsAndAComputedColumn) {
+    const QString folder = qEnvironmentVariable("TQ_FORM_PICTURES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TQ_FORM_PICTURES not set";
+    g_config.rows = 40;
+    SalesView *view = Open(1);
+    ASSERT_NE(view, nullptr);
+    view->resize(900, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->RenderToImage().save(QDir(folder).filePath("form.png")));
+    const std::shared_ptr<platform::Printer> pdfPrinter = platform::FindPrinter(platform::PdfPrinterName());
+    ASSERT_NE(pdfPrinter, nullptr);
+    platform::ScopedPrinters pdf({pdfPrinter});
+    CTqFormView::PrinterSelection().Clear();
+    platform::ScriptedPrintDialogs toFile;
+    toFile.Ok(0, 0, QDir(folder).filePath("form.pdf"));
+    view->PrintForm(false, false);
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("form.pdf")));
+    CTqFormView::PrinterSelection().Clear();
+}
