@@ -6,6 +6,8 @@
 #include "ui/CaculateChild.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace forms {
 
@@ -36,8 +38,40 @@ bool ShowsTotalsValue(const CTqDoc &doc, int displayed) {
 }
 
 double CellNumber(const QString &text) {
-    // Number cells are shown, pasted and often typed with thousands separators; they count.
-    return TextToDouble(QString(text).remove(QLatin1Char(',')).trimmed());
+    // Number cells are shown, pasted and often typed with thousands separators; they count. The
+    // totals read every cell of a column on every paint, so the plain form is read in place.
+    const QChar *d = text.constData();
+    qsizetype i = 0, e = text.size();
+    while (i < e && d[i].isSpace())
+        ++i;
+    while (e > i && d[e - 1].isSpace())
+        --e;
+    char buf[64];
+    int n = 0;
+    bool point = false, digits = false;
+    if (i < e && d[i] == QLatin1Char('-'))
+        buf[n++] = '-', ++i;
+    for (; i < e; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c == u',')
+            continue;
+        if (n >= int(sizeof buf) - 1) // longer than any amount: the general reading decides
+            return TextToDouble(QString(text).remove(QLatin1Char(',')).trimmed());
+        if (c >= u'0' && c <= u'9') {
+            buf[n++] = char(c);
+            digits = true;
+        } else if (c == u'.' && !point) {
+            buf[n++] = '.';
+            point = true;
+        } else {
+            return 0.0;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(buf, buf + n, value);
+    return r.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 QString FormatNumberCell(const CTqDoc &doc, int displayed, const QString &text) {
@@ -58,13 +92,25 @@ TotalsRange TotalsRowRange(bool printing, bool pageTotals, int firstRowOfPage, i
     return range;
 }
 
-void AddRowToTotals(const CTqDoc &doc, int row, QList<double> &sums) {
+QList<int> SummedColumns(const CTqDoc &doc) {
+    QList<int> columns;
+    for (int c = 0; c < doc.m_nDisplayCols; ++c)
+        if (IsSummedColumn(doc, c))
+            columns.append(c);
+    return columns;
+}
+
+void AddRowToTotals(const CTqDoc &doc, int row, const QList<int> &summed, QList<double> &sums) {
     if (row < 0 || row >= doc.m_rows.size())
         return;
     const QStringList &cells = doc.m_rows[row];
-    for (int c = 0; c < sums.size(); ++c)
-        if (IsSummedColumn(doc, c))
-            sums[c] += CellNumber(cells.value(c));
+    for (int c : summed)
+        if (c < sums.size() && c < cells.size())
+            sums[c] += CellNumber(cells[c]);
+}
+
+void AddRowToTotals(const CTqDoc &doc, int row, QList<double> &sums) {
+    AddRowToTotals(doc, row, SummedColumns(doc), sums);
 }
 
 QStringList TotalsTexts(CTqDoc &doc, const QList<double> &sums) {
@@ -84,8 +130,9 @@ QStringList TotalsTexts(CTqDoc &doc, const QList<double> &sums) {
 
 QStringList ComputeTotals(CTqDoc &doc, const TotalsRange &range) {
     QList<double> sums(doc.m_nDisplayCols, 0.0);
+    const QList<int> summed = SummedColumns(doc);
     for (int row = range.first; row < range.end; ++row)
-        AddRowToTotals(doc, row, sums);
+        AddRowToTotals(doc, row, summed, sums);
     return TotalsTexts(doc, sums);
 }
 

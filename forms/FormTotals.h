@@ -34,7 +34,11 @@ struct TotalsRange {
 };
 TotalsRange TotalsRowRange(bool printing, bool pageTotals, int firstRowOfPage, int rowsPerPage, int rowCount);
 
-// Adds one row's numeric summed cells to sums (one per displayed column).
+// The displayed columns that are summed.
+QList<int> SummedColumns(const CTqDoc &doc);
+// Adds one row's numeric summed cells to sums (one per displayed column); summed as given by
+// SummedColumns, worked out once for a run of rows.
+void AddRowToTotals(const CTqDoc &doc, int row, const QList<int> &summed, QList<double> &sums);
 void AddRowToTotals(const CTqDoc &doc, int row, QList<double> &sums);
 // The plain texts of the totals line (one per displayed column) from its sums: computed
 // columns are worked out from the other columns' totals, summed columns keep their sums.

@@ -163,6 +163,7 @@ QStringList CForthView::TotalsFor(const CGridDC &dc) {
         forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
                               GetRowsPerPage(true), m_nRows);
     QList<double> sums(doc->m_nDisplayCols, 0.0);
+    m_summedColumns = forms::SummedColumns(*doc);
     for (int row = range.first; row < range.end; ++row)
         AddRowToTotals(row, sums);
     return forms::TotalsTexts(*doc, sums);
@@ -174,7 +175,7 @@ void CForthView::DrawTotalsRow(CGridDC &dc) {
 
 void CForthView::AddRowToTotals(int row, QList<double> &sums) {
     if (CTqDoc *doc = GetTqDoc())
-        forms::AddRowToTotals(*doc, row, sums);
+        forms::AddRowToTotals(*doc, row, m_summedColumns, sums);
 }
 
 void CForthView::DrawTotalsValues(const QStringList &texts, CGridDC &dc) {

@@ -81,4 +81,8 @@ protected:
     // The totals line's texts for this drawing (screen: every row; print: the page, or every row
     // up to the end of the page).
     QStringList TotalsFor(const CGridDC &dc);
+
+private:
+    // The summed columns of the totals being added up (worked out once per totals line).
+    QList<int> m_summedColumns;
 };

@@ -84,6 +84,12 @@ TEST(FormTotalsTest, NumberCellsShowWithTheirSeparators) {
         {2, "abc", ""},
         {1, "1000", "1,000"},
         {1, "-1,000.256", "-1,000.26"},
+        {1, ".5", "0.5"},
+        {1, "-", ""},
+        {1, "1.2.3", ""},
+        {1, "1e5", ""},
+        {1, "--1", ""},
+        {1, "１２", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatNumberCell(doc, c.column, c.text), c.shown) << c.text.toStdString();

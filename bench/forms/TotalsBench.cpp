@@ -1,0 +1,125 @@
+// The totals line of a grid form over a document of 100,000 rows, 6 summed number columns and a
+// computed column, offscreen:
+//
+//  (a) the totals arithmetic alone (every row, the computed column over the sums);
+//  (b) drawing one 1280 x 800 window with the totals line, against (c) the same without it.
+// Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
+// Usage: bench_totals [rows] [runs]
+#include "forms/FormTotals.h"
+#include "forms/TqDoc.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/TqFormView.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double Once(const std::function<void()> &f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+    return d.count() * 1000.0;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Columns: code, summary, six summed amounts (some with thousands separators), their sum as a
+// computed column, a note.
+std::unique_ptr<CTqDoc> MakeDocument(int rows) {
+    auto doc = std::make_unique<CTqDoc>();
+    doc->m_formItem.strName = QStringLiteral("收支明细表");
+    const int columns = 10;
+    doc->m_nDisplayCols = columns;
+    for (int c = 0; c < columns; ++c) {
+        const bool number = c >= 2 && c <= 8;
+        doc->m_definition.m_columns.append(CFormColumn());
+        doc->m_dataIndexes.append(c);
+        doc->m_displayWidths.append(c == 1 ? 24 : 12);
+        doc->m_alignments.append(number ? "RIGHT" : "LEFT");
+        doc->m_inputTypes.append(number ? "NUMBER" : "MDBSTRING");
+        doc->m_maxLengths.append(20);
+        doc->m_minDecimals.append(number ? 2 : 0);
+        doc->m_maxDecimals.append(number ? 2 : 0);
+        doc->m_columnKinds.append(c == 8 ? 2 : 0);
+        doc->m_totals.append(number ? 1 : 0);
+        doc->m_formulas.append(c == 8 ? QStringLiteral("#c3:8") : QString());
+        doc->m_scales.append(0);
+    }
+    doc->m_rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        row << QStringLiteral("%1").arg(r % 1000, 6, 10, QLatin1Char('0'))
+            << QStringLiteral("收到第%1笔拨款").arg(r);
+        for (int c = 2; c < 8; ++c)
+            row << (c == 2 ? QStringLiteral("1,234.50")
+                           : QString::number((r * 37 + c * 11) % 1000000 / 100.0, 'f', 2));
+        row << QString() << QStringLiteral("备注");
+        doc->m_rows.append(row);
+        doc->m_rowFlags.append(QString());
+    }
+    doc->ComputeColumnFormulas();
+    return doc;
+}
+
+class TotalsView : public CFormView {
+public:
+    bool m_bTotals = true;
+    void DefineLayout() override {
+        m_nFormFootLines = m_bTotals ? 1 : 0;
+        CFormView::DefineLayout();
+    }
+};
+
+struct Window {
+    CFormDocument document;
+    TotalsView *view = nullptr;
+    Window(int rows, bool totals) {
+        document.m_bAutoDelete = false;
+        document.SetModel(MakeDocument(rows));
+        view = new TotalsView();
+        view->m_bTotals = totals;
+        document.AddView(view);
+        view->resize(1280, 800);
+        view->show();
+        view->OnInitialUpdate();
+        QApplication::processEvents();
+    }
+    ~Window() { delete view; }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
+    RegisterGridViewResources();
+
+    Window with(rows, true), without(rows, false);
+    CTqDoc &doc = *with.view->GetTqDoc();
+    std::vector<double> sums, drawWith, drawWithout;
+    QStringList texts;
+    with.view->RenderToImage();
+    without.view->RenderToImage();
+    for (int i = 0; i < runs; ++i) {
+        sums.push_back(Once([&] { texts = forms::ComputeTotals(doc, {0, doc.RowCount()}); }));
+        drawWith.push_back(Once([&] { with.view->RenderToImage(); }));
+        drawWithout.push_back(Once([&] { without.view->RenderToImage(); }));
+    }
+    std::printf("grid document: %d rows, 6 summed columns and a computed one (totals %s / %s)\n", rows,
+                qPrintable(texts.value(2)), qPrintable(texts.value(8)));
+    std::printf("(a) totals of every row:             median %.2f ms\n", Median(sums));
+    std::printf("(b) draw one screen with totals:     median %.2f ms\n", Median(drawWith));
+    std::printf("(c) draw one screen without totals:  median %.2f ms\n", Median(drawWithout));
+    return 0;
+}
