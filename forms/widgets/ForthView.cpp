@@ -36,8 +36,7 @@ CTqDoc *CForthView::GetTqDoc() const {
 }
 
 void CForthView::OnInitialUpdate() {
-    // The layout comes from the document, so it is taken once the document is attached.
-    InitFromAppSettings();
+    // The third level lays the view out from the document once it is attached.
     CThirdView::OnInitialUpdate();
 }
 
