@@ -189,6 +189,13 @@ TEST_F(ForthViewTest, TheScreenShowsFormattedCellsAndTotalsOverEveryRow) {
     view->RenderToImage();
     EXPECT_EQ(view->m_screenTotals.value(1), QStringLiteral("3,008.5"));
 
+    // A view without a totals line draws no totals.
+    view->m_nFormFootLines = 0;
+    view->UpdateScrollSizes(true);
+    view->m_screenTotals.clear();
+    view->RenderToImage();
+    EXPECT_TRUE(view->m_screenTotals.isEmpty());
+
     // The information box of an editable form is shown and empty.
     ASSERT_NE(view->GetInfoList(), nullptr);
     EXPECT_EQ(view->GetInfoList()->count(), 0);
@@ -231,6 +238,15 @@ TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {
             EXPECT_TRUE(texts.contains(FormatAmount(quantity * 2.5, 0, 2, 2))) << p;
         }
     }
+    // Onto a pre-printed form only the head and foot cells of notes meant for it are printed.
+    doc->m_definition.m_headNotes[3].bIsUse = 0; // 制表
+    view->m_bPreprintedForm = true;
+    view->PrintForm(true, false);
+    view->m_bPreprintedForm = false;
+    const QStringList preprinted = fake->Documents().last().pages.first().Texts();
+    EXPECT_TRUE(preprinted.contains(QStringLiteral("2026年5月")));
+    EXPECT_FALSE(preprinted.contains(QStringLiteral("张三")));
+    EXPECT_TRUE(preprinted.contains(QStringLiteral("商品1")));
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
     CTqFormView::PrinterSelection().Clear();
 }
