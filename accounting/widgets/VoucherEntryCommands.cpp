@@ -1,0 +1,320 @@
+// The voucher entry view's command handler: context-menu items, enabling from the host's state,
+// the operator's rights and the closed month, and the commands themselves.
+#include "accounting/widgets/VoucherEntryCommands.h"
+
+#include "accounting/EntryTemplates.h"
+#include "accounting/ExchangeLines.h"
+#include "accounting/GeneratedLines.h"
+#include "accounting/widgets/EntryTemplateDlg.h"
+#include "accounting/widgets/TemplateVoucherDlg.h"
+#include "app/AppCommands.h"
+#include "app/FrameworkApp.h"
+#include "app/LoginSession.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/CommandTarget.h"
+#include "platform/shell/ModalDialog.h"
+
+namespace {
+
+CVoucherEntryCommands::LedgerOpener &Opener() {
+    static CVoucherEntryCommands::LedgerOpener opener;
+    return opener;
+}
+
+QString OperatorNo() {
+    CFrameworkApp *app = GetAppContext();
+    return app && app->m_loginSession.IsOpen() ? app->m_loginSession.GetOperatorNo() : QString();
+}
+
+// The generated lines of the exchange transfer go to the view that asked for them.
+class HostSink : public IGeneratedLinesSink {
+public:
+    explicit HostSink(IVoucherEntryHost &host) : m_host(host), m_previous(GetGeneratedLinesSink()) {
+        SetGeneratedLinesSink(this);
+    }
+    ~HostSink() override { SetGeneratedLinesSink(m_previous); }
+    void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) override {
+        m_host.InsertGeneratedLines(lines, bz);
+    }
+
+private:
+    IVoucherEntryHost &m_host;
+    IGeneratedLinesSink *m_previous;
+};
+
+} // namespace
+
+QList<resources::MenuItem> VoucherEntryMenuItems() {
+    using resources::MenuItem;
+    return {
+        MenuItem::Command(ID_VOUCHER_FIRST_FREE, QStringLiteral("查找连续可用凭证号(&Y)\tF2")),
+        MenuItem::Command(ID_VOUCHER_HIGHEST_NUMBER, QStringLiteral("查找最大凭证号(&M)\tCtrl+F2")),
+        MenuItem::Command(ID_VOUCHER_SUBJECTS, QStringLiteral("会计科目...(&S)\tF2")),
+        MenuItem::Command(ID_VOUCHER_TEMPLATE, QStringLiteral("分录模板...")),
+        MenuItem::Command(ID_VOUCHER_GENERATOR, QStringLiteral("凭证生成器...")),
+        MenuItem::Command(ID_VOUCHER_LEDGER, QStringLiteral("查分类账")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_VOUCHER_PREVIOUS, QStringLiteral("上一张凭证\tCtrl+PaUp")),
+        MenuItem::Command(ID_VOUCHER_NEXT, QStringLiteral("下一张凭证\tCtrl+PaDn")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_VOUCHER_REVIEW, QStringLiteral("复核登账\tF11")),
+        MenuItem::Command(ID_VOUCHER_CANCEL_REVIEW, QStringLiteral("取消复核\tF11")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_VOUCHER_EXCHANGE, QStringLiteral("结转汇兑损益")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_VOUCHER_PRINT_MANY, QStringLiteral("打印多张凭证")),
+        MenuItem::Command(ID_VOUCHER_PRINT_MANY_FORMS, QStringLiteral("套打多张凭证")),
+        MenuItem::Separator(),
+    };
+}
+
+QList<resources::Accelerator> VoucherEntryAccelerators() {
+    return {
+        {QKeySequence(Qt::Key_F2), ID_VOUCHER_NUMBER_F2},
+        {QKeySequence(Qt::CTRL | Qt::Key_F2), ID_VOUCHER_HIGHEST_NUMBER},
+        {QKeySequence(Qt::Key_F11), ID_VOUCHER_REVIEW_TOGGLE},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), ID_VOUCHER_PREVIOUS},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), ID_VOUCHER_NEXT},
+    };
+}
+
+void AddVoucherEntryAccelerators() {
+    resources::ResourceRegistry &registry = resources::ResourceRegistry::Instance();
+    QList<resources::Accelerator> table = registry.Accelerators(309);
+    for (const resources::Accelerator &key : VoucherEntryAccelerators()) {
+        bool present = false;
+        for (const resources::Accelerator &k : table)
+            present = present || k.key == key.key;
+        if (!present)
+            table << key;
+    }
+    registry.AddAccelerators(309, table);
+}
+
+CVoucherEntryCommands::CVoucherEntryCommands(IVoucherEntryHost &host) : m_host(host) {}
+
+void CVoucherEntryCommands::SetLedgerOpener(LedgerOpener opener) {
+    Opener() = std::move(opener);
+}
+
+void CVoucherEntryCommands::Install(platform::CommandTarget &target) {
+    for (int id : VoucherEntryCommandIds()) {
+        target.OnCommand(id, [this, id] { Dispatch(id); });
+        target.OnUpdateCommand(id, [this, id](platform::CmdUI &ui) { ui.Enable(IsCommandEnabled(id)); });
+    }
+}
+
+void CVoucherEntryCommands::CustomizeContextMenu(resources::MenuItem &popup) const {
+    QList<resources::MenuItem> &items = popup.children;
+    qsizetype at = items.size();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).id == platform::ID_EDIT_CUT) {
+            at = i;
+            break;
+        }
+    }
+    for (const resources::MenuItem &item : VoucherEntryMenuItems())
+        items.insert(at++, item);
+}
+
+bool CVoucherEntryCommands::Handles(int id) const {
+    return VoucherEntryCommandIds().contains(id);
+}
+
+CVoucherEntryState CVoucherEntryCommands::CurrentState() {
+    CVoucherEntryState s;
+    s.bTextRegion = m_host.IsTextRegion();
+    s.strNote = s.bTextRegion ? QString() : m_host.CurrentNoteName();
+    s.bReadOnly = m_host.IsReadOnly();
+    s.nBrowsePosition = m_host.BrowsePosition();
+    s.bGeneratorKeyPending = m_host.IsGeneratorKeyPending();
+    const CVoucherRecord v = m_host.CurrentVoucher();
+    s.strOPP = v.OPP;
+    s.strOPN = v.OPN;
+    s.strTT = v.TT;
+    s.strLY = v.LY;
+    s.strOperatorNo = OperatorNo();
+    if (CFrameworkApp *app = GetAppContext(); app && app->m_loginSession.IsOpen())
+        s.strClosedMonth = app->m_loginSession.GetClosedMonthText();
+    for (const QString &code : VoucherEntryRightCodes())
+        if (HasRight(code))
+            s.rightsHeld << code;
+    return s;
+}
+
+bool CVoucherEntryCommands::IsCommandEnabled(int id) {
+    return IsVoucherEntryCommandEnabled(id, CurrentState());
+}
+
+bool CVoucherEntryCommands::Execute(int id) {
+    if (!Handles(id) || !IsCommandEnabled(id))
+        return false;
+    Dispatch(id);
+    return true;
+}
+
+void CVoucherEntryCommands::Dispatch(int id) {
+    switch (id) {
+    case ID_VOUCHER_FIRST_FREE:
+        GenerateVoucherNumber(false);
+        break;
+    case ID_VOUCHER_HIGHEST_NUMBER:
+        GenerateVoucherNumber(true);
+        break;
+    case ID_VOUCHER_NUMBER_F2:
+        OnF2();
+        break;
+    case ID_VOUCHER_SUBJECTS:
+        m_host.RunSubjectPicker();
+        break;
+    case ID_VOUCHER_TEMPLATE:
+        OnEntryTemplate();
+        break;
+    case ID_VOUCHER_GENERATOR:
+        OnVoucherGenerator();
+        break;
+    case ID_VOUCHER_LEDGER:
+        OnLedger();
+        break;
+    case ID_VOUCHER_PREVIOUS:
+        OnNeighbourVoucher(false);
+        break;
+    case ID_VOUCHER_NEXT:
+        OnNeighbourVoucher(true);
+        break;
+    case ID_VOUCHER_REVIEW:
+    case ID_VOUCHER_CANCEL_REVIEW:
+    case ID_VOUCHER_REVIEW_TOGGLE:
+        OnReviewToggle();
+        break;
+    case ID_VOUCHER_EXCHANGE:
+        OnExchangeTransfer();
+        break;
+    case ID_VOUCHER_PRINT_MANY:
+        PrintVoucherList(false);
+        break;
+    case ID_VOUCHER_PRINT_MANY_FORMS:
+        PrintVoucherList(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVoucherEntryCommands::GenerateVoucherNumber(bool bHighest) {
+    if (m_host.IsReadOnly())
+        return;
+    CVoucherRecord voucher = m_host.ReadVoucherFromCells();
+    const QString error = ProposeVoucherNumber(voucher, bHighest, m_host.YearDatabase());
+    if (error.isEmpty()) {
+        m_host.ApplyProposedNumber(voucher);
+        return;
+    }
+    m_host.AddInfo(error);
+    m_host.AddInfo(NoVoucherNumberText());
+    platform::ShowMessage(error + QStringLiteral("\n") + NoVoucherNumberText());
+}
+
+void CVoucherEntryCommands::OnF2() {
+    // On the number cell of an editable voucher F2 proposes the first free number; anywhere else
+    // (a read-only voucher's number cell too) it opens the chart of accounts.
+    if (IsCommandEnabled(ID_VOUCHER_FIRST_FREE))
+        GenerateVoucherNumber(false);
+    else
+        m_host.RunSubjectPicker();
+}
+
+void CVoucherEntryCommands::OnReviewToggle() {
+    CFrameworkApp *app = GetAppContext();
+    const QString operatorNo = OperatorNo();
+    CVoucherRecord voucher = m_host.CurrentVoucher();
+    const CVoucherEntryState state = CurrentState();
+    QString message;
+    const ReviewToggleResult result = ToggleVoucherReview(voucher, m_host.IsReadOnly(), operatorNo,
+                                                          state.rightsHeld, m_host.YearDatabase(), message);
+    switch (result) {
+    case ReviewToggleResult::Reviewed: {
+        const QString name = app ? app->m_loginSession.GetOperatorName() : QString();
+        m_host.ApplyReviewState(voucher.OPN, voucher.MK, name + QLatin1Char('(') + operatorNo + QLatin1Char(')'));
+        break;
+    }
+    case ReviewToggleResult::Cancelled:
+        m_host.ApplyReviewState(QString(), voucher.MK, QString());
+        break;
+    case ReviewToggleResult::Refused:
+        platform::ShowMessage(message);
+        break;
+    case ReviewToggleResult::Nothing:
+        break;
+    }
+}
+
+void CVoucherEntryCommands::OnNeighbourVoucher(bool bNext) {
+    // The selection is kept in reverse list order: the next row of the voucher list is the
+    // previous entry.
+    m_host.ShowNeighbourVoucher(bNext);
+}
+
+void CVoucherEntryCommands::PrintVoucherList(bool bOnForms) {
+    const int start = m_host.BrowsePosition();
+    if (start < 0)
+        return;
+    m_host.SetDirectPrint(true);
+    struct DirectPrintOff {
+        IVoucherEntryHost &host;
+        ~DirectPrintOff() { host.SetDirectPrint(false); }
+    } off{m_host};
+    PrintVoucherSequence(
+        start, m_host.SelectionCount(), [&] { m_host.PrintShownVoucher(bOnForms); },
+        [&] { return m_host.ShowNeighbourVoucher(true) ? m_host.BrowsePosition() : -1; });
+}
+
+void CVoucherEntryCommands::OnLedger() {
+    if (!Opener()) {
+        platform::ShowMessage(FunctionNotAvailableText());
+        return;
+    }
+    const QString subject = m_host.CurrentRowSubject();
+    if (subject.isEmpty()) {
+        m_host.AddInfo(QStringLiteral("当前行没有会计科目！"));
+        return;
+    }
+    Opener()(SubjectLedgerParameters(subject));
+}
+
+void CVoucherEntryCommands::OnEntryTemplate() {
+    if (!m_host.IsTextRegion() || m_host.IsReadOnly())
+        return;
+    platform::Database &db = m_host.YearDatabase();
+    CEntryTemplateDlg choose(db, 1, m_host.DialogParent());
+    if (platform::RunModalDialog(choose) != platform::IDOK || choose.m_strChosen.isEmpty())
+        return;
+    CEntryTemplateRecord rec;
+    if (GetEntryTemplate(rec, choose.m_strChosen, db).isEmpty())
+        return;
+    const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
+    QString tt;
+    const QString dateError = CheckVoucherDate(voucher.T, db, tt);
+    if (!dateError.isEmpty()) {
+        platform::ShowMessage(dateError);
+        return;
+    }
+    CTemplateVoucherDlg dlg(choose.m_strChosen, voucher.T.left(4).toInt(), voucher.T.mid(4, 2).toInt(),
+                            voucher.T.mid(6, 2).toInt(), db, m_host.DialogParent());
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    m_host.InsertGeneratedLines(dlg.ResultLines(), QString::number(dlg.Template().bz));
+}
+
+void CVoucherEntryCommands::OnExchangeTransfer() {
+    const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
+    HostSink sink(m_host);
+    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), OperatorNo());
+}
+
+void CVoucherEntryCommands::OnVoucherGenerator() {
+    // The voucher generator (its settings, data sources and bill builder) is not part of this
+    // version.
+    platform::ShowMessage(FunctionNotAvailableText());
+}
