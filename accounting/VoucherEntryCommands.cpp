@@ -34,10 +34,11 @@ QString VoucherKey(const CVoucherRecord &v) {
 } // namespace
 
 QList<int> VoucherEntryCommandIds() {
-    return {ID_VOUCHER_FIRST_FREE,    ID_VOUCHER_HIGHEST_NUMBER, ID_VOUCHER_SUBJECTS,      ID_VOUCHER_TEMPLATE,
-            ID_VOUCHER_GENERATOR,     ID_VOUCHER_LEDGER,         ID_VOUCHER_PREVIOUS,      ID_VOUCHER_NEXT,
-            ID_VOUCHER_REVIEW,        ID_VOUCHER_CANCEL_REVIEW,  ID_VOUCHER_EXCHANGE,      ID_VOUCHER_PRINT_MANY,
-            ID_VOUCHER_PRINT_MANY_FORMS, ID_VOUCHER_NUMBER_F2,   ID_VOUCHER_REVIEW_TOGGLE};
+    return {ID_VOUCHER_FIRST_FREE,       ID_VOUCHER_HIGHEST_NUMBER, ID_VOUCHER_SUBJECTS,
+            ID_VOUCHER_TEMPLATE,         ID_VOUCHER_GENERATOR,      ID_VOUCHER_LEDGER,
+            ID_VOUCHER_PREVIOUS,         ID_VOUCHER_NEXT,           ID_VOUCHER_REVIEW,
+            ID_VOUCHER_CANCEL_REVIEW,    ID_VOUCHER_EXCHANGE,       ID_VOUCHER_PRINT_MANY,
+            ID_VOUCHER_PRINT_MANY_FORMS, ID_VOUCHER_NUMBER_F2,      ID_VOUCHER_REVIEW_TOGGLE};
 }
 
 QStringList VoucherEntryRightCodes() {
@@ -129,7 +130,7 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
             return ReviewToggleResult::Refused;
         voucher.OPN = operatorNo;
         voucher.MK = QStringLiteral("4");
-        CLogTask(1, 5, QStringLiteral("复核：") + VoucherKey(voucher) + QLatin1Char(' '));
+        CLogTask(1, 5, QStringLiteral("复核：") + VoucherKey(voucher));
         return ReviewToggleResult::Reviewed;
     }
     if (voucher.OPN != operatorNo)
@@ -143,7 +144,7 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
         return ReviewToggleResult::Refused;
     voucher.OPN.clear();
     voucher.MK = QStringLiteral("0");
-    CLogTask(1, 5, QStringLiteral("取消复核：") + VoucherKey(voucher) + QLatin1Char(' '));
+    CLogTask(1, 5, QStringLiteral("取消复核：") + VoucherKey(voucher));
     return ReviewToggleResult::Cancelled;
 }
 

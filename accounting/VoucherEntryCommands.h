@@ -52,13 +52,13 @@ struct CVoucherEntryState {
     bool bReadOnly = false;
     int nBrowsePosition = -1; // 0 or more while the document browses a selection
     bool bGeneratorKeyPending = false;
-    QString strOPP;   // maker of the shown voucher
-    QString strOPN;   // its reviewer, empty while unreviewed
-    QString strTT;    // its business month
-    QString strLY;    // its source mark, "0" made by hand
+    QString strOPP; // maker of the shown voucher
+    QString strOPN; // its reviewer, empty while unreviewed
+    QString strTT;  // its business month
+    QString strLY;  // its source mark, "0" made by hand
     QString strOperatorNo;
-    QString strClosedMonth;  // the closed month as two digits
-    QStringList rightsHeld;  // the right codes the operator holds (of VoucherEntryRightCodes)
+    QString strClosedMonth; // the closed month as two digits
+    QStringList rightsHeld; // the right codes the operator holds (of VoucherEntryRightCodes)
 
     bool HasRight(const QString &code) const { return rightsHeld.contains(code); }
 };

@@ -236,7 +236,8 @@ void CVoucherEntryCommands::OnReviewToggle() {
     switch (result) {
     case ReviewToggleResult::Reviewed: {
         const QString name = app ? app->m_loginSession.GetOperatorName() : QString();
-        m_host.ApplyReviewState(voucher.OPN, voucher.MK, name + QLatin1Char('(') + operatorNo + QLatin1Char(')'));
+        m_host.ApplyReviewState(voucher.OPN, voucher.MK,
+                                name + QLatin1Char('(') + operatorNo + QLatin1Char(')'));
         break;
     }
     case ReviewToggleResult::Cancelled:

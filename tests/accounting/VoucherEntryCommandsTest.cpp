@@ -104,7 +104,8 @@ TEST(VoucherEntryEnabling, Table) {
          [](CVoucherEntryState &s) { s.strLY = QStringLiteral("3"); }, false},
         {"generator without 0125", ID_VOUCHER_GENERATOR, without("0125"), false},
         {"generator on a head cell", ID_VOUCHER_GENERATOR, onNumber, false},
-        {"generator read-only", ID_VOUCHER_GENERATOR, [](CVoucherEntryState &s) { s.bReadOnly = true; }, false},
+        {"generator read-only", ID_VOUCHER_GENERATOR, [](CVoucherEntryState &s) { s.bReadOnly = true; },
+         false},
         {"ledger in the body", ID_VOUCHER_LEDGER, othersVoucher, true},
         {"ledger without 0101", ID_VOUCHER_LEDGER, without("0101"), false},
         {"ledger on a head cell", ID_VOUCHER_LEDGER, onNumber, false},
@@ -241,7 +242,8 @@ TEST_F(VoucherEntryCommandsTest, NumberProposalWithClassesAndRefusals) {
         if (c.refused)
             EXPECT_EQ(error, QString::fromUtf8(c.result)) << c.typed << c.date;
         else
-            EXPECT_EQ(v.CER, QString::fromUtf8(c.result)) << c.typed << c.date << c.highest << qPrintable(error);
+            EXPECT_EQ(v.CER, QString::fromUtf8(c.result))
+                << c.typed << c.date << c.highest << qPrintable(error);
     }
     SetClosedMonth(3);
     CVoucherRecord v;
@@ -304,7 +306,8 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleBothWaysIsStoredAndLogged) {
     EXPECT_EQ(v.MK, QStringLiteral("0"));
     EXPECT_TRUE(Stored("04", "0002").OPN.isEmpty());
     EXPECT_EQ(PostedLines("04", "0002"), 0);
-    EXPECT_EQ(LogNotes(105), QStringList({QStringLiteral("复核：04_0002"), QStringLiteral("取消复核：04_0002")}));
+    EXPECT_EQ(LogNotes(105),
+              QStringList({QStringLiteral("复核：04_0002"), QStringLiteral("取消复核：04_0002")}));
 
     CVoucherRecord unbalanced = Stored("04", "0003");
     EXPECT_EQ(ToggleVoucherReview(unbalanced, true, "103", all, Db(), message), ReviewToggleResult::Refused);
@@ -324,15 +327,15 @@ TEST_F(VoucherEntryCommandsTest, BrowsingWrapsAndStepsOverMissingVouchers) {
         const char *cer;
     };
     const Case cases[] = {
-        {0, false, 2, "0002"}, // steps over the missing entry
-        {2, false, 3, "0001"},
-        {3, false, 0, "0003"}, // past the last entry: the first
-        {0, true, 3, "0001"},  // before the first: the last
-        {2, true, 0, "0003"},  // back over the missing entry
+        {0, false, 2, "0002"},                        // steps over the missing entry
+        {2, false, 3, "0001"}, {3, false, 0, "0003"}, // past the last entry: the first
+        {0, true, 3, "0001"},                         // before the first: the last
+        {2, true, 0, "0003"},                         // back over the missing entry
     };
     for (const Case &c : cases) {
         CVoucherRecord v;
-        EXPECT_EQ(FindNeighbourVoucher(selection, c.from, c.previous, Db(), &v), c.to) << c.from << c.previous;
+        EXPECT_EQ(FindNeighbourVoucher(selection, c.from, c.previous, Db(), &v), c.to)
+            << c.from << c.previous;
         EXPECT_EQ(v.CER, QString::fromLatin1(c.cer)) << c.from << c.previous;
     }
     EXPECT_EQ(FindNeighbourVoucher({"03_0001"}, 0, false, Db()), -1);
