@@ -3,9 +3,13 @@
 // rights), the review toggle stored and shown, number proposals and their refusal box, printing a
 // browsed selection, the keys it adds, and the commands this version does not provide.
 #include "accounting/widgets/VoucherEntryCommands.h"
+#include "accounting/EntryTemplates.h"
+#include "accounting/GeneratedLines.h"
+#include "accounting/widgets/EntryTemplateDlg.h"
 #include "app/AppCommands.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/CommandTarget.h"
+#include "platform/shell/ModalDialog.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 
 namespace {
@@ -53,15 +57,16 @@ public:
                          (m_bDirect ? u'D' : u'-');
     }
     void RunSubjectPicker() override { ++m_nPicks; }
-    void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &) override {
+    void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) override {
         m_inserted += lines;
+        m_insertedBz << bz;
     }
     void AddInfo(const QString &text) override { m_info << text; }
 
     platform::Database &m_db;
     CVoucherRecord m_voucher;
     QString m_note, m_subject, m_reviewerText;
-    QStringList m_selection, m_printed, m_info;
+    QStringList m_selection, m_printed, m_info, m_insertedBz;
     CVoucherLineArray m_inserted;
     int m_position = -1;
     int m_nPicks = 0, m_nRepaints = 0;
@@ -76,7 +81,8 @@ protected:
         // 106 makes, reviews and cancels reviews; 107 only makes vouchers.
         File().AddOperator(QStringLiteral("106"), QStringLiteral("复核员"),
                            {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117"),
-                            QStringLiteral("0118"), QStringLiteral("0125")});
+                            QStringLiteral("0118"), QStringLiteral("0121"), QStringLiteral("0124"),
+                            QStringLiteral("0125")});
         File().AddOperator(QStringLiteral("107"), QStringLiteral("制单员"),
                            {QStringLiteral("0114"), QStringLiteral("0116")});
         m_host = std::make_unique<FakeEntryHost>(Db());
@@ -287,6 +293,81 @@ TEST_F(VoucherEntryCommandsWidgetTest, CommandsThisVersionDoesNotProvideSaySo) {
     CVoucherEntryCommands::SetLedgerOpener([&](const QStringList &p) { opened = p; });
     EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_LEDGER));
     EXPECT_EQ(opened, QStringList({"01", "12", "1001"}));
+}
+
+TEST_F(VoucherEntryCommandsWidgetTest, TemplateLinesGoIntoTheShownVoucher) {
+    CEntryTemplateRecord rec;
+    rec.N = QStringLiteral("2");
+    rec.NA = QStringLiteral("折旧");
+    rec.bz = 3;
+    ASSERT_TRUE(AddEntryTemplate(rec, Db()));
+    CEntryLineRecord line;
+    line.RN = QStringLiteral("1");
+    line.MRY = QStringLiteral("\"折旧\"");
+    line.KNO = QStringLiteral("1001");
+    line.nDirection = 1;
+    line.FML = QStringLiteral("7");
+    ASSERT_TRUE(AddEntryLine(rec.N, line, Db()));
+    Login(QStringLiteral("106"));
+    m_host->m_voucher.T = QStringLiteral("20260331");
+    m_host->m_voucher.OPP = QStringLiteral("106");
+    const auto choose = [](QDialog &d) {
+        auto &dlg = static_cast<CEntryTemplateDlg &>(d);
+        dlg.m_templates->setFocus();
+        dlg.m_templates->clearSelection();
+        dlg.m_templates->topLevelItem(0)->setSelected(true);
+        d.accept();
+    };
+
+    // With the caret in a head cell nothing opens.
+    m_host->m_note = VoucherNumberNote();
+    {
+        platform::ScriptedDialogs dialogs;
+        EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_TEMPLATE));
+        EXPECT_TRUE(dialogs.Runs().isEmpty());
+    }
+    // In the body: the template is chosen, evaluated and its lines handed to the view.
+    m_host->m_note.clear();
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(choose).Then([](QDialog &d) {
+            d.accept(); // 开始: every line
+            d.accept(); // 确认
+        });
+        EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_TEMPLATE));
+        EXPECT_EQ(dialogs.Runs().size(), 2);
+    }
+    ASSERT_EQ(m_host->m_inserted.size(), 1);
+    EXPECT_EQ(m_host->m_inserted.at(0).KNO, QStringLiteral("1001"));
+    EXPECT_EQ(m_host->m_inserted.at(0).MY, 7.0);
+    EXPECT_EQ(m_host->m_insertedBz, QStringList({QStringLiteral("3")}));
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+
+    // A voucher dated in a closed month: the reason, and no template evaluated.
+    Exec(QStringLiteral("Update SysTab Set MM=3"));
+    {
+        platform::ScriptedDialogs dialogs;
+        platform::ScriptedMessageBoxes boxes;
+        dialogs.Then(choose);
+        EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_TEMPLATE));
+        EXPECT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本月已作月结，不能再作凭证！")}));
+    }
+    EXPECT_EQ(m_host->m_inserted.size(), 1);
+}
+
+TEST_F(VoucherEntryCommandsWidgetTest, ExchangeTransferHandsItsLinesToTheView) {
+    Login(QStringLiteral("106"));
+    m_host->m_voucher.T = QStringLiteral("20260331");
+    m_host->m_voucher.OPP = QStringLiteral("106");
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_EXCHANGE));
+    // No foreign-currency subject: the view gets no line (and says so itself); nothing stored.
+    EXPECT_EQ(m_host->m_insertedBz, QStringList({QString()}));
+    EXPECT_TRUE(m_host->m_inserted.isEmpty());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+    EXPECT_EQ(GetGeneratedLinesSink(), nullptr);
 }
 
 TEST_F(VoucherEntryCommandsWidgetTest, KeysAreAddedToTheModuleTableOnce) {
