@@ -72,6 +72,12 @@ QString LikePrefix(const QString &letters) {
     return SqlQuote(letters + QLatin1Char('*'));
 }
 
+QString RightTrimmed(QString text) {
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 // Tells the modules that keep references to the voucher (none of this system's do).
 void SendVoucherEvent(Database &db, const QString &event, const QString &tt, const QString &cer,
                       const QString &value = QString()) {
@@ -170,6 +176,29 @@ int LoadVouchers(const QString &condition, CVoucherArray &out, Database &db) {
     int read = 0;
     for (; !set.IsEOF(); set.MoveNext(), ++read)
         out.append(ReadHeader(set));
+    return read;
+}
+
+int LoadVouchers(const QString &condition, const QVariantList &values, CVoucherArray &out, Database &db) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir") +
+                (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + condition) +
+                QStringLiteral(" Order By TT,CER"),
+            values);
+    int read = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++read) {
+        CVoucherRecord rec;
+        rec.T = rs.GetText(0).trimmed();
+        rec.CER = rs.GetText(1).trimmed();
+        rec.OPP = rs.GetText(2).trimmed();
+        rec.OPN = rs.GetText(3).trimmed();
+        rec.PN = rs.GetLong(4);
+        rec.LY = rs.GetText(5).trimmed();
+        rec.MK = RightTrimmed(rs.GetText(6));
+        rec.TT = rs.GetText(7).trimmed();
+        rec.bz = RightTrimmed(rs.GetText(8));
+        out.append(rec);
+    }
     return read;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 class CTqDataType;
 namespace platform {
@@ -90,4 +91,7 @@ private:
 };
 
 int LoadVouchers(const QString &condition, CVoucherArray &out, platform::Database &db);
+// The same with values bound to the condition's "?" marks.
+int LoadVouchers(const QString &condition, const QVariantList &values, CVoucherArray &out,
+                 platform::Database &db);
 int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &out, platform::Database &db);

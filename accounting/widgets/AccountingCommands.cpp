@@ -6,6 +6,7 @@
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherClassDlg.h"
+#include "accounting/widgets/VoucherListDlg.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/AppCommands.h"
 #include "app/DatabaseCopy.h"
@@ -111,6 +112,18 @@ QString OnDepreciationVoucher(CFrameworkApp &app, const QDate &today) {
     return month;
 }
 
+int RunVoucherListDialog(CFrameworkApp &app, QStringList &openParameters, int mode, bool &bBrowse) {
+    bBrowse = false;
+    platform::Database *db = YearDb(app);
+    if (!db)
+        return platform::IDCANCEL;
+    CVoucherListDlg dlg(openParameters, mode, db, app.m_loginSession.GetOperatorNo(),
+                        app.m_loginSession.GetOperatorName());
+    const int answer = platform::RunModalDialog(dlg);
+    bBrowse = answer == platform::IDOK && dlg.m_bBrowse;
+    return answer;
+}
+
 bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &codes) {
     // Any code may be picked, several at once: Enter chooses the selected rows.
     CZwSubtDlg dlg(1, db, 2, QString(), false, false, false, true, false, false, parent);
@@ -124,6 +137,10 @@ bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &code
 void InstallAccountingCommands(CTqhsWinApp &app) {
     // The entry types pick their subject patterns from the chart of accounts.
     CEntryTypeEditDlg::SetSubjectPicker(&PickSubjectCodes);
+    // Opening the voucher form (记账凭证, 打开 in the template list) runs the voucher list.
+    SetVoucherListRunner([&app](QStringList &params, int mode, bool &bBrowse) {
+        return RunVoucherListDialog(app, params, mode, bBrowse);
+    });
     const auto right = [&app](const char *code) {
         return [&app, code](platform::CmdUI &ui) {
             ui.Enable(app.m_loginSession.IsOpen() && app.HasRight(QString::fromLatin1(code)));

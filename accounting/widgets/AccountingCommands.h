@@ -25,6 +25,10 @@ void OnChartOfAccounts(CFrameworkApp &app, int nTableFlag, bool bBalance);
 void OnVoucherClasses(CFrameworkApp &app);
 // The entry-template directory (872) in its maintenance mode.
 void OnEntryTemplates(CFrameworkApp &app);
+// The voucher list (878) on a form's open parameters, modally; IDOK or IDCANCEL, and whether the
+// operator chose to browse the selection one voucher at a time. Installed as the voucher list
+// runner, which opening the voucher form reaches.
+int RunVoucherListDialog(CFrameworkApp &app, QStringList &openParameters, int mode, bool &bBrowse);
 // Picks subject codes (several at once) in the chart-of-accounts dialog; false when cancelled.
 // Installed as the entry-type dialog's subject picker.
 bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &codes);

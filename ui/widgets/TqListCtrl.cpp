@@ -9,8 +9,10 @@
 #include "ui/widgets/WidgetServices.h"
 
 #include <QContextMenuEvent>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSet>
 
 namespace {
 constexpr int kStateImageRole = Qt::UserRole + 1; // 1 unchecked, 2 checked
@@ -166,6 +168,54 @@ void CTqListCtrl::AppendItem(const QStringList &texts, int image) {
     item->setData(0, kStateImageRole, 1);
     if (m_nExtendedStyle & LVS_EX_CHECKBOXES)
         item->setCheckState(0, Qt::Unchecked);
+}
+
+void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
+    const QList<QIcon> &images = m_viewType == LargeIcon ? m_largeImages : m_smallImages;
+    QList<Qt::Alignment> alignments;
+    for (int i = 0; i < columnCount(); ++i)
+        alignments << listsupport::AlignmentOf(GetColumnFormat(i));
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
+    for (const QStringList &texts : rows) {
+        if (texts.isEmpty())
+            continue;
+        auto *item = new QTreeWidgetItem(texts);
+        item->setData(0, listsupport::kImageRole, image);
+        if (image >= 0 && image < images.size())
+            item->setIcon(0, images[image]);
+        for (int i = 0; i < texts.size(); ++i)
+            item->setTextAlignment(i, i < alignments.size() ? alignments[i]
+                                                            : listsupport::AlignmentOf(LVCFMT_LEFT));
+        item->setData(0, kStateImageRole, 1);
+        if (m_nExtendedStyle & LVS_EX_CHECKBOXES)
+            item->setCheckState(0, Qt::Unchecked);
+        items << item;
+    }
+    addTopLevelItems(items);
+}
+
+int CTqListCtrl::SelectKeys(const QStringList &keys) {
+    const QSet<QString> wanted(keys.begin(), keys.end());
+    QItemSelection selection;
+    QTreeWidgetItem *first = nullptr;
+    int matched = 0;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = topLevelItem(row);
+        if (!wanted.contains(item->text(0)))
+            continue;
+        const QModelIndex index = indexFromItem(item);
+        selection.select(index, index);
+        if (!first)
+            first = item;
+        ++matched;
+    }
+    if (!first)
+        return 0;
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+    scrollToItem(first);
+    return matched;
 }
 
 void CTqListCtrl::SetCheck(int row, bool checked) {

@@ -72,6 +72,11 @@ public:
     void InsertColumns(const QList<int> &widths, const QStringList &titles);
     // Appends a row: texts[0] is the key, the rest the sub-items; image < 0 for none.
     void AppendItem(const QStringList &texts, int image = -1);
+    // Appends many rows at once (a long list fills in one step instead of one per row).
+    void AppendItems(const QList<QStringList> &rows, int image = -1);
+    // Selects every row whose key is one of keys in one pass; the first one found becomes
+    // current. The number selected.
+    int SelectKeys(const QStringList &keys);
     void SetCheck(int row, bool checked);
     bool GetCheck(int row) const;
     void AddExtendedStyle(unsigned bits);

@@ -1,0 +1,350 @@
+// The voucher list's logic; see the header.
+#include "accounting/VoucherList.h"
+
+#include "app/AppCommands.h"
+#include "app/BusinessMonths.h"
+#include "app/DateText.h"
+#include "app/LogTask.h"
+#include "app/LoginSession.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
+
+#include <QFileInfo>
+
+using platform::Database;
+
+namespace {
+
+VoucherOpener g_opener;
+VoucherListRunner g_runner;
+
+// Review and its cancel commit in runs of this many vouchers: one disk sync per run instead of
+// one per voucher, and the write lock is never held while a message waits for the operator.
+constexpr int kReviewRun = 200;
+
+bool ParamChecked(const QStringList &params, int index) {
+    return params.value(index).trimmed().toInt() != 0;
+}
+
+QString CheckText(bool checked) {
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void Tell(const QString &text) {
+    platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+QString TwoDigits(int month) {
+    return QString::number(month + 100).mid(1);
+}
+
+} // namespace
+
+// --- Filters ---
+
+void CVoucherListFilter::Load(const QStringList &params) {
+    namespace P = VoucherListParam;
+    m_strMonth = params.value(P::Month).trimmed();
+    m_strClass = params.value(P::Class).trimmed();
+    m_strMaker = params.value(P::Maker).trimmed();
+    m_strReviewer = params.value(P::Reviewer).trimmed();
+    m_bCanReview = ParamChecked(params, P::CanReview);
+    m_bCanCancel = ParamChecked(params, P::CanCancel);
+    m_bUnreviewed = ParamChecked(params, P::Unreviewed);
+    m_bReviewed = ParamChecked(params, P::Reviewed);
+}
+
+void CVoucherListFilter::Store(QStringList &params) const {
+    namespace P = VoucherListParam;
+    while (params.size() < P::kCount)
+        params.append(QString());
+    params[P::Month] = m_strMonth;
+    params[P::Class] = m_strClass;
+    params[P::Maker] = m_strMaker;
+    params[P::Reviewer] = m_strReviewer;
+    params[P::CanReview] = CheckText(m_bCanReview);
+    params[P::CanCancel] = CheckText(m_bCanCancel);
+    params[P::Unreviewed] = CheckText(m_bUnreviewed);
+    params[P::Reviewed] = CheckText(m_bReviewed);
+}
+
+void CVoucherListFilter::Check(Box box, bool checked) {
+    switch (box) {
+    case CanReview:
+        m_bCanReview = checked;
+        if (checked)
+            m_bCanCancel = m_bReviewed = false;
+        break;
+    case CanCancel:
+        m_bCanCancel = checked;
+        if (checked)
+            m_bCanReview = m_bUnreviewed = false;
+        break;
+    case Unreviewed:
+        m_bUnreviewed = checked;
+        if (checked)
+            m_bReviewed = m_bCanCancel = false;
+        break;
+    case Reviewed:
+        m_bReviewed = checked;
+        if (checked)
+            m_bUnreviewed = m_bCanReview = false;
+        break;
+    }
+}
+
+bool CVoucherListFilter::IsChecked(Box box) const {
+    switch (box) {
+    case CanReview:
+        return m_bCanReview;
+    case CanCancel:
+        return m_bCanCancel;
+    case Unreviewed:
+        return m_bUnreviewed;
+    case Reviewed:
+        return m_bReviewed;
+    }
+    return false;
+}
+
+CSqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const QString &operatorNo,
+                                        const QString &closedMonth) {
+    QStringList parts;
+    CSqlCondition out;
+    const auto add = [&](const QString &text, const QVariantList &values = {}) {
+        parts << text;
+        out.values << values;
+    };
+    if (!filter.m_strMonth.isEmpty())
+        add(QStringLiteral("TT=?"), {filter.m_strMonth});
+    if (!filter.m_strClass.isEmpty())
+        // The number begins with the letters, in either case as the database's Like compares.
+        add(QStringLiteral("UCase(Left(CER,%1))=?").arg(platform::SqlNumber(int(filter.m_strClass.size()))),
+            {filter.m_strClass.toUpper()});
+    if (!filter.m_strMaker.isEmpty())
+        add(QStringLiteral("OPP=?"), {filter.m_strMaker});
+    if (!filter.m_strReviewer.isEmpty())
+        add(QStringLiteral("OPN=?"), {filter.m_strReviewer});
+    if (filter.m_bCanReview)
+        add(QStringLiteral("(OPP<>? Or OPP Is Null) And (OPN='' Or OPN Is Null)"), {operatorNo});
+    if (filter.m_bCanCancel)
+        add(QStringLiteral("OPN=? And TT>?"), {operatorNo, closedMonth});
+    if (filter.m_bUnreviewed)
+        add(QStringLiteral("(OPN='' Or OPN Is Null)"));
+    if (filter.m_bReviewed)
+        add(QStringLiteral("(OPN<>'' And OPN Is Not Null)"));
+    out.text = parts.join(QStringLiteral(" And "));
+    return out;
+}
+
+int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo, CVoucherArray &out,
+                    Database &db) {
+    const CSqlCondition condition = BuildVoucherListCondition(
+        filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
+    return LoadVouchers(condition.text, condition.values, out, db);
+}
+
+QString VoucherKey(const QString &tt, const QString &cer) {
+    return tt + QLatin1Char('_') + cer;
+}
+
+void SplitVoucherKey(const QString &key, QString &tt, QString &cer) {
+    tt = key.left(2);
+    cer = key.mid(3);
+}
+
+QStringList SplitVoucherSelection(const QString &selection) {
+    QStringList keys;
+    for (int i = 0; i + 7 <= selection.size(); i += 7)
+        keys << selection.mid(i, 7);
+    return keys;
+}
+
+QString ReadClosedMonthText(Database &db) {
+    return TwoDigits(QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab")));
+}
+
+// --- Review ---
+
+QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, const QString &operatorNo,
+                           const VoucherStep &step) {
+    QStringList done;
+    if (keys.isEmpty() || !HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
+        return done;
+    for (int first = 0; first < keys.size(); first += kReviewRun) {
+        QStringList refusals;
+        {
+            platform::ScopedTransaction transaction(&db);
+            for (int i = first; i < keys.size() && i < first + kReviewRun; ++i) {
+                if (step)
+                    step();
+                QString tt, cer, message;
+                SplitVoucherKey(keys.at(i), tt, cer);
+                const bool ok = bCancel ? CVoucherRecord::CancelReview(message, tt, cer, db, operatorNo)
+                                        : CVoucherRecord::Review(message, tt, cer, db, operatorNo);
+                if (ok)
+                    done << keys.at(i);
+                else
+                    refusals << message;
+            }
+            transaction.Commit();
+        }
+        for (const QString &message : refusals)
+            Tell(message);
+    }
+    if (!done.isEmpty())
+        CLogTask(1, 5,
+                 (bCancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：")) +
+                     done.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    return done;
+}
+
+// --- Delete ---
+
+QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString &operatorNo,
+                           const QString &operatorName) {
+    QStringList deleted;
+    if (!HasRight(QStringLiteral("0116")) || keys.isEmpty())
+        return deleted;
+    if (!platform::AskYesNo(QStringLiteral("真的要删除这 %1 张凭证吗？").arg(keys.size())))
+        return deleted;
+    const QString closed = ReadClosedMonthText(db);
+    for (const QString &key : keys) {
+        QString tt, cer;
+        SplitVoucherKey(key, tt, cer);
+        const QString name = tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
+        CVoucherRecord header;
+        if (!CVoucherRecord::Load(tt, cer, header, db)) {
+            Tell(name + QStringLiteral("不存在！"));
+        } else if (!(header.TT > closed)) {
+            Tell(name + QStringLiteral("已被月结，不能删除！"));
+        } else if (!header.OPN.isEmpty()) {
+            Tell(name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"));
+        } else if (header.OPP != operatorNo) {
+            Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
+                 QStringLiteral(")操作员删除！"));
+        } else if (CVoucherRecord::Delete(tt, cer, db, true, operatorNo)) {
+            deleted << key;
+        } else {
+            Tell(name + QStringLiteral("无法被删除！"));
+        }
+    }
+    if (!deleted.isEmpty())
+        CLogTask(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    return deleted;
+}
+
+// --- Paste ---
+
+bool PasteVoucher(Database &source, Database &target, const QString &key, const QString &operatorNo,
+                  QString &reason) {
+    QString tt, cer;
+    SplitVoucherKey(key, tt, cer);
+    CVoucherRecord header;
+    if (!CVoucherRecord::Load(tt, cer, header, source)) {
+        reason = QStringLiteral("源数据库中没有这张凭证");
+        return false;
+    }
+    CVoucherLineArray lines;
+    // A voucher without lines would arrive as a header nobody can review or fill.
+    if (LoadVoucherLines(tt, cer, lines, source) <= 0) {
+        reason = QStringLiteral("为空凭证，不能粘贴");
+        return false;
+    }
+    if (CheckDateText(header.T) != 0) {
+        reason = QStringLiteral("凭证日期") + header.T + QStringLiteral("无效");
+        return false;
+    }
+    const int month = GetBusinessMonthOfDate(header.T, &target);
+    if (month < 1 || month > 12) {
+        reason = QStringLiteral("凭证日期") + header.T + QStringLiteral("不在本年度的业务月内");
+        return false;
+    }
+    if (ReadClosedMonthText(target).toInt() >= month) {
+        reason = TwoDigits(month) + QStringLiteral("月份已被月结，不能粘贴");
+        return false;
+    }
+    header.TT = TwoDigits(month);
+    header.OPP = operatorNo;
+    header.OPN.clear();
+    header.MK = QStringLiteral("0");
+    // Header and lines in one unit: a refused number or a failed line leaves nothing behind.
+    if (!CVoucherRecord::InsertVoucher(header, lines, target, false)) {
+        reason = header.TT + QStringLiteral("月份已有") + header.CER +
+                 QStringLiteral("号凭证或凭证号不符合凭证类别");
+        return false;
+    }
+    return true;
+}
+
+QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, Database &target,
+                          const QString &operatorNo, const VoucherStep &step) {
+    QStringList pasted;
+    if (keys.isEmpty() || !HasRight(QStringLiteral("0116")))
+        return pasted;
+    const QString targetPath = target.GetName();
+    const QString sourceCanonical = QFileInfo(sourcePath).canonicalFilePath();
+    if (sourcePath == targetPath ||
+        (!sourceCanonical.isEmpty() && sourceCanonical == QFileInfo(targetPath).canonicalFilePath())) {
+        Tell(QStringLiteral("不能在本账中粘贴凭证！"));
+        return pasted;
+    }
+    Database source;
+    try {
+        source.Open(sourcePath, true);
+    } catch (const platform::DbError &) {
+        Tell(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"));
+        return pasted;
+    }
+    QStringList failures;
+    for (int i = keys.size() - 1; i >= 0; --i) {
+        if (step)
+            step();
+        QString reason;
+        bool ok = false;
+        try {
+            ok = PasteVoucher(source, target, keys.at(i), operatorNo, reason);
+        } catch (const platform::DbError &error) {
+            reason = QStringLiteral("数据库错误：") + error.Message();
+        }
+        if (ok)
+            pasted.prepend(keys.at(i));
+        else
+            failures.prepend(keys.at(i) + QStringLiteral("：") + reason);
+    }
+    source.Close();
+    if (!failures.isEmpty())
+        Tell(QStringLiteral("下列凭证未能粘贴：\n") + failures.join(QLatin1Char('\n')));
+    if (!pasted.isEmpty())
+        CLogTask(1, 5, QStringLiteral("粘贴凭证：") + pasted.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    return pasted;
+}
+
+// --- Hooks ---
+
+void SetVoucherOpener(VoucherOpener opener) {
+    g_opener = std::move(opener);
+}
+
+void OpenChosenVouchers(const QStringList &keys, bool bBrowse) {
+    if (keys.isEmpty())
+        return;
+    if (!g_opener) {
+        platform::ShowMessage(FunctionNotAvailableText(), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    g_opener(keys, bBrowse);
+}
+
+void SetVoucherListRunner(VoucherListRunner runner) {
+    g_runner = std::move(runner);
+}
+
+int RunVoucherList(QStringList &openParameters, int mode, bool &bBrowse) {
+    bBrowse = false;
+    return g_runner ? g_runner(openParameters, mode, bBrowse) : int(platform::IDCANCEL);
+}

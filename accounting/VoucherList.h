@@ -1,0 +1,122 @@
+// The voucher list's logic: its eight filters and the query they make, and the batch work on
+// the chosen vouchers (review and its cancel, delete, paste from another year file), each told
+// to the operator through the message service and written to the operation log.
+//
+// The filters live in the voucher form's open parameters, so they outlive the list, the
+// document and the program. Every filter value reaches SQL as a bound value.
+//
+// A voucher is named in the list by its key: month, "_" and number ("03_A001").
+#pragma once
+
+#include "accounting/VoucherRecord.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+namespace platform {
+class Database;
+}
+
+// The open-parameter slots of the voucher form that the list reads and writes.
+namespace VoucherListParam {
+enum : int {
+    Month = 0,
+    Number = 1,
+    Date = 2,
+    CanReview = 3,
+    CanCancel = 4,
+    Class = 5,
+    Maker = 6,
+    Reviewer = 7,
+    Selection = 8,
+    Unreviewed = 9,
+    Reviewed = 10,
+};
+constexpr int kCount = 11;
+} // namespace VoucherListParam
+
+class CVoucherListFilter {
+public:
+    // The four check boxes, for Check.
+    enum Box { CanReview, CanCancel, Unreviewed, Reviewed };
+
+    QString m_strMonth;    // "" all months, "01" .. "12"
+    QString m_strClass;    // class letters, "" any
+    QString m_strMaker;    // operator number, "" any
+    QString m_strReviewer; // operator number, "" any
+    bool m_bCanReview = false;
+    bool m_bCanCancel = false;
+    bool m_bUnreviewed = false;
+    bool m_bReviewed = false;
+
+    // Reads the filters from the open parameters (missing slots read empty / unchecked).
+    void Load(const QStringList &params);
+    // Writes them back; the list grows to the slots it needs, other slots stay as they are.
+    void Store(QStringList &params) const;
+    // Checking a box clears the boxes that contradict it; unchecking clears nothing.
+    void Check(Box box, bool checked);
+    bool IsChecked(Box box) const;
+};
+
+// A condition with its values, one for each "?".
+struct CSqlCondition {
+    QString text; // without " Where "; empty: every voucher
+    QVariantList values;
+};
+
+// The condition of the filters for the logged-in operator; closedMonth is the last closed
+// month as two digits (the 可取消复核 box lists only vouchers after it).
+CSqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const QString &operatorNo,
+                                        const QString &closedMonth);
+// The vouchers the filters let through, in month and number order (the closed month read afresh).
+int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo, CVoucherArray &out,
+                    platform::Database &db);
+
+// "03_A001" and back.
+QString VoucherKey(const QString &tt, const QString &cer);
+void SplitVoucherKey(const QString &key, QString &tt, QString &cer);
+// The keys of a stored selection: seven characters each, without separator.
+QStringList SplitVoucherSelection(const QString &selection);
+// The last closed month of the file, two digits ("00" while none is closed).
+QString ReadClosedMonthText(platform::Database &db);
+
+// Called once per voucher before it is worked on (a progress box steps).
+using VoucherStep = std::function<void()>;
+
+// Reviews (bCancel false) or takes back the review of (bCancel true) the vouchers of keys, in
+// order, as operatorNo. Each refusal is shown with the store's words and the batch goes on.
+// Nothing happens without the right of the command (0117 review, 0118 cancel). Logs one
+// operation with the keys done. Returns the keys done.
+QStringList ReviewVouchers(const QStringList &keys, bool bCancel, platform::Database &db,
+                           const QString &operatorNo, const VoucherStep &step = {});
+
+// Deletes the vouchers of keys after asking; refuses (with a message each) a voucher that is
+// gone, of a closed month, reviewed, or of another maker. Needs right 0116. Logs one operation
+// with the keys deleted. Returns the keys deleted.
+QStringList DeleteVouchers(const QStringList &keys, platform::Database &db, const QString &operatorNo,
+                           const QString &operatorName);
+
+// Copies one voucher of the source file into the target as a new unreviewed voucher of
+// operatorNo with the same number, dated as in the source and filed in the target's business
+// month of that date. False with the reason when it cannot be pasted.
+bool PasteVoucher(platform::Database &source, platform::Database &target, const QString &key,
+                  const QString &operatorNo, QString &reason);
+// Pastes the keys copied from the year file at sourcePath into target, last key first. Refuses
+// the target's own file and a source that cannot be opened; reports every key that could not
+// be pasted, with its reason. Returns the keys pasted. Needs right 0116.
+QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, platform::Database &target,
+                          const QString &operatorNo, const VoucherStep &step = {});
+
+// How vouchers chosen in the list are opened. The voucher document installs the opener; until
+// one is installed, opening says that the function is not available.
+using VoucherOpener = std::function<void(const QStringList &keys, bool bBrowse)>;
+void SetVoucherOpener(VoucherOpener opener);
+void OpenChosenVouchers(const QStringList &keys, bool bBrowse);
+
+// Runs the voucher list on a form's open parameters (mode 0 from the voucher document, 1 from
+// the voucher summary); the window side installs it. Answers IDOK or IDCANCEL and whether the
+// operator chose to browse the selection one by one. Without a runner: IDCANCEL.
+using VoucherListRunner = std::function<int(QStringList &openParameters, int mode, bool &bBrowse)>;
+void SetVoucherListRunner(VoucherListRunner runner);
+int RunVoucherList(QStringList &openParameters, int mode, bool &bBrowse);

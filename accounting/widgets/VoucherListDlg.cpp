@@ -1,0 +1,421 @@
+// The voucher list dialog and its list; see the header.
+#include "accounting/widgets/VoucherListDlg.h"
+
+#include "accounting/VoucherClasses.h"
+#include "app/LoginSession.h"
+#include "app/widgets/OperatorList.h"
+#include "platform/db/Database.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/ProgressDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *MakeAction(QMenu *popup, int id, const QString &text) {
+    auto *action = new QAction(text, popup);
+    action->setData(id);
+    return action;
+}
+
+QAction *MakeSeparator(QMenu *popup) {
+    auto *separator = new QAction(popup);
+    separator->setSeparator(true);
+    separator->setData(0);
+    return separator;
+}
+
+QAction *FindAction(QMenu *popup, int id) {
+    for (QAction *action : popup->actions())
+        if (!action->isSeparator() && action->data().toInt() == id)
+            return action;
+    return nullptr;
+}
+
+// A wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+// --- The list ---
+
+QString CVoucherListCtrl::GetDatabasePath() {
+    return m_pDb ? m_pDb->GetName() : QString();
+}
+
+void CVoucherListCtrl::Requery() {
+    clear();
+    if (!m_pDb)
+        return;
+    CVoucherArray vouchers;
+    LoadVoucherList(m_filter, m_strOperatorNo, vouchers, *m_pDb);
+    QList<QStringList> rows;
+    rows.reserve(vouchers.size());
+    for (const CVoucherRecord &v : vouchers)
+        rows << QStringList{VoucherKey(v.TT, v.CER),
+                            v.T.left(4) + QLatin1Char('.') + v.T.mid(4, 2) + QLatin1Char('.') + v.T.mid(6, 2),
+                            v.OPP,
+                            v.OPN,
+                            QString::number(v.PN),
+                            v.bz};
+    AppendItems(rows, 0);
+}
+
+QStringList CVoucherListCtrl::SelectedKeys() const {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    QStringList keys;
+    for (int row : rows)
+        keys << GetItemText(row, 0);
+    return keys;
+}
+
+QString CVoucherListCtrl::CollectSelection() const {
+    const QStringList keys = SelectedKeys();
+    QString out;
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it)
+        out += *it;
+    return out;
+}
+
+void CVoucherListCtrl::CustomizePopup(QMenu *popup) {
+    if (QAction *del = FindAction(popup, ListCmd::Delete))
+        popup->insertAction(del, MakeAction(popup, ID_VOUCHER_BROWSE, QStringLiteral("逐张浏览")));
+    if (QAction *cut = FindAction(popup, ListCmd::Cut)) {
+        popup->insertActions(cut, {MakeAction(popup, ID_VOUCHER_REVIEW, QStringLiteral("复核登账")),
+                                   MakeAction(popup, ID_VOUCHER_CANCEL_REVIEW, QStringLiteral("取消复核")),
+                                   MakeSeparator(popup)});
+        popup->removeAction(cut);
+    }
+    if (QAction *all = FindAction(popup, ListCmd::SelectAll))
+        popup->insertAction(all, MakeAction(popup, ID_VOUCHER_REFRESH, QStringLiteral("刷新")));
+    for (int id : {int(ListCmd::New), int(ListCmd::Modify)})
+        if (QAction *action = FindAction(popup, id))
+            popup->removeAction(action);
+}
+
+bool CVoucherListCtrl::IsCommandAllowed(int id) {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    switch (id) {
+    case ListCmd::Open:
+        return !rows.isEmpty() &&
+               (m_nMode == 1 ? HasRight(QStringLiteral("0115"))
+                             : HasRight(QStringLiteral("0114")) || HasRight(QStringLiteral("0116")));
+    case ListCmd::Delete:
+        return !rows.isEmpty() && m_nMode == 0 && HasRight(QStringLiteral("0116"));
+    case ID_VOUCHER_REVIEW:
+        return HasRight(QStringLiteral("0117"));
+    case ID_VOUCHER_CANCEL_REVIEW:
+        return HasRight(QStringLiteral("0118"));
+    case ID_VOUCHER_BROWSE:
+        return m_nMode == 0 && rows.size() >= 2 && HasRight(QStringLiteral("0114"));
+    case ListCmd::Paste:
+        return HasRight(QStringLiteral("0116"));
+    case ListCmd::New:
+    case ListCmd::Modify:
+    case ListCmd::Cut:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CVoucherListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([this, id] {
+        if (id != ID_VOUCHER_REFRESH && id != ListCmd::Calculator && !IsCommandEnabled(id) &&
+            (id == ID_VOUCHER_REVIEW || id == ID_VOUCHER_CANCEL_REVIEW || id == ID_VOUCHER_BROWSE ||
+             id == ListCmd::Delete || id == ListCmd::Paste || id == ListCmd::Open))
+            return;
+        switch (id) {
+        case ID_VOUCHER_REVIEW:
+        case ID_VOUCHER_CANCEL_REVIEW:
+            ReviewSelected(id);
+            break;
+        case ID_VOUCHER_BROWSE:
+            if (m_onBrowse)
+                m_onBrowse();
+            break;
+        case ID_VOUCHER_REFRESH:
+            if (m_onRefresh)
+                m_onRefresh();
+            else
+                Requery();
+            break;
+        default:
+            CTqListCtrl::OnCommand(id);
+            break;
+        }
+    });
+}
+
+void CVoucherListCtrl::OnOpenItem() {
+    if (IsCommandEnabled(ListCmd::Open) && m_onOpen)
+        m_onOpen();
+}
+
+template <class Work> void CVoucherListCtrl::WithProgress(int count, Work work) {
+    WaitCursor wait;
+    if (count <= 3) {
+        work(VoucherStep());
+        return;
+    }
+    CProgressDlg progress;
+    progress.Create(count, window());
+    progress.ShowStart();
+    work(VoucherStep([&progress] { progress.StepIt(); }));
+    progress.Hide();
+}
+
+void CVoucherListCtrl::ReviewSelected(int command) {
+    if (!m_pDb || !IsCommandEnabled(command))
+        return;
+    const QStringList keys = SelectedKeys();
+    if (keys.isEmpty())
+        return;
+    QStringList done;
+    WithProgress(int(keys.size()), [&](const VoucherStep &step) {
+        done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo, step);
+    });
+    if (done.isEmpty())
+        return;
+    Requery();
+    SelectKeys(keys);
+}
+
+void CVoucherListCtrl::DeleteSelected() {
+    if (!m_pDb || !IsCommandEnabled(ListCmd::Delete))
+        return;
+    const QStringList keys = SelectedKeys();
+    if (keys.isEmpty())
+        return;
+    if (!DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName).isEmpty())
+        Requery();
+}
+
+void CVoucherListCtrl::Paste() {
+    if (!m_pDb || !IsCommandEnabled(ListCmd::Paste))
+        return;
+    QStringList keys;
+    bool isCut = false;
+    if (GetClipboardItems(keys, isCut) <= 0 || keys.isEmpty())
+        return;
+    QStringList pasted;
+    WithProgress(int(keys.size()), [&](const VoucherStep &step) {
+        pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo, step);
+    });
+    Requery();
+    clearSelection();
+    SelectKeys(pasted);
+}
+
+// --- The dialog ---
+
+CVoucherListDlg::CVoucherListDlg(QStringList &openParameters, int mode, platform::Database *db,
+                                 const QString &operatorNo, const QString &operatorName, QWidget *parent)
+    : CTqDlg(IDD, parent, 128), m_params(openParameters) {
+    setWindowTitle(QStringLiteral("记账凭证"));
+    auto *grid = new QGridLayout(this);
+    m_list = new CVoucherListCtrl(this);
+    m_list->setObjectName(QStringLiteral("1000"));
+    m_list->m_pDb = db;
+    m_list->m_nMode = mode;
+    m_list->m_strOperatorNo = operatorNo;
+    m_list->m_strOperatorName = operatorName;
+    m_list->m_filter.Load(openParameters);
+    grid->addWidget(m_list, 0, 0, 1, 4);
+
+    const auto box = [this](int id, const QString &text) {
+        auto *b = new QCheckBox(text, this);
+        b->setObjectName(QString::number(id));
+        return b;
+    };
+    m_chkCanReview = box(1003, QStringLiteral("&H.可复核"));
+    m_chkCanCancel = box(1004, QStringLiteral("&Q.可取消复核"));
+    m_chkUnreviewed = box(1008, QStringLiteral("&W.未复核凭证"));
+    m_chkReviewed = box(1007, QStringLiteral("&Y.已复核凭证"));
+    grid->addWidget(m_chkCanReview, 1, 0);
+    grid->addWidget(m_chkCanCancel, 1, 1);
+    grid->addWidget(m_chkUnreviewed, 1, 2);
+    grid->addWidget(m_chkReviewed, 1, 3);
+
+    const auto combo = [this, grid](int id, const QString &label, int row, int column) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QString::number(id));
+        auto *l = new QLabel(label, this);
+        l->setBuddy(c);
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(l);
+        pair->addWidget(c, 1);
+        grid->addLayout(pair, row, column);
+        return c;
+    };
+    m_cmbClass = combo(1002, QStringLiteral("&L.类别:"), 2, 0);
+    m_cmbMonth = combo(1001, QStringLiteral("&M.月份:"), 2, 1);
+    m_cmbMaker = combo(1005, QStringLiteral("&C.制作员:"), 2, 2);
+    m_cmbReviewer = combo(1006, QStringLiteral("&F.复核员:"), 2, 3);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_btnOpen = new QPushButton(QStringLiteral("打开(&S)"), this);
+    m_btnOpen->setObjectName(QStringLiteral("1"));
+    m_btnOpen->setDefault(true);
+    m_btnClose = new QPushButton(QStringLiteral("关闭(&X)"), this);
+    m_btnClose->setObjectName(QStringLiteral("2"));
+    m_btnClose->setAutoDefault(false);
+    buttons->addWidget(m_btnOpen);
+    buttons->addWidget(m_btnClose);
+    grid->addLayout(buttons, 3, 0, 1, 4);
+    SetOkButton(m_btnOpen);
+    connect(m_btnClose, &QPushButton::clicked, this, [this] { reject(); });
+
+    const QList<std::pair<QCheckBox *, CVoucherListFilter::Box>> boxes = {
+        {m_chkCanReview, CVoucherListFilter::CanReview},
+        {m_chkCanCancel, CVoucherListFilter::CanCancel},
+        {m_chkUnreviewed, CVoucherListFilter::Unreviewed},
+        {m_chkReviewed, CVoucherListFilter::Reviewed}};
+    for (const auto &[check, which] : boxes) {
+        const CVoucherListFilter::Box b = which;
+        connect(check, &QCheckBox::clicked, this, [this, b](bool checked) { OnBoxClicked(b, checked); });
+    }
+    for (QComboBox *c : {m_cmbClass, m_cmbMonth, m_cmbMaker, m_cmbReviewer})
+        connect(c, &QComboBox::activated, this, [this, c] { OnComboChosen(c); });
+
+    m_list->m_onOpen = [this] { accept(); };
+    m_list->m_onBrowse = [this] {
+        m_bBrowse = true;
+        accept();
+        if (isVisible()) // nothing was selected after all
+            m_bBrowse = false;
+    };
+    m_list->m_onRefresh = [this] { Refill(); };
+    resize(640, 420);
+}
+
+void CVoucherListDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_cmbMonth->addItem(QString());
+    for (int m = 1; m <= 12; ++m)
+        m_cmbMonth->addItem(QString::number(m + 100).mid(1));
+    m_list->InitList();
+    m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
+    m_list->InsertColumns({90, 100, 65, 65, 50, 70},
+                          {QStringLiteral("凭证号"), QStringLiteral("制作日期"), QStringLiteral("制作员"),
+                           QStringLiteral("复核员"), QStringLiteral("附件"), QStringLiteral("取数标志")});
+    ShowBoxes();
+    platform::GuardDbErrors([this] { Refill(); });
+    m_list->clearSelection();
+    SelectStored();
+    m_list->setFocus();
+}
+
+void CVoucherListDlg::ShowBoxes() {
+    const CVoucherListFilter &f = m_list->m_filter;
+    m_chkCanReview->setChecked(f.m_bCanReview);
+    m_chkCanCancel->setChecked(f.m_bCanCancel);
+    m_chkUnreviewed->setChecked(f.m_bUnreviewed);
+    m_chkReviewed->setChecked(f.m_bReviewed);
+}
+
+void CVoucherListDlg::SelectStored() {
+    m_list->SelectKeys(SplitVoucherSelection(m_params.value(VoucherListParam::Selection)));
+}
+
+void CVoucherListDlg::Refill() {
+    CVoucherListFilter &f = m_list->m_filter;
+    const QStringList kept = m_list->SelectedKeys();
+    m_list->Requery();
+    m_list->SelectKeys(kept);
+    const int month = f.m_strMonth.toInt();
+    m_cmbMonth->setCurrentIndex(month >= 1 && month <= 12 ? month : 0);
+
+    COperatorArray operators;
+    if (m_list->m_pDb)
+        COperatorRecord::LoadAll(operators, *m_list->m_pDb, false);
+    for (const auto &[combo, stored] : {std::pair<QComboBox *, QString>{m_cmbMaker, f.m_strMaker},
+                                        std::pair<QComboBox *, QString>{m_cmbReviewer, f.m_strReviewer}}) {
+        combo->clear();
+        combo->addItem(QString());
+        int current = 0;
+        for (const COperatorRecord &op : operators) {
+            combo->addItem(op.m_strNo + QLatin1Char('_') + op.m_strName);
+            if (current == 0 && !stored.isEmpty() && combo->itemText(combo->count() - 1).startsWith(stored))
+                current = combo->count() - 1;
+        }
+        combo->setCurrentIndex(current);
+    }
+
+    CVoucherClassArray classes;
+    if (m_list->m_pDb)
+        LoadVoucherClasses(classes, *m_list->m_pDb);
+    m_cmbClass->clear();
+    m_cmbClass->addItem(QString());
+    for (const CVoucherClassRecord &c : classes)
+        m_cmbClass->addItem(c.CNO);
+    const int cls = f.m_strClass.isEmpty() ? 0 : m_cmbClass->findText(f.m_strClass);
+    m_cmbClass->setCurrentIndex(cls < 0 ? 0 : cls);
+}
+
+void CVoucherListDlg::OnBoxClicked(CVoucherListFilter::Box box, bool checked) {
+    m_list->m_filter.Check(box, checked);
+    ShowBoxes();
+    platform::GuardDbErrors([this] { m_list->Requery(); });
+}
+
+void CVoucherListDlg::OnComboChosen(QComboBox *combo) {
+    CVoucherListFilter &f = m_list->m_filter;
+    const QString text = combo->currentText();
+    QString *target = nullptr;
+    QString value = text;
+    if (combo == m_cmbMonth) {
+        target = &f.m_strMonth;
+    } else if (combo == m_cmbClass) {
+        target = &f.m_strClass;
+    } else {
+        target = combo == m_cmbMaker ? &f.m_strMaker : &f.m_strReviewer;
+        value = text.left(3);
+    }
+    if (*target == value)
+        return;
+    *target = value;
+    platform::GuardDbErrors([this] { m_list->Requery(); });
+}
+
+void CVoucherListDlg::StoreParameters() {
+    m_list->m_filter.Store(m_params);
+}
+
+bool CVoucherListDlg::CommitData() {
+    const QString selection = m_list->CollectSelection();
+    while (m_params.size() < VoucherListParam::kCount)
+        m_params.append(QString());
+    m_params[VoucherListParam::Selection] = selection;
+    if (selection.isEmpty())
+        return false;
+    StoreParameters();
+    return true;
+}
+
+void CVoucherListDlg::OnCancel() {
+    while (m_params.size() < VoucherListParam::kCount)
+        m_params.append(QString());
+    m_params[VoucherListParam::Selection] = m_list->CollectSelection();
+    StoreParameters();
+    CTqDlg::OnCancel();
+}

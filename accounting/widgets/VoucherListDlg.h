@@ -1,0 +1,105 @@
+// The voucher list (878, "记账凭证"): the vouchers of the open year file under eight filters,
+// from which the operator opens or browses vouchers, reviews and posts them, takes reviews
+// back, deletes them and pastes vouchers copied from another year file.
+//
+// The filters and the selection are read from and written back to the voucher form's open
+// parameters, on OK and on Cancel alike.
+#pragma once
+
+#include "accounting/VoucherList.h"
+#include "ui/widgets/TqDlg.h"
+#include "ui/widgets/TqListCtrl.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace platform {
+class Database;
+}
+
+// The list's own commands.
+enum VoucherListCommand {
+    ID_VOUCHER_REVIEW = 43701,
+    ID_VOUCHER_CANCEL_REVIEW = 43702,
+    ID_VOUCHER_BROWSE = 43707,
+    ID_VOUCHER_REFRESH = 43112,
+};
+
+class CVoucherListCtrl : public CTqListCtrl {
+    Q_OBJECT
+public:
+    explicit CVoucherListCtrl(QWidget *parent = nullptr) : CTqListCtrl(parent) {}
+
+    // Rebuilds the rows from the filters.
+    void Requery();
+    // The keys of the selected rows, from the last row up to the first, without separator.
+    QString CollectSelection() const;
+    // The keys of the selected rows in list order.
+    QStringList SelectedKeys() const;
+    void ReviewSelected(int command);
+    void DeleteSelected();
+    void Paste();
+
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+    unsigned GetClipboardFormat() override { return 528; }
+    QString GetDatabasePath() override;
+    void GetIconIds(QList<unsigned> &ids) override { ids = {636}; }
+    void OnOpenItem() override;
+    void OnDeleteItems() override { DeleteSelected(); }
+    void PasteItems() override { Paste(); }
+    // Database errors of a command are shown here and go no further.
+    void OnCommand(int id) override;
+
+    platform::Database *m_pDb = nullptr;
+    int m_nMode = 0;
+    QString m_strOperatorNo;
+    QString m_strOperatorName;
+    CVoucherListFilter m_filter;
+    std::function<void()> m_onOpen;    // the dialog's OK
+    std::function<void()> m_onBrowse;  // 逐张浏览
+    std::function<void()> m_onRefresh; // combos and list refilled
+
+private:
+    // A progress box for more than three vouchers; null otherwise.
+    template <class Work> void WithProgress(int count, Work work);
+};
+
+class CVoucherListDlg : public CTqDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 878 };
+    // mode 0: from the voucher document; 1: from the voucher summary.
+    CVoucherListDlg(QStringList &openParameters, int mode, platform::Database *db, const QString &operatorNo,
+                    const QString &operatorName, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool CommitData() override;
+    void OnCancel() override;
+    // Requery, the combos filled again, the stored selection kept (43112).
+    void Refill();
+    void StoreParameters();
+
+    QStringList &m_params;
+    bool m_bBrowse = false;
+    CVoucherListCtrl *m_list = nullptr;   // 1000
+    QCheckBox *m_chkCanReview = nullptr;  // 1003
+    QCheckBox *m_chkCanCancel = nullptr;  // 1004
+    QCheckBox *m_chkUnreviewed = nullptr; // 1008
+    QCheckBox *m_chkReviewed = nullptr;   // 1007
+    QComboBox *m_cmbClass = nullptr;      // 1002
+    QComboBox *m_cmbMonth = nullptr;      // 1001
+    QComboBox *m_cmbMaker = nullptr;      // 1005
+    QComboBox *m_cmbReviewer = nullptr;   // 1006
+    QPushButton *m_btnOpen = nullptr;     // 1
+    QPushButton *m_btnClose = nullptr;    // 2
+
+private:
+    void OnBoxClicked(CVoucherListFilter::Box box, bool checked);
+    void OnComboChosen(QComboBox *combo);
+    void ShowBoxes();
+    void SelectStored();
+};

@@ -1,0 +1,335 @@
+// The voucher list's logic on real year files: the vouchers each filter combination lets
+// through (values bound, so quotes and wildcards in them find nothing), the boxes that clear
+// each other, batch review and cancel with mixed refusals, delete with its refusals, and paste
+// between two year files (closed months, numbers in use, vouchers without lines, bad dates).
+#include "accounting/VoucherList.h"
+#include "tests/accounting/VoucherContextFixture.h"
+
+#include "platform/message/MessageService.h"
+
+namespace {
+
+class VoucherListTest : public VoucherContextFixture {
+protected:
+    void SetUp() override {
+        VoucherContextFixture::SetUp();
+        AddSubjects({{"1001", "现金"}, {"2001", "借款"}, {"5001", "支出"}});
+        AddClasses({{"A", "收款"}, {"B", "付款"}});
+        // 106 reviews and makes, 107 makes only, 108 may only look.
+        File().AddOperator("106", QStringLiteral("复核员"), {"0114", "0116", "0117", "0118"});
+        File().AddOperator("107", QStringLiteral("制单员"), {"0114", "0116"});
+        File().AddOperator("108", QStringLiteral("查询员"), {"0114"});
+        LoginAs("106");
+    }
+    void LoginAs(const QString &opno) {
+        CLoginSession &session = m_app->m_loginSession;
+        session.CloseDatabase();
+        ASSERT_TRUE(session.Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        session.LoadRights();
+    }
+    void SetReviewer(const QString &key, const QString &reviewer) {
+        QString tt, cer;
+        SplitVoucherKey(key, tt, cer);
+        Db().Execute(QStringLiteral("Update CerDir Set OPN=?,MK='4' Where TT=? And CER=?"),
+                     {reviewer, tt, cer});
+        Db().Execute(QStringLiteral("Update P0 Set MK='4' Where TT=? And CER=?"), {tt, cer});
+    }
+    void CloseMonths(int mm) { Exec(QStringLiteral("Update SysTab Set MM=") + QString::number(mm)); }
+    QStringList Keys(const CVoucherListFilter &filter, const QString &opno) {
+        CVoucherArray vouchers;
+        LoadVoucherList(filter, opno, vouchers, Db());
+        QStringList keys;
+        for (const CVoucherRecord &v : vouchers)
+            keys << VoucherKey(v.TT, v.CER);
+        return keys;
+    }
+    QString Reviewer(const QString &tt, const QString &cer) {
+        CVoucherRecord rec;
+        EXPECT_TRUE(CVoucherRecord::Load(tt, cer, rec, Db()));
+        return rec.OPN;
+    }
+    // The five vouchers the filter cases look at; months 01 to 03 closed.
+    void SeedFilterVouchers() {
+        AddVoucher("01", "A001", {{"1001", 10}, {"2001", -10}}, "102");
+        AddVoucher("01", "B001", {{"1001", 10}, {"2001", -10}}, "106");
+        AddVoucher("03", "A001", {{"1001", 10}, {"2001", -10}}, "102");
+        AddVoucher("04", "A001", {{"1001", 10}, {"2001", -10}}, "107");
+        AddVoucher("04", "B001", {{"1001", 10}, {"2001", -10}}, "106");
+        SetReviewer("03_A001", "106");
+        SetReviewer("04_A001", "106");
+        SetReviewer("04_B001", "102");
+        CloseMonths(3);
+    }
+};
+
+TEST_F(VoucherListTest, EachFilterCombinationListsItsVouchers) {
+    SeedFilterVouchers();
+    using F = CVoucherListFilter;
+    struct Case {
+        const char *name;
+        std::function<void(F &)> set;
+        QStringList expected;
+    };
+    const QStringList all = {"01_A001", "01_B001", "03_A001", "04_A001", "04_B001"};
+    const Case cases[] = {
+        {"none", [](F &) {}, all},
+        {"month", [](F &f) { f.m_strMonth = "04"; }, {"04_A001", "04_B001"}},
+        {"class", [](F &f) { f.m_strClass = "B"; }, {"01_B001", "04_B001"}},
+        {"maker", [](F &f) { f.m_strMaker = "102"; }, {"01_A001", "03_A001"}},
+        {"reviewer", [](F &f) { f.m_strReviewer = "106"; }, {"03_A001", "04_A001"}},
+        {"may review: other maker, no reviewer", [](F &f) { f.m_bCanReview = true; }, {"01_A001"}},
+        {"may cancel: own review after the closed month", [](F &f) { f.m_bCanCancel = true; }, {"04_A001"}},
+        {"unreviewed", [](F &f) { f.m_bUnreviewed = true; }, {"01_A001", "01_B001"}},
+        {"reviewed", [](F &f) { f.m_bReviewed = true; }, {"03_A001", "04_A001", "04_B001"}},
+        {"month, class and reviewed",
+         [](F &f) {
+             f.m_strMonth = "04";
+             f.m_strClass = "A";
+             f.m_bReviewed = true;
+         },
+         {"04_A001"}},
+        {"maker and unreviewed",
+         [](F &f) {
+             f.m_strMaker = "106";
+             f.m_bUnreviewed = true;
+         },
+         {"01_B001"}},
+        {"a quote in a value finds nothing", [](F &f) { f.m_strMaker = "1'2"; }, {}},
+        {"a wildcard in the class is a letter", [](F &f) { f.m_strClass = "%"; }, {}},
+        {"letters in either case", [](F &f) { f.m_strClass = "b"; }, {"01_B001", "04_B001"}},
+        {"an injected condition is a value", [](F &f) { f.m_strMonth = "04' Or '1'='1"; }, {}},
+    };
+    for (const Case &c : cases) {
+        F filter;
+        c.set(filter);
+        EXPECT_EQ(Keys(filter, "106"), c.expected) << c.name;
+    }
+    // The closed month is read afresh: closing month 04 takes 04_A001 off the cancel list.
+    F cancel;
+    cancel.m_bCanCancel = true;
+    CloseMonths(4);
+    EXPECT_TRUE(Keys(cancel, "106").isEmpty());
+
+    // Every value is bound; the condition text holds none of them.
+    F mixed;
+    mixed.m_strMonth = "04";
+    mixed.m_strClass = "A";
+    mixed.m_strMaker = "107";
+    mixed.m_bCanCancel = true;
+    const CSqlCondition condition = BuildVoucherListCondition(mixed, "106", "03");
+    EXPECT_EQ(condition.text, QStringLiteral("TT=? And UCase(Left(CER,1))=? And OPP=? And OPN=? And TT>?"));
+    EXPECT_EQ(condition.values, QVariantList({"04", "A", "107", "106", "03"}));
+    EXPECT_TRUE(BuildVoucherListCondition(F(), "106", "03").text.isEmpty());
+}
+
+TEST_F(VoucherListTest, BoxesClearTheirOppositesAndRoundTripThroughTheParameters) {
+    using F = CVoucherListFilter;
+    struct Case {
+        F::Box box;
+        QList<bool> after; // can review, can cancel, unreviewed, reviewed, all four set before
+    };
+    const Case cases[] = {{F::CanReview, {true, false, true, false}},
+                          {F::CanCancel, {false, true, false, true}},
+                          {F::Unreviewed, {true, false, true, false}},
+                          {F::Reviewed, {false, true, false, true}}};
+    for (const Case &c : cases) {
+        F f;
+        f.m_bCanReview = f.m_bCanCancel = f.m_bUnreviewed = f.m_bReviewed = true;
+        f.Check(c.box, true);
+        EXPECT_EQ(QList<bool>({f.m_bCanReview, f.m_bCanCancel, f.m_bUnreviewed, f.m_bReviewed}), c.after)
+            << int(c.box);
+        f.Check(c.box, false); // unchecking clears only itself
+        EXPECT_FALSE(f.IsChecked(c.box));
+    }
+    QStringList params = {"03", "A009",    "20260310", "1", "0", "B", "102",
+                          "",   "01_A001", "0",        "0", "x", "1", "1"};
+    F f;
+    f.Load(params);
+    EXPECT_EQ(f.m_strMonth, "03");
+    EXPECT_EQ(f.m_strClass, "B");
+    EXPECT_EQ(f.m_strMaker, "102");
+    EXPECT_TRUE(f.m_bCanReview);
+    f.Check(F::Reviewed, true);
+    f.m_strMonth.clear();
+    f.Store(params);
+    EXPECT_EQ(params, QStringList({"", "A009", "20260310", "0", "0", "B", "102", "", "01_A001", "0", "1", "x",
+                                   "1", "1"}));
+    QStringList shortList;
+    f.Store(shortList);
+    EXPECT_EQ(shortList.size(), VoucherListParam::kCount);
+    EXPECT_EQ(SplitVoucherSelection("04_A00101_B001"), QStringList({"04_A001", "01_B001"}));
+}
+
+TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
+    AddVoucher("01", "A001", {{"1001", 10}, {"2001", -10}}, "102");
+    AddVoucher("01", "A002", {{"1001", 10}, {"2001", -10}}, "106"); // own voucher
+    AddVoucher("01", "A003", {{"1001", 10}, {"2001", -10}}, "102");
+    AddVoucher("01", "A004", {{"5001", 20}, {"2001", -20}}, "107");
+    AddVoucher("02", "A001", {{"5001", 30}, {"2001", -30}}, "107");
+    SetReviewer("01_A003", "107"); // already reviewed
+    // Cash against a loan is forbidden.
+    Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','现金借款','1001','2001','0','2')");
+    const QStringList keys = {"01_A001", "01_A002", "01_A003", "01_A004", "02_A001"};
+
+    // Without the right nothing happens at all.
+    LoginAs("107");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107").isEmpty());
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    EXPECT_EQ(Count("CerDir Where MK='4'"), 1);
+
+    LoginAs("106");
+    platform::ScriptedMessageBoxes boxes;
+    int steps = 0;
+    const QStringList done = ReviewVouchers(keys, false, Db(), "106", [&steps] { ++steps; });
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(done, QStringList({"01_A004", "02_A001"}));
+    EXPECT_EQ(
+        boxes.Texts(),
+        QStringList({QStringLiteral("凭证：01_A001不符合：\n(0001)现金借款\n对分录的限制！\n\t不能复核！"),
+                     QStringLiteral("凭证：01_A002\n\t操作员与复核员相同，不能复核！"),
+                     QStringLiteral("凭证：01_A003\n\t已经被复核！")}));
+    EXPECT_EQ(Reviewer("01", "A001"), QString());
+    EXPECT_EQ(Reviewer("01", "A004"), "106");
+    EXPECT_EQ(Reviewer("02", "A001"), "106");
+    EXPECT_EQ(Count("P0 Where TT='01' And CER='A004' And MK='4'"), 2);
+    EXPECT_EQ(LogNotes(105), QStringList({QStringLiteral("复核：01_A004 02_A001")}));
+
+    // Cancel: the review of another operator and a closed month are refused, the rest taken back.
+    CloseMonths(1);
+    platform::ScriptedMessageBoxes cancelBoxes;
+    EXPECT_EQ(ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106"), QStringList({"02_A001"}));
+    EXPECT_EQ(cancelBoxes.Texts(),
+              QStringList({QStringLiteral("凭证：01_A004\n\t已被月结，不能取消它的复核！"),
+                           QStringLiteral("凭证：01_A003\n\t非您复核的凭证，不能取消它的复核！")}));
+    EXPECT_EQ(Reviewer("02", "A001"), QString());
+    EXPECT_EQ(Count("P0 Where TT='02' And CER='A001' And MK='0'"), 2);
+    EXPECT_EQ(LogNotes(105).last(), QStringLiteral("取消复核：02_A001"));
+}
+
+TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
+    LoginAs("107");
+    AddVoucher("02", "A001", {{"1001", 10}, {"2001", -10}}, "107"); // closed month
+    AddVoucher("04", "A001", {{"1001", 10}, {"2001", -10}}, "107");
+    AddVoucher("04", "A002", {{"1001", 10}, {"2001", -10}}, "107"); // reviewed
+    AddVoucher("04", "A003", {{"1001", 10}, {"2001", -10}}, "102"); // another maker
+    SetReviewer("04_A002", "106");
+    CloseMonths(3);
+    const QStringList keys = {"05_A009", "02_A001", "04_A001", "04_A002", "04_A003"};
+    {
+        platform::ScriptedMessageBoxes no({platform::IDNO});
+        EXPECT_TRUE(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员")).isEmpty());
+        EXPECT_EQ(no.Texts(), QStringList({QStringLiteral("真的要删除这 5 张凭证吗？")}));
+    }
+    EXPECT_EQ(Count("CerDir"), 4);
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    EXPECT_EQ(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员")), QStringList({"04_A001"}));
+    EXPECT_EQ(
+        boxes.Texts(),
+        QStringList(
+            {QStringLiteral("真的要删除这 5 张凭证吗？"), QStringLiteral("05月份 A009号凭证不存在！"),
+             QStringLiteral("02月份 A001号凭证已被月结，不能删除！"),
+             QStringLiteral("04月份 A002号凭证已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"),
+             QStringLiteral("04月份 A003号凭证不能被107(制单员)操作员删除！")}));
+    EXPECT_EQ(Count("CerDir Where TT='04' And CER='A001'"), 0);
+    EXPECT_EQ(Count("P0 Where TT='04' And CER='A001'"), 0);
+    EXPECT_EQ(Count("CerDir"), 3);
+    EXPECT_EQ(LogNotes(105), QStringList({QStringLiteral("删除凭证：04_A001")}));
+
+    // Without the right to make vouchers nothing is asked or deleted.
+    LoginAs("108");
+    platform::ScriptedMessageBoxes none;
+    EXPECT_TRUE(DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员")).isEmpty());
+    EXPECT_TRUE(none.Shown().isEmpty());
+}
+
+TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannotArrive) {
+    std::unique_ptr<platform::Database> source = File().CreateSibling("source.hsd", 2026, {&m_zw});
+    const auto addSource = [&](const QString &date, const QString &tt, const QString &cer, bool withLines) {
+        CVoucherRecord rec;
+        rec.T = date;
+        rec.TT = tt;
+        rec.CER = cer;
+        rec.OPP = "102";
+        rec.PN = 2;
+        rec.bz = "3";
+        CVoucherLineArray lines;
+        if (withLines) {
+            lines << CVoucherLineRecord{QStringLiteral("收款"), "1001", 1, 12.5, 0, {}, {}}
+                  << CVoucherLineRecord{QStringLiteral("收款"), "2001", -1, 12.5, 0, {}, {}};
+        }
+        source->Execute(
+            QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,?,'',?,'0','0',?,?)"),
+            {rec.T, rec.CER, rec.OPP, rec.PN, rec.TT, rec.bz}, platform::dbFailOnError);
+        CVoucherRecord::InsertLines(rec, lines, *source);
+    };
+    addSource("20260312", "03", "A001", true);  // pasted, arrives unreviewed
+    addSource("20260215", "02", "A001", true);  // month closed in the target
+    addSource("20260510", "05", "A001", false); // no lines
+    addSource("20260420", "04", "A001", true);  // number in use in the target
+    addSource("20250601", "06", "A001", true);  // before the target's year
+    addSource("20261345", "07", "A001", true);  // not a date
+    source->Execute("Update CerDir Set OPN='106',MK='4' Where TT='03'");
+    source->Execute("Update P0 Set MK='4' Where TT='03'");
+    const QString sourcePath = source->GetName();
+    source->Close();
+
+    AddVoucher("04", "A001", {{"1001", 1}, {"2001", -1}}, "102");
+    CloseMonths(2);
+    LoginAs("107");
+    const QStringList keys = {"03_A001", "02_A001", "05_A001", "04_A001", "06_A001", "07_A001", "08_A001"};
+    platform::ScriptedMessageBoxes boxes;
+    int steps = 0;
+    EXPECT_EQ(PasteVouchers(keys, sourcePath, Db(), "107", [&steps] { ++steps; }), QStringList({"03_A001"}));
+    EXPECT_EQ(steps, 7);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(boxes.Texts().first(), QStringLiteral("下列凭证未能粘贴：\n"
+                                                    "02_A001：02月份已被月结，不能粘贴\n"
+                                                    "05_A001：为空凭证，不能粘贴\n"
+                                                    "04_A001：04月份已有A001号凭证或凭证号不符合凭证类别\n"
+                                                    "06_A001：凭证日期20250601不在本年度的业务月内\n"
+                                                    "07_A001：凭证日期20261345无效\n"
+                                                    "08_A001：源数据库中没有这张凭证"));
+    CVoucherRecord pasted;
+    ASSERT_TRUE(CVoucherRecord::Load("03", "A001", pasted, Db()));
+    EXPECT_EQ(pasted.OPP, "107");
+    EXPECT_EQ(pasted.OPN, QString());
+    EXPECT_EQ(pasted.MK, "0");
+    EXPECT_EQ(pasted.T, "20260312");
+    EXPECT_EQ(pasted.PN, 2);
+    EXPECT_EQ(pasted.bz, "3");
+    EXPECT_EQ(Count("P0 Where TT='03' And CER='A001' And MK='0' And OPNO='107'"), 2);
+    EXPECT_EQ(Count("CerDir"), 2);
+    EXPECT_EQ(Count("CerDir Where TT='05'"), 0);
+    EXPECT_EQ(LogNotes(105), QStringList({QStringLiteral("粘贴凭证：03_A001")}));
+
+    // Not into the file the vouchers came from, nor from a file that cannot be opened.
+    platform::ScriptedMessageBoxes refused;
+    EXPECT_TRUE(PasteVouchers({"04_A001"}, File().Path(), Db(), "107").isEmpty());
+    const QString missing = File().Folder() + "none.hsd";
+    EXPECT_TRUE(PasteVouchers({"04_A001"}, missing, Db(), "107").isEmpty());
+    EXPECT_EQ(refused.Texts(),
+              QStringList({QStringLiteral("不能在本账中粘贴凭证！"),
+                           QStringLiteral("打开源数据库：") + missing + QStringLiteral(" 失败！")}));
+}
+
+TEST_F(VoucherListTest, OpeningChosenVouchersWithoutAnOpenerSaysSo) {
+    platform::ScriptedMessageBoxes boxes;
+    OpenChosenVouchers({"01_A001"}, false);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本版本未提供此功能！")}));
+    QStringList opened;
+    bool browsed = false;
+    SetVoucherOpener([&](const QStringList &keys, bool browse) {
+        opened = keys;
+        browsed = browse;
+    });
+    OpenChosenVouchers({"01_A001", "02_A001"}, true);
+    SetVoucherOpener({});
+    EXPECT_EQ(opened, QStringList({"01_A001", "02_A001"}));
+    EXPECT_TRUE(browsed);
+}
+
+} // namespace
