@@ -1,0 +1,136 @@
+// The voucher list dialog on a real year file, driven as the operator drives it: the filter boxes
+// and combos, the context menu's review of a selection (one voucher refused), the reselection
+// after it, and OK handing the chosen vouchers back through the form's open parameters.
+#include "accounting/widgets/VoucherListDlg.h"
+#include "accounting/VoucherListLauncher.h"
+#include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/WidgetServices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class VoucherListDlgTest : public AccountingWidgetFixture {
+protected:
+    void SetUp() override {
+        AccountingWidgetFixture::SetUp();
+        AddSubjects({{"1001", "现金"}, {"2001", "借款"}});
+        AddClasses({{"A", "收款"}, {"B", "付款"}});
+        File().AddOperator("106", QStringLiteral("复核员"), {"0114", "0116", "0117", "0118"});
+        AddVoucher("01", "A001", {{"1001", 10}, {"2001", -10}}, "102");
+        AddVoucher("01", "B001", {{"1001", 10}, {"2001", -10}}, "106");
+        AddVoucher("02", "A001", {{"1001", 10}, {"2001", 10}}, "102"); // unbalanced
+        AddVoucher("02", "A002", {{"1001", 20}, {"2001", -20}}, "102");
+        Login("106");
+        m_params = DefaultVoucherFormParameters(2026);
+        m_params[VoucherListParam::Month].clear();
+        m_params[VoucherListParam::Selection] = "02_A00201_A001";
+    }
+    void TearDown() override {
+        uiw::SetMenuHandler({});
+        AccountingWidgetFixture::TearDown();
+    }
+    static QStringList Rows(CVoucherListDlg &dlg) {
+        QStringList keys;
+        for (int row = 0; row < dlg.m_list->GetItemCount(); ++row)
+            keys << dlg.m_list->GetItemText(row, 0);
+        return keys;
+    }
+    static void RightClick(CTqListCtrl *list, int row) {
+        const QPoint pos(10, list->visualItemRect(list->topLevelItem(row)).center().y());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+    static void Click(CTqListCtrl *list, int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    }
+
+    // On the box itself: a check box in a wide layout cell takes clicks only on its box and text.
+    static void ClickBox(QCheckBox *box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+
+    QStringList m_params;
+};
+
+TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
+    CVoucherListDlg dlg(m_params, 0, &m_app->m_loginSession.m_database, "106", QStringLiteral("复核员"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("记账凭证"));
+    EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
+    // The stored selection is selected again.
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList({"01_A001", "02_A002"}));
+    EXPECT_EQ(dlg.m_cmbMaker->count(), 6); // empty, 102 to 106: never 101
+    EXPECT_EQ(dlg.m_cmbMaker->itemText(1), QStringLiteral("102_×××"));
+
+    // Month 02 from the keyboard, then back to every month.
+    dlg.m_cmbMonth->setFocus();
+    QTest::keyClick(dlg.m_cmbMonth, Qt::Key_Down);
+    QTest::keyClick(dlg.m_cmbMonth, Qt::Key_Down);
+    EXPECT_EQ(Rows(dlg), QStringList({"02_A001", "02_A002"}));
+    QTest::keyClick(dlg.m_cmbMonth, Qt::Key_Home);
+    EXPECT_EQ(Rows(dlg).size(), 4);
+
+    // 可复核: other makers' unreviewed vouchers only.
+    ClickBox(dlg.m_chkCanReview);
+    ASSERT_TRUE(dlg.m_chkCanReview->isChecked());
+    EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "02_A001", "02_A002"}));
+
+    // Select all three and review them from the context menu; the unbalanced one is refused.
+    Click(dlg.m_list, 0);
+    Click(dlg.m_list, 2, Qt::ShiftModifier);
+    QMap<QString, bool> offered;
+    uiw::SetMenuHandler([&offered](QMenu *menu, const QPoint &) {
+        int chosen = 0;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            offered[action->text()] = action->isEnabled();
+            if (action->text() == QStringLiteral("复核登账"))
+                chosen = action->data().toInt();
+        }
+        return chosen;
+    });
+    platform::ScriptedMessageBoxes boxes;
+    RightClick(dlg.m_list, 1);
+    EXPECT_TRUE(offered.value(QStringLiteral("复核登账")));
+    EXPECT_TRUE(offered.value(QStringLiteral("逐张浏览")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("剪切(&T)\tCtrl+X")));
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("凭证：02_A001\n\t借贷不平，不能复核！")}));
+    EXPECT_EQ(Count("CerDir Where OPN='106' And MK='4'"), 2);
+    EXPECT_EQ(Count("P0 Where TT='01' And CER='A001' And MK='4'"), 2);
+    // Under 可复核 only the refused voucher stays, and it is still selected.
+    EXPECT_EQ(Rows(dlg), QStringList({"02_A001"}));
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList({"02_A001"}));
+    EXPECT_EQ(LogNotes(), QStringList({QStringLiteral("105 复核：01_A001 02_A002")}));
+
+    // 已复核 clears 可复核 and shows what was reviewed.
+    ClickBox(dlg.m_chkReviewed);
+    EXPECT_FALSE(dlg.m_chkCanReview->isChecked());
+    EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "02_A002"}));
+    EXPECT_EQ(dlg.m_list->SelectedKeys(), QStringList());
+    // OK with nothing selected keeps the dialog open.
+    QTest::mouseClick(dlg.m_btnOpen, Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible());
+
+    Click(dlg.m_list, 1);
+    QTest::keyClick(dlg.m_list, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(m_params[VoucherListParam::Selection], "02_A002");
+    EXPECT_EQ(m_params[VoucherListParam::Reviewed], "1");
+    EXPECT_EQ(m_params[VoucherListParam::CanReview], "0");
+    EXPECT_EQ(m_params[VoucherListParam::Month], "");
+    EXPECT_EQ(m_params.size(), 14);
+}
+
+} // namespace
