@@ -60,6 +60,8 @@ QString CVoucherListCtrl::GetDatabasePath() {
 }
 
 void CVoucherListCtrl::Requery() {
+    // The selection first: removing rows one by one from a large selection is slow.
+    clearSelection();
     clear();
     if (!m_pDb)
         return;

@@ -197,19 +197,30 @@ void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
 
 int CTqListCtrl::SelectKeys(const QStringList &keys) {
     const QSet<QString> wanted(keys.begin(), keys.end());
+    // Runs of neighbouring rows become one range each: a selection of thousands of single rows
+    // makes every later change of the list slow.
     QItemSelection selection;
     QTreeWidgetItem *first = nullptr;
-    int matched = 0;
-    for (int row = 0; row < topLevelItemCount(); ++row) {
+    int matched = 0, runStart = -1;
+    const int rows = topLevelItemCount();
+    const auto closeRun = [&](int end) {
+        if (runStart >= 0)
+            selection.select(indexFromItem(topLevelItem(runStart)), indexFromItem(topLevelItem(end)));
+        runStart = -1;
+    };
+    for (int row = 0; row < rows; ++row) {
         QTreeWidgetItem *item = topLevelItem(row);
-        if (!wanted.contains(item->text(0)))
+        if (!wanted.contains(item->text(0))) {
+            closeRun(row - 1);
             continue;
-        const QModelIndex index = indexFromItem(item);
-        selection.select(index, index);
+        }
+        if (runStart < 0)
+            runStart = row;
         if (!first)
             first = item;
         ++matched;
     }
+    closeRun(rows - 1);
     if (!first)
         return 0;
     selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);

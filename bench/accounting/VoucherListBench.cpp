@@ -1,0 +1,165 @@
+// Voucher list figures on a year file of 100,000 vouchers (two lines each), windows offscreen:
+//  - opening the list dialog on every voucher (query and list filled, dialog shown);
+//  - applying a filter: the 可复核 box (every voucher listed again), then one month;
+//  - reviewing 10,000 selected vouchers from the list with the progress box, list refilled and
+//    the reviewed vouchers selected again after; beside it the same review without windows.
+// Usage: bench_voucher_list [folder]   (a temporary folder by default)
+#include "accounting/VoucherList.h"
+#include "accounting/VoucherListLauncher.h"
+#include "accounting/ZwDataType.h"
+#include "accounting/widgets/VoucherListDlg.h"
+#include "app/FrameworkApp.h"
+#include "app/ModuleBroadcasts.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+
+using platform::Database;
+
+namespace {
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double Seconds(QElapsedTimer &timer) {
+    return timer.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QTemporaryDir tmp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QString path = folder + QStringLiteral("/2026.hsd");
+    QFile::remove(path);
+    CZwDataType zw;
+    QList<CTqDataType *> none;
+    CVoucherRecord::SetReferencingModules(&none);
+    {
+        Database db;
+        db.Create(path);
+        broadcast::CreateSystemTables(db, {&zw});
+        broadcast::InsertDefaultRows(db, 2026, {&zw});
+        ScopedTransaction t(&db);
+        db.Execute("Insert Into OPR(OPNO,NA,PSD) Values('106','复核员','')", platform::dbFailOnError);
+        for (const char *right : {"0114", "0116", "0117", "0118"})
+            db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('106',?)"),
+                       {QString::fromLatin1(right)}, platform::dbFailOnError);
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('1001','现金',1,'0','0')",
+                   platform::dbFailOnError);
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','借款',1,'0','0')",
+                   platform::dbFailOnError);
+        t.Commit();
+        const int total = 100000, batch = 1000;
+        CVoucherLineArray lines(2);
+        lines[0] = {QStringLiteral("收到款项"), QStringLiteral("1001"), 1, 120.50, 0, {}, {}};
+        lines[1] = {QStringLiteral("收到款项"), QStringLiteral("2001"), -1, 120.50, 0, {}, {}};
+        for (int i = 0; i < total; i += batch) {
+            ScopedTransaction tb(&db);
+            for (int j = i; j < i + batch; ++j) {
+                CVoucherRecord rec;
+                rec.TT = QString::number(1 + j % 11).rightJustified(2, QLatin1Char('0'));
+                rec.T = QStringLiteral("2026") + rec.TT + QStringLiteral("10");
+                rec.CER = QString::number(1 + j / 11).rightJustified(4, QLatin1Char('0'));
+                rec.OPP = QStringLiteral("102");
+                if (!CVoucherRecord::InsertVoucher(rec, lines, db, false))
+                    return 1;
+            }
+            tb.Commit();
+        }
+    }
+    CFrameworkApp app;
+    app.m_strFileExt = QStringLiteral("hsd");
+    if (!app.m_loginSession.Open(path, QStringLiteral("106"), false, QStringLiteral("hsd")))
+        return 1;
+    app.m_loginSession.LoadRights();
+    Database &db = app.m_loginSession.m_database;
+    const int vouchers = QueryIntValue(&db, "Select Count(*) From CerDir");
+    std::printf("year file: %s, vouchers %d\n", qPrintable(path), vouchers);
+    platform::ScriptedMessageBoxes quiet; // no refusal is expected; none may wait for an answer
+
+    {
+        QElapsedTimer t;
+        t.start();
+        CVoucherArray all;
+        LoadVoucherList(CVoucherListFilter(), QStringLiteral("106"), all, db);
+        std::printf("query of every voucher without windows: %.3f s, %d vouchers\n", Seconds(t), int(all.size()));
+    }
+    QStringList params = DefaultVoucherFormParameters(2026);
+    params[VoucherListParam::Month].clear();
+    QElapsedTimer timer;
+    double cpu = CpuSeconds();
+    timer.start();
+    auto dlg =
+        std::make_unique<CVoucherListDlg>(params, 0, &db, QStringLiteral("106"), QStringLiteral("复核员"));
+    dlg->show();
+    QApplication::processEvents();
+    const double open = Seconds(timer);
+    std::printf("open the list on %d vouchers: %.3f s (processor %.3f s), rows %d\n", vouchers, open,
+                CpuSeconds() - cpu, dlg->m_list->GetItemCount());
+
+    timer.start();
+    dlg->m_list->Requery();
+    std::printf("requery of every voucher in the open list: %.3f s\n", Seconds(timer));
+    cpu = CpuSeconds();
+    timer.start();
+    dlg->m_chkCanReview->click();
+    QApplication::processEvents();
+    std::printf("filter 可复核 (every voucher again): %.3f s (processor %.3f s), rows %d\n", Seconds(timer),
+                CpuSeconds() - cpu, dlg->m_list->GetItemCount());
+
+    cpu = CpuSeconds();
+    timer.start();
+    dlg->m_cmbMonth->setCurrentIndex(3);
+    emit dlg->m_cmbMonth->activated(3);
+    QApplication::processEvents();
+    std::printf("filter month 03: %.3f s (processor %.3f s), rows %d\n", Seconds(timer), CpuSeconds() - cpu,
+                dlg->m_list->GetItemCount());
+
+    // Back to every month, then 10,000 vouchers selected and reviewed from the list.
+    dlg->m_cmbMonth->setCurrentIndex(0);
+    emit dlg->m_cmbMonth->activated(0);
+    dlg->m_chkCanReview->click();
+    QStringList chosen;
+    for (int row = 0; row < 10000 && row < dlg->m_list->GetItemCount(); ++row)
+        chosen << dlg->m_list->GetItemText(row, 0);
+    dlg->m_list->clearSelection();
+    dlg->m_list->SelectKeys(chosen);
+    cpu = CpuSeconds();
+    timer.start();
+    dlg->m_list->ReviewSelected(ID_VOUCHER_REVIEW);
+    QApplication::processEvents();
+    std::printf("review %d vouchers from the list with progress, list refilled: %.3f s (processor %.3f s), "
+                "reviewed %d, selected after %d\n",
+                int(chosen.size()), Seconds(timer), CpuSeconds() - cpu,
+                QueryIntValue(&db, "Select Count(*) From CerDir Where MK='4'"),
+                int(dlg->m_list->SelectedKeys().size()));
+    dlg.reset();
+
+    // The same amount without windows.
+    chosen.clear();
+    CVoucherArray rest;
+    LoadVouchers(QStringLiteral("MK='0'"), QVariantList(), rest, db);
+    for (int i = 0; i < 10000 && i < rest.size(); ++i)
+        chosen << VoucherKey(rest[i].TT, rest[i].CER);
+    cpu = CpuSeconds();
+    timer.start();
+    const int done = int(ReviewVouchers(chosen, false, db, QStringLiteral("106")).size());
+    std::printf(
+        "review %d vouchers without windows: %.3f s (processor %.3f s), reviewed %d; refusals shown %d\n",
+        int(chosen.size()), Seconds(timer), CpuSeconds() - cpu, done, int(quiet.Shown().size()));
+    return 0;
+}
