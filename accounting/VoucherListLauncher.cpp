@@ -2,7 +2,6 @@
 #include "accounting/VoucherListLauncher.h"
 
 #include "accounting/VoucherList.h"
-#include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/message/MessageService.h"
@@ -37,10 +36,9 @@ void CVoucherListLauncherDoc::InitParameters() {
 }
 
 bool CVoucherListLauncherDoc::AskConditions(int openMode) {
-    if (openMode != 1 || !m_pTemplate) {
-        platform::ShowMessage(FunctionNotAvailableText(), platform::MB_OK | platform::MB_ICONINFORMATION);
-        return false;
-    }
+    // A new voucher opens the form's empty grid, as every form without its document does.
+    if (openMode != 1 || !m_pTemplate)
+        return CTqDoc::AskConditions(openMode);
     bool browse = false;
     const int answer = RunVoucherList(m_pTemplate->m_openParameters, 0, browse);
     // Filters and selection are kept for the next opening, as a closing document keeps them.

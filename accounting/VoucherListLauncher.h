@@ -1,7 +1,8 @@
 // What opening the form "记账凭证" does while the voucher document is not part of the program:
 // the voucher list runs on the form's open parameters, its filters and selection are kept for
 // the next opening, and the chosen vouchers go to the installed voucher opener (which says
-// that the function is not available while there is none). A new voucher is not available yet.
+// that the function is not available while there is none). A new voucher opens the form's
+// empty grid, as every form without its document does.
 #pragma once
 
 #include "forms/TqDoc.h"
@@ -10,7 +11,7 @@ class CVoucherListLauncherDoc : public CTqDoc {
 public:
     // The form's fourteen open parameters, set to their defaults unless all are stored.
     void InitParameters() override;
-    // Always false: no document window of its own is opened.
+    // Opening: the voucher list, then false (no document window of its own is opened).
     bool AskConditions(int openMode) override;
 };
 
