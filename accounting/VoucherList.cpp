@@ -175,31 +175,41 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
     QStringList done;
     if (keys.isEmpty() || !HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
         return done;
-    for (int first = 0; first < keys.size(); first += kReviewRun) {
-        QStringList refusals;
-        {
-            platform::ScopedTransaction transaction(&db);
-            for (int i = first; i < keys.size() && i < first + kReviewRun; ++i) {
-                if (step)
-                    step();
-                QString tt, cer, message;
-                SplitVoucherKey(keys.at(i), tt, cer);
-                const bool ok = bCancel ? CVoucherRecord::CancelReview(message, tt, cer, db, operatorNo)
-                                        : CVoucherRecord::Review(message, tt, cer, db, operatorNo);
-                if (ok)
-                    done << keys.at(i);
-                else
-                    refusals << message;
+    // What was committed is logged even when a database error ends the batch.
+    const auto log = [&done, bCancel] {
+        if (!done.isEmpty())
+            CLogTask(1, 5,
+                     (bCancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：")) +
+                         done.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    };
+    try {
+        for (int first = 0; first < keys.size(); first += kReviewRun) {
+            QStringList refusals, passed;
+            {
+                platform::ScopedTransaction transaction(&db);
+                for (int i = first; i < keys.size() && i < first + kReviewRun; ++i) {
+                    if (step)
+                        step();
+                    QString tt, cer, message;
+                    SplitVoucherKey(keys.at(i), tt, cer);
+                    const bool ok = bCancel ? CVoucherRecord::CancelReview(message, tt, cer, db, operatorNo)
+                                            : CVoucherRecord::Review(message, tt, cer, db, operatorNo);
+                    if (ok)
+                        passed << keys.at(i);
+                    else
+                        refusals << message;
+                }
+                transaction.Commit();
             }
-            transaction.Commit();
+            done << passed;
+            for (const QString &message : refusals)
+                Tell(message);
         }
-        for (const QString &message : refusals)
-            Tell(message);
+    } catch (const platform::DbError &) {
+        log();
+        throw;
     }
-    if (!done.isEmpty())
-        CLogTask(1, 5,
-                 (bCancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：")) +
-                     done.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    log();
     return done;
 }
 
@@ -213,28 +223,37 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
     if (!platform::AskYesNo(QStringLiteral("真的要删除这 %1 张凭证吗？").arg(keys.size())))
         return deleted;
     const QString closed = ReadClosedMonthText(db);
-    for (const QString &key : keys) {
-        QString tt, cer;
-        SplitVoucherKey(key, tt, cer);
-        const QString name = tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
-        CVoucherRecord header;
-        if (!CVoucherRecord::Load(tt, cer, header, db)) {
-            Tell(name + QStringLiteral("不存在！"));
-        } else if (!(header.TT > closed)) {
-            Tell(name + QStringLiteral("已被月结，不能删除！"));
-        } else if (!header.OPN.isEmpty()) {
-            Tell(name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"));
-        } else if (header.OPP != operatorNo) {
-            Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
-                 QStringLiteral(")操作员删除！"));
-        } else if (CVoucherRecord::Delete(tt, cer, db, true, operatorNo)) {
-            deleted << key;
-        } else {
-            Tell(name + QStringLiteral("无法被删除！"));
+    const auto log = [&deleted] {
+        if (!deleted.isEmpty())
+            CLogTask(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    };
+    // Each delete is committed on its own; what was deleted is logged even when an error ends the work.
+    try {
+        for (const QString &key : keys) {
+            QString tt, cer;
+            SplitVoucherKey(key, tt, cer);
+            const QString name = tt + QStringLiteral("月份 ") + cer + QStringLiteral("号凭证");
+            CVoucherRecord header;
+            if (!CVoucherRecord::Load(tt, cer, header, db)) {
+                Tell(name + QStringLiteral("不存在！"));
+            } else if (!(header.TT > closed)) {
+                Tell(name + QStringLiteral("已被月结，不能删除！"));
+            } else if (!header.OPN.isEmpty()) {
+                Tell(name + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"));
+            } else if (header.OPP != operatorNo) {
+                Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
+                     QStringLiteral(")操作员删除！"));
+            } else if (CVoucherRecord::Delete(tt, cer, db, true, operatorNo)) {
+                deleted << key;
+            } else {
+                Tell(name + QStringLiteral("无法被删除！"));
+            }
         }
+    } catch (const platform::DbError &) {
+        log();
+        throw;
     }
-    if (!deleted.isEmpty())
-        CLogTask(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
+    log();
     return deleted;
 }
 
