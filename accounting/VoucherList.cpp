@@ -148,6 +148,28 @@ int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo,
     return LoadVouchers(condition.text, condition.values, out, db);
 }
 
+int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo, QList<QStringList> &rows,
+                        Database &db) {
+    const CSqlCondition condition = BuildVoucherListCondition(
+        filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
+                (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
+                QStringLiteral(" Order By TT,CER"),
+            condition.values);
+    int read = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++read) {
+        const QString t = rs.GetText(2).trimmed();
+        QString bz = rs.GetText(6);
+        while (!bz.isEmpty() && bz.back().isSpace())
+            bz.chop(1);
+        rows.append({VoucherKey(rs.GetText(0).trimmed(), rs.GetText(1).trimmed()),
+                     t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2),
+                     rs.GetText(3).trimmed(), rs.GetText(4).trimmed(), QString::number(rs.GetLong(5)), bz});
+    }
+    return read;
+}
+
 QString VoucherKey(const QString &tt, const QString &cer) {
     return tt + QLatin1Char('_') + cer;
 }

@@ -73,6 +73,11 @@ CSqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const 
 int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo, CVoucherArray &out,
                     platform::Database &db);
 
+// The list's rows for the filters, read straight into texts (a list of 100,000 vouchers): key,
+// date as YYYY.MM.DD, maker, reviewer, attachments, fetch flag. The number of rows.
+int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo, QList<QStringList> &rows,
+                        platform::Database &db);
+
 // "03_A001" and back.
 QString VoucherKey(const QString &tt, const QString &cer);
 void SplitVoucherKey(const QString &key, QString &tt, QString &cer);

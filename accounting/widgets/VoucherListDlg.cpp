@@ -65,17 +65,8 @@ void CVoucherListCtrl::Requery() {
     clear();
     if (!m_pDb)
         return;
-    CVoucherArray vouchers;
-    LoadVoucherList(m_filter, m_strOperatorNo, vouchers, *m_pDb);
     QList<QStringList> rows;
-    rows.reserve(vouchers.size());
-    for (const CVoucherRecord &v : vouchers)
-        rows << QStringList{VoucherKey(v.TT, v.CER),
-                            v.T.left(4) + QLatin1Char('.') + v.T.mid(4, 2) + QLatin1Char('.') + v.T.mid(6, 2),
-                            v.OPP,
-                            v.OPN,
-                            QString::number(v.PN),
-                            v.bz};
+    LoadVoucherListRows(m_filter, m_strOperatorNo, rows, *m_pDb);
     AppendItems(rows, 0);
 }
 
