@@ -1,7 +1,6 @@
 // The voucher list's logic; see the header.
 #include "accounting/VoucherList.h"
 
-#include "app/AppCommands.h"
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
 #include "app/LogTask.h"
@@ -18,9 +17,6 @@
 using platform::Database;
 
 namespace {
-
-VoucherOpener g_opener;
-VoucherListRunner g_runner;
 
 // Review and its cancel commit in runs of this many vouchers: one disk sync per run instead of
 // one per voucher, and the write lock is never held while a message waits for the operator.
@@ -363,29 +359,4 @@ QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, Da
     if (!pasted.isEmpty())
         CLogTask(1, 5, QStringLiteral("粘贴凭证：") + pasted.join(QLatin1Char(' ')) + QLatin1Char(' '));
     return pasted;
-}
-
-// --- Hooks ---
-
-void SetVoucherOpener(VoucherOpener opener) {
-    g_opener = std::move(opener);
-}
-
-void OpenChosenVouchers(const QStringList &keys, bool bBrowse) {
-    if (keys.isEmpty())
-        return;
-    if (!g_opener) {
-        platform::ShowMessage(FunctionNotAvailableText(), platform::MB_OK | platform::MB_ICONINFORMATION);
-        return;
-    }
-    g_opener(keys, bBrowse);
-}
-
-void SetVoucherListRunner(VoucherListRunner runner) {
-    g_runner = std::move(runner);
-}
-
-int RunVoucherList(QStringList &openParameters, int mode, bool &bBrowse) {
-    bBrowse = false;
-    return g_runner ? g_runner(openParameters, mode, bBrowse) : int(platform::IDCANCEL);
 }

@@ -112,16 +112,3 @@ bool PasteVoucher(platform::Database &source, platform::Database &target, const 
 // be pasted, with its reason. Returns the keys pasted. Needs right 0116.
 QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, platform::Database &target,
                           const QString &operatorNo, const VoucherStep &step = {});
-
-// How vouchers chosen in the list are opened. The voucher document installs the opener; until
-// one is installed, opening says that the function is not available.
-using VoucherOpener = std::function<void(const QStringList &keys, bool bBrowse)>;
-void SetVoucherOpener(VoucherOpener opener);
-void OpenChosenVouchers(const QStringList &keys, bool bBrowse);
-
-// Runs the voucher list on a form's open parameters (mode 0 from the voucher document, 1 from
-// the voucher summary); the window side installs it. Answers IDOK or IDCANCEL and whether the
-// operator chose to browse the selection one by one. Without a runner: IDCANCEL.
-using VoucherListRunner = std::function<int(QStringList &openParameters, int mode, bool &bBrowse)>;
-void SetVoucherListRunner(VoucherListRunner runner);
-int RunVoucherList(QStringList &openParameters, int mode, bool &bBrowse);

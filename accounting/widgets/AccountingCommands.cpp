@@ -1,6 +1,8 @@
 // The accounting module's set-up commands; see the header.
 #include "accounting/widgets/AccountingCommands.h"
 
+#include "accounting/VoucherDoc.h"
+
 #include "accounting/MonthClosing.h"
 #include "accounting/widgets/ClosingDlg.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
@@ -137,9 +139,9 @@ bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &code
 void InstallAccountingCommands(CTqhsWinApp &app) {
     // The entry types pick their subject patterns from the chart of accounts.
     CEntryTypeEditDlg::SetSubjectPicker(&PickSubjectCodes);
-    // Opening the voucher form (记账凭证, 打开 in the template list) runs the voucher list.
-    SetVoucherListRunner([&app](QStringList &params, int mode, bool &bBrowse) {
-        return RunVoucherListDialog(app, params, mode, bBrowse);
+    // Opening the voucher form (记账凭证, 打开 in the template list) chooses in the voucher list.
+    CTqzwpzDoc::SetVoucherListRunner([&app](CTqzwpzDoc &doc, bool &bBrowse) {
+        return RunVoucherListDialog(app, doc.OpenParameters(), 0, bBrowse) == platform::IDOK;
     });
     const auto right = [&app](const char *code) {
         return [&app, code](platform::CmdUI &ui) {

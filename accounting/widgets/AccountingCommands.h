@@ -26,8 +26,8 @@ void OnVoucherClasses(CFrameworkApp &app);
 // The entry-template directory (872) in its maintenance mode.
 void OnEntryTemplates(CFrameworkApp &app);
 // The voucher list (878) on a form's open parameters, modally; IDOK or IDCANCEL, and whether the
-// operator chose to browse the selection one voucher at a time. Installed as the voucher list
-// runner, which opening the voucher form reaches.
+// operator chose to browse the selection one voucher at a time. Installed as the voucher
+// document's list, which opening the voucher form reaches.
 int RunVoucherListDialog(CFrameworkApp &app, QStringList &openParameters, int mode, bool &bBrowse);
 // Picks subject codes (several at once) in the chart-of-accounts dialog; false when cancelled.
 // Installed as the entry-type dialog's subject picker.

@@ -5,7 +5,6 @@
 //    the reviewed vouchers selected again after; beside it the same review without windows.
 // Usage: bench_voucher_list [folder]   (a temporary folder by default)
 #include "accounting/VoucherList.h"
-#include "accounting/VoucherListLauncher.h"
 #include "accounting/ZwDataType.h"
 #include "accounting/widgets/VoucherListDlg.h"
 #include "app/FrameworkApp.h"
@@ -96,9 +95,10 @@ int main(int argc, char **argv) {
         t.start();
         CVoucherArray all;
         LoadVoucherList(CVoucherListFilter(), QStringLiteral("106"), all, db);
-        std::printf("query of every voucher without windows: %.3f s, %d vouchers\n", Seconds(t), int(all.size()));
+        std::printf("query of every voucher without windows: %.3f s, %d vouchers\n", Seconds(t),
+                    int(all.size()));
     }
-    QStringList params = DefaultVoucherFormParameters(2026);
+    QStringList params = QStringList(14, QString());
     params[VoucherListParam::Month].clear();
     QElapsedTimer timer;
     double cpu = CpuSeconds();

@@ -3,8 +3,6 @@
 // each other, batch review and cancel with mixed refusals, delete with its refusals, and paste
 // between two year files (closed months, numbers in use, vouchers without lines, bad dates).
 #include "accounting/VoucherList.h"
-#include "accounting/VoucherListLauncher.h"
-#include "forms/TqDocTemplate.h"
 #include "tests/accounting/VoucherContextFixture.h"
 
 #include "platform/message/MessageService.h"
@@ -316,58 +314,6 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
     EXPECT_EQ(refused.Texts(),
               QStringList({QStringLiteral("不能在本账中粘贴凭证！"),
                            QStringLiteral("打开源数据库：") + missing + QStringLiteral(" 失败！")}));
-}
-
-TEST_F(VoucherListTest, OpeningChosenVouchersWithoutAnOpenerSaysSo) {
-    platform::ScriptedMessageBoxes boxes;
-    OpenChosenVouchers({"01_A001"}, false);
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本版本未提供此功能！")}));
-    QStringList opened;
-    bool browsed = false;
-    SetVoucherOpener([&](const QStringList &keys, bool browse) {
-        opened = keys;
-        browsed = browse;
-    });
-    OpenChosenVouchers({"01_A001", "02_A001"}, true);
-    SetVoucherOpener({});
-    EXPECT_EQ(opened, QStringList({"01_A001", "02_A001"}));
-    EXPECT_TRUE(browsed);
-}
-
-// Opening the voucher form runs the list on the form's open parameters (defaults when they are
-// not all stored) and hands the chosen vouchers to the opener; a cancelled list opens nothing.
-TEST_F(VoucherListTest, OpeningTheVoucherFormRunsTheListAndOpensTheChoice) {
-    CTqDocTemplate tpl(
-        309, [] { return std::make_unique<CVoucherListLauncherDoc>(); }, 100, 0);
-    tpl.AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, "0114", 636);
-    int answer = platform::IDOK;
-    QStringList seen;
-    SetVoucherListRunner([&](QStringList &params, int mode, bool &browse) {
-        seen = params;
-        EXPECT_EQ(mode, 0);
-        params[VoucherListParam::Selection] = "02_A00101_A001";
-        browse = true;
-        return answer;
-    });
-    QStringList opened;
-    bool browsed = false;
-    SetVoucherOpener([&](const QStringList &keys, bool browse) {
-        opened = keys;
-        browsed = browse;
-    });
-    EXPECT_EQ(tpl.OpenForm(tpl.m_forms.value(0), 1, false, false), nullptr);
-    EXPECT_EQ(seen.size(), 14);
-    EXPECT_EQ(seen.value(VoucherListParam::Number), "0001");
-    EXPECT_EQ(opened, QStringList({"02_A001", "01_A001"}));
-    EXPECT_TRUE(browsed);
-    EXPECT_EQ(tpl.m_openParameters.value(VoucherListParam::Selection), "02_A00101_A001");
-
-    opened.clear();
-    answer = platform::IDCANCEL;
-    EXPECT_EQ(tpl.OpenForm(tpl.m_forms.value(0), 1, false, false), nullptr);
-    EXPECT_TRUE(opened.isEmpty());
-    SetVoucherListRunner({});
-    SetVoucherOpener({});
 }
 
 } // namespace

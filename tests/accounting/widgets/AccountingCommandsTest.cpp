@@ -2,6 +2,7 @@
 // the variable set of the entry templates (stored and logged only when changed) and the
 // commands whose dialogs this version does not have.
 #include "accounting/widgets/AccountingCommands.h"
+#include "accounting/VoucherDoc.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherClassDlg.h"
 #include "accounting/widgets/ZwSubtDlg.h"
@@ -26,6 +27,7 @@ protected:
     void TearDown() override {
         // The picker is process-wide; other suites see the entry-type dialog without it.
         CEntryTypeEditDlg::SetSubjectPicker(nullptr);
+        CTqzwpzDoc::SetVoucherListRunner(nullptr);
         AccountingWidgetFixture::TearDown();
     }
     bool Enabled(int id) { return m_app->QueryCommandState(id).IsEnabled(); }

@@ -2,7 +2,9 @@
 // and combos, the context menu's review of a selection (one voucher refused), the reselection
 // after it, and OK handing the chosen vouchers back through the form's open parameters.
 #include "accounting/widgets/VoucherListDlg.h"
-#include "accounting/VoucherListLauncher.h"
+#include "accounting/VoucherDoc.h"
+#include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/EntryTypeEditDlg.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/WidgetServices.h"
@@ -29,12 +31,14 @@ protected:
         AddVoucher("02", "A001", {{"1001", 10}, {"2001", 10}}, "102"); // unbalanced
         AddVoucher("02", "A002", {{"1001", 20}, {"2001", -20}}, "102");
         Login("106");
-        m_params = DefaultVoucherFormParameters(2026);
+        m_params = QStringList(14, QString());
         m_params[VoucherListParam::Month].clear();
         m_params[VoucherListParam::Selection] = "02_A00201_A001";
     }
     void TearDown() override {
         uiw::SetMenuHandler({});
+        CTqzwpzDoc::SetVoucherListRunner(nullptr);
+        CEntryTypeEditDlg::SetSubjectPicker(nullptr);
         AccountingWidgetFixture::TearDown();
     }
     static QStringList Rows(CVoucherListDlg &dlg) {
@@ -131,6 +135,34 @@ TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
     EXPECT_EQ(m_params[VoucherListParam::CanReview], "0");
     EXPECT_EQ(m_params[VoucherListParam::Month], "");
     EXPECT_EQ(m_params.size(), 14);
+}
+
+// Opening the voucher form chooses in the list: 逐张浏览 of two vouchers makes the document browse
+// them, showing the first chosen row; Cancel opens nothing.
+TEST_F(VoucherListDlgTest, OpeningTheVoucherFormChoosesInTheList) {
+    InstallAccountingCommands(*m_app);
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &dlg = static_cast<CVoucherListDlg &>(d);
+            dlg.m_list->clearSelection();
+            Click(dlg.m_list, 1);
+            Click(dlg.m_list, 3, Qt::ControlModifier);
+            dlg.m_list->OnCommand(ID_VOUCHER_BROWSE);
+        })
+        .Reject();
+    auto doc = std::make_unique<CTqzwpzDoc>();
+    doc->m_nFlag = CTqzwpzDoc::kFlag;
+    doc->m_nOpenMode = 1;
+    doc->Initialize();
+    doc->OpenParameters()[VoucherListParam::Month].clear();
+    ASSERT_TRUE(doc->AskConditions(1));
+    EXPECT_TRUE(doc->m_bBrowse);
+    EXPECT_EQ(doc->m_selection, QStringList({"02_A002", "01_B001"}));
+    EXPECT_EQ(VoucherKey(doc->m_current.TT, doc->m_current.CER), "01_B001");
+
+    EXPECT_FALSE(doc->AskConditions(1));
+    EXPECT_EQ(dialogs.Runs().size(), 2);
 }
 
 } // namespace
