@@ -4,8 +4,6 @@
 #include "accounting/Currencies.h"
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
-#include "app/TqDbset.h"
-#include "platform/db/SqlText.h"
 
 #include <cmath>
 
@@ -93,15 +91,6 @@ bool CanEditVoucherCell(const CVoucherColumns &cols, const QStringList &row, int
     return !hasNumber || isUnlinked(code2);
 }
 
-bool IsVoucherSubjectUnlinked(const QString &code, platform::Database &db) {
-    if (code.trimmed().isEmpty())
-        return true;
-    const QString op = QueryStringValue(
-        &db, QStringLiteral("Select iif(Count(*)>0,Max(RTrim(OP)),'') From Subt Where KNO=%1")
-                 .arg(platform::SqlQuote(code.trimmed())));
-    return op.trimmed() <= QLatin1String("0");
-}
-
 bool AcceptVoucherSubject(const QString &code, bool generatorFill, int anchorColumn, int currentColumn,
                           int columnCount, const std::function<bool(const QString &)> &isUnlinked) {
     if (generatorFill)
@@ -132,12 +121,8 @@ bool ApplyVoucherSubject(const CVoucherColumns &cols, QStringList &row, QString 
         marks = marks.leftJustified(cols.Count(), QLatin1Char('0'));
     if (subjectColumn >= 0 && subjectColumn < marks.size())
         marks[subjectColumn] = warn ? QLatin1Char('1') : QLatin1Char('0');
-    // The hidden name always follows the subject: rows handed back after a switch of the
-    // auxiliary columns take their name from it, also when the name column is shown.
-    SetCell(row, cols.Hidden(kHiddenFullName), info.fullName);
     const int name = cols.Find(kSubjectNameColumn);
-    if (name >= 0)
-        SetCell(row, name, info.fullName);
+    SetCell(row, name >= 0 ? name : cols.Hidden(kHiddenFullName), info.fullName);
     return warn;
 }
 
@@ -228,30 +213,6 @@ QString VoucherRateFillText(const QString &subject, const QString &date, platfor
     if (std::fabs(rate) < 0.000001)
         return QString();
     return VoucherRateText(rate);
-}
-
-QList<int> RestoreVoucherRates(const CVoucherColumns &cols, QList<QStringList> &rows) {
-    QList<int> changed;
-    const int rCol = cols.Find(kRateColumn);
-    if (rCol < 0)
-        return changed;
-    const int qCol = cols.Find(kQuantityColumn);
-    for (int i = 0; i < rows.size(); ++i) {
-        QStringList &row = rows[i];
-        const double q = qCol >= 0 ? VoucherCellValue(row, qCol)
-                                   : TextToDouble(row.value(cols.Hidden(kHiddenQuantity)).trimmed());
-        if (std::fabs(q) <= 1e-6)
-            continue;
-        double amount = VoucherCellValue(row, cols.Find(kDebitColumn));
-        if (std::fabs(amount) <= 0.001)
-            amount = VoucherCellValue(row, cols.Find(kCreditColumn));
-        const QString text = VoucherRateText(amount / q);
-        if (row.value(rCol) != text) {
-            SetCell(row, rCol, text);
-            changed << i;
-        }
-    }
-    return changed;
 }
 
 QString CVoucherTotals::DifferenceText() const {

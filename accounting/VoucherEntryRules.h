@@ -71,10 +71,6 @@ bool CanEditVoucherCell(const CVoucherColumns &cols, const QStringList &row, int
                         const QString &region, bool generatorFill,
                         const std::function<bool(const QString &)> &isUnlinked);
 
-// True when the subject code is empty or the subject carries no generator relation (SUBT.OP
-// empty or "0").
-bool IsVoucherSubjectUnlinked(const QString &code, platform::Database &db);
-
 // Whether a typed subject text is kept: always while generator lines are inserted, when the
 // selection spans whole rows (anchor and current column at the two ends of the row) or when
 // the subject has no generator relation.
@@ -94,8 +90,7 @@ CVoucherSubjectInfo LookupVoucherSubject(const QString &code, platform::Database
 // Writes a committed subject into the row: the kind into the hidden kind, the full name into
 // the name column when displayed or the hidden name otherwise, and the subject cell's mark
 // ("1" for a code that is not empty and not a lowest-level subject). Answers whether the
-// operator should be warned (the beep). The name column's position is returned in nameColumn
-// (-1 when it is hidden) so that the caller redraws it.
+// operator should be warned (the beep).
 bool ApplyVoucherSubject(const CVoucherColumns &cols, QStringList &row, QString &marks, int subjectColumn,
                          const QString &code, const CVoucherSubjectInfo &info);
 
@@ -114,10 +109,6 @@ bool ShouldFillVoucherRate(const CVoucherColumns &cols, const QStringList &row, 
                            const QString &region, bool readOnly);
 // The rate text for the row's subject at the voucher date; empty when no rate applies.
 QString VoucherRateFillText(const QString &subject, const QString &date, platform::Database &db);
-
-// After the auxiliary columns were switched on, rows given back from lines show the price of
-// each line as its amount over its quantity, with the rate's full decimals.
-QList<int> RestoreVoucherRates(const CVoucherColumns &cols, QList<QStringList> &rows);
 
 // Sums of the debit and credit columns over rows first..last (inclusive, clamped).
 struct CVoucherTotals {

@@ -1,6 +1,6 @@
 // The voucher grid's editing decisions: amount rules as typed sequences, editability, subject
-// commits with their names, kinds and marks, the exchange-rate fill, rates after a switch of the
-// auxiliary columns, totals, the printed number and the texts of ready-made lines.
+// commits with their names, kinds and marks, the exchange-rate fill, totals, the printed number
+// and the texts of ready-made lines.
 #include "accounting/VoucherEntryRules.h"
 #include "accounting/Currencies.h"
 #include "tests/accounting/AccountingFixture.h"
@@ -30,9 +30,10 @@ void RunSequence(const CVoucherColumns &cols, const QList<Step> &steps, const ch
         ++n;
         ApplyVoucherAmountRules(cols, row, cols.Find(s.code), QString::fromUtf8(s.text));
         const auto check = [&](int code, const char *expected) {
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(row.value(cols.Find(code)), QString::fromUtf8(expected))
                     << name << " step " << n << " column " << code;
+            }
         };
         check(kQuantityColumn, s.q);
         check(kRateColumn, s.r);
@@ -141,7 +142,6 @@ protected:
         AddSubject("1002", "银行存款");
         AddSubject("1002-1", "美元户", "2", "0002");
         AddSubject("1405", "库存商品", "1");
-        Exec("Update Subt Set OP='a' Where KNO='1405'");
         ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
         ASSERT_TRUE(AddRate("0002", {"20260105", 100, 682.75}, Db()));
         ASSERT_TRUE(AddRate("0002", {"20260301", 100, 683}, Db()));
@@ -169,15 +169,15 @@ TEST_F(VoucherEntryRulesTest, SubjectCommitFillsNameKindAndMark) {
         const CVoucherSubjectInfo info = LookupVoucherSubject(code, Db());
         for (const CVoucherColumns *cols : {&full, &plain}) {
             QStringList row = BlankRow(*cols);
-            row[cols->Hidden(kHiddenFullName)] = QStringLiteral("旧名称");
             QString marks(cols->Count(), QLatin1Char('0'));
             const int subject = cols->Find(kSubjectColumn);
             EXPECT_EQ(ApplyVoucherSubject(*cols, row, marks, subject, code, info), c.warn) << c.code;
             EXPECT_EQ(marks.at(subject), c.warn ? QLatin1Char('1') : QLatin1Char('0')) << c.code;
             EXPECT_EQ(row.value(cols->Hidden(kHiddenKind)), QString::fromUtf8(c.kind)) << c.code;
-            EXPECT_EQ(row.value(cols->Hidden(kHiddenFullName)), QString::fromUtf8(c.name)) << c.code;
-            if (cols->Has(kSubjectNameColumn))
-                EXPECT_EQ(row.value(cols->Find(kSubjectNameColumn)), QString::fromUtf8(c.name)) << c.code;
+            // The name shows in its column when there is one, else it is kept hidden.
+            const int shown = cols->Has(kSubjectNameColumn) ? cols->Find(kSubjectNameColumn)
+                                                            : cols->Hidden(kHiddenFullName);
+            EXPECT_EQ(row.value(shown), QString::fromUtf8(c.name)) << c.code;
         }
     }
 }
@@ -190,14 +190,6 @@ TEST_F(VoucherEntryRulesTest, SubjectInformationLines) {
     EXPECT_EQ(VoucherSubjectInfoLines("77", LookupVoucherSubject("77", Db())),
               QStringList{"科目：77 不存在！"});
     EXPECT_TRUE(VoucherSubjectInfoLines("", LookupVoucherSubject("", Db())).isEmpty());
-}
-
-TEST_F(VoucherEntryRulesTest, GeneratorRelationsBindASubject) {
-    EXPECT_TRUE(IsVoucherSubjectUnlinked("", Db()));
-    EXPECT_TRUE(IsVoucherSubjectUnlinked("1001", Db()));
-    EXPECT_TRUE(IsVoucherSubjectUnlinked("9999", Db()));
-    EXPECT_FALSE(IsVoucherSubjectUnlinked("1405", Db()));
-    EXPECT_TRUE(IsVoucherSubjectUnlinked("1405' Or '1'='1", Db()));
 }
 
 TEST_F(VoucherEntryRulesTest, RateFillDependsOnTheRowNotOnTheInformationBox) {
@@ -220,27 +212,6 @@ TEST_F(VoucherEntryRulesTest, RateFillDependsOnTheRowNotOnTheInformationBox) {
     EXPECT_EQ(VoucherRateFillText("1002-1", "20260301", Db()), QStringLiteral("6.83"));
     EXPECT_EQ(VoucherRateFillText("1002-1", "20260104", Db()), QString());
     EXPECT_EQ(VoucherRateFillText("1001", "20260228", Db()), QString());
-}
-
-TEST(VoucherColumnSwitch, RatesKeepTheirDecimals) {
-    const CVoucherColumns full(kFullCodes);
-    QList<QStringList> rows;
-    const auto add = [&](const char *q, const char *d, const char *c) {
-        QStringList row = BlankRow(full);
-        row[full.Find(kQuantityColumn)] = QString::fromUtf8(q);
-        row[full.Find(kDebitColumn)] = QString::fromUtf8(d);
-        row[full.Find(kCreditColumn)] = QString::fromUtf8(c);
-        row[full.Find(kRateColumn)] = QStringLiteral("6.8"); // one decimal, as a refill may leave it
-        rows << row;
-    };
-    add("100", "682.75", "");
-    add("3", "", "20.48");
-    add("", "50", "");
-    EXPECT_EQ(RestoreVoucherRates(full, rows), (QList<int>{0, 1}));
-    EXPECT_EQ(rows[0].value(full.Find(kRateColumn)), QStringLiteral("6.8275"));
-    EXPECT_EQ(rows[1].value(full.Find(kRateColumn)), QStringLiteral("6.826667"));
-    EXPECT_EQ(rows[2].value(full.Find(kRateColumn)), QStringLiteral("6.8"));
-    EXPECT_TRUE(RestoreVoucherRates(CVoucherColumns(kPlainCodes), rows).isEmpty());
 }
 
 TEST(VoucherTotals, SumsAndDifference) {
