@@ -7,6 +7,7 @@
 #include "accounting/widgets/ClosingDlg.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
+#include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/VoucherClassDlg.h"
 #include "accounting/widgets/VoucherListDlg.h"
 #include "accounting/widgets/ZwSubtDlg.h"
@@ -137,6 +138,8 @@ bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &code
 }
 
 void InstallAccountingCommands(CTqhsWinApp &app) {
+    // The voucher form opens in its entry view.
+    RegisterVoucherEntryView();
     // The entry types pick their subject patterns from the chart of accounts.
     CEntryTypeEditDlg::SetSubjectPicker(&PickSubjectCodes);
     // Opening the voucher form (记账凭证, 打开 in the template list) chooses in the voucher list.

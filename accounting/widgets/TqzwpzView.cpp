@@ -1,0 +1,591 @@
+// The voucher entry view; see the header.
+#include "accounting/widgets/TqzwpzView.h"
+
+#include "accounting/VoucherClasses.h"
+#include "accounting/VoucherDoc.h"
+#include "accounting/widgets/ZwSubtDlg.h"
+#include "app/InputPattern.h"
+#include "app/widgets/TqMainFrm.h"
+#include "forms/FormNotes.h"
+#include "forms/FormTotals.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/PageFonts.h"
+#include "platform/shell/ModalDialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+
+namespace {
+const QString kText = QStringLiteral("TEXT");
+const QString kHead = QStringLiteral("HEAD");
+const QString kFoot = QStringLiteral("FOOT");
+const QString kFormFoot = QStringLiteral("FORMFOOT");
+const QString kNumberNote = QStringLiteral("凭证号");
+constexpr int kBlue = 0xFF0000; // RGB(0, 0, 255) as 0x00BBGGRR
+} // namespace
+
+// The document's messages go to the main frame's information box.
+class CTqzwpzView::InfoList : public IVoucherInfoList {
+public:
+    explicit InfoList(CTqzwpzView *view) : m_view(view) {}
+    void ResetContent() override { m_view->ClearInfo(); }
+    void AddString(const QString &text) override { m_view->AddInfo(text); }
+
+private:
+    CTqzwpzView *m_view;
+};
+
+CTqzwpzView::CTqzwpzView(QWidget *parent) : CForthView(parent), m_infoList(std::make_unique<InfoList>(this)) {
+    setObjectName(QStringLiteral("TqzwpzView"));
+    OnCommand(kCmdPickSubject, [this] { OnPickSubject(); });
+    OnCommand(kCmdSave, [this] { SaveVoucher(false); });
+    OnCommand(kCmdSaveAs, [this] { SaveVoucher(true); });
+}
+
+CTqzwpzView::~CTqzwpzView() {
+    if (GetGeneratedLinesSink() == this)
+        SetGeneratedLinesSink(nullptr);
+    if (CTqzwpzDoc *doc = GetVoucherDoc()) {
+        doc->SetInfoList(nullptr);
+        doc->SetEditedQuery(nullptr);
+    }
+}
+
+CTqzwpzDoc *CTqzwpzView::GetVoucherDoc() const {
+    return dynamic_cast<CTqzwpzDoc *>(GetTqDoc());
+}
+
+CVoucherColumns CTqzwpzView::Columns() const {
+    QList<int> codes;
+    if (CTqzwpzDoc *doc = GetVoucherDoc()) {
+        for (int c = 0; c < doc->m_nDisplayCols; ++c)
+            codes << doc->m_definition.m_columns.value(doc->m_dataIndexes.value(c, -1)).nType % 100;
+    }
+    return CVoucherColumns(codes);
+}
+
+QStringList *CTqzwpzView::Row(int row) const {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || row < 0 || row >= doc->m_rows.size())
+        return nullptr;
+    return &doc->m_rows[row];
+}
+
+bool CTqzwpzView::IsUnlinked(const QString &code) const {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    return !doc || doc->IsSubjectUnlinked(code.trimmed());
+}
+
+// ---- information box -------------------------------------------------------------------------
+
+bool CTqzwpzView::IsInfoBoxVisible() const {
+    CTqMainFrm *frame = GetTqMainFrm();
+    return frame && frame->Bars().IsVisible(CTqMainFrm::ID_INFO_BOX);
+}
+
+void CTqzwpzView::AddInfo(const QString &text) {
+    if (QListWidget *list = GetInfoList())
+        list->addItem(text);
+}
+
+void CTqzwpzView::ClearInfo() {
+    if (QListWidget *list = GetInfoList())
+        list->clear();
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+void CTqzwpzView::OnInitialUpdate() {
+    if (CTqzwpzDoc *doc = GetVoucherDoc()) {
+        doc->SetInfoList(m_infoList.get());
+        doc->SetEditedQuery([this] { return m_bModified; });
+    }
+    CForthView::OnInitialUpdate();
+    OnActivateView(true);
+}
+
+void CTqzwpzView::DefineLayout() {
+    // One totals line under the table.
+    m_nFormFootLines = 1;
+    m_bGeneratorFill = false;
+    CForthView::DefineLayout();
+    // A new voucher starts on its number.
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || doc->m_nOpenMode != 0)
+        return;
+    int line = 0, cell = 0, foot = 0;
+    if (!doc->FindHeadFootCell(kNumberNote, line, cell, foot))
+        return;
+    m_nCurRow = line;
+    m_nCurCol = cell;
+    m_szCurRegion = foot ? kFoot : kHead;
+    RefreshCurrentCell();
+}
+
+QString CTqzwpzView::NoteName(int line, int cell, const QString &region) const {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || region == kText)
+        return QString();
+    const QList<QList<int>> &indexes = region == kHead ? doc->m_headNoteIndexes : doc->m_footNoteIndexes;
+    const int note = indexes.value(line).value(cell, -1);
+    return note < 0 ? QString() : doc->m_definition.m_headNotes.value(note).sNote;
+}
+
+void CTqzwpzView::GetCellInfo(int row, int col, const QString &region, QString &cellText, QString &pattern,
+                              int &size1, int &size2, bool entering) {
+    CForthView::GetCellInfo(row, col, region, cellText, pattern, size1, size2, entering);
+    if (!GetVoucherDoc())
+        return;
+    if (region != kText) {
+        pattern = VoucherHeadCellPattern(NoteName(row, col, region));
+        return;
+    }
+    if (Columns().CodeAt(col) == kSubjectColumn && pattern.startsWith(QLatin1String("CLASSNOSTRING"))) {
+        // A code is typed a key at a time, so "1002-" must pass on the way to "1002-1": the cell
+        // takes digits and the level separator, and the chart of accounts judges the code when
+        // the cell is left.
+        pattern = QStringLiteral("STRING 0123456789-");
+        size1 = size2 > 0 ? size2 : 25;
+        size2 = 0;
+    }
+}
+
+// ---- editing -----------------------------------------------------------------------------------
+
+bool CTqzwpzView::CanEditCell(int row, int col, const QString &region) {
+    const QStringList *r = Row(row);
+    if (region == kText && !r)
+        return false;
+    return CanEditVoucherCell(Columns(), r ? *r : QStringList(), col, region, m_bGeneratorFill,
+                              [this](const QString &code) { return IsUnlinked(code); });
+}
+
+void CTqzwpzView::CommitCellEdit(const QString &text, int row, int col, const QString &region) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return;
+    if (region != kText) {
+        if (NoteName(row, col, region) != kNumberNote || !doc->m_pDatabase)
+            return;
+        // The number takes its canonical form; a class that does not exist leaves it empty (the
+        // save then says that no valid number was given).
+        QString number = text.trimmed();
+        NormalizeVoucherNumber(number, *doc->m_pDatabase);
+        if (number != text)
+            SetCellText(row, col, region, number);
+        return;
+    }
+    const CVoucherColumns cols = Columns();
+    const int code = cols.CodeAt(col);
+    if (code == kSubjectColumn) {
+        if (AcceptVoucherSubject(text.trimmed(), m_bGeneratorFill, m_nAnchorCol, m_nCurCol, m_nCols,
+                                 [this](const QString &c) { return IsUnlinked(c); }))
+            SetSubjectCell(text.trimmed(), row, col);
+        else
+            SetCellText(row, col, kText, QString());
+    } else if (code >= 10 && code <= 49) {
+        ApplyAmountRules(text, row, col);
+        RedrawTotals();
+    }
+}
+
+void CTqzwpzView::SetSubjectCell(const QString &code, int row, int col) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    QStringList *r = Row(row);
+    if (!doc || !r || !doc->m_pDatabase)
+        return;
+    const CVoucherSubjectInfo info = LookupVoucherSubject(code, *doc->m_pDatabase);
+    while (doc->m_rowFlags.size() <= row)
+        doc->m_rowFlags.append(QString());
+    if (ApplyVoucherSubject(Columns(), *r, doc->m_rowFlags[row], col, code, info))
+        QApplication::beep();
+    InvalidateAll();
+}
+
+void CTqzwpzView::ApplyAmountRules(const QString &text, int row, int col) {
+    QStringList *r = Row(row);
+    if (!r)
+        return;
+    if (!ApplyVoucherAmountRules(Columns(), *r, col, text).isEmpty()) {
+        if (platform::Document *d = GetDocument())
+            d->SetModifiedFlag(true);
+    }
+    InvalidateAll();
+}
+
+void CTqzwpzView::OnCellEntered(int row, int col, const QString &region) {
+    if (m_bColumnsSwitched) {
+        // The columns changed under the move: the caret stays at its place in the new set (the
+        // quantity follows the subject that brought it), and that cell's text is the edit start.
+        m_bColumnsSwitched = false;
+        if (region == kText && col >= m_nCols) {
+            SetCurrentCell(row, std::max(0, m_nCols - 1), 0, region);
+            return;
+        }
+        RefreshCurrentCell();
+    }
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || region != kText)
+        return;
+    const CVoucherColumns cols = Columns();
+    const int code = cols.CodeAt(col);
+    if ((code == kSubjectColumn || code == kSubjectNameColumn) && IsInfoBoxVisible()) {
+        const QStringList *r = Row(row);
+        ShowSubjectInfo(row, r ? r->value(cols.Find(kSubjectColumn)).trimmed() : QString());
+    }
+    // The rate is filled whether or not the information box is shown.
+    if (code == kRateColumn)
+        FillExchangeRate(row, col);
+}
+
+void CTqzwpzView::OnCellLeaving(int row, int col, const QString &region) {
+    ClearInfo();
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || region != kText || Columns().CodeAt(col) != kSubjectColumn || doc->m_bReadOnly)
+        return;
+    Q_UNUSED(row);
+    SwitchAuxiliaryColumns();
+}
+
+void CTqzwpzView::ShowSubjectInfo(int row, const QString &code) {
+    Q_UNUSED(row);
+    ClearInfo();
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (code.isEmpty() || !doc || !doc->m_pDatabase)
+        return;
+    const CVoucherSubjectInfo info = LookupVoucherSubject(code, *doc->m_pDatabase);
+    if (!info.IsLeaf())
+        QApplication::beep();
+    for (const QString &line : VoucherSubjectInfoLines(code, info))
+        AddInfo(line);
+}
+
+void CTqzwpzView::FillExchangeRate(int row, int col) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    const QStringList *r = Row(row);
+    if (!doc || !r || !doc->m_pDatabase)
+        return;
+    const CVoucherColumns cols = Columns();
+    if (!ShouldFillVoucherRate(cols, *r, col, kText, doc->UpdateReadOnly()))
+        return;
+    const QString dateError = doc->GetDateError();
+    if (!dateError.isEmpty()) {
+        AddInfo(dateError);
+        return;
+    }
+    const QString subject = r->value(cols.Find(kSubjectColumn)).trimmed();
+    const QString rate = VoucherRateFillText(subject, doc->m_current.T, *doc->m_pDatabase);
+    if (rate.isEmpty())
+        return;
+    SetCellText(row, col, kText, rate);
+    CommitCellEdit(rate, row, col, kText);
+    // The filled rate is the text the cell starts from.
+    RefreshCurrentCell();
+    InvalidateAll();
+}
+
+void CTqzwpzView::SwitchAuxiliaryColumns() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return;
+    const int wanted = doc->HasQuantityOrCurrencyRow() ? 1 : 0;
+    if (wanted == doc->m_formItem.nForm)
+        return;
+    doc->UpdateHeadFootCells(0);
+    CVoucherLineArray lines;
+    QStringList names, kinds;
+    QString marks;
+    doc->GetRowLines(lines, names, kinds, marks);
+    doc->SwitchForm(wanted);
+    doc->m_rows.clear();
+    doc->m_rowFlags.clear();
+    doc->FillRowsFromLines(lines, names, kinds, marks);
+    if (doc->RowCount() == 0)
+        doc->AddBlankRow();
+    doc->UpdateHeadFootCells(1);
+    m_bColumnsSwitched = true;
+    CForthView::DefineLayout();
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+}
+
+bool CTqzwpzView::OnEnterKey() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || !doc->m_pDatabase || m_szCurRegion != kText || Columns().CodeAt(m_nCurCol) != kSubjectColumn)
+        return false;
+    const QStringList *r = Row(m_nCurRow);
+    const QString code = r ? r->value(m_nCurCol).trimmed() : QString();
+    if (!code.isEmpty() && LookupVoucherSubject(code, *doc->m_pDatabase).IsLeaf())
+        return false;
+    OnPickSubject();
+    return true;
+}
+
+bool CTqzwpzView::OnKeyDown(QKeyEvent *event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event->key() == Qt::Key_F2 && mods == Qt::NoModifier &&
+        NoteName(m_nCurRow, m_nCurCol, m_szCurRegion) != kNumberNote) {
+        OnPickSubject();
+        return true;
+    }
+    return CForthView::OnKeyDown(event);
+}
+
+void CTqzwpzView::OnPickSubject() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || !doc->m_pDatabase)
+        return;
+    const bool subjectCell = m_szCurRegion == kText && Columns().CodeAt(m_nCurCol) == kSubjectColumn;
+    if (!subjectCell || doc->UpdateReadOnly()) {
+        // Elsewhere the chart of accounts only opens to be looked at or kept.
+        CZwSubtDlg dlg(1, doc->m_pDatabase, 0, QString(), false, false, false, true, false, false, this);
+        platform::RunModalDialog(dlg);
+        return;
+    }
+    const int row = m_nCurRow, col = m_nCurCol;
+    const QString region = m_szCurRegion;
+    const QStringList *r = Row(row);
+    const QString start = r ? r->value(col).trimmed() : QString();
+    CZwSubtDlg dlg(1, doc->m_pDatabase, 1, start, false, false, false, true, false, false, this);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    const QString code = dlg.m_strCode.trimmed();
+    SetCellText(row, col, region, code);
+    CommitCellEdit(code, row, col, region);
+    OnCellEntered(row, col, region);
+    RefreshCurrentCell();
+    m_bModified = true;
+    InvalidateAll();
+}
+
+// ---- saving ------------------------------------------------------------------------------------
+
+void CTqzwpzView::CommitPendingEdit() {
+    if (!m_bEditable)
+        return;
+    QString text, pattern;
+    int size1 = 0, size2 = 0;
+    GetCellInfo(m_nEditRow, m_nEditCol, m_szEditRegion, text, pattern, size1, size2, false);
+    if (text != m_editStartText)
+        CommitCellEdit(text, m_nEditRow, m_nEditCol, m_szEditRegion);
+    if (m_szEditRegion == kText && Columns().CodeAt(m_nEditCol) == kSubjectColumn)
+        SwitchAuxiliaryColumns();
+    m_bColumnsSwitched = false;
+    RefreshCurrentCell();
+}
+
+bool CTqzwpzView::SaveVoucher(bool saveAs) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    auto *document = qobject_cast<CFormDocument *>(GetDocument());
+    if (!doc || !document)
+        return false;
+    CommitPendingEdit();
+    const bool saved = saveAs ? doc->SaveData(true) : document->DoFileSave();
+    if (saved) {
+        m_bModified = false;
+        document->SetModifiedFlag(false);
+    } else {
+        int row = -1, col = -1;
+        if (doc->GetErrorCell(row, col) && row >= 0 && col >= 0 && row < m_nRows && col < m_nCols) {
+            SetCurrentCell(row, col, 0, kText);
+            EnsureCurrentCellVisible();
+        }
+    }
+    InvalidateAll();
+    return saved;
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+void CTqzwpzView::FillHeadNote(CFormHeadNote &note) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return;
+    if (note.sNote == QLatin1String("制证员"))
+        note.sWords = doc->m_strMakerText;
+    else if (note.sNote == QLatin1String("复核员") || note.sNote == QLatin1String("记账员"))
+        note.sWords = doc->m_strReviewerText;
+}
+
+int CTqzwpzView::GetCellColor(int position, int line, const QString &region) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (doc && region == kText) {
+        const QString flags = doc->m_rowFlags.value(line);
+        if (position >= 0 && position < flags.size() && flags.at(position) != QLatin1Char('0'))
+            return kBlue;
+    } else if (doc && region == kHead) {
+        // Head cells are drawn at their place on the line: find the cell at that place.
+        const QList<CLineCell> cells = m_headCells.value(line);
+        const QString flags = doc->m_headFlags.value(line);
+        for (int c = 0; c < cells.size(); ++c)
+            if (cells.at(c).position == position && c < flags.size() && flags.at(c) != QLatin1Char('0'))
+                return kBlue;
+    }
+    return CForthView::GetCellColor(position, line, region);
+}
+
+void CTqzwpzView::DrawNotes(CGridDC &dc) {
+    if (!dc.printing) {
+        CForthView::DrawNotes(dc);
+        return;
+    }
+    // On paper the number is part of its leading note, with the page when the voucher takes more
+    // than one: "第A001(1/2)号".
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    QString number = kNumberNote;
+    if (!doc || !doc->LookupHeadFootValue(number))
+        number.clear();
+    const bool preprinted = IsPreprintedDC(dc);
+    for (const CFormHeadNote &stored : m_definition.m_headNotes) {
+        if (stored.sNote == kNumberNote || stored.sNote == QLatin1String("凭证号后缀"))
+            continue;
+        CFormHeadNote note = stored;
+        FillNoteValue(dc, note);
+        FillHeadNote(note);
+        if (note.sNote == QLatin1String("凭证号前导"))
+            note.sWords = VoucherNumberPrintText(number, m_nRows, CFormLayout::GetRowsPerPage(true),
+                                                 GetFirstVisibleRow(&dc));
+        if (note.sWords.isEmpty() || note.bIsSystem || (preprinted && !note.bIsUse))
+            continue;
+        DrawCellText(note.nRow, NotePosition(note.nColPecent), dc, note.sWords, QStringLiteral("PERCENT"),
+                     note.bIsTail ? kFoot : kHead, 0);
+    }
+}
+
+bool CTqzwpzView::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return false;
+    if (region != kText)
+        return dc.printing && NoteName(row, col, region) == kNumberNote;
+    const CVoucherColumns cols = Columns();
+    if (cols.CodeAt(col) != kSubjectColumn || cols.Has(kSubjectNameColumn))
+        return false;
+    // Without the name column the subject cell shows the subject's full name (its code while it
+    // has none, so that an unknown code stays visible).
+    const QStringList *r = Row(row);
+    if (!r)
+        return false;
+    QString text = r->value(cols.Hidden(kHiddenFullName));
+    if (text.isEmpty())
+        text = r->value(col);
+    DrawCellText(row, col, dc, text, doc->m_alignments.value(doc->m_dataIndexes.value(col, -1)), kText, 0);
+    return true;
+}
+
+void CTqzwpzView::DrawTotalsCaption(CGridDC &dc) {
+    const int subject = Columns().Find(kSubjectColumn);
+    if (subject >= 0)
+        DrawCellText(0, subject, dc, QStringLiteral("合      计"), QStringLiteral("MID"), kFormFoot, 0);
+}
+
+void CTqzwpzView::DrawTotalsColumnLines(CGridDC &dc) {
+    if (!dc.painter)
+        return;
+    const CVoucherColumns cols = Columns();
+    dc.painter->save();
+    dc.painter->setPen(
+        QPen(ColorFromRgb(m_page.FormLine), std::max(1, dc.lineWidth), Qt::SolidLine, Qt::FlatCap));
+    for (int code : {kSubjectColumn, kDebitColumn, kCreditColumn})
+        DrawTotalsColumnLine(cols.Find(code), dc);
+    dc.painter->restore();
+}
+
+void CTqzwpzView::DrawTotalsRow(CGridDC &dc) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return;
+    const forms::TotalsRange range =
+        forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
+                              GetRowsPerPage(true), m_nRows);
+    const CVoucherColumns cols = Columns();
+    const CVoucherTotals totals = SumVoucherRows(cols, doc->m_rows, range.first, range.end - 1);
+    const QString difference = totals.DifferenceText();
+    const int summary = cols.Find(kSummaryColumn);
+    if (summary >= 0 && !difference.isEmpty())
+        DrawCellText(0, summary, dc, difference, QStringLiteral("MID"), kFormFoot, 0);
+    if (cols.Has(kDebitColumn))
+        DrawCellText(0, cols.Find(kDebitColumn), dc, totals.DebitText(), QStringLiteral("RIGHT"), kFormFoot,
+                     0);
+    if (cols.Has(kCreditColumn))
+        DrawCellText(0, cols.Find(kCreditColumn), dc, totals.CreditText(), QStringLiteral("RIGHT"), kFormFoot,
+                     0);
+}
+
+// ---- ready-made lines --------------------------------------------------------------------------
+
+void CTqzwpzView::OnActivateView(bool activate) {
+    if (activate)
+        SetGeneratedLinesSink(this);
+    else if (GetGeneratedLinesSink() == this)
+        SetGeneratedLinesSink(nullptr);
+}
+
+void CTqzwpzView::InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (doc && !lines.isEmpty() && !bz.trimmed().isEmpty())
+        doc->m_current.bz = bz.trimmed();
+    InsertLines(lines, false);
+}
+
+void CTqzwpzView::InsertLines(const CVoucherLineArray &lines, bool generatorFill) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (lines.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("没有有效的凭证分录行！"),
+                              platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    if (!doc || !m_bEditable)
+        return;
+    const int n = int(lines.size());
+    int current = m_szCurRegion == kText ? m_nCurRow : 0;
+    current = std::clamp(current, 0, std::max(0, m_nRows - 1));
+    SetCurrentCell(current, 0, 0, kText);
+    const int oldCount = doc->RowCount();
+    AddRows(n);
+    m_nRows = doc->RowCount();
+    InsertDeleteRows(current, oldCount - 1, n);
+    m_bGeneratorFill = generatorFill;
+    for (int k = 0; k < n; ++k) {
+        const CVoucherLineRecord &line = lines.at(k);
+        const int row = current + k;
+        for (int col = 0; col < m_nCols; ++col) {
+            if (!CanEditCell(row, col, kText))
+                continue;
+            const int code = Columns().CodeAt(col);
+            QString cell, pattern;
+            int size1 = 0, size2 = 0;
+            GetCellInfo(row, col, kText, cell, pattern, size1, size2, false);
+            const QString text = GeneratedLineCellText(line, code);
+            if (!CheckInputPattern(text, QString(), 0, pattern, size1, size2))
+                continue;
+            SetCellText(row, col, kText, text);
+            CommitCellEdit(text, row, col, kText);
+            if (code == kSubjectColumn) {
+                SwitchAuxiliaryColumns();
+                m_bColumnsSwitched = false;
+            }
+        }
+    }
+    m_bGeneratorFill = false;
+    m_nRows = doc->RowCount();
+    const int target = std::clamp(current + n, 0, std::max(0, m_nRows - 1));
+    m_nCurRow = target;
+    m_nCurCol = 0;
+    m_szCurRegion = kText;
+    RefreshCurrentCell();
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+    EnsureCurrentCellVisible();
+    m_bModified = true;
+    if (platform::Document *d = GetDocument())
+        d->SetModifiedFlag(true);
+}
+
+void RegisterVoucherEntryView() {
+    RegisterFormView(CTqzwpzView::kFlag, [] { return new CTqzwpzView(); });
+}

@@ -1,0 +1,312 @@
+// The voucher entry view in the running program: a voucher typed with the keyboard (the subject
+// picked in the chart of accounts, amounts typed) and saved into CERDIR and P0; the quantity and
+// rate columns coming and going with the subjects, the rate filled on entering its cell; lines
+// of an entry template inserted at the current row; a refused save showing the cell at fault.
+#include "accounting/GeneratedLines.h"
+#include "accounting/VoucherDoc.h"
+#include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/TqzwpzView.h"
+#include "accounting/widgets/ZwSubtDlg.h"
+#include "app/TqDbset.h"
+#include "app/widgets/OutBox.h"
+#include "app/widgets/TqTemplateBox.h"
+#include "forms/FormDataType.h"
+#include "forms/widgets/FormChildFrm.h"
+#include "forms/widgets/FormDocument.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/FormWindows.h"
+#include "forms/widgets/TqTemplateList.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/app/widgets/MainFrameFixture.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+class VoucherEntryViewTest : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        InstallFormWidgets();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0114"), QStringLiteral("0116")});
+        StartApp(QStringLiteral("103"));
+        InstallAccountingCommands(*m_app);
+        Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
+        AddSubject("1001", "现金");
+        AddSubject("1002", "银行存款");
+        AddSubject("1002-1", "工行");
+        AddSubject("1002-2", "美元户", "2", "0002");
+        AddSubject("1405", "库存商品", "1");
+        AddSubject("2001", "短期借款");
+        Exec("Insert Into WBT(WNO,NA,HO) Values('0002','美元','')");
+        Exec("Insert Into WBR(WNO,T,MY1,MY2) Values('0002','20260101',100,682.75)");
+    }
+    void TearDown() override {
+        {
+            // Vouchers left unsaved are closed without saving.
+            platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO, platform::IDNO});
+            MainFrameFixture::TearDown();
+        }
+        RegisterFormView(CTqzwpzView::kFlag, nullptr);
+        SetFormWindows(nullptr);
+        CFormDataType::SetTemplateListFactory(nullptr);
+    }
+
+    platform::Database &YearDb() { return m_app->m_loginSession.m_database; }
+    void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
+    void AddSubject(const QString &code, const QString &name, const QString &fz = QStringLiteral("0"),
+                    const QString &fzn = QString()) {
+        Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                            "Values(%1,%2,%3,'0',%4,%5,'0',0,0,'','','')")
+                 .arg(platform::SqlQuote(code), platform::SqlQuote(name),
+                      QString::number(code.count(QLatin1Char('-')) + 1), platform::SqlQuote(fz),
+                      platform::SqlQuote(fzn)));
+    }
+    QStringList Rows(const QString &sql) {
+        QStringList out;
+        platform::Recordset rs(&YearDb());
+        for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                fields << rs.GetText(i).trimmed();
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // A new voucher from the template box (Ctrl+N on 记账凭证), in its entry view.
+    CTqzwpzView *NewVoucher() {
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+        if (!list)
+            return nullptr;
+        QTreeWidgetItem *item = list->topLevelItem(0);
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
+        QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        auto *view = child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+        if (view) {
+            view->setFocus();
+            QApplication::processEvents();
+        }
+        return view;
+    }
+    static void Click(CTqzwpzView &v, int row, int col) {
+        const QRect r = v.GetCellRect(row, col, QStringLiteral("TEXT"));
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.center().x() - v.m_nScrollX, r.center().y()));
+    }
+    // Text as the keyboard or an input method delivers it.
+    static void Type(CTqzwpzView &v, const QString &text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&v, &press);
+        }
+    }
+    static void Key(CTqzwpzView &v, int key) { QTest::keyClick(&v, Qt::Key(key)); }
+    static QString Cell(CTqzwpzView &v, int row, int code) {
+        const int col = v.Columns().Find(code);
+        return col < 0 ? QStringLiteral("<none>") : v.GetVoucherDoc()->m_rows.value(row).value(col);
+    }
+    // The picker's answer: the code chosen in the chart of accounts.
+    static platform::ScriptedDialogs::Step Pick(const QString &code) {
+        return [code](QDialog &d) {
+            auto &chart = static_cast<CZwSubtDlg &>(d);
+            chart.m_list.clearSelection();
+            ASSERT_GE(chart.m_list.SelectItemByText(code, false), 0) << code.toStdString();
+            QTest::keyClick(&chart.m_list, Qt::Key_Return);
+        };
+    }
+    QStringList InfoLines() {
+        QStringList lines;
+        QListWidget *list = Frame().OutBox()->GetInfoList();
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+};
+
+TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    ASSERT_NE(doc, nullptr);
+    // The caret starts on the voucher number, which the class's first free number fills.
+    EXPECT_EQ(view->m_szCurRegion, QStringLiteral("HEAD"));
+    QString number = QStringLiteral("凭证号");
+    ASSERT_TRUE(doc->LookupHeadFootValue(number));
+    EXPECT_EQ(number, QStringLiteral("A001"));
+
+    platform::ScriptedDialogs dialogs;
+    // Line 1: summary, Enter to the empty subject cell, Enter opens the picker at it.
+    Click(*view, 0, 0);
+    Type(*view, QStringLiteral("提取现金"));
+    Key(*view, Qt::Key_Return);
+    ASSERT_EQ(view->Columns().CodeAt(view->m_nCurCol), kSubjectColumn);
+    dialogs.Then(Pick(QStringLiteral("1001")));
+    Key(*view, Qt::Key_Return);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs()[0].className, QStringLiteral("CZwSubtDlg"));
+    EXPECT_EQ(Cell(*view, 0, kSubjectColumn), QStringLiteral("1001"));
+    // A lowest-level code: Enter goes on to the debit.
+    Key(*view, Qt::Key_Return);
+    EXPECT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(view->Columns().CodeAt(view->m_nCurCol), kDebitColumn);
+    Type(*view, QStringLiteral("100"));
+    Key(*view, Qt::Key_Return);
+    Key(*view, Qt::Key_Down); // a used last row gets a new row below it
+
+    // Line 2: an unknown code typed, then F2 picks a subject instead.
+    Click(*view, 1, 0);
+    Type(*view, QStringLiteral("借款"));
+    Key(*view, Qt::Key_Return);
+    Type(*view, QStringLiteral("29"));
+    dialogs.Then(Pick(QStringLiteral("2001")));
+    Key(*view, Qt::Key_F2);
+    ASSERT_EQ(dialogs.Runs().size(), 2);
+    EXPECT_EQ(Cell(*view, 1, kSubjectColumn), QStringLiteral("2001"));
+    Click(*view, 1, view->Columns().Find(kCreditColumn));
+    Type(*view, QStringLiteral("100"));
+
+    // Saved with Ctrl+S while the credit is still being typed: the cell counts.
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(view->ExecuteCommand(CTqzwpzView::kCmdSave));
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    EXPECT_TRUE(InfoLines().contains(QStringLiteral("存盘成功！"))) << InfoLines().join('\n').toStdString();
+    const QStringList header = Rows("Select CER,OPP,OPN,MK From CERDIR");
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_EQ(header[0], QStringLiteral("A001|103||0"));
+    EXPECT_EQ(Rows("Select RN,MRY,KNO,F,MY,CER From P0 Order By RN"),
+              (QStringList{"1|提取现金|1001|1|100|A001", "2|借款|2001|-1|100|A001"}));
+    EXPECT_FALSE(view->m_bModified);
+}
+
+TEST_F(VoucherEntryViewTest, QuantityAndRateColumnsFollowTheSubjectsAndTheRateFills) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    // The rate fills even while the information box is hidden.
+    Frame().Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
+    Click(*view, 0, 1);
+    Type(*view, QStringLiteral("1002-2"));
+    Key(*view, Qt::Key_Return);
+    // Leaving the foreign-currency subject brings the quantity and rate columns; the caret stays
+    // in the column after the subject, now the foreign amount.
+    EXPECT_EQ(doc->m_formItem.nForm, 1);
+    EXPECT_EQ(view->m_nCols, 6);
+    EXPECT_EQ(view->Columns().CodeAt(view->m_nCurCol), kQuantityColumn);
+    EXPECT_EQ(Cell(*view, 0, kSubjectColumn), QStringLiteral("1002-2"));
+    Type(*view, QStringLiteral("100"));
+    Key(*view, Qt::Key_Return);
+    // Entering the empty rate cell fills the rate of the voucher date and the amount follows.
+    EXPECT_EQ(view->Columns().CodeAt(view->m_nCurCol), kRateColumn);
+    EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("6.8275"));
+    EXPECT_EQ(Cell(*view, 0, kDebitColumn), QStringLiteral("682.75"));
+    // A typed amount clears nothing on its own side and gives the rate back.
+    Click(*view, 0, view->Columns().Find(kCreditColumn));
+    Type(*view, QStringLiteral("700"));
+    Click(*view, 0, 0);
+    EXPECT_EQ(Cell(*view, 0, kDebitColumn), QString());
+    EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("7"));
+
+    // A plain subject instead: the columns go, the texts stay.
+    Click(*view, 0, 1);
+    for (int i = 0; i < 6; ++i)
+        Key(*view, Qt::Key_Backspace);
+    Type(*view, QStringLiteral("1001"));
+    Click(*view, 0, 0);
+    EXPECT_EQ(doc->m_formItem.nForm, 0);
+    EXPECT_EQ(view->m_nCols, 4);
+    EXPECT_EQ(Cell(*view, 0, kCreditColumn), QStringLiteral("700"));
+    // Back to the dollar account: its foreign amount comes back and the rate keeps its decimals.
+    Click(*view, 0, 1);
+    for (int i = 0; i < 4; ++i)
+        Key(*view, Qt::Key_Backspace);
+    Type(*view, QStringLiteral("1002-2"));
+    Click(*view, 0, 0);
+    EXPECT_EQ(doc->m_formItem.nForm, 1);
+    EXPECT_EQ(Cell(*view, 0, kQuantityColumn), QStringLiteral("100"));
+    EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("7"));
+    Click(*view, 0, view->Columns().Find(kCreditColumn));
+    for (int i = 0; i < 3; ++i)
+        Key(*view, Qt::Key_Backspace);
+    Type(*view, QStringLiteral("682.75"));
+    Click(*view, 0, 0);
+    Click(*view, 0, 1);
+    for (int i = 0; i < 6; ++i)
+        Key(*view, Qt::Key_Backspace);
+    Type(*view, QStringLiteral("1001"));
+    Click(*view, 0, 0);
+    Click(*view, 0, 1);
+    for (int i = 0; i < 4; ++i)
+        Key(*view, Qt::Key_Backspace);
+    Type(*view, QStringLiteral("1002-2"));
+    Click(*view, 0, 0);
+    EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("6.8275"));
+}
+
+TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    Click(*view, 0, 0);
+    ASSERT_EQ(GetGeneratedLinesSink(), view);
+    CVoucherLineArray lines(2);
+    lines[0].MRY = QStringLiteral("结转");
+    lines[0].KNO = QStringLiteral("1405");
+    lines[0].F = 1;
+    lines[0].MY = 250;
+    lines[0].NU = 10;
+    lines[1].MRY = QStringLiteral("结转");
+    lines[1].KNO = QStringLiteral("1001");
+    lines[1].F = -1;
+    lines[1].MY = 250;
+    DeliverGeneratedLines(lines, QStringLiteral("3"), QString(), YearDb(), QStringLiteral("103"));
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    ASSERT_EQ(doc->RowCount(), 3);
+    EXPECT_EQ(doc->m_formItem.nForm, 1);
+    EXPECT_EQ(Cell(*view, 0, kSubjectColumn), QStringLiteral("1405"));
+    EXPECT_EQ(Cell(*view, 0, kQuantityColumn), QStringLiteral("10"));
+    EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("25"));
+    EXPECT_EQ(Cell(*view, 0, kDebitColumn), QStringLiteral("250"));
+    EXPECT_EQ(Cell(*view, 1, kCreditColumn), QStringLiteral("250"));
+    EXPECT_EQ(Cell(*view, 2, kSubjectColumn), QString());
+    EXPECT_EQ(view->m_nCurRow, 2);
+    EXPECT_EQ(doc->m_current.bz, QStringLiteral("3"));
+    EXPECT_TRUE(view->m_bModified);
+
+    platform::ScriptedMessageBoxes boxes;
+    DeliverGeneratedLines({}, QString(), QString(), YearDb(), QStringLiteral("103"));
+    EXPECT_EQ(boxes.Texts(), QStringList{"没有有效的凭证分录行！"});
+}
+
+TEST_F(VoucherEntryViewTest, ARefusedSavePutsTheCaretOnTheCellAtFault) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    Click(*view, 0, 1);
+    Type(*view, QStringLiteral("1001"));
+    Click(*view, 0, 2);
+    Type(*view, QStringLiteral("50"));
+    Key(*view, Qt::Key_Down);
+    Click(*view, 1, 1);
+    Type(*view, QStringLiteral("1002")); // not a lowest-level subject
+    Click(*view, 1, 3);
+    Type(*view, QStringLiteral("50"));
+    // The parent subject's cell is marked (drawn in blue).
+    EXPECT_EQ(view->GetVoucherDoc()->m_rowFlags.value(1).mid(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(view->GetCellColor(1, 1, QStringLiteral("TEXT")), 0xFF0000);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(view->SaveVoucher(false));
+    EXPECT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(view->m_nCurRow, 1);
+    EXPECT_EQ(view->m_nCurCol, 1);
+    EXPECT_EQ(view->m_szCurRegion, QStringLiteral("TEXT"));
+    EXPECT_EQ(Rows("Select CER From CERDIR"), QStringList());
+}
+
+} // namespace
