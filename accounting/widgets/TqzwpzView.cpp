@@ -405,9 +405,9 @@ void CTqzwpzView::FillHeadNote(CFormHeadNote &note) {
     CTqzwpzDoc *doc = GetVoucherDoc();
     if (!doc)
         return;
-    if (note.sNote == QLatin1String("制证员"))
+    if (note.sNote == QStringLiteral("制证员"))
         note.sWords = doc->m_strMakerText;
-    else if (note.sNote == QLatin1String("复核员") || note.sNote == QLatin1String("记账员"))
+    else if (note.sNote == QStringLiteral("复核员") || note.sNote == QStringLiteral("记账员"))
         note.sWords = doc->m_strReviewerText;
 }
 
@@ -441,12 +441,12 @@ void CTqzwpzView::DrawNotes(CGridDC &dc) {
         number.clear();
     const bool preprinted = IsPreprintedDC(dc);
     for (const CFormHeadNote &stored : m_definition.m_headNotes) {
-        if (stored.sNote == kNumberNote || stored.sNote == QLatin1String("凭证号后缀"))
+        if (stored.sNote == kNumberNote || stored.sNote == QStringLiteral("凭证号后缀"))
             continue;
         CFormHeadNote note = stored;
         FillNoteValue(dc, note);
         FillHeadNote(note);
-        if (note.sNote == QLatin1String("凭证号前导"))
+        if (note.sNote == QStringLiteral("凭证号前导"))
             note.sWords = VoucherNumberPrintText(number, m_nRows, CFormLayout::GetRowsPerPage(true),
                                                  GetFirstVisibleRow(&dc));
         if (note.sWords.isEmpty() || note.bIsSystem || (preprinted && !note.bIsUse))

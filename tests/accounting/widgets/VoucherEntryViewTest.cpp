@@ -21,6 +21,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/app/widgets/MainFrameFixture.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTest>
@@ -123,6 +124,11 @@ protected:
             QTest::keyClick(&chart.m_list, Qt::Key_Return);
         };
     }
+    // Leaves a picture of the view for people to look at when TQ_SCREENSHOT_DIR names a folder.
+    static void Picture(CTqzwpzView &v, const QString &name) {
+        if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+            v.grab().save(QDir(pictures).absoluteFilePath(name));
+    }
     QStringList InfoLines() {
         QStringList lines;
         QListWidget *list = Frame().OutBox()->GetInfoList();
@@ -142,6 +148,15 @@ TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
     QString number = QStringLiteral("凭证号");
     ASSERT_TRUE(doc->LookupHeadFootValue(number));
     EXPECT_EQ(number, QStringLiteral("A001"));
+    // The maker's note shows who makes the voucher; nobody has reviewed it yet.
+    CFormHeadNote maker, reviewer;
+    maker.sNote = QStringLiteral("制证员");
+    reviewer.sNote = QStringLiteral("复核员");
+    reviewer.sWords = QStringLiteral("x");
+    view->FillHeadNote(maker);
+    view->FillHeadNote(reviewer);
+    EXPECT_EQ(maker.sWords, QStringLiteral("张三(103)"));
+    EXPECT_EQ(reviewer.sWords, QString());
 
     platform::ScriptedDialogs dialogs;
     // Line 1: summary, Enter to the empty subject cell, Enter opens the picker at it.
@@ -185,6 +200,7 @@ TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
     EXPECT_EQ(Rows("Select RN,MRY,KNO,F,MY,CER From P0 Order By RN"),
               (QStringList{"1|提取现金|1001|1|100|A001", "2|借款|2001|-1|100|A001"}));
     EXPECT_FALSE(view->m_bModified);
+    Picture(*view, QStringLiteral("voucher_entry_saved.png"));
 }
 
 TEST_F(VoucherEntryViewTest, QuantityAndRateColumnsFollowTheSubjectsAndTheRateFills) {
@@ -249,6 +265,7 @@ TEST_F(VoucherEntryViewTest, QuantityAndRateColumnsFollowTheSubjectsAndTheRateFi
     Type(*view, QStringLiteral("1002-2"));
     Click(*view, 0, 0);
     EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("6.8275"));
+    Picture(*view, QStringLiteral("voucher_entry_foreign_currency.png"));
 }
 
 TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
