@@ -519,7 +519,9 @@ void CTqzwpzView::DrawTotalsRow(CGridDC &dc) {
 // ---- ready-made lines --------------------------------------------------------------------------
 
 void CTqzwpzView::OnActivateView(bool activate) {
-    if (activate)
+    // Only a voucher that can be edited takes ready-made lines; otherwise they are stored as a
+    // voucher of their own.
+    if (activate && m_bEditable)
         SetGeneratedLinesSink(this);
     else if (GetGeneratedLinesSink() == this)
         SetGeneratedLinesSink(nullptr);
