@@ -38,9 +38,11 @@ private:
     CTqzwpzView *m_view;
 };
 
-CTqzwpzView::CTqzwpzView(QWidget *parent) : CForthView(parent), m_infoList(std::make_unique<InfoList>(this)) {
+CTqzwpzView::CTqzwpzView(QWidget *parent)
+    : CForthView(parent), m_infoList(std::make_unique<InfoList>(this)), m_commands(*this) {
     setObjectName(QStringLiteral("TqzwpzView"));
-    OnCommand(kCmdPickSubject, [this] { OnPickSubject(); });
+    // The voucher commands (numbers, subjects, templates, review, browsing, printing many).
+    m_commands.Install(*this);
     OnCommand(kCmdSave, [this] { SaveVoucher(false); });
     OnCommand(kCmdSaveAs, [this] { SaveVoucher(true); });
 }
@@ -327,9 +329,9 @@ bool CTqzwpzView::OnEnterKey() {
 bool CTqzwpzView::OnKeyDown(QKeyEvent *event) {
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (event->key() == Qt::Key_F2 && mods == Qt::NoModifier &&
-        NoteName(m_nCurRow, m_nCurCol, m_szCurRegion) != kNumberNote) {
-        OnPickSubject();
+    // F2 reaches the view when no frame key took it: the number on the number cell, else the picker.
+    if (event->key() == Qt::Key_F2 && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+        m_commands.Execute(mods == Qt::NoModifier ? ID_VOUCHER_NUMBER_F2 : ID_VOUCHER_HIGHEST_NUMBER);
         return true;
     }
     return CForthView::OnKeyDown(event);
@@ -588,6 +590,115 @@ void CTqzwpzView::InsertLines(const CVoucherLineArray &lines, bool generatorFill
         d->SetModifiedFlag(true);
 }
 
+// ---- the voucher commands' host ------------------------------------------------------------
+
+void CTqzwpzView::OnContextMenuBuilt(resources::MenuItem &menu) {
+    m_commands.CustomizeContextMenu(menu);
+}
+
+bool CTqzwpzView::IsCommandEnabled(int id) {
+    return m_commands.Handles(id) ? m_commands.IsCommandEnabled(id) : CForthView::IsCommandEnabled(id);
+}
+
+platform::Database &CTqzwpzView::YearDatabase() {
+    return *GetVoucherDoc()->m_pDatabase;
+}
+
+bool CTqzwpzView::IsTextRegion() {
+    return m_szCurRegion == kText;
+}
+
+QString CTqzwpzView::CurrentNoteName() {
+    return NoteName(m_nCurRow, m_nCurCol, m_szCurRegion);
+}
+
+QString CTqzwpzView::CurrentRowSubject() {
+    const QStringList *r = Row(m_nCurRow);
+    const int subject = Columns().Find(kSubjectColumn);
+    return r && subject >= 0 ? r->value(subject).trimmed() : QString();
+}
+
+bool CTqzwpzView::IsReadOnly() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    return !doc || doc->UpdateReadOnly();
+}
+
+CVoucherRecord CTqzwpzView::ReadVoucherFromCells() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return CVoucherRecord();
+    CommitPendingEdit();
+    doc->UpdateHeadFootCells(0);
+    return doc->m_current;
+}
+
+CVoucherRecord CTqzwpzView::CurrentVoucher() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    return doc ? doc->m_current : CVoucherRecord();
+}
+
+void CTqzwpzView::ApplyProposedNumber(const CVoucherRecord &voucher) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return;
+    doc->m_current = voucher;
+    doc->UpdateHeadFootCells(1);
+    RefreshCurrentCell();
+    m_bModified = true;
+    if (platform::Document *d = GetDocument())
+        d->SetModifiedFlag(true);
+    InvalidateAll();
+}
+
+void CTqzwpzView::ApplyReviewState(const QString &opn, const QString &mk, const QString &reviewerText) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc)
+        return;
+    doc->m_current.OPN = doc->m_saved.OPN = opn;
+    doc->m_current.MK = doc->m_saved.MK = mk;
+    doc->m_strReviewerText = reviewerText;
+    m_bEditable = !doc->UpdateReadOnly();
+    OnActivateView(true);
+    InvalidateAll();
+}
+
+bool CTqzwpzView::IsGeneratorKeyPending() {
+    // Lines of the voucher generator are not made in this version.
+    return false;
+}
+
+int CTqzwpzView::BrowsePosition() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    return doc ? doc->m_nBrowsePosition : -1;
+}
+
+int CTqzwpzView::SelectionCount() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    return doc ? int(doc->m_selection.size()) : 0;
+}
+
+bool CTqzwpzView::ShowNeighbourVoucher(bool bPrevious) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (!doc || !doc->BrowseVoucher(bPrevious))
+        return false;
+    m_nCurRow = 0;
+    m_nCurCol = 0;
+    m_szCurRegion = kText;
+    DefineLayout();
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+    RefreshCurrentCell();
+    return true;
+}
+
+void CTqzwpzView::PrintShownVoucher(bool bOnForms) {
+    if (bOnForms)
+        OnPreprintedPrint();
+    else
+        PrintForm(m_bDirectPrint, false);
+}
+
 void RegisterVoucherEntryView() {
+    AddVoucherEntryAccelerators();
     RegisterFormView(CTqzwpzView::kFlag, [] { return new CTqzwpzView(); });
 }

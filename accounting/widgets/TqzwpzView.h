@@ -9,17 +9,17 @@
 
 #include "accounting/GeneratedLines.h"
 #include "accounting/VoucherEntryRules.h"
+#include "accounting/widgets/VoucherEntryCommands.h"
 #include "forms/widgets/ForthView.h"
 
 #include <memory>
 
 class CTqzwpzDoc;
 
-class CTqzwpzView : public CForthView, public IGeneratedLinesSink {
+class CTqzwpzView : public CForthView, public IGeneratedLinesSink, public IVoucherEntryHost {
     Q_OBJECT
 public:
     static constexpr int kFlag = 100;
-    static constexpr int kCmdPickSubject = 43502;
     static constexpr int kCmdSave = 57603;
     static constexpr int kCmdSaveAs = 57604;
 
@@ -50,6 +50,29 @@ public:
     void DrawTotalsColumnLines(CGridDC &dc) override;
     void DrawTotalsRow(CGridDC &dc) override;
     void OnActivateView(bool activate) override;
+    void OnContextMenuBuilt(resources::MenuItem &menu) override;
+    bool IsCommandEnabled(int id) override;
+
+    // ---- what the voucher commands need of the view ------------------------------------------
+    platform::Database &YearDatabase() override;
+    QWidget *DialogParent() override { return this; }
+    bool IsTextRegion() override;
+    QString CurrentNoteName() override;
+    QString CurrentRowSubject() override;
+    bool IsReadOnly() override;
+    CVoucherRecord ReadVoucherFromCells() override;
+    CVoucherRecord CurrentVoucher() override;
+    void ApplyProposedNumber(const CVoucherRecord &voucher) override;
+    void ApplyReviewState(const QString &opn, const QString &mk, const QString &reviewerText) override;
+    bool IsGeneratorKeyPending() override;
+    int BrowsePosition() override;
+    int SelectionCount() override;
+    bool ShowNeighbourVoucher(bool bPrevious) override;
+    void SetDirectPrint(bool on) override { CForthView::SetDirectPrint(on); }
+    void PrintShownVoucher(bool bOnForms) override;
+    void RunSubjectPicker() override { OnPickSubject(); }
+    void AddInfo(const QString &text) override;
+    CVoucherEntryCommands &Commands() { return m_commands; }
 
     // ---- operations of the voucher view ---------------------------------------------------------
     // Ready-made lines at the current row (the sink of entry templates and the exchange transfer).
@@ -76,13 +99,13 @@ private:
     void ApplyAmountRules(const QString &text, int row, int col);
     void FillExchangeRate(int row, int col);
     bool IsInfoBoxVisible() const;
-    void AddInfo(const QString &text);
     void ClearInfo();
     // The cell being typed counts as left: its text is committed.
     void CommitPendingEdit();
     bool IsUnlinked(const QString &code) const;
 
     std::unique_ptr<InfoList> m_infoList;
+    CVoucherEntryCommands m_commands;
     // The columns were switched while the caret moved; the cell it lands on is read again.
     bool m_bColumnsSwitched = false;
 };

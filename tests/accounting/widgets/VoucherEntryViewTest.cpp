@@ -158,6 +158,13 @@ TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
     EXPECT_EQ(maker.sWords, QStringLiteral("张三(103)"));
     EXPECT_EQ(reviewer.sWords, QString());
 
+    // The context menu carries the voucher commands; on the number cell 查找连续可用凭证号 is offered.
+    QStringList items;
+    for (const resources::MenuItem &item : view->ContextMenu().children)
+        items << item.text.section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(items.contains(QStringLiteral("复核登账"))) << items.join(' ').toStdString();
+    EXPECT_TRUE(view->IsCommandEnabled(ID_VOUCHER_FIRST_FREE));
+
     platform::ScriptedDialogs dialogs;
     // Line 1: summary, Enter to the empty subject cell, Enter opens the picker at it.
     Click(*view, 0, 0);
