@@ -372,7 +372,18 @@ TEST_F(VoucherEntryCommandsWidgetTest, ExchangeTransferHandsItsLinesToTheView) {
 
 TEST_F(VoucherEntryCommandsWidgetTest, KeysAreAddedToTheModuleTableOnce) {
     resources::ResourceRegistry &registry = resources::ResourceRegistry::Instance();
-    const QList<resources::Accelerator> before = registry.Accelerators(309);
+    const QList<resources::Accelerator> stored = registry.Accelerators(309);
+    // The table as it is before the entry view registered its keys (another test of this program
+    // may have registered the view already).
+    QList<resources::Accelerator> before;
+    for (const resources::Accelerator &a : stored) {
+        bool voucherKey = false;
+        for (const resources::Accelerator &k : VoucherEntryAccelerators())
+            voucherKey = voucherKey || (k.key == a.key && k.id == a.id);
+        if (!voucherKey)
+            before << a;
+    }
+    registry.AddAccelerators(309, before);
     AddVoucherEntryAccelerators();
     AddVoucherEntryAccelerators();
     const QList<resources::Accelerator> after = registry.Accelerators(309);
@@ -391,7 +402,7 @@ TEST_F(VoucherEntryCommandsWidgetTest, KeysAreAddedToTheModuleTableOnce) {
     EXPECT_EQ(command(QKeySequence(Qt::CTRL | Qt::Key_PageUp)), ID_VOUCHER_PREVIOUS);
     EXPECT_EQ(command(QKeySequence(Qt::CTRL | Qt::Key_PageDown)), ID_VOUCHER_NEXT);
     EXPECT_EQ(after.size(), before.size() + 5);
-    registry.AddAccelerators(309, before);
+    registry.AddAccelerators(309, stored);
 }
 
 } // namespace
