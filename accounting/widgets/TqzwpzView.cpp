@@ -3,6 +3,7 @@
 
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherDoc.h"
+#include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/InputPattern.h"
 #include "app/widgets/TqMainFrm.h"
@@ -38,11 +39,45 @@ private:
     CTqzwpzView *m_view;
 };
 
+// The voucher commands reach the view through this host.
+class CTqzwpzView::CommandHost : public IVoucherEntryHost {
+public:
+    explicit CommandHost(CTqzwpzView *view) : v(view) {}
+    platform::Database &YearDatabase() override { return v->YearDatabase(); }
+    QWidget *DialogParent() override { return v; }
+    bool IsTextRegion() override { return v->IsTextRegion(); }
+    QString CurrentNoteName() override { return v->CurrentNoteName(); }
+    QString CurrentRowSubject() override { return v->CurrentRowSubject(); }
+    bool IsReadOnly() override { return v->IsReadOnly(); }
+    CVoucherRecord ReadVoucherFromCells() override { return v->ReadVoucherFromCells(); }
+    CVoucherRecord CurrentVoucher() override { return v->CurrentVoucher(); }
+    void ApplyProposedNumber(const CVoucherRecord &voucher) override { v->ApplyProposedNumber(voucher); }
+    void ApplyReviewState(const QString &opn, const QString &mk, const QString &reviewerText) override {
+        v->ApplyReviewState(opn, mk, reviewerText);
+    }
+    bool IsGeneratorKeyPending() override { return v->IsGeneratorKeyPending(); }
+    int BrowsePosition() override { return v->BrowsePosition(); }
+    int SelectionCount() override { return v->SelectionCount(); }
+    bool ShowNeighbourVoucher(bool bPrevious) override { return v->ShowNeighbourVoucher(bPrevious); }
+    void SetDirectPrint(bool on) override { v->SetDirectPrint(on); }
+    void PrintShownVoucher(bool bOnForms) override { v->PrintShownVoucher(bOnForms); }
+    void RunSubjectPicker() override { v->RunSubjectPicker(); }
+    void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) override {
+        v->InsertGeneratedLines(lines, bz);
+    }
+    void AddInfo(const QString &text) override { v->AddInfo(text); }
+
+private:
+    CTqzwpzView *v;
+};
+
 CTqzwpzView::CTqzwpzView(QWidget *parent)
-    : CForthView(parent), m_infoList(std::make_unique<InfoList>(this)), m_commands(*this) {
+    : CForthView(parent), m_infoList(std::make_unique<InfoList>(this)),
+      m_host(std::make_unique<CommandHost>(this)),
+      m_commands(std::make_unique<CVoucherEntryCommands>(*m_host)) {
     setObjectName(QStringLiteral("TqzwpzView"));
     // The voucher commands (numbers, subjects, templates, review, browsing, printing many).
-    m_commands.Install(*this);
+    m_commands->Install(*this);
     OnCommand(kCmdSave, [this] { SaveVoucher(false); });
     OnCommand(kCmdSaveAs, [this] { SaveVoucher(true); });
 }
@@ -331,7 +366,7 @@ bool CTqzwpzView::OnKeyDown(QKeyEvent *event) {
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     // F2 reaches the view when no frame key took it: the number on the number cell, else the picker.
     if (event->key() == Qt::Key_F2 && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
-        m_commands.Execute(mods == Qt::NoModifier ? ID_VOUCHER_NUMBER_F2 : ID_VOUCHER_HIGHEST_NUMBER);
+        m_commands->Execute(mods == Qt::NoModifier ? ID_VOUCHER_NUMBER_F2 : ID_VOUCHER_HIGHEST_NUMBER);
         return true;
     }
     return CForthView::OnKeyDown(event);
@@ -593,11 +628,11 @@ void CTqzwpzView::InsertLines(const CVoucherLineArray &lines, bool generatorFill
 // ---- the voucher commands' host ------------------------------------------------------------
 
 void CTqzwpzView::OnContextMenuBuilt(resources::MenuItem &menu) {
-    m_commands.CustomizeContextMenu(menu);
+    m_commands->CustomizeContextMenu(menu);
 }
 
 bool CTqzwpzView::IsCommandEnabled(int id) {
-    return m_commands.Handles(id) ? m_commands.IsCommandEnabled(id) : CForthView::IsCommandEnabled(id);
+    return m_commands->Handles(id) ? m_commands->IsCommandEnabled(id) : CForthView::IsCommandEnabled(id);
 }
 
 platform::Database &CTqzwpzView::YearDatabase() {

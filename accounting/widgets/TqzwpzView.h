@@ -9,14 +9,14 @@
 
 #include "accounting/GeneratedLines.h"
 #include "accounting/VoucherEntryRules.h"
-#include "accounting/widgets/VoucherEntryCommands.h"
 #include "forms/widgets/ForthView.h"
 
 #include <memory>
 
 class CTqzwpzDoc;
+class CVoucherEntryCommands;
 
-class CTqzwpzView : public CForthView, public IGeneratedLinesSink, public IVoucherEntryHost {
+class CTqzwpzView : public CForthView, public IGeneratedLinesSink {
     Q_OBJECT
 public:
     static constexpr int kFlag = 100;
@@ -53,26 +53,26 @@ public:
     void OnContextMenuBuilt(resources::MenuItem &menu) override;
     bool IsCommandEnabled(int id) override;
 
-    // ---- what the voucher commands need of the view ------------------------------------------
-    platform::Database &YearDatabase() override;
-    QWidget *DialogParent() override { return this; }
-    bool IsTextRegion() override;
-    QString CurrentNoteName() override;
-    QString CurrentRowSubject() override;
-    bool IsReadOnly() override;
-    CVoucherRecord ReadVoucherFromCells() override;
-    CVoucherRecord CurrentVoucher() override;
-    void ApplyProposedNumber(const CVoucherRecord &voucher) override;
-    void ApplyReviewState(const QString &opn, const QString &mk, const QString &reviewerText) override;
-    bool IsGeneratorKeyPending() override;
-    int BrowsePosition() override;
-    int SelectionCount() override;
-    bool ShowNeighbourVoucher(bool bPrevious) override;
-    void SetDirectPrint(bool on) override { CForthView::SetDirectPrint(on); }
-    void PrintShownVoucher(bool bOnForms) override;
-    void RunSubjectPicker() override { OnPickSubject(); }
-    void AddInfo(const QString &text) override;
-    CVoucherEntryCommands &Commands() { return m_commands; }
+    // ---- what the voucher commands need of the view (their host forwards here) ---------------
+    platform::Database &YearDatabase();
+    QWidget *DialogParent() { return this; }
+    bool IsTextRegion();
+    QString CurrentNoteName();
+    QString CurrentRowSubject();
+    bool IsReadOnly();
+    CVoucherRecord ReadVoucherFromCells();
+    CVoucherRecord CurrentVoucher();
+    void ApplyProposedNumber(const CVoucherRecord &voucher);
+    void ApplyReviewState(const QString &opn, const QString &mk, const QString &reviewerText);
+    bool IsGeneratorKeyPending();
+    int BrowsePosition();
+    int SelectionCount();
+    bool ShowNeighbourVoucher(bool bPrevious);
+    void SetDirectPrint(bool on) { CForthView::SetDirectPrint(on); }
+    void PrintShownVoucher(bool bOnForms);
+    void RunSubjectPicker() { OnPickSubject(); }
+    void AddInfo(const QString &text);
+    CVoucherEntryCommands &Commands() { return *m_commands; }
 
     // ---- operations of the voucher view ---------------------------------------------------------
     // Ready-made lines at the current row (the sink of entry templates and the exchange transfer).
@@ -104,8 +104,10 @@ private:
     void CommitPendingEdit();
     bool IsUnlinked(const QString &code) const;
 
+    class CommandHost;
     std::unique_ptr<InfoList> m_infoList;
-    CVoucherEntryCommands m_commands;
+    std::unique_ptr<CommandHost> m_host;
+    std::unique_ptr<CVoucherEntryCommands> m_commands;
     // The columns were switched while the caret moved; the cell it lands on is read again.
     bool m_bColumnsSwitched = false;
 };

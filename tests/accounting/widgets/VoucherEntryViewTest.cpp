@@ -4,6 +4,7 @@
 // of an entry template inserted at the current row; a refused save showing the cell at fault.
 #include "accounting/GeneratedLines.h"
 #include "accounting/VoucherDoc.h"
+#include "accounting/VoucherEntryCommands.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/ZwSubtDlg.h"
