@@ -23,11 +23,25 @@
 #include "tests/app/widgets/MainFrameFixture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPainter>
 #include <QTest>
 
 namespace {
+
+// The entry view noting every text it draws on head and foot lines.
+class RecordingView : public CTqzwpzView {
+public:
+    void DrawCellText(int line, int position, CGridDC &dc, const QString &s, const QString &align,
+                      const QString &region, int yOffset) override {
+        drawn << s;
+        CTqzwpzView::DrawCellText(line, position, dc, s, align, region, yOffset);
+    }
+    using CTqzwpzView::DrawCellText;
+    QStringList drawn;
+};
 
 class VoucherEntryViewTest : public MainFrameFixture {
 protected:
@@ -332,6 +346,50 @@ TEST_F(VoucherEntryViewTest, ARefusedSavePutsTheCaretOnTheCellAtFault) {
     EXPECT_EQ(view->m_nCurCol, 1);
     EXPECT_EQ(view->m_szCurRegion, QStringLiteral("TEXT"));
     EXPECT_EQ(Rows("Select CER From CERDIR"), QStringList());
+}
+
+TEST_F(VoucherEntryViewTest, PrintedNumberCarriesItsPageAndTheNumberCellIsLeftOut) {
+    RegisterFormView(CTqzwpzView::kFlag, [] { return new RecordingView(); });
+    auto *view = static_cast<RecordingView *>(NewVoucher());
+    ASSERT_NE(view, nullptr);
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    QImage page(800, 1100, QImage::Format_RGB32);
+    QPainter painter(&page);
+    const auto printed = [&](int firstRow) {
+        view->drawn.clear();
+        CGridDC dc;
+        dc.painter = &painter;
+        dc.printing = true;
+        dc.firstRow = firstRow;
+        view->DrawNotes(dc);
+        return view->drawn;
+    };
+    const QStringList onePage = printed(0);
+    EXPECT_TRUE(onePage.contains(QStringLiteral("第A001号"))) << onePage.join(' ').toStdString();
+    EXPECT_FALSE(onePage.contains(QStringLiteral("号")));
+    EXPECT_TRUE(onePage.contains(QStringLiteral("张三(103)")));
+    // On the screen the number's notes stay as they are.
+    CGridDC screen;
+    screen.painter = &painter;
+    view->drawn.clear();
+    view->DrawNotes(screen);
+    EXPECT_TRUE(view->drawn.contains(QStringLiteral("第")));
+    // The number cell itself is not printed.
+    int line = 0, cell = 0, foot = 0;
+    ASSERT_TRUE(doc->FindHeadFootCell(QStringLiteral("凭证号"), line, cell, foot));
+    CGridDC paper;
+    paper.painter = &painter;
+    paper.printing = true;
+    EXPECT_TRUE(view->DrawCellSpecial(paper, line, cell, QStringLiteral("HEAD")));
+    EXPECT_FALSE(view->DrawCellSpecial(screen, line, cell, QStringLiteral("HEAD")));
+
+    // A voucher longer than a page: each page says which it is.
+    const int perPage = view->CFormLayout::GetRowsPerPage(true);
+    ASSERT_GT(perPage, 0);
+    doc->AddRows(perPage);
+    view->m_nRows = doc->RowCount();
+    EXPECT_TRUE(printed(0).contains(QStringLiteral("第A001(1/2)号")));
+    EXPECT_TRUE(printed(perPage).contains(QStringLiteral("第A001(2/2)号")));
 }
 
 } // namespace
