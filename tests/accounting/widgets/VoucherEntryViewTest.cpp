@@ -348,6 +348,53 @@ TEST_F(VoucherEntryViewTest, ARefusedSavePutsTheCaretOnTheCellAtFault) {
     EXPECT_EQ(Rows("Select CER From CERDIR"), QStringList());
 }
 
+TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItWithF11) {
+    CVoucherRecord rec;
+    rec.T = QStringLiteral("20260310");
+    rec.TT = QStringLiteral("03");
+    rec.CER = QStringLiteral("A001");
+    rec.OPP = QStringLiteral("103");
+    CVoucherLineArray lines(2);
+    lines[0].MRY = QStringLiteral("购汇");
+    lines[0].KNO = QStringLiteral("1002-2");
+    lines[0].F = 1;
+    lines[0].MY = 682.75;
+    lines[0].NU = 100;
+    lines[1].MRY = QStringLiteral("购汇");
+    lines[1].KNO = QStringLiteral("1001");
+    lines[1].F = -1;
+    lines[1].MY = 682.75;
+    ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, YearDb(), false));
+    File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"),
+                       {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117")});
+    StopApp();
+    StartApp(QStringLiteral("104"));
+    InstallAccountingCommands(*m_app);
+
+    auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(module->OpenFormWithParameter(CTqzwpzView::kFlag, 0, QStringLiteral("03_A001")), nullptr);
+    QApplication::processEvents();
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    auto *view = child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    // The foreign-currency line brings the quantity and rate columns; another maker's voucher
+    // is only shown.
+    EXPECT_EQ(view->m_nCols, 6);
+    EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("6.8275"));
+    EXPECT_FALSE(view->m_bEditable);
+    EXPECT_NE(GetGeneratedLinesSink(), view);
+
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(view->ExecuteCommand(ID_VOUCHER_REVIEW_TOGGLE));
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(Rows("Select OPN,MK From CERDIR Where CER='A001'"), QStringList{"104|4"});
+    CFormHeadNote reviewer;
+    reviewer.sNote = QStringLiteral("复核员");
+    view->FillHeadNote(reviewer);
+    EXPECT_EQ(reviewer.sWords, QStringLiteral("李四(104)"));
+}
+
 TEST_F(VoucherEntryViewTest, PrintedNumberCarriesItsPageAndTheNumberCellIsLeftOut) {
     RegisterFormView(CTqzwpzView::kFlag, [] { return new RecordingView(); });
     auto *view = static_cast<RecordingView *>(NewVoucher());
