@@ -430,6 +430,10 @@ bool CTqzwpzView::SaveVoucher(bool saveAs) {
         if (doc->GetErrorCell(row, col) && row >= 0 && col >= 0 && row < m_nRows && col < m_nCols) {
             SetCurrentCell(row, col, 0, kText);
             EnsureCurrentCellVisible();
+            // Moving the caret emptied the information box: the save's messages come back.
+            ClearInfo();
+            for (const QString &message : doc->InfoMessages())
+                AddInfo(message);
         }
     }
     InvalidateAll();

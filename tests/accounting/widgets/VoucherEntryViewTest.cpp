@@ -345,7 +345,12 @@ TEST_F(VoucherEntryViewTest, ARefusedSavePutsTheCaretOnTheCellAtFault) {
     EXPECT_EQ(view->m_nCurRow, 1);
     EXPECT_EQ(view->m_nCurCol, 1);
     EXPECT_EQ(view->m_szCurRegion, QStringLiteral("TEXT"));
+    EXPECT_TRUE(InfoLines().contains(QStringLiteral("第2行：会计科目非最低级")))
+        << InfoLines().join('\n').toStdString();
     EXPECT_EQ(Rows("Select CER From CERDIR"), QStringList());
+    // Entering a subject cell lists the subject in the information box.
+    Click(*view, 0, 1);
+    EXPECT_EQ(InfoLines(), (QStringList{"代码：1001", "名称：现金", "1  级：现金"}));
 }
 
 TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItWithF11) {
