@@ -6,6 +6,7 @@
 // parameters, on OK and on Cancel alike.
 #pragma once
 
+#include "accounting/VoucherEntryCommands.h"
 #include "accounting/VoucherList.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
@@ -20,10 +21,8 @@ namespace platform {
 class Database;
 }
 
-// The list's own commands.
+// The list's own commands; review and its cancel are the entry view's commands of the same ids.
 enum VoucherListCommand {
-    ID_VOUCHER_REVIEW = 43701,
-    ID_VOUCHER_CANCEL_REVIEW = 43702,
     ID_VOUCHER_BROWSE = 43707,
     ID_VOUCHER_REFRESH = 43112,
 };
