@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <optional>
 
-namespace {
+using formregion::kFoot;
+using formregion::kFormFoot;
+using formregion::kFormHead;
+using formregion::kHead;
+using formregion::kText;
+using formregion::kTopic;
 
-const QString kTopic = QStringLiteral("TOPIC");
-const QString kHead = QStringLiteral("HEAD");
-const QString kFormHead = QStringLiteral("FORMHEAD");
-const QString kText = QStringLiteral("TEXT");
-const QString kFormFoot = QStringLiteral("FORMFOOT");
-const QString kFoot = QStringLiteral("FOOT");
+namespace {
 
 // Font index of a region: title, head lines, table, foot lines (any other name).
 int FontIndex(const QString &region) {

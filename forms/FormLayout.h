@@ -22,6 +22,17 @@
 
 class QPainter;
 
+// The names of the six regions of a form, top to bottom: title, head lines, column heads, table,
+// totals lines and foot lines ("TAIL" is read as "FOOT" where a region is given by a caller).
+namespace formregion {
+inline const QString kTopic = QStringLiteral("TOPIC");
+inline const QString kHead = QStringLiteral("HEAD");
+inline const QString kFormHead = QStringLiteral("FORMHEAD");
+inline const QString kText = QStringLiteral("TEXT");
+inline const QString kFormFoot = QStringLiteral("FORMFOOT");
+inline const QString kFoot = QStringLiteral("FOOT");
+} // namespace formregion
+
 // Measures texts in a font of the page settings (its height already in device units).
 class IFormMetrics {
 public:

@@ -19,11 +19,12 @@
 #include <QListWidget>
 #include <QPainter>
 
+using formregion::kFoot;
+using formregion::kFormFoot;
+using formregion::kHead;
+using formregion::kText;
+
 namespace {
-const QString kText = QStringLiteral("TEXT");
-const QString kHead = QStringLiteral("HEAD");
-const QString kFoot = QStringLiteral("FOOT");
-const QString kFormFoot = QStringLiteral("FORMFOOT");
 const QString kNumberNote = QStringLiteral("凭证号");
 constexpr int kBlue = 0xFF0000; // RGB(0, 0, 255) as 0x00BBGGRR
 } // namespace

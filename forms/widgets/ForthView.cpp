@@ -14,12 +14,12 @@
 #include <QListWidget>
 #include <QPainter>
 
-namespace {
-const QString kText = QStringLiteral("TEXT");
-const QString kHead = QStringLiteral("HEAD");
-const QString kFoot = QStringLiteral("FOOT");
-const QString kFormFoot = QStringLiteral("FORMFOOT");
-} // namespace
+using formregion::kFoot;
+using formregion::kFormFoot;
+using formregion::kHead;
+using formregion::kText;
+
+namespace {} // namespace
 
 CForthView::CForthView(QWidget *parent) : CThirdView(parent) {
     setObjectName(QStringLiteral("ForthView"));

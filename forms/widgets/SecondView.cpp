@@ -23,14 +23,14 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace {
+using formregion::kFoot;
+using formregion::kFormFoot;
+using formregion::kFormHead;
+using formregion::kHead;
+using formregion::kText;
+using formregion::kTopic;
 
-const QString kTopic = QStringLiteral("TOPIC");
-const QString kHead = QStringLiteral("HEAD");
-const QString kFormHead = QStringLiteral("FORMHEAD");
-const QString kText = QStringLiteral("TEXT");
-const QString kFormFoot = QStringLiteral("FORMFOOT");
-const QString kFoot = QStringLiteral("FOOT");
+namespace {
 
 constexpr int kCmdDelete = 43007;
 constexpr int kCmdPreprinted = 43400;

@@ -10,11 +10,11 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
-namespace {
+using formregion::kFoot;
+using formregion::kHead;
+using formregion::kText;
 
-const QString kHead = QStringLiteral("HEAD");
-const QString kFoot = QStringLiteral("FOOT");
-const QString kText = QStringLiteral("TEXT");
+namespace {
 
 constexpr int kCmdDelete = 43007;
 constexpr int kCmdPasteMany = 43401;
