@@ -1,7 +1,9 @@
 // The voucher document; see the header.
 #include "accounting/VoucherDoc.h"
+#include "accounting/GeneratedLines.h"
 
 #include "accounting/EntryTypeRecord.h"
+#include "accounting/GeneratedLines.h"
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
@@ -498,29 +500,14 @@ void CTqzwpzDoc::FillHeadFootCell(int noteIndex, QString &text, int context) {
 }
 
 QString CTqzwpzDoc::CheckVoucherDate() {
-    switch (CheckDateText(m_current.T)) {
-    case -1:
-        return QStringLiteral("时间位数不足");
-    case -2:
-        return QStringLiteral("年份太小");
-    case -3:
-        return QStringLiteral("月份超界");
-    case -4:
-        return QStringLiteral("日期超界");
-    default:
-        break;
-    }
-    const int month = GetBusinessMonthOfDate(m_current.T, m_pDatabase);
-    if (month < 1 || month > 12)
+    // A document always works on an open year file; without one no date belongs to the year.
+    if (!m_pDatabase)
         return QStringLiteral("时间不在本年度内");
-    m_current.TT = TwoDigits(month);
-    const int closed =
-        m_pDatabase
-            ? QueryIntValue(m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"))
-            : 0;
-    if (closed >= month)
-        return QStringLiteral("本月已作月结，不能再作凭证！");
-    return QString();
+    QString tt;
+    const QString error = ::CheckVoucherDate(m_current.T, *m_pDatabase, tt);
+    if (!tt.isEmpty())
+        m_current.TT = tt;
+    return error;
 }
 
 QString CTqzwpzDoc::GetDateError() {
