@@ -90,6 +90,19 @@ bool SameLine(const CVoucherLineRecord &stored, const CVoucherLineRecord &line) 
            std::fabs(stored.NU - RoundDecimal(line.NU, 4)) < 0.000001;
 }
 
+// The side and amount of a line from its debit and credit cells: a debit wins, then a credit; a
+// line with only a quantity is a debit. False (side 0) for a line with neither.
+bool TakeSide(CVoucherLineRecord &line, double debit, double credit) {
+    if (std::fabs(debit) > 0.001) {
+        line.F = 1;
+        line.MY = debit;
+    } else {
+        line.MY = credit;
+        line.F = std::fabs(credit) > 0.001 ? -1 : (std::fabs(line.NU) > 0.000001 ? 1 : 0);
+    }
+    return line.F != 0;
+}
+
 } // namespace
 
 void CTqzwpzDoc::SetVoucherListRunner(VoucherListRunner runner) {
@@ -418,14 +431,7 @@ void CTqzwpzDoc::GetRowLines(CVoucherLineArray &lines, QStringList &names, QStri
         line.MRY = CellText(r, kSummary);
         line.KNO = CellText(r, kSubject);
         line.NU = TextToDouble(quantityShown ? CellText(r, kQuantity) : HiddenText(r, kHiddenQuantity));
-        const double debit = TextToDouble(CellText(r, kDebit));
-        if (std::fabs(debit) > 0.001) {
-            line.F = 1;
-            line.MY = debit;
-        } else {
-            line.MY = TextToDouble(CellText(r, kCredit));
-            line.F = std::fabs(line.MY) > 0.001 ? -1 : (std::fabs(line.NU) > 0.000001 ? 1 : 0);
-        }
+        TakeSide(line, TextToDouble(CellText(r, kDebit)), TextToDouble(CellText(r, kCredit)));
         lines.append(line);
         names.append(nameShown ? CellText(r, kSubjectName) : HiddenText(r, kHiddenName));
         const QString kind = HiddenText(r, kHiddenKind);
@@ -546,19 +552,8 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
         CVoucherLineRecord line;
         line.MRY = CellText(r, kSummary);
         line.NU = quantityShown ? RoundDecimal(TextToDouble(CellText(r, kQuantity)), 4) : 0.0;
-        const double debit = TextToDouble(CellText(r, kDebit));
-        if (std::fabs(debit) > 0.001) {
-            line.F = 1;
-            line.MY = debit;
-        } else {
-            line.MY = TextToDouble(CellText(r, kCredit));
-            if (std::fabs(line.MY) > 0.001)
-                line.F = -1;
-            else if (std::fabs(line.NU) > 0.000001)
-                line.F = 1;
-            else
-                continue; // an empty row
-        }
+        if (!TakeSide(line, TextToDouble(CellText(r, kDebit)), TextToDouble(CellText(r, kCredit))))
+            continue; // an empty row
         line.KNO = CellText(r, kSubject).trimmed();
         const SubjectInfo subject = CountSubject(line.KNO);
         if (subject.count != 1) {

@@ -435,10 +435,13 @@ void CSecondView::OnPasteMany() {
     for (int r = std::min(m_nAnchorRow, m_nCurRow); r <= std::max(m_nAnchorRow, m_nCurRow); ++r)
         for (int c = std::min(m_nAnchorCol, m_nCurCol); c <= std::max(m_nAnchorCol, m_nCurCol); ++c)
             PutCellValue(r, c, region, value);
+    AfterRangeChanged();
+}
+
+void CSecondView::AfterRangeChanged() {
     m_nCaret = m_nAnchorCaret = 0;
     const int anchorRow = m_nAnchorRow, anchorCol = m_nAnchorCol;
     RefreshCurrentCell();
-    // The range stays selected.
     m_nAnchorRow = anchorRow;
     m_nAnchorCol = anchorCol;
     m_bModified = true;
@@ -590,13 +593,7 @@ int CSecondView::ReplaceAll() {
                 ++changed;
         }
     if (changed > 0) {
-        m_nCaret = m_nAnchorCaret = 0;
-        const int anchorRow = m_nAnchorRow, anchorCol = m_nAnchorCol;
-        RefreshCurrentCell();
-        m_nAnchorRow = anchorRow;
-        m_nAnchorCol = anchorCol;
-        m_bModified = true;
-        InvalidateAll();
+        AfterRangeChanged();
     }
     return changed;
 }

@@ -67,11 +67,14 @@ public:
     void LayoutFromDefinition();
 
     // Commands.
-    void OnPreprintedPrint();    // 43400 套打
-    void OnDeleteCells();        // 43007
-    void OnSelectAll();          // 57642
-    void OnPasteMany();          // 43401
-    void OnFillColumn();         // 43402
+    void OnPreprintedPrint(); // 43400 套打
+    void OnDeleteCells();     // 43007
+    void OnSelectAll();       // 57642
+    void OnPasteMany();       // 43401
+    void OnFillColumn();      // 43402
+    // After cells of the selected range were written: caret to the cell start, the range kept
+    // selected, the view marked changed and repainted.
+    void AfterRangeChanged();
     void OnBlankRow(bool after); // 43403, 43404
     void OnFind();               // 57636
     void OnFindNext();           // 57640
