@@ -67,6 +67,13 @@ bool IsNumber(const QVariant &v) {
     }
 }
 
+// Texts go to SQLite in the file's own encoding (UTF-8): bound as UTF-16 they would be converted
+// again, with an allocation, as each row is written. An empty text is a text, never Null.
+void BindUtf8(sqlite3_stmt *st, int n, const QString &s) {
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_bind_text(st, n, utf8.isEmpty() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
 bool IsWholeNumber(const QVariant &v) {
     return IsNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
@@ -380,7 +387,7 @@ void Database::Impl::Bind(PreparedCall &call, size_t i, sqlite3_stmt *st) {
             } else if (b.fit == jet::BoundLiteral::RTrim) {
                 s = jet::RTrimmed(s);
             }
-            sqlite3_bind_text16(st, n, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            BindUtf8(st, n, s);
         }
     }
 }
@@ -435,9 +442,7 @@ void Database::Impl::BindValue(const PreparedCall &call, const jet::BoundLiteral
     } else if (b.fit == jet::BoundLiteral::RTrim) {
         s = jet::RTrimmed(s);
     }
-    // An empty text is a text, never Null.
-    sqlite3_bind_text16(st, n, s.isEmpty() ? static_cast<const void *>(u"") : s.utf16(), int(s.size() * 2),
-                        SQLITE_TRANSIENT);
+    BindUtf8(st, n, s);
 }
 
 sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_stmt **owned) {
