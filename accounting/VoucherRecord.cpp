@@ -13,6 +13,7 @@
 #include "platform/text/GbkText.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 using platform::Database;
@@ -66,6 +67,23 @@ QString ComposeNumber(const QString &letters, long long value, int n) {
     if (value < 1 || value >= limit)
         return QString();
     return letters + QString::number(value).rightJustified(n, QLatin1Char('0'));
+}
+
+// value as stored with the given decimals: exactly what reading back the text
+// QString::number(value, 'f', decimals) gives, without making and parsing that text for every
+// line of an import. When value * 10^decimals is clearly away from a half, the rounding is plain
+// and the nearest double to k / 10^decimals is what the division gives (both exact integers);
+// near a half, or for values too large for that, the text decides.
+double StoredDecimal(double value, int decimals) {
+    const double scale = decimals == 2 ? 100.0 : decimals == 4 ? 10000.0 : std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    if (std::isfinite(scaled) && std::fabs(scaled) < 4.0e15) {
+        const double k = std::nearbyint(scaled);
+        const double margin = std::max(1.0, std::fabs(scaled)) * 1e-12;
+        if (std::fabs(std::fabs(scaled - k) - 0.5) > margin)
+            return k / scale;
+    }
+    return QString::number(value, 'f', decimals).toDouble();
 }
 
 QString LikePrefix(const QString &letters) {
@@ -317,7 +335,7 @@ void CVoucherRecord::InsertLines(const CVoucherRecord &rec, const CVoucherLineAr
         // Amounts are stored as written with two decimals, quantities with four.
         db.Execute(insert,
                    {rec.T, rec.TT, rec.CER, rec.MK, rn, line.MRY, line.KNO, rec.OPP, rec.LY, rec.bz,
-                    int(line.F), QString::number(line.MY, 'f', 2), QString::number(line.NU, 'f', 4)},
+                    int(line.F), StoredDecimal(line.MY, 2), StoredDecimal(line.NU, 4)},
                    platform::dbFailOnError);
         ++rn;
     }

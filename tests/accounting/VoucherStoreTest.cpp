@@ -6,6 +6,8 @@
 #include "platform/db/DbError.h"
 #include "tests/accounting/AccountingFixture.h"
 
+#include <cmath>
+
 namespace {
 
 class VoucherStoreTest : public AccountingFixture {
@@ -184,6 +186,40 @@ TEST_F(VoucherStoreTest, LinesAreNumberedRoundedAndEmptyOnesLeftOut) {
     EXPECT_DOUBLE_EQ(back[0].NU, 1.2346);
     EXPECT_EQ(back[0].OPNO, QStringLiteral("102"));
     EXPECT_EQ(back[1].MRY, QStringLiteral("丙"));
+}
+
+// Amounts and quantities are stored exactly as their two- and four-decimal texts read back,
+// also for values at or a hair off a half of the last digit, negative ones and large ones.
+TEST_F(VoucherStoreTest, StoredAmountsEqualTheirRoundedTexts) {
+    const double values[] = {0.125,   1.005,          2.675,         -0.005,        -1.125,
+                             0.00005, 1234.56785,     1e13 + 0.125,  123456789.995, 0.1 + 0.2,
+                             -0.0001, 9007199254.745, 3.14159265358, 5e15 + 0.5,    1e-320};
+    CVoucherLineArray lines;
+    for (double v : values)
+        lines.append({"甲", "1001", 1, v, v, {}, {}});
+    CVoucherRecord rec;
+    rec.T = "20260105";
+    rec.TT = "01";
+    rec.CER = "0001";
+    rec.OPP = "102";
+    ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), false));
+    platform::Recordset rs(&Db());
+    rs.Open(QStringLiteral("Select MY,NU From P0 Order By RN"));
+    QList<QPair<double, double>> stored;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        stored.append({rs.GetDouble(0), rs.GetDouble(1)});
+    // Lines whose amount and quantity are both below the smallest unit are left out.
+    int k = 0;
+    for (double v : values) {
+        if (std::fabs(v) + std::fabs(v) < 0.000001)
+            continue;
+        ASSERT_LT(k, stored.size());
+        SCOPED_TRACE(QString::number(v, 'g', 17).toStdString());
+        EXPECT_EQ(stored[k].first, QString::number(v, 'f', 2).toDouble());
+        EXPECT_EQ(stored[k].second, QString::number(v, 'f', 4).toDouble());
+        ++k;
+    }
+    EXPECT_EQ(k, stored.size());
 }
 
 TEST_F(VoucherStoreTest, HeaderAndLinesAreOneUnitOfWork) {
