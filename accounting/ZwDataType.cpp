@@ -3,6 +3,7 @@
 
 #include "accounting/AccountingMessages.h"
 #include "accounting/AccountingSchema.h"
+#include "accounting/TqzwpzAllDoc.h"
 #include "accounting/VoucherDoc.h"
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
@@ -118,13 +119,15 @@ void CZwDataType::InitTemplates() {
     m_nModuleNo = 1;
     m_nResourceId = 309;
     m_strTabLabel = QStringLiteral("复式账");
-    // One template per form kind, each offering its built-in form 0. The voucher form has its
-    // document; until the part of the module that shows another kind brings its document class
-    // (CTqDocTemplate::SetDocumentFactory), that form opens as a plain grid document.
+    // One template per form kind, each offering its built-in form 0. The voucher form and the
+    // voucher summary sheet have their documents; until the part of the module that shows another kind brings
+    // its document class (CTqDocTemplate::SetDocumentFactory), that form opens as a plain grid document.
     for (const CZwTemplateForm &f : TemplateForms()) {
         CTqDocTemplate::DocumentFactory factory = [] { return std::make_unique<CTqDoc>(); };
         if (f.nFlag == CTqzwpzDoc::kFlag)
             factory = [] { return std::make_unique<CTqzwpzDoc>(); };
+        else if (f.nFlag == CTqzwpzAllDoc::kFlag)
+            factory = [] { return std::make_unique<CTqzwpzAllDoc>(); };
         auto tpl = std::make_unique<CTqDocTemplate>(m_nResourceId, std::move(factory), f.nFlag,
                                                     f.bUserForms ? 1 : 0);
         tpl->m_nModuleNo = m_nModuleNo;
