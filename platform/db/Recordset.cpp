@@ -138,6 +138,40 @@ void Recordset::Close() {
     d->done = false;
 }
 
+qint64 RowView::GetInt(int index) const {
+    return sqlite3_column_int64(m_st, index);
+}
+
+double RowView::GetDouble(int index) const {
+    return sqlite3_column_double(m_st, index);
+}
+
+QByteArrayView RowView::GetUtf8(int index) const {
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, index));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_st, index)) : QByteArrayView();
+}
+
+long Recordset::Scan(const QString &sql, const std::function<void(const RowView &)> &visit) {
+    Open(sql);
+    long rows = 0;
+    try {
+        // The first row was stepped by Open; the others are stepped here, their cells read in place.
+        const RowView view(d->st);
+        for (bool row = d->hasRow; row; ++rows) {
+            visit(view);
+            const int rc = sqlite3_step(d->st);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw DbError(m_db->impl()->Error(), sql, rc);
+            row = rc == SQLITE_ROW;
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
+    return rows;
+}
+
 bool Recordset::IsOpen() const {
     return d->st != nullptr;
 }

@@ -13,14 +13,31 @@
 
 #include "platform/db/DbError.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+
+struct sqlite3_stmt;
 
 namespace platform {
 
 class Database;
+
+// The current row of a scan (Recordset::Scan), read without making values of its cells: a text
+// is its UTF-8 bytes, valid only while the row is current. NULL reads as 0, 0.0 and no bytes.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt *st) : m_st(st) {}
+    qint64 GetInt(int index) const;
+    double GetDouble(int index) const;
+    QByteArrayView GetUtf8(int index) const;
+
+private:
+    sqlite3_stmt *m_st;
+};
 
 class Recordset {
 public:
@@ -61,6 +78,11 @@ public:
     double GetDouble(const QString &name) const { return GetDouble(FieldIndex(name)); }
     QString GetText(const QString &name) const { return GetText(FieldIndex(name)); }
     bool IsNull(const QString &name) const { return IsNull(FieldIndex(name)); }
+
+    // Runs the query and hands every row to visit through a view of its cells, for a reader
+    // that visits very many rows and keeps little of each: no value is made of any cell it does
+    // not read. Returns the number of rows; the recordset is closed afterwards. Throws DbError.
+    long Scan(const QString &sql, const std::function<void(const RowView &)> &visit);
 
     struct Impl;
 

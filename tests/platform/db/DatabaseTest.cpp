@@ -128,6 +128,28 @@ TEST_F(RecordsetTest, NullReadsAsZeroAndEmptyAndIsReported) {
     EXPECT_EQ(rs.GetText(1), "2");
 }
 
+// A scan hands every row over in place: texts as UTF-8 bytes, NULL as 0 and no bytes; the
+// statement is free again afterwards, also when the visitor throws.
+TEST_F(RecordsetTest, ScanVisitsEveryRowInPlace) {
+    db.Execute("INSERT INTO T (N, MY, NA) VALUES (7, 0.25, '凭证')", dbFailOnError);
+    Recordset rs(&db);
+    QStringList seen;
+    const long rows = rs.Scan("SELECT N, MY, NA FROM T ORDER BY N", [&](const RowView &row) {
+        seen << QStringLiteral("%1|%2|%3")
+                    .arg(QString::number(row.GetInt(0)), QString::number(row.GetDouble(1)),
+                         QString::fromUtf8(row.GetUtf8(2)));
+    });
+    EXPECT_EQ(rows, 7);
+    EXPECT_EQ(seen, (QStringList{"1|1.5|r1", "2|2.5|r2", "3|3.5|r3", "4|4.5|r4", "5|5.5|r5", "6|0|",
+                                 "7|0.25|凭证"}));
+    EXPECT_FALSE(rs.IsOpen());
+    EXPECT_EQ(rs.Scan("SELECT N FROM T WHERE N > 99", [](const RowView &) { FAIL(); }), 0);
+    EXPECT_THROW(rs.Scan("SELECT N FROM T", [](const RowView &) { throw DbError("stop"); }), DbError);
+    EXPECT_FALSE(rs.IsOpen());
+    rs.Open("SELECT Count(*) FROM T");
+    EXPECT_EQ(rs.GetLong(0), 7);
+}
+
 TEST_F(RecordsetTest, ALongReadingBeyondItsRangeIsRefusedNotWrapped) {
     db.Execute("INSERT INTO T (N, MY, NA) VALUES (2000000000, 3000000000.4, '3000000000')", dbFailOnError);
     Recordset rs(&db);
