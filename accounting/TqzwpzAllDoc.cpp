@@ -6,13 +6,16 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/ScopedTransaction.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,65 @@ QString AmountCell(double value) {
     return text;
 }
 
+// ASCII letters in lower case, as the file compares texts.
+void FoldAscii(std::string &bytes) {
+    for (char &c : bytes)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// A set of vouchers by month and number. A month of up to two and a number of up to four ASCII
+// characters is packed into one integer (the usual case, and the quick one); anything else is
+// kept as its text.
+class VoucherKeys {
+public:
+    struct Key {
+        quint64 packed = 0; // 0: the key is text
+        std::string text;
+        bool operator!=(const Key &o) const { return packed != o.packed || text != o.text; }
+    };
+    static Key Make(QByteArrayView tt, QByteArrayView cer) {
+        Key k;
+        if (tt.size() <= 2 && cer.size() <= 4) {
+            quint64 packed = quint64(tt.size() | (cer.size() << 3)) << 48 | (quint64(1) << 63);
+            bool ascii = true;
+            int shift = 0;
+            for (QByteArrayView part : {tt, cer}) {
+                for (char c : part) {
+                    const auto u = static_cast<unsigned char>(c);
+                    ascii = ascii && u < 0x80;
+                    packed |= quint64(u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u) << shift;
+                    shift += 8;
+                }
+                shift = 16;
+            }
+            if (ascii) {
+                k.packed = packed;
+                return k;
+            }
+        }
+        k.text.assign(tt.data(), size_t(tt.size()));
+        k.text += '_';
+        k.text.append(cer.data(), size_t(cer.size()));
+        FoldAscii(k.text);
+        return k;
+    }
+    void Add(const QByteArray &tt, const QByteArray &cer) {
+        Key k = Make(tt, cer);
+        if (k.packed)
+            m_packed.insert(k.packed);
+        else
+            m_texts.insert(std::move(k.text));
+    }
+    bool Contains(const Key &k) const {
+        return k.packed ? m_packed.count(k.packed) != 0 : m_texts.count(k.text) != 0;
+    }
+    bool IsEmpty() const { return m_packed.empty() && m_texts.empty(); }
+
+private:
+    std::unordered_set<quint64> m_packed;
+    std::unordered_set<std::string> m_texts;
+};
+
 QString Folded(const QString &code) {
     return code.trimmed().toCaseFolded();
 }
@@ -142,11 +204,58 @@ QString CTqzwpzAllDoc::LevelCode(const QString &kno, const QString &prefix) {
 int CTqzwpzAllDoc::Summarize(const QString &selection, const QString &prefix, CVoucherLineArray &out,
                              platform::Database &db) {
     out.clear();
-    const QList<QPair<QString, QString>> keys = ParseSelection(selection);
-    if (keys.isEmpty())
+    // The chosen vouchers, each once. Months and numbers compare as the file compares them:
+    // without regard to ASCII case.
+    VoucherKeys chosen;
+    for (int i = 0; i + kKeyLength <= selection.size(); i += kKeyLength) {
+        const QStringView key = QStringView(selection).mid(i, kKeyLength);
+        chosen.Add(key.left(2).trimmed().toUtf8(), key.mid(3, 4).trimmed().toUtf8());
+    }
+    if (chosen.IsEmpty())
         return 0;
-    // The sums of each subject and direction, then of each level code: the database groups the
-    // lines by their subject, the level codes are cut here from the few groups.
+
+    // One pass over the lines, in the order they were written: the lines of a voucher lie
+    // together, so whether it is chosen is looked up once per voucher. The lines are summed by
+    // subject and direction here rather than grouped by the database, whose sorting of a year's
+    // lines would cost several times the pass itself; a reader never waits for a writer.
+    struct Subject {
+        QByteArray kno; // as first met
+        qint64 F = 0;
+        double MY = 0.0;
+        double NU = 0.0;
+    };
+    std::vector<Subject> subjects;
+    std::unordered_map<std::string, size_t> bySubject;
+    std::string subjectKey;
+    VoucherKeys::Key lastVoucher;
+    bool lastChosen = false, first = true;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select TT,CER,KNO,F,MY,NU From P0"), [&](const platform::RowView &row) {
+        const VoucherKeys::Key voucher =
+            VoucherKeys::Make(row.GetUtf8(0).trimmed(), row.GetUtf8(1).trimmed());
+        if (first || voucher != lastVoucher) {
+            first = false;
+            lastChosen = chosen.Contains(voucher);
+            lastVoucher = voucher;
+        }
+        if (!lastChosen)
+            return;
+        const QByteArrayView kno = row.GetUtf8(2);
+        const qint64 f = row.GetInt(3);
+        subjectKey.assign(kno.data(), size_t(kno.size()));
+        FoldAscii(subjectKey);
+        subjectKey.append(reinterpret_cast<const char *>(&f), sizeof f);
+        auto it = bySubject.find(subjectKey);
+        if (it == bySubject.end()) {
+            it = bySubject.emplace(subjectKey, subjects.size()).first;
+            subjects.push_back(Subject{kno.toByteArray(), f, 0.0, 0.0});
+        }
+        Subject &s = subjects[it->second];
+        s.MY += row.GetDouble(4);
+        s.NU += row.GetDouble(5);
+    });
+
+    // The subjects below the prefix (not the prefix itself) by their level code and direction.
     struct Sum {
         QString code;
         qint32 F = 0;
@@ -154,48 +263,21 @@ int CTqzwpzAllDoc::Summarize(const QString &selection, const QString &prefix, CV
         double NU = 0.0;
     };
     QList<Sum> sums;
-    QHash<QPair<QString, qint32>, int> byCode;
+    QHash<QPair<QString, qint64>, int> byCode;
     const QString below = prefix.isEmpty() ? QString() : Folded(prefix) + QLatin1Char('-');
-    // The selection rows exist only inside this transaction, which is always rolled back. A
-    // caller's transaction cannot be rolled back here: the rows are then deleted again.
-    const bool own = !db.InTransaction();
-    if (own)
-        db.BeginTrans();
-    try {
-        const QString insert =
-            QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,0,?,?)").arg(kSelectionCs);
-        for (const auto &[tt, cer] : keys)
-            db.Execute(insert, {cer, tt}, platform::dbFailOnError);
-        platform::Recordset rs(&db);
-        rs.Open(QStringLiteral("Select P0.KNO,P0.F,Sum(P0.MY),Sum(P0.NU) From P0 Inner Join SysCsTab On "
-                               "(P0.TT=SysCsTab.CsVal And P0.CER=SysCsTab.CsNa) Where SysCsTab.Cs=%1 "
-                               "Group By P0.KNO,P0.F")
-                    .arg(kSelectionCs));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString kno = rs.GetText(0).trimmed();
-            if (!below.isEmpty() && !kno.toCaseFolded().startsWith(below))
-                continue;
-            const QString level = LevelCode(kno, prefix);
-            const qint32 f = rs.GetLong(1);
-            const auto key = qMakePair(level.toCaseFolded(), f);
-            auto it = byCode.find(key);
-            if (it == byCode.end()) {
-                it = byCode.insert(key, int(sums.size()));
-                sums.append(Sum{level, f, 0.0, 0.0});
-            }
-            sums[*it].MY += rs.GetDouble(2);
-            sums[*it].NU += rs.GetDouble(3);
+    for (const Subject &s : subjects) {
+        const QString kno = QString::fromUtf8(s.kno).trimmed();
+        if (!below.isEmpty() && !kno.toCaseFolded().startsWith(below))
+            continue;
+        const QString level = LevelCode(kno, prefix);
+        const auto key = qMakePair(level.toCaseFolded(), s.F);
+        auto it = byCode.find(key);
+        if (it == byCode.end()) {
+            it = byCode.insert(key, int(sums.size()));
+            sums.append(Sum{level, qint32(s.F), 0.0, 0.0});
         }
-        rs.Close();
-        if (own)
-            db.Rollback();
-        else
-            db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(kSelectionCs),
-                       platform::dbFailOnError);
-    } catch (...) {
-        if (own)
-            db.Rollback();
-        throw;
+        sums[*it].MY += s.MY;
+        sums[*it].NU += s.NU;
     }
     // By the number after the prefix, debit before credit; the code keeps equal codes together.
     const int e = int(prefix.size()) + (prefix.isEmpty() ? 0 : 1);

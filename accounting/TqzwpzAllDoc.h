@@ -5,9 +5,9 @@
 //
 // The vouchers are chosen in the voucher list when the form opens and arrive as keys text: each
 // key is seven characters, the business month, "_" and the voucher number ("03_A012"),
-// concatenated. The summary itself is one grouped query over the voucher lines of the chosen
-// vouchers; the selection is handed to it as rows of the year file's parameter table written
-// inside a transaction that is always rolled back, so no other user of the file ever sees them.
+// concatenated. The summary is one reading pass over the year's voucher lines, summed here by
+// subject: it writes nothing, so it never waits for another running copy that is writing, and a
+// million lines take a fraction of a second.
 //
 // The window (its totals line, the info box, the commands) reads what it needs here: the row's
 // code, whether it can drill down or back, the ledger's form and parameters, the subject's
@@ -34,8 +34,6 @@ public:
     static constexpr int kNameColumn = 3;
     static constexpr int kDebitColumn = 20;
     static constexpr int kCreditColumn = 22;
-    // The parameter-table code of the selection rows.
-    static constexpr int kSelectionCs = 2000;
     // The ledger the rows jump to: the accounting module's form kind and form number.
     static constexpr int kLedgerFlag = 102;
     static constexpr int kLedgerForm = 0;

@@ -136,6 +136,26 @@ TEST_F(VoucherSummaryTest, GroupsTheChosenVouchersBySubjectAndSide) {
     EXPECT_EQ(Count("SysCsTab Where Cs=4 And CsN=99"), 1);
 }
 
+// Numbers with letters of a class, Chinese ones among them, are chosen as the file compares them.
+TEST_F(VoucherSummaryTest, NumbersOfClassesAreMatchedWithoutRegardToCase) {
+    AddVoucher("01", "A001", {{"101-01", 1, 1}, {"201", -1, 1}});
+    AddVoucher("01", "记001", {{"101-01", 1, 20}, {"201", -1, 20}});
+    AddVoucher("01", "记002", {{"101-01", 1, 300}, {"201", -1, 300}});
+    AddVoucher("1", "b1", {{"501", 1, 4000}, {"201", -1, 4000}});
+    struct Case {
+        const char *selection;
+        QStringList rows;
+    } cases[] = {
+        {"01_a001", {"101|现金|1|", "201|借款||1"}},
+        {"01_记001", {"101|现金|20|", "201|借款||20"}},
+        {"01_记00201_A001", {"101|现金|301|", "201|借款||301"}},
+        {"1 _B1  ", {"201|借款||4000", "501|支出|4000|"}},
+        {"02_A001", {"|||"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Rows(*Open(QString::fromUtf8(c.selection))), c.rows) << c.selection;
+}
+
 // Into 101: its children in the numeric order of their last segment, lines on 101 itself left
 // out; into 101-01 and back twice, the subject left becoming the current row each time.
 TEST_F(VoucherSummaryTest, DrillDownAndBackByLevelCode) {
