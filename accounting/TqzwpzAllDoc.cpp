@@ -2,10 +2,12 @@
 #include "accounting/TqzwpzAllDoc.h"
 
 #include "app/AmountText.h"
+#include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
@@ -355,7 +357,12 @@ void CTqzwpzAllDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
 }
 
 bool CTqzwpzAllDoc::AskConditions(int /*openMode*/) {
-    if (!m_pTemplate || !Asker())
+    // Without the voucher list nothing can be chosen: the operator is told, never left guessing.
+    if (!Asker()) {
+        platform::Inform(FunctionNotAvailableText());
+        return false;
+    }
+    if (!m_pTemplate)
         return false;
     QStringList params = m_pTemplate->m_openParameters;
     if (params.size() != kParameterCount)
