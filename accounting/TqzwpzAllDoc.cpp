@@ -2,12 +2,10 @@
 #include "accounting/TqzwpzAllDoc.h"
 
 #include "app/AmountText.h"
-#include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
@@ -357,10 +355,11 @@ void CTqzwpzAllDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
 }
 
 bool CTqzwpzAllDoc::AskConditions(int /*openMode*/) {
-    // Without the voucher list nothing can be chosen: the operator is told, never left guessing.
+    // Until the program installs the voucher list there is nothing to choose from: the sheet
+    // opens with its columns and no vouchers, as the form it is.
     if (!Asker()) {
-        platform::Inform(FunctionNotAvailableText());
-        return false;
+        m_strSelection.clear();
+        return true;
     }
     if (!m_pTemplate)
         return false;

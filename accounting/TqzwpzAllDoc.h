@@ -40,7 +40,7 @@ public:
 
     // The voucher list in its summary-sheet mode: takes the eleven saved parameters and gives
     // them back changed (entry 8 the keys of the chosen vouchers, written also on cancel); true
-    // for OK.
+    // for OK. Without one the sheet opens with no vouchers chosen.
     using SelectionAsker = std::function<bool(QStringList &parameters)>;
     static void SetSelectionAsker(SelectionAsker asker);
 

@@ -2,7 +2,6 @@
 // summary with its totals, drill down and back, and that the selection rows never stay behind.
 #include "accounting/TqzwpzAllDoc.h"
 #include "forms/TqDocTemplate.h"
-#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 
 namespace {
@@ -235,12 +234,9 @@ TEST_F(VoucherSummaryTest, ConditionsComeFromTheVoucherList) {
     doc.InitParameters();
     ASSERT_EQ(tpl.m_openParameters.size(), 11);
     EXPECT_EQ(tpl.m_openParameters.at(1), QStringLiteral("0001"));
-    {
-        // Without the voucher list to choose from, the operator is told so.
-        platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(doc.AskConditions(1));
-        EXPECT_EQ(boxes.Texts(), (QStringList{"本版本未提供此功能！"}));
-    }
+    // Without the voucher list to choose from, the sheet opens with nothing chosen.
+    EXPECT_TRUE(doc.AskConditions(1));
+    EXPECT_TRUE(doc.m_strSelection.isEmpty());
     struct Case {
         bool ok;
         const char *selection;
