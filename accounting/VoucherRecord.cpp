@@ -144,6 +144,43 @@ CVoucherClassArray StoredClasses(Database &db) {
     return stored.Get(db);
 }
 
+// ASCII letters in lower case: how the file compares codes.
+QString AsciiLower(const QString &text) {
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
+}
+
+// The subject codes, compared as the file compares them and sorted, read again only when SUBT
+// may have changed: a review checks the subject of every line against them.
+QStringList StoredSubjectCodes(Database &db) {
+    static platform::TableCache<QStringList> stored(QStringLiteral("SUBT"), [](Database &d) {
+        QStringList codes;
+        platform::Recordset rs(&d);
+        for (rs.Open(QStringLiteral("Select KNO From Subt Where KNO Is Not Null")); !rs.IsEOF();
+             rs.MoveNext())
+            codes.append(AsciiLower(rs.GetText(0)));
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    });
+    return stored.Get(db);
+}
+
+// The subject's own row and the rows of its descendants ("<code>-..."): 0 when it is unknown,
+// more than 1 when it is not of the lowest level.
+int SubjectRows(const QStringList &codes, const QString &code) {
+    const QString c = AsciiLower(code);
+    const QString below = c + QLatin1Char('-');
+    int rows = 0;
+    for (auto it = std::lower_bound(codes.begin(), codes.end(), c); it != codes.end() && it->startsWith(c);
+         ++it)
+        if (*it == c || it->startsWith(below))
+            ++rows;
+    return rows;
+}
+
 bool VoucherExists(Database &db, const QString &tt, const QString &cer) {
     platform::Recordset rs(&db);
     rs.Open(QStringLiteral("Select Count(*) From CerDir Where TT=? And CER=?"), {tt, cer});
@@ -418,15 +455,14 @@ bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &
     }
     double sum = 0.0;
     bool debit = false, credit = false;
+    const QStringList subjects = StoredSubjectCodes(db);
     for (const CVoucherLineRecord &line : lines) {
         if (line.MRY.trimmed().isEmpty()) {
             message = p + QStringLiteral("有空摘要的分录行，不能复核！");
             return false;
         }
         const QString k = line.KNO.trimmed();
-        const int rows =
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From Subt Where KNO=%1 Or KNO Like %2")
-                                   .arg(SqlQuote(k), SqlQuote(k + QStringLiteral("-*"))));
+        const int rows = SubjectRows(subjects, k);
         if (rows == 0 || k.isEmpty()) {
             message = p + QStringLiteral("科目：") + k + QStringLiteral("不存在，不能复核！");
             return false;

@@ -288,6 +288,32 @@ TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
     EXPECT_EQ(Count("P0 Where MK='4'"), 0);
 }
 
+// Subjects are found as the file compares codes (without regard to case), and a code's
+// characters are taken as they are: "[" or "#" in a code is no pattern.
+TEST_F(VoucherStoreTest, ReviewFindsSubjectsAsTheFileComparesCodes) {
+    AddSubjects({{"ab1", "甲"}, {"6[1", "乙"}, {"6[1-01", "丙"}, {"7#", "丁"}});
+    RawVoucher("0001", {{"AB1", 1, 10}, {"2001", -1, 10}});
+    RawVoucher("0002", {{"6[1", 1, 10}, {"2001", -1, 10}});
+    RawVoucher("0003", {{"7#", 1, 10}, {"6[1-01", -1, 10}});
+    RawVoucher("0004", {{"70", 1, 10}, {"2001", -1, 10}});
+    struct Case {
+        const char *cer;
+        const char *message;
+    } cases[] = {{"0001", ""},
+                 {"0002", "凭证：01_0002\n\t科目：6[1非最低级，不能复核！"},
+                 {"0003", ""},
+                 {"0004", "凭证：01_0004\n\t科目：70不存在，不能复核！"}};
+    for (const Case &c : cases) {
+        QString message;
+        EXPECT_EQ(CVoucherRecord::Review(message, "01", c.cer, Db(), "103"), !*c.message) << c.cer;
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+    }
+    // A subject added after a review is known to the next one.
+    AddSubject("70", "戊");
+    QString message;
+    EXPECT_TRUE(CVoucherRecord::Review(message, "01", "0004", Db(), "103")) << qPrintable(message);
+}
+
 TEST_F(VoucherStoreTest, ReviewMarksHeaderAndLinesAndCancelTakesItBack) {
     AddVoucher("04", "0001", {{"1001", 0.1}, {"1001", 0.2}, {"2001", -0.3}});
     QString message;
