@@ -227,26 +227,26 @@ TEST_F(FormWindowsTest, OpenAndPropertiesOfAnOpenOnlyForm) {
 TEST_F(FormWindowsTest, AddingACopyListsItAfterTheForm) {
     StartApp(QStringLiteral("103"));
     CTqTemplateList *list = AccountingList();
-    ClickRow(list, 1);
-    Frame().ExecuteCommand(platform::ID_FILE_OPEN); // stores the summary sheet's definition once
+    // The ledger has no columns of its own yet: nothing is stored when it opens, so there is
+    // nothing to copy and the list stays as it is.
+    ClickRow(list, 2);
+    Frame().ExecuteCommand(platform::ID_FILE_OPEN);
     QApplication::processEvents();
     Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
     QApplication::processEvents();
     QApplication::processEvents();
-    // The summary sheet has no columns of its own yet: nothing is stored, so there is nothing
-    // to copy and the list stays as it is.
-    ClickRow(list, 1);
+    ClickRow(list, 2);
     list->RunCommand(CTqTemplateList::ID_ADD_TEMPLATE_COPY);
     EXPECT_EQ(list->GetItemCount(), 9);
 
-    // With a stored definition the copy follows the form, selected.
-    CFormDefinition def;
-    def.SetKeys(&Db(), 101, 0);
-    def.sFna = QStringLiteral("记账凭证汇总表");
-    CFormColumn c;
-    c.Set(101, 1010, 0, 0, QStringLiteral("科目/MDBSTRING/LEFT"));
-    def.m_columns << c;
-    def.Store();
+    // The summary sheet stores its definition when it first opens; the copy follows the form,
+    // selected.
+    ClickRow(list, 1);
+    Frame().ExecuteCommand(platform::ID_FILE_OPEN);
+    QApplication::processEvents();
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    QApplication::processEvents();
+    QApplication::processEvents();
     ClickRow(list, 1);
     list->RunCommand(CTqTemplateList::ID_ADD_TEMPLATE_COPY);
     ASSERT_EQ(list->GetItemCount(), 10);
