@@ -1,5 +1,6 @@
 // The accounting module's set-up commands; see the header.
 #include "accounting/widgets/AccountingCommands.h"
+#include "accounting/TqzwpzAllDoc.h"
 
 #include "accounting/VoucherDoc.h"
 
@@ -145,6 +146,11 @@ void InstallAccountingCommands(CTqhsWinApp &app) {
     // Opening the voucher form (记账凭证, 打开 in the template list) chooses in the voucher list.
     CTqzwpzDoc::SetVoucherListRunner([&app](CTqzwpzDoc &doc, bool &bBrowse) {
         return RunVoucherListDialog(app, doc.OpenParameters(), 0, bBrowse) == platform::IDOK;
+    });
+    // Opening the voucher summary sheet (记账凭证汇总表) chooses its vouchers in the same list.
+    CTqzwpzAllDoc::SetSelectionAsker([&app](QStringList &parameters) {
+        bool bBrowse = false;
+        return RunVoucherListDialog(app, parameters, 1, bBrowse) == platform::IDOK;
     });
     const auto right = [&app](const char *code) {
         return [&app, code](platform::CmdUI &ui) {

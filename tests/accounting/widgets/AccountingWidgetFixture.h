@@ -3,6 +3,7 @@
 // its own, so that tests read what was logged.
 #pragma once
 
+#include "accounting/TqzwpzAllDoc.h"
 #include "app/LogTask.h"
 #include "app/widgets/TqhsWinApp.h"
 #include "platform/db/Recordset.h"
@@ -33,6 +34,8 @@ protected:
         m_app->m_bLogOn = true;
     }
     void TearDown() override {
+        // The commands' hooks hold the application that goes now.
+        CTqzwpzAllDoc::SetSelectionAsker(nullptr);
         m_app->m_logDatabase.Close();
         m_app->m_loginSession.CloseDatabase();
         m_app.reset();

@@ -2,9 +2,11 @@
 // and combos, the context menu's review of a selection (one voucher refused), the reselection
 // after it, and OK handing the chosen vouchers back through the form's open parameters.
 #include "accounting/widgets/VoucherListDlg.h"
+#include "accounting/TqzwpzAllDoc.h"
 #include "accounting/VoucherDoc.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
+#include "forms/TqDocTemplate.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/WidgetServices.h"
@@ -162,6 +164,41 @@ TEST_F(VoucherListDlgTest, OpeningTheVoucherFormChoosesInTheList) {
     EXPECT_EQ(VoucherKey(doc->m_current.TT, doc->m_current.CER), "01_B001");
 
     EXPECT_FALSE(doc->AskConditions(1));
+    EXPECT_EQ(dialogs.Runs().size(), 2);
+}
+
+// The summary sheet chooses its vouchers in the same list (mode 1): OK with two vouchers sums
+// their lines; Cancel opens nothing.
+TEST_F(VoucherListDlgTest, TheSummarySheetChoosesItsVouchersInTheList) {
+    File().AddOperator("107", QStringLiteral("会计"), {"0115"});
+    Login("107");
+    InstallAccountingCommands(*m_app);
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &dlg = static_cast<CVoucherListDlg &>(d);
+            EXPECT_EQ(dlg.m_list->m_nMode, 1);
+            dlg.m_list->clearSelection();
+            Click(dlg.m_list, 0);
+            Click(dlg.m_list, 1, Qt::ControlModifier);
+            dlg.accept();
+        })
+        .Reject();
+    CTqDocTemplate tpl(309, nullptr, CTqzwpzAllDoc::kFlag, 1);
+    CTqzwpzAllDoc doc;
+    doc.m_pTemplate = &tpl;
+    doc.m_pDatabase = &Db();
+    doc.m_nFlag = CTqzwpzAllDoc::kFlag;
+    doc.InitParameters();
+    tpl.m_openParameters[VoucherListParam::Month].clear();
+    ASSERT_TRUE(doc.AskConditions(1));
+    EXPECT_EQ(doc.m_strSelection, QStringLiteral("01_B00101_A001"));
+    doc.LoadFormDefinition();
+    doc.LoadRows();
+    ASSERT_EQ(doc.m_rows.size(), 2);
+    EXPECT_EQ(doc.m_rows[0].mid(0, 4), (QStringList{"1001", "现金", "20", ""}));
+    EXPECT_EQ(doc.m_rows[1].mid(0, 4), (QStringList{"2001", "借款", "", "20"}));
+    EXPECT_FALSE(doc.AskConditions(1));
     EXPECT_EQ(dialogs.Runs().size(), 2);
 }
 
