@@ -2,12 +2,14 @@
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/TqzwpzAllDoc.h"
 
+#include "accounting/TqzwpzAllDoc.h"
 #include "accounting/VoucherDoc.h"
 
 #include "accounting/MonthClosing.h"
 #include "accounting/widgets/ClosingDlg.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
+#include "accounting/widgets/TqzwpzAllView.h"
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/VoucherClassDlg.h"
 #include "accounting/widgets/VoucherListDlg.h"
@@ -141,6 +143,12 @@ bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &code
 void InstallAccountingCommands(CTqhsWinApp &app) {
     // The voucher form opens in its entry view.
     RegisterVoucherEntryView();
+    // The voucher summary sheet opens in its view, its vouchers chosen in the voucher list.
+    RegisterVoucherSummaryView();
+    CTqzwpzAllDoc::SetSelectionAsker([&app](QStringList &parameters) {
+        bool bBrowse = false;
+        return RunVoucherListDialog(app, parameters, 1, bBrowse) == platform::IDOK;
+    });
     // The entry types pick their subject patterns from the chart of accounts.
     CEntryTypeEditDlg::SetSubjectPicker(&PickSubjectCodes);
     // Opening the voucher form (记账凭证, 打开 in the template list) chooses in the voucher list.

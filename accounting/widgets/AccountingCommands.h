@@ -15,7 +15,8 @@ class CTqhsWinApp;
 // Installs the handlers and update handlers of 43502, 43503, 43504, 43505, 43119, 43507, 43508,
 // 43506 (month-end closing) and 43714 (depreciation voucher) in the application's message map
 // (the currency and entry-type commands 43501 and 43715 are InstallAccountingSetupCommands') and
-// registers the voucher entry view for the voucher form. The single-entry accounts, whose tables
+// registers the voucher entry view for the voucher form and the summary view for the voucher
+// summary sheet, whose vouchers are chosen in the voucher list. The single-entry accounts, whose tables
 // the single-entry module does not make yet, say "本版本未提供此功能！".
 void InstallAccountingCommands(CTqhsWinApp &app);
 

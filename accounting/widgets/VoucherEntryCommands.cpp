@@ -98,6 +98,15 @@ void CVoucherEntryCommands::SetLedgerOpener(LedgerOpener opener) {
     Opener() = std::move(opener);
 }
 
+bool CVoucherEntryCommands::HasLedgerOpener() {
+    return bool(Opener());
+}
+
+void CVoucherEntryCommands::OpenLedger(const QStringList &parameters) {
+    if (Opener())
+        Opener()(parameters);
+}
+
 void CVoucherEntryCommands::Install(platform::CommandTarget &target) {
     for (int id : VoucherEntryCommandIds()) {
         target.OnCommand(id, [this, id] { Dispatch(id); });

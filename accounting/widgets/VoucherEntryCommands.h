@@ -93,6 +93,9 @@ public:
     // installs one once the account books can be opened with parameters.
     using LedgerOpener = std::function<void(const QStringList &parameters)>;
     static void SetLedgerOpener(LedgerOpener opener);
+    // Whether an opener is installed, and opening a ledger through it (other views jump too).
+    static bool HasLedgerOpener();
+    static void OpenLedger(const QStringList &parameters);
 
     // The commands.
     void GenerateVoucherNumber(bool bHighest); // 43704, 43202, F2 on the number cell
