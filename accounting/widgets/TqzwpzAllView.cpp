@@ -9,11 +9,16 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/PageFonts.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/CommandTarget.h"
+#include "platform/shell/MdiFrame.h"
+#include "platform/shell/MenuBuilder.h"
 
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
+#include <QToolBar>
 
 namespace {
 const QString kText = QStringLiteral("TEXT");
@@ -77,6 +82,34 @@ void CTqzwpzAllView::OnInitialUpdate() {
     if (CTqMainFrm *frame = GetTqMainFrm())
         frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, true);
     CForthView::OnInitialUpdate();
+    AddFrameButtons();
+}
+
+void CTqzwpzAllView::AddFrameButtons() {
+    platform::ChildFrame *frame = GetParentFrame();
+    auto *bar = frame ? qobject_cast<QToolBar *>(frame->Bars().Get(platform::ID_VIEW_TOOLBAR)) : nullptr;
+    if (!bar)
+        return;
+    QPointer<platform::ChildFrame> owner(frame);
+    const auto route = [owner]() -> platform::CommandTarget * {
+        if (!owner)
+            return nullptr;
+        platform::MdiFrame *main = owner->GetMDIFrame();
+        return main ? static_cast<platform::CommandTarget *>(main) : owner.data();
+    };
+    bar->addSeparator();
+    const struct {
+        int id;
+        const char16_t *text;
+        const char16_t *tip;
+    } buttons[] = {
+        {kCmdLedger, u"查分类账", u"在文档内查找指定内容"},
+        {kCmdDrillDown, u"向下", u"向下"},
+        {kCmdBack, u"向上", u"向上"},
+        {kCmdRefresh, u"刷新", u"重新读取并显示当前文本内容"},
+    };
+    for (const auto &b : buttons)
+        platform::AddCommandButton(bar, b.id, QString::fromUtf16(b.text), QString::fromUtf16(b.tip), route);
 }
 
 void CTqzwpzAllView::DefineLayout() {

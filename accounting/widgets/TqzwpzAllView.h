@@ -48,6 +48,8 @@ public:
     void ShowSubjectInfo(int row);
 
 private:
+    // The four commands as buttons on the frame's tool bar, enabled as the context menu.
+    void AddFrameButtons();
     // Shows the rebuilt rows with the given row current.
     void ShowRows(int currentRow);
     void ClearInfo();

@@ -103,6 +103,14 @@ void FillToolBar(QToolBar *bar, int toolBarId, std::function<CommandTarget *()> 
     }
 }
 
+QAction *AddCommandButton(QToolBar *bar, int id, const QString &text, const QString &tip,
+                          std::function<CommandTarget *()> route) {
+    QAction *action = MakeAction(bar, id, text, std::move(route));
+    action->setToolTip(tip);
+    bar->addAction(action);
+    return action;
+}
+
 void UpdateActions(const QList<QAction *> &actions, CommandTarget *route) {
     for (QAction *action : actions) {
         if (QMenu *sub = action->menu()) {

@@ -30,6 +30,11 @@ void FillMenuBar(QMenuBar *bar, const resources::Menu &menu, std::function<Comma
 // number as the tool bar when there is one.
 void FillToolBar(QToolBar *bar, int toolBarId, std::function<CommandTarget *()> route);
 
+// One more button on a tool bar for the command id, with its own text and tip (a window may add
+// the buttons of its commands to its frame's bar); enabled like the bar's other buttons.
+QAction *AddCommandButton(QToolBar *bar, int id, const QString &text, const QString &tip,
+                          std::function<CommandTarget *()> route);
+
 // Applies the route's update handlers to the actions (recursing into popups).
 void UpdateActions(const QList<QAction *> &actions, CommandTarget *route);
 

@@ -22,15 +22,18 @@
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
 #include "platform/db/SqlText.h"
+#include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/app/widgets/MainFrameFixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -166,6 +169,13 @@ protected:
         v.repaint();
         return v.totals;
     }
+    static QAction *FrameButton(CTqzwpzAllView &v, int id) {
+        auto *bar = qobject_cast<QToolBar *>(v.GetParentFrame()->Bars().Get(platform::ID_VIEW_TOOLBAR));
+        for (QAction *action : bar ? bar->actions() : QList<QAction *>())
+            if (platform::CommandIdOf(action) == id)
+                return action;
+        return nullptr;
+    }
     QStringList InfoLines() {
         QStringList lines;
         QListWidget *list = Frame().OutBox()->GetInfoList();
@@ -233,8 +243,16 @@ TEST_F(VoucherSummaryViewTest, ChosenVouchersAreSummedDrilledIntoAndBack) {
     EXPECT_FALSE(view->IsCommandEnabled(CTqzwpzAllView::kCmdDrillDown));
 
     // Back: the first level again, with 1002 current.
+    // Back with the frame's 向上 button, enabled by the same rule as the menu.
     Click(*view, 1, 0);
-    view->ExecuteCommand(CTqzwpzAllView::kCmdBack);
+    QAction *up = FrameButton(*view, CTqzwpzAllView::kCmdBack);
+    QAction *down = FrameButton(*view, CTqzwpzAllView::kCmdDrillDown);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    Frame().UpdateToolBars();
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+    up->trigger();
     EXPECT_EQ(doc->m_strPrefix, QString());
     EXPECT_EQ(Rows(*view).size(), 3);
     EXPECT_EQ(view->m_nCurRow, 1);
