@@ -1,6 +1,5 @@
 // The accounting module's set-up commands; see the header.
 #include "accounting/widgets/AccountingCommands.h"
-#include "accounting/TqzwpzAllDoc.h"
 
 #include "accounting/TqzwpzAllDoc.h"
 #include "accounting/VoucherDoc.h"
@@ -143,12 +142,8 @@ bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &code
 void InstallAccountingCommands(CTqhsWinApp &app) {
     // The voucher form opens in its entry view.
     RegisterVoucherEntryView();
-    // The voucher summary sheet opens in its view, its vouchers chosen in the voucher list.
+    // The voucher summary sheet opens in its view.
     RegisterVoucherSummaryView();
-    CTqzwpzAllDoc::SetSelectionAsker([&app](QStringList &parameters) {
-        bool bBrowse = false;
-        return RunVoucherListDialog(app, parameters, 1, bBrowse) == platform::IDOK;
-    });
     // The entry types pick their subject patterns from the chart of accounts.
     CEntryTypeEditDlg::SetSubjectPicker(&PickSubjectCodes);
     // Opening the voucher form (记账凭证, 打开 in the template list) chooses in the voucher list.
