@@ -190,16 +190,15 @@ void CTqzwpzAllView::OnLedger() {
     CTqzwpzAllDoc *doc = GetSummaryDoc();
     if (!IsCommandEnabled(kCmdLedger))
         return;
-    QStringList parameters;
-    if (!doc->GetLedgerParameters(m_nCurRow, parameters))
-        return;
     // The account books come with their own opener; until one is installed there is no ledger
     // to show, and the operator is told so rather than given an empty form.
     if (!CVoucherEntryCommands::HasLedgerOpener()) {
         platform::ShowMessage(FunctionNotAvailableText());
         return;
     }
-    CVoucherEntryCommands::OpenLedger(parameters);
+    QStringList parameters;
+    if (doc->GetLedgerParameters(m_nCurRow, parameters))
+        CVoucherEntryCommands::OpenLedger(parameters);
 }
 
 void CTqzwpzAllView::OnContextMenuBuilt(resources::MenuItem &menu) {

@@ -9,6 +9,7 @@
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/TqzwpzAllView.h"
 #include "accounting/widgets/TqzwpzView.h"
+#include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/VoucherListDlg.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
@@ -274,6 +275,12 @@ TEST_F(VoucherSummaryViewTest, ChosenVouchersAreSummedDrilledIntoAndBack) {
         view->ExecuteCommand(CTqzwpzAllView::kCmdLedger);
         EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本版本未提供此功能！")}));
     }
+    // Once the books can be opened, the row's subject is asked for over months 01 to 12.
+    QStringList asked;
+    CVoucherEntryCommands::SetLedgerOpener([&asked](const QStringList &parameters) { asked = parameters; });
+    view->ExecuteCommand(CTqzwpzAllView::kCmdLedger);
+    CVoucherEntryCommands::SetLedgerOpener(nullptr);
+    EXPECT_EQ(asked, QStringList({"01", "12", "1002"}));
 }
 
 TEST_F(VoucherSummaryViewTest, CancelInTheVoucherListOpensNothing) {
