@@ -39,10 +39,12 @@ TEST_F(VoucherMakeTest, DateAndAttachmentRefusals) {
                   c.field)
             << c.year << c.month << c.day;
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.year << c.month << c.day;
-        if (c.field == VoucherMakeField::None)
+        if (c.field == VoucherMakeField::None) {
             EXPECT_EQ(date, QStringLiteral("20260309"));
-        if (c.businessMonth)
+        }
+        if (c.businessMonth) {
             EXPECT_EQ(businessMonth, c.businessMonth);
+        }
     }
 }
 
