@@ -19,8 +19,6 @@ using formregion::kFormFoot;
 using formregion::kHead;
 using formregion::kText;
 
-namespace {} // namespace
-
 CForthView::CForthView(QWidget *parent) : CThirdView(parent) {
     setObjectName(QStringLiteral("ForthView"));
     OnCommand(kCmdNew, [this] { ReopenForm(0); });

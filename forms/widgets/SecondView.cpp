@@ -30,14 +30,14 @@ using formregion::kHead;
 using formregion::kText;
 using formregion::kTopic;
 
-namespace {
+using formcmd::kCmdBlankRowAfter;
+using formcmd::kCmdBlankRowHere;
+using formcmd::kCmdDelete;
+using formcmd::kCmdFillColumn;
+using formcmd::kCmdPasteMany;
+using formcmd::kCmdPreprinted;
 
-constexpr int kCmdDelete = 43007;
-constexpr int kCmdPreprinted = 43400;
-constexpr int kCmdPasteMany = 43401;
-constexpr int kCmdFillColumn = 43402;
-constexpr int kCmdBlankRowHere = 43403;
-constexpr int kCmdBlankRowAfter = 43404;
+namespace {
 
 bool IsFoot(const QString &region) {
     return region == kFoot || region == QLatin1String("TAIL");

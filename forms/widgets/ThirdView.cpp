@@ -14,17 +14,13 @@ using formregion::kFoot;
 using formregion::kHead;
 using formregion::kText;
 
-namespace {
-
-constexpr int kCmdDelete = 43007;
-constexpr int kCmdPasteMany = 43401;
-constexpr int kCmdFillColumn = 43402;
-constexpr int kCmdBlankRowHere = 43403;
-constexpr int kCmdBlankRowAfter = 43404;
-constexpr int kCmdRedo = 57644;
-constexpr int kContextMenuId = 306;
-
-} // namespace
+using formcmd::kCmdBlankRowAfter;
+using formcmd::kCmdBlankRowHere;
+using formcmd::kCmdDelete;
+using formcmd::kCmdFillColumn;
+using formcmd::kCmdPasteMany;
+using formcmd::kCmdRedo;
+using formcmd::kContextMenuId;
 
 CThirdView::CThirdView(QWidget *parent) : CSecondView(parent) {
     setObjectName(QStringLiteral("ThirdView"));

@@ -49,12 +49,12 @@ using formregion::kHead;
 using formregion::kText;
 using formregion::kTopic;
 
-namespace {
+using formcmd::kCmdCalculator;
+using formcmd::kCmdDelete;
+using formcmd::kCmdRedo;
+using formcmd::kContextMenuId;
 
-constexpr int kCmdDelete = 43007;
-constexpr int kCmdCalculator = 43002;
-constexpr int kCmdRedo = 57644;
-constexpr int kContextMenuId = 306;
+namespace {
 
 // Real font metrics of the screen, one measuring object per font.
 class CScreenFormMetrics : public IFormMetrics {

@@ -26,6 +26,19 @@ class QMenu;
 class QPainter;
 class CLoginSession;
 
+// Commands of the grid views beyond the class library's edit commands, and the grid's context menu.
+namespace formcmd {
+inline constexpr int kCmdCalculator = 43002;
+inline constexpr int kCmdDelete = 43007;
+inline constexpr int kCmdPreprinted = 43400;
+inline constexpr int kCmdPasteMany = 43401;
+inline constexpr int kCmdFillColumn = 43402;
+inline constexpr int kCmdBlankRowHere = 43403;
+inline constexpr int kCmdBlankRowAfter = 43404;
+inline constexpr int kCmdRedo = 57644;
+inline constexpr int kContextMenuId = 306;
+} // namespace formcmd
+
 namespace platform {
 class Database;
 class PrintContext;

@@ -142,8 +142,9 @@ protected:
         QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(dialogs.Runs().size(), 1);
-        if (!dialogs.Runs().isEmpty())
+        if (!dialogs.Runs().isEmpty()) {
             EXPECT_EQ(dialogs.Runs().first().result, platform::IDOK);
+        }
         auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
         auto *view = child ? dynamic_cast<RecordingView *>(child->GetActiveView()) : nullptr;
         if (view) {
