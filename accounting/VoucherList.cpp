@@ -148,22 +148,36 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
                         Database &db) {
     const CSqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
-    platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
-                (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
-                QStringLiteral(" Order By TT,CER"),
-            condition.values);
-    int read = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++read) {
-        const QString t = rs.GetText(2).trimmed();
-        QString bz = rs.GetText(6);
-        while (!bz.isEmpty() && bz.back().isSpace())
-            bz.chop(1);
-        rows.append({VoucherKey(rs.GetText(0).trimmed(), rs.GetText(1).trimmed()),
-                     t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2),
-                     rs.GetText(3).trimmed(), rs.GetText(4).trimmed(), QString::number(rs.GetLong(5)), bz});
+    // The scan takes no bound values: each ? becomes its value quoted, in one pass, so a ? inside
+    // a value is never taken for the next one.
+    QString where;
+    qsizetype next = 0;
+    for (const QChar ch : condition.text) {
+        if (ch == QLatin1Char('?'))
+            where += platform::SqlQuote(condition.values.value(next++).toString());
+        else
+            where += ch;
     }
-    return read;
+    // The cells are read in place; only the six texts of each row are made.
+    const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
+    platform::Recordset rs(&db);
+    return int(rs.Scan(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
+                           (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where) +
+                           QStringLiteral(" Order By TT,CER"),
+                       [&](const platform::RowView &row) {
+                           const QString t = text(row.GetUtf8(2));
+                           QString bz = QString::fromUtf8(row.GetUtf8(6));
+                           while (!bz.isEmpty() && bz.back().isSpace())
+                               bz.chop(1);
+                           QStringList texts;
+                           texts.reserve(6);
+                           texts << VoucherKey(text(row.GetUtf8(0)), text(row.GetUtf8(1)))
+                                 << t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') +
+                                        t.mid(6, 2)
+                                 << text(row.GetUtf8(3)) << text(row.GetUtf8(4))
+                                 << QString::number(row.GetInt(5)) << bz;
+                           rows.append(std::move(texts));
+                       }));
 }
 
 QString VoucherKey(const QString &tt, const QString &cer) {
