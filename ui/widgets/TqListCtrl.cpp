@@ -172,9 +172,15 @@ void CTqListCtrl::AppendItem(const QStringList &texts, int image) {
 
 void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
     const QList<QIcon> &images = m_viewType == LargeIcon ? m_largeImages : m_smallImages;
-    QList<Qt::Alignment> alignments;
+    const QIcon *icon = image >= 0 && image < images.size() ? &images[image] : nullptr;
+    // Left is how a cell shows its text when it stores no alignment: only the other columns
+    // store theirs, which spares a long list most of its per-cell work and memory.
+    const Qt::Alignment left = listsupport::AlignmentOf(LVCFMT_LEFT);
+    QList<std::pair<int, Qt::Alignment>> aligned;
     for (int i = 0; i < columnCount(); ++i)
-        alignments << listsupport::AlignmentOf(GetColumnFormat(i));
+        if (const Qt::Alignment a = listsupport::AlignmentOf(GetColumnFormat(i)); a != left)
+            aligned.append({i, a});
+    const bool checks = m_nExtendedStyle & LVS_EX_CHECKBOXES;
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
     for (const QStringList &texts : rows) {
@@ -182,20 +188,24 @@ void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
             continue;
         auto *item = new QTreeWidgetItem(texts);
         item->setData(0, listsupport::kImageRole, image);
-        if (image >= 0 && image < images.size())
-            item->setIcon(0, images[image]);
-        for (int i = 0; i < texts.size(); ++i)
-            item->setTextAlignment(i, i < alignments.size() ? alignments[i]
-                                                            : listsupport::AlignmentOf(LVCFMT_LEFT));
-        item->setData(0, kStateImageRole, 1);
-        if (m_nExtendedStyle & LVS_EX_CHECKBOXES)
+        if (icon)
+            item->setIcon(0, *icon);
+        for (const auto &[column, alignment] : aligned)
+            if (column < texts.size())
+                item->setTextAlignment(column, alignment);
+        // No state image stored reads as unchecked.
+        if (checks)
             item->setCheckState(0, Qt::Unchecked);
         items << item;
     }
+    setUpdatesEnabled(false);
     addTopLevelItems(items);
+    setUpdatesEnabled(true);
 }
 
 int CTqListCtrl::SelectKeys(const QStringList &keys) {
+    if (keys.isEmpty())
+        return 0;
     const QSet<QString> wanted(keys.begin(), keys.end());
     // Runs of neighbouring rows become one range each: a selection of thousands of single rows
     // makes every later change of the list slow.
