@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 using platform::Database;
 
@@ -29,6 +30,14 @@ double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Pages the process has touched for the first time so far: a long list's first fill spends much
+// of its time there.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double Seconds(QElapsedTimer &timer) {
@@ -102,24 +111,26 @@ int main(int argc, char **argv) {
     params[VoucherListParam::Month].clear();
     QElapsedTimer timer;
     double cpu = CpuSeconds();
+    long faults = MinorFaults();
     timer.start();
     auto dlg =
         std::make_unique<CVoucherListDlg>(params, 0, &db, QStringLiteral("106"), QStringLiteral("复核员"));
     dlg->show();
     QApplication::processEvents();
     const double open = Seconds(timer);
-    std::printf("open the list on %d vouchers: %.3f s (processor %.3f s), rows %d\n", vouchers, open,
-                CpuSeconds() - cpu, dlg->m_list->GetItemCount());
+    std::printf("open the list on %d vouchers: %.3f s (processor %.3f s), rows %d, page faults %ld\n",
+                vouchers, open, CpuSeconds() - cpu, dlg->m_list->GetItemCount(), MinorFaults() - faults);
 
     timer.start();
     dlg->m_list->Requery();
     std::printf("requery of every voucher in the open list: %.3f s\n", Seconds(timer));
     cpu = CpuSeconds();
+    faults = MinorFaults();
     timer.start();
     dlg->m_chkCanReview->click();
     QApplication::processEvents();
-    std::printf("filter 可复核 (every voucher again): %.3f s (processor %.3f s), rows %d\n", Seconds(timer),
-                CpuSeconds() - cpu, dlg->m_list->GetItemCount());
+    std::printf("filter 可复核 (every voucher again): %.3f s (processor %.3f s), rows %d, page faults %ld\n",
+                Seconds(timer), CpuSeconds() - cpu, dlg->m_list->GetItemCount(), MinorFaults() - faults);
 
     cpu = CpuSeconds();
     timer.start();
