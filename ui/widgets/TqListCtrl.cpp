@@ -13,10 +13,68 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
+#include <array>
 
 namespace {
 constexpr int kStateImageRole = Qt::UserRole + 1; // 1 unchecked, 2 checked
 static_assert(kStateImageRole != listsupport::kImageRole);
+
+// A row of a long fill: its texts packed in one string and each cell's text made when asked,
+// its image and icon answered for column 0. Whatever is set on the row later is stored as on any
+// row and wins. A long list's first fill spends much of its time on fresh memory; this row
+// takes about half of what a row of stored cells takes.
+class PackedRow final : public QTreeWidgetItem {
+public:
+    static constexpr int kMaxColumns = 16;
+    static bool Fits(const QStringList &texts) {
+        if (texts.size() > kMaxColumns)
+            return false;
+        qsizetype total = 0;
+        for (const QString &text : texts)
+            total += text.size();
+        return total <= 0xFFFF;
+    }
+
+    PackedRow(const QStringList &texts, int image, const QIcon *icon)
+        : QTreeWidgetItem(UserType), m_image(image), m_count(quint8(texts.size())) {
+        qsizetype total = 0;
+        for (const QString &text : texts)
+            total += text.size();
+        m_texts.reserve(total);
+        for (int i = 0; i < m_count; ++i) {
+            m_texts += texts[i];
+            m_end[i] = quint16(m_texts.size());
+        }
+        if (icon)
+            m_icon = *icon;
+    }
+
+    QVariant data(int column, int role) const override {
+        QVariant stored = QTreeWidgetItem::data(column, role);
+        if (stored.isValid() || column < 0 || column >= m_count)
+            return stored;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            const int begin = column == 0 ? 0 : m_end[column - 1];
+            return m_texts.mid(begin, m_end[column] - begin);
+        }
+        case Qt::DecorationRole:
+            return column == 0 && !m_icon.isNull() ? QVariant(m_icon) : stored;
+        case listsupport::kImageRole:
+            return column == 0 ? QVariant(m_image) : stored;
+        default:
+            return stored;
+        }
+    }
+
+private:
+    QString m_texts;
+    QIcon m_icon;
+    int m_image;
+    quint8 m_count;
+    std::array<quint16, kMaxColumns> m_end{};
+};
 } // namespace
 
 CTqListCtrl::CTqListCtrl(QWidget *parent) : QTreeWidget(parent) {
@@ -186,10 +244,15 @@ void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
     for (const QStringList &texts : rows) {
         if (texts.isEmpty())
             continue;
-        auto *item = new QTreeWidgetItem(texts);
-        item->setData(0, listsupport::kImageRole, image);
-        if (icon)
-            item->setIcon(0, *icon);
+        QTreeWidgetItem *item = nullptr;
+        if (PackedRow::Fits(texts)) {
+            item = new PackedRow(texts, image, icon);
+        } else {
+            item = new QTreeWidgetItem(texts);
+            item->setData(0, listsupport::kImageRole, image);
+            if (icon)
+                item->setIcon(0, *icon);
+        }
         for (const auto &[column, alignment] : aligned)
             if (column < texts.size())
                 item->setTextAlignment(column, alignment);
