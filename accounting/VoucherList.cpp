@@ -146,6 +146,12 @@ int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo,
 
 int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo, QList<QStringList> &rows,
                         Database &db) {
+    return ScanVoucherListRows(
+        filter, operatorNo, [&rows](const QStringList &texts) { rows.append(texts); }, db);
+}
+
+int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
+                        const std::function<void(const QStringList &)> &visit, Database &db) {
     const CSqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
     // The scan takes no bound values: each ? becomes its value quoted, in one pass, so a ? inside
@@ -160,6 +166,7 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
     }
     // The cells are read in place; only the six texts of each row are made.
     const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
+    QStringList texts(6);
     platform::Recordset rs(&db);
     return int(rs.Scan(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
                            (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where) +
@@ -169,14 +176,14 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
                            QString bz = QString::fromUtf8(row.GetUtf8(6));
                            while (!bz.isEmpty() && bz.back().isSpace())
                                bz.chop(1);
-                           QStringList texts;
-                           texts.reserve(6);
-                           texts << VoucherKey(text(row.GetUtf8(0)), text(row.GetUtf8(1)))
-                                 << t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') +
-                                        t.mid(6, 2)
-                                 << text(row.GetUtf8(3)) << text(row.GetUtf8(4))
-                                 << QString::number(row.GetInt(5)) << bz;
-                           rows.append(std::move(texts));
+                           texts[0] = VoucherKey(text(row.GetUtf8(0)), text(row.GetUtf8(1)));
+                           texts[1] =
+                               t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
+                           texts[2] = text(row.GetUtf8(3));
+                           texts[3] = text(row.GetUtf8(4));
+                           texts[4] = QString::number(row.GetInt(5));
+                           texts[5] = bz;
+                           visit(texts);
                        }));
 }
 

@@ -77,6 +77,9 @@ int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo,
 // date as YYYY.MM.DD, maker, reviewer, attachments, fetch flag. The number of rows.
 int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo, QList<QStringList> &rows,
                         platform::Database &db);
+// The same rows handed to visit one at a time, in one text list reused for every row.
+int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
+                        const std::function<void(const QStringList &)> &visit, platform::Database &db);
 
 // "03_A001" and back.
 QString VoucherKey(const QString &tt, const QString &cer);

@@ -65,9 +65,8 @@ void CVoucherListCtrl::Requery() {
     clear();
     if (!m_pDb)
         return;
-    QList<QStringList> rows;
-    LoadVoucherListRows(m_filter, m_strOperatorNo, rows, *m_pDb);
-    AppendItems(rows, 0);
+    AppendItems([this](const RowSink &add) { ScanVoucherListRows(m_filter, m_strOperatorNo, add, *m_pDb); },
+                0);
 }
 
 QStringList CVoucherListCtrl::SelectedKeys() const {

@@ -229,6 +229,15 @@ void CTqListCtrl::AppendItem(const QStringList &texts, int image) {
 }
 
 void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
+    AppendItems(
+        [&rows](const RowSink &add) {
+            for (const QStringList &texts : rows)
+                add(texts);
+        },
+        image);
+}
+
+void CTqListCtrl::AppendItems(const std::function<void(const RowSink &)> &produce, int image) {
     const QList<QIcon> &images = m_viewType == LargeIcon ? m_largeImages : m_smallImages;
     const QIcon *icon = image >= 0 && image < images.size() ? &images[image] : nullptr;
     // Left is how a cell shows its text when it stores no alignment: only the other columns
@@ -240,10 +249,9 @@ void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
             aligned.append({i, a});
     const bool checks = m_nExtendedStyle & LVS_EX_CHECKBOXES;
     QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (const QStringList &texts : rows) {
+    produce([&](const QStringList &texts) {
         if (texts.isEmpty())
-            continue;
+            return;
         QTreeWidgetItem *item = nullptr;
         if (PackedRow::Fits(texts)) {
             item = new PackedRow(texts, image, icon);
@@ -260,7 +268,7 @@ void CTqListCtrl::AppendItems(const QList<QStringList> &rows, int image) {
         if (checks)
             item->setCheckState(0, Qt::Unchecked);
         items << item;
-    }
+    });
     setUpdatesEnabled(false);
     addTopLevelItems(items);
     setUpdatesEnabled(true);

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QStringList>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -74,6 +75,10 @@ public:
     void AppendItem(const QStringList &texts, int image = -1);
     // Appends many rows at once (a long list fills in one step instead of one per row).
     void AppendItems(const QList<QStringList> &rows, int image = -1);
+    // The same for rows handed over one at a time by produce (a text list may be reused): no
+    // list of all the texts is kept while the rows are made.
+    using RowSink = std::function<void(const QStringList &)>;
+    void AppendItems(const std::function<void(const RowSink &)> &produce, int image = -1);
     // Selects every row whose key is one of keys in one pass; the first one found becomes
     // current. The number selected.
     int SelectKeys(const QStringList &keys);
