@@ -472,6 +472,62 @@ TEST_F(ListTest, IconsComeFromTheProgramsBitmapsInTheirOrder) {
     EXPECT_TRUE(bare.topLevelItem(0)->icon(0).isNull());
 }
 
+TEST_F(ListTest, RowsAppendedInOneStepReadAsRowsAppendedOneByOne) {
+    class IconList : public RecordingList {
+    public:
+        using RecordingList::RecordingList;
+        void GetIconIds(QList<unsigned> &ids) override { ids = {9903}; }
+        int GetColumnFormat(int column) override { return column == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT; }
+    };
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    resources::ResourceRegistry::Instance().AddBitmap(9903, green);
+    const QStringList wide(20, QStringLiteral("x")); // more columns than a packed row holds
+    const QList<QStringList> rows = {{"1001", QStringLiteral("张伟"), "12.50"},
+                                     {"1002", QString(), ""},
+                                     {},
+                                     {"1003", QString(70000, QLatin1Char('a')), "1"},
+                                     wide};
+    IconList one, all, produced;
+    for (IconList *list : {&one, &all, &produced}) {
+        list->InitList();
+        list->InsertColumns({80, 80, 80}, {"a", "b", "c"});
+    }
+    for (const QStringList &row : rows)
+        one.AppendItem(row, 0);
+    all.AppendItems(rows, 0);
+    produced.AppendItems(
+        [&rows](const CTqListCtrl::RowSink &add) {
+            QStringList reused;
+            for (const QStringList &row : rows) {
+                reused = row;
+                add(reused);
+            }
+        },
+        0);
+    for (IconList *list : {&all, &produced}) {
+        ASSERT_EQ(list->GetItemCount(), one.GetItemCount());
+        for (int row = 0; row < one.GetItemCount(); ++row) {
+            const QTreeWidgetItem *want = one.topLevelItem(row), *got = list->topLevelItem(row);
+            for (int column = 0; column < 20; ++column)
+                EXPECT_EQ(got->text(column), want->text(column)) << row << ',' << column;
+            EXPECT_EQ(got->textAlignment(2) & Qt::AlignRight, int(Qt::AlignRight)) << row;
+            EXPECT_EQ(got->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green)) << row;
+        }
+    }
+    // What is set on a row later wins; the other cells keep their texts.
+    all.topLevelItem(0)->setText(1, QStringLiteral("王五"));
+    EXPECT_EQ(all.GetItemText(0, 0), "1001");
+    EXPECT_EQ(all.GetItemText(0, 1), QStringLiteral("王五"));
+    EXPECT_EQ(all.GetItemText(0, 2), "12.50");
+    all.SetCheck(1, true);
+    EXPECT_TRUE(all.GetCheck(1));
+    EXPECT_FALSE(all.GetCheck(0));
+    EXPECT_EQ(all.SelectKeys({"1002"}), 1);
+    EXPECT_EQ(all.GetFirstSelectedItem(), 1);
+    EXPECT_EQ(all.SelectKeys({}), 0);
+}
+
 TEST_F(ListTest, ViewTypeCommandsSwitchTheLook) {
     FillNames();
     const struct Case {
