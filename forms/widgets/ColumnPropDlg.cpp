@@ -5,10 +5,10 @@
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/BuddySpin.h"
+#include "forms/widgets/PropertyControls.h"
 #include "forms/widgets/TqPublicPage2.h"
 #include "ui/widgets/FilterEdit.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,21 +19,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QRadioButton *Radio(const QString &text, int id, QWidget *parent) {
-    auto *r = new QRadioButton(text, parent);
-    r->setObjectName(QString::number(id));
-    return r;
-}
-
-CBuddySpin *Spin(int id, QWidget *parent) {
-    auto *s = new CBuddySpin(parent);
-    s->setObjectName(QString::number(id));
-    return s;
-}
-
-} // namespace
+using propctl::Radio;
+using propctl::RadioBox;
+using propctl::Spin;
 
 CColumnPropDlg::CColumnPropDlg(CFormDefinition *def, CTqDoc *doc, CColumnList *list, int position,
                                bool newColumn, QWidget *parent)
@@ -66,21 +54,8 @@ CColumnPropDlg::CColumnPropDlg(CFormDefinition *def, CTqDoc *doc, CColumnList *l
     m_pLeast = Spin(1024, this);
     m_pMost = Spin(1026, this);
 
-    auto *typeBox = new QGroupBox(QStringLiteral("栏值类型"), this);
-    auto *typeRow = new QHBoxLayout(typeBox);
-    typeRow->addWidget(m_pNumeric);
-    typeRow->addWidget(m_pText);
-    auto *alignBox = new QGroupBox(QStringLiteral("对齐方式"), this);
-    auto *alignRow = new QHBoxLayout(alignBox);
-    alignRow->addWidget(m_pLeft);
-    alignRow->addWidget(m_pMid);
-    alignRow->addWidget(m_pRight);
-    // The radio pairs exclude each other within their own box only.
-    for (QGroupBox *box : {typeBox, alignBox}) {
-        auto *group = new QButtonGroup(box);
-        for (QRadioButton *r : box->findChildren<QRadioButton *>())
-            group->addButton(r);
-    }
+    QGroupBox *typeBox = RadioBox(QStringLiteral("栏值类型"), {m_pNumeric, m_pText}, this);
+    QGroupBox *alignBox = RadioBox(QStringLiteral("对齐方式"), {m_pLeft, m_pMid, m_pRight}, this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("栏  序："), m_pPosition);

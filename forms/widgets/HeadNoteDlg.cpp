@@ -4,9 +4,9 @@
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/BuddySpin.h"
+#include "forms/widgets/PropertyControls.h"
 #include "ui/widgets/FilterEdit.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,13 +16,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
+using propctl::Radio;
+using propctl::RadioBox;
+using propctl::Spin;
 
-QRadioButton *Radio(const QString &text, int id, QWidget *parent) {
-    auto *r = new QRadioButton(text, parent);
-    r->setObjectName(QString::number(id));
-    return r;
-}
+namespace {
 
 QString TrimRight(QString text) {
     while (text.endsWith(QLatin1Char(' ')))
@@ -43,12 +41,9 @@ CHeadNoteDlg::CHeadNoteDlg(CFormDefinition *def, CTqDoc *doc, int index, bool ne
         e->SetPattern(QStringLiteral("STRING NOT |[]'"));
         e->setMaxLength(50);
     }
-    m_pRow = new CBuddySpin(this);
-    m_pRow->setObjectName(QStringLiteral("1039"));
-    m_pPosition = new CBuddySpin(this);
-    m_pPosition->setObjectName(QStringLiteral("1041"));
-    m_pLength = new CBuddySpin(this);
-    m_pLength->setObjectName(QStringLiteral("1045"));
+    m_pRow = Spin(1039, this);
+    m_pPosition = Spin(1041, this);
+    m_pLength = Spin(1045, this);
     m_pHead = Radio(QStringLiteral("表头"), 1037, this);
     m_pTail = Radio(QStringLiteral("表尾"), 1038, this);
     m_pUse = Radio(QStringLiteral("套打"), 1043, this);
@@ -56,19 +51,8 @@ CHeadNoteDlg::CHeadNoteDlg(CFormDefinition *def, CTqDoc *doc, int index, bool ne
     m_pHead->setChecked(true);
     m_pUse->setChecked(true);
 
-    auto *sideBox = new QGroupBox(this);
-    auto *sideRow = new QHBoxLayout(sideBox);
-    sideRow->addWidget(m_pHead);
-    sideRow->addWidget(m_pTail);
-    auto *useBox = new QGroupBox(this);
-    auto *useRow = new QHBoxLayout(useBox);
-    useRow->addWidget(m_pUse);
-    useRow->addWidget(m_pNoUse);
-    for (QGroupBox *box : {sideBox, useBox}) {
-        auto *group = new QButtonGroup(box);
-        for (QRadioButton *r : box->findChildren<QRadioButton *>())
-            group->addButton(r);
-    }
+    QGroupBox *sideBox = RadioBox(QString(), {m_pHead, m_pTail}, this);
+    QGroupBox *useBox = RadioBox(QString(), {m_pUse, m_pNoUse}, this);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("字域提示："), m_pNote);
     form->addRow(QStringLiteral("显示内容："), m_pWords);
