@@ -1,6 +1,6 @@
 // Row helpers shared by the lists of the document properties sheet: finding a popup command,
-// marking a run of rows, and copying and pasting definition rows (header blocks, head/foot
-// fields) through a private clipboard format.
+// marking a run of rows, copying and pasting definition rows (header blocks, head/foot fields)
+// through a private clipboard format, and the list those pages share.
 #pragma once
 
 #include "forms/FormMessages.h"
@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class CFormDefinition;
+class CTqDoc;
 class QAction;
 class QMenu;
 class QTreeWidget;
@@ -59,3 +61,40 @@ int PasteAppended(CTqListCtrl &list, QList<Item> &items,
 }
 
 } // namespace defrows
+
+// A list of one kind of row of the working definition (header blocks or head/foot fields): its
+// popup without open and cut, with "取默认值"; modify and delete of one row; new and modify
+// through the row's dialog, after which the list is filled again and the row selected.
+class CDefinitionRowList : public CTqListCtrl {
+    Q_OBJECT
+public:
+    enum { ID_DEFAULTS = 43406 };
+    // The derived list calls InitList() in its own constructor, where its clipboard format is
+    // the one asked for.
+    CDefinitionRowList(CTqDoc *doc, CFormDefinition *def, int listId, unsigned icon, QWidget *parent);
+
+    virtual void Fill() = 0;
+
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+    void GetIconIds(QList<unsigned> &ids) override;
+    void OnOpenItem() override { OnModifyItem(); }
+    void OnModifyItem() override;
+    void OnDeleteItems() override;
+
+    CTqDoc *m_pDoc;
+    CFormDefinition *m_pDef;
+
+protected:
+    virtual int RowCount() const = 0;
+    virtual bool CanDeleteRow(int row) const { return row < RowCount(); }
+    virtual void RemoveRow(int row) = 0;
+    // Runs the row's dialog (index = RowCount() for a new row); true when it was accepted.
+    virtual bool ExecRowDialog(int index, bool newRow) = 0;
+    void RunDialog(int index, bool newRow);
+    // Fills the list again with the rows from first on (just appended) selected.
+    void ShowAppended(int first);
+
+private:
+    unsigned m_nIcon;
+};

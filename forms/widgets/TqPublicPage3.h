@@ -3,35 +3,28 @@
 // form's default blocks, and copy and paste between sheets in the private clipboard format 541.
 #pragma once
 
+#include "forms/widgets/DefinitionRows.h"
 #include "forms/widgets/TqPublicSheet.h"
-#include "ui/widgets/TqListCtrl.h"
 
-class CTopWordList : public CTqListCtrl {
+class CTopWordList : public CDefinitionRowList {
     Q_OBJECT
 public:
-    enum { IDC_LIST = 1008, kIcon = 627, kClipboardFormat = 541, ID_DEFAULTS = 43406 };
+    enum { IDC_LIST = 1008, kIcon = 627, kClipboardFormat = 541 };
     CTopWordList(CTqDoc *doc, CFormDefinition *def, QWidget *parent);
 
-    void Fill();
+    void Fill() override;
 
-    void CustomizePopup(QMenu *popup) override;
-    bool IsCommandAllowed(int id) override;
     unsigned GetClipboardFormat() override { return kClipboardFormat; }
     int GetColumnFormat(int column) override;
-    void GetIconIds(QList<unsigned> &ids) override;
     void CopyToClipboard(bool cut) override;
     void OnNewItem() override;
-    void OnOpenItem() override { OnModifyItem(); }
-    void OnModifyItem() override;
-    void OnDeleteItems() override;
     void PasteItems() override;
     void OnCommand(int id) override;
 
-    CTqDoc *m_pDoc;
-    CFormDefinition *m_pDef;
-
-private:
-    void RunDialog(int index, bool newBlock);
+protected:
+    int RowCount() const override;
+    void RemoveRow(int row) override;
+    bool ExecRowDialog(int index, bool newRow) override;
 };
 
 class CTqPublicPage3 : public CTqPublicPage {

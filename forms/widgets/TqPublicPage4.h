@@ -4,35 +4,30 @@
 // private clipboard format 542.
 #pragma once
 
+#include "forms/widgets/DefinitionRows.h"
 #include "forms/widgets/TqPublicSheet.h"
-#include "ui/widgets/TqListCtrl.h"
 
-class CHeadNoteList : public CTqListCtrl {
+class CHeadNoteList : public CDefinitionRowList {
     Q_OBJECT
 public:
-    enum { IDC_LIST = 1009, kIcon = 628, kClipboardFormat = 542, ID_DEFAULTS = 43406 };
+    enum { IDC_LIST = 1009, kIcon = 628, kClipboardFormat = 542 };
     CHeadNoteList(CTqDoc *doc, CFormDefinition *def, QWidget *parent);
 
-    void Fill();
+    void Fill() override;
 
-    void CustomizePopup(QMenu *popup) override;
-    bool IsCommandAllowed(int id) override;
     unsigned GetClipboardFormat() override { return kClipboardFormat; }
     int GetColumnFormat(int column) override;
-    void GetIconIds(QList<unsigned> &ids) override;
     void CopyToClipboard(bool cut) override;
     void OnNewItem() override;
-    void OnOpenItem() override { OnModifyItem(); }
-    void OnModifyItem() override;
-    void OnDeleteItems() override;
     void PasteItems() override;
     void OnCommand(int id) override;
 
-    CTqDoc *m_pDoc;
-    CFormDefinition *m_pDef;
-
-private:
-    void RunDialog(int index, bool newNote);
+protected:
+    int RowCount() const override;
+    // The document fills its own fields: they stay.
+    bool CanDeleteRow(int row) const override;
+    void RemoveRow(int row) override;
+    bool ExecRowDialog(int index, bool newRow) override;
 };
 
 class CTqPublicPage4 : public CTqPublicPage {
