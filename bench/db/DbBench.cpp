@@ -8,6 +8,7 @@
 // The layer's runs and raw SQLite's alternate (layer, raw, layer, raw ...), so that a change of
 // machine load meets both alike, and each figure is the median of its runs.
 // Usage: bench_db [rows] [queries] [runs]
+#include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -22,6 +23,8 @@
 
 using namespace platform;
 
+using bench::Median;
+
 namespace {
 
 int g_runs = 7;
@@ -31,12 +34,6 @@ double Once(const std::function<void()> &f) {
     f();
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
     return d.count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Runs the variants in turn, g_runs rounds, and returns the median time of each.

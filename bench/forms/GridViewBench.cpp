@@ -5,6 +5,7 @@
 //  (c) printing a document of 1,000 rows to a PDF file through the print loop.
 // Each figure of (a) and (b) is the median of its runs; (c) is timed once per run and the median
 // is given. Run with QT_QPA_PLATFORM=offscreen. Usage: bench_grid_view [rows] [runs]
+#include "bench/BenchTiming.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
@@ -20,20 +21,10 @@
 #include <functional>
 #include <vector>
 
+using bench::Median;
+using bench::OnceMs;
+
 namespace {
-
-double Once(const std::function<void()> &f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return d.count() * 1000.0;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // A read-only grid document of rows x 12 columns: a code, a summary, amounts and notes.
 std::unique_ptr<CTqDoc> MakeDocument(int rows) {
@@ -97,7 +88,7 @@ int main(int argc, char **argv) {
 
     double build = 0;
     std::unique_ptr<Window> w;
-    build = Once([&] { w = std::make_unique<Window>(rows, QSize(1280, 800)); });
+    build = OnceMs([&] { w = std::make_unique<Window>(rows, QSize(1280, 800)); });
     CFormView &view = *w->view;
     std::printf(
         "grid document: %d rows x 12 columns, window 1280x800, %d rows per screen (built in %.0f ms)\n", rows,
@@ -106,12 +97,12 @@ int main(int argc, char **argv) {
     view.RenderToImage(); // fonts loaded once
     std::vector<double> draw, jump, back;
     for (int i = 0; i < runs; ++i) {
-        draw.push_back(Once([&] { view.RenderToImage(); }));
-        jump.push_back(Once([&] {
+        draw.push_back(OnceMs([&] { view.RenderToImage(); }));
+        jump.push_back(OnceMs([&] {
             view.OnKeyDown(Qt::Key_End, Qt::ControlModifier);
             view.RenderToImage();
         }));
-        back.push_back(Once([&] {
+        back.push_back(OnceMs([&] {
             view.OnKeyDown(Qt::Key_Home, Qt::ControlModifier);
             view.RenderToImage();
         }));
@@ -133,7 +124,7 @@ int main(int argc, char **argv) {
             CTqFormView::PrinterSelection().Clear();
             platform::ScriptedPrintDialogs dialogs;
             dialogs.Ok(0, 0, file);
-            print.push_back(Once([&] { small.view->PrintForm(false, false); }));
+            print.push_back(OnceMs([&] { small.view->PrintForm(false, false); }));
             bytes = QFileInfo(file).size();
         }
         pages = small.view->GetPageCount(true);

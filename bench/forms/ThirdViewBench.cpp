@@ -8,6 +8,7 @@
 //  (d) printing 1,000 rows to a PDF file, every page with its notes and page number.
 // Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
 // Usage: bench_third_view [rows] [runs]
+#include "bench/BenchTiming.h"
 #include "forms/widgets/ThirdView.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/Printer.h"
@@ -21,20 +22,10 @@
 #include <functional>
 #include <vector>
 
+using bench::Median;
+using bench::OnceMs;
+
 namespace {
-
-double Once(const std::function<void()> &f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return d.count() * 1000.0;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 constexpr int kColumns = 12;
 
@@ -132,7 +123,7 @@ int main(int argc, char **argv) {
     RegisterGridViewResources();
 
     std::unique_ptr<Window> w;
-    const double build = Once([&] { w = std::make_unique<Window>(rows, QSize(1280, 800)); });
+    const double build = OnceMs([&] { w = std::make_unique<Window>(rows, QSize(1280, 800)); });
     BenchView &view = *w->view;
     std::printf("third view: %d rows x %d columns, window 1280x800, %d rows per screen (built in %.0f ms)\n",
                 rows, kColumns, view.GetRowsPerPage(false), build);
@@ -140,12 +131,12 @@ int main(int argc, char **argv) {
     view.RenderToImage(); // fonts loaded once
     std::vector<double> draw, jump, back, find;
     for (int i = 0; i < runs; ++i) {
-        draw.push_back(Once([&] { view.RenderToImage(); }));
-        jump.push_back(Once([&] {
+        draw.push_back(OnceMs([&] { view.RenderToImage(); }));
+        jump.push_back(OnceMs([&] {
             view.OnKeyDown(Qt::Key_End, Qt::ControlModifier);
             view.RenderToImage();
         }));
-        back.push_back(Once([&] {
+        back.push_back(OnceMs([&] {
             view.OnKeyDown(Qt::Key_Home, Qt::ControlModifier);
             view.RenderToImage();
         }));
@@ -153,7 +144,7 @@ int main(int argc, char **argv) {
         view.m_nFindRow0 = view.m_nFindCol0 = 0;
         view.m_nFindRow1 = view.m_nRows - 1;
         view.m_nFindCol1 = view.m_nCols - 1;
-        find.push_back(Once([&] { view.FindNext(false); }));
+        find.push_back(OnceMs([&] { view.FindNext(false); }));
         view.OnKeyDown(Qt::Key_Home, Qt::ControlModifier);
     }
     std::printf("(a) draw one screen:                 median %.2f ms\n", Median(draw));
@@ -174,7 +165,7 @@ int main(int argc, char **argv) {
             CTqFormView::PrinterSelection().Clear();
             platform::ScriptedPrintDialogs dialogs;
             dialogs.Ok(0, 0, file);
-            print.push_back(Once([&] { small.view->PrintForm(false, false); }));
+            print.push_back(OnceMs([&] { small.view->PrintForm(false, false); }));
             bytes = QFileInfo(file).size();
         }
         pages = small.view->GetPageCount(true);

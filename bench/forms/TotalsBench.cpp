@@ -5,6 +5,7 @@
 //  (b) drawing one 1280 x 800 window with the totals line, against (c) the same without it.
 // Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
 // Usage: bench_totals [rows] [runs]
+#include "bench/BenchTiming.h"
 #include "forms/FormTotals.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/FormDocument.h"
@@ -18,20 +19,10 @@
 #include <functional>
 #include <vector>
 
+using bench::Median;
+using bench::OnceMs;
+
 namespace {
-
-double Once(const std::function<void()> &f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return d.count() * 1000.0;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Columns: code, summary, six summed amounts (some with thousands separators), their sum as a
 // computed column, a note.
@@ -112,9 +103,9 @@ int main(int argc, char **argv) {
     with.view->RenderToImage();
     without.view->RenderToImage();
     for (int i = 0; i < runs; ++i) {
-        sums.push_back(Once([&] { texts = forms::ComputeTotals(doc, {0, doc.RowCount()}); }));
-        drawWith.push_back(Once([&] { with.view->RenderToImage(); }));
-        drawWithout.push_back(Once([&] { without.view->RenderToImage(); }));
+        sums.push_back(OnceMs([&] { texts = forms::ComputeTotals(doc, {0, doc.RowCount()}); }));
+        drawWith.push_back(OnceMs([&] { with.view->RenderToImage(); }));
+        drawWithout.push_back(OnceMs([&] { without.view->RenderToImage(); }));
     }
     std::printf("grid document: %d rows, 6 summed columns and a computed one (totals %s / %s)\n", rows,
                 qPrintable(texts.value(2)), qPrintable(texts.value(8)));
