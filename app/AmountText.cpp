@@ -1,30 +1,27 @@
 // Number and amount texts. All number printing is in the C locale.
 #include "app/AmountText.h"
 
+#include "app/Money.h"
 #include "app/SmallMath.h"
 #include "app/TextChecks.h"
 #include "platform/text/CFormat.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 double RoundDecimal(double value, int decimals) {
     if (decimals < 0 || !std::isfinite(value))
         return value;
-    // The nudge carries halves, and binary values a hair below a half such as 1.005, away from
-    // zero. From about 10^6 up 1e-10 is under half the spacing of doubles and vanishes in the
-    // addition (1234567890.125 would print as ...0.12): there the value moves two steps of that
-    // spacing instead, as long as that stays well below the digit being rounded; beyond, the
-    // digit lies past a double's precision and the value is left as it is.
-    const double away =
-        value >= 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
-    const double twoSteps = std::nextafter(std::nextafter(value, away), away);
-    const double step = std::fabs(twoSteps - value);
-    if (step > 1e-10 && step < 0.25 * std::pow(10.0, -decimals))
-        value = twoSteps;
-    else
-        value += value >= 0 ? 1e-10 : -1e-10;
-    return platform::CFormat("%.*f", decimals, value).toDouble();
+    std::int64_t units = 0;
+    if (RoundToUnits(value, decimals, units) && std::abs(units) <= (std::int64_t(1) << 53)) {
+        // Both the count and the power of ten are exact doubles, so the quotient is the double
+        // nearest to the rounded decimal, as reading its text back gives.
+        const double rounded = double(units) / std::pow(10.0, decimals);
+        return units == 0 && value < 0 ? -0.0 : rounded;
+    }
+    // Beyond 2^53 units a double holds no digit at this place: the value stays as it is.
+    return value;
 }
 
 double TextToDouble(const QString &text) {

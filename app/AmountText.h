@@ -8,7 +8,8 @@
 // number does not fit.
 QString FormatAmount(double value, int width, int minDecimals, int maxDecimals);
 QString FormatIntAmount(int value, int width, int minDecimals, int maxDecimals);
-// Rounds half away from zero (values a hair below a half, such as 1.005, included).
+// Rounds half away from zero (values a hair below a half, such as 1.005, included), through
+// RoundToUnits (app/Money.h); a value with no digit at that place, or decimals above 18, stays.
 double RoundDecimal(double value, int decimals);
 // A plain number text ("-", digits, one "."); anything else reads as 0.
 double TextToDouble(const QString &text);

@@ -1,0 +1,272 @@
+// Exact amounts and quantities, and the one place where money is rounded.
+#include "app/Money.h"
+
+#include "app/ChineseNumerals.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
+
+__int128 PowerOfTen(int n) {
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// The value moved away from zero by a hair, so that halves, and binary values a hair below a
+// half such as 1.005, round away from zero when printed. From about 10^6 up 1e-10 is under
+// half the spacing of doubles and vanishes in the addition (1234567890.125 would print as
+// ...0.12): there the value moves two steps of that spacing instead, as long as that stays
+// well below the digit being rounded; beyond, the digit lies past a double's precision and
+// the value is left as it is.
+double NudgedAwayFromZero(double value, int decimals) {
+    const double away =
+        value >= 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    const double twoSteps = std::nextafter(std::nextafter(value, away), away);
+    const double step = std::fabs(twoSteps - value);
+    if (step > 1e-10 && step < 0.25 * std::pow(10.0, -decimals))
+        return twoSteps;
+    return value + (value >= 0 ? 1e-10 : -1e-10);
+}
+
+// A double as the decimal its shortest round-trip text shows: mantissa × 10^exponent.
+bool ShortestDecimal(double value, __int128 &mantissa, int &exponent) {
+    if (!std::isfinite(value))
+        return false;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (r.ec != std::errc())
+        return false;
+    const char *p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    mantissa = 0;
+    int decimals = 0;
+    bool afterPoint = false;
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+            continue;
+        }
+        mantissa = mantissa * 10 + (*p - '0');
+        if (afterPoint)
+            ++decimals;
+    }
+    int e = 0;
+    if (p < r.ptr && *p == 'e')
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, e);
+    exponent = e - decimals;
+    if (negative)
+        mantissa = -mantissa;
+    return true;
+}
+
+// units (of 10^-fromDecimals) × rate, in units of 10^-toDecimals, rounded once.
+std::int64_t ScaledProduct(std::int64_t units, int fromDecimals, double rate, int toDecimals) {
+    __int128 mantissa = 0;
+    int exponent = 0;
+    if (units == 0 || !ShortestDecimal(rate, mantissa, exponent) || mantissa == 0)
+        return 0;
+    // |units| < 2^63 and |mantissa| < 10^17 < 2^57: the product fits in 127 bits.
+    const __int128 product = __int128(units) * mantissa;
+    const int shift = exponent + toDecimals - fromDecimals;
+    const std::int64_t saturated = (product > 0) ? std::int64_t(kInt64Max) : -std::int64_t(kInt64Max);
+    if (shift >= 0) {
+        if (shift > 19 || product > kInt64Max || product < -kInt64Max)
+            return saturated;
+        const __int128 scaled = product * PowerOfTen(shift); // < 2^63 * 10^19 < 2^127
+        if (scaled > kInt64Max || scaled < -kInt64Max)
+            return saturated;
+        return std::int64_t(scaled);
+    }
+    if (-shift > 38) // |product| < 2^127 < 10^38 / 2: rounds to zero
+        return 0;
+    std::int64_t result = 0;
+    return DivideRoundingHalfAway(product, PowerOfTen(-shift), result) ? result : saturated;
+}
+
+void AppendGrouped(QString &out, const QString &intDigits) {
+    for (int i = 0; i < intDigits.size(); ++i) {
+        if (i > 0 && (intDigits.size() - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += intDigits.at(i);
+    }
+}
+
+} // namespace
+
+bool DivideRoundingHalfAway(__int128 numerator, __int128 denominator, std::int64_t &result) {
+    if (denominator == 0)
+        return false;
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const bool negative = numerator < 0;
+    const unsigned __int128 n = negative ? -(unsigned __int128)numerator : (unsigned __int128)numerator;
+    const unsigned __int128 d = denominator;
+    unsigned __int128 q = n / d;
+    if ((n % d) * 2 >= d)
+        ++q;
+    if (q > (unsigned __int128)kInt64Max)
+        return false;
+    result = negative ? -std::int64_t(q) : std::int64_t(q);
+    return true;
+}
+
+bool RoundToUnits(double value, int decimals, std::int64_t &units) {
+    if (!std::isfinite(value) || decimals < 0 || decimals > 18 || std::fabs(value) >= 1e19)
+        return false;
+    const double nudged = NudgedAwayFromZero(value, decimals);
+    // Fixed notation with exactly `decimals` places is the exactly rounded decimal of the
+    // nudged double; its digits are the units.
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(nudged), std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return false;
+    unsigned __int128 u = 0;
+    for (const char *p = buf; p < r.ptr; ++p) {
+        if (*p == '.')
+            continue;
+        u = u * 10 + unsigned(*p - '0');
+        if (u > (unsigned __int128)kInt64Max)
+            return false;
+    }
+    units = value < 0 ? -std::int64_t(u) : std::int64_t(u);
+    return true;
+}
+
+template <int D> ExactDecimal<D> ExactDecimal<D>::FromDouble(double value) {
+    if (std::isnan(value))
+        return ExactDecimal();
+    std::int64_t units = 0;
+    if (RoundToUnits(value, D, units))
+        return ExactDecimal(units);
+    return ExactDecimal(value > 0 ? kMaxUnits : -kMaxUnits);
+}
+
+template <int D> std::optional<ExactDecimal<D>> ExactDecimal<D>::Parse(QStringView text) {
+    text = text.trimmed();
+    if (text.isEmpty())
+        return ExactDecimal();
+    qsizetype i = 0;
+    const bool negative = text.at(0) == QLatin1Char('-');
+    if (negative)
+        ++i;
+    unsigned __int128 whole = 0;
+    int intDigits = 0;
+    int groupDigits = 0; // digits since the last ","
+    bool grouped = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(',')) {
+            // Separators stand between groups of three: 1-3 digits first, then 3 each.
+            if (intDigits == 0 || (grouped && groupDigits != 3) || (!grouped && groupDigits > 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        whole = whole * 10 + unsigned(c.unicode() - '0');
+        if (whole > (unsigned __int128)kInt64Max)
+            return std::nullopt;
+        ++intDigits;
+        ++groupDigits;
+    }
+    if (grouped && groupDigits != 3)
+        return std::nullopt;
+    unsigned __int128 units = whole * (unsigned __int128)kScale;
+    int decDigits = 0;
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        bool roundUp = false;
+        for (; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                break;
+            const unsigned digit = c.unicode() - '0';
+            if (decDigits < D)
+                units += digit * (unsigned __int128)PowerOfTen(D - 1 - decDigits);
+            else if (decDigits == D)
+                roundUp = digit >= 5; // the first digit past the unit decides the half
+            ++decDigits;
+        }
+        if (roundUp)
+            ++units;
+    }
+    if (i != text.size() || intDigits + decDigits == 0 || units > (unsigned __int128)kInt64Max)
+        return std::nullopt;
+    const std::int64_t v = std::int64_t(units);
+    return ExactDecimal(negative ? -v : v);
+}
+
+template <int D> Amount ExactDecimal<D>::TimesRate(double rate) const {
+    return Amount::FromUnits(ScaledProduct(m_units, D, rate, Amount::kDecimals));
+}
+
+template <int D> Quantity ExactDecimal<D>::QuantityTimesRate(double rate) const {
+    return Quantity::FromUnits(ScaledProduct(m_units, D, rate, Quantity::kDecimals));
+}
+
+template <int D> QString ExactDecimal<D>::Format(int width, int minDecimals, int maxDecimals) const {
+    width = std::abs(width);
+    minDecimals = std::max(minDecimals, 0);
+    maxDecimals = std::max(maxDecimals, minDecimals);
+    // Digits of the value with `decimals` places (fewer than the unit: rounded).
+    std::int64_t v = m_units;
+    int decimals = D;
+    if (maxDecimals < D) {
+        DivideRoundingHalfAway(v, PowerOfTen(D - maxDecimals), v);
+        decimals = maxDecimals;
+    }
+    if (v == 0)
+        return QString(width, QLatin1Char(' '));
+    const bool negative = v < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(-v) : std::uint64_t(v);
+    QString digits = QString::number(magnitude);
+    if (digits.size() <= decimals)
+        digits = QString(decimals - digits.size() + 1, QLatin1Char('0')) + digits;
+    const QString intPart = digits.left(digits.size() - decimals);
+    QString decPart = digits.right(decimals) + QString(maxDecimals - decimals, QLatin1Char('0'));
+    while (decPart.size() > minDecimals && decPart.endsWith(QLatin1Char('0')))
+        decPart.chop(1);
+    const QString plain = decPart.isEmpty() ? intPart : intPart + QLatin1Char('.') + decPart;
+    const int sign = negative ? 1 : 0;
+    if (width > 0 && width < plain.size() + sign)
+        return QString(width, QLatin1Char('*'));
+    QString text;
+    if (negative)
+        text += QLatin1Char('-');
+    if (width > 0 && width < plain.size() + (intPart.size() - 1) / 3 + sign) {
+        text += plain;
+    } else {
+        AppendGrouped(text, intPart);
+        if (!decPart.isEmpty())
+            text += QLatin1Char('.') + decPart;
+    }
+    return width > 0 ? text.rightJustified(width, QLatin1Char(' ')) : text;
+}
+
+template <int D> QString ExactDecimal<D>::Text() const {
+    const std::uint64_t magnitude = m_units < 0 ? std::uint64_t(-m_units) : std::uint64_t(m_units);
+    QString digits = QString::number(magnitude).rightJustified(D + 1, QLatin1Char('0'));
+    if (D > 0)
+        digits.insert(digits.size() - D, QLatin1Char('.'));
+    return m_units < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+template <int D> QString ExactDecimal<D>::ChineseCapital() const requires(D == 2) {
+    return AmountToChineseCapital(ToDouble());
+}
+
+template class ExactDecimal<2>;
+template class ExactDecimal<4>;

@@ -1,0 +1,119 @@
+// Exact money: amounts in whole cents and quantities (also foreign amounts) in ten-thousandths,
+// held as 64-bit integers, so that sums never drift and equal values compare equal.
+//
+// The year files keep their DOUBLE columns. A value becomes an Amount or a Quantity where it is
+// read (rounded half away from zero to its unit, as the figures on screen are) and a double
+// again only where it is bound into SQL. Books, balance tables, reports and every check of
+// money work on these types; nothing compares money as doubles with a tolerance.
+//
+// Rounding half away from zero happens in this file only: RoundToUnits for doubles,
+// DivideRoundingHalfAway for exact quotients. RoundDecimal and FormatAmount use the first.
+//
+// Sums and products saturate at ±(2^63 - 1) units instead of wrapping: no book reaches that
+// (a double stops holding cents at about 90 trillion), so a saturated value marks a corrupt
+// figure and never turns its sign.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+// value rounded half away from zero to `decimals` places, as a count of 10^-decimals units.
+// A double a hair below a half (1.005 is 1.00499999999999989...) counts as the half it was
+// written as. False for a value that is not finite, decimals outside 0..18, or a count beyond
+// 64 bits.
+bool RoundToUnits(double value, int decimals, std::int64_t &units);
+
+// numerator / denominator rounded half away from zero; false when the result does not fit in
+// 64 bits or denominator is 0.
+bool DivideRoundingHalfAway(__int128 numerator, __int128 denominator, std::int64_t &result);
+
+template <int Decimals> class ExactDecimal;
+// Amounts of money in cents.
+using Amount = ExactDecimal<2>;
+// Quantities and foreign amounts in ten-thousandths.
+using Quantity = ExactDecimal<4>;
+
+template <int Decimals> class ExactDecimal {
+    static_assert(Decimals >= 0 && Decimals <= 8);
+
+public:
+    static constexpr int kDecimals = Decimals;
+    static constexpr std::int64_t kScale = [] {
+        std::int64_t s = 1;
+        for (int i = 0; i < Decimals; ++i)
+            s *= 10;
+        return s;
+    }();
+    static constexpr std::int64_t kMaxUnits = INT64_MAX;
+
+    constexpr ExactDecimal() = default;
+    static constexpr ExactDecimal FromUnits(std::int64_t units) {
+        return ExactDecimal(units < -kMaxUnits ? -kMaxUnits : units);
+    }
+    static constexpr ExactDecimal FromCents(std::int64_t cents) requires(Decimals == 2) {
+        return FromUnits(cents);
+    }
+    // A stored or computed double rounded half away from zero to the unit; not a number reads
+    // as zero (as FormatAmount shows it), a value beyond the range saturates.
+    static ExactDecimal FromDouble(double value);
+    // A number text: blanks around it, an optional leading "-", digits with or without ","
+    // between groups of three, an optional "." with any number of decimals (rounded half away
+    // from zero to the unit). An empty or blank text is zero, as FormatAmount shows zero.
+    // nullopt for anything else or a value beyond the range.
+    static std::optional<ExactDecimal> Parse(QStringView text);
+    // Parse, with zero for a text that is not a number (TextToDouble's habit).
+    static ExactDecimal FromText(QStringView text) { return Parse(text).value_or(ExactDecimal()); }
+
+    constexpr std::int64_t Units() const { return m_units; }
+    constexpr std::int64_t Cents() const requires(Decimals == 2) { return m_units; }
+    // The nearest double, for binding into SQL and for the formula language.
+    double ToDouble() const { return double(m_units) / double(kScale); }
+
+    constexpr bool IsZero() const { return m_units == 0; }
+    constexpr int Sign() const { return m_units > 0 ? 1 : (m_units < 0 ? -1 : 0); }
+    constexpr ExactDecimal Abs() const { return ExactDecimal(m_units < 0 ? -m_units : m_units); }
+
+    constexpr ExactDecimal operator-() const { return ExactDecimal(-m_units); }
+    constexpr ExactDecimal &operator+=(ExactDecimal o) {
+        m_units = Saturated(__int128(m_units) + o.m_units);
+        return *this;
+    }
+    constexpr ExactDecimal &operator-=(ExactDecimal o) {
+        m_units = Saturated(__int128(m_units) - o.m_units);
+        return *this;
+    }
+    friend constexpr ExactDecimal operator+(ExactDecimal a, ExactDecimal b) { return a += b; }
+    friend constexpr ExactDecimal operator-(ExactDecimal a, ExactDecimal b) { return a -= b; }
+    friend constexpr auto operator<=>(ExactDecimal, ExactDecimal) = default;
+
+    // value × rate in money, rounded once, half away from zero, to the cent. The rate counts
+    // as the decimal number its shortest text shows (0.1 is one tenth, not the double below it).
+    Amount TimesRate(double rate) const;
+    // value × rate as a quantity (a foreign amount from an amount, say), rounded once.
+    Quantity QuantityTimesRate(double rate) const;
+
+    // FormatAmount's text of the exact value: rounded to maxDecimals, trailing zeros dropped
+    // down to minDecimals, thousands separators, right-aligned in |width| (0: no padding);
+    // zero shows as blanks, stars when the number does not fit.
+    QString Format(int width = 0, int minDecimals = Decimals, int maxDecimals = Decimals) const;
+    // Every decimal of the unit, no separators: "-1234.50", "0.00".
+    QString Text() const;
+    // The amount in capital numerals (壹仟零伍元伍角整); empty for zero.
+    QString ChineseCapital() const requires(Decimals == 2);
+
+private:
+    explicit constexpr ExactDecimal(std::int64_t units) : m_units(units) {}
+    static constexpr std::int64_t Saturated(__int128 v) {
+        return v > kMaxUnits ? kMaxUnits : (v < -kMaxUnits ? -kMaxUnits : std::int64_t(v));
+    }
+    template <int> friend class ExactDecimal;
+
+    std::int64_t m_units = 0;
+};
+
+extern template class ExactDecimal<2>;
+extern template class ExactDecimal<4>;
