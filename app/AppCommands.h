@@ -1,6 +1,6 @@
 // The system commands of the main menu that belong to no module: which of them the logged-in
 // operator may use, and the work of the log-file compaction command. The dialogs these commands
-// open live with the windows (app/widgets/AppCommandHandlers.h).
+// open live with the windows (frame/widgets/AppCommandHandlers.h).
 #pragma once
 
 #include "app/LogCompaction.h"

@@ -5,7 +5,7 @@
 // It is logic without windows: start-up talks to the main frame and the login dialogs through
 // the two interfaces below, so that the real windows plug in and tests drive start-up with
 // scripted ones, and it tells the user things through the message service. The window side
-// (app/widgets/TqhsWinApp.h) joins it to the shell's command route and document manager.
+// (frame/widgets/TqhsWinApp.h) joins it to the shell's command route and document manager.
 #pragma once
 
 #include "app/LogTask.h"
@@ -235,7 +235,7 @@ private:
 };
 
 // The running application as logic reaches it (nullptr before it is constructed). Windows use
-// GetTheApp() (app/widgets/TqhsWinApp.h).
+// GetTheApp() (frame/widgets/TqhsWinApp.h).
 CFrameworkApp *GetAppContext();
 platform::Database *GetYearDatabase();
 platform::Database *GetSystemDatabase();

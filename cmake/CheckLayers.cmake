@@ -10,8 +10,8 @@
 #    - a folder's root library (logic) adds lower root libraries only:
 #      app < ui < forms < business modules, and a module never includes another module;
 #    - a widgets/ sub-folder adds the shell stand-ins, the framework's root libraries, its own
-#      root, and widgets of lower folders: ui/widgets < app/widgets < forms/widgets < modules.
-# Tests, benchmarks and the program (app/program) sit on top and are not checked.
+#      root, and widgets of lower folders: ui/widgets < frame/widgets < forms/widgets < modules.
+# Tests, benchmarks and the program (program/) sit on top and are not checked.
 cmake_minimum_required(VERSION 3.24)
 
 set(_failures "")
@@ -47,7 +47,7 @@ function(classify folder out)
     elseif(folder STREQUAL "platform/print")
         set(_kind shell)
         set(_rank 2)
-    elseif(folder MATCHES "^(tests|bench)(/|$)" OR folder STREQUAL "app/program")
+    elseif(folder MATCHES "^(tests|bench)(/|$)" OR folder STREQUAL "program")
         set(_kind top)
     else()
         string(REGEX MATCH "^([a-z]+)(/widgets)?$" _m "${folder}")
@@ -57,7 +57,7 @@ function(classify folder out)
         else()
             if(CMAKE_MATCH_2)
                 set(_kind widgets)
-                set(_ranks ui 1 app 2 forms 3)
+                set(_ranks ui 1 frame 2 forms 3)
             else()
                 set(_kind root)
                 set(_ranks app 1 ui 2 forms 3)

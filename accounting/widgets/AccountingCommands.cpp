@@ -17,7 +17,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"

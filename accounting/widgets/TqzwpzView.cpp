@@ -6,12 +6,12 @@
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/InputPattern.h"
-#include "app/widgets/TqMainFrm.h"
 #include "forms/FormNotes.h"
 #include "forms/FormTotals.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/PageFonts.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "platform/shell/ModalDialog.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "accounting/VoucherClasses.h"
 #include "app/LoginSession.h"
-#include "app/widgets/OperatorList.h"
+#include "frame/widgets/OperatorList.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "ui/widgets/ListServices.h"

@@ -10,9 +10,9 @@
 #include "admin/widgets/YearFileInfoDlg.h"
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
-#include "app/widgets/LoginServices.h"
-#include "app/widgets/TqhsWinApp.h"
 #include "forms/FormDataType.h"
+#include "frame/widgets/LoginServices.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 

@@ -5,7 +5,7 @@
 class CFrameworkApp;
 class CTqhsWinApp;
 
-// Fills the login dialogs' slots (app/widgets/LoginServices.h). Call once at start, before
+// Fills the login dialogs' slots (frame/widgets/LoginServices.h). Call once at start, before
 // the login.
 void RegisterAdminServices();
 

@@ -2,8 +2,8 @@
 
 #include "admin/NewYearFile.h"
 #include "app/FrameworkApp.h"
-#include "app/widgets/LoginCommon.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/LoginCommon.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"

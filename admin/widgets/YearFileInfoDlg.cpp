@@ -3,7 +3,7 @@
 #include "admin/YearFileInfo.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"

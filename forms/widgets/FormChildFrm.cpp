@@ -1,6 +1,6 @@
 #include "forms/widgets/FormChildFrm.h"
 
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/StatusBar.h"

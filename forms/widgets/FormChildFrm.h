@@ -3,7 +3,7 @@
 // (file, edit, window) with the module's menu and the main menu's view and help menus.
 #pragma once
 
-#include "app/widgets/TqChildFrm.h"
+#include "frame/widgets/TqChildFrm.h"
 
 class CFormChildFrm : public CTqChildFrm {
     Q_OBJECT

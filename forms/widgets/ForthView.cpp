@@ -1,13 +1,13 @@
 // The grid view bound to the grid document; see the header.
 #include "forms/widgets/ForthView.h"
 
-#include "app/widgets/OutBox.h"
-#include "app/widgets/TqMainFrm.h"
 #include "forms/FormTotals.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/PageFonts.h"
+#include "frame/widgets/OutBox.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 

@@ -3,10 +3,10 @@
 
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
-#include "app/widgets/TqhsWinApp.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/SpecialPrint.h"
 #include "forms/widgets/PrintFieldDlg.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"

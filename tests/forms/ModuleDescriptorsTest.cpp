@@ -4,11 +4,11 @@
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
-#include "app/program/ModuleList.h"
 #include "forms/FormDataType.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
+#include "program/ModuleList.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "admin/widgets/NewYearFileDlg.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/ModalDialog.h"
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDir>

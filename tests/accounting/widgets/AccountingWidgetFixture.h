@@ -5,7 +5,7 @@
 
 #include "accounting/TqzwpzAllDoc.h"
 #include "app/LogTask.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/MessageBox.h"

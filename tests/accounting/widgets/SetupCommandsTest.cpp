@@ -3,7 +3,7 @@
 #include "accounting/widgets/SetupCommands.h"
 #include "accounting/widgets/CurrencyDlg.h"
 #include "accounting/widgets/EntryTypeDlg.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/AccountingFixture.h"
 

@@ -9,18 +9,18 @@
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/TqDbset.h"
-#include "app/widgets/OutBox.h"
-#include "app/widgets/TqTemplateBox.h"
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/OutBox.h"
+#include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/ModalDialog.h"
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 
 #include <QDir>
 #include <QImage>

@@ -14,20 +14,20 @@
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
-#include "app/widgets/OutBox.h"
-#include "app/widgets/TqTemplateBox.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/OutBox.h"
+#include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 
 #include <QAction>
 #include <QDir>

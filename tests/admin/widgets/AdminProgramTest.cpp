@@ -11,7 +11,7 @@
 #include "forms/widgets/FormWindows.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/ModalDialog.h"
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 

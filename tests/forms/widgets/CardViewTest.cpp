@@ -2,7 +2,7 @@
 // is filled in place (controls in the cells, typed into and saved to the year file, loaded
 // again), the read-only card view with its page setup, and both printed: on paper, onto a
 // pre-printed form (套打) and into a PDF file.
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"

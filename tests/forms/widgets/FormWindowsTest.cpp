@@ -1,17 +1,17 @@
 // Forms opened from the template box of the real application: the template list's rows and
 // rights, the form child frame with its merged menus and its own bars, and the main window
 // coming back when the last document closes.
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
-#include "app/widgets/TqTemplateBox.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"

@@ -1,16 +1,16 @@
 // Forms in the grid view bound to their document, inside the real application: the totals line on
 // the screen and on printed pages, number cells, the save question on close, New and Open that
 // reopen the form, and the print preview that clears the screen of bars.
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 
 #include "app/AmountText.h"
-#include "app/widgets/OutBox.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
+#include "frame/widgets/OutBox.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/shell/ChildFrame.h"

@@ -2,10 +2,9 @@
 // application edited through the sheet and opened again, and the pages' lists and dialogs on a
 // sample document (column check boxes and the column dialog, header blocks and free cells, head
 // and foot fields, copy and paste between two sheets, a bad clipboard text).
-#include "tests/app/widgets/MainFrameFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 
 #include "app/TqDbset.h"
-#include "app/widgets/TqTemplateBox.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/BuddySpin.h"
 #include "forms/widgets/ColumnPropDlg.h"
@@ -19,6 +18,7 @@
 #include "forms/widgets/TqPublicPage3.h"
 #include "forms/widgets/TqPublicPage4.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/TqTemplateBox.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/text/CFormat.h"

@@ -1,6 +1,0 @@
-#include "app/widgets/LoginServices.h"
-
-CLoginServices &LoginServices() {
-    static CLoginServices services;
-    return services;
-}

@@ -1,7 +1,0 @@
-#include "app/widgets/TqChildFrm.h"
-
-CTqChildFrm::CTqChildFrm() = default;
-
-void CTqChildFrm::ActivateFrame(bool /*maximised*/) {
-    platform::ChildFrame::ActivateFrame(true);
-}

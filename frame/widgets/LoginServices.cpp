@@ -1,0 +1,6 @@
+#include "frame/widgets/LoginServices.h"
+
+CLoginServices &LoginServices() {
+    static CLoginServices services;
+    return services;
+}

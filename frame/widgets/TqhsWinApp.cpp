@@ -1,0 +1,59 @@
+#include "frame/widgets/TqhsWinApp.h"
+
+#include "app/DbErrorText.h"
+#include "platform/print/PaperChoice.h"
+#include "platform/print/PrintSetupDlg.h"
+#include "platform/settings/FileTypes.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/DocTemplate.h"
+#include "platform/shell/Headless.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+CTqhsWinApp::CTqhsWinApp() {
+    platform::SetDbErrorWording(&DbErrorText);
+    platform::SetDbErrorHandler(&AskRetryWhenBusy);
+}
+
+void CTqhsWinApp::AdoptDocTemplate(platform::DocTemplate *pTemplate) {
+    AddDocTemplate(std::unique_ptr<platform::DocTemplate>(pTemplate));
+}
+
+void CTqhsWinApp::RegisterFileTypes() {
+    // Runs without a desktop (no windows, or headless tests and CI) leave the user's desktop
+    // folders alone.
+    QCoreApplication *instance = QCoreApplication::instance();
+    if (!instance || !instance->inherits("QGuiApplication") || platform::IsHeadless())
+        return;
+    platform::RegisterFileTypes(FileTypeInfo());
+}
+
+platform::PrinterSelection &CTqhsWinApp::GetPrinterSelection() {
+    return platform::ApplicationPrinter();
+}
+
+void CTqhsWinApp::OnFilePrintSetup(QWidget *parent) {
+    platform::OnFilePrintSetup(GetPrinterSelection(), parent);
+}
+
+bool CTqhsWinApp::SelectPrinterPaper(int &width, int &length, QPair<int, int> &resolution) {
+    if (!platform::SelectPrinterPaper(GetPrinterSelection(), width, length, resolution))
+        return false;
+    const QPair<int, int> margins = GetPrinterSelection().PrinterMargins();
+    m_nPrinterMarginX = margins.first;
+    m_nPrinterMarginY = margins.second;
+    return true;
+}
+
+void CTqhsWinApp::SetPrintOrientation(bool landscape) {
+    platform::SetPrintOrientation(GetPrinterSelection(), landscape);
+}
+
+CFrameworkApp *GetTheApp() {
+    return GetAppContext();
+}
+
+CTqhsWinApp *GetTheWinApp() {
+    return dynamic_cast<CTqhsWinApp *>(GetAppContext());
+}

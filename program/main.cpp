@@ -1,0 +1,79 @@
+// The program's entry point: the application object with its five modules, the main frame, the
+// login dialogs and the remembered window placements, then start-up, the event loop and exit.
+#include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/SetupCommands.h"
+#include "admin/widgets/AdminResources.h"
+#include "admin/widgets/AdminServices.h"
+#include "app/FrameworkApp.h"
+#include "app/ProductInfo.h"
+#include "app/TqDataType.h"
+#include "forms/widgets/FormWindows.h"
+#include "forms/widgets/SpecialPrintDlg.h"
+#include "frame/widgets/AppCommandHandlers.h"
+#include "frame/widgets/AppResources.h"
+#include "frame/widgets/LoginDialogs.h"
+#include "frame/widgets/TqMainFrm.h"
+#include "frame/widgets/TqhsWinApp.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ResourceRegistry.h"
+#include "platform/shell/ShellResources.h"
+#include "program/ModuleList.h"
+#include "ui/VarSet.h"
+#include "ui/widgets/CalculatorDlg.h"
+#include "ui/widgets/WindowPosStore.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char *argv[]) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Norvan"));
+    resources::RegisterShellResources();
+    resources::RegisterAppResources();
+    resources::RegisterAdminResources();
+    const QString title = ProductTitle();
+    QApplication::setApplicationDisplayName(title);
+    platform::SetMessageBoxCaption(title);
+    CCalculatorDlg::Register();
+    // Form documents open in form child frames; each form module's tab gets its template list.
+    InstallFormWidgets();
+    // Formula variables of a module come from its descriptor.
+    CVarSet::SetModuleVariablesHook([](int module, CVarSet *set) {
+        if (CTqDataType *type = FindDataTypeByTab(module))
+            type->GetFormulaVariables(set);
+    });
+
+    CTqhsWinApp app;
+    app.SetDataTypeFactories(ProductModules());
+
+    CTqMainFrm frame;
+    app.SetMainFrame(&frame);
+    static_cast<platform::ShellApp &>(app).SetMainFrame(&frame);
+    InstallAppCommands(app);
+    InstallLoginDialogs(app);
+    // The administration's commands come after the application's and replace them where both
+    // handle a command.
+    InstallAdminCommands(app);
+    // The special print settings (特殊打印设置) of the file menu.
+    InstallSpecialPrintCommand(app);
+    InstallAccountingSetupCommands(app);
+    // The set-up commands of the accounting and single-entry module menus.
+    InstallAccountingCommands(app);
+    RegisterAdminServices();
+
+    CWindowPosStore placements;
+    CWindowPosStore::SetInstance(&placements);
+    app.SetPlacementHooks([&placements](platform::Database *db) { placements.Load(db); },
+                          [&placements](platform::Database *db) { placements.Save(db); });
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    app.SetCommandLine(args);
+
+    int exitCode = 0;
+    if (app.InitInstance())
+        exitCode = qapp.exec();
+    const int exitInstance = app.ExitInstance();
+    CWindowPosStore::SetInstance(nullptr);
+    return exitCode != 0 ? exitCode : exitInstance;
+}

@@ -1,0 +1,331 @@
+// The login dialog on real year data files: the year range scanned below the data root, the
+// account sets of a year, the operator preselection, the password and version-stamp checks,
+// and what OK hands back to start-up.
+#include "frame/widgets/LoginDlg.h"
+
+#include "app/PasswordHash.h"
+#include "app/TqDbset.h"
+#include "frame/widgets/LoginDialogs.h"
+#include "frame/widgets/LoginServices.h"
+#include "platform/db/SqlText.h"
+#include "platform/settings/Paths.h"
+#include "platform/settings/Registry.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/frame/widgets/LoginDialogFixture.h"
+#include "tests/support/YearFileFixture.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoginDlgTest : public LoginDialogFixture {
+protected:
+    QString Root() const { return m_tmp.path() + QStringLiteral("/root"); }
+    // A year data file at root/<relative> with the unit name given.
+    QString MakeFile(const QString &relative, int year, const QString &unit = QString()) {
+        const QString path = Root() + QLatin1Char('/') + relative;
+        platform::Database db;
+        CreateStampedYearFile(db, path, year, unit.isEmpty() ? relative : unit);
+        return path;
+    }
+    void Exec(const QString &path, const QString &sql) {
+        platform::Database db;
+        db.Open(path);
+        db.Execute(sql, platform::dbFailOnError);
+    }
+    // Shows the dialog (its start runs on showing), as the modal run does.
+    static void Start(CLoginDlg &dlg) {
+        dlg.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(LoginDlgTest, YearRangeComesFromTheFileNamesAndEachYearListsItsAccountSets) {
+    MakeFile(QStringLiteral("甲/2003.hsd"), 2003, QStringLiteral("甲单位"));
+    MakeFile(QStringLiteral("乙/2005.hsd"), 2005, QStringLiteral("乙单位"));
+    MakeFile(QStringLiteral("丙/02005.hsd"), 2005); // not the decimal text of its number
+    MakeFile(QStringLiteral("丁/1.hsd"), 1);        // no year a file could have
+    // A link back to the root must not make the scan go round for ever.
+    ASSERT_TRUE(QFile::link(Root(), Root() + QStringLiteral("/甲/loop")));
+
+    const QMap<int, QStringList> yearFiles = CLoginDlg::FindYearFiles(Root(), QStringLiteral("hsd"));
+    ASSERT_FALSE(yearFiles.isEmpty());
+    EXPECT_EQ(yearFiles.firstKey(), 2003);
+    EXPECT_EQ(yearFiles.lastKey(), 2005);
+    EXPECT_EQ(yearFiles.value(2005), QStringList{Root() + QStringLiteral("/乙/2005.hsd")});
+
+    CLoginDlg dlg(QString(), QString(), Root());
+    Start(dlg);
+    ASSERT_GT(QDate::currentDate().year(), 2005);
+    EXPECT_EQ(Items(dlg.m_comboYear), (QStringList{"2003", "2004", "2005"}));
+    EXPECT_EQ(dlg.m_comboYear->currentText(), "2005"); // the current year is beyond the range
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("乙单位"));
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 2), Root() + QStringLiteral("/乙/2005.hsd"));
+    EXPECT_EQ(Items(dlg.m_comboOperator),
+              (QStringList{QStringLiteral("101 管理员"), QStringLiteral("102 ×××")}));
+
+    // 2004 has no file: an empty list and no operators.
+    dlg.m_comboYear->setCurrentIndex(1);
+    emit dlg.m_comboYear->activated(1);
+    EXPECT_EQ(dlg.m_list->GetItemCount(), 0);
+    EXPECT_EQ(dlg.m_comboOperator->count(), 0);
+
+    dlg.m_comboYear->setCurrentIndex(0);
+    emit dlg.m_comboYear->activated(0);
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("甲单位"));
+
+    // An empty root has no years.
+    QDir().mkpath(m_tmp.path() + QStringLiteral("/empty"));
+    CLoginDlg empty(QString(), QString(), m_tmp.path() + QStringLiteral("/empty"));
+    Start(empty);
+    EXPECT_EQ(empty.m_comboYear->count(), 0);
+    EXPECT_EQ(empty.m_comboYear->currentIndex(), -1);
+}
+
+TEST_F(LoginDlgTest, RememberedFileAndOperatorArePreselected) {
+    MakeFile(QStringLiteral("甲/2026.hsd"), 2026, QStringLiteral("甲单位"));
+    const QString second = MakeFile(QStringLiteral("乙/2026.hsd"), 2026, QStringLiteral("乙单位"));
+    Exec(second, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五','')"));
+    const QString alone = MakeFile(QStringLiteral("丙/2026.hsd"), 2026, QStringLiteral("丙单位"));
+    Exec(alone, QStringLiteral("DELETE FROM OPR WHERE OPNO<>'101'"));
+
+    struct Case {
+        QString file;
+        QString opno;
+        QString unit;      // the row selected
+        QString operator_; // the operator selected, empty for none
+    } cases[] = {
+        {second, "105", QStringLiteral("乙单位"), QStringLiteral("105 王五")},
+        {second, "999", QStringLiteral("乙单位"), QStringLiteral("102 ×××")}, // unknown: the second entry
+        {alone, "999", QStringLiteral("丙单位"), QString()},                  // one operator: none
+        {QString(), "101", QStringLiteral("丙单位"), QStringLiteral("101 管理员")}, // no file: the first row
+    };
+    for (const Case &c : cases) {
+        CLoginDlg dlg(c.opno, c.file, Root());
+        Start(dlg);
+        const int row = dlg.m_list->GetFirstSelectedItem();
+        ASSERT_GE(row, 0) << c.opno.toStdString();
+        EXPECT_EQ(dlg.m_list->GetItemText(row, 0), c.unit) << c.opno.toStdString();
+        EXPECT_EQ(dlg.m_comboOperator->currentText(), c.operator_) << c.opno.toStdString();
+        if (c.operator_.isEmpty()) {
+            platform::ScriptedMessageBoxes boxes({platform::IDOK});
+            dlg.accept();
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("未选择操作员！")});
+        }
+    }
+
+    // Choosing another row refills the operators of that file.
+    CLoginDlg dlg("105", second, Root());
+    Start(dlg);
+    for (int row = 0; row < dlg.m_list->GetItemCount(); ++row)
+        if (dlg.m_list->GetItemText(row, 0) == QStringLiteral("甲单位"))
+            dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(row));
+    EXPECT_EQ(Items(dlg.m_comboOperator),
+              (QStringList{QStringLiteral("101 管理员"), QStringLiteral("102 ×××")}));
+    EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("102 ×××"));
+}
+
+TEST_F(LoginDlgTest, AFileWithoutTheAdministratorIsListedAndARememberedFileKeepsItsYear) {
+    const QString older = MakeFile(QStringLiteral("甲/2025.hsd"), 2025, QStringLiteral("甲单位"));
+    Exec(older, QStringLiteral("DELETE FROM OPR WHERE OPNO='101'"));
+    Exec(older, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五','')"));
+    MakeFile(QStringLiteral("乙/2026.hsd"), 2026, QStringLiteral("乙单位"));
+
+    // The remembered operator is no longer in the remembered file.
+    CLoginDlg dlg(QStringLiteral("999"), older, Root());
+    Start(dlg);
+    EXPECT_EQ(dlg.m_comboYear->currentText(), "2025");
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("甲单位"));
+    EXPECT_EQ(Items(dlg.m_comboOperator),
+              (QStringList{QStringLiteral("102 ×××"), QStringLiteral("105 王五")}));
+    EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("105 王五")); // unknown: the second entry
+}
+
+TEST_F(LoginDlgTest, PasswordIsCheckedForEveryLogin) {
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    Exec(file, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五',%1)")
+                   .arg(platform::SqlQuote(HashPassword(QStringLiteral("abc1")))));
+    Exec(file,
+         QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('106','赵六','xyz')")); // stored in clear before
+
+    struct Case {
+        QString opno;
+        QString typed;
+        bool accepted;
+    } cases[] = {
+        {"105", "", false},   {"105", "abc2", false}, {"105", "abc1", true},
+        {"106", "xy", false}, {"106", "xyz", true},
+    };
+    for (const Case &c : cases) {
+        CLoginDlg dlg(c.opno, file, Root());
+        Start(dlg);
+        ASSERT_TRUE(dlg.m_comboOperator->currentText().startsWith(c.opno));
+        dlg.m_editPassword->setText(c.typed);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        dlg.accept();
+        EXPECT_EQ(!dlg.isVisible(), c.accepted) << c.opno.toStdString() << " " << c.typed.toStdString();
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.Shown().isEmpty());
+            EXPECT_EQ(dlg.m_login.GetOperatorNo(), c.opno);
+            EXPECT_FALSE(dlg.m_login.m_database.IsOpen());
+        } else {
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("操作员口令不正确！")});
+            EXPECT_EQ(dlg.focusWidget(), dlg.m_editPassword);
+        }
+    }
+    // The password stored in clear was replaced by its hash at the successful login.
+    platform::Database db;
+    db.Open(file);
+    const QString stored =
+        QueryStringValue(&db, QStringLiteral("SELECT Trim(PSD) FROM OPR WHERE OPNO='106'"));
+    EXPECT_TRUE(IsPasswordHash(stored));
+    EXPECT_TRUE(VerifyPassword(stored, QStringLiteral("xyz")));
+}
+
+TEST_F(LoginDlgTest, VersionStampDecidesWhetherTheFileMayBeOpened) {
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    struct Case {
+        const char *stamp; // CSNA,CSVAL of row 9133/1; nullptr: no row
+        QList<int> answers;
+        bool accepted;
+        QString firstText;
+    } cases[] = {
+        {"'0','4'",
+         {platform::IDNO},
+         false,
+         QStringLiteral("这是低版本软件“旧版”创建的数据文件，要升级数据吗？")},
+        {"'0','4'",
+         {platform::IDCANCEL},
+         false,
+         QStringLiteral("这是低版本软件“旧版”创建的数据文件，要升级数据吗？")},
+        {"'0','4'",
+         {platform::IDYES},
+         true,
+         QStringLiteral("这是低版本软件“旧版”创建的数据文件，要升级数据吗？")},
+        {nullptr,
+         {platform::IDYES},
+         true,
+         QStringLiteral("这是低版本软件“旧版”创建的数据文件，要升级数据吗？")},
+        {"'0','6'", {platform::IDOK}, false, QStringLiteral("这是高版本软件“旧版”创建的数据文件,不能打开！")},
+        {"'1','5'",
+         {platform::IDOK},
+         true,
+         QStringLiteral("此文件中的数据原来是SQL "
+                        "Server数据库格式的，用此版软件打开后，需要手工修改部份公式，方可正常使用！")},
+        {"'0','5'", {}, true, QString()},
+    };
+    Exec(file, QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'','旧版')"));
+    for (const Case &c : cases) {
+        Exec(file, QStringLiteral("DELETE FROM SysCsTab WHERE CS=9133 And CSN=1"));
+        if (c.stamp)
+            Exec(file,
+                 QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9133,1,%1)").arg(c.stamp));
+        CLoginDlg dlg("102", file, Root());
+        Start(dlg);
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        dlg.accept();
+        EXPECT_EQ(!dlg.isVisible(), c.accepted) << (c.stamp ? c.stamp : "none");
+        EXPECT_EQ(boxes.Texts().value(0), c.firstText) << (c.stamp ? c.stamp : "none");
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+}
+
+TEST_F(LoginDlgTest, OkHandsTheChoiceToStartUp) {
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    CLoginRequest request;
+    request.strFile = file;
+    request.strOperatorNo = "102";
+    request.strRootDir = Root();
+    request.strExtension = "hsd";
+    request.nListStyle = 1; // report view
+
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CLoginDlg &>(d);
+        EXPECT_EQ(dlg.m_list->GetViewType(), CTqListCtrl::Report);
+        dlg.m_list->SetViewType(CTqListCtrl::SmallIcon);
+        dlg.m_checkFileDialog->setChecked(true);
+        dlg.accept();
+    });
+    CLoginDialogs dialogsImpl;
+    CLoginChoice choice;
+    ASSERT_TRUE(dialogsImpl.RunLoginDialog(request, choice));
+    EXPECT_EQ(choice.strFile, file);
+    EXPECT_EQ(choice.strOperatorNo, "102");
+    EXPECT_EQ(choice.strRootDir, Root());
+    EXPECT_EQ(choice.nFileDialogMode, 1);
+    EXPECT_EQ(choice.nListStyle, 2);
+    EXPECT_TRUE(choice.strPassword.isEmpty());
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+
+    // No row at all: refused with its message.
+    QDir().mkpath(m_tmp.path() + QStringLiteral("/none"));
+    CLoginDlg none(QString(), QString(), m_tmp.path() + QStringLiteral("/none"));
+    Start(none);
+    platform::ScriptedMessageBoxes refused({platform::IDOK});
+    none.accept();
+    EXPECT_TRUE(none.isVisible());
+    EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("未选择年度文件！")});
+}
+
+TEST_F(LoginDlgTest, SearchAndNewTakeTheFileTheyReport) {
+    const QString found = MakeFile(QStringLiteral("远处/账套/2024.hsd"), 2024, QStringLiteral("远处单位"));
+    MakeFile(QStringLiteral("近处/2026.hsd"), 2026, QStringLiteral("近处单位"));
+    LoginServices().searchAccountSets = [&](QWidget *, QString &path, QString &location) {
+        path = found;
+        location = Root() + QStringLiteral("/远处");
+        return true;
+    };
+    CLoginDlg dlg("102", QString(), Root() + QStringLiteral("/近处"));
+    Start(dlg);
+    ASSERT_TRUE(dlg.m_btnSearch->isEnabled());
+    EXPECT_FALSE(dlg.m_btnNew->isEnabled()); // no slot filled
+    dlg.m_btnSearch->click();
+    EXPECT_EQ(dlg.m_editRoot->text(), Root() + QStringLiteral("/远处"));
+    EXPECT_EQ(dlg.m_comboYear->currentText(), "2024"); // the current year brought into the range
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("远处单位"));
+    EXPECT_EQ(dlg.m_comboOperator->currentText(), QStringLiteral("101 管理员"));
+}
+
+TEST_F(LoginDlgTest, AccountSetListOffersOpenWhichPressesOk) {
+    const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
+    CLoginDlg dlg("101", file, Root());
+    Start(dlg);
+    QStringList texts;
+    for (QAction *action : dlg.m_list->GetPopupMenu()->actions())
+        texts << action->text();
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("打开(&O)...\tCtrl+O"));
+    EXPECT_TRUE(texts[1].isEmpty()); // the separator after it
+    EXPECT_EQ(texts[2], QStringLiteral("反向选择(&F)\tCtrl+R"));
+    EXPECT_FALSE(texts.contains(QStringLiteral("新增(&N)...\tCtrl+N")));
+
+    EXPECT_TRUE(dlg.m_list->IsCommandAllowed(43005));
+    dlg.m_list->clearSelection();
+    EXPECT_FALSE(dlg.m_list->IsCommandAllowed(43005));
+    dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(0));
+    dlg.m_comboOperator->setCurrentIndex(0);
+    platform::ScriptedMessageBoxes boxes;
+    dlg.m_list->OnOpenItem(); // as a double click or Enter
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_login.GetOperatorNo(), "101");
+}
+
+} // namespace
