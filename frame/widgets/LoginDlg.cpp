@@ -139,6 +139,7 @@ void CLoginDlg::BuildControls() {
     connect(m_comboYear, &QComboBox::activated, this, [this](int) { OnYearCloseUp(); });
     connect(m_comboOperator, &QComboBox::activated, this, [this](int) { OnOperatorCloseUp(); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CLoginDlg::OnListItemChanged);
+    connect(m_editRoot, &QLineEdit::editingFinished, this, [this] { FollowTypedRoot(); });
     resize(620, 420);
 }
 
@@ -245,6 +246,7 @@ QMap<int, QStringList> CLoginDlg::FindYearFiles(const QString &root, const QStri
 
 void CLoginDlg::FillYearCombo() {
     m_comboYear->clear();
+    m_strListedRoot = m_strRoot;
     // One walk of the tree gives both the range of years and the files of the year shown.
     const QMap<int, QStringList> yearFiles = FindYearFiles(m_strRoot, m_strExtension);
     if (yearFiles.isEmpty()) {
@@ -357,6 +359,17 @@ void CLoginDlg::OnListItemChanged() {
     FillOperatorCombo();
 }
 
+bool CLoginDlg::FollowTypedRoot() {
+    const QString typed = m_editRoot->text().trimmed();
+    if (CleanLoginPath(typed) == CleanLoginPath(m_strListedRoot))
+        return false;
+    m_strRoot = typed;
+    m_strYear.clear();
+    CWaitBox wait;
+    FillYearCombo();
+    return true;
+}
+
 void CLoginDlg::OnYearCloseUp() {
     if (m_comboYear->currentText() != m_strYear) {
         CWaitBox wait;
@@ -378,7 +391,7 @@ void CLoginDlg::OnBrowse() {
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     const QString folder = platform::FromWindowsPath(dlg.GetFolder());
-    if (CleanLoginPath(folder) == CleanLoginPath(m_strRoot))
+    if (CleanLoginPath(folder) == CleanLoginPath(m_strListedRoot))
         return;
     m_strRoot = folder;
     m_strYear.clear();
@@ -426,6 +439,11 @@ void CLoginDlg::OnTimer() {
 }
 
 bool CLoginDlg::CommitData() {
+    // A root typed and confirmed at once shows its account sets first; the next OK opens one.
+    if (FollowTypedRoot()) {
+        m_list->setFocus();
+        return false;
+    }
     m_nListStyle = StyleOfViewType(m_list->GetViewType());
     m_login.m_nFileDialogMode = m_checkFileDialog->isChecked() ? 1 : 0;
     m_login.m_strDataRoot = m_strRoot;

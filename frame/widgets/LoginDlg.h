@@ -73,6 +73,7 @@ public:
     QString m_strPassword;
     QString m_strFilePath;
     QString m_strExtension;
+    QString m_strListedRoot; // the root the year and account-set lists were filled for
     CLoginSession m_login;
 
     QLineEdit *m_editRoot = nullptr;        // 1052
@@ -92,6 +93,9 @@ public:
 private:
     void BuildControls();
     QString SelectedPath() const;
+    // The root typed in the field, when it is not the one the lists were filled for: the
+    // lists are filled again for it, so what is shown is what opens.
+    bool FollowTypedRoot();
     // Shows the year of a file the search found or the new-year-file dialog made, selected.
     void ShowChosenFile(const QString &root, const QString &filePath, const QString &year);
 };

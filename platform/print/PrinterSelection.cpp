@@ -1,6 +1,8 @@
 // The application's printer selection.
 #include "platform/print/PrinterSelection.h"
 
+#include <QCoreApplication>
+
 namespace platform {
 
 bool PrinterSelection::EnsurePrinter() {
@@ -34,6 +36,13 @@ DeviceCaps PrinterSelection::Caps() const {
 
 PrinterSelection &ApplicationPrinter() {
     static PrinterSelection selection;
+    // A system printer holds Qt's print device, which must go before Qt's print support does:
+    // that ends with the application object, long before this selection's own end at exit.
+    static const bool endsWithApplication = [] {
+        qAddPostRoutine([] { selection.Clear(); });
+        return true;
+    }();
+    Q_UNUSED(endsWithApplication);
     return selection;
 }
 

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -282,6 +283,35 @@ TEST_F(LoginDlgTest, OkHandsTheChoiceToStartUp) {
     none.accept();
     EXPECT_TRUE(none.isVisible());
     EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("未选择年度文件！")});
+}
+
+TEST_F(LoginDlgTest, TheListFollowsATypedRootAndWhatIsShownOpens) {
+    const QString first = MakeFile(QStringLiteral("甲/2026.hsd"), 2026, QStringLiteral("甲单位"));
+    const QString other = MakeFile(QStringLiteral("乙/2026.hsd"), 2026, QStringLiteral("乙单位"));
+    CLoginDlg dlg("101", first, Root() + QStringLiteral("/甲"));
+    Start(dlg);
+    ASSERT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("甲单位"));
+
+    // Typed and confirmed at once with O.打开: the dialog first shows the sets of that root.
+    dlg.m_editRoot->setText(Root() + QStringLiteral("/乙"));
+    platform::ScriptedMessageBoxes boxes;
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_list->GetItemText(0, 0), QStringLiteral("乙单位"));
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.m_login.GetFilePath(), other);
+    EXPECT_EQ(dlg.m_login.m_strDataRoot, Root() + QStringLiteral("/乙"));
+
+    // Leaving the field is enough for the list to follow it.
+    CLoginDlg again("101", other, Root() + QStringLiteral("/乙"));
+    Start(again);
+    again.m_editRoot->setText(Root() + QStringLiteral("/甲"));
+    emit again.m_editRoot->editingFinished();
+    ASSERT_EQ(again.m_list->GetItemCount(), 1);
+    EXPECT_EQ(again.m_list->GetItemText(0, 0), QStringLiteral("甲单位"));
+    EXPECT_TRUE(boxes.Shown().isEmpty());
 }
 
 TEST_F(LoginDlgTest, SearchAndNewTakeTheFileTheyReport) {
