@@ -700,7 +700,21 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     } else if (!replaces) {
         AddInfo(QStringLiteral("无有效记录！"));
     }
-    AddInfo(QStringLiteral("存盘成功！"));
+    // An unbalanced voucher may be kept as a draft, but the report says by how much it is off.
+    qint64 debitCents = 0, creditCents = 0;
+    for (const CVoucherLineRecord &line : lines)
+        (line.F > 0 ? debitCents : creditCents) += std::llround(line.MY * 100.0);
+    if (debitCents != creditCents) {
+        const auto yuan = [](qint64 cents) {
+            return QString::asprintf("%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
+                                     std::llabs(cents) % 100);
+        };
+        AddInfo(QStringLiteral("借贷不平：借方合计%1，贷方合计%2，相差%3！")
+                    .arg(yuan(debitCents), yuan(creditCents), yuan(debitCents - creditCents)));
+        AddInfo(QStringLiteral("存盘成功，该凭证借贷不平，复核前须改正！"));
+    } else {
+        AddInfo(QStringLiteral("存盘成功！"));
+    }
     CEntryTypeRecord violated;
     if (!lines.isEmpty() && !violated.CheckVoucher(lines, db))
         platform::ShowMessage(

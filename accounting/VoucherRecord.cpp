@@ -294,6 +294,12 @@ void CVoucherRecord::InitNew(Database &db, const QString &date, const QString &o
         month = 12;
         T = FormatBusinessMonthDate(&db, 12, true);
     }
+    // A closed month takes no voucher: the first open month's first day is proposed instead.
+    const int closed = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    if (month <= closed && closed < 12) {
+        month = closed + 1;
+        T = FormatBusinessMonthDate(&db, month, false);
+    }
     TT = QString::number(month).rightJustified(2, QLatin1Char('0'));
     OPP = operatorNo;
     CER = FirstFreeNumber(QString(), TT, db);

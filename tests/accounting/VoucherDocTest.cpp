@@ -296,6 +296,21 @@ TEST_F(VoucherDocTest, SaveRefusalsInOrder) {
     EXPECT_EQ(doc->m_nOpenMode, 1);
 }
 
+TEST_F(VoucherDocTest, AnUnbalancedVoucherIsSavedAsADraftAndTheReportSaysByHowMuch) {
+    auto doc = MakeDoc(0);
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("100.25"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("90"));
+    SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("4"));
+    SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A7"));
+    ScriptedMessageBoxes none;
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(m_info.lines.mid(m_info.lines.size() - 2),
+              (QStringList{QStringLiteral("借贷不平：借方合计100.25，贷方合计90.00，相差10.25！"),
+                           QStringLiteral("存盘成功，该凭证借贷不平，复核前须改正！")}));
+    EXPECT_FALSE(m_info.lines.contains(QStringLiteral("存盘成功！")));
+}
+
 TEST_F(VoucherDocTest, ReadOnlyVouchersRefuseToSave) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
                QStringLiteral("105"));

@@ -253,6 +253,27 @@ TEST_F(VoucherStoreTest, InitNewMovesTheDateIntoTheBusinessYear) {
     EXPECT_EQ(rec.TT, rec.T.mid(4, 2));
 }
 
+TEST_F(VoucherStoreTest, InitNewProposesTheFirstOpenMonth) {
+    struct Case {
+        int closed;
+        const char *date;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {1, "20260115", "20260201"}, // January closed: February's first day
+        {3, "20260210", "20260401"},
+        {1, "20260520", "20260520"},  // an open month keeps its date
+        {12, "20261210", "20261210"}, // nothing open: the date stays, the save says why
+    };
+    CVoucherRecord rec;
+    for (const Case &c : cases) {
+        Exec(QStringLiteral("Update SysTab Set MM=%1").arg(c.closed));
+        rec.InitNew(Db(), QString::fromLatin1(c.date), "102", 2026);
+        EXPECT_EQ(rec.T, QString::fromLatin1(c.expected)) << c.closed << " " << c.date;
+        EXPECT_EQ(rec.TT, rec.T.mid(4, 2));
+    }
+}
+
 TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
     AddVoucher("01", "0001", {{"1001", 10}, {"2001", -9}}); // unbalanced, by 102
     AddVoucher("01", "0002", {{"1001", 10}, {"2001", -9.99}});
