@@ -259,7 +259,14 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
     QStringList deleted;
     if (!HasRight(QStringLiteral("0116")) || keys.isEmpty())
         return deleted;
-    if (!platform::AskYesNo(QStringLiteral("真的要删除这 %1 张凭证吗？").arg(keys.size())))
+    const QString question =
+        keys.size() == 1
+            ? QStringLiteral("真的要删除凭证%1吗？").arg(keys.first())
+            : QStringLiteral("真的要删除这 %1 张凭证（%2）吗？")
+                  .arg(QString::number(keys.size()),
+                       keys.size() <= 10 ? keys.join(QLatin1Char(' '))
+                                         : keys.mid(0, 10).join(QLatin1Char(' ')) + QStringLiteral(" …"));
+    if (!platform::AskYesNo(question))
         return deleted;
     const QString closed = ReadClosedMonthText(db);
     const auto log = [&deleted] {

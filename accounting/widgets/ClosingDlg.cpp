@@ -1,5 +1,7 @@
 #include "accounting/widgets/ClosingDlg.h"
 
+#include "platform/message/ActionReport.h"
+
 #include "accounting/MonthClosing.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -63,6 +65,7 @@ void CClosingDlg::OnOK() {
     m_btnOk->setEnabled(false);
     switch (CloseMonth(*m_pDb, m_strMonth)) {
     case ClosingResult::Closed:
+        platform::ReportAction(QStringLiteral("已结账：") + m_strMonthText);
         EndOK();
         break;
     case ClosingResult::Refused:

@@ -2,6 +2,8 @@
 // the operator's rights and the closed month, and the commands themselves.
 #include "accounting/widgets/VoucherEntryCommands.h"
 
+#include "platform/message/ActionReport.h"
+
 #include "accounting/EntryTemplates.h"
 #include "accounting/ExchangeLines.h"
 #include "accounting/GeneratedLines.h"
@@ -247,10 +249,14 @@ void CVoucherEntryCommands::OnReviewToggle() {
         const QString name = app ? app->m_loginSession.GetOperatorName() : QString();
         m_host.ApplyReviewState(voucher.OPN, voucher.MK,
                                 name + QLatin1Char('(') + operatorNo + QLatin1Char(')'));
+        platform::ReportAction(QStringLiteral("凭证") + voucher.TT + QLatin1Char('_') + voucher.CER +
+                               QStringLiteral("已复核"));
         break;
     }
     case ReviewToggleResult::Cancelled:
         m_host.ApplyReviewState(QString(), voucher.MK, QString());
+        platform::ReportAction(QStringLiteral("凭证") + voucher.TT + QLatin1Char('_') + voucher.CER +
+                               QStringLiteral("已取消复核"));
         break;
     case ReviewToggleResult::Refused:
         platform::ShowMessage(message);
@@ -263,7 +269,14 @@ void CVoucherEntryCommands::OnReviewToggle() {
 void CVoucherEntryCommands::OnNeighbourVoucher(bool bNext) {
     // The selection is kept in reverse list order: the next row of the voucher list is the
     // previous entry.
-    m_host.ShowNeighbourVoucher(bNext);
+    const int before = m_host.BrowsePosition();
+    if (!m_host.ShowNeighbourVoucher(bNext))
+        return;
+    const int after = m_host.BrowsePosition();
+    if (bNext && after > before)
+        platform::ReportAction(QStringLiteral("已过最后一张凭证，回到第一张"));
+    else if (!bNext && after < before)
+        platform::ReportAction(QStringLiteral("已过第一张凭证，回到最后一张"));
 }
 
 void CVoucherEntryCommands::PrintVoucherList(bool bOnForms) {

@@ -1,6 +1,8 @@
 // The voucher list dialog and its list; see the header.
 #include "accounting/widgets/VoucherListDlg.h"
 
+#include "platform/message/ActionReport.h"
+
 #include "accounting/VoucherClasses.h"
 #include "app/LoginSession.h"
 #include "frame/widgets/OperatorList.h"
@@ -175,6 +177,33 @@ template <class Work> void CVoucherListCtrl::WithProgress(int count, Work work) 
     progress.Hide();
 }
 
+namespace {
+
+// The keys of a batch, at most ten of them named.
+QString NameKeys(const QStringList &keys) {
+    constexpr int kNamed = 10;
+    return keys.size() <= kNamed ? keys.join(QLatin1Char(' '))
+                                 : keys.mid(0, kNamed).join(QLatin1Char(' ')) + QStringLiteral(" …");
+}
+
+// "已复核 2 张凭证：04_0001 04_0002；1 张未能复核：04_0003" — what a batch did and which it left.
+QString BatchReport(const QString &verb, const QStringList &keys, const QStringList &done) {
+    QStringList refused;
+    for (const QString &key : keys)
+        if (!done.contains(key))
+            refused << key;
+    QString text =
+        done.isEmpty()
+            ? QStringLiteral("没有凭证被%1").arg(verb)
+            : QStringLiteral("已%1 %2 张凭证：%3").arg(verb, QString::number(done.size()), NameKeys(done));
+    if (!refused.isEmpty())
+        text +=
+            QStringLiteral("；%1 张未能%2：%3").arg(QString::number(refused.size()), verb, NameKeys(refused));
+    return text;
+}
+
+} // namespace
+
 void CVoucherListCtrl::ReviewSelected(int command) {
     if (!m_pDb || !IsCommandEnabled(command))
         return;
@@ -185,6 +214,9 @@ void CVoucherListCtrl::ReviewSelected(int command) {
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo, step);
     });
+    platform::ReportAction(
+        BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
+                    keys, done));
     if (done.isEmpty())
         return;
     Requery();
@@ -197,8 +229,11 @@ void CVoucherListCtrl::DeleteSelected() {
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty())
         return;
-    if (!DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName).isEmpty())
-        Requery();
+    const QStringList deleted = DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName);
+    if (deleted.isEmpty())
+        return;
+    platform::ReportAction(QStringLiteral("已删除凭证：") + NameKeys(deleted));
+    Requery();
 }
 
 void CVoucherListCtrl::Paste() {
@@ -212,6 +247,7 @@ void CVoucherListCtrl::Paste() {
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo, step);
     });
+    platform::ReportAction(BatchReport(QStringLiteral("粘贴"), keys, pasted));
     Requery();
     clearSelection();
     SelectKeys(pasted);

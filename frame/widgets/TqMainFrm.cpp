@@ -1,5 +1,6 @@
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 
 #include "app/AppCommands.h"
 #include "app/DbErrorText.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -77,7 +79,21 @@ CTqMainFrm::CTqMainFrm(QWidget *parent) : platform::MdiFrame(parent) {
     OnCommand(platform::IDOK, [this] { ExecuteCommand(platform::ID_FILE_OPEN); });
 }
 
-CTqMainFrm::~CTqMainFrm() = default;
+CTqMainFrm::~CTqMainFrm() {
+    if (m_bReceivesReports)
+        platform::SetActionReceiver(nullptr);
+}
+
+void CTqMainFrm::ShowActionReport(const QString &text) {
+    if (platform::StatusBar *status = GetStatusBar())
+        status->SetPaneText(0, text);
+    if (!m_pOutBox)
+        return;
+    QListWidget *list = m_pOutBox->GetInfoList();
+    list->addItem(text);
+    list->scrollToBottom();
+    Bars().Show(ID_INFO_BOX, true);
+}
 
 bool CTqMainFrm::Create() {
     if (!LoadFrame(IDR_MAINFRAME))
@@ -112,6 +128,9 @@ bool CTqMainFrm::OnCreate() {
     m_pOutBox->Create(this, ID_INFO_BOX, QStringLiteral("信息框"), 150, 100);
     AddDockingBar(m_pOutBox, ID_INFO_BOX, platform::AFX_IDW_DOCKBAR_BOTTOM);
     m_pOutBox->hide();
+    // What the commands did shows in the status bar and the information box.
+    platform::SetActionReceiver([this](const QString &text) { ShowActionReport(text); });
+    m_bReceivesReports = true;
 
     OnCreateClient();
     uiw::SetMainWindow(this);

@@ -87,6 +87,8 @@ public:
 
     CTqTemplateBox *TemplateBox() const { return m_pTemplateBox; }
     COutBox *OutBox() const { return m_pOutBox; }
+    // Shows what a command did in pane 0 of the status bar and at the end of the information box.
+    void ShowActionReport(const QString &text);
     QToolBar *ToolBar() const { return m_pToolBar; }
     CMdiClient &MdiClient() { return m_mdiClient; }
 
@@ -103,6 +105,7 @@ private:
     CMdiClient m_mdiClient;
     CTqTemplateBox *m_pTemplateBox = nullptr;
     COutBox *m_pOutBox = nullptr;
+    bool m_bReceivesReports = false;
     QToolBar *m_pToolBar = nullptr;
     QString m_strBaseTitle;
     std::unique_ptr<QMenu> m_pModuleMenu;

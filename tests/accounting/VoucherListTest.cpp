@@ -221,7 +221,7 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     {
         platform::ScriptedMessageBoxes no({platform::IDNO});
         EXPECT_TRUE(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员")).isEmpty());
-        EXPECT_EQ(no.Texts(), QStringList({QStringLiteral("真的要删除这 5 张凭证吗？")}));
+        EXPECT_EQ(no.Texts(), QStringList({QStringLiteral("真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？")}));
     }
     EXPECT_EQ(Count("CerDir"), 4);
 
@@ -230,7 +230,7 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     EXPECT_EQ(
         boxes.Texts(),
         QStringList(
-            {QStringLiteral("真的要删除这 5 张凭证吗？"), QStringLiteral("05月份 A009号凭证不存在！"),
+            {QStringLiteral("真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？"), QStringLiteral("05月份 A009号凭证不存在！"),
              QStringLiteral("02月份 A001号凭证已被月结，不能删除！"),
              QStringLiteral("04月份 A002号凭证已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"),
              QStringLiteral("04月份 A003号凭证不能被107(制单员)操作员删除！")}));

@@ -355,7 +355,19 @@ void CListMaintDlg::DeleteItems() {
     if (m_list.GetSelectedKeys(codes) == 0)
         return;
     const int firstIndex = m_list.GetFirstSelectedItem();
-    if (platform::MessageBox(QStringLiteral("真的要删除吗？"), QString(),
+    // The question names what goes: the code and name of one row, the codes of several.
+    QString what;
+    if (codes.size() == 1) {
+        const QString name = m_list.GetItemText(firstIndex, 1).trimmed();
+        what = QStringLiteral("“") + codes.first() + (name.isEmpty() ? QString() : QLatin1Char(' ') + name) +
+               QStringLiteral("”");
+    } else {
+        what = QStringLiteral("这 %1 项（%2）")
+                   .arg(QString::number(codes.size()),
+                        codes.size() <= 10 ? codes.join(QLatin1Char(' '))
+                                           : codes.mid(0, 10).join(QLatin1Char(' ')) + QStringLiteral(" …"));
+    }
+    if (platform::MessageBox(QStringLiteral("真的要删除") + what + QStringLiteral("吗？"), QString(),
                              platform::MB_ICONQUESTION | platform::MB_YESNO, this) != platform::IDYES)
         return;
     bool deleted = false;

@@ -5,6 +5,7 @@
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherMakeDlg.h"
+#include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -44,7 +45,9 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
         EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 01 月"));
         EXPECT_TRUE(dlg.m_btnCancel->isDefault());
         platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        platform::ScopedActionReports reports;
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已结账：2026 年 01 月")}));
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(boxes.Texts(), QStringList({"结账后，永远不能操纵本月数据。\r\r立即结账吗？"}));
@@ -58,8 +61,10 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
     dlg.show();
     EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 02 月"));
     platform::ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
     EXPECT_EQ(boxes.Texts(), QStringList({"本月尚有未复核的凭证，不能结账!"}));
+    EXPECT_TRUE(reports.Texts().isEmpty());
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(ClosedMonth(), 1);

@@ -7,6 +7,7 @@
 #include "accounting/GeneratedLines.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "app/AppCommands.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/ModalDialog.h"
@@ -167,11 +168,13 @@ TEST_F(VoucherEntryCommandsWidgetTest, F11ReviewsAndCancelsWithTheOperatorsRight
     Login(QStringLiteral("106"));
     EXPECT_TRUE(Enabled(ID_VOUCHER_REVIEW));
     EXPECT_FALSE(Enabled(ID_VOUCHER_CANCEL_REVIEW));
+    platform::ScopedActionReports reports;
     {
         platform::ScriptedMessageBoxes boxes;
         EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_REVIEW_TOGGLE));
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
+    EXPECT_EQ(reports.Last(), QStringLiteral("凭证03_0001已复核"));
     EXPECT_EQ(StoredReviewer("03", "0001"), QStringLiteral("106"));
     EXPECT_EQ(m_host->m_voucher.OPN, QStringLiteral("106"));
     EXPECT_EQ(m_host->m_reviewerText, QStringLiteral("复核员(106)"));
@@ -180,6 +183,7 @@ TEST_F(VoucherEntryCommandsWidgetTest, F11ReviewsAndCancelsWithTheOperatorsRight
     EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_REVIEW_TOGGLE));
     EXPECT_TRUE(StoredReviewer("03", "0001").isEmpty());
     EXPECT_TRUE(m_host->m_reviewerText.isEmpty());
+    EXPECT_EQ(reports.Last(), QStringLiteral("凭证03_0001已取消复核"));
     EXPECT_EQ(m_host->m_nRepaints, 2);
     EXPECT_EQ(LogNotes(),
               QStringList({QStringLiteral("105 复核：03_0001"), QStringLiteral("105 取消复核：03_0001")}));
@@ -191,6 +195,27 @@ TEST_F(VoucherEntryCommandsWidgetTest, F11ReviewsAndCancelsWithTheOperatorsRight
     EXPECT_FALSE(Enabled(ID_VOUCHER_REVIEW_TOGGLE));
     EXPECT_FALSE(m_target.ExecuteCommand(ID_VOUCHER_CANCEL_REVIEW));
     EXPECT_EQ(StoredReviewer("03", "0001"), QStringLiteral("106"));
+}
+
+TEST_F(VoucherEntryCommandsWidgetTest, BrowsingPastEitherEndSaysItWrapped) {
+    AddBalanced("03", "0001");
+    AddBalanced("03", "0002");
+    AddBalanced("03", "0003");
+    Login(QStringLiteral("107"));
+    // The selection runs in reverse list order: the list's first voucher is its last entry.
+    m_host->m_selection = {"03_0003", "03_0002", "03_0001"};
+    m_host->m_position = 2;
+    platform::ScopedActionReports reports;
+    m_commands->OnNeighbourVoucher(true);
+    m_commands->OnNeighbourVoucher(true);
+    EXPECT_TRUE(reports.Texts().isEmpty());
+    EXPECT_EQ(m_host->m_position, 0);
+    m_commands->OnNeighbourVoucher(true);
+    EXPECT_EQ(m_host->m_position, 2);
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已过最后一张凭证，回到第一张")}));
+    m_commands->OnNeighbourVoucher(false);
+    EXPECT_EQ(m_host->m_position, 0);
+    EXPECT_EQ(reports.Last(), QStringLiteral("已过第一张凭证，回到最后一张"));
 }
 
 TEST_F(VoucherEntryCommandsWidgetTest, TheMakerBrowsingHisOwnVoucherIsToldHeCannotReviewIt) {

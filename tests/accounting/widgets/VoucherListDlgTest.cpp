@@ -7,14 +7,17 @@
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/message/ActionReport.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -107,7 +110,10 @@ TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
         return chosen;
     });
     platform::ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     RightClick(dlg.m_list, 1);
+    EXPECT_EQ(reports.Texts(),
+              QStringList({QStringLiteral("已复核 2 张凭证：01_A001 02_A002；1 张未能复核：02_A001")}));
     EXPECT_TRUE(offered.value(QStringLiteral("复核登账")));
     EXPECT_TRUE(offered.value(QStringLiteral("逐张浏览")));
     EXPECT_FALSE(offered.contains(QStringLiteral("剪切(&T)\tCtrl+X")));
@@ -137,6 +143,37 @@ TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
     EXPECT_EQ(m_params[VoucherListParam::CanReview], "0");
     EXPECT_EQ(m_params[VoucherListParam::Month], "");
     EXPECT_EQ(m_params.size(), 14);
+}
+
+TEST_F(VoucherListDlgTest, DeleteAndPasteSayWhatTheyDid) {
+    // A copy of the file as it is now is the other year file vouchers are pasted from.
+    const QString source = File().Folder() + QStringLiteral("copy.hsd");
+    ASSERT_TRUE(QFile::copy(File().Path(), source));
+    if (QFile::exists(File().Path() + QStringLiteral("-wal")))
+        ASSERT_TRUE(QFile::copy(File().Path() + QStringLiteral("-wal"), source + QStringLiteral("-wal")));
+    CVoucherListDlg dlg(m_params, 0, &m_app->m_loginSession.m_database, "106", QStringLiteral("复核员"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+
+    // The question names the voucher; the report says which went.
+    dlg.m_list->clearSelection();
+    Click(dlg.m_list, 1);
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    platform::ScopedActionReports reports;
+    dlg.m_list->OnCommand(ListCmd::Delete);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("真的要删除凭证01_B001吗？")}));
+    EXPECT_EQ(reports.Texts(), QStringList({QStringLiteral("已删除凭证：01_B001")}));
+    EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "02_A001", "02_A002"}));
+
+    // Pasted back from the copy; 02_A002 is still here, so it is refused and named.
+    ASSERT_TRUE(listsupport::PutRecord(false, source, {"01_B001", "02_A002"}, dlg.m_list->m_nClipFormat));
+    platform::ScriptedMessageBoxes pasteBoxes({platform::IDOK});
+    dlg.m_list->OnCommand(ListCmd::Paste);
+    EXPECT_EQ(pasteBoxes.Texts(),
+              QStringList({QStringLiteral(
+                  "下列凭证未能粘贴：\n02_A002：02月份已有A002号凭证或凭证号不符合凭证类别")}));
+    EXPECT_EQ(reports.Last(), QStringLiteral("已粘贴 1 张凭证：01_B001；1 张未能粘贴：02_A002"));
+    EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
 }
 
 // Opening the voucher form chooses in the list: 逐张浏览 of two vouchers makes the document browse

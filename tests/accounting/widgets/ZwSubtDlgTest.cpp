@@ -189,7 +189,7 @@ TEST_F(ZwSubtDlgTest, DeleteRefusesAUsedSubjectWithSiblingsAndLogsWhatWent) {
     Select(*dlg, {"1002-1", "1002-2"});
     platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
     dlg->m_btnDelete->click();
-    EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("真的要删除吗？"));
+    EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("真的要删除这 2 项（1002-1 1002-2）吗？"));
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("“1002-2”已被引用，不能删除！"));
     EXPECT_EQ(Column("Select KNO From SUBT Where KNO Like '1002*' Order By KNO"),
               QStringList({"1002", "1002-2"}));

@@ -10,6 +10,7 @@
 #include "frame/widgets/TqChildFrm.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -112,6 +114,20 @@ TEST_F(MainFrmTest, AfterLoginTheWindowShowsTitleBarsTabsAndModuleMenu) {
         ASSERT_TRUE(frame.grab().save(png));
         std::printf("main window picture: %s\n", qPrintable(png));
     }
+}
+
+TEST_F(MainFrmTest, WhatACommandDidShowsInTheStatusBarAndTheInformationBox) {
+    StartApp(QStringLiteral("101"));
+    CTqMainFrm &frame = Frame();
+    ASSERT_TRUE(frame.OutBox()->isHidden());
+    platform::ReportAction(QStringLiteral("已结账：2026 年 01 月"));
+    platform::ReportAction(QStringLiteral("凭证02_0001已复核"));
+    EXPECT_EQ(frame.GetStatusBar()->PaneText(0), QStringLiteral("凭证02_0001已复核"));
+    EXPECT_FALSE(frame.OutBox()->isHidden());
+    QListWidget *list = frame.OutBox()->GetInfoList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("已结账：2026 年 01 月"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("凭证02_0001已复核"));
 }
 
 TEST_F(MainFrmTest, SystemCommandsFollowTheOperatorsRights) {

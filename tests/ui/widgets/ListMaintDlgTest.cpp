@@ -232,7 +232,7 @@ TEST_F(ListMaintDlgTest, NewModifyAndDeleteKeepTheListInStep) {
         // No: nothing goes.
         platform::ScriptedMessageBoxes boxes({platform::IDNO});
         dlg->Key(Qt::Key_Delete);
-        EXPECT_EQ(boxes.Texts(), QStringList({"真的要删除吗？"}));
+        EXPECT_EQ(boxes.Texts(), QStringList({"真的要删除“1001-05 新”吗？"}));
         EXPECT_EQ(dlg->Keys().size(), 4);
     }
     {
@@ -352,7 +352,7 @@ TEST_F(ListMaintDlgTest, ADatabaseErrorOfACommandIsShownAndGoesNoFurther) {
         dlg->failCode = c.code;
         platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
         dlg->Key(Qt::Key_Delete);
-        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("真的要删除吗？"), c.shown}));
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("真的要删除“2001 名称2001”吗？"), c.shown}));
         EXPECT_TRUE(dlg->codes.contains("2001"));
     }
 }

@@ -1,0 +1,37 @@
+// What an action that changed the books did, told to the user without a window: "3 张凭证已复核",
+// "已结账：03月". The main window shows each report in its status bar and adds it to its
+// information box; without a receiver (a run without windows) reports go nowhere.
+//
+// Tests install a ScopedActionReports and read what was reported.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+
+using ActionReceiver = std::function<void(const QString &text)>;
+
+// The receiver reports go to; an empty one drops them.
+void SetActionReceiver(ActionReceiver receiver);
+// Reports what an action did.
+void ReportAction(const QString &text);
+
+// Records the reports made while it lives, in place of the receiver installed before.
+class ScopedActionReports {
+public:
+    ScopedActionReports();
+    ~ScopedActionReports();
+    ScopedActionReports(const ScopedActionReports &) = delete;
+    ScopedActionReports &operator=(const ScopedActionReports &) = delete;
+
+    const QStringList &Texts() const { return m_texts; }
+    QString Last() const { return m_texts.isEmpty() ? QString() : m_texts.last(); }
+
+private:
+    QStringList m_texts;
+    ActionReceiver m_previous;
+};
+
+} // namespace platform
