@@ -1,6 +1,8 @@
 // The voucher document; see the header.
 #include "accounting/VoucherDoc.h"
+
 #include "accounting/GeneratedLines.h"
+#include "app/Money.h"
 
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/GeneratedLines.h"
@@ -8,6 +10,7 @@
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
 #include "app/BusinessMonths.h"
+#include "app/Money.h"
 #include "app/DateText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
@@ -701,16 +704,12 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         AddInfo(QStringLiteral("无有效记录！"));
     }
     // An unbalanced voucher may be kept as a draft, but the report says by how much it is off.
-    qint64 debitCents = 0, creditCents = 0;
+    Amount debit, credit;
     for (const CVoucherLineRecord &line : lines)
-        (line.F > 0 ? debitCents : creditCents) += std::llround(line.MY * 100.0);
-    if (debitCents != creditCents) {
-        const auto yuan = [](qint64 cents) {
-            return QString::asprintf("%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
-                                     std::llabs(cents) % 100);
-        };
+        (line.F > 0 ? debit : credit) += Amount::FromDouble(line.MY);
+    if (debit != credit) {
         AddInfo(QStringLiteral("借贷不平：借方合计%1，贷方合计%2，相差%3！")
-                    .arg(yuan(debitCents), yuan(creditCents), yuan(debitCents - creditCents)));
+                    .arg(debit.Text(), credit.Text(), (debit - credit).Text()));
         AddInfo(QStringLiteral("存盘成功，该凭证借贷不平，复核前须改正！"));
     } else {
         AddInfo(QStringLiteral("存盘成功！"));
