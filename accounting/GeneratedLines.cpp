@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
+#include "app/TextChecks.h"
 #include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 
@@ -19,6 +20,9 @@ IGeneratedLinesSink *GetGeneratedLinesSink() {
 }
 
 QString CheckVoucherDate(const QString &date, platform::Database &db, QString &tt) {
+    // A cleared part of the date leaves blanks where its digits belong.
+    if (date.size() < 8 || !IsAllDigits(date.left(8)))
+        return QStringLiteral("时间位数不足");
     switch (CheckDateText(date)) {
     case -1:
         return QStringLiteral("时间位数不足");
@@ -61,8 +65,11 @@ QString DeliverGeneratedLines(const CVoucherLineArray &lines, const QString &bz,
     rec.InitNew(db, date, operatorNo, date.left(4).toInt());
     rec.LY = QStringLiteral("0");
     rec.bz = bz.isEmpty() ? QStringLiteral("0") : bz;
-    if (!CVoucherRecord::InsertVoucher(rec, lines, db, true)) {
-        platform::Warn(QStringLiteral("凭证号已用完，不能生成凭证！"));
+    // The store checks the month again under the write lock: a closing by another running copy
+    // since the date check above refuses the voucher here.
+    VoucherRefusal why = VoucherRefusal::None;
+    if (!CVoucherRecord::InsertVoucher(rec, lines, db, true, &why)) {
+        platform::Warn(VoucherRefusalText(why));
         return QString();
     }
     const QString key = rec.TT + u'_' + rec.CER;

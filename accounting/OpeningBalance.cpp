@@ -4,6 +4,7 @@
 #include "accounting/ZwSubt.h"
 #include "app/BusinessMonths.h"
 #include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
 #include <QDir>
@@ -76,16 +77,43 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
     }
 }
 
+bool COpeningBalance::LoadOwnOpeningRows(const QString &code, Database &db) {
+    Clear();
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select F*MY,F*NU From ") + LineTable() + QStringLiteral(" Where KNO=? And ") +
+                kOpeningRows,
+            {code});
+    bool found = false;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        m_dAmount += rs.GetDouble(0);
+        m_dQuantity += rs.GetDouble(1);
+        found = true;
+    }
+    return found;
+}
+
+int COpeningBalance::ClearOwnOpeningRows(const QString &code, Database &db) const {
+    return db.Execute(QStringLiteral("Delete From ") + LineTable() + QStringLiteral(" Where KNO=? And ") +
+                          kOpeningRows,
+                      {code}, platform::dbFailOnError);
+}
+
 bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, double dQuantity,
-                                         double dAmount, const QString &operatorNo, Database &db) const {
+                                         double dAmount, const QString &operatorNo, Database &db,
+                                         QStringList *removedAncestors) const {
     const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
     if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
         return false;
     const QString summary = OpeningSummary(db);
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From %1 Where KNO=%2 And ").arg(LineTable(), SqlQuote(code)) +
-                   kOpeningRows,
-               platform::dbFailOnError);
+    ClearOwnOpeningRows(code, db);
+    QStringList removed;
+    for (int at = int(code.lastIndexOf(QLatin1Char('-'))); at > 0;
+         at = int(code.lastIndexOf(QLatin1Char('-'), at - 1))) {
+        const QString ancestor = code.left(at);
+        if (ClearOwnOpeningRows(ancestor, db) > 0)
+            removed.prepend(ancestor);
+    }
     if (std::fabs(dQuantity) + std::fabs(dAmount) > 0.0001)
         db.Execute(QStringLiteral("Insert Into ") + LineTable() +
                        QStringLiteral(
@@ -96,5 +124,7 @@ bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, do
                                 QString::number(dQuantity, 'f', 4), SqlQuote(operatorNo)),
                    platform::dbFailOnError);
     transaction.Commit();
+    if (removedAncestors)
+        *removedAncestors << removed;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CTqData;
 namespace platform {
@@ -27,10 +28,18 @@ public:
     void SumOpeningBalances(const QString &parent, const QList<CTqData> &subjects,
                             QList<COpeningBalance> &balances, platform::Database &db) const;
     // Replaces the subject's own opening rows by one row (none for a zero balance), in one unit
-    // of work. The rows of other subjects, its parent's included, stay. False, with nothing
-    // changed, when the first day of business month 1 is not an eight-digit date.
+    // of work. The opening rows its ancestors kept of their own go: the books sum a subject with
+    // its descendants, so such a row would count twice; their codes are added to
+    // removedAncestors. False, with nothing changed, when the first day of business month 1 is
+    // not an eight-digit date.
     bool SaveOpeningBalance(const QString &code, int nDirection, double dQuantity, double dAmount,
-                            const QString &operatorNo, platform::Database &db) const;
+                            const QString &operatorNo, platform::Database &db,
+                            QStringList *removedAncestors = nullptr) const;
+    // The signed sums of the subject's own opening rows only (not its descendants'); false
+    // when it has none.
+    bool LoadOwnOpeningRows(const QString &code, platform::Database &db);
+    // Deletes the subject's own opening rows; answers how many went.
+    int ClearOwnOpeningRows(const QString &code, platform::Database &db) const;
 
     QString LineTable() const;
 

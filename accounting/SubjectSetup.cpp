@@ -48,12 +48,7 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
     reader.SetCode(parent);
     reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
     if (bBalanceLayout) {
-        QList<COpeningBalance> balances;
-        COpeningBalance(nTableFlag).SumOpeningBalances(parent, page.subjects, balances, db);
-        for (int i = 0; i < page.subjects.size(); ++i) {
-            const CTqData &s = page.subjects.at(i);
-            const double q = balances.value(i).m_dQuantity;
-            const double m = balances.value(i).m_dAmount;
+        const auto balanceTexts = [](double q, double m) {
             QString price;
             if (std::fabs(q) > 0.00001 && q * m > 0.00001)
                 price = Plain(FormatAmount(m / q, 0, 2, 4));
@@ -62,12 +57,27 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
                                                  : QStringLiteral("平");
             const QString amount =
                 std::fabs(m) > 0.000001 ? FormatAmount(std::fabs(m), 0, 2, 2) : QStringLiteral("0.00");
-            page.rows << QStringList{s.m_texts.value(CZwSubt::KNO),
-                                     s.m_texts.value(CZwSubt::NA),
-                                     Plain(FormatAmount(q, 0, 0, 4)),
-                                     price,
-                                     side,
-                                     amount};
+            return QStringList{Plain(FormatAmount(q, 0, 0, 4)), price, side, amount};
+        };
+        COpeningBalance own(nTableFlag);
+        if (!parent.isEmpty() && !page.subjects.isEmpty() && own.LoadOwnOpeningRows(parent, db)) {
+            if (page.parent.Text(CZwSubt::FZ) == QLatin1String("0"))
+                own.m_dQuantity = 0.0;
+            page.parentOwnRow = QStringList{parent, QStringLiteral("本级自身的余额（重复计算，应清除）")} +
+                                balanceTexts(own.m_dQuantity, own.m_dAmount);
+            if (own.m_dAmount > 0)
+                page.dDebit += own.m_dAmount;
+            else
+                page.dCredit -= own.m_dAmount;
+        }
+        QList<COpeningBalance> balances;
+        COpeningBalance(nTableFlag).SumOpeningBalances(parent, page.subjects, balances, db);
+        for (int i = 0; i < page.subjects.size(); ++i) {
+            const CTqData &s = page.subjects.at(i);
+            const double q = balances.value(i).m_dQuantity;
+            const double m = balances.value(i).m_dAmount;
+            page.rows << QStringList{s.m_texts.value(CZwSubt::KNO), s.m_texts.value(CZwSubt::NA)} +
+                             balanceTexts(q, m);
             if (m > 0)
                 page.dDebit += m;
             else
@@ -97,6 +107,24 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
             s.m_texts.value(CZwSubt::KNO), s.m_texts.value(CZwSubt::NA), aux, multi, side, width};
     }
     return page;
+}
+
+bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code, QString &message) {
+    message.clear();
+    int removed = 0;
+    {
+        ScopedTransaction transaction(&db);
+        if (code.isEmpty() || IsLeafSubject(db, nTableFlag, code)) {
+            message = QStringLiteral("科目%1没有下级科目，它的期初余额不能在这里清除！").arg(code);
+            return false;
+        }
+        removed = COpeningBalance(nTableFlag).ClearOwnOpeningRows(code, db);
+        transaction.Commit();
+    }
+    if (removed > 0)
+        CLogTask(SubjectLogModule(nTableFlag), 1,
+                 QStringLiteral("清除上级科目(") + code + QStringLiteral(")自身的期初余额"));
+    return true;
 }
 
 QStringList SubjectTotalsTexts(const CSubjectListPage &page) {
@@ -181,6 +209,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     const int module = SubjectLogModule(save.nTableFlag);
     QString oldName;
     bool changed = true;
+    QStringList removedAncestors;
     {
         ScopedTransaction transaction(&db);
         if (save.bAdd) {
@@ -217,13 +246,16 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         if (save.bSaveBalance) {
             COpeningBalance balance(save.nTableFlag);
             if (!balance.SaveOpeningBalance(save.strFullCode, save.nDirection, save.dQuantity, save.dAmount,
-                                            save.strOperatorNo, db)) {
+                                            save.strOperatorNo, db, &removedAncestors)) {
                 message = NoBusinessMonthsText();
                 return SubjectSaveResult::NoBusinessMonths;
             }
         }
         transaction.Commit();
     }
+    if (!removedAncestors.isEmpty())
+        message = QStringLiteral("已删除上级科目%1自身的期初余额：上级科目的余额是其下级科目余额的合计。")
+                      .arg(removedAncestors.join(QStringLiteral("、")));
     if (save.bAdd) {
         CLogTask(module, 0,
                  QStringLiteral("增加科目：") + save.strName + QLatin1Char('(') + save.strFullCode +

@@ -24,6 +24,10 @@ struct CSubjectListPage {
     QList<QStringList> rows; // six texts per subject, as the layout shows them
     double dDebit = 0.0;     // balance layout: sum of the debit balances
     double dCredit = 0.0;    // and of the credit balances, positive
+    // Balance layout: the opening row the parent keeps of its own beside its children's (left
+    // by older versions; the books would count it twice), as six texts like the rows; empty
+    // when there is none. It counts in the totals, so they match the parent's line above.
+    QStringList parentOwnRow;
 };
 
 // The direct children of parent ("" for the top level). The balance layout shows quantity,
@@ -31,6 +35,10 @@ struct CSubjectListPage {
 // descendants'), the other layouts the subsidiary accounting and the multi-column settings.
 CSubjectListPage LoadSubjectListPage(platform::Database &db, int nTableFlag, const QString &parent,
                                      bool bBalanceLayout);
+// Deletes the opening rows a subject with children keeps of its own, in one unit of work, and
+// logs it. False (nothing changed, message saying why) for a subject without children: its row
+// is its balance.
+bool ClearParentOpeningBalance(platform::Database &db, int nTableFlag, const QString &code, QString &message);
 // The three totals texts of the balance layout: debit, credit, debit minus credit.
 QStringList SubjectTotalsTexts(const CSubjectListPage &page);
 
@@ -72,7 +80,8 @@ struct CSubjectSave {
 enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths };
 // Writes the subject and its opening balance together or not at all. Refused: message holds
 // the record's refusal. NoBusinessMonths: the calendar has no valid first day of month 1, so
-// the balance cannot be dated; nothing was written.
+// the balance cannot be dated; nothing was written. Saved: message is empty, or says which
+// ancestors' own opening rows the balance removed (for the information list).
 SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save, QString &message);
 // The message of a calendar that cannot date an opening balance.
 QString NoBusinessMonthsText();

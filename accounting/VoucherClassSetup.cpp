@@ -70,8 +70,15 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
         if (!InsertVoucherClass(rec, db))
             return VoucherCount(db) > 0 ? VoucherClassSaveResult::VouchersPresent
                                         : VoucherClassSaveResult::Duplicate;
-    } else if (!ModifyVoucherClass(oldLetters, rec, db)) {
-        return VoucherClassSaveResult::Duplicate;
+    } else {
+        switch (ModifyVoucherClass(oldLetters, rec, db)) {
+        case VoucherClassChange::Duplicate:
+            return VoucherClassSaveResult::Duplicate;
+        case VoucherClassChange::ClosedVouchers:
+            return VoucherClassSaveResult::ClosedVouchers;
+        case VoucherClassChange::Done:
+            break;
+        }
     }
     CLogTask(kModule, kOperation,
              (bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") +
@@ -91,6 +98,8 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
         return QStringLiteral("类别字已存在，请重输!");
     case VoucherClassSaveResult::VouchersPresent:
         return QStringLiteral("本年度已有记账凭证，不能再增加凭证类别!");
+    case VoucherClassSaveResult::ClosedVouchers:
+        return QStringLiteral("该类别在已结账的月份中有凭证，不能修改类别字!");
     case VoucherClassSaveResult::Saved:
         break;
     }

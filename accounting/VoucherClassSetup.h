@@ -18,7 +18,15 @@ int VoucherClassRequiredLength(platform::Database &db, bool bAdd);
 // Whether the letters' length is bound to VoucherClassRequiredLength in this situation.
 bool VoucherClassLengthIsBound(platform::Database &db, bool bAdd);
 
-enum class VoucherClassSaveResult { Saved, EmptyLetters, EmptyName, WrongLength, Duplicate, VouchersPresent };
+enum class VoucherClassSaveResult {
+    Saved,
+    EmptyLetters,
+    EmptyName,
+    WrongLength,
+    Duplicate,
+    VouchersPresent,
+    ClosedVouchers
+};
 // Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
 // requiredLength is set to the length in force.
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,

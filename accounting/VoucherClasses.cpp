@@ -1,7 +1,9 @@
 // The voucher-class store and the voucher-number form.
 #include "accounting/VoucherClasses.h"
 
+#include "accounting/VoucherRecord.h"
 #include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
 using platform::Database;
@@ -122,21 +124,30 @@ bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
     return true;
 }
 
-bool ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db) {
+VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
+                                      Database &db) {
     const QString o = oldLetters.trimmed();
     const QString k = rec.CNO;
     ScopedTransaction transaction(&db);
+    const int n = int(o.size());
+    if (k != o) {
+        // Read under the write lock: a month closed by another copy meanwhile is seen here.
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral("Select Count(*) From CerDir Where Left(Trim(CER),?)=? And Val(TT)<=?"),
+                {n, o, CVoucherRecord::ClosedMonth(db)});
+        if (rs.GetLong(0) > 0)
+            return VoucherClassChange::ClosedVouchers;
+    }
     db.Execute(QStringLiteral("Update CerCls Set CNO=%1,NA=%2 Where Trim(CNO)=%3")
                    .arg(SqlQuote(k), SqlQuote(rec.NA), SqlQuote(o)),
                platform::dbFailOnError);
     if (QueryIntValue(
             &db,
             QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(k.trimmed()))) > 1)
-        return false;
+        return VoucherClassChange::Duplicate;
     if (k != o) {
         // The stored vouchers follow in the same unit of work: a failure leaves the class and
         // every voucher as they were.
-        const int n = int(o.size());
         for (const char *table : {"CerDir", "P0"})
             db.Execute(
                 QStringLiteral("Update %1 Set CER=%2+Right(CER,Len(CER)-%3) Where Left(Trim(CER),%3)=%4")
@@ -144,7 +155,7 @@ bool ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &re
                 platform::dbFailOnError);
     }
     transaction.Commit();
-    return true;
+    return VoucherClassChange::Done;
 }
 
 QString GetVoucherClassName(const QString &letters, Database &db) {

@@ -475,7 +475,10 @@ QString CTqzwpzDoc::NormaliseDigits(const QString &text, int n) {
 
 void CTqzwpzDoc::FillHeadFootCell(int noteIndex, QString &text, int context) {
     const QString note = m_definition.m_headNotes.value(noteIndex).sNote;
-    if (m_current.T.size() != 8)
+    // Only a date that never had its eight places (a new voucher's) is formed for showing; while
+    // the cells are read each writes just its own places, so a part cleared by the operator
+    // stays blank (the save then says the date is short) and never shifts the others.
+    if (context && m_current.T.size() != 8)
         m_current.T = NormaliseDigits(m_current.T, 8).leftJustified(8, QLatin1Char('0'));
     struct DatePart {
         const char16_t *note;
@@ -485,10 +488,15 @@ void CTqzwpzDoc::FillHeadFootCell(int noteIndex, QString &text, int context) {
     for (const DatePart &p : parts) {
         if (note != QStringView(p.note))
             continue;
-        if (context)
-            text = m_current.T.mid(p.from, p.size);
-        else
-            m_current.T.replace(p.from, p.size, NormaliseDigits(text, p.size));
+        if (context) {
+            text = m_current.T.mid(p.from, p.size).trimmed();
+        } else {
+            if (m_current.T.size() != 8)
+                m_current.T = m_current.T.leftJustified(8, QLatin1Char(' '), true);
+            const QString digits = NormaliseDigits(text, p.size);
+            m_current.T.replace(p.from, p.size,
+                                digits.isEmpty() ? QString(p.size, QLatin1Char(' ')) : digits);
+        }
         return;
     }
     if (note == u"凭证号") {

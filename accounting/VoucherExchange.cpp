@@ -291,6 +291,47 @@ QString BadLine(const QString &file, int number, const QString &reason) {
         .arg(file, QString::number(number), reason);
 }
 
+// The amount and quantity columns hold binary doubles: an amount is exact to the cent and a
+// quantity to 1/10,000 only while it counts fewer than 2^53 of those units. Larger values are
+// refused instead of being stored rounded.
+constexpr double kAmountLimit = 1e13;   // 10^15 cents
+constexpr double kQuantityLimit = 1e11; // 10^15 units of 1/10,000
+
+// Empty when every named value fits its column exactly; else the reason naming the first one.
+QString OutOfRange(const LineFields &f, const QStringList &amounts, const QStringList &quantities) {
+    for (const QStringList *names : {&amounts, &quantities}) {
+        const double limit = names == &amounts ? kAmountLimit : kQuantityLimit;
+        for (const QString &name : *names) {
+            double v = 0.0;
+            if (f.Number(name, v) && std::fabs(v) >= limit)
+                return QStringLiteral("%1“%2”超出了能精确保存的范围。").arg(name, f.Text(name));
+        }
+    }
+    return QString();
+}
+
+// An amount in cents, rounded half away from zero as it is stored.
+long long Cents(double amount) {
+    return std::llround(amount * 100.0);
+}
+
+QString CentsText(long long cents) {
+    return QString::number(cents / 100.0, 'f', 2);
+}
+
+// The plain code of a line in the dashed form; empty with why set when the code has more
+// characters than the levels of the structure hold (they would be cut off).
+QString DashedCode(const QString &plain, const QList<int> &widths, QString &why) {
+    int places = 0;
+    for (int w : widths)
+        places += w;
+    if (plain.size() > places) {
+        why = QStringLiteral("科目代码“%1”比科目结构的%2位长。").arg(plain, QString::number(places));
+        return QString();
+    }
+    return ConvertPlainCodeToDashed(plain, widths);
+}
+
 } // namespace
 
 namespace zw {
@@ -550,6 +591,10 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
     chart.Load(db);
     CExchangeResult r;
     ScopedTransaction transaction(&db);
+    // Read under the write lock: a closing by another copy cannot slip in before the commit.
+    if (CVoucherRecord::ClosedMonth(db) >= 1)
+        return Failed(QStringLiteral("第1个业务月已经结账，年初余额不能再导入！"));
+    long long debitCents = 0, creditCents = 0;
     for (const TextLine &line : lines) {
         ++r.nLines;
         if (line.text.trimmed().isEmpty()) {
@@ -584,7 +629,10 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
             ++r.nSkipped;
             continue;
         }
-        const QString code = ConvertPlainCodeToDashed(f.Text(QStringLiteral("科目代码")), widths);
+        QString codeWhy;
+        const QString code = DashedCode(f.Text(QStringLiteral("科目代码")), widths, codeWhy);
+        if (!codeWhy.isEmpty())
+            return Failed(BadLine(fileName, line.number, codeWhy));
         if (code.isEmpty())
             return Failed(BadLine(fileName, line.number, QStringLiteral("科目代码为空。")));
         if (!chart.codes.contains(code))
@@ -603,6 +651,9 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
                 return Failed(BadLine(fileName, line.number,
                                       QStringLiteral("%1“%2”不是数字。").arg(names[i], f.Text(names[i]))));
         }
+        const QString range = OutOfRange(f, {names[1], names[4]}, {names[0], names[2], names[3], names[5]});
+        if (!range.isEmpty())
+            return Failed(BadLine(fileName, line.number, range));
         const double d = v[1] - v[4];
         const int direction = d >= -0.00001 ? 1 : -1;
         const double amount = d * direction;
@@ -619,10 +670,16 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
                                 QString::number(amount, 'f', 2), SqlNumber(quantity), SqlQuote(operatorNo)),
                        platform::dbFailOnError);
             ++r.nStored;
+            (direction > 0 ? debitCents : creditCents) += Cents(amount);
         } else {
             ++r.nSkipped;
         }
     }
+    if (debitCents != creditCents)
+        return Failed(QStringLiteral("%1中的年初余额借贷不平：借方合计%2，贷方合计%3，相差%4。\n"
+                                     "导入已取消，数据文件没有任何改动。")
+                          .arg(fileName, CentsText(debitCents), CentsText(creditCents),
+                               CentsText(debitCents - creditCents)));
     transaction.Commit();
     r.bOk = true;
     NoteSuccess(r, fileName, QStringLiteral("年初余额"));
@@ -633,9 +690,36 @@ namespace {
 
 struct ImportedVoucher {
     QString tt, word, number;
+    QString letters; // the voucher class it is numbered in (empty without classes)
+    int firstLine = 0;
+    long long cents = 0; // F × MY of its lines
     CVoucherRecord header;
     CVoucherLineArray lines;
 };
+
+// The class an imported voucher is numbered in: the class named by its voucher word, or, without
+// a word, the class its number begins with, else the first class. False when the word names no
+// class of this file.
+bool ChooseVoucherClass(ImportedVoucher &v, const CVoucherClassArray &classes) {
+    if (classes.isEmpty())
+        return true;
+    for (const CVoucherClassRecord &c : classes) {
+        if (!v.word.isEmpty() && v.word.compare(c.CNO, Qt::CaseInsensitive) == 0) {
+            v.letters = c.CNO;
+            return true;
+        }
+    }
+    if (!v.word.isEmpty())
+        return false;
+    v.letters = classes.first().CNO;
+    for (const CVoucherClassRecord &c : classes) {
+        if (v.number.startsWith(c.CNO, Qt::CaseInsensitive)) {
+            v.letters = c.CNO;
+            break;
+        }
+    }
+    return true;
+}
 
 // Who may stand in a voucher as its maker and its reviewer.
 class OperatorChecks {
@@ -699,8 +783,11 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
     OperatorChecks operators(db);
     CExchangeResult r;
     ScopedTransaction transaction(&db);
+    // Read under the write lock: no month can be closed by another copy before the commit.
+    const int closed = CVoucherRecord::ClosedMonth(db);
     QList<ImportedVoucher> vouchers;
     QHash<QString, int> index; // month, word and number -> position in vouchers
+    QString previousKey;
     for (const TextLine &line : lines) {
         ++r.nLines;
         if (line.text.trimmed().isEmpty()) {
@@ -720,6 +807,8 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         const int period = periodText.left(2).toInt(&ok);
         if (!ok || period < 1 || period > 12)
             return bad(QStringLiteral("期间“%1”不是1至12。").arg(periodText));
+        if (period <= closed)
+            return bad(QStringLiteral("第%1个业务月已经结账，不能再导入凭证。").arg(period));
         const QString tt = QString::number(period).rightJustified(2, QLatin1Char('0'));
         QString date = f.Text(QStringLiteral("凭证日期")).left(8);
         if (date.isEmpty()) {
@@ -731,9 +820,17 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
                 return bad(
                     QStringLiteral("凭证日期%1不在第%2个业务月内。").arg(date, QString::number(period)));
         }
-        const QString word = platform::GbkLeft(f.Text(QStringLiteral("凭证字")), 10);
-        const QString number = platform::GbkLeft(f.Text(QStringLiteral("凭证号")), 10);
-        const QString code = ConvertPlainCodeToDashed(f.Text(QStringLiteral("科目代码")), widths);
+        // Word and number tell the vouchers apart: cut to fit, two of them could become one.
+        for (const QString &name : {QStringLiteral("凭证字"), QStringLiteral("凭证号")}) {
+            if (platform::GbkLength(f.Text(name)) > 10)
+                return bad(QStringLiteral("%1“%2”超过10个字节。").arg(name, f.Text(name)));
+        }
+        const QString word = f.Text(QStringLiteral("凭证字"));
+        const QString number = f.Text(QStringLiteral("凭证号"));
+        QString codeWhy;
+        const QString code = DashedCode(f.Text(QStringLiteral("科目代码")), widths, codeWhy);
+        if (!codeWhy.isEmpty())
+            return bad(codeWhy);
         if (code.isEmpty())
             return bad(QStringLiteral("科目代码为空。"));
         if (!chart.codes.contains(code))
@@ -748,6 +845,13 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             if (!f.Number(name, *out))
                 return bad(QStringLiteral("%1“%2”不是数字。").arg(name, f.Text(name)));
         }
+        const QString range = OutOfRange(f, {QStringLiteral("借方金额"), QStringLiteral("贷方金额")},
+                                         {QStringLiteral("数量"), QStringLiteral("原币金额")});
+        if (!range.isEmpty())
+            return bad(range);
+        // Which side the line stands on must be plain.
+        if (std::fabs(debit) > 0.00001 && std::fabs(credit) > 0.00001)
+            return bad(QStringLiteral("借方金额和贷方金额都不为零。"));
         int attachments = 0;
         if (!f.Text(QStringLiteral("附单据数")).isEmpty()) {
             attachments = f.Text(QStringLiteral("附单据数")).toInt(&ok);
@@ -770,12 +874,20 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         }
         const QString key = tt + QChar(0x1f) + word + QChar(0x1f) + number;
         auto it = index.constFind(key);
+        // A voucher's lines stand together: a line of a voucher that ended before other
+        // vouchers' lines is more likely a mistyped number than a late line of that voucher.
+        if (it != index.cend() && key != previousKey)
+            return bad(QStringLiteral("与第%1行是同一张凭证（期间%2，凭证字“%3”，凭证号“%4”），"
+                                      "但中间隔着其他凭证的分录行。")
+                           .arg(QString::number(vouchers.at(*it).firstLine), tt, word, number));
+        previousKey = key;
         if (it == index.cend()) {
             // The voucher's header comes from its first stored line.
             ImportedVoucher v;
             v.tt = tt;
             v.word = word;
             v.number = number;
+            v.firstLine = line.number;
             v.header.T = date;
             v.header.TT = tt;
             v.header.PN = attachments;
@@ -797,37 +909,73 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             vouchers.append(v);
         }
         vouchers[*it].lines.append(vl);
+        vouchers[*it].cents += vl.F * Cents(vl.MY);
     }
 
-    // Numbers per month in the text order of voucher word and number.
+    // Only balanced vouchers, numbered in this file's voucher classes.
+    CVoucherClassArray classes;
+    LoadVoucherClasses(classes, db);
+    QStringList classLetters;
+    for (const CVoucherClassRecord &c : classes)
+        classLetters << c.CNO;
+    for (ImportedVoucher &v : vouchers) {
+        if (v.cents != 0)
+            return Failed(
+                BadLine(fileName, v.firstLine,
+                        QStringLiteral("从本行开始的凭证（期间%1，凭证字“%2”，凭证号“%3”）借贷不平，"
+                                       "相差%4。")
+                            .arg(v.tt, v.word, v.number, CentsText(v.cents))));
+        if (!ChooseVoucherClass(v, classes))
+            return Failed(BadLine(fileName, v.firstLine,
+                                  QStringLiteral("凭证字“%1”不是本账套的凭证类别（%2），凭证无法编号。")
+                                      .arg(v.word, classLetters.join(QStringLiteral("、")))));
+    }
+
+    // Numbers per month and class in the text order of voucher word and number, after the
+    // highest number the class holds in the month already.
     for (int month = 1; month <= 12; ++month) {
         const QString tt = QString::number(month).rightJustified(2, QLatin1Char('0'));
-        QList<ImportedVoucher *> ofMonth;
+        QMap<QString, QList<ImportedVoucher *>> ofClass;
         for (ImportedVoucher &v : vouchers)
             if (v.tt == tt)
-                ofMonth.append(&v);
-        if (ofMonth.isEmpty())
-            continue;
-        std::stable_sort(ofMonth.begin(), ofMonth.end(),
-                         [](const ImportedVoucher *a, const ImportedVoucher *b) {
-                             return a->word != b->word ? a->word < b->word : a->number < b->number;
-                         });
-        int next = HighestPlainNumber(db, tt) + 1;
-        if (next + ofMonth.size() - 1 > 9999)
-            return Failed(
-                QStringLiteral("第%1个业务月的凭证超过9999张，无法编号！\n凭证未导入。").arg(month));
-        for (ImportedVoucher *v : ofMonth) {
-            CVoucherRecord &h = v->header;
-            h.CER = QString::number(next++).rightJustified(4, QLatin1Char('0'));
-            db.Execute(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
-                                      "Values(%1,%2,%3,%4,%5,'0',%6,%7,'0')")
-                           .arg(SqlQuote(h.T), SqlQuote(h.CER), SqlQuote(h.OPP), SqlQuote(h.OPN),
-                                SqlNumber(int(h.PN)), SqlQuote(h.MK), SqlQuote(h.TT)),
-                       platform::dbFailOnError);
-            // Lines numbered 1, 2 ... within the voucher, in the order of the file.
-            CVoucherRecord::InsertLines(h, v->lines, db);
-            ++r.nVouchers;
-            r.nStored += int(v->lines.size());
+                ofClass[v.letters].append(&v);
+        for (auto group = ofClass.begin(); group != ofClass.end(); ++group) {
+            const QString &letters = group.key();
+            QList<ImportedVoucher *> &ofMonth = group.value();
+            std::stable_sort(ofMonth.begin(), ofMonth.end(),
+                             [](const ImportedVoucher *a, const ImportedVoucher *b) {
+                                 return a->word != b->word ? a->word < b->word : a->number < b->number;
+                             });
+            const int digits = 4 - platform::GbkLength(letters);
+            long long limit = 1;
+            for (int i = 0; i < digits; ++i)
+                limit *= 10;
+            long long next = 1;
+            if (letters.isEmpty()) {
+                next = HighestPlainNumber(db, tt) + 1;
+            } else {
+                const QString first = CVoucherRecord::NextNumber(letters, tt, db);
+                next = first.isEmpty() ? limit : ScanDecimal(first.mid(letters.size()));
+            }
+            if (digits <= 0 || next + ofMonth.size() - 1 >= limit)
+                return Failed(QStringLiteral("第%1个业务月%2的凭证号不够用，无法编号！\n凭证未导入。")
+                                  .arg(QString::number(month), letters.isEmpty()
+                                                                   ? QString()
+                                                                   : QStringLiteral("“%1”类").arg(letters)));
+            for (ImportedVoucher *v : ofMonth) {
+                CVoucherRecord &h = v->header;
+                h.CER = letters + QString::number(next++).rightJustified(digits, QLatin1Char('0'));
+                // The store checks the month and the number as for any voucher.
+                VoucherRefusal why = VoucherRefusal::None;
+                if (!CVoucherRecord::Insert(h, db, &why))
+                    return Failed(BadLine(
+                        fileName, v->firstLine,
+                        QStringLiteral("凭证%1_%2不能存入：%3").arg(h.TT, h.CER, VoucherRefusalText(why))));
+                // Lines numbered 1, 2 ... within the voucher, in the order of the file.
+                CVoucherRecord::InsertLines(h, v->lines, db);
+                ++r.nVouchers;
+                r.nStored += int(v->lines.size());
+            }
         }
     }
     transaction.Commit();

@@ -8,7 +8,10 @@
 // foreign file may order its fields freely.
 //
 // An import is one unit of work: a line that cannot be taken stops it with its line number and
-// the file stays as it was. Lines that carry nothing to import (blank lines, other periods,
+// the file stays as it was. Refused are, among others, a closed month, a line with both a debit
+// and a credit amount, an amount or quantity too large to be stored exactly, a subject code with
+// more characters than the levels of the structure hold, an unbalanced voucher (to the cent)
+// and unbalanced opening balances. Lines that carry nothing to import (blank lines, other periods,
 // parent subjects of a balance file, lines without amount and quantity) are skipped and
 // counted. Every failure is told through the message service and answered in the result.
 #pragma once
@@ -70,8 +73,11 @@ CExchangeResult ExportBalancesText(platform::Database &db, const QString &folder
 CExchangeResult ImportOpeningBalancesText(const QString &description, platform::Database &db,
                                           const QString &folder, int year, const QString &operatorNo);
 // Reads the voucher file the description's [凭证] names and stores its vouchers: the lines of
-// one period, voucher word and number form a voucher, numbered 0001, 0002 ... per month in the
-// text order of word and number, after the plain numbers the month holds already. A voucher
+// one period, voucher word and number form a voucher (its lines standing together), numbered
+// per month in the text order of word and number after the numbers the month holds already:
+// 0001, 0002 ... in a file without voucher classes, else in the class the voucher word names
+// (without a word: the class the number begins with, else the first class); a word that is no
+// class of the file refuses the import. A voucher
 // keeps its maker when he is an operator of the file (else operatorNo makes it) and its review
 // state and reviewer when the reviewer is an operator who holds the review right and is not
 // the maker; a posted voucher without such a reviewer is taken in unreviewed and counted.

@@ -1,6 +1,7 @@
 // The voucher list's logic; see the header.
 #include "accounting/VoucherList.h"
 
+#include "accounting/SubjectSetup.h"
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
 #include "app/LogTask.h"
@@ -13,6 +14,7 @@
 #include "platform/message/MessageService.h"
 
 #include <QFileInfo>
+#include <cmath>
 
 using platform::Database;
 
@@ -291,6 +293,9 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
                      QStringLiteral(")操作员删除！"));
             } else if (CVoucherRecord::Delete(tt, cer, db, true, operatorNo)) {
                 deleted << key;
+            } else if (CVoucherRecord::ClosedMonth(db) >= tt.toInt()) {
+                // closed by another running copy since the list read the closed month
+                Tell(name + QStringLiteral("已被月结，不能删除！"));
             } else {
                 Tell(name + QStringLiteral("无法被删除！"));
             }
@@ -329,18 +334,44 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
         reason = QStringLiteral("凭证日期") + header.T + QStringLiteral("不在本年度的业务月内");
         return false;
     }
-    if (ReadClosedMonthText(target).toInt() >= month) {
-        reason = TwoDigits(month) + QStringLiteral("月份已被月结，不能粘贴");
+    // Only a voucher that could be reviewed here comes in: balanced to the cent, and every
+    // subject a lowest-level subject of this file's chart.
+    long long cents = 0;
+    for (const CVoucherLineRecord &line : lines) {
+        const QString code = line.KNO.trimmed();
+        if (!SubjectExists(target, 1, code)) {
+            reason = QStringLiteral("科目") + code + QStringLiteral("不在本账套的会计科目中，不能粘贴");
+            return false;
+        }
+        if (!IsLeafSubject(target, 1, code)) {
+            reason = QStringLiteral("科目") + code + QStringLiteral("在本账套中不是最低级科目，不能粘贴");
+            return false;
+        }
+        cents += (line.F > 0 ? 1 : -1) * std::llround(line.MY * 100.0);
+    }
+    if (cents != 0) {
+        reason = QStringLiteral("借贷不平（相差%1），不能粘贴").arg(QString::number(cents / 100.0, 'f', 2));
         return false;
     }
     header.TT = TwoDigits(month);
     header.OPP = operatorNo;
     header.OPN.clear();
     header.MK = QStringLiteral("0");
-    // Header and lines in one unit: a refused number or a failed line leaves nothing behind.
-    if (!CVoucherRecord::InsertVoucher(header, lines, target, false)) {
-        reason = header.TT + QStringLiteral("月份已有") + header.CER +
-                 QStringLiteral("号凭证或凭证号不符合凭证类别");
+    // Header and lines in one unit: a refused number or a failed line leaves nothing behind. The
+    // store refuses a month closed here, also when another copy closed it a moment ago.
+    VoucherRefusal why = VoucherRefusal::None;
+    if (!CVoucherRecord::InsertVoucher(header, lines, target, false, &why)) {
+        switch (why) {
+        case VoucherRefusal::MonthClosed:
+            reason = header.TT + QStringLiteral("月份已被月结，不能粘贴");
+            break;
+        case VoucherRefusal::NumberUsed:
+            reason = header.TT + QStringLiteral("月份已有") + header.CER + QStringLiteral("号凭证");
+            break;
+        default:
+            reason = QStringLiteral("凭证号") + header.CER + QStringLiteral("不符合本账套的凭证类别");
+            break;
+        }
         return false;
     }
     return true;

@@ -336,12 +336,53 @@ QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &t
     return ComposeNumber(k, c, n);
 }
 
-bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
+QString VoucherRefusalText(VoucherRefusal why) {
+    switch (why) {
+    case VoucherRefusal::MonthClosed:
+        return QStringLiteral("本月已作月结，不能再作凭证！");
+    case VoucherRefusal::NumberUsed:
+        return QStringLiteral("该凭证号已存在，不能存盘！");
+    case VoucherRefusal::NumberInvalid:
+        return QStringLiteral("凭证号不符合凭证类别，不能存盘！");
+    case VoucherRefusal::NumbersExhausted:
+        return QStringLiteral("凭证号已用完，不能生成凭证！");
+    case VoucherRefusal::None:
+        break;
+    }
+    return QString();
+}
+
+int CVoucherRecord::ClosedMonth(Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+}
+
+namespace {
+
+// A month at or before the closed month; a month that is no number counts as closed.
+bool MonthIsClosed(const QString &tt, Database &db) {
+    bool ok = false;
+    const int month = tt.trimmed().toInt(&ok);
+    return !ok || month <= CVoucherRecord::ClosedMonth(db);
+}
+
+bool Refused(VoucherRefusal *why, VoucherRefusal reason) {
+    if (why)
+        *why = reason;
+    return false;
+}
+
+} // namespace
+
+bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db, VoucherRefusal *why) {
+    if (why)
+        *why = VoucherRefusal::None;
     // The write lock is taken before the checks, so that what they read cannot change before
-    // the row is written (another running copy waits).
+    // the row is written (another running copy waits), a month-end closing included.
     ScopedTransaction transaction(&db);
+    if (MonthIsClosed(rec.TT, db))
+        return Refused(why, VoucherRefusal::MonthClosed);
     if (VoucherExists(db, rec.TT, rec.CER))
-        return false;
+        return Refused(why, VoucherRefusal::NumberUsed);
     const CVoucherClassArray classes = StoredClasses(db);
     int longest = 0;
     bool hasClass = false;
@@ -350,19 +391,21 @@ bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db) {
         hasClass = hasClass || (!c.CNO.isEmpty() && rec.CER.startsWith(c.CNO, Qt::CaseInsensitive));
     }
     if (longest > 0 && !hasClass)
-        return false;
+        return Refused(why, VoucherRefusal::NumberInvalid);
     if (rec.CER.size() != 4)
-        return false;
+        return Refused(why, VoucherRefusal::NumberInvalid);
     const int n = 4 - longest;
     const QString tail = rec.CER.right(n);
-    if (QString::number(ScanDecimal(tail) + 10000).right(n) != tail)
-        return false;
+    const long long value = ScanDecimal(tail);
+    // Numbers count from 1: A000 is no voucher's number.
+    if (value < 1 || QString::number(value + 10000).right(n) != tail)
+        return Refused(why, VoucherRefusal::NumberInvalid);
     const int written = db.Execute(
         QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,?,?,?,?,?,?,?)"),
         {rec.T, rec.CER, rec.OPP, rec.OPN, int(rec.PN), rec.LY, rec.MK, rec.TT, rec.bz},
         platform::dbDenyWrite);
     if (written != 1)
-        return false;
+        return Refused(why, VoucherRefusal::NumberUsed);
     transaction.Commit();
     return true;
 }
@@ -386,15 +429,19 @@ void CVoucherRecord::InsertLines(const CVoucherRecord &rec, const CVoucherLineAr
 }
 
 bool CVoucherRecord::InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db,
-                                   bool bTakeNumber) {
+                                   bool bTakeNumber, VoucherRefusal *why) {
+    if (why)
+        *why = VoucherRefusal::None;
     ScopedTransaction transaction(&db);
+    if (MonthIsClosed(rec.TT, db))
+        return Refused(why, VoucherRefusal::MonthClosed);
     if (bTakeNumber) {
         const QString number = NextNumber(FindVoucherClassOfNumber(rec.CER, db), rec.TT, db);
         if (number.isEmpty())
-            return false;
+            return Refused(why, VoucherRefusal::NumbersExhausted);
         rec.CER = number;
     }
-    if (!Insert(rec, db))
+    if (!Insert(rec, db, why))
         return false;
     InsertLines(rec, lines, db);
     transaction.Commit();
@@ -404,6 +451,8 @@ bool CVoucherRecord::InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray 
 bool CVoucherRecord::Delete(const QString &tt, const QString &cer, Database &db, bool bClearReferences,
                             const QString &operatorNo) {
     ScopedTransaction transaction(&db);
+    if (MonthIsClosed(tt, db))
+        return false;
     CVoucherRecord header;
     if (Load(tt, cer, header, db)) {
         if (header.OPP != operatorNo || !header.OPN.isEmpty())
@@ -446,6 +495,10 @@ bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &
     CVoucherRecord header;
     if (!LoadForReview(message, p, tt, cer, header, db))
         return false;
+    if (MonthIsClosed(header.TT, db)) {
+        message = p + QStringLiteral("已被月结，不能复核！");
+        return false;
+    }
     if (header.OPP == operatorNo) {
         message = p + QStringLiteral("操作员与复核员相同，不能复核！");
         return false;
@@ -522,8 +575,7 @@ bool CVoucherRecord::CancelReview(QString &message, const QString &tt, const QSt
         message = p + QStringLiteral("非您复核的凭证，不能取消它的复核！");
         return false;
     }
-    const int closed = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
-    if (!(QString::number(closed).rightJustified(2, QLatin1Char('0')) < header.TT)) {
+    if (MonthIsClosed(header.TT, db)) {
         message = p + QStringLiteral("已被月结，不能取消它的复核！");
         return false;
     }

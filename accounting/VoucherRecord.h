@@ -36,6 +36,17 @@ using CVoucherLineArray = QList<CVoucherLineRecord>;
 class CVoucherRecord;
 using CVoucherArray = QList<CVoucherRecord>;
 
+// Why the store did not write a voucher.
+enum class VoucherRefusal {
+    None,
+    MonthClosed,      // the voucher's month is at or before the closed month (SYSTAB.MM)
+    NumberUsed,       // the month holds the number already
+    NumberInvalid,    // no class's letters, not four characters, digits not canonical or all 0
+    NumbersExhausted, // the class has no number left in the month
+};
+// The operator's words for a refusal (empty for None).
+QString VoucherRefusalText(VoucherRefusal why);
+
 class CVoucherRecord {
 public:
     QString T;   // date YYYYMMDD
@@ -62,20 +73,25 @@ public:
     static QString NextNumber(const QString &letters, const QString &tt, platform::Database &db);
     // The lowest unused number of the class in the month; empty when none is left.
     static QString FirstFreeNumber(const QString &letters, const QString &tt, platform::Database &db);
-    // Writes the header; false (nothing written) for a number used in the month, one that does
-    // not begin with a class, is not four characters or not in its canonical form.
-    static bool Insert(const CVoucherRecord &rec, platform::Database &db);
+    // The last closed business month (SYSTAB.MM, 0 when none is closed). Read inside a write
+    // transaction, no closing can move it before that transaction ends.
+    static int ClosedMonth(platform::Database &db);
+    // Writes the header; false (nothing written, the reason in why) for a month at or before
+    // the closed month, a number used in the month, one that does not begin with a class, is
+    // not four characters, not in its canonical form or has only zeros as digits.
+    static bool Insert(const CVoucherRecord &rec, platform::Database &db, VoucherRefusal *why = nullptr);
     // Writes the lines with RN 1, 2, ... (lines without amount and quantity are left out).
     static void InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines,
                             platform::Database &db);
     // Header and lines in one unit of work. With bTakeNumber the number is the next one of
     // rec's class in its month, taken under the write lock (rec.CER then holds it).
     static bool InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db,
-                              bool bTakeNumber);
-    // Deletes an unreviewed voucher of the operator with its lines; false when the header
-    // exists but may not be deleted.
+                              bool bTakeNumber, VoucherRefusal *why = nullptr);
+    // Deletes an unreviewed voucher of the operator with its lines; false when its month is
+    // closed or the header exists but may not be deleted.
     static bool Delete(const QString &tt, const QString &cer, platform::Database &db, bool bClearReferences,
                        const QString &operatorNo);
+    // Review and its cancel refuse a voucher of a closed month, saying so in message.
     static bool Review(QString &message, const QString &tt, const QString &cer, platform::Database &db,
                        const QString &operatorNo);
     static bool CancelReview(QString &message, const QString &tt, const QString &cer, platform::Database &db,

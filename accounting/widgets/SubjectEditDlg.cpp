@@ -7,6 +7,8 @@
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
 #include "app/FrameworkApp.h"
+#include "frame/widgets/OutBox.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -296,6 +299,14 @@ bool CSubjectEditDlg::CommitData() {
         else
             m_editCode->setFocus();
         return false;
+    }
+    // A balance that removed the stray own rows of its ancestors says so where the voucher
+    // checks are listed.
+    if (!message.isEmpty()) {
+        if (CTqMainFrm *frame = GetTqMainFrm(); frame && frame->OutBox()) {
+            frame->OutBox()->GetInfoList()->addItem(message);
+            frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, true);
+        }
     }
     m_strPrefix = save.strFullCode;
     return true;

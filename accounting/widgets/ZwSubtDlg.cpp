@@ -214,6 +214,9 @@ void CZwSubtDlg::FillList() {
         m_strCode.isEmpty() ? QString() : m_strCode + QStringLiteral("  ") + page.parent.Text(CZwSubt::NA));
     m_btnClose->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
     m_list.clear();
+    // A stray opening row the parent keeps of its own stands first, to be seen and cleared.
+    if (!page.parentOwnRow.isEmpty())
+        m_list.AppendItem(page.parentOwnRow);
     for (const QStringList &row : page.rows)
         m_list.AppendItem(row);
     if (m_bBalance) {
@@ -267,6 +270,15 @@ bool CZwSubtDlg::PreCommand(int commandId) {
     m_list.GetSelectedIndices(rows);
     // A pick that the month checks refuse must leave the list on the level it shows.
     m_strShownLevel = m_strCode;
+    // The parent's own row of the balance layout is no subject of this level: opening,
+    // changing or deleting it offers to clear it.
+    const bool ownRow = m_bBalance && !m_strCode.isEmpty() && rows.size() == 1 &&
+                        m_list.GetItemText(rows.first(), 0) == m_strCode;
+    if (ownRow && (commandId == ListCmd::Open || commandId == ListCmd::Modify ||
+                   commandId == ListCmd::Delete || commandId == ListCmd::Cut)) {
+        OnClearParentBalance();
+        return false;
+    }
     switch (commandId) {
     case ID_PROPERTIES:
         OnProperties();
@@ -456,6 +468,21 @@ bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode,
         return false;
     }
     return true;
+}
+
+void CZwSubtDlg::OnClearParentBalance() {
+    if (!m_bEditRight)
+        return;
+    if (platform::MessageBox(QStringLiteral("科目%1除下级科目的余额外，还存有它自身的期初余额，"
+                                            "账簿会把它重复计算。\n\n清除它自身的期初余额吗？")
+                                 .arg(m_strCode),
+                             QString(), platform::MB_YESNO | platform::MB_ICONQUESTION,
+                             this) != platform::IDYES)
+        return;
+    QString message;
+    if (!ClearParentOpeningBalance(*m_pDatabase, m_nTableFlag, m_strCode, message))
+        Refuse(message);
+    FillList();
 }
 
 void CZwSubtDlg::OnProperties() {

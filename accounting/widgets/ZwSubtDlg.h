@@ -52,6 +52,8 @@ public:
 
     // Properties of the selected rows (button 1047, command 43500).
     void OnProperties();
+    // Balance layout: asks, then clears the opening rows the shown parent keeps of its own.
+    void OnClearParentBalance();
     // 1007: back while a parent is shown, else close.
     void OnCloseOrBack();
     // The query layout's multi-column boxes follow edit 1000 and 1012.

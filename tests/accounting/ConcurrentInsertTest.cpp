@@ -1,10 +1,14 @@
 // Two running copies inserting vouchers into one year file at the same time: every voucher
-// gets a number of its own, because the number is taken under the file's write lock.
+// gets a number of its own, because the number is taken under the file's write lock; and a
+// month closed by a third copy while they insert takes no voucher after its closing.
+#include "accounting/GeneratedLines.h"
 #include "tests/accounting/AccountingFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 namespace {
 
@@ -33,7 +37,75 @@ TEST(ConcurrentVoucherWorker, InsertsVouchers) {
     }
 }
 
+// The other worker: inserts vouchers of month 01 through the store and through the hand-over of
+// ready-made lines until it has tried 30 more times after seeing the month closed.
+TEST(ConcurrentVoucherWorker, InsertsWhileTheMonthIsClosed) {
+    const QString path = qEnvironmentVariable("TQ_CLOSING_WORKER_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by ConcurrentInsertTest";
+    platform::Database db;
+    db.Open(path);
+    QList<CTqDataType *> none;
+    CVoucherRecord::SetReferencingModules(&none);
+    CVoucherLineArray lines(2);
+    lines[0] = {"x", "1001", 1, 1.0, 0.0, {}, {}};
+    lines[1] = {"x", "2001", -1, 1.0, 0.0, {}, {}};
+    const QString op = qEnvironmentVariable("TQ_VOUCHER_WORKER_OPERATOR");
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0, afterClosing = 0; afterClosing < 30 && timer.elapsed() < 60000; ++i) {
+        if (CVoucherRecord::ClosedMonth(db) >= 1)
+            ++afterClosing;
+        if (i % 2 == 0) {
+            CVoucherRecord rec;
+            rec.T = "20260110";
+            rec.TT = "01";
+            rec.CER = "A";
+            rec.OPP = op;
+            CVoucherRecord::InsertVoucher(rec, lines, db, true);
+        } else {
+            DeliverGeneratedLines(lines, QString(), QStringLiteral("20260110"), db, op);
+        }
+    }
+}
+
 class ConcurrentInsertTest : public AccountingFixture {};
+
+TEST_F(ConcurrentInsertTest, AMonthClosedWhileOthersInsertTakesNoMoreVouchers) {
+    AddSubjects({{"1001", "现金"}, {"2001", "借款"}});
+    AddClasses({{"A", "现金"}});
+    QList<QProcess *> workers;
+    for (const char *op : {"102", "103"}) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TQ_CLOSING_WORKER_FILE", File().Path());
+        env.insert("TQ_VOUCHER_WORKER_OPERATOR", QString::fromLatin1(op));
+        p->setProcessEnvironment(env);
+        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                 {"--gtest_filter=ConcurrentVoucherWorker.InsertsWhileTheMonthIsClosed"});
+        workers << p;
+    }
+    // The closing: under the write lock, as month-end closing moves SYSTAB.MM.
+    QElapsedTimer timer;
+    timer.start();
+    while (Count("CERDIR Where TT='01'") < 10 && timer.elapsed() < 60000)
+        QThread::msleep(5);
+    int atClosing = 0;
+    {
+        ScopedTransaction transaction(&Db());
+        atClosing = Count("CERDIR Where TT='01'");
+        Exec("Update SysTab Set MM=1");
+        transaction.Commit();
+    }
+    for (QProcess *p : workers) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().constData();
+        delete p;
+    }
+    EXPECT_GE(atClosing, 10);
+    EXPECT_EQ(Count("CERDIR Where TT='01'"), atClosing);
+    EXPECT_EQ(Count("P0 Where TT='01'"), 2 * atClosing);
+}
 
 TEST_F(ConcurrentInsertTest, TwoProcessesGetDistinctNumbers) {
     AddSubjects({{"1001", "现金"}, {"2001", "借款"}});

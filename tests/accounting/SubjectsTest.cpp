@@ -2,10 +2,12 @@
 // gain and loss subjects, asset cards; first children taking over their parent's lines; the
 // leaf rule of quantity accounting; opening balances.
 #include "accounting/OpeningBalance.h"
+#include "accounting/SubjectSetup.h"
 #include "platform/db/DbError.h"
 #include "tests/accounting/AccountingFixture.h"
 
 #include <QFile>
+#include <cmath>
 
 namespace {
 
@@ -102,12 +104,20 @@ TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0, 150.006, "102", Db()));
     EXPECT_EQ(Column("Select T & '|' & CER & '|' & MRY & '|' & MY & '|' & TT & '|' & MK From P0"),
               QStringList{QStringLiteral("20260101||期 初 余 额|150.01|01|4")});
-    // A parent's own stored row stays when a child's balance is saved.
+    // A parent's own stored row (left by an older version) goes when a child's balance is
+    // saved: the books sum the parent with its children and would count it twice. Rows of
+    // other subjects stay.
     Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
          "Values('20260101','    ',0,'x','1001',-1,20,3,'4','01','102','0','0')");
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, 2, 40, "102", Db()));
-    EXPECT_EQ(Count("P0 Where KNO='1001'"), 1);
+    Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260101','    ',0,'x','10011',-1,20,3,'4','01','102','0','0')");
+    QStringList removed;
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, 2, 40, "102", Db(), &removed));
+    EXPECT_EQ(removed, QStringList{"1001"});
+    EXPECT_EQ(Count("P0 Where KNO='1001'"), 0);
+    EXPECT_EQ(Count("P0 Where KNO='10011'"), 1);
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 1);
+    Exec("Delete From P0 Where KNO='10011'");
     COpeningBalance loaded;
     EXPECT_EQ(loaded.LoadOpeningBalance("1001-1", Db()), -1);
     EXPECT_DOUBLE_EQ(loaded.m_dAmount, 40);
@@ -117,12 +127,55 @@ TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     QList<COpeningBalance> sums;
     ob.SumOpeningBalances(QString(), top, sums, Db());
     ASSERT_EQ(sums.size(), 2);
-    EXPECT_DOUBLE_EQ(sums[0].m_dAmount, -60);
+    EXPECT_DOUBLE_EQ(sums[0].m_dAmount, -40);
     EXPECT_DOUBLE_EQ(sums[0].m_dQuantity, 0);
     EXPECT_DOUBLE_EQ(sums[1].m_dAmount, 0);
     // Zero balance: the row goes, none comes.
     ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0, 0, "102", Db()));
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
+}
+
+// A stray own row of a parent is shown first on its children's page of the balance layout,
+// counts in the totals there, and can be cleared; saving any descendant's balance removes the
+// own rows of all its ancestors and says which.
+TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
+    AddSubjects({{"1001-1-1", "零钱"}});
+    const auto stray = [&](const char *code, double signedAmount) {
+        Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                            "Values('20260101','    ',0,'x',%1,%2,%3,0,'4','01','102','0','0')")
+                 .arg(platform::SqlQuote(QString::fromLatin1(code)), signedAmount < 0 ? "-1" : "1",
+                      QString::number(std::fabs(signedAmount))));
+    };
+    stray("1001", 30);
+    stray("1001-1", -5);
+    stray("1001-1-1", 12);
+
+    CSubjectListPage page = LoadSubjectListPage(Db(), 1, "1001-1", true);
+    EXPECT_EQ(page.parentOwnRow.value(0), QStringLiteral("1001-1"));
+    EXPECT_EQ(page.parentOwnRow.mid(4), (QStringList{QStringLiteral("贷"), QStringLiteral("5.00")}));
+    EXPECT_EQ(page.rows.value(0).value(5), QStringLiteral("12.00"));
+    EXPECT_EQ(SubjectTotalsTexts(page).value(2).trimmed(), QStringLiteral("7.00"));
+    // A leaf's row is its balance: no stray row, and it cannot be cleared as one.
+    EXPECT_TRUE(LoadSubjectListPage(Db(), 1, "1001-1-1", true).parentOwnRow.isEmpty());
+    QString message;
+    EXPECT_FALSE(ClearParentOpeningBalance(Db(), 1, "1001-1-1", message));
+    EXPECT_FALSE(message.isEmpty());
+    ASSERT_TRUE(ClearParentOpeningBalance(Db(), 1, "1001-1", message));
+    EXPECT_TRUE(LoadSubjectListPage(Db(), 1, "1001-1", true).parentOwnRow.isEmpty());
+    EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
+    EXPECT_EQ(Count("P0 Where KNO='1001-1-1'"), 1);
+
+    stray("1001-1", -5);
+    CSubjectSave save;
+    save.bAdd = false;
+    save.strGivenCode = save.strFullCode = "1001-1-1";
+    save.strName = "零钱";
+    save.bSaveBalance = true;
+    save.dAmount = 8;
+    save.strOperatorNo = "102";
+    ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message), SubjectSaveResult::Saved);
+    EXPECT_TRUE(message.contains(QStringLiteral("1001、1001-1"))) << message.toStdString();
+    EXPECT_EQ(Column("Select KNO From P0 Where CER=''"), QStringList{"1001-1-1"});
 }
 
 TEST_F(SubjectsTest, OpeningBalanceSummaryAndBrokenCalendar) {

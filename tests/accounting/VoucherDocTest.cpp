@@ -417,6 +417,38 @@ TEST_F(VoucherDocTest, AMonthClosedWhileTheVoucherWasOpenRefusesTheSave) {
               (QStringList{QStringLiteral("1001 1 10"), QStringLiteral("5001 -1 10")}));
 }
 
+TEST_F(VoucherDocTest, AClearedOrShortDayIsRefusedAndTheOtherDatePartsStay) {
+    auto doc = MakeDoc(0);
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("10"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("10"));
+    SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A1"));
+    SetHead(*doc, QStringLiteral("制证年"), QStringLiteral("2026"));
+    SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("3"));
+    for (const char *day : {"", "0", " "}) {
+        SCOPED_TRACE(day);
+        SetHead(*doc, QStringLiteral("制证日"), QString::fromUtf8(day));
+        ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("时间位数不足\n\n不能存盘！")});
+        // The cells shown again (as after a switch of the columns) are the ones typed.
+        doc->UpdateHeadFootCells(1);
+        doc->UpdateHeadFootCells(0);
+        doc->UpdateHeadFootCells(1);
+        for (auto [note, text] :
+             {std::pair{"制证年", "2026"}, std::pair{"制证月", "03"}, std::pair{"制证日", ""}}) {
+            QString value = QString::fromUtf8(note);
+            ASSERT_TRUE(doc->LookupHeadFootValue(value));
+            EXPECT_EQ(value, QString::fromUtf8(text)) << note;
+        }
+    }
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+    SetHead(*doc, QStringLiteral("制证日"), QStringLiteral("5"));
+    ScriptedMessageBoxes none;
+    EXPECT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Column(QStringLiteral("Select T From CerDir")), QStringList{QStringLiteral("20260305")});
+}
+
 TEST_F(VoucherDocTest, AClearedVoucherIsDeletedOnlyAfterAYes) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
                QStringLiteral("104"));

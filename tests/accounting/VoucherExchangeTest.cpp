@@ -213,7 +213,7 @@ TEST_F(VoucherExchangeTest, BalanceImportMapsFieldsByNameAndKeepsVoucherLines) {
                                 "x\t1002\t30\t1\t0\t0\t0\t2026",      // a parent: skipped
                                 "x\t10010102\t0\t2\t0\t80\t0\t2026",  // month 2: skipped
                                 "x\t10010102\t0\t1\t0\t80\t0\t2025",  // another year: skipped
-                                "x\t100201\t30\t01\t0\t0\t0\t2026",   // credit balance
+                                "x\t100201\t50\t01\t0\t0\t0\t2026",   // credit balance
                                 "x\t1001\t0\t1\t0\t0\t0\t2026",       // parent
                                 "x\t10011011\t0\t1\t4\t0\t0\t2026"}); // quantity only
     ScriptedMessageBoxes boxes;
@@ -223,7 +223,7 @@ TEST_F(VoucherExchangeTest, BalanceImportMapsFieldsByNameAndKeepsVoucherLines) {
     EXPECT_EQ(r.nSkipped, 5);
     EXPECT_TRUE(boxes.Texts().isEmpty());
     EXPECT_EQ(Rows(Db(), "Select KNO,F,MY,NU,MRY,TT,MK,T From P0 Where CER='' Order By KNO"),
-              (QStringList{"1001-10-11|1|0|4|年初余额|01|4|20260101", "1002-1|-1|30|0|年初余额|01|4|20260101",
+              (QStringList{"1001-10-11|1|0|4|年初余额|01|4|20260101", "1002-1|-1|50|0|年初余额|01|4|20260101",
                            "1201|1|50|5|年初余额|01|4|20260101"}));
     // The voucher line of 1201 is still there.
     EXPECT_EQ(Rows(Db(), "Select KNO,MY From P0 Where CER<>'' Order By RN"),
@@ -240,18 +240,18 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
              {"5\t50\t1201\t3\t\t记\t购料\t2\t\t103\t104\t1\t3\t20260305",
               "5\t\t4001\t3\t50\t记\t购料\t2\t\t103\t104\t1\t3\t20260305",
               "12\t20\t100201\t3\t\t记\t收汇\t\t2.5\t999\t999\t1\t0\t20260306", // reviewer = maker
-              "",
-              "12\t20\t4001\t3\t20\t记\t两栏都有\t\t\t999\t999\t1\t0\t20260306", // credit wins
-              "12\t0\t4001\t3\t0\t记\t空行\t\t\t999\t999\t1\t0\t20260306",       // nothing to store
+              "", "12\t\t4001\t3\t20\t记\t贷方\t\t\t999\t999\t1\t0\t20260306",
+              "12\t0\t4001\t3\t0\t记\t空行\t\t\t999\t999\t1\t0\t20260306", // nothing to store
               "1\t8\t1201\t4\t\t转\t未过账\t\t\t102\t\t0\t0\t20260402",
-              "1\t8\t4001\t4\t8\t转\t未过账\t\t\t102\t\t0\t0\t20260402",
-              "7\t8\t1201\t4\t\t转\t无权复核\t\t\t102\t103\t1\t0\t"});
+              "1\t\t4001\t4\t8\t转\t未过账\t\t\t102\t\t0\t0\t20260402",
+              "7\t8\t1201\t4\t\t转\t无权复核\t\t\t102\t103\t1\t0\t",
+              "7\t\t4001\t4\t8\t转\t无权复核\t\t\t102\t103\t1\t0\t"});
     File().AddOperator("999", "外人", {});
     ScriptedMessageBoxes boxes;
     const CExchangeResult r = ImportVouchersText(description, Db(), m_folder, "102");
     ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
     EXPECT_EQ(r.nVouchers, 4);
-    EXPECT_EQ(r.nStored, 7);
+    EXPECT_EQ(r.nStored, 8);
     EXPECT_EQ(r.nSkipped, 2);
     EXPECT_EQ(r.nUnreviewed, 2);
     ASSERT_EQ(boxes.Texts().size(), 1);
@@ -262,10 +262,10 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
               (QStringList{"03|0001|20260306|999||0|0", "03|0002|20260305|103|104|4|3",
                            "04|0001|20260402|102||0|0", "04|0002|20260401|102||0|0"}));
     EXPECT_EQ(Rows(Db(), "Select TT,CER,RN,KNO,F,MY,NU,MK,MRY From P0 Order By TT,CER,RN"),
-              (QStringList{"03|0001|1|1002-1|1|20|2.5|0|收汇", "03|0001|2|4001|-1|20|0|0|两栏都有",
+              (QStringList{"03|0001|1|1002-1|1|20|2.5|0|收汇", "03|0001|2|4001|-1|20|0|0|贷方",
                            "03|0002|1|1201|1|50|2|4|购料", "03|0002|2|4001|-1|50|2|4|购料",
                            "04|0001|1|1201|1|8|0|0|未过账", "04|0001|2|4001|-1|8|0|0|未过账",
-                           "04|0002|1|1201|1|8|0|0|无权复核"}));
+                           "04|0002|1|1201|1|8|0|0|无权复核", "04|0002|2|4001|-1|8|0|0|无权复核"}));
     // No operator is made up as reviewer.
     EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员'"), 0);
 }
@@ -274,6 +274,10 @@ TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
     Voucher("01", "0001", {Line("1201", 10, 1), Line("4001", -10)}, true);
     const QString vouchers = Structure("4,2,2") + VoucherExchangeSection();
     const QString good = "01\t20260110\t\t1\t摘要\t1201\t\t0\t0\t5.00\t0.00\t0\t0\t102\t\t\t0\t0";
+    const QString other = QString(good).replace("\t1201\t", "\t4001\t").replace("5.00\t0.00", "0.00\t5.00");
+    const auto number = [&](const QString &line, const char *n) {
+        return QString(line).replace("\t\t1\t摘要", QStringLiteral("\t\t%1\t摘要").arg(n));
+    };
     struct Case {
         QString description;
         QStringList lines; // empty: no data file
@@ -297,11 +301,40 @@ TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
          {QString(good).replace("20260110", "20260210")},
          "第1行：凭证日期20260210不在第1个业务月内"},
         {vouchers, {QString(good).replace("5.00", "5,00")}, "第1行：借方金额“5,00”不是数字"},
+        {vouchers,
+         {good, QString(other).replace("5.00", "4.99")},
+         "第1行：从本行开始的凭证（期间01，凭证字“”，凭证号“1”）借贷不平，相差0.01"},
+        {vouchers, {QString(good).replace("5.00\t0.00", "5.00\t5.00")}, "第1行：借方金额和贷方金额都不为零"},
+        {vouchers, {good, number(other, "2"), other}, "第3行：与第1行是同一张凭证"},
+        {vouchers,
+         {number(good, "12345678901"), number(other, "12345678901")},
+         "第1行：凭证号“12345678901”超过10个字节"},
+        {vouchers, {QString(good).replace("5.00", "1e300")}, "第1行：借方金额“1e300”超出了能精确保存的范围"},
+        {vouchers,
+         {QString(good).replace("5.00", "12345678901234567.89"),
+          QString(other).replace("5.00", "12345678901234567.89")},
+         "第1行：借方金额“12345678901234567.89”超出了能精确保存的范围"},
+        {vouchers,
+         {QString(good).replace("\t1201\t", "\t120100000\t"), other},
+         "第1行：科目代码“120100000”比科目结构的8位长"},
+        {vouchers, {good, other}, nullptr}, // taken once January is open
     };
     for (const Case &c : cases) {
         QFile::remove(Path("凭证.txt"));
         if (!c.lines.isEmpty())
             WriteGbk(Path("凭证.txt"), c.lines);
+        if (!c.message) {
+            Exec("Update SysTab Set MM=1");
+            ScriptedMessageBoxes boxes;
+            EXPECT_FALSE(ImportVouchersText(c.description, Db(), m_folder, "102").bOk);
+            EXPECT_TRUE(boxes.Texts().value(0).contains(QStringLiteral("第1行：第1个业务月已经结账")))
+                << boxes.Texts().value(0).toStdString();
+            Exec("Update SysTab Set MM=0");
+            EXPECT_TRUE(ImportVouchersText(c.description, Db(), m_folder, "102").bOk);
+            EXPECT_EQ(Column("Select CER From CerDir Where TT='01' Order By CER"),
+                      (QStringList{"0001", "0002"}));
+            continue;
+        }
         ScriptedMessageBoxes boxes;
         const CExchangeResult r = ImportVouchersText(c.description, Db(), m_folder, "102");
         EXPECT_FALSE(r.bOk) << c.message;
@@ -326,10 +359,74 @@ TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
     EXPECT_EQ(Count("P0 Where CER=''"), 0);
 }
 
+// Opening balances come in only whole: balanced to the cent, every code within the structure,
+// every value exact, and never into a year whose first month is closed.
+TEST_F(VoucherExchangeTest, BalanceImportRefusesWhatWouldNotBalanceOrFit) {
+    const auto line = [](const char *code, const char *debit, const char *credit) {
+        return QStringLiteral("2026\t1\t%1\t\t").arg(code) + QStringLiteral("0\t").repeated(13) +
+               QStringLiteral("%1\t0\t0\t%2\t0").arg(debit, credit);
+    };
+    const QString description = Structure("4,2,2") + BalanceExchangeSection();
+    struct Case {
+        QStringList lines;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{line("1201", "5", "0"), line("4001", "0", "4.99")},
+         "借贷不平：借方合计5.00，贷方合计4.99，相差0.01"},
+        {{line("120100000", "5", "0"), line("4001", "0", "5")},
+         "第1行：科目代码“120100000”比科目结构的8位长"},
+        {{line("1201", "1e300", "0"), line("4001", "0", "1e300")},
+         "第1行：本位币期初借方余额“1e300”超出了能精确保存的范围"},
+        {{line("1201", "5", "0"), line("4001", "0", "5")}, nullptr},
+    };
+    for (const Case &c : cases) {
+        WriteGbk(Path("余额.txt"), c.lines);
+        if (!c.message)
+            Exec("Update SysTab Set MM=1");
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102").bOk);
+        const QString expected =
+            c.message ? QString::fromUtf8(c.message) : QStringLiteral("第1个业务月已经结账");
+        EXPECT_TRUE(boxes.Texts().value(0).contains(expected)) << boxes.Texts().value(0).toStdString();
+        EXPECT_EQ(Count("P0"), 0) << expected.toStdString();
+    }
+    Exec("Update SysTab Set MM=0");
+    EXPECT_TRUE(ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102").bOk);
+    EXPECT_EQ(Count("P0 Where CER=''"), 2);
+}
+
+// Imported vouchers are numbered in this file's classes: the class the voucher word names, or
+// without a word the class the number begins with (else the first); a word that is no class
+// stops the import.
+TEST_F(VoucherExchangeTest, VoucherImportNumbersInThisFilesClasses) {
+    AddClasses({{"A", "现金"}, {"B", "银行"}});
+    const QString description = Structure("4,2,2") + VoucherExchangeSection();
+    const auto voucher = [](const char *word, const char *number) {
+        const QString head = QStringLiteral("03\t20260310\t%1\t%2\t摘要\t").arg(word, number);
+        return QStringList{head + "1201\t\t0\t0\t5.00\t0.00\t0\t0\t102\t\t\t0\t0",
+                           head + "4001\t\t0\t0\t0.00\t5.00\t0\t0\t102\t\t\t0\t0"};
+    };
+    WriteGbk(Path("凭证.txt"), voucher("b", "1") + voucher("", "A5") + voucher("", "12") + voucher("", "B7"));
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(ImportVouchersText(description, Db(), m_folder, "102").bOk)
+        << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(Column("Select CER From CerDir Order By CER"), (QStringList{"A001", "A002", "B001", "B002"}));
+    EXPECT_EQ(Count("P0 Where CER='A001' Or CER='A002' Or CER='B001' Or CER='B002'"), 8);
+
+    WriteGbk(Path("凭证.txt"), voucher("B", "2") + voucher("记", "1"));
+    EXPECT_FALSE(ImportVouchersText(description, Db(), m_folder, "102").bOk);
+    EXPECT_TRUE(
+        boxes.Texts().last().contains(QStringLiteral("第3行：凭证字“记”不是本账套的凭证类别（A、B）")))
+        << boxes.Texts().last().toStdString();
+    EXPECT_EQ(Count("CerDir"), 4);
+}
+
 TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
     ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1001-1-2", 1, 0, 100, "102", Db()));
     ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1201", 1, 7.5, 75, "102", Db()));
     ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1002-1", -1, 10, 82.77, "102", Db()));
+    ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("4001", -1, 0, 92.23, "102", Db()));
     Voucher("01", "0001", {Line("1001-1-2", 100), Line("1201", 30, 3), Line("4001", -130)}, true, 1);
     Voucher("01", "0002",
             {Line("1201", -20, 2), Line("1002-1", 20, 2.4166), Line("4001", 0.01), Line("4001", -0.01)},
@@ -370,7 +467,7 @@ TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
     EXPECT_EQ(Rows(target, headers), Rows(Db(), headers));
     EXPECT_EQ(Rows(target, lines), Rows(Db(), lines));
     EXPECT_EQ(Rows(target, opening), Rows(Db(), opening));
-    EXPECT_EQ(Rows(target, opening).size(), 3);
+    EXPECT_EQ(Rows(target, opening).size(), 4);
 
     const QString again = m_folder + QStringLiteral("/again");
     QDir().mkpath(again);

@@ -248,7 +248,8 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
 
 TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannotArrive) {
     std::unique_ptr<platform::Database> source = File().CreateSibling("source.hsd", 2026, {&m_zw});
-    const auto addSource = [&](const QString &date, const QString &tt, const QString &cer, bool withLines) {
+    enum Lines { None, Balanced, Unbalanced, UnknownSubject };
+    const auto addSource = [&](const QString &date, const QString &tt, const QString &cer, Lines withLines) {
         CVoucherRecord rec;
         rec.T = date;
         rec.TT = tt;
@@ -257,21 +258,31 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
         rec.PN = 2;
         rec.bz = "3";
         CVoucherLineArray lines;
-        if (withLines) {
-            lines << CVoucherLineRecord{QStringLiteral("收款"), "1001", 1, 12.5, 0, {}, {}}
-                  << CVoucherLineRecord{QStringLiteral("收款"), "2001", -1, 12.5, 0, {}, {}};
+        if (withLines != None) {
+            lines
+                << CVoucherLineRecord{QStringLiteral("收款"),
+                                      withLines == UnknownSubject ? "1009" : "1001",
+                                      1,
+                                      12.5,
+                                      0,
+                                      {},
+                                      {}}
+                << CVoucherLineRecord{
+                       QStringLiteral("收款"), "2001", -1, withLines == Unbalanced ? 12.49 : 12.5, 0, {}, {}};
         }
         source->Execute(
             QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,?,'',?,'0','0',?,?)"),
             {rec.T, rec.CER, rec.OPP, rec.PN, rec.TT, rec.bz}, platform::dbFailOnError);
         CVoucherRecord::InsertLines(rec, lines, *source);
     };
-    addSource("20260312", "03", "A001", true);  // pasted, arrives unreviewed
-    addSource("20260215", "02", "A001", true);  // month closed in the target
-    addSource("20260510", "05", "A001", false); // no lines
-    addSource("20260420", "04", "A001", true);  // number in use in the target
-    addSource("20250601", "06", "A001", true);  // before the target's year
-    addSource("20261345", "07", "A001", true);  // not a date
+    addSource("20260312", "03", "A001", Balanced);       // pasted, arrives unreviewed
+    addSource("20260215", "02", "A001", Balanced);       // month closed in the target
+    addSource("20260510", "05", "A001", None);           // no lines
+    addSource("20260420", "04", "A001", Balanced);       // number in use in the target
+    addSource("20250601", "06", "A001", Balanced);       // before the target's year
+    addSource("20261345", "07", "A001", Balanced);       // not a date
+    addSource("20260910", "09", "A001", Unbalanced);     // could never be reviewed here
+    addSource("20261010", "10", "A001", UnknownSubject); // a subject this chart lacks
     source->Execute("Update CerDir Set OPN='106',MK='4' Where TT='03'");
     source->Execute("Update P0 Set MK='4' Where TT='03'");
     const QString sourcePath = source->GetName();
@@ -280,19 +291,22 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
     AddVoucher("04", "A001", {{"1001", 1}, {"2001", -1}}, "102");
     CloseMonths(2);
     LoginAs("107");
-    const QStringList keys = {"03_A001", "02_A001", "05_A001", "04_A001", "06_A001", "07_A001", "08_A001"};
+    const QStringList keys = {"03_A001", "02_A001", "05_A001", "04_A001", "06_A001",
+                              "07_A001", "08_A001", "09_A001", "10_A001"};
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
     EXPECT_EQ(PasteVouchers(keys, sourcePath, Db(), "107", [&steps] { ++steps; }), QStringList({"03_A001"}));
-    EXPECT_EQ(steps, 7);
+    EXPECT_EQ(steps, 9);
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(boxes.Texts().first(), QStringLiteral("下列凭证未能粘贴：\n"
                                                     "02_A001：02月份已被月结，不能粘贴\n"
                                                     "05_A001：为空凭证，不能粘贴\n"
-                                                    "04_A001：04月份已有A001号凭证或凭证号不符合凭证类别\n"
+                                                    "04_A001：04月份已有A001号凭证\n"
                                                     "06_A001：凭证日期20250601不在本年度的业务月内\n"
                                                     "07_A001：凭证日期20261345无效\n"
-                                                    "08_A001：源数据库中没有这张凭证"));
+                                                    "08_A001：源数据库中没有这张凭证\n"
+                                                    "09_A001：借贷不平（相差0.01），不能粘贴\n"
+                                                    "10_A001：科目1009不在本账套的会计科目中，不能粘贴"));
     CVoucherRecord pasted;
     ASSERT_TRUE(CVoucherRecord::Load("03", "A001", pasted, Db()));
     EXPECT_EQ(pasted.OPP, "107");

@@ -2,6 +2,7 @@
 // written, reviews and their cancels with every refusal in order, deletes, and the unit of
 // work of each change.
 #include "accounting/EntryTypeRecord.h"
+#include "accounting/VoucherClassSetup.h"
 #include "accounting/VoucherClasses.h"
 #include "platform/db/DbError.h"
 #include "tests/accounting/AccountingFixture.h"
@@ -102,15 +103,28 @@ TEST_F(VoucherStoreTest, ClassInsertAndRenameCarryTheVouchers) {
     // No class can be added while vouchers exist.
     EXPECT_FALSE(InsertVoucherClass({"C", "转账"}, Db()));
     EXPECT_EQ(Count("CERCLS"), 1);
-    EXPECT_TRUE(ModifyVoucherClass("A", {"B", "银行"}, Db()));
+    EXPECT_EQ(ModifyVoucherClass("A", {"B", "银行"}, Db()), VoucherClassChange::Done);
     EXPECT_EQ(Column("Select CER From CERDIR Order By CER"), (QStringList{"B001", "B002"}));
     EXPECT_EQ(Column("Select Distinct CER From P0 Order By CER"), (QStringList{"B001", "B002"}));
     // Only the name: vouchers untouched.
-    EXPECT_TRUE(ModifyVoucherClass("B", {"B", "银行存款"}, Db()));
+    EXPECT_EQ(ModifyVoucherClass("B", {"B", "银行存款"}, Db()), VoucherClassChange::Done);
     EXPECT_EQ(GetVoucherClassName("B", Db()), QStringLiteral("银行存款"));
     Exec("Insert Into CERCLS(CNO,NA) Values('C','转账')");
-    EXPECT_FALSE(ModifyVoucherClass("C", {"B", "x"}, Db()));
+    EXPECT_EQ(ModifyVoucherClass("C", {"B", "x"}, Db()), VoucherClassChange::Duplicate);
     EXPECT_EQ(Count("CERCLS Where CNO='C'"), 1);
+    // With January closed the posted numbers of January stay: new letters are refused, a new
+    // name is not.
+    Exec("Update SysTab Set MM=1");
+    EXPECT_EQ(ModifyVoucherClass("B", {"D", "银行"}, Db()), VoucherClassChange::ClosedVouchers);
+    EXPECT_EQ(Column("Select CER From CERDIR Order By CER"), (QStringList{"B001", "B002"}));
+    EXPECT_EQ(Column("Select CNO From CERCLS Order By CNO"), (QStringList{"B", "C"}));
+    EXPECT_EQ(ModifyVoucherClass("B", {"B", "银行二"}, Db()), VoucherClassChange::Done);
+    EXPECT_EQ(ModifyVoucherClass("C", {"E", "转账"}, Db()), VoucherClassChange::Done);
+    int length = 0;
+    EXPECT_EQ(SaveVoucherClass(Db(), false, "B", {"D", "银行"}, length),
+              VoucherClassSaveResult::ClosedVouchers);
+    EXPECT_EQ(VoucherClassSaveText(VoucherClassSaveResult::ClosedVouchers, length),
+              QStringLiteral("该类别在已结账的月份中有凭证，不能修改类别字!"));
 }
 
 TEST_F(VoucherStoreTest, NextAndFirstFreeNumbers) {
@@ -145,8 +159,8 @@ TEST_F(VoucherStoreTest, InsertAcceptsOnlyCanonicalUniqueNumbers) {
         const char *cer;
         bool accepted;
     };
-    const Case cases[] = {{"A001", true}, {"A001", false}, {"B001", false}, {"A01", false},
-                          {"A1", false},  {"A01 ", false}, {"a002", true},  {"A0000", false}};
+    const Case cases[] = {{"A001", true},  {"A001", false}, {"B001", false},  {"A01", false}, {"A1", false},
+                          {"A01 ", false}, {"a002", true},  {"A0000", false}, {"A000", false}};
     for (const Case &c : cases) {
         CVoucherRecord rec;
         rec.T = "20260105";
@@ -164,6 +178,10 @@ TEST_F(VoucherStoreTest, InsertAcceptsOnlyCanonicalUniqueNumbers) {
     rec.TT = "02";
     rec.CER = "12";
     EXPECT_FALSE(CVoucherRecord::Insert(rec, Db()));
+    rec.CER = "0000";
+    VoucherRefusal why = VoucherRefusal::None;
+    EXPECT_FALSE(CVoucherRecord::Insert(rec, Db(), &why));
+    EXPECT_EQ(why, VoucherRefusal::NumberInvalid);
     rec.CER = "0012";
     EXPECT_TRUE(CVoucherRecord::Insert(rec, Db()));
 }
@@ -388,6 +406,50 @@ TEST_F(VoucherStoreTest, ReviewRefusesAVoucherThatBreaksAnEntryType) {
     QString message;
     EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0001", Db(), "103"));
     EXPECT_EQ(message, QStringLiteral("凭证：01_0001不符合：\n(0001)禁止\n对分录的限制！\n\t不能复核！"));
+}
+
+// Every change of a voucher checks the closed month itself, under the write lock: a caller
+// that checked earlier (or not at all) cannot write into, review or delete from a closed month.
+TEST_F(VoucherStoreTest, NoChangeReachesAClosedMonth) {
+    AddVoucher("02", "0001", {{"1001", 5}, {"2001", -5}});
+    AddVoucher("02", "0002", {{"1001", 5}, {"2001", -5}});
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, "02", "0002", Db(), "103"));
+    AddVoucher("03", "0001", {{"1001", 5}, {"2001", -5}});
+    Exec("Update SysTab Set MM=2");
+
+    CVoucherLineArray lines(2);
+    lines[0] = {"x", "1001", 1, 1.0, 0.0, {}, {}};
+    lines[1] = {"x", "2001", -1, 1.0, 0.0, {}, {}};
+    for (bool takeNumber : {false, true}) {
+        CVoucherRecord rec;
+        rec.T = "20260210";
+        rec.TT = "02";
+        rec.CER = takeNumber ? QString() : QStringLiteral("0009");
+        rec.OPP = "102";
+        VoucherRefusal why = VoucherRefusal::None;
+        EXPECT_FALSE(CVoucherRecord::InsertVoucher(rec, lines, Db(), takeNumber, &why));
+        EXPECT_EQ(why, VoucherRefusal::MonthClosed);
+        rec.CER = "0009";
+        EXPECT_FALSE(CVoucherRecord::Insert(rec, Db(), &why));
+        EXPECT_EQ(VoucherRefusalText(why), QStringLiteral("本月已作月结，不能再作凭证！"));
+    }
+    EXPECT_FALSE(CVoucherRecord::Review(message, "02", "0001", Db(), "103"));
+    EXPECT_EQ(message, QStringLiteral("凭证：02_0001\n\t已被月结，不能复核！"));
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "02", "0002", Db(), "103"));
+    EXPECT_EQ(message, QStringLiteral("凭证：02_0002\n\t已被月结，不能取消它的复核！"));
+    EXPECT_FALSE(CVoucherRecord::Delete("02", "0001", Db(), true, "102"));
+    EXPECT_EQ(Count("CERDIR Where TT='02'"), 2);
+    EXPECT_EQ(Count("P0 Where TT='02'"), 4);
+    EXPECT_EQ(Count("CERDIR Where TT='02' And MK='4'"), 1);
+    // The next month is open.
+    EXPECT_TRUE(CVoucherRecord::Review(message, "03", "0001", Db(), "103")) << qPrintable(message);
+    CVoucherRecord rec;
+    rec.T = "20260310";
+    rec.TT = "03";
+    rec.OPP = "102";
+    EXPECT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), true));
+    EXPECT_TRUE(CVoucherRecord::Delete("03", rec.CER, Db(), true, "102"));
 }
 
 TEST_F(VoucherStoreTest, DeleteOnlyOwnUnreviewedVouchers) {

@@ -182,6 +182,35 @@ TEST_F(ZwSubtDlgTest, BalanceLayoutSumsEachSubtreeAndTotalsTheLevel) {
     EXPECT_TRUE(dlg->isVisible());
 }
 
+// A parent's own opening row beside its children's (from an older file) stands first on the
+// children's page; deleting it asks, clears only that row and logs it.
+TEST_F(ZwSubtDlgTest, BalanceLayoutShowsAndClearsAParentsOwnRow) {
+    AddOpening("1002", 1, 40.0);
+    AddOpening("1002-1", 1, 100.0);
+    auto dlg = Open(0, "1002-1", true);
+    ASSERT_EQ(dlg->m_strCode, "1002");
+    EXPECT_EQ(Rows(*dlg), QStringList({"1002", "1002-1", "1002-2"}));
+    EXPECT_EQ(Row(*dlg, "1002").mid(4), QStringList({"借", "40.00"}));
+    EXPECT_EQ(dlg->m_totalDebit->text().trimmed(), "140.00");
+
+    Select(*dlg, {"1002"});
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        dlg->m_btnDelete->click();
+        EXPECT_TRUE(boxes.Texts().value(0).contains(QStringLiteral("清除它自身的期初余额吗？")));
+    }
+    EXPECT_EQ(Count("P0 Where KNO='1002'"), 1);
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    dlg->m_btnDelete->click();
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(Count("P0 Where KNO='1002'"), 0);
+    EXPECT_EQ(Count("SUBT Where KNO='1002'"), 1);
+    EXPECT_EQ(Count("P0 Where KNO='1002-1'"), 1);
+    EXPECT_EQ(Rows(*dlg), QStringList({"1002-1", "1002-2"}));
+    EXPECT_EQ(dlg->m_totalDebit->text().trimmed(), "100.00");
+    EXPECT_EQ(LogNotes(), QStringList({"101 清除上级科目(1002)自身的期初余额"}));
+}
+
 TEST_F(ZwSubtDlgTest, DeleteRefusesAUsedSubjectWithSiblingsAndLogsWhatWent) {
     AddClasses({{"A", "记"}});
     AddVoucher("02", "A001", {{"1002-2", 10.0}, {"2001", -10.0}});
