@@ -6,6 +6,7 @@
 #include "accounting/VoucherRecord.h"
 #include "app/BusinessMonths.h"
 #include "app/GeneralTools.h"
+#include "app/Money.h"
 #include "app/TextChecks.h"
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
@@ -310,15 +311,6 @@ QString OutOfRange(const LineFields &f, const QStringList &amounts, const QStrin
     return QString();
 }
 
-// An amount in cents, rounded half away from zero as it is stored.
-long long Cents(double amount) {
-    return std::llround(amount * 100.0);
-}
-
-QString CentsText(long long cents) {
-    return QString::number(cents / 100.0, 'f', 2);
-}
-
 // The plain code of a line in the dashed form; empty with why set when the code has more
 // characters than the levels of the structure hold (they would be cut off).
 QString DashedCode(const QString &plain, const QList<int> &widths, QString &why) {
@@ -594,7 +586,7 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
     // Read under the write lock: a closing by another copy cannot slip in before the commit.
     if (CVoucherRecord::ClosedMonth(db) >= 1)
         return Failed(QStringLiteral("第1个业务月已经结账，年初余额不能再导入！"));
-    long long debitCents = 0, creditCents = 0;
+    Amount debitTotal, creditTotal;
     for (const TextLine &line : lines) {
         ++r.nLines;
         if (line.text.trimmed().isEmpty()) {
@@ -670,16 +662,16 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
                                 QString::number(amount, 'f', 2), SqlNumber(quantity), SqlQuote(operatorNo)),
                        platform::dbFailOnError);
             ++r.nStored;
-            (direction > 0 ? debitCents : creditCents) += Cents(amount);
+            (direction > 0 ? debitTotal : creditTotal) += Amount::FromDouble(amount);
         } else {
             ++r.nSkipped;
         }
     }
-    if (debitCents != creditCents)
-        return Failed(QStringLiteral("%1中的年初余额借贷不平：借方合计%2，贷方合计%3，相差%4。\n"
-                                     "导入已取消，数据文件没有任何改动。")
-                          .arg(fileName, CentsText(debitCents), CentsText(creditCents),
-                               CentsText(debitCents - creditCents)));
+    if (debitTotal != creditTotal)
+        return Failed(
+            QStringLiteral("%1中的年初余额借贷不平：借方合计%2，贷方合计%3，相差%4。\n"
+                           "导入已取消，数据文件没有任何改动。")
+                .arg(fileName, debitTotal.Text(), creditTotal.Text(), (debitTotal - creditTotal).Text()));
     transaction.Commit();
     r.bOk = true;
     NoteSuccess(r, fileName, QStringLiteral("年初余额"));
@@ -692,7 +684,7 @@ struct ImportedVoucher {
     QString tt, word, number;
     QString letters; // the voucher class it is numbered in (empty without classes)
     int firstLine = 0;
-    long long cents = 0; // F × MY of its lines
+    Amount balance; // F × MY of its lines
     CVoucherRecord header;
     CVoucherLineArray lines;
 };
@@ -909,7 +901,8 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             vouchers.append(v);
         }
         vouchers[*it].lines.append(vl);
-        vouchers[*it].cents += vl.F * Cents(vl.MY);
+        const Amount amount = Amount::FromDouble(vl.MY);
+        vouchers[*it].balance += vl.F > 0 ? amount : -amount;
     }
 
     // Only balanced vouchers, numbered in this file's voucher classes.
@@ -919,12 +912,12 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
     for (const CVoucherClassRecord &c : classes)
         classLetters << c.CNO;
     for (ImportedVoucher &v : vouchers) {
-        if (v.cents != 0)
+        if (!v.balance.IsZero())
             return Failed(
                 BadLine(fileName, v.firstLine,
                         QStringLiteral("从本行开始的凭证（期间%1，凭证字“%2”，凭证号“%3”）借贷不平，"
                                        "相差%4。")
-                            .arg(v.tt, v.word, v.number, CentsText(v.cents))));
+                            .arg(v.tt, v.word, v.number, v.balance.Text())));
         if (!ChooseVoucherClass(v, classes))
             return Failed(BadLine(fileName, v.firstLine,
                                   QStringLiteral("凭证字“%1”不是本账套的凭证类别（%2），凭证无法编号。")

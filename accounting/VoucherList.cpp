@@ -6,6 +6,7 @@
 #include "app/DateText.h"
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -14,7 +15,6 @@
 #include "platform/message/MessageService.h"
 
 #include <QFileInfo>
-#include <cmath>
 
 using platform::Database;
 
@@ -336,7 +336,7 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
     }
     // Only a voucher that could be reviewed here comes in: balanced to the cent, and every
     // subject a lowest-level subject of this file's chart.
-    long long cents = 0;
+    Amount balance;
     for (const CVoucherLineRecord &line : lines) {
         const QString code = line.KNO.trimmed();
         if (!SubjectExists(target, 1, code)) {
@@ -347,10 +347,11 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
             reason = QStringLiteral("科目") + code + QStringLiteral("在本账套中不是最低级科目，不能粘贴");
             return false;
         }
-        cents += (line.F > 0 ? 1 : -1) * std::llround(line.MY * 100.0);
+        const Amount amount = Amount::FromDouble(line.MY);
+        balance += line.F > 0 ? amount : -amount;
     }
-    if (cents != 0) {
-        reason = QStringLiteral("借贷不平（相差%1），不能粘贴").arg(QString::number(cents / 100.0, 'f', 2));
+    if (!balance.IsZero()) {
+        reason = QStringLiteral("借贷不平（相差%1），不能粘贴").arg(balance.Abs().Text());
         return false;
     }
     header.TT = TwoDigits(month);
