@@ -149,8 +149,9 @@ TEST_F(VoucherListDlgTest, DeleteAndPasteSayWhatTheyDid) {
     // A copy of the file as it is now is the other year file vouchers are pasted from.
     const QString source = File().Folder() + QStringLiteral("copy.hsd");
     ASSERT_TRUE(QFile::copy(File().Path(), source));
-    if (QFile::exists(File().Path() + QStringLiteral("-wal")))
+    if (QFile::exists(File().Path() + QStringLiteral("-wal"))) {
         ASSERT_TRUE(QFile::copy(File().Path() + QStringLiteral("-wal"), source + QStringLiteral("-wal")));
+    }
     CVoucherListDlg dlg(m_params, 0, &m_app->m_loginSession.m_database, "106", QStringLiteral("复核员"));
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -170,8 +171,7 @@ TEST_F(VoucherListDlgTest, DeleteAndPasteSayWhatTheyDid) {
     platform::ScriptedMessageBoxes pasteBoxes({platform::IDOK});
     dlg.m_list->OnCommand(ListCmd::Paste);
     EXPECT_EQ(pasteBoxes.Texts(),
-              QStringList({QStringLiteral(
-                  "下列凭证未能粘贴：\n02_A002：02月份已有A002号凭证或凭证号不符合凭证类别")}));
+              QStringList({QStringLiteral("下列凭证未能粘贴：\n02_A002：02月份已有A002号凭证")}));
     EXPECT_EQ(reports.Last(), QStringLiteral("已粘贴 1 张凭证：01_B001；1 张未能粘贴：02_A002"));
     EXPECT_EQ(Rows(dlg), QStringList({"01_A001", "01_B001", "02_A001", "02_A002"}));
 }
