@@ -10,11 +10,11 @@
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
 #include "app/BusinessMonths.h"
-#include "app/Money.h"
 #include "app/DateText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
@@ -678,8 +678,9 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         else if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, false, op)) {
             refusal = QStringLiteral("原凭证已被复核，不能存盘！");
         } else if (!lines.isEmpty()) {
-            if (!CVoucherRecord::Insert(m_current, db))
-                refusal = QStringLiteral("该凭证号已存在，不能存盘！");
+            VoucherRefusal why = VoucherRefusal::None;
+            if (!CVoucherRecord::Insert(m_current, db, &why))
+                refusal = VoucherRefusalText(why);
             else if (!OnHeaderInserted(m_current, lines, db))
                 hookRefused = true;
             else

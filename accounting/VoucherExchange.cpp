@@ -2,6 +2,7 @@
 #include "accounting/VoucherExchange.h"
 
 #include "accounting/AccountingMessages.h"
+#include "accounting/OpeningBalance.h"
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherRecord.h"
 #include "app/BusinessMonths.h"
@@ -672,6 +673,10 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
             QStringLiteral("%1中的年初余额借贷不平：借方合计%2，贷方合计%3，相差%4。\n"
                            "导入已取消，数据文件没有任何改动。")
                 .arg(fileName, debitTotal.Text(), creditTotal.Text(), (debitTotal - creditTotal).Text()));
+    // A subject with children keeps no opening row of its own: the books sum it with them.
+    const COpeningBalance opening(1);
+    for (const QString &parent : std::as_const(chart.parents))
+        opening.ClearOwnOpeningRows(parent, db);
     transaction.Commit();
     r.bOk = true;
     NoteSuccess(r, fileName, QStringLiteral("年初余额"));

@@ -204,6 +204,9 @@ TEST_F(VoucherExchangeTest, BalancesRollOverFromMonthToMonth) {
 TEST_F(VoucherExchangeTest, BalanceImportMapsFieldsByNameAndKeepsVoucherLines) {
     Voucher("02", "0001", {Line("1201", 10, 1), Line("4001", -10)}, true);
     ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1201", 1, 7, 70, "102", Db()));
+    // A parent's own row (an older file's) goes: its balance is its children's.
+    Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260101','    ',0,'x','1002',1,9,0,'4','01','102','0','0')");
     // A foreign order with a field this importer does not know.
     const QStringList fields = {"其他",         "科目代码",           "本位币期初贷方余额", "会计期间",
                                 "期初借方数量", "本位币期初借方余额", "期初贷方数量",       "会计年度"};
