@@ -4,12 +4,16 @@
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "frame/widgets/OutBox.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -223,6 +227,42 @@ TEST_F(SubjectEditDlgTest, ChangingAParentShowsNoBalanceAndAForeignSubjectRecomp
     EXPECT_EQ(chart->m_list.GetItemText(0, 3), "7.00");
     EXPECT_EQ(chart->m_list.GetItemText(0, 4), QStringLiteral("贷"));
     EXPECT_EQ(chart->m_nLastDirection, -1);
+}
+
+// In the running program: a child's balance that removes its parent's own opening row says so
+// in the information box.
+class SubjectBalanceInfoTest : public MainFrameFixture {};
+
+TEST_F(SubjectBalanceInfoTest, SavingAChildsBalanceSaysWhichParentRowWent) {
+    File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"), {QStringLiteral("0111")});
+    StartApp(QStringLiteral("103"));
+    platform::Database &db = m_app->m_loginSession.m_database;
+    for (const char *row : {"'1001','现金',1", "'1001-1','人民币',2"})
+        db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                  "Values(%1,'0','0','','0',0,0,'','','')")
+                       .arg(QString::fromUtf8(row)),
+                   platform::dbFailOnError);
+    db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+               "Values('20260101','    ',0,'x','1001',1,30,0,'4','01','103','0','0')",
+               platform::dbFailOnError);
+    CZwSubtDlg chart(1, &db, 0, QStringLiteral("1001-1"), false, true, false, true, false, false, &Frame());
+    chart.show();
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        static_cast<CSubjectEditDlg &>(d).m_editAmount->setText(QStringLiteral("50"));
+        d.accept();
+    });
+    chart.m_list.clearSelection();
+    chart.m_list.SelectItems({"1001-1"});
+    chart.m_btnModify->click();
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    ASSERT_GT(info->count(), 0);
+    EXPECT_TRUE(
+        info->item(info->count() - 1)->text().contains(QStringLiteral("已删除上级科目1001自身的期初余额")))
+        << info->item(info->count() - 1)->text().toStdString();
+    EXPECT_TRUE(Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX));
+    EXPECT_EQ(QueryIntValue(&db, "Select Count(*) From P0 Where KNO='1001'"), 0);
 }
 
 } // namespace
