@@ -79,8 +79,8 @@ QString TwoDigits(int n) {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
 
-// Lines saved and stored are the same when their texts and direction are equal and the amounts
-// agree to the stored precision.
+// Lines saved and stored are the same when their texts and direction are equal and the amount
+// and quantity are equal as stored.
 bool SameLine(const CVoucherLineRecord &stored, const CVoucherLineRecord &line) {
     const auto trimmedRight = [](const QString &s) {
         int n = int(s.size());
@@ -89,19 +89,20 @@ bool SameLine(const CVoucherLineRecord &stored, const CVoucherLineRecord &line) 
         return s.left(n);
     };
     return trimmedRight(stored.MRY) == trimmedRight(line.MRY) && stored.KNO.trimmed() == line.KNO.trimmed() &&
-           stored.F == line.F && std::fabs(stored.MY - RoundDecimal(line.MY, 2)) < 0.000001 &&
-           std::fabs(stored.NU - RoundDecimal(line.NU, 4)) < 0.000001;
+           stored.F == line.F && stored.ExactMY() == line.ExactMY() && stored.ExactNU() == line.ExactNU();
 }
 
 // The side and amount of a line from its debit and credit cells: a debit wins, then a credit; a
-// line with only a quantity is a debit. False (side 0) for a line with neither.
+// line with only a quantity is a debit. False (side 0) for a line with neither: amounts that
+// round to no cent and quantities that round to no ten-thousandth count as none, since the
+// store would keep nothing of them.
 bool TakeSide(CVoucherLineRecord &line, double debit, double credit) {
-    if (std::fabs(debit) > 0.001) {
+    if (!Amount::FromDouble(debit).IsZero()) {
         line.F = 1;
         line.MY = debit;
     } else {
         line.MY = credit;
-        line.F = std::fabs(credit) > 0.001 ? -1 : (std::fabs(line.NU) > 0.000001 ? 1 : 0);
+        line.F = !Amount::FromDouble(credit).IsZero() ? -1 : (line.ExactNU().IsZero() ? 0 : 1);
     }
     return line.F != 0;
 }
@@ -390,7 +391,7 @@ void CTqzwpzDoc::AppendLineRow(const CVoucherLineRecord &line, const QString &na
     row[m_nDisplayCols + kHiddenQuantity] = quantity;
     SetCell(r, kQuantity, quantity);
     SetCell(r, line.F >= 1 ? kDebit : kCredit, NumberText(line.MY, 2));
-    if (std::fabs(line.NU) > 0.000001)
+    if (!line.ExactNU().IsZero())
         SetCell(r, kRate, NumberText(line.MY / line.NU, rateDecimals));
     const int subjectColumn = FindDisplayedColumn(kSubject);
     if (subjectColumn >= 0 && subjectColumn < m_rowFlags[r].size())
@@ -562,7 +563,7 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
         const QString prefix = QStringLiteral("第%1行：").arg(r + 1);
         CVoucherLineRecord line;
         line.MRY = CellText(r, kSummary);
-        line.NU = quantityShown ? RoundDecimal(TextToDouble(CellText(r, kQuantity)), 4) : 0.0;
+        line.NU = quantityShown ? Quantity::FromText(CellText(r, kQuantity)).ToDouble() : 0.0;
         if (!TakeSide(line, TextToDouble(CellText(r, kDebit)), TextToDouble(CellText(r, kCredit))))
             continue; // an empty row
         line.KNO = CellText(r, kSubject).trimmed();
@@ -576,7 +577,7 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
             SetErrorCell(r, kSubject);
             continue;
         }
-        if (line.MY * line.NU < 0 && subject.kind != QLatin1String("0")) {
+        if (line.ExactMY().Sign() * line.ExactNU().Sign() < 0 && subject.kind != QLatin1String("0")) {
             AddInfo(prefix + (subject.kind == QLatin1String("1")
                                   ? QStringLiteral("数量、金额的符号不匹配！")
                                   : QStringLiteral("外币与本位币金额的符号不匹配！")));

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kEpsilon = 0.0000001;
-
 QString CellNumberText(double value, int minDecimals, int maxDecimals) {
     return FormatAmount(value, 0, minDecimals, maxDecimals).remove(QLatin1Char(','));
 }
@@ -42,6 +40,10 @@ QString VoucherRateText(double value) {
 
 QString VoucherAmountText(double value) {
     return CellNumberText(value, 0, 2);
+}
+
+QString VoucherAmountText(const Amount &value) {
+    return value.Format(0, 0, 2).remove(QLatin1Char(','));
 }
 
 QString VoucherQuantityText(double value, int maxDecimals) {
@@ -80,7 +82,10 @@ bool CanEditVoucherCell(const CVoucherColumns &cols, const QStringList &row, int
     bool hasNumber = false;
     for (int numberCode : {kQuantityColumn, kRateColumn, kDebitColumn, kCreditColumn}) {
         const int at = cols.Find(numberCode);
-        if (at >= 0 && std::fabs(VoucherCellValue(row, at)) > 0.00001) {
+        const double value = VoucherCellValue(row, at);
+        const bool money = numberCode == kDebitColumn || numberCode == kCreditColumn;
+        if (at >= 0 &&
+            (money ? !Amount::FromDouble(value).IsZero() : !Quantity::FromDouble(value).IsZero())) {
             hasNumber = true;
             break;
         }
@@ -167,33 +172,28 @@ QList<int> ApplyVoucherAmountRules(const CVoucherColumns &cols, QStringList &row
         if (rCol >= 0)
             write(rCol, VoucherRateText(r));
     }
-    if (code == kDebitColumn && std::fabs(d) > kEpsilon && cCol >= 0) {
+    if (code == kDebitColumn && !Amount::FromDouble(d).IsZero() && cCol >= 0) {
         c = 0;
         write(cCol, QString());
     }
-    if (code == kCreditColumn && std::fabs(c) > kEpsilon && dCol >= 0) {
+    if (code == kCreditColumn && !Amount::FromDouble(c).IsZero() && dCol >= 0) {
         d = 0;
         write(dCol, QString());
     }
+    const bool hasDebit = !Amount::FromDouble(d).IsZero();
+    const bool hasCredit = !Amount::FromDouble(c).IsZero();
     // The price follows amount and quantity; without an amount a price already typed is kept,
     // so that it gives the amount below instead of being lost.
-    const bool hasAmount = std::fabs(d) > kEpsilon || std::fabs(c) > kEpsilon;
     if ((code == kQuantityColumn || code == kDebitColumn || code == kCreditColumn) && rCol >= 0 &&
-        std::fabs(q) > kEpsilon && hasAmount) {
-        r = std::fabs(d) > kEpsilon ? d / q : c / q;
+        !Quantity::FromDouble(q).IsZero() && (hasDebit || hasCredit)) {
+        r = hasDebit ? d / q : c / q;
         if (r < 0)
             r = 0;
         write(rCol, VoucherRateText(r));
     }
-    if ((code == kQuantityColumn || code == kRateColumn) && dCol >= 0 && cCol >= 0) {
-        if (std::fabs(c) > kEpsilon) {
-            c = r * q;
-            write(cCol, VoucherAmountText(c));
-        } else {
-            d = r * q;
-            write(dCol, VoucherAmountText(d));
-        }
-    }
+    // The amount is quantity × price, rounded once to the cent.
+    if ((code == kQuantityColumn || code == kRateColumn) && dCol >= 0 && cCol >= 0)
+        write(hasCredit ? cCol : dCol, VoucherAmountText(Amount::ProductOf(r, q)));
     return written;
 }
 
@@ -216,17 +216,17 @@ QString VoucherRateFillText(const QString &subject, const QString &date, platfor
 }
 
 QString CVoucherTotals::DifferenceText() const {
-    if (std::fabs(debit - credit) <= 0.001)
+    if (debit == credit)
         return QString();
-    return QStringLiteral("借-贷=") + FormatAmount(debit - credit, 0, 2, 2);
+    return QStringLiteral("借-贷=") + (debit - credit).Format();
 }
 
 QString CVoucherTotals::DebitText() const {
-    return FormatAmount(debit, 0, 2, 2);
+    return debit.Format();
 }
 
 QString CVoucherTotals::CreditText() const {
-    return FormatAmount(credit, 0, 2, 2);
+    return credit.Format();
 }
 
 CVoucherTotals SumVoucherRows(const CVoucherColumns &cols, const QList<QStringList> &rows, int first,
@@ -237,8 +237,8 @@ CVoucherTotals SumVoucherRows(const CVoucherColumns &cols, const QList<QStringLi
     first = std::max(first, 0);
     last = std::min(last, int(rows.size()) - 1);
     for (int i = first; i <= last; ++i) {
-        totals.debit += VoucherCellValue(rows.at(i), dCol);
-        totals.credit += VoucherCellValue(rows.at(i), cCol);
+        totals.debit += Amount::FromDouble(VoucherCellValue(rows.at(i), dCol));
+        totals.credit += Amount::FromDouble(VoucherCellValue(rows.at(i), cCol));
     }
     return totals;
 }

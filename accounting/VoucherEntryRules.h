@@ -9,6 +9,7 @@
 #pragma once
 
 #include "accounting/VoucherRecord.h"
+#include "app/Money.h"
 
 #include <QList>
 #include <QString>
@@ -56,6 +57,7 @@ private:
 // up to the given decimals, never with thousands separators; zero gives an empty text.
 QString VoucherRateText(double value);
 QString VoucherAmountText(double value);
+QString VoucherAmountText(const Amount &value);
 QString VoucherQuantityText(double value, int maxDecimals = 4);
 // A cell text read as a number (anything that is not a plain number reads 0).
 double VoucherCellValue(const QStringList &row, int column);
@@ -110,11 +112,12 @@ bool ShouldFillVoucherRate(const CVoucherColumns &cols, const QStringList &row, 
 // The rate text for the row's subject at the voucher date; empty when no rate applies.
 QString VoucherRateFillText(const QString &subject, const QString &date, platform::Database &db);
 
-// Sums of the debit and credit columns over rows first..last (inclusive, clamped).
+// Sums of the debit and credit columns over rows first..last (inclusive, clamped), each cell
+// rounded to the cent as it is saved.
 struct CVoucherTotals {
-    double debit = 0.0;
-    double credit = 0.0;
-    // "借-贷=" and the difference when the sides differ by more than 0.001, else empty.
+    Amount debit;
+    Amount credit;
+    // "借-贷=" and the difference when the sides differ, else empty.
     QString DifferenceText() const;
     QString DebitText() const;
     QString CreditText() const;

@@ -69,23 +69,6 @@ QString ComposeNumber(const QString &letters, long long value, int n) {
     return letters + QString::number(value).rightJustified(n, QLatin1Char('0'));
 }
 
-// value as stored with the given decimals: exactly what reading back the text
-// QString::number(value, 'f', decimals) gives, without making and parsing that text for every
-// line of an import. When value * 10^decimals is clearly away from a half, the rounding is plain
-// and the nearest double to k / 10^decimals is what the division gives (both exact integers);
-// near a half, or for values too large for that, the text decides.
-double StoredDecimal(double value, int decimals) {
-    const double scale = decimals == 2 ? 100.0 : decimals == 4 ? 10000.0 : std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    if (std::isfinite(scaled) && std::fabs(scaled) < 4.0e15) {
-        const double k = std::nearbyint(scaled);
-        const double margin = std::max(1.0, std::fabs(scaled)) * 1e-12;
-        if (std::fabs(std::fabs(scaled - k) - 0.5) > margin)
-            return k / scale;
-    }
-    return QString::number(value, 'f', decimals).toDouble();
-}
-
 QString LikePrefix(const QString &letters) {
     return SqlQuote(letters + QLatin1Char('*'));
 }
@@ -202,7 +185,7 @@ void MarkVoucher(Database &db, const QString &tt, const QString &cer, const QStr
 
 bool CVoucherLineRecord::operator==(const CVoucherLineRecord &o) const {
     return MRY == o.MRY && KNO == o.KNO && OPNO == o.OPNO && spare == o.spare && F == o.F &&
-           std::fabs(MY - o.MY) < 0.000001 && std::fabs(NU - o.NU) < 0.000001;
+           ExactMY() == o.ExactMY() && ExactNU() == o.ExactNU();
 }
 
 bool CVoucherRecord::operator==(const CVoucherRecord &o) const {
@@ -416,12 +399,13 @@ void CVoucherRecord::InsertLines(const CVoucherRecord &rec, const CVoucherLineAr
                                           "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
     int rn = 1;
     for (const CVoucherLineRecord &line : lines) {
-        if (std::fabs(line.MY) + std::fabs(line.NU) < 0.000001)
+        const Amount amount = line.ExactMY();
+        const Quantity quantity = line.ExactNU();
+        if (amount.IsZero() && quantity.IsZero())
             continue;
-        // Amounts are stored as written with two decimals, quantities with four.
         db.Execute(insert,
                    {rec.T, rec.TT, rec.CER, rec.MK, rn, line.MRY, line.KNO, rec.OPP, rec.LY, rec.bz,
-                    int(line.F), StoredDecimal(line.MY, 2), StoredDecimal(line.NU, 4)},
+                    int(line.F), amount.ToDouble(), quantity.ToDouble()},
                    platform::dbFailOnError);
         ++rn;
     }
@@ -512,7 +496,7 @@ bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &
         message = p + QStringLiteral("为空凭证，不能复核！");
         return false;
     }
-    double sum = 0.0;
+    Amount balance;
     bool debit = false, credit = false;
     const QStringList subjects = StoredSubjectCodes(db);
     for (const CVoucherLineRecord &line : lines) {
@@ -530,13 +514,13 @@ bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &
             message = p + QStringLiteral("科目：") + k + QStringLiteral("非最低级，不能复核！");
             return false;
         }
-        sum += line.F * line.MY;
+        balance += line.SignedMY();
         if (line.F > 0)
             debit = true;
         else
             credit = true;
     }
-    if (std::fabs(sum) > 0.001) {
+    if (!balance.IsZero()) {
         message = p + QStringLiteral("借贷不平，不能复核！");
         return false;
     }

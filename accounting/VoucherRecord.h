@@ -8,6 +8,8 @@
 // running copies never both take one number.
 #pragma once
 
+#include "app/Money.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -28,6 +30,14 @@ public:
     QString spare; // for callers; the store never reads or writes it
 
     void Clear() { *this = CVoucherLineRecord(); }
+    // Amount and quantity as stored: rounded to the cent and to four places.
+    Amount ExactMY() const { return Amount::FromDouble(MY); }
+    Quantity ExactNU() const { return Quantity::FromDouble(NU); }
+    // The amount with the sign of its side (debit positive), as balances add lines up.
+    Amount SignedMY() const { return F > 0 ? ExactMY() : (F < 0 ? -ExactMY() : Amount()); }
+    // No amount and no quantity once rounded: such a line is never stored.
+    bool IsZero() const { return ExactMY().IsZero() && ExactNU().IsZero(); }
+    // Texts and side equal, amount and quantity equal as stored.
     bool operator==(const CVoucherLineRecord &o) const;
     bool operator!=(const CVoucherLineRecord &o) const { return !(*this == o); }
 };
@@ -80,7 +90,8 @@ public:
     // the closed month, a number used in the month, one that does not begin with a class, is
     // not four characters, not in its canonical form or has only zeros as digits.
     static bool Insert(const CVoucherRecord &rec, platform::Database &db, VoucherRefusal *why = nullptr);
-    // Writes the lines with RN 1, 2, ... (lines without amount and quantity are left out).
+    // Writes the lines with RN 1, 2, ... (lines without amount and quantity are left out), the
+    // amount rounded to the cent, the quantity to four places, both half away from zero.
     static void InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines,
                             platform::Database &db);
     // Header and lines in one unit of work. With bTakeNumber the number is the next one of

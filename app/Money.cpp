@@ -3,6 +3,7 @@
 
 #include "app/ChineseNumerals.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -32,6 +33,19 @@ double NudgedAwayFromZero(double value, int decimals) {
     if (step > 1e-10 && step < 0.25 * std::pow(10.0, -decimals))
         return twoSteps;
     return value + (value >= 0 ? 1e-10 : -1e-10);
+}
+
+// Whether |value| × 10^decimals is an integer and a half exactly. With value = M × 2^E (M an
+// integer), value × 10^decimals × 2 = M × 5^decimals × 2^(E + decimals + 1) is an odd integer
+// when the twos of M and decimals + 1 just cancel -E.
+bool IsExactHalf(double value, int decimals) {
+    if (value == 0.0 || !std::isfinite(value))
+        return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = std::uint64_t(std::ldexp(fraction, 53));
+    const int e = exponent - 53;
+    return std::countr_zero(mantissa) + decimals + 1 == -e;
 }
 
 // A double as the decimal its shortest round-trip text shows: mantissa × 10^exponent.
@@ -67,15 +81,13 @@ bool ShortestDecimal(double value, __int128 &mantissa, int &exponent) {
     return true;
 }
 
-// units (of 10^-fromDecimals) × rate, in units of 10^-toDecimals, rounded once.
-std::int64_t ScaledProduct(std::int64_t units, int fromDecimals, double rate, int toDecimals) {
-    __int128 mantissa = 0;
-    int exponent = 0;
-    if (units == 0 || !ShortestDecimal(rate, mantissa, exponent) || mantissa == 0)
+// (a × 10^aExponent) × (b × 10^bExponent) in units of 10^-toDecimals, rounded once; saturated
+// when beyond the range. |a|, |b| < 2^63 and one of them below 10^17 keep the product in 127 bits.
+std::int64_t ScaledProduct(__int128 a, int aExponent, __int128 b, int bExponent, int toDecimals) {
+    if (a == 0 || b == 0)
         return 0;
-    // |units| < 2^63 and |mantissa| < 10^17 < 2^57: the product fits in 127 bits.
-    const __int128 product = __int128(units) * mantissa;
-    const int shift = exponent + toDecimals - fromDecimals;
+    const __int128 product = a * b;
+    const int shift = aExponent + bExponent + toDecimals;
     const std::int64_t saturated = (product > 0) ? std::int64_t(kInt64Max) : -std::int64_t(kInt64Max);
     if (shift >= 0) {
         if (shift > 19 || product > kInt64Max || product < -kInt64Max)
@@ -89,6 +101,15 @@ std::int64_t ScaledProduct(std::int64_t units, int fromDecimals, double rate, in
         return 0;
     std::int64_t result = 0;
     return DivideRoundingHalfAway(product, PowerOfTen(-shift), result) ? result : saturated;
+}
+
+// units (of 10^-fromDecimals) × rate in units of 10^-toDecimals.
+std::int64_t UnitsTimesRate(std::int64_t units, int fromDecimals, double rate, int toDecimals) {
+    __int128 mantissa = 0;
+    int exponent = 0;
+    if (!ShortestDecimal(rate, mantissa, exponent))
+        return 0;
+    return ScaledProduct(units, -fromDecimals, mantissa, exponent, toDecimals);
 }
 
 void AppendGrouped(QString &out, const QString &intDigits) {
@@ -123,22 +144,42 @@ bool DivideRoundingHalfAway(__int128 numerator, __int128 denominator, std::int64
 bool RoundToUnits(double value, int decimals, std::int64_t &units) {
     if (!std::isfinite(value) || decimals < 0 || decimals > 18 || std::fabs(value) >= 1e19)
         return false;
-    const double nudged = NudgedAwayFromZero(value, decimals);
-    // Fixed notation with exactly `decimals` places is the exactly rounded decimal of the
-    // nudged double; its digits are the units.
+    if (decimals <= 6) {
+        // Clearly away from a half of the unit, the nearest count is plain: the product carries
+        // one rounding error (a few 10^-16 of it), the nudge moves a value by at most 1e-10 or
+        // two steps of the double.
+        constexpr double kPowers[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+        const double scaled = value * kPowers[decimals];
+        if (std::fabs(scaled) < 1e15) {
+            const double nearest = std::nearbyint(scaled);
+            const double margin = 2e-10 * kPowers[decimals] + std::fabs(scaled) * 1e-14;
+            if (std::fabs(std::fabs(scaled - nearest) - 0.5) > margin) {
+                units = std::int64_t(nearest);
+                return true;
+            }
+        }
+    }
+    // An exact half has one more digit, a 5: the units are its digits before that, plus one.
+    // Otherwise fixed notation with exactly `decimals` places is the exactly rounded decimal of
+    // the nudged double, and its digits are the units. (Fixed notation alone rounds exact halves
+    // to even, and the nudge no longer reaches them where the steps of a double are coarse.)
+    const bool half = IsExactHalf(value, decimals);
+    const double nudged = half ? value : NudgedAwayFromZero(value, decimals);
     char buf[64];
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(nudged), std::chars_format::fixed, decimals);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(nudged), std::chars_format::fixed,
+                                 decimals + (half ? 1 : 0));
     if (r.ec != std::errc())
         return false;
     unsigned __int128 u = 0;
-    for (const char *p = buf; p < r.ptr; ++p) {
+    for (const char *p = buf; p < r.ptr - (half ? 1 : 0); ++p) {
         if (*p == '.')
             continue;
         u = u * 10 + unsigned(*p - '0');
         if (u > (unsigned __int128)kInt64Max)
             return false;
     }
+    if (half && ++u > (unsigned __int128)kInt64Max)
+        return false;
     units = value < 0 ? -std::int64_t(u) : std::int64_t(u);
     return true;
 }
@@ -209,12 +250,31 @@ template <int D> std::optional<ExactDecimal<D>> ExactDecimal<D>::Parse(QStringVi
     return ExactDecimal(negative ? -v : v);
 }
 
+template <int D> ExactDecimal<D> ExactDecimal<D>::ProductOf(double x, double y) {
+    __int128 a = 0, b = 0;
+    int aExponent = 0, bExponent = 0;
+    if (!ShortestDecimal(x, a, aExponent) || !ShortestDecimal(y, b, bExponent))
+        return ExactDecimal();
+    return FromUnits(ScaledProduct(a, aExponent, b, bExponent, D));
+}
+
+template <int D> double ExactDecimal<D>::ToDouble() const {
+    constexpr std::int64_t kExact = std::int64_t(1) << 53;
+    if (m_units >= -kExact && m_units <= kExact)
+        return double(m_units) / double(kScale); // both exact: the quotient is the nearest double
+    // Converting the count first would round twice; the text is read once.
+    const QByteArray text = Text().toLatin1();
+    double value = 0.0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return value;
+}
+
 template <int D> Amount ExactDecimal<D>::TimesRate(double rate) const {
-    return Amount::FromUnits(ScaledProduct(m_units, D, rate, Amount::kDecimals));
+    return Amount::FromUnits(UnitsTimesRate(m_units, D, rate, Amount::kDecimals));
 }
 
 template <int D> Quantity ExactDecimal<D>::QuantityTimesRate(double rate) const {
-    return Quantity::FromUnits(ScaledProduct(m_units, D, rate, Quantity::kDecimals));
+    return Quantity::FromUnits(UnitsTimesRate(m_units, D, rate, Quantity::kDecimals));
 }
 
 template <int D> QString ExactDecimal<D>::Format(int width, int minDecimals, int maxDecimals) const {

@@ -71,7 +71,7 @@ public:
     constexpr std::int64_t Units() const { return m_units; }
     constexpr std::int64_t Cents() const requires(Decimals == 2) { return m_units; }
     // The nearest double, for binding into SQL and for the formula language.
-    double ToDouble() const { return double(m_units) / double(kScale); }
+    double ToDouble() const;
 
     constexpr bool IsZero() const { return m_units == 0; }
     constexpr int Sign() const { return m_units > 0 ? 1 : (m_units < 0 ? -1 : 0); }
@@ -90,6 +90,8 @@ public:
     friend constexpr ExactDecimal operator-(ExactDecimal a, ExactDecimal b) { return a -= b; }
     friend constexpr auto operator<=>(ExactDecimal, ExactDecimal) = default;
 
+    // x × y, both taken as the decimals their shortest texts show, rounded once to the unit.
+    static ExactDecimal ProductOf(double x, double y);
     // value × rate in money, rounded once, half away from zero, to the cent. The rate counts
     // as the decimal number its shortest text shows (0.1 is one tenth, not the double below it).
     Amount TimesRate(double rate) const;

@@ -65,6 +65,13 @@ TEST(VoucherAmountRules, TypedSequences) {
     RunSequence(full,
                 {{10, "3", nullptr, nullptr, nullptr, nullptr}, {20, "20.48", "3", "6.826667", "20.48", ""}},
                 "rates carry six decimals");
+    // Quantity × price is rounded once, exactly: 0.0001 × 49.999999 is 0.0049999999, below half a
+    // cent, and 2.5 × 0.002 is exactly half a cent.
+    RunSequence(full,
+                {{10, "0.0001", "0.0001", "", "", ""}, {14, "49.999999", "0.0001", "49.999999", "", ""}},
+                "just below half a cent");
+    RunSequence(full, {{14, "0.002", "", "0.002", "", ""}, {10, "2.5", "2.5", "0.002", "0.01", ""}},
+                "half a cent");
     // A price typed before the quantity gives the amount once the quantity follows.
     RunSequence(full, {{14, "30", "", "30", "", ""}, {10, "4", "4", "30", "120", ""}},
                 "price, then quantity");
@@ -230,9 +237,11 @@ TEST(VoucherTotals, SumsAndDifference) {
     const CVoucherTotals page = SumVoucherRows(plain, rows, 1, 1);
     EXPECT_EQ(page.DebitText(), QString());
     EXPECT_EQ(page.DifferenceText(), QStringLiteral("借-贷=-60.50"));
-    CVoucherTotals even;
-    even.debit = 10.0004;
-    even.credit = 10;
+    // Cells count as they are saved, to the cent: a difference below it shows no "借-贷=0.00".
+    rows[0][plain.Find(kDebitColumn)] = QStringLiteral("60.504");
+    rows[0][plain.Find(kCreditColumn)] = QString();
+    const CVoucherTotals even = SumVoucherRows(plain, rows, 0, 1);
+    EXPECT_EQ(even.DebitText(), QStringLiteral("60.50"));
     EXPECT_EQ(even.DifferenceText(), QString());
 }
 

@@ -206,15 +206,36 @@ TEST_F(VoucherStoreTest, LinesAreNumberedRoundedAndEmptyOnesLeftOut) {
     EXPECT_EQ(back[1].MRY, QStringLiteral("丙"));
 }
 
-// Amounts and quantities are stored exactly as their two- and four-decimal texts read back,
-// also for values at or a hair off a half of the last digit, negative ones and large ones.
-TEST_F(VoucherStoreTest, StoredAmountsEqualTheirRoundedTexts) {
-    const double values[] = {0.125,   1.005,          2.675,         -0.005,        -1.125,
-                             0.00005, 1234.56785,     1e13 + 0.125,  123456789.995, 0.1 + 0.2,
-                             -0.0001, 9007199254.745, 3.14159265358, 5e15 + 0.5,    1e-320};
+// Amounts are stored rounded half away from zero to the cent, quantities to four places, as
+// the figures on screen are: also values at or a hair below a half (1.005 is stored a hair below
+// it), negative ones and large ones. Lines with neither an amount nor a quantity once rounded
+// are left out.
+TEST_F(VoucherStoreTest, StoredAmountsAreRoundedHalfAwayFromZero) {
+    struct Case {
+        double value;
+        double amount;   // stored MY
+        double quantity; // stored NU
+    } cases[] = {
+        {0.125, 0.13, 0.125},
+        {1.005, 1.01, 1.005},
+        {2.675, 2.68, 2.675},
+        {-0.005, -0.01, -0.005},
+        {-1.125, -1.13, -1.125},
+        {0.00005, 0.0, 0.0001},
+        {1234.56785, 1234.57, 1234.5679},
+        {1e13 + 0.125, 10000000000000.13, 10000000000000.125},
+        {123456789.995, 123456790.0, 123456789.995},
+        {0.1 + 0.2, 0.3, 0.3},
+        {-0.0001, 0.0, -0.0001},
+        {9007199254.745, 9007199254.75, 9007199254.745},
+        {3.14159265358, 3.14, 3.1416},
+        {0.004, 0.0, 0.004},
+        {0.00004, 0.0, 0.0}, // left out
+        {1e-320, 0.0, 0.0},  // left out
+    };
     CVoucherLineArray lines;
-    for (double v : values)
-        lines.append({"甲", "1001", 1, v, v, {}, {}});
+    for (const Case &c : cases)
+        lines.append({"甲", "1001", 1, c.value, c.value, {}, {}});
     CVoucherRecord rec;
     rec.T = "20260105";
     rec.TT = "01";
@@ -226,18 +247,12 @@ TEST_F(VoucherStoreTest, StoredAmountsEqualTheirRoundedTexts) {
     QList<QPair<double, double>> stored;
     for (; !rs.IsEOF(); rs.MoveNext())
         stored.append({rs.GetDouble(0), rs.GetDouble(1)});
-    // Lines whose amount and quantity are both below the smallest unit are left out.
-    int k = 0;
-    for (double v : values) {
-        if (std::fabs(v) + std::fabs(v) < 0.000001)
-            continue;
-        ASSERT_LT(k, stored.size());
-        SCOPED_TRACE(QString::number(v, 'g', 17).toStdString());
-        EXPECT_EQ(stored[k].first, QString::number(v, 'f', 2).toDouble());
-        EXPECT_EQ(stored[k].second, QString::number(v, 'f', 4).toDouble());
-        ++k;
+    ASSERT_EQ(stored.size(), std::size(cases) - 2);
+    for (int k = 0; k < stored.size(); ++k) {
+        SCOPED_TRACE(QString::number(cases[k].value, 'g', 17).toStdString());
+        EXPECT_EQ(stored[k].first, cases[k].amount);
+        EXPECT_EQ(stored[k].second, cases[k].quantity);
     }
-    EXPECT_EQ(k, stored.size());
 }
 
 TEST_F(VoucherStoreTest, HeaderAndLinesAreOneUnitOfWork) {
@@ -299,7 +314,7 @@ TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
     AddVoucher("01", "0004", {{"9999", 10}, {"2001", -10}});   // no such subject
     RawVoucher("0005", {{"1001", 1, 10}, {"1001", 1, -10}});   // balanced, no credit
     RawVoucher("0006", {{"1001", -1, 10}, {"2001", -1, -10}}); // balanced, no debit
-    AddVoucher("01", "0007", {{"1001", 0.0004}, {"2001", -0.001}});
+    AddVoucher("01", "0007", {{"1001", 10}, {"2001", -10}});
     Exec("Update P0 Set MRY='' Where CER='0007' And RN=2");
     Exec("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
          "Values('20260110','0008','102','',0,'0','0','01','0')");
@@ -325,6 +340,19 @@ TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
                   QStringLiteral("凭证：01_") + c.cer + QStringLiteral("\n\t") + QString::fromUtf8(c.tail));
     }
     EXPECT_EQ(Count("P0 Where MK='4'"), 0);
+}
+
+// The balance is exact to the cent however large the amounts: these lines balance, while their
+// sum in doubles misses zero by 0.002.
+TEST_F(VoucherStoreTest, ReviewFindsLargeBalancedVouchersBalanced) {
+    AddVoucher("01", "0001",
+               {{"1001", 9614519742264.03}, {"1001", 996624977905.96}, {"2001", -10611144720169.99}});
+    AddVoucher("01", "0002",
+               {{"1001", 9614519742264.03}, {"1001", 996624977905.96}, {"2001", -10611144720169.98}});
+    QString message;
+    EXPECT_TRUE(CVoucherRecord::Review(message, "01", "0001", Db(), "103")) << qPrintable(message);
+    EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0002", Db(), "103"));
+    EXPECT_EQ(message, QStringLiteral("凭证：01_0002\n\t借贷不平，不能复核！"));
 }
 
 // Subjects are found as the file compares codes (without regard to case), and a code's

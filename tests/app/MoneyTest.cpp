@@ -39,6 +39,10 @@ TEST(Money, DoublesRoundHalfAwayFromZeroToTheUnit) {
         {1234567890.125, 123456789013, 12345678901250},
         {-10000000.005, -1000000001, -100000000050},
         {123456789012.345, 12345678901235, 1234567890123450},
+        // Exact halves where a double's steps are too coarse for a nudge: still away from zero.
+        {1e13 + 0.125, 1000000000000013, 100000000000001250},
+        {-(1e13 + 0.125), -1000000000000013, -100000000000001250},
+        {1e11 + 0.03125, 10000000000003, 1000000000000313},
         {0.0, 0, 0},
         {-0.0, 0, 0},
     };
@@ -145,6 +149,8 @@ TEST(Money, FormatsAsFormatAmountDoes) {
         }
     }
     EXPECT_EQ(Amount::FromCents(-5).Text(), "-0.05");
+    // Beyond 2^53 units the double is read from the exact text, not from a rounded count.
+    EXPECT_EQ(Amount::FromCents(3518327057984836987).ToDouble(), 35183270579848369.87);
     EXPECT_EQ(Amount().Text(), "0.00");
     EXPECT_EQ(Quantity::FromUnits(123456789).Format(), "12,345.6789");
     EXPECT_EQ(Quantity::FromUnits(-12345).Text(), "-1.2345");
@@ -172,6 +178,11 @@ TEST(Money, ProductsRoundOnceHalfAwayFromZero) {
     for (const Case &c : cases)
         EXPECT_EQ(Quantity::FromUnits(c.quantityUnits).TimesRate(c.rate).Cents(), c.cents)
             << c.quantityUnits << " × " << c.rate;
+    // Two doubles as the decimals they were written as: a quantity of six places times a rate.
+    EXPECT_EQ(Amount::ProductOf(0.333333, 3.0).Cents(), 100);
+    EXPECT_EQ(Amount::ProductOf(0.05, 0.1).Cents(), 1);
+    EXPECT_EQ(Amount::ProductOf(-2.005, 1.0).Cents(), -201);
+    EXPECT_EQ(Quantity::ProductOf(1.23456789, 1e-3).Units(), 12);
     // An amount through a rate, and into a quantity (a foreign amount).
     EXPECT_EQ(Amount::FromCents(100).TimesRate(0.125).Cents(), 13);
     EXPECT_EQ(Amount::FromCents(10000).QuantityTimesRate(1.0 / 3).Units(), 333333);
