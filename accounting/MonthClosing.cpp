@@ -4,6 +4,7 @@
 #include "app/BusinessMonths.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -19,7 +20,6 @@ namespace {
 
 const QString kRefusalCaption = QStringLiteral("Norvan软件");
 const QString kQuestionCaption = QStringLiteral("黄牌警告：");
-constexpr double kBalanceTolerance = 0.00001;
 
 int NextMonthNumber(Database &db) {
     platform::Recordset rs(&db);
@@ -96,18 +96,13 @@ QString CheckNumbers(Database &db, const QString &month) {
     return QString();
 }
 
-// F×MY of the month's lines, summed with compensation so that thousands of lines add no
-// rounding error of their own to the balance.
-double MonthBalance(Database &db, const QString &month) {
-    double sum = 0.0, compensation = 0.0;
+// F×MY of the month's lines, each rounded to the cent as stored, summed exactly.
+Amount MonthBalance(Database &db, const QString &month) {
+    Amount sum;
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select F*MY From P0 Where TT=?"), {month}); !rs.IsEOF(); rs.MoveNext()) {
-        const double v = rs.GetDouble(0);
-        const double t = sum + v;
-        compensation += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-    }
-    return sum + compensation;
+    for (rs.Open(QStringLiteral("Select F*MY From P0 Where TT=?"), {month}); !rs.IsEOF(); rs.MoveNext())
+        sum += Amount::FromDouble(rs.GetDouble(0));
+    return sum;
 }
 
 QString MonthText(int month) {
@@ -135,7 +130,7 @@ QString CheckMonthForClosing(Database &db, const QString &month) {
     const QString gap = CheckNumbers(db, month);
     if (!gap.isEmpty())
         return gap;
-    if (std::fabs(MonthBalance(db, month)) > kBalanceTolerance)
+    if (!MonthBalance(db, month).IsZero())
         return QStringLiteral("本月账务未平衡，不能结账!");
     return QString();
 }

@@ -90,16 +90,8 @@ double LeadingNumber(const QString &text) {
 }
 
 // An amount cell: at most two decimals, trailing zeros dropped, no separators; zero is empty.
-QString AmountCell(double value) {
-    const double rounded = RoundDecimal(value, 2);
-    if (std::fabs(rounded) < 0.005)
-        return QString();
-    QString text = platform::CFormat("%.2f", rounded);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+QString AmountCell(const Amount &value) {
+    return value.Format(0, 0, 2).remove(QLatin1Char(','));
 }
 
 // ASCII letters in lower case, as the file compares texts.
@@ -221,8 +213,8 @@ int CTqzwpzAllDoc::Summarize(const QString &selection, const QString &prefix, CV
     struct Subject {
         QByteArray kno; // as first met
         qint64 F = 0;
-        double MY = 0.0;
-        double NU = 0.0;
+        Amount MY;
+        Quantity NU;
     };
     std::vector<Subject> subjects;
     std::unordered_map<std::string, size_t> bySubject;
@@ -248,19 +240,19 @@ int CTqzwpzAllDoc::Summarize(const QString &selection, const QString &prefix, CV
         auto it = bySubject.find(subjectKey);
         if (it == bySubject.end()) {
             it = bySubject.emplace(subjectKey, subjects.size()).first;
-            subjects.push_back(Subject{kno.toByteArray(), f, 0.0, 0.0});
+            subjects.push_back(Subject{kno.toByteArray(), f, {}, {}});
         }
         Subject &s = subjects[it->second];
-        s.MY += row.GetDouble(4);
-        s.NU += row.GetDouble(5);
+        s.MY += Amount::FromDouble(row.GetDouble(4));
+        s.NU += Quantity::FromDouble(row.GetDouble(5));
     });
 
     // The subjects below the prefix (not the prefix itself) by their level code and direction.
     struct Sum {
         QString code;
         qint32 F = 0;
-        double MY = 0.0;
-        double NU = 0.0;
+        Amount MY;
+        Quantity NU;
     };
     QList<Sum> sums;
     QHash<QPair<QString, qint64>, int> byCode;
@@ -274,7 +266,7 @@ int CTqzwpzAllDoc::Summarize(const QString &selection, const QString &prefix, CV
         auto it = byCode.find(key);
         if (it == byCode.end()) {
             it = byCode.insert(key, int(sums.size()));
-            sums.append(Sum{level, qint32(s.F), 0.0, 0.0});
+            sums.append(Sum{level, qint32(s.F), {}, {}});
         }
         sums[*it].MY += s.MY;
         sums[*it].NU += s.NU;
@@ -294,20 +286,15 @@ int CTqzwpzAllDoc::Summarize(const QString &selection, const QString &prefix, CV
         CVoucherLineRecord line;
         line.KNO = s.code;
         line.F = s.F;
-        line.MY = s.MY;
-        line.NU = s.NU;
+        line.MY = s.MY.ToDouble();
+        line.NU = s.NU.ToDouble();
         out.append(line);
     }
     return int(out.size());
 }
 
-QString CTqzwpzAllDoc::TotalText(double value) {
-    const double rounded = RoundDecimal(value, 2);
-    QString text = platform::CFormat("%.2f", std::fabs(rounded));
-    const int point = int(text.indexOf(QLatin1Char('.')));
-    for (int i = point - 3; i > 0; i -= 3)
-        text.insert(i, QLatin1Char(','));
-    return rounded < 0 && text != QLatin1String("0.00") ? QLatin1Char('-') + text : text;
+QString CTqzwpzAllDoc::TotalText(const Amount &value) {
+    return value.IsZero() ? QStringLiteral("0.00") : value.Format();
 }
 
 void CTqzwpzAllDoc::InitParameters() {
@@ -431,7 +418,7 @@ void CTqzwpzAllDoc::BuildRows() {
             row[m_nDisplayCols] = name;
         const int amountColumn = s.F == 1 ? debitColumn : creditColumn;
         if (amountColumn >= 0)
-            row[amountColumn] = AmountCell(s.MY);
+            row[amountColumn] = AmountCell(s.ExactMY());
         m_rows.append(row);
         m_rowFlags.append(flags);
     }
@@ -533,26 +520,25 @@ QStringList CTqzwpzAllDoc::SubjectInfo(const QString &code) const {
     return lines;
 }
 
-void CTqzwpzAllDoc::ColumnTotals(double &debit, double &credit, int first, int last) const {
-    debit = credit = 0.0;
+void CTqzwpzAllDoc::ColumnTotals(Amount &debit, Amount &credit, int first, int last) const {
+    debit = credit = Amount();
     const int debitColumn = FindDisplayedColumn(kDebitColumn);
     const int creditColumn = FindDisplayedColumn(kCreditColumn);
     if (last < 0 || last >= m_rows.size())
         last = int(m_rows.size()) - 1;
     for (int i = std::max(0, first); i <= last; ++i) {
         if (debitColumn >= 0)
-            debit += TextToDouble(m_rows[i].value(debitColumn));
+            debit += Amount::FromDouble(TextToDouble(m_rows[i].value(debitColumn)));
         if (creditColumn >= 0)
-            credit += TextToDouble(m_rows[i].value(creditColumn));
+            credit += Amount::FromDouble(TextToDouble(m_rows[i].value(creditColumn)));
     }
 }
 
-void CTqzwpzAllDoc::TotalsTexts(double debit, double credit, QString &debitText, QString &creditText,
-                                QString &difference) const {
+void CTqzwpzAllDoc::TotalsTexts(const Amount &debit, const Amount &credit, QString &debitText,
+                                QString &creditText, QString &difference) const {
     debitText = TotalText(debit);
     creditText = TotalText(credit);
-    difference =
-        std::fabs(debit - credit) > 0.001 ? QStringLiteral("借-贷=") + TotalText(debit - credit) : QString();
+    difference = debit != credit ? QStringLiteral("借-贷=") + TotalText(debit - credit) : QString();
 }
 
 bool CTqzwpzAllDoc::GetPrintItemValue(const QString &name, QString &value) const {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "accounting/VoucherRecord.h"
+#include "app/Money.h"
 #include "forms/TqDoc.h"
 
 #include <QDate>
@@ -57,7 +58,7 @@ public:
     static int Summarize(const QString &selection, const QString &prefix, CVoucherLineArray &out,
                          platform::Database &db);
     // "1,234.50" and "-0.50": two decimals and thousands separators, as the totals line shows.
-    static QString TotalText(double value);
+    static QString TotalText(const Amount &value);
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
@@ -92,11 +93,12 @@ public:
     bool OpenLedger(int row);
     // The info box's lines for a subject code.
     QStringList SubjectInfo(const QString &code) const;
-    // Debit and credit totals of the parsed cell texts of rows [first, last] (all rows by default).
-    void ColumnTotals(double &debit, double &credit, int first = 0, int last = -1) const;
-    // The totals line's texts; difference is "借-贷=" and the difference when the totals differ by
-    // more than 0.001, else empty.
-    void TotalsTexts(double debit, double credit, QString &debitText, QString &creditText,
+    // Debit and credit totals of the parsed cell texts of rows [first, last] (all rows by
+    // default), each cell rounded to the cent.
+    void ColumnTotals(Amount &debit, Amount &credit, int first = 0, int last = -1) const;
+    // The totals line's texts; difference is "借-贷=" and the difference when the totals differ,
+    // else empty.
+    void TotalsTexts(const Amount &debit, const Amount &credit, QString &debitText, QString &creditText,
                      QString &difference) const;
     // The values of the print items the sheet supplies ("汇总凭证数", "起始凭证号", "终止凭证号");
     // false for any other name.

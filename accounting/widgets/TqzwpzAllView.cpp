@@ -282,7 +282,7 @@ void CTqzwpzAllView::DrawTotalsRow(CGridDC &dc) {
     const forms::TotalsRange range =
         forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
                               GetRowsPerPage(true), m_nRows);
-    double debit = 0.0, credit = 0.0;
+    Amount debit, credit;
     doc->ColumnTotals(debit, credit, range.first, range.end - 1);
     QString debitText, creditText, difference;
     doc->TotalsTexts(debit, credit, debitText, creditText, difference);

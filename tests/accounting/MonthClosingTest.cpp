@@ -85,17 +85,18 @@ TEST_F(MonthClosingTest, ChecksOfAMonth) {
              AddReviewed("04", "0002");
          },
          ""},
-        {"off by 0.000005 counts as balanced",
+        // Lines count as they are stored, to the cent, whatever digits a raw value carries.
+        {"off by less than half a cent counts as balanced",
          [this] {
              AddReviewed("03", "0001");
-             AddLine("03", "0001", 3, "1001", 1, 100.000005);
+             AddLine("03", "0001", 3, "1001", 1, 100.004);
              AddLine("03", "0001", 4, "2001", -1, 100);
          },
          ""},
-        {"off by 0.0001 does not",
+        {"off by half a cent does not",
          [this] {
              AddReviewed("03", "0001");
-             AddLine("03", "0001", 3, "1001", 1, 100.0001);
+             AddLine("03", "0001", 3, "1001", 1, 100.005);
              AddLine("03", "0001", 4, "2001", -1, 100);
          },
          "本月账务未平衡，不能结账!"},

@@ -99,7 +99,7 @@ TEST_F(VoucherSummaryTest, FirstLevelRowsAndBalancedTotals) {
     AddVoucher("01", "0001", {{"101-01", 1, 5000}, {"201", -1, 5000}});
     auto doc = Open("01_0001");
     EXPECT_EQ(Rows(*doc), (QStringList{"101|现金|5000|", "201|借款||5000"}));
-    double debit = 0, credit = 0;
+    Amount debit, credit;
     doc->ColumnTotals(debit, credit);
     QString d, c, difference;
     doc->TotalsTexts(debit, credit, d, c, difference);
@@ -197,7 +197,7 @@ TEST_F(VoucherSummaryTest, DrillDownAndBackByLevelCode) {
     EXPECT_FALSE(doc->GetLedgerParameters(5, ledger));
 }
 
-TEST_F(VoucherSummaryTest, TotalsShowADifferenceOnlyAboveATenthOfACent) {
+TEST_F(VoucherSummaryTest, TotalsShowADifferenceOfACentOrMore) {
     CTqzwpzAllDoc doc;
     struct Case {
         double debit, credit;
@@ -210,7 +210,7 @@ TEST_F(VoucherSummaryTest, TotalsShowADifferenceOnlyAboveATenthOfACent) {
     };
     for (const Case &c : cases) {
         QString d, cr, difference;
-        doc.TotalsTexts(c.debit, c.credit, d, cr, difference);
+        doc.TotalsTexts(Amount::FromDouble(c.debit), Amount::FromDouble(c.credit), d, cr, difference);
         EXPECT_EQ(d, QString::fromUtf8(c.debitText));
         EXPECT_EQ(difference, QString::fromUtf8(c.difference)) << c.debit << " " << c.credit;
     }
