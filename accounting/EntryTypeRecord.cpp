@@ -3,6 +3,7 @@
 
 #include "accounting/AccountingMessages.h"
 #include "accounting/VoucherClasses.h"
+#include "app/Money.h"
 #include "app/TextChecks.h"
 #include "app/TextFields.h"
 #include "app/TqDbset.h"
@@ -145,7 +146,7 @@ int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &sec
     const QStringList firstPatterns = Patterns(first);
     const QStringList secondPatterns = Patterns(second);
     bool hit[2] = {false, false}, miss[2] = {false, false};
-    double sum[2] = {0.0, 0.0};
+    Amount sum[2];
     for (const CVoucherLineRecord &line : lines) {
         const int side = line.F < 0 ? 1 : 0;
         const QStringList &patterns = side == 1 ? secondPatterns : firstPatterns;
@@ -156,11 +157,11 @@ int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &sec
                 break;
             }
         }
-        if (std::fabs(line.MY) < 0.00001)
+        if (line.ExactMY().IsZero())
             continue;
         if (matched) {
             hit[side] = true;
-            sum[side] += line.MY;
+            sum[side] += line.ExactMY();
         } else {
             miss[side] = true;
         }
@@ -169,7 +170,7 @@ int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &sec
         return 0;
     if (miss[0] && miss[1])
         return 2;
-    amount = miss[0] ? sum[0] : sum[1];
+    amount = (miss[0] ? sum[0] : sum[1]).ToDouble();
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "accounting/ZwSubt.h"
 #include "app/BusinessMonths.h"
 #include "app/LogTask.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
@@ -54,13 +55,14 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
     const double rate = GetSubjectExchangeRate(FormatBusinessMonthDate(&db, month, true), subject, db);
     if (std::fabs(rate) < 0.000001)
         return 0;
-    const double x = rate * foreign - base;
-    if (std::fabs(x) < 0.001)
+    // The balance at the rate, less the balance in the base currency, rounded once to the cent.
+    const Amount x = Quantity::FromDouble(foreign).TimesRate(rate) - Amount::FromDouble(base);
+    if (x.IsZero())
         return 0;
-    line.MY = x;
+    line.MY = x.ToDouble();
     line.KNO = subject;
     line.F = 1;
-    line.MRY = (x >= 0 ? QStringLiteral("转出%1月份汇兑收益") : QStringLiteral("转出%1月份汇兑损失"))
+    line.MRY = (x.Sign() > 0 ? QStringLiteral("转出%1月份汇兑收益") : QStringLiteral("转出%1月份汇兑损失"))
                    .arg(QString::number(month));
     QString name, holder;
     if (!LookupCurrency(SubjectCurrency(subject, db), name, holder, db))
@@ -82,10 +84,11 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
         index = int(gainLoss.size()) - 1;
     }
     CVoucherLineRecord &counter = gainLoss[index];
-    counter.MY -= x;
-    if (std::fabs(counter.MY) >= 0.001)
+    const Amount rest = counter.ExactMY() - x;
+    counter.MY = rest.ToDouble();
+    if (!rest.IsZero())
         counter.MRY =
-            (counter.MY >= 0 ? QStringLiteral("转入%1月份汇兑损失") : QStringLiteral("转入%1月份汇兑收益"))
+            (rest.Sign() > 0 ? QStringLiteral("转入%1月份汇兑损失") : QStringLiteral("转入%1月份汇兑收益"))
                 .arg(QString::number(month));
     else
         gainLoss.removeAt(index);

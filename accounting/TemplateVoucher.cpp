@@ -5,6 +5,7 @@
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
 #include "app/LogTask.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 
@@ -189,7 +190,7 @@ int CTemplateVoucherGenerator::EvaluateTemplateLine() {
     }
     QString amountText;
     if (amountOk) {
-        line.MY = RoundDecimal(amount, 2);
+        line.MY = Amount::FromDouble(amount).ToDouble();
         amountText = FormatAmount(line.MY, 0, 0, 2);
     } else {
         amountText = ErrorText();
@@ -200,7 +201,7 @@ int CTemplateVoucherGenerator::EvaluateTemplateLine() {
     const bool quantityOk = m_eval.EvaluateNumber(&quantity, t.FMLNU);
     QString quantityText;
     if (quantityOk) {
-        line.NU = RoundDecimal(quantity, 4);
+        line.NU = Quantity::FromDouble(quantity).ToDouble();
         quantityText = FormatAmount(line.NU, 0, 0, 4);
     } else {
         quantityText = ErrorText();
@@ -224,11 +225,10 @@ int CTemplateVoucherGenerator::EvaluateTemplateLine() {
     m_display.quantity = quantityText;
     m_display.quantityFormula = t.FMLNU;
 
-    if (ok && (std::fabs(line.MY) > 0.001 || std::fabs(line.NU) > 0.0000001)) {
-        if (line.F >= 1)
-            m_eval.m_voucher.dDebitTotal += line.MY;
-        else
-            m_eval.m_voucher.dCreditTotal += line.MY;
+    if (ok && !line.IsZero()) {
+        // The running totals the next lines' formulas read, summed to the cent.
+        double &total = line.F >= 1 ? m_eval.m_voucher.dDebitTotal : m_eval.m_voucher.dCreditTotal;
+        total = (Amount::FromDouble(total) + line.ExactMY()).ToDouble();
         m_result << line;
         ++m_nMade;
         NextTemplateLine();
