@@ -74,16 +74,15 @@ QString Trimmed(const QString &text) {
     return TrimCharSet(text, kTrimmed);
 }
 
-// "%lf" and "%.2lf" of the C library, without a sign on a value that prints as zero.
+// "%lf" of the C library, without a sign on a value that prints as zero.
 QString Lf(double v) {
     if (std::fabs(v) < 0.0000005)
         v = 0.0;
     return QString::asprintf("%f", v);
 }
+// An amount with two decimals, rounded as it is stored and shown.
 QString Lf2(double v) {
-    if (std::fabs(v) < 0.005)
-        v = 0.0;
-    return QString::asprintf("%.2f", v);
+    return Amount::FromDouble(v).Text();
 }
 
 // A text as one field of a line: a tab or line break inside it would split the record.
@@ -447,7 +446,7 @@ static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folde
                 const QString kno = line.KNO.trimmed();
                 QString currency;
                 double rate = 0.0, foreign = 0.0, quantity = 0.0, price = 0.0;
-                if (std::fabs(line.NU) > 0.0000001) {
+                if (!line.ExactNU().IsZero()) {
                     const auto subject = subjects.value(kno);
                     if (subject.first == QLatin1String("1")) {
                         quantity = line.NU;
@@ -647,23 +646,27 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         const QString range = OutOfRange(f, {names[1], names[4]}, {names[0], names[2], names[3], names[5]});
         if (!range.isEmpty())
             return Failed(BadLine(fileName, line.number, range));
-        const double d = v[1] - v[4];
-        const int direction = d >= -0.00001 ? 1 : -1;
-        const double amount = d * direction;
-        double quantity = (v[2] - v[5]) * direction;
-        if (std::fabs(quantity) < 0.0000001)
-            quantity = (v[0] - v[3]) * direction;
+        // The balance to the cent and its quantity (or foreign amount) to four places, each figure
+        // rounded as it is stored before the two sides are netted.
+        const Amount d = Amount::FromDouble(v[1]) - Amount::FromDouble(v[4]);
+        const int direction = d.Sign() >= 0 ? 1 : -1;
+        const Amount amount = d.Abs();
+        Quantity quantity = Quantity::FromDouble(v[2]) - Quantity::FromDouble(v[5]);
+        if (quantity.IsZero())
+            quantity = Quantity::FromDouble(v[0]) - Quantity::FromDouble(v[3]);
+        if (direction < 0)
+            quantity = -quantity;
         // Only the subject's opening rows are replaced; its voucher lines stay.
         db.Execute(QStringLiteral("Delete From P0 Where KNO=%1 And CER=''").arg(SqlQuote(code)),
                    platform::dbFailOnError);
-        if (amount >= 0.00001 || std::fabs(quantity) >= 0.0000001) {
+        if (!amount.IsZero() || !quantity.IsZero()) {
             db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                                       "Values(%1,'    ',0,'年初余额',%2,%3,%4,%5,'4','01',%6,'0','0')")
-                           .arg(SqlQuote(firstDay), SqlQuote(code), SqlNumber(direction),
-                                QString::number(amount, 'f', 2), SqlNumber(quantity), SqlQuote(operatorNo)),
+                           .arg(SqlQuote(firstDay), SqlQuote(code), SqlNumber(direction), amount.Text(),
+                                quantity.Text(), SqlQuote(operatorNo)),
                        platform::dbFailOnError);
             ++r.nStored;
-            (direction > 0 ? debitTotal : creditTotal) += Amount::FromDouble(amount);
+            (direction > 0 ? debitTotal : creditTotal) += amount;
         } else {
             ++r.nSkipped;
         }
@@ -847,7 +850,9 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         if (!range.isEmpty())
             return bad(range);
         // Which side the line stands on must be plain.
-        if (std::fabs(debit) > 0.00001 && std::fabs(credit) > 0.00001)
+        const bool hasDebit = !Amount::FromDouble(debit).IsZero();
+        const bool hasCredit = !Amount::FromDouble(credit).IsZero();
+        if (hasDebit && hasCredit)
             return bad(QStringLiteral("借方金额和贷方金额都不为零。"));
         int attachments = 0;
         if (!f.Text(QStringLiteral("附单据数")).isEmpty()) {
@@ -858,14 +863,14 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         CVoucherLineRecord vl;
         vl.MRY = platform::GbkLeft(f.Raw(QStringLiteral("摘要")), 40);
         vl.KNO = code;
-        vl.F = std::fabs(credit) > 0.00001 ? -1 : 1;
-        vl.MY = vl.F < 0 ? credit : debit;
+        vl.F = hasCredit ? -1 : 1;
+        vl.MY = hasCredit ? credit : debit;
         // Quantity and foreign amount carry the sign of the amount, as in every voucher line.
-        double nu = std::fabs(quantity) < 0.0000001 ? foreign : quantity;
-        if (std::fabs(vl.MY) >= 0.00001)
+        double nu = Quantity::FromDouble(quantity).IsZero() ? foreign : quantity;
+        if (!vl.ExactMY().IsZero())
             nu = std::copysign(std::fabs(nu), vl.MY);
         vl.NU = nu;
-        if (std::fabs(vl.MY) < 0.00001 && std::fabs(vl.NU) < 0.0000001) {
+        if (vl.IsZero()) {
             ++r.nSkipped;
             continue;
         }

@@ -399,6 +399,22 @@ TEST_F(VoucherExchangeTest, BalanceImportRefusesWhatWouldNotBalanceOrFit) {
     EXPECT_EQ(Count("P0 Where CER=''"), 2);
 }
 
+// The balance that is checked is the balance that is stored: 1.005 is stored as 1.01 and
+// balances a credit of 1.01.
+TEST_F(VoucherExchangeTest, BalanceImportStoresWhatItBalanced) {
+    const auto line = [](const char *code, const char *debit, const char *credit) {
+        return QStringLiteral("2026\t1\t%1\t\t").arg(code) + QStringLiteral("0\t").repeated(13) +
+               QStringLiteral("%1\t0\t0\t%2\t0").arg(debit, credit);
+    };
+    WriteGbk(Path("余额.txt"), {line("1201", "1.005", "0"), line("4001", "0", "1.01")});
+    ScriptedMessageBoxes boxes;
+    const CExchangeResult r =
+        ImportOpeningBalancesText(Structure("4,2,2") + BalanceExchangeSection(), Db(), m_folder, 2026, "102");
+    ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
+    EXPECT_EQ(Rows(Db(), "Select KNO,F,MY From P0 Where CER='' Order By KNO"),
+              (QStringList{"1201|1|1.01", "4001|-1|1.01"}));
+}
+
 // Imported vouchers are numbered in this file's classes: the class the voucher word names, or
 // without a word the class the number begins with (else the first); a word that is no class
 // stops the import.
