@@ -6,6 +6,7 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
 #include "app/DatabaseCopy.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/GbkText.h"
@@ -38,7 +39,9 @@ int LeadingInt(const QString &text) {
 } // namespace
 
 bool CRateRecord::operator==(const CRateRecord &o) const {
-    return T == o.T && std::fabs(MY1 - o.MY1) < 0.00001 && std::fabs(MY2 - o.MY2) < 0.00001;
+    // Both sides of a rate are kept to four places.
+    return T == o.T && Quantity::FromDouble(MY1) == Quantity::FromDouble(o.MY1) &&
+           Quantity::FromDouble(MY2) == Quantity::FromDouble(o.MY2);
 }
 
 int LoadCurrencies(CCurrencyArray &out, Database &db) {

@@ -3,6 +3,7 @@
 
 #include "accounting/ZwSubt.h"
 #include "app/BusinessMonths.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -28,6 +29,14 @@ QString OpeningSummary(Database &db) {
         file.dir().filePath(QString::number(year - 1) + QLatin1Char('.') + file.suffix());
     return year > 0 && QFileInfo(previous).isFile() ? QStringLiteral("上 年 结 转")
                                                     : QStringLiteral("期 初 余 额");
+}
+
+// Balances add their rows as stored: amounts to the cent, quantities to four places, exactly.
+void AddAmount(double &total, double value) {
+    total = (Amount::FromDouble(total) + Amount::FromDouble(value)).ToDouble();
+}
+void AddQuantity(double &total, double value) {
+    total = (Quantity::FromDouble(total) + Quantity::FromDouble(value)).ToDouble();
 }
 
 } // namespace
@@ -67,8 +76,8 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
         for (int i = 0; i < subjects.size(); ++i) {
             const QString code = subjects.at(i).m_texts.value(CZwSubt::KNO);
             if (kno == code || (kno.startsWith(code) && kno.mid(code.size(), 1) == QLatin1String("-"))) {
-                balances[i].m_dQuantity += set.m_dValues.value(1);
-                balances[i].m_dAmount += set.m_dValues.value(0);
+                AddQuantity(balances[i].m_dQuantity, set.m_dValues.value(1));
+                AddAmount(balances[i].m_dAmount, set.m_dValues.value(0));
                 if (subjects.at(i).m_texts.value(CZwSubt::FZ) == QLatin1String("0"))
                     balances[i].m_dQuantity = 0.0;
                 break;
@@ -85,8 +94,8 @@ bool COpeningBalance::LoadOwnOpeningRows(const QString &code, Database &db) {
             {code});
     bool found = false;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        m_dAmount += rs.GetDouble(0);
-        m_dQuantity += rs.GetDouble(1);
+        AddAmount(m_dAmount, rs.GetDouble(0));
+        AddQuantity(m_dQuantity, rs.GetDouble(1));
         found = true;
     }
     return found;
@@ -114,14 +123,16 @@ bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, do
         if (ClearOwnOpeningRows(ancestor, db) > 0)
             removed.prepend(ancestor);
     }
-    if (std::fabs(dQuantity) + std::fabs(dAmount) > 0.0001)
+    const Amount amount = Amount::FromDouble(dAmount);
+    const Quantity quantity = Quantity::FromDouble(dQuantity);
+    if (!amount.IsZero() || !quantity.IsZero())
         db.Execute(QStringLiteral("Insert Into ") + LineTable() +
                        QStringLiteral(
                            "(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(%1,'    ',0,%2,%3,%4,%5,%6,"
                            "'4','01',%7,'0','0')")
                            .arg(SqlQuote(firstDay), SqlQuote(summary), SqlQuote(code),
-                                QString::number(nDirection), QString::number(dAmount, 'f', 2),
-                                QString::number(dQuantity, 'f', 4), SqlQuote(operatorNo)),
+                                QString::number(nDirection), amount.Text(), quantity.Text(),
+                                SqlQuote(operatorNo)),
                    platform::dbFailOnError);
     transaction.Commit();
     if (removedAncestors)

@@ -5,6 +5,7 @@
 #include "app/AmountText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 
@@ -48,16 +49,25 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
     reader.SetCode(parent);
     reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
     if (bBalanceLayout) {
-        const auto balanceTexts = [](double q, double m) {
+        const auto balanceTexts = [](double quantity, double amount) {
+            const Quantity q = Quantity::FromDouble(quantity);
+            const Amount m = Amount::FromDouble(amount);
             QString price;
-            if (std::fabs(q) > 0.00001 && q * m > 0.00001)
-                price = Plain(FormatAmount(m / q, 0, 2, 4));
-            const QString side = m > 0.000001    ? QStringLiteral("借")
-                                 : m < -0.000001 ? QStringLiteral("贷")
-                                                 : QStringLiteral("平");
-            const QString amount =
-                std::fabs(m) > 0.000001 ? FormatAmount(std::fabs(m), 0, 2, 2) : QStringLiteral("0.00");
-            return QStringList{Plain(FormatAmount(q, 0, 0, 4)), price, side, amount};
+            if (q.Sign() * m.Sign() > 0)
+                price = Plain(FormatAmount(m.ToDouble() / q.ToDouble(), 0, 2, 4));
+            const QString side = m.Sign() > 0   ? QStringLiteral("借")
+                                 : m.Sign() < 0 ? QStringLiteral("贷")
+                                                : QStringLiteral("平");
+            const QString text = m.IsZero() ? QStringLiteral("0.00") : m.Abs().Format();
+            return QStringList{Plain(q.Format(0, 0, 4)), price, side, text};
+        };
+        // The totals count each balance as it is shown, to the cent.
+        const auto addToTotals = [&page](double amount) {
+            const Amount m = Amount::FromDouble(amount);
+            if (m.Sign() > 0)
+                page.debit += m;
+            else
+                page.credit -= m;
         };
         COpeningBalance own(nTableFlag);
         if (!parent.isEmpty() && !page.subjects.isEmpty() && own.LoadOwnOpeningRows(parent, db)) {
@@ -65,10 +75,7 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
                 own.m_dQuantity = 0.0;
             page.parentOwnRow = QStringList{parent, QStringLiteral("本级自身的余额（重复计算，应清除）")} +
                                 balanceTexts(own.m_dQuantity, own.m_dAmount);
-            if (own.m_dAmount > 0)
-                page.dDebit += own.m_dAmount;
-            else
-                page.dCredit -= own.m_dAmount;
+            addToTotals(own.m_dAmount);
         }
         QList<COpeningBalance> balances;
         COpeningBalance(nTableFlag).SumOpeningBalances(parent, page.subjects, balances, db);
@@ -78,10 +85,7 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
             const double m = balances.value(i).m_dAmount;
             page.rows << QStringList{s.m_texts.value(CZwSubt::KNO), s.m_texts.value(CZwSubt::NA)} +
                              balanceTexts(q, m);
-            if (m > 0)
-                page.dDebit += m;
-            else
-                page.dCredit -= m;
+            addToTotals(m);
         }
         return page;
     }
@@ -128,8 +132,8 @@ bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code
 }
 
 QStringList SubjectTotalsTexts(const CSubjectListPage &page) {
-    return {FormatAmount(page.dDebit, 17, 2, 2), FormatAmount(page.dCredit, 17, 2, 2),
-            FormatAmount(page.dDebit - page.dCredit, 17, 2, 2)};
+    return {page.debit.Format(17, 2, 2), page.credit.Format(17, 2, 2),
+            (page.debit - page.credit).Format(17, 2, 2)};
 }
 
 bool SubjectExists(Database &db, int nTableFlag, const QString &code) {

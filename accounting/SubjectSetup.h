@@ -8,6 +8,7 @@
 #pragma once
 
 #include "accounting/ZwSubt.h"
+#include "app/Money.h"
 
 #include <QList>
 #include <QString>
@@ -22,8 +23,8 @@ struct CSubjectListPage {
     CZwSubt parent;          // the parent's row (empty at the top level)
     QList<CTqData> subjects; // the listed subjects, in code order
     QList<QStringList> rows; // six texts per subject, as the layout shows them
-    double dDebit = 0.0;     // balance layout: sum of the debit balances
-    double dCredit = 0.0;    // and of the credit balances, positive
+    Amount debit;            // balance layout: sum of the debit balances
+    Amount credit;           // and of the credit balances, positive
     // Balance layout: the opening row the parent keeps of its own beside its children's (left
     // by older versions; the books would count it twice), as six texts like the rows; empty
     // when there is none. It counts in the totals, so they match the parent's line above.

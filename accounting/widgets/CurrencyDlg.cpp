@@ -3,6 +3,7 @@
 #include "accounting/widgets/CurrencyEditDlg.h"
 #include "accounting/widgets/RateEditDlg.h"
 #include "app/LogTask.h"
+#include "app/Money.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -32,14 +33,7 @@ void RemoveItems(QMenu *popup, const QList<int> &ids) {
 
 // Up to four decimals, trailing zeros removed, thousands separators, zero blank.
 QString RateAmount(double v) {
-    if (std::fabs(v) < 0.00005)
-        return QString();
-    QString text = QLocale(QLocale::English).toString(v, 'f', 4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return Quantity::FromDouble(v).Format(0, 0, 4);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
 #include "app/FrameworkApp.h"
+#include "app/Money.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "platform/db/DbError.h"
@@ -185,7 +186,7 @@ void CSubjectEditDlg::Prepare() {
         m_strQuantity = EditNumber(quantity, 2, 4);
         m_strAmount = EditNumber(amount, 2, 0);
         m_strPrice.clear();
-        if (std::fabs(quantity) > 0.00001 && quantity * amount > 0.00001)
+        if (Quantity::FromDouble(quantity).Sign() * Amount::FromDouble(amount).Sign() > 0)
             m_strPrice = EditNumber(amount / quantity, 2, 4);
         if (m_strFz == QLatin1String("1")) {
             m_labelRow1->setText(QStringLiteral("数    量："));
@@ -242,7 +243,7 @@ void CSubjectEditDlg::RecalcPrice() {
     const double quantity = TextToDouble(m_strQuantity);
     const double amount = TextToDouble(m_strAmount);
     m_strPrice.clear();
-    if (std::fabs(quantity) > 0.000001 && quantity * amount > 0.000001)
+    if (Quantity::FromDouble(quantity).Sign() * Amount::FromDouble(amount).Sign() > 0)
         m_strPrice = EditNumber(amount / quantity, 4, 4);
     m_editPrice->setText(m_strPrice);
 }
@@ -251,8 +252,9 @@ void CSubjectEditDlg::RecalcAmount() {
     DoDataExchange(true);
     if (m_strPrice.isEmpty())
         return;
-    const double amount = TextToDouble(m_strPrice) * TextToDouble(m_strQuantity);
-    m_strAmount = EditNumber(amount, 2, 2);
+    // Price × quantity, rounded once to the cent.
+    const Amount amount = Amount::ProductOf(TextToDouble(m_strPrice), TextToDouble(m_strQuantity));
+    m_strAmount = EditNumber(amount.ToDouble(), 2, 2);
     m_editAmount->setText(m_strAmount);
 }
 
@@ -284,7 +286,8 @@ bool CSubjectEditDlg::CommitData() {
     save.dAmount = TextToDouble(m_strAmount);
     save.strAmountText = m_strAmount;
     if (m_bAdd)
-        save.bSaveBalance = shown && std::fabs(save.dAmount) + std::fabs(save.dQuantity) > 0.0001;
+        save.bSaveBalance = shown && !(Amount::FromDouble(save.dAmount).IsZero() &&
+                                       Quantity::FromDouble(save.dQuantity).IsZero());
     else
         save.bSaveBalance = m_bBalanceFlag && shown;
 

@@ -130,6 +130,11 @@ TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     EXPECT_DOUBLE_EQ(sums[0].m_dAmount, -40);
     EXPECT_DOUBLE_EQ(sums[0].m_dQuantity, 0);
     EXPECT_DOUBLE_EQ(sums[1].m_dAmount, 0);
+    // Stored as shown, rounded half away from zero; a balance below half a cent is none.
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 1.00005, 1.005, "102", Db()));
+    EXPECT_EQ(Column("Select MY & '|' & NU From P0 Where KNO='1001-1'"), QStringList{"1.01|1.0001"});
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0.00004, 0.004, "102", Db()));
+    EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
     // Zero balance: the row goes, none comes.
     ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0, 0, "102", Db()));
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
