@@ -166,7 +166,20 @@ void CTqzwpzDoc::InitParameters() {
     const QDate today = QDate::currentDate();
     CFrameworkApp *app = GetAppContext();
     const int year = app ? app->m_loginSession.GetYear() : today.year();
-    params = QStringList{TwoDigits(today.month()),
+    // The voucher list first shows the latest month with a voucher, in a file without vouchers
+    // the first open month: the calendar's month is often one with nothing in it yet.
+    QString month = TwoDigits(today.month());
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        const QString latest = QueryStringValue(m_pDatabase, QStringLiteral("Select Max(TT) From CerDir"));
+        if (!latest.trimmed().isEmpty()) {
+            month = latest.trimmed();
+        } else {
+            const int closed =
+                QueryIntValue(m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+            month = TwoDigits(std::min(closed + 1, 12));
+        }
+    }
+    params = QStringList{month,
                          QStringLiteral("0001"),
                          QString::number(year) + TwoDigits(today.month()) + TwoDigits(today.day()),
                          QStringLiteral("0"),

@@ -12,6 +12,7 @@
 #include "frame/widgets/AppCommandHandlers.h"
 #include "frame/widgets/AppResources.h"
 #include "frame/widgets/LoginDialogs.h"
+#include "frame/widgets/ProgramLook.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
@@ -31,9 +32,8 @@ int main(int argc, char *argv[]) {
     resources::RegisterShellResources();
     resources::RegisterAppResources();
     resources::RegisterAdminResources();
-    const QString title = ProductTitle();
-    QApplication::setApplicationDisplayName(title);
-    platform::SetMessageBoxCaption(title);
+    SetUpProgramLook(qapp);
+    platform::SetMessageBoxCaption(ProductTitle());
     CCalculatorDlg::Register();
     // Form documents open in form child frames; each form module's tab gets its template list.
     InstallFormWidgets();

@@ -235,6 +235,18 @@ TEST_F(VoucherDocTest, LineCollection) {
     }
 }
 
+TEST_F(VoucherDocTest, TheVoucherListFirstShowsTheLatestMonthWithAVoucher) {
+    Exec(QStringLiteral("Update SysTab Set MM=2"));
+    auto empty = MakeDoc(0);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->OpenParameters().value(0), QStringLiteral("03")); // the first open month
+    AddVoucher(QStringLiteral("05"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}});
+    AddVoucher(QStringLiteral("04"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}});
+    auto doc = MakeDoc(0);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->OpenParameters().value(0), QStringLiteral("05"));
+}
+
 TEST_F(VoucherDocTest, SaveRefusalsInOrder) {
     Exec(QStringLiteral("Update SysTab Set MM=2"));
     AddVoucher(QStringLiteral("04"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},

@@ -27,7 +27,8 @@ enum TqDlgCommand {
 class CTqDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTqDlg(int templateId, QWidget *parent = nullptr, unsigned iconId = 128);
+    enum : unsigned { kProgramIcon = 128 };
+    explicit CTqDlg(int templateId, QWidget *parent = nullptr, unsigned iconId = kProgramIcon);
     ~CTqDlg() override;
 
     int m_nTemplateId;
