@@ -11,6 +11,7 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "platform/text/CFormat.h"
 
 using platform::CFormat;
@@ -228,8 +229,20 @@ int CFormDataType::OpenSelectedForm(int nOpenMode, int nPropertiesOnly) {
     int nFlag = 0;
     CTemplateFormItem item;
     CTqDocTemplate *tpl = GetFormAt(row, nFlag, item);
-    if (!tpl || !item.bEnabled || (nOpenMode == 0 && item.bOpenOnly))
+    if (!tpl)
         return row;
+    // A command the operator chose never ends in silence: he is told why the form stays shut.
+    const QString name = item.strCaption.isEmpty() ? item.strName : item.strCaption;
+    if (!item.bEnabled) {
+        platform::ShowMessage(QStringLiteral("您无“%1”的使用权限！").arg(name),
+                              platform::MB_OK | platform::MB_ICONWARNING);
+        return row;
+    }
+    if (nOpenMode == 0 && item.bOpenOnly) {
+        platform::ShowMessage(QStringLiteral("“%1”只能打开，不能新建！").arg(name),
+                              platform::MB_OK | platform::MB_ICONWARNING);
+        return row;
+    }
     CTqDoc *doc = tpl->OpenForm(item, nOpenMode, true, nPropertiesOnly != 0);
     if (doc) {
         if (IMainFrame *frame = GetAppContext() ? GetAppContext()->GetMainFrame() : nullptr)

@@ -113,7 +113,17 @@ bool CNewYearFileDlg::IsNewYear(const QString &year) const {
 }
 
 void CNewYearFileDlg::UpdateOkButton() {
-    m_btnOk->setEnabled(IsNewYear(m_editYear->text().trimmed()));
+    const QString year = m_editYear->text().trimmed();
+    const bool enabled = IsNewYear(year);
+    m_btnOk->setEnabled(enabled);
+    // A greyed 新建 says why on the pointer and in a status bar.
+    QString why;
+    if (!enabled)
+        why = year.size() == 4 && year >= QLatin1String("1990")
+                  ? QStringLiteral("此位置已有%1年的数据文件，不能再建").arg(year)
+                  : QStringLiteral("请输入1990年以后的四位年度");
+    m_btnOk->setToolTip(why);
+    m_btnOk->setStatusTip(why);
 }
 
 void CNewYearFileDlg::OnBrowse() {

@@ -142,12 +142,15 @@ TEST_F(TemplateListTest, RightsDecideWhichFormsOpenAndOpeningIsLogged) {
     // Two rows selected: New and Open do nothing.
     m_list.m_selected = {0, 2};
     EXPECT_EQ(m_module->OpenSelectedForm(1, 0), 2);
-    // A form without the right, and New on an open-only form: nothing.
+    // A form without the right, and New on an open-only form: nothing opens, and each says why.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
     m_list.m_selected = {1};
     m_module->OpenSelected();
     m_list.m_selected = {2};
     m_module->NewSelected();
     EXPECT_EQ(OpenCount(201) + OpenCount(202), 0);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("您无“记账”的使用权限！"),
+                                          QStringLiteral("“公开表”只能打开，不能新建！")}));
     EXPECT_EQ(m_frame.m_hidden, 0);
 
     m_module->OpenSelected();

@@ -36,14 +36,22 @@ TEST_F(NewYearFileDlgTest, NewNeedsFourDigitsFrom1990AndAYearNotListed) {
     CNewYearFileDlg dlg(nullptr, m_folder);
     dlg.show();
     ASSERT_EQ(dlg.m_listYears->count(), 1);
+    // A greyed 新建 says why in its tip.
     struct Case {
         const char *year;
         bool enabled;
-    } cases[] = {{"1989", false}, {"1990", true}, {"2025", false}, {"2026", true}, {"202", false}};
+        const char *why;
+    } cases[] = {{"1989", false, "请输入1990年以后的四位年度"},
+                 {"1990", true, ""},
+                 {"2025", false, "此位置已有2025年的数据文件，不能再建"},
+                 {"2026", true, ""},
+                 {"202", false, "请输入1990年以后的四位年度"}};
     for (const Case &c : cases) {
         dlg.m_editYear->clear();
         QTest::keyClicks(dlg.m_editYear, c.year);
         EXPECT_EQ(dlg.m_btnOk->isEnabled(), c.enabled) << c.year;
+        EXPECT_EQ(dlg.m_btnOk->statusTip(), QString::fromUtf8(c.why)) << c.year;
+        EXPECT_EQ(dlg.m_btnOk->toolTip(), QString::fromUtf8(c.why)) << c.year;
     }
     dlg.m_editYear->clear();
     QTest::keyClicks(dlg.m_editYear, "20a6");
