@@ -92,6 +92,8 @@ void CTqLogDoc::InitParameters() {
 void CTqLogDoc::InitDefinitionHeader(CFormDefinition &def) {
     def.sFna = QStringLiteral("操作日志");
     def.nOpen = 1;
+    // One line of column headings under the head lines.
+    def.nTopNum = 1;
 }
 
 void CTqLogDoc::BuildDefaultColumns(CFormDefinition &def) {

@@ -79,6 +79,12 @@ TEST_F(TqLogDocTest, TheChosenTaskBecomesRowsColumnsAndHeadItems) {
         captions << doc->m_definition.m_columns[index].sFormula.section('/', 0, 0);
     EXPECT_EQ(captions, (QStringList{"时分秒", "操作员", "操作模块", "操作内容"}));
     EXPECT_EQ(doc->m_displayWidths, (QList<int>{8, 11, 14, 50}));
+    // One line of column headings, under the two head lines, names the shown columns.
+    EXPECT_EQ(doc->m_definition.nTopNum, 1);
+    QStringList headings;
+    for (const CFormTopWord &w : doc->m_definition.m_topWords)
+        headings << w.sWords;
+    EXPECT_EQ(headings, captions);
 
     ASSERT_EQ(doc->RowCount(), 3);
     const QStringList expected[] = {
