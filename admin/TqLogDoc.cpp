@@ -2,7 +2,7 @@
 #include "admin/TqLogDoc.h"
 
 #include "admin/LogQuery.h"
-#include "app/FrameworkApp.h"
+#include "app/OperationLog.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -139,8 +139,7 @@ void CTqLogDoc::LoadFormDefinition() {
 }
 
 bool CTqLogDoc::AskConditions(int /*openMode*/) {
-    CFrameworkApp *app = GetAppContext();
-    if (!app || !app->m_bLogOn || !app->m_logDatabase.IsOpen()) {
+    if (!m_pLog || !m_pLog->IsOn() || !m_pLog->GetDatabase().IsOpen()) {
         platform::ReportError(QStringLiteral("日志开关未打开！"));
         return false;
     }
@@ -149,7 +148,7 @@ bool CTqLogDoc::AskConditions(int /*openMode*/) {
     if (!Asker() || !Asker()(nTask, filters))
         return false;
     CLogTask task;
-    if (!CLogTask::LoadTask(nTask, task, app->m_logDatabase))
+    if (!CLogTask::LoadTask(nTask, task, m_pLog->GetDatabase()))
         return false;
     m_task = task;
     m_strDate = filters.value(0);
@@ -163,9 +162,8 @@ bool CTqLogDoc::AskConditions(int /*openMode*/) {
 }
 
 void CTqLogDoc::LoadRows() {
-    CFrameworkApp *app = GetAppContext();
-    if (app && app->m_logDatabase.IsOpen())
-        LoadEntries(m_task.nTask, app->m_logDatabase);
+    if (m_pLog && m_pLog->GetDatabase().IsOpen())
+        LoadEntries(m_task.nTask, m_pLog->GetDatabase());
     FillHeadTexts();
 }
 
@@ -191,7 +189,8 @@ int CTqLogDoc::LoadEntries(int nTask, platform::Database &logDb) {
                               }
                               e.nOp = *found;
                               if (!m_operationNames.contains(id))
-                                  m_operationNames.insert(id, CLogTask::GetOperationName(id));
+                                  m_operationNames.insert(id, m_pLog ? m_pLog->GetOperationName(id)
+                                                                     : CLogTask::GetOperationName(id, {}));
                               e.nNoteStart = quint32(m_notes.size());
                               e.nNoteLength = quint32(note.size());
                               m_notes += note;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/LogTask.h"
+#include "app/OperationLog.h"
 #include "forms/TqDoc.h"
 
 #include <QHash>
@@ -20,6 +21,9 @@
 
 class CTqLogDoc : public CTqDoc {
 public:
+    // Shows the tasks of pLog, the running program's log; without one there is no log to show.
+    explicit CTqLogDoc(COperationLog *pLog = nullptr) : m_pLog(pLog) {}
+
     // The query that picks the task: the chosen task number and the four filters (date,
     // computer, operator, operation) in and out; false when the operator cancelled.
     using ConditionsAsker = std::function<bool(int &nTask, QStringList &filters)>;
@@ -57,6 +61,7 @@ public:
     QString m_strDate, m_strComputer, m_strOperator, m_strOperation;
 
 private:
+    COperationLog *m_pLog;
     struct Entry {
         std::array<char, 14> time{}; // yyyymmddhhmmss, blank-padded
         qint32 nTaskID = 0;

@@ -1,7 +1,6 @@
 #include "admin/YearFileInfo.h"
 
 #include "app/FrameworkApp.h"
-#include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
@@ -14,15 +13,15 @@ YearFileHeader CurrentYearFileHeader(CLoginSession &session) {
             session.GetLegalRepresentative()};
 }
 
-void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header) {
+void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CLogWriter &log) {
     session.m_database.Execute(QStringLiteral("Update Systab Set NA=%1,AN=%2,KJ=%3,T1=%4")
                                    .arg(SqlQuote(header.unitName), SqlQuote(header.identCode),
                                         SqlQuote(header.supervisor), SqlQuote(header.legalRep)),
                                platform::dbFailOnError);
     session.SetHeaderFields(header.unitName, header.supervisor, header.legalRep, session.GetT13());
     session.SetIdentCode(header.identCode);
-    CLogTask(2, QStringLiteral("修改主体及主管名为：") + header.unitName + QStringLiteral(" 和 ") +
-                    header.supervisor);
+    log.Write(2, QStringLiteral("修改主体及主管名为：") + header.unitName + QStringLiteral(" 和 ") +
+                     header.supervisor);
 }
 
 void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
@@ -43,11 +42,11 @@ void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
     }
     if (!on) {
         // The end of work is still recorded before the log closes.
-        CLogTask::EndWork(QString());
-        app.m_bLogOn = false;
+        app.GetLog().EndWork(QString());
+        app.GetLog().SetOn(false);
     } else {
-        app.m_bLogOn = true;
-        if (!CLogTask::BeginWork(app.m_loginSession.GetOperatorLabel()))
-            CLogTask::EndWorkWithoutLog();
+        app.GetLog().SetOn(true);
+        if (!app.GetLog().BeginWork(app.m_loginSession.GetOperatorLabel()))
+            app.EndWorkWithoutLog();
     }
 }

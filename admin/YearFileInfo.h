@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CLogWriter;
 class CLoginSession;
 class CFrameworkApp;
 
@@ -21,9 +22,9 @@ struct YearFileHeader {
 // The header as the session holds it.
 YearFileHeader CurrentYearFileHeader(CLoginSession &session);
 
-// Writes the header into the session's open file, keeps the session's copy in step and logs
-// operation 2. Raises platform::DbError.
-void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header);
+// Writes the header into the session's open file, keeps the session's copy in step and writes
+// operation 2 to log. Raises platform::DbError.
+void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CLogWriter &log);
 
 // Turns the operation log on or off: the flag, the row (0, 0) of the system parameter database
 // ("日志开关", "0" while off, no row while on) and the log task (ended when switched off, begun

@@ -92,45 +92,44 @@ QString NoHelpContentText() {
     return QStringLiteral("本版本未提供帮助内容！");
 }
 
-CAppCommandState CurrentAppCommandState() {
+CAppCommandState CurrentAppCommandState(CFrameworkApp &app) {
     CAppCommandState state;
-    if (CFrameworkApp *app = GetAppContext()) {
-        // A session whose file is closed has nobody logged in.
-        if (app->m_loginSession.IsOpen())
-            state.strOperatorNo = app->m_loginSession.GetOperatorNo();
-        state.hasRight = [app](const QString &code) { return app->m_loginSession.HasRight(code); };
-    }
-    state.bActiveMdiChild = HasActiveMdiChild();
+    // A session whose file is closed has nobody logged in.
+    if (app.m_loginSession.IsOpen())
+        state.strOperatorNo = app.m_loginSession.GetOperatorNo();
+    state.hasRight = [&app](const QString &code) { return app.m_loginSession.HasRight(code); };
+    state.bActiveMdiChild = app.GetMainFrame() && app.GetMainFrame()->HasActiveMdiChild();
     return state;
 }
 
-CLogCompactionRun CompactCurrentLog(CFrameworkApp &app) {
+CLogCompactionRun CompactCurrentLog(COperationLog &log) {
     CLogCompactionRun run;
-    run.strPath = app.m_logDatabase.IsOpen() ? app.m_logDatabase.GetName() : CLogTask::GetLogFilePath();
-    if (!app.m_logDatabase.IsOpen()) {
+    platform::Database &db = log.GetDatabase();
+    run.strPath = db.IsOpen() ? db.GetName() : log.GetLogFilePath();
+    if (!db.IsOpen()) {
         run.result.strFailure = QStringLiteral("数据库文件“") + run.strPath + QStringLiteral("” 不存在！");
         return run;
     }
     // The log stays open: it is rebuilt in place, and another running copy logging into it
     // meanwhile waits for the rebuild rather than losing its rows.
-    run.result = CompactLogDatabase(app.m_logDatabase);
+    run.result = CompactLogDatabase(db);
     return run;
 }
 
-void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait) {
-    if (!app.m_bLogOn) {
+void OnCompactLogFile(COperationLog &log, const std::function<void(bool)> &showWait) {
+    if (!log.IsOn()) {
         platform::ReportError(QStringLiteral("日志开关未打开！"));
         return;
     }
     if (showWait)
         showWait(true);
-    const CLogCompactionRun run = CompactCurrentLog(app);
+    const CLogCompactionRun run = CompactCurrentLog(log);
     if (showWait)
         showWait(false);
     if (!run.result.strFailure.isEmpty()) {
         platform::ShowMessage(run.result.strFailure);
         return;
     }
-    CLogTask(9, QString());
+    log.Write(9, QString());
     platform::ShowMessage(LogCompactionReport(run.strPath, run.result));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class CFrameworkApp;
+class COperationLog;
 
 enum AppCommandId : int {
     ID_APP_CALCULATOR = 43002,
@@ -57,14 +58,14 @@ QString FunctionNotAvailableText();
 // What help says: no help content comes with this version.
 QString NoHelpContentText();
 // The state of the running application (its login and main frame).
-CAppCommandState CurrentAppCommandState();
+CAppCommandState CurrentAppCommandState(CFrameworkApp &app);
 
 // The compaction of the open log file, in place; the log stays open.
 struct CLogCompactionRun {
     QString strPath;
     CLogCompactionResult result;
 };
-CLogCompactionRun CompactCurrentLog(CFrameworkApp &app);
+CLogCompactionRun CompactCurrentLog(COperationLog &log);
 
 // Command 43114 with its messages. showWait(true/false) shows and hides the wait box.
-void OnCompactLogFile(CFrameworkApp &app, const std::function<void(bool)> &showWait = {});
+void OnCompactLogFile(COperationLog &log, const std::function<void(bool)> &showWait = {});

@@ -1,8 +1,8 @@
 #include "app/BusinessMonths.h"
 
 #include "app/DateText.h"
-#include "app/FrameworkApp.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
+#include "app/ModuleBroadcasts.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
@@ -223,21 +223,19 @@ BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int i
 }
 
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
-                         const QString &oldDate) {
-    CFrameworkApp *app = GetAppContext();
-    if (app && !app->CanChangeBusinessMonths(csn, newDate, oldDate))
+                         const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log) {
+    if (!broadcast::CanChangeBusinessMonths(csn, newDate, oldDate, modules))
         return false;
     {
         // The modules' follow-up changes (opening rows moved to a new start) and the calendar
         // row go together or not at all.
         ScopedTransaction trans(&db);
-        if (app)
-            app->OnBusinessMonthsChanged(csn, newDate, oldDate);
+        broadcast::OnBusinessMonthsChanged(csn, newDate, oldDate, modules);
         CSysCsRecord(&db).SetValue(kCalendarCs, csn, newDate);
         trans.Commit();
     }
     try {
-        CLogTask(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
+        log.Write(7, QStringLiteral("修改业务月") + label + QStringLiteral("为：") + newDate);
     } catch (const platform::DbError &) {
         // The calendar is changed and committed: the caller must show the new date, so a log
         // that cannot take the row does not turn the change into a failure.

@@ -10,6 +10,9 @@
 #include <QList>
 #include <QString>
 
+class CLogWriter;
+class CTqDataType;
+
 namespace platform {
 class Database;
 }
@@ -57,12 +60,12 @@ enum class BusinessMonthCheck {
 BusinessMonthCheck CheckBusinessMonthDate(const CBusinessMonthArray &rows, int index, const QString &newDate,
                                           int year, QString &message);
 
-// Writes an accepted change of row csn: every module must agree (each shows its own refusal),
-// the modules are told, and the row is updated, all in one transaction; then operation 7 is
-// logged (a log that refuses the row does not undo the change). False when a module refused.
-// Raises platform::DbError when the calendar cannot be changed.
+// Writes an accepted change of row csn: every module of modules must agree (each shows its own
+// refusal), the modules are told, and the row is updated, all in one transaction; then operation
+// 7 is written to log (a log that refuses the row does not undo the change). False when a module
+// refused. Raises platform::DbError when the calendar cannot be changed.
 bool ChangeBusinessMonth(platform::Database &db, int csn, const QString &label, const QString &newDate,
-                         const QString &oldDate);
+                         const QString &oldDate, const QList<CTqDataType *> &modules, CLogWriter &log);
 
 // What the check at login found and did.
 struct BusinessMonthRepair {

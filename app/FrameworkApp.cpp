@@ -82,6 +82,7 @@ void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplat
 // Like the shell's application object, a second one (tests make one per case) stands in for
 // the first until it goes.
 CFrameworkApp::CFrameworkApp() {
+    m_log.SetModules(&m_dataTypes);
     LivingApps().push_back(this);
     g_pTheApp = this;
 }
@@ -141,7 +142,12 @@ void CFrameworkApp::AdoptDocTemplate(platform::DocTemplate * /*pTemplate*/) {
     qWarning("A document template needs the window side's document manager; it is not kept.");
 }
 
+QString CFrameworkApp::GetProgramKey() const {
+    return m_strInternalName.isEmpty() ? QString() : LoginSettingsKey(m_strInternalName, m_strVersion);
+}
+
 CTqDataType *CFrameworkApp::AdoptDataType(std::unique_ptr<CTqDataType> pDataType) {
+    pDataType->SetProgramKey(GetProgramKey());
     m_ownedDataTypes.push_back(std::move(pDataType));
     return m_ownedDataTypes.back().get();
 }
@@ -244,7 +250,7 @@ bool CFrameworkApp::OpenSystemDatabase() {
         m_loadPlacements(&m_systemDatabase);
     QString logSwitch;
     FindSysCsValue(m_systemDatabase, syscs::kLogSwitch, syscs::kLogSwitchRow, logSwitch);
-    m_bLogOn = logSwitch.trimmed() != QLatin1String("0");
+    m_log.SetOn(logSwitch.trimmed() != QLatin1String("0"));
     return true;
 }
 
@@ -461,8 +467,9 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
                        fileDialogMode, listStyle);
 
     // No work without the operation log (the operator was told why).
-    if (!CLogTask::BeginWork(prevLabel)) {
-        CLogTask::EndWorkWithoutLog();
+    m_log.SetFileExtension(m_strFileExt);
+    if (!m_log.BeginWork(prevLabel)) {
+        EndWorkWithoutLog();
         return false;
     }
     if (m_pMainFrame)
@@ -479,6 +486,13 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     if (m_pMainFrame)
         m_pMainFrame->ShowTemplateBox();
     return true;
+}
+
+void CFrameworkApp::EndWorkWithoutLog() {
+    SaveAndCloseAllDocuments();
+    m_log.GetDatabase().Close();
+    m_loginSession.CloseDatabase();
+    QuitProgram(1);
 }
 
 void CFrameworkApp::CheckBusinessMonths() {
@@ -499,7 +513,7 @@ int CFrameworkApp::ExitInstance() {
             // Placements are a convenience; exit goes on.
         }
     }
-    CLogTask::EndWork(QString());
+    m_log.EndWork(QString());
     m_loginSession.CloseDatabase();
     m_systemDatabase.Close();
     return 0;

@@ -8,8 +8,8 @@
 // (frame/widgets/TqhsWinApp.h) joins it to the shell's command route and document manager.
 #pragma once
 
-#include "app/LogTask.h"
 #include "app/LoginSession.h"
+#include "app/OperationLog.h"
 #include "platform/db/Database.h"
 #include "platform/settings/FileTypes.h"
 
@@ -175,12 +175,21 @@ public:
     // The year data file's path, the program's title and the like.
     QString GetTitle() const { return m_strTitle; }
     QString GetVersionStamp() const;
+    // "Software\TqFiles\<internal name>\<version>": where the program keeps its per-user
+    // settings; empty before the product information is set.
+    QString GetProgramKey() const;
 
     // Ends the process at once (a failed re-login). Tests override it.
     virtual void QuitProgram(int nExitCode);
     // Before the program ends without its log: open documents are asked to save, then closed.
     // Documents are windows; the window side's application does this.
     virtual void SaveAndCloseAllDocuments() {}
+    // Ends the work when no log can be had: the open documents are offered for saving first,
+    // then the year file is closed and the program ends with exit code 1.
+    void EndWorkWithoutLog();
+
+    // The operation log of the open year file.
+    COperationLog &GetLog() { return m_log; }
 
     // Product information.
     int m_nProductNo = 0;
@@ -197,9 +206,6 @@ public:
 
     CLoginSession m_loginSession;
     platform::Database m_systemDatabase;
-    bool m_bLogOn = false;
-    platform::Database m_logDatabase;
-    CLogTask m_logTask;
 
 protected:
     QList<CTqDataType *> m_dataTypes;
@@ -211,6 +217,8 @@ protected:
     PlacementHook m_savePlacements;
 
 private:
+    COperationLog m_log{m_loginSession};
+
     bool OpenYearFileSteps(const QString &file);
     void CheckBusinessMonths();
     void WriteVersionStamp();

@@ -1,12 +1,6 @@
-// The operation log: one log database per year data file ("<year>_<ext>.qlg" in its folder),
-// organised in tasks (one run of the program on one file), each collecting the rows of the
-// operations of that run.
-//
-// Modules write a row with a temporary: CLogTask(nModule, nOp, note) or CLogTask(code, note).
-// The current task, the log database and the log switch live in the application object.
-// The work never goes on without its log: a damaged log is kept under another name and a fresh
-// one takes its place (the operator is told); when no log can be opened or made at all, the
-// operator is told and the caller ends the work.
+// The rows of the operation log: its tasks (one run of the program on one year file) and the
+// entries of each, read and written on a log database handed in. The log of the running
+// program, which writes an entry for each operation, is COperationLog (app/OperationLog.h).
 #pragma once
 
 #include <QList>
@@ -19,6 +13,7 @@ class Database;
 }
 
 class CLogEntry;
+class CTqDataType;
 using CLogEntryArray = QList<CLogEntry>;
 
 class CLogEntry {
@@ -35,32 +30,23 @@ public:
 class CLogTask {
 public:
     CLogTask() = default;
-    // Writes one row for the current task now: code nOpId.
+    // Writes one row to the running program's log now: code nOpId.
     CLogTask(int nOpId, const QString &note);
-    // Writes one row for the current task now: code nModule * 100 + nOp.
+    // Writes one row to the running program's log now: code nModule * 100 + nOp.
     CLogTask(int nModule, int nOp, const QString &note);
     CLogTask(const CLogTask &) = default;
     CLogTask &operator=(const CLogTask &) = default;
     virtual ~CLogTask() = default;
 
-    // After each login: opens the log of the open year file and starts or continues the task.
-    // False (the operator was told) when logging is on and no log could be opened or made.
-    static bool BeginWork(const QString &previousOperator);
-    // Ends the work when no log can be had: the open documents are offered for saving first,
-    // then the year file is closed and the program ends with exit code 1.
-    static void EndWorkWithoutLog();
-    // Stamps the task's end, writes the end row and closes the log.
-    static void EndWork(const QString &operatorText);
-    static void WriteLog(int nOpId, const QString &note);
+    // Writes one row as given (the note cut to its stored length); nothing when db is closed.
     static void WriteLogRow(int nTask, const QString &op, const QString &time, int nOpId, const QString &note,
                             platform::Database &db);
-    static QString GetLogFilePath();
-    // Opens the log of the open year file, creating it when missing (complete, under a
-    // temporary name first). A damaged log is renamed "<log>.damaged-<time>" and replaced by a
-    // fresh one; the operator is told. False, with a message, when no log can be had.
-    static bool OpenOrCreateLogDatabase();
     static void CreateLogTables(platform::Database &db);
-    static QString GetOperationName(int nOpId);
+    // Creates the tables a log lacks, in one transaction.
+    static void EnsureLogTables(platform::Database &db);
+    // The name of an operation code: the system's own codes (below 100) and the modules' shared
+    // ones, or the list of the module nOpId / 100.
+    static QString GetOperationName(int nOpId, const QList<CTqDataType *> &modules);
     static QString NowText();
     // A note as stored: at most 230 GBK bytes, or its first 230 bytes (never half a character)
     // followed by "...".
@@ -72,7 +58,9 @@ public:
     static int LoadOperatorTexts(QStringList &out, platform::Database &db);
     static int LoadComputers(QStringList &out, platform::Database &db);
     static int FindTasksWhere(const QString &where, QString &out, platform::Database &db);
-    static int LoadEntries(int nTask, QList<CLogEntry> &out, platform::Database &db);
+    // The entries of a task, each with the name of its operation from modules.
+    static int LoadEntries(int nTask, QList<CLogEntry> &out, platform::Database &db,
+                           const QList<CTqDataType *> &modules = {});
     // The entries of a task in one pass, ordered by time and then by operation id descending,
     // handed one by one to row (operator text, time, note, operation id); the number read.
     static int

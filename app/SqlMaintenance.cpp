@@ -1,7 +1,7 @@
 #include "app/SqlMaintenance.h"
 
 #include "app/DbErrorText.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
@@ -95,7 +95,7 @@ void CSqlScriptRunner::Commit() {
         throw;
     }
     try {
-        CLogTask::WriteLog(kLogOperation, m_strSql);
+        m_log.Write(kLogOperation, m_strSql);
     } catch (const platform::DbError &e) {
         // The change is kept; the operator learns that the log misses it.
         platform::ReportError(QStringLiteral("修改已提交，但未能写入操作日志。\n") + DbErrorText(e));

@@ -9,13 +9,15 @@
 
 #include <QString>
 
+class CLogWriter;
+
 namespace platform {
 class Database;
 }
 
 class CSqlScriptRunner {
 public:
-    explicit CSqlScriptRunner(platform::Database *pDb) : m_pDb(pDb) {}
+    CSqlScriptRunner(platform::Database *pDb, CLogWriter &log) : m_pDb(pDb), m_log(log) {}
     ~CSqlScriptRunner(); // rolls back what was neither committed nor rolled back
     CSqlScriptRunner(const CSqlScriptRunner &) = delete;
     CSqlScriptRunner &operator=(const CSqlScriptRunner &) = delete;
@@ -43,6 +45,7 @@ public:
 
 private:
     platform::Database *m_pDb;
+    CLogWriter &m_log;
     QString m_strSql;
     bool m_bPending = false;
     bool m_bBusy = false;

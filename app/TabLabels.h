@@ -4,8 +4,7 @@
 
 #include <QString>
 
-// The user's label of a module's tab, value "tablabel_<module number>" under the program's key.
-bool ReadTabLabel(int nModuleNo, QString &strLabel);
-bool WriteTabLabel(int nModuleNo, const QString &strLabel);
-// "Software\TqFiles\<internal name>\<version>" of the running program.
-QString ProgramRegistryKey();
+// The user's label of a module's tab, value "tablabel_<module number>" under the program's key
+// programKey ("Software\TqFiles\<internal name>\<version>"); nothing without a key.
+bool ReadTabLabel(const QString &programKey, int nModuleNo, QString &strLabel);
+bool WriteTabLabel(const QString &programKey, int nModuleNo, const QString &strLabel);

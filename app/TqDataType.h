@@ -30,8 +30,8 @@ class DocTemplate;
 // Defined in app/ (FrameworkApp.cpp and TabLabels.cpp). The application takes ownership of the
 // template.
 void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate);
-bool ReadTabLabel(int nModuleNo, QString &strLabel);
-bool WriteTabLabel(int nModuleNo, const QString &strLabel);
+bool ReadTabLabel(const QString &programKey, int nModuleNo, QString &strLabel);
+bool WriteTabLabel(const QString &programKey, int nModuleNo, const QString &strLabel);
 
 class CTqDataType {
 public:
@@ -45,7 +45,10 @@ public:
     // for its first template; further templates go to the application's AddDocTemplate.
     void AddDocTemplate(platform::DocTemplate *pTemplate) { AddDataTypeTemplate(this, pTemplate); }
     // Remembers the tab label for this user, keyed by module number (not by tab position).
-    void SaveTabLabel() { WriteTabLabel(m_nModuleNo, m_strTabLabel); }
+    void SaveTabLabel() { WriteTabLabel(m_strProgramKey, m_nModuleNo, m_strTabLabel); }
+    // The running program's registry key, under which the user's tab label is kept; the
+    // application sets it when it takes the descriptor.
+    void SetProgramKey(const QString &key) { m_strProgramKey = key; }
     QWidget *GetTemplateCtrl() const { return m_pTemplateCtrl; }
 
     int GetModuleNo() const { return m_nModuleNo; }
@@ -59,7 +62,7 @@ public:
     //    last so that a label the user gave the tab wins.
     virtual void InitTemplates() {
         QString strLabel;
-        if (ReadTabLabel(m_nModuleNo, strLabel))
+        if (ReadTabLabel(m_strProgramKey, m_nModuleNo, strLabel))
             m_strTabLabel = strLabel;
     }
     // 3. false makes the template box's creation fail.
@@ -125,6 +128,7 @@ public:
 
 public:
     QWidget *m_pTemplateCtrl = nullptr; // not owned: a child of the template box
+    QString m_strProgramKey;
     int m_nModuleNo = -1;               // 1 accounting, 2 books, 3 reports, 4 unified, 6 payroll
     int m_nResourceId = 0;              // icon and menu resource of the module
     QString m_strTabLabel;              // label of the module's tab in the template box

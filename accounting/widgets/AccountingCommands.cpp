@@ -95,7 +95,7 @@ void OnEntryTemplateVariables(CFrameworkApp &app) {
     edited.m_nSoft = 1;
     edited.m_nNo = 0;
     edited.Save(db);
-    CLogTask(1, 7, QStringLiteral("修改分录模板变量表"));
+    WriteAppLog(1, 7, QStringLiteral("修改分录模板变量表"));
 }
 
 void OnMonthClosing(CFrameworkApp &app) {

@@ -4,6 +4,7 @@
 #include "accounting/widgets/RateEditDlg.h"
 #include "app/LogTask.h"
 #include "app/Money.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -118,7 +119,7 @@ void CCurrencyListCtrl::OnDeleteItems() {
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, std::min(int(rows.size()), GetItemCount() - 1));
     m_owner->FollowCurrency();
-    CLogTask::WriteLog(kLogCurrencies, note);
+    WriteAppLog(kLogCurrencies, note);
 }
 
 void CCurrencyListCtrl::PasteItems() {
@@ -142,7 +143,7 @@ void CCurrencyListCtrl::PasteItems() {
     if (GetItemCount() > 0) {
         listsupport::SelectRowOnly(this, FindCurrencyIndex(codes.last(), m_currencies));
         m_owner->FollowCurrency();
-        CLogTask::WriteLog(kLogCurrencies, note);
+        WriteAppLog(kLogCurrencies, note);
     }
 }
 
@@ -245,7 +246,7 @@ void CRateListCtrl::OnDeleteItems() {
     Reload(m_strCurrency);
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, GetItemCount() - 1);
-    CLogTask::WriteLog(kLogCurrencies, note);
+    WriteAppLog(kLogCurrencies, note);
 }
 
 // ---- the dialog ----

@@ -2,6 +2,7 @@
 
 #include "accounting/SetupChecks.h"
 #include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -90,8 +91,8 @@ bool CCurrencyEditDlg::CommitData() {
                              kCaption, platform::MB_OK, this);
         return false;
     }
-    CLogTask::WriteLog(kLogCurrencies,
-                       m_bAdd ? QStringLiteral("设置外币(") + code + QStringLiteral(")：") + m_rec.NA
-                              : QStringLiteral("修改外币(") + m_strOldCode + QStringLiteral(")为：") + code);
+    WriteAppLog(kLogCurrencies,
+                m_bAdd ? QStringLiteral("设置外币(") + code + QStringLiteral(")：") + m_rec.NA
+                       : QStringLiteral("修改外币(") + m_strOldCode + QStringLiteral(")为：") + code);
     return true;
 }

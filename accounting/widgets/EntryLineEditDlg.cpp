@@ -1,6 +1,7 @@
 #include "accounting/widgets/EntryLineEditDlg.h"
 
 #include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -144,7 +145,8 @@ bool CEntryLineEditDlg::CommitData() {
     if (!done)
         return refuse(QStringLiteral("分录序号已存在，请重输!"), m_editLine);
     m_rec.RN = QString::number(m_rec.RN.toInt());
-    CLogTask(1, 3,
-             (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板记录"));
+    WriteAppLog(1, 3,
+                (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) +
+                    QStringLiteral("凭证分录模板记录"));
     return true;
 }

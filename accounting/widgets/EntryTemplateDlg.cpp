@@ -4,6 +4,7 @@
 #include "accounting/widgets/EntryTemplateEditDlg.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -162,7 +163,7 @@ void CEntryTemplateListCtrl::OnDeleteItems() {
         note += m_items.at(row).NA + u' ';
     }
     Fill();
-    CLogTask(1, 3, note);
+    WriteAppLog(1, 3, note);
     if (m_items.isEmpty()) {
         m_dlg->reject();
         return;
@@ -196,7 +197,7 @@ void CEntryTemplateListCtrl::PasteItems() {
     if (!keys.isEmpty())
         SelectItemByText(keys.last(), false);
     m_dlg->OnTemplateSelectionChanged();
-    CLogTask(1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板"));
+    WriteAppLog(1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,7 +309,7 @@ void CEntryLineListCtrl::OnDeleteItems() {
     Fill(m_strTemplate);
     if (!m_items.isEmpty())
         SelectItemByText(m_items.last().RN, false);
-    CLogTask(1, 3, QStringLiteral("删除凭证分录模板记录"));
+    WriteAppLog(1, 3, QStringLiteral("删除凭证分录模板记录"));
     m_dlg->UpdateButtons();
 }
 
@@ -338,7 +339,7 @@ void CEntryLineListCtrl::PasteItems() {
     clearSelection();
     if (!keys.isEmpty())
         SelectItemByText(keys.last(), false);
-    CLogTask(1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板记录"));
+    WriteAppLog(1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板记录"));
     m_dlg->UpdateButtons();
 }
 

@@ -1,6 +1,7 @@
 #include "accounting/widgets/EntryTemplateEditDlg.h"
 
 #include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -75,7 +76,7 @@ bool CEntryTemplateEditDlg::CommitData() {
     if (!done)
         return refuse(QStringLiteral("模板序号已存在，请重输!"), m_editNumber, true);
     m_rec.N = QString::number(m_rec.N.toInt());
-    CLogTask(1, 3,
-             (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));
+    WriteAppLog(1, 3,
+                (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "accounting/SetupChecks.h"
 #include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -102,7 +103,7 @@ bool CRateEditDlg::CommitData() {
         return false;
     }
     m_rec = rate;
-    CLogTask::WriteLog(kLogCurrencies, (m_bAdd ? QStringLiteral("设置外币(") : QStringLiteral("修改外币(")) +
-                                           m_strCurrency + QStringLiteral(")的汇率，时间：") + date);
+    WriteAppLog(kLogCurrencies, (m_bAdd ? QStringLiteral("设置外币(") : QStringLiteral("修改外币(")) +
+                                    m_strCurrency + QStringLiteral(")的汇率，时间：") + date);
     return true;
 }

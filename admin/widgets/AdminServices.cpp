@@ -63,7 +63,8 @@ void OnYearFileInfo(CFrameworkApp &app) {
 }
 
 void OnSetBusinessMonths(CFrameworkApp &app) {
-    CBusinessMonthDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear());
+    CBusinessMonthDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear(), app.GetDataTypes(),
+                          app.GetLog());
     platform::RunModalDialog(dlg);
 }
 
@@ -97,7 +98,7 @@ void InstallAdminCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_CHANGE_PASSWORD, [&app] { OnPassword(app); });
     app.OnUpdateCommand(ID_CHANGE_PASSWORD, [](platform::CmdUI &ui) { ui.Enable(true); });
     // "查看日志 ..." (43115) opens the log viewer's document; the query dialog picks its task.
-    CFormDataType::SetLogQueryDocument([] { return std::make_unique<CTqLogDoc>(); });
+    CFormDataType::SetLogQueryDocument([&app] { return std::make_unique<CTqLogDoc>(&app.GetLog()); });
     CTqLogDoc::SetConditionsAsker([&app](int &nTask, QStringList &filters) {
         CLogQueryDlg dlg(app, nTask, filters);
         if (platform::RunModalDialog(dlg) != platform::IDOK)

@@ -65,8 +65,9 @@ bool CBusinessMonthList::ApplyMonthDate(int index, const QString &date) {
     return true;
 }
 
-CBusinessMonthDlg::CBusinessMonthDlg(platform::Database *pDb, int nYear, QWidget *parent)
-    : CTqDlg(IDD, parent), m_pDb(pDb), m_nYear(nYear) {
+CBusinessMonthDlg::CBusinessMonthDlg(platform::Database *pDb, int nYear, const QList<CTqDataType *> &modules,
+                                     CLogWriter &log, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDb(pDb), m_modules(modules), m_log(log), m_nYear(nYear) {
     auto *grid = new QGridLayout(this);
     m_list = new CBusinessMonthList(this);
     m_labelMonth = new QLabel(this);
@@ -169,5 +170,5 @@ void CBusinessMonthDlg::OnConfirm() {
 }
 
 bool CBusinessMonthDlg::ChangeBusinessMonth(int csn, const QString &newDate, const QString &oldDate) {
-    return ::ChangeBusinessMonth(*m_pDb, csn, BusinessMonthLabel(csn), newDate, oldDate);
+    return ::ChangeBusinessMonth(*m_pDb, csn, BusinessMonthLabel(csn), newDate, oldDate, m_modules, m_log);
 }

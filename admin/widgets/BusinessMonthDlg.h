@@ -42,7 +42,9 @@ class CBusinessMonthDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 814 };
-    CBusinessMonthDlg(platform::Database *pDb, int nYear, QWidget *parent = nullptr);
+    // modules are asked before a change and told after it; log takes the change.
+    CBusinessMonthDlg(platform::Database *pDb, int nYear, const QList<CTqDataType *> &modules,
+                      CLogWriter &log, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     // Asks the modules, tells them and writes the row; false when a module refused.
@@ -59,6 +61,8 @@ public:
     QLineEdit *m_editDate = nullptr;      // 1012
     QPushButton *m_btnConfirm = nullptr;  // 1015
     platform::Database *m_pDb;
+    QList<CTqDataType *> m_modules;
+    CLogWriter &m_log;
     int m_nYear;
     int m_nSelected = -1;
     QString m_strTitleWord = QStringLiteral("业务");

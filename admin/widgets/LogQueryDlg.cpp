@@ -148,8 +148,8 @@ CLogQueryDlg::CLogQueryDlg(CFrameworkApp &app, int nChosenTask, const QStringLis
     q.m_strComputer = filters.value(1);
     q.m_strOperator = filters.value(2);
     q.m_strOperation = filters.value(3);
-    m_list->m_pLogDb = &app.m_logDatabase;
-    m_list->m_nRunningTask = app.m_logTask.nTask;
+    m_list->m_pLogDb = &app.GetLog().GetDatabase();
+    m_list->m_nRunningTask = app.GetLog().GetTask().nTask;
     setWindowTitle(QStringLiteral("操作日志"));
     resize(600, 460);
 }
@@ -182,8 +182,8 @@ void CLogQueryDlg::OnInitDialog() {
 
     QStringList computers, operators;
     AdminGuarded(this, [&] {
-        CLogTask::LoadComputers(computers, m_app.m_logDatabase);
-        CLogTask::LoadOperatorTexts(operators, m_app.m_logDatabase);
+        CLogTask::LoadComputers(computers, m_app.GetLog().GetDatabase());
+        CLogTask::LoadOperatorTexts(operators, m_app.GetLog().GetDatabase());
     });
     m_comboComputer->addItem(QString());
     m_comboComputer->addItems(computers);

@@ -161,7 +161,7 @@ void CNewAccountSetDlg::OnSearch() {
         if (!years.isEmpty()) {
             m_listYears->setCurrentItem(years.first());
             try {
-                CLogTask(4, QStringLiteral("搜索账套"));
+                WriteAppLog(4, QStringLiteral("搜索账套"));
             } catch (const platform::DbError &) {
                 // The search is done; a log that cannot take its row does not undo it.
             }

@@ -18,7 +18,7 @@ namespace {
 
 bool LogSwitchOn() {
     CFrameworkApp *app = GetTheApp();
-    return app && app->m_bLogOn;
+    return app && app->GetLog().IsOn();
 }
 
 } // namespace
@@ -111,9 +111,10 @@ bool CYearFileInfoDlg::CommitData() {
     const YearFileHeader header{m_strUnitName, m_strSupervisor, m_strIdentCode, m_strLegalRep};
     // A database error ends the save with a message; the dialog stays open to try again.
     try {
-        if (header != CurrentYearFileHeader(*m_pSession))
-            SaveYearFileHeader(*m_pSession, header);
-        if (CFrameworkApp *app = GetTheApp(); app && m_radioLogOn->isChecked() != app->m_bLogOn)
+        CFrameworkApp *app = GetTheApp();
+        if (app && header != CurrentYearFileHeader(*m_pSession))
+            SaveYearFileHeader(*m_pSession, header, app->GetLog());
+        if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn())
             SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
     } catch (const platform::DbError &e) {
         platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);

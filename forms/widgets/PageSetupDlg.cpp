@@ -2,6 +2,7 @@
 #include "forms/widgets/PageSetupDlg.h"
 
 #include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "forms/FormPageSettings.h"
 #include "forms/widgets/PageFonts.h"
 #include "platform/message/MessageService.h"
@@ -379,6 +380,6 @@ bool EditFormPageSetup(CFormPageSettings &settings, int nFlag, platform::Databas
         settings = copy;
     if (db)
         settings.Save(db, nFlag, settings.m_strFieldMode);
-    CLogTask(kLogPageSetup, QStringLiteral("设置了“") + caption + QStringLiteral("”的页面属性"));
+    WriteAppLog(kLogPageSetup, QStringLiteral("设置了“") + caption + QStringLiteral("”的页面属性"));
     return true;
 }

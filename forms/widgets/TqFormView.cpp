@@ -6,6 +6,7 @@
 #include "app/FrameworkApp.h"
 #include "app/InputPattern.h"
 #include "app/LogTask.h"
+#include "app/widgets/TqhsWinApp.h"
 #include "forms/GridCellText.h"
 #include "forms/GridClipboardText.h"
 #include "forms/widgets/PageFonts.h"
@@ -1587,7 +1588,7 @@ void CTqFormView::OnFilePageSetup() {
         }
     }
     if (platform::Document *doc = GetDocument())
-        CLogTask(16, QStringLiteral("设置了“") + doc->GetTitle() + QStringLiteral("”的页面属性"));
+        WriteAppLog(16, QStringLiteral("设置了“") + doc->GetTitle() + QStringLiteral("”的页面属性"));
 }
 
 bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {

@@ -66,8 +66,8 @@ void OnFunctionNotAvailable() {
                          platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-void OnSqlMaintenance(CFrameworkApp & /*app*/) {
-    CSqlMaintDlg dlg(GetYearDatabase());
+void OnSqlMaintenance(CFrameworkApp &app) {
+    CSqlMaintDlg dlg(&app.m_loginSession.m_database, app.GetLog());
     platform::RunModalDialog(dlg);
 }
 
@@ -79,8 +79,9 @@ void OnRelogin(CFrameworkApp &app) {
 
 void InstallAppCommandRules(platform::CommandTarget &target) {
     for (const int id : AppCommandsWithRules())
-        target.OnUpdateCommand(
-            id, [id](platform::CmdUI &ui) { ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState())); });
+        target.OnUpdateCommand(id, [id](platform::CmdUI &ui) {
+            ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState(*GetTheApp())));
+        });
 }
 
 void InstallAppCommands(CTqhsWinApp &app) {
@@ -104,7 +105,7 @@ void InstallAppCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_VIEW_LOG, [&app] { OnViewLog(app); });
     app.OnCommand(ID_COMPACT_LOG_FILE, [&app] {
         std::unique_ptr<CWaitBox> wait;
-        OnCompactLogFile(app, [&wait](bool show) {
+        OnCompactLogFile(app.GetLog(), [&wait](bool show) {
             if (show)
                 wait = std::make_unique<CWaitBox>();
             else

@@ -21,8 +21,8 @@ const char kSqlFilter[] = "SQL语句(*.sql)";
 
 } // namespace
 
-CSqlMaintDlg::CSqlMaintDlg(platform::Database *pDb, QWidget *parent)
-    : CTqDlg(IDD, parent, 128), m_editSql(new QPlainTextEdit(this)), m_pDb(pDb) {
+CSqlMaintDlg::CSqlMaintDlg(platform::Database *pDb, CLogWriter &log, QWidget *parent)
+    : CTqDlg(IDD, parent, 128), m_editSql(new QPlainTextEdit(this)), m_pDb(pDb), m_log(log) {
     setWindowTitle(QStringLiteral("SQL语言数据维护"));
     m_bEnterMovesFocus = false;
     m_editSql->setObjectName(QStringLiteral("sql"));
@@ -111,7 +111,7 @@ void CSqlMaintDlg::OnSave() {
 }
 
 bool CSqlMaintDlg::CommitData() {
-    CSqlScriptRunner runner(m_pDb);
+    CSqlScriptRunner runner(m_pDb, m_log);
     for (;;) {
         auto wait = std::make_unique<CWaitBox>();
         QString error;

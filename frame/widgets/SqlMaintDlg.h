@@ -6,6 +6,7 @@
 
 #include "ui/widgets/TqDlg.h"
 
+class CLogWriter;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -18,7 +19,7 @@ class CSqlMaintDlg : public CTqDlg {
 public:
     enum { IDD = 795, IDC_SQL = 1000, IDC_READ = 1063, IDC_SAVE = 1064 };
 
-    explicit CSqlMaintDlg(platform::Database *pDb, QWidget *parent = nullptr);
+    CSqlMaintDlg(platform::Database *pDb, CLogWriter &log, QWidget *parent = nullptr);
 
     bool DoDataExchange(bool save) override;
     // Execute: runs the statement; always FALSE so that the dialog stays open.
@@ -29,6 +30,7 @@ public:
     QString m_strSql;
     QPlainTextEdit *m_editSql;
     platform::Database *m_pDb;
+    CLogWriter &m_log;
     QPushButton *m_btnRead;
     QPushButton *m_btnSave;
     QPushButton *m_btnExecute;

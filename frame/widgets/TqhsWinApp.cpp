@@ -54,6 +54,15 @@ CFrameworkApp *GetTheApp() {
     return GetAppContext();
 }
 
+void WriteAppLog(int nOpId, const QString &note) {
+    if (CFrameworkApp *app = GetAppContext())
+        app->GetLog().Write(nOpId, note);
+}
+
+void WriteAppLog(int nModule, int nOp, const QString &note) {
+    WriteAppLog(nModule * 100 + nOp, note);
+}
+
 CTqhsWinApp *GetTheWinApp() {
     return dynamic_cast<CTqhsWinApp *>(GetAppContext());
 }

@@ -51,3 +51,7 @@ CFrameworkApp *GetTheApp();
 // The same object as the shell's application (command route, document manager); nullptr when
 // the running application has no window side.
 CTqhsWinApp *GetTheWinApp();
+// Writes a row to the running application's operation log (nothing without one), for the
+// windows' command handlers; logic is handed the log it writes to.
+void WriteAppLog(int nOpId, const QString &note);
+void WriteAppLog(int nModule, int nOp, const QString &note);

@@ -39,10 +39,10 @@ protected:
         m_app = std::make_unique<CFrameworkApp>();
         m_app->m_strFileExt = QStringLiteral("hsd");
         m_app->AddDataTypeTemplate(&m_context, nullptr);
-        m_app->m_bLogOn = true;
-        m_app->m_logDatabase.Create(File().Folder() + QStringLiteral("2026_hsd.qlg"));
-        CLogTask::CreateLogTables(m_app->m_logDatabase);
-        m_app->m_logTask.nTask = 1;
+        m_app->GetLog().SetOn(true);
+        m_app->GetLog().GetDatabase().Create(File().Folder() + QStringLiteral("2026_hsd.qlg"));
+        CLogTask::CreateLogTables(m_app->GetLog().GetDatabase());
+        m_app->GetLog().GetTask().nTask = 1;
         ASSERT_TRUE(
             m_app->m_loginSession.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
     }
@@ -52,7 +52,7 @@ protected:
     }
     QStringList LogNotes(int nOpId) {
         QStringList notes;
-        platform::Recordset rs(&m_app->m_logDatabase);
+        platform::Recordset rs(&m_app->GetLog().GetDatabase());
         for (rs.Open(QStringLiteral("SELECT sNote FROM TqLog WHERE nTaskID=%1 ORDER BY rowid").arg(nOpId));
              !rs.IsEOF(); rs.MoveNext())
             notes << rs.GetText(0).trimmed();

@@ -18,10 +18,10 @@ protected:
         m_app->m_strFileExt = QStringLiteral("hsd");
         for (CTqDataType *module : AppModules())
             m_app->AddDataTypeTemplate(module, nullptr);
-        m_app->m_bLogOn = true;
-        m_app->m_logDatabase.Create(File().Folder() + QStringLiteral("2026_hsd.qlg"));
-        CLogTask::CreateLogTables(m_app->m_logDatabase);
-        m_app->m_logTask.nTask = 1;
+        m_app->GetLog().SetOn(true);
+        m_app->GetLog().GetDatabase().Create(File().Folder() + QStringLiteral("2026_hsd.qlg"));
+        CLogTask::CreateLogTables(m_app->GetLog().GetDatabase());
+        m_app->GetLog().GetTask().nTask = 1;
         Login(QStringLiteral("101"));
     }
     void TearDown() override {
@@ -34,7 +34,7 @@ protected:
         m_app->m_loginSession.LoadRights();
     }
     CLoginSession &Session() { return m_app->m_loginSession; }
-    platform::Database &LogDb() { return m_app->m_logDatabase; }
+    platform::Database &LogDb() { return m_app->GetLog().GetDatabase(); }
 
     // The notes of the log rows with the operation number, in writing order.
     QStringList LogNotes(int nOpId) {

@@ -121,7 +121,7 @@ TEST_F(LogQueryTest, FilterChoices) {
 }
 
 TEST_F(LogQueryTest, DeletingSparesTheRunningTaskAndIsLogged) {
-    m_app->m_logTask.nTask = 3;
+    m_app->GetLog().GetTask().nTask = 3;
     bool bRunning = false;
     EXPECT_EQ(DeleteLogTasks(LogDb(), {2, 3, 4}, 3, &bRunning), (QList<int>{2, 4}));
     EXPECT_TRUE(bRunning);

@@ -206,9 +206,9 @@ TEST(NewYearFileTest, ALogThatRefusesItsRowDoesNotUndoTheCreation) {
         CreateYearFileAt(db, tmp.path() + "/2025.hsd", 2025);
     }
     CFrameworkApp app;
-    app.m_bLogOn = true;
+    app.GetLog().SetOn(true);
     // A log database without its tables: writing the row of the creation fails.
-    app.m_logDatabase.Create(tmp.path() + "/broken.qlg");
+    app.GetLog().GetDatabase().Create(tmp.path() + "/broken.qlg");
 
     NewYearFileOutcome out;
     ASSERT_NO_THROW(out = CreateNewYearFile(tmp.path(), "2026", "hsd"));

@@ -23,7 +23,7 @@ protected:
         Entry(7, "管理员(101)", "20260301080000", 10, "later id first");
         Entry(8, "管理员(101)", "20260302080001", 10, "other task");
         m_tpl = std::make_unique<CTqDocTemplate>(
-            308, [] { return std::make_unique<CTqLogDoc>(); }, 990, 1);
+            308, [this] { return std::make_unique<CTqLogDoc>(&m_app->GetLog()); }, 990, 1);
         m_tpl->AddForm(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1,
                        QStringLiteral("0001"), 130);
     }
@@ -88,9 +88,9 @@ TEST_F(TqLogDocTest, TheChosenTaskBecomesRowsColumnsAndHeadItems) {
 
     ASSERT_EQ(doc->RowCount(), 3);
     const QStringList expected[] = {
-        {"08:00:00", "管理员(101)", CLogTask::GetOperationName(10), "later id first"},
-        {"08:00:00", "管理员(101)", CLogTask::GetOperationName(3), "it's 100%1 done"},
-        {"08:15:00", "O'Neil(103)", CLogTask::GetOperationName(12), "打开文档：记账凭证"},
+        {"08:00:00", "管理员(101)", m_app->GetLog().GetOperationName(10), "later id first"},
+        {"08:00:00", "管理员(101)", m_app->GetLog().GetOperationName(3), "it's 100%1 done"},
+        {"08:15:00", "O'Neil(103)", m_app->GetLog().GetOperationName(12), "打开文档：记账凭证"},
     };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
@@ -163,7 +163,7 @@ TEST_F(TqLogDocTest, NoDocumentWithoutTheLogOrTheTask) {
         EXPECT_EQ(Open(99, {"202603  ", "", "", ""}), nullptr);
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
-    m_app->m_bLogOn = false;
+    m_app->GetLog().SetOn(false);
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     m_askedWith.clear();
     EXPECT_EQ(Open(7, {"202603  ", "", "", ""}), nullptr);

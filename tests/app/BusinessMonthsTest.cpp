@@ -4,6 +4,7 @@
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QTemporaryDir>
@@ -116,20 +117,21 @@ TEST_F(BusinessMonthsTest, ChecksOfADateChange) {
 
 TEST_F(BusinessMonthsTest, ChangeWritesTheRow) {
     platform::ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(ChangeBusinessMonth(Db(), 5, BusinessMonthLabel(5), "20260503", "20260501"));
+    CRecordedLog log;
+    ASSERT_TRUE(ChangeBusinessMonth(Db(), 5, BusinessMonthLabel(5), "20260503", "20260501", {}, log));
+    ASSERT_EQ(log.rows.size(), 1);
+    EXPECT_EQ(log.rows[0].nOpId, 7);
     EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260503");
     EXPECT_EQ(FormatBusinessMonthDate(&Db(), 4, true), "20260502");
     EXPECT_EQ(boxes.Shown().size(), 0);
 }
 
 TEST_F(BusinessMonthsTest, ALogThatRefusesItsRowDoesNotHideTheChange) {
-    QTemporaryDir tmp;
-    CFrameworkApp app;
-    app.m_bLogOn = true;
-    // A log database without its tables: writing the row of the change fails.
-    app.m_logDatabase.Create(tmp.filePath("broken.qlg"));
+    CRecordedLog log;
+    log.bRefuse = true;
     bool changed = false;
-    ASSERT_NO_THROW(changed = ChangeBusinessMonth(Db(), 5, BusinessMonthLabel(5), "20260503", "20260501"));
+    ASSERT_NO_THROW(changed =
+                        ChangeBusinessMonth(Db(), 5, BusinessMonthLabel(5), "20260503", "20260501", {}, log));
     EXPECT_TRUE(changed);
     EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260503");
 }

@@ -145,7 +145,7 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     // The parameter database beside the program, with its table; logging on.
     ASSERT_TRUE(QFileInfo::exists(PstPath()));
     EXPECT_TRUE(m_app->m_systemDatabase.HasTable(QStringLiteral("SYSCSTAB")));
-    EXPECT_TRUE(m_app->m_bLogOn);
+    EXPECT_TRUE(m_app->GetLog().IsOn());
 
     // No settings: the account-set login with nothing preset and the default data root.
     ASSERT_EQ(m_login.m_requests.size(), 1);
@@ -324,7 +324,7 @@ TEST_F(FrameworkAppTest, LogSwitchOffCreatesNoLog) {
     PresetParameter(0, 0, QStringLiteral("0"));
     m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
     ASSERT_TRUE(m_app->InitInstance());
-    EXPECT_FALSE(m_app->m_bLogOn);
+    EXPECT_FALSE(m_app->GetLog().IsOn());
     m_app->ExitInstance();
     EXPECT_FALSE(QFileInfo::exists(LogPath()));
 }

@@ -102,33 +102,33 @@ TEST_F(LogCompactionTest, CommandReportsAndKeepsTheLogOpen) {
     QuitRecordingApp app;
     MakeLog(LogPath(), 2000, 10);
     {
-        app.m_bLogOn = false;
+        app.GetLog().SetOn(false);
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
-        OnCompactLogFile(app);
+        OnCompactLogFile(app.GetLog());
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("日志开关未打开！"));
         EXPECT_EQ(boxes.Shown()[0].style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
     }
-    app.m_bLogOn = true;
-    app.m_logDatabase.Open(LogPath());
+    app.GetLog().SetOn(true);
+    app.GetLog().GetDatabase().Open(LogPath());
     const int compactionRows = CountRows(LogPath(), QStringLiteral(" Where nTaskID=9"));
     QList<bool> waits;
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
-        OnCompactLogFile(app, [&waits](bool show) { waits << show; });
+        OnCompactLogFile(app.GetLog(), [&waits](bool show) { waits << show; });
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("当前日志文件：“") + LogPath()));
     }
     EXPECT_EQ(waits, (QList<bool>{true, false}));
-    EXPECT_TRUE(app.m_logDatabase.IsOpen());
+    EXPECT_TRUE(app.GetLog().GetDatabase().IsOpen());
     EXPECT_EQ(CountRows(LogPath(), QStringLiteral(" Where nTaskID=9")), compactionRows + 1);
     EXPECT_EQ(app.m_nQuit, -1);
 
     // No open log: nothing to compact.
-    app.m_logDatabase.Close();
+    app.GetLog().GetDatabase().Close();
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
-        OnCompactLogFile(app);
+        OnCompactLogFile(app.GetLog());
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("数据库文件“")));
     }

@@ -66,7 +66,7 @@ protected:
         Db().Execute(QStringLiteral("UPDATE OPR SET NA='管理员' WHERE OPNO='101'"), platform::dbFailOnError);
         m_app = std::make_unique<QuitRecordingApp>();
         m_app->m_strFileExt = QStringLiteral("hsd");
-        m_app->m_bLogOn = true;
+        m_app->GetLog().SetOn(true);
         m_app->AddDataTypeTemplate(&m_module, nullptr);
         Login(QStringLiteral("101"));
     }
@@ -85,16 +85,16 @@ protected:
 };
 
 TEST_F(LogTaskTest, StartAndEndOfWork) {
-    CLogTask::BeginWork(QStringLiteral("()"));
+    m_app->GetLog().BeginWork(QStringLiteral("()"));
     ASSERT_TRUE(QFileInfo::exists(LogPath()));
-    EXPECT_EQ(CLogTask::GetLogFilePath(), LogPath());
+    EXPECT_EQ(m_app->GetLog().GetLogFilePath(), LogPath());
     CLogTask task;
-    ASSERT_TRUE(CLogTask::LoadTask(1, task, m_app->m_logDatabase));
+    ASSERT_TRUE(CLogTask::LoadTask(1, task, m_app->GetLog().GetDatabase()));
     EXPECT_EQ(task.sT1, task.sT2);
     EXPECT_EQ(task.sT1.size(), 14);
 
-    CLogTask::EndWork(QString());
-    EXPECT_FALSE(m_app->m_logDatabase.IsOpen());
+    m_app->GetLog().EndWork(QString());
+    EXPECT_FALSE(m_app->GetLog().GetDatabase().IsOpen());
 
     const QList<LogRow> rows = ReadRows(LogPath());
     ASSERT_EQ(rows.size(), 2);
@@ -121,13 +121,13 @@ TEST_F(LogTaskTest, StartAndEndOfWork) {
 }
 
 TEST_F(LogTaskTest, ReloginOfAnotherOperatorContinuesTheTask) {
-    CLogTask::BeginWork(QStringLiteral("()"));
+    m_app->GetLog().BeginWork(QStringLiteral("()"));
     const QString first = m_app->m_loginSession.GetOperatorLabel();
-    CLogTask::BeginWork(first); // the same operator again: nothing
+    m_app->GetLog().BeginWork(first); // the same operator again: nothing
     EXPECT_EQ(ReadRows(LogPath()).size(), 1);
 
     Login(QStringLiteral("105"));
-    CLogTask::BeginWork(first);
+    m_app->GetLog().BeginWork(first);
     const QList<LogRow> rows = ReadRows(LogPath());
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1].nTaskID, 1);
@@ -137,16 +137,16 @@ TEST_F(LogTaskTest, ReloginOfAnotherOperatorContinuesTheTask) {
     for (const LogRow &row : rows)
         EXPECT_EQ(row.nTask, 1);
     QStringList ops;
-    EXPECT_EQ(CLogTask::LoadOperatorTexts(ops, m_app->m_logDatabase), 2);
+    EXPECT_EQ(CLogTask::LoadOperatorTexts(ops, m_app->GetLog().GetDatabase()), 2);
 }
 
 TEST_F(LogTaskTest, NotesAreCutQuotedAndNamed) {
-    CLogTask::BeginWork(QStringLiteral("()"));
+    m_app->GetLog().BeginWork(QStringLiteral("()"));
     const QString longNote = QString(150, QChar(0x4E2D)); // 300 GBK bytes
-    CLogTask(1, 5, longNote);
-    CLogTask(7, QStringLiteral("it's a note"));
-    CLogTask(101, QString());
-    CLogTask(7, QString());
+    m_app->GetLog().Write(1, 5, longNote);
+    m_app->GetLog().Write(7, QStringLiteral("it's a note"));
+    m_app->GetLog().Write(101, QString());
+    m_app->GetLog().Write(7, QString());
     const QList<LogRow> rows = ReadRows(LogPath());
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[1].nTaskID, 105);
@@ -161,17 +161,17 @@ TEST_F(LogTaskTest, NotesAreCutQuotedAndNamed) {
 }
 
 TEST_F(LogTaskTest, SwitchedOffWritesNothing) {
-    m_app->m_bLogOn = false;
-    CLogTask::BeginWork(QStringLiteral("()"));
-    CLogTask(3, QStringLiteral("x"));
-    CLogTask::EndWork(QString());
+    m_app->GetLog().SetOn(false);
+    m_app->GetLog().BeginWork(QStringLiteral("()"));
+    m_app->GetLog().Write(3, QStringLiteral("x"));
+    m_app->GetLog().EndWork(QString());
     EXPECT_FALSE(QFileInfo::exists(LogPath()));
 
     // Switched off while working: the end is stamped, no end row is written.
-    m_app->m_bLogOn = true;
-    CLogTask::BeginWork(QStringLiteral("()"));
-    m_app->m_bLogOn = false;
-    CLogTask::EndWork(QString());
+    m_app->GetLog().SetOn(true);
+    m_app->GetLog().BeginWork(QStringLiteral("()"));
+    m_app->GetLog().SetOn(false);
+    m_app->GetLog().EndWork(QString());
     EXPECT_EQ(ReadRows(LogPath()).size(), 1);
 }
 
@@ -184,13 +184,13 @@ TEST_F(LogTaskTest, DamagedLogIsSetAsideAndReplaced) {
         f.write(garbage);
     }
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    EXPECT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
+    EXPECT_TRUE(m_app->GetLog().BeginWork(QStringLiteral("()")));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(LogPath()));
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("已损坏")));
-    EXPECT_TRUE(m_app->m_logDatabase.IsOpen());
-    CLogTask(3, QStringLiteral("x"));
-    CLogTask::EndWork(QString());
+    EXPECT_TRUE(m_app->GetLog().GetDatabase().IsOpen());
+    m_app->GetLog().Write(3, QStringLiteral("x"));
+    m_app->GetLog().EndWork(QString());
     EXPECT_EQ(ReadRows(LogPath()).size(), 3);
 
     const QStringList kept =
@@ -207,12 +207,12 @@ TEST_F(LogTaskTest, DamagedLogIsSetAsideAndReplaced) {
 TEST_F(LogTaskTest, NoLogAtAllEndsTheWork) {
     ASSERT_TRUE(QDir(File().Folder()).mkdir(QStringLiteral("2026_hsd.qlg"))); // in the log's way
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    EXPECT_FALSE(CLogTask::BeginWork(QStringLiteral("()")));
+    EXPECT_FALSE(m_app->GetLog().BeginWork(QStringLiteral("()")));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(LogPath()));
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
     EXPECT_TRUE(QFileInfo(LogPath()).isDir()); // nothing was moved or removed
-    CLogTask::EndWorkWithoutLog();
+    m_app->EndWorkWithoutLog();
     EXPECT_EQ(m_app->m_nQuit, 1);
     EXPECT_FALSE(m_app->m_loginSession.m_database.IsOpen());
 }
@@ -231,11 +231,11 @@ TEST_F(LogTaskTest, PercentSignsAndAmpersandsAreStoredAsTyped) {
         const QString opno = QString::number(no++);
         File().AddOperator(opno, name, {});
         Login(opno);
-        m_app->m_logTask = CLogTask();
-        ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
+        m_app->GetLog().GetTask() = CLogTask();
+        ASSERT_TRUE(m_app->GetLog().BeginWork(QStringLiteral("()")));
         const QString label = name + QLatin1Char('(') + opno + QLatin1Char(')');
-        CLogTask(3, QStringLiteral("备注%2%4&%9"));
-        CLogTask::EndWork(QString());
+        m_app->GetLog().Write(3, QStringLiteral("备注%2%4&%9"));
+        m_app->GetLog().EndWork(QString());
         const QList<LogRow> rows = ReadRows(LogPath());
         ASSERT_GE(rows.size(), 3);
         const LogRow &start = rows[rows.size() - 3];
@@ -272,7 +272,7 @@ TEST_F(LogTaskTest, HistoryLeftAsideByAnEarlierCompactionIsBackAtStart) {
                                   "Values(1,'old','20250101000000',3,'history')"),
                    platform::dbFailOnError);
     }
-    ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()")));
+    ASSERT_TRUE(m_app->GetLog().BeginWork(QStringLiteral("()")));
     EXPECT_FALSE(QFileInfo::exists(aside));
     const QList<LogRow> rows = ReadRows(LogPath());
     ASSERT_EQ(rows.size(), 2);
@@ -281,12 +281,12 @@ TEST_F(LogTaskTest, HistoryLeftAsideByAnEarlierCompactionIsBackAtStart) {
 }
 
 TEST_F(LogTaskTest, AnotherYearFileGetsItsOwnLog) {
-    CLogTask::BeginWork(QStringLiteral("()"));
+    m_app->GetLog().BeginWork(QStringLiteral("()"));
     const QString prev = m_app->m_loginSession.GetOperatorLabel();
     File().CreateSibling(QStringLiteral("2027.hsd"), 2027);
     ASSERT_TRUE(m_app->m_loginSession.Open(File().Folder() + QStringLiteral("2027.hsd"),
                                            QStringLiteral("101"), false, QStringLiteral("hsd")));
-    CLogTask::BeginWork(prev);
+    m_app->GetLog().BeginWork(prev);
     const QList<LogRow> first = ReadRows(LogPath());
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first[1].nTaskID, 1);
@@ -362,15 +362,16 @@ TEST(LogTaskChild, BeginWork) {
         GTEST_SKIP() << "only run as a child process";
     QuitRecordingApp app;
     app.m_strFileExt = QStringLiteral("hsd");
-    app.m_bLogOn = true;
+    app.GetLog().SetOn(true);
     ASSERT_TRUE(app.m_loginSession.Open(path, QStringLiteral("101"), false, QStringLiteral("hsd")));
     const QString go = path + QStringLiteral(".go");
     for (int waited = 0; !QFileInfo::exists(go) && waited < 30000; ++waited)
         QThread::msleep(1);
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    ASSERT_TRUE(CLogTask::BeginWork(QStringLiteral("()"))) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
-    CLogTask(3, QStringLiteral("child"));
-    CLogTask::EndWork(QString());
+    ASSERT_TRUE(app.GetLog().BeginWork(QStringLiteral("()")))
+        << boxes.Texts().join(QLatin1Char('\n')).toStdString();
+    app.GetLog().Write(3, QStringLiteral("child"));
+    app.GetLog().EndWork(QString());
     EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
 }
 

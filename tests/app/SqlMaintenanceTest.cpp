@@ -1,11 +1,13 @@
 // The SQL maintenance runner: the operator's statement inside a transaction that is kept or
 // dropped afterwards; a failing statement changes nothing and says why.
 #include "app/SqlMaintenance.h"
-#include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/LoginSession.h"
+#include "app/OperationLog.h"
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/GbkText.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QFile>
@@ -15,6 +17,8 @@ namespace {
 
 class SqlMaintenanceTest : public YearFileFixture {
 protected:
+    CRecordedLog m_log;
+
     QString OperatorName(const QString &opno) {
         return QueryStringValue(&Db(), QStringLiteral("Select RTrim(NA) From OPR Where OPNO='%1'").arg(opno))
             .trimmed();
@@ -26,7 +30,7 @@ protected:
 TEST_F(SqlMaintenanceTest, CommitKeepsAndRollbackDropsTheChange) {
     const QString before = OperatorName(QStringLiteral("102"));
     {
-        CSqlScriptRunner runner(&Db());
+        CSqlScriptRunner runner(&Db(), m_log);
         int rows = -1;
         ASSERT_TRUE(runner.Run(QStringLiteral("Update OPR Set NA='张三' Where OPNO='102'"), nullptr, &rows));
         EXPECT_EQ(rows, 1);
@@ -38,12 +42,12 @@ TEST_F(SqlMaintenanceTest, CommitKeepsAndRollbackDropsTheChange) {
 
     {
         // A runner that goes without an answer drops the change.
-        CSqlScriptRunner runner(&Db());
+        CSqlScriptRunner runner(&Db(), m_log);
         ASSERT_TRUE(runner.Run(QStringLiteral("Update OPR Set NA='李四' Where OPNO='102'")));
     }
     EXPECT_EQ(OperatorName(QStringLiteral("102")), before);
 
-    CSqlScriptRunner runner(&Db());
+    CSqlScriptRunner runner(&Db(), m_log);
     ASSERT_TRUE(runner.Run(QStringLiteral("Update OPR Set NA='张三' Where OPNO='102'")));
     runner.Commit();
     EXPECT_FALSE(Db().InTransaction());
@@ -63,7 +67,7 @@ TEST_F(SqlMaintenanceTest, FailingStatementIsUndoneAndReportedWithTheDatabaseMes
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CSqlScriptRunner runner(&Db());
+        CSqlScriptRunner runner(&Db(), m_log);
         QString error;
         EXPECT_FALSE(runner.Run(c.sql, &error));
         EXPECT_FALSE(error.isEmpty());
@@ -71,7 +75,7 @@ TEST_F(SqlMaintenanceTest, FailingStatementIsUndoneAndReportedWithTheDatabaseMes
         EXPECT_FALSE(Db().InTransaction());
         EXPECT_EQ(OperatorName(QStringLiteral("102")), before);
     }
-    CSqlScriptRunner runner(&Db());
+    CSqlScriptRunner runner(&Db(), m_log);
     QString error;
     runner.Run(QStringLiteral("Update NoSuchTable Set A=1"), &error);
     EXPECT_TRUE(error.contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive)) << error.toStdString();
@@ -80,15 +84,16 @@ TEST_F(SqlMaintenanceTest, FailingStatementIsUndoneAndReportedWithTheDatabaseMes
 // A kept change is in the operation log with its statement (cut to the note's length); a
 // dropped one is not.
 TEST_F(SqlMaintenanceTest, KeptChangesAreWrittenToTheOperationLog) {
-    CFrameworkApp app;
-    app.m_strFileExt = QStringLiteral("hsd");
-    app.m_bLogOn = true;
-    ASSERT_TRUE(app.m_loginSession.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
-    CLogTask::BeginWork(QStringLiteral("()"));
-    ASSERT_TRUE(app.m_logDatabase.IsOpen());
-    const auto notes = [&app] {
+    // The login and its log, with no application around them.
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
+    COperationLog log(login);
+    log.SetOn(true);
+    ASSERT_TRUE(log.BeginWork(QStringLiteral("()")));
+    ASSERT_TRUE(log.GetDatabase().IsOpen());
+    const auto notes = [&log] {
         QStringList texts;
-        platform::Recordset rs(&app.m_logDatabase);
+        platform::Recordset rs(&log.GetDatabase());
         for (rs.Open(QStringLiteral("SELECT sNote FROM TqLog WHERE nTaskID=%1")
                          .arg(CSqlScriptRunner::kLogOperation));
              !rs.IsEOF(); rs.MoveNext())
@@ -98,7 +103,7 @@ TEST_F(SqlMaintenanceTest, KeptChangesAreWrittenToTheOperationLog) {
 
     const QString kept = QStringLiteral("Update OPR Set NA='张三' Where OPNO='102'");
     {
-        CSqlScriptRunner runner(&Db());
+        CSqlScriptRunner runner(&Db(), log);
         ASSERT_TRUE(runner.Run(QStringLiteral("Update OPR Set NA='李四' Where OPNO='102'")));
         runner.Rollback();
         ASSERT_TRUE(runner.Run(kept));
@@ -110,13 +115,12 @@ TEST_F(SqlMaintenanceTest, KeptChangesAreWrittenToTheOperationLog) {
     QString longSql = QStringLiteral("Update OPR Set NA='王五' Where OPNO='102'");
     while (platform::GbkLength(longSql) < 400)
         longSql += QStringLiteral(" Or OPNO='102'");
-    CSqlScriptRunner runner(&Db());
+    CSqlScriptRunner runner(&Db(), log);
     ASSERT_TRUE(runner.Run(longSql));
     runner.Commit();
     ASSERT_EQ(notes().size(), 2);
     EXPECT_EQ(notes()[1], CLogTask::CutNote(longSql));
-    EXPECT_EQ(CLogTask::GetOperationName(CSqlScriptRunner::kLogOperation), QStringLiteral("SQL语言数据维护"));
-    app.m_logDatabase.Close();
+    EXPECT_EQ(log.GetOperationName(CSqlScriptRunner::kLogOperation), QStringLiteral("SQL语言数据维护"));
 }
 
 TEST(SqlFileTest, TextModeAndGbk) {

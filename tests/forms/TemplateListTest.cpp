@@ -114,7 +114,7 @@ protected:
     int Logged(int op, const QString &note) {
         return QueryCount(QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
                               platform::SqlQuote(note),
-                          &m_app->m_logDatabase);
+                          &m_app->GetLog().GetDatabase());
     }
     QList<CTemplateRow> Rows() { return m_module->PrepareRows(); }
     int OpenCount(int flag) { return int(m_module->FindTemplate(flag)->HeadlessDocuments().size()); }

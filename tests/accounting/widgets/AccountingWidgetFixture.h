@@ -28,15 +28,15 @@ protected:
         m_app = std::make_unique<CTqhsWinApp>();
         Login(QStringLiteral("105"));
         const QString logPath = File().Folder() + QStringLiteral("test.qlg");
-        m_app->m_logDatabase.Create(logPath);
-        CLogTask::CreateLogTables(m_app->m_logDatabase);
-        m_app->m_logTask.nTask = 1;
-        m_app->m_bLogOn = true;
+        m_app->GetLog().GetDatabase().Create(logPath);
+        CLogTask::CreateLogTables(m_app->GetLog().GetDatabase());
+        m_app->GetLog().GetTask().nTask = 1;
+        m_app->GetLog().SetOn(true);
     }
     void TearDown() override {
         // The commands' hooks hold the application that goes now.
         CTqzwpzAllDoc::SetSelectionAsker(nullptr);
-        m_app->m_logDatabase.Close();
+        m_app->GetLog().GetDatabase().Close();
         m_app->m_loginSession.CloseDatabase();
         m_app.reset();
         platform::EmptyClipboard();
@@ -53,7 +53,7 @@ protected:
     // The notes logged so far, with their operation codes ("101 删除科目：1001").
     QStringList LogNotes() {
         QStringList notes;
-        platform::Recordset rs(&m_app->m_logDatabase);
+        platform::Recordset rs(&m_app->GetLog().GetDatabase());
         for (rs.Open(QStringLiteral("Select nTaskID,sNote From TqLog Order By rowid")); !rs.IsEOF();
              rs.MoveNext())
             notes << QString::number(rs.GetLong(0)) + QLatin1Char(' ') + rs.GetText(1);

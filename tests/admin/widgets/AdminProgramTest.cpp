@@ -99,7 +99,7 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
     StartApp("101");
     InstallAdminCommands(*m_app);
     InstallFormWidgets();
-    ASSERT_TRUE(m_app->m_bLogOn);
+    ASSERT_TRUE(m_app->GetLog().IsOn());
     ASSERT_TRUE(Enabled(43115));
 
     // A logged action: operator 103 is added.
@@ -117,7 +117,7 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
     EXPECT_TRUE(Frame().ExecuteCommand(43104));
 
     // 查看日志: the query lists this run's task; opening it shows its entries in a document window.
-    const QString running = QString::number(m_app->m_logTask.nTask);
+    const QString running = QString::number(m_app->GetLog().GetTask().nTask);
     dialogs.Then([running](QDialog &d) {
         auto &dlg = static_cast<CLogQueryDlg &>(d);
         ASSERT_GE(dlg.m_list->SelectItemByText(running, false), 0);
@@ -130,7 +130,7 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
     ASSERT_NE(child, nullptr);
     auto *doc = dynamic_cast<CTqLogDoc *>(FormModelOf(child->GetActiveDocument()));
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->m_task.nTask, m_app->m_logTask.nTask);
+    EXPECT_EQ(doc->m_task.nTask, m_app->GetLog().GetTask().nTask);
     QStringList notes;
     const int noteColumn = doc->FindDisplayedColumn(23);
     ASSERT_GE(noteColumn, 0);

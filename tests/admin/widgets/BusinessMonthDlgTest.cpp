@@ -5,6 +5,7 @@
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "platform/shell/MessageBox.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ public:
 
 class BusinessMonthDlgTest : public YearFileFixture {
 protected:
+    CRecordedLog m_log;
+
     // Selects a row, opens it for editing and confirms text.
     static void Edit(CBusinessMonthDlg &dlg, int row, const QString &text) {
         dlg.m_list->setCurrentItem(dlg.m_list->topLevelItem(row));
@@ -36,7 +39,7 @@ protected:
 };
 
 TEST_F(BusinessMonthDlgTest, ChangesAreCheckedAndWrittenAtOnce) {
-    CBusinessMonthDlg dlg(&Db(), 2026);
+    CBusinessMonthDlg dlg(&Db(), 2026, {}, m_log);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("设置业务月"));
     ASSERT_EQ(dlg.m_list->GetItemCount(), 13);
@@ -66,14 +69,16 @@ TEST_F(BusinessMonthDlgTest, ChangesAreCheckedAndWrittenAtOnce) {
         EXPECT_EQ(FormatBusinessMonthDate(&Db(), 5, false), "20260503");
         EXPECT_EQ(dlg.m_list->GetItemText(4, 1), "20260503");
         EXPECT_FALSE(dlg.m_btnConfirm->isEnabled());
+        ASSERT_EQ(m_log.rows.size(), 1); // the unchanged date was not logged
+        EXPECT_EQ(m_log.rows[0].nOpId, 7);
+        EXPECT_TRUE(m_log.rows[0].note.endsWith(QStringLiteral("为：20260503")))
+            << m_log.rows[0].note.toStdString();
     }
 }
 
 TEST_F(BusinessMonthDlgTest, AModuleMayRefuseAChange) {
-    CFrameworkApp app;
     RefusingModule module;
-    app.AddDataTypeTemplate(&module, nullptr);
-    CBusinessMonthDlg dlg(&Db(), 2026);
+    CBusinessMonthDlg dlg(&Db(), 2026, {&module}, m_log);
     dlg.show();
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     Edit(dlg, 0, "20251220");
@@ -86,14 +91,14 @@ TEST_F(BusinessMonthDlgTest, ABrokenCalendarIsRestoredOnlyWhenTheOperatorAgrees)
     Db().Execute("DELETE FROM SysCsTab WHERE CS=4 And CSN>5", platform::dbFailOnError);
     {
         platform::ScriptedMessageBoxes boxes({platform::IDNO});
-        CBusinessMonthDlg dlg(&Db(), 2026);
+        CBusinessMonthDlg dlg(&Db(), 2026, {}, m_log);
         dlg.show();
         EXPECT_EQ(boxes.Texts(),
                   QStringList{QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?")});
         EXPECT_EQ(dlg.m_list->GetItemCount(), 5);
     }
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    CBusinessMonthDlg dlg(&Db(), 2026);
+    CBusinessMonthDlg dlg(&Db(), 2026, {}, m_log);
     dlg.show();
     EXPECT_EQ(dlg.m_list->GetItemCount(), 13);
     EXPECT_TRUE(IsBusinessMonthCalendarValid(Db(), 2026));
@@ -101,7 +106,7 @@ TEST_F(BusinessMonthDlgTest, ABrokenCalendarIsRestoredOnlyWhenTheOperatorAgrees)
     // No calendar at all is restored without asking.
     Db().Execute("DELETE FROM SysCsTab WHERE CS=4", platform::dbFailOnError);
     platform::ScriptedMessageBoxes none;
-    CBusinessMonthDlg empty(&Db(), 2026);
+    CBusinessMonthDlg empty(&Db(), 2026, {}, m_log);
     empty.show();
     EXPECT_TRUE(none.Shown().isEmpty());
     EXPECT_EQ(empty.m_list->GetItemCount(), 13);
@@ -110,7 +115,7 @@ TEST_F(BusinessMonthDlgTest, ABrokenCalendarIsRestoredOnlyWhenTheOperatorAgrees)
 TEST_F(BusinessMonthDlgTest, AFileThatCannotBeReadIsToldAndTheDialogCloses) {
     Db().Execute("DROP TABLE SysCsTab", platform::dbFailOnError);
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
-    CBusinessMonthDlg dlg(&Db(), 2026);
+    CBusinessMonthDlg dlg(&Db(), 2026, {}, m_log);
     ASSERT_NO_THROW(dlg.show());
     EXPECT_EQ(boxes.Shown().size(), 1);
     QApplication::processEvents();

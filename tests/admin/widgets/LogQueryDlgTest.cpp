@@ -32,7 +32,7 @@ protected:
         CLogTask::WriteLogRow(2, QStringLiteral("O'Neil(103)"), month + "02090100", 10, "x", LogDb());
         CLogTask::WriteLogRow(3, QStringLiteral("管理员(101)"), month + "02100100", 12, "x", LogDb());
         CLogTask::RememberOperator(QStringLiteral("O'Neil(103)"), LogDb());
-        m_app->m_logTask.nTask = 3;
+        m_app->GetLog().GetTask().nTask = 3;
     }
     static QStringList Keys(CTqListCtrl *list) {
         QStringList keys;

@@ -24,7 +24,7 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     app.m_systemDatabase.Create(program.filePath("norvan.PST"));
     app.m_systemDatabase.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))",
                                  platform::dbFailOnError);
-    app.m_bLogOn = true;
+    app.GetLog().SetOn(true);
     ASSERT_TRUE(app.m_loginSession.Open(file.Path(), "101", false, "hsd"));
 
     CYearFileInfoDlg dlg(&app.m_loginSession);
@@ -47,7 +47,7 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(NA) FROM SYSTAB"), QStringLiteral("西河镇中心校"));
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(KJ) FROM SYSTAB"), QStringLiteral("周九"));
     EXPECT_EQ(app.m_loginSession.GetUnitName(), QStringLiteral("西河镇中心校"));
-    EXPECT_FALSE(app.m_bLogOn);
+    EXPECT_FALSE(app.GetLog().IsOn());
     EXPECT_EQ(
         QueryStringValue(&app.m_systemDatabase, "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=0 And CSN=0"),
         "0");
@@ -57,7 +57,7 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     EXPECT_TRUE(again.m_radioLogOff->isChecked());
     again.m_radioLogOn->setChecked(true);
     again.accept();
-    EXPECT_TRUE(app.m_bLogOn);
+    EXPECT_TRUE(app.GetLog().IsOn());
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=0", &app.m_systemDatabase), 0);
     app.m_loginSession.CloseDatabase();
 }

@@ -6,6 +6,7 @@
 #include "app/TqDbset.h"
 #include "frame/widgets/SqlMaintDlg.h"
 #include "platform/shell/MessageBox.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 class SqlMaintTest : public YearFileFixture {
 protected:
+    CRecordedLog m_log;
+
     QString Name102() {
         return QueryStringValue(&Db(), QStringLiteral("Select RTrim(NA) From OPR Where OPNO='102'"))
             .trimmed();
@@ -28,7 +31,7 @@ protected:
 
 TEST_F(SqlMaintTest, FailingStatementIsUndoneAndTheDatabaseSaysWhy) {
     const QString before = Name102();
-    CSqlMaintDlg dlg(&Db());
+    CSqlMaintDlg dlg(&Db(), m_log);
     dlg.m_editSql->setPlainText(
         QStringLiteral("Update OPR Set NA='x' Where OPNO='102'; Update NoSuchTable Set A=1"));
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
@@ -45,7 +48,7 @@ TEST_F(SqlMaintTest, FailingStatementIsUndoneAndTheDatabaseSaysWhy) {
 }
 
 TEST_F(SqlMaintTest, TheAnswerKeepsOrDropsTheChange) {
-    CSqlMaintDlg dlg(&Db());
+    CSqlMaintDlg dlg(&Db(), m_log);
     const QString before = Name102();
     dlg.m_editSql->setPlainText(QStringLiteral("Update OPR Set NA='赵六' Where OPNO='102'"));
     {
@@ -71,7 +74,7 @@ TEST_F(SqlMaintTest, TheAnswerKeepsOrDropsTheChange) {
 }
 
 TEST_F(SqlMaintTest, SaveAndReadTheStatement) {
-    CSqlMaintDlg dlg(&Db());
+    CSqlMaintDlg dlg(&Db(), m_log);
     int asked = 0;
     const QString path = File().Folder() + QStringLiteral("repair.sql");
     uiw::SetSaveFileHandler([&](QWidget *, const QString &, const QString &, const QString &filter) {
@@ -87,7 +90,7 @@ TEST_F(SqlMaintTest, SaveAndReadTheStatement) {
     EXPECT_EQ(asked, 1);
     uiw::SetSaveFileHandler({});
 
-    CSqlMaintDlg other(&Db());
+    CSqlMaintDlg other(&Db(), m_log);
     uiw::SetOpenFileHandler(
         [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
     other.OnRead();
@@ -98,7 +101,7 @@ TEST_F(SqlMaintTest, SaveAndReadTheStatement) {
 // One click on the real button runs the statement once: one question, one row, and a new table
 // that is created without a second run saying it exists.
 TEST_F(SqlMaintTest, OneClickOnExecuteRunsTheStatementOnce) {
-    CSqlMaintDlg dlg(&Db());
+    CSqlMaintDlg dlg(&Db(), m_log);
     dlg.show();
     struct Case {
         const char *name;
@@ -122,7 +125,7 @@ TEST_F(SqlMaintTest, OneClickOnExecuteRunsTheStatementOnce) {
 // What the database says reaches the operator in the system's words: a failing statement, a
 // query that only reads, and a year file that another running copy holds.
 TEST_F(SqlMaintTest, ErrorsAreToldInChineseAndABusyFileCanBeRetried) {
-    CSqlMaintDlg dlg(&Db());
+    CSqlMaintDlg dlg(&Db(), m_log);
     dlg.show();
     struct Case {
         QString sql;

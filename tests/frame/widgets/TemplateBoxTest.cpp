@@ -85,7 +85,7 @@ TEST_F(TemplateBoxTest, RenamingATabStoresTheLabelForTheModule) {
         EXPECT_EQ(frame.TemplateBox()->TabText(3), name);
         EXPECT_EQ(m_app->GetDataTypes()[3]->GetTabLabel(), name);
         QString stored = QStringLiteral("<none>");
-        EXPECT_TRUE(ReadTabLabel(2, stored));
+        EXPECT_TRUE(ReadTabLabel(m_app->GetProgramKey(), 2, stored));
         EXPECT_EQ(stored, name);
         if (!name.isEmpty()) {
             EXPECT_EQ(shown, QStringLiteral("单式账"));
