@@ -4,7 +4,7 @@
 #include "accounting/widgets/EntryTemplateEditDlg.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"

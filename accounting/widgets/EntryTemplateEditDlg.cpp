@@ -1,7 +1,7 @@
 #include "accounting/widgets/EntryTemplateEditDlg.h"
 
 #include "app/LogTask.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 

@@ -3,7 +3,7 @@
 
 #include "accounting/SubjectSetup.h"
 #include "app/LogTask.h"
-#include "app/widgets/TqhsWinApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"

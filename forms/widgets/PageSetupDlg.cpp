@@ -2,9 +2,9 @@
 #include "forms/widgets/PageSetupDlg.h"
 
 #include "app/LogTask.h"
-#include "app/widgets/TqhsWinApp.h"
 #include "forms/FormPageSettings.h"
 #include "forms/widgets/PageFonts.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FontSetDlg.h"
