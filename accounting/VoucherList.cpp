@@ -156,37 +156,27 @@ int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operato
                         const std::function<void(const QStringList &)> &visit, Database &db) {
     const CSqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
-    // The scan takes no bound values: each ? becomes its value quoted, in one pass, so a ? inside
-    // a value is never taken for the next one.
-    QString where;
-    qsizetype next = 0;
-    for (const QChar ch : condition.text) {
-        if (ch == QLatin1Char('?'))
-            where += platform::SqlQuote(condition.values.value(next++).toString());
-        else
-            where += ch;
-    }
     // The cells are read in place; only the six texts of each row are made.
     const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
     QStringList texts(6);
     platform::Recordset rs(&db);
-    return int(rs.Scan(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
-                           (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where) +
-                           QStringLiteral(" Order By TT,CER"),
-                       [&](const platform::RowView &row) {
-                           const QString t = text(row.GetUtf8(2));
-                           QString bz = QString::fromUtf8(row.GetUtf8(6));
-                           while (!bz.isEmpty() && bz.back().isSpace())
-                               bz.chop(1);
-                           texts[0] = VoucherKey(text(row.GetUtf8(0)), text(row.GetUtf8(1)));
-                           texts[1] =
-                               t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
-                           texts[2] = text(row.GetUtf8(3));
-                           texts[3] = text(row.GetUtf8(4));
-                           texts[4] = QString::number(row.GetInt(5));
-                           texts[5] = bz;
-                           visit(texts);
-                       }));
+    return int(
+        rs.Scan(QStringLiteral("Select TT,CER,T,OPP,OPN,PN,bz From CerDir") +
+                    (condition.text.isEmpty() ? QString() : QStringLiteral(" Where ") + condition.text) +
+                    QStringLiteral(" Order By TT,CER"),
+                condition.values, [&](const platform::RowView &row) {
+                    const QString t = text(row.GetUtf8(2));
+                    QString bz = QString::fromUtf8(row.GetUtf8(6));
+                    while (!bz.isEmpty() && bz.back().isSpace())
+                        bz.chop(1);
+                    texts[0] = VoucherKey(text(row.GetUtf8(0)), text(row.GetUtf8(1)));
+                    texts[1] = t.left(4) + QLatin1Char('.') + t.mid(4, 2) + QLatin1Char('.') + t.mid(6, 2);
+                    texts[2] = text(row.GetUtf8(3));
+                    texts[3] = text(row.GetUtf8(4));
+                    texts[4] = QString::number(row.GetInt(5));
+                    texts[5] = bz;
+                    visit(texts);
+                }));
 }
 
 QString VoucherKey(const QString &tt, const QString &cer) {

@@ -3,8 +3,7 @@
 // to the operator through the message service and written to the operation log.
 //
 // The filters live in the voucher form's open parameters, so they outlive the list, the
-// document and the program. Every filter value reaches SQL as a bound value or, in the scan that
-// fills the list, quoted by SqlQuote.
+// document and the program. Every filter value reaches SQL as a bound value.
 //
 // A voucher is named in the list by its key: month, "_" and number ("03_A001").
 #pragma once

@@ -25,9 +25,20 @@ TQ_Dbset::~TQ_Dbset() {
 }
 
 void TQ_Dbset::Open(const QString &sql) {
+    OpenWith(sql, nullptr);
+}
+
+void TQ_Dbset::Open(const QString &sql, const QVariantList &values) {
+    OpenWith(sql, &values);
+}
+
+void TQ_Dbset::OpenWith(const QString &sql, const QVariantList *values) {
     if (m_rs.IsOpen())
         m_rs.Close();
-    m_rs.Open(sql);
+    if (values)
+        m_rs.Open(sql, *values);
+    else
+        m_rs.Open(sql);
     try {
         m_intIdx.clear();
         m_doubleIdx.clear();
@@ -105,31 +116,31 @@ namespace {
 // The one-value queries differ only in which of the three arrays holds the single bound
 // column: the counts give that array one column and the others none.
 template <typename T>
-T QueryFirstValue(platform::Database *db, const QString &sql, int nIntCols, int nDoubleCols, int nStringCols,
-                  QStringList TQ_Dbset::*names, QList<T> TQ_Dbset::*values) {
+T QueryFirstValue(platform::Database *db, const QString &sql, const QVariantList &values, int nIntCols,
+                  int nDoubleCols, int nStringCols, QStringList TQ_Dbset::*names, QList<T> TQ_Dbset::*out) {
     TQ_Dbset rs(nIntCols, nDoubleCols, nStringCols, db);
     (rs.*names)[0] = QStringLiteral("Expr1000");
     // Open has read the first row already; moving to it again would run the statement again.
-    rs.Open(sql);
-    return rs.IsEOF() ? T() : (rs.*values)[0];
+    rs.Open(sql, values);
+    return rs.IsEOF() ? T() : (rs.*out)[0];
 }
 
 } // namespace
 
-int QueryIntValue(platform::Database *db, const QString &sql) {
-    return QueryFirstValue(db, sql, 1, 0, 0, &TQ_Dbset::m_intNames, &TQ_Dbset::m_lValues);
+int QueryIntValue(platform::Database *db, const QString &sql, const QVariantList &values) {
+    return QueryFirstValue(db, sql, values, 1, 0, 0, &TQ_Dbset::m_intNames, &TQ_Dbset::m_lValues);
 }
 
-double QueryDoubleValue(platform::Database *db, const QString &sql) {
-    return QueryFirstValue(db, sql, 0, 1, 0, &TQ_Dbset::m_doubleNames, &TQ_Dbset::m_dValues);
+double QueryDoubleValue(platform::Database *db, const QString &sql, const QVariantList &values) {
+    return QueryFirstValue(db, sql, values, 0, 1, 0, &TQ_Dbset::m_doubleNames, &TQ_Dbset::m_dValues);
 }
 
-QString QueryStringValue(platform::Database *db, const QString &sql) {
-    return QueryFirstValue(db, sql, 0, 0, 1, &TQ_Dbset::m_strNames, &TQ_Dbset::m_strValues);
+QString QueryStringValue(platform::Database *db, const QString &sql, const QVariantList &values) {
+    return QueryFirstValue(db, sql, values, 0, 0, 1, &TQ_Dbset::m_strNames, &TQ_Dbset::m_strValues);
 }
 
-int QueryCount(const QString &sql, platform::Database *db) {
-    return QueryIntValue(db, sql);
+int QueryCount(const QString &sql, platform::Database *db, const QVariantList &values) {
+    return QueryIntValue(db, sql, values);
 }
 
 bool FormatZeroPadded(int value, QString &out, int width, bool keepZero) {

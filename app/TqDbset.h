@@ -31,6 +31,9 @@ public:
     // Runs the SQL and binds the named columns of the first row. Throws platform::DbError on a
     // bad statement, a missing table or a bound name the result lacks.
     void Open(const QString &sql);
+    // The same with values given apart from the text, one for each ? (platform::Database::Execute
+    // tells how they are bound).
+    void Open(const QString &sql, const QVariantList &values);
     void Close();
     bool IsOpen() const;
     bool IsEOF() const;
@@ -56,6 +59,7 @@ public:
     QStringList m_strNames;
 
 private:
+    void OpenWith(const QString &sql, const QVariantList *values);
     void Exchange();
 
     platform::Database *m_db;
@@ -65,12 +69,13 @@ private:
 };
 
 // One-value queries: the SQL's first column must be an expression, bound as "Expr1000".
-// Empty result: 0, 0.0 or the empty text. Database errors reach the caller.
-int QueryIntValue(platform::Database *db, const QString &sql);
-double QueryDoubleValue(platform::Database *db, const QString &sql);
-QString QueryStringValue(platform::Database *db, const QString &sql);
+// Empty result: 0, 0.0 or the empty text. Database errors reach the caller. The values, when
+// given, stand for the statement's ? marks in order.
+int QueryIntValue(platform::Database *db, const QString &sql, const QVariantList &values = {});
+double QueryDoubleValue(platform::Database *db, const QString &sql, const QVariantList &values = {});
+QString QueryStringValue(platform::Database *db, const QString &sql, const QVariantList &values = {});
 // For Count(*) statements; note the argument order.
-int QueryCount(const QString &sql, platform::Database *db);
+int QueryCount(const QString &sql, platform::Database *db, const QVariantList &values = {});
 
 // value as zero-padded text of width characters; FALSE when the value was negative (sign
 // dropped), cut to its last width digits, or zero without keepZero (out empty).

@@ -234,6 +234,10 @@ bool Database::Impl::CheckSchema() const {
 }
 
 std::shared_ptr<const ParsedText> Database::Impl::Parse(const QString &sql, const QVariantList *values) {
+    // No values is the statement as written: the same text with or without an empty list is
+    // one entry of the caches.
+    if (values && values->isEmpty())
+        values = nullptr;
     // The kinds of the values are part of the key: a ? takes the place of a number or of a text.
     QString key = sql;
     if (values) {

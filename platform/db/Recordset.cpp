@@ -75,15 +75,18 @@ Recordset::~Recordset() {
 }
 
 void Recordset::Open(const QString &sql) {
-    // A statement SQLite had to prepare again on its first step met another copy's change of
-    // structure: when the schema did change, the translation is made again and the query rerun.
-    if (OpenOnce(sql, nullptr) && m_db->impl()->CheckSchema())
-        OpenOnce(sql, nullptr);
+    OpenWith(sql, nullptr);
 }
 
 void Recordset::Open(const QString &sql, const QVariantList &values) {
-    if (OpenOnce(sql, &values) && m_db->impl()->CheckSchema())
-        OpenOnce(sql, &values);
+    OpenWith(sql, &values);
+}
+
+void Recordset::OpenWith(const QString &sql, const QVariantList *values) {
+    // A statement SQLite had to prepare again on its first step met another copy's change of
+    // structure: when the schema did change, the translation is made again and the query rerun.
+    if (OpenOnce(sql, values) && m_db->impl()->CheckSchema())
+        OpenOnce(sql, values);
 }
 
 bool Recordset::OpenOnce(const QString &sql, const QVariantList *values) {
@@ -152,7 +155,17 @@ QByteArrayView RowView::GetUtf8(int index) const {
 }
 
 long Recordset::Scan(const QString &sql, const std::function<void(const RowView &)> &visit) {
-    Open(sql);
+    return ScanWith(sql, nullptr, visit);
+}
+
+long Recordset::Scan(const QString &sql, const QVariantList &values,
+                     const std::function<void(const RowView &)> &visit) {
+    return ScanWith(sql, &values, visit);
+}
+
+long Recordset::ScanWith(const QString &sql, const QVariantList *values,
+                         const std::function<void(const RowView &)> &visit) {
+    OpenWith(sql, values);
     long rows = 0;
     try {
         // The first row was stepped by Open; the others are stepped here, their cells read in place.

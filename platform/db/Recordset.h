@@ -83,12 +83,18 @@ public:
     // that visits very many rows and keeps little of each: no value is made of any cell it does
     // not read. Returns the number of rows; the recordset is closed afterwards. Throws DbError.
     long Scan(const QString &sql, const std::function<void(const RowView &)> &visit);
+    // The same with values given apart from the text, one for each ? (Database::Execute tells how).
+    long Scan(const QString &sql, const QVariantList &values,
+              const std::function<void(const RowView &)> &visit);
 
     struct Impl;
 
 private:
     // Opens once; true when SQLite prepared the statement again on its first step.
     bool OpenOnce(const QString &sql, const QVariantList *values);
+    void OpenWith(const QString &sql, const QVariantList *values);
+    long ScanWith(const QString &sql, const QVariantList *values,
+                  const std::function<void(const RowView &)> &visit);
     Database *m_db;
     std::unique_ptr<Impl> d;
 };

@@ -79,6 +79,14 @@ TEST_F(TqDbsetTest, OneValueQueries) {
     EXPECT_EQ(QueryIntValue(&Db(), "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=9005"), 0);
     EXPECT_EQ(QueryIntValue(&Db(), "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=4"), 13);
 
+    // Values given apart from the text, a quote in a text among them.
+    Db().Execute("Insert Into T(N,D,S) Values(8,3.5,'O''Hara')", platform::dbFailOnError);
+    EXPECT_EQ(QueryIntValue(&Db(), "Select Max(N) From T Where S=?", {QStringLiteral("o'hara")}), 8);
+    EXPECT_EQ(QueryDoubleValue(&Db(), "Select Sum(D) From T Where N>=? And N<=?", {7, 8}), 6.0);
+    EXPECT_EQ(QueryStringValue(&Db(), "Select Max(S) From T Where N=?", {8}), "O'Hara");
+    EXPECT_EQ(QueryCount("Select Count(*) From T Where S=?", &Db(), {QStringLiteral("x")}), 1);
+    EXPECT_THROW(QueryIntValue(&Db(), "Select Count(*) From T Where N=?", {1, 2}), DbError);
+
     // The first column must be an expression: a plain column is not bound as Expr1000.
     EXPECT_THROW(QueryIntValue(&Db(), "Select N From T"), DbError);
     EXPECT_THROW(QueryIntValue(&Db(), "Select Count(*) From NoSuchTable"), DbError);

@@ -150,6 +150,21 @@ TEST_F(RecordsetTest, ScanVisitsEveryRowInPlace) {
     EXPECT_EQ(rs.GetLong(0), 7);
 }
 
+// A scan takes its values apart from the text: a value with quotes and ? marks is matched as
+// it is, and a count of values other than the ? marks is refused.
+TEST_F(RecordsetTest, ScanTakesBoundValues) {
+    db.Execute("INSERT INTO T (N, NA) VALUES (8, 'O''B? or 1')", dbFailOnError);
+    Recordset rs(&db);
+    QList<qint64> seen;
+    const auto note = [&](const RowView &row) { seen << row.GetInt(0); };
+    EXPECT_EQ(rs.Scan("SELECT N FROM T WHERE NA=? AND N>?", {QStringLiteral("o'b? or 1"), 2}, note), 1);
+    EXPECT_EQ(rs.Scan("SELECT N FROM T WHERE NA=? ORDER BY N", {QStringLiteral("r2")}, note), 1);
+    EXPECT_EQ(rs.Scan("SELECT N FROM T WHERE N>=? AND N<=? ORDER BY N", {3, 4}, note), 2);
+    EXPECT_EQ(seen, (QList<qint64>{8, 2, 3, 4}));
+    EXPECT_THROW(rs.Scan("SELECT N FROM T WHERE N=? AND NA=?", {1}, note), DbError);
+    EXPECT_FALSE(rs.IsOpen());
+}
+
 TEST_F(RecordsetTest, ALongReadingBeyondItsRangeIsRefusedNotWrapped) {
     db.Execute("INSERT INTO T (N, MY, NA) VALUES (2000000000, 3000000000.4, '3000000000')", dbFailOnError);
     Recordset rs(&db);
