@@ -2,13 +2,16 @@
 //  - one interactive voucher of 4 lines, its number taken and committed: median; beside it the
 //    part spent before the commit, and a bare SQLite commit of five rows on the same disk (WAL,
 //    synchronous=FULL, as the year file), which is what the disk's sync costs;
-//  - 100,000 vouchers imported 1,000 per transaction: vouchers per second;
+//  - 100,000 vouchers imported 10,000 per transaction: vouchers per second, and the processor
+//    time against plain SQLite running the same statements with prepared statements on the same
+//    schema, batch size and durability (runs alternate: layer, plain, layer, plain ...; medians);
 //  - review of those 100,000 vouchers, 1,000 per transaction: total time;
 //  - the entry-type check of one voucher against the stored types: microseconds;
 //  - the voucher document's save of a 20-line voucher (all checks, the number test, line
 //    collection against the chart, entry types, commit) on the file of 100,000 vouchers, for a
 //    new voucher and for a changed stored one (delete and write in one transaction): median.
-// Usage: bench_accounting [folder]   (a temporary folder by default)
+// Usage: bench_accounting [folder] [import runs] [vouchers]
+//        (a temporary folder, 3 runs and 100,000 vouchers by default)
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/VoucherDoc.h"
 #include "accounting/VoucherRecord.h"
@@ -90,6 +93,120 @@ double BareCommitMs(const QString &path, int runs) {
     sqlite3_close(db);
     QFile::remove(path);
     return Median(times);
+}
+
+// The vouchers of the import, made before any run is timed.
+struct ImportedVoucher {
+    CVoucherRecord rec;
+    CVoucherLineArray lines;
+};
+
+std::vector<ImportedVoucher> ImportVouchers(int total) {
+    std::vector<ImportedVoucher> out;
+    out.resize(size_t(total));
+    for (int j = 0; j < total; ++j) {
+        CVoucherRecord &rec = out[size_t(j)].rec;
+        rec.TT = QString::number(1 + j % 11).rightJustified(2, QLatin1Char('0'));
+        rec.T = QStringLiteral("2026") + rec.TT + QStringLiteral("10");
+        rec.CER = QString::number(1 + j / 11).rightJustified(4, QLatin1Char('0'));
+        rec.OPP = QStringLiteral("102");
+        out[size_t(j)].lines = FourLines(j);
+    }
+    return out;
+}
+
+// The voucher import's statements on plain SQLite: each voucher's number looked up, its header and
+// its four lines inserted, with statements prepared once and values bound, texts as UTF-8 as the
+// layer binds them, batch by batch, on a file set up as the layer sets up a year file. *cpu: the
+// processor seconds from the first statement to the last commit.
+bool PlainImport(const QString &path, const std::vector<ImportedVoucher> &vouchers, int batch, double *cpu) {
+    const int total = int(vouchers.size());
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
+                 "PRAGMA wal_autocheckpoint=10000",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *exists = nullptr, *header = nullptr, *line = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM CerDir WHERE TT=?1 AND CER=?2", -1, &exists, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) VALUES(?,?,?,?,?,?,?,?,?)", -1,
+                       &header, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+                       "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &line, nullptr);
+    bool ok = exists && header && line;
+    *cpu = CpuSeconds();
+    const auto text = [](sqlite3_stmt *st, int n, const QString &s) {
+        const QByteArray u = s.toUtf8();
+        sqlite3_bind_text(st, n, u.isEmpty() ? "" : u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    };
+    for (int i = 0; ok && i < total; i += batch) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int j = i; ok && j < std::min(total, i + batch); ++j) {
+            const CVoucherRecord &rec = vouchers[size_t(j)].rec;
+            text(exists, 1, rec.TT);
+            text(exists, 2, rec.CER);
+            ok = sqlite3_step(exists) == SQLITE_ROW && sqlite3_column_int(exists, 0) == 0;
+            sqlite3_reset(exists);
+            text(header, 1, rec.T);
+            text(header, 2, rec.CER);
+            text(header, 3, rec.OPP);
+            text(header, 4, rec.OPN);
+            sqlite3_bind_int(header, 5, rec.PN);
+            text(header, 6, rec.LY);
+            text(header, 7, rec.MK);
+            text(header, 8, rec.TT);
+            text(header, 9, rec.bz);
+            ok = ok && sqlite3_step(header) == SQLITE_DONE;
+            sqlite3_reset(header);
+            int rn = 1;
+            for (const CVoucherLineRecord &l : vouchers[size_t(j)].lines) {
+                text(line, 1, rec.T);
+                text(line, 2, rec.TT);
+                text(line, 3, rec.CER);
+                text(line, 4, rec.MK);
+                sqlite3_bind_int(line, 5, rn++);
+                text(line, 6, l.MRY);
+                text(line, 7, l.KNO);
+                text(line, 8, rec.OPP);
+                text(line, 9, rec.LY);
+                text(line, 10, rec.bz);
+                sqlite3_bind_int(line, 11, l.F);
+                sqlite3_bind_double(line, 12, l.MY);
+                sqlite3_bind_double(line, 13, l.NU);
+                ok = ok && sqlite3_step(line) == SQLITE_DONE;
+                sqlite3_reset(line);
+            }
+        }
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    *cpu = CpuSeconds() - *cpu;
+    if (!ok)
+        std::printf("plain import failed: %s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(exists);
+    sqlite3_finalize(header);
+    sqlite3_finalize(line);
+    sqlite3_close(db);
+    return ok;
+}
+
+// The same vouchers through the voucher store. Returns the keys written.
+bool LayerImport(Database &db, const std::vector<ImportedVoucher> &vouchers, int batch) {
+    const int total = int(vouchers.size());
+    for (int i = 0; i < total; i += batch) {
+        ScopedTransaction t(&db);
+        for (int j = i; j < std::min(total, i + batch); ++j) {
+            CVoucherRecord rec = vouchers[size_t(j)].rec;
+            if (!CVoucherRecord::InsertVoucher(rec, vouchers[size_t(j)].lines, db, false)) {
+                std::printf("insert refused: %s_%s\n", qPrintable(rec.TT), qPrintable(rec.CER));
+                return false;
+            }
+        }
+        t.Commit();
+    }
+    return true;
 }
 
 // Saves of a 20-line voucher through the voucher document, as the entry view's Ctrl+S runs them.
@@ -232,32 +349,48 @@ int main(int argc, char **argv) {
                 sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], Median(statements),
                 BareCommitMs(folder + QStringLiteral("/bare.sqlite"), 150));
 
-    // Import: 100,000 vouchers over months 1 to 11, 1,000 per transaction.
-    const int total = 100000, batch = 1000;
-    QList<QPair<QString, QString>> keys;
-    double cpu = CpuSeconds();
-    timer.start();
-    for (int i = 0; i < total; i += batch) {
-        ScopedTransaction t(&db);
-        for (int j = i; j < i + batch; ++j) {
-            CVoucherRecord rec;
-            rec.TT = QString::number(1 + j % 11).rightJustified(2, QLatin1Char('0'));
-            rec.T = QStringLiteral("2026") + rec.TT + QStringLiteral("10");
-            rec.CER = QString::number(1 + j / 11).rightJustified(4, QLatin1Char('0'));
-            rec.OPP = QStringLiteral("102");
-            if (!CVoucherRecord::InsertVoucher(rec, FourLines(j), db, false)) {
-                std::printf("insert refused: %s_%s\n", qPrintable(rec.TT), qPrintable(rec.CER));
-                return 1;
-            }
-            keys.append({rec.TT, rec.CER});
-        }
-        t.Commit();
+    // Import: 100,000 vouchers over months 1 to 11, 10,000 per transaction, each run on a fresh
+    // copy of the file as it is now; the layer's runs and plain SQLite's alternate.
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int total = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000, batch = 10000;
+    db.Checkpoint();
+    db.Close();
+    const QString start = folder + QStringLiteral("/start.hsd");
+    QFile::remove(start);
+    QFile::copy(path, start);
+    const std::vector<ImportedVoucher> vouchers = ImportVouchers(total);
+    std::vector<double> layerCpu, plainCpu, layerWall;
+    for (int r = 0; r < runs; ++r) {
+        QFile::remove(path);
+        QFile::copy(start, path);
+        db.Open(path);
+        double cpu = CpuSeconds();
+        timer.start();
+        if (!LayerImport(db, vouchers, batch))
+            return 1;
+        layerWall.push_back(timer.nsecsElapsed() / 1e9);
+        layerCpu.push_back(CpuSeconds() - cpu);
+        if (r + 1 < runs)
+            db.Close();
+        const QString plain = folder + QStringLiteral("/plain.hsd");
+        QFile::remove(plain);
+        QFile::copy(start, plain);
+        if (!PlainImport(plain, vouchers, batch, &cpu))
+            return 1;
+        plainCpu.push_back(cpu);
+        QFile::remove(plain);
     }
-    const double importSeconds = timer.nsecsElapsed() / 1e9;
-    cpu = CpuSeconds() - cpu;
+    QFile::remove(start);
+    QList<QPair<QString, QString>> keys;
+    for (const ImportedVoucher &v : vouchers)
+        keys.append({v.rec.TT, v.rec.CER});
+    const double importSeconds = Median(layerWall), cpu = Median(layerCpu);
     std::printf("import of %d vouchers (4 lines each) in transactions of %d: %.2f s, %.0f vouchers/s "
                 "(processor %.2f s, %.0f vouchers per processor second)\n",
                 total, batch, importSeconds, total / importSeconds, cpu, total / cpu);
+    std::printf("import processor time: layer %.2f s, plain SQLite with prepared statements %.2f s, ratio "
+                "%.3f (target <= 1.25; medians of %d interleaved runs)\n",
+                cpu, Median(plainCpu), cpu / Median(plainCpu), runs);
 
     // Entry-type check of one voucher, with and without reading the types.
     {
@@ -280,11 +413,12 @@ int main(int argc, char **argv) {
     }
 
     // Review of every imported voucher, 1,000 per transaction.
-    cpu = CpuSeconds();
+    const int reviewBatch = 1000;
+    double reviewCpu = CpuSeconds();
     timer.start();
-    for (int i = 0; i < keys.size(); i += batch) {
+    for (int i = 0; i < keys.size(); i += reviewBatch) {
         ScopedTransaction t(&db);
-        for (int j = i; j < std::min<int>(i + batch, keys.size()); ++j) {
+        for (int j = i; j < std::min<int>(i + reviewBatch, keys.size()); ++j) {
             QString message;
             if (!CVoucherRecord::Review(message, keys[j].first, keys[j].second, db, QStringLiteral("103"))) {
                 std::printf("review refused: %s\n", qPrintable(message));
@@ -294,8 +428,9 @@ int main(int argc, char **argv) {
         t.Commit();
     }
     std::printf("review of %d vouchers in transactions of %d: %.2f s (processor %.2f s)\n", int(keys.size()),
-                batch, timer.nsecsElapsed() / 1e9, CpuSeconds() - cpu);
-    SaveTwentyLineVouchers(path);
+                reviewBatch, timer.nsecsElapsed() / 1e9, CpuSeconds() - reviewCpu);
+    if (total >= 10000)
+        SaveTwentyLineVouchers(path);
     db.Close();
     return 0;
 }

@@ -4,9 +4,11 @@
 //  (b) 100,000 one-value queries (the lines of a subject counted), each with another subject code
 //      written into its text.
 //  (c) for information: INSERT texts with their values written in, as the modules write lines.
-//  (d) one-row lookups of a subject's name by its code: the fixed cost of one call.
+//  (d) one-row lookups of a subject's name by its code, the code a bound value: the fixed cost
+//      of one call (for information also with the code written into the text).
 // The layer's runs and raw SQLite's alternate (layer, raw, layer, raw ...), so that a change of
-// machine load meets both alike, and each figure is the median of its runs.
+// machine load meets both alike, and each figure is the median of its runs. Times are processor
+// time of the process: on a machine others load, what the code itself costs.
 // Usage: bench_db [rows] [queries] [runs]
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -29,11 +32,16 @@ namespace {
 
 int g_runs = 7;
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 double Once(const std::function<void()> &f) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuSeconds();
     f();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return d.count();
+    return CpuSeconds() - t0;
 }
 
 // Runs the variants in turn, g_runs rounds, and returns the median time of each.
@@ -223,13 +231,13 @@ int main(int argc, char **argv) {
             dbFailOnError);
     db.CommitTrans();
     db.Execute("CREATE INDEX SUBT ON SUBT(KNO)", dbFailOnError);
-    size_t lenLayer = 0, lenRaw = 0;
+    size_t lenLayer = 0, lenRaw = 0, lenText = 0;
     const std::vector<double> d = Interleaved({
         [&] {
             lenLayer = 0;
             for (const QString &code : codes) {
                 Recordset rs(&db);
-                rs.Open(QStringLiteral("SELECT NA FROM SUBT WHERE KNO=%1").arg(SqlQuote(code)));
+                rs.Open(QStringLiteral("SELECT NA FROM SUBT WHERE KNO=?"), {code});
                 lenLayer += size_t(rs.GetText(0).size());
             }
         },
@@ -247,9 +255,17 @@ int main(int argc, char **argv) {
             }
             sqlite3_finalize(st);
         },
+        [&] {
+            lenText = 0;
+            for (const QString &code : codes) {
+                Recordset rs(&db);
+                rs.Open(QStringLiteral("SELECT NA FROM SUBT WHERE KNO=%1").arg(SqlQuote(code)));
+                lenText += size_t(rs.GetText(0).size());
+            }
+        },
     });
-    if (lenLayer != lenRaw)
-        std::printf("results differ: %zu %zu\n", lenLayer, lenRaw);
+    if (lenLayer != lenRaw || lenText != lenRaw)
+        std::printf("results differ: %zu %zu %zu\n", lenLayer, lenRaw, lenText);
 
     std::printf("(a) grouped sum over %d lines: layer %.3f s, raw %.3f s, ratio %.3f (target <= 1.1)\n", rows,
                 aLayer, aRaw, aLayer / aRaw);
@@ -265,7 +281,9 @@ int main(int argc, char **argv) {
     std::printf("(d) %d one-row lookups: layer %.3f s (%.2f us a call), raw with a bound parameter %.3f s, "
                 "ratio %.3f (target <= 1.5)\n",
                 queries, d[0], 1e6 * d[0] / queries, d[1], d[0] / d[1]);
-    std::printf("medians of %d interleaved runs each\n", g_runs);
+    std::printf("(d) the code written into the text instead: layer %.3f s, ratio %.3f (for information)\n",
+                d[2], d[2] / d[1]);
+    std::printf("processor time, medians of %d interleaved runs each\n", g_runs);
     sqlite3_close_v2(raw);
     return 0;
 }
