@@ -10,8 +10,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/vfs.h>
@@ -68,10 +71,20 @@ bool IsNumber(const QVariant &v) {
 }
 
 // Texts go to SQLite in the file's own encoding (UTF-8): bound as UTF-16 they would be converted
-// again, with an allocation, as each row is written. An empty text is a text, never Null.
-void BindUtf8(sqlite3_stmt *st, int n, const QString &s) {
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_bind_text(st, n, utf8.isEmpty() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+// again, with an allocation, as each row is written. The text is encoded straight into a block
+// that SQLite takes over and frees when the parameter is bound again or the statement finalized:
+// one allocation and no copy per value. An empty text is a text, never Null.
+void BindUtf8(sqlite3_stmt *st, int n, QStringView s) {
+    if (s.isEmpty()) {
+        sqlite3_bind_text(st, n, "", 0, SQLITE_STATIC);
+        return;
+    }
+    thread_local QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char *block = static_cast<char *>(std::malloc(size_t(utf8.requiredSpace(s.size()))));
+    if (!block)
+        throw std::bad_alloc();
+    const char *end = utf8.appendToBuffer(block, s);
+    sqlite3_bind_text64(st, n, block, sqlite3_uint64(end - block), std::free, SQLITE_UTF8);
 }
 
 bool IsWholeNumber(const QVariant &v) {
@@ -202,7 +215,16 @@ const TableDef *Database::Impl::Table(const QString &name) const {
     return out;
 }
 
+void Database::Impl::Uncache(StatementList::iterator it) const {
+    it->second->cached = false;
+    index.remove(it->first);
+    lru.erase(it);
+}
+
 void Database::Impl::ForgetStatements() const {
+    for (auto &entry : lru)
+        entry.second->cached = false;
+    ++generation;
     lru.clear();
     index.clear();
     fixedByShape.clear();
@@ -238,17 +260,29 @@ std::shared_ptr<const ParsedText> Database::Impl::Parse(const QString &sql, cons
     // one entry of the caches.
     if (values && values->isEmpty())
         values = nullptr;
-    // The kinds of the values are part of the key: a ? takes the place of a number or of a text.
-    QString key = sql;
-    if (values) {
-        key += QLatin1Char('\x04');
-        for (const QVariant &v : *values)
-            key += IsNumber(v) ? QLatin1Char('n') : QLatin1Char('s');
-    }
-    auto found = texts.constFind(key);
-    if (found != texts.constEnd())
-        return *found;
+    // The kinds of the values tell entries of one text apart: a ? takes the place of a number or
+    // of a text.
+    const auto sameKinds = [values](const ParsedText &p) {
+        if (!values)
+            return !p.withValues;
+        if (!p.withValues || p.kinds.size() != values->size())
+            return false;
+        for (qsizetype i = 0; i < values->size(); ++i)
+            if ((p.kinds[i] == 'n') != IsNumber(values->at(i)))
+                return false;
+        return true;
+    };
+    auto found = texts.find(sql);
+    if (found != texts.end())
+        for (const auto &p : *found)
+            if (sameKinds(*p))
+                return p;
     auto parsed = std::make_shared<ParsedText>();
+    if (values) {
+        parsed->withValues = true;
+        for (const QVariant &v : *values)
+            parsed->kinds += IsNumber(v) ? 'n' : 's';
+    }
     parsed->tokens = jet::Tokenize(sql);
     int literals = 0;
     qsizetype given = 0;
@@ -275,9 +309,13 @@ std::shared_ptr<const ParsedText> Database::Impl::Parse(const QString &sql, cons
                           .arg(QString::number(given), QString::number(values->size())),
                       sql);
     parsed->shape = jet::ShapeKey(parsed->tokens);
-    if (size_t(texts.size()) >= textCapacity)
+    if (found == texts.end() && size_t(texts.size()) >= textCapacity) {
         texts.clear(); // learnt again as they are used
-    texts.insert(key, parsed);
+        found = texts.end();
+    }
+    if (found == texts.end())
+        found = texts.insert(sql, {});
+    found->push_back(parsed);
     return parsed;
 }
 
@@ -288,6 +326,18 @@ PreparedCall Database::Impl::Prepare(const QString &sql, const QVariantList *val
     if (values)
         call.values = *values;
     const ParsedText &text = *call.text;
+    if (text.generation == generation) {
+        std::shared_ptr<CachedStatement> c = text.statement.lock();
+        if (c && c->cached && c->prepared.front()) {
+            lru.splice(lru.end(), lru, c->place);
+            call.statement = std::move(c);
+            return call;
+        }
+    }
+    const auto remember = [&](const std::shared_ptr<CachedStatement> &c) {
+        text.statement = c;
+        text.generation = generation;
+    };
     // Statements are cached by shape with their literals bound as parameters, except the literals
     // that shaped the translation (Like patterns, TOP n ...), whose values are part of the key. A
     // value given apart cannot shape a translation.
@@ -315,6 +365,7 @@ PreparedCall Database::Impl::Prepare(const QString &sql, const QVariantList *val
             if (it != index.end() && (attempt == 1 || it.value()->second->prepared.front())) {
                 lru.splice(lru.end(), lru, it.value());
                 call.statement = it.value()->second;
+                remember(call.statement);
                 return call;
             }
         }
@@ -338,16 +389,15 @@ PreparedCall Database::Impl::Prepare(const QString &sql, const QVariantList *val
     fixedByShape.insert(shape, std::move(fixed));
     c->prepared.resize(c->translation.statements.size(), nullptr);
     auto old = index.find(key);
-    if (old != index.end()) {
-        lru.erase(old.value());
-        index.erase(old);
-    }
+    if (old != index.end())
+        Uncache(old.value());
     lru.emplace_back(key, c);
-    index.insert(key, std::prev(lru.end()));
-    while (lru.size() > capacity) {
-        index.remove(lru.front().first);
-        lru.pop_front();
-    }
+    c->place = std::prev(lru.end());
+    c->cached = true;
+    index.insert(key, c->place);
+    while (lru.size() > capacity)
+        Uncache(lru.begin());
+    remember(c);
     call.statement = std::move(c);
     return call;
 }
@@ -645,8 +695,8 @@ int Database::Impl::Execute(const QString &sql, const QVariantList *values, int 
             } else {
                 changes = sqlite3_changes(d->db);
             }
+            // The bindings stay: every parameter is bound again before the statement next runs.
             sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
         }
     } catch (const DbError &e) {
         code = e.Code() ? e.Code() : SQLITE_ERROR;

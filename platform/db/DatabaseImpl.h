@@ -16,6 +16,11 @@
 
 namespace platform {
 
+struct CachedStatement;
+// The statement cache, least recently used first; keyed by the statement's shape (queries) or
+// its text.
+using StatementList = std::list<std::pair<QString, std::shared_ptr<CachedStatement>>>;
+
 // One translated statement with its prepared SQLite statements. Shared with the recordsets
 // reading it, so that leaving the cache never pulls a statement from under a reader.
 struct CachedStatement {
@@ -24,6 +29,8 @@ struct CachedStatement {
     bool inUse = false;                   // the first prepared statement is stepped by a recordset
     QStringList columnNames;              // of a query, filled by its first reader
     QStringList writes;                   // upper-case names of the tables its statements write
+    bool cached = false;                  // in the cache, at position place
+    StatementList::iterator place;
 
     ~CachedStatement();
 };
@@ -36,6 +43,15 @@ struct ParsedText {
     std::vector<int> literalTokens;  // literal ordinal -> index into tokens
     std::vector<int> valueOfLiteral; // literal ordinal -> index into the call's values; -1: in the text
     QString shape;                   // jet::ShapeKey of the tokens
+    // With values given apart: the kind of each value ('n' a number, 's' anything else), which
+    // decides how its ? is translated; the same text with values of other kinds is another entry.
+    bool withValues = false;
+    QByteArray kinds;
+    // The cached statement this text ran as last: the same text is the same statement (a literal
+    // that shapes a translation is written in the text), so while the cache was not emptied since
+    // (generation) a call finds its statement without building or looking up its key.
+    mutable std::weak_ptr<CachedStatement> statement;
+    mutable quint64 generation = 0;
 };
 
 // A statement ready to run: the cached translation and the literal values of this call.
@@ -67,14 +83,17 @@ struct Database::Impl {
     bool CheckSchema() const;
 
     // Least recently used first; keyed by the statement's shape (queries) or its text.
-    mutable std::list<std::pair<QString, std::shared_ptr<CachedStatement>>> lru;
-    mutable QHash<QString, std::list<std::pair<QString, std::shared_ptr<CachedStatement>>>::iterator> index;
+    mutable StatementList lru;
+    mutable QHash<QString, StatementList::iterator> index;
     size_t capacity = 256;
+    // Taken on by every emptying of the cache: what a text remembers of it is void then.
+    mutable quint64 generation = 1;
+    void Uncache(StatementList::iterator it) const;
     // For each query shape, the literals whose values shaped its translation.
     mutable QHash<QString, std::vector<int>> fixedByShape;
-    // Statement texts already cut into tokens, by their text (and the kinds of their values).
-    // Tokens do not depend on the structure of the file: a change of structure leaves them.
-    QHash<QString, std::shared_ptr<const ParsedText>> texts;
+    // Statement texts already cut into tokens, by their text (one entry for each kinds of their
+    // values). Tokens do not depend on the structure of the file: a change of structure leaves them.
+    QHash<QString, std::vector<std::shared_ptr<const ParsedText>>> texts;
     size_t textCapacity = 2048;
     // How the file keeps its journal: "wal" on local disks, "delete" on network file systems.
     QString journalMode;

@@ -91,8 +91,9 @@ int CharacterCount(const QString &text) {
 }
 
 QString FitText(QString *text, int size, const QString &field) {
-    if (size > 0) {
-        // CHAR(n) holds n characters, a Chinese character counting as one like any other.
+    if (size > 0 && text->size() > size) {
+        // CHAR(n) holds n characters, a Chinese character counting as one like any other (a
+        // text of no more UTF-16 units than n holds no more characters).
         const int characters = CharacterCount(*text);
         if (characters > size)
             return FieldTooSmallMessage(field, characters, size);

@@ -16,23 +16,60 @@ struct Recordset::Impl {
     sqlite3_stmt *owned = nullptr; // a second reader of a cached statement steps its own copy
     QString sql;
     QStringList names;
-    std::vector<QVariant> row;
+    // The current row is read from the statement where it stands (live): a value is made only of
+    // the cells read. Only MoveLast, which steps past the last row, keeps that row's values.
+    std::vector<int> types; // SQLite's type of each cell of the current row, as stepped
+    bool live = false;
+    std::vector<QVariant> row; // the current row once it is no longer the statement's
     long pos = 0;
     long visited = 0;
     bool hasRow = false; // a current row exists
     bool done = false;   // the statement has no further rows
 
     void Fetch(Database::Impl *db);
+    QVariant Value(int i) const;
+    void Keep();
     void Release();
 };
+
+QVariant Recordset::Impl::Value(int i) const {
+    if (!live)
+        return row[size_t(i)];
+    switch (types[size_t(i)]) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    default: {
+        const void *p = sqlite3_column_text16(st, i);
+        return QVariant(
+            QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_column_bytes16(st, i) / 2));
+    }
+    }
+}
+
+// Makes values of the current row's cells before the statement steps past it.
+void Recordset::Impl::Keep() {
+    if (!live)
+        return;
+    row.resize(types.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        row[i] = Value(int(i));
+    live = false;
+}
 
 void Recordset::Impl::Release() {
     if (owned) {
         sqlite3_finalize(owned);
         owned = nullptr;
     } else if (st) {
+        // The bindings stay: every parameter is bound again before the statement next runs.
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         call.statement->inUse = false;
     }
     st = nullptr;
@@ -41,27 +78,12 @@ void Recordset::Impl::Release() {
 
 // Steps once: the next row becomes the current one, or the statement is done.
 void Recordset::Impl::Fetch(Database::Impl *db) {
+    live = false;
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        const int n = int(names.size());
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER:
-                row[size_t(i)] = QVariant(qlonglong(sqlite3_column_int64(st, i)));
-                break;
-            case SQLITE_FLOAT:
-                row[size_t(i)] = QVariant(sqlite3_column_double(st, i));
-                break;
-            case SQLITE_NULL:
-                row[size_t(i)] = QVariant();
-                break;
-            default: {
-                const void *p = sqlite3_column_text16(st, i);
-                row[size_t(i)] = QVariant(
-                    QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_column_bytes16(st, i) / 2));
-            }
-            }
-        }
+        for (size_t i = 0; i < types.size(); ++i)
+            types[i] = sqlite3_column_type(st, int(i));
+        live = true;
         return;
     }
     done = true;
@@ -116,8 +138,7 @@ bool Recordset::OpenOnce(const QString &sql, const QVariantList *values) {
             names << QString::fromUtf8(sqlite3_column_name(d->st, i));
     }
     d->names = names;
-    const int n = int(names.size());
-    d->row.assign(size_t(n), QVariant());
+    d->types.assign(size_t(names.size()), SQLITE_NULL);
     const int prepared = sqlite3_stmt_status(d->st, SQLITE_STMTSTATUS_REPREPARE, 0);
     try {
         d->Fetch(db);
@@ -134,7 +155,9 @@ void Recordset::Close() {
     if (d->st)
         d->Release();
     d->names.clear();
+    d->types.clear();
     d->row.clear();
+    d->live = false;
     d->pos = 0;
     d->visited = 0;
     d->hasRow = false;
@@ -222,6 +245,7 @@ void Recordset::MoveLast() {
         MoveFirst();
     // Step to the end; a finished step leaves the last row read as the current one.
     while (!d->done) {
+        d->Keep();
         d->Fetch(m_db->impl());
         if (!d->done)
             ++d->pos;
@@ -254,19 +278,20 @@ int Recordset::FieldIndex(const QString &name) const {
     return i;
 }
 
-static const QVariant &Cell(const Recordset::Impl *d, int index) {
-    static const QVariant null;
-    if (!d->hasRow || index < 0 || index >= int(d->row.size()))
-        return null;
-    return d->row[size_t(index)];
+static QVariant Cell(const Recordset::Impl *d, int index) {
+    if (!d->hasRow || index < 0 || index >= int(d->types.size()))
+        return QVariant();
+    return d->Value(index);
 }
 
 bool Recordset::IsNull(int index) const {
+    if (d->live && index >= 0 && index < int(d->types.size()))
+        return d->types[size_t(index)] == SQLITE_NULL;
     return Cell(d.get(), index).isNull();
 }
 
 qint32 Recordset::GetLong(int index) const {
-    const QVariant &v = Cell(d.get(), index);
+    const QVariant v = Cell(d.get(), index);
     double x = 0.0;
     switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -291,7 +316,7 @@ qint32 Recordset::GetLong(int index) const {
 }
 
 double Recordset::GetDouble(int index) const {
-    const QVariant &v = Cell(d.get(), index);
+    const QVariant v = Cell(d.get(), index);
     switch (v.typeId()) {
     case QMetaType::LongLong:
         return double(v.toLongLong());
@@ -305,7 +330,7 @@ double Recordset::GetDouble(int index) const {
 }
 
 QString Recordset::GetText(int index) const {
-    const QVariant &v = Cell(d.get(), index);
+    const QVariant v = Cell(d.get(), index);
     switch (v.typeId()) {
     case QMetaType::LongLong:
         return QString::number(v.toLongLong());
