@@ -11,12 +11,11 @@
 
 using platform::Database;
 using platform::dbFailOnError;
-using platform::SqlQuote;
 
 namespace {
 
-void Run(Database &db, const QString &sql) {
-    db.Execute(sql, dbFailOnError);
+void Run(Database &db, const QString &sql, const QVariantList &values = {}) {
+    db.Execute(sql, values, dbFailOnError);
 }
 
 bool HasField(Database &db, const char *table, const char *field) {
@@ -205,8 +204,8 @@ void AssignP0LineOperators(Database &db) {
     if (lowest.isEmpty())
         return;
     Run(db,
-        QStringLiteral("Update P0 Set OPNO=%1 Where (CER='' Or CER Is Null) And (OPNO='' Or OPNO Is Null)")
-            .arg(SqlQuote(lowest)));
+        QStringLiteral("Update P0 Set OPNO=? Where (CER='' Or CER Is Null) And (OPNO='' Or OPNO Is Null)"),
+        {lowest});
     TQ_Dbset set(0, 0, 3, &db);
     set.m_strNames =
         QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
@@ -216,13 +215,13 @@ void AssignP0LineOperators(Database &db) {
         headers << set.m_strValues;
     set.Close();
     for (const QStringList &h : headers)
-        Run(db, QStringLiteral("Update P0 Set OPNO=%1 Where TT=%2 And CER=%3")
-                    .arg(SqlQuote(h.value(2)), SqlQuote(h.value(0)), SqlQuote(h.value(1))));
+        Run(db, QStringLiteral("Update P0 Set OPNO=? Where TT=? And CER=?"),
+            {h.value(2), h.value(0), h.value(1)});
 }
 
 void AssignPXLineOperators(Database &db) {
     const QString lowest = LowestOperator(db);
     if (lowest.isEmpty())
         return;
-    Run(db, QStringLiteral("Update PX Set OPNO=%1 Where OPNO='' Or OPNO Is Null").arg(SqlQuote(lowest)));
+    Run(db, QStringLiteral("Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null"), {lowest});
 }

@@ -19,7 +19,6 @@
 #include <cmath>
 
 using platform::Database;
-using platform::SqlQuote;
 
 namespace {
 
@@ -27,8 +26,8 @@ QString Money(double v) {
     return QString::number(v, 'f', 2);
 }
 
-int CountKey(Database &db, const QString &sql) {
-    return QueryIntValue(&db, sql);
+int CountKey(Database &db, const QString &code) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {code});
 }
 
 // The integer of a text's first three characters.
@@ -61,7 +60,7 @@ bool LookupCurrency(const QString &code, QString &name, QString &subject, Databa
     subject.clear();
     TQ_Dbset set(0, 0, 2, &db);
     set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(QStringLiteral("Select Trim(NA),Trim(HO) From Wbt Where WNO=%1").arg(SqlQuote(code)));
+    set.Open(QStringLiteral("Select Trim(NA),Trim(HO) From Wbt Where WNO=?"), {code});
     if (set.IsEOF())
         return false;
     name = set.m_strValues.value(0);
@@ -83,10 +82,9 @@ int NextCurrencyCode(Database &db) {
 
 bool AddCurrency(const CCurrencyRecord &rec, Database &db) {
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into Wbt(WNO,NA,HO) Values(%1,%2,%3)")
-                   .arg(SqlQuote(rec.WNO), SqlQuote(rec.NA), SqlQuote(rec.HO)),
+    db.Execute(QStringLiteral("Insert Into Wbt(WNO,NA,HO) Values(?,?,?)"), {rec.WNO, rec.NA, rec.HO},
                platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(rec.WNO))) >= 2)
+    if (CountKey(db, rec.WNO) >= 2)
         return false;
     transaction.Commit();
     return true;
@@ -94,21 +92,18 @@ bool AddCurrency(const CCurrencyRecord &rec, Database &db) {
 
 bool ModifyCurrency(const QString &oldCode, const CCurrencyRecord &rec, Database &db) {
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Update Wbt Set WNO=%1,NA=%2,HO=%3 Where WNO=%4")
-                   .arg(SqlQuote(rec.WNO), SqlQuote(rec.NA), SqlQuote(rec.HO), SqlQuote(oldCode)),
-               platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(rec.WNO))) > 1)
+    db.Execute(QStringLiteral("Update Wbt Set WNO=?,NA=?,HO=? Where WNO=?"),
+               {rec.WNO, rec.NA, rec.HO, oldCode}, platform::dbFailOnError);
+    if (CountKey(db, rec.WNO) > 1)
         return false;
     if (rec.WNO != oldCode) {
         // The references move with the code in the same unit of work.
-        db.Execute(
-            QStringLiteral("Update Wbr Set WNO=%1 Where WNO=%2").arg(SqlQuote(rec.WNO), SqlQuote(oldCode)),
-            platform::dbFailOnError);
+        db.Execute(QStringLiteral("Update Wbr Set WNO=? Where WNO=?"), {rec.WNO, oldCode},
+                   platform::dbFailOnError);
         for (const char *table : {"SUBT", "XM"}) {
             if (TableExists(&db, QString::fromLatin1(table)))
-                db.Execute(QStringLiteral("Update %1 Set FZN=%2 Where FZN=%3")
-                               .arg(QString::fromLatin1(table), SqlQuote(rec.WNO), SqlQuote(oldCode)),
-                           platform::dbFailOnError);
+                db.Execute(QStringLiteral("Update %1 Set FZN=? Where FZN=?").arg(QString::fromLatin1(table)),
+                           {rec.WNO, oldCode}, platform::dbFailOnError);
         }
     }
     transaction.Commit();
@@ -126,13 +121,12 @@ bool DeleteCurrency(const QString &code, Database &db) {
     for (const char *table : {"SUBT", "XM"}) {
         const QString t = QString::fromLatin1(table);
         if (TableExists(&db, t) &&
-            QueryIntValue(&db,
-                          QStringLiteral("Select Count(*) From %1 Where FZN=%2").arg(t, SqlQuote(code))) > 0)
+            QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where FZN=?").arg(t), {code}) > 0)
             return false;
     }
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From Wbt Where WNO=%1").arg(SqlQuote(code)), platform::dbFailOnError);
-    db.Execute(QStringLiteral("Delete From Wbr Where WNO=%1").arg(SqlQuote(code)), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From Wbt Where WNO=?"), {code}, platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From Wbr Where WNO=?"), {code}, platform::dbFailOnError);
     transaction.Commit();
     return true;
 }
@@ -144,8 +138,7 @@ int LoadRates(const QString &code, CRateArray &out, Database &db) {
     set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
     set.m_strNames = QStringList{QStringLiteral("Expr1000")};
     int read = 0;
-    for (set.Open(
-             QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=%1 Order By T").arg(SqlQuote(code)));
+    for (set.Open(QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=? Order By T"), {code});
          !set.IsEOF(); set.MoveNext(), ++read) {
         CRateRecord r;
         r.T = set.m_strValues.value(0);
@@ -158,14 +151,12 @@ int LoadRates(const QString &code, CRateArray &out, Database &db) {
 
 namespace {
 void InsertRate(const QString &code, const CRateRecord &rate, Database &db) {
-    db.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(%1,%2,%3,%4)")
-                   .arg(SqlQuote(code), SqlQuote(rate.T), Money(rate.MY1), Money(rate.MY2)),
-               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,%1,%2)")
+                   .arg(Money(rate.MY1), Money(rate.MY2)),
+               {code, rate.T}, platform::dbFailOnError);
 }
 int CountRates(const QString &code, const QString &date, Database &db) {
-    return QueryIntValue(
-        &db,
-        QStringLiteral("Select Count(*) From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(date)));
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Wbr Where WNO=? And T=?"), {code, date});
 }
 } // namespace
 
@@ -180,7 +171,7 @@ bool AddRate(const QString &code, const CRateRecord &rate, Database &db) {
 
 bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord &rate, Database &db) {
     ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(oldDate)),
+    db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, oldDate},
                platform::dbFailOnError);
     InsertRate(code, rate, db);
     if (CountRates(code, rate.T, db) >= 2)
@@ -190,8 +181,7 @@ bool ReplaceRate(const QString &code, const QString &oldDate, const CRateRecord 
 }
 
 void DeleteRate(const QString &code, const QString &date, Database &db) {
-    db.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2").arg(SqlQuote(code), SqlQuote(date)),
-               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {code, date}, platform::dbFailOnError);
 }
 
 int FindRateIndex(const QString &date, const CRateArray &rates) {
@@ -215,14 +205,14 @@ double GetSubjectExchangeRate(const QString &date, const QString &subject, Datab
     TQ_Dbset latest(1, 0, 1, &db);
     latest.m_intNames = QStringList{QStringLiteral("Expr1001")};
     latest.m_strNames = QStringList{QStringLiteral("Expr1000")};
-    latest.Open(QStringLiteral("Select Rtrim(Max(T)),Count(*) From Wbr Where WNO=%1 And T<=%2")
-                    .arg(SqlQuote(currency), SqlQuote(date)));
+    latest.Open(QStringLiteral("Select Rtrim(Max(T)),Count(*) From Wbr Where WNO=? And T<=?"),
+                {currency, date});
     if (latest.IsEOF() || latest.m_lValues.value(0) == 0)
         return 0.0;
     const QString rateDate = latest.m_strValues.value(0);
     latest.Close();
-    return QueryDoubleValue(&db, QStringLiteral("Select iif(My1=0,0,My2/My1) From Wbr Where WNO=%1 And T=%2")
-                                     .arg(SqlQuote(currency), SqlQuote(rateDate)));
+    return QueryDoubleValue(&db, QStringLiteral("Select iif(My1=0,0,My2/My1) From Wbr Where WNO=? And T=?"),
+                            {currency, rateDate});
 }
 
 bool ExportCurrencies(Database &db, const QString &folder) {

@@ -5,7 +5,6 @@
 #include "platform/db/SqlText.h"
 
 using platform::Database;
-using platform::SqlQuote;
 
 namespace {
 
@@ -91,9 +90,8 @@ bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
         return false;
     const QString n = Number(rec.N);
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(%1,%2,%3)")
-                   .arg(n, SqlQuote(rec.NA), SqlQuote(QString::number(qBound(0, rec.bz, 9)))),
-               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(%1,?,?)").arg(n),
+               {rec.NA, QString::number(qBound(0, rec.bz, 9))}, platform::dbFailOnError);
     if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=%1").arg(n)) >= 2)
         return false;
     transaction.Commit();
@@ -105,9 +103,8 @@ bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, D
         return false;
     const QString o = Number(oldN), n = Number(rec.N);
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Update AutDir Set N=%1,NA=%2,bz=%3 Where N=%4")
-                   .arg(n, SqlQuote(rec.NA), SqlQuote(QString::number(qBound(0, rec.bz, 9))), o),
-               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Update AutDir Set N=%1,NA=?,bz=? Where N=%2").arg(n, o),
+               {rec.NA, QString::number(qBound(0, rec.bz, 9))}, platform::dbFailOnError);
     if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=%1").arg(n)) > 1)
         return false;
     // The lines follow their template in the same unit of work.
@@ -183,15 +180,9 @@ int NextEntryLineNumber(const QString &n, Database &db) {
 
 namespace {
 
-QString LineValues(const QString &n, const QString &rn, const CEntryLineRecord &line) {
-    return QStringList{n,
-                       rn,
-                       SqlQuote(line.MRY),
-                       SqlQuote(line.KNO),
-                       QString::number(line.EncodeF()),
-                       SqlQuote(line.FML),
-                       SqlQuote(line.FMLNU)}
-        .join(u',');
+// The values of a line's texts and direction, in the order MRY, KNO, F, FML, FMLNU.
+QVariantList LineValues(const CEntryLineRecord &line) {
+    return {line.MRY, line.KNO, line.EncodeF(), line.FML, line.FMLNU};
 }
 
 } // namespace
@@ -201,9 +192,9 @@ bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db) 
         return false;
     const QString tn = Number(n), rn = Number(line.RN);
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(") +
-                   LineValues(tn, rn, line) + u')',
-               platform::dbFailOnError);
+    db.Execute(
+        QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(%1,%2,?,?,?,?,?)").arg(tn, rn),
+        LineValues(line), platform::dbFailOnError);
     if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=%1 And RN=%2").arg(tn, rn)) >= 2)
         return false;
     transaction.Commit();
@@ -216,11 +207,9 @@ bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRec
     const QString tn = Number(n), rn = Number(line.RN);
     platform::ScopedTransaction transaction(&db);
     db.Execute(
-        QStringLiteral("Update AutCer Set N=%1,RN=%2,MRY=%3,KNO=%4,F=%5,FML=%6,FMLNU=%7 Where N=%1 And "
-                       "RN=%8")
-            .arg(tn, rn, SqlQuote(line.MRY), SqlQuote(line.KNO), QString::number(line.EncodeF()),
-                 SqlQuote(line.FML), SqlQuote(line.FMLNU), Number(oldRn)),
-        platform::dbFailOnError);
+        QStringLiteral("Update AutCer Set N=%1,RN=%2,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=%1 And RN=%3")
+            .arg(tn, rn, Number(oldRn)),
+        LineValues(line), platform::dbFailOnError);
     if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=%1 And RN=%2").arg(tn, rn)) >= 2)
         return false;
     transaction.Commit();

@@ -13,7 +13,6 @@
 #include <cmath>
 
 using platform::Database;
-using platform::SqlQuote;
 
 namespace {
 
@@ -33,10 +32,10 @@ bool MatchPattern(const QString &code, const QString &pattern) {
            MatchWildcard(code, pattern + QStringLiteral("-*"), '?', '*');
 }
 
-void OpenTypes(TQ_Dbset &set, const QString &tail) {
+void OpenTypes(TQ_Dbset &set, const QString &tail, const QVariantList &values = {}) {
     set.m_strNames = QStringList{QStringLiteral("KNO"),  QStringLiteral("NA"),   QStringLiteral("KNOj"),
                                  QStringLiteral("KNOd"), QStringLiteral("Use0"), QStringLiteral("Use1")};
-    set.Open(QStringLiteral("Select KNO,NA,KNOj,KNOd,Use0,Use1 From Flxz ") + tail);
+    set.Open(QStringLiteral("Select KNO,NA,KNOj,KNOd,Use0,Use1 From Flxz ") + tail, values);
 }
 
 CEntryTypeRecord ReadType(const TQ_Dbset &set) {
@@ -56,7 +55,7 @@ bool RulesValid(const CEntryTypeRecord &r) {
 }
 
 int CountCode(Database &db, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Flxz Where KNO=%1").arg(SqlQuote(code)));
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Flxz Where KNO=?"), {code});
 }
 
 const QString kBadRule = QStringLiteral("分录限制只能是√或×（反向分录还可以不指定）！");
@@ -86,7 +85,7 @@ int LoadEntryTypes(CEntryTypeArray &out, Database &db, const QString &condition)
 
 bool CEntryTypeRecord::Load(const QString &code, Database &db) {
     TQ_Dbset set(0, 0, 6, &db);
-    OpenTypes(set, QStringLiteral("Where KNO=%1").arg(SqlQuote(code)));
+    OpenTypes(set, QStringLiteral("Where KNO=?"), {code});
     if (set.IsEOF())
         return false;
     *this = ReadType(set);
@@ -101,9 +100,8 @@ bool CEntryTypeRecord::Insert(Database &db) {
     }
     {
         ScopedTransaction transaction(&db);
-        db.Execute(QStringLiteral("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values(%1,%2,%3,%4,%5,%6)")
-                       .arg(SqlQuote(KNO), SqlQuote(NA), SqlQuote(KNOJ), SqlQuote(KNOD),
-                            SqlQuote(QString::number(Use0)), SqlQuote(QString::number(Use1))),
+        db.Execute(QStringLiteral("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values(?,?,?,?,?,?)"),
+                   {KNO, NA, KNOJ, KNOD, QString::number(Use0), QString::number(Use1)},
                    platform::dbFailOnError);
         if (CountCode(db, KNO) == 1) {
             transaction.Commit();
@@ -121,10 +119,8 @@ bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
     }
     {
         ScopedTransaction transaction(&db);
-        db.Execute(QStringLiteral("Update Flxz Set KNO=%1,NA=%2,KNOj=%3,KNOd=%4,Use0=%5,Use1=%6 Where KNO=%7")
-                       .arg(SqlQuote(KNO), SqlQuote(NA), SqlQuote(KNOJ), SqlQuote(KNOD),
-                            SqlQuote(QString::number(Use0)), SqlQuote(QString::number(Use1)),
-                            SqlQuote(oldCode)),
+        db.Execute(QStringLiteral("Update Flxz Set KNO=?,NA=?,KNOj=?,KNOd=?,Use0=?,Use1=? Where KNO=?"),
+                   {KNO, NA, KNOJ, KNOD, QString::number(Use0), QString::number(Use1), oldCode},
                    platform::dbFailOnError);
         if (CountCode(db, KNO) == 1) {
             transaction.Commit();
@@ -136,7 +132,7 @@ bool CEntryTypeRecord::Update(const QString &oldCode, Database &db) {
 }
 
 bool DeleteEntryType(const QString &code, Database &db) {
-    db.Execute(QStringLiteral("Delete From Flxz Where KNO=%1").arg(SqlQuote(code)), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From Flxz Where KNO=?"), {code}, platform::dbFailOnError);
     return true;
 }
 

@@ -13,8 +13,6 @@
 
 #include <cmath>
 
-using platform::SqlQuote;
-
 namespace {
 
 bool IsLeafSubject(const QString &code, platform::Database &db) {
@@ -42,10 +40,9 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
         TQ_Dbset set(0, 3, 0, &db);
         set.m_doubleNames =
             QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-        set.Open(
-            QStringLiteral("Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where Trim(KNO)=%1 And TT<=%2 And "
-                           "Mk='4'")
-                .arg(SqlQuote(subject), SqlQuote(tt)));
+        set.Open(QStringLiteral("Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where Trim(KNO)=? And TT<=? And "
+                                "Mk='4'"),
+                 {subject, tt});
         if (set.IsEOF() || set.m_dValues.value(0) == 0)
             return 0;
         base = set.m_dValues.value(1);

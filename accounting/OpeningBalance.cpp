@@ -49,8 +49,8 @@ int COpeningBalance::LoadOpeningBalance(const QString &code, Database &db) {
     TQ_Dbset set(1, 2, 0, &db);
     set.m_intNames = QStringList{QStringLiteral("F")};
     set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
-    set.Open(QStringLiteral("Select F,MY,NU From %1 Where KNO=%2 And ").arg(LineTable(), SqlQuote(code)) +
-             kOpeningRows);
+    set.Open(QStringLiteral("Select F,MY,NU From %1 Where KNO=? And ").arg(LineTable()) + kOpeningRows,
+             {code});
     if (set.IsEOF())
         return 0;
     m_dAmount = set.m_dValues.value(0);
@@ -64,14 +64,17 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
     for (int i = 0; i < subjects.size(); ++i)
         balances.append(COpeningBalance(m_nTableFlag));
     QString sql = QStringLiteral("Select KNO,F*MY,F*NU From ") + LineTable() + QStringLiteral(" Where ");
-    if (!parent.isEmpty())
-        sql += QStringLiteral("(KNO=%1 Or KNO Like %2) And ")
-                   .arg(SqlQuote(parent), SqlQuote(parent + QStringLiteral("-*")));
+    QVariantList values;
+    // A Like pattern shapes the statement's translation and cannot be a bound value.
+    if (!parent.isEmpty()) {
+        sql += QStringLiteral("(KNO=? Or KNO Like %1) And ").arg(SqlQuote(parent + QStringLiteral("-*")));
+        values << parent;
+    }
     sql += kOpeningRows + QStringLiteral(" Order By KNO");
     TQ_Dbset set(0, 2, 1, &db);
     set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
     set.m_strNames = QStringList{QStringLiteral("KNO")};
-    for (set.Open(sql); !set.IsEOF(); set.MoveNext()) {
+    for (set.Open(sql, values); !set.IsEOF(); set.MoveNext()) {
         const QString kno = set.m_strValues.value(0).trimmed();
         for (int i = 0; i < subjects.size(); ++i) {
             const QString code = subjects.at(i).m_texts.value(CZwSubt::KNO);
@@ -126,14 +129,12 @@ bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, do
     const Amount amount = Amount::FromDouble(dAmount);
     const Quantity quantity = Quantity::FromDouble(dQuantity);
     if (!amount.IsZero() || !quantity.IsZero())
-        db.Execute(QStringLiteral("Insert Into ") + LineTable() +
-                       QStringLiteral(
-                           "(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(%1,'    ',0,%2,%3,%4,%5,%6,"
-                           "'4','01',%7,'0','0')")
-                           .arg(SqlQuote(firstDay), SqlQuote(summary), SqlQuote(code),
-                                QString::number(nDirection), amount.Text(), quantity.Text(),
-                                SqlQuote(operatorNo)),
-                   platform::dbFailOnError);
+        db.Execute(
+            QStringLiteral("Insert Into ") + LineTable() +
+                QStringLiteral("(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,'    ',0,?,?,%1,%2,%3,"
+                               "'4','01',?,'0','0')")
+                    .arg(QString::number(nDirection), amount.Text(), quantity.Text()),
+            {firstDay, summary, code, operatorNo}, platform::dbFailOnError);
     transaction.Commit();
     if (removedAncestors)
         *removedAncestors << removed;

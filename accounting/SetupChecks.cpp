@@ -72,8 +72,11 @@ bool CheckGainLossSubject(QString &subject, platform::Database &db) {
         subject.clear();
         return true;
     }
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Subt Where Trim(KNO)=%1 Or KNO Like %2")
-                                  .arg(SqlQuote(subject), SqlQuote(subject + QStringLiteral("-*")))) == 1;
+    // The Like pattern shapes the statement's translation and cannot be a bound value.
+    return QueryIntValue(&db,
+                         QStringLiteral("Select Count(*) From Subt Where Trim(KNO)=? Or KNO Like %1")
+                             .arg(SqlQuote(subject + QStringLiteral("-*"))),
+                         {subject}) == 1;
 }
 
 QString NormalizeEntryTypeCode(const QString &typed) {

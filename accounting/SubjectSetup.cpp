@@ -17,9 +17,10 @@ using platform::SqlQuote;
 
 namespace {
 
+// The code and the codes below it; the code is the statement's value. The Like pattern shapes
+// the statement's translation and cannot be a bound value: it is written in quoted.
 QString CodeAndBelow(const QString &code) {
-    return QStringLiteral("(KNO=%1 Or KNO Like %2)")
-        .arg(SqlQuote(code), SqlQuote(code + QStringLiteral("-*")));
+    return QStringLiteral("(KNO=? Or KNO Like %1)").arg(SqlQuote(code + QStringLiteral("-*")));
 }
 
 // A number for editing and lists: no thousands separators.
@@ -137,28 +138,32 @@ QStringList SubjectTotalsTexts(const CSubjectListPage &page) {
 }
 
 bool SubjectExists(Database &db, int nTableFlag, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=%2")
-                                  .arg(SubjectTableName(nTableFlag), SqlQuote(code))) > 0;
+    return QueryIntValue(
+               &db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(SubjectTableName(nTableFlag)),
+               {code}) > 0;
 }
 
 bool IsLeafSubject(Database &db, int nTableFlag, const QString &code) {
     return QueryIntValue(&db,
                          QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
-                             CodeAndBelow(code)) == 1;
+                             CodeAndBelow(code),
+                         {code}) == 1;
 }
 
 bool CanEnterSubject(Database &db, int nTableFlag, const QString &code) {
     if (code.isEmpty())
         return false;
-    const int rows = QueryIntValue(
-        &db, QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
-                 CodeAndBelow(code));
+    const int rows =
+        QueryIntValue(&db,
+                      QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
+                          CodeAndBelow(code),
+                      {code});
     if (rows > 1)
         return true;
     if (rows == 0 || code.size() >= 25)
         return false;
     if (nTableFlag == 1 &&
-        QueryIntValue(&db, QStringLiteral("Select Count(*) From AST Where KNO=%1").arg(SqlQuote(code))) > 0)
+        QueryIntValue(&db, QStringLiteral("Select Count(*) From AST Where KNO=?"), {code}) > 0)
         return false;
     CZwSubt subject(nTableFlag);
     subject.SetCode(code);
@@ -200,8 +205,8 @@ bool NewSubjectMayTakeBalance(Database &db, int nTableFlag, const QString &paren
                                .arg(table, SqlQuote(parent + QStringLiteral("-*")))) > 0)
         return true;
     const QString lines = nTableFlag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=%2 And CER=''")
-                                  .arg(lines, SqlQuote(parent))) == 0;
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=? And CER=''").arg(lines),
+                         {parent}) == 0;
 }
 
 QString NoBusinessMonthsText() {
@@ -319,7 +324,7 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
         if (nTableFlag == 1)
             db.Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',DW='' Where ") +
                            CodeAndBelow(target.GetCode()),
-                       platform::dbFailOnError);
+                       {target.GetCode()}, platform::dbFailOnError);
         transaction.Commit();
     }
     newCode = target.GetCode();

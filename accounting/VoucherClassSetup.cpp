@@ -9,7 +9,6 @@
 
 using platform::Database;
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 
@@ -26,8 +25,8 @@ int ClassCount(Database &db) {
 }
 
 bool ClassExists(Database &db, const QString &letters) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1")
-                                  .arg(SqlQuote(letters.trimmed()))) > 0;
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
+                         {letters.trimmed()}) > 0;
 }
 
 // A log note of at most 230 characters, else its first 230 and "……".
@@ -107,8 +106,10 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
 }
 
 int CountVouchersOfClass(Database &db, const QString &letters) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),%2,0)=0")
-                                  .arg(SqlNumber(int(letters.size())), SqlQuote(letters)));
+    return QueryIntValue(&db,
+                         QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),?,0)=0")
+                             .arg(SqlNumber(int(letters.size()))),
+                         {letters});
 }
 
 bool DeleteVoucherClassIfUnused(Database &db, const QString &letters) {
@@ -117,7 +118,7 @@ bool DeleteVoucherClassIfUnused(Database &db, const QString &letters) {
     ScopedTransaction transaction(&db);
     if (CountVouchersOfClass(db, letters) > 0)
         return false;
-    db.Execute(QStringLiteral("Delete From CerCls Where Trim(CNO)=%1").arg(SqlQuote(letters.trimmed())),
+    db.Execute(QStringLiteral("Delete From CerCls Where Trim(CNO)=?"), {letters.trimmed()},
                platform::dbFailOnError);
     transaction.Commit();
     return true;

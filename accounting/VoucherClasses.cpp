@@ -8,7 +8,6 @@
 
 using platform::Database;
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 long long ScanDecimal(const QString &text, bool *ok) {
     int i = 0;
@@ -48,7 +47,7 @@ bool LoadVoucherClass(const QString &letters, CVoucherClassRecord &rec, Database
     rec.CNO = letters;
     TQ_Dbset set(0, 0, 1, &db);
     set.m_strNames = QStringList{QStringLiteral("Expr1000")};
-    set.Open(QStringLiteral("Select RTrim(Na) From CerCls Where RTrim(CNo)=%1").arg(SqlQuote(letters)));
+    set.Open(QStringLiteral("Select RTrim(Na) From CerCls Where RTrim(CNo)=?"), {letters});
     if (set.IsEOF())
         return false;
     rec.NA = set.m_strValues.value(0).trimmed();
@@ -111,12 +110,10 @@ QString NormalizeVoucherNumber(QString &number, Database &db) {
 
 bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
     ScopedTransaction transaction(&db);
-    db.Execute(
-        QStringLiteral("Insert Into CerCls(CNO,NA) Values(%1,%2)").arg(SqlQuote(rec.CNO), SqlQuote(rec.NA)),
-        platform::dbFailOnError);
-    const int same = QueryIntValue(
-        &db,
-        QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(rec.CNO.trimmed())));
+    db.Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(?,?)"), {rec.CNO, rec.NA},
+               platform::dbFailOnError);
+    const int same = QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
+                                   {rec.CNO.trimmed()});
     const int vouchers = QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir"));
     if (same > 1 || vouchers >= 1)
         return false; // rolled back
@@ -138,30 +135,26 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
         if (rs.GetLong(0) > 0)
             return VoucherClassChange::ClosedVouchers;
     }
-    db.Execute(QStringLiteral("Update CerCls Set CNO=%1,NA=%2 Where Trim(CNO)=%3")
-                   .arg(SqlQuote(k), SqlQuote(rec.NA), SqlQuote(o)),
+    db.Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), {k, rec.NA, o},
                platform::dbFailOnError);
-    if (QueryIntValue(
-            &db,
-            QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(k.trimmed()))) > 1)
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) >
+        1)
         return VoucherClassChange::Duplicate;
     if (k != o) {
         // The stored vouchers follow in the same unit of work: a failure leaves the class and
         // every voucher as they were.
         for (const char *table : {"CerDir", "P0"})
-            db.Execute(
-                QStringLiteral("Update %1 Set CER=%2+Right(CER,Len(CER)-%3) Where Left(Trim(CER),%3)=%4")
-                    .arg(QString::fromLatin1(table), SqlQuote(k), SqlNumber(n), SqlQuote(o)),
-                platform::dbFailOnError);
+            db.Execute(QStringLiteral("Update %1 Set CER=?+Right(CER,Len(CER)-%2) Where Left(Trim(CER),%2)=?")
+                           .arg(QString::fromLatin1(table), SqlNumber(n)),
+                       {k, o}, platform::dbFailOnError);
     }
     transaction.Commit();
     return VoucherClassChange::Done;
 }
 
 QString GetVoucherClassName(const QString &letters, Database &db) {
-    return QueryStringValue(
-        &db,
-        QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=%1").arg(SqlQuote(letters.trimmed())));
+    return QueryStringValue(&db, QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=?"),
+                            {letters.trimmed()});
 }
 
 int FindVoucherClassIndex(const QString &letters, const CVoucherClassArray &classes) {

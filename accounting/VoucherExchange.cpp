@@ -30,7 +30,6 @@
 using platform::Database;
 using namespace zw;
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 
@@ -438,7 +437,7 @@ static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folde
     for (int month = 1; month <= 12; ++month) {
         const QString tt = QString::number(month).rightJustified(2, QLatin1Char('0'));
         CVoucherArray vouchers;
-        LoadVouchers(QStringLiteral("TT=%1").arg(SqlQuote(tt)), vouchers, db);
+        LoadVouchers(QStringLiteral("TT=?"), {tt}, vouchers, db);
         for (const CVoucherRecord &v : vouchers) {
             CVoucherLineArray lines;
             LoadVoucherLines(v.TT, v.CER, lines, db);
@@ -657,14 +656,12 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         if (direction < 0)
             quantity = -quantity;
         // Only the subject's opening rows are replaced; its voucher lines stay.
-        db.Execute(QStringLiteral("Delete From P0 Where KNO=%1 And CER=''").arg(SqlQuote(code)),
-                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From P0 Where KNO=? And CER=''"), {code}, platform::dbFailOnError);
         if (!amount.IsZero() || !quantity.IsZero()) {
             db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                      "Values(%1,'    ',0,'年初余额',%2,%3,%4,%5,'4','01',%6,'0','0')")
-                           .arg(SqlQuote(firstDay), SqlQuote(code), SqlNumber(direction), amount.Text(),
-                                quantity.Text(), SqlQuote(operatorNo)),
-                       platform::dbFailOnError);
+                                      "Values(?,'    ',0,'年初余额',?,%1,%2,%3,'4','01',?,'0','0')")
+                           .arg(SqlNumber(direction), amount.Text(), quantity.Text()),
+                       {firstDay, code, operatorNo}, platform::dbFailOnError);
             ++r.nStored;
             (direction > 0 ? debitTotal : creditTotal) += amount;
         } else {
@@ -732,8 +729,7 @@ public:
         if (it == m_exists.cend())
             it = m_exists.insert(
                 opno,
-                QueryIntValue(
-                    &m_db, QStringLiteral("Select Count(*) From OPR Where OPNO=%1").arg(SqlQuote(opno))) > 0);
+                QueryIntValue(&m_db, QStringLiteral("Select Count(*) From OPR Where OPNO=?"), {opno}) > 0);
         return *it;
     }
     bool MayReview(const QString &opno) {
@@ -742,8 +738,8 @@ public:
         auto it = m_reviews.constFind(opno);
         if (it == m_reviews.cend())
             it = m_reviews.insert(
-                opno, QueryIntValue(&m_db, QStringLiteral("Select Count(*) From PWR Where OPNO=%1 And PWR=%2")
-                                               .arg(SqlQuote(opno), SqlQuote(kReviewRight))) > 0);
+                opno, QueryIntValue(&m_db, QStringLiteral("Select Count(*) From PWR Where OPNO=? And PWR=?"),
+                                    {opno, kReviewRight}) > 0);
         return *it;
     }
 
@@ -756,8 +752,7 @@ private:
 int HighestPlainNumber(Database &db, const QString &tt) {
     int highest = 0;
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select CER From CerDir Where TT=%1").arg(SqlQuote(tt))); !rs.IsEOF();
-         rs.MoveNext()) {
+    for (rs.Open(QStringLiteral("Select CER From CerDir Where TT=?"), {tt}); !rs.IsEOF(); rs.MoveNext()) {
         const QString cer = rs.GetText(0).trimmed();
         if (cer.size() == 4 && IsAllDigits(cer))
             highest = std::max(highest, cer.toInt());

@@ -28,9 +28,8 @@ const QStringList kHeaderTexts = {QStringLiteral("T"),   QStringLiteral("CER"), 
                                   QStringLiteral("OPN"), QStringLiteral("LY"),  QStringLiteral("MK"),
                                   QStringLiteral("TT"),  QStringLiteral("bz")};
 
-QString VoucherWhere(const QString &tt, const QString &cer) {
-    return QStringLiteral(" Where TT=%1 And CER=%2").arg(SqlQuote(tt), SqlQuote(cer));
-}
+// The condition of one voucher; its values are {tt, cer}.
+const QString kVoucherWhere = QStringLiteral(" Where TT=? And CER=?");
 
 CVoucherRecord ReadHeader(const TQ_Dbset &set) {
     CVoucherRecord rec;
@@ -46,10 +45,10 @@ CVoucherRecord ReadHeader(const TQ_Dbset &set) {
     return rec;
 }
 
-void OpenHeaders(TQ_Dbset &set, const QString &tail) {
+void OpenHeaders(TQ_Dbset &set, const QString &tail, const QVariantList &values = {}) {
     set.m_intNames = QStringList{QStringLiteral("PN")};
     set.m_strNames = kHeaderTexts;
-    set.Open(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir") + tail);
+    set.Open(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir") + tail, values);
 }
 
 // The digits of a number of the class: 4 minus the GBK bytes of the letters.
@@ -69,6 +68,8 @@ QString ComposeNumber(const QString &letters, long long value, int n) {
     return letters + QString::number(value).rightJustified(n, QLatin1Char('0'));
 }
 
+// A Like pattern is part of the statement's translation and cannot be a bound value: the letters
+// are written in quoted.
 QString LikePrefix(const QString &letters) {
     return SqlQuote(letters + QLatin1Char('*'));
 }
@@ -99,19 +100,22 @@ void SendVoucherEvent(Database &db, const QString &event, const QString &tt, con
                 continue;
             const QString month = platform::SqlQuoteName(parts.at(0).trimmed());
             const QString number = platform::SqlQuoteName(parts.at(1).trimmed());
-            const QString where =
-                QStringLiteral(" where %1=%2 And %3=%4").arg(month, SqlQuote(tt), number, SqlQuote(cer));
+            const QString where = QStringLiteral(" where %1=? And %2=?").arg(month, number);
+            QVariantList values = {tt, cer};
             QString sql;
             if (event == QLatin1String("CERDIR_DELETE"))
                 sql = QStringLiteral("Delete From ") + table + where;
             else if (event == QLatin1String("CERDIR_UPDATE_CER"))
                 sql = QStringLiteral("Update %1 Set %2='',%3=''").arg(table, month, number) + where;
             else if (setsValue)
-                sql = QStringLiteral("Update %1 Set %2=%3")
-                          .arg(table, platform::SqlQuoteName(parts.at(2).trimmed()), SqlQuote(value)) +
-                      where;
+                if (setsValue) {
+                    sql = QStringLiteral("Update %1 Set %2=?")
+                              .arg(table, platform::SqlQuoteName(parts.at(2).trimmed())) +
+                          where;
+                    values.prepend(value);
+                }
             if (!sql.isEmpty())
-                db.Execute(sql, platform::dbFailOnError);
+                db.Execute(sql, values, platform::dbFailOnError);
         }
     }
 }
@@ -172,11 +176,10 @@ bool VoucherExists(Database &db, const QString &tt, const QString &cer) {
 
 void MarkVoucher(Database &db, const QString &tt, const QString &cer, const QString &mark,
                  const QString &reviewer) {
-    const QString where = VoucherWhere(tt, cer);
-    db.Execute(QStringLiteral("Update CerDir Set MK=%1,OPN=%2").arg(SqlQuote(mark), SqlQuote(reviewer)) +
-                   where,
+    db.Execute(QStringLiteral("Update CerDir Set MK=?,OPN=?") + kVoucherWhere, {mark, reviewer, tt, cer},
                platform::dbFailOnError);
-    db.Execute(QStringLiteral("Update P0 Set MK=%1").arg(SqlQuote(mark)) + where, platform::dbFailOnError);
+    db.Execute(QStringLiteral("Update P0 Set MK=?") + kVoucherWhere, {mark, tt, cer},
+               platform::dbFailOnError);
     SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_OPNO"), tt, cer, reviewer);
     SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_MK"), tt, cer, mark);
 }
@@ -200,7 +203,7 @@ void CVoucherRecord::SetReferencingModules(const QList<CTqDataType *> *modules) 
 bool CVoucherRecord::Load(const QString &tt, const QString &cer, CVoucherRecord &out, Database &db) {
     out.Clear();
     TQ_Dbset set(1, 0, 8, &db);
-    OpenHeaders(set, VoucherWhere(tt, cer));
+    OpenHeaders(set, kVoucherWhere, {tt, cer});
     if (set.IsEOF())
         return false;
     out = ReadHeader(set);
@@ -246,8 +249,9 @@ int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &o
     set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
     set.m_strNames = QStringList{QStringLiteral("MRY"), QStringLiteral("KNO"), QStringLiteral("OPNO")};
     int read = 0;
-    for (set.Open(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0") + VoucherWhere(tt, cer) +
-                  QStringLiteral(" Order By RN"));
+    for (set.Open(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0") + kVoucherWhere +
+                      QStringLiteral(" Order By RN"),
+                  {tt, cer});
          !set.IsEOF(); set.MoveNext(), ++read) {
         CVoucherLineRecord line;
         line.MRY = set.m_strValues.value(0);
@@ -293,10 +297,11 @@ QString CVoucherRecord::NextNumber(const QString &letters, const QString &tt, Da
     const int n = DigitCount(k);
     if (n <= 0)
         return QString();
-    const int m =
-        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir "
-                                          "Where TT=%2 And Cer Like %3")
-                               .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
+    const int m = QueryIntValue(&db,
+                                QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir "
+                                               "Where TT=? And Cer Like %2")
+                                    .arg(SqlNumber(n), LikePrefix(k)),
+                                {tt});
     return ComposeNumber(k, (long long)m + 1, n);
 }
 
@@ -309,8 +314,9 @@ QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &t
     set.m_doubleNames = QStringList{QStringLiteral("Expr1000")};
     long long c = 1;
     for (set.Open(
-             QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=%2 And Cer Like %3 Order By CER")
-                 .arg(SqlNumber(n), SqlQuote(tt), LikePrefix(k)));
+             QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=? And Cer Like %2 Order By CER")
+                 .arg(SqlNumber(n), LikePrefix(k)),
+             {tt});
          !set.IsEOF(); set.MoveNext()) {
         if ((long long)set.m_dValues.value(0) != c)
             break;
@@ -441,11 +447,11 @@ bool CVoucherRecord::Delete(const QString &tt, const QString &cer, Database &db,
     if (Load(tt, cer, header, db)) {
         if (header.OPP != operatorNo || !header.OPN.isEmpty())
             return false;
-        db.Execute(QStringLiteral("Delete From CerDir") + VoucherWhere(tt, cer) +
-                       QStringLiteral(" And (OPN='' Or OPN Is Null) And OPP=%1").arg(SqlQuote(operatorNo)),
-                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From CerDir") + kVoucherWhere +
+                       QStringLiteral(" And (OPN='' Or OPN Is Null) And OPP=?"),
+                   {tt, cer, operatorNo}, platform::dbFailOnError);
     }
-    db.Execute(QStringLiteral("Delete From P0") + VoucherWhere(tt, cer), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From P0") + kVoucherWhere, {tt, cer}, platform::dbFailOnError);
     SendVoucherEvent(db, QStringLiteral("CERDIR_DELETE"), tt, cer);
     if (bClearReferences)
         SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_CER"), tt, cer);

@@ -17,7 +17,6 @@
 #include <QHash>
 
 using platform::Database;
-using platform::SqlQuote;
 
 namespace {
 
@@ -44,13 +43,12 @@ void CarryBalances(Database &source, Database &target) {
     set.Close();
     ScopedTransaction transaction(&target);
     for (const Row &r : rows) {
-        target.Execute(QStringLiteral("Delete From P0 Where KNO=%1 And CER=''").arg(SqlQuote(r.kno)),
+        target.Execute(QStringLiteral("Delete From P0 Where KNO=? And CER=''"), {r.kno},
                        platform::dbFailOnError);
         target.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                      "Values(%1,'',0,%2,%3,1,%4,%5,'4','01','','0','0')")
-                           .arg(SqlQuote(firstDay), SqlQuote(kOpeningSummary), SqlQuote(r.kno),
-                                QString::number(r.my, 'f', 2), QString::number(r.nu, 'f', 4)),
-                       platform::dbFailOnError);
+                                      "Values(?,'',0,?,?,1,%1,%2,'4','01','','0','0')")
+                           .arg(QString::number(r.my, 'f', 2), QString::number(r.nu, 'f', 4)),
+                       {firstDay, kOpeningSummary, r.kno}, platform::dbFailOnError);
     }
     transaction.Commit();
 }
@@ -69,16 +67,12 @@ void CarryRates(Database &source, Database &target) {
     set.Close();
     ScopedTransaction transaction(&target);
     for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
-        if (QueryIntValue(&target,
-                          QStringLiteral("Select Count(*) From Wbt Where WNO=%1").arg(SqlQuote(it.key()))) ==
-            0)
+        if (QueryIntValue(&target, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {it.key()}) == 0)
             continue;
-        target.Execute(QStringLiteral("Delete From Wbr Where WNO=%1 And T=%2")
-                           .arg(SqlQuote(it.key()), SqlQuote(it->at(0))),
+        target.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {it.key(), it->at(0)},
                        platform::dbFailOnError);
-        target.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(%1,%2,%3,%4)")
-                           .arg(SqlQuote(it.key()), SqlQuote(it->at(0)), it->at(1), it->at(2)),
-                       platform::dbFailOnError);
+        target.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"),
+                       {it.key(), it->at(0), it->at(1), it->at(2)}, platform::dbFailOnError);
     }
     transaction.Commit();
 }
@@ -350,10 +344,9 @@ bool CZwDataType::CanChangeBusinessMonths(int nMonth, QString strNew, QString st
         return true;
     if (nMonth == 13 && strOld < strNew)
         return true; // the year's end moves later
-    const QString n = SqlQuote(strNew), o = SqlQuote(strOld);
     const int count = QueryIntValue(
-        db,
-        QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)").arg(n, o));
+        db, QStringLiteral("Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)"),
+        {strNew, strOld, strOld, strNew});
     if (count > 0) {
         zw::Warn(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
         return false;
@@ -366,10 +359,8 @@ void CZwDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {
     if (nMonth != 1 || !db || !db->IsOpen())
         return;
     ScopedTransaction transaction(db);
-    db->Execute(QStringLiteral("Update P0 Set T=%1 Where Cer=''").arg(SqlQuote(strNew)),
-                platform::dbFailOnError);
-    db->Execute(QStringLiteral("Update PM Set T=%1 Where Cer=''").arg(SqlQuote(strNew)),
-                platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update P0 Set T=? Where Cer=''"), {strNew}, platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update PM Set T=? Where Cer=''"), {strNew}, platform::dbFailOnError);
     transaction.Commit();
 }
 

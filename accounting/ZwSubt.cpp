@@ -2,8 +2,8 @@
 #include "accounting/ZwSubt.h"
 
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "app/TqDataType.h"
+#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 
 using platform::Database;
@@ -13,7 +13,9 @@ using platform::SqlQuote;
 namespace {
 const QList<CTqDataType *> *g_modules = nullptr;
 
-// "<column>=<code> Or <column> Like '<code>-*'": the code and everything under it.
+// "<column>=<code> Or <column> Like '<code>-*'": the code and everything under it. A condition
+// text handed to the records' framework (GetReferencingConditions), with the code written in
+// quoted.
 QString SubjectAndBelow(const QString &column, const QString &code) {
     return QStringLiteral("%1=%2 Or %1 Like %3")
         .arg(column, SqlQuote(code), SqlQuote(code + QStringLiteral("-*")));
@@ -22,10 +24,10 @@ QString SubjectAndBelow(const QString &column, const QString &code) {
 // Moves column values equal to oldCode or below it to newCode.
 void MoveCodes(Database *db, const QString &table, const QString &column, const QString &newCode,
                const QString &oldCode) {
-    db->Execute(QStringLiteral("Update %1 Set %2=%3+Mid(%2,%4) Where ")
-                        .arg(table, column, SqlQuote(newCode), SqlNumber(int(oldCode.size()) + 1)) +
+    db->Execute(QStringLiteral("Update %1 Set %2=?+Mid(%2,%3) Where ")
+                        .arg(table, column, SqlNumber(int(oldCode.size()) + 1)) +
                     SubjectAndBelow(column, oldCode),
-                platform::dbFailOnError);
+                {newCode}, platform::dbFailOnError);
 }
 } // namespace
 
@@ -151,9 +153,8 @@ void CZwSubt::AdjustCommonChange(Database *db, CTqData &values, CTqData &mask) {
 QString CZwSubt::GetCurrencyName(const QString &currencyNo, Database *db) {
     if (currencyNo.trimmed().isEmpty())
         return QString();
-    return QueryStringValue(
-        db,
-        QStringLiteral("Select RTrim(NA) From WBT Where Trim(WNO)=%1").arg(SqlQuote(currencyNo.trimmed())));
+    return QueryStringValue(db, QStringLiteral("Select RTrim(NA) From WBT Where Trim(WNO)=?"),
+                            {currencyNo.trimmed()});
 }
 
 void CZwSubt::MakeRecordsForCodes(Database *, const QStringList &codes, QList<CTqData> &out) const {
