@@ -150,13 +150,12 @@ QString FormatBusinessMonthDate(platform::Database *db, int businessMonth, bool 
 }
 
 int GetBusinessMonthOfDate(const QString &date, platform::Database *db) {
-    const QString quoted = platform::SqlQuote(date);
     const int n =
-        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=") + quoted, db);
+        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?"), db, {date});
     if (n < 13)
         return n;
     const int atEnd =
-        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=") + quoted, db);
+        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?"), db, {date});
     return atEnd == 1 ? 12 : 13;
 }
 

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 
@@ -48,33 +47,27 @@ void MergeLog(platform::Database &source, platform::Database &dest) {
     }
     ScopedTransaction trans(&dest);
     for (const TaskRow &t : tasks) {
-        const QString key =
-            QStringLiteral("nThreadID=%1 And sT1=%2").arg(SqlNumber(t.nThreadID), SqlQuote(t.sT1));
-        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where ") + key, &dest) > 0)
+        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nThreadID=? And sT1=?"), &dest,
+                       {t.nThreadID, t.sT1}) > 0)
             continue;
         const int n = QueryIntValue(&dest, QStringLiteral("Select Max(nTask) From TqTask")) + 1;
         dest.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                                    "Values(%1,%2,%3,%4,%5,%6)")
-                         .arg(SqlNumber(n), SqlNumber(t.nThreadID), SqlQuote(t.sT1), SqlQuote(t.sT2),
-                              SqlQuote(t.sComputer), SqlQuote(t.sUser)),
-                     platform::dbFailOnError);
+                                    "Values(?,?,?,?,?,?)"),
+                     {n, t.nThreadID, t.sT1, t.sT2, t.sComputer, t.sUser}, platform::dbFailOnError);
         platform::Recordset rows(&source);
         for (rows.Open(
                  QStringLiteral("SELECT RTrim(sOp),RTrim(sT),nTaskID,RTrim(sNote) From TqLog Where nTask=") +
                  SqlNumber(t.nTask));
              !rows.IsEOF(); rows.MoveNext())
-            dest.Execute(
-                QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
-                    .arg(SqlNumber(n), SqlQuote(rows.GetText(0)), SqlQuote(rows.GetText(1)),
-                         SqlNumber(rows.GetLong(2)), SqlQuote(rows.GetText(3))),
-                platform::dbFailOnError);
+            dest.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"),
+                         {n, rows.GetText(0), rows.GetText(1), rows.GetLong(2), rows.GetText(3)},
+                         platform::dbFailOnError);
     }
     platform::Recordset ops(&source);
     for (ops.Open(QStringLiteral("SELECT RTrim(sOp) From TqLogOp")); !ops.IsEOF(); ops.MoveNext()) {
-        const QString op = SqlQuote(ops.GetText(0));
-        if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=") + op, &dest) == 0)
-            dest.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(") + op + QLatin1Char(')'),
-                         platform::dbFailOnError);
+        const QString op = ops.GetText(0);
+        if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=?"), &dest, {op}) == 0)
+            dest.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(?)"), {op}, platform::dbFailOnError);
     }
     trans.Commit();
 }

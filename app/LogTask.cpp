@@ -23,7 +23,6 @@ using platform::Database;
 using platform::DbError;
 using platform::Recordset;
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 
@@ -121,17 +120,14 @@ void CLogTask::WriteLogRow(int nTask, const QString &op, const QString &time, in
     if (!db.IsOpen())
         return;
     const QString text = CutNote(note);
-    // One multi-argument arg: a "%4" typed into the operator's name or the note stays text.
-    db.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
-                   .arg(SqlNumber(nTask), SqlQuote(op), SqlQuote(time), SqlNumber(nOpId), SqlQuote(text)),
-               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"),
+               {nTask, op, time, nOpId, text}, platform::dbFailOnError);
 }
 
 void CLogTask::FindOrAddTask(Database &db) {
-    const QString key = QStringLiteral("nThreadID=%1 And sT1=%2").arg(SqlNumber(nThreadID), SqlQuote(sT1));
     {
         Recordset rs(&db);
-        rs.Open(QStringLiteral("SELECT nTask FROM TqTask Where ") + key);
+        rs.Open(QStringLiteral("SELECT nTask FROM TqTask Where nThreadID=? And sT1=?"), {nThreadID, sT1});
         if (!rs.IsEOF() && rs.GetLong(0) != 0) {
             nTask = rs.GetLong(0);
             return;
@@ -151,10 +147,8 @@ void CLogTask::FindOrAddTask(Database &db) {
                     n = rs.GetLong(0) + 1;
             }
             db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                                      "Values(%1,%2,%3,%4,%5,%6)")
-                           .arg(SqlNumber(n), SqlNumber(nThreadID), SqlQuote(sT1), SqlQuote(sT2),
-                                SqlQuote(sComputer), SqlQuote(sUser)),
-                       platform::dbFailOnError);
+                                      "Values(?,?,?,?,?,?)"),
+                       {n, nThreadID, sT1, sT2, sComputer, sUser}, platform::dbFailOnError);
             if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nTask=%1").arg(n), &db) == 1) {
                 db.CommitTrans();
                 nTask = n;
@@ -172,9 +166,8 @@ void CLogTask::FindOrAddTask(Database &db) {
 
 void CLogTask::RememberOperator(const QString &op, Database &db) {
     ScopedTransaction trans(&db);
-    if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=%1").arg(SqlQuote(op)), &db) == 0)
-        db.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(%1)").arg(SqlQuote(op)),
-                   platform::dbFailOnError);
+    if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=?"), &db, {op}) == 0)
+        db.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(?)"), {op}, platform::dbFailOnError);
     trans.Commit();
 }
 

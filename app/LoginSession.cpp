@@ -17,8 +17,6 @@
 #include <QVariant>
 #include <stdexcept>
 
-using platform::SqlQuote;
-
 CLoginSession::CLoginSession() : m_strDataRoot(GetDefaultDataRoot()) {}
 
 CLoginSession::CLoginSession(const CLoginSession &other) : m_strDataRoot() {
@@ -211,8 +209,7 @@ bool CLoginSession::CheckOperator(bool bShowErrors) {
     if (m_strOperatorNo.isEmpty())
         return false;
     platform::Recordset rs(&m_database);
-    rs.Open(
-        QStringLiteral("SELECT trim(NA),trim(PSD) FROM OPR WHERE OPNO=%1").arg(SqlQuote(m_strOperatorNo)));
+    rs.Open(QStringLiteral("SELECT trim(NA),trim(PSD) FROM OPR WHERE OPNO=?"), {m_strOperatorNo});
     if (rs.IsEOF())
         return ReportOpenError(-12, bShowErrors);
     m_strOperatorName = rs.GetText(0).trimmed();
@@ -244,7 +241,7 @@ bool CLoginSession::LoadRights() {
     if (!m_database.IsOpen())
         return false;
     platform::Recordset rs(&m_database);
-    rs.Open(QStringLiteral("SELECT trim(PWR) FROM PWR WHERE OPNO=%1").arg(SqlQuote(m_strOperatorNo)));
+    rs.Open(QStringLiteral("SELECT trim(PWR) FROM PWR WHERE OPNO=?"), {m_strOperatorNo});
     if (rs.IsEOF())
         return false;
     for (; !rs.IsEOF(); rs.MoveNext())
@@ -304,8 +301,7 @@ bool CLoginSession::VerifyOperatorPassword(const QString &entered) {
     if (PasswordNeedsRehash(m_strPassword) && m_database.IsOpen() && !m_strOperatorNo.isEmpty()) {
         try {
             const QString stored = HashPassword(entered);
-            m_database.Execute(QStringLiteral("UPDATE OPR SET PSD=%1 WHERE OPNO=%2")
-                                   .arg(SqlQuote(stored), SqlQuote(m_strOperatorNo)),
+            m_database.Execute(QStringLiteral("UPDATE OPR SET PSD=? WHERE OPNO=?"), {stored, m_strOperatorNo},
                                platform::dbFailOnError);
             m_strPassword = stored;
         } catch (const std::exception &) {

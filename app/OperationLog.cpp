@@ -15,8 +15,6 @@
 
 using platform::Database;
 using platform::DbError;
-using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 
@@ -208,12 +206,11 @@ void COperationLog::EndWork(const QString &operatorText) {
         return;
     const CLogTask &task = m_task;
     try {
-        const QString key =
-            QStringLiteral("nThreadID=%1 And sT1=%2").arg(SqlNumber(task.nThreadID), SqlQuote(task.sT1));
-        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where ") + key, &db) > 0)
-            db.Execute(QStringLiteral("Update TqTask Set sT2=%1 Where ").arg(SqlQuote(CLogTask::NowText())) +
-                           key,
-                       platform::dbFailOnError);
+        const QString key = QStringLiteral("nThreadID=? And sT1=?");
+        const QVariantList keyValues = {task.nThreadID, task.sT1};
+        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where ") + key, &db, keyValues) > 0)
+            db.Execute(QStringLiteral("Update TqTask Set sT2=? Where ") + key,
+                       QVariantList{CLogTask::NowText()} + keyValues, platform::dbFailOnError);
         const QString op = operatorText.isEmpty() ? m_login.GetOperatorLabel() : operatorText;
         // A log switched off while working gets its end stamped but no more rows.
         if (m_bOn)

@@ -10,7 +10,6 @@
 #include <charconv>
 
 using platform::CFormat;
-using platform::SqlQuote;
 
 QString SysCsNoDatabaseText() {
     return QString(QChar(0xFF));
@@ -135,8 +134,8 @@ QString CSysCsRecord::GetValueByName(int cs, int csn, const QString &csna, platf
     if (!db)
         return SysCsNoDatabaseText();
     return QueryStringValue(
-        db, CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa=", cs, csn) +
-                SqlQuote(csna));
+        db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+        {cs, csn, csna});
 }
 
 int CSysCsRecord::LoadGroup(int cs, QList<CSysCsRecord> &out, platform::Database *db) const {
@@ -212,9 +211,8 @@ void CSysCsRecord::DeleteGroup(int cs, platform::Database *db) const {
 void CSysCsRecord::Insert(const CSysCsRecord &row, platform::Database *db, int options) const {
     if (!(db = Db(db)))
         return;
-    db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,%d,", row.Cs, row.CsN) +
-                    SqlQuote(row.CsNa) + QLatin1Char(',') + SqlQuote(row.CsVal) + QLatin1Char(')'),
-                options);
+    db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),
+                {row.Cs, row.CsN, row.CsNa, row.CsVal}, options);
 }
 
 void CSysCsRecord::InsertAll(const QList<CSysCsRecord> &rows, platform::Database *db, int options) const {
@@ -228,8 +226,7 @@ void CSysCsRecord::InsertAll(const QList<CSysCsRecord> &rows, platform::Database
 
 void CSysCsRecord::SetValue(int cs, int csn, const QString &value, platform::Database *db) const {
     if ((db = Db(db)))
-        db->Execute(QStringLiteral("Update SysCsTab Set CsVal=") + SqlQuote(value) +
-                        CFormat(" Where Cs=%d And CsN=%d", cs, csn),
+        db->Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=? And CsN=?"), {value, cs, csn},
                     platform::dbFailOnError);
 }
 
@@ -239,9 +236,8 @@ void CSysCsRecord::SaveOrderedList(int cs, int csn, int key, const QStringList &
         return;
     ScopedTransaction trans(db);
     for (int i = 0; i < items.size(); ++i)
-        db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,%d,'%d',", cs, csn, key) +
-                        SqlQuote(CFormat("%3d", i) + items[i]) + QLatin1Char(')'),
-                    platform::dbFailOnError);
+        db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),
+                    {cs, csn, QString::number(key), CFormat("%3d", i) + items[i]}, platform::dbFailOnError);
     trans.Commit();
 }
 

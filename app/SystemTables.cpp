@@ -98,9 +98,7 @@ void InsertSystemDefaultRows(platform::Database &db, int year, const QStringList
     db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"), fail);
     db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('101','0001')"), fail);
     for (int i = 1; i < rightCodes.size(); ++i)
-        db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',") +
-                       platform::SqlQuote(rightCodes[i]) + QLatin1Char(')'),
-                   fail);
+        db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)"), {rightCodes[i]}, fail);
     CreateDefaultBusinessMonths(db, year);
 }
 

@@ -4,12 +4,10 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
-using platform::SqlQuote;
-
 bool COperatorRecord::LoadByNo(const QString &opno, COperatorRecord *out, platform::Database &db) {
     out->m_strNo = opno;
     platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("SELECT Trim(NA),Trim(PSD) FROM OPR WHERE Trim(OPNO)=%1").arg(SqlQuote(opno)));
+    rs.Open(QStringLiteral("SELECT Trim(NA),Trim(PSD) FROM OPR WHERE Trim(OPNO)=?"), {opno});
     if (rs.IsEOF())
         return false;
     out->m_strName = rs.GetText(0).trimmed();
@@ -37,7 +35,6 @@ int COperatorRecord::FindInArray(const QString &opno, const COperatorArray *arra
 }
 
 int CountOperatorRight(const QString &opno, const QString &right, platform::Database &db) {
-    return QueryCount(QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=%1 And Trim(PWR)=%2")
-                          .arg(SqlQuote(opno), SqlQuote(right)),
-                      &db);
+    return QueryCount(QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=? And Trim(PWR)=?"), &db,
+                      {opno, right});
 }
