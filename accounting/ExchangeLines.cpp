@@ -5,7 +5,7 @@
 #include "accounting/GeneratedLines.h"
 #include "accounting/ZwSubt.h"
 #include "app/BusinessMonths.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
@@ -131,7 +131,7 @@ int BuildExchangeLines(const QString &tt, CVoucherLineArray &lines, platform::Da
 }
 
 bool TransferExchangeGainsAndLosses(const QString &date, platform::Database &db, const QString &operatorNo,
-                                    const ExchangeProgress &progress) {
+                                    CLogWriter &log, const ExchangeProgress &progress) {
     QString tt;
     const QString error = CheckVoucherDate(date, db, tt);
     if (!error.isEmpty()) {
@@ -141,6 +141,6 @@ bool TransferExchangeGainsAndLosses(const QString &date, platform::Database &db,
     CVoucherLineArray lines;
     BuildExchangeLines(tt, lines, db, progress);
     DeliverGeneratedLines(lines, QString(), date, db, operatorNo);
-    CLogTask(1, 6, QStringLiteral("结转汇兑损益"));
+    log.Write(1, 6, QStringLiteral("结转汇兑损益"));
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -30,4 +31,4 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
 // or a new voucher, see GeneratedLines.h) and logs the transfer. False when the date was
 // refused (its text shown).
 bool TransferExchangeGainsAndLosses(const QString &date, platform::Database &db, const QString &operatorNo,
-                                    const ExchangeProgress &progress = {});
+                                    CLogWriter &log, const ExchangeProgress &progress = {});

@@ -2,8 +2,7 @@
 #include "accounting/MonthClosing.h"
 
 #include "app/BusinessMonths.h"
-#include "app/FrameworkApp.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -135,7 +134,7 @@ QString CheckMonthForClosing(Database &db, const QString &month) {
     return QString();
 }
 
-ClosingResult CloseMonth(Database &db, const QString &month) {
+ClosingResult CloseMonth(Database &db, const QString &month, CLogWriter &log) {
     // First without the write lock, so that the operator reads the refusal or answers the
     // question while other copies go on working.
     const bool empty = CountVouchers(db, month) == 0;
@@ -176,9 +175,7 @@ ClosingResult CloseMonth(Database &db, const QString &month) {
         Refuse(refusal);
         return ClosingResult::Refused;
     }
-    CLogTask(1, 4, month + QStringLiteral(" 月份结账"));
-    if (CFrameworkApp *app = GetAppContext(); app && app->m_loginSession.IsOpen())
-        app->m_loginSession.GetClosedMonth(true);
+    log.Write(1, 4, month + QStringLiteral(" 月份结账"));
     return ClosingResult::Closed;
 }
 

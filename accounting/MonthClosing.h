@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -39,7 +40,7 @@ enum class ClosingResult {
 // message service): an empty month is closed only when the operator insists. The checks are
 // run again together with the change, in one write transaction; a month that another running
 // copy closed meanwhile is refused with a message. Raises platform::DbError.
-ClosingResult CloseMonth(platform::Database &db, const QString &month);
+ClosingResult CloseMonth(platform::Database &db, const QString &month, CLogWriter &log);
 
 // The business month (two digits) the depreciation voucher is made for on the given day: the
 // month of the open year that holds the day, or, when the day lies outside the year, the first

@@ -3,8 +3,8 @@
 
 #include "accounting/OpeningBalance.h"
 #include "app/AmountText.h"
-#include "app/FrameworkApp.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
+#include "app/ModuleBroadcasts.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
@@ -114,7 +114,8 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
     return page;
 }
 
-bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code, QString &message) {
+bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code, QString &message,
+                               CLogWriter &log) {
     message.clear();
     int removed = 0;
     {
@@ -127,8 +128,8 @@ bool ClearParentOpeningBalance(Database &db, int nTableFlag, const QString &code
         transaction.Commit();
     }
     if (removed > 0)
-        CLogTask(SubjectLogModule(nTableFlag), 1,
-                 QStringLiteral("清除上级科目(") + code + QStringLiteral(")自身的期初余额"));
+        log.Write(SubjectLogModule(nTableFlag), 1,
+                  QStringLiteral("清除上级科目(") + code + QStringLiteral(")自身的期初余额"));
     return true;
 }
 
@@ -173,8 +174,7 @@ bool CanEnterSubject(Database &db, int nTableFlag, const QString &code) {
     const QString op = subject.Text(CZwSubt::OP);
     if (!(fz.isEmpty() || fz == QLatin1String("0")) || !(op.isEmpty() || op == QLatin1String("0")))
         return false;
-    CFrameworkApp *app = GetAppContext();
-    return !app || app->AllowSubjectCode(SubjectTableName(nTableFlag), code);
+    return broadcast::AllowSubjectCode(SubjectTableName(nTableFlag), code);
 }
 
 QString ProposeSubjectCodePart(Database &db, int nTableFlag, const QString &prefix, int maxDigits) {
@@ -213,7 +213,8 @@ QString NoBusinessMonthsText() {
     return QStringLiteral("请先设置业务月，否则不能保存期初余额。");
 }
 
-SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save, QString &message) {
+SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save, QString &message,
+                                         CLogWriter &log) {
     message.clear();
     const int module = SubjectLogModule(save.nTableFlag);
     QString oldName;
@@ -266,39 +267,39 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         message = QStringLiteral("已删除上级科目%1自身的期初余额：上级科目的余额是其下级科目余额的合计。")
                       .arg(removedAncestors.join(QStringLiteral("、")));
     if (save.bAdd) {
-        CLogTask(module, 0,
-                 QStringLiteral("增加科目：") + save.strName + QLatin1Char('(') + save.strFullCode +
-                     QLatin1Char(')'));
+        log.Write(module, 0,
+                  QStringLiteral("增加科目：") + save.strName + QLatin1Char('(') + save.strFullCode +
+                      QLatin1Char(')'));
         if (save.bSaveBalance)
-            CLogTask(module, 1,
-                     QStringLiteral("录入科目") + save.strName + QLatin1Char('(') + save.strFullCode +
-                         QStringLiteral(")的期初余额：") + save.strAmountText);
+            log.Write(module, 1,
+                      QStringLiteral("录入科目") + save.strName + QLatin1Char('(') + save.strFullCode +
+                          QStringLiteral(")的期初余额：") + save.strAmountText);
     } else {
-        CLogTask(module, 0,
-                 QStringLiteral("修改科目：") + oldName + QLatin1Char('(') + save.strGivenCode +
-                     QStringLiteral(")成") + save.strName + QLatin1Char('(') + save.strFullCode +
-                     QLatin1Char(')'));
+        log.Write(module, 0,
+                  QStringLiteral("修改科目：") + oldName + QLatin1Char('(') + save.strGivenCode +
+                      QStringLiteral(")成") + save.strName + QLatin1Char('(') + save.strFullCode +
+                      QLatin1Char(')'));
         if (save.bSaveBalance)
-            CLogTask(module, 1,
-                     QStringLiteral("将(") + save.strFullCode + QStringLiteral(")的期初余额修改成：") +
-                         save.strAmountText);
+            log.Write(module, 1,
+                      QStringLiteral("将(") + save.strFullCode + QStringLiteral(")的期初余额修改成：") +
+                          save.strAmountText);
     }
     return SubjectSaveResult::Saved;
 }
 
-bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &message) {
+bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &message, CLogWriter &log) {
     CZwSubt subject(nTableFlag);
     subject.SetCode(code);
     if (!subject.DeleteRecord(&db)) {
         message = subject.LastMessage();
         return false;
     }
-    CLogTask(SubjectLogModule(nTableFlag), 0, QStringLiteral("删除科目：") + code);
+    log.Write(SubjectLogModule(nTableFlag), 0, QStringLiteral("删除科目：") + code);
     return true;
 }
 
 bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString &oldCode, QString &newCode,
-                  bool bMove, QString &message) {
+                  bool bMove, QString &message, CLogWriter &log) {
     message.clear();
     CZwSubt original(nTableFlag);
     original.SetCode(oldCode);
@@ -328,9 +329,9 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
         transaction.Commit();
     }
     newCode = target.GetCode();
-    CLogTask(SubjectLogModule(nTableFlag), 0,
-             (bMove ? QStringLiteral("移动：") : QStringLiteral("复制：")) + QStringLiteral("科目：") +
-                 oldCode + QStringLiteral("->") + newCode);
+    log.Write(SubjectLogModule(nTableFlag), 0,
+              (bMove ? QStringLiteral("移动：") : QStringLiteral("复制：")) + QStringLiteral("科目：") +
+                  oldCode + QStringLiteral("->") + newCode);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -39,7 +40,8 @@ CSubjectListPage LoadSubjectListPage(platform::Database &db, int nTableFlag, con
 // Deletes the opening rows a subject with children keeps of its own, in one unit of work, and
 // logs it. False (nothing changed, message saying why) for a subject without children: its row
 // is its balance.
-bool ClearParentOpeningBalance(platform::Database &db, int nTableFlag, const QString &code, QString &message);
+bool ClearParentOpeningBalance(platform::Database &db, int nTableFlag, const QString &code, QString &message,
+                               CLogWriter &log);
 // The three totals texts of the balance layout: debit, credit, debit minus credit.
 QStringList SubjectTotalsTexts(const CSubjectListPage &page);
 
@@ -83,17 +85,19 @@ enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths };
 // the record's refusal. NoBusinessMonths: the calendar has no valid first day of month 1, so
 // the balance cannot be dated; nothing was written. Saved: message is empty, or says which
 // ancestors' own opening rows the balance removed (for the information list).
-SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save, QString &message);
+SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save, QString &message,
+                                         CLogWriter &log);
 // The message of a calendar that cannot date an opening balance.
 QString NoBusinessMonthsText();
 
 // Deletes the subject (merging it into its parent when it is a used only child) and logs it.
-bool DeleteSubject(platform::Database &db, int nTableFlag, const QString &code, QString &message);
+bool DeleteSubject(platform::Database &db, int nTableFlag, const QString &code, QString &message,
+                   CLogWriter &log);
 
 // Copies (or, within one file, moves) the subject and its subtree from source as newCode;
 // newCode becomes the code written. Copies carry no generator link and no analysis flags.
 bool PasteSubject(platform::Database &db, platform::Database &source, int nTableFlag, const QString &oldCode,
-                  QString &newCode, bool bMove, QString &message);
+                  QString &newCode, bool bMove, QString &message, CLogWriter &log);
 
 // Writes the fields marked in mask from values into every listed subject that still exists,
 // all of them or none. message lists the refusals.

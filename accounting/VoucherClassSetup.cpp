@@ -1,7 +1,7 @@
 // The voucher-class dialogs' work on the year file; see the header.
 #include "accounting/VoucherClassSetup.h"
 
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 
@@ -49,7 +49,8 @@ int VoucherClassRequiredLength(Database &db, bool bAdd) {
 }
 
 VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &oldLetters,
-                                        const CVoucherClassRecord &rec, int &requiredLength) {
+                                        const CVoucherClassRecord &rec, int &requiredLength,
+                                        CLogWriter &log) {
     if (rec.CNO.isEmpty())
         return VoucherClassSaveResult::EmptyLetters;
     if (rec.NA.isEmpty())
@@ -79,9 +80,9 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
             break;
         }
     }
-    CLogTask(kModule, kOperation,
-             (bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") +
-                 rec.NA + QLatin1Char('(') + rec.CNO + QLatin1Char(')'));
+    log.Write(kModule, kOperation,
+              (bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") +
+                  rec.NA + QLatin1Char('(') + rec.CNO + QLatin1Char(')'));
     return VoucherClassSaveResult::Saved;
 }
 
@@ -128,13 +129,13 @@ QString VoucherClassInUseText(const QString &letters) {
     return QStringLiteral("类别字“") + letters + QStringLiteral("”已存在记账凭证，不能删除！");
 }
 
-void LogVoucherClassesDeleted(const QStringList &deleted) {
+void LogVoucherClassesDeleted(const QStringList &deleted, CLogWriter &log) {
     if (deleted.isEmpty())
         return;
     QString text = QStringLiteral("删除凭证类别：");
     for (const QString &letters : deleted)
         text += letters + QLatin1Char(' ');
-    CLogTask(kModule, kOperation, CutLogText(text));
+    log.Write(kModule, kOperation, CutLogText(text));
 }
 
 VoucherClassPasteResult CheckVoucherClassPaste(Database &db, const QStringList &letters,
@@ -152,7 +153,7 @@ VoucherClassPasteResult CheckVoucherClassPaste(Database &db, const QStringList &
 }
 
 VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, const QStringList &letters,
-                                            QStringList &pasted) {
+                                            QStringList &pasted, CLogWriter &log) {
     pasted.clear();
     for (const QString &cno : letters) {
         CVoucherClassRecord rec;
@@ -166,7 +167,7 @@ VoucherClassPasteResult PasteVoucherClasses(Database &db, Database &source, cons
     QString text = QStringLiteral("从") + source.GetName() + QStringLiteral("粘贴凭证类别：");
     for (const QString &cno : pasted)
         text += cno + QLatin1Char(' ');
-    CLogTask(kModule, kOperation, CutLogText(text));
+    log.Write(kModule, kOperation, CutLogText(text));
     return VoucherClassPasteResult::Pasted;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -30,7 +31,7 @@ enum class VoucherClassSaveResult {
 // Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
 // requiredLength is set to the length in force.
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
-                                        const CVoucherClassRecord &rec, int &requiredLength);
+                                        const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log);
 // The operator's words for a refusal (empty for Saved).
 QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
 
@@ -42,7 +43,7 @@ bool DeleteVoucherClassIfUnused(platform::Database &db, const QString &letters);
 // The refusal of a class that has vouchers.
 QString VoucherClassInUseText(const QString &letters);
 // Logs the deleted classes (nothing when none went).
-void LogVoucherClassesDeleted(const QStringList &deleted);
+void LogVoucherClassesDeleted(const QStringList &deleted, CLogWriter &log);
 
 enum class VoucherClassPasteResult { Pasted, Nothing, LengthDiffers, SamePlace };
 // Whether classes copied from the file at sourcePath may be pasted: their letters must have the
@@ -53,5 +54,5 @@ VoucherClassPasteResult CheckVoucherClassPaste(platform::Database &db, const QSt
 // letters actually inserted (classes refused as duplicates or because vouchers exist are left
 // out) and only those are logged; Nothing when none went in.
 VoucherClassPasteResult PasteVoucherClasses(platform::Database &db, platform::Database &source,
-                                            const QStringList &letters, QStringList &pasted);
+                                            const QStringList &letters, QStringList &pasted, CLogWriter &log);
 QString VoucherClassPasteText(VoucherClassPasteResult result);

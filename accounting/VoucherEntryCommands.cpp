@@ -4,7 +4,7 @@
 
 #include "accounting/GeneratedLines.h"
 #include "accounting/VoucherClasses.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 
 #include <QSet>
 
@@ -113,7 +113,7 @@ QString ProposeVoucherNumber(CVoucherRecord &voucher, bool bHighest, platform::D
 
 ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, const QString &operatorNo,
                                        const QStringList &rightsHeld, platform::Database &db,
-                                       QString &message) {
+                                       QString &message, CLogWriter &log) {
     message.clear();
     // An editable document is the operator's own unreviewed voucher (or a new one): nothing to
     // review.
@@ -130,7 +130,7 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
             return ReviewToggleResult::Refused;
         voucher.OPN = operatorNo;
         voucher.MK = QStringLiteral("4");
-        CLogTask(1, 5, QStringLiteral("复核：") + VoucherKey(voucher));
+        log.Write(1, 5, QStringLiteral("复核：") + VoucherKey(voucher));
         return ReviewToggleResult::Reviewed;
     }
     if (voucher.OPN != operatorNo)
@@ -144,7 +144,7 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
         return ReviewToggleResult::Refused;
     voucher.OPN.clear();
     voucher.MK = QStringLiteral("0");
-    CLogTask(1, 5, QStringLiteral("取消复核：") + VoucherKey(voucher));
+    log.Write(1, 5, QStringLiteral("取消复核：") + VoucherKey(voucher));
     return ReviewToggleResult::Cancelled;
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -98,7 +99,7 @@ enum class ReviewToggleResult {
 // success voucher's OPN and MK follow the stored row and one operation-log row is written.
 ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, const QString &operatorNo,
                                        const QStringList &rightsHeld, platform::Database &db,
-                                       QString &message);
+                                       QString &message, CLogWriter &log);
 
 // The step through a browsed selection (keys TT_CER, kept in reverse list order): from position
 // one entry forward (bPrevious false: position + 1) or back, wrapping around the ends, stepping

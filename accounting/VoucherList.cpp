@@ -4,7 +4,7 @@
 #include "accounting/SubjectSetup.h"
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
@@ -202,16 +202,16 @@ QString ReadClosedMonthText(Database &db) {
 // --- Review ---
 
 QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, const QString &operatorNo,
-                           const VoucherStep &step) {
+                           const CLoginSession &login, CLogWriter &log, const VoucherStep &step) {
     QStringList done;
-    if (keys.isEmpty() || !HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
+    if (keys.isEmpty() || !login.HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
         return done;
     // What was committed is logged even when a database error ends the batch.
-    const auto log = [&done, bCancel] {
+    const auto logDone = [&done, bCancel, &log] {
         if (!done.isEmpty())
-            CLogTask(1, 5,
-                     (bCancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：")) +
-                         done.join(QLatin1Char(' ')) + QLatin1Char(' '));
+            log.Write(1, 5,
+                      (bCancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：")) +
+                          done.join(QLatin1Char(' ')) + QLatin1Char(' '));
     };
     try {
         for (int first = 0; first < keys.size(); first += kReviewRun) {
@@ -237,19 +237,19 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
                 Tell(message);
         }
     } catch (const platform::DbError &) {
-        log();
+        logDone();
         throw;
     }
-    log();
+    logDone();
     return done;
 }
 
 // --- Delete ---
 
 QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString &operatorNo,
-                           const QString &operatorName) {
+                           const QString &operatorName, const CLoginSession &login, CLogWriter &log) {
     QStringList deleted;
-    if (!HasRight(QStringLiteral("0116")) || keys.isEmpty())
+    if (!login.HasRight(QStringLiteral("0116")) || keys.isEmpty())
         return deleted;
     const QString question =
         keys.size() == 1
@@ -261,9 +261,9 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
     if (!platform::AskYesNo(question))
         return deleted;
     const QString closed = ReadClosedMonthText(db);
-    const auto log = [&deleted] {
+    const auto logDone = [&deleted, &log] {
         if (!deleted.isEmpty())
-            CLogTask(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
+            log.Write(1, 5, QStringLiteral("删除凭证：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
     };
     // Each delete is committed on its own; what was deleted is logged even when an error ends the work.
     try {
@@ -291,10 +291,10 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
             }
         }
     } catch (const platform::DbError &) {
-        log();
+        logDone();
         throw;
     }
-    log();
+    logDone();
     return deleted;
 }
 
@@ -369,9 +369,10 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
 }
 
 QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, Database &target,
-                          const QString &operatorNo, const VoucherStep &step) {
+                          const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
+                          const VoucherStep &step) {
     QStringList pasted;
-    if (keys.isEmpty() || !HasRight(QStringLiteral("0116")))
+    if (keys.isEmpty() || !login.HasRight(QStringLiteral("0116")))
         return pasted;
     const QString targetPath = target.GetName();
     const QString sourceCanonical = QFileInfo(sourcePath).canonicalFilePath();
@@ -407,6 +408,6 @@ QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, Da
     if (!failures.isEmpty())
         Tell(QStringLiteral("下列凭证未能粘贴：\n") + failures.join(QLatin1Char('\n')));
     if (!pasted.isEmpty())
-        CLogTask(1, 5, QStringLiteral("粘贴凭证：") + pasted.join(QLatin1Char(' ')) + QLatin1Char(' '));
+        log.Write(1, 5, QStringLiteral("粘贴凭证：") + pasted.join(QLatin1Char(' ')) + QLatin1Char(' '));
     return pasted;
 }

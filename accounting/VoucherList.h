@@ -14,6 +14,8 @@
 #include <QVariantList>
 #include <functional>
 
+class CLogWriter;
+class CLoginSession;
 namespace platform {
 class Database;
 }
@@ -97,13 +99,14 @@ using VoucherStep = std::function<void()>;
 // Nothing happens without the right of the command (0117 review, 0118 cancel). Logs one
 // operation with the keys done. Returns the keys done.
 QStringList ReviewVouchers(const QStringList &keys, bool bCancel, platform::Database &db,
-                           const QString &operatorNo, const VoucherStep &step = {});
+                           const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
+                           const VoucherStep &step = {});
 
 // Deletes the vouchers of keys after asking; refuses (with a message each) a voucher that is
 // gone, of a closed month, reviewed, or of another maker. Needs right 0116. Logs one operation
 // with the keys deleted. Returns the keys deleted.
 QStringList DeleteVouchers(const QStringList &keys, platform::Database &db, const QString &operatorNo,
-                           const QString &operatorName);
+                           const QString &operatorName, const CLoginSession &login, CLogWriter &log);
 
 // Copies one voucher of the source file into the target as a new unreviewed voucher of
 // operatorNo with the same number, dated as in the source and filed in the target's business
@@ -114,4 +117,5 @@ bool PasteVoucher(platform::Database &source, platform::Database &target, const 
 // the target's own file and a source that cannot be opened; reports every key that could not
 // be pasted, with its reason. Returns the keys pasted. Needs right 0116.
 QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, platform::Database &target,
-                          const QString &operatorNo, const VoucherStep &step = {});
+                          const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
+                          const VoucherStep &step = {});

@@ -1,4 +1,6 @@
 #include "admin/LogQuery.h"
+#include "app/LogTask.h"
+#include "app/LogWriter.h"
 
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -120,7 +122,7 @@ QString LogTaskStartText(const CLogTask &task) {
 }
 
 QList<int> DeleteLogTasks(platform::Database &logDb, const QList<int> &tasks, int nRunningTask,
-                          bool *pRunningChosen) {
+                          bool *pRunningChosen, CLogWriter &log) {
     QList<int> deleted;
     bool bRunning = false;
     QString note = QStringLiteral("清除任务：");
@@ -140,6 +142,6 @@ QList<int> DeleteLogTasks(platform::Database &logDb, const QList<int> &tasks, in
     if (pRunningChosen)
         *pRunningChosen = bRunning;
     if (!deleted.isEmpty())
-        CLogTask(kLogCleanUp, note);
+        log.Write(kLogCleanUp, note);
     return deleted;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -65,4 +66,4 @@ QString LogTaskStartText(const CLogTask &task);
 // one, and logs operation 11 with the numbers deleted. pRunningChosen tells whether the running
 // task was among them. Returns the numbers deleted.
 QList<int> DeleteLogTasks(platform::Database &logDb, const QList<int> &tasks, int nRunningTask,
-                          bool *pRunningChosen);
+                          bool *pRunningChosen, CLogWriter &log);

@@ -3,8 +3,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DatabaseCopy.h"
 #include "app/DateText.h"
-#include "app/FrameworkApp.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
@@ -142,7 +141,8 @@ QString ChooseSourceYear(const QStringList &years, const QString &newYear) {
     return before.isEmpty() ? after : before;
 }
 
-bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int sourceYear, int newYear) {
+bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int sourceYear, int newYear,
+                      const broadcast::ModuleList &modules) {
     QStringList header;
     {
         platform::Recordset rs(&source);
@@ -158,10 +158,7 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
                  SqlQuote(header[3]), SqlQuote(header[4]), SqlQuote(header[5])),
         platform::dbFailOnError);
 
-    if (CFrameworkApp *app = GetAppContext())
-        app->CopySystemTables(source, dest);
-    else
-        broadcast::CopySystemTables(source, dest, {});
+    broadcast::CopySystemTables(source, dest, modules);
 
     if (dest.HasTable(QStringLiteral("SysCsTab"))) {
         const int delta = newYear - sourceYear;
@@ -189,7 +186,8 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
     return true;
 }
 
-NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &year, const QString &extension) {
+NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &year, const QString &extension,
+                                     const CNewYearFileContext &context) {
     NewYearFileOutcome out;
     const auto failed = [&out](NewYearFileOutcome::Result result, const QString &message) {
         out.result = result;
@@ -209,7 +207,6 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     const QString source = ChooseSourceYear(ListYearFiles(folder, extension), year);
     const QString temp = TemporaryDatabasePath(folder, year + QLatin1Char('.') + extension);
 
-    CFrameworkApp *app = GetAppContext();
     bool copied = false;
     {
         platform::Database db;
@@ -221,20 +218,14 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
         };
         try {
             db.Create(temp);
-            if (app)
-                app->CreateSystemTables(db);
-            else
-                broadcast::CreateSystemTables(db, {});
+            broadcast::CreateSystemTables(db, context.modules);
         } catch (const platform::DbError &) {
             return abandon(NewYearFileOutcome::CreateFailed, createFailed);
         }
 
         if (source.isEmpty()) {
             try {
-                if (app)
-                    app->InsertDefaultRows(db, newYear);
-                else
-                    broadcast::InsertDefaultRows(db, newYear, {});
+                broadcast::InsertDefaultRows(db, newYear, context.modules);
             } catch (const platform::DbError &) {
                 return abandon(NewYearFileOutcome::CreateFailed, createFailed);
             }
@@ -249,7 +240,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
             }
             bool ok = false;
             try {
-                ok = CopyFromYearFile(src, db, source.toInt(), newYear);
+                ok = CopyFromYearFile(src, db, source.toInt(), newYear, context.modules);
             } catch (const platform::DbError &) {
                 ok = false;
             }
@@ -263,7 +254,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
         try {
             // A file made by this program carries its stamp from the start, so that the login
             // does not take it for a file of an older version and offer to upgrade it.
-            WriteVersionStampIfMissing(db, app ? app->GetVersionStamp() : QString());
+            WriteVersionStampIfMissing(db, context.strVersionStamp);
         } catch (const platform::DbError &) {
             return abandon(NewYearFileOutcome::CreateFailed, createFailed);
         }
@@ -278,7 +269,7 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     RemoveWithSideFiles(temp);
     if (copied) {
         try {
-            CLogTask(5, QStringLiteral("建立年数据文件：") + year);
+            context.log.Write(5, QStringLiteral("建立年数据文件：") + year);
         } catch (const platform::DbError &) {
             // The file is made and in place: a log that cannot take the row does not undo that.
         }
@@ -288,17 +279,13 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
     return out;
 }
 
-bool IsOpenYearFile(const QString &path) {
-    CFrameworkApp *app = GetAppContext();
-    if (!app || !app->m_loginSession.m_database.IsOpen())
-        return false;
-    const QString open = app->m_loginSession.m_database.GetName();
-    return CanonicalOrAbsolute(open) == CanonicalOrAbsolute(path);
+bool IsOpenYearFile(const QString &path, const QString &openPath) {
+    return !openPath.isEmpty() && CanonicalOrAbsolute(openPath) == CanonicalOrAbsolute(path);
 }
 
-bool DeleteYearFile(const QString &path, QString &why) {
+bool DeleteYearFile(const QString &path, const QString &openPath, QString &why) {
     why.clear();
-    if (IsOpenYearFile(path)) {
+    if (IsOpenYearFile(path, openPath)) {
         why = QStringLiteral("此年度数据文件正在使用，不能删除！");
         return false;
     }

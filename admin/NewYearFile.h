@@ -7,9 +7,12 @@
 // file that would take the year's name.
 #pragma once
 
+#include "app/ModuleBroadcasts.h"
+
 #include <QString>
 #include <QStringList>
 
+class CLogWriter;
 class QFileInfo;
 
 namespace platform {
@@ -64,11 +67,20 @@ struct NewYearFileOutcome {
 // with the system tables and every module's tables, copies from the source year chosen among
 // the listed years (or writes the default rows), and renames it into place. Nothing is left
 // behind on failure. Logs operation 5 after a copy. Messages are not shown here.
-NewYearFileOutcome CreateNewYearFile(const QString &folder, const QString &year, const QString &extension);
+// What a new year file is made with: the modules whose tables and rows it gets, the stamp of
+// the program that writes it, and the log that records the creation.
+struct CNewYearFileContext {
+    broadcast::ModuleList modules;
+    QString strVersionStamp;
+    CLogWriter &log;
+};
+NewYearFileOutcome CreateNewYearFile(const QString &folder, const QString &year, const QString &extension,
+                                     const CNewYearFileContext &context);
 
-// Deletes a year data file with its side files. Refuses the file the program has open (this
-// system, unlike others, lets an open file be deleted). False with the reason in why.
-bool DeleteYearFile(const QString &path, QString &why);
+// Deletes a year data file with its side files. Refuses openPath, the file the program has open
+// (this system, unlike others, lets an open file be deleted). False with the reason in why.
+bool DeleteYearFile(const QString &path, const QString &openPath, QString &why);
 
-// Whether path names the year data file the application has open.
-bool IsOpenYearFile(const QString &path);
+// Whether path names the same file as openPath (the year data file the program has open; empty
+// when none).
+bool IsOpenYearFile(const QString &path, const QString &openPath);

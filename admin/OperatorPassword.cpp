@@ -1,6 +1,6 @@
 #include "admin/OperatorPassword.h"
 
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/PasswordHash.h"
 #include "platform/db/Database.h"
@@ -40,7 +40,7 @@ QString PasswordChangeMessage(PasswordChange change) {
     return QString();
 }
 
-PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &newPassword) {
+PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &newPassword, CLogWriter &log) {
     if (!IsValidPasswordText(newPassword))
         return PasswordChange::Invalid;
     if (CheckCurrentPassword(session, newPassword))
@@ -51,13 +51,13 @@ PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &new
         db.Execute(QStringLiteral("Update OPR Set PSD=NULL Where OPNO=%1").arg(SqlQuote(opno)),
                    platform::dbFailOnError);
         session.SetOperatorPassword(QString());
-        CLogTask(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")取消口令"));
+        log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")取消口令"));
         return PasswordChange::Cleared;
     }
     const QString stored = HashPassword(newPassword); // a fresh salt every time
     db.Execute(QStringLiteral("Update OPR Set PSD=%1 Where OPNO=%2").arg(SqlQuote(stored), SqlQuote(opno)),
                platform::dbFailOnError);
     session.SetOperatorPassword(stored);
-    CLogTask(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")设置口令"));
+    log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")设置口令"));
     return PasswordChange::Set;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CLogWriter;
 class CLoginSession;
 
 // Whether a typed password may be a password at all: at most 10 characters, each a digit or a
@@ -27,4 +28,4 @@ QString PasswordChangeMessage(PasswordChange change);
 // Stores the new password of the session's operator (its hash, or NULL for the empty one),
 // tells the session the new stored form and logs operation 3 once written. Raises
 // platform::DbError when the file cannot be written (nothing changed then).
-PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &newPassword);
+PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &newPassword, CLogWriter &log);

@@ -1,6 +1,6 @@
 #include "admin/OperatorRights.h"
 
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -71,7 +71,7 @@ QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix
 }
 
 bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &code,
-                      const QString &rightName, bool bGrant) {
+                      const QString &rightName, bool bGrant, CLogWriter &log) {
     if (opno.isEmpty() || opno == kAdministratorNo || code.size() != 4 || code == QLatin1String("0001"))
         return false;
     if (bGrant) {
@@ -79,14 +79,14 @@ bool SetOperatorRight(platform::Database &db, const QString &opno, const QString
             db.Execute(
                 QStringLiteral("Insert Into PWR(OPNO,PWR) Values(%1,%2)").arg(SqlQuote(opno), SqlQuote(code)),
                 platform::dbFailOnError);
-        CLogTask(kLogOperatorAdmin,
-                 QStringLiteral("为操作员(") + opno + QStringLiteral(")授权：") + rightName);
+        log.Write(kLogOperatorAdmin,
+                  QStringLiteral("为操作员(") + opno + QStringLiteral(")授权：") + rightName);
     } else {
         db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=%1 And Trim(PWR)=%2")
                        .arg(SqlQuote(opno), SqlQuote(code)),
                    platform::dbFailOnError);
-        CLogTask(kLogOperatorAdmin,
-                 QStringLiteral("取消操作员(") + opno + QStringLiteral(")的操作权：") + rightName);
+        log.Write(kLogOperatorAdmin,
+                  QStringLiteral("取消操作员(") + opno + QStringLiteral(")的操作权：") + rightName);
     }
     return true;
 }
@@ -128,7 +128,7 @@ QString OperatorEditMessage(OperatorEditResult result) {
 
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
                                 const QString &oldName, const QString &codeIn, const QString &nameIn,
-                                const broadcast::ModuleList &modules) {
+                                const broadcast::ModuleList &modules, CLogWriter &log) {
     // The administrator keeps its code whatever the dialog held.
     const QString code = (!bNew && oldCode == kAdministratorNo) ? oldCode : codeIn.trimmed();
     const QString name = nameIn.trimmed();
@@ -149,8 +149,8 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
         db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(%1,%2,'')")
                        .arg(SqlQuote(code), SqlQuote(name)),
                    platform::dbFailOnError);
-        CLogTask(kLogOperatorAdmin,
-                 QStringLiteral("增加操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
+        log.Write(kLogOperatorAdmin,
+                  QStringLiteral("增加操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
         return OperatorEditResult::Written;
     }
     if (!bCodeChanged && name == oldName)
@@ -169,13 +169,13 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
                    platform::dbFailOnError);
         trans.Commit();
     }
-    CLogTask(kLogOperatorAdmin, QStringLiteral("修改操作员(") + oldCode + QStringLiteral(")为：") + name +
-                                    QLatin1Char('(') + code + QLatin1Char(')'));
+    log.Write(kLogOperatorAdmin, QStringLiteral("修改操作员(") + oldCode + QStringLiteral(")为：") + name +
+                                     QLatin1Char('(') + code + QLatin1Char(')'));
     return OperatorEditResult::Written;
 }
 
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
-                                    const broadcast::ModuleList &modules) {
+                                    const broadcast::ModuleList &modules, CLogWriter &log) {
     if (code.isEmpty() || code == kAdministratorNo || !OperatorExists(db, code))
         return OperatorDeleteResult::NotAllowed;
     if (!broadcast::IsValueUnreferenced(db, QStringLiteral("OPR"), code, nullptr, modules))
@@ -188,8 +188,8 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
                    platform::dbFailOnError);
         trans.Commit();
     }
-    CLogTask(kLogOperatorAdmin,
-             QStringLiteral("删除操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
+    log.Write(kLogOperatorAdmin,
+              QStringLiteral("删除操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
     return OperatorDeleteResult::Deleted;
 }
 

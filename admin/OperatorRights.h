@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -51,7 +52,7 @@ QList<CRightRow> BuildRightsTab(const CRightsList &rights, const QString &prefix
 // administrator, for a code that is not four characters or for "0001". Granting a code the
 // operator holds already writes no second row.
 bool SetOperatorRight(platform::Database &db, const QString &opno, const QString &code,
-                      const QString &rightName, bool bGrant);
+                      const QString &rightName, bool bGrant, CLogWriter &log);
 
 // The code proposed for a new operator: the highest numeric code plus one, three digits,
 // zero-padded, at least "101". When that would pass "999" the lowest free code from "101".
@@ -75,7 +76,7 @@ QString OperatorEditMessage(OperatorEditResult result);
 // The administrator's code cannot be changed (its code is kept).
 OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString &oldCode,
                                 const QString &oldName, const QString &code, const QString &name,
-                                const broadcast::ModuleList &modules);
+                                const broadcast::ModuleList &modules, CLogWriter &log);
 
 enum class OperatorDeleteResult {
     Deleted,
@@ -85,5 +86,5 @@ enum class OperatorDeleteResult {
 // Deletes operator code with its rights (one transaction) unless a module's column holds the
 // code; logged once deleted.
 OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code, const QString &name,
-                                    const broadcast::ModuleList &modules);
+                                    const broadcast::ModuleList &modules, CLogWriter &log);
 QString OperatorInUseMessage();

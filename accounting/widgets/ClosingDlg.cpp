@@ -4,6 +4,7 @@
 
 #include "accounting/MonthClosing.h"
 #include "app/TqDbset.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -63,8 +64,11 @@ void CClosingDlg::OnOK() {
         return;
     // Pressed once only: the button stays off whatever the closing answers.
     m_btnOk->setEnabled(false);
-    switch (CloseMonth(*m_pDb, m_strMonth)) {
+    switch (CloseMonth(*m_pDb, m_strMonth, AppLog())) {
     case ClosingResult::Closed:
+        // The login's copy of the closed month follows the file.
+        if (CFrameworkApp *app = GetTheApp(); app && app->m_loginSession.IsOpen())
+            app->m_loginSession.GetClosedMonth(true);
         platform::ReportAction(QStringLiteral("已结账：") + m_strMonthText);
         EndOK();
         break;

@@ -10,6 +10,7 @@
 #include "app/Money.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqMainFrm.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -293,7 +294,7 @@ bool CSubjectEditDlg::CommitData() {
 
     SubjectSaveResult result = SubjectSaveResult::Refused;
     QString message;
-    if (!platform::GuardDbErrors([&] { result = SaveSubjectWithBalance(*m_pDb, save, message); }))
+    if (!platform::GuardDbErrors([&] { result = SaveSubjectWithBalance(*m_pDb, save, message, AppLog()); }))
         return false;
     if (result != SubjectSaveResult::Saved) {
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);

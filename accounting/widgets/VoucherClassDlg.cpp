@@ -4,6 +4,7 @@
 #include "accounting/VoucherClassSetup.h"
 #include "accounting/widgets/VoucherClassEditDlg.h"
 #include "app/TqDbset.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -121,7 +122,7 @@ void CVoucherClassListCtrl::OnDeleteItems() {
             const int row = std::min(int(rows.size()), GetItemCount() - 1);
             SelectItemByText(GetItemText(row, 0), false);
         }
-        LogVoucherClassesDeleted(deleted);
+        LogVoucherClassesDeleted(deleted, AppLog());
         if (m_updateButtons)
             m_updateButtons();
     });
@@ -154,7 +155,7 @@ void CVoucherClassListCtrl::PasteItems() {
             return;
         }
         QStringList pasted;
-        PasteVoucherClasses(*m_pDb, source, keys, pasted);
+        PasteVoucherClasses(*m_pDb, source, keys, pasted, AppLog());
         source.Close();
         Refresh();
         SelectClass(pasted.isEmpty() ? QString() : pasted.last());

@@ -2,6 +2,7 @@
 #include "accounting/widgets/VoucherClassEditDlg.h"
 
 #include "accounting/VoucherClassSetup.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
@@ -68,8 +69,9 @@ bool CVoucherClassEditDlg::CommitData() {
     rec.CNO = m_strLetters;
     rec.NA = m_strName;
     VoucherClassSaveResult result = VoucherClassSaveResult::Duplicate;
-    if (!platform::GuardDbErrors(
-            [&] { result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength); }))
+    if (!platform::GuardDbErrors([&] {
+            result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength, AppLog());
+        }))
         return false;
     m_editLetters->setMaxLength(m_nRequiredLength);
     if (result != VoucherClassSaveResult::Saved) {

@@ -2,6 +2,7 @@
 // the operator's rights and the closed month, and the commands themselves.
 #include "accounting/widgets/VoucherEntryCommands.h"
 
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/ActionReport.h"
 
 #include "accounting/EntryTemplates.h"
@@ -242,8 +243,8 @@ void CVoucherEntryCommands::OnReviewToggle() {
     CVoucherRecord voucher = m_host.CurrentVoucher();
     const CVoucherEntryState state = CurrentState();
     QString message;
-    const ReviewToggleResult result = ToggleVoucherReview(voucher, m_host.IsReadOnly(), operatorNo,
-                                                          state.rightsHeld, m_host.YearDatabase(), message);
+    const ReviewToggleResult result = ToggleVoucherReview(
+        voucher, m_host.IsReadOnly(), operatorNo, state.rightsHeld, m_host.YearDatabase(), message, AppLog());
     switch (result) {
     case ReviewToggleResult::Reviewed: {
         const QString name = app ? app->m_loginSession.GetOperatorName() : QString();
@@ -333,7 +334,7 @@ void CVoucherEntryCommands::OnEntryTemplate() {
 void CVoucherEntryCommands::OnExchangeTransfer() {
     const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
     HostSink sink(m_host);
-    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), OperatorNo());
+    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), OperatorNo(), AppLog());
 }
 
 void CVoucherEntryCommands::OnVoucherGenerator() {

@@ -1,6 +1,7 @@
 // The voucher list dialog and its list; see the header.
 #include "accounting/widgets/VoucherListDlg.h"
 
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/ActionReport.h"
 
 #include "accounting/VoucherClasses.h"
@@ -212,7 +213,8 @@ void CVoucherListCtrl::ReviewSelected(int command) {
         return;
     QStringList done;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
-        done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo, step);
+        done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
+                              GetTheApp()->m_loginSession, AppLog(), step);
     });
     platform::ReportAction(
         BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
@@ -229,7 +231,8 @@ void CVoucherListCtrl::DeleteSelected() {
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty())
         return;
-    const QStringList deleted = DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName);
+    const QStringList deleted = DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName,
+                                               GetTheApp()->m_loginSession, AppLog());
     if (deleted.isEmpty())
         return;
     platform::ReportAction(QStringLiteral("已删除凭证：") + NameKeys(deleted));
@@ -245,7 +248,8 @@ void CVoucherListCtrl::Paste() {
         return;
     QStringList pasted;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
-        pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo, step);
+        pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo, GetTheApp()->m_loginSession,
+                               AppLog(), step);
     });
     platform::ReportAction(BatchReport(QStringLiteral("粘贴"), keys, pasted));
     Requery();

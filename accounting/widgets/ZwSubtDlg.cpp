@@ -6,6 +6,7 @@
 #include "accounting/widgets/SubjectEditDlg.h"
 #include "accounting/widgets/SubjectPropDlg.h"
 #include "app/LoginSession.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -456,14 +457,14 @@ bool CZwSubtDlg::CanDeleteItem(const QString &code) {
 
 void CZwSubtDlg::DeleteItem(const QString &code) {
     QString message;
-    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message))
+    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog()))
         Refuse(message);
 }
 
 bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
                            bool isCut) {
     QString message;
-    if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message)) {
+    if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message, AppLog())) {
         Refuse(message);
         return false;
     }
@@ -480,7 +481,7 @@ void CZwSubtDlg::OnClearParentBalance() {
                              this) != platform::IDYES)
         return;
     QString message;
-    if (!ClearParentOpeningBalance(*m_pDatabase, m_nTableFlag, m_strCode, message))
+    if (!ClearParentOpeningBalance(*m_pDatabase, m_nTableFlag, m_strCode, message, AppLog()))
         Refuse(message);
     FillList();
 }

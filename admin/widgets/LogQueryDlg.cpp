@@ -3,6 +3,7 @@
 #include "admin/widgets/AdminGuard.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
@@ -50,7 +51,8 @@ void CLogTaskListCtrl::DeleteTasks() {
     const int firstIndex = GetFirstSelectedItem();
     bool bRunning = false;
     QList<int> deleted;
-    AdminGuarded(this, [&] { deleted = DeleteLogTasks(*m_pLogDb, tasks, m_nRunningTask, &bRunning); });
+    AdminGuarded(this,
+                 [&] { deleted = DeleteLogTasks(*m_pLogDb, tasks, m_nRunningTask, &bRunning, AppLog()); });
     if (!deleted.isEmpty()) {
         m_query.m_bEntryFilter = true;
         Refresh();

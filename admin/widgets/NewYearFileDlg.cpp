@@ -159,7 +159,10 @@ void CNewYearFileDlg::OnDeleteYearFile() {
                              this) != platform::IDYES)
         return;
     QString why;
-    if (DeleteYearFile(YearFilePath(folder, year, m_strExtension), why)) {
+    const CFrameworkApp *app = GetTheApp();
+    const QString open =
+        app && app->m_loginSession.m_database.IsOpen() ? app->m_loginSession.m_database.GetName() : QString();
+    if (DeleteYearFile(YearFilePath(folder, year, m_strExtension), open, why)) {
         delete m_listYears->takeItem(m_listYears->row(item));
         UpdateOkButton();
     } else {
@@ -180,7 +183,10 @@ bool CNewYearFileDlg::CommitData() {
     NewYearFileOutcome out;
     {
         CWaitBox wait;
-        out = CreateNewYearFile(m_strFolder, m_strYear, m_strExtension);
+        CFrameworkApp *app = GetTheApp();
+        out = CreateNewYearFile(m_strFolder, m_strYear, m_strExtension,
+                                {app ? app->GetDataTypes() : broadcast::ModuleList(),
+                                 app ? app->GetVersionStamp() : QString(), AppLog()});
     }
     if (out.result != NewYearFileOutcome::Created) {
         platform::MessageBox(out.message, QString(), platform::MB_OK | platform::MB_ICONERROR, this);

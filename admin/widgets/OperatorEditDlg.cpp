@@ -1,6 +1,7 @@
 #include "admin/widgets/OperatorEditDlg.h"
 
 #include "admin/widgets/AdminGuard.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDialogButtonBox>
@@ -56,8 +57,8 @@ bool COperatorEditDlg::DoDataExchange(bool save) {
 bool COperatorEditDlg::CommitData() {
     OperatorEditResult result = OperatorEditResult::Unchanged;
     if (!AdminGuarded(this, [&] {
-            result =
-                SaveOperator(*m_pDb, m_bNew, m_strOldCode, m_strOldName, m_strCode, m_strName, m_modules);
+            result = SaveOperator(*m_pDb, m_bNew, m_strOldCode, m_strOldName, m_strCode, m_strName, m_modules,
+                                  AppLog());
         }))
         return false;
     const QString message = OperatorEditMessage(result);

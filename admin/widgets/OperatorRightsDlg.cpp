@@ -4,6 +4,7 @@
 #include "admin/widgets/OperatorEditDlg.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListServices.h"
 
@@ -61,7 +62,8 @@ bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
         return false;
     bool bDone = false;
     AdminGuarded(this, [&] {
-        bDone = SetOperatorRight(*m_pDb, m_strOperator, m_shownCodes[row], GetItemText(row, 0), checked);
+        bDone = SetOperatorRight(*m_pDb, m_strOperator, m_shownCodes[row], GetItemText(row, 0), checked,
+                                 AppLog());
     });
     if (bDone)
         m_checked[row] = checked;
@@ -195,7 +197,8 @@ void COperatorListCtrl::DeleteOperator() {
         return;
     const COperatorRow row = m_operators[selected];
     OperatorDeleteResult result = OperatorDeleteResult::NotAllowed;
-    if (!AdminGuarded(this, [&] { result = ::DeleteOperator(*m_pDb, row.strNo, row.strName, m_modules); }))
+    if (!AdminGuarded(
+            this, [&] { result = ::DeleteOperator(*m_pDb, row.strNo, row.strName, m_modules, AppLog()); }))
         return;
     if (result == OperatorDeleteResult::InUse) {
         platform::MessageBox(OperatorInUseMessage(), QString(), platform::MB_OK | platform::MB_ICONERROR,

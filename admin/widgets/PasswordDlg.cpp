@@ -3,6 +3,7 @@
 #include "admin/OperatorPassword.h"
 #include "admin/widgets/AdminGuard.h"
 #include "app/LoginSession.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDialogButtonBox>
@@ -88,7 +89,8 @@ bool CPasswordDlg::CommitNewPassword() {
         return false;
     }
     PasswordChange change = PasswordChange::Unchanged;
-    if (!AdminGuarded(this, [&] { change = ChangeOperatorPassword(*m_pSession, m_editFirst->text()); }))
+    if (!AdminGuarded(this,
+                      [&] { change = ChangeOperatorPassword(*m_pSession, m_editFirst->text(), AppLog()); }))
         return false;
     if (change == PasswordChange::Invalid) {
         platform::MessageBox(QStringLiteral("口令只能由数字和小写字母组成，最多10位！"), QString(),

@@ -8,6 +8,7 @@
 #include "accounting/ZwDataType.h"
 #include "accounting/widgets/VoucherListDlg.h"
 #include "app/FrameworkApp.h"
+#include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -25,6 +26,14 @@
 using platform::Database;
 
 namespace {
+
+// The benchmark measures the work, not the log.
+CLogWriter &NoLog() {
+    static struct : CLogWriter {
+        void Write(int, const QString &) override {}
+    } none;
+    return none;
+}
 
 double CpuSeconds() {
     timespec t{};
@@ -168,7 +177,8 @@ int main(int argc, char **argv) {
         chosen << VoucherKey(rest[i].TT, rest[i].CER);
     cpu = CpuSeconds();
     timer.start();
-    const int done = int(ReviewVouchers(chosen, false, db, QStringLiteral("106")).size());
+    const int done =
+        int(ReviewVouchers(chosen, false, db, QStringLiteral("106"), app.m_loginSession, NoLog()).size());
     std::printf(
         "review %d vouchers without windows: %.3f s (processor %.3f s), reviewed %d; refusals shown %d\n",
         int(chosen.size()), Seconds(timer), CpuSeconds() - cpu, done, int(quiet.Shown().size()));

@@ -54,6 +54,17 @@ CFrameworkApp *GetTheApp() {
     return GetAppContext();
 }
 
+CLogWriter &AppLog() {
+    if (CFrameworkApp *app = GetAppContext())
+        return app->GetLog();
+    class CNoLog : public CLogWriter {
+    public:
+        void Write(int, const QString &) override {}
+    };
+    static CNoLog none;
+    return none;
+}
+
 void WriteAppLog(int nOpId, const QString &note) {
     if (CFrameworkApp *app = GetAppContext())
         app->GetLog().Write(nOpId, note);

@@ -54,4 +54,7 @@ CTqhsWinApp *GetTheWinApp();
 // Writes a row to the running application's operation log (nothing without one), for the
 // windows' command handlers; logic is handed the log it writes to.
 void WriteAppLog(int nOpId, const QString &note);
+// The running application's operation log for the windows to hand to the logic they call; a
+// log that keeps nothing when no application runs.
+CLogWriter &AppLog();
 void WriteAppLog(int nModule, int nOp, const QString &note);

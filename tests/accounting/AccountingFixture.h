@@ -9,6 +9,7 @@
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <initializer_list>
@@ -16,6 +17,10 @@
 
 class AccountingFixture : public YearFileFixture {
 protected:
+    // The log the logic under test writes to.
+    virtual CLogWriter &Log() { return m_log; }
+    CRecordedLog m_log;
+
     broadcast::ModuleList Modules() override { return {&m_zw}; }
     void SetUp() override {
         YearFileFixture::SetUp();

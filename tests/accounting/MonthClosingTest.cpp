@@ -3,6 +3,9 @@
 // month of the depreciation voucher.
 #include "accounting/MonthClosing.h"
 #include "accounting/VoucherMake.h"
+#include "app/LoginSession.h"
+#include "app/OperationLog.h"
+#include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
 
@@ -133,7 +136,7 @@ TEST_F(MonthClosingTest, NextMonthFollowsTheClosedMonth) {
 TEST_F(MonthClosingTest, AnEmptyMonthIsClosedOnlyWhenTheOperatorInsists) {
     {
         platform::ScriptedMessageBoxes boxes({platform::IDNO});
-        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Declined);
+        EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Declined);
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_TRUE(boxes.Shown().first().text.startsWith(QStringLiteral("    本月没有处理任何账务")));
         EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("黄牌警告："));
@@ -143,19 +146,46 @@ TEST_F(MonthClosingTest, AnEmptyMonthIsClosedOnlyWhenTheOperatorInsists) {
     EXPECT_TRUE(LogNotes(104).isEmpty());
     {
         platform::ScriptedMessageBoxes boxes({platform::IDYES});
-        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Closed);
+        EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Closed);
         EXPECT_EQ(boxes.Shown().size(), 1);
     }
     EXPECT_EQ(ClosedMonth(), 1);
-    EXPECT_EQ(m_app->m_loginSession.GetClosedMonth(), 1);
     EXPECT_EQ(LogNotes(104), QStringList({"01 月份结账"}));
+}
+
+// Closing needs no running application: it is handed the year file and the log, here the
+// log of a login made for the test.
+class MonthClosingAloneTest : public AccountingFixture {};
+
+TEST_F(MonthClosingAloneTest, ClosesAndLogsWithNoApplicationObject) {
+    ASSERT_EQ(GetAppContext(), nullptr);
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
+    COperationLog log(login);
+    log.SetOn(true);
+    ASSERT_TRUE(log.BeginWork(QStringLiteral("()")));
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES}); // the month has no voucher
+    EXPECT_EQ(CloseMonth(login.m_database, "01", log), ClosingResult::Closed);
+    EXPECT_EQ(login.GetClosedMonth(true), 1);
+    log.EndWork(QString());
+
+    platform::Database logDb;
+    logDb.Open(log.GetLogFilePath());
+    EXPECT_EQ(
+        QueryStringValue(&logDb, QStringLiteral("Select sNote As Expr1000 From TqLog Where nTaskID=104"))
+            .trimmed(),
+        QStringLiteral("01 月份结账"));
+    EXPECT_EQ(QueryStringValue(&logDb, QStringLiteral("Select sOp As Expr1000 From TqLog Where nTaskID=104"))
+                  .trimmed(),
+              login.GetOperatorLabel());
 }
 
 TEST_F(MonthClosingTest, ARefusedOrDeclinedClosingChangesNothing) {
     AddVoucher("01", "0001", {{"1001", 10}, {"2001", -10}});
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Refused);
+        EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Refused);
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown().first().text, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
         EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("Norvan软件"));
@@ -164,7 +194,7 @@ TEST_F(MonthClosingTest, ARefusedOrDeclinedClosingChangesNothing) {
     Review("01", "0001");
     {
         platform::ScriptedMessageBoxes boxes({platform::IDNO});
-        EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Declined);
+        EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Declined);
         EXPECT_EQ(boxes.Texts(), QStringList({"结账后，永远不能操纵本月数据。\r\r立即结账吗？"}));
     }
     EXPECT_EQ(ClosedMonth(), 0);
@@ -176,8 +206,8 @@ TEST_F(MonthClosingTest, AMonthClosedMeanwhileIsNotClosedAgain) {
     AddReviewed("02", "0001");
     // Two dialogs offered month 01; the first closes it.
     platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDYES});
-    EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Closed);
-    EXPECT_EQ(CloseMonth(Db(), "01"), ClosingResult::Refused);
+    EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Closed);
+    EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Refused);
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("01月份已经结账，不能重复结账！"));
     EXPECT_EQ(ClosedMonth(), 1);
     EXPECT_EQ(LogNotes(104), QStringList({"01 月份结账"}));
@@ -228,7 +258,8 @@ TEST(ConcurrentClosingWorker, ClosesMonthOne) {
     while (!QFile::exists(path + QStringLiteral(".go")))
         QThread::usleep(200);
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    const ClosingResult result = CloseMonth(db, "01");
+    CRecordedLog log;
+    const ClosingResult result = CloseMonth(db, "01", log);
     std::printf("RESULT=%d\n", int(result));
     for (const QString &text : boxes.Texts())
         std::printf("TEXT=%s\n", text.toUtf8().constData());

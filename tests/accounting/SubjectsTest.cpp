@@ -163,9 +163,9 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     // A leaf's row is its balance: no stray row, and it cannot be cleared as one.
     EXPECT_TRUE(LoadSubjectListPage(Db(), 1, "1001-1-1", true).parentOwnRow.isEmpty());
     QString message;
-    EXPECT_FALSE(ClearParentOpeningBalance(Db(), 1, "1001-1-1", message));
+    EXPECT_FALSE(ClearParentOpeningBalance(Db(), 1, "1001-1-1", message, Log()));
     EXPECT_FALSE(message.isEmpty());
-    ASSERT_TRUE(ClearParentOpeningBalance(Db(), 1, "1001-1", message));
+    ASSERT_TRUE(ClearParentOpeningBalance(Db(), 1, "1001-1", message, Log()));
     EXPECT_TRUE(LoadSubjectListPage(Db(), 1, "1001-1", true).parentOwnRow.isEmpty());
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
     EXPECT_EQ(Count("P0 Where KNO='1001-1-1'"), 1);
@@ -178,7 +178,7 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     save.bSaveBalance = true;
     save.dAmount = 8;
     save.strOperatorNo = "102";
-    ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message), SubjectSaveResult::Saved);
+    ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message, Log()), SubjectSaveResult::Saved);
     EXPECT_TRUE(message.contains(QStringLiteral("1001、1001-1"))) << message.toStdString();
     EXPECT_EQ(Column("Select KNO From P0 Where CER=''"), QStringList{"1001-1-1"});
 }

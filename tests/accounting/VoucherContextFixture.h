@@ -50,6 +50,7 @@ protected:
         m_app.reset();
         AccountingFixture::TearDown();
     }
+    CLogWriter &Log() override { return m_app->GetLog(); }
     QStringList LogNotes(int nOpId) {
         QStringList notes;
         platform::Recordset rs(&m_app->GetLog().GetDatabase());

@@ -175,7 +175,7 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     LoginAs("107");
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107").isEmpty());
+        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107", m_app->m_loginSession, Log()).isEmpty());
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
     EXPECT_EQ(Count("CerDir Where MK='4'"), 1);
@@ -183,7 +183,8 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     LoginAs("106");
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
-    const QStringList done = ReviewVouchers(keys, false, Db(), "106", [&steps] { ++steps; });
+    const QStringList done =
+        ReviewVouchers(keys, false, Db(), "106", m_app->m_loginSession, Log(), [&steps] { ++steps; });
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(done, QStringList({"01_A004", "02_A001"}));
     EXPECT_EQ(
@@ -200,7 +201,9 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     // Cancel: the review of another operator and a closed month are refused, the rest taken back.
     CloseMonths(1);
     platform::ScriptedMessageBoxes cancelBoxes;
-    EXPECT_EQ(ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106"), QStringList({"02_A001"}));
+    EXPECT_EQ(
+        ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106", m_app->m_loginSession, Log()),
+        QStringList({"02_A001"}));
     EXPECT_EQ(cancelBoxes.Texts(),
               QStringList({QStringLiteral("凭证：01_A004\n\t已被月结，不能取消它的复核！"),
                            QStringLiteral("凭证：01_A003\n\t非您复核的凭证，不能取消它的复核！")}));
@@ -220,13 +223,15 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     const QStringList keys = {"05_A009", "02_A001", "04_A001", "04_A002", "04_A003"};
     {
         platform::ScriptedMessageBoxes no({platform::IDNO});
-        EXPECT_TRUE(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员")).isEmpty());
+        EXPECT_TRUE(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->m_loginSession, Log())
+                        .isEmpty());
         EXPECT_EQ(no.Texts(), QStringList({QStringLiteral("真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？")}));
     }
     EXPECT_EQ(Count("CerDir"), 4);
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_EQ(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员")), QStringList({"04_A001"}));
+    EXPECT_EQ(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->m_loginSession, Log()),
+              QStringList({"04_A001"}));
     EXPECT_EQ(
         boxes.Texts(),
         QStringList(
@@ -242,7 +247,9 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     // Without the right to make vouchers nothing is asked or deleted.
     LoginAs("108");
     platform::ScriptedMessageBoxes none;
-    EXPECT_TRUE(DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员")).isEmpty());
+    EXPECT_TRUE(
+        DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员"), m_app->m_loginSession, Log())
+            .isEmpty());
     EXPECT_TRUE(none.Shown().isEmpty());
 }
 
@@ -295,7 +302,9 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
                               "07_A001", "08_A001", "09_A001", "10_A001"};
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
-    EXPECT_EQ(PasteVouchers(keys, sourcePath, Db(), "107", [&steps] { ++steps; }), QStringList({"03_A001"}));
+    EXPECT_EQ(
+        PasteVouchers(keys, sourcePath, Db(), "107", m_app->m_loginSession, Log(), [&steps] { ++steps; }),
+        QStringList({"03_A001"}));
     EXPECT_EQ(steps, 9);
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(boxes.Texts().first(), QStringLiteral("下列凭证未能粘贴：\n"
@@ -322,9 +331,10 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
 
     // Not into the file the vouchers came from, nor from a file that cannot be opened.
     platform::ScriptedMessageBoxes refused;
-    EXPECT_TRUE(PasteVouchers({"04_A001"}, File().Path(), Db(), "107").isEmpty());
+    EXPECT_TRUE(
+        PasteVouchers({"04_A001"}, File().Path(), Db(), "107", m_app->m_loginSession, Log()).isEmpty());
     const QString missing = File().Folder() + "none.hsd";
-    EXPECT_TRUE(PasteVouchers({"04_A001"}, missing, Db(), "107").isEmpty());
+    EXPECT_TRUE(PasteVouchers({"04_A001"}, missing, Db(), "107", m_app->m_loginSession, Log()).isEmpty());
     EXPECT_EQ(refused.Texts(),
               QStringList({QStringLiteral("不能在本账中粘贴凭证！"),
                            QStringLiteral("打开源数据库：") + missing + QStringLiteral(" 失败！")}));

@@ -121,7 +121,7 @@ TEST_F(VoucherStoreTest, ClassInsertAndRenameCarryTheVouchers) {
     EXPECT_EQ(ModifyVoucherClass("B", {"B", "银行二"}, Db()), VoucherClassChange::Done);
     EXPECT_EQ(ModifyVoucherClass("C", {"E", "转账"}, Db()), VoucherClassChange::Done);
     int length = 0;
-    EXPECT_EQ(SaveVoucherClass(Db(), false, "B", {"D", "银行"}, length),
+    EXPECT_EQ(SaveVoucherClass(Db(), false, "B", {"D", "银行"}, length, Log()),
               VoucherClassSaveResult::ClosedVouchers);
     EXPECT_EQ(VoucherClassSaveText(VoucherClassSaveResult::ClosedVouchers, length),
               QStringLiteral("该类别在已结账的月份中有凭证，不能修改类别字!"));

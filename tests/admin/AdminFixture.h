@@ -34,6 +34,7 @@ protected:
         m_app->m_loginSession.LoadRights();
     }
     CLoginSession &Session() { return m_app->m_loginSession; }
+    CLogWriter &Log() { return m_app->GetLog(); }
     platform::Database &LogDb() { return m_app->GetLog().GetDatabase(); }
 
     // The notes of the log rows with the operation number, in writing order.

@@ -123,7 +123,7 @@ TEST_F(LogQueryTest, FilterChoices) {
 TEST_F(LogQueryTest, DeletingSparesTheRunningTaskAndIsLogged) {
     m_app->GetLog().GetTask().nTask = 3;
     bool bRunning = false;
-    EXPECT_EQ(DeleteLogTasks(LogDb(), {2, 3, 4}, 3, &bRunning), (QList<int>{2, 4}));
+    EXPECT_EQ(DeleteLogTasks(LogDb(), {2, 3, 4}, 3, &bRunning, Log()), (QList<int>{2, 4}));
     EXPECT_TRUE(bRunning);
     CLogTaskQuery query;
     query.m_strDate = "202603  ";
@@ -136,7 +136,7 @@ TEST_F(LogQueryTest, DeletingSparesTheRunningTaskAndIsLogged) {
     EXPECT_EQ(rs.GetLong(0), 0);
     EXPECT_EQ(LogNotes(11), QStringList{QStringLiteral("清除任务：2 4")});
     // Only the running task chosen: nothing deleted, nothing logged.
-    EXPECT_TRUE(DeleteLogTasks(LogDb(), {3}, 3, &bRunning).isEmpty());
+    EXPECT_TRUE(DeleteLogTasks(LogDb(), {3}, 3, &bRunning, Log()).isEmpty());
     EXPECT_EQ(LogNotes(11).size(), 1);
 }
 

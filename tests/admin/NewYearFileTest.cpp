@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QDateTime>
@@ -43,6 +44,13 @@ public:
             throw platform::DbError("disk full");
     }
 };
+
+// No module tables, no version stamp, and a log nobody reads.
+const CNewYearFileContext &NoModules() {
+    static CRecordedLog log;
+    static const CNewYearFileContext context{{}, QString(), log};
+    return context;
+}
 
 TEST(NewYearFileTest, AccountFolderIsCheckedAndMade) {
     QTemporaryDir tmp;
@@ -92,7 +100,7 @@ TEST(NewYearFileTest, SourceYearIsTheNearestEarlierElseTheEarliestLater) {
 
 TEST(NewYearFileTest, FirstYearFileOfAnEmptyFolderGetsTheDefaultRows) {
     QTemporaryDir tmp;
-    const NewYearFileOutcome out = CreateNewYearFile(tmp.path() + "/单位甲", "2026", "hsd");
+    const NewYearFileOutcome out = CreateNewYearFile(tmp.path() + "/单位甲", "2026", "hsd", NoModules());
     ASSERT_EQ(out.result, NewYearFileOutcome::Created) << out.message.toStdString();
     EXPECT_EQ(out.path, tmp.path() + "/单位甲/2026.hsd");
     EXPECT_EQ(out.message, QString::fromUtf8("年度文件“%1/单位甲/2026.hsd” 创建成功！").arg(tmp.path()));
@@ -111,7 +119,7 @@ TEST(NewYearFileTest, FirstYearFileOfAnEmptyFolderGetsTheDefaultRows) {
     EXPECT_EQ(ListYearFiles(tmp.path() + "/单位甲", "hsd"), QStringList{"2026"});
 
     // The year is taken now: a second creation fails and changes nothing.
-    const NewYearFileOutcome again = CreateNewYearFile(tmp.path() + "/单位甲", "2026", "hsd");
+    const NewYearFileOutcome again = CreateNewYearFile(tmp.path() + "/单位甲", "2026", "hsd", NoModules());
     EXPECT_EQ(again.result, NewYearFileOutcome::CreateFailed);
     EXPECT_EQ(FolderEntries(tmp.path() + "/单位甲"), QStringList{"2026.hsd"});
 }
@@ -137,7 +145,7 @@ TEST(NewYearFileTest, NewYearIsCopiedFromTheNearestYearWithItsCalendarMoved) {
     src.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'a','kept')", platform::dbFailOnError);
     src.Close();
 
-    const NewYearFileOutcome out = CreateNewYearFile(file.Folder(), "2027", "hsd");
+    const NewYearFileOutcome out = CreateNewYearFile(file.Folder(), "2027", "hsd", NoModules());
     ASSERT_EQ(out.result, NewYearFileOutcome::Created) << out.message.toStdString();
     EXPECT_EQ(out.sourcePath, file.Folder() + "2026.hsd");
 
@@ -158,7 +166,7 @@ TEST(NewYearFileTest, LeapDayOfTheSourceCalendarBecomesTheLastDayOfFebruary) {
     TestYearFile file(2024);
     file.Db().Execute("Update SysCsTab Set CsVal='20240229' Where CS=4 And CSN=3", platform::dbFailOnError);
     file.Db().Close();
-    const NewYearFileOutcome out = CreateNewYearFile(file.Folder(), "2025", "hsd");
+    const NewYearFileOutcome out = CreateNewYearFile(file.Folder(), "2025", "hsd", NoModules());
     ASSERT_EQ(out.result, NewYearFileOutcome::Created);
     platform::Database db;
     db.Open(out.path);
@@ -172,9 +180,9 @@ TEST(NewYearFileTest, AFailedCreationLeavesNoFileBehindAndTheYearFree) {
         platform::Database db;
         CreateYearFileAt(db, tmp.path() + "/2025.hsd", 2025);
     }
-    CFrameworkApp app;
     FailingModule module;
-    app.AddDataTypeTemplate(&module, nullptr);
+    CRecordedLog log;
+    const CNewYearFileContext withModule{{&module}, QString(), log};
 
     struct Case {
         bool schema;
@@ -188,14 +196,14 @@ TEST(NewYearFileTest, AFailedCreationLeavesNoFileBehindAndTheYearFree) {
     for (const Case &c : cases) {
         module.failSchema = c.schema;
         module.failCopy = c.copy;
-        const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), "2026", "hsd");
+        const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), "2026", "hsd", withModule);
         EXPECT_EQ(out.result, c.result);
         EXPECT_EQ(out.message, QString::fromUtf8(c.message).arg(tmp.path()));
         EXPECT_EQ(FolderEntries(tmp.path()), QStringList{"2025.hsd"});
     }
     // Once the fault is gone the same year can be made.
     module.failSchema = module.failCopy = false;
-    EXPECT_EQ(CreateNewYearFile(tmp.path(), "2026", "hsd").result, NewYearFileOutcome::Created);
+    EXPECT_EQ(CreateNewYearFile(tmp.path(), "2026", "hsd", withModule).result, NewYearFileOutcome::Created);
     EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2025", "2026"}));
 }
 
@@ -205,13 +213,10 @@ TEST(NewYearFileTest, ALogThatRefusesItsRowDoesNotUndoTheCreation) {
         platform::Database db;
         CreateYearFileAt(db, tmp.path() + "/2025.hsd", 2025);
     }
-    CFrameworkApp app;
-    app.GetLog().SetOn(true);
-    // A log database without its tables: writing the row of the creation fails.
-    app.GetLog().GetDatabase().Create(tmp.path() + "/broken.qlg");
-
+    CRecordedLog log;
+    log.bRefuse = true;
     NewYearFileOutcome out;
-    ASSERT_NO_THROW(out = CreateNewYearFile(tmp.path(), "2026", "hsd"));
+    ASSERT_NO_THROW(out = CreateNewYearFile(tmp.path(), "2026", "hsd", {{}, QString(), log}));
     EXPECT_EQ(out.result, NewYearFileOutcome::Created);
     EXPECT_EQ(ListYearFiles(tmp.path(), "hsd"), (QStringList{"2025", "2026"}));
 }
@@ -273,20 +278,19 @@ TEST(NewYearFileTest, DeleteRefusesTheOpenYearFile) {
     CreateYearFileAt(made, tmp.path() + "/2025.hsd", 2025);
     made.Close();
 
-    CFrameworkApp app;
-    ASSERT_TRUE(app.m_loginSession.Open(tmp.path() + "/2026.hsd", "101", false, "hsd"));
+    const QString open = tmp.path() + "/2026.hsd";
     QString why;
-    EXPECT_TRUE(IsOpenYearFile(tmp.path() + "/./2026.hsd"));
-    EXPECT_FALSE(DeleteYearFile(tmp.path() + "/2026.hsd", why));
+    EXPECT_TRUE(IsOpenYearFile(tmp.path() + "/./2026.hsd", open));
+    EXPECT_FALSE(IsOpenYearFile(tmp.path() + "/2026.hsd", QString()));
+    EXPECT_FALSE(DeleteYearFile(tmp.path() + "/2026.hsd", open, why));
     EXPECT_EQ(why, QString::fromUtf8("此年度数据文件正在使用，不能删除！"));
     EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/2026.hsd"));
 
-    EXPECT_TRUE(DeleteYearFile(tmp.path() + "/2025.hsd", why)) << why.toStdString();
+    EXPECT_TRUE(DeleteYearFile(tmp.path() + "/2025.hsd", open, why)) << why.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/2025.hsd"));
-    EXPECT_FALSE(DeleteYearFile(tmp.path() + "/2025.hsd", why));
+    EXPECT_FALSE(DeleteYearFile(tmp.path() + "/2025.hsd", open, why));
 
-    app.m_loginSession.CloseDatabase();
-    EXPECT_TRUE(DeleteYearFile(tmp.path() + "/2026.hsd", why));
+    EXPECT_TRUE(DeleteYearFile(tmp.path() + "/2026.hsd", QString(), why));
 }
 
 } // namespace
@@ -320,7 +324,7 @@ TEST(NewYearFileTest, PercentSignsAndAmpersandsInTheHeaderAreCopiedAsTyped) {
                              platform::SqlQuote(header[4]), platform::SqlQuote(header[5])),
                     platform::dbFailOnError);
         const QString year = QString::number(2025 + n);
-        const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), year, "hsd");
+        const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), year, "hsd", NoModules());
         ASSERT_EQ(out.result, NewYearFileOutcome::Created) << out.message.toStdString();
         EXPECT_EQ(out.sourcePath, tmp.path() + "/2025.hsd");
         platform::Database db;
@@ -386,7 +390,7 @@ TEST(NewYearFileChild, CreateUntilKilled) {
     if (folder.isEmpty())
         GTEST_SKIP() << "only run as a child process";
     for (int year = 2030; year < 2999; ++year)
-        CreateNewYearFile(folder, QString::number(year), "hsd");
+        CreateNewYearFile(folder, QString::number(year), "hsd", NoModules());
 }
 
 // A creation killed at any moment leaves nothing that the next use of the folder does not clean

@@ -20,7 +20,7 @@ TEST_F(OperatorPasswordTest, SetChangeAndClear) {
     EXPECT_TRUE(CheckCurrentPassword(Session(), QString())); // no password yet
     EXPECT_FALSE(CheckCurrentPassword(Session(), "abc"));
 
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123"), PasswordChange::Set);
+    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123", Log()), PasswordChange::Set);
     const QString stored = StoredPassword("101");
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_FALSE(stored.contains("abc123"));
@@ -29,12 +29,12 @@ TEST_F(OperatorPasswordTest, SetChangeAndClear) {
     EXPECT_FALSE(CheckCurrentPassword(Session(), QString()));
 
     // The current password again: nothing written, nothing logged.
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123"), PasswordChange::Unchanged);
+    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123", Log()), PasswordChange::Unchanged);
     EXPECT_EQ(StoredPassword("101"), stored);
 
     // A fresh salt for each setting.
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "x9"), PasswordChange::Set);
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123"), PasswordChange::Set);
+    EXPECT_EQ(ChangeOperatorPassword(Session(), "x9", Log()), PasswordChange::Set);
+    EXPECT_EQ(ChangeOperatorPassword(Session(), "abc123", Log()), PasswordChange::Set);
     EXPECT_NE(StoredPassword("101"), stored);
 
     // A later login checks the new password.
@@ -42,7 +42,7 @@ TEST_F(OperatorPasswordTest, SetChangeAndClear) {
     EXPECT_FALSE(Session().VerifyOperatorPassword("x9"));
     EXPECT_TRUE(Session().VerifyOperatorPassword("abc123"));
 
-    EXPECT_EQ(ChangeOperatorPassword(Session(), QString()), PasswordChange::Cleared);
+    EXPECT_EQ(ChangeOperatorPassword(Session(), QString(), Log()), PasswordChange::Cleared);
     EXPECT_EQ(StoredPassword("101"), "<NULL>");
     EXPECT_TRUE(CheckCurrentPassword(Session(), QString()));
     EXPECT_EQ(StoredPassword("102"), QString()); // others untouched
@@ -63,13 +63,13 @@ TEST_F(OperatorPasswordTest, OnlyDigitsAndLowerCaseUpToTenCharacters) {
                           {"Abc", false}, {"a b", false},       {"a'b", false},       {"a%1", false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsValidPasswordText(QString::fromLatin1(c.text)), c.valid) << c.text;
-    EXPECT_EQ(ChangeOperatorPassword(Session(), "Secret"), PasswordChange::Invalid);
+    EXPECT_EQ(ChangeOperatorPassword(Session(), "Secret", Log()), PasswordChange::Invalid);
     EXPECT_EQ(StoredPassword("101"), QString());
 }
 
 TEST_F(OperatorPasswordTest, AFileThatCannotBeWrittenChangesNothing) {
     Session().m_database.Execute("DROP TABLE OPR", platform::dbFailOnError);
-    EXPECT_THROW(ChangeOperatorPassword(Session(), "abc"), platform::DbError);
+    EXPECT_THROW(ChangeOperatorPassword(Session(), "abc", Log()), platform::DbError);
     EXPECT_EQ(Session().GetOperatorPassword(), QString());
     EXPECT_TRUE(LogNotes(3).isEmpty());
 }

@@ -101,9 +101,9 @@ TEST_F(OperatorRightsTest, EachTabShowsItsCodesAndTheAdministratorOnlyItsOwnRigh
 
 TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
     File().AddOperator("103", QStringLiteral("李四"), {});
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0104", QStringLiteral("甲"), true));
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0203", QStringLiteral("乙"), true));
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0203", QStringLiteral("乙"), true)); // held already
+    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0104", QStringLiteral("甲"), true, Log()));
+    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0203", QStringLiteral("乙"), true, Log()));
+    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0203", QStringLiteral("乙"), true, Log())); // held already
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='103' ORDER BY PWR"), (QStringList{"0104", "0203"}));
 
     Login("103");
@@ -112,12 +112,12 @@ TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
     EXPECT_FALSE(Session().HasRight("0402")); // not a piece of "0104 0203"
     EXPECT_FALSE(Session().HasRight("04"));
 
-    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0104", QStringLiteral("甲"), false));
+    EXPECT_TRUE(SetOperatorRight(Db(), "103", "0104", QStringLiteral("甲"), false, Log()));
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='103'"), QStringList{"0203"});
     // The administrator's rights, a code that is no code and the administrator's right stay.
-    EXPECT_FALSE(SetOperatorRight(Db(), "101", "0001", QStringLiteral("系统管理"), false));
-    EXPECT_FALSE(SetOperatorRight(Db(), "103", "01", QStringLiteral("x"), true));
-    EXPECT_FALSE(SetOperatorRight(Db(), "103", "0001", QStringLiteral("系统管理"), true));
+    EXPECT_FALSE(SetOperatorRight(Db(), "101", "0001", QStringLiteral("系统管理"), false, Log()));
+    EXPECT_FALSE(SetOperatorRight(Db(), "103", "01", QStringLiteral("x"), true, Log()));
+    EXPECT_FALSE(SetOperatorRight(Db(), "103", "0001", QStringLiteral("系统管理"), true, Log()));
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='101'"), QStringList{"0001"});
 
     EXPECT_EQ(LogNotes(10),
@@ -127,7 +127,8 @@ TEST_F(OperatorRightsTest, GrantsAndRevokesAreWholeCodesAndLoggedOnceWritten) {
 
     // A grant that fails is not logged.
     Db().Execute("DROP TABLE PWR", platform::dbFailOnError);
-    EXPECT_THROW(SetOperatorRight(Db(), "103", "0006", QStringLiteral("数据备份"), true), platform::DbError);
+    EXPECT_THROW(SetOperatorRight(Db(), "103", "0006", QStringLiteral("数据备份"), true, Log()),
+                 platform::DbError);
     EXPECT_EQ(LogNotes(10).size(), 4);
 }
 
@@ -165,8 +166,9 @@ TEST_F(OperatorRightsTest, AddingAndChangingAreCheckedInOrder) {
         {false, "101", "105", QStringLiteral("老板"), OperatorEditResult::Written}, // keeps 101
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SaveOperator(Db(), c.bNew, c.oldCode, QStringLiteral("O'Brien"), c.code, c.name, modules),
-                  c.expected)
+        EXPECT_EQ(
+            SaveOperator(Db(), c.bNew, c.oldCode, QStringLiteral("O'Brien"), c.code, c.name, modules, Log()),
+            c.expected)
             << c.code << " " << c.name.toStdString();
     EXPECT_EQ(Column("SELECT NA FROM OPR ORDER BY OPNO"),
               (QStringList{QStringLiteral("老板"), QStringLiteral("×××"), QStringLiteral("O'Brien")}));
@@ -185,7 +187,7 @@ TEST_F(OperatorRightsTest, RenumberingMovesRightsAndEveryReferenceTogether) {
     ASSERT_GT(nRights, 0);
 
     EXPECT_EQ(SaveOperator(Db(), false, "102", QStringLiteral("×××"), "110", QStringLiteral("赵六"),
-                           m_app->GetDataTypes()),
+                           m_app->GetDataTypes(), Log()),
               OperatorEditResult::Written);
     EXPECT_EQ(Column("SELECT OPNO FROM OPR ORDER BY OPNO"), (QStringList{"101", "110"}));
     EXPECT_EQ(Column("SELECT PWR FROM PWR WHERE OPNO='110'").size(), nRights);
@@ -207,7 +209,7 @@ TEST_F(OperatorRightsTest, ARenumberingThatFailsMovesNothing) {
     const QStringList rights = Column("SELECT PWR FROM PWR WHERE OPNO='102' ORDER BY PWR");
 
     EXPECT_THROW(SaveOperator(Db(), false, "102", QStringLiteral("×××"), "110", QStringLiteral("赵六"),
-                              m_app->GetDataTypes()),
+                              m_app->GetDataTypes(), Log()),
                  platform::DbError);
     EXPECT_FALSE(Db().InTransaction());
     EXPECT_EQ(Column("SELECT OPNO FROM OPR ORDER BY OPNO"), (QStringList{"101", "102"}));
@@ -224,10 +226,12 @@ TEST_F(OperatorRightsTest, AnOperatorInUseOrTheAdministratorIsNotDeleted) {
     Db().Execute("INSERT INTO PX VALUES(1,'103')", platform::dbFailOnError);
     const broadcast::ModuleList modules = m_app->GetDataTypes();
 
-    EXPECT_EQ(DeleteOperator(Db(), "103", QStringLiteral("李四"), modules), OperatorDeleteResult::InUse);
-    EXPECT_EQ(DeleteOperator(Db(), "101", QStringLiteral("管理员"), modules),
+    EXPECT_EQ(DeleteOperator(Db(), "103", QStringLiteral("李四"), modules, Log()),
+              OperatorDeleteResult::InUse);
+    EXPECT_EQ(DeleteOperator(Db(), "101", QStringLiteral("管理员"), modules, Log()),
               OperatorDeleteResult::NotAllowed);
-    EXPECT_EQ(DeleteOperator(Db(), "104", QStringLiteral("王五"), modules), OperatorDeleteResult::Deleted);
+    EXPECT_EQ(DeleteOperator(Db(), "104", QStringLiteral("王五"), modules, Log()),
+              OperatorDeleteResult::Deleted);
     EXPECT_EQ(Column("SELECT OPNO FROM OPR ORDER BY OPNO"), (QStringList{"101", "102", "103"}));
     EXPECT_TRUE(Column("SELECT PWR FROM PWR WHERE OPNO='104'").isEmpty());
     EXPECT_EQ(LogNotes(10), QStringList{QStringLiteral("删除操作员：王五(104)")});
@@ -236,7 +240,8 @@ TEST_F(OperatorRightsTest, AnOperatorInUseOrTheAdministratorIsNotDeleted) {
     for (const char *table : {"CERDIR", "P0", "PX"})
         Db().Execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)),
                      platform::dbFailOnError);
-    EXPECT_EQ(DeleteOperator(Db(), "103", QStringLiteral("李四"), modules), OperatorDeleteResult::Deleted);
+    EXPECT_EQ(DeleteOperator(Db(), "103", QStringLiteral("李四"), modules, Log()),
+              OperatorDeleteResult::Deleted);
 }
 
 } // namespace
