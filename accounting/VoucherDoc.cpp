@@ -257,6 +257,18 @@ bool CTqzwpzDoc::IsReadOnly() {
     return m_current.OPP != CurrentOperator();
 }
 
+QString CTqzwpzDoc::ReadOnlyReason() {
+    if (!HasModuleRight(kModule, QStringLiteral("16")))
+        return QStringLiteral("您无记账凭证制作权，只能查看");
+    if (!m_current.OPN.isEmpty())
+        return QStringLiteral("该凭证已复核登账，只能查看");
+    if (m_bBrowse)
+        return QStringLiteral("逐张浏览的凭证只能查看");
+    if (m_current.OPP != CurrentOperator())
+        return QStringLiteral("该凭证由其他操作员制作，只能查看");
+    return QString();
+}
+
 bool CTqzwpzDoc::TakeParameters(QStringList parameters) {
     m_nBrowsePosition = -1;
     m_selection.clear();

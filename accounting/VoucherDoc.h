@@ -65,6 +65,8 @@ public:
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
     bool IsReadOnly() override;
+    // Why the shown voucher can only be looked at; empty when it can be edited.
+    QString ReadOnlyReason();
     bool TakeParameters(QStringList parameters) override;
     bool AskConditions(int openMode) override;
     void InitNewRows() override;

@@ -1,5 +1,7 @@
 // The voucher entry view; see the header.
 #include "accounting/widgets/TqzwpzView.h"
+#include "platform/shell/ChildFrame.h"
+#include "platform/shell/StatusBar.h"
 
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherDoc.h"
@@ -362,9 +364,61 @@ bool CTqzwpzView::OnEnterKey() {
     return true;
 }
 
+void CTqzwpzView::ShowReadOnlyState() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    platform::ChildFrame *frame = GetParentFrame();
+    if (!doc || !frame)
+        return;
+    const QString reason = doc->UpdateReadOnly() ? doc->ReadOnlyReason() : QString();
+    const QString mark = QStringLiteral("（只读）");
+    QString title = frame->windowTitle();
+    if (title.endsWith(mark))
+        title.chop(mark.size());
+    frame->setWindowTitle(reason.isEmpty() ? title : title + mark);
+    if (platform::StatusBar *bar = frame->GetStatusBar()) {
+        if (reason.isEmpty())
+            bar->ShowIdleMessage();
+        else
+            bar->SetPaneText(0, QStringLiteral("只读：") + reason);
+    }
+}
+
+bool CTqzwpzView::event(QEvent *e) {
+    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(e)->matches(QKeySequence::Save) &&
+        IsReadOnly()) {
+        e->accept();
+        return true;
+    }
+    return CForthView::event(e);
+}
+
+void CTqzwpzView::RefuseKey() {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    const QString reason = doc ? doc->ReadOnlyReason() : QString();
+    QApplication::beep();
+    platform::ChildFrame *frame = GetParentFrame();
+    if (platform::StatusBar *bar = frame ? frame->GetStatusBar() : nullptr)
+        bar->SetPaneText(0, QStringLiteral("不能修改：") +
+                                (reason.isEmpty() ? QStringLiteral("该凭证只能查看") : reason));
+}
+
 bool CTqzwpzView::OnKeyDown(QKeyEvent *event) {
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    // On a voucher that can only be looked at, keys that would change it say why they do nothing.
+    if (IsReadOnly()) {
+        const QString text = event->text();
+        const bool typing = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+        const bool changes = (typing && !text.isEmpty() && text.at(0).isPrint()) ||
+                             (mods == Qt::NoModifier &&
+                              (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) ||
+                             event->matches(QKeySequence::Save) || event->matches(QKeySequence::Paste) ||
+                             event->matches(QKeySequence::Cut);
+        if (changes) {
+            RefuseKey();
+            return true;
+        }
+    }
     // F2 reaches the view when no frame key took it: the number on the number cell, else the picker.
     if (event->key() == Qt::Key_F2 && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
         m_commands->Execute(mods == Qt::NoModifier ? ID_VOUCHER_NUMBER_F2 : ID_VOUCHER_HIGHEST_NUMBER);
@@ -561,6 +615,8 @@ void CTqzwpzView::DrawTotalsRow(CGridDC &dc) {
 // ---- ready-made lines --------------------------------------------------------------------------
 
 void CTqzwpzView::OnActivateView(bool activate) {
+    if (activate)
+        ShowReadOnlyState();
     // Only a voucher that can be edited takes ready-made lines; otherwise they are stored as a
     // voucher of their own.
     if (activate && m_bEditable)
@@ -728,6 +784,7 @@ bool CTqzwpzView::ShowNeighbourVoucher(bool bPrevious) {
     InvalidateLayout();
     UpdateScrollSizes(true);
     RefreshCurrentCell();
+    ShowReadOnlyState();
     return true;
 }
 

@@ -60,6 +60,12 @@ public:
     QString CurrentNoteName();
     QString CurrentRowSubject();
     bool IsReadOnly();
+    // A voucher that can only be looked at says so in its window's caption and status bar.
+    void ShowReadOnlyState();
+    // A key that would change a read-only voucher: a beep and the reason in the status bar.
+    void RefuseKey();
+    // Ctrl+S on a read-only voucher comes to the view, which says why it is not saved.
+    bool event(QEvent *e) override;
     CVoucherRecord ReadVoucherFromCells();
     CVoucherRecord CurrentVoucher();
     void ApplyProposedNumber(const CVoucherRecord &voucher);

@@ -15,11 +15,10 @@ void CPlacementDlg::OnInitDialog() {
     else
         store->Restore(m_nTemplateId, this);
     // A place outside the main window (the screen changed since) is not kept: the dialog goes
-    // to the middle of the main window instead of somewhere the user cannot see it.
+    // to the middle of its owner instead of somewhere the user cannot see it.
     if (QWidget *main = uiw::MainWindow()) {
-        const QRect mainRect = main->frameGeometry();
-        if (!mainRect.contains(frameGeometry().topLeft()))
-            move(mainRect.width() / 2, mainRect.height() / 2);
+        if (testAttribute(Qt::WA_Moved) && !main->geometry().contains(geometry().topLeft()))
+            CentreOnOwner();
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 std::function<void(QWidget *)> g_help;
@@ -74,10 +76,35 @@ void CTqDlg::OnInitDialog() {
     }
 }
 
+void CTqDlg::CentreOnOwner() {
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner) {
+        owner = QApplication::activeWindow();
+        if (owner == this)
+            owner = nullptr;
+    }
+    if (!owner)
+        owner = uiw::MainWindow();
+    if (!owner || owner == this || !owner->isVisible())
+        return;
+    QRect rect(QPoint(0, 0), size());
+    rect.moveCenter(owner->geometry().center());
+    if (QScreen *screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        rect.moveLeft(
+            std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() - rect.width())));
+        rect.moveTop(std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() - rect.height())));
+    }
+    setGeometry(rect);
+}
+
 void CTqDlg::showEvent(QShowEvent *event) {
     if (!m_bInitDone) {
         m_bInitDone = true;
         OnInitDialog();
+        // A dialog with no place of its own opens in the middle of its owner.
+        if (!testAttribute(Qt::WA_Moved))
+            CentreOnOwner();
     }
     QDialog::showEvent(event);
 }

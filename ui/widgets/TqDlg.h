@@ -85,6 +85,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Puts the dialog in the middle of its owner (its parent's window, else the active window,
+    // else the main window), kept on the owner's screen.
+    void CentreOnOwner();
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

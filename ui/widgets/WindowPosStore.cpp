@@ -14,17 +14,18 @@
 namespace {
 CWindowPosStore *g_instance = nullptr;
 
-// Screen rectangle of a top-level window as left, top, right (exclusive), bottom (exclusive).
+// Screen rectangle of a window's contents as left, top, right (exclusive), bottom (exclusive).
+// The contents, not the frame: before a window is shown its frame is not known yet, and a place
+// kept as the frame's came back one title bar higher with every use.
 QRect ScreenRect(QWidget *window) {
-    const QRect frame = window->frameGeometry();
     if (window->isWindow())
-        return frame;
+        return window->geometry();
     return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
 }
 
 void MoveTopLeft(QWidget *window, const QPoint &topLeft) {
     if (window->isWindow())
-        window->move(topLeft);
+        window->setGeometry(QRect(topLeft, window->size()));
     else if (window->parentWidget())
         window->move(window->parentWidget()->mapFromGlobal(topLeft));
     window->update();

@@ -20,6 +20,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/StatusBar.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 
 #include <QDir>
@@ -389,6 +390,21 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("6.8275"));
     EXPECT_FALSE(view->m_bEditable);
     EXPECT_NE(GetGeneratedLinesSink(), view);
+    // It says so in its caption and status bar, and a key that would change it says why not.
+    EXPECT_TRUE(child->windowTitle().endsWith(QStringLiteral("（只读）")))
+        << child->windowTitle().toStdString();
+    ASSERT_NE(child->GetStatusBar(), nullptr);
+    EXPECT_EQ(child->GetStatusBar()->PaneText(0), QStringLiteral("只读：该凭证由其他操作员制作，只能查看"));
+    const QKeySequence keys[] = {QKeySequence(Qt::Key_5), QKeySequence(Qt::Key_Delete),
+                                 QKeySequence(QKeySequence::Save)};
+    for (const QKeySequence &key : keys) {
+        child->GetStatusBar()->ShowIdleMessage();
+        QTest::keySequence(view, key);
+        EXPECT_EQ(child->GetStatusBar()->PaneText(0),
+                  QStringLiteral("不能修改：该凭证由其他操作员制作，只能查看"))
+            << key.toString().toStdString();
+    }
+    EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("6.8275"));
 
     platform::ScriptedMessageBoxes boxes;
     EXPECT_TRUE(view->ExecuteCommand(ID_VOUCHER_REVIEW_TOGGLE));
@@ -398,6 +414,7 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     reviewer.sNote = QStringLiteral("复核员");
     view->FillHeadNote(reviewer);
     EXPECT_EQ(reviewer.sWords, QStringLiteral("李四(104)"));
+    EXPECT_EQ(child->GetStatusBar()->PaneText(0), QStringLiteral("只读：该凭证已复核登账，只能查看"));
 }
 
 TEST_F(VoucherEntryViewTest, PrintedNumberCarriesItsPageAndTheNumberCellIsLeftOut) {

@@ -59,20 +59,21 @@ TEST_F(PlacementTest, RememberedPlacesRoundTripThroughTheParameterDatabase) {
     window.show();
     store.Remember(808, &window);
     store.Save(&db);
-    EXPECT_EQ(StoredRows(), QStringList{"808||" + CWindowPosStore::RectToText(window.frameGeometry())});
+    // The place of the window's contents, which is known before a window is shown.
+    EXPECT_EQ(StoredRows(), QStringList{"808||" + CWindowPosStore::RectToText(window.geometry())});
 
     CWindowPosStore next;
     EXPECT_EQ(next.Load(&db), 1);
     QRect rect;
     ASSERT_EQ(next.Find(808, &rect), 0);
-    EXPECT_EQ(rect, window.frameGeometry());
+    EXPECT_EQ(rect, window.geometry());
     EXPECT_EQ(next.Find(809, &rect), -1);
 
     QWidget other;
     other.setGeometry(10, 10, 50, 50);
     other.show();
     ASSERT_TRUE(next.Restore(808, &other));
-    EXPECT_EQ(other.frameGeometry().topLeft(), window.frameGeometry().topLeft());
+    EXPECT_EQ(other.geometry().topLeft(), window.geometry().topLeft());
     EXPECT_EQ(other.size(), QSize(50, 50)); // the size is the window's own
 }
 
@@ -135,7 +136,7 @@ TEST_F(PlacementTest, PlacementDialogRemembersOnOkAndCancelButNotOnARefusedOk) {
         reopened.reject();
         QRect rect;
         store.Find(811, &rect);
-        EXPECT_EQ(rect.topLeft(), QPoint(260, 180));
+        EXPECT_EQ(rect.topLeft(), reopened.geometry().topLeft());
     }
     {
         GatedDlg quiet(812);
@@ -152,8 +153,34 @@ TEST_F(PlacementTest, APlaceOutsideTheMainWindowOpensInItsMiddle) {
     store.Remember(813, &far);
     GatedDlg dlg(813);
     dlg.show();
-    const QRect m = main.frameGeometry();
-    EXPECT_EQ(dlg.frameGeometry().topLeft(), QPoint(m.width() / 2, m.height() / 2));
+    EXPECT_EQ(dlg.geometry().center(), main.geometry().center());
+}
+
+TEST_F(PlacementTest, ADialogWithoutAPlaceOpensCentredOnItsOwner) {
+    main.setGeometry(150, 100, 700, 500);
+    // Owned by the main window, or by nobody (the main window stands in), or by another window.
+    GatedDlg unowned(814);
+    unowned.show();
+    EXPECT_EQ(unowned.geometry().center(), main.geometry().center());
+
+    QWidget other;
+    other.setGeometry(40, 60, 300, 200);
+    other.show();
+    CTqDlg owned(815, &other);
+    owned.resize(120, 80);
+    owned.show();
+    EXPECT_EQ(owned.geometry().center(), other.geometry().center());
+
+    // Reopened where it was left, however often.
+    unowned.move(300, 240);
+    const QPoint left = unowned.geometry().topLeft();
+    unowned.accept();
+    for (int i = 0; i < 3; ++i) {
+        GatedDlg again(814);
+        again.show();
+        EXPECT_EQ(again.geometry().topLeft(), left) << i;
+        again.accept();
+    }
 }
 
 TEST_F(PlacementTest, ModeElevenBelowTheMainWindowIsLiftedOntoTheScreen) {
