@@ -10,18 +10,50 @@
 #include "ui/widgets/ListServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace listsupport {
 
 namespace {
 const QString kCopyWord = QStringLiteral("复制");
 const QString kCutWord = QStringLiteral("剪切");
+
+// Every row of a report list is as high as a row holding everything a row can show: a Chinese
+// and a Latin line, an icon of the list's size and a check box. With uniform row heights the
+// list takes the height of its first row for all of them, and a first row that is empty, has
+// no icon or only ASCII text would otherwise squeeze every later row.
+class SteadyRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), FullRowHeight(option)));
+        return size;
+    }
+
+    static int FullRowHeight(const QStyleOptionViewItem &option) {
+        QStyleOptionViewItem full(option);
+        full.text = QStringLiteral("国Ag");
+        full.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
+                         QStyleOptionViewItem::HasCheckIndicator;
+        full.icon = QIcon();
+        if (!full.decorationSize.isValid() || full.decorationSize.isEmpty())
+            full.decorationSize = QSize(16, 16);
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &full, QSize(), widget).height();
+    }
+};
 
 struct MenuItem {
     int id;
@@ -383,6 +415,7 @@ void SetupReportList(QTreeWidget *list) {
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
+    list->setItemDelegate(new SteadyRowDelegate(list));
     list->setAllColumnsShowFocus(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -845,3 +845,59 @@ TEST_F(ListTest, RowsCopiedInOneYearFilePasteIntoAnother) {
 }
 
 } // namespace
+
+TEST_F(ListTest, RowsKeepOneHeightWhateverTheFirstRowHolds) {
+    class IconList : public RecordingList {
+    public:
+        using RecordingList::RecordingList;
+        void GetIconIds(QList<unsigned> &ids) override { ids = {9904}; }
+    };
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    resources::ResourceRegistry::Instance().AddBitmap(9904, icon);
+    // A long fill of full rows behind a first row that lacks one thing or another; the rows of
+    // every list must come out as high as each other, in one fill and after one row more.
+    const struct Case {
+        const char *name;
+        QStringList first;
+        int image;
+        bool checks;
+    } cases[] = {
+        {"empty", {QString(), QString(), QString()}, -1, false},
+        {"ascii", {"1", "a", "b"}, -1, false},
+        {"chinese", {"1", QStringLiteral("张伟"), QStringLiteral("北京")}, -1, false},
+        {"icon", {"1", QStringLiteral("张伟"), "b"}, 0, false},
+        {"checks", {QString(), QString(), QString()}, -1, true},
+    };
+    int height = -1;
+    for (const Case &c : cases) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *list = new IconList(&window);
+        layout->addWidget(list);
+        window.resize(600, 300);
+        list->InitList();
+        list->InsertColumns({80, 150, 200}, {"a", "b", "c"});
+        if (c.checks)
+            list->AddExtendedStyle(CTqListCtrl::LVS_EX_CHECKBOXES);
+        window.show();
+        list->AppendItems({c.first}, c.image);
+        QList<QStringList> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows << QStringList{QString::number(i), QStringLiteral("王五"), QStringLiteral("上海")};
+        list->AppendItems(rows, 0);
+        list->AppendItem({"x", QStringLiteral("赵四"), "y"}, 0);
+        QApplication::processEvents();
+        const int rowCount = list->GetItemCount();
+        ASSERT_EQ(rowCount, 3002);
+        if (height < 0)
+            height = list->visualItemRect(list->topLevelItem(0)).height();
+        for (int row : {0, 1, 1500, rowCount - 1}) {
+            QTreeWidgetItem *item = list->topLevelItem(row);
+            list->scrollToItem(item);
+            EXPECT_EQ(list->visualItemRect(item).height(), height) << c.name << ' ' << row;
+        }
+        // A row is never lower than a Chinese line needs.
+        EXPECT_GE(height, list->fontMetrics().height()) << c.name;
+    }
+}
