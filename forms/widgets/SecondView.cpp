@@ -271,19 +271,15 @@ void CSecondView::DrawHeadFootText(int line, int position, CGridDC &dc, const QS
     const int c = CachedCharWidth(region, printing);
     const int innerLeft = cell.left() + c / 2;
     const int innerRight = cell.left() + cell.width() - c / 2;
-    SetRegionFont(dc, region);
-    const int width = p.fontMetrics().horizontalAdvance(s);
-    int x = innerLeft;
-    if (align == QLatin1String("MID"))
-        x = innerLeft + (innerRight - innerLeft - width) / 2;
-    else if (align == QLatin1String("RIGHT"))
-        x = innerRight - width;
-    // Opaque: the cell is cleared, and the text stops one pixel before the inner right edge.
+    const int alignment = align == QLatin1String("MID") ? 1 : align == QLatin1String("RIGHT") ? 2 : 0;
+    // Opaque: the cell is cleared, and the text stops one pixel before the inner right edge. A
+    // text wider than that is broken over lines in a smaller font rather than cut.
     p.fillRect(cell, Qt::white);
     p.setClipRect(QRect(cell.left(), cell.top(), std::max(0, innerRight - 1 - cell.left()), cell.height()),
                   Qt::IntersectClip);
-    DrawTextLine(dc, region, QRect(x, y, std::max(width, 1), h), s, 0, false,
-                 GetCellColor(position, line, region));
+    DrawFittedText(dc, region,
+                   QRect(innerLeft, cell.top(), std::max(0, innerRight - 1 - innerLeft), cell.height()), y, s,
+                   alignment, GetCellColor(position, line, region));
     p.restore();
 }
 

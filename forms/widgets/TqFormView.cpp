@@ -133,6 +133,28 @@ void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const Q
     p.drawText(QPoint(x, baseline), text);
 }
 
+// Text broken between characters into lines no wider than width; a character wider than the
+// width stands alone on its line. A surrogate pair is never split.
+QStringList BreakIntoLines(const QString &text, int width, const QFontMetrics &metrics) {
+    QStringList lines;
+    const int length = int(text.size());
+    int start = 0;
+    while (start < length) {
+        int end = start;
+        while (end < length) {
+            int next = end + 1;
+            if (text[end].isHighSurrogate() && next < length && text[next].isLowSurrogate())
+                ++next;
+            if (end > start && metrics.horizontalAdvance(text.mid(start, next - start)) > width)
+                break;
+            end = next;
+        }
+        lines << text.mid(start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
 int AlignCode(const QString &align) {
     return align == QLatin1String("RIGHT") ? 2 : align == QLatin1String("MID") ? 1 : 0;
 }
@@ -454,10 +476,60 @@ void CTqFormView::DrawCellText(CGridDC &dc, int row, int col, const QString &reg
     const int left = GetColumnX(col, dc.printing, region, row, true);
     const int width = GetCellTextWidth(col, dc.printing, region, row);
     const int top = GetRowY(row, dc, region);
+    const QRect cell = GetCellRect(row, col, region, &dc);
+    DrawFittedText(dc, region, QRect(left, cell.top(), std::max(0, width), cell.height()), top, text,
+                   AlignCode(align));
+}
+
+CTqFormView::FittedText CTqFormView::FitCellText(const QString &text, const QString &region, bool printing,
+                                                 int width, int height, const QPaintDevice *device) const {
+    // Beyond this many lines the characters grow too small to read; the rest is cut.
+    constexpr int kMostLines = 4;
+    FittedText fitted;
+    const CLogFont base = GetRegionFont(region, printing);
+    const int em = std::max(1, base.lfHeight);
+    for (int n = 1; n <= kMostLines; ++n) {
+        CLogFont font = base;
+        font.lfHeight = n == 1 ? em : std::max(1, std::min(em, height / n));
+        fitted.fontHeight = font.lfHeight;
+        const FontEntry &entry = CachedFont(font, device);
+        if (n == 1 && entry.metrics->horizontalAdvance(text) <= width) {
+            fitted.lines = QStringList{text};
+            return fitted;
+        }
+        fitted.lines = BreakIntoLines(text, width, *entry.metrics);
+        if (fitted.lines.size() <= n)
+            return fitted;
+    }
+    return fitted;
+}
+
+void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect &area, int top,
+                                 const QString &text, int align, int colour) {
+    QPainter &p = *dc.painter;
     SetRegionFont(dc, region);
-    DrawTextInBox(*dc.painter, CachedFont(GetRegionFont(region, dc.printing), dc.painter->device()),
-                  QRect(left, top, std::max(0, width), GetRegionFontHeight(region, dc.printing)), text,
-                  AlignCode(align), true);
+    if (colour >= 0)
+        p.setPen(ColorFromRgb(colour));
+    const FittedText fitted = FitCellText(text, region, dc.printing, area.width(), area.height(), p.device());
+    CLogFont font = GetRegionFont(region, dc.printing);
+    font.lfHeight = fitted.fontHeight;
+    const FontEntry &entry = CachedFont(font, p.device());
+    if (fitted.lines.size() <= 1) {
+        // Only a single character wider than the cell is ever clipped here.
+        DrawTextInBox(p, entry, QRect(area.left(), top, area.width(), fitted.fontHeight), text, align, true);
+        return;
+    }
+    // The lines share the cell's height, centred in it.
+    p.save();
+    p.setFont(entry.font);
+    p.setClipRect(area, Qt::IntersectClip);
+    const int count = int(fitted.lines.size());
+    int y = area.top() + std::max(0, (area.height() - count * fitted.fontHeight) / 2);
+    for (const QString &line : fitted.lines) {
+        DrawTextInBox(p, entry, QRect(area.left(), y, area.width(), fitted.fontHeight), line, align, false);
+        y += fitted.fontHeight;
+    }
+    p.restore();
 }
 
 void CTqFormView::DrawTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text,

@@ -200,6 +200,17 @@ public:
     // Where the caret stands (window coordinates).
     QPoint CaretPosition() const;
 
+    // How a cell's text is laid out in a text area width wide and height high: on one line in
+    // the region's font when it fits; else broken between characters over as few lines as fit,
+    // in a font made just small enough for those lines to share the height. Measured with the
+    // font as it is drawn on device, so what is laid out is what shows.
+    struct FittedText {
+        int fontHeight = 0;
+        QStringList lines;
+    };
+    FittedText FitCellText(const QString &text, const QString &region, bool printing, int width, int height,
+                           const QPaintDevice *device) const;
+
 protected:
     void OnInitialUpdate() override;
     void OnSize(int width, int height) override;
@@ -226,6 +237,10 @@ protected:
     // (RGB value) of 0 or more replaces the region's.
     void DrawTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text, int align,
                       bool clip, int colour = -1);
+    // A cell's text in its text area (area), laid out by FitCellText and aligned 0 left,
+    // 1 centred, 2 right; a one-line text keeps its place on the row's line at top.
+    void DrawFittedText(CGridDC &dc, const QString &region, const QRect &area, int top, const QString &text,
+                        int align, int colour = -1);
     bool m_bInitialised = false;
 
 private:

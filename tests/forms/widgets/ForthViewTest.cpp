@@ -19,7 +19,9 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 
 namespace {
@@ -200,6 +202,31 @@ TEST_F(ForthViewTest, TheScreenShowsFormattedCellsAndTotalsOverEveryRow) {
     ASSERT_NE(view->GetInfoList(), nullptr);
     EXPECT_EQ(view->GetInfoList()->count(), 0);
     EXPECT_TRUE(Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX));
+}
+
+// A name longer than its column shows whole, broken over lines, on screen and on paper: without
+// its last character the cell looks different.
+TEST_F(ForthViewTest, ALongNameShowsWholeInItsCell) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetCurrentCell(3, 1, 0, "TEXT");
+    const QString name = QStringLiteral("城关镇第一中学教学楼及附属设施维修改造工程款");
+    for (bool printing : {false, true}) {
+        const auto picture = [&](const QString &text) {
+            Doc()->m_rows[0][0] = text;
+            QImage image(view->size() * 3, QImage::Format_ARGB32);
+            image.setDotsPerMeterX(11811); // 300 dots per inch
+            image.setDotsPerMeterY(11811);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            CGridDC dc;
+            dc.painter = &painter;
+            dc.printing = printing;
+            view->DrawCell(dc, 0, 0, "TEXT");
+            return image;
+        };
+        EXPECT_NE(picture(name), picture(name.chopped(1))) << printing;
+    }
 }
 
 TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {

@@ -6,6 +6,7 @@
 
 #include "app/LoginSession.h"
 #include "forms/widgets/FindReplaceDlg.h"
+#include "forms/widgets/PageFonts.h"
 #include "platform/message/MessageService.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
@@ -230,6 +232,60 @@ TEST_F(ThirdViewTest, NotesBecomeHeadAndFootLinesAndSystemNotesCells) {
                                  QStringLiteral("制单：张三"), QStringLiteral("编制单位：财务科")})
         EXPECT_TRUE(texts.contains(shown)) << shown.toStdString();
     v->m_pLoginContext = nullptr;
+}
+
+// A text wider than its cell is never cut: it is broken over lines in a font small enough for
+// them to share the cell's height, on screen and on paper alike; a text that fits keeps one
+// line in the region's font.
+TEST_F(ThirdViewTest, CellTextWiderThanItsCellIsBrokenOverLinesInASmallerFont) {
+    auto v = MakeView(Rows(1));
+    const QRect cell = v->GetCellRect(0, 0, "TEXT", nullptr);
+    const int width = v->GetCellTextWidth(0, false, "TEXT", 0);
+    const int em = v->GetRegionFontHeight("TEXT", false);
+    QImage paper(10, 10, QImage::Format_ARGB32);
+    paper.setDotsPerMeterX(23622); // 600 dots per inch
+    paper.setDotsPerMeterY(23622);
+    const QString texts[] = {
+        QStringLiteral("第0行"),
+        QStringLiteral("收到财政拨款支付办公楼维修款"),
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789WXYZ"),
+        QStringLiteral("付款𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇"),
+    };
+    const QPaintDevice *devices[] = {v.get(), &paper};
+    for (const QPaintDevice *device : devices) {
+        const QFontMetrics full(QFontOf(v->GetRegionFont("TEXT", false), em),
+                                const_cast<QPaintDevice *>(device));
+        for (const QString &text : texts) {
+            const auto fitted = v->FitCellText(text, "TEXT", false, width, cell.height(), device);
+            const std::string name = text.toStdString();
+            EXPECT_EQ(fitted.lines.join(QString()), text) << name;
+            if (full.horizontalAdvance(text) <= width) {
+                EXPECT_EQ(fitted.lines.size(), 1) << name;
+                EXPECT_EQ(fitted.fontHeight, em) << name;
+                continue;
+            }
+            EXPECT_GT(fitted.lines.size(), 1) << name;
+            EXPECT_LE(fitted.lines.size() * fitted.fontHeight, cell.height()) << name;
+            const QFontMetrics small(QFontOf(v->GetRegionFont("TEXT", false), fitted.fontHeight),
+                                     const_cast<QPaintDevice *>(device));
+            for (const QString &line : fitted.lines) {
+                EXPECT_LE(small.horizontalAdvance(line), width) << name << ' ' << line.toStdString();
+                EXPECT_FALSE(line.back().isHighSurrogate()) << name;
+            }
+        }
+    }
+    // What is drawn shows the whole text: without its last character the cell looks different.
+    // (The current cell shows its edit text instead, so it stands elsewhere.)
+    v->SetCurrentCell(0, 2, 0, "TEXT");
+    for (const QString &text : texts) {
+        v->rows[0][0] = text;
+        const QImage whole = v->RenderToImage();
+        v->rows[0][0] = text.chopped(text.back().isLowSurrogate() ? 2 : 1);
+        EXPECT_NE(v->RenderToImage(), whole) << text.toStdString();
+    }
+    // At least one of the texts is too wide for the cell, so the breaking is exercised.
+    EXPECT_GT(QFontMetrics(QFontOf(v->GetRegionFont("TEXT", false), em), v.get()).horizontalAdvance(texts[2]),
+              width);
 }
 
 TEST_F(ThirdViewTest, ReplaceMatchesWholeCellsOrSubstrings) {
