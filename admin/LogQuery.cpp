@@ -7,7 +7,6 @@
 #include "platform/db/SqlText.h"
 
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 constexpr int kLogCleanUp = 11;
@@ -32,15 +31,20 @@ QString DropDayBeyondMonth(const QString &date) {
     return date;
 }
 
-QString BuildTaskCondition(const QString &date, const QString &computer) {
-    QString where;
+platform::SqlCondition BuildTaskCondition(const QString &date, const QString &computer) {
+    platform::SqlCondition where;
     const QString day = date.mid(6, 2).trimmed();
-    if (day.isEmpty())
-        where = QStringLiteral("Left(sT1,6)=") + SqlQuote(date.left(6));
-    else
-        where = QStringLiteral("Left(sT1,8)=") + SqlQuote(date.left(8));
-    if (!computer.isEmpty())
-        where += QStringLiteral(" And sComputer=") + SqlQuote(computer);
+    if (day.isEmpty()) {
+        where.text = QStringLiteral("Left(sT1,6)=?");
+        where.values << date.left(6);
+    } else {
+        where.text = QStringLiteral("Left(sT1,8)=?");
+        where.values << date.left(8);
+    }
+    if (!computer.isEmpty()) {
+        where.text += QStringLiteral(" And sComputer=?");
+        where.values << computer;
+    }
     return where;
 }
 
@@ -51,10 +55,14 @@ int LeadingNumber(const QString &text) {
     return ok ? value : 0;
 }
 
-QString BuildEntryCondition(const QString &operatorText, const QString &operation, int nModule) {
+platform::SqlCondition BuildEntryCondition(const QString &operatorText, const QString &operation,
+                                           int nModule) {
+    platform::SqlCondition out;
     QString where;
-    if (!operatorText.isEmpty())
-        where += QStringLiteral(" And sOp=") + SqlQuote(operatorText);
+    if (!operatorText.isEmpty()) {
+        where += QStringLiteral(" And sOp=?");
+        out.values << operatorText;
+    }
     bool bOperation = false;
     if (!operation.trimmed().isEmpty()) {
         operation.trimmed().section(QLatin1Char(' '), 0, 0).toInt(&bOperation);
@@ -64,7 +72,8 @@ QString BuildEntryCondition(const QString &operatorText, const QString &operatio
     if (!bOperation)
         where += QStringLiteral(" And nTaskID>=%1 And nTaskID<%2")
                      .arg(SqlNumber(nModule * 100), SqlNumber(nModule * 100 + 100));
-    return where.mid(5);
+    out.text = where.mid(5);
+    return out;
 }
 
 QStringList LogYearChoices(int currentYear) {
@@ -99,11 +108,12 @@ QStringList LogOperationChoices(int nModule, const QList<int> &ids, const QStrin
 
 QList<CLogTask> CLogTaskQuery::Refresh(platform::Database &logDb) {
     QList<CLogTask> tasks;
-    CLogTask::LoadTasks(BuildTaskCondition(m_strDate, m_strComputer), tasks, logDb);
+    const platform::SqlCondition taskWhere = BuildTaskCondition(m_strDate, m_strComputer);
+    CLogTask::LoadTasks(taskWhere.text, tasks, logDb, taskWhere.values);
     if (m_bEntryFilter) {
-        const QString entries =
+        const platform::SqlCondition entries =
             BuildEntryCondition(m_strOperator, m_strOperation, LeadingNumber(m_strModule));
-        CLogTask::FindTasksWhere(entries, m_strMatching, logDb);
+        CLogTask::FindTasksWhere(entries.text, m_strMatching, logDb, entries.values);
     }
     m_bEntryFilter = false;
     if (m_strMatching == QLatin1String("all"))

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/LogTask.h"
+#include "platform/db/SqlText.h"
 
 #include <QDate>
 #include <QList>
@@ -25,11 +26,12 @@ QString DropDayBeyondMonth(const QString &date);
 
 // The condition on TqTask: tasks started in the month (or on the day), on the computer when
 // one is given.
-QString BuildTaskCondition(const QString &date, const QString &computer);
+platform::SqlCondition BuildTaskCondition(const QString &date, const QString &computer);
 // The condition on TqLog: entries of the operator (when given) and of the operation (when
 // given, its number read from the text before the first blank), else of the module's range of
 // operation numbers. No leading connective.
-QString BuildEntryCondition(const QString &operatorText, const QString &operation, int nModule);
+platform::SqlCondition BuildEntryCondition(const QString &operatorText, const QString &operation,
+                                           int nModule);
 
 // The number at the start of a filter text ("4 收支表" -> 4); 0 when there is none.
 int LeadingNumber(const QString &text);

@@ -22,7 +22,6 @@
 #include <QSet>
 
 using platform::CFormat;
-using platform::SqlQuote;
 
 namespace {
 
@@ -152,11 +151,9 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
         for (int i = 0; i < 6; ++i)
             header << rs.GetText(i).trimmed();
     }
-    dest.Execute(
-        QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(%1,%2,%3,%4,0,%5,%6,%7)")
-            .arg(SqlQuote(header[0]), SqlQuote(header[1]), SqlQuote(header[2]), platform::SqlNumber(newYear),
-                 SqlQuote(header[3]), SqlQuote(header[4]), SqlQuote(header[5])),
-        platform::dbFailOnError);
+    dest.Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(?,?,?,?,0,?,?,?)"),
+                 {header[0], header[1], header[2], newYear, header[3], header[4], header[5]},
+                 platform::dbFailOnError);
 
     broadcast::CopySystemTables(source, dest, modules);
 
@@ -175,9 +172,8 @@ bool CopyFromYearFile(platform::Database &source, platform::Database &dest, int 
             if (m >= 1 && m <= 12)
                 d = qMin(d, GetDaysInMonth(y, m));
             const QString date = CFormat("%04d%02d%02d", y, m, d);
-            dest.Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where CS=4 And CSN=%2")
-                             .arg(SqlQuote(date), platform::SqlNumber(row.nMonth)),
-                         platform::dbFailOnError);
+            dest.Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where CS=4 And CSN=?"),
+                         {date, row.nMonth}, platform::dbFailOnError);
         }
         dest.Execute(QStringLiteral("Delete From SYSCSTAB Where CS=9000"), platform::dbFailOnError);
         dest.Execute(QStringLiteral("Delete From SYSCSTAB Where CS=6"), platform::dbFailOnError);

@@ -6,8 +6,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 
-using platform::SqlQuote;
-
 namespace {
 constexpr int kLogPasswordChange = 3;
 constexpr int kMaxPasswordLength = 10;
@@ -48,15 +46,13 @@ PasswordChange ChangeOperatorPassword(CLoginSession &session, const QString &new
     const QString opno = session.GetOperatorNo();
     platform::Database &db = session.m_database;
     if (newPassword.isEmpty()) {
-        db.Execute(QStringLiteral("Update OPR Set PSD=NULL Where OPNO=%1").arg(SqlQuote(opno)),
-                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Update OPR Set PSD=NULL Where OPNO=?"), {opno}, platform::dbFailOnError);
         session.SetOperatorPassword(QString());
         log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")取消口令"));
         return PasswordChange::Cleared;
     }
     const QString stored = HashPassword(newPassword); // a fresh salt every time
-    db.Execute(QStringLiteral("Update OPR Set PSD=%1 Where OPNO=%2").arg(SqlQuote(stored), SqlQuote(opno)),
-               platform::dbFailOnError);
+    db.Execute(QStringLiteral("Update OPR Set PSD=? Where OPNO=?"), {stored, opno}, platform::dbFailOnError);
     session.SetOperatorPassword(stored);
     log.Write(kLogPasswordChange, QStringLiteral("操作员(") + opno + QStringLiteral(")设置口令"));
     return PasswordChange::Set;

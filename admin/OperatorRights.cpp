@@ -8,21 +8,18 @@
 
 #include <QSet>
 
-using platform::SqlQuote;
-
 namespace {
 
 constexpr int kLogOperatorAdmin = 10;
 constexpr int kNameChars = 8; // OPR.NA CHAR(8), in characters
 
 int CountRight(platform::Database &db, const QString &opno, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=%1 And Trim(PWR)=%2")
-                                  .arg(SqlQuote(opno), SqlQuote(code)));
+    return QueryIntValue(&db, QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=? And Trim(PWR)=?"),
+                         {opno, code});
 }
 
 bool OperatorExists(platform::Database &db, const QString &code) {
-    return QueryIntValue(
-               &db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=%1").arg(SqlQuote(code))) > 0;
+    return QueryIntValue(&db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=?"), {code}) > 0;
 }
 
 // The numeric value of a code as far as it is digits ("abc" is 0).
@@ -76,14 +73,12 @@ bool SetOperatorRight(platform::Database &db, const QString &opno, const QString
         return false;
     if (bGrant) {
         if (CountRight(db, opno, code) == 0)
-            db.Execute(
-                QStringLiteral("Insert Into PWR(OPNO,PWR) Values(%1,%2)").arg(SqlQuote(opno), SqlQuote(code)),
-                platform::dbFailOnError);
+            db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(?,?)"), {opno, code},
+                       platform::dbFailOnError);
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("为操作员(") + opno + QStringLiteral(")授权：") + rightName);
     } else {
-        db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=%1 And Trim(PWR)=%2")
-                       .arg(SqlQuote(opno), SqlQuote(code)),
+        db.Execute(QStringLiteral("Delete From PWR Where Trim(OPNO)=? And Trim(PWR)=?"), {opno, code},
                    platform::dbFailOnError);
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("取消操作员(") + opno + QStringLiteral(")的操作权：") + rightName);
@@ -146,8 +141,7 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
         return OperatorEditResult::CodeExists;
 
     if (bNew) {
-        db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(%1,%2,'')")
-                       .arg(SqlQuote(code), SqlQuote(name)),
+        db.Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')"), {code, name},
                    platform::dbFailOnError);
         log.Write(kLogOperatorAdmin,
                   QStringLiteral("增加操作员：") + name + QLatin1Char('(') + code + QLatin1Char(')'));
@@ -158,14 +152,12 @@ OperatorEditResult SaveOperator(platform::Database &db, bool bNew, const QString
     {
         ScopedTransaction trans(&db);
         if (bCodeChanged) {
-            db.Execute(
-                QStringLiteral("Update PWR Set Opno=%1 Where Opno=%2").arg(SqlQuote(code), SqlQuote(oldCode)),
-                platform::dbFailOnError);
+            db.Execute(QStringLiteral("Update PWR Set Opno=? Where Opno=?"), {code, oldCode},
+                       platform::dbFailOnError);
             broadcast::UpdateValueReferences(db, QStringLiteral("OPR"), oldCode, code, nullptr, nullptr,
                                              modules);
         }
-        db.Execute(QStringLiteral("Update OPR Set Opno=%1,Na=%2 Where Opno=%3")
-                       .arg(SqlQuote(code), SqlQuote(name), SqlQuote(oldCode)),
+        db.Execute(QStringLiteral("Update OPR Set Opno=?,Na=? Where Opno=?"), {code, name, oldCode},
                    platform::dbFailOnError);
         trans.Commit();
     }
@@ -182,10 +174,8 @@ OperatorDeleteResult DeleteOperator(platform::Database &db, const QString &code,
         return OperatorDeleteResult::InUse;
     {
         ScopedTransaction trans(&db);
-        db.Execute(QStringLiteral("Delete From OPR Where Opno=%1").arg(SqlQuote(code)),
-                   platform::dbFailOnError);
-        db.Execute(QStringLiteral("Delete From PWR Where Opno=%1").arg(SqlQuote(code)),
-                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From OPR Where Opno=?"), {code}, platform::dbFailOnError);
+        db.Execute(QStringLiteral("Delete From PWR Where Opno=?"), {code}, platform::dbFailOnError);
         trans.Commit();
     }
     log.Write(kLogOperatorAdmin,

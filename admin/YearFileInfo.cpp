@@ -6,17 +6,14 @@
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 
-using platform::SqlQuote;
-
 YearFileHeader CurrentYearFileHeader(CLoginSession &session) {
     return {session.GetUnitName(), session.GetSupervisor(), session.GetIdentCode(),
             session.GetLegalRepresentative()};
 }
 
 void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CLogWriter &log) {
-    session.m_database.Execute(QStringLiteral("Update Systab Set NA=%1,AN=%2,KJ=%3,T1=%4")
-                                   .arg(SqlQuote(header.unitName), SqlQuote(header.identCode),
-                                        SqlQuote(header.supervisor), SqlQuote(header.legalRep)),
+    session.m_database.Execute(QStringLiteral("Update Systab Set NA=?,AN=?,KJ=?,T1=?"),
+                               {header.unitName, header.identCode, header.supervisor, header.legalRep},
                                platform::dbFailOnError);
     session.SetHeaderFields(header.unitName, header.supervisor, header.legalRep, session.GetT13());
     session.SetIdentCode(header.identCode);

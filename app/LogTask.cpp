@@ -201,14 +201,15 @@ bool CLogTask::LoadTask(int nTask, CLogTask &out, Database &db) {
     return true;
 }
 
-int CLogTask::LoadTasks(const QString &where, QList<CLogTask> &out, Database &db) {
+int CLogTask::LoadTasks(const QString &where, QList<CLogTask> &out, Database &db,
+                        const QVariantList &values) {
     out.clear();
     QString sql = kTaskColumns + QStringLiteral(",nTask From TqTask");
     if (!where.isEmpty())
         sql += QStringLiteral(" Where ") + where;
     sql += QStringLiteral(" Order By nTask");
     Recordset rs(&db);
-    for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
+    for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext()) {
         CLogTask task;
         ReadTask(rs, task);
         task.nTask = rs.GetLong(5);
@@ -233,7 +234,7 @@ int CLogTask::LoadComputers(QStringList &out, Database &db) {
     return out.size();
 }
 
-int CLogTask::FindTasksWhere(const QString &where, QString &out, Database &db) {
+int CLogTask::FindTasksWhere(const QString &where, QString &out, Database &db, const QVariantList &values) {
     if (where.isEmpty()) {
         out = QStringLiteral("all");
         return -1;
@@ -246,7 +247,8 @@ int CLogTask::FindTasksWhere(const QString &where, QString &out, Database &db) {
     Recordset rs(&db);
     for (rs.Open(QStringLiteral("SELECT nTask From TqTask Where Exists (SELECT nTask From TqLog Where "
                                 "TqLog.nTask=TqTask.nTask And (") +
-                 where + QStringLiteral(")) Order By nTask"));
+                     where + QStringLiteral(")) Order By nTask"),
+                 values);
          !rs.IsEOF(); rs.MoveNext()) {
         out += QLatin1Char(' ') + QString::number(rs.GetLong(0)) + QLatin1Char(' ');
         ++count;

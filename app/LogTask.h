@@ -54,10 +54,13 @@ public:
 
     static void DeleteTask(int nTask, platform::Database &db);
     static bool LoadTask(int nTask, CLogTask &out, platform::Database &db);
-    static int LoadTasks(const QString &where, QList<CLogTask> &out, platform::Database &db);
+    // The tasks of the condition (its values bound to its ? marks), by number.
+    static int LoadTasks(const QString &where, QList<CLogTask> &out, platform::Database &db,
+                         const QVariantList &values = {});
     static int LoadOperatorTexts(QStringList &out, platform::Database &db);
     static int LoadComputers(QStringList &out, platform::Database &db);
-    static int FindTasksWhere(const QString &where, QString &out, platform::Database &db);
+    static int FindTasksWhere(const QString &where, QString &out, platform::Database &db,
+                              const QVariantList &values = {});
     // The entries of a task, each with the name of its operation from modules.
     static int LoadEntries(int nTask, QList<CLogEntry> &out, platform::Database &db,
                            const QList<CTqDataType *> &modules = {});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 namespace platform {
 
@@ -18,5 +19,11 @@ QString SqlNumber(long long value);
 inline QString SqlNumber(int value) {
     return SqlNumber((long long)value);
 }
+
+// A filter as it reaches SQL: the condition with a ? for each value, and the values in order.
+struct SqlCondition {
+    QString text; // without " Where "; empty: no condition
+    QVariantList values;
+};
 
 } // namespace platform

@@ -39,16 +39,27 @@ protected:
     }
 };
 
-TEST_F(LogQueryTest, ConditionsQuoteEveryText) {
-    EXPECT_EQ(BuildTaskCondition("202603  ", ""), "Left(sT1,6)='202603'");
-    EXPECT_EQ(BuildTaskCondition("20260302", "O'Hara's PC"),
-              "Left(sT1,8)='20260302' And sComputer='O''Hara''s PC'");
-    EXPECT_EQ(BuildTaskCondition("2026'3", ""), "Left(sT1,6)='2026''3'");
-    EXPECT_EQ(BuildEntryCondition("O'Neil(103)", "", 0), "sOp='O''Neil(103)' And nTaskID>=0 And nTaskID<100");
-    EXPECT_EQ(BuildEntryCondition("", "409 汇总", 4), "nTaskID=409");
-    // An operation text that is not a number does not reach SQL.
-    EXPECT_EQ(BuildEntryCondition("", "1 or 1=1", 4), "nTaskID=1");
-    EXPECT_EQ(BuildEntryCondition("", "x'; drop table TqLog", 4), "nTaskID>=400 And nTaskID<500");
+// Every text of a filter is a bound value; the operation reaches SQL only as a number read from it.
+TEST_F(LogQueryTest, ConditionsBindEveryText) {
+    struct Case {
+        platform::SqlCondition condition;
+        QString text;
+        QVariantList values;
+    };
+    const Case cases[] = {
+        {BuildTaskCondition("202603  ", ""), "Left(sT1,6)=?", {"202603"}},
+        {BuildTaskCondition("20260302", "O'Hara's PC"),
+         "Left(sT1,8)=? And sComputer=?",
+         {"20260302", "O'Hara's PC"}},
+        {BuildEntryCondition("O'Neil(103)", "", 0), "sOp=? And nTaskID>=0 And nTaskID<100", {"O'Neil(103)"}},
+        {BuildEntryCondition("", "409 汇总", 4), "nTaskID=409", {}},
+        {BuildEntryCondition("", "1 or 1=1", 4), "nTaskID=1", {}},
+        {BuildEntryCondition("", "x'; drop table TqLog", 4), "nTaskID>=400 And nTaskID<500", {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.condition.text, c.text);
+        EXPECT_EQ(c.condition.values, c.values) << qPrintable(c.text);
+    }
 }
 
 TEST_F(LogQueryTest, FiltersNarrowTheTasks) {
