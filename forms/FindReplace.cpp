@@ -8,7 +8,6 @@
 #include "platform/text/CFormat.h"
 
 using platform::CFormat;
-using platform::SqlQuote;
 
 bool CFindRequest::Matches(const QString &cellText) const {
     if (strFind.isEmpty())
@@ -46,8 +45,7 @@ bool CFindHistory::Add(platform::Database *db, int cs, const QString &text) {
     platform::ScopedTransaction trans(db);
     db->Execute(CFormat("Update SysCsTab Set CsN=CsN+1 Where Cs=%d", cs), platform::dbFailOnError);
     db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN>%d", cs, kOldest), platform::dbFailOnError);
-    db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,0,'',", cs) + SqlQuote(text) +
-                    QLatin1Char(')'),
+    db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,'',?)"), {cs, text},
                 platform::dbFailOnError);
     trans.Commit();
     return true;

@@ -11,8 +11,6 @@ using platform::CFormat;
 
 #include <algorithm>
 
-using platform::SqlQuote;
-
 namespace {
 
 constexpr int kFail = platform::dbFailOnError;
@@ -184,10 +182,8 @@ bool CFormDefinition::LoadListRow() {
 }
 
 void CFormDefinition::InsertListRow() {
-    m_db->Execute(
-        CFormat("INSERT INTO TqFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(%d,%d,", nFlag, nForm) +
-            SqlQuote(GetStoredName()) + CFormat(",%d,%d)", nOpen, nTopNum),
-        kFail);
+    m_db->Execute(QStringLiteral("INSERT INTO TqFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(?,?,?,?,?)"),
+                  {nFlag, nForm, GetStoredName(), nOpen, nTopNum}, kFail);
 }
 
 int CFormDefinition::LoadColumns() {
@@ -238,32 +234,29 @@ void CFormDefinition::SaveColumns() {
     m_db->Execute(CFormat("Delete From TqFormFormula WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
     for (int i = 0; i < m_columns.size(); ++i) {
         const CFormColumn &c = m_columns[i];
-        m_db->Execute(CFormat("INSERT INTO TqFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
-                              "VALUES(%d,%d,%d,%d,%d,%d,%d,",
-                              nFlag, nForm, i, c.nType, c.nFact, c.nLess, c.nMore) +
-                          SqlQuote(c.sFormula) + QLatin1Char(')'),
-                      kFail);
+        m_db->Execute(
+            QStringLiteral("INSERT INTO TqFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+                           "VALUES(?,?,?,?,?,?,?,?)"),
+            {nFlag, nForm, i, c.nType, c.nFact, c.nLess, c.nMore, c.sFormula}, kFail);
     }
 }
 
 void CFormDefinition::SaveTopWords() {
     m_db->Execute(CFormat("Delete From TqFormTopWord WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
     for (const CFormTopWord &w : m_topWords)
-        m_db->Execute(CFormat("INSERT INTO TqFormTopWord(nFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
-                              "VALUES(%d,%d,%d,%d,%d,%d,",
-                              nFlag, nForm, w.nCol1, w.nRow1, w.nCol2, w.nRow2) +
-                          SqlQuote(w.sWords) + QLatin1Char(')'),
-                      kFail);
+        m_db->Execute(QStringLiteral("INSERT INTO TqFormTopWord(nFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
+                                     "VALUES(?,?,?,?,?,?,?)"),
+                      {nFlag, nForm, w.nCol1, w.nRow1, w.nCol2, w.nRow2, w.sWords}, kFail);
 }
 
 void CFormDefinition::SaveHeadNotes() {
     m_db->Execute(CFormat("Delete From TqFormHeadNote WHERE nFlag=%d AND nForm=%d", nFlag, nForm), kFail);
     for (const CFormHeadNote &n : m_headNotes)
         m_db->Execute(
-            CFormat("INSERT INTO TqFormHeadNote(nFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,bIsSystem,"
-                    "sNote,sWords) VALUES(%d,%d,%d,%d,%d,%d,%d,",
-                    nFlag, nForm, n.bIsTail, n.nRow, n.nColPecent, n.bIsUse, n.bIsSystem) +
-                SqlQuote(n.sNote) + QLatin1Char(',') + SqlQuote(n.sWords) + QLatin1Char(')'),
+            QStringLiteral("INSERT INTO TqFormHeadNote(nFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,bIsSystem,"
+                           "sNote,sWords) VALUES(?,?,?,?,?,?,?,?,?)"),
+            {nFlag, nForm, int(n.bIsTail), n.nRow, n.nColPecent, int(n.bIsUse), int(n.bIsSystem), n.sNote,
+             n.sWords},
             kFail);
 }
 

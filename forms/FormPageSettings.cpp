@@ -11,8 +11,6 @@
 
 using platform::CFormat;
 
-using platform::SqlQuote;
-
 namespace {
 
 constexpr int kFail = platform::dbFailOnError;
@@ -107,11 +105,12 @@ int CFormPageSettings::SetColumnWidths(const QList<int> &widths) {
 }
 
 void CFormPageSettings::Load(platform::Database *db, int flag, const QString &fieldMode) {
-    const QString mode = SqlQuote(fieldMode.trimmed());
+    const QString mode = fieldMode.trimmed();
     {
         platform::Recordset rs(db);
         rs.Open(QStringLiteral("SELECT ") + PageColumns().join(QLatin1Char(',')) +
-                CFormat(" FROM TQPAGESET WHERE nFlag=%d And Trim(sFieldMode)=", flag) + mode);
+                    QStringLiteral(" FROM TQPAGESET WHERE nFlag=? And Trim(sFieldMode)=?"),
+                {flag, mode});
         if (rs.IsEOF()) {
             LoadDefaults(flag, fieldMode);
         } else {
@@ -125,8 +124,9 @@ void CFormPageSettings::Load(platform::Database *db, int flag, const QString &fi
     for (int ord = 0; ord < 4; ++ord) {
         platform::Recordset rs(db);
         rs.Open(QStringLiteral("SELECT ") + FontColumns().join(QLatin1Char(',')) +
-                QStringLiteral(",rtrim(lfFaceName)") +
-                CFormat(" FROM TQFONT WHERE nFlag=%d AND nOrd=%d AND Trim(sFieldMode)=", flag, ord) + mode);
+                    QStringLiteral(",rtrim(lfFaceName)") +
+                    CFormat(" FROM TQFONT WHERE nFlag=%d AND nOrd=%d AND Trim(sFieldMode)=?", flag, ord),
+                {mode});
         if (rs.IsEOF())
             continue;
         const QList<int *> numbers = FontNumbers(m_fonts[ord]);
@@ -141,17 +141,18 @@ void CFormPageSettings::LoadColumnWidths(platform::Database *db, int flag, const
     m_strFieldMode = fieldMode;
     m_widths.clear();
     platform::Recordset rs(db);
-    rs.Open(CFormat("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%d AND Trim(SFIELDMODE)=", flag) +
-            SqlQuote(fieldMode.trimmed()) + QStringLiteral(" ORDER BY NFIELD"));
+    rs.Open(
+        QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=? AND Trim(SFIELDMODE)=? ORDER BY NFIELD"),
+        {flag, fieldMode.trimmed()});
     for (; !rs.IsEOF(); rs.MoveNext())
         m_widths.append(rs.GetLong(0));
 }
 
 void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fieldMode) const {
-    const QString mode = SqlQuote(fieldMode);
+    const QString &mode = fieldMode;
     ScopedTransaction trans(db);
     for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
-        db->Execute(CFormat("DELETE FROM %s WHERE nFlag=%d AND SFIELDMODE = ", table, flag) + mode, kFail);
+        db->Execute(CFormat("DELETE FROM %s WHERE nFlag=%d AND SFIELDMODE = ?", table, flag), {mode}, kFail);
 
     QStringList values;
     const QList<const int *> numbers = Numbers();
@@ -165,23 +166,22 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
         values.append(QString::number(value));
     }
     db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
-                    PageColumns().join(QLatin1Char(',')) + CFormat(") VALUES(%d,", flag) + mode +
-                    QLatin1Char(',') + values.join(QLatin1Char(',')) + QLatin1Char(')'),
-                kFail);
+                    PageColumns().join(QLatin1Char(',')) + CFormat(") VALUES(%d,?,", flag) +
+                    values.join(QLatin1Char(',')) + QLatin1Char(')'),
+                {mode}, kFail);
     for (int ord = 0; ord < 4; ++ord) {
         QStringList fontValues;
         for (int *p : FontNumbers(const_cast<CLogFont &>(m_fonts[ord])))
             fontValues.append(QString::number(*p));
         db->Execute(QStringLiteral("INSERT INTO TQFONT(nFlag,sFieldMode,nOrd,") +
-                        FontColumns().join(QLatin1Char(',')) + CFormat(",lfFaceName) VALUES(%d,", flag) +
-                        mode + CFormat(",%d,", ord) + fontValues.join(QLatin1Char(',')) + QLatin1Char(',') +
-                        SqlQuote(m_fonts[ord].lfFaceName) + QLatin1Char(')'),
-                    kFail);
+                        FontColumns().join(QLatin1Char(',')) +
+                        CFormat(",lfFaceName) VALUES(%d,?,%d,", flag, ord) +
+                        fontValues.join(QLatin1Char(',')) + QStringLiteral(",?)"),
+                    {mode, m_fonts[ord].lfFaceName}, kFail);
     }
     for (int i = 0; i < m_widths.size(); ++i)
-        db->Execute(CFormat("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%d,", flag) +
-                        mode + CFormat(",%d,%d)", i, m_widths[i]),
-                    kFail);
+        db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)"),
+                    {flag, mode, i, m_widths[i]}, kFail);
     trans.Commit();
 }
 

@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 
 using platform::CFormat;
-using platform::SqlQuote;
 
 namespace gridtext {
 
@@ -158,20 +157,18 @@ bool IsChosen(const QString &choiceText, int position) {
 }
 
 QString LoadChoice(platform::Database *db, int nFlag, int nForm) {
-    return QueryStringValue(db, CFormat("Select RTrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa=",
-                                        kCsColumnChoice, nFlag) +
-                                    SqlQuote(CFormat("%d", nForm)));
+    return QueryStringValue(
+        db, QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+        {kCsColumnChoice, nFlag, QString::number(nForm)});
 }
 
 void SaveChoice(platform::Database *db, int nFlag, int nForm, const QList<int> &chosen) {
-    const QString form = SqlQuote(CFormat("%d", nForm));
+    const QString form = QString::number(nForm);
     platform::ScopedTransaction trans(db);
-    db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d And CsNa=", kCsColumnChoice, nFlag) +
-                    form,
-                platform::dbFailOnError);
-    db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,%d,", kCsColumnChoice, nFlag) +
-                    form + QLatin1Char(',') + SqlQuote(ChoiceText(chosen)) + QLatin1Char(')'),
-                platform::dbFailOnError);
+    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+                {kCsColumnChoice, nFlag, form}, platform::dbFailOnError);
+    db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),
+                {kCsColumnChoice, nFlag, form, ChoiceText(chosen)}, platform::dbFailOnError);
     trans.Commit();
 }
 

@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 
 using platform::CFormat;
-using platform::SqlQuote;
 
 namespace {
 
@@ -174,12 +173,9 @@ void CListPrintSettings::Save(platform::Database *db) const {
     const QList<QPair<int, QString>> rows = RowsToWrite();
     platform::ScopedTransaction trans(db);
     db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d", kCs, m_nKey), platform::dbFailOnError);
-    // Texts (title, head and foot lines) are the user's: they go in quoted.
     for (const auto &row : rows)
-        db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNA,CsVal) Values(%d,%d,", kCs, m_nKey) +
-                        SqlQuote(QString::number(row.first)) + QLatin1Char(',') + SqlQuote(row.second) +
-                        QLatin1Char(')'),
-                    platform::dbFailOnError);
+        db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNA,CsVal) Values(?,?,?,?)"),
+                    {kCs, m_nKey, QString::number(row.first), row.second}, platform::dbFailOnError);
     trans.Commit();
 }
 

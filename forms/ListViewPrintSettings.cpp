@@ -10,7 +10,6 @@
 #include <climits>
 
 using platform::CFormat;
-using platform::SqlQuote;
 
 namespace {
 
@@ -180,10 +179,8 @@ void CListViewPrintSettings::Save(platform::Database *db) const {
     platform::ScopedTransaction trans(db);
     db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d", kCs, m_nKey), platform::dbFailOnError);
     for (const auto &row : rows)
-        db->Execute(CFormat("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%d,%d,", kCs, m_nKey) +
-                        SqlQuote(QString::number(row.first)) + QLatin1Char(',') + SqlQuote(row.second) +
-                        QLatin1Char(')'),
-                    platform::dbFailOnError);
+        db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)"),
+                    {kCs, m_nKey, QString::number(row.first), row.second}, platform::dbFailOnError);
     trans.Commit();
 }
 

@@ -74,11 +74,8 @@ void CVarSet::Save(platform::Database *db) const {
                 platform::dbFailOnError);
     for (int i = 0; i < m_vars.GetSize(); ++i) {
         const CVarItem &v = m_vars[i];
-        // Built by joining, never by placeholders, so that a "%1" typed in a note stays text.
-        db->Execute(QStringLiteral("INSERT INTO TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) \t\t\tVALUES(") +
-                        platform::SqlNumber(m_nSoft) + u',' + platform::SqlNumber(m_nNo) + u',' +
-                        platform::SqlQuote(v.m_strVar) + u',' + platform::SqlQuote(v.m_strExp) + u',' +
-                        platform::SqlQuote(v.m_strNote) + u',' + platform::SqlNumber(v.m_nType) + u')',
+        db->Execute(QStringLiteral("INSERT INTO TQVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES(?,?,?,?,?,?)"),
+                    {m_nSoft, m_nNo, v.m_strVar, v.m_strExp, v.m_strNote, v.m_nType},
                     platform::dbFailOnError);
     }
     transaction.Commit();

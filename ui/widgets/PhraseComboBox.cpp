@@ -32,8 +32,8 @@ void CPhraseComboBox::LoadPhrases(int csn, int csna, platform::Database *db, con
     if (!db || !db->IsOpen())
         return;
     platform::Recordset rs(db);
-    rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=%3")
-                .arg(QString::number(kCs), QString::number(csn), platform::SqlQuote(QString::number(csna))));
+    rs.Open(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+            {kCs, csn, QString::number(csna)});
     for (; !rs.IsEOF(); rs.MoveNext())
         addItem(rs.GetText(0));
 }
@@ -60,11 +60,8 @@ void CPhraseComboBox::DeletePhrase() {
     removeItem(at);
     if (!m_pDb || !m_pDb->IsOpen())
         return;
-    m_pDb->Execute(
-        QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa=%3 And Rtrim(CsVal)=%4")
-            .arg(QString::number(kCs), QString::number(m_nCsN), platform::SqlQuote(QString::number(m_nCsNa)),
-                 platform::SqlQuote(stored)),
-        platform::dbFailOnError);
+    m_pDb->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=? And Rtrim(CsVal)=?"),
+                   {kCs, m_nCsN, QString::number(m_nCsNa), stored}, platform::dbFailOnError);
 }
 
 void CPhraseComboBox::OnCommand(int commandId) {
