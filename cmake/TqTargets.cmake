@@ -96,10 +96,32 @@ function(tq_link_closure target out)
     set(${out} ${_seen} PARENT_SCOPE)
 endfunction()
 
+# tq_logic_targets(<out>)
+# The targets that must build and run without windows, found from the folders of the order
+# (cmake/Layers.cmake): every target of a folder's root and of its test folder tests/<folder>,
+# except the window stand-ins, and the shared test support but for the widget suites' main.
+function(tq_logic_targets out)
+    set(_dirs ${CMAKE_SOURCE_DIR}/tests/support)
+    foreach(dir IN LISTS TQ_LAYERS TQ_MODULES)
+        if(NOT dir IN_LIST TQ_WINDOW_STANDINS)
+            list(APPEND _dirs ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/tests/${dir})
+        endif()
+    endforeach()
+    set(_targets "")
+    foreach(d IN LISTS _dirs)
+        if(EXISTS ${d}/CMakeLists.txt)
+            get_property(_own DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+            list(APPEND _targets ${_own})
+        endif()
+    endforeach()
+    list(REMOVE_ITEM _targets test_gui_main)
+    set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
 # tq_add_layering_test(TARGETS <logic targets...>)
 # Writes the link closure of each logic target into the build tree and adds the ctest test
-# "layering": it fails when one of them links Qt Widgets (or Gui) or when a source file includes
-# a header of a folder above its own.
+# "layering": it fails when one of them links Qt Widgets (or Gui) or when an include goes against
+# the folder order (cmake/CheckLayers.cmake).
 function(tq_add_layering_test)
     cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
     set(_report "")
@@ -115,4 +137,9 @@ function(tq_add_layering_test)
              COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                      -DCLOSURES=${CMAKE_BINARY_DIR}/layering/closures.txt
                      -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+    # The check itself, over small trees that keep to an order or break it.
+    add_test(NAME layering_check
+             COMMAND ${CMAKE_COMMAND} -DCHECKER=${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+                     -DWORK_DIR=${CMAKE_BINARY_DIR}/layering/check
+                     -P ${CMAKE_SOURCE_DIR}/tests/cmake/CheckLayersTest.cmake)
 endfunction()

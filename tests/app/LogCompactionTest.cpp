@@ -9,13 +9,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
+#include "tests/support/ChildProcess.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -181,21 +180,24 @@ TEST_F(LogCompactionTest, LeftoversOfTheOldMethodAreRecovered) {
     }
 }
 
-// Run as a child process by the test below: writes rows into the log, one statement each.
+// Run as a child process by the test below: writes rows into the log, one statement each, and
+// says so every few rows, until the parent says stop; then tells how many it wrote.
 TEST(LogCompactionChild, WriteRows) {
     const QString path = qEnvironmentVariable("TQ_LOG_WRITER_FILE");
     if (path.isEmpty())
         GTEST_SKIP() << "only run as a child process";
     platform::Database db;
     db.Open(path);
-    for (int i = 0; i < 400; ++i) {
+    int rows = 0;
+    while (!testsupport::ParentHasSignalled()) {
         db.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) "
                                   "Values(2,'child','20260101120000',%1,'child')")
-                       .arg(i),
+                       .arg(rows),
                    platform::dbFailOnError);
-        if (i % 10 == 0)
-            QThread::msleep(2);
+        if (++rows % 10 == 0)
+            testsupport::SignalParent("wrote");
     }
+    testsupport::SignalParent("rows", QByteArray::number(rows));
 }
 
 // Another running copy writes into the log all through repeated compactions: none of its rows
@@ -209,28 +211,27 @@ TEST(LogCompactionProcesses, CompactionWhileAnotherCopyWritesLosesNoRows) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TQ_LOG_WRITER_FILE"), path);
     QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                {QStringLiteral("--gtest_filter=LogCompactionChild.WriteRows")});
-    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("LogCompactionChild.WriteRows"), env));
 
     platform::Database db;
     db.Open(path);
-    int compactions = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (!child.waitForFinished(5) && clock.elapsed() < 60000) {
+    for (int compaction = 1; compaction <= 5; ++compaction) {
+        SCOPED_TRACE(compaction);
+        // The child has written rows since the last compaction and goes on writing during this one.
+        ASSERT_TRUE(testsupport::WaitForChild(child, "wrote").ok) << child.readAll().toStdString();
         const CLogCompactionResult r = CompactLogDatabase(db);
         EXPECT_TRUE(r.strFailure.isEmpty()) << r.strFailure.toStdString();
-        ++compactions;
         // Rows deleted meanwhile give each compaction something to gain.
         db.Execute(QStringLiteral("Delete From TqLog Where nTask=1 And nTaskID=") +
-                       QString::number(compactions),
+                       QString::number(compaction),
                    platform::dbFailOnError);
     }
-    ASSERT_EQ(child.state(), QProcess::NotRunning);
+    testsupport::SignalChild(child);
+    const testsupport::ChildSignal written = testsupport::WaitForChild(child, "rows");
+    ASSERT_TRUE(written.ok) << child.readAll().toStdString();
+    ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    EXPECT_GE(compactions, 2);
-    EXPECT_EQ(QueryCount(QStringLiteral("Select Count(*) From TqLog Where nTask=2"), &db), 400);
+    EXPECT_GE(written.text.toInt(), 50);
+    EXPECT_EQ(QueryCount(QStringLiteral("Select Count(*) From TqLog Where nTask=2"), &db),
+              written.text.toInt());
 }

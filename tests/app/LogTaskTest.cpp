@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,11 +300,10 @@ TEST(LogTaskChild, TakeTasks) {
     const QString path = qEnvironmentVariable("TQ_LOG_CHILD_FILE");
     if (path.isEmpty())
         GTEST_SKIP() << "only run as a child process";
-    const QString go = path + QStringLiteral(".go");
-    while (!QFileInfo::exists(go))
-        QThread::msleep(1);
     platform::Database db;
     db.Open(path);
+    testsupport::SignalParent("ready");
+    ASSERT_TRUE(testsupport::WaitForParent());
     for (int i = 0; i < 25; ++i) {
         CLogTask task;
         task.nThreadID = static_cast<int>(QCoreApplication::applicationPid());
@@ -324,19 +323,16 @@ TEST(LogTaskProcesses, TwoRunningCopiesNeverShareATaskNumber) {
         db.Create(path);
         CLogTask::CreateLogTables(db);
     }
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TQ_LOG_CHILD_FILE"), path);
     QProcess a, b;
-    for (QProcess *p : {&a, &b}) {
-        p->setProcessEnvironment(env);
-        p->start(self, {QStringLiteral("--gtest_filter=LogTaskChild.TakeTasks")});
-        ASSERT_TRUE(p->waitForStarted());
-    }
-    QThread::msleep(200);
-    QFile go(path + QStringLiteral(".go"));
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    for (QProcess *p : {&a, &b})
+        ASSERT_TRUE(testsupport::StartChild(*p, QStringLiteral("LogTaskChild.TakeTasks"), env));
+    // Both have the log open before either takes a task.
+    for (QProcess *p : {&a, &b})
+        ASSERT_TRUE(testsupport::WaitForChild(*p, "ready").ok) << p->readAll().toStdString();
+    for (QProcess *p : {&a, &b})
+        testsupport::SignalChild(*p);
     for (QProcess *p : {&a, &b}) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
@@ -364,9 +360,8 @@ TEST(LogTaskChild, BeginWork) {
     app.m_strFileExt = QStringLiteral("hsd");
     app.GetLog().SetOn(true);
     ASSERT_TRUE(app.m_loginSession.Open(path, QStringLiteral("101"), false, QStringLiteral("hsd")));
-    const QString go = path + QStringLiteral(".go");
-    for (int waited = 0; !QFileInfo::exists(go) && waited < 30000; ++waited)
-        QThread::msleep(1);
+    testsupport::SignalParent("ready");
+    ASSERT_TRUE(testsupport::WaitForParent());
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     ASSERT_TRUE(app.GetLog().BeginWork(QStringLiteral("()")))
         << boxes.Texts().join(QLatin1Char('\n')).toStdString();
@@ -382,25 +377,19 @@ TEST(LogTaskProcesses, TwoCopiesStartingAtOnceBothLog) {
         GTEST_SKIP();
     TestYearFile file;
     const QString log = file.Folder() + QStringLiteral("2026_hsd.qlg");
-    const QString go = file.Path() + QStringLiteral(".go");
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TQ_LOG_START_YEAR_FILE"), file.Path());
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         QFile::remove(log);
-        QFile::remove(go);
         QProcess a, b;
-        for (QProcess *p : {&a, &b}) {
-            p->setProcessEnvironment(env);
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->start(self, {QStringLiteral("--gtest_filter=LogTaskChild.BeginWork")});
-            ASSERT_TRUE(p->waitForStarted());
-        }
-        QThread::msleep(300);
-        QFile flag(go);
-        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
-        flag.close();
+        for (QProcess *p : {&a, &b})
+            ASSERT_TRUE(testsupport::StartChild(*p, QStringLiteral("LogTaskChild.BeginWork"), env));
+        // Both are logged in before either begins work.
+        for (QProcess *p : {&a, &b})
+            ASSERT_TRUE(testsupport::WaitForChild(*p, "ready").ok) << p->readAll().toStdString();
+        for (QProcess *p : {&a, &b})
+            testsupport::SignalChild(*p);
         for (QProcess *p : {&a, &b}) {
             ASSERT_TRUE(p->waitForFinished(60000));
             EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
@@ -412,5 +401,4 @@ TEST(LogTaskProcesses, TwoCopiesStartingAtOnceBothLog) {
             tasks.insert(row.nTask);
         EXPECT_EQ(tasks.size(), 2);
     }
-    QFile::remove(go);
 }

@@ -69,7 +69,8 @@ TEST(PasswordHashTest, CostlyStoredHashesAreRefusedBeforeAnyWork) {
         crafted[3] = QString::fromLatin1(c.settings);
         const QString stored = crafted.join(QLatin1Char('$'));
         EXPECT_EQ(IsPasswordHashCostAcceptable(stored), c.acceptable) << c.settings;
-        if (!c.acceptable)
+        if (!c.acceptable) {
             EXPECT_FALSE(VerifyPassword(stored, QStringLiteral("pw"))) << c.settings;
+        }
     }
 }

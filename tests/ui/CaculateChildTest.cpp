@@ -364,7 +364,7 @@ TEST_F(CaculateChildTest, CellAreasMonthRangesBalanceCodesDigits) {
     struct Area {
         const char *text;
         bool ok;
-        int c1, r1, c2, r2;
+        int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     } areas[] = {
         {"A1", true, 0, 0, 0, 0},
         {"AB12:C3", true, 27, 11, 2, 2},
@@ -404,8 +404,9 @@ TEST_F(CaculateChildTest, CellAreasMonthRangesBalanceCodesDigits) {
     for (const Code &c : codes) {
         QString code = c.in;
         EXPECT_EQ(CCaculateChild::NormalizeBalanceCode(code), c.result) << c.in;
-        if (c.result >= 0)
+        if (c.result >= 0) {
             EXPECT_EQ(code, c.out) << c.in;
+        }
     }
 
     QString text = "yjm12", digits;

@@ -130,8 +130,9 @@ TEST_F(ViewPrintTest, PaperChoiceTakesTheFirstFittingPaperInThreePasses) {
         EXPECT_EQ(IntPair(w, l), IntPair(c.outW, c.outL)) << c.name;
         EXPECT_EQ(selection.Mode().paperWidth, c.outW) << c.name;
         EXPECT_EQ(res, IntPair(600, 600)) << c.name;
-        if (c.paper != DMPAPER_B5)
+        if (c.paper != DMPAPER_B5) {
             EXPECT_EQ(selection.Mode().orientation, DMORIENT_PORTRAIT) << c.name;
+        }
         // Half of the paper (as it lies) less the printable size in whole millimetres.
         const bool landscape = selection.Mode().orientation == DMORIENT_LANDSCAPE;
         const int across = landscape ? c.outL : c.outW, down = landscape ? c.outW : c.outL;

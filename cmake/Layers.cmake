@@ -1,0 +1,19 @@
+# The one order of the source folders, from the bottom up. The build adds the folders in this
+# order and the layering test (cmake/CheckLayers.cmake) holds every #include to it:
+#
+# - a folder counts as one with its widgets/ sub-folder (platform/<part> counts per part);
+# - a file includes headers of its own folder and of the folders below it, never above;
+# - a root library is logic: it never includes a widgets/ folder or a window stand-in;
+# - the business modules share one layer above the framework and never include each other;
+# - program/, tests/ and bench/ sit on top and may include anything.
+#
+# A new folder takes its place here; the test fails for a folder the order does not name, and for
+# a name here that is no folder.
+set(TQ_LAYERS
+    platform/text platform/message platform/settings platform/db platform/shell platform/print
+    app ui frame forms)
+set(TQ_MODULES accounting books reports admin unified payroll)
+# The stand-ins that are windows: logic neither includes nor links them.
+set(TQ_WINDOW_STANDINS platform/shell platform/print)
+# Folders on top of the order.
+set(TQ_TOP_FOLDERS program tests bench)

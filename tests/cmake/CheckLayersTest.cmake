@@ -1,0 +1,93 @@
+# Runs the layering check (cmake/CheckLayers.cmake) over small trees written under WORK_DIR and
+# fails unless each tree passes or fails as its case says.
+#
+#   cmake -DCHECKER=<cmake/CheckLayers.cmake> -DWORK_DIR=<scratch folder> -P CheckLayersTest.cmake
+cmake_minimum_required(VERSION 3.24)
+
+# A tree that keeps to its order: "file|include|include..." per entry.
+set(_clean
+    "platform/db/Database.h"
+    "app/Db.h|platform/db/Database.h"
+    "ui/Calc.h|app/Db.h"
+    "ui/widgets/Dlg.h|ui/Calc.h|<platform/db/Database.h>"
+    "frame/widgets/MainFrm.h|ui/widgets/Dlg.h|app/Db.h"
+    "forms/Doc.h|ui/Calc.h"
+    "accounting/Store.h|<app/Db.h>|forms/Doc.h|<QString>|<vector>"
+    "accounting/widgets/View.h|accounting/Store.h|frame/widgets/MainFrm.h"
+    "books/Book.h|forms/Doc.h"
+    "program/main.cpp|accounting/widgets/View.h|books/Book.h")
+
+# Each case: a name, the entry it adds to the clean tree ("-file": the file it leaves out), and
+# what the check must say ("" = passes).
+set(_cases
+    "clean" "" ""
+    "loop" "app/Log.cpp|forms/Doc.h"
+        "loop between folders: app -> forms -> ui -> app"
+    "upward" "ui/widgets/List.cpp|frame/widgets/MainFrm.h"
+        "ui/widgets/List.cpp includes frame/widgets/MainFrm.h: frame sits above ui"
+    "angle-bracket window in logic" "accounting/Store.cpp|<accounting/widgets/View.h>"
+        "accounting/Store.cpp includes accounting/widgets/View.h: logic may not include windows"
+    "module to module" "books/widgets/BookView.cpp|<accounting/Store.h>"
+        "a module never includes another module"
+    "folder outside the order" "reports/Report.h|forms/Doc.h"
+        "the folder reports has no place in the order"
+    "order names a missing folder" "-books/Book.h"
+        "names books, which is no folder")
+
+file(WRITE "${WORK_DIR}/Layers.cmake" "
+set(TQ_LAYERS platform/db app ui frame forms)
+set(TQ_MODULES accounting books)
+set(TQ_WINDOW_STANDINS \"\")
+set(TQ_TOP_FOLDERS program)
+")
+
+set(_errors "")
+list(LENGTH _cases _n)
+math(EXPR _last "${_n} - 1")
+foreach(_i RANGE 0 ${_last} 3)
+    math(EXPR _j "${_i} + 1")
+    math(EXPR _k "${_i} + 2")
+    list(GET _cases ${_i} _name)
+    list(GET _cases ${_j} _extra)
+    list(GET _cases ${_k} _expected)
+    set(_tree "${WORK_DIR}/tree")
+    file(REMOVE_RECURSE "${_tree}")
+    set(_entries ${_clean})
+    if(_extra MATCHES "^-(.*)")
+        list(FILTER _entries EXCLUDE REGEX "^${CMAKE_MATCH_1}(\\||$)") # "-file": the tree without it
+    elseif(_extra)
+        list(APPEND _entries "${_extra}")
+    endif()
+    foreach(_entry IN LISTS _entries)
+        string(REPLACE "|" ";" _parts "${_entry}")
+        list(POP_FRONT _parts _file)
+        set(_text "#pragma once\n")
+        foreach(_inc IN LISTS _parts)
+            if(_inc MATCHES "^<")
+                string(APPEND _text "#include ${_inc}\n")
+            else()
+                string(APPEND _text "#  include \"${_inc}\"\n")
+            endif()
+        endforeach()
+        file(WRITE "${_tree}/${_file}" "${_text}")
+    endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${_tree} -DLAYERS_FILE=${WORK_DIR}/Layers.cmake
+                            -P ${CHECKER}
+                    RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+    if(_expected STREQUAL "")
+        if(NOT _rc EQUAL 0)
+            list(APPEND _errors "${_name}: expected to pass, got:\n${_out}")
+        endif()
+    else()
+        string(FIND "${_out}" "${_expected}" _at)
+        if(_rc EQUAL 0 OR _at LESS 0)
+            list(APPEND _errors "${_name}: expected a failure saying \"${_expected}\", got (${_rc}):\n${_out}")
+        endif()
+    endif()
+endforeach()
+
+if(_errors)
+    string(REPLACE ";" "\n" _text "${_errors}")
+    message(FATAL_ERROR "${_text}")
+endif()
+message(STATUS "The layering check passes the clean tree and names every fault of the others.")
