@@ -733,6 +733,33 @@ int Database::Impl::Execute(const QString &sql, const QVariantList *values, int 
     return changes;
 }
 
+void Database::ExecuteNativeSchema(const QString &sql) {
+    if (!d->db)
+        throw DbError(QStringLiteral("Database is not open."), sql);
+    const bool own = !d->inTrans;
+    if (own && Exec(d->db, "BEGIN IMMEDIATE") != SQLITE_OK)
+        throw DbError(d->Error(), sql, sqlite3_errcode(d->db));
+    const QByteArray text = sql.toUtf8();
+    char *message = nullptr;
+    const int rc = sqlite3_exec(d->db, text.constData(), nullptr, nullptr, &message);
+    const QString error = message ? QString::fromUtf8(message) : d->Error();
+    sqlite3_free(message);
+    d->NoteEverythingWritten();
+    d->ForgetStatements();
+    d->schemaVersion = -1;
+    if (rc != SQLITE_OK) {
+        if (own)
+            Exec(d->db, "ROLLBACK");
+        throw DbError(error, sql, rc);
+    }
+    if (own && Exec(d->db, "COMMIT") != SQLITE_OK) {
+        const QString msg = d->Error();
+        const int code = sqlite3_errcode(d->db);
+        Exec(d->db, "ROLLBACK");
+        throw DbError(msg, sql, code);
+    }
+}
+
 int Database::GetRecordsAffected() const {
     return d->changes;
 }
@@ -781,7 +808,7 @@ QStringList Database::GetTableNames() const {
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(d->db,
                        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
-                       "ESCAPE '\\' ORDER BY rowid",
+                       "ESCAPE '\\' AND instr(name,'$')=0 ORDER BY rowid",
                        -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
@@ -804,6 +831,22 @@ bool Database::HasIndex(const QString &table, const QString &index) const {
     if (sqlite3_prepare_v2(d->db, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE",
                            -1, &q, nullptr) == SQLITE_OK) {
         const QByteArray u = jet::IndexName(table, index).toUtf8();
+        sqlite3_bind_text(q, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        found = sqlite3_step(q) == SQLITE_ROW;
+    }
+    sqlite3_finalize(q);
+    return found;
+}
+
+bool Database::HasTrigger(const QString &trigger) const {
+    if (!d->db)
+        return false;
+    sqlite3_stmt *q = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(d->db,
+                           "SELECT 1 FROM sqlite_master WHERE type='trigger' AND name=?1 COLLATE NOCASE", -1,
+                           &q, nullptr) == SQLITE_OK) {
+        const QByteArray u = trigger.toUtf8();
         sqlite3_bind_text(q, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         found = sqlite3_step(q) == SQLITE_ROW;
     }

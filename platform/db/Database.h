@@ -99,6 +99,11 @@ public:
     // stands, but not for a Like pattern or a TOP count, nor in a change of structure; a count of
     // ? marks other than the number of values is refused (DbError, or -1 without dbFailOnError).
     int Execute(const QString &sql, const QVariantList &values, int options = 0);
+    // Runs one change of structure written in SQLite's own dialect, for what the Jet dialect
+    // cannot say: triggers that keep a table of sums with the rows of another, and tables keyed
+    // for an upsert. For schema code only, never for values (the text is run as written). Takes
+    // the write lock of its own outside BeginTrans; throws DbError on failure, changing nothing.
+    void ExecuteNativeSchema(const QString &sql);
     int GetRecordsAffected() const;
     QString LastError() const;
 
@@ -112,7 +117,9 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // User tables in the order the file lists them (SQLite's own hidden). Names compare without
+    // User tables in the order the file lists them. SQLite's own are hidden, and so are tables
+    // whose name holds a "$": tables derived from others and kept by triggers, which copies and
+    // archives leave to the triggers of the file they fill. Names compare without
     // regard to case in HasTable and GetTableDef; field definitions report the Jet types as
     // declared in CREATE TABLE.
     QStringList GetTableNames() const;
@@ -121,6 +128,8 @@ public:
     bool HasTable(const QString &table) const;
     // Whether the index made by "Create Index <index> On <table>(...)" exists.
     bool HasIndex(const QString &table, const QString &index) const;
+    // Whether a trigger of that name (as created by ExecuteNativeSchema) exists.
+    bool HasTrigger(const QString &trigger) const;
 
     // How often statements were translated and prepared since Open or Create: the cache at work.
     // A change of structure empties the cache.
