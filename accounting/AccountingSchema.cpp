@@ -2,6 +2,7 @@
 #include "accounting/AccountingSchema.h"
 
 #include "accounting/AccountingMessages.h"
+#include "accounting/LineSummary.h"
 #include "app/DatabaseCopy.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -196,6 +197,7 @@ void CreateOrUpgradeAccountingSchema(Database &db) {
         CreateVoucherTables(db);
         CreateCurrencyTables(db);
     }
+    CreateOrUpgradeLineSummary(db);
     transaction.Commit();
 }
 

@@ -1,0 +1,56 @@
+// The per-month summary of the accounting lines that the year file keeps itself.
+//
+// Table P0$Sum holds, for each subject, business month, kind of row (opening row or voucher
+// line) and posting state (marked "4" or not), the debit, credit and signed sums of the lines'
+// amounts in cents and of their quantities in ten-thousandths, and the number of lines, all as
+// 64-bit integers. Triggers on P0 (insert, delete, update of KNO, TT, CER, MK, F, MY, NU) add
+// each changed line into it, so that every writer keeps it true: the program, SQL maintenance,
+// an import, the sqlite3 tool. Its name holds a "$": copies and archives leave it out, and the
+// triggers of the file they fill build it again from the lines.
+//
+// A line's amount in cents is round(MY*100) and its quantity round(NU*10000), rounded half away
+// from zero as SQLite rounds (LineCents, LineUnits do the same in C++); debit is a line with F
+// above 0, credit one with F below 0, the signed sum F times the value. An opening row is a line
+// whose voucher number is empty, blanks only or NULL.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace platform {
+class Database;
+}
+
+inline constexpr const char *kLineSummaryTable = "[P0$Sum]";
+
+// round(value * scale) half away from zero, exactly as SQLite's round() of that product.
+std::int64_t RoundLikeSqlite(double product);
+inline std::int64_t LineCents(double my) {
+    return RoundLikeSqlite(my * 100.0);
+}
+inline std::int64_t LineUnits(double nu) {
+    return RoundLikeSqlite(nu * 10000.0);
+}
+
+// Whether the file has the summary table and its three triggers.
+bool HasLineSummary(platform::Database &db);
+// Creates the table, the (TT,T) index of P0 and the triggers where missing and fills the table
+// from the lines (in one transaction, joining the caller's). Nothing happens to a file that has
+// them all. Raises platform::DbError.
+void CreateOrUpgradeLineSummary(platform::Database &db);
+// Fills the table again from the lines. Raises platform::DbError.
+void RebuildLineSummary(platform::Database &db);
+
+// One difference between the summary and the lines.
+struct LineSummaryDifference {
+    QString kno, tt;
+    bool opening = false;
+    bool posted = false;
+    QString what; // the figures that differ, as "DMY 100 / 120" ...
+};
+// Sums every line of P0 afresh and compares them with the summary; empty when they agree.
+QList<LineSummaryDifference> CheckLineSummary(platform::Database &db);
+// Lines whose date lies outside their business month (the summary's months and the cut months
+// of a date range rely on it): "TT T KNO CER" texts, at most limit of them.
+QStringList FindLinesOutsideTheirMonth(platform::Database &db, int limit = 100);
