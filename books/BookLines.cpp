@@ -1,0 +1,108 @@
+#include "books/BookLines.h"
+
+#include "accounting/LineSummary.h"
+#include "app/BusinessMonths.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlText.h"
+
+namespace books {
+
+Cond &Cond::And(const Cond &other) {
+    return And(other.text, other.values);
+}
+
+Cond &Cond::And(const QString &t, const QVariantList &v) {
+    if (t.isEmpty())
+        return *this;
+    text = text.isEmpty() ? t : text + QStringLiteral(" And ") + t;
+    values += v;
+    return *this;
+}
+
+namespace {
+bool HasWildcard(const QString &code) {
+    return code.contains(QLatin1Char('*')) || code.contains(QLatin1Char('?'));
+}
+} // namespace
+
+Cond SubjectListCond(const QString &subjectList) {
+    const QStringList codes = subjectList.split(QLatin1Char(';'));
+    QStringList own, descendants;
+    Cond c;
+    for (const QString &raw : codes) {
+        const QString code = raw.trimmed();
+        if (HasWildcard(code)) {
+            own << QStringLiteral("KNO Like ") + platform::SqlQuote(code);
+        } else {
+            own << QStringLiteral("KNO=?");
+            c.values << code;
+        }
+        descendants << QStringLiteral("KNO Like ") + platform::SqlQuote(code + QStringLiteral("-*"));
+    }
+    c.text = QLatin1Char('(') + (own + descendants).join(QStringLiteral(" Or ")) + QLatin1Char(')');
+    return c;
+}
+
+Cond SubjectTreeCond(const QString &code) {
+    return SubjectListCond(code);
+}
+
+QString PostingCond(const QString &table, bool bUnpostedOrOther, bool bOwnBook) {
+    if (table.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0) {
+        QStringList parts;
+        if (bOwnBook)
+            parts << QStringLiteral("(Cer='0' Or Cer='2' Or Cer='' Or Cer Is Null)");
+        if (bUnpostedOrOther)
+            parts << QStringLiteral("(Cer='2' Or Cer='1')");
+        return parts.join(QStringLiteral(" And "));
+    }
+    return bUnpostedOrOther ? QString() : QStringLiteral("Mk='4'");
+}
+
+QString SummaryPostingCond(bool bUnpostedOrOther) {
+    return bUnpostedOrOther ? QString() : QStringLiteral("PST=1");
+}
+
+bool UseSummary(const QString &table, platform::Database &db) {
+    return table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && HasLineSummary(db);
+}
+
+QString TextOf(QByteArrayView utf8) {
+    return QString::fromUtf8(utf8.data(), utf8.size());
+}
+
+QString TrimmedOf(QByteArrayView utf8) {
+    qsizetype n = utf8.size();
+    while (n > 0 && utf8[n - 1] == ' ')
+        --n;
+    return QString::fromUtf8(utf8.data(), n);
+}
+
+QString CodeKey(const QString &code) {
+    QString s = code;
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s.toUpper();
+}
+
+QString MonthDates::First(int month) {
+    month = std::clamp(month, 1, 12);
+    if (m_first[month].isEmpty())
+        m_first[month] = FormatBusinessMonthDate(&m_db, month, false);
+    return m_first[month];
+}
+
+QString MonthDates::Last(int month) {
+    month = std::clamp(month, 1, 12);
+    if (m_last[month].isEmpty())
+        m_last[month] = FormatBusinessMonthDate(&m_db, month, true);
+    return m_last[month];
+}
+
+void SplitDate(const QString &date, QString &year, QString &month, QString &day) {
+    year = date.left(4);
+    month = date.mid(4, 2);
+    day = date.mid(6, 2);
+}
+
+} // namespace books

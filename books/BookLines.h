@@ -1,0 +1,67 @@
+// What the book queries share: conditions with their bound values, the reading of lines and of
+// the per-month summary, and the business-month dates of one load.
+#pragma once
+
+#include "app/Money.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+namespace platform {
+class Database;
+class RowView;
+} // namespace platform
+
+namespace books {
+
+// A condition text (may be empty) and the values of its ? marks, in order.
+struct Cond {
+    QString text;
+    QVariantList values;
+
+    Cond &And(const Cond &other);
+    Cond &And(const QString &text, const QVariantList &values = {});
+    // " Where " + text, or nothing.
+    QString Where() const { return text.isEmpty() ? QString() : QStringLiteral(" Where ") + text; }
+};
+
+// The subjects of a list ("A;B*;C"), each with all its descendants: codes without wildcards
+// compare bound with =, codes with them as Like patterns; descendants as Like 'code-*'.
+Cond SubjectListCond(const QString &subjectList);
+// One code with its descendants.
+Cond SubjectTreeCond(const QString &code);
+
+// Which lines count, over the lines (table "P0", "PX" ...) or over the summary.
+QString PostingCond(const QString &table, bool bUnpostedOrOther, bool bOwnBook);
+QString SummaryPostingCond(bool bUnpostedOrOther);
+
+// Whether the loads on table may sum from the per-month summary.
+bool UseSummary(const QString &table, platform::Database &db);
+
+QString TextOf(QByteArrayView utf8);
+// Right-trimmed text, as the files compare.
+QString TrimmedOf(QByteArrayView utf8);
+// Upper-case trimmed code, as codes compare.
+QString CodeKey(const QString &code);
+
+// The dates of the business months, read once per load.
+class MonthDates {
+public:
+    explicit MonthDates(platform::Database &db) : m_db(db) {}
+    // First (or last) day of business month 1..12 as YYYYMMDD.
+    QString First(int month);
+    QString Last(int month);
+    QString First(const QString &tt) { return First(tt.toInt()); }
+    QString Last(const QString &tt) { return Last(tt.toInt()); }
+
+private:
+    platform::Database &m_db;
+    QString m_first[13], m_last[13];
+};
+
+// "YYYYMMDD" into its parts.
+void SplitDate(const QString &date, QString &year, QString &month, QString &day);
+
+} // namespace books

@@ -1,0 +1,559 @@
+#include "books/LedgerQueries.h"
+
+#include "accounting/LineSummary.h"
+#include "accounting/ZwSubt.h"
+#include "books/BookLines.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+#include <QHash>
+
+using platform::Database;
+using platform::Recordset;
+using platform::RowView;
+using namespace books;
+
+namespace {
+
+const QString kOpeningCaption = QStringLiteral("期 初 余 额 汇 总");
+const QString kMonthCaption = QStringLiteral("  本 月 合 计");
+const QString kYearCaption = QStringLiteral("  本 年 累 计");
+const QString kMonthCaptionByMonth = QStringLiteral("本 月 合 计");
+const QString kYearCaptionByMonth = QStringLiteral("本 年 累 计");
+
+// Sums of lines: turnover of the voucher lines, balance of every line, in cents and units.
+struct Figures {
+    qint64 dmy = 0, cmy = 0, smy = 0, dnu = 0, cnu = 0, snu = 0, n = 0;
+
+    void AddLine(qint64 f, qint64 cents, qint64 units, bool opening) {
+        if (!opening) {
+            dmy += f > 0 ? cents : 0;
+            cmy += f < 0 ? cents : 0;
+            dnu += f > 0 ? units : 0;
+            cnu += f < 0 ? units : 0;
+        }
+        smy += f * cents;
+        snu += f * units;
+        ++n;
+    }
+    // A summary row read as Select ...,DMY,CMY,SMY,DNU,CNU,SNU,N from column i on.
+    void AddSummary(const RowView &r, int i, bool opening) {
+        if (!opening) {
+            dmy += r.GetInt(i);
+            cmy += r.GetInt(i + 1);
+            dnu += r.GetInt(i + 3);
+            cnu += r.GetInt(i + 4);
+        }
+        smy += r.GetInt(i + 2);
+        snu += r.GetInt(i + 5);
+        n += r.GetInt(i + 6);
+    }
+};
+
+bool IsOpeningCer(QByteArrayView cer) {
+    for (char c : cer)
+        if (c != ' ')
+            return false;
+    return true;
+}
+
+// Opening figures of the lines before start or without a voucher number (any month), for the
+// lines of where.
+Figures OpeningFigures(const QString &table, const Cond &where, bool bUnpostedOrOther, bool bOwnBook,
+                       const QString &startMonth, bool bOpeningsOfStartOnly, Database &db) {
+    Figures fig;
+    Recordset rs(&db);
+    if (UseSummary(table, db)) {
+        Cond c = where;
+        c.And(SummaryPostingCond(bUnpostedOrOther));
+        c.And(QStringLiteral("N<>0"));
+        if (bOpeningsOfStartOnly)
+            c.And(QStringLiteral("(TT<? Or (TT=? And OPN<>0))"), {startMonth, startMonth});
+        else
+            c.And(QStringLiteral("(TT<? Or OPN<>0)"), {startMonth});
+        rs.Scan(QStringLiteral("Select OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
+                [&](const RowView &r) { fig.AddSummary(r, 1, r.GetInt(0) != 0); });
+        return fig;
+    }
+    Cond c = where;
+    if (bOpeningsOfStartOnly)
+        c.And(QStringLiteral("(TT<? Or (TT=? And (CER='' Or CER Is Null)))"), {startMonth, startMonth});
+    else
+        c.And(QStringLiteral("(TT<? Or CER='' Or CER Is Null)"), {startMonth});
+    c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
+    rs.Scan(QStringLiteral("Select F,MY,NU,CER From %1").arg(table) + c.Where(), c.values,
+            [&](const RowView &r) {
+                fig.AddLine(r.GetInt(0), LineCents(r.GetDouble(1)), LineUnits(r.GetDouble(2)),
+                            IsOpeningCer(r.GetUtf8(3)));
+            });
+    return fig;
+}
+
+// Max(RTrim(Mry)) and Max(RTrim(OPNO)) of the opening lines.
+void OpeningTexts(const QString &table, const Cond &where, bool bUnpostedOrOther, bool bOwnBook,
+                  const QString &startMonth, Database &db, QString &summary, QString &operatorNo) {
+    Cond c = where;
+    c.And(QStringLiteral("(TT<? Or CER='' Or CER Is Null)"), {startMonth});
+    c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
+    Recordset rs(&db);
+    summary.clear();
+    operatorNo.clear();
+    rs.Scan(QStringLiteral("Select MRY,OPNO From %1").arg(table) + c.Where(), c.values,
+            [&](const RowView &r) {
+                summary = std::max(summary, TrimmedOf(r.GetUtf8(0)));
+                operatorNo = std::max(operatorNo, TrimmedOf(r.GetUtf8(1)));
+            });
+}
+
+QString LineOrder(const QString &table) {
+    return table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral(" Order By T,CER,RN")
+               : QStringLiteral(" Order By T,OPNO,RN");
+}
+
+template <class Row> void SetDate(Row &row, const QString &date) {
+    SplitDate(date, row.sYear, row.sMonth, row.sDay);
+}
+
+} // namespace
+
+int BalanceDirection(Amount balance) {
+    return balance.Sign();
+}
+
+void CBookLineRecord::Clear() {
+    ClearTexts();
+    nDirection = 0;
+    dDebit = dCredit = dBalance = Amount();
+}
+
+void CBookLineRecord::ClearTexts() {
+    sYear.clear();
+    sMonth.clear();
+    sDay.clear();
+    sVoucherNo.clear();
+    sSummary.clear();
+    sOperator.clear();
+}
+
+void CBookLineRecord::AddTotals(const CBookLineRecord &other) {
+    dDebit += other.dDebit;
+    dCredit += other.dCredit;
+    dBalance = other.dBalance;
+    nDirection = BalanceDirection(dBalance);
+}
+
+QString CBookLineRecord::BuildPostingCondition(bool bUnpostedOrOther, bool bOwnBook) const {
+    return PostingCond(sKey, bUnpostedOrOther, bOwnBook);
+}
+
+QString CBookLineRecord::BuildSubjectListCondition(const QString &subjectList) {
+    // The codes written as Like patterns: for a text handed on to other statements.
+    const QStringList codes = subjectList.split(QLatin1Char(';'));
+    const bool wild = subjectList.contains(QLatin1Char('*')) || subjectList.contains(QLatin1Char('?'));
+    const QString column = wild ? QStringLiteral("RTrim(KNO)") : QStringLiteral("KNO");
+    QStringList own, descendants;
+    for (const QString &code : codes) {
+        own << column + QStringLiteral(" Like ") + platform::SqlQuote(code);
+        descendants << QStringLiteral("KNO Like ") + platform::SqlQuote(code + QStringLiteral("-*"));
+    }
+    return QLatin1Char('(') + (own + descendants).join(QStringLiteral(" Or ")) + QLatin1Char(')');
+}
+
+int CBookLineRecord::LoadDetailRows(bool bUnpostedOrOther, bool bOwnBook, const QString &subjectList,
+                                    const QString &startMonth, const QString &endMonth,
+                                    QList<CBookLineRecord> &out, Database &db) const {
+    const QString table = sKey;
+    const Cond subjects = SubjectListCond(subjectList);
+    MonthDates dates(db);
+
+    const Figures open = OpeningFigures(table, subjects, bUnpostedOrOther, bOwnBook, startMonth, false, db);
+    CBookLineRecord year, month;
+    if (open.n > 0) {
+        CBookLineRecord row;
+        SetDate(row, dates.First(startMonth));
+        if (startMonth == QLatin1String("01") && open.n == 1) {
+            OpeningTexts(table, subjects, bUnpostedOrOther, bOwnBook, startMonth, db, row.sSummary,
+                         row.sOperator);
+        } else {
+            row.sSummary = kOpeningCaption;
+        }
+        row.dDebit = Amount::FromCents(open.dmy);
+        row.dCredit = Amount::FromCents(open.cmy);
+        row.dBalance = Amount::FromCents(open.smy);
+        row.nDirection = BalanceDirection(row.dBalance);
+        out << row;
+        year = row;
+        month.dBalance = row.dBalance;
+    }
+    Amount balance = Amount::FromCents(open.smy);
+
+    QString currentTT;
+    int monthLines = 0;
+    bool firstMonth = true;
+    const auto closeMonth = [&] {
+        const QString last = dates.Last(currentTT);
+        month.ClearTexts();
+        year.ClearTexts();
+        SetDate(month, last);
+        SetDate(year, last);
+        if (monthLines > 1) {
+            month.sSummary = kMonthCaption;
+            out << month;
+        }
+        year.AddTotals(month);
+        year.sSummary = kYearCaption;
+        if (!firstMonth)
+            out << year;
+        firstMonth = false;
+        const Amount keep = month.dBalance;
+        month.Clear();
+        month.dBalance = keep;
+        monthLines = 0;
+    };
+
+    Cond c = subjects;
+    c.And(QStringLiteral("CER<>'' And TT>=? And TT<=?"), {startMonth, endMonth});
+    c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
+    Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select T,CER,MRY,F,MY,TT,OPNO From %1").arg(table) + c.Where() + LineOrder(table),
+            c.values, [&](const RowView &r) {
+                const QString tt = TrimmedOf(r.GetUtf8(5));
+                if (monthLines > 0 && tt != currentTT)
+                    closeMonth();
+                currentTT = tt;
+                CBookLineRecord row;
+                SetDate(row, TrimmedOf(r.GetUtf8(0)));
+                row.sVoucherNo = TrimmedOf(r.GetUtf8(1)).trimmed();
+                row.sSummary = TrimmedOf(r.GetUtf8(2));
+                const qint64 f = r.GetInt(3);
+                const Amount cents = Amount::FromCents(LineCents(r.GetDouble(4)));
+                row.dDebit = f > 0 ? cents : Amount();
+                row.dCredit = f < 0 ? cents : Amount();
+                row.sOperator = TrimmedOf(r.GetUtf8(6));
+                balance += row.dDebit - row.dCredit;
+                row.dBalance = balance;
+                row.nDirection = BalanceDirection(balance);
+                month.AddTotals(row);
+                out << row;
+                ++monthLines;
+            });
+    if (monthLines > 0)
+        closeMonth();
+    return int(out.size());
+}
+
+int CBookLineRecord::LoadMonthlyRows(bool bUnpostedOrOther, bool bOwnBook, const QString &subjectList,
+                                     const QString &startMonth, const QString &endMonth,
+                                     QList<CBookLineRecord> &out, Database &db) const {
+    const QString table = sKey;
+    const Cond subjects = SubjectListCond(subjectList);
+    MonthDates dates(db);
+
+    // The opening: lines before the start month and the opening rows of the start month; each
+    // later month: its lines (openings count in its balance only).
+    Figures open;
+    QMap<QString, Figures> months;
+    Recordset rs(&db);
+    if (UseSummary(table, db)) {
+        Cond c = subjects;
+        c.And(SummaryPostingCond(bUnpostedOrOther));
+        c.And(QStringLiteral("N<>0 And TT<=?"), {endMonth});
+        rs.Scan(QStringLiteral("Select TT,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
+                [&](const RowView &r) {
+                    const QString tt = TrimmedOf(r.GetUtf8(0));
+                    const bool opening = r.GetInt(1) != 0;
+                    if (tt < startMonth || (tt == startMonth && opening))
+                        open.AddSummary(r, 2, opening);
+                    else
+                        months[tt].AddSummary(r, 2, opening);
+                });
+    } else {
+        Cond c = subjects;
+        c.And(QStringLiteral("TT<=?"), {endMonth});
+        c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
+        rs.Scan(QStringLiteral("Select TT,CER,F,MY,NU From %1").arg(table) + c.Where(), c.values,
+                [&](const RowView &r) {
+                    const QString tt = TrimmedOf(r.GetUtf8(0));
+                    const bool opening = IsOpeningCer(r.GetUtf8(1));
+                    Figures &fig = (tt < startMonth || (tt == startMonth && opening)) ? open : months[tt];
+                    fig.AddLine(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)), opening);
+                });
+    }
+
+    CBookLineRecord year;
+    Amount balance = Amount::FromCents(open.smy);
+    if (open.n > 0) {
+        CBookLineRecord row;
+        SetDate(row, dates.First(startMonth));
+        row.sSummary = kOpeningCaption;
+        row.dDebit = Amount::FromCents(open.dmy);
+        row.dCredit = Amount::FromCents(open.cmy);
+        row.dBalance = balance;
+        row.nDirection = BalanceDirection(balance);
+        out << row;
+        year = row;
+    }
+    bool first = true;
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        const Figures &fig = it.value();
+        CBookLineRecord row;
+        SetDate(row, dates.Last(it.key()));
+        row.sSummary = kMonthCaptionByMonth;
+        row.dDebit = Amount::FromCents(fig.dmy);
+        row.dCredit = Amount::FromCents(fig.cmy);
+        balance += Amount::FromCents(fig.smy);
+        row.dBalance = balance;
+        row.nDirection = BalanceDirection(balance);
+        out << row;
+        year.AddTotals(row);
+        SetDate(year, dates.Last(it.key()));
+        year.sSummary = kYearCaptionByMonth;
+        year.sVoucherNo.clear();
+        year.sOperator.clear();
+        if (!first)
+            out << year;
+        first = false;
+    }
+    return int(out.size());
+}
+
+void CQtyBookLineRecord::Clear() {
+    *this = CQtyBookLineRecord();
+}
+
+void CQtyBookLineRecord::ClearTexts() {
+    sYear.clear();
+    sMonth.clear();
+    sDay.clear();
+    sVoucherNo.clear();
+    sSummary.clear();
+}
+
+void CQtyBookLineRecord::AddTotals(const CQtyBookLineRecord &other) {
+    dDebitQty += other.dDebitQty;
+    dDebitAmount += other.dDebitAmount;
+    dCreditAmount += other.dCreditAmount;
+    dCreditQty += other.dCreditQty;
+    dBalanceAmount = other.dBalanceAmount;
+    dBalanceQty = other.dBalanceQty;
+}
+
+int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, const QString &subjectCode,
+                                         const QString &startMonth, const QString &endMonth,
+                                         QList<CQtyBookLineRecord> &out, Database &db, const QString &table) {
+    const Cond code{QStringLiteral("KNO=?"), {subjectCode.trimmed()}};
+    MonthDates dates(db);
+    const Figures open = OpeningFigures(table, code, bUnpostedOrOther, bOwnBook, startMonth, false, db);
+    CQtyBookLineRecord year, month;
+    if (open.n > 0) {
+        CQtyBookLineRecord row;
+        SetDate(row, dates.First(startMonth));
+        QString summary;
+        OpeningTexts(table, code, bUnpostedOrOther, bOwnBook, startMonth, db, summary, row.sOperator);
+        row.sSummary = startMonth == QLatin1String("01") && open.n == 1 ? summary : kOpeningCaption;
+        row.dDebitQty = Quantity::FromUnits(open.dnu);
+        row.dDebitAmount = Amount::FromCents(open.dmy);
+        row.dCreditQty = Quantity::FromUnits(open.cnu);
+        row.dCreditAmount = Amount::FromCents(open.cmy);
+        row.dBalanceQty = Quantity::FromUnits(open.snu);
+        row.dBalanceAmount = Amount::FromCents(open.smy);
+        out << row;
+        year = row;
+        month.dBalanceAmount = row.dBalanceAmount;
+        month.dBalanceQty = row.dBalanceQty;
+    }
+    Amount balance = Amount::FromCents(open.smy);
+    Quantity balanceQty = Quantity::FromUnits(open.snu);
+
+    QString currentTT;
+    int monthLines = 0;
+    bool firstMonth = true;
+    const auto closeMonth = [&] {
+        const QString last = dates.Last(currentTT);
+        month.ClearTexts();
+        year.ClearTexts();
+        SetDate(month, last);
+        SetDate(year, last);
+        if (monthLines > 1) {
+            month.sSummary = kMonthCaption;
+            out << month;
+        }
+        year.AddTotals(month);
+        year.sSummary = kYearCaption;
+        if (!firstMonth)
+            out << year;
+        firstMonth = false;
+        CQtyBookLineRecord next;
+        next.sOperator = month.sOperator;
+        next.dBalanceAmount = month.dBalanceAmount;
+        next.dBalanceQty = month.dBalanceQty;
+        month = next;
+        monthLines = 0;
+    };
+
+    Cond c = code;
+    c.And(QStringLiteral("CER<>'' And TT>=? And TT<=?"), {startMonth, endMonth});
+    c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
+    Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select T,CER,MRY,TT,OPNO,F,MY,NU From %1").arg(table) + c.Where() +
+                QStringLiteral(" Order By T,CER,RN"),
+            c.values, [&](const RowView &r) {
+                const QString tt = TrimmedOf(r.GetUtf8(3));
+                if (monthLines > 0 && tt != currentTT)
+                    closeMonth();
+                currentTT = tt;
+                CQtyBookLineRecord row;
+                SetDate(row, TrimmedOf(r.GetUtf8(0)));
+                row.sVoucherNo = TrimmedOf(r.GetUtf8(1)).trimmed();
+                row.sSummary = TrimmedOf(r.GetUtf8(2));
+                row.sOperator = TrimmedOf(r.GetUtf8(4));
+                const qint64 f = r.GetInt(5);
+                const Amount cents = Amount::FromCents(LineCents(r.GetDouble(6)));
+                const Quantity units = Quantity::FromUnits(LineUnits(r.GetDouble(7)));
+                if (f > 0) {
+                    row.dDebitAmount = cents;
+                    row.dDebitQty = units;
+                } else if (f < 0) {
+                    row.dCreditAmount = cents;
+                    row.dCreditQty = units;
+                }
+                balance += row.dDebitAmount - row.dCreditAmount;
+                balanceQty += row.dDebitQty - row.dCreditQty;
+                row.dBalanceAmount = balance;
+                row.dBalanceQty = balanceQty;
+                month.AddTotals(row);
+                out << row;
+                ++monthLines;
+            });
+    if (monthLines > 0)
+        closeMonth();
+    return int(out.size());
+}
+
+int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool bDropZeroBalance,
+                                     bool bDropNoTurnover, const QString &subjectCodeFilter,
+                                     const QString &startDate, const QString &endDate, const QString &table,
+                                     Database &db, int &outputKind, QList<CZwSubt> &subjects,
+                                     QList<CSubjectSums> &sums) const {
+    // Sums per code of the lines, then each code's sums added into the subject itself and every
+    // ancestor that is in the list.
+    QHash<QString, Figures> byCode;
+    Cond filter;
+    if (!subjectCodeFilter.trimmed().isEmpty())
+        filter = SubjectTreeCond(subjectCodeFilter.trimmed());
+    Recordset rs(&db);
+    const auto addLine = [&](const RowView &r) {
+        // KNO,T,CER,F,MY,NU
+        const QString t = TrimmedOf(r.GetUtf8(1));
+        if (t > endDate)
+            return;
+        Figures &fig = byCode[CodeKey(TextOf(r.GetUtf8(0)))];
+        const bool turnover = t >= startDate && !IsOpeningCer(r.GetUtf8(2));
+        const qint64 f = r.GetInt(3);
+        const qint64 cents = LineCents(r.GetDouble(4));
+        const qint64 units = LineUnits(r.GetDouble(5));
+        // Outside the turnover dates a line counts in the balance only, as an opening does.
+        fig.AddLine(f, cents, units, !turnover);
+    };
+    if (table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 &&
+        sKey.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && UseSummary(table, db)) {
+        // Whole months from the summary; a month the range cuts from its lines.
+        MonthDates dates(db);
+        enum Use { Skip, BalanceOnly, Whole, Cut };
+        QHash<QString, Use> use;
+        QStringList cut;
+        for (int m = 1; m <= 12; ++m) {
+            const QString first = dates.First(m), last = dates.Last(m);
+            const QString tt = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            Use u;
+            if (first > endDate)
+                u = Skip;
+            else if (last > endDate || (first < startDate && last >= startDate))
+                u = Cut;
+            else if (last < startDate)
+                u = BalanceOnly;
+            else
+                u = Whole;
+            use.insert(tt, u);
+            if (u == Cut)
+                cut << tt;
+        }
+        Cond c = filter;
+        c.And(SummaryPostingCond(bUnpostedOrOther));
+        c.And(QStringLiteral("N<>0"));
+        rs.Scan(QStringLiteral("Select KNO,TT,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(),
+                c.values, [&](const RowView &r) {
+                    const Use u = use.value(TrimmedOf(r.GetUtf8(1)), Skip);
+                    if (u == Skip || u == Cut)
+                        return;
+                    Figures &fig = byCode[CodeKey(TextOf(r.GetUtf8(0)))];
+                    fig.AddSummary(r, 3, u == BalanceOnly || r.GetInt(2) != 0);
+                });
+        for (const QString &tt : cut) {
+            Cond lc = filter;
+            lc.And(QStringLiteral("TT=? And T<=?"), {tt, endDate});
+            lc.And(PostingCond(sKey, bUnpostedOrOther, bOwnBook));
+            rs.Scan(QStringLiteral("Select KNO,T,CER,F,MY,NU From P0") + lc.Where(), lc.values, addLine);
+        }
+    } else {
+        Cond lc = filter;
+        lc.And(QStringLiteral("T<=?"), {endDate});
+        lc.And(PostingCond(sKey, bUnpostedOrOther, bOwnBook));
+        rs.Scan(QStringLiteral("Select KNO,T,CER,F,MY,NU From %1").arg(table) + lc.Where(), lc.values,
+                addLine);
+    }
+
+    sums.clear();
+    sums.resize(subjects.size());
+    QHash<QString, int> index;
+    QList<bool> withQuantity(subjects.size());
+    for (int i = 0; i < subjects.size(); ++i) {
+        index.insert(CodeKey(subjects[i].Text(CZwSubt::KNO)), i);
+        withQuantity[i] = subjects[i].Text(CZwSubt::FZ).trimmed().toInt() != 0;
+    }
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+        const Figures &fig = it.value();
+        QString code = it.key();
+        for (;;) {
+            const auto found = index.constFind(code);
+            if (found != index.cend()) {
+                const int i = found.value();
+                CSubjectSums &s = sums[i];
+                s.debitAmount += Amount::FromCents(fig.dmy);
+                s.creditAmount += Amount::FromCents(fig.cmy);
+                s.balanceAmount += Amount::FromCents(fig.smy);
+                if (withQuantity[i]) {
+                    s.debitQty += Quantity::FromUnits(fig.dnu);
+                    s.creditQty += Quantity::FromUnits(fig.cnu);
+                    s.balanceQty += Quantity::FromUnits(fig.snu);
+                }
+            }
+            const qsizetype dash = code.lastIndexOf(QLatin1Char('-'));
+            if (dash < 0)
+                break;
+            code.truncate(dash);
+        }
+    }
+
+    outputKind = 0;
+    for (int i = int(subjects.size()) - 1; i >= 0; --i) {
+        const CSubjectSums &s = sums[i];
+        const bool drop = (bDropZeroBalance && s.balanceAmount.IsZero() && s.balanceQty.IsZero()) ||
+                          (bDropNoTurnover && s.debitAmount.IsZero() && s.debitQty.IsZero() &&
+                           s.creditAmount.IsZero() && s.creditQty.IsZero());
+        if (drop) {
+            subjects.removeAt(i);
+            sums.removeAt(i);
+        }
+    }
+    for (const CZwSubt &s : subjects) {
+        const int kind = s.Text(CZwSubt::FZ).trimmed().toInt();
+        if (kind == 1)
+            outputKind |= 1;
+        else if (kind == 2)
+            outputKind |= 2;
+    }
+    return int(subjects.size());
+}

@@ -1,0 +1,297 @@
+// The book loaders over a small year file: opening rows (blank, empty and NULL voucher numbers),
+// lines, month and year rows, the posting condition, quantity books, subject sums with parents
+// and cut months, and multi-column books.
+#include "books/LedgerQueries.h"
+#include "accounting/LineSummary.h"
+#include "books/MultiColumnBooks.h"
+#include "tests/accounting/AccountingFixture.h"
+
+#include <QVariant>
+
+namespace {
+
+class LedgerQueriesTest : public AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        AddSubjects({{"1001", "现金"},
+                     {"1002", "银行存款"},
+                     {"1002-01", "工行"},
+                     {"1002-02", "农行"},
+                     {"1002-02-01", "农行一"},
+                     {"5001", "收入"}});
+        AddSubject(QStringLiteral("1403"), QStringLiteral("材料"), QStringLiteral("1"), QStringLiteral("吨"));
+        // 1002-02 is a credit column of 1002's multi-column book.
+        Exec(QStringLiteral("Update SUBT Set DLF=-1,DLW=7 Where KNO='1002-02'"));
+    }
+    // One line of P0 as written by any writer; cer may be a null QVariant.
+    void Line(const QString &t, const QVariant &cer, int rn, const QString &mry, const QString &kno, int f,
+              double my, double nu = 0, const QString &mk = QStringLiteral("4"),
+              const QString &opno = "102") {
+        Db().Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO) "
+                                    "Values(?,?,?,?,?,?,?,?,?,?,?)"),
+                     {t, cer, rn, mry, kno, f, my, nu, mk, t.mid(4, 2), opno}, platform::dbFailOnError);
+    }
+    // 1001: opening 100.00, two lines in January, one in February, an unposted one in March.
+    void CashBook() {
+        Line("20260101", QStringLiteral("    "), 0, QStringLiteral("上年结转"), "1001", 1, 100.00, 0, "4",
+             "101");
+        Line("20260105", QStringLiteral("0001"), 1, QStringLiteral("收款"), "1001", 1, 50.10);
+        Line("20260105", QStringLiteral("0001"), 2, QStringLiteral("收款"), "5001", -1, 50.10);
+        Line("20260120", QStringLiteral("0002"), 1, QStringLiteral("付款"), "1001", -1, 20.05);
+        Line("20260210", QStringLiteral("0001"), 1, QStringLiteral("二月"), "1001", 1, 1.00);
+        Line("20260315", QStringLiteral("0001"), 1, QStringLiteral("未记账"), "1001", -1, 3.00, 0, "0");
+    }
+    static QString Row(const CBookLineRecord &r) {
+        return QStringLiteral("%1%2%3|%4|%5|%6|%7|%8")
+            .arg(r.sYear, r.sMonth, r.sDay, r.sVoucherNo, r.sSummary, r.dDebit.Text(), r.dCredit.Text(),
+                 r.dBalance.Text());
+    }
+    static QStringList Rows(const QList<CBookLineRecord> &rows) {
+        QStringList out;
+        for (const CBookLineRecord &r : rows)
+            out << Row(r);
+        return out;
+    }
+    void ExpectSummaryTrue() {
+        const QList<LineSummaryDifference> diff = CheckLineSummary(Db());
+        for (const LineSummaryDifference &d : diff)
+            ADD_FAILURE() << qPrintable(d.kno + " " + d.tt + " " + d.what);
+    }
+};
+
+TEST_F(LedgerQueriesTest, DetailRowsForEachPostingChoiceAndStartMonth) {
+    CashBook();
+    struct Case {
+        bool unposted;
+        const char *start;
+        QStringList rows;
+    } cases[] = {
+        {false,
+         "01",
+         {"20260101||上年结转|0.00|0.00|100.00", "20260105|0001|收款|50.10|0.00|150.10",
+          "20260120|0002|付款|0.00|20.05|130.05", "20260131||  本 月 合 计|50.10|20.05|130.05",
+          "20260210|0001|二月|1.00|0.00|131.05", "20260228||  本 年 累 计|51.10|20.05|131.05"}},
+        {true,
+         "01",
+         {"20260101||上年结转|0.00|0.00|100.00", "20260105|0001|收款|50.10|0.00|150.10",
+          "20260120|0002|付款|0.00|20.05|130.05", "20260131||  本 月 合 计|50.10|20.05|130.05",
+          "20260210|0001|二月|1.00|0.00|131.05", "20260228||  本 年 累 计|51.10|20.05|131.05",
+          "20260315|0001|未记账|0.00|3.00|128.05", "20260331||  本 年 累 计|51.10|23.05|128.05"}},
+        // From February: January's turnover is carried in the opening row; February is the first
+        // month of the range and has no year row.
+        {false,
+         "02",
+         {"20260201||期 初 余 额 汇 总|50.10|20.05|130.05", "20260210|0001|二月|1.00|0.00|131.05"}},
+    };
+    for (const Case &c : cases) {
+        QList<CBookLineRecord> rows;
+        CBookLineRecord("P0").LoadDetailRows(c.unposted, false, "1001", c.start, "12", rows, Db());
+        EXPECT_EQ(Rows(rows), c.rows) << c.unposted << c.start;
+    }
+}
+
+TEST_F(LedgerQueriesTest, BlankEmptyAndNullVoucherNumbersAreAllOpenings) {
+    Line("20260101", QStringLiteral("    "), 0, QStringLiteral("期初余额"), "1001", 1, 10.00);
+    Line("20260101", QString(""), 0, QStringLiteral("上年结转"), "1001", 1, 20.00);
+    Line("20260101", QVariant(), 0, QStringLiteral("导入"), "1001", -1, 5.00);
+    Line("20260305", QStringLiteral("0001"), 1, QStringLiteral("收款"), "1001", 1, 1.00);
+    for (const bool summary : {true, false}) {
+        if (!summary)
+            Db().ExecuteNativeSchema("DROP TRIGGER \"P0$Sum$Insert\"");
+        QList<CBookLineRecord> rows;
+        CBookLineRecord("P0").LoadDetailRows(false, false, "1001", "01", "12", rows, Db());
+        EXPECT_EQ(Rows(rows), (QStringList{"20260101||期 初 余 额 汇 总|0.00|0.00|25.00",
+                                           "20260305|0001|收款|1.00|0.00|26.00"}))
+            << summary;
+        rows.clear();
+        CBookLineRecord("P0").LoadMonthlyRows(false, false, "1001", "01", "12", rows, Db());
+        EXPECT_EQ(Rows(rows), (QStringList{"20260101||期 初 余 额 汇 总|0.00|0.00|25.00",
+                                           "20260331||本 月 合 计|1.00|0.00|26.00"}))
+            << summary;
+    }
+}
+
+TEST_F(LedgerQueriesTest, MonthlyRowsOfAParentWithItsChildren) {
+    Line("20260101", "", 0, "", "1002-01", 1, 1000.00);
+    Line("20260110", "0001", 1, "", "1002-01", 1, 10.00);
+    Line("20260111", "0002", 1, "", "1002-02-01", -1, 4.00);
+    Line("20260410", "0003", 1, "", "1002-02", 1, 0.01);
+    Line("20260410", "0003", 2, "", "10020", 1, 99.00); // not a child of 1002
+    QList<CBookLineRecord> rows;
+    CBookLineRecord("P0").LoadMonthlyRows(false, false, "1002", "01", "12", rows, Db());
+    EXPECT_EQ(Rows(rows), (QStringList{"20260101||期 初 余 额 汇 总|0.00|0.00|1000.00",
+                                       "20260131||本 月 合 计|10.00|4.00|1006.00",
+                                       "20260430||本 月 合 计|0.01|0.00|1006.01",
+                                       "20260430||本 年 累 计|10.01|4.00|1006.01"}));
+    // A list with a wildcard still takes every descendant.
+    rows.clear();
+    CBookLineRecord("P0").LoadMonthlyRows(false, false, "1002-0?", "02", "12", rows, Db());
+    EXPECT_EQ(Rows(rows), (QStringList{"20260201||期 初 余 额 汇 总|10.00|4.00|1006.00",
+                                       "20260430||本 月 合 计|0.01|0.00|1006.01"}));
+}
+
+TEST_F(LedgerQueriesTest, QuantityBookCountsTheCarriedRowOnceAsOpening) {
+    Line("20260101", "", 0, QStringLiteral("上年结转"), "1403", 1, 300.00, 3.0, "4", "101");
+    Line("20260201", "0001", 1, QStringLiteral("入库"), "1403", 1, 200.00, 2.5);
+    Line("20260202", "0002", 1, QStringLiteral("出库"), "1403", -1, 100.00, 1.0001);
+    Line("20260303", "0003", 1, QStringLiteral("入库"), "1403-01", 1, 1.00, 1); // a child: not this book
+    QList<CQtyBookLineRecord> rows;
+    CQtyBookLineRecord::LoadQuantityRows(false, false, "1403", "01", "12", rows, Db());
+    QStringList got;
+    for (const CQtyBookLineRecord &r : rows)
+        got << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                   .arg(r.sMonth + r.sDay, r.sSummary, r.dDebitQty.Text(), r.dDebitAmount.Text(),
+                        r.dCreditQty.Text(), r.dCreditAmount.Text(), r.dBalanceQty.Text(),
+                        r.dBalanceAmount.Text());
+    EXPECT_EQ(got, (QStringList{"0101|上年结转|0.0000|0.00|0.0000|0.00|3.0000|300.00",
+                                "0201|入库|2.5000|200.00|0.0000|0.00|5.5000|500.00",
+                                "0202|出库|0.0000|0.00|1.0001|100.00|4.4999|400.00",
+                                "0228|  本 月 合 计|2.5000|200.00|1.0001|100.00|4.4999|400.00"}));
+    EXPECT_EQ(rows[0].sOperator, "101");
+}
+
+TEST_F(LedgerQueriesTest, SubjectSumsRollUpParentsAndCutMonthsByDate) {
+    Line("20260101", "", 0, "", "1002-01", 1, 1000.00);
+    Line("20260110", "0001", 1, "", "1002-01", 1, 10.00);
+    Line("20260215", "0001", 1, "", "1002-02-01", -1, 4.00);
+    Line("20260220", "0002", 1, "", "1002-02-01", 1, 2.00);
+    Line("20260310", "0001", 1, "", "1403", 1, 7.00, 1.5);
+    Line("20260311", "0002", 1, "", "1001", 1, 9.00, 0, "0"); // unposted
+    struct Case {
+        const char *start, *end;
+        bool dropNoTurnover;
+        QStringList sums; // code|debit|credit|balance|debit qty|balance qty
+    } cases[] = {
+        {"20260101",
+         "20261231",
+         false,
+         {"1001|0.00|0.00|0.00|0.0000|0.0000", "1002|12.00|4.00|1008.00|0.0000|0.0000",
+          "1002-01|10.00|0.00|1010.00|0.0000|0.0000", "1002-02|2.00|4.00|-2.00|0.0000|0.0000",
+          "1002-02-01|2.00|4.00|-2.00|0.0000|0.0000", "5001|0.00|0.00|0.00|0.0000|0.0000",
+          "1403|7.00|0.00|7.00|1.5000|1.5000"}},
+        // Both ends cut February: only the 15th to the 19th count as turnover.
+        {"20260215",
+         "20260219",
+         true,
+         {"1002|0.00|4.00|1006.00|0.0000|0.0000", "1002-02|0.00|4.00|-4.00|0.0000|0.0000",
+          "1002-02-01|0.00|4.00|-4.00|0.0000|0.0000"}},
+        {"20260201",
+         "20260331",
+         true,
+         {"1002|2.00|4.00|1008.00|0.0000|0.0000", "1002-02|2.00|4.00|-2.00|0.0000|0.0000",
+          "1002-02-01|2.00|4.00|-2.00|0.0000|0.0000", "1403|7.00|0.00|7.00|1.5000|1.5000"}},
+    };
+    for (const Case &c : cases) {
+        QList<CZwSubt> subjects;
+        for (const QString &code : Column("Select KNO From SUBT Order By KNO")) {
+            CZwSubt s(1);
+            s.Text(CZwSubt::KNO) = code;
+            s.Text(CZwSubt::FZ) = code == "1403" ? "1" : "0";
+            subjects << s;
+        }
+        std::stable_partition(subjects.begin(), subjects.end(),
+                              [](const CZwSubt &s) { return s.Text(CZwSubt::KNO) != "1403"; });
+        QList<CSubjectSums> sums;
+        int kind = -1;
+        CBookLineRecord("P0").LoadSubjectSums(false, false, false, c.dropNoTurnover, QString(), c.start,
+                                              c.end, "P0", Db(), kind, subjects, sums);
+        QStringList got;
+        for (int i = 0; i < subjects.size(); ++i)
+            got << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                       .arg(subjects[i].Text(CZwSubt::KNO), sums[i].debitAmount.Text(),
+                            sums[i].creditAmount.Text(), sums[i].balanceAmount.Text(),
+                            sums[i].debitQty.Text(), sums[i].balanceQty.Text());
+        EXPECT_EQ(got, c.sums) << c.start << c.end;
+        EXPECT_EQ(kind, got.last().startsWith("1403") ? 1 : 0);
+    }
+}
+
+TEST_F(LedgerQueriesTest, MultiColumnBookByVoucherAndByMonth) {
+    Line("20260101", "", 0, "", "1002-01", 1, 100.00);
+    Line("20260110", "0001", 1, QStringLiteral("甲"), "1002-01", 1, 10.00);
+    Line("20260110", "0001", 2, QStringLiteral("甲"), "1002-02-01", 1, 3.00);
+    Line("20260110", "0001", 3, QStringLiteral("甲"), "5001", -1, 13.00);
+    Line("20260120", "0002", 1, QStringLiteral("乙"), "1002-02", -1, 1.00);
+    Line("20260301", "0001", 1, QStringLiteral("丙"), "1002-01", -1, 5.00);
+    QStringList codes, names;
+    QList<int> widths;
+    ASSERT_EQ(CollectMultiColumns(1, "1002", codes, names, widths, Db()), 1);
+    EXPECT_EQ(codes, (QStringList{"1002-01", "1002-02"}));
+    EXPECT_EQ(widths, (QList<int>{10, 14}));
+    const auto text = [](const QList<CMultiColumnRowRecord> &rows) {
+        QStringList out;
+        for (const CMultiColumnRowRecord &r : rows) {
+            QString s = r.sMonth + r.sDay + "|" + r.sVoucherNo + "|" + r.sSummary;
+            for (const Amount &a : r.aAmounts)
+                s += "|" + a.Text();
+            out << s + "|" + r.dBalance.Text();
+        }
+        return out;
+    };
+    QList<CMultiColumnRowRecord> rows;
+    LoadMultiColumnRows(1, false, false, "1002", codes, 1, "01", "12", rows, Db(), false);
+    EXPECT_EQ(text(rows),
+              (QStringList{"0101||期初余额汇总|100.00|0.00|100.00", "0110|0001|甲|10.00|-3.00|113.00",
+                           "0120|0002|乙|0.00|1.00|112.00", "0131||本 月 合 计|10.00|-2.00|112.00",
+                           "0131||本 年 累 计|110.00|-2.00|112.00", "0301|0001|丙|-5.00|0.00|107.00",
+                           "0331||本 年 累 计|105.00|-2.00|107.00"}));
+    rows.clear();
+    LoadMultiColumnRows(1, false, false, "1002", codes, 1, "01", "12", rows, Db(), true);
+    EXPECT_EQ(text(rows),
+              (QStringList{"0101||期初余额汇总|100.00|0.00|100.00", "0131||本 月 合 计|10.00|-2.00|112.00",
+                           "0131||本 年 累 计|110.00|-2.00|112.00", "0331||本 月 合 计|-5.00|0.00|107.00",
+                           "0331||本 年 累 计|105.00|-2.00|107.00"}));
+}
+
+TEST_F(LedgerQueriesTest, SummaryStaysTrueThroughEveryWriter) {
+    AddClasses({{"记", "记账凭证"}});
+    CashBook();
+    ExpectSummaryTrue();
+    // The voucher store: save, review, cancel, delete.
+    AddVoucher("04", "记001", {{"1001", 12.34}, {"5001", -12.34}});
+    ExpectSummaryTrue();
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, "04", "记001", Db(), "101")) << qPrintable(message);
+    ExpectSummaryTrue();
+    QList<CBookLineRecord> rows;
+    CBookLineRecord("P0").LoadMonthlyRows(false, false, "1001", "04", "04", rows, Db());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].dDebit.Text(), "12.34");
+    ASSERT_TRUE(CVoucherRecord::CancelReview(message, "04", "记001", Db(), "101")) << qPrintable(message);
+    ExpectSummaryTrue();
+    ASSERT_TRUE(CVoucherRecord::Delete("04", "记001", Db(), false, "102"));
+    ExpectSummaryTrue();
+    // SQL statements of maintenance and the file's own tool.
+    Exec("Update P0 Set MY=MY+0.01,KNO='1002-01' Where KNO='1001' And CER='0001'");
+    Exec("Update P0 Set CER=Null Where CER='0002'");
+    Exec("Delete From P0 Where MK<>'4'");
+    ExpectSummaryTrue();
+    Db().ExecuteNativeSchema("UPDATE P0 SET CER='    ', MY=MY*3 WHERE KNO='5001'");
+    Db().ExecuteNativeSchema(
+        "INSERT INTO P0(T,CER,KNO,F,MY,NU,MK,TT) VALUES('20260401','x',' 1001 ',1,0.015,2,'4','04')");
+    ExpectSummaryTrue();
+    // A file without the summary gets it built from its lines; the check sees a broken one.
+    Db().ExecuteNativeSchema("DROP TRIGGER \"P0$Sum$Delete\"");
+    Db().ExecuteNativeSchema("DROP TABLE \"P0$Sum\"");
+    EXPECT_FALSE(HasLineSummary(Db()));
+    CreateOrUpgradeLineSummary(Db());
+    EXPECT_TRUE(HasLineSummary(Db()));
+    ExpectSummaryTrue();
+    Db().ExecuteNativeSchema(
+        "UPDATE \"P0$Sum\" SET DMY=DMY+1 WHERE rowid=(SELECT min(rowid) FROM \"P0$Sum\")");
+    EXPECT_EQ(CheckLineSummary(Db()).size(), 1);
+    RebuildLineSummary(Db());
+    ExpectSummaryTrue();
+    // The summary is the file's own: a copy of the tables leaves it to the triggers.
+    EXPECT_FALSE(Db().GetTableNames().contains("P0$Sum", Qt::CaseInsensitive));
+}
+
+TEST_F(LedgerQueriesTest, LinesOutsideTheirMonthAreReported) {
+    Line("20260105", "0001", 1, "", "1001", 1, 1.00);
+    Db().Execute("Insert Into P0(T,CER,RN,KNO,F,MY,TT) Values('20260301','0002',1,'1001',1,1,'02')",
+                 platform::dbFailOnError);
+    EXPECT_EQ(FindLinesOutsideTheirMonth(Db()), QStringList{"02 20260301 1001 0002"});
+}
+
+} // namespace
