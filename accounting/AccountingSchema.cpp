@@ -2,7 +2,7 @@
 #include "accounting/AccountingSchema.h"
 
 #include "accounting/AccountingMessages.h"
-#include "accounting/LineSummary.h"
+#include "app/LineSummary.h"
 #include "app/DatabaseCopy.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 #include "books/BookLines.h"
 
-#include "accounting/LineSummary.h"
 #include "app/BusinessMonths.h"
+#include "app/LineSummary.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 

@@ -1,7 +1,6 @@
 #include "books/LedgerQueries.h"
 
-#include "accounting/LineSummary.h"
-#include "accounting/ZwSubt.h"
+#include "app/LineSummary.h"
 #include "books/BookLines.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -435,7 +434,7 @@ int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, c
 int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool bDropZeroBalance,
                                      bool bDropNoTurnover, const QString &subjectCodeFilter,
                                      const QString &startDate, const QString &endDate, const QString &table,
-                                     Database &db, int &outputKind, QList<CZwSubt> &subjects,
+                                     Database &db, int &outputKind, QList<CBookSubject> &subjects,
                                      QList<CSubjectSums> &sums) const {
     // Sums per code of the lines, then each code's sums added into the subject itself and every
     // ancestor that is in the list.
@@ -510,8 +509,8 @@ int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool 
     QHash<QString, int> index;
     QList<bool> withQuantity(subjects.size());
     for (int i = 0; i < subjects.size(); ++i) {
-        index.insert(CodeKey(subjects[i].Text(CZwSubt::KNO)), i);
-        withQuantity[i] = subjects[i].Text(CZwSubt::FZ).trimmed().toInt() != 0;
+        index.insert(CodeKey(subjects[i].sCode), i);
+        withQuantity[i] = subjects[i].sKind.trimmed().toInt() != 0;
     }
     for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
         const Figures &fig = it.value();
@@ -548,8 +547,8 @@ int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool 
             sums.removeAt(i);
         }
     }
-    for (const CZwSubt &s : subjects) {
-        const int kind = s.Text(CZwSubt::FZ).trimmed().toInt();
+    for (const CBookSubject &s : subjects) {
+        const int kind = s.sKind.trimmed().toInt();
         if (kind == 1)
             outputKind |= 1;
         else if (kind == 2)

@@ -9,7 +9,7 @@
 // opening balance entered with the chart of accounts, the carried row 上年结转); it counts in
 // the balance, never as debit or credit turnover, and never as a line of a book.
 //
-// On P0 the sums come from the per-month summary the year file keeps (accounting/LineSummary.h)
+// On P0 the sums come from the per-month summary the year file keeps (app/LineSummary.h)
 // wherever a whole business month is asked for; lines are read only where a book shows them or
 // a date cuts a month. PX has no summary: its sums come from its lines.
 //
@@ -25,10 +25,17 @@
 namespace platform {
 class Database;
 }
-class CZwSubt;
 
 // Direction of a balance: 1 debit (above zero), 0 level, -1 credit.
 int BalanceDirection(Amount balance);
+
+// A subject whose sums are asked for: its code and its kind FZ ("0" none, "1" quantity, "2"
+// foreign currency ...), as the chart of accounts (SUBT) or the single-entry accounts (XM) hold
+// them.
+struct CBookSubject {
+    QString sCode;
+    QString sKind;
+};
 
 // The six sums of one subject for the balance and turnover table.
 struct CSubjectSums {
@@ -98,7 +105,7 @@ public:
     int LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool bDropZeroBalance, bool bDropNoTurnover,
                         const QString &subjectCodeFilter, const QString &startDate, const QString &endDate,
                         const QString &table, platform::Database &db, int &outputKind,
-                        QList<CZwSubt> &subjects, QList<CSubjectSums> &sums) const;
+                        QList<CBookSubject> &subjects, QList<CSubjectSums> &sums) const;
 };
 
 // One row of a quantity or foreign-currency book.

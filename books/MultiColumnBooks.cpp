@@ -1,6 +1,6 @@
 #include "books/MultiColumnBooks.h"
 
-#include "accounting/LineSummary.h"
+#include "app/LineSummary.h"
 #include "books/BookLines.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

@@ -2,7 +2,7 @@
 // lines, month and year rows, the posting condition, quantity books, subject sums with parents
 // and cut months, and multi-column books.
 #include "books/LedgerQueries.h"
-#include "accounting/LineSummary.h"
+#include "app/LineSummary.h"
 #include "books/MultiColumnBooks.h"
 #include "tests/accounting/AccountingFixture.h"
 
@@ -183,15 +183,11 @@ TEST_F(LedgerQueriesTest, SubjectSumsRollUpParentsAndCutMonthsByDate) {
           "1002-02-01|2.00|4.00|-2.00|0.0000|0.0000", "1403|7.00|0.00|7.00|1.5000|1.5000"}},
     };
     for (const Case &c : cases) {
-        QList<CZwSubt> subjects;
-        for (const QString &code : Column("Select KNO From SUBT Order By KNO")) {
-            CZwSubt s(1);
-            s.Text(CZwSubt::KNO) = code;
-            s.Text(CZwSubt::FZ) = code == "1403" ? "1" : "0";
-            subjects << s;
-        }
+        QList<CBookSubject> subjects;
+        for (const QString &code : Column("Select KNO From SUBT Order By KNO"))
+            subjects << CBookSubject{code, code == "1403" ? "1" : "0"};
         std::stable_partition(subjects.begin(), subjects.end(),
-                              [](const CZwSubt &s) { return s.Text(CZwSubt::KNO) != "1403"; });
+                              [](const CBookSubject &s) { return s.sCode != "1403"; });
         QList<CSubjectSums> sums;
         int kind = -1;
         CBookLineRecord("P0").LoadSubjectSums(false, false, false, c.dropNoTurnover, QString(), c.start,
@@ -199,9 +195,8 @@ TEST_F(LedgerQueriesTest, SubjectSumsRollUpParentsAndCutMonthsByDate) {
         QStringList got;
         for (int i = 0; i < subjects.size(); ++i)
             got << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                       .arg(subjects[i].Text(CZwSubt::KNO), sums[i].debitAmount.Text(),
-                            sums[i].creditAmount.Text(), sums[i].balanceAmount.Text(),
-                            sums[i].debitQty.Text(), sums[i].balanceQty.Text());
+                       .arg(subjects[i].sCode, sums[i].debitAmount.Text(), sums[i].creditAmount.Text(),
+                            sums[i].balanceAmount.Text(), sums[i].debitQty.Text(), sums[i].balanceQty.Text());
         EXPECT_EQ(got, c.sums) << c.start << c.end;
         EXPECT_EQ(kind, got.last().startsWith("1403") ? 1 : 0);
     }
@@ -285,6 +280,27 @@ TEST_F(LedgerQueriesTest, SummaryStaysTrueThroughEveryWriter) {
     ExpectSummaryTrue();
     // The summary is the file's own: a copy of the tables leaves it to the triggers.
     EXPECT_FALSE(Db().GetTableNames().contains("P0$Sum", Qt::CaseInsensitive));
+}
+
+TEST_F(LedgerQueriesTest, ABookBeingReadDoesNotHoldOffAnotherCopysSave) {
+    CashBook();
+    platform::Database other;
+    other.Open(File().Path());
+    other.SetBusyTimeout(100);
+    // The other copy saves a line while this one is in the middle of reading the lines.
+    int rows = 0;
+    platform::Recordset rs(&Db());
+    rs.Scan("Select T From P0 Where KNO='1001'", [&](const platform::RowView &) {
+        if (rows++ == 0)
+            other.Execute(
+                "Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260402','0009',1,'1001',1,7,'4','04')",
+                platform::dbFailOnError);
+    });
+    EXPECT_GT(rows, 1);
+    QList<CBookLineRecord> book;
+    CBookLineRecord("P0").LoadMonthlyRows(false, false, "1001", "04", "04", book, Db());
+    ASSERT_EQ(book.size(), 2);
+    EXPECT_EQ(book[1].dBalance.Text(), "138.05");
 }
 
 TEST_F(LedgerQueriesTest, LinesOutsideTheirMonthAreReported) {

@@ -1,5 +1,5 @@
 // The per-month summary of P0: its table, its triggers, its rebuild and its check.
-#include "accounting/LineSummary.h"
+#include "app/LineSummary.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -195,7 +195,8 @@ QList<LineSummaryDifference> CheckLineSummary(Database &db) {
         for (int i = 0; i < 7; ++i)
             if (want.v[i] != have.v[i])
                 d.what +=
-                    QStringLiteral("%1 %2 / %3 ").arg(QLatin1String(names[i])).arg(want.v[i]).arg(have.v[i]);
+                    QStringLiteral("%1 %2 / %3 ")
+                        .arg(QLatin1String(names[i]), QString::number(want.v[i]), QString::number(have.v[i]));
         d.what = d.what.trimmed();
         out << d;
     };

@@ -1,0 +1,246 @@
+// The books on a year file of 2,000 subjects and 1,000,000 posted lines (250,000 vouchers of four
+// lines over twelve months): a leaf's detail book, a parent's monthly and detail books, a
+// multi-column book by month, the balance table for the year and for a cut date range. Each is
+// timed beside the plain grouping query over the lines that it replaces (through the same data
+// layer, in the same run). Then the processor time the per-month summary adds to each voucher
+// saved and reviewed through the voucher store, against the same work without its triggers.
+// Medians of seven runs. Usage: bench_books [folder]   (a temporary folder by default)
+#include "accounting/VoucherRecord.h"
+#include "accounting/ZwDataType.h"
+#include "app/LineSummary.h"
+#include "app/ModuleBroadcasts.h"
+#include "bench/BenchTiming.h"
+#include "books/LedgerQueries.h"
+#include "books/MultiColumnBooks.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
+
+using platform::Database;
+using platform::Recordset;
+
+namespace {
+
+// Subjects 1100..1109 and 5110..5119, each with children -01..-99. Every voucher debits two
+// children of one of the first ten and credits two of one of the others.
+void Fill(Database &db, int vouchers) {
+    sqlite3 *h = db.Handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *subject = nullptr, *line = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,DLF,DLW) VALUES(?,?,?,'0','0',0,0)", -1,
+                       &subject, nullptr);
+    for (int top = 0; top < 20; ++top) {
+        const QByteArray code = QByteArray::number(top < 10 ? 1100 + top : 5100 + top);
+        for (int c = 0; c <= 99; ++c) {
+            const QByteArray k = c == 0 ? code : code + '-' + QByteArray::number(c).rightJustified(2, '0');
+            sqlite3_bind_text(subject, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(subject, 2, c == 0 ? "科目" : "明细", -1, SQLITE_STATIC);
+            sqlite3_bind_int(subject, 3, c == 0 ? 1 : 2);
+            sqlite3_step(subject);
+            sqlite3_reset(subject);
+        }
+    }
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "VALUES(?,?,?,'摘要',?,?,?,0,'4',?,'102','0','0')",
+                       -1, &line, nullptr);
+    for (int j = 0; j < vouchers; ++j) {
+        const int m = 1 + j % 12;
+        const QByteArray tt = QByteArray::number(m).rightJustified(2, '0');
+        const QByteArray t = "2026" + tt + QByteArray::number(1 + (j / 12) % 28).rightJustified(2, '0');
+        const QByteArray cer = QByteArray::number(1 + j / 12).rightJustified(4, '0');
+        for (int r = 0; r < 4; ++r) {
+            const int top = r < 2 ? j % 10 : 10 + (j / 7) % 10;
+            const QByteArray kno = QByteArray::number(top < 10 ? 1100 + top : 5100 + top) + '-' +
+                                   QByteArray::number(1 + (j / 10 + r) % 99).rightJustified(2, '0');
+            sqlite3_bind_text(line, 1, t.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 2, cer.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 3, r + 1);
+            sqlite3_bind_text(line, 4, kno.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 5, r < 2 ? 1 : -1);
+            sqlite3_bind_double(line, 6, r % 2 ? 79.51 : 120.49);
+            sqlite3_bind_text(line, 7, tt.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(subject);
+    sqlite3_finalize(line);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+double Measure(const char *what, const std::function<int()> &f) {
+    std::vector<double> times;
+    int rows = 0;
+    for (int run = 0; run < 7; ++run)
+        times.push_back(bench::OnceMs([&] { rows = f(); }));
+    const double ms = bench::Median(times);
+    std::printf("  %-58s %8.2f ms  (%d rows)\n", what, ms, rows);
+    return ms;
+}
+
+// Rows of a query read to the end, every column of every row read.
+int ReadAll(Database &db, const QString &sql) {
+    Recordset rs(&db);
+    return int(rs.Scan(sql, [](const platform::RowView &r) { (void)r.GetDouble(0); }));
+}
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// CPU per voucher of saving and of reviewing n vouchers of four lines in month tt.
+void VoucherCosts(Database &db, const QString &tt, int n, double &saveUs, double &reviewUs) {
+    QList<CVoucherRecord> saved;
+    double t0 = CpuMs();
+    for (int i = 0; i < n; ++i) {
+        CVoucherRecord rec;
+        rec.T = QStringLiteral("2026") + tt + QStringLiteral("15");
+        rec.TT = tt;
+        rec.CER = QStringLiteral("记") + QString::number(i + 1).rightJustified(3, QLatin1Char('0'));
+        rec.OPP = QStringLiteral("102");
+        CVoucherLineArray lines;
+        for (int r = 0; r < 4; ++r) {
+            CVoucherLineRecord line;
+            line.MRY = QStringLiteral("摘要");
+            line.KNO = QStringLiteral("%1-%2").arg(
+                QString::number(r < 2 ? 1100 : 5110),
+                QString::number(1 + (i + r) % 99).rightJustified(2, QLatin1Char('0')));
+            line.F = r < 2 ? 1 : -1;
+            line.MY = r % 2 ? 79.51 : 120.49;
+            lines << line;
+        }
+        CVoucherRecord::InsertVoucher(rec, lines, db, false);
+        saved << rec;
+    }
+    saveUs = (CpuMs() - t0) * 1e3 / n;
+    t0 = CpuMs();
+    QString message;
+    for (const CVoucherRecord &rec : saved)
+        CVoucherRecord::Review(message, rec.TT, rec.CER, db, QStringLiteral("101"));
+    reviewUs = (CpuMs() - t0) * 1e3 / n;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QString path = folder + QStringLiteral("/2026.hsd");
+    QFile::remove(path);
+    CZwDataType zw;
+    Database db;
+    db.Create(path);
+    broadcast::CreateSystemTables(db, {&zw});
+    broadcast::InsertDefaultRows(db, 2026, {&zw});
+    db.Execute(QStringLiteral("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')"), platform::dbFailOnError);
+    const int vouchers = 250000;
+    const double fillMs = bench::OnceMs([&] { Fill(db, vouchers); });
+    std::printf("year file: %s, %d lines, filled through the triggers in %.0f ms\n", qPrintable(path),
+                vouchers * 4, fillMs);
+    std::printf("summary rows: %d; check against the lines: %lld differences\n",
+                ReadAll(db, QStringLiteral("Select N From [P0$Sum]")),
+                (long long)CheckLineSummary(db).size());
+
+    const CBookLineRecord p0(QStringLiteral("P0"));
+    std::printf("\nbooks:\n");
+    Measure("leaf detail book 1100-07, year", [&] {
+        QList<CBookLineRecord> rows;
+        return p0.LoadDetailRows(false, false, QStringLiteral("1100-07"), QStringLiteral("01"),
+                                 QStringLiteral("12"), rows, db);
+    });
+    Measure("  plain query: its lines by (KNO Like Or KNO Like) And TT range", [&] {
+        return ReadAll(
+            db, QStringLiteral("select T,Trim(CER),Rtrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From P0 "
+                               "Where (KNO Like '1100-07' Or KNO Like '1100-07-*') And CER<>'' And "
+                               "TT>='01' And TT<='12' And Mk='4' Order By T,CER,Rn"));
+    });
+    Measure("parent monthly book 1100, year", [&] {
+        QList<CBookLineRecord> rows;
+        return p0.LoadMonthlyRows(false, false, QStringLiteral("1100"), QStringLiteral("01"),
+                                  QStringLiteral("12"), rows, db);
+    });
+    Measure("  plain query: its months grouped over the lines", [&] {
+        return ReadAll(db,
+                       QStringLiteral("Select TT,0.5*Sum((1+F)*MY*ABS(iif(CER='',0,1))),"
+                                      "0.5*Sum((1-F)*MY*ABS(iif(CER='',0,1))),Sum(F*MY) From P0 Where "
+                                      "(KNO Like '1100' Or KNO Like '1100-*') And (TT>'01' Or (TT='01' And "
+                                      "CER<>'')) And TT<='12' And Mk='4' GROUP BY TT ORDER BY TT"));
+    });
+    Measure("parent detail book 1100, months 01-06", [&] {
+        QList<CBookLineRecord> rows;
+        return p0.LoadDetailRows(false, false, QStringLiteral("1100"), QStringLiteral("01"),
+                                 QStringLiteral("06"), rows, db);
+    });
+    QStringList codes, names;
+    QList<int> widths;
+    const int debit = CollectMultiColumns(1, QStringLiteral("1100"), codes, names, widths, db);
+    Measure("multi-column book 1100 by month (99 columns)", [&] {
+        QList<CMultiColumnRowRecord> rows;
+        return LoadMultiColumnRows(1, false, false, QStringLiteral("1100"), codes, debit,
+                                   QStringLiteral("01"), QStringLiteral("12"), rows, db, true);
+    });
+    Measure("  plain query: its months grouped by child over the lines", [&] {
+        return ReadAll(
+            db, QStringLiteral("Select Sum(F*MY),RTrim(TT),RTrim(Left(KNO,5+Iif(Instr(MId(KNO,6),'-')>0,"
+                               "Instr(MId(KNO,6),'-')-1,Len(MId(KNO,6))))) From P0 Where TT>='01' And "
+                               "TT<='12' And Cer<>'' And Mk='4' And KNO Like '1100-*' Group By TT,"
+                               "RTrim(Left(KNO,5+Iif(Instr(MId(KNO,6),'-')>0,Instr(MId(KNO,6),'-')-1,"
+                               "Len(MId(KNO,6))))) Order By TT"));
+    });
+    Measure("multi-column book 1100 by voucher, months 01-03", [&] {
+        QList<CMultiColumnRowRecord> rows;
+        return LoadMultiColumnRows(1, false, false, QStringLiteral("1100"), codes, debit,
+                                   QStringLiteral("01"), QStringLiteral("03"), rows, db, false);
+    });
+
+    QList<CBookSubject> all;
+    {
+        Recordset rs(&db);
+        rs.Scan(QStringLiteral("Select KNO,FZ From SUBT Order By KNO"), [&](const platform::RowView &r) {
+            all << CBookSubject{QString::fromUtf8(r.GetUtf8(0).data(), r.GetUtf8(0).size()),
+                                QString::fromUtf8(r.GetUtf8(1).data(), r.GetUtf8(1).size())};
+        });
+    }
+    const auto balances = [&](const char *start, const char *end) {
+        QList<CBookSubject> subjects = all;
+        QList<CSubjectSums> sums;
+        int kind = 0;
+        return p0.LoadSubjectSums(false, false, false, false, QString(), QLatin1String(start),
+                                  QLatin1String(end), QStringLiteral("P0"), db, kind, subjects, sums);
+    };
+    Measure("balance table, 2,000 subjects, whole year", [&] { return balances("20260101", "20261231"); });
+    Measure("balance table, 20260315 to 20260920 (two cut months)",
+            [&] { return balances("20260315", "20260920"); });
+    Measure("  plain query: sums grouped by subject over the lines", [&] {
+        return ReadAll(db, QStringLiteral("Select Sum(MY*iif(F>0 And T>='20260101' And Cer<>'',1,0)),"
+                                          "Sum(NU*iif(F>0 And T>='20260101' And Cer<>'',1,0)),"
+                                          "Sum(MY*iif(F<0 And T>='20260101' And Cer<>'',1,0)),"
+                                          "Sum(NU*iif(F<0 And T>='20260101' And Cer<>'',1,0)),"
+                                          "Sum(F*MY),Sum(F*NU),KNO From P0 Where T<='20261231' And Mk='4' "
+                                          "Group By KNO"));
+    });
+
+    // The summary's cost to the voucher store: the same work in two months, with and without it.
+    const int n = 900;
+    double withSave = 0, withReview = 0, withoutSave = 0, withoutReview = 0;
+    VoucherCosts(db, QStringLiteral("11"), n, withSave, withReview);
+    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Update"})
+        db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+    VoucherCosts(db, QStringLiteral("12"), n, withoutSave, withoutReview);
+    std::printf("\nvoucher store, %d vouchers of four lines, processor time per voucher:\n", n);
+    std::printf("  save:   %7.1f us with the summary, %7.1f us without: %+6.1f us\n", withSave, withoutSave,
+                withSave - withoutSave);
+    std::printf("  review: %7.1f us with the summary, %7.1f us without: %+6.1f us\n", withReview,
+                withoutReview, withReview - withoutReview);
+    return 0;
+}
