@@ -2,14 +2,32 @@
 
 #include "accounting/ZwDataType.h"
 #include "books/XmDataType.h"
+#include "books/ZwSanLDoc.h"
+#include "forms/TqDocTemplate.h"
 #include "payroll/GzDataType.h"
 #include "reports/BbDataType.h"
 #include "unified/TgDataType.h"
 
+namespace {
+
+// The accounting module with the account book's document behind its book form kind: the book
+// lives in the books module, which the accounting module does not know.
+class CProductZwDataType : public CZwDataType {
+public:
+    void InitTemplates() override {
+        CZwDataType::InitTemplates();
+        for (CTqDocTemplate *tpl : GetTemplates())
+            if (tpl->m_nFlag == CZwSanLDoc::kAccountingFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CZwSanLDoc>(); });
+    }
+};
+
+} // namespace
+
 std::vector<CTqhsApp::DataTypeFactory> ProductModules() {
     return {
-        [] { return std::make_unique<CZwDataType>(); }, [] { return std::make_unique<CTgDataType>(); },
-        [] { return std::make_unique<CBbDataType>(); }, [] { return std::make_unique<CXmDataType>(); },
+        [] { return std::make_unique<CProductZwDataType>(); }, [] { return std::make_unique<CTgDataType>(); },
+        [] { return std::make_unique<CBbDataType>(); },        [] { return std::make_unique<CXmDataType>(); },
         [] { return std::make_unique<CGzDataType>(); },
     };
 }

@@ -18,6 +18,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellResources.h"
+#include "program/AccountBooks.h"
 #include "program/ModuleList.h"
 #include "ui/VarSet.h"
 #include "ui/widgets/CalculatorDlg.h"
@@ -59,6 +60,8 @@ int main(int argc, char *argv[]) {
     InstallAccountingSetupCommands(app);
     // The set-up commands of the accounting and single-entry module menus.
     InstallAccountingCommands(app);
+    // The account books: their window, their conditions and the vouchers' ledger jump.
+    InstallAccountBooks();
     RegisterAdminServices();
 
     CWindowPosStore placements;

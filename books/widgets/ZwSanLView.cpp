@@ -1,0 +1,364 @@
+// The account book's window; see the header.
+#include "books/widgets/ZwSanLView.h"
+
+#include "app/BusinessMonths.h"
+#include "app/FrameworkApp.h"
+#include "app/LoginSession.h"
+#include "books/BookLayout.h"
+#include "books/PageCarryRows.h"
+#include "books/ZwSanLDoc.h"
+#include "forms/FormDataType.h"
+#include "forms/widgets/FormView.h"
+#include "frame/widgets/TqMainFrm.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/CommandTarget.h"
+#include "platform/shell/MenuBuilder.h"
+
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+const QString kText = QStringLiteral("TEXT");
+constexpr int kCmdPreprintedPrint = 43400;
+} // namespace
+
+CZwSanLView::CZwSanLView(QWidget *parent) : CForthView(parent) {
+    setObjectName(QStringLiteral("ZwSanLView"));
+    OnCommand(kCmdAutoLayout, [this] { SetLayoutChoice(0); });
+    OnCommand(kCmdDetailLayout, [this] { SetLayoutChoice(1); });
+    OnCommand(kCmdMonthLayout, [this] { SetLayoutChoice(2); });
+    OnCommand(kCmdUnposted, [this] { OnToggleUnposted(); });
+    OnCommand(kCmdOwnBook, [this] { OnToggleOwnBook(); });
+    OnCommand(kCmdOpenVoucher, [this] { OnOpenVoucher(); });
+    OnCommand(kCmdPrintMany, [this] { OnPrintMany(false); });
+    OnCommand(kCmdPreprintMany, [this] { OnPrintMany(true); });
+    OnCommand(kCmdRefresh, [this] { OnRefresh(); });
+    for (int id : {kCmdAutoLayout, kCmdDetailLayout, kCmdMonthLayout, kCmdUnposted, kCmdOwnBook,
+                   kCmdOpenVoucher, kCmdPrintMany, kCmdPreprintMany, kCmdRefresh})
+        OnUpdateCommand(id, [this, id](platform::CmdUI &ui) {
+            CZwSanLDoc *doc = GetBookDoc();
+            if (doc && id == kCmdUnposted)
+                ui.SetCheck(doc->bUnpostedOrOther ? 1 : 0);
+            if (doc && id == kCmdOwnBook && !doc->IsAccounting())
+                ui.SetCheck(doc->bOwnBook ? 1 : 0);
+            ui.Enable(IsCommandEnabled(id));
+        });
+    // The carry rows live only while the book is printed: every print path takes them out after.
+    OnCommand(platform::ID_FILE_PRINT, [this] { PrintBook([this] { PrintForm(false, false); }); });
+    OnCommand(platform::ID_FILE_PRINT_DIRECT, [this] { PrintBook([this] { PrintForm(true, false); }); });
+    OnCommand(platform::ID_FILE_PRINT_PREVIEW, [this] { PrintBook([this] { OnPrintPreview(); }); });
+    OnCommand(kCmdPreprintedPrint, [this] { PrintBook([this] { OnPreprintedPrint(); }); });
+    OnCommand(kCmdPreprintedPreview, [this] { PrintBook([this] { OnPreprintedPreview(); }); });
+}
+
+CZwSanLView::~CZwSanLView() = default;
+
+CZwSanLDoc *CZwSanLView::GetBookDoc() const {
+    return dynamic_cast<CZwSanLDoc *>(GetTqDoc());
+}
+
+// ---- layout and refresh ------------------------------------------------------------------------
+
+void CZwSanLView::DefineLayout() {
+    m_carryRows.clear();
+    CForthView::DefineLayout();
+}
+
+void CZwSanLView::ShowRows(int currentRow) {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc)
+        return;
+    DefineLayout();
+    m_nRows = std::max(1, doc->RowCount());
+    m_nCurRow = std::clamp(currentRow, 0, m_nRows - 1);
+    m_szCurRegion = kText;
+    if (m_nCurCol >= m_nCols)
+        m_nCurCol = 0;
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+    RefreshCurrentCell();
+    EnsureCurrentCellVisible();
+    InvalidateAll();
+}
+
+void CZwSanLView::OnRefresh() {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc)
+        return;
+    doc->PrepareBook();
+    doc->LoadBook();
+    ShowRows(m_nCurRow);
+}
+
+void CZwSanLView::SetLayoutChoice(int choice) {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc || !IsCommandEnabled(kCmdAutoLayout + choice))
+        return;
+    doc->nLayoutChoice = choice;
+    const int detail = choice == 1 ? 1 : choice == 2 ? 0 : (doc->bSeveralSubjects == 0 ? 1 : 0);
+    if (detail != doc->bDetail)
+        OnRefresh();
+    doc->StoreParameters();
+}
+
+void CZwSanLView::OnToggleUnposted() {
+    if (CZwSanLDoc *doc = GetBookDoc()) {
+        doc->bUnpostedOrOther = doc->bUnpostedOrOther ? 0 : 1;
+        doc->StoreParameters();
+        OnRefresh();
+    }
+}
+
+void CZwSanLView::OnToggleOwnBook() {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc || doc->IsAccounting())
+        return;
+    doc->bOwnBook = doc->bOwnBook ? 0 : 1;
+    doc->StoreParameters();
+    OnRefresh();
+}
+
+// ---- commands ----------------------------------------------------------------------------------
+
+bool CZwSanLView::IsCommandEnabled(int id) {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc)
+        return false;
+    switch (id) {
+    case kCmdOpenVoucher: {
+        if (!doc->IsAccounting() || !HasModuleRight(1, QStringLiteral("14")) || m_szCurRegion != kText)
+            return false;
+        const int col = doc->FindDisplayedColumn(booklayout::kVoucherNo);
+        return col >= 0 && !doc->m_rows.value(m_nCurRow).value(col).trimmed().isEmpty();
+    }
+    case kCmdAutoLayout:
+    case kCmdDetailLayout:
+    case kCmdMonthLayout:
+        return doc->nLayoutChoice != id - kCmdAutoLayout;
+    case kCmdOwnBook:
+        return !doc->IsAccounting();
+    case kCmdUnposted:
+    case kCmdPrintMany:
+    case kCmdPreprintMany:
+    case kCmdRefresh:
+        return true;
+    default:
+        return CForthView::IsCommandEnabled(id);
+    }
+}
+
+void CZwSanLView::OnContextMenuBuilt(resources::MenuItem &menu) {
+    using resources::MenuItem;
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc)
+        return;
+    QList<MenuItem> &items = menu.children;
+    auto indexOf = [&items](int id) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items.at(i).id == id)
+                return i;
+        return items.size();
+    };
+    QList<MenuItem> added;
+    if (!booklayout::IsQuantityForm(doc->FormNumber()))
+        added << MenuItem::Command(kCmdAutoLayout, QStringLiteral("自动选择输出方式"))
+              << MenuItem::Command(kCmdDetailLayout, QStringLiteral("输出明细记录"))
+              << MenuItem::Command(kCmdMonthLayout, QStringLiteral("输出汇总记录"));
+    if (doc->IsAccounting())
+        added << MenuItem::Command(kCmdOpenVoucher, QStringLiteral("查凭证"));
+    added << MenuItem::Separator();
+    if (doc->IsAccounting())
+        added << MenuItem::Command(kCmdUnposted, QStringLiteral("包含未核凭证"));
+    else
+        added << MenuItem::Command(kCmdOwnBook, QStringLiteral("含本账户账簿记录"))
+              << MenuItem::Command(kCmdUnposted, QStringLiteral("含对方账户账簿记录"));
+    added << MenuItem::Separator() << MenuItem::Command(kCmdPrintMany, QStringLiteral("打印多个账户账页"))
+          << MenuItem::Command(kCmdPreprintMany, QStringLiteral("套打多个账户账页")) << MenuItem::Separator();
+    qsizetype at = indexOf(platform::ID_EDIT_CUT);
+    for (const MenuItem &item : added)
+        items.insert(at++, item);
+    items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
+                 MenuItem::Command(kCmdRefresh, QStringLiteral("刷新")));
+}
+
+void CZwSanLView::OnOpenVoucher() {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc || !IsCommandEnabled(kCmdOpenVoucher))
+        return;
+    const QStringList &row = doc->m_rows.value(m_nCurRow);
+    const QString date = row.value(doc->m_nDisplayCols);
+    const QString voucher = row.value(doc->m_nDisplayCols + 1).trimmed();
+    const int month = GetBusinessMonthOfDate(date, doc->m_pDatabase);
+    const QString key = QStringLiteral("%1_").arg(month, 2, 10, QLatin1Char('0')) + voucher;
+    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(doc->m_nModuleNo));
+    if (!type)
+        return;
+    type->OpenFormWithParameters(kVoucherFlag, 0, {key});
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
+}
+
+void CZwSanLView::OnPrintMany(bool preprinted) {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc)
+        return;
+    const CZwSanLDoc::ConditionAsker &asker = CZwSanLDoc::GetConditionAsker();
+    if (!asker)
+        return;
+    CBookConditions c;
+    c.nModuleNo = doc->m_nModuleNo;
+    c.sStartMonth = doc->sStartMonth;
+    c.sEndMonth = doc->sEndMonth;
+    c.sSubjectCode = doc->sSubjectCode;
+    c.bUnpostedOrOther = doc->bUnpostedOrOther != 0;
+    c.bOwnBook = doc->bOwnBook != 0;
+    c.bMultiColumn = doc->bMultiColumn != 0;
+    c.bHideEmptyColumns = doc->bHideEmptyColumns != 0;
+    c.sQueryTime = doc->sYearText + doc->sStartMonth + doc->sEndMonth;
+    c.bSeveralAccounts = true;
+    if (!asker(doc->m_pDatabase, c))
+        return;
+    doc->sStartMonth = c.sStartMonth;
+    doc->sEndMonth = c.sEndMonth;
+    doc->bUnpostedOrOther = c.bUnpostedOrOther ? 1 : 0;
+    doc->bOwnBook = c.bOwnBook ? 1 : 0;
+    QStringList codes = c.chosenCodes;
+    if (codes.isEmpty() && !c.sSubjectCode.trimmed().isEmpty())
+        codes << c.sSubjectCode.trimmed();
+    const QString previous = doc->sSubjectCode;
+    SetDirectPrint(true);
+    struct Restore {
+        CZwSanLView *view;
+        CZwSanLDoc *doc;
+        QString code;
+        ~Restore() {
+            view->SetDirectPrint(false);
+            doc->sSubjectCode = code;
+            view->OnRefresh();
+        }
+    } restore{this, doc, previous};
+    QPointer<CZwSanLView> self(this);
+    for (const QString &code : codes) {
+        // Each chosen account and every account below it, in code order.
+        QStringList subtree;
+        platform::Recordset rs(doc->m_pDatabase);
+        for (rs.Open(QStringLiteral("Select RTrim(KNO) From ") + doc->SubjectTable() +
+                         QStringLiteral(" Where KNO=? Or KNO Like ") +
+                         platform::SqlQuote(code + QStringLiteral("-*")) + QStringLiteral(" Order By KNO"),
+                     {code});
+             !rs.IsEOF(); rs.MoveNext())
+            subtree << rs.GetText(0);
+        rs.Close();
+        for (const QString &subject : subtree) {
+            doc->sSubjectCode = subject;
+            doc->PrepareBook();
+            if (doc->LoadBook() < 1)
+                continue;
+            ShowRows(0);
+            PrintBook([this, preprinted] { preprinted ? OnPreprintedPrint() : PrintForm(true, false); });
+            if (!self)
+                return;
+        }
+    }
+}
+
+// ---- printing ----------------------------------------------------------------------------------
+
+void CZwSanLView::PrintBook(const std::function<void()> &print) {
+    QPointer<CZwSanLView> self(this);
+    print();
+    if (self)
+        RemoveCarryRows();
+}
+
+void CZwSanLView::RemoveCarryRows() {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc || m_carryRows.isEmpty())
+        return;
+    bookprint::RemovePageCarryRows(*doc, m_carryRows);
+    m_nRows = std::max(1, doc->RowCount());
+    m_nCurRow = std::min(m_nCurRow, m_nRows - 1);
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+}
+
+bool CZwSanLView::OnPreparePrinting(platform::PrintInfo &info) {
+    // A preview that prints prepares again: the rows of the first preparation go first.
+    RemoveCarryRows();
+    m_bPreparingPrint = true;
+    const bool ok = CForthView::OnPreparePrinting(info);
+    m_bPreparingPrint = false;
+    if (!ok)
+        RemoveCarryRows();
+    return ok;
+}
+
+void CZwSanLView::OnPrinterScaleSet() {
+    CForthView::OnPrinterScaleSet();
+    CZwSanLDoc *doc = GetBookDoc();
+    // The printer's scales are known and the pages not yet counted: the carry rows go in now.
+    if (!m_bPreparingPrint || !doc || !doc->bDetail || !m_carryRows.isEmpty())
+        return;
+    InvalidateLayout();
+    m_carryRows = bookprint::InsertPageCarryRows(*doc, GetRowsPerPage(true));
+    m_nRows = std::max(1, doc->RowCount());
+    InvalidateLayout();
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+void CZwSanLView::FillHeadNote(CFormHeadNote &note) {
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc)
+        return;
+    if (note.sNote == QStringLiteral("账户代码"))
+        note.sWords = doc->sSubjectCode;
+    else if (note.sNote == QStringLiteral("账户名称"))
+        note.sWords = doc->sAccountName;
+    else if (note.sNote == QStringLiteral("日期"))
+        note.sWords = doc->sPeriodText;
+    else if (note.sNote == QStringLiteral("辅助核算"))
+        note.sWords = doc->sAuxText;
+    else if (note.sNote == QStringLiteral("主管名")) {
+        CFrameworkApp *app = GetAppContext();
+        note.sWords = app && app->m_loginSession.IsOpen() ? app->m_loginSession.GetSupervisor() : QString();
+    } else if (note.sWords == QStringLiteral("系统生成"))
+        note.sWords.clear();
+}
+
+void CZwSanLView::OnDraw(CGridDC &dc) {
+    CForthView::OnDraw(dc);
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!dc.printing || !doc || !doc->bDetail || !dc.painter || m_nCols < 1 ||
+        doc->FindDisplayedColumn(booklayout::kSummary) < 0)
+        return;
+    const int perPage = GetRowsPerPage(true);
+    if (perPage < 1)
+        return;
+    QPainter &p = *dc.painter;
+    p.save();
+    p.setPen(QPen(QColor(255, 0, 0), dc.lineWidth, Qt::SolidLine));
+    const int left = GetColumnLineX(0, true, kText, 0);
+    const int right = GetColumnLineX(m_nCols, true, kText, 0);
+    const int inset = (GetColumnLineX(1, true, kText, 0) - left) / 2;
+    const int last = std::min(dc.firstRow + perPage, int(doc->m_rows.size()));
+    for (int row = dc.firstRow; row < last; ++row) {
+        const int rules = bookprint::RedRuleCount(*doc, row);
+        if (rules == 0)
+            continue;
+        const int top = GetRegionLineY(row, dc, kText), bottom = GetRegionLineY(row + 1, dc, kText);
+        const int quarter = (bottom - top) / 4;
+        for (int k = 1; k <= rules; ++k) {
+            const int y = bottom - quarter * k;
+            p.drawLine(left + inset, y, right - inset, y);
+        }
+    }
+    p.restore();
+}
+
+void RegisterAccountBookView() {
+    RegisterFormView(CZwSanLDoc::kAccountingFlag, [] { return new CZwSanLView(); });
+    RegisterFormView(CZwSanLDoc::kSingleEntryFlag, [] { return new CZwSanLView(); });
+}

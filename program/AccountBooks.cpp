@@ -1,0 +1,36 @@
+// The account books joined to the rest of the program; see the header.
+#include "program/AccountBooks.h"
+
+#include "accounting/widgets/VoucherEntryCommands.h"
+#include "accounting/widgets/ZwSubtDlg.h"
+#include "app/FrameworkApp.h"
+#include "books/ZwSanLDoc.h"
+#include "books/widgets/ZwSanLView.h"
+#include "forms/FormDataType.h"
+#include "platform/shell/ModalDialog.h"
+
+void InstallAccountBooks() {
+    RegisterAccountBookView();
+    CZwSanLDoc::SetConditionAsker([](platform::Database *db, CBookConditions &c) {
+        CZwSubtDlg dlg(c.nModuleNo == 1 ? 1 : 0, db, 3, c.sSubjectCode, true, false, c.bUnpostedOrOther,
+                       c.bOwnBook, c.bMultiColumn, c.bHideEmptyColumns);
+        dlg.m_strQueryTime = c.sQueryTime;
+        dlg.m_bChoose = c.bSeveralAccounts;
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return false;
+        c.sStartMonth = dlg.m_strFirstMonth;
+        c.sEndMonth = dlg.m_strLastMonth;
+        c.sSubjectCode = dlg.m_strCurrentCode.trimmed();
+        c.bUnpostedOrOther = dlg.m_bIncludeUnreviewed;
+        c.bOwnBook = dlg.m_bOwnBook;
+        c.bMultiColumn = dlg.m_bMultiColumn;
+        c.bHideEmptyColumns = dlg.m_bHideEmpty;
+        c.chosenCodes = dlg.m_selectedCodes;
+        return true;
+    });
+    // The vouchers' ledger jump opens the account book of the line's subject.
+    CVoucherEntryCommands::SetLedgerOpener([](const QStringList &parameters) {
+        if (auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1)))
+            type->OpenFormWithParameters(CZwSanLDoc::kAccountingFlag, 0, parameters);
+    });
+}
