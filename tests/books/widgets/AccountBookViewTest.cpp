@@ -1,0 +1,246 @@
+// The account book in the running program: opened from the accounting module's template box
+// with its conditions asked in the chart of accounts, opened from a voucher's 查分类账, its
+// layout commands, the voucher of a line, and a printed book with its page carry rows.
+#include "accounting/VoucherRecord.h"
+#include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/TqzwpzView.h"
+#include "accounting/widgets/VoucherEntryCommands.h"
+#include "accounting/widgets/ZwSubtDlg.h"
+#include "books/BookLayout.h"
+#include "books/ZwSanLDoc.h"
+#include "books/widgets/ZwSanLView.h"
+#include "forms/FormDataType.h"
+#include "forms/widgets/FormChildFrm.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/FormWindows.h"
+#include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/TqTemplateBox.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/PrintLoop.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/ModalDialog.h"
+#include "program/AccountBooks.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using namespace booklayout;
+
+class AccountBookViewTest : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        InstallFormWidgets();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0101"), QStringLiteral("0114")});
+        StartApp(QStringLiteral("103"));
+        InstallAccountingCommands(*m_app);
+        InstallAccountBooks();
+        Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
+        for (const auto &[code, name] : {std::pair{"1001", "现金"}, {"1002", "银行存款"}, {"1002-1", "工行"},
+                                         {"1002-2", "农行"}, {"5001", "收入"}})
+            Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                "Values('%1','%2',%3,'0','0','','0',0,0,'','','')")
+                     .arg(QString::fromUtf8(code), QString::fromUtf8(name))
+                     .arg(QString::fromUtf8(code).count('-') + 1));
+        // 1001: opening 100, two vouchers in January, one in February; all posted.
+        Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+             "Values('20260101','    ',0,'期初余额','1001',1,100,0,'4','01','101','0','0')");
+        Voucher("01", "A001", "20260105", {{"1001", 50.10}, {"5001", -50.10}});
+        Voucher("01", "A002", "20260120", {{"1002-1", 20.05}, {"1001", -20.05}});
+        Voucher("02", "A001", "20260210", {{"1001", 1.00}, {"1002-2", -1.00}});
+        Exec("Update P0 Set MK='4'");
+    }
+    void TearDown() override {
+        {
+            platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO, platform::IDNO});
+            MainFrameFixture::TearDown();
+        }
+        CZwSanLDoc::SetConditionAsker(nullptr);
+        CVoucherEntryCommands::SetLedgerOpener(nullptr);
+        RegisterFormView(CZwSanLDoc::kAccountingFlag, nullptr);
+        RegisterFormView(CZwSanLDoc::kSingleEntryFlag, nullptr);
+        RegisterFormView(CTqzwpzView::kFlag, nullptr);
+        SetFormWindows(nullptr);
+        CFormDataType::SetTemplateListFactory(nullptr);
+    }
+
+    platform::Database &YearDb() { return m_app->m_loginSession.m_database; }
+    void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
+    void Voucher(const QString &tt, const QString &cer, const QString &date,
+                 std::initializer_list<std::pair<const char *, double>> lines) {
+        CVoucherRecord rec;
+        rec.T = date;
+        rec.TT = tt;
+        rec.CER = cer;
+        rec.OPP = QStringLiteral("103");
+        CVoucherLineArray array;
+        for (const auto &[code, amount] : lines) {
+            CVoucherLineRecord line;
+            line.MRY = QStringLiteral("摘要") + QString::fromUtf8(code);
+            line.KNO = QString::fromUtf8(code);
+            line.F = amount >= 0 ? 1 : -1;
+            line.MY = amount >= 0 ? amount : -amount;
+            array << line;
+        }
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, array, YearDb(), false));
+    }
+    // The chart of accounts' query answer.
+    static platform::ScriptedDialogs::Step Conditions(const QString &code, const QString &first = "01",
+                                                      const QString &last = "12") {
+        return [code, first, last](QDialog &d) {
+            auto &chart = static_cast<CZwSubtDlg &>(d);
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("查询选取账户"));
+            chart.m_editCode->setText(code);
+            chart.m_editFirst->setText(first);
+            chart.m_editLast->setText(last);
+            chart.CloseOK();
+        };
+    }
+    CZwSanLView *ActiveBook() {
+        QApplication::processEvents();
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        return child ? qobject_cast<CZwSanLView *>(child->GetActiveView()) : nullptr;
+    }
+    // Opens the template box's row of the form with Ctrl+O.
+    void OpenFromTemplateBox(const QString &name) {
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == name)
+                item = list->topLevelItem(i);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
+        QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
+    }
+    // The rows as "summary|debit|credit|direction|balance".
+    static QStringList Rows(const CZwSanLDoc &doc) {
+        QStringList out;
+        const int cols[] = {doc.FindDisplayedColumn(kSummary), doc.FindDisplayedColumn(kDebit),
+                            doc.FindDisplayedColumn(kCredit), doc.FindDisplayedColumn(kDirection),
+                            doc.FindDisplayedColumn(kBalance)};
+        for (const QStringList &row : doc.m_rows) {
+            QStringList cells;
+            for (int c : cols)
+                cells << (c >= 0 ? row.value(c).trimmed() : QStringLiteral("-"));
+            out << cells.join('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(AccountBookViewTest, TheTemplateBoxOpensTheGeneralLedgerOfTheChosenSubject) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(Conditions("1001"));
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    CZwSanLDoc *doc = view->GetBookDoc();
+    EXPECT_EQ(doc->m_definition.sFna, QStringLiteral("总 分 类 账"));
+    EXPECT_EQ(doc->sAccountName, QStringLiteral("现金"));
+    EXPECT_EQ(doc->sPeriodText, QStringLiteral("2026 年 01 月至 12 月"));
+    EXPECT_EQ(doc->bDetail, 1);
+    EXPECT_EQ(Rows(*doc), QStringList({"期初余额|||借|100", "摘要1001|50.1||借|150.1", "摘要1001||20.05|借|130.05",
+                                       "  本 月 合 计|50.1|20.05|借|130.05", "摘要1001|1||借|131.05",
+                                       "  本 年 累 计|51.1|20.05||"}));
+    // The conditions are kept for the next opening.
+    EXPECT_EQ(doc->m_pTemplate->m_openParameters,
+              QStringList({"01", "12", "1001", "0", "1", "0", "1", "0", "1"}));
+
+    // By month, and back to the automatic choice.
+    ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdMonthLayout));
+    EXPECT_EQ(doc->bDetail, 0);
+    EXPECT_EQ(Rows(*doc), QStringList({"期 初 余 额 汇 总|||借|100", "本 月 合 计|50.1|20.05|借|130.05",
+                                       "本 月 合 计|1||借|131.05", "本 年 累 计|51.1|20.05||"}));
+    EXPECT_EQ(doc->m_pTemplate->m_openParameters.mid(3, 2), QStringList({"2", "0"}));
+    EXPECT_FALSE(view->IsCommandEnabled(CZwSanLView::kCmdMonthLayout));
+    ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdAutoLayout));
+    EXPECT_EQ(doc->bDetail, 1);
+}
+
+TEST_F(AccountBookViewTest, AParentOpensByMonthAsASecondLevelLedgerAfterAChangeOfSubject) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(Conditions("1002", "01", "02"));
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    CZwSanLDoc *doc = view->GetBookDoc();
+    EXPECT_EQ(doc->bSeveralSubjects, 1);
+    EXPECT_EQ(doc->bDetail, 0);
+    EXPECT_EQ(Rows(*doc), QStringList({"本 月 合 计|20.05||借|20.05", "本 月 合 计||1|借|19.05",
+                                       "本 年 累 计|20.05|1||"}));
+    doc->sSubjectCode = QStringLiteral("1002-2");
+    ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdRefresh));
+    EXPECT_EQ(doc->m_definition.sFna, QStringLiteral("二 级 分 类 账"));
+    EXPECT_EQ(doc->sAccountName, QStringLiteral("银行存款/农行"));
+    EXPECT_EQ(Rows(*doc), QStringList({"摘要1002-2||1|贷|1"}));
+    // Unposted vouchers count once the command includes them.
+    Exec("Update P0 Set MK='0' Where KNO='1002-2'");
+    ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdRefresh));
+    EXPECT_EQ(Rows(*doc), QStringList({"||||"}));
+    ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdUnposted));
+    EXPECT_EQ(Rows(*doc), QStringList({"摘要1002-2||1|贷|1"}));
+}
+
+TEST_F(AccountBookViewTest, TheVoucherJumpsToTheLedgerAndTheLedgerBackToTheVoucher) {
+    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->OpenFormWithParameters(CTqzwpzView::kFlag, 0, {QStringLiteral("01_A001")}), nullptr);
+    QApplication::processEvents();
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    auto *voucher = child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(voucher, nullptr);
+    voucher->SetCurrentCell(1, 0, 0, QStringLiteral("TEXT")); // the line of 5001
+    ASSERT_TRUE(voucher->ExecuteCommand(43111));
+    CZwSanLView *book = ActiveBook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->GetBookDoc()->sSubjectCode, QStringLiteral("5001"));
+    EXPECT_EQ(Rows(*book->GetBookDoc()), QStringList({"摘要5001||50.1|贷|50.1"}));
+
+    // The book's line opens its voucher.
+    book->SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
+    EXPECT_TRUE(book->IsCommandEnabled(CZwSanLView::kCmdOpenVoucher));
+    ASSERT_TRUE(book->ExecuteCommand(CZwSanLView::kCmdOpenVoucher));
+    QApplication::processEvents();
+    child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    auto *opened = child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, voucher);
+}
+
+TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKeepsItsRows) {
+    for (int i = 3; i <= 120; ++i)
+        Voucher("03", QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')), "20260310",
+                {{"1001", 1.00}, {"5001", -1.00}});
+    Exec("Update P0 Set MK='4'");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(Conditions("1001"));
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    const QList<QStringList> shown = view->GetBookDoc()->m_rows;
+    auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
+    platform::ScopedPrinters printers{{fake}};
+    platform::ScriptedPrintDialogs print;
+    print.Ok();
+    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+    ASSERT_EQ(fake->Documents().size(), 1);
+    const auto &pages = fake->Documents().first().pages;
+    ASSERT_GE(pages.size(), 2);
+    const QStringList first = pages[0].Texts(), second = pages[1].Texts();
+    EXPECT_TRUE(first.contains(QStringLiteral("  过  次  页")) || first.contains(QStringLiteral("过  次  页")))
+        << first.join('/').toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("  承  前  页")) || second.contains(QStringLiteral("承  前  页")))
+        << second.join('/').toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("1001")));
+    EXPECT_EQ(view->GetBookDoc()->m_rows, shown);
+    EXPECT_TRUE(view->CarryRows().isEmpty());
+}
+
+} // namespace
