@@ -17,13 +17,17 @@
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
+#include "platform/print/Printer.h"
+#include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
 #include "program/AccountBooks.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -41,8 +45,11 @@ protected:
         InstallAccountingCommands(*m_app);
         InstallAccountBooks();
         Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
-        for (const auto &[code, name] : {std::pair{"1001", "现金"}, {"1002", "银行存款"}, {"1002-1", "工行"},
-                                         {"1002-2", "农行"}, {"5001", "收入"}})
+        for (const auto &[code, name] : {std::pair{"1001", "现金"},
+                                         {"1002", "银行存款"},
+                                         {"1002-1", "工行"},
+                                         {"1002-2", "农行"},
+                                         {"5001", "收入"}})
             Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
                                 "Values('%1','%2',%3,'0','0','','0',0,0,'','','')")
                      .arg(QString::fromUtf8(code), QString::fromUtf8(name))
@@ -146,9 +153,9 @@ TEST_F(AccountBookViewTest, TheTemplateBoxOpensTheGeneralLedgerOfTheChosenSubjec
     EXPECT_EQ(doc->sAccountName, QStringLiteral("现金"));
     EXPECT_EQ(doc->sPeriodText, QStringLiteral("2026 年 01 月至 12 月"));
     EXPECT_EQ(doc->bDetail, 1);
-    EXPECT_EQ(Rows(*doc), QStringList({"期初余额|||借|100", "摘要1001|50.1||借|150.1", "摘要1001||20.05|借|130.05",
-                                       "  本 月 合 计|50.1|20.05|借|130.05", "摘要1001|1||借|131.05",
-                                       "  本 年 累 计|51.1|20.05||"}));
+    EXPECT_EQ(Rows(*doc), QStringList({"期初余额|||借|100", "摘要1001|50.1||借|150.1",
+                                       "摘要1001||20.05|借|130.05", "  本 月 合 计|50.1|20.05|借|130.05",
+                                       "摘要1001|1||借|131.05", "  本 年 累 计|51.1|20.05||"}));
     // The conditions are kept for the next opening.
     EXPECT_EQ(doc->m_pTemplate->m_openParameters,
               QStringList({"01", "12", "1001", "0", "1", "0", "1", "0", "1"}));
@@ -226,7 +233,8 @@ TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKee
     ASSERT_NE(view, nullptr);
     const QList<QStringList> shown = view->GetBookDoc()->m_rows;
     auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
-    platform::ScopedPrinters printers{{fake}};
+    std::shared_ptr<platform::Printer> pdf = platform::FindPrinter(platform::PdfPrinterName());
+    platform::ScopedPrinters printers{{fake, pdf}};
     platform::ScriptedPrintDialogs print;
     print.Ok();
     ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
@@ -234,13 +242,29 @@ TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKee
     const auto &pages = fake->Documents().first().pages;
     ASSERT_GE(pages.size(), 2);
     const QStringList first = pages[0].Texts(), second = pages[1].Texts();
-    EXPECT_TRUE(first.contains(QStringLiteral("  过  次  页")) || first.contains(QStringLiteral("过  次  页")))
+    EXPECT_TRUE(first.contains(QStringLiteral("  过  次  页")) ||
+                first.contains(QStringLiteral("过  次  页")))
         << first.join('/').toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral("  承  前  页")) || second.contains(QStringLiteral("承  前  页")))
+    EXPECT_TRUE(second.contains(QStringLiteral("  承  前  页")) ||
+                second.contains(QStringLiteral("承  前  页")))
         << second.join('/').toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("1001")));
     EXPECT_EQ(view->GetBookDoc()->m_rows, shown);
     EXPECT_TRUE(view->CarryRows().isEmpty());
+
+    // The book in a PDF file, for people to look at.
+    platform::ApplicationPrinter().SetPrinter(pdf);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("现金总账.pdf"));
+    platform::ScriptedPrintDialogs toFile;
+    toFile.Ok(0, 0, path);
+    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(view->GetBookDoc()->m_rows, shown);
+    if (qEnvironmentVariableIsSet("TQ_KEEP_BOOK_PDF"))
+        QFile::copy(path, qEnvironmentVariable("TQ_KEEP_BOOK_PDF"));
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        view->window()->grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("account-book.png")));
 }
 
 } // namespace
