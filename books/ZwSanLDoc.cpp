@@ -204,13 +204,21 @@ void CZwSanLDoc::OnCloseDocument() {
 }
 
 void CZwSanLDoc::LoadYearState() {
-    CFrameworkApp *app = GetAppContext();
-    if (!app || !app->m_loginSession.IsOpen())
-        return;
-    m_nYear = app->m_loginSession.GetYear();
-    const QString next = app->m_loginSession.GetAdjacentYearFilePath(false);
-    m_bYearCarried = (!next.isEmpty() && QFile::exists(next)) ||
-                     (IsAccounting() && app->m_loginSession.GetClosedMonth(true) == 12);
+    // The closed month is the year file's own; the next year's file is found beside it.
+    bool nextYearFile = false;
+    if (CFrameworkApp *app = GetAppContext(); app && app->m_loginSession.IsOpen()) {
+        if (m_nYear == 0)
+            m_nYear = app->m_loginSession.GetYear();
+        const QString next = app->m_loginSession.GetAdjacentYearFilePath(false);
+        nextYearFile = !next.isEmpty() && QFile::exists(next);
+    }
+    int closed = 0;
+    if (IsAccounting() && m_pDatabase && m_pDatabase->IsOpen()) {
+        platform::Recordset rs(m_pDatabase);
+        rs.Open(QStringLiteral("Select MM From SYSTAB"));
+        closed = rs.IsEOF() ? 0 : rs.GetText(0).trimmed().toInt();
+    }
+    m_bYearCarried = nextYearFile || closed == 12;
 }
 
 // ---- the form definition ----------------------------------------------------------------------

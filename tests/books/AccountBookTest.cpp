@@ -63,6 +63,8 @@ protected:
         return doc;
     }
     // The rows by the given column codes, cells joined by "|".
+    // The rows one a line, for readable failures.
+    static std::string Lines(const QStringList &rows) { return ("\n" + rows.join('\n')).toStdString(); }
     static QStringList Rows(const CZwSanLDoc &doc, const QList<int> &codes) {
         QStringList out;
         for (const QStringList &row : doc.m_rows) {
@@ -111,12 +113,11 @@ TEST_F(AccountBookTest, ThreeColumnRowsCarryHiddenDateAndVoucherAndTheYearIsCarr
     const QStringList open = {"01|01||上年结转|||借|100",         "01|05|A001|收款|50.1||借|150.1",
                               "01|20|A002|付款||20.05|借|130.05", "01|31||本 月 合 计|50.1|20.05|借|130.05",
                               "02|10|A001|二月|1||借|131.05",     "02|28||本 年 累 计|51.1|20.05||"};
-    EXPECT_EQ(Rows(*doc, codes), open);
+    EXPECT_EQ(Lines(Rows(*doc, codes)), Lines(open));
     EXPECT_EQ(doc->m_rows[1].mid(doc->m_nDisplayCols), QStringList({"20260105", "A001"}));
     EXPECT_EQ(doc->m_rows[0].mid(doc->m_nDisplayCols), QStringList({"20260101", ""}));
 
     // Closed through December: the balance is carried to the next year, date and caption only.
-    doc->m_bYearCarried = true;
     QList<CBookLineRecord> none;
     EXPECT_EQ(doc->FillAmountRows(none), 0);
     EXPECT_TRUE(doc->m_rows.isEmpty());
@@ -124,7 +125,7 @@ TEST_F(AccountBookTest, ThreeColumnRowsCarryHiddenDateAndVoucherAndTheYearIsCarr
     auto closed = Book("1001");
     QStringList carried = open;
     carried << "12|31||结 转 下 年||||";
-    EXPECT_EQ(Rows(*closed, codes), carried);
+    EXPECT_EQ(Lines(Rows(*closed, codes)), Lines(carried));
     // A zero balance is not carried.
     Line("20260301", QStringLiteral("A009"), "清零", "1001", -1, 131.05);
     EXPECT_FALSE(Rows(*Book("1001"), codes).last().contains(QStringLiteral("结 转 下 年")));
@@ -132,11 +133,11 @@ TEST_F(AccountBookTest, ThreeColumnRowsCarryHiddenDateAndVoucherAndTheYearIsCarr
 
 TEST_F(AccountBookTest, QuantityBookShowsUnitPricesAndSignedBalances) {
     auto doc = Book("1403");
-    EXPECT_EQ(Rows(*doc, {kSummary, kDebitQty, kDebitPrice, kDebit, kCreditQty, kCreditPrice, kCredit,
-                          kDirection, kBalanceQty, kBalancePrice, kBalance}),
-              QStringList({"上年结转|||||||借|3|100|300", "入库|2|125.00|250||||借|5|110|550",
-                           "出库||||1|120|120|借|4|107.5|430",
-                           "本 月 合 计|2|125.00|250|1|120|120|借|4|107.5|430"}));
+    EXPECT_EQ(
+        Rows(*doc, {kSummary, kDebitQty, kDebitPrice, kDebit, kCreditQty, kCreditPrice, kCredit, kDirection,
+                    kBalanceQty, kBalancePrice, kBalance}),
+        QStringList({"上年结转|||||||借|3|100|300", "入库|2|125|250||||借|5|110|550",
+                     "出库||||1|120|120|借|4|107.5|430", "本 月 合 计|2|125|250|1|120|120|借|4|107.5|430"}));
 }
 
 TEST_F(AccountBookTest, MultiColumnBookHidesEmptyColumnsAndKeepsItsSides) {

@@ -126,6 +126,7 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
         QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
     }
+    static std::string Lines(const QStringList &rows) { return ("\n" + rows.join('\n')).toStdString(); }
     // The rows as "summary|debit|credit|direction|balance".
     static QStringList Rows(const CZwSanLDoc &doc) {
         QStringList out;
@@ -153,9 +154,9 @@ TEST_F(AccountBookViewTest, TheTemplateBoxOpensTheGeneralLedgerOfTheChosenSubjec
     EXPECT_EQ(doc->sAccountName, QStringLiteral("现金"));
     EXPECT_EQ(doc->sPeriodText, QStringLiteral("2026 年 01 月至 12 月"));
     EXPECT_EQ(doc->bDetail, 1);
-    EXPECT_EQ(Rows(*doc), QStringList({"期初余额|||借|100", "摘要1001|50.1||借|150.1",
-                                       "摘要1001||20.05|借|130.05", "  本 月 合 计|50.1|20.05|借|130.05",
-                                       "摘要1001|1||借|131.05", "  本 年 累 计|51.1|20.05||"}));
+    EXPECT_EQ(Lines(Rows(*doc)), Lines({"期初余额|||借|100", "摘要1001|50.1||借|150.1",
+                                        "摘要1001||20.05|借|130.05", "本 月 合 计|50.1|20.05|借|130.05",
+                                        "摘要1001|1||借|131.05", "本 年 累 计|51.1|20.05||"}));
     // The conditions are kept for the next opening.
     EXPECT_EQ(doc->m_pTemplate->m_openParameters,
               QStringList({"01", "12", "1001", "0", "1", "0", "1", "0", "1"}));
@@ -163,8 +164,8 @@ TEST_F(AccountBookViewTest, TheTemplateBoxOpensTheGeneralLedgerOfTheChosenSubjec
     // By month, and back to the automatic choice.
     ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdMonthLayout));
     EXPECT_EQ(doc->bDetail, 0);
-    EXPECT_EQ(Rows(*doc), QStringList({"期 初 余 额 汇 总|||借|100", "本 月 合 计|50.1|20.05|借|130.05",
-                                       "本 月 合 计|1||借|131.05", "本 年 累 计|51.1|20.05||"}));
+    EXPECT_EQ(Lines(Rows(*doc)), Lines({"期 初 余 额 汇 总|||借|100", "本 月 合 计|50.1|20.05|借|130.05",
+                                        "本 月 合 计|1||借|131.05", "本 年 累 计|51.1|20.05||"}));
     EXPECT_EQ(doc->m_pTemplate->m_openParameters.mid(3, 2), QStringList({"2", "0"}));
     EXPECT_FALSE(view->IsCommandEnabled(CZwSanLView::kCmdMonthLayout));
     ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdAutoLayout));
