@@ -1,6 +1,7 @@
 #include "app/DbErrorText.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/JetSql.h"
 #include "platform/message/MessageService.h"
 
 namespace {
@@ -27,6 +28,14 @@ QString DbBusyText() {
 QString DbErrorText(const platform::DbError &e) {
     if (IsDbBusy(e))
         return DbBusyText();
+    // A text longer than its column: said in the operator's words, without the statement.
+    QString field;
+    int characters = 0, size = 0;
+    if (platform::jet::ReadFieldTooSmallMessage(e.Message(), &field, &characters, &size))
+        return QStringLiteral("输入的内容太长：“%1”最多%2个字符，现有%3个字符，不能存盘！")
+            .arg(field)
+            .arg(size)
+            .arg(characters);
     if (e.Sql().isEmpty())
         return QStringLiteral("数据库操作出错：") + e.Message();
     return QStringLiteral("SQL语句执行出错：") + e.Message() + QLatin1Char('\n') + e.Sql();

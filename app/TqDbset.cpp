@@ -2,6 +2,7 @@
 #include "app/TqDbset.h"
 
 #include <cstdlib>
+#include <functional>
 
 TQ_Dbset::TQ_Dbset(int nIntCols, int nDoubleCols, int nStringCols, platform::Database *db)
     : m_nIntCols(nIntCols), m_nDoubleCols(nDoubleCols), m_nStringCols(nStringCols), m_db(db), m_rs(db) {
@@ -113,30 +114,42 @@ void TQ_Dbset::Exchange() {
 
 namespace {
 
-// The one-value queries differ only in which of the three arrays holds the single bound
-// column: the counts give that array one column and the others none.
+// The one-value queries read the first column of the first row by its position, whatever the
+// column is (an expression or a plain column); NULL reads as the recordset's markers.
 template <typename T>
-T QueryFirstValue(platform::Database *db, const QString &sql, const QVariantList &values, int nIntCols,
-                  int nDoubleCols, int nStringCols, QStringList TQ_Dbset::*names, QList<T> TQ_Dbset::*out) {
-    TQ_Dbset rs(nIntCols, nDoubleCols, nStringCols, db);
-    (rs.*names)[0] = QStringLiteral("Expr1000");
-    // Open has read the first row already; moving to it again would run the statement again.
-    rs.Open(sql, values);
-    return rs.IsEOF() ? T() : (rs.*out)[0];
+T QueryFirstValue(platform::Database *db, const QString &sql, const QVariantList &values,
+                  const std::function<T(platform::Recordset &)> &read) {
+    platform::Recordset rs(db);
+    if (values.isEmpty())
+        rs.Open(sql);
+    else
+        rs.Open(sql, values);
+    return rs.IsEOF() ? T() : read(rs);
 }
 
 } // namespace
 
 int QueryIntValue(platform::Database *db, const QString &sql, const QVariantList &values) {
-    return QueryFirstValue(db, sql, values, 1, 0, 0, &TQ_Dbset::m_intNames, &TQ_Dbset::m_lValues);
+    return QueryFirstValue<int>(db, sql, values, [](platform::Recordset &rs) {
+        return rs.IsNull(0) ? kNullLongMarker : rs.GetLong(0);
+    });
 }
 
 double QueryDoubleValue(platform::Database *db, const QString &sql, const QVariantList &values) {
-    return QueryFirstValue(db, sql, values, 0, 1, 0, &TQ_Dbset::m_doubleNames, &TQ_Dbset::m_dValues);
+    return QueryFirstValue<double>(db, sql, values, [](platform::Recordset &rs) {
+        return rs.IsNull(0) ? kNullDoubleMarker : rs.GetDouble(0);
+    });
 }
 
 QString QueryStringValue(platform::Database *db, const QString &sql, const QVariantList &values) {
-    return QueryFirstValue(db, sql, values, 0, 0, 1, &TQ_Dbset::m_strNames, &TQ_Dbset::m_strValues);
+    return QueryFirstValue<QString>(db, sql, values, [](platform::Recordset &rs) {
+        QString text = rs.GetText(0);
+        int n = int(text.size());
+        while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+            --n;
+        text.truncate(n);
+        return text;
+    });
 }
 
 int QueryCount(const QString &sql, platform::Database *db, const QVariantList &values) {

@@ -68,7 +68,7 @@ private:
     QList<bool> m_intNull, m_doubleNull;
 };
 
-// One-value queries: the SQL's first column must be an expression, bound as "Expr1000".
+// One-value queries: the first column of the first row, an expression or a plain column.
 // Empty result: 0, 0.0 or the empty text. Database errors reach the caller. The values, when
 // given, stand for the statement's ? marks in order.
 int QueryIntValue(platform::Database *db, const QString &sql, const QVariantList &values = {});

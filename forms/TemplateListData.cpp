@@ -1,6 +1,7 @@
 // The template list's work on the stored forms; see the header.
 #include "forms/TemplateListData.h"
 
+#include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/SysCsRecord.h"
@@ -17,6 +18,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <climits>
 
 using platform::CFormat;
 
@@ -138,22 +144,128 @@ bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Databa
     return ok;
 }
 
+namespace {
+
+// What a structure file may hold at most: far more than any module has forms, far less than
+// would keep the program reading for long.
+constexpr int kMaxStructureForms = 1000;
+constexpr int kMaxStructureRows = 100000;
+
+const QString kFormsFullText = QStringLiteral("文档模板的序号已用完（最大为%1），不能再增加文档模板！");
+
+// The tables a structure file is read from, header first.
+const QStringList &StructureTables() {
+    static const QStringList tables{QStringLiteral("SysCsTab"),       QStringLiteral("TqFormList"),
+                                    QStringLiteral("TqFormFormula"),  QStringLiteral("TqFormTopWord"),
+                                    QStringLiteral("TqFormHeadNote"), QStringLiteral("TQPAGESET"),
+                                    QStringLiteral("TQFONT"),         QStringLiteral("FIELDWIDTH")};
+    return tables;
+}
+
+// The structure the export gives these tables, read from a set made afresh in a scratch file.
+const QHash<QString, platform::TableDef> &ExpectedStructure() {
+    static const QHash<QString, platform::TableDef> expected = [] {
+        QHash<QString, platform::TableDef> defs;
+        QTemporaryDir dir;
+        platform::Database scratch;
+        scratch.Create(dir.filePath(QStringLiteral("structure.tmp")));
+        CreateSystemTableSet(scratch);
+        for (const QString &table : StructureTables())
+            defs.insert(table.toUpper(), scratch.GetTableDef(table));
+        return defs;
+    }();
+    return expected;
+}
+
+// Whether every column the export writes is in the file's table with its type and size.
+bool SameStructure(const platform::TableDef &expected, const platform::TableDef &found) {
+    for (const platform::FieldDef &want : expected.fields) {
+        const auto it = std::find_if(found.fields.cbegin(), found.fields.cend(), [&](const platform::FieldDef &f) {
+            return f.name.compare(want.name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == found.fields.cend() || it->type != want.type ||
+            (want.type == platform::JetType::Text && it->size != want.size))
+            return false;
+    }
+    return true;
+}
+
+// A whole number read from a cell of a structure file; false for a text, a fraction or NULL.
+bool WholeCell(const QVariant &v, qint64 *out) {
+    if (v.typeId() != QMetaType::LongLong)
+        return false;
+    *out = v.toLongLong();
+    return true;
+}
+
+// Checks a structure file before anything of it is taken: its tables (real tables, never views,
+// with the columns the export writes and a bounded number of rows), its header, and the keys of
+// its forms (whole numbers, form kinds of this module, numbers 0 to kMaxFormNumber, each once).
+// Returns the reason of a refusal, empty when the file may be read; keys are its forms.
+QString CheckStructureFile(platform::Database &transfer, const QString &path, CFormDataType &module,
+                           int productNo, int year, QList<QPair<int, int>> &keys) {
+    const QStringList present = transfer.GetTableNames();
+    for (const QString &table : StructureTables()) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            return QStringLiteral("文档结构文件“%1”中没有数据表%2，不能载入！").arg(path, table);
+        if (!SameStructure(ExpectedStructure().value(table.toUpper()), transfer.GetTableDef(table)))
+            return QStringLiteral("文档结构文件“%1”中数据表%2的结构不对，不能载入！").arg(path, table);
+        const int limit = table == u"TqFormList" ? kMaxStructureForms : kMaxStructureRows;
+        if (QueryCount(QStringLiteral("SELECT Count(*) FROM ") + table, &transfer) > limit)
+            return QStringLiteral("文档结构文件“%1”中数据表%2的记录多于%3条，不能载入！")
+                .arg(path, table)
+                .arg(limit);
+    }
+    CSysCsRecord header;
+    if (CSysCsRecord(&transfer).Find(kCsStructureFile, 0, header) <= 0)
+        return QStringLiteral("文件“%1”不是文档结构文件！").arg(path);
+    if (header.CsVal.trimmed() != HeaderText(productNo, year))
+        return QStringLiteral("文档结构文件“%1”不是本产品%2年度的，不能载入！").arg(path).arg(year);
+    platform::Recordset rs(&transfer);
+    for (rs.Open(QStringLiteral("SELECT nFlag,nForm FROM TqFormList ORDER BY nFlag,nForm")); !rs.IsEOF();
+         rs.MoveNext()) {
+        qint64 nFlag = 0, nForm = 0;
+        const bool whole = WholeCell(rs.GetValue(0), &nFlag) && WholeCell(rs.GetValue(1), &nForm);
+        if (!whole || nForm < 0 || nForm > kMaxFormNumber)
+            return QStringLiteral("文档结构文件“%1”中的文档模板编号（%2 %3）不对：序号应为0至%4的整数，不能载入！")
+                .arg(path, rs.GetText(0), rs.GetText(1))
+                .arg(kMaxFormNumber);
+        if (nFlag < INT_MIN || nFlag > INT_MAX || !module.FindTemplate(int(nFlag)))
+            return QStringLiteral("文档结构文件“%1”中的文档模板（种类%2）不属于本模块，不能载入！")
+                .arg(path, rs.GetText(0));
+        const QPair<int, int> key{int(nFlag), int(nForm)};
+        if (keys.contains(key))
+            return QStringLiteral("文档结构文件“%1”中的文档模板（%2 %3）出现了多次，不能载入！")
+                .arg(path)
+                .arg(key.first)
+                .arg(key.second);
+        keys.append(key);
+    }
+    return QString();
+}
+
+} // namespace
+
 bool ImportForms(CFormDataType &module, platform::Database &db, const QString &path, int productNo,
                  int year) {
     RememberPath(11, path);
     platform::Database transfer;
     QList<QPair<int, int>> keys;
+    QString refusal;
     try {
         transfer.Open(path, true);
-        CSysCsRecord header;
-        if (CSysCsRecord(&transfer).Find(kCsStructureFile, 0, header) <= 0 ||
-            header.CsVal.trimmed() != HeaderText(productNo, year))
-            return false; // another product's or year's file, or no structure file at all
-        platform::Recordset rs(&transfer);
-        for (rs.Open(QStringLiteral("SELECT nFlag,nForm FROM TqFormList ORDER BY nFlag,nForm")); !rs.IsEOF();
-             rs.MoveNext())
-            keys.append({rs.GetLong(0), rs.GetLong(1)});
     } catch (const platform::DbError &) {
+        refusal = QStringLiteral("文件“%1”不是文档结构文件！").arg(path);
+    }
+    try {
+        if (refusal.isEmpty())
+            refusal = CheckStructureFile(transfer, path, module, productNo, year, keys);
+    } catch (const platform::DbError &) {
+        // A damaged file: its pages cannot be read.
+        refusal = QStringLiteral("文档结构文件“%1”已损坏，不能载入！").arg(path);
+    }
+    if (!refusal.isEmpty()) {
+        forms::Message(refusal, forms::kIconError);
         return false;
     }
     if (keys.isEmpty()) {
@@ -162,8 +274,30 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
     }
     for (const auto &[nFlag, nForm] : keys) {
         StoredForm form;
-        if (!LoadStored(transfer, nFlag, nForm, form))
+        try {
+            if (!LoadStored(transfer, nFlag, nForm, form))
+                continue;
+        } catch (const platform::DbError &) {
+            forms::Message(QStringLiteral("文档结构文件“%1”中的文档模板（%2 %3）无法读取，未载入！")
+                               .arg(path)
+                               .arg(nFlag)
+                               .arg(nForm),
+                           forms::kIconError);
             continue;
+        }
+        const auto store = [&](int target, int nOpen, bool replace) {
+            if (target < 0) {
+                forms::Message(form.def.sFna + QStringLiteral("\n\n　　") + kFormsFullText.arg(kMaxFormNumber),
+                               forms::kIconError);
+                return;
+            }
+            try {
+                StoreAs(form, db, target, nOpen, replace);
+            } catch (const platform::DbError &e) {
+                forms::Message(form.def.sFna + QStringLiteral("\n\n　　未载入：") + DbErrorText(e),
+                               forms::kIconError);
+            }
+        };
         CTemplateFormItem existing;
         CTqDocTemplate *tpl = module.FindForm(existing, nFlag, nForm);
         if (!tpl) {
@@ -172,13 +306,13 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
                 QueryCount(
                     CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", nFlag, nForm),
                     &db) > 0;
-            StoreAs(form, db, taken ? NextFreeForm(db, nFlag, nForm) : nForm, form.def.nOpen, false);
+            store(taken ? NextFreeForm(db, nFlag, nForm) : nForm, form.def.nOpen, false);
             continue;
         }
         const int answer = forms::Message(existing.strName + QStringLiteral("\n\n　　已存在，覆盖吗？"),
                                           forms::kYesNoCancel | forms::kIconQuestion);
         if (answer == forms::kAnswerYes) {
-            StoreAs(form, db, nForm, existing.bUserForm ? kOpenUserForm : 0, true);
+            store(nForm, existing.bUserForm ? kOpenUserForm : 0, true);
         } else if (answer == forms::kAnswerNo) {
             if (!tpl->m_bUserForms) {
                 forms::Message(existing.strName + QStringLiteral("\n\n　　系统不能产生该种文档模扳的复件！"),
@@ -190,7 +324,7 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
                                forms::kIconInformation);
                 continue;
             }
-            StoreAs(form, db, NextFreeForm(db, nFlag, tpl->m_forms.last().nForm), kOpenUserForm, false);
+            store(NextFreeForm(db, nFlag, tpl->m_forms.last().nForm), kOpenUserForm, false);
         }
     }
     transfer.Close();
@@ -199,9 +333,10 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
 }
 
 int NextFreeForm(platform::Database &db, int nFlag, int after) {
-    const int highest = QueryIntValue(
+    const qint64 highest = QueryIntValue(
         &db, CFormat("SELECT iif(Count(*)>0,Max(nForm),0) FROM TqFormList WHERE nFlag=%d", nFlag));
-    return std::max(after, highest) + 1;
+    const qint64 next = std::max<qint64>(after, highest) + 1;
+    return next > kMaxFormNumber ? -1 : int(next);
 }
 
 int AddCopy(CTqDocTemplate &tpl, platform::Database &db) {
@@ -214,6 +349,10 @@ int AddCopy(CTqDocTemplate &tpl, platform::Database &db) {
     // A stored form of the kind that the list does not show may hold the next number already:
     // the copy takes one that no form has.
     const int nForm = NextFreeForm(db, tpl.m_nFlag, last.nForm);
+    if (nForm < 0) {
+        forms::Message(kFormsFullText.arg(kMaxFormNumber), forms::kIconError);
+        return -1;
+    }
     form.def.sFna = CopyName(form.def.sFna);
     StoreAs(form, db, nForm, kOpenUserForm, false);
     CLogTask(kOpFormTemplate, QStringLiteral("增加文档模板：") + form.def.sFna);
@@ -302,10 +441,14 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
         const bool taken = QueryCount(CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d",
                                               srcFlag, srcForm),
                                       &db) > 0;
-        if (sameFile || taken || srcForm == 0)
+        if (sameFile || taken || srcForm == 0 || srcForm > kMaxFormNumber)
             target = NextFreeForm(db, srcFlag, tpl->m_forms.last().nForm);
         else
             target = srcForm;
+        if (target < 0) {
+            forms::Message(kFormsFullText.arg(kMaxFormNumber), forms::kIconError);
+            return false;
+        }
         if (sameFile)
             form.def.sFna = CopyName(form.def.sFna);
     }

@@ -38,13 +38,19 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
 bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Database &db, const QString &path,
                  int productNo, int year);
 // Reads the forms of a structure file of this product and year into the year data file,
-// asking for each form that exists already. A file of another product or year, or one that is
-// not a structure file, loads nothing. The path is remembered as SysCsTab 9009/11.
+// asking for each form that exists already. The file is untrusted: a file that is not a
+// structure file, one of another product or year, or one whose tables, rows or form keys are not
+// what an export writes loads nothing, and a message says why. The path is remembered as
+// SysCsTab 9009/11.
 bool ImportForms(CFormDataType &module, platform::Database &db, const QString &path, int productNo, int year);
 // The remembered export (10) or import (11) path, empty when none.
 QString RememberedStructurePath(int which);
 
-// One above the highest form number stored for the kind (at least after).
+// The highest number a stored form may have.
+inline constexpr int kMaxFormNumber = 9999;
+
+// One above the highest form number stored for the kind (at least after); -1 when that would
+// be above kMaxFormNumber.
 int NextFreeForm(platform::Database &db, int nFlag, int after);
 
 } // namespace templatelist

@@ -61,8 +61,8 @@ QString Trimmed(const QString &text) {
     return text.mid(b, e - b);
 }
 
-// Paths compared as the file system of the original users compared them: without regard to
-// case, either slash.
+// Year-file paths are compared without regard to case and with either slash, so a path typed
+// in a formula finds the file however its folders were spelt.
 bool SamePath(const QString &a, const QString &b) {
     return QDir::fromNativeSeparators(QString(a).replace(u'\\', u'/'))
                .compare(QDir::fromNativeSeparators(QString(b).replace(u'\\', u'/')), Qt::CaseInsensitive) ==
@@ -120,8 +120,9 @@ bool CCaculateChild::GetError(int *code, QString &text, int *position) {
         u"同类分录出错！",
         u"默认表名出错！",
         u"默认账务文件名出错！",
+        u"公式不能读取操作员的口令！",
     };
-    if (m_nError <= kErrCellArea && m_nError >= kErrDefaultFileName) {
+    if (m_nError <= kErrCellArea && m_nError >= kErrPasswordColumn) {
         const bool result = CCaculate::GetError(code, text, position);
         text = QString::fromUtf16(texts[kErrCellArea - m_nError]);
         return result;
@@ -359,17 +360,30 @@ bool CCaculateChild::FunctionSql(const QString &args, QString &result, int *type
     if (!FileArgument(args, 2, file) || !OpenAccountDatabase(file))
         return false;
     // The data layer opens only a single SELECT as a recordset; anything else is refused
-    // there with a DbError, which reaches the caller of the evaluation.
+    // there with a DbError, which reaches the caller of the evaluation. Any operator may write
+    // a formula: the query never reads the password hashes, however it names the column.
     platform::Database *db = GetSelectedDatabase();
-    if (kind == u"0") {
-        result = FormatIntAmount(QueryIntValue(db, query), 0, 0, 0).remove(u',').trimmed();
-        *type = kNumber;
-    } else if (kind == u"1") {
-        result = CanonicalNumberText(QueryDoubleValue(db, query));
-        *type = kNumber;
-    } else {
-        result = QueryStringValue(db, query);
-        *type = kText;
+    if (!db) {
+        SetError(kErrOpenDatabase);
+        return false;
+    }
+    try {
+        platform::ScopedReadDenial denial(*db, {{QStringLiteral("OPR"), QStringLiteral("PSD")}});
+        if (kind == u"0") {
+            result = FormatIntAmount(QueryIntValue(db, query), 0, 0, 0).remove(u',').trimmed();
+            *type = kNumber;
+        } else if (kind == u"1") {
+            result = CanonicalNumberText(QueryDoubleValue(db, query));
+            *type = kNumber;
+        } else {
+            result = QueryStringValue(db, query);
+            *type = kText;
+        }
+    } catch (const platform::DbError &e) {
+        if (e.Code() != platform::ScopedReadDenial::kReadDenied)
+            throw;
+        SetError(kErrPasswordColumn);
+        return false;
     }
     return true;
 }

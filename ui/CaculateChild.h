@@ -52,6 +52,7 @@ public:
         kErrSameEntries = -210,
         kErrDefaultReportName = -211,
         kErrDefaultFileName = -212,
+        kErrPasswordColumn = -213, // sql() reading the operators' passwords
     };
 
     CCaculateChild();

@@ -1,5 +1,6 @@
 #include "admin/widgets/BusinessMonthDlg.h"
 
+#include "app/DbErrorText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/MessageBox.h"
@@ -121,7 +122,7 @@ void CBusinessMonthDlg::OnInitDialog() {
     } catch (const platform::DbError &e) {
         // The dialog starts while it is being shown: the error is told here and the dialog
         // closes, rather than the exception running through the window system.
-        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -162,7 +163,7 @@ void CBusinessMonthDlg::OnConfirm() {
         if (!m_list->ApplyMonthDate(m_nSelected, m_editDate->text()))
             return;
     } catch (const platform::DbError &e) {
-        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         return;
     }
     m_editDate->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "admin/widgets/YearFileInfoDlg.h"
 
 #include "admin/YearFileInfo.h"
+#include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -117,7 +118,7 @@ bool CYearFileInfoDlg::CommitData() {
         if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn())
             SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
     } catch (const platform::DbError &e) {
-        platform::MessageBox(e.Text(), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         UpdateOkButton();
         return false;
     }

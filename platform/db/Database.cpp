@@ -40,9 +40,16 @@ std::atomic<quint64> g_openings{0};
 
 // SQLite's authorizer, installed for the life of a connection (installing one expires every
 // prepared statement): while the layer prepares a statement it notes the tables the statement
-// writes; it never refuses anything.
-int NoteWrittenTables(void *impl, int action, const char *table, const char *, const char *, const char *) {
+// writes, and refuses a read of a column under a ScopedReadDenial.
+int NoteWrittenTables(void *impl, int action, const char *table, const char *column, const char *,
+                      const char *) {
     auto *d = static_cast<Database::Impl *>(impl);
+    if (action == SQLITE_READ && table && column && !d->deniedReads.empty()) {
+        const QByteArray t = QByteArray(table).toUpper(), c = QByteArray(column).toUpper();
+        for (const auto &denied : d->deniedReads)
+            if (denied.first == t && denied.second == c)
+                return SQLITE_DENY;
+    }
     if (d->collectingWrites && table &&
         (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE)) {
         const QString name = QString::fromUtf8(table).toUpper();
@@ -517,7 +524,7 @@ sqlite3_stmt *Database::Impl::Statement(PreparedCall &call, size_t i, sqlite3_st
             sqlite3_finalize(st);
             // The translation may rest on a table that did not exist yet: it is not kept.
             ForgetStatements();
-            throw DbError(msg, call.sql, rc);
+            throw DbError(msg, call.sql, sqlite3_extended_errcode(db) == SQLITE_AUTH ? SQLITE_AUTH : rc);
         }
         if (ownCopy)
             *owned = st;
@@ -936,6 +943,23 @@ void Database::BackupTo(const QString &path) const {
 void Database::SetBusyTimeout(int ms) {
     if (d->db)
         sqlite3_busy_timeout(d->db, ms);
+}
+
+ScopedReadDenial::ScopedReadDenial(Database &db, QList<Column> columns) : m_db(db) {
+    Database::Impl *d = db.impl();
+    for (const auto &denied : d->deniedReads)
+        m_previous.append({QString::fromUtf8(denied.first), QString::fromUtf8(denied.second)});
+    for (const Column &c : columns)
+        d->deniedReads.emplace_back(c.table.toUpper().toUtf8(), c.column.toUpper().toUtf8());
+    // Statements prepared before were never checked against these columns.
+    d->ForgetStatements();
+}
+
+ScopedReadDenial::~ScopedReadDenial() {
+    Database::Impl *d = m_db.impl();
+    d->deniedReads.clear();
+    for (const Column &c : m_previous)
+        d->deniedReads.emplace_back(c.table.toUpper().toUtf8(), c.column.toUpper().toUtf8());
 }
 
 } // namespace platform

@@ -179,4 +179,26 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// While alive, every statement the database prepares that would read one of the given columns
+// (table and column names in any case) is refused with a DbError whose Code() is kReadDenied,
+// however the statement reaches the column: by name, through *, an alias, a join or a subquery.
+// Statements kept prepared from before are prepared again, so none slips past the check. For
+// queries whose text comes from a user, such as the operators' own formulas.
+class ScopedReadDenial {
+public:
+    static constexpr int kReadDenied = 23; // SQLite's SQLITE_AUTH
+    struct Column {
+        QString table;
+        QString column;
+    };
+    ScopedReadDenial(Database &db, QList<Column> columns);
+    ~ScopedReadDenial();
+    ScopedReadDenial(const ScopedReadDenial &) = delete;
+    ScopedReadDenial &operator=(const ScopedReadDenial &) = delete;
+
+private:
+    Database &m_db;
+    QList<Column> m_previous;
+};
+
 } // namespace platform

@@ -108,6 +108,8 @@ struct Database::Impl {
     mutable sqlite3_stmt *dataVersionStatement = nullptr;
     // While a statement is prepared, the tables SQLite's authorizer reports it writes.
     QStringList *collectingWrites = nullptr;
+    // Columns a statement prepared now must not read (ScopedReadDenial), upper-case UTF-8.
+    std::vector<std::pair<QByteArray, QByteArray>> deniedReads;
     void NoteWrites(const CachedStatement &statement);
     void NoteEverythingWritten() { everythingWritten = ++writeSerial; }
 

@@ -7,6 +7,7 @@
 #include "platform/db/JetWriter.h"
 #include "platform/db/SqlText.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace platform::jet {
@@ -65,6 +66,20 @@ QString FieldTooSmallMessage(const QString &field, int characters, int size) {
     return QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add "
                           "(%2 characters, at most %3).")
         .arg(field, QString::number(characters), QString::number(size));
+}
+
+bool ReadFieldTooSmallMessage(const QString &message, QString *field, int *characters, int *size) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^The field '(.*)' is too small to accept the amount of data you attempted to add "
+                       "\\((\\d+) characters, at most (\\d+)\\)\\.$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = pattern.match(message);
+    if (!m.hasMatch())
+        return false;
+    *field = m.captured(1);
+    *characters = m.captured(2).toInt();
+    *size = m.captured(3).toInt();
+    return true;
 }
 
 QString OverflowMessage(const QString &field) {

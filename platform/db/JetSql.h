@@ -91,6 +91,8 @@ JetType TypeOfDeclared(const QString &declared, int *size);
 
 // The text of a field too small for a value, as the database reports it.
 QString FieldTooSmallMessage(const QString &field, int characters, int size);
+// Reads a message made by FieldTooSmallMessage back into its parts; false for any other message.
+bool ReadFieldTooSmallMessage(const QString &message, QString *field, int *characters, int *size);
 // The number of characters of a text (a pair of UTF-16 surrogates is one character).
 int CharacterCount(const QString &text);
 // The text of a value that a number field cannot take.

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <vector>
+
 namespace {
 
 using platform::ScriptedMessageBoxes;
@@ -134,7 +136,10 @@ TEST_F(VoucherExchangeTest, PlainCodesAndLevelWidths) {
     for (const Layout &s : layouts) {
         EXPECT_EQ(ReadSubjectStructureFromFormat(Structure(QString::fromUtf8(s.value)), widths),
                   int(s.widths.size()));
-        EXPECT_EQ(widths, s.widths) << s.value;
+        // Compared as std::vector: two empty QLists compare through memcmp with null pointers.
+        EXPECT_EQ(std::vector<int>(widths.cbegin(), widths.cend()),
+                  std::vector<int>(s.widths.cbegin(), s.widths.cend()))
+            << s.value;
     }
 }
 

@@ -34,6 +34,21 @@ TEST(DbErrorTextTest, BusyOrNotAndTheTextShown) {
     }
 }
 
+class DbErrorTextOnFileTest : public YearFileFixture {};
+
+// A text too long for its column reaches the operator in Chinese, never in the data layer's words.
+TEST_F(DbErrorTextOnFileTest, TooLongTextIsSaidInChinese) {
+    try {
+        Db().Execute("Update OPR Set NA=?", {QString(40, QChar(u'名'))}, platform::dbFailOnError);
+        FAIL() << "a 40-character name was taken";
+    } catch (const platform::DbError &e) {
+        const QString text = DbErrorText(e);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("输入的内容太长："))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("现有40个字符"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("too small"))) << text.toStdString();
+    }
+}
+
 class DbBusyTest : public YearFileFixture {};
 
 // A real second connection that holds the write lock: the failure it causes reads as busy, and

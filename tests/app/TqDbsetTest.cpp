@@ -79,6 +79,11 @@ TEST_F(TqDbsetTest, OneValueQueries) {
     EXPECT_EQ(QueryIntValue(&Db(), "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=9005"), 0);
     EXPECT_EQ(QueryIntValue(&Db(), "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=4"), 13);
 
+    // A plain column is read as well as an expression.
+    EXPECT_EQ(QueryIntValue(&Db(), "Select N From T"), 7);
+    EXPECT_EQ(QueryDoubleValue(&Db(), "Select D From T"), 2.5);
+    EXPECT_EQ(QueryStringValue(&Db(), "Select S From T"), "x");
+
     // Values given apart from the text, a quote in a text among them.
     Db().Execute("Insert Into T(N,D,S) Values(8,3.5,'O''Hara')", platform::dbFailOnError);
     EXPECT_EQ(QueryIntValue(&Db(), "Select Max(N) From T Where S=?", {QStringLiteral("o'hara")}), 8);
@@ -86,9 +91,6 @@ TEST_F(TqDbsetTest, OneValueQueries) {
     EXPECT_EQ(QueryStringValue(&Db(), "Select Max(S) From T Where N=?", {8}), "O'Hara");
     EXPECT_EQ(QueryCount("Select Count(*) From T Where S=?", &Db(), {QStringLiteral("x")}), 1);
     EXPECT_THROW(QueryIntValue(&Db(), "Select Count(*) From T Where N=?", {1, 2}), DbError);
-
-    // The first column must be an expression: a plain column is not bound as Expr1000.
-    EXPECT_THROW(QueryIntValue(&Db(), "Select N From T"), DbError);
     EXPECT_THROW(QueryIntValue(&Db(), "Select Count(*) From NoSuchTable"), DbError);
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -126,6 +127,16 @@ protected:
     std::unique_ptr<NoQuitApp> m_app;
     CFormDataType *m_module = nullptr;
 };
+
+// Runs statements on a file as a hostile maker of it would, past the data layer's checks.
+void Tamper(const QString &path, const char *sql) {
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(h);
+}
 
 } // namespace
 
@@ -342,10 +353,10 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
     EXPECT_FALSE(templatelist::ExportForms(*m_module, {2}, db, path + QStringLiteral("2"), 10, 2026));
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("没有卸出文档结构！"));
 
-    // Another product's or year's file loads nothing, silently.
-    const int shown = int(boxes.Shown().size());
+    // Another product's or year's file loads nothing, and says so.
     EXPECT_FALSE(templatelist::ImportForms(*m_module, db, path, 10, 2025));
-    EXPECT_EQ(boxes.Shown().size(), shown);
+    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("文档结构文件“%1”不是本产品2025年度的，不能载入！").arg(path));
+    const int shown = int(boxes.Shown().size());
 
     // Both forms exist: the built-in one is replaced (Yes), the copy comes again as a further
     // copy (No), and Cancel skips a form.
@@ -366,4 +377,83 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
     boxes.Answer(platform::IDCANCEL).Answer(platform::IDCANCEL);
     ASSERT_TRUE(templatelist::ImportForms(*m_module, db, path, 10, 2026));
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 3);
+}
+
+TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
+    Start(QStringLiteral("103"));
+    platform::Database &db = Db();
+    m_list.m_selected = {0};
+    m_module->OpenSelected(); // stores 汇总表 (form 0 of kind 200)
+    const QString good = File().Folder() + QStringLiteral("good.hsdtempl");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(templatelist::ExportForms(*m_module, {0}, db, good, 10, 2026));
+    }
+    const QString path = File().Folder() + QStringLiteral("bad.hsdtempl");
+    const auto refusal = [&path](const char *what) { return QString::fromUtf8(what).arg(path); };
+    struct Case {
+        const char *tamper; // statements run on a copy of a good file; null: not a database at all
+        const char *message;
+    } cases[] = {
+        {nullptr, "文件“%1”不是文档结构文件！"},
+        {"DELETE FROM SysCsTab WHERE Cs=9009", "文件“%1”不是文档结构文件！"},
+        // A view that never ends takes the place of a table: it is never read.
+        {"DROP TABLE TqFormList; CREATE VIEW TqFormList AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+         "SELECT x+1 FROM n) SELECT x AS nFlag,x AS nForm,'a' AS sFna,1 AS nOpen,1 AS nTopNum FROM n",
+         "文档结构文件“%1”中没有数据表TqFormList，不能载入！"},
+        {"DROP TABLE TqFormTopWord", "文档结构文件“%1”中没有数据表TqFormTopWord，不能载入！"},
+        {"DROP TABLE TqFormList; CREATE TABLE TqFormList(nFlag LONG,nForm LONG,sFna TEXT,nOpen LONG)",
+         "文档结构文件“%1”中数据表TqFormList的结构不对，不能载入！"},
+        {"DROP TABLE FIELDWIDTH; CREATE TABLE FIELDWIDTH(x LONG)",
+         "文档结构文件“%1”中数据表FIELDWIDTH的结构不对，不能载入！"},
+        {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<1000) "
+         "INSERT INTO TqFormList SELECT 200,x,'f',1,1 FROM n",
+         "文档结构文件“%1”中数据表TqFormList的记录多于1000条，不能载入！"},
+        {"UPDATE TqFormList SET nFlag='abc'", "文档结构文件“%1”中的文档模板编号（abc 0）不对：序号应为0至9999的整数，不能载入！"},
+        {"UPDATE TqFormList SET nForm=2147483647",
+         "文档结构文件“%1”中的文档模板编号（200 2147483647）不对：序号应为0至9999的整数，不能载入！"},
+        {"UPDATE TqFormList SET nForm=-1", "文档结构文件“%1”中的文档模板编号（200 -1）不对：序号应为0至9999的整数，不能载入！"},
+        {"UPDATE TqFormList SET nForm=1.5", "文档结构文件“%1”中的文档模板编号（200 1.5）不对：序号应为0至9999的整数，不能载入！"},
+        {"UPDATE TqFormList SET nFlag=777", "文档结构文件“%1”中的文档模板（种类777）不属于本模块，不能载入！"},
+        {"INSERT INTO TqFormList SELECT * FROM TqFormList", "文档结构文件“%1”中的文档模板（200 0）出现了多次，不能载入！"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(path);
+        if (c.tamper) {
+            ASSERT_TRUE(QFile::copy(good, path));
+            Tamper(path, c.tamper);
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a database at all");
+        }
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(templatelist::ImportForms(*m_module, db, path, 10, 2026)) << c.message;
+        EXPECT_EQ(boxes.Texts(), QStringList{refusal(c.message)});
+        EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), 1) << c.message;
+    }
+
+    // A text too long for its column is refused in Chinese and nothing of that form is kept.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(good, path));
+    Tamper(path, ("UPDATE TqFormList SET sFna='" + std::string(300, 'x') + "'").c_str());
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(platform::IDYES);
+    templatelist::ImportForms(*m_module, db, path, 10, 2026);
+    ASSERT_GE(boxes.Texts().size(), 2);
+    EXPECT_TRUE(boxes.Texts().at(1).contains(QStringLiteral("未载入"))) << boxes.Texts().at(1);
+    EXPECT_FALSE(boxes.Texts().at(1).contains(QStringLiteral("too small"))) << boxes.Texts().at(1);
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), 1);
+}
+
+TEST_F(TemplateListTest, FormNumbersEndAtTheHighestAllowed) {
+    Start(QStringLiteral("103"));
+    platform::Database &db = Db();
+    m_list.m_selected = {0};
+    m_module->OpenSelected();
+    db.Execute("UPDATE TqFormList SET nForm=9999 WHERE nFlag=200", platform::dbFailOnError);
+    EXPECT_EQ(templatelist::NextFreeForm(db, 200, 0), -1);
+    db.Execute("UPDATE TqFormList SET nForm=2147483647 WHERE nFlag=200", platform::dbFailOnError);
+    EXPECT_EQ(templatelist::NextFreeForm(db, 200, 0), -1);
+    EXPECT_EQ(templatelist::NextFreeForm(db, 201, 0), 1);
 }

@@ -151,6 +151,29 @@ TEST_F(CaculateChildTest, SqlRunsOnlyASingleSelect) {
     EXPECT_EQ(QueryStringValue(&Db(), "Select Max(NA) From SUBT"), "x");
 }
 
+TEST_F(CaculateChildTest, SqlNeverReadsThePasswords) {
+    // However the query reaches OPR.PSD, the formula fails with its own message.
+    const char *refused[] = {
+        "sql(\"Select Max(PSD) From OPR\",\"s\")",
+        "sql(\"select max(psd) from opr\",\"s\")",
+        "sql(\"Select Max(o.[PSD]) From OPR As o\",\"s\")",
+        "sql(\"Select * From OPR\",\"s\")",
+        "sql(\"Select Count(*) From OPR Where PSD Like 'a*'\")",
+        "sql(\"Select Max(x) From (Select PSD As x From OPR)\",\"s\")",
+        "sql(\"Select Max(NA) From SUBT Where NA In (Select PSD From OPR)\",\"s\")",
+    };
+    for (const char *expr : refused)
+        EXPECT_EQ(Eval(expr), "<err -213>") << expr;
+    // The rest of the table, and the year file's own readers, are untouched.
+    EXPECT_EQ(Eval("sql(\"Select Count(*) From OPR\")"), "2");
+    EXPECT_NO_THROW(QueryStringValue(&Db(), "Select Max(PSD) From OPR"));
+    int code = 0, position = 0;
+    QString text;
+    m_eval.Evaluate(text, &code, "sql(\"Select Max(PSD) From OPR\",\"s\")");
+    m_eval.GetError(&code, text, &position);
+    EXPECT_EQ(text, QStringLiteral("公式不能读取操作员的口令！"));
+}
+
 TEST_F(CaculateChildTest, OtherYearFilesOpenReadOnlyAndAreNeverCreated) {
     auto other = File().CreateSibling("2025.hsd", 2025);
     other->Execute("Update SYSTAB Set NA='上年单位'", platform::dbFailOnError);
