@@ -112,7 +112,9 @@ void CFormColumn::ComposeDescriptor(const QString &name, const QString &pattern,
     sFormula = name + QLatin1Char('/') + type + QLatin1Char('/') + align + QLatin1Char('/') +
                QString::number(totalsFlag) + QString::number(kindCode) + QLatin1Char('/') +
                QString::number(scale) + QLatin1Char('/') + formula;
-    if (kind != 0)
+    // Only a formula or a computed column gives up its data code; a kind outside 0..2 is stored
+    // as a data column and stays one.
+    if (kindCode != 0)
         nType = nType / 100 * 100;
 }
 

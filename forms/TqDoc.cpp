@@ -83,6 +83,7 @@ void CTqDoc::ClearDerived() {
     m_totals.clear();
     m_rows.clear();
     m_rowFlags.clear();
+    NoteContentChanged();
 }
 
 void CTqDoc::LoadFormDefinition() {
@@ -220,6 +221,7 @@ void CTqDoc::AddBlankRow() {
     MakeBlankRow(row, flags);
     m_rows.append(row);
     m_rowFlags.append(flags);
+    NoteContentChanged();
 }
 
 void CTqDoc::BuildDefaultHeaderBlocks(CFormDefinition &def) {
@@ -281,9 +283,11 @@ void CTqDoc::SetCellText(int row, int column, const QString &region, QString tex
                                                                   : m_footTexts;
     if (row >= 0 && row < texts.size() && column >= 0 && column < texts[row].size())
         texts[row][column] = std::move(text);
+    NoteContentChanged();
 }
 
 void CTqDoc::AddRows(int n) {
+    NoteContentChanged();
     if (n > 0) {
         for (int i = 0; i < n; ++i)
             AddBlankRow();
@@ -299,6 +303,7 @@ void CTqDoc::AddRows(int n) {
 }
 
 void CTqDoc::InsertDeleteRows(int position, int row, int n) {
+    NoteContentChanged();
     const int size = int(m_rows.size());
     QStringList blank;
     QString blankFlags;
@@ -568,6 +573,7 @@ int CTqDoc::EvaluateRowFormulas(CCaculateChild &evaluator, const QList<int> &pos
 }
 
 void CTqDoc::ComputeColumnFormulas() {
+    NoteContentChanged();
     CCaculateChild evaluator;
     QList<int> positions;
     QStringList formulas;
@@ -578,6 +584,7 @@ void CTqDoc::ComputeColumnFormulas() {
 }
 
 int CTqDoc::ScaleNumberColumns() {
+    NoteContentChanged();
     if (m_rows.isEmpty())
         return m_nDisplayCols;
     for (int p = 0; p < m_nDisplayCols; ++p) {

@@ -124,6 +124,11 @@ public:
     static QString TitleFor(const QString &name);
     // Documents that keep their rows in a form of their own give their count here.
     virtual int RowCount() const { return int(m_rows.size()); }
+    // A number that changes whenever the document's own operations change its cells or rows, for
+    // what the views keep worked out from them (the totals line). Code that changes m_rows
+    // directly calls NoteContentChanged, or tells the views through UpdateAllViews.
+    quint64 GetContentRevision() const { return m_nContentRevision; }
+    void NoteContentChanged() { ++m_nContentRevision; }
 
     CTqDocTemplate *m_pTemplate = nullptr;
     platform::Database *m_pDatabase = nullptr;
@@ -146,6 +151,7 @@ public:
     QStringList m_rowFlags;
 
 private:
+    quint64 m_nContentRevision = 0;
     void ClearDerived();
     void BuildLines(int side, QList<QList<int>> &indexes, QList<QStringList> &texts, QStringList &flags);
 };

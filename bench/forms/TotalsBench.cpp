@@ -2,7 +2,8 @@
 // computed column, offscreen:
 //
 //  (a) the totals arithmetic alone (every row, the computed column over the sums);
-//  (b) drawing one 1280 x 800 window with the totals line, against (c) the same without it.
+//  (b) drawing one 1280 x 800 window with the totals line, against (c) the same without it;
+//  (d) the first drawing after a cell was changed (the totals are added up again then only).
 // Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
 // Usage: bench_totals [rows] [runs]
 #include "bench/BenchTiming.h"
@@ -98,7 +99,7 @@ int main(int argc, char **argv) {
 
     Window with(rows, true), without(rows, false);
     CTqDoc &doc = *with.view->GetTqDoc();
-    std::vector<double> sums, drawWith, drawWithout;
+    std::vector<double> sums, drawWith, drawWithout, drawChanged;
     QStringList texts;
     with.view->RenderToImage();
     without.view->RenderToImage();
@@ -106,11 +107,14 @@ int main(int argc, char **argv) {
         sums.push_back(OnceMs([&] { texts = forms::ComputeTotals(doc, {0, doc.RowCount()}); }));
         drawWith.push_back(OnceMs([&] { with.view->RenderToImage(); }));
         drawWithout.push_back(OnceMs([&] { without.view->RenderToImage(); }));
+        with.view->SetCellText(i % rows, 3, QStringLiteral("TEXT"), QString::number(i));
+        drawChanged.push_back(OnceMs([&] { with.view->RenderToImage(); }));
     }
     std::printf("grid document: %d rows, 6 summed columns and a computed one (totals %s / %s)\n", rows,
                 qPrintable(texts.value(2)), qPrintable(texts.value(8)));
     std::printf("(a) totals of every row:             median %.2f ms\n", Median(sums));
     std::printf("(b) draw one screen with totals:     median %.2f ms\n", Median(drawWith));
     std::printf("(c) draw one screen without totals:  median %.2f ms\n", Median(drawWithout));
+    std::printf("(d) first screen after a cell change: median %.2f ms\n", Median(drawChanged));
     return 0;
 }

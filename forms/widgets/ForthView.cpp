@@ -39,6 +39,7 @@ void CForthView::OnInitialUpdate() {
 }
 
 void CForthView::OnUpdate(platform::View *, long, QObject *) {
+    ForgetTotals();
     if (CTqDoc *doc = GetTqDoc())
         m_nRows = std::max(1, doc->RowCount());
     if (m_nCurRow >= m_nRows)
@@ -47,6 +48,7 @@ void CForthView::OnUpdate(platform::View *, long, QObject *) {
 }
 
 void CForthView::DefineLayout() {
+    ForgetTotals();
     CTqDoc *doc = GetTqDoc();
     if (doc)
         doc->UpdateReadOnly();
@@ -75,6 +77,7 @@ void CForthView::DefineLayout() {
 }
 
 void CForthView::AddRows(int n) {
+    ForgetTotals();
     if (CTqDoc *doc = GetTqDoc())
         doc->AddRows(n);
 }
@@ -93,11 +96,13 @@ void CForthView::SetCellText(int row, int col, const QString &region, const QStr
     if (!doc)
         return;
     doc->SetCellText(row, col, region, text);
+    ForgetTotals();
     if (platform::Document *d = GetDocument())
         d->SetModifiedFlag(true);
 }
 
 void CForthView::InsertDeleteRows(int row, int lastOldRow, int count) {
+    ForgetTotals();
     if (CTqDoc *doc = GetTqDoc())
         doc->InsertDeleteRows(row, lastOldRow, count);
 }
@@ -159,11 +164,18 @@ QStringList CForthView::TotalsFor(const CGridDC &dc) {
     const forms::TotalsRange range =
         forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
                               GetRowsPerPage(true), m_nRows);
+    TotalsCache &cache = m_totalsCache;
+    if (cache.valid && cache.doc == doc && cache.revision == doc->GetContentRevision() &&
+        cache.first == range.first && cache.end == range.end && cache.rows == doc->RowCount() &&
+        cache.printing == dc.printing)
+        return cache.texts;
     QList<double> sums(doc->m_nDisplayCols, 0.0);
     m_summedColumns = forms::SummedColumns(*doc);
     for (int row = range.first; row < range.end; ++row)
         AddRowToTotals(row, sums);
-    return forms::TotalsTexts(*doc, sums);
+    cache = {true, doc, doc->GetContentRevision(), range.first, range.end, doc->RowCount(), dc.printing,
+             forms::TotalsTexts(*doc, sums)};
+    return cache.texts;
 }
 
 void CForthView::DrawTotalsRow(CGridDC &dc) {
@@ -227,6 +239,7 @@ void CForthView::DrawTotalsColumnLine(int col, CGridDC &dc) {
 }
 
 void CForthView::RedrawTotals() {
+    ForgetTotals();
     // Widgets paint only inside their paint event: the totals are drawn again with the next one.
     InvalidateAll();
 }
@@ -240,6 +253,7 @@ void CForthView::ReloadRows() {
     CTqDoc *doc = GetTqDoc();
     if (!doc)
         return;
+    ForgetTotals();
     doc->LoadRows();
     if (doc->RowCount() == 0)
         doc->AddBlankRow();

@@ -82,7 +82,20 @@ protected:
     // up to the end of the page).
     QStringList TotalsFor(const CGridDC &dc);
 
+    // Forgets the totals kept for the screen: they are added up again at the next drawing.
+    void ForgetTotals() { m_totalsCache.valid = false; }
+
 private:
     // The summed columns of the totals being added up (worked out once per totals line).
     QList<int> m_summedColumns;
+    // The last totals line worked out, with what it was worked out from: adding up every row of
+    // a long form again at each repaint would cost more than the rest of the screen.
+    struct TotalsCache {
+        bool valid = false;
+        const CTqDoc *doc = nullptr;
+        quint64 revision = 0;
+        int first = 0, end = 0, rows = 0;
+        bool printing = false;
+        QStringList texts;
+    } m_totalsCache;
 };

@@ -146,6 +146,8 @@ TEST(FormDefinitionEdits, ColumnEditsCoerceKindsAndTotals) {
          "乙/NUMBER/RIGHT/01/2/#c1"},
         {"data column keeps its kind, type and code", 105, "金额/NUMBER12.2/RIGHT/10/0/", false, false, 2, 2,
          105, "乙/NUMBER12.2/RIGHT/10/2/#c1"},
+        {"a stored kind 3 is a data column too", 103, "科目/NUMBER/RIGHT/13/0/", false, true, 1, 1, 103,
+         "乙/NUMBER/RIGHT/10/2/#c1"},
         {"a new column from a data column loses the code", 105, "金额/NUMBER12.2/RIGHT/10/0/", true, true, 2,
          1, 100, "乙/NUMBER/RIGHT/12/2/#c1"},
     };
@@ -172,12 +174,13 @@ TEST(FormDefinitionEdits, ColumnEditsCoerceKindsAndTotals) {
         EXPECT_EQ(std::pair(column.nLess, column.nMore), std::pair(1, 3));
     }
 
-    // The descriptor itself: a kind outside 0..2 is written as 0, missing parts read as defaults.
+    // The descriptor itself: a kind outside 0..2 is written as 0 and keeps the data code, missing
+    // parts read as defaults.
     CFormColumn c;
     c.nType = 107;
     c.ComposeDescriptor(QStringLiteral("丙"), QString(), QString(), 7, QString(), -3, 1);
     EXPECT_EQ(c.sFormula, QStringLiteral("丙/STRING/LEFT/00/-3/"));
-    EXPECT_EQ(c.nType, 100);
+    EXPECT_EQ(c.nType, 107);
     c.sFormula = QStringLiteral("丁/NUMBER");
     QString caption, type, alignment, formula;
     int kind = -1, scale = -1, totals = -1;

@@ -82,7 +82,7 @@ TEST(FormColumnTest, ComposeWritesEveryPartAndParsesBack) {
     col.nType = 7;
     col.ComposeDescriptor(QStringLiteral("名称"), QString(), QStringLiteral("MID"), 5, QString(), 0, 1);
     EXPECT_EQ(col.sFormula, QStringLiteral("名称/STRING/MID/00/0/"));
-    EXPECT_EQ(col.nType, 0); // kind 5 is written as 0, but the data code goes with any nonzero kind
+    EXPECT_EQ(col.nType, 7); // kind 5 is written as 0 and, like it, keeps the data code
 
     QString name, pattern, alignment, formula;
     int kind = 0, scale = 0, totals = 0;

@@ -191,6 +191,24 @@ TEST_F(ForthViewTest, TheScreenShowsFormattedCellsAndTotalsOverEveryRow) {
     view->RenderToImage();
     EXPECT_EQ(view->m_screenTotals.value(1), QStringLiteral("3,008.5"));
 
+    // The totals are kept between drawings, never past a change: one made through the document,
+    // one made to its rows directly and told to the views, and rows inserted through the view.
+    const auto totalsNow = [view] {
+        view->m_screenTotals.clear();
+        view->RenderToImage();
+        return view->m_screenTotals.value(1);
+    };
+    EXPECT_EQ(totalsNow(), QStringLiteral("3,008.5"));
+    doc->SetCellText(3, 1, "TEXT", "10");
+    EXPECT_EQ(totalsNow(), QStringLiteral("3,015.5"));
+    doc->m_rows[4][1] = QStringLiteral("20");
+    view->GetDocument()->UpdateAllViews(nullptr);
+    EXPECT_EQ(totalsNow(), QStringLiteral("3,031.5"));
+    view->InsertDeleteRows(view->m_nRows - 1, -1, 1); // row 0 goes, a blank row comes at the end
+    EXPECT_EQ(totalsNow(), QStringLiteral("2,031.5"));
+    view->SetCellText(0, 1, "TEXT", "1,000.5");
+    EXPECT_EQ(totalsNow(), QStringLiteral("3,031"));
+
     // A view without a totals line draws no totals.
     view->m_nFormFootLines = 0;
     view->UpdateScrollSizes(true);
