@@ -82,11 +82,18 @@ QString NormalizeVoucherNumber(QString &number, Database &db) {
         number.clear();
         return refused;
     }
-    const QString prefix = number.left(c);
+    // The class letters are matched without regard to case, as FindVoucherClassOfNumber does,
+    // and written as the class spells them: "a0001" is voucher A0001 of class A.
+    QString prefix = number.left(c);
     if (!classes.isEmpty()) {
         bool found = false;
-        for (const CVoucherClassRecord &k : classes)
-            found = found || k.CNO == prefix;
+        for (const CVoucherClassRecord &k : classes) {
+            if (k.CNO.compare(prefix, Qt::CaseInsensitive) == 0) {
+                prefix = k.CNO;
+                found = true;
+                break;
+            }
+        }
         if (!found) {
             number.clear();
             return refused;

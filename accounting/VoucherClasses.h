@@ -26,7 +26,8 @@ bool LoadVoucherClass(const QString &letters, CVoucherClassRecord &rec, platform
 QString GetValidVoucherClass(const QString &letters, platform::Database &db);
 // The first class (CNO order) the number begins with, case ignored; empty when none.
 QString FindVoucherClassOfNumber(const QString &number, platform::Database &db);
-// Rewrites a typed number into the voucher-number form and answers an empty text, or empties
+// Rewrites a typed number into the voucher-number form (class letters matched without regard to
+// case and written as the class spells them) and answers an empty text, or empties
 // it and answers the refusal: "未录入有效分类号！" for a prefix that is no class, "凭证号超出范围！"
 // when the digits do not fit into the number (they are never cut).
 QString NormalizeVoucherNumber(QString &number, platform::Database &db);

@@ -760,7 +760,9 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
 
 bool CTqzwpzDoc::GetSaveQuestion(QString &question) {
     question.clear();
-    if (UpdateReadOnly() || (m_isEdited && !m_isEdited()))
+    // With windows, only a voucher a view marked as edited is asked about; without them the
+    // content decides.
+    if (UpdateReadOnly() || (HasViews() && !IsAnyViewModified()))
         return false;
     CVoucherLineArray lines;
     if (CollectVoucherLines(lines) > 0)

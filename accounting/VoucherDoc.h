@@ -111,10 +111,6 @@ public:
     // The information list; none: the messages are only kept (InfoMessages).
     void SetInfoList(IVoucherInfoList *list) { m_pInfoList = list; }
     const QStringList &InfoMessages() const { return m_infoMessages; }
-    // Whether a view of the document carries the edited mark; without one the change test
-    // compares the content.
-    void SetEditedQuery(std::function<bool()> query) { m_isEdited = std::move(query); }
-
     // --- Checks, public for the view and for tests ---
     // The date check of the current voucher: sets TT; empty when valid.
     QString CheckVoucherDate();
@@ -158,7 +154,6 @@ private:
 
     IVoucherInfoList *m_pInfoList = nullptr;
     QStringList m_infoMessages;
-    std::function<bool()> m_isEdited;
     QStringList m_localParameters; // used when the document has no template (tests)
     int m_nErrorRow = -1, m_nErrorColumn = -1;
 };

@@ -139,7 +139,9 @@ void CZwSubt::ApplyFields(Database *db, CTqData &mask, CTqData &values) {
 }
 
 void CZwSubt::AdjustCommonChange(Database *db, CTqData &values, CTqData &mask) {
-    if (values.m_texts.value(FZ) != QLatin1String("1") || mask.m_texts.value(FZ) == QLatin1String("0"))
+    // Auxiliary accounting of any kind (any FZ but "0") belongs to subjects without children.
+    const QString fz = values.m_texts.value(FZ).trimmed();
+    if (fz.isEmpty() || fz == QLatin1String("0") || mask.m_texts.value(FZ) == QLatin1String("0"))
         return;
     CZwSubt probe(TableFlag());
     probe.CopyValues(*this);

@@ -33,9 +33,7 @@ QString DbErrorText(const platform::DbError &e) {
     int characters = 0, size = 0;
     if (platform::jet::ReadFieldTooSmallMessage(e.Message(), &field, &characters, &size))
         return QStringLiteral("输入的内容太长：“%1”最多%2个字符，现有%3个字符，不能存盘！")
-            .arg(field)
-            .arg(size)
-            .arg(characters);
+            .arg(field, QString::number(size), QString::number(characters));
     if (e.Sql().isEmpty())
         return QStringLiteral("数据库操作出错：") + e.Message();
     return QStringLiteral("SQL语句执行出错：") + e.Message() + QLatin1Char('\n') + e.Sql();

@@ -100,6 +100,13 @@ bool CheckDate(const QString &text, int limit1) {
     return true;
 }
 
+// The level separator of a "CLASSNOSTRING" pattern: its first character, "-" when none.
+char LevelSeparator(const QString &pattern) {
+    QString rest = pattern.mid(13);
+    rest.remove(QLatin1Char(' '));
+    return rest.isEmpty() || rest.at(0).unicode() >= 0x80 ? '-' : char(rest.at(0).unicode());
+}
+
 } // namespace
 
 bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPos, const QString &patternIn,
@@ -120,11 +127,7 @@ bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPo
     if (pattern.startsWith(QLatin1String("CLASSNOSTRING"))) {
         if (limit2 > 0 && platform::GbkLength(proposed) > limit2)
             return false;
-        QString rest = pattern.mid(13);
-        rest.remove(QLatin1Char(' '));
-        const char separator =
-            rest.isEmpty() || rest.at(0).unicode() >= 0x80 ? '-' : char(rest.at(0).unicode());
-        return IsValidLevelCode(proposed, limit1, separator);
+        return IsValidLevelCode(proposed, limit1, LevelSeparator(pattern));
     }
     if (pattern.startsWith(QLatin1String("STRING"))) {
         if (limit1 > 0 && platform::GbkLength(proposed) > limit1)
@@ -145,4 +148,24 @@ bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPo
         return true;
     }
     return true;
+}
+
+bool CheckInputPatternWhileTyping(const QString &typed, const QString &oldText, int caretPos,
+                                  const QString &patternIn, int limit1, int limit2) {
+    if (CheckInputPattern(typed, oldText, caretPos, patternIn, limit1, limit2))
+        return true;
+    const QString pattern = LeftTrimmed(patternIn);
+    if (!pattern.startsWith(QLatin1String("CLASSNOSTRING")))
+        return false;
+    const int split = platform::GbkIndexOfOffset(oldText, qBound(0, caretPos, platform::GbkLength(oldText)));
+    const QString proposed = oldText.left(split) + typed + oldText.mid(split);
+    const QChar separator = QLatin1Char(LevelSeparator(pattern));
+    if (proposed.size() < 2 || !proposed.endsWith(separator))
+        return false;
+    // The code before the separator must be whole, and the level it opens must be allowed.
+    if (limit2 > 0 && platform::GbkLength(proposed) > limit2)
+        return false;
+    if (limit1 >= 0 && proposed.count(separator) > limit1)
+        return false;
+    return CheckInputPattern(proposed.chopped(1), QString(), 0, pattern, limit1, limit2);
 }

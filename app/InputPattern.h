@@ -11,3 +11,9 @@
 // holding the whole proposed text pass it as typed with an empty oldText and caretPos 0.
 bool CheckInputPattern(const QString &typed, const QString &oldText, int caretPos, const QString &pattern,
                        int limit1, int limit2);
+
+// The same for a text still being typed key by key: a "CLASSNOSTRING" code may also end with its
+// separator, the next level being about to come ("1002-" on the way to "1002-1"). What is kept
+// in the end is checked with CheckInputPattern.
+bool CheckInputPatternWhileTyping(const QString &typed, const QString &oldText, int caretPos,
+                                  const QString &pattern, int limit1, int limit2);

@@ -213,14 +213,13 @@ QString CheckStructureFile(platform::Database &transfer, const QString &path, CF
         const int limit = table == u"TqFormList" ? kMaxStructureForms : kMaxStructureRows;
         if (QueryCount(QStringLiteral("SELECT Count(*) FROM ") + table, &transfer) > limit)
             return QStringLiteral("文档结构文件“%1”中数据表%2的记录多于%3条，不能载入！")
-                .arg(path, table)
-                .arg(limit);
+                .arg(path, table, QString::number(limit));
     }
     CSysCsRecord header;
     if (CSysCsRecord(&transfer).Find(kCsStructureFile, 0, header) <= 0)
         return QStringLiteral("文件“%1”不是文档结构文件！").arg(path);
     if (header.CsVal.trimmed() != HeaderText(productNo, year))
-        return QStringLiteral("文档结构文件“%1”不是本产品%2年度的，不能载入！").arg(path).arg(year);
+        return QStringLiteral("文档结构文件“%1”不是本产品%2年度的，不能载入！").arg(path, QString::number(year));
     platform::Recordset rs(&transfer);
     for (rs.Open(QStringLiteral("SELECT nFlag,nForm FROM TqFormList ORDER BY nFlag,nForm")); !rs.IsEOF();
          rs.MoveNext()) {
@@ -228,17 +227,14 @@ QString CheckStructureFile(platform::Database &transfer, const QString &path, CF
         const bool whole = WholeCell(rs.GetValue(0), &nFlag) && WholeCell(rs.GetValue(1), &nForm);
         if (!whole || nForm < 0 || nForm > kMaxFormNumber)
             return QStringLiteral("文档结构文件“%1”中的文档模板编号（%2 %3）不对：序号应为0至%4的整数，不能载入！")
-                .arg(path, rs.GetText(0), rs.GetText(1))
-                .arg(kMaxFormNumber);
+                .arg(path, rs.GetText(0), rs.GetText(1), QString::number(kMaxFormNumber));
         if (nFlag < INT_MIN || nFlag > INT_MAX || !module.FindTemplate(int(nFlag)))
             return QStringLiteral("文档结构文件“%1”中的文档模板（种类%2）不属于本模块，不能载入！")
                 .arg(path, rs.GetText(0));
         const QPair<int, int> key{int(nFlag), int(nForm)};
         if (keys.contains(key))
             return QStringLiteral("文档结构文件“%1”中的文档模板（%2 %3）出现了多次，不能载入！")
-                .arg(path)
-                .arg(key.first)
-                .arg(key.second);
+                .arg(path, QString::number(key.first), QString::number(key.second));
         keys.append(key);
     }
     return QString();
@@ -279,9 +275,7 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
                 continue;
         } catch (const platform::DbError &) {
             forms::Message(QStringLiteral("文档结构文件“%1”中的文档模板（%2 %3）无法读取，未载入！")
-                               .arg(path)
-                               .arg(nFlag)
-                               .arg(nForm),
+                               .arg(path, QString::number(nFlag), QString::number(nForm)),
                            forms::kIconError);
             continue;
         }

@@ -215,6 +215,10 @@ int CTqDoc::MakeBlankRow(QStringList &row, QString &flags) {
     return m_nDisplayCols;
 }
 
+bool CTqDoc::IsAnyViewModified() const {
+    return !m_bReadOnly && m_viewsModified && m_viewsModified();
+}
+
 void CTqDoc::AddBlankRow() {
     QStringList row;
     QString flags;

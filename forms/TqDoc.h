@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CCaculateChild;
 class CTqDocTemplate;
@@ -111,6 +112,12 @@ public:
     virtual void OnCloseDocument();
 
     bool UpdateReadOnly();
+    // TRUE when one of the document's views carries the edited mark and the document is not
+    // read-only. The windows install the question of their views (SetViewsModifiedQuery); a
+    // document without windows has no views, and HasViews tells the two apart.
+    bool IsAnyViewModified() const;
+    bool HasViews() const { return static_cast<bool>(m_viewsModified); }
+    void SetViewsModifiedQuery(std::function<bool()> query) { m_viewsModified = std::move(query); }
     int FindColumn(int code, const CFormDefinition *def = nullptr) const;
     int FindDisplayedColumn(int code, const CFormDefinition *def = nullptr) const;
     bool AreColumnsContiguous(const CFormDefinition &def, int &first, QList<int> &found,
@@ -152,6 +159,7 @@ public:
 
 private:
     quint64 m_nContentRevision = 0;
+    std::function<bool()> m_viewsModified;
     void ClearDerived();
     void BuildLines(int side, QList<QList<int>> &indexes, QList<QStringList> &texts, QStringList &flags);
 };

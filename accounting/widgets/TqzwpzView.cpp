@@ -88,10 +88,8 @@ CTqzwpzView::CTqzwpzView(QWidget *parent)
 CTqzwpzView::~CTqzwpzView() {
     if (GetGeneratedLinesSink() == this)
         SetGeneratedLinesSink(nullptr);
-    if (CTqzwpzDoc *doc = GetVoucherDoc()) {
+    if (CTqzwpzDoc *doc = GetVoucherDoc())
         doc->SetInfoList(nullptr);
-        doc->SetEditedQuery(nullptr);
-    }
 }
 
 CTqzwpzDoc *CTqzwpzView::GetVoucherDoc() const {
@@ -139,10 +137,8 @@ void CTqzwpzView::ClearInfo() {
 // ---- layout ------------------------------------------------------------------------------------
 
 void CTqzwpzView::OnInitialUpdate() {
-    if (CTqzwpzDoc *doc = GetVoucherDoc()) {
+    if (CTqzwpzDoc *doc = GetVoucherDoc())
         doc->SetInfoList(m_infoList.get());
-        doc->SetEditedQuery([this] { return m_bModified; });
-    }
     CForthView::OnInitialUpdate();
     OnActivateView(true);
 }

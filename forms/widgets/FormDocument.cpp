@@ -64,12 +64,22 @@ CFormDocument::~CFormDocument() = default;
 
 void CFormDocument::SetModel(std::unique_ptr<CTqDoc> model) {
     m_model = std::move(model);
+    if (m_model)
+        m_model->SetViewsModifiedQuery([this] {
+            for (platform::View *view : GetViews())
+                if (auto *grid = qobject_cast<CTqFormView *>(view); grid && grid->m_bModified)
+                    return true;
+            return false;
+        });
     SetTitle(QString());
 }
 
 std::unique_ptr<CTqDoc> CFormDocument::TakeModel() {
+    if (m_model)
+        m_model->SetViewsModifiedQuery(nullptr);
     return std::move(m_model);
 }
+
 
 void CFormDocument::SetTitle(const QString &) {
     platform::Document::SetTitle(m_model ? m_model->GetTitle() : QString());

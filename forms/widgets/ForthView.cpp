@@ -33,6 +33,11 @@ CTqDoc *CForthView::GetTqDoc() const {
     return FormModelOf(GetDocument());
 }
 
+QString CForthView::GetFormName() const {
+    const CTqDoc *doc = GetTqDoc();
+    return doc ? doc->m_formItem.strName : CThirdView::GetFormName();
+}
+
 void CForthView::OnInitialUpdate() {
     // The third level lays the view out from the document once it is attached.
     CThirdView::OnInitialUpdate();

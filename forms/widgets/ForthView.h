@@ -42,6 +42,7 @@ public:
     CFormDefinition *GetFormDefinition() override;
     void OnUpdate(platform::View *sender, long hint, QObject *hintObject) override;
     void OnInitialUpdate() override;
+    QString GetFormName() const override;
 
     // ---- operations added by this level (business views override them) ------------------------
     // Nonzero: the view drew the cell itself.

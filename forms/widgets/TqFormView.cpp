@@ -871,7 +871,7 @@ void CTqFormView::OnChar(unsigned char byte) {
     QString inserted = platform::FromGbk(bytes);
     if (pattern.contains(QLatin1String("NUMBER")) && inserted == QStringLiteral("。"))
         inserted = QStringLiteral(".");
-    if (!CheckInputPattern(inserted, text, m_nCaret, pattern, size1, size2))
+    if (!CheckInputPatternWhileTyping(inserted, text, m_nCaret, pattern, size1, size2))
         return;
     const int step = GbkLength(inserted);
     const int caret = m_nCaret;
@@ -1659,8 +1659,13 @@ void CTqFormView::OnFilePageSetup() {
             return;
         }
     }
-    if (platform::Document *doc = GetDocument())
-        WriteAppLog(16, QStringLiteral("设置了“") + doc->GetTitle() + QStringLiteral("”的页面属性"));
+    if (GetDocument())
+        WriteAppLog(16, QStringLiteral("设置了“") + GetFormName() + QStringLiteral("”的页面属性"));
+}
+
+QString CTqFormView::GetFormName() const {
+    platform::Document *doc = GetDocument();
+    return doc ? doc->GetTitle() : QString();
 }
 
 bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {

@@ -160,6 +160,8 @@ public:
     bool HasSelectionInOneRegion() const;
     bool HasSelection() const;
 
+    // The name of the form shown, whole, for the operation log (the window title may be cut).
+    virtual QString GetFormName() const;
     // The page-setup dialog: edits the settings for the form kind; true on OK. Without one set
     // the form page-setup dialog runs.
     using PageSetupDialog = std::function<bool(CFormPageSettings &settings, int nFlag, int appValue)>;

@@ -57,7 +57,10 @@ Menu ModuleMenu(int id) {
                  Cmd(43501, "外币科目设置..."),   Cmd(43504, "凭证分类设置..."),
                  Cmd(43715, "分录类型 ..."),      Cmd(43505, "分录模板..."),
                  Cmd(43119, "分录模板变量表..."), MI::Separator(),
-                 Cmd(43506, "结账..."),           Cmd(43714, "计提固定资产折旧...")};
+                 Cmd(43506, "结账..."),           Cmd(43714, "计提固定资产折旧..."),
+                 MI::Separator(),                 Cmd(43704, "产生连续凭证号"),
+                 Cmd(43202, "产生最大凭证号"),    Cmd(43701, "凭证复核登账\tF11"),
+                 Cmd(43702, "取消凭证复核\tF11"), Cmd(43706, "结转汇兑损益")};
         break;
     case 310:
         items = {Cmd(43507, "设置账户..."), Cmd(43508, "年初账户余额..."), MI::Separator(),
@@ -107,11 +110,12 @@ Menu DocumentFrameMenu() {
                   {Cmd(43100, "操作环境注册...\tAlt+1"), MI::Separator(), Cmd(57603, "保存(&S)\tCtrl+S"),
                    Cmd(57604, "另存为(&L)"), Cmd(57602, "关闭(&C)\tCtrl+F4"), MI::Separator(),
                    Cmd(43405, "文档属性(&B)..."), Cmd(43409, "保存为文本文档 ..."), MI::Separator(),
-                   Cmd(57607, "打印(&P)...\tCtrl+P"), Cmd(57605, "打印页面设置 ..."),
+                   Cmd(57607, "打印(&P)...\tCtrl+P"), Cmd(43400, "套打(&T)\tCtrl+T"),
+                   Cmd(57609, "打印预览(&V)"), Cmd(43408, "套打预览"), Cmd(57605, "打印页面设置 ..."),
                    Cmd(57606, "打印设置(&R)..."), MI::Separator(), Cmd(43002, "计算器(D)...\tF12"),
                    MI::Separator(), Cmd(57665, "退出(&X)")}),
         MI::Popup(QStringLiteral("编辑(&E)"),
-                  {Cmd(57643, "撤消(&U)\tCtrl+Z"), MI::Separator(), Cmd(57635, "剪切(&T)\tCtrl+X"),
+                  {Cmd(57643, "撤消(&U)\tCtrl+Z"), Cmd(57644, "恢复撤消(&R)\tCtrl+Y"), MI::Separator(), Cmd(57635, "剪切(&T)\tCtrl+X"),
                    Cmd(57634, "复制(&C)\tCtrl+C"), Cmd(57637, "粘贴(&P)\tCtrl+V"), MI::Separator(),
                    Cmd(57642, "全选(&A)\tCtrl+A"), MI::Separator(), Cmd(57636, "查找(&F)\tCtrl+F"),
                    Cmd(57640, "查找下一个(&E)\tF3"), Cmd(57641, "替换(&E)\tCtrl+H")}),
@@ -195,7 +199,7 @@ void RegisterAppResources() {
 
     // Tool bars and accelerators of the document windows of each form module.
     ToolBar docBar;
-    docBar.ids = {57600, 57601, 0, 57634, 57637, 0, 43002, 0, 57664};
+    docBar.ids = {57600, 57601, 0, 57634, 57637, 0, 57609, 43408, 0, 43002, 0, 57664};
     const QList<Accelerator> docKeys = {
         {QKeySequence(Qt::CTRL | Qt::Key_A), 57642}, {QKeySequence(Qt::CTRL | Qt::Key_C), 57634},
         {QKeySequence(Qt::CTRL | Qt::Key_F), 57636}, {QKeySequence(Qt::CTRL | Qt::Key_H), 57641},
@@ -250,6 +254,8 @@ void RegisterAppResources() {
         {57600, "建立新文档\n新建"},
         {57601, "打开一个现有文档\n打开"},
         {57606, "改变打印机及打印选项\n打印设置"},
+        {57609, "按打印的样子显示文档\n打印预览"},
+        {43408, "按套打的样子显示文档\n套打预览"},
         {57664, "显示程序信息，版本号和版权\n关于"},
         {57665, "退出应用程序；提示保存文档\n退出"},
         {57669, "敏感帮助\n敏感帮助"},

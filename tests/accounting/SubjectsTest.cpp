@@ -79,17 +79,21 @@ TEST_F(SubjectsTest, FirstChildTakesTheLinesAndGivesThemBack) {
 }
 
 TEST_F(SubjectsTest, QuantityAccountingOnlyForLeaves) {
-    QList<CTqData> items{Subject("1001"), Subject("1001-1"), Subject("2001")};
     CZwSubt mask(1), values(1);
     for (QString &t : mask.m_texts)
         t = "0";
     mask.m_ints.fill(0);
     mask.Text(CZwSubt::FZ) = "1";
-    values.Text(CZwSubt::FZ) = "1";
     CZwSubt runner(1);
-    ASSERT_TRUE(runner.ApplyCommonChanges(&Db(), mask, values, items)) << qPrintable(runner.LastMessage());
-    EXPECT_EQ(Column("Select KNO & ':' & FZ From SUBT Where KNO In ('1001','1001-1','2001') Order By KNO"),
-              (QStringList{"1001:0", "1001-1:1", "2001:1"}));
+    // Any auxiliary accounting, not only quantities, goes to subjects without children alone.
+    for (const char *fz : {"1", "2", "3"}) {
+        values.Text(CZwSubt::FZ) = QString::fromLatin1(fz);
+        QList<CTqData> items{Subject("1001"), Subject("1001-1"), Subject("2001")};
+        ASSERT_TRUE(runner.ApplyCommonChanges(&Db(), mask, values, items)) << qPrintable(runner.LastMessage());
+        EXPECT_EQ(Column("Select KNO & ':' & FZ From SUBT Where KNO In ('1001','1001-1','2001') Order By KNO"),
+                  (QStringList{"1001:0", QStringLiteral("1001-1:%1").arg(fz), QStringLiteral("2001:%1").arg(fz)}))
+            << fz;
+    }
 }
 
 TEST_F(SubjectsTest, CurrencyNameOfASubject) {

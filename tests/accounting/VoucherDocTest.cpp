@@ -546,8 +546,14 @@ TEST_F(VoucherDocTest, LoadingAndTheChangeTest) {
     Exec(QStringLiteral("Update SUBT Set OP='3' Where KNO='1001'"));
     EXPECT_FALSE(doc->IsSubjectUnlinked(QStringLiteral("1001")));
     // Without the view's edited mark nothing is asked.
-    doc->SetEditedQuery([] { return false; });
+    doc->SetViewsModifiedQuery([] { return false; });
     EXPECT_FALSE(doc->GetSaveQuestion(question));
+    doc->SetViewsModifiedQuery([] { return true; });
+    EXPECT_TRUE(doc->IsAnyViewModified());
+    EXPECT_TRUE(doc->GetSaveQuestion(question));
+    doc->m_bReadOnly = 1; // a read-only document has nothing modified to save
+    EXPECT_FALSE(doc->IsAnyViewModified());
+    doc->m_bReadOnly = 0;
 
     // A voucher with a quantity line opens in the form with the quantity columns.
     AddVoucher(QStringLiteral("03"), QStringLiteral("A002"), {{"1201", 40}, {"5001", -40}},

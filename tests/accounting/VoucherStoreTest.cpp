@@ -64,12 +64,15 @@ TEST_F(VoucherStoreTest, NormalizeVoucherNumber) {
                                 {"A12345", "", "凭证号超出范围！"},
                                 {"A1000", "", "凭证号超出范围！"},
                                 {"C12", "", "未录入有效分类号！"},
-                                {"a12", "", "未录入有效分类号！"},
+                                {"a12", "A012", ""}, // the class is found as FindVoucherClassOfNumber finds it
                                 {"", "", "未录入有效分类号！"}};
     for (const Case &c : withClasses) {
         QString number = QString::fromUtf8(c.typed);
         EXPECT_EQ(NormalizeVoucherNumber(number, Db()), QString::fromUtf8(c.message)) << c.typed;
         EXPECT_EQ(number, QString::fromUtf8(c.number)) << c.typed;
+        if (!number.isEmpty()) {
+            EXPECT_EQ(FindVoucherClassOfNumber(QString::fromUtf8(c.typed), Db()), number.left(1)) << c.typed;
+        }
     }
     Exec("Delete From CERCLS");
     const Case withoutClasses[] = {

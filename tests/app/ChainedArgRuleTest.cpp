@@ -5,6 +5,8 @@
 // a "%4" in an operator's name rewrote the log row built around it. One multi-argument call,
 // text.arg(a, b, c), replaces in one pass and leaves what the values hold alone; values are
 // made texts first (QString::number, SqlNumber, SqlQuote).
+#include "tests/support/TestHome.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -99,8 +101,7 @@ TEST(ChainedArgRule, TheScannerFindsChainsAndOnlyChains) {
 }
 
 TEST(ChainedArgRule, NoSourceOfTheProgramChainsArg) {
-    const QString root = qEnvironmentVariable("TQ_TEST_SOURCE_DIR");
-    ASSERT_FALSE(root.isEmpty()) << "TQ_TEST_SOURCE_DIR names the source tree";
+    const QString root = TestSourceDir();
     int files = 0;
     QStringList found;
     for (const char *folder : kSourceFolders) {

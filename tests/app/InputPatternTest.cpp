@@ -113,4 +113,12 @@ TEST(InputPattern, TypedTextGoesInAtTheCaret) {
     EXPECT_TRUE(CheckInputPattern("", "anything", 0, "STRING DIGIT", 0, 0));
     // Only the typed text meets the character classes.
     EXPECT_TRUE(CheckInputPattern("1", "ab", 1, "STRING DIGIT", 0, 0));
+    // While typing, a code may end with the separator of the level to come, and only then.
+    EXPECT_TRUE(CheckInputPatternWhileTyping("-", "1002", 4, "CLASSNOSTRING", -1, 0));
+    EXPECT_TRUE(CheckInputPatternWhileTyping(".", "1002", 4, "CLASSNOSTRING .", -1, 0));
+    EXPECT_FALSE(CheckInputPatternWhileTyping("-", "1002", 4, "CLASSNOSTRING", 0, 0));
+    EXPECT_FALSE(CheckInputPatternWhileTyping("-", "1002-", 5, "CLASSNOSTRING", -1, 0));
+    EXPECT_FALSE(CheckInputPatternWhileTyping("-", "", 0, "CLASSNOSTRING", -1, 0));
+    EXPECT_FALSE(CheckInputPatternWhileTyping("-", "1002", 4, "CLASSNOSTRING", -1, 4));
+    EXPECT_FALSE(CheckInputPatternWhileTyping("-", "12", 2, "NUMBER", 4, 0));
 }

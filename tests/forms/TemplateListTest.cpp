@@ -441,8 +441,8 @@ TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
     boxes.Answer(platform::IDYES);
     templatelist::ImportForms(*m_module, db, path, 10, 2026);
     ASSERT_GE(boxes.Texts().size(), 2);
-    EXPECT_TRUE(boxes.Texts().at(1).contains(QStringLiteral("未载入"))) << boxes.Texts().at(1);
-    EXPECT_FALSE(boxes.Texts().at(1).contains(QStringLiteral("too small"))) << boxes.Texts().at(1);
+    EXPECT_TRUE(boxes.Texts().at(1).contains(QStringLiteral("未载入"))) << boxes.Texts().at(1).toStdString();
+    EXPECT_FALSE(boxes.Texts().at(1).contains(QStringLiteral("too small"))) << boxes.Texts().at(1).toStdString();
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), 1);
 }
 

@@ -53,3 +53,7 @@ private:
 void InstallTestHomes() {
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestHomes);
 }
+
+QString TestSourceDir() {
+    return QString::fromUtf8(TQ_SOURCE_DIR);
+}

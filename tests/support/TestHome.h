@@ -4,6 +4,12 @@
 // reach the user's own files. The folder goes when the test ends.
 #pragma once
 
+#include <QString>
+
 // Points HOME and the XDG folders at a temporary home of the whole run at once, and installs the
 // per-test homes. The suites' main calls it first, before Qt reads any of them.
 void InstallTestHomes();
+
+// The source tree the test programs were built from, for the data files and sources a test
+// reads; the programs find it also when run by hand, outside ctest.
+QString TestSourceDir();

@@ -21,7 +21,7 @@ void CFilterEdit::SetPattern(const QString &pattern, int limit1, int limit2) {
 bool CFilterEdit::Fits(const QString &candidate) const {
     if (m_strPattern.isEmpty())
         return true;
-    return CheckInputPattern(candidate, QString(), 0, m_strPattern, m_nLimit1, m_nLimit2);
+    return CheckInputPatternWhileTyping(candidate, QString(), 0, m_strPattern, m_nLimit1, m_nLimit2);
 }
 
 bool CFilterEdit::CheckChar(const QString &typed) const {

@@ -12,6 +12,7 @@
 #include "forms/widgets/SaveAsTextSheet.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/TestHome.h"
 #include "tests/forms/FindTargetDouble.h"
 #include "tests/forms/GridTextSample.h"
 #include "tests/support/ScriptedApp.h"
@@ -272,7 +273,7 @@ protected:
 };
 
 QByteArray ExpectedFile(const char *name) {
-    QFile file(QDir(qEnvironmentVariable("TQ_TEST_SOURCE_DIR")).filePath("tests/forms/widgets/data/") + name);
+    QFile file(QDir(TestSourceDir()).filePath("tests/forms/widgets/data/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -153,6 +153,28 @@ TEST_F(FormWindowsTest, NewOpensTheFormInAFormChildFrameWithMergedMenus) {
     EXPECT_NE(ItemWithText(MenuNamed(bar, QStringLiteral("设置(&S)")), QStringLiteral("会计科目(&S)...")),
               nullptr);
     EXPECT_EQ(platform::CommandIdOf(MenuNamed(bar, QStringLiteral("文件(&F)"))->actions().first()), 43100);
+    // Printing, the previews and redo are commands of the menus, the previews also of the tool
+    // bar, and the voucher commands are in the module's menu; the view takes the previews.
+    const auto ids = [](const QList<QAction *> &actions) {
+        QList<int> out;
+        for (QAction *a : actions)
+            out << platform::CommandIdOf(a);
+        return out;
+    };
+    const QList<int> fileIds = ids(MenuNamed(bar, QStringLiteral("文件(&F)"))->actions());
+    for (int id : {57607, 43400, 57609, 43408})
+        EXPECT_TRUE(fileIds.contains(id)) << id;
+    EXPECT_TRUE(ids(MenuNamed(bar, QStringLiteral("编辑(&E)"))->actions()).contains(57644));
+    const QList<int> moduleIds = ids(MenuNamed(bar, QStringLiteral("设置(&S)"))->actions());
+    for (int id : {43704, 43202, 43701, 43702, 43706})
+        EXPECT_TRUE(moduleIds.contains(id)) << id;
+    QToolBar *docBar = child->findChild<QToolBar *>(QStringLiteral("ToolBar309"));
+    ASSERT_NE(docBar, nullptr);
+    EXPECT_TRUE(ids(docBar->actions()).contains(57609));
+    EXPECT_TRUE(ids(docBar->actions()).contains(43408));
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().QueryCommandState(57609).IsEnabled());
+    EXPECT_TRUE(Frame().QueryCommandState(43408).IsEnabled());
     // Merging again leaves the bar as it is.
     child->MergeModuleMenu();
     EXPECT_EQ(MenuTitles(bar).size(), 6);
@@ -288,6 +310,13 @@ TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {
                    GetYearDatabase()),
         1);
     EXPECT_EQ(Logged(16, QStringLiteral("设置了“记账凭证”的页面属性")), 1);
+    // The log names the whole form, however long, while the window title is cut.
+    const QString longName = QStringLiteral("二〇二六年度第一季度收入支出明细记账凭证汇总");
+    doc->m_formItem.strName = longName;
+    CTqFormView::SetPageSetupDialog([](CFormPageSettings &, int, int) { return true; });
+    EXPECT_TRUE(view->ExecuteCommand(platform::ID_FILE_PAGE_SETUP));
+    CTqFormView::SetPageSetupDialog(nullptr);
+    EXPECT_EQ(Logged(16, QStringLiteral("设置了“%1”的页面属性").arg(longName)), 1);
     // The form page-setup dialog itself; cancelled, nothing is stored or logged.
     platform::ScriptedDialogs dialogs;
     dialogs.Reject();

@@ -6,6 +6,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include "tests/support/TestHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +20,7 @@ using namespace platform;
 namespace {
 
 QString DataFile(const QString &name) {
-    const QByteArray root = qgetenv("TQ_TEST_SOURCE_DIR");
-    if (!root.isEmpty())
-        return QString::fromLocal8Bit(root) + QStringLiteral("/tests/platform/db/data/") + name;
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/") + name);
+    return TestSourceDir() + QStringLiteral("/tests/platform/db/data/") + name;
 }
 
 QStringList Lines(const QString &name) {

@@ -61,6 +61,26 @@ TEST_F(FilterEditTest, TypedCharactersAreCheckedWhereTheyLand) {
     EXPECT_EQ(edit->text(), ".53");
 }
 
+TEST_F(FilterEditTest, ACodeIsTypedLevelByLevel) {
+    edit->SetPattern("CLASSNOSTRING", 2, 12);
+    // Key by key: the separator opens the next level; a doubled or leading one, a level beyond
+    // the allowed count and one starting with 0 are refused.
+    const struct {
+        const char *keys;
+        const char *after;
+    } cases[] = {{"1002-1", "1002-1"}, {"-", "1002-1-"}, {"-", "1002-1-"}, {"2", "1002-1-2"},
+                 {"-", "1002-1-2"},    {"", "1002-1-2"}};
+    for (const auto &c : cases) {
+        Type(QString::fromLatin1(c.keys), int(edit->text().size()));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.after)) << c.keys;
+    }
+    edit->clear();
+    Type("-", 0);
+    EXPECT_EQ(edit->text(), QString());
+    Type("1002-0", 0);
+    EXPECT_EQ(edit->text(), "1002-");
+}
+
 TEST_F(FilterEditTest, ChangesFromOutsideThatBreakThePatternAreUndone) {
     edit->SetPattern("MDBSTRING", 10, -1);
     EXPECT_EQ(edit->GetPattern(), "STRING NOT |[]'");
