@@ -180,9 +180,10 @@ const QHash<QString, platform::TableDef> &ExpectedStructure() {
 // Whether every column the export writes is in the file's table with its type and size.
 bool SameStructure(const platform::TableDef &expected, const platform::TableDef &found) {
     for (const platform::FieldDef &want : expected.fields) {
-        const auto it = std::find_if(found.fields.cbegin(), found.fields.cend(), [&](const platform::FieldDef &f) {
-            return f.name.compare(want.name, Qt::CaseInsensitive) == 0;
-        });
+        const auto it =
+            std::find_if(found.fields.cbegin(), found.fields.cend(), [&](const platform::FieldDef &f) {
+                return f.name.compare(want.name, Qt::CaseInsensitive) == 0;
+            });
         if (it == found.fields.cend() || it->type != want.type ||
             (want.type == platform::JetType::Text && it->size != want.size))
             return false;
@@ -219,14 +220,16 @@ QString CheckStructureFile(platform::Database &transfer, const QString &path, CF
     if (CSysCsRecord(&transfer).Find(kCsStructureFile, 0, header) <= 0)
         return QStringLiteral("文件“%1”不是文档结构文件！").arg(path);
     if (header.CsVal.trimmed() != HeaderText(productNo, year))
-        return QStringLiteral("文档结构文件“%1”不是本产品%2年度的，不能载入！").arg(path, QString::number(year));
+        return QStringLiteral("文档结构文件“%1”不是本产品%2年度的，不能载入！")
+            .arg(path, QString::number(year));
     platform::Recordset rs(&transfer);
     for (rs.Open(QStringLiteral("SELECT nFlag,nForm FROM TqFormList ORDER BY nFlag,nForm")); !rs.IsEOF();
          rs.MoveNext()) {
         qint64 nFlag = 0, nForm = 0;
         const bool whole = WholeCell(rs.GetValue(0), &nFlag) && WholeCell(rs.GetValue(1), &nForm);
         if (!whole || nForm < 0 || nForm > kMaxFormNumber)
-            return QStringLiteral("文档结构文件“%1”中的文档模板编号（%2 %3）不对：序号应为0至%4的整数，不能载入！")
+            return QStringLiteral(
+                       "文档结构文件“%1”中的文档模板编号（%2 %3）不对：序号应为0至%4的整数，不能载入！")
                 .arg(path, rs.GetText(0), rs.GetText(1), QString::number(kMaxFormNumber));
         if (nFlag < INT_MIN || nFlag > INT_MAX || !module.FindTemplate(int(nFlag)))
             return QStringLiteral("文档结构文件“%1”中的文档模板（种类%2）不属于本模块，不能载入！")
@@ -281,7 +284,8 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
         }
         const auto store = [&](int target, int nOpen, bool replace) {
             if (target < 0) {
-                forms::Message(form.def.sFna + QStringLiteral("\n\n　　") + kFormsFullText.arg(kMaxFormNumber),
+                forms::Message(form.def.sFna + QStringLiteral("\n\n　　") +
+                                   kFormsFullText.arg(kMaxFormNumber),
                                forms::kIconError);
                 return;
             }

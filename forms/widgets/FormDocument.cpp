@@ -80,7 +80,6 @@ std::unique_ptr<CTqDoc> CFormDocument::TakeModel() {
     return std::move(m_model);
 }
 
-
 void CFormDocument::SetTitle(const QString &) {
     platform::Document::SetTitle(m_model ? m_model->GetTitle() : QString());
 }

@@ -178,7 +178,13 @@ QStringList CForthView::TotalsFor(const CGridDC &dc) {
     m_summedColumns = forms::SummedColumns(*doc);
     for (int row = range.first; row < range.end; ++row)
         AddRowToTotals(row, sums);
-    cache = {true, doc, doc->GetContentRevision(), range.first, range.end, doc->RowCount(), dc.printing,
+    cache = {true,
+             doc,
+             doc->GetContentRevision(),
+             range.first,
+             range.end,
+             doc->RowCount(),
+             dc.printing,
              forms::TotalsTexts(*doc, sums)};
     return cache.texts;
 }

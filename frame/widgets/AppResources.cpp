@@ -53,14 +53,22 @@ Menu ModuleMenu(int id) {
     QList<MenuItem> items;
     switch (id) {
     case 309:
-        items = {Cmd(43502, "会计科目(&S)..."),   Cmd(43503, "年初科目余额..."),
-                 Cmd(43501, "外币科目设置..."),   Cmd(43504, "凭证分类设置..."),
-                 Cmd(43715, "分录类型 ..."),      Cmd(43505, "分录模板..."),
-                 Cmd(43119, "分录模板变量表..."), MI::Separator(),
-                 Cmd(43506, "结账..."),           Cmd(43714, "计提固定资产折旧..."),
-                 MI::Separator(),                 Cmd(43704, "产生连续凭证号"),
-                 Cmd(43202, "产生最大凭证号"),    Cmd(43701, "凭证复核登账\tF11"),
-                 Cmd(43702, "取消凭证复核\tF11"), Cmd(43706, "结转汇兑损益")};
+        items = {Cmd(43502, "会计科目(&S)..."),
+                 Cmd(43503, "年初科目余额..."),
+                 Cmd(43501, "外币科目设置..."),
+                 Cmd(43504, "凭证分类设置..."),
+                 Cmd(43715, "分录类型 ..."),
+                 Cmd(43505, "分录模板..."),
+                 Cmd(43119, "分录模板变量表..."),
+                 MI::Separator(),
+                 Cmd(43506, "结账..."),
+                 Cmd(43714, "计提固定资产折旧..."),
+                 MI::Separator(),
+                 Cmd(43704, "产生连续凭证号"),
+                 Cmd(43202, "产生最大凭证号"),
+                 Cmd(43701, "凭证复核登账\tF11"),
+                 Cmd(43702, "取消凭证复核\tF11"),
+                 Cmd(43706, "结转汇兑损益")};
         break;
     case 310:
         items = {Cmd(43507, "设置账户..."), Cmd(43508, "年初账户余额..."), MI::Separator(),
@@ -115,10 +123,11 @@ Menu DocumentFrameMenu() {
                    Cmd(57606, "打印设置(&R)..."), MI::Separator(), Cmd(43002, "计算器(D)...\tF12"),
                    MI::Separator(), Cmd(57665, "退出(&X)")}),
         MI::Popup(QStringLiteral("编辑(&E)"),
-                  {Cmd(57643, "撤消(&U)\tCtrl+Z"), Cmd(57644, "恢复撤消(&R)\tCtrl+Y"), MI::Separator(), Cmd(57635, "剪切(&T)\tCtrl+X"),
-                   Cmd(57634, "复制(&C)\tCtrl+C"), Cmd(57637, "粘贴(&P)\tCtrl+V"), MI::Separator(),
-                   Cmd(57642, "全选(&A)\tCtrl+A"), MI::Separator(), Cmd(57636, "查找(&F)\tCtrl+F"),
-                   Cmd(57640, "查找下一个(&E)\tF3"), Cmd(57641, "替换(&E)\tCtrl+H")}),
+                  {Cmd(57643, "撤消(&U)\tCtrl+Z"), Cmd(57644, "恢复撤消(&R)\tCtrl+Y"), MI::Separator(),
+                   Cmd(57635, "剪切(&T)\tCtrl+X"), Cmd(57634, "复制(&C)\tCtrl+C"),
+                   Cmd(57637, "粘贴(&P)\tCtrl+V"), MI::Separator(), Cmd(57642, "全选(&A)\tCtrl+A"),
+                   MI::Separator(), Cmd(57636, "查找(&F)\tCtrl+F"), Cmd(57640, "查找下一个(&E)\tF3"),
+                   Cmd(57641, "替换(&E)\tCtrl+H")}),
         MI::Popup(QStringLiteral("窗口(&W)"),
                   {Cmd(57650, "层叠(&C)"), Cmd(57651, "平铺(&T)"), Cmd(57649, "排列图标(&A)")}),
     };

@@ -89,9 +89,11 @@ TEST_F(SubjectsTest, QuantityAccountingOnlyForLeaves) {
     for (const char *fz : {"1", "2", "3"}) {
         values.Text(CZwSubt::FZ) = QString::fromLatin1(fz);
         QList<CTqData> items{Subject("1001"), Subject("1001-1"), Subject("2001")};
-        ASSERT_TRUE(runner.ApplyCommonChanges(&Db(), mask, values, items)) << qPrintable(runner.LastMessage());
-        EXPECT_EQ(Column("Select KNO & ':' & FZ From SUBT Where KNO In ('1001','1001-1','2001') Order By KNO"),
-                  (QStringList{"1001:0", QStringLiteral("1001-1:%1").arg(fz), QStringLiteral("2001:%1").arg(fz)}))
+        ASSERT_TRUE(runner.ApplyCommonChanges(&Db(), mask, values, items))
+            << qPrintable(runner.LastMessage());
+        EXPECT_EQ(
+            Column("Select KNO & ':' & FZ From SUBT Where KNO In ('1001','1001-1','2001') Order By KNO"),
+            (QStringList{"1001:0", QStringLiteral("1001-1:%1").arg(fz), QStringLiteral("2001:%1").arg(fz)}))
             << fz;
     }
 }

@@ -54,18 +54,19 @@ TEST_F(VoucherStoreTest, NormalizeVoucherNumber) {
         const char *message;
     };
     AddClasses({{"A", "现金"}, {"B", "银行"}});
-    const Case withClasses[] = {{"A12", "A012", ""},
-                                {"A", "A001", ""},
-                                {"A0", "A001", ""},
-                                {"A-5", "A001", ""},
-                                {"A 7", "A007", ""},
-                                {"A999", "A999", ""},
-                                {"B1x", "B001", ""},
-                                {"A12345", "", "凭证号超出范围！"},
-                                {"A1000", "", "凭证号超出范围！"},
-                                {"C12", "", "未录入有效分类号！"},
-                                {"a12", "A012", ""}, // the class is found as FindVoucherClassOfNumber finds it
-                                {"", "", "未录入有效分类号！"}};
+    const Case withClasses[] = {
+        {"A12", "A012", ""},
+        {"A", "A001", ""},
+        {"A0", "A001", ""},
+        {"A-5", "A001", ""},
+        {"A 7", "A007", ""},
+        {"A999", "A999", ""},
+        {"B1x", "B001", ""},
+        {"A12345", "", "凭证号超出范围！"},
+        {"A1000", "", "凭证号超出范围！"},
+        {"C12", "", "未录入有效分类号！"},
+        {"a12", "A012", ""}, // the class is found as FindVoucherClassOfNumber finds it
+        {"", "", "未录入有效分类号！"}};
     for (const Case &c : withClasses) {
         QString number = QString::fromUtf8(c.typed);
         EXPECT_EQ(NormalizeVoucherNumber(number, Db()), QString::fromUtf8(c.message)) << c.typed;

@@ -355,7 +355,8 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
 
     // Another product's or year's file loads nothing, and says so.
     EXPECT_FALSE(templatelist::ImportForms(*m_module, db, path, 10, 2025));
-    EXPECT_EQ(boxes.Texts().last(), QStringLiteral("文档结构文件“%1”不是本产品2025年度的，不能载入！").arg(path));
+    EXPECT_EQ(boxes.Texts().last(),
+              QStringLiteral("文档结构文件“%1”不是本产品2025年度的，不能载入！").arg(path));
     const int shown = int(boxes.Shown().size());
 
     // Both forms exist: the built-in one is replaced (Yes), the copy comes again as a further
@@ -409,13 +410,18 @@ TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
         {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<1000) "
          "INSERT INTO TqFormList SELECT 200,x,'f',1,1 FROM n",
          "文档结构文件“%1”中数据表TqFormList的记录多于1000条，不能载入！"},
-        {"UPDATE TqFormList SET nFlag='abc'", "文档结构文件“%1”中的文档模板编号（abc 0）不对：序号应为0至9999的整数，不能载入！"},
+        {"UPDATE TqFormList SET nFlag='abc'",
+         "文档结构文件“%1”中的文档模板编号（abc 0）不对：序号应为0至9999的整数，不能载入！"},
         {"UPDATE TqFormList SET nForm=2147483647",
          "文档结构文件“%1”中的文档模板编号（200 2147483647）不对：序号应为0至9999的整数，不能载入！"},
-        {"UPDATE TqFormList SET nForm=-1", "文档结构文件“%1”中的文档模板编号（200 -1）不对：序号应为0至9999的整数，不能载入！"},
-        {"UPDATE TqFormList SET nForm=1.5", "文档结构文件“%1”中的文档模板编号（200 1.5）不对：序号应为0至9999的整数，不能载入！"},
-        {"UPDATE TqFormList SET nFlag=777", "文档结构文件“%1”中的文档模板（种类777）不属于本模块，不能载入！"},
-        {"INSERT INTO TqFormList SELECT * FROM TqFormList", "文档结构文件“%1”中的文档模板（200 0）出现了多次，不能载入！"},
+        {"UPDATE TqFormList SET nForm=-1",
+         "文档结构文件“%1”中的文档模板编号（200 -1）不对：序号应为0至9999的整数，不能载入！"},
+        {"UPDATE TqFormList SET nForm=1.5",
+         "文档结构文件“%1”中的文档模板编号（200 1.5）不对：序号应为0至9999的整数，不能载入！"},
+        {"UPDATE TqFormList SET nFlag=777",
+         "文档结构文件“%1”中的文档模板（种类777）不属于本模块，不能载入！"},
+        {"INSERT INTO TqFormList SELECT * FROM TqFormList",
+         "文档结构文件“%1”中的文档模板（200 0）出现了多次，不能载入！"},
     };
     for (const Case &c : cases) {
         QFile::remove(path);
@@ -442,7 +448,8 @@ TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
     templatelist::ImportForms(*m_module, db, path, 10, 2026);
     ASSERT_GE(boxes.Texts().size(), 2);
     EXPECT_TRUE(boxes.Texts().at(1).contains(QStringLiteral("未载入"))) << boxes.Texts().at(1).toStdString();
-    EXPECT_FALSE(boxes.Texts().at(1).contains(QStringLiteral("too small"))) << boxes.Texts().at(1).toStdString();
+    EXPECT_FALSE(boxes.Texts().at(1).contains(QStringLiteral("too small")))
+        << boxes.Texts().at(1).toStdString();
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), 1);
 }
 

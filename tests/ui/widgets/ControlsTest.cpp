@@ -68,8 +68,8 @@ TEST_F(FilterEditTest, ACodeIsTypedLevelByLevel) {
     const struct {
         const char *keys;
         const char *after;
-    } cases[] = {{"1002-1", "1002-1"}, {"-", "1002-1-"}, {"-", "1002-1-"}, {"2", "1002-1-2"},
-                 {"-", "1002-1-2"},    {"", "1002-1-2"}};
+    } cases[] = {{"1002-1", "1002-1"}, {"-", "1002-1-"},  {"-", "1002-1-"},
+                 {"2", "1002-1-2"},    {"-", "1002-1-2"}, {"", "1002-1-2"}};
     for (const auto &c : cases) {
         Type(QString::fromLatin1(c.keys), int(edit->text().size()));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.after)) << c.keys;
