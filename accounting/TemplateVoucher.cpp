@@ -4,7 +4,7 @@
 
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
@@ -30,8 +30,8 @@ QString TemplateVoucherLogNote(const QString &templateName) {
 }
 
 CTemplateVoucherGenerator::CTemplateVoucherGenerator(const QString &n, int year, int month, int day,
-                                                     platform::Database &db)
-    : m_n(n), m_nYear(year), m_nMonth(month), m_nDay(day), m_db(db) {}
+                                                     platform::Database &db, CLogWriter &log)
+    : m_n(n), m_nYear(year), m_nMonth(month), m_nDay(day), m_db(db), m_log(log) {}
 
 bool CTemplateVoucherGenerator::Open() {
     if (GetEntryTemplate(m_template, m_n, m_db).isEmpty()) {
@@ -65,7 +65,7 @@ CTemplateVoucherGenerator::Step CTemplateVoucherGenerator::Press(bool pause) {
         if (!StartGeneration())
             return Step::Cancelled;
     } else if (m_nMade >= m_lines.size()) {
-        CLogTask(1, 5, TemplateVoucherLogNote(m_template.NA));
+        m_log.Write(1, 5, TemplateVoucherLogNote(m_template.NA));
         return Step::Confirmed;
     }
     while (m_nMade < m_lines.size()) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 
+class CLogWriter;
 namespace platform {
 class Database;
 }
@@ -38,7 +39,9 @@ public:
     enum class Step { Stay, Confirmed, Cancelled };
     enum { kSkipped = 2, kMade = 1, kDropped = 0 };
 
-    CTemplateVoucherGenerator(const QString &n, int year, int month, int day, platform::Database &db);
+    // Works on db; the vouchers it makes are logged to log.
+    CTemplateVoucherGenerator(const QString &n, int year, int month, int day, platform::Database &db,
+                              CLogWriter &log);
 
     // Reads the template; false ("无此凭证分录模板！" shown) when there is none.
     bool Open();
@@ -79,6 +82,7 @@ private:
     QString m_n;
     int m_nYear, m_nMonth, m_nDay;
     platform::Database &m_db;
+    CLogWriter &m_log;
     CEntryTemplateRecord m_template;
     CCaculateChild m_eval;
     CEntryLineArray m_lines;

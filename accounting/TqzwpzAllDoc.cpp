@@ -304,8 +304,7 @@ void CTqzwpzAllDoc::InitParameters() {
         return;
     QStringList &params = m_pTemplate->m_openParameters;
     if (params.size() != kParameterCount) {
-        CFrameworkApp *app = GetAppContext();
-        const int known = app ? app->m_loginSession.GetYear() : 0;
+        const int known = m_pLogin ? m_pLogin->GetYear() : 0;
         const int year = known > 0 ? known : QDate::currentDate().year();
         params = DefaultParameters(QDate::currentDate(), year);
     }

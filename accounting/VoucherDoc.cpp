@@ -121,8 +121,7 @@ QStringList &CTqzwpzDoc::OpenParameters() {
 }
 
 QString CTqzwpzDoc::CurrentOperator() const {
-    CFrameworkApp *app = GetAppContext();
-    return app ? app->m_loginSession.GetOperatorNo() : QString();
+    return m_pLogin ? m_pLogin->GetOperatorNo() : QString();
 }
 
 QString CTqzwpzDoc::OperatorText(const QString &opno) {
@@ -164,8 +163,7 @@ void CTqzwpzDoc::InitParameters() {
     if (params.size() == kParameterCount)
         return;
     const QDate today = QDate::currentDate();
-    CFrameworkApp *app = GetAppContext();
-    const int year = app ? app->m_loginSession.GetYear() : today.year();
+    const int year = m_pLogin ? m_pLogin->GetYear() : today.year();
     // The voucher list first shows the latest month with a voucher, in a file without vouchers
     // the first open month: the calendar's month is often one with nothing in it yet.
     QString month = TwoDigits(today.month());
@@ -248,7 +246,7 @@ void CTqzwpzDoc::SwitchForm(int form) {
 
 bool CTqzwpzDoc::IsReadOnly() {
     // Rights are whole codes for every operator; a browsing document only shows.
-    if (!HasModuleRight(kModule, QStringLiteral("16")))
+    if (!(m_pLogin && m_pLogin->HasRight(ModuleRightCode(kModule, QStringLiteral("16")))))
         return true;
     if (m_bBrowse)
         return true;
@@ -284,7 +282,7 @@ bool CTqzwpzDoc::LoadSelectionEntry(const QString &entry, CVoucherRecord &out) {
 
 bool CTqzwpzDoc::AskConditions(int openMode) {
     if (openMode == 0) {
-        if (HasModuleRight(kModule, QStringLiteral("16")))
+        if (m_pLogin && m_pLogin->HasRight(ModuleRightCode(kModule, QStringLiteral("16"))))
             return true;
         platform::ShowMessage(QStringLiteral("您无记账凭证制作权！"),
                               platform::MB_OK | platform::MB_ICONERROR);
@@ -320,8 +318,7 @@ bool CTqzwpzDoc::AskConditions(int openMode) {
 
 void CTqzwpzDoc::InitNewRows() {
     AddBlankRow();
-    CFrameworkApp *app = GetAppContext();
-    const int year = app ? app->m_loginSession.GetYear() : QDate::currentDate().year();
+    const int year = m_pLogin ? m_pLogin->GetYear() : QDate::currentDate().year();
     if (m_pDatabase)
         m_current.InitNew(*m_pDatabase, OpenParameters().value(11), CurrentOperator(), year);
     UpdateHeadFootCells(1);
@@ -754,7 +751,8 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         platform::ShowMessage(
             QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！").arg(violated.KNO, violated.NA),
             platform::MB_OK | platform::MB_ICONERROR);
-    CLogTask(kModule, kLogVoucher, prefix + m_current.TT + QLatin1Char('_') + m_current.CER);
+    if (m_pLog)
+        m_pLog->Write(kModule, kLogVoucher, prefix + m_current.TT + QLatin1Char('_') + m_current.CER);
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/VoucherClasses.h"
 #include "app/BusinessMonths.h"
-#include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
@@ -84,8 +83,6 @@ QString RightTrimmed(QString text) {
 void SendVoucherEvent(Database &db, const QString &event, const QString &tt, const QString &cer,
                       const QString &value = QString()) {
     const QList<CTqDataType *> *modules = g_modules;
-    if (!modules && GetAppContext())
-        modules = &GetAppContext()->GetDataTypes();
     if (!modules)
         return;
     for (CTqDataType *module : *modules) {

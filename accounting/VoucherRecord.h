@@ -108,8 +108,8 @@ public:
     static bool CancelReview(QString &message, const QString &tt, const QString &cer, platform::Database &db,
                              const QString &operatorNo);
 
-    // The modules asked for tables that refer to vouchers: the application's list unless a
-    // caller set its own (tests).
+    // The modules asked for tables that refer to vouchers, as the program (or a test) registers
+    // them; none before.
     static void SetReferencingModules(const QList<CTqDataType *> *modules);
 
 private:

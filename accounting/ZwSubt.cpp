@@ -1,7 +1,6 @@
 // The subject record: layout, usage conditions and the cascade of a changed code.
 #include "accounting/ZwSubt.h"
 
-#include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
@@ -90,8 +89,6 @@ void CZwSubt::GetColumnDefs(QList<CDataColumnDef> &defs) {
 
 void CZwSubt::ReferencingPairs(QStringList &tables, QStringList &columns) const {
     const QList<CTqDataType *> *modules = g_modules;
-    if (!modules && GetAppContext())
-        modules = &GetAppContext()->GetDataTypes();
     if (!modules)
         return;
     for (CTqDataType *module : *modules)

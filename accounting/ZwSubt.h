@@ -46,7 +46,7 @@ public:
     qint32 &Int(IntField f) { return m_ints[f]; }
 
     // The tables and columns other modules keep subject codes in (the registered modules'
-    // answers for "SUBT"). The application's module list unless a caller set its own.
+    // answers for "SUBT"): the modules the program (or a test) registers here; none before.
     static void SetReferencingModules(const QList<class CTqDataType *> *modules);
 
 private:

@@ -1,7 +1,6 @@
 #include "app/LogTask.h"
 
 #include "app/DatabaseCopy.h"
-#include "app/FrameworkApp.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
@@ -45,16 +44,6 @@ constexpr LogTable kLogTables[] = {
 constexpr const char *kLogIndex = "Create Index TqLogTask On TqLog(nTask,sOp,nTaskID)";
 
 } // namespace
-
-CLogTask::CLogTask(int nOpId, const QString &note) {
-    if (CFrameworkApp *app = GetAppContext())
-        app->GetLog().Write(nOpId, note);
-}
-
-CLogTask::CLogTask(int nModule, int nOp, const QString &note) {
-    if (CFrameworkApp *app = GetAppContext())
-        app->GetLog().Write(nModule, nOp, note);
-}
 
 QString CLogTask::GetOperationName(int nOpId, const QList<CTqDataType *> &modules) {
     QList<int> ids;

@@ -30,10 +30,6 @@ public:
 class CLogTask {
 public:
     CLogTask() = default;
-    // Writes one row to the running program's log now: code nOpId.
-    CLogTask(int nOpId, const QString &note);
-    // Writes one row to the running program's log now: code nModule * 100 + nOp.
-    CLogTask(int nModule, int nOp, const QString &note);
     CLogTask(const CLogTask &) = default;
     CLogTask &operator=(const CLogTask &) = default;
     virtual ~CLogTask() = default;

@@ -1,6 +1,5 @@
 #include "app/LoginSession.h"
 
-#include "app/FrameworkApp.h"
 #include "app/PasswordHash.h"
 #include "app/PathChecker.h"
 #include "app/TextChecks.h"
@@ -388,15 +387,6 @@ bool RightsTextHasCode(const QString &rights, const QString &code) {
 
 QString ModuleRightCode(int nModule, const QString &right) {
     return (QString::number(nModule + 100) + right).right(4);
-}
-
-bool HasRight(const QString &code) {
-    CFrameworkApp *app = GetAppContext();
-    return app && app->m_loginSession.HasRight(code);
-}
-
-bool HasModuleRight(int nModule, const QString &right) {
-    return HasRight(ModuleRightCode(nModule, right));
 }
 
 QString LoginSettingsKey(const QString &internalName, const QString &version) {

@@ -110,10 +110,6 @@ bool RightsTextHasCode(const QString &rights, const QString &code);
 // The right code of a module's two-digit right: last four characters of (module + 100, right).
 QString ModuleRightCode(int nModule, const QString &right);
 
-// Rights of the application's logged-in operator. No operator number is exempt.
-bool HasRight(const QString &code);
-bool HasModuleRight(int nModule, const QString &right);
-
 // Registry key of the login choices: "Software\TqFiles\<internal name>\<version>".
 QString LoginSettingsKey(const QString &internalName, const QString &version);
 // The login choices of the last run. Outputs read before a missing value keep their values.

@@ -3,7 +3,7 @@
 
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
 #include "app/SystemTables.h"
 #include "app/TqDbset.h"
@@ -337,7 +337,7 @@ int NextFreeForm(platform::Database &db, int nFlag, int after) {
     return next > kMaxFormNumber ? -1 : int(next);
 }
 
-int AddCopy(CTqDocTemplate &tpl, platform::Database &db) {
+int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log) {
     if (tpl.m_forms.isEmpty())
         return -1;
     const CTemplateFormItem last = tpl.m_forms.last();
@@ -353,11 +353,12 @@ int AddCopy(CTqDocTemplate &tpl, platform::Database &db) {
     }
     form.def.sFna = CopyName(form.def.sFna);
     StoreAs(form, db, nForm, kOpenUserForm, false);
-    CLogTask(kOpFormTemplate, QStringLiteral("增加文档模板：") + form.def.sFna);
+    log.Write(kOpFormTemplate, QStringLiteral("增加文档模板：") + form.def.sFna);
     return nForm;
 }
 
-bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows) {
+bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows,
+                CLogWriter &log) {
     keptRows.clear();
     if (forms::Message(QStringLiteral("真的要删除文档模扳吗？"), forms::kYesNo | forms::kIconQuestion) !=
         forms::kAnswerYes)
@@ -370,7 +371,7 @@ bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Databas
             continue;
         if (item.bUserForm) {
             CFormDefinition::Delete(nFlag, item.nForm, &db);
-            CLogTask(kOpFormTemplate, QStringLiteral("删除文档模板：") + item.strName);
+            log.Write(kOpFormTemplate, QStringLiteral("删除文档模板：") + item.strName);
             ++deleted;
         } else {
             keptRows.append(row - deleted);
@@ -380,7 +381,7 @@ bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Databas
 }
 
 bool Paste(CFormDataType &module, const QStringList &keys, const QString &sourcePath, platform::Database &db,
-           int &nFlag, int &nForm) {
+           int &nFlag, int &nForm, CLogWriter &log) {
     if (keys.size() != 1)
         return false;
     const QStringList parts = keys.first().simplified().split(QLatin1Char(' '));
@@ -451,8 +452,8 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
             form.def.sFna = CopyName(form.def.sFna);
     }
     StoreAs(form, db, target, nOpen, replace);
-    CLogTask(kOpFormTemplate,
-             QStringLiteral("从") + sourcePath + QStringLiteral("粘贴文档模板：") + form.def.sFna);
+    log.Write(kOpFormTemplate,
+              QStringLiteral("从") + sourcePath + QStringLiteral("粘贴文档模板：") + form.def.sFna);
     nFlag = srcFlag;
     nForm = target;
     return true;

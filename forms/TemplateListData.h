@@ -11,6 +11,8 @@
 class CFormDataType;
 class CTqDocTemplate;
 
+class CLogWriter;
+
 namespace platform {
 class Database;
 }
@@ -19,17 +21,18 @@ namespace templatelist {
 
 // Stores a copy of the template's last form under a new number (name prefixed "复件_"), with
 // its page settings, and logs it. The new form number, -1 when nothing was stored.
-int AddCopy(CTqDocTemplate &tpl, platform::Database &db);
+int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log);
 
 // Deletes the stored rows of the user forms among the rows (after the operator confirmed) and
 // logs each. The rows of the registered forms that were selected, as they are numbered once
 // the list is filled again; empty when the operator said no.
-bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows);
+bool DeleteRows(CFormDataType &module, const QList<int> &rows, platform::Database &db, QList<int> &keptRows,
+                CLogWriter &log);
 
 // Pastes the one form named by keys ("nFlag nForm") from the source file into the module's
 // stored forms. On success nFlag and nForm name the pasted form.
 bool Paste(CFormDataType &module, const QStringList &keys, const QString &sourcePath, platform::Database &db,
-           int &nFlag, int &nForm);
+           int &nFlag, int &nForm, CLogWriter &log);
 
 // Writes the stored forms of the rows (with their page settings) into a document structure
 // file: a database of the form tables whose header row names the product and the year. Rows

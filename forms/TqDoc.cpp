@@ -50,6 +50,11 @@ CTqDoc::CTqDoc() = default;
 CTqDoc::~CTqDoc() = default;
 
 void CTqDoc::Initialize() {
+    // A document is where a New or Open command enters: it takes its context here, once.
+    if (CFrameworkApp *app = GetAppContext()) {
+        m_pLogin = &app->m_loginSession;
+        m_pLog = &app->GetLog();
+    }
     m_pDatabase = GetYearDatabase();
     m_definition.SetKeys(m_pDatabase, m_nFlag, m_formItem.nForm);
     m_nExtraCells = 0;

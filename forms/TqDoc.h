@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <functional>
 
+class CLogWriter;
+class CLoginSession;
 class CCaculateChild;
 class CTqDocTemplate;
 
@@ -138,7 +140,12 @@ public:
     void NoteContentChanged() { ++m_nContentRevision; }
 
     CTqDocTemplate *m_pTemplate = nullptr;
+    // What the document works on: the year file, the login (operator, rights, year) and the
+    // operation log, taken from the running application when a New or Open command creates
+    // the document (Initialize) and handed down from here; nullptr without one.
     platform::Database *m_pDatabase = nullptr;
+    CLoginSession *m_pLogin = nullptr;
+    CLogWriter *m_pLog = nullptr;
     int m_nModuleNo = 0;
     int m_nFlag = 0;
     CTemplateFormItem m_formItem;

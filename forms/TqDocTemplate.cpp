@@ -1,7 +1,7 @@
 // Document templates and the opening of a form; see the header.
 #include "forms/TqDocTemplate.h"
 
-#include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
 
@@ -134,10 +134,10 @@ CTqDoc *CTqDocTemplate::CreateFormFrame(int openMode, std::unique_ptr<CTqDoc> do
     }
     if (g_pWindows)
         g_pWindows->ShowFrame(pDoc, visible);
-    if (openMode == 1)
-        CLogTask(kOpOpenDocument, QStringLiteral("打开文档：") + pDoc->m_formItem.strName);
-    else
-        CLogTask(kOpNewDocument, QStringLiteral("新建文档：") + pDoc->m_formItem.strName);
+    if (pDoc->m_pLog && openMode == 1)
+        pDoc->m_pLog->Write(kOpOpenDocument, QStringLiteral("打开文档：") + pDoc->m_formItem.strName);
+    else if (pDoc->m_pLog)
+        pDoc->m_pLog->Write(kOpNewDocument, QStringLiteral("新建文档：") + pDoc->m_formItem.strName);
     return pDoc;
 }
 

@@ -1,5 +1,7 @@
 // The program's entry point: the application object with its five modules, the main frame, the
 // login dialogs and the remembered window placements, then start-up, the event loop and exit.
+#include "accounting/VoucherRecord.h"
+#include "accounting/ZwSubt.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/SetupCommands.h"
 #include "admin/widgets/AdminResources.h"
@@ -46,6 +48,9 @@ int main(int argc, char *argv[]) {
 
     CTqhsWinApp app;
     app.SetDataTypeFactories(ProductModules());
+    // Subjects and vouchers ask the modules before a change; the list fills at start-up.
+    CZwSubt::SetReferencingModules(&app.GetDataTypes());
+    CVoucherRecord::SetReferencingModules(&app.GetDataTypes());
 
     CTqMainFrm frame;
     app.SetMainFrame(&frame);

@@ -3,6 +3,7 @@
 #include "accounting/GeneratedLines.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "app/FrameworkApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
 
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 
 CTemplateVoucherDlg::CTemplateVoucherDlg(const QString &n, int year, int month, int day,
                                          platform::Database &db, QWidget *parent)
-    : CTqDlg(IDD, parent), m_generator(n, year, month, day, db) {
+    : CTqDlg(IDD, parent), m_generator(n, year, month, day, db, AppLog()) {
     auto *layout = new QVBoxLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);

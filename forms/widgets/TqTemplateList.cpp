@@ -211,7 +211,7 @@ void CTqTemplateList::OnDeleteItems() {
     platform::GuardDbErrors([this, db] {
         QList<int> rows, kept;
         GetSelectedIndices(rows);
-        if (!templatelist::DeleteRows(*m_pModule, rows, *db, kept))
+        if (!templatelist::DeleteRows(*m_pModule, rows, *db, kept, AppLog()))
             return;
         Fill();
         for (int row : kept)
@@ -229,7 +229,7 @@ void CTqTemplateList::PasteItems() {
         if (GetClipboardItems(keys, isCut) == 0)
             return;
         int nFlag = 0, nForm = 0;
-        if (!templatelist::Paste(*m_pModule, keys, m_strPasteSource, *db, nFlag, nForm))
+        if (!templatelist::Paste(*m_pModule, keys, m_strPasteSource, *db, nFlag, nForm, AppLog()))
             return;
         Fill();
         clearSelection();
@@ -247,7 +247,7 @@ void CTqTemplateList::OnAddTemplateCopy() {
         CTqDocTemplate *tpl = m_pModule->GetFormAt(GetFirstSelected(), nFlag, item);
         if (!tpl)
             return;
-        const int nForm = templatelist::AddCopy(*tpl, *db);
+        const int nForm = templatelist::AddCopy(*tpl, *db, AppLog());
         if (nForm < 0)
             return;
         Fill();

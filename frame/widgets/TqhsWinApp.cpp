@@ -54,6 +54,15 @@ CFrameworkApp *GetTheApp() {
     return GetAppContext();
 }
 
+bool HasRight(const QString &code) {
+    CFrameworkApp *app = GetAppContext();
+    return app && app->HasRight(code);
+}
+
+bool HasModuleRight(int nModule, const QString &right) {
+    return HasRight(ModuleRightCode(nModule, right));
+}
+
 CLogWriter &AppLog() {
     if (CFrameworkApp *app = GetAppContext())
         return app->GetLog();

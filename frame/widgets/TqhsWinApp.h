@@ -54,6 +54,10 @@ CTqhsWinApp *GetTheWinApp();
 // Writes a row to the running application's operation log (nothing without one), for the
 // windows' command handlers; logic is handed the log it writes to.
 void WriteAppLog(int nOpId, const QString &note);
+// Rights of the running application's logged-in operator, for the windows' enabling rules;
+// none without an application. No operator number is exempt.
+bool HasRight(const QString &code);
+bool HasModuleRight(int nModule, const QString &right);
 // The running application's operation log for the windows to hand to the logic they call; a
 // log that keeps nothing when no application runs.
 CLogWriter &AppLog();

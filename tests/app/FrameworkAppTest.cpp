@@ -162,7 +162,7 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
 
     // Logged in with the rights, every module asked in list order, tab 0.
     EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("101"));
-    EXPECT_TRUE(HasRight(QStringLiteral("0001")));
+    EXPECT_TRUE(m_app->HasRight(QStringLiteral("0001")));
     const QStringList expected = {"1:schema", "1:style",  "1:fill",   "4:schema", "4:style",
                                   "4:fill",   "3:schema", "3:style",  "3:fill",   "2:schema",
                                   "2:style",  "2:fill",   "6:schema", "6:style",  "6:fill"};
@@ -263,7 +263,7 @@ TEST_F(FrameworkAppTest, PasswordIsCheckedOnEveryLogin) {
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     ASSERT_TRUE(m_app->InitInstance());
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("操作员口令不正确！")});
-    EXPECT_TRUE(HasModuleRight(1, QStringLiteral("28")));
+    EXPECT_TRUE(m_app->HasRight(ModuleRightCode(1, QStringLiteral("28"))));
 
     // A re-login of the same operator on the same file asks the password again.
     m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("105"), QString()));

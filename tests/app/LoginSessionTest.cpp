@@ -285,12 +285,12 @@ TEST_F(LoginSessionTest, RightsMatchWholeCodesWithoutExemptions) {
     EXPECT_EQ(ModuleRightCode(4, QStringLiteral("14")), QStringLiteral("0414"));
 
     // The administrator holds only what PWR gives him.
-    CFrameworkApp app;
-    ASSERT_TRUE(app.m_loginSession.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
-    app.m_loginSession.LoadRights();
-    EXPECT_TRUE(HasRight(QStringLiteral("0001")));
-    EXPECT_FALSE(HasModuleRight(1, QStringLiteral("28")));
-    EXPECT_FALSE(HasRight(QString()));
+    CLoginSession session;
+    ASSERT_TRUE(session.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
+    session.LoadRights();
+    EXPECT_TRUE(session.HasRight(QStringLiteral("0001")));
+    EXPECT_FALSE(session.HasRight(ModuleRightCode(1, QStringLiteral("28"))));
+    EXPECT_FALSE(session.HasRight(QString()));
 }
 
 TEST_F(LoginSessionTest, PlainPasswordIsReplacedByAHashAtLogin) {

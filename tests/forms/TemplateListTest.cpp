@@ -201,14 +201,14 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     platform::Database &db = Db();
     CTqDocTemplate *sums = m_module->FindTemplate(200);
     // No stored definition yet: nothing to copy.
-    EXPECT_EQ(templatelist::AddCopy(*sums, db), -1);
+    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog()), -1);
     m_list.m_selected = {0};
     m_module->OpenSelected(); // stores the form's definition
     CFormPageSettings settings;
     settings.SetColumnWidths({33});
     settings.Save(&db, 200, QStringLiteral("0"));
 
-    EXPECT_EQ(templatelist::AddCopy(*sums, db), 1);
+    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog()), 1);
     EXPECT_EQ(Logged(14, QStringLiteral("增加文档模板：复件_汇总表")), 1);
     QList<CTemplateRow> rows = Rows();
     ASSERT_EQ(rows.size(), 4);
@@ -220,7 +220,7 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     EXPECT_EQ(copied.m_widths, QList<int>{33});
 
     // A copy of the copy keeps its name and takes the next number.
-    EXPECT_EQ(templatelist::AddCopy(*sums, db), 2);
+    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog()), 2);
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=2"),
               QStringLiteral("复件_汇总表"));
     // The built-in form marked as the kind's default is never listed as a user form, and
@@ -241,7 +241,7 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     // Deleting the built-in form, a copy and the voucher form removes only the copy.
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
     QList<int> kept;
-    ASSERT_TRUE(templatelist::DeleteRows(*m_module, {0, 1, 3}, db, kept));
+    ASSERT_TRUE(templatelist::DeleteRows(*m_module, {0, 1, 3}, db, kept, m_app->GetLog()));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除文档模扳吗？")});
     EXPECT_EQ(kept, (QList<int>{0, 2}));
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 2);
@@ -251,7 +251,7 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
 
     // No: nothing is deleted.
     platform::ScriptedMessageBoxes no({platform::IDNO});
-    EXPECT_FALSE(templatelist::DeleteRows(*m_module, {1}, db, kept));
+    EXPECT_FALSE(templatelist::DeleteRows(*m_module, {1}, db, kept, m_app->GetLog()));
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 2);
 }
 
@@ -277,7 +277,7 @@ TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {
     int nFlag = 0, nForm = 0;
     platform::ScriptedMessageBoxes boxes;
     // From another file the form keeps its number and name, with its page settings.
-    ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm));
+    ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
     EXPECT_EQ(nForm, 4);
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=4"),
               QStringLiteral("外来表"));
@@ -290,22 +290,23 @@ TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {
 
     // Again: the form exists; Yes replaces it, No keeps it.
     boxes.Answer(platform::IDNO).Answer(platform::IDYES);
-    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm));
-    EXPECT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm));
+    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
+    EXPECT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200 AND nForm=4", &db), 1);
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TQPAGESET WHERE nFlag=200 AND sFieldMode='4'", &db), 1);
 
     // Within the same file: a copy numbered after the template's last form.
-    ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, db.GetName(), db, nFlag, nForm));
+    ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, db.GetName(), db, nFlag, nForm, m_app->GetLog()));
     EXPECT_EQ(nForm, 5);
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=5"),
               QStringLiteral("复件_外来表"));
 
     // Refusals write nothing.
     const int before = QueryCount("SELECT Count(*) FROM TqFormList", &db);
-    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 4", "200 5"}, otherPath, db, nFlag, nForm));
-    EXPECT_FALSE(templatelist::Paste(*m_module, {"201 3"}, otherPath, db, nFlag, nForm));
-    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 9"}, otherPath, db, nFlag, nForm));
+    EXPECT_FALSE(
+        templatelist::Paste(*m_module, {"200 4", "200 5"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
+    EXPECT_FALSE(templatelist::Paste(*m_module, {"201 3"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
+    EXPECT_FALSE(templatelist::Paste(*m_module, {"200 9"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
     EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), before);
     const QStringList texts = boxes.Texts();
     EXPECT_EQ(texts.mid(2), (QStringList{QStringLiteral("系统不能产生该种文档模扳的复件！"),
@@ -337,7 +338,7 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
     platform::Database &db = Db();
     m_list.m_selected = {0};
     m_module->OpenSelected(); // stores 汇总表 (form 0 of kind 200)
-    ASSERT_EQ(templatelist::AddCopy(*m_module->FindTemplate(200), db), 1);
+    ASSERT_EQ(templatelist::AddCopy(*m_module->FindTemplate(200), db, m_app->GetLog()), 1);
     CFormPageSettings s;
     s.PageRow = 27;
     s.Save(&db, 200, QStringLiteral("1"));

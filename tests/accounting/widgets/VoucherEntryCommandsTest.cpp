@@ -7,6 +7,7 @@
 #include "accounting/GeneratedLines.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "app/AppCommands.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/ActionReport.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/CommandTarget.h"
