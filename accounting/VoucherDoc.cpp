@@ -256,7 +256,7 @@ bool CTqzwpzDoc::IsReadOnly() {
 }
 
 QString CTqzwpzDoc::ReadOnlyReason() {
-    if (!HasModuleRight(kModule, QStringLiteral("16")))
+    if (!(m_pLogin && m_pLogin->HasRight(ModuleRightCode(kModule, QStringLiteral("16")))))
         return QStringLiteral("您无记账凭证制作权，只能查看");
     if (!m_current.OPN.isEmpty())
         return QStringLiteral("该凭证已复核登账，只能查看");
