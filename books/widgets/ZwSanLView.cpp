@@ -10,6 +10,7 @@
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/TqMainFrm.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/shell/CommandIds.h"
