@@ -457,18 +457,25 @@ void CZwSanLDoc::AddCells(const QString &year, const QString &month, const QStri
     m_rowFlags.append(flags);
 }
 
-int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
+template <class Record>
+bool CZwSanLDoc::StartFill(QList<Record> &records, bool balanceLeft) {
     m_rows.clear();
     m_rowFlags.clear();
     if (records.isEmpty())
-        return 0;
-    if (m_bYearCarried && !records.last().dBalance.IsZero()) {
-        CBookLineRecord carry;
+        return false;
+    if (m_bYearCarried && balanceLeft) {
+        Record carry;
         books::SplitDate(FormatBusinessMonthDate(m_pDatabase, 12, true), carry.sYear, carry.sMonth,
                          carry.sDay);
         carry.sSummary = kCarryCaption;
         records.append(carry);
     }
+    return true;
+}
+
+int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
+    if (!StartFill(records, !records.isEmpty() && !records.last().dBalance.IsZero()))
+        return 0;
     for (const CBookLineRecord &r : records) {
         const bool hide = HidesBalance(r.sVoucherNo, r.sSummary);
         AddCells(r.sYear, r.sMonth, r.sDay, r.sVoucherNo, [&](int code) -> QString {
@@ -494,18 +501,10 @@ int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
 }
 
 int CZwSanLDoc::FillQuantityRows(QList<CQtyBookLineRecord> &records) {
-    m_rows.clear();
-    m_rowFlags.clear();
-    if (records.isEmpty())
+    const bool balanceLeft = !records.isEmpty() && !(records.last().dBalanceAmount.IsZero() &&
+                                                     records.last().dBalanceQty.IsZero());
+    if (!StartFill(records, balanceLeft))
         return 0;
-    const CQtyBookLineRecord &last = records.last();
-    if (m_bYearCarried && !(last.dBalanceAmount.IsZero() && last.dBalanceQty.IsZero())) {
-        CQtyBookLineRecord carry;
-        books::SplitDate(FormatBusinessMonthDate(m_pDatabase, 12, true), carry.sYear, carry.sMonth,
-                         carry.sDay);
-        carry.sSummary = kCarryCaption;
-        records.append(carry);
-    }
     for (const CQtyBookLineRecord &r : records) {
         const bool hide = HidesBalance(r.sVoucherNo, r.sSummary);
         AddCells(r.sYear, r.sMonth, r.sDay, r.sVoucherNo, [&](int code) -> QString {

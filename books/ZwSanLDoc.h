@@ -118,6 +118,9 @@ private:
     void SetForm(int form, bool load);
     void ApplyTitle();
     void LoadYearState();
+    // Empties the rows and, for a book carried into the next year whose balance is not nil,
+    // appends the 结转下年 row dated the year's last day; false when there is nothing to fill.
+    template <class Record> bool StartFill(QList<Record> &records, bool balanceLeft);
     void AddCells(const QString &year, const QString &month, const QString &day, const QString &voucher,
                   const std::function<QString(int code)> &cellOf);
     QString m_strTitle;
