@@ -84,6 +84,10 @@ CLoginDlg::CLoginDlg(const QString &operatorNo, const QString &filePath, const Q
 CLoginDlg::~CLoginDlg() {
     if (m_pTimer)
         m_pTimer->stop();
+    // The root field loses its focus while the dialog's children are destroyed and says its
+    // editing finished; by then this dialog is gone, so it must no longer be told.
+    if (m_editRoot)
+        m_editRoot->disconnect(this);
 }
 
 void CLoginDlg::BuildControls() {
