@@ -105,4 +105,15 @@ void SplitDate(const QString &date, QString &year, QString &month, QString &day)
     day = date.mid(6, 2);
 }
 
+QString UnitPriceText(const Amount &amount, const Quantity &qty, int minDecimals) {
+    const std::int64_t cents = amount.Cents(), units = qty.Units();
+    if (cents == 0 || units == 0 || (cents < 0) != (units < 0))
+        return QString();
+    // cents / 100 yuan over units / 10,000 is cents * 10^6 / units ten-thousandths of a yuan.
+    std::int64_t price = 0;
+    if (!DivideRoundingHalfAway(static_cast<__int128>(cents) * 1000000, units, price))
+        return QString();
+    return Quantity::FromUnits(price).Format(0, minDecimals, 4).remove(QLatin1Char(','));
+}
+
 } // namespace books

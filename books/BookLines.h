@@ -64,4 +64,9 @@ private:
 // "YYYYMMDD" into its parts.
 void SplitDate(const QString &date, QString &year, QString &month, QString &day);
 
+// The unit price amount / quantity to four places, rounded half away from zero, without
+// thousands separators and with at least minDecimals decimals; empty unless both are non-zero
+// and of one sign.
+QString UnitPriceText(const Amount &amount, const Quantity &qty, int minDecimals);
+
 } // namespace books

@@ -3,6 +3,7 @@
 
 #include "app/Money.h"
 #include "books/BookLayout.h"
+#include "books/BookLines.h"
 #include "forms/TqDoc.h"
 
 #include <QStringList>
@@ -65,13 +66,6 @@ Positions FindPositions(const CTqDoc &doc) {
     return p;
 }
 
-QString PriceText(const Amount &amount, const Quantity &qty) {
-    const double q = qty.ToDouble(), a = amount.ToDouble();
-    if (qty.IsZero() || std::abs(q) <= 0.00001 || q * a <= 0.00001)
-        return QString();
-    return Plain(Quantity::FromDouble(a / q).Format(0, 0, 4));
-}
-
 QStringList CarryRow(const QStringList &from, const Positions &p, const Sums &s, const QString &caption) {
     QStringList row = from;
     auto put = [&row](int col, const QString &text) {
@@ -84,8 +78,8 @@ QStringList CarryRow(const QStringList &from, const Positions &p, const Sums &s,
     put(p.debit, Plain(s.debit.Format(0, 0, 2)));
     put(p.creditQty, Plain(s.creditQty.Format(0, 0, 4)));
     put(p.credit, Plain(s.credit.Format(0, 0, 2)));
-    put(p.debitPrice, PriceText(s.debit, s.debitQty));
-    put(p.creditPrice, PriceText(s.credit, s.creditQty));
+    put(p.debitPrice, books::UnitPriceText(s.debit, s.debitQty, 0));
+    put(p.creditPrice, books::UnitPriceText(s.credit, s.creditQty, 0));
     for (int i = 0; i < p.multi.size(); ++i)
         put(p.multi[i], Plain(s.multi.value(i).Format(0, 0, 2)));
     return row;

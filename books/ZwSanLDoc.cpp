@@ -2,7 +2,7 @@
 #include "books/ZwSanLDoc.h"
 
 #include "app/BusinessMonths.h"
-#include "app/FrameworkApp.h"
+#include "app/LoginSession.h"
 #include "books/BookLayout.h"
 #include "books/BookLines.h"
 #include "books/LedgerQueries.h"
@@ -74,14 +74,6 @@ bool HidesBalance(const QString &voucher, QString summary) {
         .remove(QLatin1Char('\r'))
         .remove(QLatin1Char('\n'));
     return summary == QStringLiteral("本年累计") || summary == QStringLiteral("结转下年");
-}
-
-// amount / quantity with the given decimals, when both are of one sign and not negligible.
-QString PriceText(const Amount &amount, const Quantity &qty, int minDecimals) {
-    const double q = qty.ToDouble(), a = amount.ToDouble();
-    if (std::abs(q) <= 0.00001 || q * a <= 0.0001)
-        return QString();
-    return Plain(Quantity::FromDouble(a / q).Format(0, minDecimals, 4));
 }
 
 const QString kCarryCaption = QStringLiteral("  结 转 下 年");
@@ -206,10 +198,10 @@ void CZwSanLDoc::OnCloseDocument() {
 void CZwSanLDoc::LoadYearState() {
     // The closed month is the year file's own; the next year's file is found beside it.
     bool nextYearFile = false;
-    if (CFrameworkApp *app = GetAppContext(); app && app->m_loginSession.IsOpen()) {
+    if (m_pLogin && m_pLogin->IsOpen()) {
         if (m_nYear == 0)
-            m_nYear = app->m_loginSession.GetYear();
-        const QString next = app->m_loginSession.GetAdjacentYearFilePath(false);
+            m_nYear = m_pLogin->GetYear();
+        const QString next = m_pLogin->GetAdjacentYearFilePath(false);
         nextYearFile = !next.isEmpty() && QFile::exists(next);
     }
     int closed = 0;
@@ -457,8 +449,7 @@ void CZwSanLDoc::AddCells(const QString &year, const QString &month, const QStri
     m_rowFlags.append(flags);
 }
 
-template <class Record>
-bool CZwSanLDoc::StartFill(QList<Record> &records, bool balanceLeft) {
+template <class Record> bool CZwSanLDoc::StartFill(QList<Record> &records, bool balanceLeft) {
     m_rows.clear();
     m_rowFlags.clear();
     if (records.isEmpty())
@@ -501,8 +492,8 @@ int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
 }
 
 int CZwSanLDoc::FillQuantityRows(QList<CQtyBookLineRecord> &records) {
-    const bool balanceLeft = !records.isEmpty() && !(records.last().dBalanceAmount.IsZero() &&
-                                                     records.last().dBalanceQty.IsZero());
+    const bool balanceLeft = !records.isEmpty() &&
+                             !(records.last().dBalanceAmount.IsZero() && records.last().dBalanceQty.IsZero());
     if (!StartFill(records, balanceLeft))
         return 0;
     for (const CQtyBookLineRecord &r : records) {
@@ -516,13 +507,13 @@ int CZwSanLDoc::FillQuantityRows(QList<CQtyBookLineRecord> &records) {
             case kDebitQty:
                 return QuantityText(r.dDebitQty);
             case kDebitPrice:
-                return PriceText(r.dDebitAmount, r.dDebitQty, 2);
+                return books::UnitPriceText(r.dDebitAmount, r.dDebitQty, 2);
             case kDebit:
                 return AmountText(r.dDebitAmount);
             case kCreditQty:
                 return QuantityText(r.dCreditQty);
             case kCreditPrice:
-                return PriceText(r.dCreditAmount, r.dCreditQty, 0);
+                return books::UnitPriceText(r.dCreditAmount, r.dCreditQty, 0);
             case kCredit:
                 return AmountText(r.dCreditAmount);
             case kDirection:
@@ -530,7 +521,7 @@ int CZwSanLDoc::FillQuantityRows(QList<CQtyBookLineRecord> &records) {
             case kBalanceQty:
                 return hide ? QString() : QuantityText(r.dBalanceQty.Abs());
             case kBalancePrice:
-                return hide ? QString() : PriceText(r.dBalanceAmount, r.dBalanceQty, 0);
+                return hide ? QString() : books::UnitPriceText(r.dBalanceAmount, r.dBalanceQty, 0);
             case kBalance:
                 return hide ? QString() : AmountText(r.dBalanceAmount.Abs());
             default:
