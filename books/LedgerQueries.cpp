@@ -115,6 +115,26 @@ template <class Row> void SetDate(Row &row, const QString &date) {
     SplitDate(date, row.sYear, row.sMonth, row.sDay);
 }
 
+// Closes a month of a line book: the month's totals row when it had more than one line, then,
+// from the book's second month on, the year's running totals.
+template <class Record>
+void WriteMonthAndYearTotals(Record &month, Record &year, const QString &lastDay, int monthLines,
+                             bool &firstMonth, QList<Record> &out) {
+    month.ClearTexts();
+    year.ClearTexts();
+    SetDate(month, lastDay);
+    SetDate(year, lastDay);
+    if (monthLines > 1) {
+        month.sSummary = kMonthCaption;
+        out << month;
+    }
+    year.AddTotals(month);
+    year.sSummary = kYearCaption;
+    if (!firstMonth)
+        out << year;
+    firstMonth = false;
+}
+
 } // namespace
 
 int BalanceDirection(Amount balance) {
@@ -192,20 +212,7 @@ int CBookLineRecord::LoadDetailRows(bool bUnpostedOrOther, bool bOwnBook, const 
     int monthLines = 0;
     bool firstMonth = true;
     const auto closeMonth = [&] {
-        const QString last = dates.Last(currentTT);
-        month.ClearTexts();
-        year.ClearTexts();
-        SetDate(month, last);
-        SetDate(year, last);
-        if (monthLines > 1) {
-            month.sSummary = kMonthCaption;
-            out << month;
-        }
-        year.AddTotals(month);
-        year.sSummary = kYearCaption;
-        if (!firstMonth)
-            out << year;
-        firstMonth = false;
+        WriteMonthAndYearTotals(month, year, dates.Last(currentTT), monthLines, firstMonth, out);
         const Amount keep = month.dBalance;
         month.Clear();
         month.dBalance = keep;
@@ -370,20 +377,7 @@ int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, c
     int monthLines = 0;
     bool firstMonth = true;
     const auto closeMonth = [&] {
-        const QString last = dates.Last(currentTT);
-        month.ClearTexts();
-        year.ClearTexts();
-        SetDate(month, last);
-        SetDate(year, last);
-        if (monthLines > 1) {
-            month.sSummary = kMonthCaption;
-            out << month;
-        }
-        year.AddTotals(month);
-        year.sSummary = kYearCaption;
-        if (!firstMonth)
-            out << year;
-        firstMonth = false;
+        WriteMonthAndYearTotals(month, year, dates.Last(currentTT), monthLines, firstMonth, out);
         CQtyBookLineRecord next;
         next.sOperator = month.sOperator;
         next.dBalanceAmount = month.dBalanceAmount;
