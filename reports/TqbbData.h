@@ -1,0 +1,192 @@
+// The whole content of one report in memory: the grid of cell texts with their layers, the
+// per-cell formats, the per-node line styles and colours, the row heights and column widths,
+// the page settings, the editing position and selection, and the report's formula variables.
+//
+// A plain value object. Lengths are tenths of a millimetre; rows and columns count from 0. A
+// per-cell array is indexed by column + row × nColNum, a per-node array (the crossings of the
+// grid lines) by column + row × (nColNum + 1). The arrays hold nRowNum × nColNum cells and
+// (nRowNum + 1) × (nColNum + 1) nodes once the report has been loaded or built; the writers
+// below grow an array when an index lies beyond its end.
+//
+// A cell text holds up to four layers separated by the character 1: the main text (which may
+// carry inline format codes), the fetch formula, the audit formula and the sub-table value.
+#pragma once
+
+#include "ui/VarSet.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QIODevice;
+
+// Two 32-bit integers: (horizontal, vertical) alignment, (column, row) of a span, (least, most)
+// decimals, the (vertical, horizontal) line segments of a node.
+struct CBbPair {
+    qint32 first = 0;
+    qint32 second = 0;
+    friend bool operator==(const CBbPair &a, const CBbPair &b) {
+        return a.first == b.first && a.second == b.second;
+    }
+    friend bool operator!=(const CBbPair &a, const CBbPair &b) { return !(a == b); }
+};
+
+// Four 32-bit integers. Used both for margins and for cell areas (left and right columns, top
+// and bottom rows, all inclusive).
+struct CBbRect {
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 right = 0;
+    qint32 bottom = 0;
+    friend bool operator==(const CBbRect &a, const CBbRect &b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+    friend bool operator!=(const CBbRect &a, const CBbRect &b) { return !(a == b); }
+};
+
+struct CBbSize {
+    qint32 cx = 0;
+    qint32 cy = 0;
+    friend bool operator==(const CBbSize &a, const CBbSize &b) { return a.cx == b.cx && a.cy == b.cy; }
+    friend bool operator!=(const CBbSize &a, const CBbSize &b) { return !(a == b); }
+};
+
+class CTqbbData {
+public:
+    // The separator of the layers in a cell text, and the mark of a cell that keeps its text in
+    // the tab and newline texts of cell blocks.
+    static constexpr QChar kLayerSeparator = QChar(1);
+    static constexpr QChar kUnchangedCell = QChar(3);
+    // The signature that marks report data written by this system.
+    static QString Signature() { return QStringLiteral("Tqbb-> 1.0"); }
+
+    // Alignment codes, horizontal: 0 left, 1 right, 2 centre, 3 distributed, 4 to 7 the same
+    // across the columns of a merged block; vertical: 0 centre, 1 bottom, 2 top, 4 merged rows.
+    enum { AlignSpanColumns = 4, AlignSpanRows = 4 };
+
+    // Defaults a freshly read format table gives every cell and node.
+    static constexpr qint32 kDefaultBackColor = 0xFFFFFF;
+    static constexpr CBbPair kDefaultNumFormat{2, 2};
+    static constexpr CBbPair kDefaultLineStyle{1, 1};
+    static constexpr CBbPair kDefaultLineColor{0, 0};
+    // The line colour a new object carries until it is first sized.
+    static constexpr qint32 kNewLineColor = 0xC0C0C0;
+
+    CTqbbData();
+    virtual ~CTqbbData() = default;
+    // Copies every field but the variables: a copy starts with an empty set, an assignment
+    // keeps the target's own.
+    CTqbbData(const CTqbbData &other);
+    CTqbbData &operator=(const CTqbbData &other);
+
+    // Copies every field except varSet, which keeps its own content.
+    void CopyFrom(const CTqbbData &other);
+
+    // Every field equal, the variables included (same variables in the same order).
+    bool IsSameAs(const CTqbbData &other) const;
+
+    // --- Sizes ---
+    // rows × columns and (rows + 1) × (columns + 1) for counts of 0 or more, computed without
+    // overflow; -1 when a count is negative or the product exceeds what an array can hold.
+    static qint64 CellCountFor(qint64 rows, qint64 columns);
+    static qint64 NodeCountFor(qint64 rows, qint64 columns);
+    qint64 CellCount() const { return CellCountFor(nRowNum, nColNum); }
+    qint64 NodeCount() const { return NodeCountFor(nRowNum, nColNum); }
+    int CellIndex(int column, int row) const { return column + row * nColNum; }
+    int NodeIndex(int column, int row) const { return column + row * (nColNum + 1); }
+    bool IsCellInGrid(int column, int row) const {
+        return column >= 0 && row >= 0 && column < nColNum && row < nRowNum;
+    }
+
+    // Sizes every per-cell, per-node, width and height array to the grid, keeping what they
+    // hold and filling new elements with 0 or empty texts. Counts below 0 count as 0. False
+    // (nothing changed) when the grid is too large to hold.
+    bool SizeArrays();
+    // Sizes the arrays to the grid and gives every cell and node the defaults of a freshly read
+    // format table: background 0xFFFFFF, alignment and spans (0, 0), number format (2, 2), line
+    // style (1, 1) and line colour (0, 0). Texts, widths and heights are kept. False as above.
+    bool ResetFormats();
+
+    // The text of a cell; empty outside the array.
+    QString GetCellText(int column, int row) const;
+    // Stores a cell text, growing the array when the index lies beyond its end; negative
+    // positions are ignored.
+    void SetCellText(int column, int row, const QString &text);
+
+    // --- Cell blocks ---
+    // Pastes a tab/newline text at (col, row), clipped to the grid; a field that is the single
+    // character 3 leaves its cell alone. Returns the same layout holding the previous text of
+    // every cell that changed and the character 3 for every other, so that pasting it back
+    // restores the grid.
+    QString PasteText(const QString &text, int col, int row);
+    // The cells that differ from other within the grid both share: rect becomes their bounding
+    // rectangle and the result lists, row by row over it, other's text where a cell differs and
+    // the character 3 where it is equal. Empty when nothing differs (rect then holds the
+    // shared size less one as left and top, 0 as right and bottom) or when either grid is empty
+    // (rect untouched).
+    QString DiffCells(const CTqbbData &other, CBbRect &rect) const;
+
+    // --- Report files (ReportFile.cpp) ---
+    // Reads a report file ("QZV" whole report, "BSJ" cell texts), chosen by the extension; with
+    // headerOnly only the signature and passwords. A file that cannot be read, is damaged or is
+    // not a report file is refused with a message and leaves the object unchanged; an empty
+    // file is refused silently.
+    bool OpenFile(const QString &path, bool headerOnly = false);
+    // Writes a report file chosen by the extension. The file is replaced only once the new one
+    // is complete; a failure says why. Any other extension writes nothing and returns false.
+    bool SaveFile(const QString &path);
+
+    // The parts of the two layouts, on a byte stream. The loaders read into this object and
+    // return false for a stream that is short, damaged or has counts the stream cannot hold;
+    // they say why through the message service when the reason is the content (signature,
+    // empty grid), and leave the stream's failure to the caller otherwise.
+    bool StoreHeader(QIODevice &out) const;
+    bool LoadHeader(QIODevice &in);
+    bool StoreCellTexts(QIODevice &out) const;
+    bool LoadCellTexts(QIODevice &in);
+    bool StoreAll(QIODevice &out) const;
+    bool LoadAll(QIODevice &in);
+
+    // --- Fields ---
+    QString sTitle;    // name of the table loaded from the year file (report or sub-table)
+    QString srptNo;    // upload number of the loaded report or sub-table
+    QString sLongText; // report-wide text (the summary settings and program)
+    QString sNa;       // report name, at most 60 bytes
+    QString sCopyRight;
+    QString sWritePsd; // edit locks of the report, at most 20 bytes each; empty: none
+    QString sReadPsd;
+    qint32 nRowNum = 0;
+    qint32 nColNum = 0;
+    QList<qint32> arRowHeight;
+    QList<qint32> arColWidth;
+    QList<CBbPair> arLineStyle; // per node: (left vertical, top horizontal) segment of its cell
+    QList<CBbPair> arLineColor; // per node, RGB of the same two segments
+    QList<qint32> arBackColor;  // per cell, RGB
+    QList<CBbPair> arAlign;     // per cell: (horizontal, vertical) alignment code
+    QList<CBbPair> arSpanStart; // per cell: (first column, first row) of its merged block
+    QList<CBbPair> arSpanEnd;   // per cell: (last column, last row)
+    QList<CBbPair> arNumFormat; // per cell: (least, most) decimals
+    QStringList arCellText;     // per cell
+    CBbRect rectBound;          // page margins
+    CBbRect rectStatic;         // fixed columns left, rows top, columns right, rows bottom
+    CBbSize sizePaper;          // in the current orientation
+    QList<qint32> arColBreak;
+    QList<qint32> arRowBreak;
+    qint32 bIsRowFirst = 0; // bit 0: columns first; bit 1: landscape
+    qint32 nScrFact = 100;
+    qint32 nLpFact = 100;
+    qint32 nCurCol = 0;
+    qint32 nCurRow = 0;
+    qint32 nFirstChar = 0;
+    qint32 nCaret = 0;
+    qint32 nSelMode = 0; // 0 a cell, 1 its text edited, 2 a rectangle selected
+    QList<CBbRect> arAreas;
+    qint32 nAnchorCol = 0;
+    qint32 nAnchorRow = 0;
+    qint32 nEndCol = 0;
+    qint32 nEndRow = 0;
+    qint32 nTextSelStart = 0;
+    qint32 nTextSelEnd = 0;
+    CVarSet varSet;
+};
