@@ -1,0 +1,568 @@
+// The balance and turnover table's document; see the header.
+#include "books/ZwFaShengEDoc.h"
+
+#include "app/BusinessMonths.h"
+#include "app/DateText.h"
+#include "app/LoginSession.h"
+#include "books/BalanceQuery.h"
+#include "books/BookLines.h"
+#include "books/LedgerQueries.h"
+#include "forms/FormTotals.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+enum Slot : int {
+    kStartSlot = 0,
+    kEndSlot,
+    kCodeSlot,
+    kLevelSlot,
+    kUnpostedSlot,
+    kOwnBookSlot,
+    kDropZeroSlot,
+    kDropNoTurnoverSlot,
+    kTurnoverSlot,
+};
+
+CZwFaShengEDoc::ConditionAsker &Asker() {
+    static CZwFaShengEDoc::ConditionAsker asker;
+    return asker;
+}
+
+int ReadNumber(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString Plain(QString formatted) {
+    return formatted.remove(QLatin1Char(',')).trimmed();
+}
+
+// Leading digits of a code part as a number, as the chart orders its levels.
+long long PartValue(const QString &part) {
+    long long v = 0;
+    for (QChar ch : part.trimmed()) {
+        if (!ch.isDigit())
+            break;
+        v = v * 10 + ch.digitValue();
+    }
+    return v;
+}
+
+// Orders codes depth first, each level by the value of its part, then by its text.
+bool CodeBefore(const QStringList &a, const QStringList &b) {
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        const long long va = PartValue(a[i]), vb = PartValue(b[i]);
+        if (va != vb)
+            return va < vb;
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    }
+    return a.size() < b.size();
+}
+
+QString DirectionWord(int direction) {
+    return direction > 0 ? QStringLiteral("借") : direction < 0 ? QStringLiteral("贷") : QString();
+}
+
+} // namespace
+
+void CZwFaShengEDoc::SetConditionAsker(ConditionAsker asker) {
+    Asker() = std::move(asker);
+}
+
+QStringList CZwFaShengEDoc::DefaultParameters(platform::Database *db, int clockMonth) {
+    return {FormatBusinessMonthDate(db, clockMonth, false),
+            FormatBusinessMonthDate(db, clockMonth, true),
+            QString(),
+            QStringLiteral("1"),
+            QStringLiteral("0"),
+            QStringLiteral("1"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("0")};
+}
+
+// ---- parameters and conditions ----------------------------------------------------------------
+
+void CZwFaShengEDoc::InitParameters() {
+    nQuantityKind = 0;
+    m_nExtraCells = kHiddenCells;
+    if (m_nYear == 0 && m_pLogin && m_pLogin->IsOpen())
+        m_nYear = m_pLogin->GetYear();
+    if (m_nYear == 0)
+        m_nYear = FormatBusinessMonthDate(m_pDatabase, 1, false).left(4).toInt();
+    QStringList local;
+    QStringList &params = m_pTemplate ? m_pTemplate->m_openParameters : local;
+    if (params.size() != kParameterCount)
+        params = DefaultParameters(m_pDatabase, QDate::currentDate().month());
+    // The remembered month and day stay; the year is always the open year's.
+    const QString year = QString::number(m_nYear);
+    sStartDate = year + params[kStartSlot].mid(4);
+    sEndDate = year + params[kEndSlot].mid(4);
+    sSubjectCode = params[kCodeSlot].trimmed();
+    sLevelMode = params[kLevelSlot];
+    bUnpostedOrOther = ReadNumber(params[kUnpostedSlot]);
+    bOwnBook = ReadNumber(params[kOwnBookSlot]);
+    bDropZeroBalance = ReadNumber(params[kDropZeroSlot]);
+    bDropNoTurnover = ReadNumber(params[kDropNoTurnoverSlot]);
+    bWithTurnover = ReadNumber(params[kTurnoverSlot]);
+}
+
+void CZwFaShengEDoc::StoreParameters() {
+    if (!m_pTemplate)
+        return;
+    m_pTemplate->m_openParameters = {sStartDate,
+                                     sEndDate,
+                                     sSubjectCode,
+                                     sLevelMode,
+                                     QString::number(bUnpostedOrOther),
+                                     QString::number(bOwnBook),
+                                     QString::number(bDropZeroBalance),
+                                     QString::number(bDropNoTurnover),
+                                     QString::number(bWithTurnover)};
+}
+
+CBalanceConditions CZwFaShengEDoc::Conditions() const {
+    CBalanceConditions c;
+    c.bAccounting = IsAccounting();
+    c.nYear = m_nYear;
+    c.sStartDate = sStartDate;
+    c.sEndDate = sEndDate;
+    c.sSubjectCode = sSubjectCode;
+    c.sLevelMode = sLevelMode;
+    c.bUnpostedOrOther = bUnpostedOrOther != 0;
+    c.bOwnBook = bOwnBook != 0;
+    c.bDropZeroBalance = bDropZeroBalance != 0;
+    c.bDropNoTurnover = bDropNoTurnover != 0;
+    c.bBalanceOnly = bWithTurnover == 0;
+    return c;
+}
+
+void CZwFaShengEDoc::TakeConditions(const CBalanceConditions &c) {
+    sStartDate = c.sStartDate;
+    sEndDate = c.sEndDate;
+    sSubjectCode = c.sSubjectCode.trimmed();
+    sLevelMode = c.sLevelMode;
+    bUnpostedOrOther = c.bUnpostedOrOther ? 1 : 0;
+    bOwnBook = c.bOwnBook ? 1 : 0;
+    bDropZeroBalance = c.bDropZeroBalance ? 1 : 0;
+    bDropNoTurnover = c.bDropNoTurnover ? 1 : 0;
+    bWithTurnover = c.bBalanceOnly ? 0 : 1;
+    StoreParameters();
+}
+
+bool CZwFaShengEDoc::AskConditions(int /*openMode*/) {
+    if (!Asker())
+        return true;
+    CBalanceConditions c = Conditions();
+    if (!Asker()(m_pDatabase, c))
+        return false;
+    TakeConditions(c);
+    return true;
+}
+
+void CZwFaShengEDoc::OnCloseDocument() {
+    // The template's saved state always names form 0, whatever layout the table ended in.
+    m_formItem.nForm = 0;
+    CTqDoc::OnCloseDocument();
+}
+
+// ---- the form definition ----------------------------------------------------------------------
+
+void CZwFaShengEDoc::InitDefinitionHeader(CFormDefinition &def) {
+    def.sFna = QStringLiteral("账户余额及发生额表");
+    def.nTopNum = 2;
+    def.nOpen = 0;
+}
+
+void CZwFaShengEDoc::BuildDefaultColumns(CFormDefinition &def) {
+    const bool turnover = IsTurnoverForm(), quantity = IsQuantityForm();
+    const bool both = turnover && quantity;
+    struct Column {
+        bool when;
+        const char16_t *descriptor;
+        int type, fact, less, more;
+    };
+    const Column columns[] = {
+        {true, u"账户代码/CLASSNOSTRING/LEFT", 2, 1414, 0, 0},
+        {true, u"账户名称/MDBSTRING/LEFT", turnover ? 3 : 103, 4040, 0, 0},
+        {turnover, u"期初余额方向/STRING/MID", 104, 202, 0, 0},
+        {both, u"期初数量/NUMBER/RIGHT", 130, 808, 0, 4},
+        {both, u"期初单价/NUMBER/RIGHT", 140, 1010, 2, 4},
+        {turnover, u"期初余额/NUMBER/RIGHT", 120, 1212, 2, 2},
+        {both, u"借方数量发生数/NUMBER/RIGHT", 133, 707, 0, 4},
+        {both, u"借发生额单价/NUMBER/RIGHT", 143, 909, 2, 4},
+        {turnover, u"借方发生额/NUMBER/RIGHT", 123, 1010, 2, 2},
+        {both, u"贷方数量发生数/NUMBER/RIGHT", 134, 707, 0, 4},
+        {both, u"贷发生额单价/NUMBER/RIGHT", 144, 909, 2, 4},
+        {turnover, u"贷方发生额/NUMBER/RIGHT", 124, 1010, 2, 2},
+        {true, u"期末余额方向/STRING/MID", 125, 202, 0, 0},
+        {quantity, u"期末数量/NUMBER/RIGHT", 136, 808, 0, 4},
+        {quantity, u"期末单价/NUMBER/RIGHT", 146, 1010, 2, 4},
+        {true, u"期末余额/NUMBER/RIGHT", 126, 1212, 2, 2},
+    };
+    for (const Column &c : columns) {
+        if (!c.when)
+            continue;
+        CFormColumn column;
+        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
+        def.m_columns.append(column);
+    }
+    NormaliseColumns(def);
+}
+
+int CZwFaShengEDoc::GetColumnVisibility(CFormDefinition &def, int column) {
+    return def.m_columns.value(column).nType % 100 == kCode ? 1 : 2;
+}
+
+void CZwFaShengEDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
+    struct Note {
+        const char16_t *note, *words;
+        int tail, row, percent;
+    };
+    const Note notes[] = {
+        {u"账户代码前导", u"账户代码：", 0, 0, 1}, {u"账户代码", u"系统生成", 0, 0, 10},
+        {u"账户名称前导", u"账户名称：", 0, 1, 1}, {u"账户名称", u"系统生成", 0, 1, 10},
+        {u"日期", u"系统生成", 0, 1, 40},          {u"页码", u"第 #pp 页", 0, 1, 85},
+        {u"套打页码", u"#pp", 0, 1, 86},           {u"主管前导", u"会计主管：", 1, 0, 0},
+        {u"主管名", u"系统生成", 1, 0, 10},        {u"制表员前导", u"制表：", 1, 0, 80},
+        {u"操作员(制表)", u"", 1, 0, 88},
+    };
+    for (const Note &n : notes) {
+        CFormHeadNote note;
+        note.Set(n.tail, n.row, n.percent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
+        def.m_headNotes.append(note);
+    }
+}
+
+QString CZwFaShengEDoc::QuantityWord() const {
+    switch (nQuantityKind) {
+    case 2:
+        return QStringLiteral("外币");
+    case 3:
+        return QStringLiteral("数量或外币");
+    default:
+        return QStringLiteral("数量");
+    }
+}
+
+QString CZwFaShengEDoc::PriceWord() const {
+    switch (nQuantityKind) {
+    case 2:
+        return QStringLiteral("汇率");
+    case 3:
+        return QStringLiteral("单价或汇率");
+    default:
+        return QStringLiteral("单价");
+    }
+}
+
+void CZwFaShengEDoc::BuildDefaultHeaderBlocks(CFormDefinition &def) {
+    def.m_topWords.clear();
+    const int rows = std::max(1, def.nTopNum);
+    const int half = rows / 2;
+    const auto block = [&def](int col1, int row1, int col2, int row2, const QString &words) {
+        CFormTopWord w;
+        w.Set(col1, row1, col2, row2, words);
+        def.m_topWords.append(w);
+    };
+    const auto caption = [&def, this](int code) {
+        return def.m_columns.value(FindColumn(code, &def)).sFormula.section(QLatin1Char('/'), 0, 0);
+    };
+    // A block of its own over all header rows for each displayed column of the codes.
+    const auto own = [&](const QList<int> &codes) {
+        for (int code : codes) {
+            const int p = FindDisplayedColumn(code, &def);
+            if (p >= 0)
+                block(p + 1, 1, p + 1, rows, caption(code));
+        }
+    };
+    // A caption over the run in the top half and one word per column below, when the displayed
+    // columns of the codes stand side by side and there are at least `least` of them.
+    const auto group = [&](const QList<int> &codes, int least, const QString &top, const QStringList &below,
+                           bool topOnly) {
+        int first = -1;
+        QList<int> found;
+        if (!AreColumnsContiguous(def, first, found, codes) || found.size() < least) {
+            own(codes);
+            return;
+        }
+        const int last = first + int(found.size());
+        if (topOnly || half < 1) {
+            block(first + 1, 1, last, rows, top);
+            return;
+        }
+        block(first + 1, 1, last, half, top);
+        for (int i = 0; i < found.size(); ++i)
+            block(first + 1 + i, half + 1, first + 1 + i, rows, below.value(codes.indexOf(found[i])));
+    };
+
+    const bool quantity = IsQuantityForm();
+    const QString qty = QuantityWord(), price = PriceWord(), amount = QStringLiteral("金额");
+    const QString direction = QStringLiteral("向");
+    if (FindDisplayedColumn(kName, &def) >= 0)
+        own({kCode, kName});
+    else if (const int p = FindDisplayedColumn(kCode, &def); p >= 0)
+        block(p + 1, 1, p + 1, rows, QStringLiteral("账    户"));
+
+    group({kOpeningDirection, kOpeningQty, kOpeningPrice, kOpeningAmount}, 1, QStringLiteral("期初余额"),
+          {direction, qty, price, amount}, !quantity);
+    if (quantity) {
+        group({kDebitAmount, kDebitQty, kDebitPrice}, 1, QStringLiteral("借方发生额"), {amount, qty, price},
+              false);
+        group({kCreditAmount, kCreditQty, kCreditPrice}, 1, QStringLiteral("贷方发生额"),
+              {amount, qty, price}, false);
+    } else {
+        int first = -1;
+        QList<int> found;
+        if (AreColumnsContiguous(def, first, found, {kDebitAmount, kCreditAmount}) && rows > 1 &&
+            found.size() == 2) {
+            block(first + 1, 1, first + 2, half, QStringLiteral("发  生  额"));
+            const int debit = FindDisplayedColumn(kDebitAmount, &def);
+            const int credit = FindDisplayedColumn(kCreditAmount, &def);
+            block(debit + 1, half + 1, debit + 1, rows, QStringLiteral("借方"));
+            block(credit + 1, half + 1, credit + 1, rows, QStringLiteral("贷方"));
+        } else {
+            own({kDebitAmount, kCreditAmount});
+        }
+    }
+    group({kClosingDirection, kClosingQty, kClosingPrice, kClosingAmount}, 2, QStringLiteral("期末余额"),
+          {direction, qty, price, amount}, !quantity);
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+void CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStringList &kinds) const {
+    codes.clear();
+    names.clear();
+    kinds.clear();
+    if (!m_pDatabase)
+        return;
+    const QString code = sSubjectCode.trimmed();
+    const int base = code.isEmpty() ? 0 : int(code.count(QLatin1Char('-'))) + 1;
+    const bool oneLevel = sLevelMode != QLatin1String("0");
+    struct Account {
+        QStringList parts;
+        QString code, name, kind;
+    };
+    QList<Account> accounts;
+    platform::Recordset rs(m_pDatabase);
+    QString sql = QStringLiteral("Select KNO,NA,FZ From ") + SubjectTable();
+    QVariantList values;
+    if (!code.isEmpty()) {
+        sql += QStringLiteral(" Where KNO>=? And KNO<?");
+        values = {code + QLatin1Char('-'), code + QLatin1Char('.')};
+    }
+    rs.Scan(sql, values, [&](const platform::RowView &r) {
+        Account a;
+        a.code = books::TrimmedOf(r.GetUtf8(0)).trimmed();
+        a.parts = a.code.split(QLatin1Char('-'));
+        const int level = int(a.parts.size());
+        if (a.code.isEmpty() || level <= base || (oneLevel && level != base + 1))
+            return;
+        a.name = books::TrimmedOf(r.GetUtf8(1)).trimmed();
+        a.kind = books::TrimmedOf(r.GetUtf8(2));
+        if (!oneLevel)
+            a.name = QString((level - base - 1) * 2, QLatin1Char(' ')) + a.name;
+        accounts.append(std::move(a));
+    });
+    std::sort(accounts.begin(), accounts.end(),
+              [](const Account &a, const Account &b) { return CodeBefore(a.parts, b.parts); });
+    for (const Account &a : accounts) {
+        codes << a.code;
+        names << a.name;
+        kinds << a.kind;
+    }
+}
+
+void CZwFaShengEDoc::LoadRows() {
+    QStringList codes, names, kinds;
+    ListAccounts(codes, names, kinds);
+    QList<CBookSubject> subjects;
+    subjects.reserve(codes.size());
+    for (int i = 0; i < codes.size(); ++i)
+        subjects.append({codes[i], kinds[i]});
+    QList<CSubjectSums> sums;
+    int kind = 0;
+    if (m_pDatabase && !subjects.isEmpty()) {
+        const CBookLineRecord context(LineTable());
+        context.LoadSubjectSums(bUnpostedOrOther != 0, bOwnBook != 0, bDropZeroBalance != 0,
+                                bDropNoTurnover != 0, sSubjectCode.trimmed(), sStartDate, sEndDate,
+                                LineTable(), *m_pDatabase, kind, subjects, sums);
+    } else {
+        subjects.clear();
+    }
+    // The names of the accounts kept, in list order.
+    QStringList keptCodes, keptNames;
+    int next = 0;
+    for (const CBookSubject &s : subjects) {
+        while (next < codes.size() && codes[next] != s.sCode)
+            ++next;
+        keptCodes << s.sCode;
+        keptNames << names.value(next);
+    }
+    nQuantityKind = kind;
+    const int form = (bWithTurnover ? 1 : 0) + 4 * nQuantityKind;
+    if (form != m_formItem.nForm || m_definition.m_columns.isEmpty()) {
+        m_formItem.nForm = form;
+        LoadFormDefinition();
+    }
+    sSubjectName.clear();
+    if (!sSubjectCode.trimmed().isEmpty() && m_pDatabase) {
+        platform::Recordset rs(m_pDatabase);
+        rs.Open(QStringLiteral("Select NA From ") + SubjectTable() + QStringLiteral(" Where KNO=?"),
+                {sSubjectCode.trimmed()});
+        if (!rs.IsEOF())
+            sSubjectName = rs.GetText(0).trimmed();
+    }
+    FillRows(keptCodes, keptNames, sums);
+}
+
+void CZwFaShengEDoc::FillRows(const QStringList &codes, const QStringList &names,
+                              const QList<CSubjectSums> &sums) {
+    m_rows.clear();
+    m_rowFlags.clear();
+    NoteContentChanged();
+    const int codeAt = FindDisplayedColumn(kCode), nameAt = FindDisplayedColumn(kName);
+    const int openDir = FindDisplayedColumn(kOpeningDirection),
+              closeDir = FindDisplayedColumn(kClosingDirection);
+    struct Group {
+        int qty, price, amount;
+    };
+    const auto at = [this](int q, int p, int a) {
+        return Group{FindDisplayedColumn(q), FindDisplayedColumn(p), FindDisplayedColumn(a)};
+    };
+    const Group opening = at(kOpeningQty, kOpeningPrice, kOpeningAmount);
+    const Group debit = at(kDebitQty, kDebitPrice, kDebitAmount);
+    const Group credit = at(kCreditQty, kCreditPrice, kCreditAmount);
+    const Group closing = at(kClosingQty, kClosingPrice, kClosingAmount);
+    const auto put = [](QStringList &row, const Group &g, const Amount &amount, const Quantity &qty) {
+        if (g.qty >= 0)
+            row[g.qty] = Plain(qty.Format(0, 2, 4));
+        if (g.price >= 0)
+            row[g.price] = books::UnitPriceText(amount, qty, 0);
+        if (g.amount >= 0)
+            row[g.amount] = Plain(amount.Format(0, 0, 2));
+    };
+    // A balance with a direction column shows its magnitude and the direction; without one,
+    // the signed value.
+    const auto balance = [&](QStringList &row, const Group &g, int directionAt, Amount amount, Quantity qty) {
+        int direction = 1;
+        if (directionAt >= 0) {
+            direction = amount.Sign() != 0 ? amount.Sign() : qty.Sign();
+            row[directionAt] = DirectionWord(direction);
+            if (direction < 0) {
+                amount = -amount;
+                qty = -qty;
+            }
+        }
+        put(row, g, amount, qty);
+    };
+    const int hidden = m_nDisplayCols;
+    for (int i = 0; i < codes.size() && i < sums.size(); ++i) {
+        const CSubjectSums &s = sums[i];
+        QStringList row;
+        QString flags;
+        MakeBlankRow(row, flags);
+        if (codeAt >= 0)
+            row[codeAt] = codes[i];
+        if (nameAt >= 0)
+            row[nameAt] = names.value(i);
+        else
+            row[hidden + kHiddenName] = names.value(i);
+        const Amount openAmount = s.balanceAmount + s.creditAmount - s.debitAmount;
+        const Quantity openQty = s.balanceQty + s.creditQty - s.debitQty;
+        row[hidden + kHiddenOpening] = openAmount.Text();
+        row[hidden + kHiddenClosing] = s.balanceAmount.Text();
+        row[hidden + kHiddenOpeningQty] = openQty.Text();
+        row[hidden + kHiddenClosingQty] = s.balanceQty.Text();
+        balance(row, opening, openDir, openAmount, openQty);
+        put(row, debit, s.debitAmount, s.debitQty);
+        put(row, credit, s.creditAmount, s.creditQty);
+        balance(row, closing, closeDir, s.balanceAmount, s.balanceQty);
+        m_rows.append(row);
+        m_rowFlags.append(flags);
+    }
+}
+
+// ---- the tree walk ----------------------------------------------------------------------------
+
+bool CZwFaShengEDoc::GoToParentLevel(QString &previousCode, bool apply) {
+    previousCode = sSubjectCode.trimmed();
+    if (previousCode.isEmpty())
+        return false;
+    if (apply) {
+        const qsizetype dash = previousCode.lastIndexOf(QLatin1Char('-'));
+        sSubjectCode = dash < 0 ? QString() : previousCode.left(dash);
+    }
+    return true;
+}
+
+bool CZwFaShengEDoc::GoToSubAccounts(const QString &code, bool apply) {
+    if (!m_pDatabase || CountSubjectTree(*m_pDatabase, IsAccounting(), code) <= 1)
+        return false;
+    if (apply)
+        sSubjectCode = code.trimmed();
+    return true;
+}
+
+// ---- head notes and totals --------------------------------------------------------------------
+
+bool CZwFaShengEDoc::HeadFootText(const QString &note, QString &text) const {
+    if (note == QStringLiteral("账户代码"))
+        text = sSubjectCode;
+    else if (note == QStringLiteral("账户名称"))
+        text = sSubjectName;
+    else if (note == QStringLiteral("日期"))
+        text = FormatPeriodText(sStartDate, sEndDate);
+    else
+        return false;
+    return true;
+}
+
+QStringList CZwFaShengEDoc::TotalsTexts(int first, int end) const {
+    QStringList texts(m_nDisplayCols);
+    QList<Amount> totals(m_nDisplayCols);
+    QList<int> summed;
+    for (int c = 0; c < m_nDisplayCols; ++c) {
+        const int code = m_definition.m_columns.value(m_dataIndexes.value(c)).nType % 100;
+        if ((code == kOpeningAmount || code == kDebitAmount || code == kCreditAmount ||
+             code == kClosingAmount) &&
+            forms::IsSummedColumn(*this, c))
+            summed << c;
+    }
+    const int hidden = m_nDisplayCols;
+    for (int r = std::max(0, first); r < end && r < m_rows.size(); ++r) {
+        const QStringList &row = m_rows[r];
+        for (int c : summed) {
+            const int code = m_definition.m_columns.value(m_dataIndexes.value(c)).nType % 100;
+            const QString text = code == kOpeningAmount   ? row.value(hidden + kHiddenOpening)
+                                 : code == kClosingAmount ? row.value(hidden + kHiddenClosing)
+                                                          : QString(row.value(c)).remove(QLatin1Char(','));
+            totals[c] += Amount::FromText(text);
+        }
+    }
+    for (int c : summed)
+        texts[c] = totals[c].IsZero() ? QString() : totals[c].Text();
+    // A direction column shows the direction of its group's amount total, which then shows
+    // as a magnitude.
+    for (const auto &[dirCode, amountCode] : {std::pair{int(kOpeningDirection), int(kOpeningAmount)},
+                                              std::pair{int(kClosingDirection), int(kClosingAmount)}}) {
+        const int d = FindDisplayedColumn(dirCode);
+        if (d < 0)
+            continue;
+        const int a = FindDisplayedColumn(amountCode);
+        const int direction = a >= 0 && summed.contains(a) ? totals[a].Sign() : 0;
+        texts[d] = DirectionWord(direction);
+        if (direction < 0)
+            texts[a] = (-totals[a]).Text();
+    }
+    return texts;
+}
