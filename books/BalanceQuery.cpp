@@ -16,10 +16,7 @@ int NumberOf(const QString &text) {
 }
 
 QString DateText(int year, int month, int day) {
-    return QStringLiteral("%1%2%3")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(day, 2, 10, QLatin1Char('0'));
+    return QString::asprintf("%04d%02d%02d", year, month, day);
 }
 
 CBalanceQueryResult Refuse(const QString &message, int focus) {
