@@ -133,8 +133,9 @@ public:
     // not a report file is refused with a message and leaves the object unchanged; an empty
     // file is refused silently.
     bool OpenFile(const QString &path, bool headerOnly = false);
-    // Writes a report file chosen by the extension. The file is replaced only once the new one
-    // is complete; a failure says why. Any other extension writes nothing and returns false.
+    // Writes a report file chosen by the extension ("QZV" or "BSJ"; any other is refused with a
+    // message). The whole file is built first and replaces the old one only once complete; a
+    // failure says why and leaves the old file as it was.
     bool SaveFile(const QString &path);
 
     // The parts of the two layouts, on a byte stream. The loaders read into this object and
