@@ -47,15 +47,25 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
 }
 
 void MergeVoucherLines(CVoucherLineArray &lines) {
+    // Each line counts as it would be stored (to the cent, to four places), and the sums are
+    // exact: the merged line holds what its parts would have added up to in the books.
     for (int i = 0; i < lines.size(); ++i) {
+        Amount amount = lines.at(i).ExactMY();
+        Quantity quantity = lines.at(i).ExactNU();
+        bool merged = false;
         for (int j = i + 1; j < lines.size();) {
             if (lines.at(j).KNO == lines.at(i).KNO && lines.at(j).F == lines.at(i).F) {
-                lines[i].MY += lines.at(j).MY;
-                lines[i].NU += lines.at(j).NU;
+                amount += lines.at(j).ExactMY();
+                quantity += lines.at(j).ExactNU();
                 lines.removeAt(j);
+                merged = true;
             } else {
                 ++j;
             }
+        }
+        if (merged) {
+            lines[i].MY = amount.ToDouble();
+            lines[i].NU = quantity.ToDouble();
         }
     }
 }

@@ -24,7 +24,8 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
                                        int &businessMonth, QString &message);
 
 // Lines of the same subject (compared exactly) and direction become the first of them: their
-// amounts and their quantities or foreign amounts are added; the first keeps its summary.
+// amounts (in cents) and their quantities or foreign amounts (in ten-thousandths) are added
+// exactly; the first keeps its summary.
 void MergeVoucherLines(CVoucherLineArray &lines);
 // Debit lines first, then the credit lines (F below 1), each group in its order.
 void OrderVoucherLines(CVoucherLineArray &lines);

@@ -3,7 +3,6 @@
 
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
-#include "platform/db/SqlText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -98,34 +97,45 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
     } catch (const DbError &) {
         return false;
     }
-    const QString prefix =
-        QStringLiteral("Insert Into ") + target + QLatin1Char('(') + columns + QStringLiteral(") Values(");
-    const QString null = QStringLiteral("NULL");
+    // Values are bound, so a text holding quotes, "%1" or pattern characters is copied as it is.
+    QStringList marks;
+    for (int c = 0; c < all.size(); ++c)
+        marks.append(QStringLiteral("?"));
+    const QString insert = QStringLiteral("Insert Into ") + target + QLatin1Char('(') + columns +
+                           QStringLiteral(") Values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        QStringList values;
+        QVariantList values;
         for (int i = 0; i < rs.m_nIntCols; ++i)
-            values.append(rs.IsIntNull(i) ? null : platform::SqlNumber(rs.m_lValues[i]));
+            values.append(rs.IsIntNull(i) ? QVariant() : QVariant(rs.m_lValues[i]));
         for (int i = 0; i < rs.m_nDoubleCols; ++i)
-            values.append(rs.IsDoubleNull(i) ? null : platform::SqlNumber(rs.m_dValues[i]));
+            values.append(rs.IsDoubleNull(i) ? QVariant() : QVariant(rs.m_dValues[i]));
         for (int i = 0; i < rs.m_nStringCols; ++i)
-            values.append(platform::SqlQuote(rs.m_strValues[i]));
+            values.append(rs.m_strValues[i]);
         QStringList conditions;
+        QVariantList keyValues;
         QString keyText;
         for (int c = 0; c < all.size(); ++c) {
             if (!isKey[c])
                 continue;
-            conditions.append(values[c] == null ? quoted[c] + QStringLiteral(" Is Null")
-                                                : quoted[c] + QLatin1Char('=') + values[c]);
-            keyText += values[c] + QStringLiteral("  ");
+            if (values[c].isNull()) {
+                conditions.append(quoted[c] + QStringLiteral(" Is Null"));
+                keyText += QStringLiteral("NULL  ");
+            } else {
+                conditions.append(quoted[c] + QStringLiteral("=?"));
+                keyValues.append(values[c]);
+                keyText += values[c].toString() + QStringLiteral("  ");
+            }
         }
         if (progress)
             progress(keyText);
         if (!conditions.isEmpty() &&
-            QueryIntValue(dest, QStringLiteral("Select Count(*) From ") + target + QStringLiteral(" Where ") +
-                                    conditions.join(QStringLiteral(" And "))) > 0)
+            QueryIntValue(dest,
+                          QStringLiteral("Select Count(*) From ") + target + QStringLiteral(" Where ") +
+                              conditions.join(QStringLiteral(" And ")),
+                          keyValues) > 0)
             continue;
         try {
-            dest->Execute(prefix + values.join(QLatin1Char(',')) + QLatin1Char(')'), platform::dbFailOnError);
+            dest->Execute(insert, values, platform::dbFailOnError);
         } catch (const DbError &) {
             return false;
         }

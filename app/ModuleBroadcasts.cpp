@@ -7,7 +7,6 @@
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
-#include "platform/db/SqlText.h"
 
 namespace broadcast {
 
@@ -57,7 +56,7 @@ void GetRights(QStringList &codes, QStringList &names, const ModuleList &modules
 
 bool IsValueUnreferenced(platform::Database &db, const QString &key, const QString &value, const int *number,
                          const ModuleList &modules) {
-    const QString valueText = number ? platform::SqlNumber(*number) : platform::SqlQuote(value);
+    const QVariant bound = number ? QVariant(*number) : QVariant(value);
     for (CTqDataType *m : modules) {
         QStringList tables, columns;
         m->GetReferencingFields(key, tables, columns);
@@ -66,8 +65,8 @@ bool IsValueUnreferenced(platform::Database &db, const QString &key, const QStri
             if (!db.HasTable(tables[i]))
                 continue;
             const QString sql =
-                QStringLiteral("SELECT COUNT(*) from %1 where %2=%3").arg(tables[i], columns[i], valueText);
-            if (QueryIntValue(&db, sql) > 0)
+                QStringLiteral("SELECT COUNT(*) from %1 where %2=?").arg(tables[i], columns[i]);
+            if (QueryIntValue(&db, sql, {bound}) > 0)
                 return false;
         }
     }
@@ -77,18 +76,16 @@ bool IsValueUnreferenced(platform::Database &db, const QString &key, const QStri
 void UpdateValueReferences(platform::Database &db, const QString &key, const QString &oldValue,
                            const QString &newValue, const int *oldNumber, const int *newNumber,
                            const ModuleList &modules) {
-    const QString oldText = oldNumber ? platform::SqlNumber(*oldNumber) : platform::SqlQuote(oldValue);
-    const QString newText =
-        oldNumber ? platform::SqlNumber(newNumber ? *newNumber : 0) : platform::SqlQuote(newValue);
+    const QVariant oldBound = oldNumber ? QVariant(*oldNumber) : QVariant(oldValue);
+    const QVariant newBound = oldNumber ? QVariant(newNumber ? *newNumber : 0) : QVariant(newValue);
     ScopedTransaction trans(&db);
     for (CTqDataType *m : modules) {
         QStringList tables, columns;
         m->GetReferencingFields(key, tables, columns);
         for (int i = 0; i < tables.size() && i < columns.size(); ++i)
             if (db.HasTable(tables[i]))
-                db.Execute(QStringLiteral("update %1 set %2=%3 where %2=%4")
-                               .arg(tables[i], columns[i], newText, oldText),
-                           platform::dbFailOnError);
+                db.Execute(QStringLiteral("update %1 set %2=? where %2=?").arg(tables[i], columns[i]),
+                           {newBound, oldBound}, platform::dbFailOnError);
     }
     trans.Commit();
 }

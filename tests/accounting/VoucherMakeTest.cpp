@@ -57,6 +57,25 @@ TEST_F(VoucherMakeTest, LinesOfOneSubjectAndDirectionAreMergedWithTheirQuantitie
     EXPECT_EQ(lines[0], Line("折旧甲", "5001", 1, 150.25, 3.5));
     EXPECT_EQ(lines[1], Line("折旧", "1601", -1, 150.25, 0));
     EXPECT_EQ(lines[2], Line("冲回", "5001", -1, 20, 3));
+    // Each part counts as it is stored, so the merged line books what its parts would have.
+    struct Case {
+        double a, b;
+        std::int64_t cents;
+        double qa, qb;
+        std::int64_t tenThousandths;
+    } cases[] = {
+        {0.005, 0.005, 2, 0.00005, 0.00005, 2},
+        {0.1, 0.2, 30, 0.1, 0.2, 3000},
+        {-0.005, -0.005, -2, 0, 0, 0},
+        {1234567890123.45, 0.01, 123456789012346, 1.00005, 2.00005, 30002},
+    };
+    for (const Case &c : cases) {
+        CVoucherLineArray two = {Line("a", "5001", 1, c.a, c.qa), Line("b", "5001", 1, c.b, c.qb)};
+        MergeVoucherLines(two);
+        ASSERT_EQ(two.size(), 1);
+        EXPECT_EQ(two[0].ExactMY().Cents(), c.cents) << c.a << " " << c.b;
+        EXPECT_EQ(two[0].ExactNU().Units(), c.tenThousandths) << c.qa << " " << c.qb;
+    }
     // Codes are compared exactly.
     CVoucherLineArray padded = {Line("a", "5001", 1, 1), Line("b", "5001 ", 1, 1)};
     MergeVoucherLines(padded);

@@ -116,3 +116,24 @@ TEST_F(DatabaseCopyTest, NamesWithBlanksAndQuotesAreCopied) {
     EXPECT_EQ(QueryCount("Select Count(*) From [Tq Log]", m_dest.get()), 2);
     EXPECT_EQ(QueryStringValue(m_dest.get(), "Select Max([s'Note]) From [Tq Log] Where [n Task]=1"), "a%1b");
 }
+
+// Text keys with quotes and pattern characters find exactly the row that holds the same text.
+TEST_F(DatabaseCopyTest, TextKeysWithQuotesAndPatternCharactersMatchOnlyThemselves) {
+    for (platform::Database *db : {&Db(), m_dest.get()})
+        db->Execute("CREATE TABLE K(S CHAR(10),N LONG)", dbFailOnError);
+    const QStringList keys{"'", "a'b", "%1", "*", "?", "1?", "x' Or 'a"};
+    for (int i = 0; i < keys.size(); ++i)
+        Db().Execute("Insert Into K(S,N) Values(?,?)", {keys[i], i}, dbFailOnError);
+    m_dest->Execute("Insert Into K(S,N) Values('*',-1)", dbFailOnError);
+    QStringList seen;
+    ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "K", [&](const QString &key) { seen << key; }, {"S"}));
+    EXPECT_EQ(seen.first(), "'  ");
+    for (int i = 0; i < keys.size(); ++i) {
+        const int expected = keys[i] == "*" ? -1 : i; // the row there already stays alone
+        EXPECT_EQ(QueryCount("Select Count(*) From K Where S=?", m_dest.get(), {keys[i]}), 1)
+            << qPrintable(keys[i]);
+        EXPECT_EQ(QueryIntValue(m_dest.get(), "Select Max(N) From K Where S=?", {keys[i]}), expected)
+            << qPrintable(keys[i]);
+    }
+    EXPECT_EQ(QueryCount("Select Count(*) From K", m_dest.get()), keys.size());
+}

@@ -156,6 +156,28 @@ TEST_F(SystemTablesTest, ValueReferencesAcrossModules) {
     EXPECT_TRUE(broadcast::IsValueUnreferenced(db, "OPR", QString(), &seven, modules));
 }
 
+TEST_F(SystemTablesTest, ReferencesWithQuotesAndPatternCharactersFindOnlyTheirOwnRows) {
+    TestModule a(1);
+    TestYearFile file(2026, {&a});
+    platform::Database &db = file.Db();
+    const broadcast::ModuleList modules{&a};
+    const QStringList values{"'", "a'b", "%1", "*", "?", "1?"};
+    for (const QString &v : values)
+        db.Execute("Insert Into M1(OPNO,N) Values(?,0)", {v}, dbFailOnError);
+    for (const char *absent : {"''", "%", "a*", "1"})
+        EXPECT_TRUE(broadcast::IsValueUnreferenced(db, "OPR", absent, nullptr, modules)) << absent;
+    for (int i = 0; i < values.size(); ++i) {
+        EXPECT_FALSE(broadcast::IsValueUnreferenced(db, "OPR", values[i], nullptr, modules));
+        broadcast::UpdateValueReferences(db, "OPR", values[i], QString::number(i), nullptr, nullptr, modules);
+    }
+    QStringList left;
+    TQ_Dbset rs(0, 0, 1, &db);
+    rs.m_strNames = QStringList{"OPNO"};
+    for (rs.Open("Select OPNO From M1 Order By OPNO"); !rs.IsEOF(); rs.MoveNext())
+        left << rs.m_strValues[0].trimmed();
+    EXPECT_EQ(left, QStringList({"0", "1", "101", "2", "3", "4", "5"}));
+}
+
 TEST_F(SystemTablesTest, OperationNamesKeepTheFirstOfEachNumber) {
     TestModule m(1);
     QList<int> ids;
