@@ -21,6 +21,10 @@
 
 class QIODevice;
 
+namespace platform {
+class Database;
+}
+
 // Two 32-bit integers: (horizontal, vertical) alignment, (column, row) of a span, (least, most)
 // decimals, the (vertical, horizontal) line segments of a node.
 struct CBbPair {
@@ -148,6 +152,56 @@ public:
     bool LoadCellTexts(QIODevice &in);
     bool StoreAll(QIODevice &out) const;
     bool LoadAll(QIODevice &in);
+
+    // --- Report tables of the year file (ReportTables.cpp) ---
+    // A report is its number nNo in bbInfo to bbInfo5 and the catalogue bbInfo7; a sub-table's
+    // values are in bbInfo6 under the report number and the sub-table number (levels joined by
+    // "\"). Database errors reach the caller. The readers leave a field alone when its row is
+    // missing; the writers replace the rows of their table for nNo.
+    bool ReadInfo(int nNo, platform::Database &db);
+    void WriteInfo(int nNo, platform::Database &db) const;
+    bool IsInfoEqual(const CTqbbData &other) const;
+    bool ReadPage(int nNo, platform::Database &db);
+    void WritePage(int nNo, platform::Database &db) const;
+    bool IsPageEqual(const CTqbbData &other) const;
+    int ReadBreaks(int nNo, platform::Database &db);
+    void WriteBreaks(int nNo, platform::Database &db) const;
+    bool IsBreaksEqual(const CTqbbData &other) const;
+    int ReadSizes(int nNo, platform::Database &db);
+    void WriteSizes(int nNo, platform::Database &db) const;
+    bool IsSizesEqual(const CTqbbData &other) const;
+    int ReadFormats(int nNo, platform::Database &db);
+    void WriteFormats(int nNo, platform::Database &db) const;
+    bool IsFormatsEqual(const CTqbbData &other) const;
+    void ReadTexts(int nNo, platform::Database &db);
+    void WriteTexts(int nNo, platform::Database &db) const;
+    bool IsTextsEqual(const CTqbbData &other) const;
+    // valuesOnly: the cells hold the sub-table's values alone; otherwise the value is the fourth
+    // layer of each cell.
+    void ReadSubValues(int nNo, const QString &subNo, bool valuesOnly, platform::Database &db);
+    void WriteSubValues(int nNo, const QString &subNo, bool valuesOnly, platform::Database &db) const;
+    void ReadCatalog(int nNo, const QString &subNo, platform::Database &db);
+    void WriteCatalog(int nNo, const QString &subNo, platform::Database &db) const;
+    bool IsVariablesEqual(const CTqbbData &other) const;
+
+    // Reads report nNo (with the values of sub-table subNo when one is given); valuesOnly reads
+    // the report's name and size and the sub-table's values only. False when the report does
+    // not exist, or when its stored size cannot be held (said through the message service).
+    bool LoadFromDatabase(int nNo, const QString &subNo, bool valuesOnly, platform::Database &db);
+    // Writes the whole report under nNo, with the sub-table's values when subNo is given, in one
+    // transaction (or within the caller's). A text longer than its column is refused with a
+    // message before anything is written, and the result is false; a database error rolls
+    // everything back and reaches the caller.
+    bool SaveToDatabase(int nNo, const QString &subNo, bool valuesOnly, platform::Database &db);
+    // The same, but with compare set only the parts that differ from old are written.
+    bool SaveChangedToDatabase(const CTqbbData &old, bool compare, int nNo, const QString &subNo,
+                               platform::Database &db);
+    // The values of a sub-table named by a reference "<year file>\<report number>\<sub-table>"
+    // (an empty year file: db, which must be open). False when the reference is no such path or
+    // its year file cannot be opened.
+    bool LoadValuesByName(const QString &reference, platform::Database *db);
+    // Empty when every text fits its column, else the message that says which does not.
+    QString CheckColumnLengths(const QString &subNo, bool withSubValues) const;
 
     // --- Fields ---
     QString sTitle;    // name of the table loaded from the year file (report or sub-table)
