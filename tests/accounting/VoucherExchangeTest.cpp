@@ -3,6 +3,7 @@
 // skipped and refused lines, and a round trip into a new year file that gives the same books.
 #include "accounting/VoucherExchange.h"
 #include "accounting/OpeningBalance.h"
+#include "app/LineSummary.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/accounting/AccountingFixture.h"
@@ -44,6 +45,10 @@ QString Section(const QString &name, const QString &file, const QStringList &fie
         text += QStringLiteral("字段=%1,%2,2\n").arg(fields.at(i), QString::number(i));
     return text;
 }
+
+// The rows of the per-month summary that hold lines.
+const QString kSummary = QStringLiteral("Select KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum] "
+                                        "Where N<>0 Order By KNO,TT,OPN,PST");
 
 class VoucherExchangeTest : public AccountingFixture {
 protected:
@@ -276,6 +281,13 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
                            "04|0002|1|1201|1|8|0|0|无权复核", "04|0002|2|4001|-1|8|0|0|无权复核"}));
     // No operator is made up as reviewer.
     EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员'"), 0);
+    // The per-month summary holds the imported lines: cents and ten-thousandths, by posting state.
+    EXPECT_EQ(
+        Rows(Db(), kSummary),
+        (QStringList{"1002-1|03|0|0|2000|0|2000|25000|0|25000|1", "1201|03|0|1|5000|0|5000|20000|0|20000|1",
+                     "1201|04|0|0|1600|0|1600|0|0|0|2", "4001|03|0|0|0|2000|-2000|0|0|0|1",
+                     "4001|03|0|1|0|5000|-5000|0|20000|-20000|1", "4001|04|0|0|0|1600|-1600|0|0|0|2"}));
+    EXPECT_TRUE(CheckLineSummary(Db()).isEmpty());
 }
 
 TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
@@ -492,6 +504,9 @@ TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
     EXPECT_EQ(Rows(target, lines), Rows(Db(), lines));
     EXPECT_EQ(Rows(target, opening), Rows(Db(), opening));
     EXPECT_EQ(Rows(target, opening).size(), 4);
+    // Imported openings and vouchers give the summary the books were kept in.
+    EXPECT_EQ(Rows(target, kSummary), Rows(Db(), kSummary));
+    EXPECT_TRUE(CheckLineSummary(target).isEmpty());
 
     const QString again = m_folder + QStringLiteral("/again");
     QDir().mkpath(again);

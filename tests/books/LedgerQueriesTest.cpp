@@ -3,6 +3,7 @@
 // and cut months, and multi-column books.
 #include "books/LedgerQueries.h"
 #include "app/LineSummary.h"
+#include "app/SqlMaintenance.h"
 #include "books/MultiColumnBooks.h"
 #include "tests/accounting/AccountingFixture.h"
 
@@ -257,7 +258,22 @@ TEST_F(LedgerQueriesTest, SummaryStaysTrueThroughEveryWriter) {
     ExpectSummaryTrue();
     ASSERT_TRUE(CVoucherRecord::Delete("04", "记001", Db(), false, "102"));
     ExpectSummaryTrue();
-    // SQL statements of maintenance and the file's own tool.
+    // SQL maintenance: a statement dropped takes its share of the summary with it, a kept one
+    // keeps it.
+    {
+        CSqlScriptRunner runner(&Db(), Log());
+        ASSERT_TRUE(runner.Run("Update P0 Set MY=MY*2,TT='05' Where KNO='5001'"));
+        ExpectSummaryTrue();
+        runner.Rollback();
+    }
+    ExpectSummaryTrue();
+    {
+        CSqlScriptRunner runner(&Db(), Log());
+        ASSERT_TRUE(runner.Run("Delete From P0 Where KNO='1001' And TT='02'"));
+        runner.Commit();
+    }
+    ExpectSummaryTrue();
+    // SQL statements of other writers and the file's own tool.
     Exec("Update P0 Set MY=MY+0.01,KNO='1002-01' Where KNO='1001' And CER='0001'");
     Exec("Update P0 Set CER=Null Where CER='0002'");
     Exec("Delete From P0 Where MK<>'4'");
