@@ -47,6 +47,10 @@ Cond SubjectTreeCond(const QString &code) {
     return SubjectListCond(code);
 }
 
+QString LineMonth() {
+    return QStringLiteral("RTrim(TT)");
+}
+
 QString PostingCond(const QString &table, bool bUnpostedOrOther, bool bOwnBook) {
     if (table.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0) {
         QStringList parts;

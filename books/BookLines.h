@@ -33,6 +33,13 @@ Cond SubjectListCond(const QString &subjectList);
 // One code with its descendants.
 Cond SubjectTreeCond(const QString &code);
 
+// The business month of a line as the line books compare it beside a subject condition:
+// "RTrim(TT)". A plain TT range invites SQLite to read every line of the months through the
+// (TT,T) index (the file keeps no statistics that say the subject is the narrower choice); the
+// same comparison on RTrim(TT) leaves it the subject's own lines through the (KNO,TT) index.
+// Months are two digits, so the results are the same.
+QString LineMonth();
+
 // Which lines count, over the lines (table "P0", "PX" ...) or over the summary.
 QString PostingCond(const QString &table, bool bUnpostedOrOther, bool bOwnBook);
 QString SummaryPostingCond(bool bUnpostedOrOther);

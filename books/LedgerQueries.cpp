@@ -77,9 +77,10 @@ Figures OpeningFigures(const QString &table, const Cond &where, bool bUnpostedOr
     }
     Cond c = where;
     if (bOpeningsOfStartOnly)
-        c.And(QStringLiteral("(TT<? Or (TT=? And (CER='' Or CER Is Null)))"), {startMonth, startMonth});
+        c.And(QStringLiteral("(%1<? Or (%1=? And (CER='' Or CER Is Null)))").arg(LineMonth()),
+              {startMonth, startMonth});
     else
-        c.And(QStringLiteral("(TT<? Or CER='' Or CER Is Null)"), {startMonth});
+        c.And(QStringLiteral("(%1<? Or CER='' Or CER Is Null)").arg(LineMonth()), {startMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     rs.Scan(QStringLiteral("Select F,MY,NU,CER From %1").arg(table) + c.Where(), c.values,
             [&](const RowView &r) {
@@ -93,7 +94,7 @@ Figures OpeningFigures(const QString &table, const Cond &where, bool bUnpostedOr
 void OpeningTexts(const QString &table, const Cond &where, bool bUnpostedOrOther, bool bOwnBook,
                   const QString &startMonth, Database &db, QString &summary, QString &operatorNo) {
     Cond c = where;
-    c.And(QStringLiteral("(TT<? Or CER='' Or CER Is Null)"), {startMonth});
+    c.And(QStringLiteral("(%1<? Or CER='' Or CER Is Null)").arg(LineMonth()), {startMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     Recordset rs(&db);
     summary.clear();
@@ -220,7 +221,7 @@ int CBookLineRecord::LoadDetailRows(bool bUnpostedOrOther, bool bOwnBook, const 
     };
 
     Cond c = subjects;
-    c.And(QStringLiteral("CER<>'' And TT>=? And TT<=?"), {startMonth, endMonth});
+    c.And(QStringLiteral("CER<>'' And %1>=? And %1<=?").arg(LineMonth()), {startMonth, endMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     Recordset rs(&db);
     rs.Scan(QStringLiteral("Select T,CER,MRY,F,MY,TT,OPNO From %1").arg(table) + c.Where() + LineOrder(table),
@@ -277,7 +278,7 @@ int CBookLineRecord::LoadMonthlyRows(bool bUnpostedOrOther, bool bOwnBook, const
                 });
     } else {
         Cond c = subjects;
-        c.And(QStringLiteral("TT<=?"), {endMonth});
+        c.And(LineMonth() + QStringLiteral("<=?"), {endMonth});
         c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
         rs.Scan(QStringLiteral("Select TT,CER,F,MY,NU From %1").arg(table) + c.Where(), c.values,
                 [&](const RowView &r) {
@@ -387,7 +388,7 @@ int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, c
     };
 
     Cond c = code;
-    c.And(QStringLiteral("CER<>'' And TT>=? And TT<=?"), {startMonth, endMonth});
+    c.And(QStringLiteral("CER<>'' And %1>=? And %1<=?").arg(LineMonth()), {startMonth, endMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     Recordset rs(&db);
     rs.Scan(QStringLiteral("Select T,CER,MRY,TT,OPNO,F,MY,NU From %1").arg(table) + c.Where() +

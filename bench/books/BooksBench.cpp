@@ -3,8 +3,12 @@
 // multi-column book by month, the balance table for the year and for a cut date range. Each is
 // timed beside the plain grouping query over the lines that it replaces (through the same data
 // layer, in the same run). Then the processor time the per-month summary adds to each voucher
-// saved and reviewed through the voucher store, against the same work without its triggers.
-// Medians of seven runs. Usage: bench_books [folder]   (a temporary folder by default)
+// saved and reviewed through the voucher store, against the same work on a copy of the file
+// without its triggers, in alternating rounds. Medians of seven runs.
+//
+// Usage: bench_books [folder]. The generated file is kept in the folder (a temporary one by
+// default) as books-1m.hsd and used again by the next run in the same folder; each run works on
+// copies of it.
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
 #include "app/LineSummary.h"
@@ -97,11 +101,12 @@ double CpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// CPU per voucher of saving and of reviewing n vouchers of four lines in month tt.
-void VoucherCosts(Database &db, const QString &tt, int n, double &saveUs, double &reviewUs) {
+// CPU per voucher of saving and of reviewing n vouchers of four lines in month tt, numbered
+// from first on.
+void VoucherCosts(Database &db, const QString &tt, int first, int n, double &saveUs, double &reviewUs) {
     QList<CVoucherRecord> saved;
     double t0 = CpuMs();
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < first + n; ++i) {
         CVoucherRecord rec;
         rec.T = QStringLiteral("2026") + tt + QStringLiteral("15");
         rec.TT = tt;
@@ -111,9 +116,8 @@ void VoucherCosts(Database &db, const QString &tt, int n, double &saveUs, double
         for (int r = 0; r < 4; ++r) {
             CVoucherLineRecord line;
             line.MRY = QStringLiteral("摘要");
-            line.KNO = QStringLiteral("%1-%2").arg(
-                QString::number(r < 2 ? 1100 : 5110),
-                QString::number(1 + (i + r) % 99).rightJustified(2, QLatin1Char('0')));
+            line.KNO = (r < 2 ? QStringLiteral("1100-") : QStringLiteral("5110-")) +
+                       QString::number(1 + (i + r) % 99).rightJustified(2, QLatin1Char('0'));
             line.F = r < 2 ? 1 : -1;
             line.MY = r % 2 ? 79.51 : 120.49;
             lines << line;
@@ -129,24 +133,85 @@ void VoucherCosts(Database &db, const QString &tt, int n, double &saveUs, double
     reviewUs = (CpuMs() - t0) * 1e3 / n;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir tmp;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    const QString path = folder + QStringLiteral("/2026.hsd");
-    QFile::remove(path);
+// The generated year file at path, made when it is missing or not whole.
+void MakeYearFile(const QString &path, int vouchers) {
+    if (QFile::exists(path)) {
+        Database db;
+        db.Open(path);
+        Recordset rs(&db);
+        long lines = 0;
+        rs.Scan(QStringLiteral("Select Count(*) From P0"),
+                [&](const platform::RowView &r) { lines = long(r.GetInt(0)); });
+        if (lines == vouchers * 4L && HasLineSummary(db)) {
+            std::printf("year file: %s, %ld lines, kept from an earlier run\n", qPrintable(path), lines);
+            return;
+        }
+        db.Close();
+        QFile::remove(path);
+    }
     CZwDataType zw;
     Database db;
     db.Create(path);
     broadcast::CreateSystemTables(db, {&zw});
     broadcast::InsertDefaultRows(db, 2026, {&zw});
     db.Execute(QStringLiteral("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')"), platform::dbFailOnError);
-    const int vouchers = 250000;
     const double fillMs = bench::OnceMs([&] { Fill(db, vouchers); });
     std::printf("year file: %s, %d lines, filled through the triggers in %.0f ms\n", qPrintable(path),
                 vouchers * 4, fillMs);
+    db.Close();
+}
+
+// A copy of the closed file at from.
+QString CopyOf(const QString &from, const QString &to) {
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(to + QLatin1String(suffix));
+    QFile::copy(from, to);
+    return to;
+}
+
+// The summary's cost to the voucher store: the same work on a copy of the file and on one
+// without its triggers, in alternating rounds of n vouchers; medians of the rounds.
+void VoucherStoreCosts(const QString &kept, const QString &folder) {
+    Database summed, plain;
+    summed.Open(CopyOf(kept, folder + QStringLiteral("/summed.hsd")));
+    plain.Open(CopyOf(kept, folder + QStringLiteral("/plain.hsd")));
+    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Update"})
+        plain.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+    const int n = 200, rounds = 7;
+    std::vector<double> withSave, withReview, withoutSave, withoutReview;
+    for (int round = 0; round < rounds; ++round) {
+        double save = 0, review = 0;
+        VoucherCosts(summed, QStringLiteral("11"), round * n, n, save, review);
+        withSave.push_back(save);
+        withReview.push_back(review);
+        VoucherCosts(plain, QStringLiteral("11"), round * n, n, save, review);
+        withoutSave.push_back(save);
+        withoutReview.push_back(review);
+    }
+    std::printf("\nvoucher store, %d rounds of %d vouchers of four lines, processor time per voucher:\n",
+                rounds, n);
+    const auto line = [](const char *what, const std::vector<double> &with,
+                         const std::vector<double> &without) {
+        const double a = bench::Median(with), b = bench::Median(without);
+        std::printf("  %-7s %7.1f us with the summary, %7.1f us without: %+6.1f us\n", what, a, b, a - b);
+    };
+    line("save:", withSave, withoutSave);
+    line("review:", withReview, withoutReview);
+    std::printf("the summary after the rounds: %lld differences\n",
+                (long long)CheckLineSummary(summed).size());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const int vouchers = 250000;
+    const QString kept = folder + QStringLiteral("/books-1m.hsd");
+    MakeYearFile(kept, vouchers);
+    Database db;
+    db.Open(CopyOf(kept, folder + QStringLiteral("/2026.hsd")));
     std::printf("summary rows: %d; check against the lines: %lld differences\n",
                 ReadAll(db, QStringLiteral("Select N From [P0$Sum]")),
                 (long long)CheckLineSummary(db).size());
@@ -230,17 +295,7 @@ int main(int argc, char **argv) {
                                           "Group By KNO"));
     });
 
-    // The summary's cost to the voucher store: the same work in two months, with and without it.
-    const int n = 900;
-    double withSave = 0, withReview = 0, withoutSave = 0, withoutReview = 0;
-    VoucherCosts(db, QStringLiteral("11"), n, withSave, withReview);
-    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Update"})
-        db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
-    VoucherCosts(db, QStringLiteral("12"), n, withoutSave, withoutReview);
-    std::printf("\nvoucher store, %d vouchers of four lines, processor time per voucher:\n", n);
-    std::printf("  save:   %7.1f us with the summary, %7.1f us without: %+6.1f us\n", withSave, withoutSave,
-                withSave - withoutSave);
-    std::printf("  review: %7.1f us with the summary, %7.1f us without: %+6.1f us\n", withReview,
-                withoutReview, withReview - withoutReview);
+    db.Close();
+    VoucherStoreCosts(kept, folder);
     return 0;
 }

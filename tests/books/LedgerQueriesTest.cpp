@@ -7,7 +7,11 @@
 #include "books/MultiColumnBooks.h"
 #include "tests/accounting/AccountingFixture.h"
 
+#include <QRegularExpression>
 #include <QVariant>
+
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -327,3 +331,85 @@ TEST_F(LedgerQueriesTest, LinesOutsideTheirMonthAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+// The statements a loader runs on the year file, as SQLite was given them.
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3 *db) : m_db(db) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::Trace, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    // What SQLite's plan of each statement that reads P0 says, one line per step.
+    QStringList PlansReadingLines() const {
+        QStringList out;
+        for (const QString &sql : m_statements) {
+            if (!sql.contains(QLatin1String("FROM \"P0\""), Qt::CaseInsensitive) &&
+                !sql.contains(QLatin1String("FROM P0 "), Qt::CaseInsensitive))
+                continue;
+            sqlite3_stmt *plan = nullptr;
+            const QByteArray text = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+            if (sqlite3_prepare_v2(m_db, text.constData(), -1, &plan, nullptr) != SQLITE_OK) {
+                out << QStringLiteral("unplanned: ") + sql;
+                continue;
+            }
+            QStringList steps;
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+            sqlite3_finalize(plan);
+            out << steps.join(QLatin1String("; "));
+        }
+        return out;
+    }
+
+private:
+    static int Trace(unsigned, void *self, void *statement, void *) {
+        auto *log = static_cast<StatementLog *>(self);
+        log->m_statements << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+        return 0;
+    }
+    sqlite3 *m_db;
+    QStringList m_statements;
+};
+
+} // namespace
+
+// A book of one subject reads that subject's lines by their code, never every line of the
+// months: on a year file of a million lines that is the difference between a millisecond and a
+// second. SQLite plans without statistics here as on any year file, so the small file shows it.
+TEST_F(LedgerQueriesTest, LineBooksReadTheSubjectsLinesByItsCode) {
+    CashBook();
+    Exec(QStringLiteral("Update SUBT Set DLF=1,DLW=7 Where KNO='1002-01'"));
+    const std::function<void()> loaders[] = {
+        [&] {
+            QList<CBookLineRecord> rows;
+            CBookLineRecord("P0").LoadDetailRows(false, false, "1001", "01", "12", rows, Db());
+        },
+        [&] {
+            QList<CBookLineRecord> rows;
+            CBookLineRecord("P0").LoadDetailRows(true, false, "1002", "03", "06", rows, Db());
+        },
+        [&] {
+            QList<CQtyBookLineRecord> rows;
+            CQtyBookLineRecord::LoadQuantityRows(false, false, "1403", "02", "12", rows, Db());
+        },
+        [&] {
+            QList<CMultiColumnRowRecord> rows;
+            LoadMultiColumnRows(1, false, false, "1002", QStringList{"1002-01", "1002-02"}, 1, "02", "12",
+                                rows, Db(), false);
+        },
+    };
+    for (size_t i = 0; i < std::size(loaders); ++i) {
+        StatementLog log(Db().Handle());
+        loaders[i]();
+        const QStringList plans = log.PlansReadingLines();
+        EXPECT_FALSE(plans.isEmpty()) << i;
+        for (const QString &plan : plans) {
+            EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral(R"(INDEX P0\$P0[12] \(KNO)"))))
+                << i << " " << qPrintable(plan);
+            EXPECT_FALSE(plan.contains(QLatin1String("P0$P03")) || plan.contains(QLatin1String("SCAN P0")))
+                << i << " " << qPrintable(plan);
+        }
+    }
+}
