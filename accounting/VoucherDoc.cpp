@@ -309,7 +309,7 @@ bool CTqzwpzDoc::AskConditions(int openMode) {
         m_nBrowsePosition = n - 1;
     } else if (n > 1) {
         // Every further chosen voucher opens in a document of its own; this one shows the last.
-        auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(kModule));
+        CFormDataType *module = FindModule(kModule);
         for (int i = 0; module && i < n - 1; ++i)
             module->OpenFormWithParameter(kFlag, 0, m_selection.at(i));
     }

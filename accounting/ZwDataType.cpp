@@ -133,7 +133,7 @@ void CZwDataType::InitTemplates() {
 }
 
 Database *CZwDataType::YearDb() const {
-    return m_pYearDb ? m_pYearDb : GetYearDatabase();
+    return m_pYearDb ? m_pYearDb : GetYearDb();
 }
 
 void CZwDataType::CreateOrUpgradeSchema(Database &yearDb) {

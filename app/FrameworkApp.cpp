@@ -72,9 +72,9 @@ bool OpenSession(CLoginSession &session, const QString &file, const QString &opN
 } // namespace
 
 // The descriptor base reaches the application through these.
-void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate) {
-    if (CFrameworkApp *app = GetAppContext())
-        app->AddDataTypeTemplate(pDataType, pTemplate);
+void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::DocTemplate *pTemplate) {
+    if (pApp)
+        pApp->AddDataTypeTemplate(pDataType, pTemplate);
     else if (pTemplate)
         qWarning("A document template was registered with no application to own it.");
 }
@@ -114,12 +114,7 @@ CTqDataType *GetCurrentDataType() {
 }
 
 CTqDataType *FindDataTypeByTab(int nModuleNo) {
-    if (!g_pTheApp)
-        return nullptr;
-    for (CTqDataType *pType : g_pTheApp->GetDataTypes())
-        if (pType->m_nModuleNo == nModuleNo)
-            return pType;
-    return nullptr;
+    return g_pTheApp ? FindDataType(g_pTheApp->GetDataTypes(), nModuleNo) : nullptr;
 }
 
 bool HasActiveMdiChild() {
@@ -132,8 +127,10 @@ QString GetExeShortPath() {
 }
 
 void CFrameworkApp::AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate) {
-    if (pDataType && !m_dataTypes.contains(pDataType))
+    if (pDataType && !m_dataTypes.contains(pDataType)) {
+        pDataType->SetApplication(this);
         m_dataTypes.append(pDataType);
+    }
     if (pTemplate)
         AdoptDocTemplate(pTemplate);
 }
@@ -148,6 +145,7 @@ QString CFrameworkApp::GetProgramKey() const {
 
 CTqDataType *CFrameworkApp::AdoptDataType(std::unique_ptr<CTqDataType> pDataType) {
     pDataType->SetProgramKey(GetProgramKey());
+    pDataType->SetApplication(this);
     m_ownedDataTypes.push_back(std::move(pDataType));
     return m_ownedDataTypes.back().get();
 }

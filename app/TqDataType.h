@@ -7,8 +7,8 @@
 //
 // The interface sits in the application layer (app/), which walks the module list and calls
 // these operations, while the descriptors themselves live in forms/ and the business folders
-// above it: dependencies point down only. The base is header-only; what it needs from the
-// application it reaches through the few free functions declared below, which app/ defines.
+// above it: dependencies point down only. The application hands each descriptor itself when it
+// takes it (SetApplication), and a descriptor reaches the running program only through that.
 #pragma once
 
 #include <QList>
@@ -19,6 +19,7 @@ class QMenu;
 class QWidget;
 class CCaculateChild;
 class CFormPageSettings;
+class CFrameworkApp;
 class CTqDataType;
 class CVarSet;
 
@@ -28,8 +29,8 @@ class DocTemplate;
 } // namespace platform
 
 // Defined in app/ (FrameworkApp.cpp and TabLabels.cpp). The application takes ownership of the
-// template.
-void AddDataTypeTemplate(CTqDataType *pDataType, platform::DocTemplate *pTemplate);
+// template; without an application it is reported and left alone.
+void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::DocTemplate *pTemplate);
 bool ReadTabLabel(const QString &programKey, int nModuleNo, QString &strLabel);
 bool WriteTabLabel(const QString &programKey, int nModuleNo, const QString &strLabel);
 
@@ -43,7 +44,11 @@ public:
     // Lists this descriptor in the module list and hands the template (a CTqDocTemplate) to
     // the application's document manager, which owns it from then on. A module calls it once,
     // for its first template; further templates go to the application's AddDocTemplate.
-    void AddDocTemplate(platform::DocTemplate *pTemplate) { AddDataTypeTemplate(this, pTemplate); }
+    void AddDocTemplate(platform::DocTemplate *pTemplate) { AddDataTypeTemplate(m_pApp, this, pTemplate); }
+    // The application that lists this descriptor (not owned); it sets itself when it takes the
+    // descriptor, before Initialize. nullptr for a descriptor no application took.
+    void SetApplication(CFrameworkApp *pApp) { m_pApp = pApp; }
+    CFrameworkApp *GetApplication() const { return m_pApp; }
     // Remembers the tab label for this user, keyed by module number (not by tab position).
     void SaveTabLabel() { WriteTabLabel(m_strProgramKey, m_nModuleNo, m_strTabLabel); }
     // The running program's registry key, under which the user's tab label is kept; the
@@ -129,7 +134,18 @@ public:
 public:
     QWidget *m_pTemplateCtrl = nullptr; // not owned: a child of the template box
     QString m_strProgramKey;
-    int m_nModuleNo = -1;               // 1 accounting, 2 books, 3 reports, 4 unified, 6 payroll
-    int m_nResourceId = 0;              // icon and menu resource of the module
-    QString m_strTabLabel;              // label of the module's tab in the template box
+    int m_nModuleNo = -1;  // 1 accounting, 2 books, 3 reports, 4 unified, 6 payroll
+    int m_nResourceId = 0; // icon and menu resource of the module
+    QString m_strTabLabel; // label of the module's tab in the template box
+
+private:
+    CFrameworkApp *m_pApp = nullptr;
 };
+
+// The descriptor with this module number in a module list; nullptr when none.
+inline CTqDataType *FindDataType(const QList<CTqDataType *> &modules, int nModuleNo) {
+    for (CTqDataType *pType : modules)
+        if (pType->m_nModuleNo == nModuleNo)
+            return pType;
+    return nullptr;
+}

@@ -31,15 +31,28 @@ std::function<std::unique_ptr<CTqDoc>()> &LogQueryDocument() {
     return factory;
 }
 
-bool HasFormRight(const QString &code) {
-    // A form without a right code is open to every operator.
-    if (code.trimmed().isEmpty())
-        return true;
-    CFrameworkApp *app = GetAppContext();
-    return app && app->HasRight(code);
+// The main frame of the module's application, to make room for a form it opened.
+void HideTemplateBox(CFrameworkApp *app) {
+    if (IMainFrame *frame = app ? app->GetMainFrame() : nullptr)
+        frame->HideTemplateBox();
 }
 
 } // namespace
+
+platform::Database *CFormDataType::GetYearDb() const {
+    return GetApplication() ? &GetApplication()->m_loginSession.m_database : nullptr;
+}
+
+platform::Database *CFormDataType::GetSystemDb() const {
+    return GetApplication() ? &GetApplication()->m_systemDatabase : nullptr;
+}
+
+bool CFormDataType::HasFormRight(const QString &code) const {
+    // A form without a right code is open to every operator.
+    if (code.trimmed().isEmpty())
+        return true;
+    return GetApplication() && GetApplication()->HasRight(code);
+}
 
 CFormDataType::CFormDataType() = default;
 CFormDataType::~CFormDataType() = default;
@@ -155,7 +168,7 @@ bool CFormDataType::CreateTemplateList(QWidget *pTemplateBox) {
 }
 
 QList<CTemplateRow> CFormDataType::PrepareRows() {
-    platform::Database *db = GetYearDatabase();
+    platform::Database *db = GetYearDb();
     for (CTqDocTemplate *tpl : GetTemplates()) {
         if (!tpl->m_bUserForms)
             continue;
@@ -244,10 +257,8 @@ int CFormDataType::OpenSelectedForm(int nOpenMode, int nPropertiesOnly) {
         return row;
     }
     CTqDoc *doc = tpl->OpenForm(item, nOpenMode, true, nPropertiesOnly != 0);
-    if (doc) {
-        if (IMainFrame *frame = GetAppContext() ? GetAppContext()->GetMainFrame() : nullptr)
-            frame->HideTemplateBox();
-    }
+    if (doc)
+        HideTemplateBox(GetApplication());
     return row;
 }
 
@@ -304,10 +315,8 @@ bool CFormDataType::OpenLogView() {
         // Without the log viewer's document nothing could be shown: not this module's to answer.
         if (!tpl->HasDocumentClass())
             return false;
-        if (tpl->OpenForm(tpl->m_forms.first(), 1, true, false)) {
-            if (IMainFrame *frame = GetAppContext() ? GetAppContext()->GetMainFrame() : nullptr)
-                frame->HideTemplateBox();
-        }
+        if (tpl->OpenForm(tpl->m_forms.first(), 1, true, false))
+            HideTemplateBox(GetApplication());
         return true;
     }
     return false;
@@ -346,11 +355,11 @@ void CFormDataType::WriteListStyle(platform::Database *db, int nModuleNo, int nS
 void CFormDataType::RestoreListStyle() {
     int nStyle = 0;
     ITemplateList *list = GetTemplateList();
-    if (list && ReadListStyle(GetSystemDatabase(), m_nModuleNo, nStyle))
+    if (list && ReadListStyle(GetSystemDb(), m_nModuleNo, nStyle))
         list->SetStyle(nStyle);
 }
 
 void CFormDataType::SaveListStyle() {
     if (ITemplateList *list = GetTemplateList())
-        WriteListStyle(GetSystemDatabase(), m_nModuleNo, list->GetStyle());
+        WriteListStyle(GetSystemDb(), m_nModuleNo, list->GetStyle());
 }

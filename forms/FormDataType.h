@@ -92,6 +92,12 @@ public:
     // Refills the list keeping the selected row (after a document of the module closed).
     void RefillTemplateList();
 
+    // What the module works on, from the application that took it: the open year file, the
+    // parameter database and the operator's rights; nothing without an application.
+    platform::Database *GetYearDb() const;
+    platform::Database *GetSystemDb() const;
+    bool HasFormRight(const QString &code) const;
+
     ITemplateList *GetTemplateList() const;
     // For tests and the widgets layer: a list that is not a window of the template box.
     void SetTemplateList(ITemplateList *pList);

@@ -75,8 +75,7 @@ QString HeaderText(int productNo, int year) {
     return QString::number(productNo) + QLatin1Char(' ') + QString::number(year);
 }
 
-void RememberPath(int which, const QString &path) {
-    platform::Database *params = GetSystemDatabase();
+void RememberPath(platform::Database *params, int which, const QString &path) {
     if (!params || !params->IsOpen())
         return;
     CSysCsRecord access(params);
@@ -90,8 +89,7 @@ void RememberPath(int which, const QString &path) {
 
 } // namespace
 
-QString RememberedStructurePath(int which) {
-    platform::Database *params = GetSystemDatabase();
+QString RememberedStructurePath(platform::Database *params, int which) {
     if (!params || !params->IsOpen())
         return QString();
     CSysCsRecord row;
@@ -140,7 +138,7 @@ bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Databa
     }
     if (QFile::exists(temp) && !QFile::remove(temp))
         forms::Message(QStringLiteral("删除临时数据库“%1”失败！").arg(temp), forms::kIconError);
-    RememberPath(10, path);
+    RememberPath(module.GetSystemDb(), 10, path);
     return ok;
 }
 
@@ -247,7 +245,7 @@ QString CheckStructureFile(platform::Database &transfer, const QString &path, CF
 
 bool ImportForms(CFormDataType &module, platform::Database &db, const QString &path, int productNo,
                  int year) {
-    RememberPath(11, path);
+    RememberPath(module.GetSystemDb(), 11, path);
     platform::Database transfer;
     QList<QPair<int, int>> keys;
     QString refusal;

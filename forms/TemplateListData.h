@@ -46,8 +46,8 @@ bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Databa
 // what an export writes loads nothing, and a message says why. The path is remembered as
 // SysCsTab 9009/11.
 bool ImportForms(CFormDataType &module, platform::Database &db, const QString &path, int productNo, int year);
-// The remembered export (10) or import (11) path, empty when none.
-QString RememberedStructurePath(int which);
+// The remembered export (10) or import (11) path in the parameter database, empty when none.
+QString RememberedStructurePath(platform::Database *params, int which);
 
 // The highest number a stored form may have.
 inline constexpr int kMaxFormNumber = 9999;

@@ -54,11 +54,13 @@ void CTqDoc::Initialize() {
     if (CFrameworkApp *app = GetAppContext()) {
         m_pLogin = &app->m_loginSession;
         m_pLog = &app->GetLog();
+        m_pDatabase = &app->m_loginSession.m_database;
+        m_pSystemDb = &app->m_systemDatabase;
+        m_pModules = &app->GetDataTypes();
     }
-    m_pDatabase = GetYearDatabase();
     m_definition.SetKeys(m_pDatabase, m_nFlag, m_formItem.nForm);
     m_nExtraCells = 0;
-    platform::Database *params = GetSystemDatabase();
+    platform::Database *params = m_pSystemDb;
     if (m_pTemplate && params && params->IsOpen()) {
         QStringList texts;
         CSysCsRecord(params).LoadOrderedList(kCsOpenParameters, m_nFlag, m_formItem.nForm, texts);
@@ -352,7 +354,7 @@ bool CTqDoc::OnNewDocument() {
 
 void CTqDoc::OnCloseDocument() {
     // The open parameters of the form are kept for its next opening, also when it was not saved.
-    platform::Database *params = GetSystemDatabase();
+    platform::Database *params = m_pSystemDb;
     if (m_pTemplate && params && params->IsOpen()) {
         CSysCsRecord access(params);
         ScopedTransaction trans(params);
@@ -361,8 +363,12 @@ void CTqDoc::OnCloseDocument() {
                                params);
         trans.Commit();
     }
-    if (auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(m_nModuleNo)))
+    if (CFormDataType *type = FindModule(m_nModuleNo))
         type->RefillTemplateList();
+}
+
+CFormDataType *CTqDoc::FindModule(int nModuleNo) const {
+    return m_pModules ? dynamic_cast<CFormDataType *>(FindDataType(*m_pModules, nModuleNo)) : nullptr;
 }
 
 CTqDoc::CloseAnswer CTqDoc::AskSaveQuestion() {
@@ -508,6 +514,7 @@ QString CTqDoc::ExpandColumnRanges(QString text) {
 bool CTqDoc::PrepareColumnFormulas(CCaculateChild &evaluator, QList<int> &positions, QStringList &formulas) {
     positions.clear();
     formulas.clear();
+    evaluator.SetContext(m_pLogin, m_pModules);
     for (int p = 0; p < m_nDisplayCols; ++p) {
         const int data = m_dataIndexes.value(p, -1);
         if (data >= 0 && m_columnKinds.value(data) == 2) {

@@ -20,6 +20,8 @@
 class CLogWriter;
 class CLoginSession;
 class CCaculateChild;
+class CFormDataType;
+class CTqDataType;
 class CTqDocTemplate;
 
 namespace platform {
@@ -140,12 +142,17 @@ public:
     void NoteContentChanged() { ++m_nContentRevision; }
 
     CTqDocTemplate *m_pTemplate = nullptr;
-    // What the document works on: the year file, the login (operator, rights, year) and the
-    // operation log, taken from the running application when a New or Open command creates
-    // the document (Initialize) and handed down from here; nullptr without one.
+    // What the document works on: the year file, the login (operator, rights, year), the
+    // operation log, the parameter database (open parameters, list and page settings) and the
+    // module list, taken from the running application when a New or Open command creates the
+    // document (Initialize) and handed down from here; nullptr without one.
     platform::Database *m_pDatabase = nullptr;
     CLoginSession *m_pLogin = nullptr;
     CLogWriter *m_pLog = nullptr;
+    platform::Database *m_pSystemDb = nullptr;
+    const QList<CTqDataType *> *m_pModules = nullptr;
+    // The form module with this number in the document's module list; nullptr when none.
+    CFormDataType *FindModule(int nModuleNo) const;
     int m_nModuleNo = 0;
     int m_nFlag = 0;
     CTemplateFormItem m_formItem;

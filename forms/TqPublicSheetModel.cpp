@@ -37,7 +37,7 @@ CTqPublicSheetModel::CTqPublicSheetModel(CTqDoc *doc) : m_pDoc(doc) {
 }
 
 CFormDataType *CTqPublicSheetModel::Module() const {
-    return dynamic_cast<CFormDataType *>(FindDataTypeByTab(m_pDoc->m_nModuleNo));
+    return m_pDoc->FindModule(m_pDoc->m_nModuleNo);
 }
 
 bool CTqPublicSheetModel::CheckHeaderBlocks(QString &warning) const {
@@ -70,7 +70,7 @@ CTqPublicSheetModel::CommitResult CTqPublicSheetModel::Commit() {
     }
     const bool retitled = m_working.sFna != current.sFna;
     if (m_working != current) {
-        Store(GetSystemDatabase());
+        Store(m_pDoc->m_pSystemDb);
         m_bStored = true;
     }
     if (!renumbered && !retitled)

@@ -4,8 +4,9 @@
 
 #include "app/AmountText.h"
 #include "app/DateText.h"
-#include "app/FrameworkApp.h"
 #include "app/GeneralTools.h"
+#include "app/LoginSession.h"
+#include "app/ModuleBroadcasts.h"
 #include "app/ReportCells.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
@@ -98,7 +99,7 @@ std::unique_ptr<CCaculate> CCaculateChild::CreateSameKind() const {
 platform::Database *CCaculateChild::GetYearDatabase() const {
     if (m_pYearDb)
         return m_pYearDb;
-    return ::GetYearDatabase();
+    return m_pLogin ? &m_pLogin->m_database : nullptr;
 }
 
 platform::Database *CCaculateChild::GetSelectedDatabase() const {
@@ -142,6 +143,8 @@ void CCaculateChild::CopySettingsTo(CCaculate *other) const {
     child->m_cacheTables = m_cacheTables;
     child->m_voucher = m_voucher;
     child->m_pYearDb = m_pYearDb;
+    child->m_pLogin = m_pLogin;
+    child->m_pModules = m_pModules;
 }
 
 bool CCaculateChild::GetVariable(const QString &name, QString &result, int *type) {
@@ -191,8 +194,8 @@ bool CCaculateChild::CallFunction(const QString &name, const QString &args, QStr
         return FunctionCo(args, result, type);
     if (name == u"sql")
         return FunctionSql(args, result, type);
-    if (CFrameworkApp *app = GetAppContext()) {
-        const int answer = app->EvaluateFetchFunction(this, name, args, result, type);
+    if (m_pModules) {
+        const int answer = broadcast::EvaluateFetchFunction(this, name, args, result, type, *m_pModules);
         if (answer == 1)
             return true;
         if (answer != 0) {
@@ -326,8 +329,8 @@ bool CCaculateChild::FunctionCo(const QString &args, QString &result, int *type)
     *type = kText;
     result.clear();
     if (kindValue == 3) {
-        if (CFrameworkApp *app = GetAppContext())
-            result = app->m_loginSession.GetOperatorName();
+        if (m_pLogin)
+            result = m_pLogin->GetOperatorName();
         return true;
     }
     if (set.IsEOF())

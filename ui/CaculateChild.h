@@ -5,10 +5,9 @@
 // functions read (a default report, five cached ones and the current one), reads the open
 // year data file or up to two further year files, and answers the functions of its own:
 // zw, bb, qzv, bsj, rownum, colnum, day, co and sql. Any other function name goes to the
-// registered modules (each descriptor's FetchFunction, through the application) and then to
-// the built-in functions. The modules' fetch functions use its services: the selected
-// database, month and code filters for SQL, balance-kind letters, cell areas, and the voucher
-// context that entry templates are evaluated in.
+// modules it was handed (each descriptor's FetchFunction) and then to the built-in functions. The modules'
+// fetch functions use its services: the selected database, month and code filters for SQL, balance-kind
+// letters, cell areas, and the voucher context that entry templates are evaluated in.
 //
 // Year files other than the open one are opened read-only: formulas travel with report files
 // between users, so nothing a formula names may change or create a file.
@@ -19,10 +18,14 @@
 #include "ui/ReportCellSource.h"
 #include "ui/VarSet.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
+
+class CLoginSession;
+class CTqDataType;
 
 // The voucher a formula is evaluated for: entry-template formulas read the voucher's date,
 // the subject of the line being made and the totals of the lines made before it.
@@ -99,7 +102,15 @@ public:
     // Moves everything from the first digit on into digits; FALSE when that is not all digits.
     static bool SplitTrailingDigits(QString &text, QString &digits);
 
-    // The open year data file; the application's unless a caller set one (not owned).
+    // What a formula reads of the running program, handed in by whoever creates the evaluator
+    // (not owned; temporaries share it): the login, whose year file is the open one and whose
+    // operator co(3) names, and the modules, whose fetch functions answer the names the
+    // evaluator does not know itself. Without them formulas see no open file and no modules.
+    void SetContext(CLoginSession *pLogin, const QList<CTqDataType *> *pModules) {
+        m_pLogin = pLogin;
+        m_pModules = pModules;
+    }
+    // The open year data file: the one a caller set, else the login's (not owned).
     void SetYearDatabase(platform::Database *db) { m_pYearDb = db; }
     platform::Database *GetYearDatabase() const;
 
@@ -124,6 +135,8 @@ private:
     bool FileArgument(const QString &args, int index, QString &file);
 
     platform::Database *m_pYearDb = nullptr;
+    CLoginSession *m_pLogin = nullptr;
+    const QList<CTqDataType *> *m_pModules = nullptr;
     platform::Database m_dbDefault;
     platform::Database m_dbOther;
 };

@@ -16,6 +16,9 @@
 CTemplateVoucherDlg::CTemplateVoucherDlg(const QString &n, int year, int month, int day,
                                          platform::Database &db, QWidget *parent)
     : CTqDlg(IDD, parent), m_generator(n, year, month, day, db, AppLog()) {
+    // The formulas read the login's operator and the modules' fetch functions.
+    if (CFrameworkApp *app = GetTheApp())
+        m_generator.Evaluator().SetContext(&app->m_loginSession, &app->GetDataTypes());
     auto *layout = new QVBoxLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);

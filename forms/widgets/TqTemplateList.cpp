@@ -282,7 +282,7 @@ void CTqTemplateList::OnExportStructure() {
     if (!m_pModule || !db || !app)
         return;
     platform::GuardDbErrors([this, db, app] {
-        const QString last = templatelist::RememberedStructurePath(10);
+        const QString last = templatelist::RememberedStructurePath(m_pModule->GetSystemDb(), 10);
         const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
         const QString proposed =
             QDir(folder).filePath(QStringLiteral("%1文档结构.%2").arg(UnitName(), StructureExtension()));
@@ -304,7 +304,7 @@ void CTqTemplateList::OnImportStructure() {
     if (!m_pModule || !db || !app)
         return;
     platform::GuardDbErrors([this, db, app] {
-        QString proposed = templatelist::RememberedStructurePath(11);
+        QString proposed = templatelist::RememberedStructurePath(m_pModule->GetSystemDb(), 11);
         if (proposed.isEmpty())
             proposed =
                 QDir::home().filePath(QStringLiteral("%1文档结构.%2").arg(UnitName(), StructureExtension()));

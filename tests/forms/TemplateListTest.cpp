@@ -349,7 +349,7 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
     // Rows 0 and 1 have stored forms, row 2 (凭证) none: it is skipped.
     ASSERT_TRUE(templatelist::ExportForms(*m_module, {0, 1, 2}, db, path, 10, 2026));
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("已成功地将文档结构卸出到文件：%1！").arg(path));
-    EXPECT_EQ(templatelist::RememberedStructurePath(10), path);
+    EXPECT_EQ(templatelist::RememberedStructurePath(m_module->GetSystemDb(), 10), path);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
     EXPECT_FALSE(templatelist::ExportForms(*m_module, {2}, db, path + QStringLiteral("2"), 10, 2026));
     EXPECT_EQ(boxes.Texts().last(), QStringLiteral("没有卸出文档结构！"));
@@ -374,7 +374,7 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
     imported.Load(&db, 200, QStringLiteral("2"));
     EXPECT_EQ(imported.PageRow, 27);
     EXPECT_EQ(m_module->PrepareRows().size(), 5);
-    EXPECT_EQ(templatelist::RememberedStructurePath(11), path);
+    EXPECT_EQ(templatelist::RememberedStructurePath(m_module->GetSystemDb(), 11), path);
 
     boxes.Answer(platform::IDCANCEL).Answer(platform::IDCANCEL);
     ASSERT_TRUE(templatelist::ImportForms(*m_module, db, path, 10, 2026));

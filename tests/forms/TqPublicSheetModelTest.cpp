@@ -151,6 +151,8 @@ protected:
     std::unique_ptr<CTqDoc> OpenDocument(int form) {
         auto doc = std::make_unique<PlainDoc>();
         doc->m_pDatabase = &Db();
+        doc->m_pSystemDb = &Params();
+        doc->m_pModules = &m_app->GetDataTypes();
         doc->m_nModuleNo = 9;
         doc->m_nFlag = kFlag;
         doc->m_formItem.nForm = form;

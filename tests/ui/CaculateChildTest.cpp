@@ -1,9 +1,10 @@
 // The accounting evaluator against a small year file: its own functions, variables, reports
 // through a fake report loader, other year files, the filters the fetch functions build and
-// the dispatch of other names to the modules.
+// the dispatch of other names to the modules. The evaluator is handed its login and modules, as
+// its owners do; no application object exists.
 #include "ui/CaculateChild.h"
 
-#include "app/FrameworkApp.h"
+#include "app/LoginSession.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
@@ -67,16 +68,14 @@ protected:
                 QStringLiteral("Insert Into SUBT(KNO,NA) Values(%1,'x')").arg(platform::SqlQuote(code)),
                 platform::dbFailOnError);
         Db().Execute("Update SYSTAB Set NA='第一单位',KJ='张会计',T1='李主管'", platform::dbFailOnError);
-        m_app = std::make_unique<CFrameworkApp>();
-        m_app->m_strFileExt = QStringLiteral("hsd");
-        m_app->AddDataTypeTemplate(&m_module, nullptr);
-        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), "101", false, "hsd"));
+        ASSERT_TRUE(m_login.Open(File().Path(), "101", false, "hsd"));
+        m_eval.SetContext(&m_login, &m_modules);
         SetReportLoader(&m_loader);
         m_eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
     }
     void TearDown() override {
         SetReportLoader(nullptr);
-        m_app.reset();
+        m_login.CloseDatabase();
         YearFileFixture::TearDown();
     }
     QString Eval(const QString &expr, int *code = nullptr) {
@@ -90,7 +89,8 @@ protected:
 
     FetchModule m_module;
     FakeLoader m_loader;
-    std::unique_ptr<CFrameworkApp> m_app;
+    CLoginSession m_login;
+    QList<CTqDataType *> m_modules{&m_module};
     CCaculateChild m_eval;
 };
 
@@ -111,7 +111,7 @@ TEST_F(CaculateChildTest, OwnFunctionsOnTheYearFile) {
         {"co(0)", "第一单位"},
         {"co(1)", "张会计"},
         {"co(2)", "李主管"},
-        {"co(3)", m_app->m_loginSession.GetOperatorName()},
+        {"co(3)", m_login.GetOperatorName()},
         {"co(9)", "第一单位"},
         {"co(\"x\")", "<err -14>"},
         {"sql(\"Select Count(*) From SUBT\")", "4"},
@@ -124,7 +124,7 @@ TEST_F(CaculateChildTest, OwnFunctionsOnTheYearFile) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
-    ASSERT_FALSE(m_app->m_loginSession.GetOperatorName().isEmpty());
+    ASSERT_FALSE(m_login.GetOperatorName().isEmpty());
 }
 
 TEST_F(CaculateChildTest, SqlRunsOnlyASingleSelect) {
