@@ -28,6 +28,9 @@ constexpr qint64 kBytesPerCellFormat = 4 * 6 + 4 + 4 * 2; // align, spans; backg
 constexpr qint64 kBytesPerNode = 4 * 4;                   // line style and line colour pairs
 constexpr qint64 kBytesPerArea = 4 * 4;
 constexpr qint64 kBytesPerVariable = 1 + 1 + 4 + 1; // three empty texts and the type
+// Zooms, current cell, caret state, text selection, anchor and end, the area count, margins,
+// fixed rows and columns, paper, the two break counts, print flags and the variable count.
+constexpr qint64 kBytesOfSettings = 4 * (2 + 2 + 3 + 2 + 4 + 1 + 4 + 4 + 2 + 1 + 1 + 1 + 1);
 
 QString DamagedText() {
     return QStringLiteral("报表数据已损坏或不完整，不能读入！");
@@ -250,10 +253,10 @@ LoadResult ReadAll(ArchiveReader &in, CTqbbData &data) {
     const qint64 nodes = data.NodeCount();
     const qint64 columns = data.nColNum;
     const qint64 rows = data.nRowNum;
-    // The fixed-size part that must follow: formats, lines, widths, heights and at least the
-    // 34 integers of items 12 to 24 (counts included).
-    if (nodes < 0 || (cells * kBytesPerCellFormat + nodes * kBytesPerNode + (columns + rows) * 4 + 34 * 4) >
-                         in.Remaining())
+    // The part that must follow: formats, lines, widths, heights and the integers of the
+    // settings with the four counts, even when every list is empty.
+    if (nodes < 0 || (cells * kBytesPerCellFormat + nodes * kBytesPerNode + (columns + rows) * 4 +
+                      kBytesOfSettings) > in.Remaining())
         return LoadResult::Damaged;
 
     data.arAlign.resize(cells);

@@ -188,6 +188,19 @@ TEST_F(ReportFileTest, RichReportSurvivesTheRoundTrip) {
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
+TEST_F(ReportFileTest, ReportWithEmptyListsReadsBack) {
+    platform::ScriptedMessageBoxes boxes;
+    CTqbbData report;
+    report.nRowNum = 1;
+    report.nColNum = 1;
+    report.ResetFormats();
+    ASSERT_TRUE(report.SaveFile(PathOf("m.qzv")));
+    CTqbbData read;
+    ASSERT_TRUE(read.OpenFile(PathOf("m.qzv")));
+    EXPECT_TRUE(read.IsSameAs(report));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
 TEST_F(ReportFileTest, TextLengthsTakeTheirThreeForms) {
     struct Case {
         int length;
