@@ -1,0 +1,529 @@
+// The report document's life cycle: opening from a report file or the year file with the
+// password checks, the modified rule, titles, the question before closing, and saving to files,
+// to the year file and as text.
+#include "reports/TqbbDoc.h"
+
+#include "app/DbErrorText.h"
+#include "app/GeneralTools.h"
+#include "app/TextChecks.h"
+#include "app/TextFields.h"
+#include "app/TqDbset.h"
+#include "forms/GridText.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "platform/text/GbkText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+QString Native(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
+bool FileExists(const QString &path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString TextFileName(const CTqbbData &data, bool subTable, const QString &subNo) {
+    if (data.sNa.isEmpty())
+        return QStringLiteral("A:\\××表.TXT");
+    if (subTable) {
+        QString sub = subNo;
+        sub.replace(QLatin1Char('\\'), QLatin1Char('-'));
+        return QStringLiteral("A:\\") + data.sNa + QLatin1Char('(') + sub + data.sTitle +
+               QStringLiteral(").TXT");
+    }
+    return QStringLiteral("A:\\") + data.sNa + QStringLiteral(".TXT");
+}
+
+// "(number)name".
+QString NumberedName(int number, const QString &name) {
+    return QLatin1Char('(') + QString::number(number) + QLatin1Char(')') + name;
+}
+
+// "path:n栏,m行" for the question about sizes that differ.
+QString SizeLine(const QString &path, const CTqbbData &data) {
+    return Native(path) + QLatin1Char(':') + QString::number(data.nColNum) + QStringLiteral("栏,") +
+           QString::number(data.nRowNum) + QStringLiteral("行");
+}
+
+} // namespace
+
+CTqbbDoc::CTqbbDoc(platform::Database *yearDb, IReportDocUi *ui) : m_pYearDb(yearDb), m_pUi(ui) {}
+
+CTqbbDoc::~CTqbbDoc() = default;
+
+bool CTqbbDoc::PasswordMatches(const QString &typed, const QString &expected) {
+    const QByteArray a = typed.toUtf8();
+    const QByteArray b = expected.toUtf8();
+    // Every byte of the longer text is visited whatever the content, so the time taken tells
+    // nothing about where the texts differ.
+    const qsizetype n = std::max(a.size(), b.size());
+    unsigned diff = unsigned(a.size() ^ b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char x = i < a.size() ? uchar(a[i]) : 0;
+        const unsigned char y = i < b.size() ? uchar(b[i]) : 0;
+        diff |= unsigned(x ^ y);
+    }
+    return diff == 0;
+}
+
+// --- Modified state and titles ---
+
+bool CTqbbDoc::IsNew() const {
+    return m_nStorage != StorageFile ? m_nReportNo < 0 : m_strReportPath.isEmpty();
+}
+
+bool CTqbbDoc::IsModified() const {
+    if (m_data.nRowNum < 1 || m_data.nColNum < 1 || m_bReadOnly)
+        return false;
+    if (IsNew() || !m_structureChanges.isEmpty())
+        return true;
+    for (int counter : m_nChangeCounters)
+        if (counter != 0)
+            return true;
+    return false;
+}
+
+bool CTqbbDoc::CanSave() const {
+    return m_data.nRowNum > 0 && m_data.nColNum > 0 && !m_bReadOnly;
+}
+
+void CTqbbDoc::SetTitle(const QString &title) {
+    if (platform::GbkLength(title) > 30)
+        m_strTitle = platform::GbkLeft(title, 28) + QStringLiteral("...");
+    else
+        m_strTitle = title;
+}
+
+void CTqbbDoc::SetPathName(const QString & /*path*/) {
+    if (m_nStorage != StorageFile) {
+        QString name;
+        if (m_nReportNo < 0)
+            name = QStringLiteral("新报表");
+        else if (m_bSubTable)
+            name = NumberedName(m_nReportNo, m_data.sNa) + QLatin1Char('\\') + m_strSubNo;
+        else
+            name = NumberedName(m_nReportNo, m_data.sNa);
+        m_strPathName = name;
+        SetTitle(name);
+        return;
+    }
+    if (m_strReportPath.isEmpty()) {
+        m_strPathName = QStringLiteral("新报表文件");
+        SetTitle(m_strPathName);
+        return;
+    }
+    m_strPathName = m_bSubTable && !m_strSubTablePath.isEmpty() ? m_strSubTablePath : m_strReportPath;
+    SetTitle(QFileInfo(QString(m_strPathName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+}
+
+void CTqbbDoc::SetStorageKind(int kind) {
+    m_nStorage = kind;
+    SetPathName(QString());
+}
+
+// --- Editing state ---
+
+void CTqbbDoc::NoteChange(int kind) {
+    if (kind >= 0 && kind < int(m_nChangeCounters.size()))
+        ++m_nChangeCounters[kind];
+}
+
+void CTqbbDoc::ClearChangeCounters() {
+    m_nChangeCounters.fill(0);
+}
+
+void CTqbbDoc::ResetEditingStates() {
+    ClearChangeCounters();
+    m_nHAlignState = 0;
+    m_nVAlignState = 0;
+    m_nBold = 0;
+    m_nItalic = 0;
+    m_nUnderline = 0;
+}
+
+void CTqbbDoc::TakeSnapshot() {
+    m_stored = m_data;
+    m_stored.varSet = m_data.varSet;
+}
+
+void CTqbbDoc::ResetForNewReport() {
+    m_nEditState = EditMain;
+    m_bSubTable = 0;
+    m_data.varSet.Clear();
+    m_data.varSet.m_nSoft = 3;
+    m_data.varSet.m_nNo = m_nReportNo;
+    m_data.varSet.m_nFlag = 0;
+    m_data.varSet.AddDefaults();
+    ResetEditingStates();
+}
+
+bool CTqbbDoc::OnNewDocument() {
+    m_strReportPath.clear();
+    m_strSubTablePath.clear();
+    ResetForNewReport();
+    TakeSnapshot();
+    return true;
+}
+
+void CTqbbDoc::GetCellAttributes(int col, int row, int styles[4], int colors[4], int &back, CBbPair &align,
+                                 CBbPair &spanStart, CBbPair &spanEnd) const {
+    const auto node = [this](const QList<CBbPair> &list, int c, int r) {
+        const qint64 index = qint64(c) + qint64(r) * (m_data.nColNum + 1);
+        return index >= 0 && index < list.size() ? list.at(index) : CBbPair();
+    };
+    const auto cell = [this, col, row](const auto &list) {
+        const qint64 index = qint64(col) + qint64(row) * m_data.nColNum;
+        using T = std::decay_t<decltype(list.at(0))>;
+        return index >= 0 && index < list.size() ? list.at(index) : T();
+    };
+    styles[0] = node(m_data.arLineStyle, col, row).first;
+    styles[1] = node(m_data.arLineStyle, col, row).second;
+    styles[2] = node(m_data.arLineStyle, col + 1, row).first;
+    styles[3] = node(m_data.arLineStyle, col, row + 1).second;
+    colors[0] = node(m_data.arLineColor, col, row).first;
+    colors[1] = node(m_data.arLineColor, col, row).second;
+    colors[2] = node(m_data.arLineColor, col + 1, row).first;
+    colors[3] = node(m_data.arLineColor, col, row + 1).second;
+    back = cell(m_data.arBackColor);
+    align = cell(m_data.arAlign);
+    spanStart = cell(m_data.arSpanStart);
+    spanEnd = cell(m_data.arSpanEnd);
+}
+
+// --- Opening ---
+
+bool CTqbbDoc::AskPassword(const QString &expected, const QString &reportName) {
+    if (expected.isEmpty())
+        return true;
+    return m_pUi && m_pUi->CheckPassword(reportName, expected);
+}
+
+bool CTqbbDoc::OnOpenDocument(const QString &path) {
+    const bool loaded = m_nStorage != StorageFile ? LoadFromYearFile() : LoadFromFile(path);
+    if (!loaded)
+        return false;
+    TakeSnapshot();
+    return true;
+}
+
+bool CTqbbDoc::LoadFromYearFile() {
+    m_bSubTable = m_strSubNo.isEmpty() ? 0 : 1;
+    m_nEditState = m_bSubTable ? EditSubTable : EditMain;
+    // The report tables are read by the table layer of the report data, which this build does
+    // not offer yet.
+    platform::ShowMessage(QStringLiteral("本版本未提供此功能！"));
+    return false;
+}
+
+bool CTqbbDoc::LoadFromFile(const QString &path) {
+    const CGeneralTools tools;
+    const QString ext = tools.GetFileExtUpper(path);
+    if (ext != QLatin1String("QZV") && ext != QLatin1String("BSJ")) {
+        platform::ShowMessage(Native(path) + QStringLiteral("\n\n该文件名无效!"));
+        return false;
+    }
+    if (ext == QLatin1String("BSJ")) {
+        const QString owner = tools.FindOwningReportFile(path);
+        if (owner.isEmpty()) {
+            platform::ShowMessage(Native(path) + QStringLiteral("\n\n无母表文件!"));
+            return false;
+        }
+        m_strSubTablePath = path;
+        m_strReportPath = owner;
+        m_bSubTable = 1;
+        m_nEditState = EditSubTable;
+    } else {
+        m_strReportPath = path;
+        m_strSubTablePath.clear();
+        m_bSubTable = 0;
+        m_nEditState = EditMain;
+        if (!FileExists(path)) {
+            // A report file that does not exist yet: a new report under that name.
+            ResetForNewReport();
+            return true;
+        }
+    }
+
+    CTqbbData header;
+    if (!header.OpenFile(m_strReportPath, true))
+        return false;
+    const QString expected = m_bReadOnly ? header.sReadPsd : header.sWritePsd;
+    if (!AskPassword(expected, QFileInfo(m_strReportPath).fileName()))
+        return false;
+    CTqbbData report;
+    if (!report.OpenFile(m_strReportPath))
+        return false;
+
+    if (m_bSubTable) {
+        if (FileExists(m_strSubTablePath)) {
+            CTqbbData values;
+            if (!values.OpenFile(m_strSubTablePath))
+                return false;
+            if (values.nColNum != report.nColNum || values.nRowNum != report.nRowNum) {
+                const QString question = SizeLine(m_strReportPath, report) + QLatin1Char('\n') +
+                                         SizeLine(m_strSubTablePath, values) + QStringLiteral("\n\n") +
+                                         QStringLiteral("该表和母表的栏、行数目不相等,打开吗?");
+                if (platform::ShowMessage(question, platform::MB_YESNO) != platform::IDYES)
+                    return false;
+            }
+            const int cols = std::min(values.nColNum, report.nColNum);
+            const int rows = std::min(values.nRowNum, report.nRowNum);
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < cols; ++c) {
+                    QString cell = report.GetCellText(c, r);
+                    SetLayer(cell, values.GetCellText(c, r), 3);
+                    report.SetCellText(c, r, cell);
+                }
+            }
+        } else {
+            // The sub-table file is made by the first save.
+            m_bReadOnly = 0;
+        }
+    }
+    const CVarSet keys = m_data.varSet;
+    m_data = report;
+    m_data.varSet = report.varSet;
+    m_data.varSet.m_nSoft = 3;
+    m_data.varSet.m_nNo = keys.m_nNo;
+    ResetEditingStates();
+    return true;
+}
+
+// --- Closing and saving ---
+
+bool CTqbbDoc::SaveModified() {
+    if (!IsModified())
+        return true;
+    QString question;
+    if (m_nStorage != StorageFile) {
+        if (m_nReportNo < 0) {
+            question = QStringLiteral("新建报表存盘吗？");
+        } else {
+            const QString sub = m_bSubTable ? QStringLiteral("\\") + m_strSubNo : QString();
+            const QString head = QStringLiteral("当前报表：\n\n  ") + NumberedName(m_nReportNo, m_data.sNa) +
+                                 sub + QStringLiteral("\n\n    ");
+            question = head + (m_structureChanges.isEmpty() ? QStringLiteral("已被改变，存盘吗？")
+                                                            : QStringLiteral("的行栏数已被改变，存盘吗？"));
+        }
+    } else if (m_strReportPath.isEmpty()) {
+        question = QStringLiteral("新建报表存盘吗？");
+    } else if (!m_structureChanges.isEmpty()) {
+        question = QStringLiteral("当前报表：\n\n  ") + Native(m_strReportPath) +
+                   QStringLiteral("\n\n    的行栏数已被改变，存盘吗？");
+    } else if (m_bSubTable) {
+        question = QStringLiteral("当前报表：\n\n  ") + Native(m_strReportPath) + QStringLiteral("\n  ") +
+                   Native(m_strSubTablePath) + QStringLiteral("\n\n    已被改变，存盘吗？");
+    } else {
+        question = QStringLiteral("当前报表：\n\n  ") + Native(m_strReportPath) +
+                   QStringLiteral("\n\n    已被改变，存盘吗？");
+    }
+    switch (platform::AskYesNoCancel(question)) {
+    case platform::IDYES:
+        return DoFileSave();
+    case platform::IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CTqbbDoc::DoFileSave() {
+    if (!CanSave())
+        return false;
+    if (m_nStorage != StorageFile) {
+        int stored = 0;
+        if (m_pYearDb && m_nReportNo >= 0) {
+            try {
+                stored = QueryCount(QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), m_pYearDb,
+                                    {m_nReportNo});
+            } catch (const platform::DbError &e) {
+                platform::ReportError(DbErrorText(e));
+                return false;
+            }
+        }
+        return SaveReport(QString(), stored < 1 ? -1 : m_nReportNo);
+    }
+    if (m_bSubTable)
+        return SaveReport(m_strReportPath, -1);
+    const QFileInfo file(m_strPathName);
+    if (!file.isFile() || !file.isWritable())
+        return SaveReport(QString(), -1);
+    return SaveReport(m_strReportPath, -1);
+}
+
+bool CTqbbDoc::SaveReport(const QString &path, int number) {
+    if (m_nStorage != StorageFile)
+        return SaveToYearFile(number);
+    return SaveToFile(path);
+}
+
+bool CTqbbDoc::SaveToYearFile(int number) {
+    m_bSaveChangesOnly = 1;
+    if (number < 0) {
+        int newNumber = -1;
+        QString name;
+        QString subNo;
+        if (!m_pUi || !m_pUi->AskReportNumber(m_bSubTable ? 1 : 0, newNumber, name, subNo))
+            return false;
+        m_data.sNa = name;
+        m_nReportNo = newNumber;
+        if (m_bSubTable)
+            m_strSubNo = subNo;
+        m_bSaveChangesOnly = 0;
+    } else if (!m_structureChanges.isEmpty()) {
+        if (!SaveStructureChanges())
+            return false;
+        TakeSnapshot();
+        m_bSaveChangesOnly = 1;
+        return true;
+    } else {
+        m_nReportNo = number;
+    }
+    // The report tables are written by the table layer of the report data, which this build does
+    // not offer yet.
+    platform::ShowMessage(QStringLiteral("本版本未提供此功能！"));
+    return false;
+}
+
+void CTqbbDoc::AfterYearFileSave() {
+    if (m_pUi)
+        m_pUi->ReportStored(m_nReportNo, m_strSubNo);
+    ClearChangeCounters();
+    m_structureChanges.clear();
+    SetPathName(QString());
+}
+
+bool CTqbbDoc::SaveStructureChanges() {
+    // Sub-table values are laid out on the report's rows and columns; storing the new layout
+    // without moving them would put every value in the wrong cell, so a report with sub-tables
+    // is not stored after rows or columns changed.
+    bool hasSubTables = false;
+    if (m_nStorage == StorageFile) {
+        hasSubTables = !m_strReportPath.isEmpty() && CGeneralTools().ReportHasDataFile(m_strReportPath);
+    } else if (m_pYearDb) {
+        try {
+            hasSubTables = QueryCount(QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), m_pYearDb,
+                                      {m_nReportNo}) > 0;
+        } catch (const platform::DbError &e) {
+            platform::ReportError(DbErrorText(e));
+            return false;
+        }
+    }
+    if (hasSubTables) {
+        platform::ShowMessage(QStringLiteral("本版本未提供此功能！"));
+        return false;
+    }
+    if (m_nStorage == StorageFile)
+        return WriteReportFiles(true);
+    m_bSaveChangesOnly = 0;
+    return SaveToYearFile(m_nReportNo);
+}
+
+bool CTqbbDoc::SaveToFile(const QString &path) {
+    if (!path.isEmpty() && !m_structureChanges.isEmpty()) {
+        const bool written = SaveStructureChanges();
+        if (written) {
+            TakeSnapshot();
+            m_bSaveChangesOnly = 1;
+        }
+        return written;
+    }
+    // A failed save leaves the document where it was.
+    const QString formerPath = m_strReportPath;
+    const int formerEditState = m_nEditState;
+    const int formerSubTable = m_bSubTable;
+    if (path.isEmpty()) {
+        const QString chosen = m_pUi ? m_pUi->ChooseSaveFile(QStringLiteral("Norvan报表文件(*.QZV)"),
+                                                             QStringLiteral("QZV"), m_strReportPath)
+                                     : QString();
+        if (chosen.isEmpty())
+            return false;
+        m_strReportPath = chosen;
+        m_nEditState = EditMain;
+        m_bSubTable = 0;
+    }
+    const bool written = WriteReportFiles(true);
+    if (!written) {
+        m_strReportPath = formerPath;
+        m_nEditState = formerEditState;
+        m_bSubTable = formerSubTable;
+        SetPathName(QString());
+        return false;
+    }
+    TakeSnapshot();
+    m_bSaveChangesOnly = 1;
+    return true;
+}
+
+bool CTqbbDoc::WriteReportFiles(bool both) {
+    if (m_bReadOnly)
+        return true;
+    bool ok = true;
+    if (m_bSubTable) {
+        CTqbbData values;
+        values.nRowNum = m_data.nRowNum;
+        values.nColNum = m_data.nColNum;
+        values.SizeArrays();
+        for (int r = 0; r < m_data.nRowNum; ++r)
+            for (int c = 0; c < m_data.nColNum; ++c)
+                values.SetCellText(c, r, GetDelimitedField(m_data.GetCellText(c, r), 3, 1, 0));
+        ok = values.SaveFile(m_strSubTablePath);
+        SetPathName(QString());
+    }
+    if (ok && (!m_bSubTable || both)) {
+        // The report file holds no sub-table values.
+        CTqbbData report(m_data);
+        report.varSet = m_data.varSet;
+        for (QString &cell : report.arCellText)
+            if (cell.count(QChar(1)) >= 3) // cells without a sub-table field are written as they are
+                SetLayer(cell, QString(), 3);
+        ok = report.SaveFile(m_strReportPath);
+        if (!m_bSubTable)
+            SetPathName(QString());
+    }
+    if (!ok)
+        return false;
+    ClearChangeCounters();
+    m_structureChanges.clear();
+    return true;
+}
+
+bool CTqbbDoc::SaveAsText() {
+    if (!CanSave())
+        return false;
+    const QString proposed = gridtext::ProposedPath(TextFileName(m_data, m_bSubTable, m_strSubNo));
+    const QString path = m_pUi ? m_pUi->ChooseSaveFile(QStringLiteral("文本文档(*.TXT;*.XLS)"),
+                                                       QStringLiteral("TXT"), proposed)
+                               : QString();
+    if (path.isEmpty())
+        return false;
+    QString text;
+    for (int r = 0; r < m_data.nRowNum; ++r) {
+        for (int c = 0; c < m_data.nColNum; ++c) {
+            if (c > 0)
+                text += QLatin1Char('\t');
+            const QString cell = m_data.GetCellText(c, r);
+            QString shown = StripCodes(GetDelimitedField(cell, 0, 1, 0));
+            QString blank = shown;
+            if (TrimByMode(blank, 0))
+                shown = GetDelimitedField(cell, 3, 1, 0);
+            text += shown;
+        }
+        text += QLatin1Char('\n');
+    }
+    QString message;
+    if (gridtext::WriteFile(path, text, &message) != gridtext::WriteResult::Written) {
+        platform::ShowMessage(message, platform::MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}

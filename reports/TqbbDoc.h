@@ -1,0 +1,193 @@
+// The report document: one report window's report as edited and as last stored, where it lives
+// (a report file, or the year file as a main table or a sub-table), opening with the password
+// checks, whether it changed, the question before closing, and saving back to the file or to
+// the year file under a number and name the operator confirms; also the reading and writing of
+// single cell layers that the window and the calculations go through.
+//
+// It needs no window: what it asks the operator beyond message boxes (a password, a new
+// report's number, a file name) goes through IReportDocUi, which the report window supplies
+// and tests script.
+#pragma once
+
+#include "reports/TqbbData.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace platform {
+class Database;
+}
+
+// What the document asks of the operator through dialogs of its own.
+class IReportDocUi {
+public:
+    virtual ~IReportDocUi() = default;
+    // The password check: true only once the operator typed expected (compare with
+    // CTqbbDoc::PasswordMatches), false when he gives up.
+    virtual bool CheckPassword(const QString &reportName, const QString &expected) = 0;
+    // Number and name of a report about to be stored in the year file for the first time; mode 0
+    // a main table, 1 a main table with a sub-table (subNo is then asked too). False: cancelled.
+    virtual bool AskReportNumber(int mode, int &number, QString &name, QString &subNo) = 0;
+    // A file to write, asked with the filter ("名称(*.EXT)"), the extension a name without one
+    // gets, and a proposed name; an existing file is replaced only when the operator agrees.
+    // Empty: cancelled.
+    virtual QString ChooseSaveFile(const QString &filter, const QString &defaultExtension,
+                                   const QString &proposedName) = 0;
+    // After a save to the year file: the report tree remembers the report and reloads.
+    virtual void ReportStored(int /*number*/, const QString & /*subNo*/) {}
+};
+
+// One row or column insertion or deletion since the last save (positive inserted, negative
+// deleted).
+struct CBbStructureChange {
+    int nCol = 0;
+    int nRow = 0;
+    int nColChange = 0;
+    int nRowChange = 0;
+};
+
+class CTqbbDoc {
+public:
+    // Storage kinds.
+    enum { StorageFile = 0, StorageDatabase = 1 };
+    // Edit states: the cell layer shown and edited.
+    enum { EditMain = 0, EditFetch = 1, EditAudit = 2, EditSubTable = 3 };
+
+    // yearDb: the year file reports are stored in (may be null for a document of files only);
+    // ui: the operator's dialogs (may be null: every question is then cancelled).
+    CTqbbDoc(platform::Database *yearDb, IReportDocUi *ui);
+    virtual ~CTqbbDoc();
+    CTqbbDoc(const CTqbbDoc &) = delete;
+    CTqbbDoc &operator=(const CTqbbDoc &) = delete;
+
+    // --- Life cycle ---
+    // A new report: no paths, main text, the report module's default variables; stored data :=
+    // current data.
+    virtual bool OnNewDocument();
+    // Loads the report the fields name (storage kind, number, sub-table number, read-only) or
+    // the file at path, with the password checks; stored data := current data. False: refused
+    // or not readable (said to the operator).
+    virtual bool OnOpenDocument(const QString &path);
+    // Rebuilds the path name and title from the storage fields; the argument is not used.
+    virtual void SetPathName(const QString &path);
+    // A title longer than 30 bytes keeps its first 28 (never half a character) and "...".
+    virtual void SetTitle(const QString &title);
+    const QString &GetTitle() const { return m_strTitle; }
+    const QString &GetPathName() const { return m_strPathName; }
+    // Has rows and columns, is not read-only, and is new, restructured or edited.
+    virtual bool IsModified() const;
+    bool IsNew() const;
+    // Before closing: asks to store a modified report. True: go on closing (stored or not);
+    // false: keep the window open (cancelled, or the save failed).
+    virtual bool SaveModified();
+    // Save (Ctrl+S): stores where the report lives, asking for a number or a file when it has
+    // none yet.
+    virtual bool DoFileSave();
+    // Stores the report: to the year file under number (below 0: ask for one), or to the file at
+    // path (empty: ask for one). True when stored.
+    virtual bool SaveReport(const QString &path, int number);
+    // Restructures the stored sub-tables after rows or columns were inserted or deleted, and
+    // stores the report whole.
+    virtual bool SaveStructureChanges();
+    // Writes the report file (and for a sub-table its sub-table file); "both" writes the report
+    // file also for a sub-table. True when everything was written (or the report is read-only).
+    bool WriteReportFiles(bool both);
+    // Writes the cells as tab-separated text lines to a file the operator chooses. False when
+    // cancelled or not written (said to the operator).
+    bool SaveAsText();
+
+    // --- Commands of the document ---
+    // Save and save as text are offered for a report with rows and columns that is not read-only.
+    bool CanSave() const;
+    void OnFileSave() { DoFileSave(); }
+    void OnFileSaveAs() { SaveReport(QString(), -1); }
+    // 表保存格式：文件 / 数据库.
+    void SetStorageKind(int kind);
+
+    // --- Editing state ---
+    // An edit of the given kind (0 to 9) makes the report modified.
+    void NoteChange(int kind);
+    void ClearChangeCounters();
+    void ResetEditingStates();
+    // stored data := current data, variables included.
+    void TakeSnapshot();
+
+    // --- Cells ---
+    // The styles and colours of the four border lines (left, top, right, bottom), background,
+    // alignment, span start and end of a cell.
+    void GetCellAttributes(int col, int row, int styles[4], int colors[4], int &back, CBbPair &align,
+                           CBbPair &spanStart, CBbPair &spanEnd) const;
+
+    // --- Cell layers (character 1 between the layers; codes only in layer 0) ---
+    // Layer 0 as stored; another layer behind the leading codes of layer 0 (empty when missing).
+    QString GetCellLayerText(int col, int row, int layer) const;
+    // The layer of the edit state; with formatNumbers a number is shown in the cell's format.
+    QString GetCellDisplayText(int col, int row, bool keepCodes, bool formatNumbers) const;
+    // The text becomes the layer of the edit state.
+    void SetCellText(int col, int row, const QString &text);
+    static QString GetLayerText(const QString &cellText, int layer, bool keepCodes);
+    static void SetLayer(QString &cellText, const QString &text, int layer);
+    static QString GetLayerPlainText(const QString &cellText, int layer);
+    // Every cell's visible text of the layer, row by row.
+    void GetLayerTexts(QStringList &texts, int layer) const;
+    // Sets the layer of every cell, row by row, when texts holds exactly one per cell.
+    void SetLayerTexts(const QStringList &texts, int layer);
+    static QString PrefixLeadingCodes(const QString &a, const QString &b);
+    static QString StripCodes(const QString &text);
+    // The number of characters of the format codes before the first visible character.
+    static int LeadingCodesLength(const QString &text);
+
+    // The report passwords are edit locks kept in the report: compared exactly, and in time that
+    // does not depend on where the texts differ.
+    static bool PasswordMatches(const QString &typed, const QString &expected);
+
+    // --- Fields ---
+    CTqbbData m_data;   // the report as shown and edited
+    CTqbbData m_stored; // the report as last opened or stored, variables included
+    int m_bSaveChangesOnly = 1;
+    int m_nRowPrintState = 0;
+    int m_nColPrintState = 0;
+    int m_nBold = 0;
+    int m_nItalic = 0;
+    int m_nUnderline = 0;
+    QString m_strFontFace = QStringLiteral("宋体");
+    int m_nFontHeight = 16;
+    qint32 m_crFontColor = 0;
+    int m_nHAlignState = 0;
+    int m_nVAlignState = 0;
+    double m_dScaleX = 1.0;
+    double m_dScaleY = 1.0;
+    double m_dPrintScaleX = 1.0;
+    double m_dPrintScaleY = 1.0;
+    int m_nEditState = EditMain;
+    std::array<int, 10> m_nChangeCounters{};
+    QString m_strReportPath;   // the report file; for a sub-table file, the report file it belongs to
+    QString m_strSubTablePath; // the sub-table file of a sub-table opened from a file
+    int m_bSubTable = 0;
+    int m_bReadOnly = 0;
+    int m_nStorage = StorageFile;
+    int m_nReportNo = -1;
+    QString m_strSubNo;
+    std::array<int, 6> m_nPrintLayout{};
+    QList<CTqbbData> m_undoSnapshots;
+    QList<CTqbbData> m_redoSnapshots;
+    QList<CBbStructureChange> m_structureChanges;
+
+    platform::Database *m_pYearDb = nullptr;
+    IReportDocUi *m_pUi = nullptr;
+
+protected:
+    bool LoadFromYearFile();
+    bool LoadFromFile(const QString &path);
+    bool SaveToYearFile(int number);
+    bool SaveToFile(const QString &path);
+    void ResetForNewReport();
+    bool AskPassword(const QString &expected, const QString &reportName);
+    void AfterYearFileSave();
+
+private:
+    QString m_strTitle;
+    QString m_strPathName;
+};
