@@ -218,10 +218,32 @@ bool CTqbbDoc::OnOpenDocument(const QString &path) {
 bool CTqbbDoc::LoadFromYearFile() {
     m_bSubTable = m_strSubNo.isEmpty() ? 0 : 1;
     m_nEditState = m_bSubTable ? EditSubTable : EditMain;
-    // The report tables are read by the table layer of the report data, which this build does
-    // not offer yet.
-    platform::ShowMessage(QStringLiteral("本版本未提供此功能！"));
-    return false;
+    if (!m_pYearDb)
+        return false;
+    CTqbbData report;
+    try {
+        if (!report.LoadFromDatabase(m_nReportNo, m_strSubNo, false, *m_pYearDb))
+            return false;
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbErrorText(e));
+        return false;
+    }
+    if (!m_bReadOnly) {
+        if (!AskPassword(report.sWritePsd, report.sNa)) {
+            if (!platform::AskYesNo(QStringLiteral("你想以只读方式打开此报表吗？"),
+                                    platform::MB_ICONQUESTION))
+                return false;
+            m_bReadOnly = 1;
+            if (!AskPassword(report.sReadPsd, report.sNa))
+                return false;
+        }
+    } else if (!AskPassword(report.sReadPsd, report.sNa)) {
+        return false;
+    }
+    m_data = report;
+    m_data.varSet = report.varSet;
+    ResetEditingStates();
+    return true;
 }
 
 bool CTqbbDoc::LoadFromFile(const QString &path) {
@@ -368,6 +390,17 @@ bool CTqbbDoc::SaveReport(const QString &path, int number) {
 
 bool CTqbbDoc::SaveToYearFile(int number) {
     m_bSaveChangesOnly = 1;
+    if (number >= 0 && !m_structureChanges.isEmpty()) {
+        if (!SaveStructureChanges())
+            return false;
+        TakeSnapshot();
+        m_bSaveChangesOnly = 1;
+        return true;
+    }
+    // A save that is cancelled or fails leaves the report under its former number and name.
+    const int formerNumber = m_nReportNo;
+    const QString formerName = m_data.sNa;
+    const QString formerSubNo = m_strSubNo;
     if (number < 0) {
         int newNumber = -1;
         QString name;
@@ -379,19 +412,34 @@ bool CTqbbDoc::SaveToYearFile(int number) {
         if (m_bSubTable)
             m_strSubNo = subNo;
         m_bSaveChangesOnly = 0;
-    } else if (!m_structureChanges.isEmpty()) {
-        if (!SaveStructureChanges())
-            return false;
-        TakeSnapshot();
-        m_bSaveChangesOnly = 1;
-        return true;
     } else {
         m_nReportNo = number;
     }
-    // The report tables are written by the table layer of the report data, which this build does
-    // not offer yet.
-    platform::ShowMessage(QStringLiteral("本版本未提供此功能！"));
-    return false;
+    if (!WriteToYearFile()) {
+        m_nReportNo = formerNumber;
+        m_data.sNa = formerName;
+        m_strSubNo = formerSubNo;
+        m_bSaveChangesOnly = 1;
+        return false;
+    }
+    return true;
+}
+
+bool CTqbbDoc::WriteToYearFile() {
+    if (!m_pYearDb || m_nReportNo < 0)
+        return false;
+    try {
+        if (!m_data.SaveChangedToDatabase(m_stored, m_bSaveChangesOnly != 0, m_nReportNo, m_strSubNo,
+                                          *m_pYearDb))
+            return false;
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbErrorText(e));
+        return false;
+    }
+    AfterYearFileSave();
+    TakeSnapshot();
+    m_bSaveChangesOnly = 1;
+    return true;
 }
 
 void CTqbbDoc::AfterYearFileSave() {
@@ -425,7 +473,7 @@ bool CTqbbDoc::SaveStructureChanges() {
     if (m_nStorage == StorageFile)
         return WriteReportFiles(true);
     m_bSaveChangesOnly = 0;
-    return SaveToYearFile(m_nReportNo);
+    return WriteToYearFile();
 }
 
 bool CTqbbDoc::SaveToFile(const QString &path) {

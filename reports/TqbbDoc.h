@@ -182,6 +182,9 @@ protected:
     bool LoadFromYearFile();
     bool LoadFromFile(const QString &path);
     bool SaveToYearFile(int number);
+    // Writes the report under its number: the changes against the stored data, or all of it
+    // when the save-changes-only flag is clear. One transaction; false when refused or failed.
+    bool WriteToYearFile();
     bool SaveToFile(const QString &path);
     void ResetForNewReport();
     bool AskPassword(const QString &expected, const QString &reportName);

@@ -3,6 +3,7 @@
 // (never leaving a wrong or empty file behind) and saving as text.
 #include "reports/TqbbDoc.h"
 #include "reports/TqbbDocTemplate.h"
+#include "tests/reports/ReportsFixture.h"
 
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
@@ -357,4 +358,169 @@ TEST_F(TqbbDocTest, SavesAsText) {
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("无法创建文件"))) << boxes.Texts()[0].toStdString();
     EXPECT_FALSE(doc->SaveAsText()); // cancelled
+}
+
+namespace {
+
+// The year-file side of the document, over a real year file with the report tables.
+class TqbbDocYearFileTest : public ReportsFixture {
+protected:
+    class NumberUi : public ScriptedUi {
+    public:
+        bool AskReportNumber(int mode, int &number, QString &name, QString &subNo) override {
+            asked << QStringLiteral("number mode %1").arg(mode);
+            if (numbers.isEmpty())
+                return false;
+            number = numbers.takeFirst();
+            name = QStringLiteral("利润表");
+            subNo = QStringLiteral("1");
+            return true;
+        }
+        QList<int> numbers;
+    };
+
+    std::unique_ptr<CTqbbDoc> NewDoc() {
+        auto doc = std::make_unique<CTqbbDoc>(&Db(), &m_ui);
+        doc->m_nStorage = CTqbbDoc::StorageDatabase;
+        doc->OnNewDocument();
+        doc->m_data = Report(2, 2);
+        doc->NoteChange(0);
+        return doc;
+    }
+    std::unique_ptr<CTqbbDoc> OpenDoc(int number, bool readOnly = false) {
+        auto doc = std::make_unique<CTqbbDoc>(&Db(), &m_ui);
+        doc->m_nStorage = CTqbbDoc::StorageDatabase;
+        doc->m_nReportNo = number;
+        doc->m_bReadOnly = readOnly;
+        if (!doc->OnOpenDocument(QString()))
+            return nullptr;
+        doc->SetPathName(QString());
+        return doc;
+    }
+
+    NumberUi m_ui;
+};
+
+} // namespace
+
+TEST_F(TqbbDocYearFileTest, NewReportTakesANumberAndSavesItsChanges) {
+    auto doc = NewDoc();
+    EXPECT_EQ(doc->m_data.varSet.m_nSoft, 3);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->DoFileSave()); // the number dialog is cancelled
+    EXPECT_EQ(doc->m_nReportNo, -1);
+    EXPECT_TRUE(doc->IsModified());
+
+    m_ui.numbers = {7};
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(m_ui.asked, (QStringList{"number mode 0", "number mode 0"}));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("(7)利润表"));
+
+    // Saved again under its number without asking, the change alone.
+    doc->SetCellText(1, 1, QStringLiteral("改"));
+    doc->NoteChange(0);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(m_ui.asked.size(), 2);
+    auto reopened = OpenDoc(7);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetTitle(), QStringLiteral("(7)利润表"));
+    EXPECT_EQ(CTqbbDoc::GetLayerText(reopened->m_data.GetCellText(1, 1), 0, false), QStringLiteral("改"));
+    EXPECT_EQ(reopened->m_data.sNa, QStringLiteral("利润表"));
+    EXPECT_FALSE(reopened->IsModified());
+}
+
+TEST_F(TqbbDocYearFileTest, RefusedSaveKeepsTheFormerReport) {
+    auto doc = NewDoc();
+    m_ui.numbers = {3};
+    ASSERT_TRUE(doc->DoFileSave());
+    const QStringList stored =
+        Rows(QStringLiteral("Select nx,ny,sValue From bbInfo5 Where nNo=3 Order By ny,nx"));
+
+    doc->SetCellText(0, 0, QString(300, QLatin1Char('x')));
+    doc->NoteChange(0);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_nReportNo, 3);
+    EXPECT_EQ(Rows(QStringLiteral("Select nx,ny,sValue From bbInfo5 Where nNo=3 Order By ny,nx")), stored);
+}
+
+TEST_F(TqbbDocYearFileTest, PasswordsGuardTheOpeningWithAReadOnlyWayOut) {
+    auto doc = NewDoc();
+    doc->m_data.sWritePsd = QStringLiteral("W1");
+    doc->m_data.sReadPsd = QStringLiteral("R1");
+    m_ui.numbers = {5};
+    ASSERT_TRUE(doc->DoFileSave());
+    auto open = NewDoc();
+    open->m_data.sWritePsd = QStringLiteral("W2");
+    m_ui.numbers = {6};
+    ASSERT_TRUE(open->DoFileSave());
+
+    struct Case {
+        const char *name;
+        int number;
+        bool readOnly;
+        QStringList typed;
+        QList<int> answers;
+        bool opens, readOnlyAfter;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {"modify password", 5, false, {"W1"}, {}, true, false, {"利润表:W1"}},
+        {"refused, read-only declined", 5, false, {"w1"}, {platform::IDNO}, false, false, {"利润表:W1"}},
+        {"refused, read-only with its password",
+         5,
+         false,
+         {"x", "R1"},
+         {platform::IDYES},
+         true,
+         true,
+         {"利润表:W1", "利润表:R1"}},
+        {"refused, read-only refused",
+         5,
+         false,
+         {"x", "x"},
+         {platform::IDYES},
+         false,
+         true,
+         {"利润表:W1", "利润表:R1"}},
+        {"read-only from the start", 5, true, {"R1"}, {}, true, true, {"利润表:R1"}},
+        {"no read password: read-only opens", 6, false, {}, {platform::IDYES}, true, true, {"利润表:W2"}},
+        {"missing report", 9, false, {}, {}, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        m_ui.typed = c.typed;
+        m_ui.asked.clear();
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        auto opened = OpenDoc(c.number, c.readOnly);
+        EXPECT_EQ(opened != nullptr, c.opens) << c.name;
+        EXPECT_EQ(m_ui.asked, c.asked) << c.name;
+        EXPECT_EQ(boxes.Remaining(), 0) << c.name;
+        const QStringList question{QStringLiteral("你想以只读方式打开此报表吗？")};
+        EXPECT_EQ(boxes.Texts(), c.answers.isEmpty() ? QStringList() : question) << c.name;
+        if (opened) {
+            EXPECT_EQ(opened->m_bReadOnly != 0, c.readOnlyAfter) << c.name;
+            EXPECT_FALSE(opened->IsModified()) << c.name;
+        }
+    }
+}
+
+TEST_F(TqbbDocYearFileTest, SwitchedToFilesTheSaveAsksForAFile) {
+    auto doc = NewDoc();
+    m_ui.numbers = {2};
+    ASSERT_TRUE(doc->DoFileSave());
+    doc->SetStorageKind(CTqbbDoc::StorageFile);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("新报表文件"));
+    EXPECT_TRUE(doc->IsModified());
+    QTemporaryDir dir;
+    m_ui.files = {dir.filePath(QStringLiteral("利润表.QZV"))};
+    m_ui.asked.clear();
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(m_ui.asked, QStringList{QStringLiteral("Norvan报表文件(*.QZV) ")});
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("利润表.QZV"));
+    CTqbbData read;
+    ASSERT_TRUE(read.OpenFile(dir.filePath(QStringLiteral("利润表.QZV"))));
+    EXPECT_EQ(read.arCellText, doc->m_data.arCellText);
 }
