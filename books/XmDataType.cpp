@@ -1,5 +1,8 @@
 #include "books/XmDataType.h"
 
+#include "books/ZwFaShengEDoc.h"
+#include "forms/TqDocTemplate.h"
+
 void CXmDataType::InitTemplates() {
     m_nModuleNo = 2;
     m_nResourceId = 310;
@@ -15,6 +18,9 @@ void CXmDataType::InitTemplates() {
                            {129, 1, u"余额调节表", u"浏览或打印余额调节表", u"0214", 623, 1},
                            {130, 1, u"账户表", u"浏览或打印账户表", u"0209", 608, 1},
                        });
+    for (CTqDocTemplate *tpl : GetTemplates())
+        if (tpl->m_nFlag == CZwFaShengEDoc::kSingleEntryFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CZwFaShengEDoc>(); });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }

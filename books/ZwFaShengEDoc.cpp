@@ -369,8 +369,9 @@ void CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStrin
             return;
         a.name = books::TrimmedOf(r.GetUtf8(1)).trimmed();
         a.kind = books::TrimmedOf(r.GetUtf8(2));
+        // Every level below the chart's first is indented by two blanks.
         if (!oneLevel)
-            a.name = QString((level - base - 1) * 2, QLatin1Char(' ')) + a.name;
+            a.name = QString((level - 1) * 2, QLatin1Char(' ')) + a.name;
         accounts.append(std::move(a));
     });
     std::sort(accounts.begin(), accounts.end(),

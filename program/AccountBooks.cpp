@@ -5,6 +5,8 @@
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/FrameworkApp.h"
 #include "books/ZwSanLDoc.h"
+#include "books/widgets/BalanceQueryDlg.h"
+#include "books/widgets/ZwFaShengEView.h"
 #include "books/widgets/ZwSanLView.h"
 #include "forms/FormDataType.h"
 #include "platform/shell/ModalDialog.h"
@@ -28,6 +30,16 @@ void InstallAccountBooks() {
         c.chosenCodes = dlg.m_selectedCodes;
         return true;
     });
+    RegisterBalanceTableView();
+    // The balance table's 浏览... picks from the chart of accounts.
+    CBalanceQueryDlg::SetAccountPicker(
+        [](QWidget *parent, bool accounting, platform::Database *db, QString &code) {
+            CZwSubtDlg dlg(accounting ? 1 : 0, db, 2, code, false, false, false, true, false, false, parent);
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            code = dlg.m_strCode.trimmed();
+            return true;
+        });
     // The vouchers' ledger jump opens the account book of the line's subject.
     CVoucherEntryCommands::SetLedgerOpener([](const QStringList &parameters) {
         if (auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1)))

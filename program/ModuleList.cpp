@@ -2,6 +2,7 @@
 
 #include "accounting/ZwDataType.h"
 #include "books/XmDataType.h"
+#include "books/ZwFaShengEDoc.h"
 #include "books/ZwSanLDoc.h"
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzDataType.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-// The accounting module with the account book's document behind its book form kind: the book
-// lives in the books module, which the accounting module does not know.
+// The accounting module with the documents of the books module behind its book form kinds (the
+// account book, the balance and turnover table): the accounting module does not know them.
 class CProductZwDataType : public CZwDataType {
 public:
     void InitTemplates() override {
@@ -19,6 +20,8 @@ public:
         for (CTqDocTemplate *tpl : GetTemplates())
             if (tpl->m_nFlag == CZwSanLDoc::kAccountingFlag)
                 tpl->SetDocumentFactory([] { return std::make_unique<CZwSanLDoc>(); });
+            else if (tpl->m_nFlag == CZwFaShengEDoc::kAccountingFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CZwFaShengEDoc>(); });
     }
 };
 

@@ -14,6 +14,7 @@
 #include "app/LineSummary.h"
 #include "app/ModuleBroadcasts.h"
 #include "bench/BenchTiming.h"
+#include "bench/books/BalanceTableBench.h"
 #include "books/LedgerQueries.h"
 #include "books/MultiColumnBooks.h"
 #include "platform/db/Database.h"
@@ -295,7 +296,9 @@ int main(int argc, char **argv) {
                                           "Group By KNO"));
     });
 
+    const bool tableSame = BenchBalanceTable(db);
+
     db.Close();
     VoucherStoreCosts(kept, folder);
-    return 0;
+    return tableSame ? 0 : 1;
 }

@@ -150,11 +150,11 @@ TEST_F(BalanceTableTest, EveryLevelIsADepthFirstTreeWithIndentedNamesAndQuantiti
     EXPECT_EQ(names, QStringList({"现金", "银行存款", "  工行", "  美元户", "材料", "  钢材", "零星",
                                   "应付账款", "管理费用", "  工资", "    基本"}));
 
-    // A subtree: the accounts below 6602, indented from the first level below it.
+    // A subtree: the accounts below 6602, indented by their level in the chart.
     auto sub = Table("6602", "0", 0);
     EXPECT_EQ(sub->FormNumber(), 0);
     EXPECT_EQ(Lines(Rows(*sub, {D::kCode, D::kName, D::kClosingDirection, D::kClosingAmount})),
-              Lines({"6602-01|工资|借|200", "6602-01-01|  基本|借|200"}));
+              Lines({"6602-01|  工资|借|200", "6602-01-01|    基本|借|200"}));
     EXPECT_EQ(sub->sSubjectName, QStringLiteral("管理费用"));
 }
 
