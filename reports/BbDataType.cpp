@@ -3,20 +3,68 @@
 
 #include "platform/message/MessageService.h"
 #include "reports/ReportSchema.h"
+#include "reports/TqbbDoc.h"
+#include "reports/TqbbDocTemplate.h"
 #include "ui/VarSet.h"
 
 #include <QDate>
 
 using platform::Database;
 
+namespace {
+
+// The report template of the running module list: the first one registered.
+CTqbbDocTemplate *g_reportTemplate = nullptr;
+
+} // namespace
+
+CBbDataType::CBbDataType() {
+    m_nModuleNo = 3;
+}
+
+CBbDataType::~CBbDataType() {
+    if (g_reportTemplate == m_pTemplate.get())
+        g_reportTemplate = nullptr;
+}
+
 void CBbDataType::InitTemplates() {
     m_nModuleNo = 3;
     m_nResourceId = 304;
     m_strTabLabel = QStringLiteral("报表");
-    // The module is listed once, with its first document template (none registered yet).
+    // The module is listed once; its report windows come from a template of their own kind,
+    // which the module keeps.
     AddDocTemplate(nullptr);
+    if (!m_pTemplate)
+        m_pTemplate = std::make_unique<CTqbbDocTemplate>(m_nResourceId);
+    if (!g_reportTemplate)
+        g_reportTemplate = m_pTemplate.get();
     // Last, so that a label the user gave the tab wins.
     CTqDataType::InitTemplates();
+}
+
+CTqbbDocTemplate *CBbDataType::GetReportTemplate() {
+    return g_reportTemplate;
+}
+
+CTqbbDoc *CBbDataType::OpenReportDocument(Database *yearDb, const QString &path, int storage, int nNo,
+                                          const QString &subNo, bool readOnly) {
+    if (!g_reportTemplate) {
+        platform::ReportError(QStringLiteral("没有安装报表处理模块！"));
+        return nullptr;
+    }
+    return g_reportTemplate->OpenReport(yearDb, path, storage, nNo, subNo, readOnly, true);
+}
+
+int CBbDataType::OpenReportFiles(Database *yearDb, const ReportFileChooser &choose) {
+    QStringList paths;
+    bool readOnly = false;
+    if (!choose || !choose(paths, readOnly))
+        return 0;
+    int opened = 0;
+    for (const QString &path : paths)
+        if (OpenReportDocument(yearDb, path, CTqbbDoc::StorageFile, -1, QString(), readOnly))
+            ++opened;
+    return opened;
 }
 
 void CBbDataType::CreateReportTables(Database &db) {

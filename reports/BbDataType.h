@@ -6,9 +6,17 @@
 
 #include "app/TqDataType.h"
 
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class CTqbbDoc;
+class CTqbbDocTemplate;
+
 class CBbDataType : public CTqDataType {
 public:
-    CBbDataType() { m_nModuleNo = 3; }
+    CBbDataType();
+    ~CBbDataType() override;
     void InitTemplates() override;
 
     void CreateOrUpgradeSchema(platform::Database &yearDb) override;
@@ -24,4 +32,21 @@ public:
 
     // The tables bbInfo to bbInfo7 with their indexes, for any database that keeps reports.
     static void CreateReportTables(platform::Database &db);
+
+    // The template of report windows the module registered; none before InitTemplates.
+    static CTqbbDocTemplate *GetReportTemplate();
+    // Opens a report window: storage 0 the report file at path, otherwise report nNo of yearDb
+    // (below 0: a new report) with sub-table subNo (empty: the main table). The document, or
+    // none when it was refused or no report template is installed (both said to the operator).
+    static CTqbbDoc *OpenReportDocument(platform::Database *yearDb, const QString &path, int storage, int nNo,
+                                        const QString &subNo, bool readOnly);
+    // How the operator picks report files: false when he cancels; paths in the order chosen and
+    // whether they are to be opened read-only.
+    using ReportFileChooser = std::function<bool(QStringList &paths, bool &readOnly)>;
+    // 用文件对话框打开: opens every chosen file as a report window; a file that fails to open does
+    // not stop the others. The number of windows opened.
+    static int OpenReportFiles(platform::Database *yearDb, const ReportFileChooser &choose);
+
+private:
+    std::unique_ptr<CTqbbDocTemplate> m_pTemplate;
 };

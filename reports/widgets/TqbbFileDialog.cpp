@@ -2,6 +2,7 @@
 #include "reports/widgets/TqbbFileDialog.h"
 
 #include "platform/shell/ModalDialog.h"
+#include "reports/BbDataType.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,4 +37,10 @@ bool ChooseReportFiles(QStringList &paths, bool &readOnly, QWidget *parent) {
     paths = dialog.selectedFiles();
     readOnly = dialog.m_nReadOnly == Qt::Checked;
     return !paths.isEmpty();
+}
+
+int OpenReportFilesCommand(platform::Database *yearDb, QWidget *parent) {
+    return CBbDataType::OpenReportFiles(yearDb, [parent](QStringList &paths, bool &readOnly) {
+        return ChooseReportFiles(paths, readOnly, parent);
+    });
 }

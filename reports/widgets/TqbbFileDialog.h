@@ -7,6 +7,10 @@
 
 class QCheckBox;
 
+namespace platform {
+class Database;
+}
+
 class CTqbbFileDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -25,3 +29,7 @@ private:
 // Shows the dialog; false when cancelled. paths are the chosen files in the dialog's order;
 // readOnly whether the check box was ticked.
 bool ChooseReportFiles(QStringList &paths, bool &readOnly, QWidget *parent = nullptr);
+
+// 用文件对话框打开 ...: the dialog, then a report window for every chosen file (read-only when
+// the box was ticked). yearDb is the open year file the windows may store reports in.
+int OpenReportFilesCommand(platform::Database *yearDb, QWidget *parent = nullptr);

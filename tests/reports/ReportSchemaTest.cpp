@@ -5,6 +5,9 @@
 #include "app/ModuleBroadcasts.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
+#include "reports/TqbbData.h"
+#include "reports/TqbbDoc.h"
+#include "reports/TqbbDocTemplate.h"
 #include "tests/reports/ReportsFixture.h"
 #include "ui/VarSet.h"
 
@@ -90,6 +93,27 @@ TEST_F(ReportSchemaTest, ModuleRightsVariablesAndItems) {
     EXPECT_EQ(items, (QList<int>{0, 1}));
     EXPECT_EQ(itemNames, (QStringList{"报表表样", "报表文件组"}));
     EXPECT_EQ(tables, (QStringList{"bbInfo bbInfo1", "FMT1 FMT2 FMT3 SheetTab"}));
+}
+
+// Report windows open through the module's template; without it the operator is told.
+TEST_F(ReportSchemaTest, OpensReportsThroughItsTemplate) {
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(CBbDataType::OpenReportDocument(&Db(), QString(), 1, 5, QString(), false), nullptr);
+        EXPECT_EQ(boxes.Texts(), QStringList{"没有安装报表处理模块！"});
+    }
+    CTqbbData report;
+    report.nRowNum = 1;
+    report.nColNum = 2;
+    report.ResetFormats();
+    report.arCellText = QStringList{"资产", "负债"};
+    ASSERT_TRUE(report.SaveFile(File().Folder() + "r.QZV"));
+    m_bb.InitTemplates();
+    CTqbbDoc *doc = CBbDataType::OpenReportDocument(&Db(), File().Folder() + "r.QZV", 0, -1, QString(), true);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_data.arCellText, report.arCellText);
+    EXPECT_EQ(doc->m_bReadOnly, 1);
+    EXPECT_EQ(CBbDataType::GetReportTemplate()->HeadlessDocuments().size(), 1u);
 }
 
 // A year file as the program wrote it before sub-tables had levels: bbInfo6 numbers its

@@ -1,11 +1,17 @@
 // The open-report-files dialog: several files chosen at once, in the order typed, and the state
 // of its read-only check box at the moment the choice was confirmed.
 #include "reports/widgets/TqbbFileDialog.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "reports/BbDataType.h"
+#include "reports/TqbbData.h"
+#include "reports/TqbbDoc.h"
+#include "reports/TqbbDocTemplate.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +64,59 @@ TEST(TqbbFileDialogTest, ChoosesSeveralFilesAndTheReadOnlyBox) {
             EXPECT_EQ(readOnly, c.tick);
         }
     }
+}
+
+// The command opens a window for every chosen file, read-only when the box was ticked; a file
+// that cannot be read is said and does not stop the others.
+TEST(TqbbFileDialogTest, OpensEveryChosenFile) {
+    QTemporaryDir dir;
+    CTqbbData report;
+    report.nRowNum = 2;
+    report.nColNum = 2;
+    report.ResetFormats();
+    report.arCellText = QStringList{"甲", "乙", "丙", "丁"};
+    ASSERT_TRUE(report.SaveFile(dir.filePath("a.QZV")));
+    ASSERT_TRUE(report.SaveFile(dir.filePath("b.QZV")));
+    {
+        QFile bad(dir.filePath("bad.QZV"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a report");
+    }
+    CBbDataType bb;
+    bb.InitTemplates();
+    CTqbbDocTemplate *reports = CBbDataType::GetReportTemplate();
+    ASSERT_NE(reports, nullptr);
+
+    platform::ScriptedDialogs script;
+    script.Then([&](QDialog &dlg) {
+        auto &files = static_cast<CTqbbFileDialog &>(dlg);
+        files.setDirectory(dir.path());
+        const QAbstractItemView *list = files.findChild<QAbstractItemView *>("listView");
+        for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 3; ++i)
+            QTest::qWait(25);
+        files.findChild<QCheckBox *>("readOnly")->click();
+        QLineEdit *name = files.findChild<QLineEdit *>("fileNameEdit");
+        name->clear();
+        QTest::keyClicks(name, "\"b.QZV\" \"bad.QZV\" \"a.QZV\"");
+        files.accept();
+    });
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(OpenReportFilesCommand(nullptr), 2);
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    ASSERT_EQ(reports->HeadlessDocuments().size(), 2u);
+    QStringList opened;
+    for (const auto &doc : reports->HeadlessDocuments()) {
+        opened << QFileInfo(doc->m_strReportPath).fileName();
+        EXPECT_EQ(doc->m_bReadOnly, 1);
+        EXPECT_EQ(doc->m_data.arCellText, report.arCellText);
+    }
+    EXPECT_EQ(opened, (QStringList{"b.QZV", "a.QZV"}));
+
+    // Cancelled: nothing more.
+    platform::ScriptedDialogs cancel;
+    cancel.Reject();
+    EXPECT_EQ(OpenReportFilesCommand(nullptr), 0);
+    EXPECT_EQ(reports->HeadlessDocuments().size(), 2u);
 }
 
 } // namespace
