@@ -545,6 +545,10 @@ bool CTqbbDoc::WriteReportFiles(bool both) {
     return true;
 }
 
+bool CTqbbDoc::Serialize(QIODevice &archive, bool storing) {
+    return !storing || m_data.StoreAll(archive);
+}
+
 bool CTqbbDoc::SaveAsText() {
     if (!CanSave())
         return false;

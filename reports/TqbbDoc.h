@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <array>
 
+class QIODevice;
+
 namespace platform {
 class Database;
 }
@@ -94,6 +96,9 @@ public:
     // Writes the report file (and for a sub-table its sub-table file); "both" writes the report
     // file also for a sub-table. True when everything was written (or the report is read-only).
     bool WriteReportFiles(bool both);
+    // Storing writes the current data in the whole-report file layout; loading reads nothing
+    // (reports are opened through OnOpenDocument).
+    bool Serialize(QIODevice &archive, bool storing);
     // Writes the cells as tab-separated text lines to a file the operator chooses. False when
     // cancelled or not written (said to the operator).
     bool SaveAsText();

@@ -387,10 +387,11 @@ protected:
         doc->NoteChange(0);
         return doc;
     }
-    std::unique_ptr<CTqbbDoc> OpenDoc(int number, bool readOnly = false) {
+    std::unique_ptr<CTqbbDoc> OpenDoc(int number, bool readOnly = false, const QString &subNo = QString()) {
         auto doc = std::make_unique<CTqbbDoc>(&Db(), &m_ui);
         doc->m_nStorage = CTqbbDoc::StorageDatabase;
         doc->m_nReportNo = number;
+        doc->m_strSubNo = subNo;
         doc->m_bReadOnly = readOnly;
         if (!doc->OnOpenDocument(QString()))
             return nullptr;
@@ -523,4 +524,41 @@ TEST_F(TqbbDocYearFileTest, SwitchedToFilesTheSaveAsksForAFile) {
     CTqbbData read;
     ASSERT_TRUE(read.OpenFile(dir.filePath(QStringLiteral("利润表.QZV"))));
     EXPECT_EQ(read.arCellText, doc->m_data.arCellText);
+}
+
+TEST_F(TqbbDocYearFileTest, SubTableFromTheYearFile) {
+    CTqbbData report = Report(1, 2);
+    report.sNa = QStringLiteral("月报");
+    report.arCellText = {L("标题"), L("|f(1)||8")};
+    ASSERT_TRUE(report.SaveToDatabase(4, QStringLiteral("1\\2"), false, Db()));
+
+    auto doc = OpenDoc(4, false, QStringLiteral("1\\2"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nEditState, CTqbbDoc::EditSubTable);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("(4)月报\\1\\2"));
+    EXPECT_EQ(doc->GetCellDisplayText(1, 0, false, false), QStringLiteral("8"));
+    EXPECT_EQ(doc->GetCellDisplayText(0, 0, false, false), QStringLiteral("标题"));
+
+    doc->SetCellText(1, 0, QStringLiteral("9.5"));
+    doc->NoteChange(0);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_TRUE(doc->SaveModified());
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("当前报表：\n\n  (4)月报\\1\\2\n\n    已被改变，存盘吗？")});
+    }
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Rows(QStringLiteral("Select nx,ny,rtrim(sValue) From bbInfo6 Where nNo=4")),
+              QStringList{"2|1|9.5"});
+
+    int styles[4], colors[4], back = 0;
+    CBbPair align, start, end;
+    doc->m_data.arLineStyle[1] = CBbPair{3, 4};  // node (1, 0): the second cell's left and top
+    doc->m_data.arLineStyle[5] = CBbPair{5, 6};  // node (2, 1): no edge of that cell
+    doc->m_data.arLineColor[2] = CBbPair{7, 8};  // node (2, 0): the second cell's right edge
+    doc->m_data.arLineColor[4] = CBbPair{9, 10}; // node (1, 1): the second cell's bottom edge
+    doc->GetCellAttributes(1, 0, styles, colors, back, align, start, end);
+    EXPECT_EQ(QList<int>(styles, styles + 4), (QList<int>{3, 4, 1, 1}));
+    EXPECT_EQ(QList<int>(colors, colors + 4), (QList<int>{0, 0, 7, 10}));
+    EXPECT_EQ(back, 0xFFFFFF);
 }
