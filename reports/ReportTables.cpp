@@ -295,8 +295,10 @@ bool CTqbbData::IsSizesEqual(const CTqbbData &o) const {
 // --- bbInfo4 ---
 
 int CTqbbData::ReadFormats(int nNo, Database &db) {
-    ResetFormats();
     sLongText.clear();
+    // A grid too large to hold reads no formats rather than indexing arrays of other sizes.
+    if (!ResetFormats())
+        return 0;
     int rows = 0;
     Recordset rs(&db);
     for (rs.Open(

@@ -207,6 +207,23 @@ TEST_F(ReportTablesTest, SubTableValuesAndTheirCatalogue) {
     EXPECT_FALSE(noDb.LoadValuesByName("7\\3\\1", nullptr));
 }
 
+// A stored size too large to hold is refused, and reading formats for it touches no array.
+TEST_F(ReportTablesTest, AGridTooLargeIsNotRead) {
+    Exec("Insert Into bbInfo Values(3,'大表','Tqbb-> 1.0','','',1000000,1000000)");
+    Exec("Insert Into bbInfo4 Values(3,'2',1,1,'255')");
+    platform::ScriptedMessageBoxes boxes;
+    CTqbbData d;
+    EXPECT_FALSE(d.LoadFromDatabase(3, QString(), false, Db()));
+    EXPECT_EQ(boxes.Texts(), QStringList{"报表“大表”的行数或栏数已损坏，不能打开！"});
+
+    CTqbbData partly;
+    partly.arCellText = QStringList(4);
+    partly.nRowNum = 1000000;
+    partly.nColNum = 1000000;
+    EXPECT_EQ(partly.ReadFormats(3, Db()), 0);
+    EXPECT_TRUE(partly.arBackColor.isEmpty());
+}
+
 // A save either stores the whole report or leaves the stored one as it was.
 TEST_F(ReportTablesTest, ASaveIsAllOrNothing) {
     const CTqbbData stored = SampleReport();
