@@ -235,6 +235,29 @@ TEST_F(BbCatalogRecordTest, CopiesSubTableStructures) {
     EXPECT_EQ(Everything(Db()), before);
 }
 
+TEST_F(BbCatalogRecordTest, ReadsTheCatalogue) {
+    AddReport(Db(), 5, "资产表", {"3", "3\\1"});
+    AddReport(Db(), 2, "负债表");
+    CBbCatalogRecordArray rows;
+    rows.Add(Record(1, "", "已有"));
+    EXPECT_EQ(CBbCatalogRecord::LoadCatalog("Where sSubNo=? Order By nNo", {QString()}, rows, Db()), 3);
+    EXPECT_EQ(CBbCatalogRecord::LoadCatalog("Where nNo=? And sSubNo<>'' Order By sSubNo", {5}, rows, Db()),
+              5);
+    CBbCatalogRecord found;
+    EXPECT_EQ(found.Find(5, "3\\1", rows), 4);
+    EXPECT_EQ(found, Record(5, "3\\1", "子3\\1"));
+    EXPECT_EQ(found.Find(5, "3\\", rows), -1);
+    EXPECT_EQ(found.Find(2, "", rows), 1);
+    EXPECT_EQ(found.sNa, QStringLiteral("负债表"));
+
+    CBbCatalogRecord one;
+    EXPECT_TRUE(one.ReadOne(5, "3", Db()));
+    EXPECT_EQ(one, Record(5, "3", "子3"));
+    EXPECT_FALSE(one.ReadOne(5, "4", Db()));
+    EXPECT_TRUE(CBbCatalogRecord::HasSubTableValues(5, Db()));
+    EXPECT_FALSE(CBbCatalogRecord::HasSubTableValues(2, Db()));
+}
+
 TEST(BbCatalogRecordHelpers, SplitsTheFirstLevel) {
     struct Case {
         const char *subNo;
