@@ -4,15 +4,33 @@
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/FrameworkApp.h"
+#include "app/TqDbset.h"
 #include "books/ZwSanLDoc.h"
 #include "books/widgets/BalanceQueryDlg.h"
+#include "books/widgets/MarkyView.h"
+#include "books/widgets/SearchConditionDlg.h"
 #include "books/widgets/ZwFaShengEView.h"
 #include "books/widgets/ZwSanLView.h"
+#include "books/widgets/ZwSubtPrnView.h"
 #include "forms/FormDataType.h"
 #include "platform/shell/ModalDialog.h"
 
 void InstallAccountBooks() {
     RegisterAccountBookView();
+    RegisterRecordSearchView();
+    RegisterAccountDirectoryView();
+    // The record search picks its account in the chart of accounts.
+    CSearchConditionDlg::SetSubjectPicker(
+        [](QWidget *parent, platform::Database *db, int tableFlag, QString &code) {
+            CZwSubtDlg dlg(tableFlag, db, 3, code, true, false, false, true, false, false, parent);
+            dlg.m_strQueryTime =
+                QString::number(QueryIntValue(db, QStringLiteral("Select Max(PY) From SysTab"))) +
+                QStringLiteral("0112");
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            code = dlg.m_strCurrentCode.trimmed();
+            return true;
+        });
     CZwSanLDoc::SetConditionAsker([](platform::Database *db, CBookConditions &c) {
         CZwSubtDlg dlg(c.nModuleNo == 1 ? 1 : 0, db, 3, c.sSubjectCode, true, false, c.bUnpostedOrOther,
                        c.bOwnBook, c.bMultiColumn, c.bHideEmptyColumns);

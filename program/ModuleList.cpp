@@ -1,9 +1,11 @@
 #include "program/ModuleList.h"
 
 #include "accounting/ZwDataType.h"
+#include "books/MarkyDoc.h"
 #include "books/XmDataType.h"
 #include "books/ZwFaShengEDoc.h"
 #include "books/ZwSanLDoc.h"
+#include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzDataType.h"
 #include "reports/BbDataType.h"
@@ -11,8 +13,9 @@
 
 namespace {
 
-// The accounting module with the documents of the books module behind its book form kinds (the
-// account book, the balance and turnover table): the accounting module does not know them.
+// The accounting module with the documents of the books module behind its form kinds (the
+// account book, the balance and turnover table, the record search, the account directory): the
+// accounting module does not know them.
 class CProductZwDataType : public CZwDataType {
 public:
     void InitTemplates() override {
@@ -22,6 +25,10 @@ public:
                 tpl->SetDocumentFactory([] { return std::make_unique<CZwSanLDoc>(); });
             else if (tpl->m_nFlag == CZwFaShengEDoc::kAccountingFlag)
                 tpl->SetDocumentFactory([] { return std::make_unique<CZwFaShengEDoc>(); });
+            else if (tpl->m_nFlag == CMarkyDoc::kAccountingFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CMarkyDoc>(); });
+            else if (tpl->m_nFlag == CZwSubtPrnDoc::kAccountingFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CZwSubtPrnDoc>(); });
     }
 };
 

@@ -1,0 +1,132 @@
+// The ledger record search's window; see the header.
+#include "books/widgets/MarkyView.h"
+
+#include "app/BusinessMonths.h"
+#include "app/FrameworkApp.h"
+#include "books/MarkyDoc.h"
+#include "books/widgets/SearchConditionDlg.h"
+#include "forms/FormDataType.h"
+#include "forms/widgets/FormView.h"
+#include "frame/widgets/TqMainFrm.h"
+#include "frame/widgets/TqhsWinApp.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/CommandTarget.h"
+#include "platform/shell/MenuBuilder.h"
+#include "platform/shell/ModalDialog.h"
+
+namespace {
+const QString kText = QStringLiteral("TEXT");
+} // namespace
+
+CMarkyView::CMarkyView(QWidget *parent) : CForthView(parent) {
+    setObjectName(QStringLiteral("MarkyView"));
+    OnCommand(kCmdOpenVoucher, [this] { OnOpenVoucher(); });
+    OnCommand(kCmdRefresh, [this] { OnRefresh(); });
+    for (int id : {kCmdOpenVoucher, kCmdRefresh, kCmdBack})
+        OnUpdateCommand(id, [this, id](platform::CmdUI &ui) { ui.Enable(IsCommandEnabled(id)); });
+}
+
+CMarkyView::~CMarkyView() = default;
+
+CMarkyDoc *CMarkyView::GetSearchDoc() const {
+    return dynamic_cast<CMarkyDoc *>(GetTqDoc());
+}
+
+bool CMarkyView::IsCommandEnabled(int id) {
+    CMarkyDoc *doc = GetSearchDoc();
+    switch (id) {
+    case kCmdBack:
+        return false;
+    case kCmdOpenVoucher:
+        return doc && doc->IsAccounting() && m_szCurRegion == kText && !CurrentVoucherKey().isEmpty();
+    case kCmdRefresh:
+        return doc != nullptr;
+    default:
+        return CForthView::IsCommandEnabled(id);
+    }
+}
+
+void CMarkyView::OnContextMenuBuilt(resources::MenuItem &menu) {
+    using resources::MenuItem;
+    QList<MenuItem> &items = menu.children;
+    auto indexOf = [&items](int id) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items.at(i).id == id)
+                return i;
+        return items.size();
+    };
+    qsizetype at = indexOf(platform::ID_EDIT_CUT);
+    items.insert(at, MenuItem::Command(kCmdOpenVoucher, QStringLiteral("查凭证")));
+    items.insert(at + 1, MenuItem::Separator());
+    items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
+                 MenuItem::Command(kCmdRefresh, QStringLiteral("刷新")));
+}
+
+void CMarkyView::FillHeadNote(CFormHeadNote &note) {
+    if (CMarkyDoc *doc = GetSearchDoc(); doc && note.sNote == QStringLiteral("条件"))
+        note.sWords = doc->sConditionText;
+}
+
+bool CMarkyView::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) {
+    CMarkyDoc *doc = GetSearchDoc();
+    if (!doc || region != kText || doc->FindDisplayedColumn(CMarkyDoc::kSubjectName) >= 0 ||
+        col != doc->FindDisplayedColumn(CMarkyDoc::kSubjectCode))
+        return false;
+    const QString name = doc->m_rows.value(row).value(doc->m_nDisplayCols);
+    DrawCellText(row, col, dc, name, doc->m_alignments.value(doc->m_dataIndexes.value(col)), kText, 0);
+    return true;
+}
+
+QString CMarkyView::CurrentVoucherKey() const {
+    CMarkyDoc *doc = GetSearchDoc();
+    if (!doc || !doc->IsAccounting())
+        return QString();
+    const int col = doc->FindDisplayedColumn(CMarkyDoc::kVoucherNo);
+    const QStringList &row = doc->m_rows.value(m_nCurRow);
+    const QString voucher = row.value(col).trimmed();
+    if (col < 0 || voucher.isEmpty())
+        return QString();
+    const int month = GetBusinessMonthOfDate(row.value(doc->m_nDisplayCols + 1), doc->m_pDatabase);
+    return QString::number(month).rightJustified(2, QLatin1Char('0')) + QLatin1Char('_') + voucher;
+}
+
+void CMarkyView::OnOpenVoucher() {
+    const QString key = CurrentVoucherKey();
+    CMarkyDoc *doc = GetSearchDoc();
+    if (!doc || key.isEmpty() || !IsCommandEnabled(kCmdOpenVoucher))
+        return;
+    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(doc->m_nModuleNo));
+    if (!type)
+        return;
+    type->OpenFormWithParameters(kVoucherFlag, 0, {key});
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
+}
+
+void CMarkyView::OnRefresh() {
+    CMarkyDoc *doc = GetSearchDoc();
+    if (!doc)
+        return;
+    doc->LoadSearchRows();
+    DefineLayout();
+    m_nRows = std::max(1, doc->RowCount());
+    if (m_nCurRow >= m_nRows)
+        m_nCurRow = m_nRows - 1;
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+    RefreshCurrentCell();
+    EnsureCurrentCellVisible();
+    InvalidateAll();
+}
+
+void RegisterRecordSearchView() {
+    RegisterFormView(CMarkyDoc::kAccountingFlag, [] { return new CMarkyView(); });
+    RegisterFormView(CMarkyDoc::kSingleEntryFlag, [] { return new CMarkyView(); });
+    CMarkyDoc::SetConditionAsker([](CMarkyDoc &doc, CSearchConditions &conditions) {
+        CSearchConditionDlg dlg(conditions, doc.IsAccounting(), doc.m_pDatabase);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return false;
+        conditions = dlg.m_conditions;
+        return true;
+    });
+}
