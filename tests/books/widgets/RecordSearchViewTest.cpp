@@ -227,6 +227,7 @@ TEST_F(RecordSearchViewTest, TheDirectoryWalksDownAndUpAndPrints) {
     auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("目录打印机"), 300);
     std::shared_ptr<platform::Printer> pdf = platform::FindPrinter(platform::PdfPrinterName());
     platform::ScopedPrinters printers{{fake, pdf}};
+    platform::ApplicationPrinter().SetPrinter(fake);
     platform::ScriptedPrintDialogs print;
     print.Ok();
     ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
