@@ -1,0 +1,227 @@
+// The ledger record search on the year file of bench_books: 2,000 subjects and 1,000,000 posted
+// lines (250,000 vouchers of four lines over twelve months), where one line in a thousand carries
+// an invoice summary and an amount of its own. Searches over the whole year by amount range and by
+// summary text, each timed as the check of the conditions (the count) and the load of the found
+// lines with their account names, beside the plain statements that name every value in their
+// text and read each line's account name with a query of its own (through the same data layer,
+// in the same run); the two must find the same lines. Medians of seven runs.
+// Usage: bench_record_search [folder]   (a temporary folder by default)
+#include "accounting/ZwDataType.h"
+#include "app/ModuleBroadcasts.h"
+#include "app/TqDbset.h"
+#include "bench/BenchTiming.h"
+#include "books/RecordSearch.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+using platform::Database;
+using platform::Recordset;
+
+namespace {
+
+// The lines of bench_books; every 1,000th line is an invoice of its own amount.
+void Fill(Database &db, int vouchers) {
+    sqlite3 *h = db.Handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *subject = nullptr, *line = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,DLF,DLW) VALUES(?,?,?,'0','0',0,0)", -1,
+                       &subject, nullptr);
+    for (int top = 0; top < 20; ++top) {
+        const QByteArray code = QByteArray::number(top < 10 ? 1100 + top : 5100 + top);
+        for (int c = 0; c <= 99; ++c) {
+            const QByteArray k = c == 0 ? code : code + '-' + QByteArray::number(c).rightJustified(2, '0');
+            const QByteArray name = c == 0 ? QByteArray("科目") : "明细" + k;
+            sqlite3_bind_text(subject, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(subject, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(subject, 3, c == 0 ? 1 : 2);
+            sqlite3_step(subject);
+            sqlite3_reset(subject);
+        }
+    }
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "VALUES(?,?,?,?,?,?,?,0,'4',?,'102','0','0')",
+                       -1, &line, nullptr);
+    int n = 0;
+    for (int j = 0; j < vouchers; ++j) {
+        const int m = 1 + j % 12;
+        const QByteArray tt = QByteArray::number(m).rightJustified(2, '0');
+        const QByteArray t = "2026" + tt + QByteArray::number(1 + (j / 12) % 28).rightJustified(2, '0');
+        const QByteArray cer = QByteArray::number(1 + j / 12).rightJustified(4, '0');
+        for (int r = 0; r < 4; ++r, ++n) {
+            const int top = r < 2 ? j % 10 : 10 + (j / 7) % 10;
+            const QByteArray kno = QByteArray::number(top < 10 ? 1100 + top : 5100 + top) + '-' +
+                                   QByteArray::number(1 + (j / 10 + r) % 99).rightJustified(2, '0');
+            const bool invoice = n % 1000 == 0;
+            const QByteArray mry = invoice ? "发票" + QByteArray::number(n / 1000) : QByteArray("摘要");
+            const double my = invoice ? 3000 + (n / 1000) % 500 : (r % 2 ? 79.51 : 120.49);
+            sqlite3_bind_text(line, 1, t.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 2, cer.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 3, r + 1);
+            sqlite3_bind_text(line, 4, mry.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 5, kno.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 6, r < 2 ? 1 : -1);
+            sqlite3_bind_double(line, 7, my);
+            sqlite3_bind_text(line, 8, tt.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(subject);
+    sqlite3_finalize(line);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+double Measure(const char *what, const std::function<int()> &f) {
+    std::vector<double> times;
+    int rows = 0;
+    for (int run = 0; run < 7; ++run)
+        times.push_back(bench::OnceMs([&] { rows = f(); }));
+    const double ms = bench::Median(times);
+    std::printf("  %-62s %8.2f ms  (%d lines)\n", what, ms, rows);
+    return ms;
+}
+
+// The plain way: the statement with its values in the text, one name query per line.
+int PlainSearch(Database &db, const QString &count, const QString &select, QList<CSearchLineRecord> &out) {
+    out.clear();
+    if (QueryIntValue(&db, count) == 0)
+        return 0;
+    Amount sum;
+    Recordset rs(&db);
+    for (rs.Open(select); !rs.IsEOF(); rs.MoveNext()) {
+        CSearchLineRecord r;
+        const QString t = rs.GetText(0);
+        r.sYear = t.left(4);
+        r.sMonth = t.mid(4, 2);
+        r.sDay = t.right(2);
+        r.sVoucherNo = rs.GetText(1).trimmed();
+        r.sSubjectCode = rs.GetText(2).trimmed();
+        r.sSummary = rs.GetText(3).trimmed();
+        r.nDirection = int(rs.GetLong(4));
+        r.dAmount = Amount::FromDouble(rs.GetDouble(5));
+        Recordset name(&db);
+        name.Open(QStringLiteral("Select Rtrim(NA) From Subt Where KNO='") + r.sSubjectCode +
+                  QStringLiteral("'"));
+        r.sSubjectName = name.IsEOF() ? QString() : name.GetText(0);
+        sum += r.nDirection < 0 ? -r.dAmount : r.dAmount;
+        out.append(r);
+    }
+    const int found = int(out.size());
+    if (found > 1) {
+        CSearchLineRecord total;
+        total.sSummary = recordsearch::kTotalCaption;
+        total.nDirection = sum.Sign();
+        total.dAmount = sum.Abs();
+        out.append(total);
+    }
+    return found;
+}
+
+bool Same(const QList<CSearchLineRecord> &a, const QList<CSearchLineRecord> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const CSearchLineRecord &x = a[i], &y = b[i];
+        if (x.sYear + x.sMonth + x.sDay + x.sVoucherNo + x.sSubjectCode + x.sSubjectName + x.sSummary !=
+                y.sYear + y.sMonth + y.sDay + y.sVoucherNo + y.sSubjectCode + y.sSubjectName + y.sSummary ||
+            x.nDirection != y.nDirection || x.dAmount != y.dAmount)
+            return false;
+    }
+    return true;
+}
+
+void Compare(Database &db, const char *what, CSearchConditions c, const QString &plainFilter) {
+    std::printf("\n%s:\n", what);
+    QList<CSearchLineRecord> ours, plain;
+    const CSearchStatement count = recordsearch::BuildCountStatement(c, true);
+    const CSearchStatement select = recordsearch::BuildSelectStatement(c, true);
+    const double check = Measure("check (count of the matching lines)",
+                                 [&] { return QueryIntValue(&db, count.sql, count.values); });
+    const double load = Measure("load (lines, account names, total)", [&] {
+        return recordsearch::LoadSearchLines(select, ours, db, QStringLiteral("Subt"));
+    });
+    std::printf("  %-62s %8.2f ms\n", "check and load", check + load);
+    const QString plainCount = QStringLiteral("Select Count(*) From P0 Where ") + plainFilter;
+    const QString plainSelect = QStringLiteral("Select T,CER,KNO,MRY,F,MY From P0 Where ") + plainFilter +
+                                QStringLiteral(" Order By T,CER");
+    Measure("  plain statements, one name query per line",
+            [&] { return PlainSearch(db, plainCount, plainSelect, plain); });
+    std::printf("  same lines, names and total: %s\n", Same(ours, plain) ? "yes" : "NO");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QString path = folder + QStringLiteral("/record-search-1m.hsd");
+    const int vouchers = 250000;
+    Database db;
+    if (QFile::exists(path)) {
+        db.Open(path);
+        if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P0")) == vouchers * 4) {
+            std::printf("year file: %s, %d lines, kept from an earlier run\n", qPrintable(path),
+                        vouchers * 4);
+        } else {
+            db.Close();
+            QFile::remove(path);
+        }
+    }
+    if (!db.IsOpen()) {
+        CZwDataType zw;
+        db.Create(path);
+        broadcast::CreateSystemTables(db, {&zw});
+        broadcast::InsertDefaultRows(db, 2026, {&zw});
+        const double fillMs = bench::OnceMs([&] { Fill(db, vouchers); });
+        std::printf("year file: %s, %d lines, filled in %.0f ms\n", qPrintable(path), vouchers * 4, fillMs);
+    }
+    if (qEnvironmentVariableIsSet("TQ_BENCH_PLAN")) {
+        const QStringList tries = {
+            QStringLiteral("Select Count(*) From P0 Where MY>=? And MY<?"),
+            QStringLiteral("Select Count(*) From P0 Where TT>=? And TT<=? And MY>=? And MY<?"),
+            QStringLiteral("Select Count(*) From P0 Where MK='4' And MY>=? And MY<?"),
+            QStringLiteral("Select Count(*) From P0 Where Instr(1,MRY,?,0)>0")};
+        for (const QString &sql : tries) {
+            QVariantList v;
+            if (sql.contains(QStringLiteral("TT>=")))
+                v << QStringLiteral("01") << QStringLiteral("12");
+            if (sql.contains(QStringLiteral("MY>=")))
+                v << 2999.995 << 3099.995;
+            if (sql.contains(QStringLiteral("Instr")))
+                v << QStringLiteral("发票99");
+            Measure(qPrintable(sql.mid(27, 60)), [&] { return QueryIntValue(&db, sql, v); });
+        }
+        return 0;
+    }
+
+    const QString months = QStringLiteral("Val(TT)>=1 And Val(TT)<=12 And MK='4'");
+    CSearchConditions c;
+    c.sYearText = QStringLiteral("2026");
+    c.sAmountFrom = QStringLiteral("3000");
+    c.sAmountTo = QStringLiteral("3099.99");
+    Compare(db, "amount range 3000 to 3099.99, whole year", c,
+            months + QStringLiteral(" And MY-3000.00>=-0.000001 And MY-3099.99<=0.000001"));
+    c = CSearchConditions();
+    c.sYearText = QStringLiteral("2026");
+    c.sSummary = QStringLiteral("发票");
+    Compare(db, "summary text 发票, whole year", c, months + QStringLiteral(" And Instr(1,MRY,'发票',0)>0"));
+    c.sSummary = QStringLiteral("发票99");
+    Compare(db, "summary text 发票99, whole year", c,
+            months + QStringLiteral(" And Instr(1,MRY,'发票99',0)>0"));
+    c = CSearchConditions();
+    c.sYearText = QStringLiteral("2026");
+    c.sAmountFrom = QStringLiteral("120");
+    c.sAmountTo = QStringLiteral("121");
+    c.nSide = kSearchDebit;
+    Compare(db, "amount range 120 to 121, debit, whole year (a quarter of all lines)", c,
+            months + QStringLiteral(" And F=1 And MY-120.00>=-0.000001 And MY-121.00<=0.000001"));
+    return 0;
+}
