@@ -277,6 +277,18 @@ TEST_F(ReportFileTest, DamagedAndCraftedFilesAreRefusedAndChangeNothing) {
     }
 }
 
+TEST_F(ReportFileTest, EveryCutOfAReportIsRefused) {
+    const QByteArray good = SmallReportBytes();
+    for (int size = 1; size < good.size(); ++size) {
+        WriteBytes("cut.qzv", good.left(size));
+        platform::ScriptedMessageBoxes boxes;
+        CTqbbData d;
+        EXPECT_FALSE(d.OpenFile(PathOf("cut.qzv"))) << size;
+        EXPECT_TRUE(d.IsSameAs(CTqbbData())) << size;
+        EXPECT_EQ(boxes.Texts().size(), 1) << size;
+    }
+}
+
 TEST_F(ReportFileTest, HeaderOnlyReadsThePasswords) {
     WriteBytes("p.qzv", Bytes().Text("Tqbb-> 1.0").Text("ww").Text("rr").Raw("\xFF").Get());
     CTqbbData d = SmallReport();
