@@ -50,6 +50,22 @@ bool CheckNumber(const QString &text, const QString &rest, int limit1, int limit
     upperWord.remove(QLatin1Char(' '));
     if (lowerWord == QLatin1String("-") && upperWord == QLatin1String("+"))
         return true;
+    // Two plain counts with the first above the second, as in "NUMBER 12 2", name no range of
+    // values (nothing lies between 12 and 2): they give the digits in all and the decimals among
+    // them, the way a column type NUMBER(12,2) does.
+    if (!lowerWord.isEmpty() && !upperWord.isEmpty() && IsAllDigits(lowerWord) && IsAllDigits(upperWord) &&
+        lowerWord.toInt() > upperWord.toInt()) {
+        const int decimals = upperWord.toInt();
+        if (!IsNumericText(text, lowerWord.toInt() - decimals, decimals))
+            return false;
+        // IsNumericText takes a limit of 0 as none: without decimals only zeros may follow a point.
+        const int point = text.indexOf(QLatin1Char('.'));
+        if (decimals == 0 && point >= 0)
+            for (int i = point + 1; i < text.size(); ++i)
+                if (text.at(i) != QLatin1Char('0'))
+                    return false;
+        return true;
+    }
     const double value = TextToDouble(text);
     if (!lowerWord.isEmpty() && lowerWord != QLatin1String("-")) {
         const double lower = TextToDouble(lowerWord);

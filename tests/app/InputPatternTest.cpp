@@ -81,6 +81,18 @@ TEST(InputPattern, Numbers) {
         {"NUMBER 0123456789.-", 0, 0, "-3", false},
         {"NUMBER 0123456789.-", 0, 0, "3.5", true},
         {"NUMBER - +", 0, 0, "-3", true},
+        // Two counts, the first the larger: digits in all and decimals, not bounds.
+        {"NUMBER 12 2", 0, 0, "1234567890.12", true},
+        {"NUMBER 12 2", 0, 0, "12345678901", false},
+        {"NUMBER 12 2", 0, 0, "3.456", false},
+        {"NUMBER 12 2", 0, 0, "-25.5", true},
+        {"NUMBER 12 2", 0, 0, "007.50", true},
+        {"NUMBER 12 2", 5, 0, "123456", false},
+        {"NUMBER 12 2", 0, 1, "1.25", false},
+        {"NUMBER 9 0", 0, 0, "123456789", true},
+        {"NUMBER 9 0", 0, 0, "12.5", false},
+        {"NUMBER 9 0", 0, 0, "12.0", true},
+        {"NUMBER 9 0", 0, 0, "12.", true},
     };
     Check(std::begin(cases), std::end(cases));
 }
