@@ -225,9 +225,17 @@ QSize CFormLayout::GetPageSize(bool printing) const {
         return QSize(0, 0);
     const QMargins m = GetMargins(false);
     const int width = m.left() + GetTableWidth(false) + m.right();
-    const int available = m_clientWidth - m_vBarWidth;
-    const int height = m_clientHeight - (available < width ? m_hBarHeight : 0);
+    // The bars as the scroll view will show them: the horizontal one when the page is wider than
+    // the window, or wider than what the vertical bar leaves once the rows need that bar.
+    const bool vertical =
+        m_nRows > RowsInHeight(m_clientHeight - (width > m_clientWidth ? m_hBarHeight : 0), false);
+    const bool horizontal = width > m_clientWidth - (vertical ? m_vBarWidth : 0);
+    const int height = m_clientHeight - (horizontal ? m_hBarHeight : 0);
     return QSize(width, height);
+}
+
+bool CFormLayout::NeedsVerticalBar(int clientHeight) const {
+    return m_nRows > RowsInHeight(clientHeight, false);
 }
 
 int CFormLayout::GetTableWidth(bool printing) const {
@@ -362,13 +370,16 @@ int CFormLayout::GetNonBodyHeight(bool printing) const {
            s * (m_nFormHeadLines + m_nHeadLines + m_nFootLines + m_nFormFootLines + 2);
 }
 
+int CFormLayout::RowsInHeight(int height, bool printing) const {
+    const int pitch = GetRegionFontHeight(kText, printing) + GetRowSpacing(printing);
+    const int room = height - GetNonBodyHeight(printing);
+    return room > 0 && pitch > 0 ? room / pitch : 0;
+}
+
 int CFormLayout::GetRowsPerPage(bool printing) const {
     std::optional<int> &slot = m_cache->rowsPerPage[printing ? 1 : 0];
-    if (!slot) {
-        const int pitch = GetRegionFontHeight(kText, printing) + GetRowSpacing(printing);
-        const int room = GetPageSize(printing).height() - GetNonBodyHeight(printing);
-        slot = room > 0 && pitch > 0 ? room / pitch : 0;
-    }
+    if (!slot)
+        slot = RowsInHeight(GetPageSize(printing).height(), printing);
     return *slot;
 }
 

@@ -123,6 +123,10 @@ public:
     int GetRegionLineY(int row, const CGridDC &dc, const QString &region) const;
     int GetNonBodyHeight(bool printing) const;
     virtual int GetRowsPerPage(bool printing) const;
+    // Table rows that a page or window of this height holds.
+    int RowsInHeight(int height, bool printing) const;
+    // On the screen: whether the rows need the vertical bar in a client area of this height.
+    bool NeedsVerticalBar(int clientHeight) const;
     int GetPageCount(bool printing) const;
     int GetFirstVisibleRow(const CGridDC *dc) const { return dc ? dc->firstRow : m_nScrollRow; }
     // The cell's rectangle (right and bottom exclusive); without a context, the screen at the

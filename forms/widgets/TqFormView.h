@@ -108,6 +108,8 @@ public:
     // Scroll ranges from the layout; invalidate repaints the whole window. Forgets the cached
     // geometry, so every layout change goes through here.
     void UpdateScrollSizes(bool invalidate);
+    // The vertical bar shows when the rows do not fit, the same rule the layout reckons with.
+    bool IsVerticalBarNeeded(int clientHeight) const override { return NeedsVerticalBar(clientHeight); }
     void SetColumnWidths(const QList<int> &widths) { CFormLayout::SetColumnWidths(widths); }
     bool PushUndo(const CCellUndoRecord &before);
     // The current cell's state (caret, row, column, region, text).

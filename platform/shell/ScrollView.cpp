@@ -79,10 +79,10 @@ void ScrollView::FitScrollBars() {
     m_fitting = true;
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int w = width(), h = height();
-    bool needV = m_total.height() > h;
+    bool needV = IsVerticalBarNeeded(h);
     const bool needH = m_total.width() > w - (needV ? extent : 0);
     if (needH && !needV)
-        needV = m_total.height() > h - extent;
+        needV = IsVerticalBarNeeded(h - extent);
     m_vBar->setVisible(needV);
     m_hBar->setVisible(needH);
     const int cw = w - (needV ? extent : 0), ch = h - (needH ? extent : 0);

@@ -97,6 +97,10 @@ public:
     virtual void OnSetFocus() {}
     virtual void OnKillFocus() {}
 
+    // Whether the vertical bar is needed in a client area of this height. A view whose vertical
+    // unit is not the pixel (the grid's rows) answers for its own unit.
+    virtual bool IsVerticalBarNeeded(int clientHeight) const { return m_total.height() > clientHeight; }
+
     // --- drawing ---
     // The one drawing routine for screen, printer and preview (dc.IsPrinting()).
     virtual void OnDraw(DrawContext &dc) = 0;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcessEnvironment>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -375,6 +376,35 @@ TEST_F(GridViewTest, ScrollingByRowsKeepsTheCurrentRowInView) {
     // A click lands on the row shown there.
     QTest::mouseClick(v.get(), Qt::LeftButton, Qt::NoModifier, CellCentre(*v, v->m_nScrollRow + 2, 1));
     EXPECT_EQ(v->m_nCurRow, v->m_nScrollRow + 2);
+}
+
+TEST_F(GridViewTest, AFewRowsMoreThanTheWindowHoldsShowTheVerticalBar) {
+    const auto sized = [this](int rows, int width) {
+        auto v = MakeView(rows);
+        v->resize(width, 300);
+        v->UpdateScrollSizes(true);
+        return v;
+    };
+    // The widths around the table's own: from no horizontal bar, through the band where only the
+    // vertical bar's room makes the horizontal one appear, to both bars always.
+    const int table = sized(1, 100)->GetPageSize(false).width();
+    const int bar = sized(1, 100)->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int width : {table + bar + 1, table + bar, table + bar / 2, table + 1, table, table - 1}) {
+        const int n = sized(1, width)->GetRowsPerPage(false);
+        ASSERT_GT(n, 1);
+        for (int rows : {n, n + 1, n + 2, n + 3}) {
+            auto v = sized(rows, width);
+            SCOPED_TRACE(
+                QStringLiteral("width %1, table %2, %3 rows").arg(width).arg(table).arg(rows).toStdString());
+            const int perPage = v->GetRowsPerPage(false);
+            EXPECT_EQ(v->IsScrollBarShown(Qt::Vertical), rows > perPage);
+            EXPECT_EQ(v->GetScrollLimit().y(), std::max(0, rows - perPage));
+            // The bottom shows the last row.
+            QTest::keyClick(v.get(), Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(v->m_nCurRow, rows - 1);
+            EXPECT_GE(v->m_nScrollRow + perPage, rows);
+        }
+    }
 }
 
 TEST_F(GridViewTest, TheCalculatorSumsTheSelectedNumbersAndSendsItsResult) {
