@@ -118,7 +118,14 @@ TEST_F(FormWindowsTest, ModuleTabsListTheirFormsCheckedByRights) {
     EXPECT_FALSE(list->GetCheck(2));
     ClickRow(list, 2);
     EXPECT_FALSE(list->IsCommandEnabled(43005));
-    QTest::keyClick(list, Qt::Key_Return);
+    {
+        // Enter and a double click on it say why it stays shut.
+        platform::ScriptedMessageBoxes boxes;
+        QTest::keyClick(list, Qt::Key_Return);
+        const QRect rect = list->visualItemRect(list->topLevelItem(2));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
+        EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("您无“会计账簿”的使用权限！")));
+    }
     EXPECT_FALSE(Frame().HasActiveMdiChild());
 }
 
