@@ -80,8 +80,8 @@ QList<int> AppCommandsWithRules() {
 }
 
 QList<int> AppCommandsNotAvailable() {
-    return {ID_YEAR_END_TRANSFER,   ID_COMPACT_DATA_FILE, ID_BACKUP,          ID_RESTORE,
-            ID_DATA_RELATION_CHECK, ID_SPECIAL_PRINT,     ID_IMPORT_STANDARD, ID_EXPORT_STANDARD};
+    return {ID_YEAR_END_TRANSFER, ID_BACKUP,          ID_RESTORE,        ID_DATA_RELATION_CHECK,
+            ID_SPECIAL_PRINT,     ID_IMPORT_STANDARD, ID_EXPORT_STANDARD};
 }
 
 QString FunctionNotAvailableText() {

@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
+#include "app/YearFileTidy.h"
 #include "frame/widgets/AboutDlg.h"
 #include "frame/widgets/SqlMaintDlg.h"
 #include "frame/widgets/TqMainFrm.h"
@@ -106,6 +107,15 @@ void InstallAppCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_COMPACT_LOG_FILE, [&app] {
         std::unique_ptr<CWaitBox> wait;
         OnCompactLogFile(app.GetLog(), [&wait](bool show) {
+            if (show)
+                wait = std::make_unique<CWaitBox>();
+            else
+                wait.reset();
+        });
+    });
+    app.OnCommand(ID_COMPACT_DATA_FILE, [&app] {
+        std::unique_ptr<CWaitBox> wait;
+        OnTidyYearFile(app.m_loginSession.m_database, app.GetLog(), [&wait](bool show) {
             if (show)
                 wait = std::make_unique<CWaitBox>();
             else

@@ -171,7 +171,7 @@ TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
         int command;
         const char *opno;
     } cases[] = {
-        {43109, "101"}, {43113, "101"}, {43117, "103"}, {43118, "101"}, {43123, "103"}, {43124, "103"},
+        {43109, "101"}, {43117, "103"}, {43118, "101"}, {43123, "103"}, {43124, "103"},
         {43131, "101"}, {43132, "101"}, {43115, "101"}, {57600, "103"}, {57601, "101"},
     };
     for (const char *opno : {"101", "103"}) {
@@ -185,6 +185,18 @@ TEST_F(MainFrmTest, CommandsWithoutWorkInThisVersionTellTheOperator) {
             EXPECT_TRUE(Frame().ExecuteCommand(c.command));
             EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
         }
+        StopApp();
+    }
+    // Tidying the year file works and says what it did.
+    {
+        StartApp(QStringLiteral("101"));
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        ASSERT_TRUE(Frame().QueryCommandState(43113).IsEnabled());
+        EXPECT_TRUE(Frame().ExecuteCommand(43113));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("当前年度文件：“") + File().Path() +
+                                                QStringLiteral("”\n\t整理前：")))
+            << boxes.Texts()[0].toStdString();
         StopApp();
     }
     // Print setup works: its dialog chooses the application's printer.
