@@ -9,6 +9,7 @@
 // and tests script.
 #pragma once
 
+#include "forms/FormPageSettings.h"
 #include "reports/TqbbData.h"
 
 #include <QList>
@@ -49,6 +50,9 @@ struct CBbStructureChange {
     int nColChange = 0;
     int nRowChange = 0;
 };
+
+// Orders two integers: afterwards the first is not greater than the second.
+void OrderPair(int &a, int &b);
 
 class CTqbbDoc {
 public:
@@ -143,6 +147,40 @@ public:
     static QString StripCodes(const QString &text);
     // The number of characters of the format codes before the first visible character.
     static int LeadingCodesLength(const QString &text);
+
+    // --- Inline codes and editing at a caret (TqbbDocEditing.cpp) ---
+    // Carets count visible GBK bytes of a main text; a double-byte character is never split.
+    // The colours a cell text starts with and a new cell's background.
+    static constexpr qint32 kWindowTextColor = 0x000000;
+    static constexpr qint32 kWindowColor = 0xFFFFFF;
+    static int VisibleLength(const QString &text);
+    // The index in text right after `visible` visible bytes (after the leading codes for 0).
+    static int RawPosition(const QString &text, int visible);
+    // The font and colour in force after `limit` visible bytes, from the given start state or
+    // the default font and the window-text colour.
+    static void ApplyCodes(const QString &text, int limit, CLogFont &font, qint32 &color,
+                           const CLogFont *startFont = nullptr, const qint32 *startColor = nullptr);
+    // The codes that turn state A into state B (empty when they are equal).
+    static QString BuildCodes(const CLogFont &a, const CLogFont &b, qint32 colorA, qint32 colorB);
+    // Each run of codes reduced to what it changes; codes after the last visible character go.
+    static QString NormalizeCodes(const QString &text);
+    static void InsertAtCaret(QString &text, const QString &insert, int &caret);
+    // Removes at least |n| bytes of whole characters after (n > 0) or before (n < 0) the caret.
+    static void DeleteAtCaret(QString &text, int &caret, int n);
+    // Cuts the visible range between from and to out of text (the rest keeps its look) and
+    // returns it without codes.
+    static QString GetTextRange(QString &text, int from, int to);
+    // The template's face, height and colour codes given the values of font and colour.
+    static QString FillCodeTemplate(const CLogFont &font, qint32 color, const QString &codeTemplate);
+    // A code head (ESC and a letter) is set by the template: the same head, or for the on/off
+    // switches its partner.
+    static bool IsCodeInTemplate(const QString &head, const QString &codeTemplate);
+    static QString RemoveOverriddenCodes(const QString &text, const QString &codeTemplate);
+    // The template's codes applied to the visible range from..to; the rest keeps its look.
+    static QString ApplyCodesToRange(const QString &text, int from, int to, const CLogFont &font,
+                                     qint32 color, const QString &codeTemplate);
+    // Puts wrap marks where blanks were and around double-byte characters; returns how many.
+    static int InsertWrapMarks(QString &text);
 
     // The report passwords are edit locks kept in the report: compared exactly, and in time that
     // does not depend on where the texts differ.
