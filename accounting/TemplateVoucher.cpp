@@ -122,7 +122,8 @@ void CTemplateVoucherGenerator::ExpandTemplateLine(int index) {
     const bool strip = m_eval.m_bStripComments, filter = m_eval.m_bLabelFilter;
     m_eval.m_bStripComments = false;
     m_eval.m_bLabelFilter = false;
-    const bool built = m_eval.BuildCodeFilter(condition, QStringLiteral("KNO"), QStringLiteral("-"));
+    QVariantList values;
+    const bool built = m_eval.BuildCodeFilter(condition, values, QStringLiteral("KNO"), QStringLiteral("-"));
     m_eval.m_bStripComments = strip;
     m_eval.m_bLabelFilter = filter;
     if (!built) {
@@ -133,8 +134,8 @@ void CTemplateVoucherGenerator::ExpandTemplateLine(int index) {
     {
         TQ_Dbset set(0, 0, 1, &m_db);
         set.m_strNames = QStringList{QStringLiteral("EXpr1000")};
-        for (set.Open(QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition); !set.IsEOF();
-             set.MoveNext())
+        for (set.Open(QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition, values);
+             !set.IsEOF(); set.MoveNext())
             codes << set.m_strValues.value(0);
     }
     int inserted = 0;

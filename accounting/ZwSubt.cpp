@@ -6,27 +6,34 @@
 #include "platform/db/SqlText.h"
 
 using platform::Database;
+using platform::SqlCondition;
 using platform::SqlNumber;
 using platform::SqlQuote;
 
 namespace {
 const QList<CTqDataType *> *g_modules = nullptr;
 
-// "<column>=<code> Or <column> Like '<code>-*'": the code and everything under it. A condition
-// text handed to the records' framework (GetReferencingConditions), with the code written in
-// quoted.
-QString SubjectAndBelow(const QString &column, const QString &code) {
-    return QStringLiteral("%1=%2 Or %1 Like %3")
-        .arg(column, SqlQuote(code), SqlQuote(code + QStringLiteral("-*")));
+// "<column>=? Or <column> Like '<code>-*'" with the code as its value: the code and everything
+// under it. The pattern is written in quoted, as a Like pattern cannot be a parameter; subject
+// codes hold digits and "-" only.
+SqlCondition SubjectAndBelow(const QString &column, const QString &code) {
+    return {QStringLiteral("%1=? Or %1 Like %2").arg(column, SqlQuote(code + QStringLiteral("-*"))), {code}};
+}
+
+// "<table> Where <prefix><condition><suffix>" with the condition's values.
+SqlCondition InTable(const QString &table, const SqlCondition &condition, const QString &prefix = QString(),
+                     const QString &suffix = QString()) {
+    return {table + QStringLiteral(" Where ") + prefix + condition.text + suffix, condition.values};
 }
 
 // Moves column values equal to oldCode or below it to newCode.
 void MoveCodes(Database *db, const QString &table, const QString &column, const QString &newCode,
                const QString &oldCode) {
+    const SqlCondition below = SubjectAndBelow(column, oldCode);
     db->Execute(QStringLiteral("Update %1 Set %2=?+Mid(%2,%3) Where ")
                         .arg(table, column, SqlNumber(int(oldCode.size()) + 1)) +
-                    SubjectAndBelow(column, oldCode),
-                {newCode}, platform::dbFailOnError);
+                    below.text,
+                QVariantList{newCode} + below.values, platform::dbFailOnError);
 }
 } // namespace
 
@@ -95,20 +102,20 @@ void CZwSubt::ReferencingPairs(QStringList &tables, QStringList &columns) const 
         module->GetReferencingFields(QStringLiteral("SUBT"), tables, columns);
 }
 
-void CZwSubt::GetReferencingConditions(QStringList &conditions) {
+void CZwSubt::GetReferencingConditions(QList<SqlCondition> &conditions) {
     const QString k = Text(KNO);
-    conditions << LineTable() + QStringLiteral(" Where ") + SubjectAndBelow(QStringLiteral("KNO"), k);
-    conditions << QStringLiteral("Wbt Where ") + SubjectAndBelow(QStringLiteral("HO"), k);
-    conditions << SubjectTable() + QStringLiteral(" Where OP<>'0' And (") +
-                      SubjectAndBelow(QStringLiteral("KNO"), k) + QLatin1Char(')');
+    conditions << InTable(LineTable(), SubjectAndBelow(QStringLiteral("KNO"), k));
+    conditions << InTable(QStringLiteral("Wbt"), SubjectAndBelow(QStringLiteral("HO"), k));
+    conditions << InTable(SubjectTable(), SubjectAndBelow(QStringLiteral("KNO"), k),
+                          QStringLiteral("OP<>'0' And ("), QStringLiteral(")"));
     if (TableFlag() == 1) {
-        for (const char *place : {"PM Where KNO=", "AST Where KNO=", "AST Where MO=", "AST Where ZO="})
-            conditions << QString::fromLatin1(place) + SqlQuote(k);
+        for (const char *place : {"PM Where KNO=?", "AST Where KNO=?", "AST Where MO=?", "AST Where ZO=?"})
+            conditions << SqlCondition{QString::fromLatin1(place), {k}};
     }
     QStringList tables, columns;
     ReferencingPairs(tables, columns);
     for (int i = 0; i < tables.size() && i < columns.size(); ++i)
-        conditions << tables.at(i) + QStringLiteral(" Where ") + SubjectAndBelow(columns.at(i), k);
+        conditions << InTable(tables.at(i), SubjectAndBelow(columns.at(i), k));
 }
 
 void CZwSubt::RenumberReferences(Database *db, CTqData &old) {

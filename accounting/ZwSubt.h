@@ -19,7 +19,7 @@ public:
 
     void GetFieldDescriptor(QString &table, QStringList &names) override;
     void InitFieldCounts() override;
-    void GetReferencingConditions(QStringList &conditions) override;
+    void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override;
     void RenumberReferences(platform::Database *db, CTqData &old) override;
     void GetColumnDefs(QList<CDataColumnDef> &defs) override;
     // The base's hook for a change applied to several subjects: runs AdjustCommonChange.

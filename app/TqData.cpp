@@ -10,8 +10,10 @@
 
 #include <cmath>
 
+using platform::SqlCondition;
 using platform::SqlNumber;
 using platform::SqlQuote;
+using platform::WhereClause;
 
 namespace {
 
@@ -77,7 +79,7 @@ void CTqData::GetFieldDescriptor(QString &, QStringList &) {}
 
 void CTqData::InitFieldCounts() {}
 
-void CTqData::GetReferencingConditions(QStringList &) {}
+void CTqData::GetReferencingConditions(QList<SqlCondition> &) {}
 
 void CTqData::RenumberReferences(platform::Database *, CTqData &) {}
 
@@ -168,107 +170,123 @@ QString CTqData::BuildColumnList(const QStringList &names) {
     return names.join(QLatin1Char(','));
 }
 
-QString CTqData::BuildValueList() {
-    QStringList values;
+QVariantList CTqData::BuildValueList() {
+    QVariantList values;
     for (qint32 v : m_ints)
-        values << SqlNumber(int(v));
+        values << v;
     for (double v : m_doubles)
-        values << SqlNumber(v);
+        values << v;
     for (const QString &v : m_texts)
-        values << SqlQuote(v);
-    return values.join(QLatin1Char(','));
+        values << v;
+    return values;
 }
 
-QString CTqData::BuildWhere(const CDataFieldInfo &info, const QString &separator, const QStringList &names,
-                            const QList<int> &keyFlags, int codeMode) {
+SqlCondition CTqData::BuildWhere(const CDataFieldInfo &info, const QString &separator,
+                                 const QStringList &names, const QList<int> &keyFlags, int codeMode) {
     QStringList conditions;
+    QVariantList values;
     const int firstText = info.nIntCount + info.nDoubleCount;
     for (int i = 0; i < keyFlags.size(); ++i) {
         if (!keyFlags[i])
             continue;
         const QString &name = names.at(i);
         if (i < info.nIntCount) {
-            conditions << name + QLatin1Char('=') + SqlNumber(int(m_ints.value(i)));
+            conditions << name + QStringLiteral("=?");
+            values << m_ints.value(i);
             continue;
         }
         if (i < firstText) {
-            conditions << name + QLatin1Char('=') + SqlNumber(m_doubles.value(i - info.nIntCount));
+            conditions << name + QStringLiteral("=?");
+            values << m_doubles.value(i - info.nIntCount);
             continue;
         }
         const int t = i - firstText;
         const QString value = m_texts.value(t);
         if (t != info.nCodeField || codeMode == ExactRecord) {
-            conditions << name + QLatin1Char('=') + SqlQuote(value);
+            conditions << name + QStringLiteral("=?");
+            values << value;
             continue;
         }
+        // The patterns below are written into the text quoted: a Like pattern cannot be a
+        // parameter. They hold the code, which callers have checked to be digits and separators.
         const QString under = value + separator + QLatin1Char('*');
         if (value.isEmpty()) {
             if (codeMode == CodeAndBelow)
                 continue; // every row
-            if (info.nLevelField >= 0)
+            if (info.nLevelField >= 0) {
                 conditions << names.at(info.nLevelField) + QStringLiteral("=1");
-            else // the top level of a table without a level field: codes without a separator
+            } else { // the top level of a table without a level field: codes without a separator
                 conditions << name + QStringLiteral(" Not Like ") +
                                   SqlQuote(QLatin1Char('*') + separator + QLatin1Char('*'));
+            }
         } else if (codeMode == CodeAndBelow) {
-            conditions << QStringLiteral("(%1=%2 Or %1 Like %3)").arg(name, SqlQuote(value), SqlQuote(under));
+            conditions << QStringLiteral("(%1=? Or %1 Like %2)").arg(name, SqlQuote(under));
+            values << value;
         } else if (info.nLevelField < 0) {
             conditions << QStringLiteral("%1 Like %2 And %1 Not Like %3")
                               .arg(name, SqlQuote(under), SqlQuote(under + separator + QLatin1Char('*')));
         } else {
-            conditions << QStringLiteral("%1 Like %2 And  %3=%4")
-                              .arg(name, SqlQuote(under), names.at(info.nLevelField),
-                                   SqlNumber(CodeLevel(value) + 1));
+            conditions << QStringLiteral("%1 Like %2 And %3=?")
+                              .arg(name, SqlQuote(under), names.at(info.nLevelField));
+            values << CodeLevel(value) + 1;
         }
     }
-    return conditions.isEmpty() ? QString()
-                                : QStringLiteral("Where ") + conditions.join(QStringLiteral(" And "));
+    return {conditions.join(QStringLiteral(" And ")), values};
 }
 
-QString CTqData::BuildOrderBy(int codeField, const QString &separator, const QStringList &names,
-                              int codeMode) {
-    if (codeMode == ExactRecord || codeField < 0)
-        return QString();
+SqlCondition CTqData::BuildOrderBy(int codeField, const QString &separator, const QStringList &names,
+                                   int codeMode) {
+    if (codeField < 0)
+        return {};
     const int firstText = int(m_ints.size() + m_doubles.size());
     const QString &name = names.at(firstText + codeField);
     if (codeMode == CodeAndBelow || separator.isEmpty())
-        return QStringLiteral("Order By ") + name;
+        return {QStringLiteral("Order By ") + name, {}};
     const QString code = m_texts.value(codeField);
     const int start = code.isEmpty() ? 1 : int(code.size() + separator.size()) + 1;
     const QString mid = QStringLiteral("Mid(%1,%2)").arg(name, SqlNumber(start));
-    const QString instr = QStringLiteral("Instr(1,%1,%2,0)").arg(mid, SqlQuote(separator));
+    const QString instr = QStringLiteral("Instr(1,%1,?,0)").arg(mid);
     // A part without a further separator counts up to 999 characters.
-    return QStringLiteral("Order By Val(Rtrim(Mid(%1,1,%2-1)))")
-        .arg(mid, QStringLiteral("iif(%1>0,%1,1000)").arg(instr));
+    return {QStringLiteral("Order By Val(Rtrim(Mid(%1,1,%2-1)))")
+                .arg(mid, QStringLiteral("iif(%1>0,%1,1000)").arg(instr)),
+            {separator, separator}};
 }
 
-QString CTqData::BuildSetClause(CTqData &old, const CDataFieldInfo &info, const QStringList &names,
-                                const QList<int> &keyFlags) {
+SqlCondition CTqData::BuildSetClause(CTqData &old, const CDataFieldInfo &info, const QStringList &names,
+                                     const QList<int> &keyFlags) {
     QStringList items;
+    QVariantList values;
     const int firstText = info.nIntCount + info.nDoubleCount;
     const QString code = info.nCodeField >= 0 ? m_texts.value(info.nCodeField) : QString();
     const QString oldCode = info.nCodeField >= 0 ? old.m_texts.value(info.nCodeField) : QString();
     for (int i = 0; i < keyFlags.size(); ++i) {
         const QString &name = names.at(i);
         if (i == info.nLevelField && info.nCodeField >= 0) {
-            items << QStringLiteral("%1=%1+(%2)").arg(name, SqlNumber(CodeLevel(code) - CodeLevel(oldCode)));
+            items << QStringLiteral("%1=%1+(?)").arg(name);
+            values << CodeLevel(code) - CodeLevel(oldCode);
             continue;
         }
         if (!keyFlags[i])
             continue;
         if (i < info.nIntCount) {
-            items << name + QLatin1Char('=') + SqlNumber(int(m_ints.value(i)));
+            items << name + QStringLiteral("=?");
+            values << m_ints.value(i);
         } else if (i < firstText) {
-            items << name + QLatin1Char('=') + SqlNumber(m_doubles.value(i - info.nIntCount));
+            items << name + QStringLiteral("=?");
+            values << m_doubles.value(i - info.nIntCount);
         } else if (i - firstText == info.nCodeField) {
-            if (!code.isEmpty())
-                items << QStringLiteral("%1=%2+Mid(%1,%3)")
-                             .arg(name, SqlQuote(code), SqlNumber(int(oldCode.size()) + 1));
+            if (!code.isEmpty()) {
+                items << QStringLiteral("%1=?+Mid(%1,%2)").arg(name, SqlNumber(int(oldCode.size()) + 1));
+                values << code;
+            }
         } else {
-            items << name + QLatin1Char('=') + SqlQuote(m_texts.value(i - firstText));
+            items << name + QStringLiteral("=?");
+            values << m_texts.value(i - firstText);
         }
     }
-    return items.isEmpty() ? QString() : QStringLiteral("Set ") + items.join(QLatin1Char(','));
+    if (items.isEmpty())
+        return {};
+    return {QStringLiteral("Set ") + items.join(QLatin1Char(',')), values};
 }
 
 void CTqData::CopyFieldsByFlag(const CTqData &source, const QList<int> &keyFlags, int flag) {
@@ -287,10 +305,10 @@ void CTqData::CopyFieldsByFlag(const CTqData &source, const QList<int> &keyFlags
 }
 
 bool CTqData::IsReferenced(platform::Database *db) {
-    QStringList conditions;
+    QList<SqlCondition> conditions;
     GetReferencingConditions(conditions);
-    for (const QString &condition : conditions) {
-        if (QueryIntValue(db, QStringLiteral("Select Count(*) From ") + condition) > 0)
+    for (const SqlCondition &condition : conditions) {
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From ") + condition.text, condition.values) > 0)
             return true;
     }
     return false;
@@ -311,12 +329,13 @@ int CTqData::LoadFirst(platform::Database *db, int codeMode, bool ordered) {
         return 0;
     TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
     BindColumnNames(set, info, names);
+    const SqlCondition where = BuildWhere(info, separator, names, keyFlags, codeMode);
+    const SqlCondition order =
+        ordered ? BuildOrderBy(info.nCodeField, separator, names, codeMode) : SqlCondition();
     const QString sql = QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") +
-                        table + QLatin1Char(' ') + BuildWhere(info, separator, names, keyFlags, codeMode) +
-                        QLatin1Char(' ') +
-                        (ordered ? BuildOrderBy(info.nCodeField, separator, names, codeMode) : QString());
+                        table + QLatin1Char(' ') + WhereClause(where) + QLatin1Char(' ') + order.text;
     try {
-        set.Open(sql);
+        set.Open(sql, where.values + order.values);
         if (set.IsEOF()) {
             set.Close();
             return 0;
@@ -337,21 +356,21 @@ int CTqData::LoadFirst(platform::Database *db, int codeMode, bool ordered) {
     }
 }
 
-int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode, const QString &where,
+int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode, const SqlCondition &where,
                      const QString &orderBy) {
     auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
-    if (where.isEmpty() && info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
+    if (where.text.isEmpty() && info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
         return 0;
     TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
     BindColumnNames(set, info, names);
-    const QString sql =
-        QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") + table +
-        QLatin1Char(' ') +
-        (where.isEmpty() ? BuildWhere(info, separator, names, keyFlags, codeMode) : where) +
-        QLatin1Char(' ') +
-        (orderBy.isEmpty() ? BuildOrderBy(info.nCodeField, separator, names, codeMode) : orderBy);
+    const SqlCondition filter =
+        where.text.isEmpty() ? BuildWhere(info, separator, names, keyFlags, codeMode) : where;
+    const SqlCondition order = orderBy.isEmpty() ? BuildOrderBy(info.nCodeField, separator, names, codeMode)
+                                                 : SqlCondition{orderBy, {}};
+    const QString sql = QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") +
+                        table + QLatin1Char(' ') + WhereClause(filter) + QLatin1Char(' ') + order.text;
     try {
-        set.Open(sql);
+        set.Open(sql, filter.values + order.values);
     } catch (const platform::DbError &e) {
         SetMessage(QStringLiteral("错误2：\n") + sql + QLatin1Char('\n') + e.Message());
         return 0;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlText.h"
 
 #include <QList>
 #include <QString>
@@ -87,8 +88,9 @@ public:
     virtual void GetFieldDescriptor(QString &table, QStringList &names);
     // Sizes the three value arrays, keeping values already there. [nothing]
     virtual void InitFieldCounts();
-    // One "<table> Where <condition>" per place that references this record. [none]
-    virtual void GetReferencingConditions(QStringList &conditions);
+    // One "<table> Where <condition>" per place that references this record, with the values of
+    // its ? marks. [none]
+    virtual void GetReferencingConditions(QList<platform::SqlCondition> &conditions);
     // Moves the references of old's code (and of the codes under it) to this record's code.
     virtual void RenumberReferences(platform::Database *db, CTqData &old);
     // Captions, patterns and limits, one per field in field order. [fills nothing]
@@ -102,12 +104,14 @@ public:
     virtual bool IsSameKey(CTqData &other);
     // A further check of one field after its input pattern passed. [TRUE]
     virtual bool ValidateField(CDataColumnDef &def);
-    // "Where ..." for codeMode (empty without key conditions).
-    virtual QString BuildWhere(const CDataFieldInfo &info, const QString &separator, const QStringList &names,
-                               const QList<int> &keyFlags, int codeMode);
-    // "Order By ..." for codeMode; the children in the numeric order of their own part.
-    virtual QString BuildOrderBy(int codeField, const QString &separator, const QStringList &names,
-                                 int codeMode);
+    // The condition for codeMode, its values bound (empty without key conditions).
+    virtual platform::SqlCondition BuildWhere(const CDataFieldInfo &info, const QString &separator,
+                                              const QStringList &names, const QList<int> &keyFlags,
+                                              int codeMode);
+    // "Order By ..." for codeMode with the values of its ? marks; the children in the numeric
+    // order of their own part.
+    virtual platform::SqlCondition BuildOrderBy(int codeField, const QString &separator,
+                                                const QStringList &names, int codeMode);
 
     // --- Descriptor and SQL text ---
     void ParseDescriptor(QString &table, CDataFieldInfo &info, QString &separator, QStringList &names,
@@ -118,10 +122,11 @@ public:
     CDataFieldInfo DescriptorFieldInfo();
     void BindColumnNames(TQ_Dbset &set, const CDataFieldInfo &info, const QStringList &names);
     static QString BuildColumnList(const QStringList &names);
-    // Every value in field order: numbers in the C locale at full precision, texts quoted.
-    QString BuildValueList();
-    QString BuildSetClause(CTqData &old, const CDataFieldInfo &info, const QStringList &names,
-                           const QList<int> &keyFlags);
+    // Every value in field order, to be bound.
+    QVariantList BuildValueList();
+    // "Set ..." with the values of its ? marks (empty when nothing is set).
+    platform::SqlCondition BuildSetClause(CTqData &old, const CDataFieldInfo &info, const QStringList &names,
+                                          const QList<int> &keyFlags);
     // Copies every value whose key flag equals flag (0: all non-key values).
     void CopyFieldsByFlag(const CTqData &source, const QList<int> &keyFlags, int flag);
 
@@ -130,10 +135,10 @@ public:
     // The number of matching rows; the record takes the first (unchanged when there is none).
     // 0 also when the statement fails or the code is not a valid code (LastMessage says so).
     int LoadFirst(platform::Database *db, int codeMode, bool ordered);
-    // Appends the matching rows; a non-empty where or orderBy replaces the built clause. The
-    // record holds the last row read. Returns the number read.
-    int LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode, const QString &where = QString(),
-                const QString &orderBy = QString());
+    // Appends the matching rows; a non-empty where (a condition with its values) or orderBy
+    // replaces the built clause. The record holds the last row read. Returns the number read.
+    int LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode,
+                const platform::SqlCondition &where = {}, const QString &orderBy = QString());
     // Checks every field against its definition; the first failure's text goes to LastMessage().
     bool ValidateFields();
 

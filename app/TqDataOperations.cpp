@@ -11,8 +11,9 @@
 
 #include <cmath>
 
+using platform::SqlCondition;
 using platform::SqlNumber;
-using platform::SqlQuote;
+using platform::WhereClause;
 
 namespace {
 
@@ -36,10 +37,11 @@ void CTqData::GetNextChildCode(QString &out, platform::Database *db) {
     if (!CheckCode(code, p.separator))
         return;
     const int start = int(code.size()) + 1 + (code.isEmpty() ? 0 : int(p.separator.size()));
+    const SqlCondition where = BuildWhere(p.info, p.separator, p.names, p.keyFlags, DirectChildren);
     const QString sql = QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) From %3 ")
                             .arg(p.CodeName(), SqlNumber(start), p.table) +
-                        BuildWhere(p.info, p.separator, p.names, p.keyFlags, DirectChildren);
-    const int next = QueryIntValue(db, sql) + 1;
+                        WhereClause(where);
+    const int next = QueryIntValue(db, sql, where.values) + 1;
     out = code.isEmpty() ? QString::number(next) : code + p.separator + QString::number(next);
 }
 
@@ -48,9 +50,11 @@ int CTqData::GetMaxCodeLength(platform::Database *db) {
     if (p.info.nCodeField < 0 || !CheckCode(m_texts.value(p.info.nCodeField), p.separator))
         return 0;
     // An empty selection gives 0, not what a NULL maximum would read as.
-    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2 %3")
-                                 .arg(p.CodeName(), p.table,
-                                      BuildWhere(p.info, p.separator, p.names, p.keyFlags, CodeAndBelow)));
+    const SqlCondition where = BuildWhere(p.info, p.separator, p.names, p.keyFlags, CodeAndBelow);
+    return QueryIntValue(db,
+                         QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2 %3")
+                             .arg(p.CodeName(), p.table, WhereClause(where)),
+                         where.values);
 }
 
 void CTqData::CollectSubtree(platform::Database *db, QList<CTqData> &out) {
@@ -106,26 +110,28 @@ int CTqData::GetFullName(platform::Database *db, QString &fullName, QStringList 
         fullName = ownName;
         return rows;
     }
-    QStringList codeConditions;
-    for (int i = 0; i + 1 < codes.size(); ++i)
-        codeConditions << p.CodeName() + QLatin1Char('=') + SqlQuote(codes.at(i));
+    SqlCondition where;
     QStringList keyConditions;
     const int firstText = p.info.nIntCount + p.info.nDoubleCount;
     for (int i = 0; i < p.keyFlags.size(); ++i) {
         if (!p.keyFlags[i] || (i >= firstText && i - firstText == p.info.nCodeField))
             continue;
+        keyConditions << p.names.at(i) + QStringLiteral("=?");
         if (i < p.info.nIntCount)
-            keyConditions << p.names.at(i) + QLatin1Char('=') + SqlNumber(int(m_ints.value(i)));
+            where.values << m_ints.value(i);
         else if (i < firstText)
-            keyConditions << p.names.at(i) + QLatin1Char('=') +
-                                 SqlNumber(m_doubles.value(i - p.info.nIntCount));
+            where.values << m_doubles.value(i - p.info.nIntCount);
         else
-            keyConditions << p.names.at(i) + QLatin1Char('=') + SqlQuote(m_texts.value(i - firstText));
+            where.values << m_texts.value(i - firstText);
     }
-    QString where = QStringLiteral("Where ");
+    QStringList codeConditions;
+    for (int i = 0; i + 1 < codes.size(); ++i) {
+        codeConditions << p.CodeName() + QStringLiteral("=?");
+        where.values << codes.at(i);
+    }
     if (!keyConditions.isEmpty())
-        where += keyConditions.join(QStringLiteral(" And ")) + QStringLiteral(" And ");
-    where += QLatin1Char('(') + codeConditions.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+        where.text = keyConditions.join(QStringLiteral(" And ")) + QStringLiteral(" And ");
+    where.text += QLatin1Char('(') + codeConditions.join(QStringLiteral(" Or ")) + QLatin1Char(')');
     std::unique_ptr<CTqData> reader = SameClassCopy();
     QList<CTqData> ancestors;
     reader->LoadAll(db, ancestors, CodeAndBelow, where);
@@ -152,9 +158,13 @@ int CTqData::ExecuteInsert(int options, platform::Database *db) {
         if (p.info.nLevelField >= 0)
             m_ints[p.info.nLevelField] = CodeLevel(code);
     }
+    const QVariantList values = BuildValueList();
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
     db->Execute(QStringLiteral("Insert Into ") + p.table + QLatin1Char('(') + BuildColumnList(p.names) +
-                    QStringLiteral(") Values (") + BuildValueList() + QLatin1Char(')'),
-                options);
+                    QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                values, options);
     return LoadFirst(db, ExactRecord, true);
 }
 
@@ -162,11 +172,12 @@ int CTqData::DeleteRows(int options, int codeMode, platform::Database *db) {
     Parsed p(*this);
     if (p.info.nCodeField >= 0 && !CheckCode(m_texts.value(p.info.nCodeField), p.separator))
         return -1;
-    const QString where = BuildWhere(p.info, p.separator, p.names, p.keyFlags, codeMode);
+    const SqlCondition where = BuildWhere(p.info, p.separator, p.names, p.keyFlags, codeMode);
     // Without a condition the statement would empty the table.
-    if (where.isEmpty())
+    if (where.text.isEmpty())
         return -1;
-    return db->Execute(QStringLiteral("Delete From ") + p.table + QLatin1Char(' ') + where, options);
+    return db->Execute(QStringLiteral("Delete From ") + p.table + QLatin1Char(' ') + WhereClause(where),
+                       where.values, options);
 }
 
 void CTqData::UpdateDescendants(platform::Database *db, CTqData &old, int codeMode) {
@@ -179,12 +190,13 @@ void CTqData::UpdateDescendants(platform::Database *db, CTqData &old, int codeMo
         return;
     if (p.info.nLevelField >= 0)
         m_ints[p.info.nLevelField] = CodeLevel(code);
-    const QString set = BuildSetClause(old, p.info, p.names, p.keyFlags);
-    const QString where = old.BuildWhere(p.info, p.separator, p.names, p.keyFlags, codeMode);
-    if (set.isEmpty() || where.isEmpty())
+    const SqlCondition set = BuildSetClause(old, p.info, p.names, p.keyFlags);
+    const SqlCondition where = old.BuildWhere(p.info, p.separator, p.names, p.keyFlags, codeMode);
+    if (set.text.isEmpty() || where.text.isEmpty())
         return;
-    db->Execute(QStringLiteral("Update ") + p.table + QLatin1Char(' ') + set + QLatin1Char(' ') + where,
-                platform::dbFailOnError);
+    db->Execute(QStringLiteral("Update ") + p.table + QLatin1Char(' ') + set.text + QLatin1Char(' ') +
+                    WhereClause(where),
+                set.values + where.values, platform::dbFailOnError);
 }
 
 bool CTqData::InsertRecord(platform::Database *db) {

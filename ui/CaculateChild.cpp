@@ -573,8 +573,10 @@ bool CCaculateChild::BuildMonthFilter(QString &text, int mode, const QString &mo
     return true;
 }
 
-bool CCaculateChild::BuildCodeFilter(QString &text, const QString &codeColumn, const QString &suffix) {
+bool CCaculateChild::BuildCodeFilter(QString &text, QVariantList &values, const QString &codeColumn,
+                                     const QString &suffix) {
     QString codes = text;
+    QVariantList bound;
     int type = kNumber;
     if (!OnlyCodeCharacters(codes) && !EvaluateOnTemporary(text, codes, &type))
         return false;
@@ -586,18 +588,22 @@ bool CCaculateChild::BuildCodeFilter(QString &text, const QString &codeColumn, c
                 return false;
             item = value;
         }
-        // Codes may come from an expression: each one enters the SQL as a quoted literal.
+        // Codes may come from an expression and hold anything. A Like pattern cannot be a
+        // parameter, so the patterns are written in quoted; an exact code is bound.
         QString part;
         if (!suffix.isEmpty()) {
-            if (item.contains(u'*') || item.contains(u'?'))
+            if (item.contains(u'*') || item.contains(u'?')) {
                 part = QStringLiteral("Rtrim(%1) Like %2 Or ").arg(codeColumn, platform::SqlQuote(item));
-            else
-                part = QStringLiteral("%1=%2 Or ").arg(codeColumn, platform::SqlQuote(item));
+            } else {
+                part = codeColumn + QStringLiteral("=? Or ");
+                bound << item;
+            }
         }
         part += QStringLiteral("%1 Like %2").arg(codeColumn, platform::SqlQuote(item + suffix + u'*'));
         parts << part;
     }
     text = u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+    values << bound;
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <array>
 #include <memory>
 
@@ -95,8 +96,10 @@ public:
     bool BuildMonthFilter(QString &text, int mode, const QString &monthColumn, const QString &blankColumn);
     // A code argument (codes separated by ";", "*" and "?" as wildcards, or an expression giving
     // them) into an SQL condition over codeColumn: each code with its descendants when suffix
-    // is the level separator. Every code enters the SQL quoted.
-    bool BuildCodeFilter(QString &text, const QString &codeColumn, const QString &suffix);
+    // is the level separator. A code compared for equality is bound (its value appended to
+    // values); codes in Like patterns enter the SQL quoted.
+    bool BuildCodeFilter(QString &text, QVariantList &values, const QString &codeColumn,
+                         const QString &suffix);
     // Canonical balance-kind letters: -1 invalid, 1 all lower case, 0 with a capital letter.
     static int NormalizeBalanceCode(QString &code);
     // Moves everything from the first digit on into digits; FALSE when that is not all digits.

@@ -26,4 +26,9 @@ struct SqlCondition {
     QVariantList values;
 };
 
+// "Where <condition>", or nothing for an empty condition.
+inline QString WhereClause(const SqlCondition &condition) {
+    return condition.text.isEmpty() ? QString() : QStringLiteral("Where ") + condition.text;
+}
+
 } // namespace platform

@@ -64,6 +64,34 @@ TEST_F(SubjectsTest, UsedSubjectsCannotBeDeleted) {
     EXPECT_TRUE(parent.DeleteRecord(&Db())) << qPrintable(parent.LastMessage());
 }
 
+// Each place that holds subject codes finds the subject (and, where children count, the codes
+// below it) and never a code that merely starts with the same digits.
+TEST_F(SubjectsTest, EachPlaceFindsItsOwnCodesOnly) {
+    struct Case {
+        const char *write, *clear;
+        bool below; // a code under the subject counts too
+    } places[] = {
+        {"Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260110','0001',1,'x',?,1,1,0,'0','01','102','0','0')",
+         "Delete From P0", true},
+        {"Insert Into WBT(WNO,NA,HO) Values('0001','美元',?)", "Delete From WBT", true},
+        {"Update SUBT Set OP='a' Where KNO=?", "Update SUBT Set OP='0'", true},
+        {"Insert Into PM(KNO) Values(?)", "Delete From PM", false},
+        {"Insert Into AST(KNO) Values(?)", "Delete From AST", false},
+        {"Insert Into AST(MO) Values(?)", "Delete From AST", false},
+        {"Insert Into AST(ZO) Values(?)", "Delete From AST", false},
+    };
+    for (const auto &place : places) {
+        for (const char *code : {"1001", "1001-1", "10011"}) {
+            Db().Execute(QString::fromUtf8(place.write), {QString::fromLatin1(code)},
+                         platform::dbFailOnError);
+            const bool expected = QByteArray(code) == "1001" || (place.below && QByteArray(code) == "1001-1");
+            EXPECT_EQ(Subject("1001").IsReferenced(&Db()), expected) << place.write << " " << code;
+            Exec(QString::fromUtf8(place.clear));
+        }
+    }
+}
+
 TEST_F(SubjectsTest, FirstChildTakesTheLinesAndGivesThemBack) {
     Line("2001", 7);
     CZwSubt child(1);

@@ -43,10 +43,10 @@ public:
         defs[2].Set(QStringLiteral("代码"), QStringLiteral("CLASSNOSTRING"), -1, 12, 0);
         defs[3].Set(QStringLiteral("名称"), QString(), 0, 0, 0);
     }
-    void GetReferencingConditions(QStringList &conditions) override {
+    void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override {
         const QString code = m_texts[0];
-        conditions
-            << QStringLiteral("PZ Where KNO=%1 Or KNO Like %2").arg(SqlQuote(code), SqlQuote(code + "-*"));
+        conditions << platform::SqlCondition{
+            QStringLiteral("PZ Where KNO=? Or KNO Like %1").arg(SqlQuote(code + "-*")), {code}};
     }
     void RenumberReferences(Database *db, CTqData &old) override {
         if (s_failRenumber)
@@ -76,6 +76,31 @@ public:
         names[0] = QStringLiteral("#ISGOODS");
         names[1] = QStringLiteral("#-#CODE");
         names[2] = QStringLiteral("?NAME");
+    }
+};
+
+// A record class whose rows are kept apart by a text key beside the code (a book of each kind).
+class CTestKinded : public CTqData {
+public:
+    CTestKinded(const QString &kind = QString(), const QString &code = QString(),
+                const QString &name = QString()) {
+        InitFieldCounts();
+        m_texts[0] = kind;
+        m_texts[1] = code;
+        m_texts[2] = name;
+    }
+    std::unique_ptr<CTqData> CreateSameClass() const override { return std::make_unique<CTestKinded>(); }
+    void InitFieldCounts() override {
+        m_ints.resize(1);
+        while (m_texts.size() < 3)
+            m_texts.append(QString());
+    }
+    void GetFieldDescriptor(QString &table, QStringList &names) override {
+        table = QStringLiteral("KINDS");
+        names[0] = QStringLiteral("|CLAS");
+        names[1] = QStringLiteral("#KIND");
+        names[2] = QStringLiteral("#-#KNO");
+        names[3] = QStringLiteral("?NA");
     }
 };
 
@@ -159,33 +184,37 @@ TEST_F(TqDataTest, BuildsItsSqlFromTheDescriptor) {
         QString code;
         int mode;
         QString where;
+        QVariantList values;
     } cases[] = {
-        {"1-2", 0, "Where KNO='1-2'"},
-        {"1-2", 1, "Where (KNO='1-2' Or KNO Like '1-2-*')"},
-        {"1-2", 2, "Where KNO Like '1-2-*' And  CLAS=3"},
-        {"", 1, ""},
-        {"", 2, "Where CLAS=1"},
+        {"1-2", 0, "KNO=?", {"1-2"}},
+        {"1-2", 1, "(KNO=? Or KNO Like '1-2-*')", {"1-2"}},
+        {"1-2", 2, "KNO Like '1-2-*' And CLAS=?", {3}},
+        {"", 1, "", {}},
+        {"", 2, "CLAS=1", {}},
     };
     for (const Case &c : cases) {
         r.m_texts[0] = c.code;
-        EXPECT_EQ(r.BuildWhere(info, sep, names, keys, c.mode), c.where) << qPrintable(c.code) << c.mode;
+        const platform::SqlCondition where = r.BuildWhere(info, sep, names, keys, c.mode);
+        EXPECT_EQ(where.text, c.where) << qPrintable(c.code) << c.mode;
+        EXPECT_EQ(where.values, c.values) << qPrintable(c.code) << c.mode;
     }
     r.m_texts[0] = "1-2";
-    EXPECT_EQ(r.BuildOrderBy(0, sep, names, 1), "Order By KNO");
-    EXPECT_EQ(
-        r.BuildOrderBy(0, sep, names, 2),
-        "Order By "
-        "Val(Rtrim(Mid(Mid(KNO,5),1,iif(Instr(1,Mid(KNO,5),'-',0)>0,Instr(1,Mid(KNO,5),'-',0),1000)-1)))");
-    // Texts quoted, doubles at full precision.
+    EXPECT_EQ(r.BuildOrderBy(0, sep, names, 1).text, "Order By KNO");
+    const platform::SqlCondition order = r.BuildOrderBy(0, sep, names, 2);
+    EXPECT_EQ(order.text,
+              "Order By "
+              "Val(Rtrim(Mid(Mid(KNO,5),1,iif(Instr(1,Mid(KNO,5),?,0)>0,Instr(1,Mid(KNO,5),?,0),1000)-1)))");
+    EXPECT_EQ(order.values, QVariantList({"-", "-"}));
     r.m_doubles[0] = 0.1 + 0.2;
-    EXPECT_EQ(r.BuildValueList(), "0,0.30000000000000004,'1-2','O''Brien'");
+    EXPECT_EQ(r.BuildValueList(), QVariantList({0, 0.1 + 0.2, "1-2", "O'Brien"}));
 
     CTestItem item;
     item.m_ints[0] = 1;
     item.m_texts[0] = "5";
     item.ParseDescriptor(table, info, sep, names, keys);
-    EXPECT_EQ(item.BuildWhere(info, sep, names, keys, 2),
-              "Where ISGOODS=1 And CODE Like '5-*' And CODE Not Like '5-*-*'");
+    const platform::SqlCondition children = item.BuildWhere(info, sep, names, keys, 2);
+    EXPECT_EQ(children.text, "ISGOODS=? And CODE Like '5-*' And CODE Not Like '5-*-*'");
+    EXPECT_EQ(children.values, QVariantList({1}));
 }
 
 TEST_F(TqDataTest, ProposesTheNextChildCodeInNumericOrder) {
@@ -421,6 +450,62 @@ TEST_F(TqDataTest, QuotesInNamesStayDataAndCodesThatAreNoCodesReachNoSql) {
         EXPECT_FALSE(target.PasteRecord(&Db(), &Db(), bad));
     }
     EXPECT_EQ(Rows(), before);
+}
+
+// Every statement of a record carries its values bound: a key text with quotes, "%1", "*" or
+// "?" finds its own rows only, whatever the other kinds hold.
+TEST_F(TqDataTest, TextKeysWithQuotesAndPatternCharactersFindOnlyTheirOwnRows) {
+    Db().Execute("Create Table KINDS (CLAS LONG, KIND CHAR(10), KNO CHAR(12), NA CHAR(20))",
+                 platform::dbFailOnError);
+    const QStringList kinds{"'", "a'b", "%1", "*", "?", "1?", "x' Or 'a"};
+    for (const QString &kind : kinds) {
+        for (const char *code : {"1", "1-1", "1-1-1"}) {
+            CTestKinded row(kind, QString::fromLatin1(code), kind + QLatin1Char('/') + QLatin1String(code));
+            ASSERT_TRUE(row.InsertRecord(&Db())) << qPrintable(kind) << code << qPrintable(row.LastMessage());
+        }
+    }
+    auto rowsOf = [&](const QString &kind) {
+        QStringList out;
+        platform::Recordset rs(&Db());
+        for (rs.Open("Select KNO,CLAS,NA From KINDS Where KIND=? Order By KNO", {kind}); !rs.IsEOF();
+             rs.MoveNext())
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(rs.GetText(0).trimmed(), QString::number(rs.GetLong(1)), rs.GetText(2).trimmed());
+        return out;
+    };
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString &kind = kinds[i];
+        SCOPED_TRACE(qPrintable(kind));
+        CTestKinded top(kind, "1");
+        EXPECT_EQ(top.LoadFirst(&Db(), CTqData::CodeAndBelow, true), 3);
+        EXPECT_EQ(top.GetName(), kind + "/1");
+        QString next;
+        top.GetNextChildCode(next, &Db());
+        EXPECT_EQ(next, "1-2");
+        EXPECT_EQ(top.GetMaxCodeLength(&Db()), 5);
+        CTestKinded leaf(kind, "1-1-1");
+        QString full;
+        QStringList codes, names;
+        EXPECT_EQ(leaf.GetFullName(&Db(), full, codes, names), 1);
+        EXPECT_EQ(full, kind + "/1/" + kind + "/1-1/" + kind + "/1-1-1");
+        // Every other kind moves its middle row up one level, or drops its leaf.
+        if (i % 2 == 0) {
+            CTestKinded old(kind, "1-1");
+            ASSERT_EQ(old.LoadFirst(&Db(), CTqData::ExactRecord, true), 1);
+            CTestKinded moved(old);
+            moved.m_texts[1] = "2";
+            ASSERT_TRUE(moved.ModifyRecord(&Db(), old)) << qPrintable(moved.LastMessage());
+        } else {
+            ASSERT_TRUE(leaf.DeleteRecord(&Db())) << qPrintable(leaf.LastMessage());
+        }
+    }
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString &kind = kinds[i];
+        const QStringList expected =
+            i % 2 == 0 ? QStringList{"1 1 " + kind + "/1", "2 1 " + kind + "/1-1", "2-1 2 " + kind + "/1-1-1"}
+                       : QStringList{"1 1 " + kind + "/1", "1-1 2 " + kind + "/1-1"};
+        EXPECT_EQ(rowsOf(kind), expected) << qPrintable(kind);
+    }
 }
 
 TEST_F(TqDataTest, CommonChangesWriteOnlyTheMarkedFields) {

@@ -7,6 +7,7 @@
 #include "app/LoginSession.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -322,35 +323,55 @@ TEST_F(CaculateChildTest, ErrorTexts) {
     }
 }
 
-TEST_F(CaculateChildTest, CodeFiltersQuoteEveryCode) {
+TEST_F(CaculateChildTest, CodeFiltersBindCodesAndQuotePatterns) {
     struct Case {
         const char *text, *suffix, *expected;
+        QVariantList values;
     } cases[] = {
-        {"1001;1002", "-", "(KNO='1001' Or KNO Like '1001-*' OR KNO='1002' Or KNO Like '1002-*')"},
-        {"10?2;1*", "-",
-         "(Rtrim(KNO) Like '10?2' Or KNO Like '10?2-*' OR Rtrim(KNO) Like '1*' Or KNO Like '1*-*')"},
-        {"1001", "", "(KNO Like '1001*')"},
-        {"\"1001\"", "-", "(KNO='1001' Or KNO Like '1001-*')"},
-        {"\"10;02\"", "-", "(KNO='10' Or KNO Like '10-*' OR KNO='02' Or KNO Like '02-*')"},
-        {"#w", "-", "(Rtrim(KNO) Like '1'' Or KNO Like ''*' Or KNO Like '1'' Or KNO Like ''*-*')"},
+        {"1001;1002", "-", "(KNO=? Or KNO Like '1001-*' OR KNO=? Or KNO Like '1002-*')", {"1001", "1002"}},
+        {"10?2;1*",
+         "-",
+         "(Rtrim(KNO) Like '10?2' Or KNO Like '10?2-*' OR Rtrim(KNO) Like '1*' Or KNO Like '1*-*')",
+         {}},
+        {"1001", "", "(KNO Like '1001*')", {}},
+        {"\"1001\"", "-", "(KNO=? Or KNO Like '1001-*')", {"1001"}},
+        {"\"10;02\"", "-", "(KNO=? Or KNO Like '10-*' OR KNO=? Or KNO Like '02-*')", {"10", "02"}},
+        {"#w", "-", "(Rtrim(KNO) Like '1'' Or KNO Like ''*' Or KNO Like '1'' Or KNO Like ''*-*')", {}},
     };
     // A code that comes from a variable may carry anything.
     m_eval.m_vars.m_vars.Add(CVarItem("#v", "\"1' Or KNO Like '*\"", 5, ""));
     m_eval.m_vars.m_vars.Add(CVarItem("#w", "\"#v\"", 5, ""));
     for (const Case &c : cases) {
         QString text = c.text;
-        ASSERT_TRUE(m_eval.BuildCodeFilter(text, "KNO", c.suffix)) << c.text;
+        QVariantList values;
+        ASSERT_TRUE(m_eval.BuildCodeFilter(text, values, "KNO", c.suffix)) << c.text;
         EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_EQ(values, c.values) << c.text;
     }
-    // An injected condition selects nothing instead of every subject.
-    QString text = "#w";
-    ASSERT_TRUE(m_eval.BuildCodeFilter(text, "KNO", "-"));
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From SUBT Where " + text), 0);
-    text = "1002";
-    ASSERT_TRUE(m_eval.BuildCodeFilter(text, "KNO", "-"));
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From SUBT Where " + text), 3);
-    text = "1+(";
-    EXPECT_FALSE(m_eval.BuildCodeFilter(text, "KNO", "-"));
+    // An injected condition selects nothing instead of every subject; codes with quotes and
+    // "%1" find themselves and their children only.
+    for (const char *code : {"10'%1", "10'%1-1", "10'%2", "10''%1", "10'%1x"})
+        Db().Execute("Insert Into SUBT(KNO,NA) Values(?,'y')", {QString::fromUtf8(code)},
+                     platform::dbFailOnError);
+    m_eval.m_vars.m_vars.Add(CVarItem("#q", "\"10'%1\"", 5, ""));
+    struct Found {
+        const char *text;
+        QStringList codes;
+    } found[] = {{"#w", {}}, {"1002", {"1002", "1002-1", "1002-2"}}, {"#q", {"10'%1", "10'%1-1"}}};
+    for (const Found &f : found) {
+        QString text = f.text;
+        QVariantList values;
+        ASSERT_TRUE(m_eval.BuildCodeFilter(text, values, "KNO", "-")) << f.text;
+        QStringList codes;
+        platform::Recordset rs(&Db());
+        for (rs.Open("Select KNO From SUBT Where " + text + " Order By KNO", values); !rs.IsEOF();
+             rs.MoveNext())
+            codes << rs.GetText(0).trimmed();
+        EXPECT_EQ(codes, f.codes) << f.text;
+    }
+    QString text = "1+(";
+    QVariantList values;
+    EXPECT_FALSE(m_eval.BuildCodeFilter(text, values, "KNO", "-"));
 }
 
 TEST_F(CaculateChildTest, MonthFilters) {
