@@ -108,31 +108,38 @@ std::optional<CSearchRefusal> CheckConditions(CSearchConditions &c, platform::Da
 }
 
 CSearchStatement BuildFilter(const CSearchConditions &c, bool accounting) {
+    // The conditions that pick few lines come first: the lines are read in turn and each term is
+    // tried only while the earlier ones hold. The months are compared on Left(TT,2), which keeps
+    // the month index out of the plan: a range of months covers most of the year, and reading
+    // the lines through that index costs far more than reading them in turn.
+    QStringList terms;
     CSearchStatement s;
-    s.sql = QStringLiteral(" From ") + LineTable(accounting) +
-            QStringLiteral(" Where TT>=? And TT<=? And MK='4'");
-    s.values << TwoDigits(LeadingNumber(c.sFirstMonth)) << TwoDigits(LeadingNumber(c.sLastMonth));
-    if (c.nSide == kSearchDebit || c.nSide == kSearchCredit) {
-        s.sql += QStringLiteral(" And F=?");
-        s.values << (c.nSide == kSearchDebit ? 1 : -1);
-    }
     if (!c.sSummary.isEmpty()) {
         // Binary comparison: upper and lower case are distinct, and the text is a plain text.
-        s.sql += QStringLiteral(" And Instr(1,MRY,?,0)>0");
+        terms << QStringLiteral("Instr(1,MRY,?,0)>0");
         s.values << c.sSummary;
     }
     const QString code = c.sSubjectCode.trimmed();
     if (!code.isEmpty()) {
-        s.sql += QStringLiteral(" And ");
-        AddCodeCondition(s.sql, s.values, code);
+        QString term;
+        AddCodeCondition(term, s.values, code);
+        terms << term;
     }
     const AmountCondition a = AmountConditionOf(c);
     if (a.bAny) {
         // The line's amount taken to the cent (half a cent rounds away from zero) lies in the
         // closed range: the window of doubles that round into it.
-        s.sql += QStringLiteral(" And MY>=? And MY<?");
+        terms << QStringLiteral("MY>=? And MY<?");
         s.values << (double(a.from.Cents()) - 0.5) / 100.0 << (double(a.to.Cents()) + 0.5) / 100.0;
     }
+    if (c.nSide == kSearchDebit || c.nSide == kSearchCredit) {
+        terms << QStringLiteral("F=?");
+        s.values << (c.nSide == kSearchDebit ? 1 : -1);
+    }
+    terms << QStringLiteral("MK='4' And Left(TT,2)>=? And Left(TT,2)<=?");
+    s.values << TwoDigits(LeadingNumber(c.sFirstMonth)) << TwoDigits(LeadingNumber(c.sLastMonth));
+    s.sql = QStringLiteral(" From ") + LineTable(accounting) + QStringLiteral(" Where ") +
+            terms.join(QStringLiteral(" And "));
     return s;
 }
 

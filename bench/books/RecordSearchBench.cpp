@@ -5,7 +5,8 @@
 // lines with their account names, beside the plain statements that name every value in their
 // text and read each line's account name with a query of its own (through the same data layer,
 // in the same run); the two must find the same lines. Medians of seven runs.
-// Usage: bench_record_search [folder]   (a temporary folder by default)
+// Usage: bench_record_search [folder]. The generated file is kept in the folder (a temporary one
+// by default) as record-search-1m.hsd and used again by the next run in the same folder.
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -183,25 +184,6 @@ int main(int argc, char **argv) {
         const double fillMs = bench::OnceMs([&] { Fill(db, vouchers); });
         std::printf("year file: %s, %d lines, filled in %.0f ms\n", qPrintable(path), vouchers * 4, fillMs);
     }
-    if (qEnvironmentVariableIsSet("TQ_BENCH_PLAN")) {
-        const QStringList tries = {
-            QStringLiteral("Select Count(*) From P0 Where MY>=? And MY<?"),
-            QStringLiteral("Select Count(*) From P0 Where TT>=? And TT<=? And MY>=? And MY<?"),
-            QStringLiteral("Select Count(*) From P0 Where MK='4' And MY>=? And MY<?"),
-            QStringLiteral("Select Count(*) From P0 Where Instr(1,MRY,?,0)>0")};
-        for (const QString &sql : tries) {
-            QVariantList v;
-            if (sql.contains(QStringLiteral("TT>=")))
-                v << QStringLiteral("01") << QStringLiteral("12");
-            if (sql.contains(QStringLiteral("MY>=")))
-                v << 2999.995 << 3099.995;
-            if (sql.contains(QStringLiteral("Instr")))
-                v << QStringLiteral("发票99");
-            Measure(qPrintable(sql.mid(27, 60)), [&] { return QueryIntValue(&db, sql, v); });
-        }
-        return 0;
-    }
-
     const QString months = QStringLiteral("Val(TT)>=1 And Val(TT)<=12 And MK='4'");
     CSearchConditions c;
     c.sYearText = QStringLiteral("2026");

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cmath>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace platform::jet {
 
@@ -305,6 +306,20 @@ void FnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[a]) == SQLITE_NULL || sqlite3_value_type(argv[a + 1]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     const bool binary = a + 2 < argc && sqlite3_value_int(argv[a + 2]) == 0;
+    if (binary && start == 1) {
+        // A search of exact characters from the start: on the UTF-8 bytes, made into a position
+        // only when found (a search over many rows does not convert each one).
+        const auto *sp = reinterpret_cast<const char *>(sqlite3_value_text(argv[a]));
+        const int sn = sqlite3_value_bytes(argv[a]);
+        const auto *fp = reinterpret_cast<const char *>(sqlite3_value_text(argv[a + 1]));
+        const int fn = sqlite3_value_bytes(argv[a + 1]);
+        if (sp && fp && fn > 0) {
+            const size_t at = std::string_view(sp, size_t(sn)).find(std::string_view(fp, size_t(fn)));
+            if (at == std::string_view::npos)
+                return sqlite3_result_int(ctx, 0);
+            return sqlite3_result_int64(ctx, QString::fromUtf8(sp, qsizetype(at)).size() + 1);
+        }
+    }
     const QString s = TextArg(argv[a]), f = TextArg(argv[a + 1]);
     if (start > s.size() + (f.isEmpty() ? 1 : 0))
         return sqlite3_result_int(ctx, 0);

@@ -104,6 +104,10 @@ TEST_F(JetDialect, StatementsGiveJetResults) {
         {"SELECT InStr('abcabc','c'), InStr(4,'abcabc','c'), InStr('abc','C'), InStr(1,'abc','C',0), "
          "InStr('abc','z')",
          "3|6|3|0|0"},
+        {"SELECT InStr(1,'摘要发票9','发票',0), InStr(1,'Abc','b',0), InStr(1,'abc','',0), "
+         "InStr(1,'a发b','B',0), "
+         "InStr(1,'x%_*','_*',0)",
+         "3|2|1|0|3"},
         {"SELECT Trim('  a  '), LTrim('  a  ')+'|', RTrim('  a  ')+'|'", "a|a  ||  a|"},
         {"SELECT UCase('abC'), LCase('ABc'), Space(3)+'|', Abs(-2.5)", "ABC|abc|   ||2.5"},
         {"SELECT Int(-2.5), Fix(-2.5), Int(2.5), Round(2.5), Round(3.5), Round(1.2345,2)",
