@@ -56,6 +56,10 @@ void GroupBlocks(const CTqDoc &doc, CFormDefinition &def, const QList<int> &code
 
 } // namespace
 
+QString PageFieldMode(int form, int columnCount) {
+    return QString::number(form == kMultiColumnForm ? columnCount + 9 : form);
+}
+
 void DefineFormDefaults(CFormDefinition &def) {
     def.sFna = QStringLiteral("会计账簿");
     def.nOpen = 0;

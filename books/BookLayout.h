@@ -45,6 +45,11 @@ inline bool IsQuantityForm(int form) {
 }
 
 // Name "会计账簿", open flag 0, three header rows.
+// The field mode under which a book keeps its page settings, fonts and column widths: its form
+// number, and for the multi-column form one per number of amount columns (the column count + 9),
+// so that a book of 3 columns and one of 12 each keep the widths and paper they were set up with.
+QString PageFieldMode(int form, int columnCount);
+
 void DefineFormDefaults(CFormDefinition &def);
 // The default columns of the form (before the display rule is applied); the voucher-number
 // column only in the accounting module.

@@ -2,6 +2,7 @@
 #include "books/widgets/ZwSanLView.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/BookLayout.h"
@@ -11,8 +12,10 @@
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MenuBuilder.h"
@@ -65,6 +68,25 @@ CZwSanLDoc *CZwSanLView::GetBookDoc() const {
 void CZwSanLView::DefineLayout() {
     m_carryRows.clear();
     CForthView::DefineLayout();
+    CZwSanLDoc *doc = GetBookDoc();
+    if (!doc)
+        return;
+    // Each form, and the multi-column form for each number of its columns, keeps page settings
+    // of its own: a book that turns into another form or gets other columns takes the paper and
+    // column widths set up for that one.
+    const QString mode = booklayout::PageFieldMode(doc->FormNumber(), doc->nColumnCount);
+    m_page.m_strFieldMode = mode;
+    if (mode == m_strLoadedPageMode)
+        return;
+    m_strLoadedPageMode = mode;
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        try {
+            m_page.Load(m_pDatabase, m_nFlag, mode);
+        } catch (const platform::DbError &e) {
+            platform::ReportError(DbErrorText(e));
+        }
+    }
+    SyncColumnWidths();
 }
 
 void CZwSanLView::ShowRows(int currentRow) {

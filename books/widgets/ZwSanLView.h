@@ -54,6 +54,7 @@ private:
     void ShowRows(int currentRow);
     QList<int> m_carryRows;
     bool m_bPreparingPrint = false;
+    QString m_strLoadedPageMode; // the field mode whose page settings m_page holds
 };
 
 // Opens account books in this view (form kinds 102 and 122).

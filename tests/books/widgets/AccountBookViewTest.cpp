@@ -6,10 +6,12 @@
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "app/TqDbset.h"
 #include "books/BookLayout.h"
 #include "books/ZwSanLDoc.h"
 #include "books/widgets/ZwSanLView.h"
 #include "forms/FormDataType.h"
+#include "forms/FormPageSettings.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
@@ -25,6 +27,7 @@
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -220,6 +223,54 @@ TEST_F(AccountBookViewTest, TheVoucherJumpsToTheLedgerAndTheLedgerBackToTheVouch
     auto *opened = child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
     ASSERT_NE(opened, nullptr);
     EXPECT_NE(opened, voucher);
+}
+
+// A multi-column book keeps its paper and column widths for each number of its columns: set up
+// with two columns, it is found again with two, and a third column starts from the defaults.
+TEST_F(AccountBookViewTest, AMultiColumnBookKeepsPageSettingsForEachColumnCount) {
+    Exec("Update SUBT Set DLF=1,DLW=10 Where KNO='1002-1'");
+    Exec("Update SUBT Set DLF=-1,DLW=10 Where KNO='1002-2'");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &chart = static_cast<CZwSubtDlg &>(d);
+        chart.m_editCode->setText(QStringLiteral("1002"));
+        chart.m_checkMulti->setChecked(true);
+        chart.m_checkHideEmpty->setChecked(false);
+        chart.CloseOK();
+    });
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    CZwSanLDoc *doc = view->GetBookDoc();
+    ASSERT_EQ(doc->FormNumber(), kMultiColumnForm);
+    ASSERT_EQ(doc->nColumnCount, 2);
+    const int defaultLeft = view->m_page.PageLeft;
+    CTqFormView::SetPageSetupDialog([](CFormPageSettings &settings, int, int) {
+        settings.PageLeft = 333;
+        return true;
+    });
+    view->OnFilePageSetup();
+    CTqFormView::SetPageSetupDialog(nullptr);
+    EXPECT_EQ(QueryStringValue(&YearDb(), "Select Max(Trim(sFieldMode)) From TQPAGESET Where PageLeft=333"),
+              QStringLiteral("11"));
+
+    struct Case {
+        const char *change;
+        int columns;
+        int left;
+    } cases[] = {
+        {"Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+         "Values('1002-3','建行',2,'0','0','','0',1,10,'','','')",
+         3, defaultLeft},
+        {"Delete From SUBT Where KNO='1002-3'", 2, 333},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        Exec(QString::fromUtf8(c.change));
+        ASSERT_TRUE(view->ExecuteCommand(CZwSanLView::kCmdRefresh));
+        EXPECT_EQ(doc->nColumnCount, c.columns);
+        EXPECT_EQ(view->m_page.PageLeft, c.left);
+    }
 }
 
 TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKeepsItsRows) {
