@@ -6,7 +6,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
+#include <QDate>
 #include <QHash>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using platform::Database;
 using platform::Recordset;
@@ -35,6 +40,22 @@ struct Figures {
         smy += f * cents;
         snu += f * units;
         ++n;
+    }
+    // One line's parts: its balance and (unless an opening) its turnover, added or taken away.
+    void AddLineParts(qint64 f, qint64 cents, qint64 units, bool balance, bool turnover, qint64 sign) {
+        if (turnover) {
+            dmy += f > 0 ? sign * cents : 0;
+            cmy += f < 0 ? sign * cents : 0;
+            dnu += f > 0 ? sign * units : 0;
+            cnu += f < 0 ? sign * units : 0;
+        }
+        if (balance) {
+            smy += sign * f * cents;
+            snu += sign * f * units;
+        }
+    }
+    void Add(const Figures &o) {
+        dmy += o.dmy, cmy += o.cmy, smy += o.smy, dnu += o.dnu, cnu += o.cnu, snu += o.snu, n += o.n;
     }
     // A summary row read as Select ...,DMY,CMY,SMY,DNU,CNU,SNU,N from column i on.
     void AddSummary(const RowView &r, int i, bool opening) {
@@ -110,6 +131,152 @@ QString LineOrder(const QString &table) {
     return table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0
                ? QStringLiteral(" Order By T,CER,RN")
                : QStringLiteral(" Order By T,OPNO,RN");
+}
+
+// Figures per code as the file spells it (trailing blanks cut), found by the code's bytes: a
+// line costs no text of its own.
+class RawCodeFigures {
+public:
+    Figures &Of(QByteArrayView kno) {
+        qsizetype n = kno.size();
+        while (n > 0 && kno[n - 1] == ' ')
+            --n;
+        const std::string_view key(kno.data(), size_t(n));
+        auto it = m_map.find(key);
+        if (it == m_map.end())
+            it = m_map.emplace(std::string(key), Figures()).first;
+        return it->second;
+    }
+    // Adds everything into the figures by code key.
+    void MergeInto(QHash<QString, Figures> &byCode) const {
+        for (const auto &[code, fig] : m_map)
+            byCode[CodeKey(QString::fromUtf8(code.data(), qsizetype(code.size())))].Add(fig);
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Figures, Hash, std::equal_to<>> m_map;
+};
+
+int DaysFrom(const QString &from, const QString &to) {
+    const QDate a = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
+    const QDate b = QDate::fromString(to, QStringLiteral("yyyyMMdd"));
+    return a.isValid() && b.isValid() ? int(a.daysTo(b)) + 1 : 0;
+}
+
+// The balance table's sums of P0 from the per-month summary. The months before the period count
+// in the balance only, the months inside it in full, summed by the database in one grouped
+// statement. A month the period cuts takes its summary and the lines of the smaller side of the
+// cut: those on the far side are taken away again, or those on the near side added.
+void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &startDate,
+                    const QString &endDate, Database &db, QHash<QString, Figures> &byCode) {
+    MonthDates dates(db);
+    RawCodeFigures raw;
+    Recordset rs(&db);
+    QVariantList included;
+    QString firstTurnover = QStringLiteral("99");
+    struct CutMonth {
+        QString tt, first, last;
+    };
+    QList<CutMonth> cut;
+    for (int m = 1; m <= 12; ++m) {
+        const QString first = dates.First(m), last = dates.Last(m);
+        const QString tt = QString::asprintf("%02d", m);
+        if (first > endDate)
+            continue;
+        if (last > endDate || (first < startDate && last >= startDate)) {
+            cut.append({tt, first, last});
+            continue;
+        }
+        included << tt;
+        if (last >= startDate && firstTurnover == QLatin1String("99"))
+            firstTurnover = tt;
+    }
+    const QString posting = SummaryPostingCond(bUnpostedOrOther);
+    if (!included.isEmpty()) {
+        Cond c = filter;
+        c.And(posting);
+        QStringList marks;
+        for (qsizetype i = 0; i < included.size(); ++i)
+            marks << QStringLiteral("?");
+        c.And(QStringLiteral("N<>0 And TT In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), included);
+        const QString turnover = QStringLiteral("OPN=0 And TT>=?");
+        QVariantList values = {firstTurnover, firstTurnover, firstTurnover, firstTurnover};
+        values += c.values;
+        rs.Scan(QStringLiteral("Select KNO,Sum(iif(%1,DMY,0)),Sum(iif(%1,CMY,0)),Sum(SMY),Sum(iif(%1,DNU,0)),"
+                               "Sum(iif(%1,CNU,0)),Sum(SNU) From [P0$Sum]")
+                        .arg(turnover) +
+                    c.Where() + QStringLiteral(" Group By KNO"),
+                values, [&](const RowView &r) {
+                    Figures &fig = raw.Of(r.GetUtf8(0));
+                    fig.dmy += r.GetInt(1);
+                    fig.cmy += r.GetInt(2);
+                    fig.smy += r.GetInt(3);
+                    fig.dnu += r.GetInt(4);
+                    fig.cnu += r.GetInt(5);
+                    fig.snu += r.GetInt(6);
+                });
+    }
+    const QString linePosting = PostingCond(QStringLiteral("P0"), bUnpostedOrOther, false);
+    // Lines of month tt matching the date condition, each added or taken away in its parts.
+    const auto lines = [&](const QString &tt, const QString &dateCond, const QString &date, bool balance,
+                           qint64 sign) {
+        Cond lc = filter;
+        lc.And(QStringLiteral("TT=? And ") + dateCond, {tt, date});
+        lc.And(linePosting);
+        rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU From P0") + lc.Where(), lc.values,
+                [&](const RowView &r) {
+                    raw.Of(r.GetUtf8(0))
+                        .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
+                                      balance, !IsOpeningCer(r.GetUtf8(1)), sign);
+                });
+    };
+    // The month's summary, with or without its turnover.
+    const auto summary = [&](const QString &tt, bool turnover) {
+        Cond c = filter;
+        c.And(posting);
+        c.And(QStringLiteral("N<>0 And TT=?"), {tt});
+        rs.Scan(
+            QStringLiteral("Select KNO,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
+            [&](const RowView &r) { raw.Of(r.GetUtf8(0)).AddSummary(r, 2, !turnover || r.GetInt(1) != 0); });
+    };
+    for (const CutMonth &m : cut) {
+        const bool cutAtStart = m.first<startDate, cutAtEnd = m.last> endDate;
+        if (cutAtStart && cutAtEnd) {
+            // Both ends in one month: its lines up to the end, turnover from the start on.
+            Cond lc = filter;
+            lc.And(QStringLiteral("TT=? And T<=?"), {m.tt, endDate});
+            lc.And(linePosting);
+            rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU,T From P0") + lc.Where(), lc.values,
+                    [&](const RowView &r) {
+                        const bool turnover =
+                            !IsOpeningCer(r.GetUtf8(1)) && TrimmedOf(r.GetUtf8(5)) >= startDate;
+                        raw.Of(r.GetUtf8(0))
+                            .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
+                                          true, turnover, 1);
+                    });
+        } else if (cutAtEnd) {
+            if (DaysFrom(m.first, endDate) <= DaysFrom(endDate, m.last) - 1) {
+                lines(m.tt, QStringLiteral("T<=?"), endDate, true, 1);
+            } else {
+                summary(m.tt, true);
+                lines(m.tt, QStringLiteral("T>?"), endDate, true, -1);
+            }
+        } else {
+            // Cut at the start: the lines before it count in the balance only.
+            if (DaysFrom(startDate, m.last) <= DaysFrom(m.first, startDate) - 1) {
+                summary(m.tt, false);
+                lines(m.tt, QStringLiteral("T>=?"), startDate, false, 1);
+            } else {
+                summary(m.tt, true);
+                lines(m.tt, QStringLiteral("T<?"), startDate, false, -1);
+            }
+        }
+    }
+    raw.MergeInto(byCode);
 }
 
 template <class Row> void SetDate(Row &row, const QString &date) {
@@ -453,44 +620,7 @@ int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool 
     };
     if (table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 &&
         sKey.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && UseSummary(table, db)) {
-        // Whole months from the summary; a month the range cuts from its lines.
-        MonthDates dates(db);
-        enum Use { Skip, BalanceOnly, Whole, Cut };
-        QHash<QString, Use> use;
-        QStringList cut;
-        for (int m = 1; m <= 12; ++m) {
-            const QString first = dates.First(m), last = dates.Last(m);
-            const QString tt = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-            Use u;
-            if (first > endDate)
-                u = Skip;
-            else if (last > endDate || (first < startDate && last >= startDate))
-                u = Cut;
-            else if (last < startDate)
-                u = BalanceOnly;
-            else
-                u = Whole;
-            use.insert(tt, u);
-            if (u == Cut)
-                cut << tt;
-        }
-        Cond c = filter;
-        c.And(SummaryPostingCond(bUnpostedOrOther));
-        c.And(QStringLiteral("N<>0"));
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(),
-                c.values, [&](const RowView &r) {
-                    const Use u = use.value(TrimmedOf(r.GetUtf8(1)), Skip);
-                    if (u == Skip || u == Cut)
-                        return;
-                    Figures &fig = byCode[CodeKey(TextOf(r.GetUtf8(0)))];
-                    fig.AddSummary(r, 3, u == BalanceOnly || r.GetInt(2) != 0);
-                });
-        for (const QString &tt : cut) {
-            Cond lc = filter;
-            lc.And(QStringLiteral("TT=? And T<=?"), {tt, endDate});
-            lc.And(PostingCond(sKey, bUnpostedOrOther, bOwnBook));
-            rs.Scan(QStringLiteral("Select KNO,T,CER,F,MY,NU From P0") + lc.Where(), lc.values, addLine);
-        }
+        SumFromSummary(bUnpostedOrOther, filter, startDate, endDate, db, byCode);
     } else {
         Cond lc = filter;
         lc.And(QStringLiteral("T<=?"), {endDate});

@@ -55,16 +55,16 @@ long long PartValue(const QString &part) {
     return v;
 }
 
-// Orders codes depth first, each level by the value of its part, then by its text.
-bool CodeBefore(const QStringList &a, const QStringList &b) {
-    for (int i = 0; i < a.size() && i < b.size(); ++i) {
-        const long long va = PartValue(a[i]), vb = PartValue(b[i]);
-        if (va != vb)
-            return va < vb;
-        if (a[i] != b[i])
-            return a[i] < b[i];
-    }
-    return a.size() < b.size();
+// A code's levels as (value of the level's leading digits, its text): codes ordered by these
+// come depth first, each level by its number.
+using CodeOrder = QList<std::pair<long long, QString>>;
+
+CodeOrder OrderOf(const QStringList &parts) {
+    CodeOrder order;
+    order.reserve(parts.size());
+    for (const QString &part : parts)
+        order.append({PartValue(part), part});
+    return order;
 }
 
 QString DirectionWord(int direction) {
@@ -349,7 +349,7 @@ void CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStrin
     const int base = code.isEmpty() ? 0 : int(code.count(QLatin1Char('-'))) + 1;
     const bool oneLevel = sLevelMode != QLatin1String("0");
     struct Account {
-        QStringList parts;
+        CodeOrder order;
         QString code, name, kind;
     };
     QList<Account> accounts;
@@ -363,19 +363,20 @@ void CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStrin
     rs.Scan(sql, values, [&](const platform::RowView &r) {
         Account a;
         a.code = books::TrimmedOf(r.GetUtf8(0)).trimmed();
-        a.parts = a.code.split(QLatin1Char('-'));
-        const int level = int(a.parts.size());
+        const QStringList parts = a.code.split(QLatin1Char('-'));
+        const int level = int(parts.size());
         if (a.code.isEmpty() || level <= base || (oneLevel && level != base + 1))
             return;
         a.name = books::TrimmedOf(r.GetUtf8(1)).trimmed();
         a.kind = books::TrimmedOf(r.GetUtf8(2));
+        a.order = OrderOf(parts);
         // Every level below the chart's first is indented by two blanks.
         if (!oneLevel)
             a.name = QString((level - 1) * 2, QLatin1Char(' ')) + a.name;
         accounts.append(std::move(a));
     });
     std::sort(accounts.begin(), accounts.end(),
-              [](const Account &a, const Account &b) { return CodeBefore(a.parts, b.parts); });
+              [](const Account &a, const Account &b) { return a.order < b.order; });
     for (const Account &a : accounts) {
         codes << a.code;
         names << a.name;

@@ -7,6 +7,7 @@
 #include "forms/TqDocTemplate.h"
 #include "tests/accounting/AccountingFixture.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace {
@@ -263,6 +264,40 @@ TEST_F(BalanceTableTest, AHiddenDirectionColumnShowsSignedBalances) {
               Lines({"1001|-65", "1002|865", "1403|550", "1601|", "2202|-750", "6602|200"}));
     const QStringList totals = doc->TotalsTexts(0, doc->RowCount());
     EXPECT_EQ(totals.value(doc->FindDisplayedColumn(D::kClosingAmount)), QStringLiteral("800.00"));
+}
+
+TEST_F(BalanceTableTest, PeriodsCuttingMonthsGiveWhatTheLinesGive) {
+    // Lines on many days of February and March, posted and not, openings among them.
+    for (int day = 1; day <= 28; day += 3) {
+        const QString feb = QStringLiteral("202602%1").arg(day, 2, 10, QLatin1Char('0'));
+        const QString mar = QStringLiteral("202603%1").arg(day + 2, 2, 10, QLatin1Char('0'));
+        Line(feb, QStringLiteral("D%1").arg(day), "1403-01", 1, 10.01 * day, day * 0.5);
+        Line(feb, QStringLiteral("D%1").arg(day), "2202", -1, 10.01 * day);
+        Line(mar, QStringLiteral("E%1").arg(day), "1002-02", day % 2 ? 1 : -1, 3.33 * day, day,
+             day % 3 ? "4" : "0");
+        Line(mar, day % 4 ? QStringLiteral("E%1").arg(day) : QString(), "1001", day % 2 ? -1 : 1, 3.33 * day);
+    }
+    const QStringList periods = {"20260101-20261231", "20260201-20260331", "20260102-20260330",
+                                 "20260110-20260325", "20260227-20260302", "20260205-20260208",
+                                 "20260303-20260303", "20260131-20260201", "20260215-20260215",
+                                 "20260301-20260316", "20260316-20260331", "20260228-20260228"};
+    QHash<QString, QStringList> fromSummary;
+    const auto table = [&](const QString &period, int unposted) {
+        auto doc = Table("", "0", 1, unposted, period.left(8), period.mid(9));
+        QStringList rows;
+        for (const QStringList &row : doc->m_rows)
+            rows << row.join('|');
+        return rows;
+    };
+    for (const QString &period : periods)
+        for (int unposted : {0, 1})
+            fromSummary[period + QString::number(unposted)] = table(period, unposted);
+    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Update"})
+        Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+    for (const QString &period : periods)
+        for (int unposted : {0, 1})
+            EXPECT_EQ(Lines(fromSummary[period + QString::number(unposted)]), Lines(table(period, unposted)))
+                << period.toStdString() << " unreviewed " << unposted;
 }
 
 TEST_F(BalanceTableTest, DrillingDownAndBackFollowsTheChart) {
