@@ -168,8 +168,8 @@ int DaysFrom(const QString &from, const QString &to) {
 }
 
 // The balance table's sums of P0 from the per-month summary. The months before the period count
-// in the balance only, the months inside it in full, summed by the database in one grouped
-// statement. A month the period cuts takes its summary and the lines of the smaller side of the
+// in the balance only, the months inside it in full, in one pass over the summary. A month the
+// period cuts takes its summary and the lines of the smaller side of the
 // cut: those on the far side are taken away again, or those on the near side added.
 void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &startDate,
                     const QString &endDate, Database &db, QHash<QString, Figures> &byCode) {
@@ -197,27 +197,30 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
     }
     const QString posting = SummaryPostingCond(bUnpostedOrOther);
     if (!included.isEmpty()) {
-        Cond c = filter;
-        c.And(posting);
-        QStringList marks;
-        for (qsizetype i = 0; i < included.size(); ++i)
-            marks << QStringLiteral("?");
-        c.And(QStringLiteral("N<>0 And TT In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), included);
-        const QString turnover = QStringLiteral("OPN=0 And TT>=?");
-        QVariantList values = {firstTurnover, firstTurnover, firstTurnover, firstTurnover};
-        values += c.values;
-        rs.Scan(QStringLiteral("Select KNO,Sum(iif(%1,DMY,0)),Sum(iif(%1,CMY,0)),Sum(SMY),Sum(iif(%1,DNU,0)),"
-                               "Sum(iif(%1,CNU,0)),Sum(SNU) From [P0$Sum]")
-                        .arg(turnover) +
-                    c.Where() + QStringLiteral(" Group By KNO"),
-                values, [&](const RowView &r) {
+        // One pass over the summary in its own order, the months picked by their number: cheaper
+        // than the database grouping through the index, which looks up each row again.
+        bool inPeriod[13] = {}, turnover[13] = {};
+        for (const QVariant &v : included) {
+            const int m = v.toString().toInt();
+            inPeriod[m] = true;
+            turnover[m] = v.toString() >= firstTurnover;
+        }
+        rs.Scan(QStringLiteral("Select KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU From [P0$Sum]") +
+                    filter.Where(),
+                filter.values, [&](const RowView &r) {
+                    const QByteArrayView tt = r.GetUtf8(1);
+                    const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
+                    if (m < 1 || m > 12 || !inPeriod[m] || (!bUnpostedOrOther && r.GetInt(3) != 1))
+                        return;
                     Figures &fig = raw.Of(r.GetUtf8(0));
-                    fig.dmy += r.GetInt(1);
-                    fig.cmy += r.GetInt(2);
-                    fig.smy += r.GetInt(3);
-                    fig.dnu += r.GetInt(4);
-                    fig.cnu += r.GetInt(5);
-                    fig.snu += r.GetInt(6);
+                    if (turnover[m] && r.GetInt(2) == 0) {
+                        fig.dmy += r.GetInt(4);
+                        fig.cmy += r.GetInt(5);
+                        fig.dnu += r.GetInt(7);
+                        fig.cnu += r.GetInt(8);
+                    }
+                    fig.smy += r.GetInt(6);
+                    fig.snu += r.GetInt(9);
                 });
     }
     const QString linePosting = PostingCond(QStringLiteral("P0"), bUnpostedOrOther, false);

@@ -45,9 +45,9 @@ CBalanceQueryDlg::CBalanceQueryDlg(const CBalanceConditions &conditions, platfor
     const int widths[3] = {4, 2, 2};
     const QString units[3] = {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")};
     for (int row = 0; row < 2; ++row) {
-        dates->addWidget(
-            new QLabel(row == 0 ? QStringLiteral("&F.起始时间：") : QStringLiteral("&T.终止时间："), this),
-            row, 0);
+        auto *label =
+            new QLabel(row == 0 ? QStringLiteral("&F.起始时间：") : QStringLiteral("&T.终止时间："), this);
+        dates->addWidget(label, row, 0);
         for (int part = 0; part < 3; ++part) {
             auto *edit = new CFilterEdit(this);
             edit->setObjectName(QString::number(balancequery::kStartYear + row * 3 + part));
@@ -55,6 +55,8 @@ CBalanceQueryDlg::CBalanceQueryDlg(const CBalanceConditions &conditions, platfor
             edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (widths[part] + 2) +
                                 8);
             m_edits[row * 3 + part] = edit;
+            if (part == 0)
+                label->setBuddy(edit);
             dates->addWidget(edit, row, 1 + part * 2);
             dates->addWidget(new QLabel(units[part], this), row, 2 + part * 2);
         }
@@ -65,7 +67,9 @@ CBalanceQueryDlg::CBalanceQueryDlg(const CBalanceConditions &conditions, platfor
     m_editCode = new CFilterEdit(this);
     m_editCode->setObjectName(QString::number(balancequery::kCode));
     m_btnBrowse = new QPushButton(QStringLiteral("浏览..."), this);
-    code->addWidget(new QLabel(QStringLiteral("&K.科目代码："), this));
+    auto *codeLabel = new QLabel(QStringLiteral("&K.科目代码："), this);
+    codeLabel->setBuddy(m_editCode);
+    code->addWidget(codeLabel);
     code->addWidget(m_editCode);
     code->addWidget(m_btnBrowse);
     layout->addLayout(code);

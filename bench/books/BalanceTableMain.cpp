@@ -1,0 +1,27 @@
+// The balance and turnover table alone, on a copy of the year file bench_books keeps.
+// Usage: bench_balance_table <folder of bench_books>   (reads books-1m.hsd there)
+#include "bench/books/BalanceTableBench.h"
+#include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_balance_table <folder holding books-1m.hsd from bench_books>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString kept = folder + QStringLiteral("/books-1m.hsd"),
+                  copy = folder + QStringLiteral("/balance.hsd");
+    QFile::remove(copy);
+    if (!QFile::copy(kept, copy)) {
+        std::fprintf(stderr, "no %s: run bench_books on the folder first\n", qPrintable(kept));
+        return 2;
+    }
+    platform::Database db;
+    db.Open(copy);
+    return BenchBalanceTable(db) ? 0 : 1;
+}
