@@ -38,7 +38,9 @@ bool CMarkyView::IsCommandEnabled(int id) {
     case kCmdBack:
         return false;
     case kCmdOpenVoucher:
-        return doc && doc->IsAccounting() && m_szCurRegion == kText && !CurrentVoucherKey().isEmpty();
+        // The voucher opens only for an operator who may look at vouchers (凭证查询).
+        return doc && doc->IsAccounting() && m_szCurRegion == kText &&
+               HasModuleRight(1, QStringLiteral("14")) && !CurrentVoucherKey().isEmpty();
     case kCmdRefresh:
         return doc != nullptr;
     default:

@@ -45,7 +45,8 @@ protected:
         InstallFormWidgets();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0107"), QStringLiteral("0109"), QStringLiteral("0114")});
-        StartApp(QStringLiteral("103"));
+        File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"), {QStringLiteral("0107")});
+        StartApp(m_operator);
         InstallAccountingCommands(*m_app);
         InstallAccountBooks();
         Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
@@ -133,6 +134,7 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         Type(edit, text);
     }
+    QString m_operator = QStringLiteral("103");
     static std::string Lines(const QList<QStringList> &rows, int cells) {
         std::string out;
         for (const QStringList &row : rows)
@@ -203,6 +205,30 @@ TEST_F(RecordSearchViewTest, TypedConditionsFindTheLinesAndALineOpensItsVoucher)
     ASSERT_TRUE(view->ExecuteCommand(CMarkyView::kCmdRefresh));
     EXPECT_EQ(doc->m_rows.size(), 5);
     EXPECT_EQ(doc->m_rows.last().value(6), QStringLiteral("220.15"));
+}
+
+// An operator who may search but not look at vouchers gets no 查凭证.
+class RecordSearchWithoutVoucherRightTest : public RecordSearchViewTest {
+protected:
+    void SetUp() override {
+        m_operator = QStringLiteral("104");
+        RecordSearchViewTest::SetUp();
+    }
+};
+
+TEST_F(RecordSearchWithoutVoucherRightTest, TheVoucherOfALineStaysClosed) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CSearchConditionDlg &>(d);
+        Retype(dlg.m_editCode, QStringLiteral("1001"));
+        QTest::mouseClick(dlg.m_btnOpen, Qt::LeftButton);
+    });
+    OpenFromTemplateBox(QStringLiteral("分类账记录搜索"));
+    auto *view = ActiveView<CMarkyView>();
+    ASSERT_NE(view, nullptr);
+    view->SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
+    EXPECT_EQ(view->CurrentVoucherKey(), QStringLiteral("01_A001"));
+    EXPECT_FALSE(view->IsCommandEnabled(CMarkyView::kCmdOpenVoucher));
 }
 
 TEST_F(RecordSearchViewTest, TheDirectoryWalksDownAndUpAndPrints) {
