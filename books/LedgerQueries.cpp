@@ -98,10 +98,10 @@ Figures OpeningFigures(const QString &table, const Cond &where, bool bUnpostedOr
     }
     Cond c = where;
     if (bOpeningsOfStartOnly)
-        c.And(QStringLiteral("(%1<? Or (%1=? And (CER='' Or CER Is Null)))").arg(LineMonth()),
+        c.And(QStringLiteral("(%1<? Or (%1=? And (RTrim(CER)='' Or CER Is Null)))").arg(LineMonth()),
               {startMonth, startMonth});
     else
-        c.And(QStringLiteral("(%1<? Or CER='' Or CER Is Null)").arg(LineMonth()), {startMonth});
+        c.And(QStringLiteral("(%1<? Or RTrim(CER)='' Or CER Is Null)").arg(LineMonth()), {startMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     rs.Scan(QStringLiteral("Select F,MY,NU,CER From %1").arg(table) + c.Where(), c.values,
             [&](const RowView &r) {
@@ -115,7 +115,7 @@ Figures OpeningFigures(const QString &table, const Cond &where, bool bUnpostedOr
 void OpeningTexts(const QString &table, const Cond &where, bool bUnpostedOrOther, bool bOwnBook,
                   const QString &startMonth, Database &db, QString &summary, QString &operatorNo) {
     Cond c = where;
-    c.And(QStringLiteral("(%1<? Or CER='' Or CER Is Null)").arg(LineMonth()), {startMonth});
+    c.And(QStringLiteral("(%1<? Or RTrim(CER)='' Or CER Is Null)").arg(LineMonth()), {startMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     Recordset rs(&db);
     summary.clear();
@@ -391,7 +391,7 @@ int CBookLineRecord::LoadDetailRows(bool bUnpostedOrOther, bool bOwnBook, const 
     };
 
     Cond c = subjects;
-    c.And(QStringLiteral("CER<>'' And %1>=? And %1<=?").arg(LineMonth()), {startMonth, endMonth});
+    c.And(QStringLiteral("RTrim(CER)<>'' And %1>=? And %1<=?").arg(LineMonth()), {startMonth, endMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     Recordset rs(&db);
     rs.Scan(QStringLiteral("Select T,CER,MRY,F,MY,TT,OPNO From %1").arg(table) + c.Where() + LineOrder(table),
@@ -558,7 +558,7 @@ int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, c
     };
 
     Cond c = code;
-    c.And(QStringLiteral("CER<>'' And %1>=? And %1<=?").arg(LineMonth()), {startMonth, endMonth});
+    c.And(QStringLiteral("RTrim(CER)<>'' And %1>=? And %1<=?").arg(LineMonth()), {startMonth, endMonth});
     c.And(PostingCond(table, bUnpostedOrOther, bOwnBook));
     Recordset rs(&db);
     rs.Scan(QStringLiteral("Select T,CER,MRY,TT,OPNO,F,MY,NU From %1").arg(table) + c.Where() +

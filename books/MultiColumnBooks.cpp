@@ -175,7 +175,7 @@ int LoadMultiColumnRows(int nModuleFlag, bool bUnpostedOrOther, bool bOwnBook, c
         rs.Scan(QStringLiteral("Select KNO,SMY From [P0$Sum]") + c.Where(), c.values,
                 [&](const RowView &r) { addOpening(TextOf(r.GetUtf8(0)), r.GetInt(1)); });
     } else {
-        c.And(QStringLiteral("(%1<? Or CER='' Or CER Is Null)").arg(LineMonth()), {startMonth});
+        c.And(QStringLiteral("(%1<? Or RTrim(CER)='' Or CER Is Null)").arg(LineMonth()), {startMonth});
         c.And(PostingCond(q.table, bUnpostedOrOther, bOwnBook));
         rs.Scan(QStringLiteral("Select KNO,F,MY From %1").arg(q.table) + c.Where(), c.values,
                 [&](const RowView &r) {
@@ -252,7 +252,7 @@ void LoadMultiColumnVoucherRows(const CMultiColumnQuery &q, QList<CMultiColumnRo
     };
 
     Cond c = ParentCond(q.parentCode);
-    c.And(QStringLiteral("%1>=? And %1<=? And CER<>''").arg(LineMonth()), {q.startMonth, q.endMonth});
+    c.And(QStringLiteral("%1>=? And %1<=? And RTrim(CER)<>''").arg(LineMonth()), {q.startMonth, q.endMonth});
     c.And(PostingCond(q.table, q.bUnpostedOrOther, q.bOwnBook));
     Recordset rs(&db);
     rs.Scan(QStringLiteral("Select T,TT,CER,MRY,KNO,F,MY From %1").arg(q.table) + c.Where() +
@@ -316,7 +316,7 @@ void LoadMultiColumnMonthRows(const CMultiColumnQuery &q, QList<CMultiColumnRowR
         rs.Scan(QStringLiteral("Select TT,KNO,SMY From [P0$Sum]") + c.Where(), c.values,
                 [&](const RowView &r) { add(TrimmedOf(r.GetUtf8(0)), TextOf(r.GetUtf8(1)), r.GetInt(2)); });
     } else {
-        c.And(QStringLiteral("%1>=? And %1<=? And CER<>''").arg(LineMonth()), {q.startMonth, q.endMonth});
+        c.And(QStringLiteral("%1>=? And %1<=? And RTrim(CER)<>''").arg(LineMonth()), {q.startMonth, q.endMonth});
         c.And(PostingCond(q.table, q.bUnpostedOrOther, q.bOwnBook));
         rs.Scan(QStringLiteral("Select TT,KNO,F,MY,CER From %1").arg(q.table) + c.Where(), c.values,
                 [&](const RowView &r) {

@@ -101,18 +101,21 @@ TEST_F(LedgerQueriesTest, BlankEmptyAndNullVoucherNumbersAreAllOpenings) {
     Line("20260101", QString(""), 0, QStringLiteral("上年结转"), "1001", 1, 20.00);
     Line("20260101", QVariant(), 0, QStringLiteral("导入"), "1001", -1, 5.00);
     Line("20260305", QStringLiteral("0001"), 1, QStringLiteral("收款"), "1001", 1, 1.00);
+    // The sqlite3 tool keeps the blanks the data layer would have trimmed.
+    Db().ExecuteNativeSchema("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+                             "VALUES('20260101','    ',0,'工具写入','1001',1,4,0,'4','01')");
     for (const bool summary : {true, false}) {
         if (!summary)
             Db().ExecuteNativeSchema("DROP TRIGGER \"P0$Sum$Insert\"");
         QList<CBookLineRecord> rows;
         CBookLineRecord("P0").LoadDetailRows(false, false, "1001", "01", "12", rows, Db());
-        EXPECT_EQ(Rows(rows), (QStringList{"20260101||期 初 余 额 汇 总|0.00|0.00|25.00",
-                                           "20260305|0001|收款|1.00|0.00|26.00"}))
+        EXPECT_EQ(Rows(rows), (QStringList{"20260101||期 初 余 额 汇 总|0.00|0.00|29.00",
+                                           "20260305|0001|收款|1.00|0.00|30.00"}))
             << summary;
         rows.clear();
         CBookLineRecord("P0").LoadMonthlyRows(false, false, "1001", "01", "12", rows, Db());
-        EXPECT_EQ(Rows(rows), (QStringList{"20260101||期 初 余 额 汇 总|0.00|0.00|25.00",
-                                           "20260331||本 月 合 计|1.00|0.00|26.00"}))
+        EXPECT_EQ(Rows(rows), (QStringList{"20260101||期 初 余 额 汇 总|0.00|0.00|29.00",
+                                           "20260331||本 月 合 计|1.00|0.00|30.00"}))
             << summary;
     }
 }
@@ -214,6 +217,9 @@ TEST_F(LedgerQueriesTest, MultiColumnBookByVoucherAndByMonth) {
     Line("20260110", "0001", 3, QStringLiteral("甲"), "5001", -1, 13.00);
     Line("20260120", "0002", 1, QStringLiteral("乙"), "1002-02", -1, 1.00);
     Line("20260301", "0001", 1, QStringLiteral("丙"), "1002-01", -1, 5.00);
+    // An opening row of nothing, as the sqlite3 tool writes it: no line of the book.
+    Db().ExecuteNativeSchema("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+                             "VALUES('20260101','    ',0,'工具写入','1002-02',1,0,0,'4','01')");
     QStringList codes, names;
     QList<int> widths;
     ASSERT_EQ(CollectMultiColumns(1, "1002", codes, names, widths, Db()), 1);
