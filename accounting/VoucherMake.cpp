@@ -98,9 +98,11 @@ bool CheckVoucherLineSubjects(const CVoucherLineArray &lines, Database &db, QStr
 QString MadeVoucherSaveText(MadeVoucherSave result) {
     switch (result) {
     case MadeVoucherSave::MonthClosed:
-        return QStringLiteral("本月已作月结，不能再作凭证！");
+        return VoucherRefusalText(VoucherRefusal::MonthClosed);
     case MadeVoucherSave::NumberUsed:
-        return QStringLiteral("该凭证号已存在，不能存盘！");
+        return VoucherRefusalText(VoucherRefusal::NumberUsed);
+    case MadeVoucherSave::NumberInvalid:
+        return VoucherRefusalText(VoucherRefusal::NumberInvalid);
     case MadeVoucherSave::NoLines:
         return QStringLiteral("没有生成有效的分录行！");
     case MadeVoucherSave::Saved:
@@ -120,8 +122,18 @@ MadeVoucherSave SaveMadeVoucher(const CVoucherRecord &rec, const CVoucherLineArr
     rs.Close();
     if (closed >= rec.TT.toInt())
         return MadeVoucherSave::MonthClosed;
-    if (!CVoucherRecord::Insert(rec, db))
-        return MadeVoucherSave::NumberUsed;
+    // The store's own reason goes back: only a number in use is called one.
+    VoucherRefusal why = VoucherRefusal::None;
+    if (!CVoucherRecord::Insert(rec, db, &why)) {
+        switch (why) {
+        case VoucherRefusal::MonthClosed:
+            return MadeVoucherSave::MonthClosed;
+        case VoucherRefusal::NumberUsed:
+            return MadeVoucherSave::NumberUsed;
+        default:
+            return MadeVoucherSave::NumberInvalid;
+        }
+    }
     CVoucherRecord::InsertLines(rec, lines, db);
     rs.Open(QStringLiteral("Select Count(*) From P0 Where TT=? And CER=?"), {rec.TT, rec.CER});
     const int written = rs.GetLong(0);

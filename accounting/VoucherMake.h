@@ -35,9 +35,10 @@ bool CheckVoucherLineSubjects(const CVoucherLineArray &lines, platform::Database
 
 enum class MadeVoucherSave {
     Saved,
-    MonthClosed, // the voucher's month is closed
-    NumberUsed,  // the store refused the number (used, or not a number of a class)
-    NoLines,     // no line had an amount or a quantity; nothing was written
+    MonthClosed,   // the voucher's month is closed
+    NumberUsed,    // another voucher of the month has the number
+    NumberInvalid, // the number is no number of this file's voucher classes (or is 000)
+    NoLines,       // no line had an amount or a quantity; nothing was written
 };
 // The refusal text of a result other than Saved.
 QString MadeVoucherSaveText(MadeVoucherSave result);

@@ -163,7 +163,8 @@ bool CVoucherMakeDlg::CommitData() {
     const MadeVoucherSave saved = SaveMadeVoucher(m_voucher, m_lines, *m_pDb, [this] { OnVoucherSaved(); });
     if (saved != MadeVoucherSave::Saved) {
         wait.Hide();
-        Refuse(MadeVoucherSaveText(saved), saved == MadeVoucherSave::NumberUsed    ? m_editNumber
+        const bool number = saved == MadeVoucherSave::NumberUsed || saved == MadeVoucherSave::NumberInvalid;
+        Refuse(MadeVoucherSaveText(saved), number                                  ? m_editNumber
                                            : saved == MadeVoucherSave::MonthClosed ? m_editDay
                                                                                    : nullptr);
         return false;

@@ -123,4 +123,33 @@ TEST_F(VoucherMakeTest, ASaveWithoutAnyLineWritesNothing) {
     EXPECT_EQ(Count("P0"), 2);
 }
 
+TEST_F(VoucherMakeTest, ARefusedSaveSaysTheStoresOwnReason) {
+    AddSubjects({{"5001", "费用"}, {"1601", "折旧"}});
+    AddClasses({{"A", "记账"}});
+    CVoucherRecord rec;
+    rec.T = "20260310";
+    rec.TT = "03";
+    rec.CER = "A001";
+    const CVoucherLineArray lines = {Line("x", "5001", 1, 3), Line("x", "1601", -1, 3)};
+    ASSERT_EQ(SaveMadeVoucher(rec, lines, Db()), MadeVoucherSave::Saved);
+    struct Case {
+        QString number;
+        MadeVoucherSave result;
+        QString text;
+    } cases[] = {
+        {"A001", MadeVoucherSave::NumberUsed, "该凭证号已存在，不能存盘！"},
+        {"A000", MadeVoucherSave::NumberInvalid, "凭证号不符合凭证类别，不能存盘！"},
+        {"B001", MadeVoucherSave::NumberInvalid, "凭证号不符合凭证类别，不能存盘！"},
+        {"A01", MadeVoucherSave::NumberInvalid, "凭证号不符合凭证类别，不能存盘！"},
+    };
+    for (const Case &c : cases) {
+        rec.CER = c.number;
+        const MadeVoucherSave result = SaveMadeVoucher(rec, lines, Db());
+        EXPECT_EQ(result, c.result) << c.number.toStdString();
+        EXPECT_EQ(MadeVoucherSaveText(result), c.text) << c.number.toStdString();
+    }
+    EXPECT_EQ(Count("CerDir"), 1);
+    EXPECT_EQ(Count("P0"), 2);
+}
+
 } // namespace
