@@ -1,8 +1,10 @@
 #include "accounting/widgets/EntryLineEditDlg.h"
 
+#include "accounting/widgets/ZwSubtDlg.h"
 #include "app/LogTask.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QButtonGroup>
@@ -87,11 +89,22 @@ CEntryLineEditDlg::CEntryLineEditDlg(platform::Database &db, const QString &temp
     form->addRow(buttons);
     SetOkButton(ok);
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
-    // The chart-of-accounts picker is not built yet.
-    connect(m_pick, &QPushButton::clicked, this, [this] {
-        platform::MessageBox(QStringLiteral("本版本未提供此功能！"), QString(),
-                             platform::MB_OK | platform::MB_ICONINFORMATION, this);
-    });
+    connect(m_pick, &QPushButton::clicked, this, [this] { OnPickSubject(); });
+}
+
+void CEntryLineEditDlg::OnPickSubject() {
+    // What is typed so far stays; the chart opens at the typed pattern, and any subject, of any
+    // level, may be picked to replace the whole pattern.
+    DoDataExchange(true);
+    CZwSubtDlg dlg(1, &m_db, 2, m_rec.KNO.trimmed(), false, false, false, true, false, false, this);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    const QString code = dlg.m_strCode.trimmed();
+    if (code.isEmpty())
+        return;
+    m_rec.KNO = code;
+    DoDataExchange(false);
+    m_editSubject->setFocus();
 }
 
 void CEntryLineEditDlg::OnInitDialog() {

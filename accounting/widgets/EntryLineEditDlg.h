@@ -26,6 +26,8 @@ public:
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
+    // "…": the chart of accounts picks the subject.
+    void OnPickSubject();
 
     platform::Database &m_db;
     QString m_strTemplate;

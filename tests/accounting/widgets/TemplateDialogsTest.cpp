@@ -5,6 +5,7 @@
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "accounting/widgets/EntryTemplateEditDlg.h"
 #include "accounting/widgets/TemplateVoucherDlg.h"
+#include "accounting/widgets/ZwSubtDlg.h"
 
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/VoucherContextFixture.h"
@@ -137,6 +138,35 @@ TEST_F(TemplateDialogsTest, DirectoryAndLinesWithTheRight) {
     EXPECT_EQ(Count("AutCer"), 0);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(TemplateDialogsTest, TheSubjectButtonOfALinePicksFromTheChartOfAccounts) {
+    CEntryLineEditDlg dlg(Db(), "1", true, CEntryLineRecord());
+    Show(dlg);
+    dlg.m_editSummary->setText(QStringLiteral("提现"));
+    dlg.m_editSubject->setText("50");
+    dlg.m_editAmount->setPlainText("100");
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &chart = static_cast<CZwSubtDlg &>(d);
+        chart.m_list.clearSelection();
+        ASSERT_GE(chart.m_list.SelectItemByText("1001", false), 0);
+        QTest::keyClick(&chart.m_list, Qt::Key_Return);
+    });
+    QTest::mouseClick(dlg.m_pick, Qt::LeftButton);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs()[0].className, QStringLiteral("CZwSubtDlg"));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    // The picked code replaces the pattern; what else was typed stays.
+    EXPECT_EQ(dlg.m_editSubject->text(), "1001");
+    EXPECT_EQ(dlg.m_editSummary->text(), QStringLiteral("提现"));
+    EXPECT_EQ(dlg.m_editAmount->toPlainText(), "100");
+    // Cancelled, the chart changes nothing.
+    dialogs.Reject();
+    QTest::mouseClick(dlg.m_pick, Qt::LeftButton);
+    EXPECT_EQ(dialogs.Runs().size(), 2);
+    EXPECT_EQ(dlg.m_editSubject->text(), "1001");
 }
 
 TEST_F(TemplateDialogsTest, WithoutTheRightOnlyBrowsingAndCopying) {
