@@ -12,6 +12,7 @@
 #include "app/FrameworkApp.h"
 #include "forms/FormDataType.h"
 #include "frame/widgets/LoginServices.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -98,7 +99,12 @@ void InstallAdminCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_CHANGE_PASSWORD, [&app] { OnPassword(app); });
     app.OnUpdateCommand(ID_CHANGE_PASSWORD, [](platform::CmdUI &ui) { ui.Enable(true); });
     // "查看日志 ..." (43115) opens the log viewer's document; the query dialog picks its task.
-    CFormDataType::SetLogQueryDocument([&app] { return std::make_unique<CTqLogDoc>(&app.GetLog()); });
+    // The viewer only shows: the main window's information box goes, as for the books.
+    CFormDataType::SetLogQueryDocument([&app] {
+        if (auto *frame = dynamic_cast<CTqMainFrm *>(app.GetMainFrame()))
+            frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
+        return std::make_unique<CTqLogDoc>(&app.GetLog());
+    });
     CTqLogDoc::SetConditionsAsker([&app](int &nTask, QStringList &filters) {
         CLogQueryDlg dlg(app, nTask, filters);
         if (platform::RunModalDialog(dlg) != platform::IDOK)

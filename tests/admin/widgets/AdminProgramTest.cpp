@@ -123,7 +123,10 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
         ASSERT_GE(dlg.m_list->SelectItemByText(running, false), 0);
         d.accept();
     });
+    // The viewer shows no information box, as the other read-only forms.
+    Frame().Bars().Show(CTqMainFrm::ID_INFO_BOX, true);
     EXPECT_TRUE(Frame().ExecuteCommand(43115));
+    EXPECT_FALSE(Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX));
     EXPECT_EQ(dialogs.Runs().size(), 4);
     EXPECT_EQ(dialogs.Unexpected(), 0);
     platform::ChildFrame *child = Frame().MDIGetActive();
