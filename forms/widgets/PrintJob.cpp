@@ -210,12 +210,16 @@ void CListPrintJob::OnPrint(platform::PrintContext &dc, platform::PrintInfo &inf
         p->drawLine(x, tableTop, x, tableBottom);
     }
 
-    // Captions and rows.
+    // Captions and rows. A cell's text keeps half a character's width from the rules on either
+    // side, as the grid forms print theirs, and never less than the pen and 4 dots.
+    const QFontMetrics body(
+        QFontOf(s.m_fonts[CListPrintSettings::Body], m_fontHeights[CListPrintSettings::Body]), p->device());
+    const int inset = std::max(pen + 4, (body.horizontalAdvance(QLatin1Char('T')) - 1) / 2 + 1);
     const int first = (page - 1) * rows;
     const int items = ItemCount();
     for (int c = 0; c < m_dotWidths.size(); ++c) {
         const QRect caption(colLeft[c], tableTop, m_dotWidths[c], rowHeight);
-        text(CListPrintSettings::Body, caption.adjusted(pen + 4, pen, -5, -4), Qt::AlignHCenter,
+        text(CListPrintSettings::Body, caption.adjusted(inset, pen, -inset, -4), Qt::AlignHCenter,
              m_colTitles[c]);
         const Qt::Alignment align = m_colFormats[c] == 1   ? Qt::AlignRight
                                     : m_colFormats[c] == 2 ? Qt::AlignHCenter
@@ -229,7 +233,7 @@ void CListPrintJob::OnPrint(platform::PrintContext &dc, platform::PrintInfo &inf
                     column = i;
                     break;
                 }
-            text(CListPrintSettings::Body, cell.adjusted(pen + 4, pen, -5, -4), align,
+            text(CListPrintSettings::Body, cell.adjusted(inset, pen, -inset, -4), align,
                  m_pList->topLevelItem(first + r)->text(column));
         }
     }

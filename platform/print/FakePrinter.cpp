@@ -14,15 +14,23 @@ public:
     TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
+    void updateState(const QPaintEngineState &state) override {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            transform = state.transform();
+    }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     // Shapes are not kept; without this the engine's two default polygon calls call each other
     // for ever when a page holds a rectangle or polygon.
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath &) override {} // clipped fills: only the texts matter
-    void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+    void drawTextItem(const QPointF &at, const QTextItem &item) override {
+        texts << item.text();
+        places << transform.map(at);
+    }
     Type type() const override { return QPaintEngine::User; }
     QStringList texts;
+    QList<QPointF> places;
+    QTransform transform;
 };
 
 class TextDevice : public QPaintDevice {
@@ -54,12 +62,22 @@ public:
 } // namespace
 
 QStringList FakePrinter::Page::Texts() const {
+    QStringList texts;
+    for (const PlacedText &t : PlacedTexts())
+        texts << t.text;
+    return texts;
+}
+
+QList<FakePrinter::PlacedText> FakePrinter::Page::PlacedTexts() const {
     TextDevice device;
     QPainter painter(&device);
     QPicture copy = picture; // play() is not const
     copy.play(&painter);
     painter.end();
-    return device.engine.texts;
+    QList<PlacedText> placed;
+    for (int i = 0; i < device.engine.texts.size(); ++i)
+        placed.append({device.engine.texts[i], device.engine.places.value(i)});
+    return placed;
 }
 
 class FakePrintOutput : public PrintOutput {

@@ -7,16 +7,22 @@
 
 #include <QList>
 #include <QPicture>
+#include <QPointF>
 #include <QStringList>
 
 namespace platform {
 
 class FakePrinter : public Printer {
 public:
+    struct PlacedText {
+        QString text;
+        QPointF at; // where its base line starts, in printer dots
+    };
     struct Page {
         QPicture picture;
         // The texts drawn on the page, in drawing order.
         QStringList Texts() const;
+        QList<PlacedText> PlacedTexts() const;
     };
     struct Document {
         QString name;

@@ -116,6 +116,29 @@ TEST_F(ListPrintJobTest, ThirtyOneRowsPrintOnFourPagesWithTheirPageNumbers) {
     EXPECT_FALSE(doc.pages[0].Texts().contains("科目10"));
 }
 
+TEST_F(ListPrintJobTest, CellTextsKeepClearOfTheirRules) {
+    ScriptedPrintDialogs dialogs;
+    dialogs.Ok();
+    ScriptedMessageBoxes boxes;
+    m_list->OnCommand(ListCmd::Print);
+    ASSERT_EQ(fake->Documents().size(), 1);
+    const QList<FakePrinter::PlacedText> placed = fake->Documents().first().pages.first().PlacedTexts();
+    const auto at = [&](const QString &text) {
+        for (const FakePrinter::PlacedText &t : placed)
+            if (t.text == text)
+                return t.at;
+        ADD_FAILURE() << text.toStdString();
+        return QPointF();
+    };
+    // Millimetres from the 20.8 mm between two body rows; the page foot starts at the left
+    // margin, where the table's left rule stands.
+    const double mm = (at("102").y() - at("101").y()) / 20.8;
+    ASSERT_GT(mm, 0);
+    const double rule = at("   第 1/4 页").x();
+    for (const QString &text : {QStringLiteral("101"), QStringLiteral("110")})
+        EXPECT_GE((at(text).x() - rule) / mm, 0.6) << text.toStdString();
+}
+
 TEST_F(ListPrintJobTest, PaperTooShortOrNoPrinterPrintsNothing) {
     CListPrintSettings s;
     s.m_nKey = 812;
