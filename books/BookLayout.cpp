@@ -76,11 +76,12 @@ void DefineColumns(CFormDefinition &def, int form, bool accounting) {
         QString descriptor;
         int type, fact, less, more;
     };
+    // The voucher number is five wide: a class word and three digits ("记001").
     const Column columns[] = {
         {true, QStringLiteral("年/STRING/MID"), 2, 404, 0, 0},
         {true, QStringLiteral("月/STRING/MID"), 103, 202, 0, 0},
         {true, QStringLiteral("日/STRING/MID"), 104, 202, 0, 0},
-        {accounting, QStringLiteral("凭证\\号码/STRING/MID"), 5, 404, 0, 0},
+        {accounting, QStringLiteral("凭证\\号码/STRING/MID"), 5, 505, 0, 0},
         {true, QStringLiteral("摘        要/STRING/LEFT"), 106, 4040, 0, 0},
         {quantity, qty, 130, 1010, 0, 4},
         {quantity, price, 140, 1010, 2, 4},

@@ -4,6 +4,7 @@
 #include "books/BookLayout.h"
 #include "books/PageCarryRows.h"
 #include "books/ZwSanLDoc.h"
+#include "platform/text/GbkText.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,17 @@ TEST(AccountBookLayoutTest, ThreeColumnBookShowsTheYearOverMonthAndDayAndTheBala
                             "8-8/2-3 金  额"};
     expected.sort();
     EXPECT_EQ(Blocks(doc->m_definition), expected);
+}
+
+// Voucher numbers begin with their class word ("记001"): each form's default voucher-number
+// column holds one whole, on paper as on screen.
+TEST(AccountBookLayoutTest, TheVoucherNumberColumnHoldsANumberWithItsClassWord) {
+    for (const int form : {kThreeColumnForm, 1, kMultiColumnForm}) {
+        auto doc = BookDoc(form);
+        const int column = doc->FindDisplayedColumn(kVoucherNo);
+        ASSERT_GE(column, 0) << form;
+        EXPECT_GE(doc->m_displayWidths.value(column), platform::GbkLength(QStringLiteral("记001"))) << form;
+    }
 }
 
 TEST(AccountBookLayoutTest, QuantityAndCurrencyBooksGroupTheirColumnsUnderEachSide) {
