@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
 using namespace balancequery;
@@ -58,6 +59,9 @@ QString BalanceSubjectTable(bool accounting) {
 }
 
 int CountSubjects(platform::Database &db, bool accounting) {
+    // A file whose module has not made its chart yet has no accounts.
+    if (!db.HasTable(BalanceSubjectTable(accounting)))
+        return 0;
     return CountOf(db, QStringLiteral("Select Count(*) From ") + BalanceSubjectTable(accounting));
 }
 

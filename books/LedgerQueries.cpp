@@ -205,9 +205,16 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
             inPeriod[m] = true;
             turnover[m] = v.toString() >= firstTurnover;
         }
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU From [P0$Sum]") +
-                    filter.Where(),
-                filter.values, [&](const RowView &r) {
+        // The months and the posting state are tested by the database too, which passes on only
+        // the rows that count.
+        Cond c = filter;
+        c.And(posting);
+        QStringList marks;
+        for (qsizetype i = 0; i < included.size(); ++i)
+            marks << QStringLiteral("?");
+        c.And(QStringLiteral("N<>0 And TT In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), included);
+        rs.Scan(QStringLiteral("Select KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU From [P0$Sum]") + c.Where(),
+                c.values, [&](const RowView &r) {
                     const QByteArrayView tt = r.GetUtf8(1);
                     const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
                     if (m < 1 || m > 12 || !inPeriod[m] || (!bUnpostedOrOther && r.GetInt(3) != 1))

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <cstdio>
+#include <ctime>
 
 using platform::Database;
 
@@ -101,10 +102,22 @@ int Differences(const CZwFaShengEDoc &doc, const Plain &p) {
     return differences;
 }
 
-double Median7(const std::function<void()> &f) {
-    std::vector<double> times;
-    for (int run = 0; run < 7; ++run)
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Medians of seven runs: wall time, and processor time (steadier on a busy machine).
+double Median7(const std::function<void()> &f, double *cpu = nullptr) {
+    std::vector<double> times, cpus;
+    for (int run = 0; run < 7; ++run) {
+        const double c0 = CpuMs();
         times.push_back(bench::OnceMs(f));
+        cpus.push_back(CpuMs() - c0);
+    }
+    if (cpu)
+        *cpu = bench::Median(cpus);
     return bench::Median(times);
 }
 
@@ -138,7 +151,8 @@ bool BenchBalanceTable(Database &db) {
         doc.sStartDate = QString::fromUtf8(c.start);
         doc.sEndDate = QString::fromUtf8(c.end);
         doc.LoadRows();
-        const double table = Median7([&] { doc.LoadRows(); });
+        double tableCpu = 0;
+        const double table = Median7([&] { doc.LoadRows(); }, &tableCpu);
         Plain plain;
         const double statements = Median7([&] {
             plain = PlainTable(db, doc.sSubjectCode, doc.sLevelMode != QLatin1String("0"), doc.sStartDate,
@@ -146,8 +160,8 @@ bool BenchBalanceTable(Database &db) {
         });
         const int differences = Differences(doc, plain);
         allSame = allSame && differences == 0;
-        std::printf("  %-36s table %7.2f ms, statements %9.2f ms: %6.0fx, %lld rows, %s\n", c.what, table,
-                    statements, statements / table, (long long)doc.m_rows.size(),
+        std::printf("  %-36s table %7.2f ms (cpu %6.2f), statements %9.2f ms: %6.0fx, %lld rows, %s\n",
+                    c.what, table, tableCpu, statements, statements / table, (long long)doc.m_rows.size(),
                     differences == 0
                         ? "same to the cent"
                         : qPrintable(QString::number(differences) + QStringLiteral(" rows differ")));

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <tuple>
 
 namespace {
 
@@ -298,6 +299,62 @@ TEST_F(BalanceTableTest, PeriodsCuttingMonthsGiveWhatTheLinesGive) {
         for (int unposted : {0, 1})
             EXPECT_EQ(Lines(fromSummary[period + QString::number(unposted)]), Lines(table(period, unposted)))
                 << period.toStdString() << " unreviewed " << unposted;
+}
+
+TEST_F(BalanceTableTest, TheSingleEntryTableReadsItsAccountsAndTheRecordsChosen) {
+    // A file whose single-entry module has made no accounts yet has none to list.
+    EXPECT_EQ(CountSubjects(Db(), false), 0);
+    Exec("Create Table XM (KNO CHAR(25),NA CHAR(40),FZ CHAR(1))");
+    Exec(
+        "Create Table PX (T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
+        "MK CHAR(1),TT CHAR(2),OPNO CHAR(3))");
+    Exec("Insert Into XM(KNO,NA,FZ) Values('1001','现金','0')");
+    Exec("Insert Into XM(KNO,NA,FZ) Values('1002','银行','0')");
+    Exec("Insert Into XM(KNO,NA,FZ) Values('1002-1','工行','0')");
+    // Marks: blank an opening, "0" this book only, "1" the other party only, "2" both.
+    for (const auto &[t, cer, kno, f, my] : {std::tuple{"20260101", "", "1001", 1, 100.0},
+                                             {"20260105", "0", "1001", 1, 10.0},
+                                             {"20260106", "1", "1001", -1, 20.0},
+                                             {"20260107", "2", "1002-1", 1, 30.0}})
+        Db().Execute(QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO) "
+                                    "Values(?,?,1,'摘要',?,?,?,0,'4',?,'102')"),
+                     {QString::fromUtf8(t), QString::fromUtf8(cer), QString::fromUtf8(kno), f, my,
+                      QString::fromUtf8(t).mid(4, 2)},
+                     platform::dbFailOnError);
+    EXPECT_EQ(CountSubjects(Db(), false), 3);
+    struct Case {
+        int ownBook, other;
+        QStringList rows;
+    } cases[] = {
+        {1, 0, {"1001|借|100|10||借|110", "1002|||30||借|30"}},
+        {0, 1, {"1001||||20|贷|20", "1002|||30||借|30"}},
+        {1, 1, {"1001||||||", "1002|||30||借|30"}},
+        {0, 0, {"1001|借|100|10|20|借|90", "1002|||30||借|30"}},
+    };
+    for (const Case &c : cases) {
+        D doc;
+        doc.m_nModuleNo = 2;
+        doc.m_nFlag = D::kSingleEntryFlag;
+        doc.m_pDatabase = &Db();
+        doc.m_nYear = 2026;
+        doc.InitParameters();
+        doc.bWithTurnover = 1;
+        doc.bOwnBook = c.ownBook;
+        doc.bUnpostedOrOther = c.other;
+        doc.sStartDate = "20260102";
+        doc.sEndDate = "20261231";
+        doc.LoadRows();
+        EXPECT_EQ(Lines(Rows(doc, kTurnover)), Lines(c.rows)) << c.ownBook << c.other;
+    }
+    CBalanceQueryInput in;
+    in.bAccounting = false;
+    in.sStartYear = in.sEndYear = "2026";
+    in.sStartMonth = in.sStartDay = in.sEndMonth = "1";
+    in.sEndDay = "31";
+    for (const auto &[code, ok] : {std::pair{"1002", true}, {"1001", false}}) {
+        in.sCode = QString::fromUtf8(code);
+        EXPECT_EQ(CheckBalanceQuery(Db(), in).bOk, ok) << code;
+    }
 }
 
 TEST_F(BalanceTableTest, DrillingDownAndBackFollowsTheChart) {
