@@ -101,8 +101,11 @@ std::optional<CSearchRefusal> CheckConditions(CSearchConditions &c, platform::Da
     if (last < 1 || last > 12 || last < first)
         return CSearchRefusal{QStringLiteral("终止月份不合理，请重输!"), kSearchLastMonthEdit};
     c.sSummary.remove(QLatin1Char(' '));
-    const CSearchStatement count = BuildCountStatement(c, accounting);
-    if (QueryIntValue(&db, count.sql, count.values) == 0)
+    // Whether any line matches: the first one found is enough, no count of them all.
+    const CSearchStatement filter = BuildFilter(c, accounting);
+    platform::Recordset probe(&db);
+    probe.Open(QStringLiteral("Select Top 1 MK") + filter.sql, filter.values);
+    if (probe.IsEOF())
         return CSearchRefusal{QStringLiteral("没有满足条件的记录"), kSearchSummaryEdit};
     return std::nullopt;
 }

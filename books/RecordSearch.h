@@ -87,8 +87,9 @@ inline QString AccountTable(bool accounting) {
 }
 
 // The checks of a confirmation, in order: the account exists, the amounts are numbers and in
-// order, the months lie in 1..12 and in order, and at least one posted line matches. Blanks
-// are removed from the summary text first. nullopt when the conditions are good.
+// order, the months lie in 1..12 and in order, and at least one posted line matches (the search
+// stops at the first). Blanks are removed from the summary text first. nullopt when the
+// conditions are good.
 std::optional<CSearchRefusal> CheckConditions(CSearchConditions &conditions, platform::Database &db,
                                               bool accounting);
 // The filter of the search: " From <lines> Where ..." with its values.

@@ -1,7 +1,8 @@
-// The ledger record search on the year file of bench_books: 2,000 subjects and 1,000,000 posted
-// lines (250,000 vouchers of four lines over twelve months), where one line in a thousand carries
-// an invoice summary and an amount of its own. Searches over the whole year by amount range and by
-// summary text, each timed as the check of the conditions (the count) and the load of the found
+// The ledger record search on a year file made as bench_books makes its own: 2,000 subjects and
+// 1,000,000 posted lines (250,000 vouchers of four lines over twelve months), where one line in a
+// thousand carries an invoice summary and an amount of its own. Searches over the whole year by
+// amount range and by summary text, each timed as the check of the conditions (it stops at the
+// first matching line; the count of them all is printed for comparison) and the load of the found
 // lines with their account names, beside the plain statements that name every value in their
 // text and read each line's account name with a query of its own (through the same data layer,
 // in the same run); the two must find the same lines. Medians of seven runs.
@@ -143,8 +144,11 @@ void Compare(Database &db, const char *what, CSearchConditions c, const QString 
     QList<CSearchLineRecord> ours, plain;
     const CSearchStatement count = recordsearch::BuildCountStatement(c, true);
     const CSearchStatement select = recordsearch::BuildSelectStatement(c, true);
-    const double check = Measure("check (count of the matching lines)",
-                                 [&] { return QueryIntValue(&db, count.sql, count.values); });
+    const double check = Measure("check of the conditions (a matching line exists)", [&] {
+        CSearchConditions checked = c;
+        return recordsearch::CheckConditions(checked, db, true) ? 0 : 1;
+    });
+    Measure("  count of the matching lines", [&] { return QueryIntValue(&db, count.sql, count.values); });
     const double load = Measure("load (lines, account names, total)", [&] {
         return recordsearch::LoadSearchLines(select, ours, db, QStringLiteral("Subt"));
     });
