@@ -10,6 +10,7 @@
 #pragma once
 
 #include "forms/FormPageSettings.h"
+#include "reports/BbUndo.h"
 #include "reports/TqbbData.h"
 
 #include <QList>
@@ -53,6 +54,23 @@ struct CBbStructureChange {
 
 // Orders two integers: afterwards the first is not greater than the second.
 void OrderPair(int &a, int &b);
+
+// The table lines of a rectangle as the table-line dialog shows and sets them: the outer
+// styles and colours (left, top, right, bottom), the inner ones, and the background. Each
+// value has a flag: reading, whether every part of the rectangle has that value; setting,
+// whether the value is to be set. Styles: 0 none, 1 thin, 2 thick, 3 dashed.
+struct CBbLineSettings {
+    qint32 style[4] = {1, 1, 1, 1};
+    bool styleFlag[4] = {true, true, true, true};
+    qint32 color[4] = {0, 0, 0, 0};
+    bool colorFlag[4] = {true, true, true, true};
+    qint32 innerStyle = 1;
+    bool innerStyleFlag = true;
+    qint32 innerColor = 0;
+    bool innerColorFlag = true;
+    qint32 back = 0xFFFFFF;
+    bool backFlag = true;
+};
 
 class CTqbbDoc {
 public:
@@ -182,6 +200,82 @@ public:
     // Puts wrap marks where blanks were and around double-byte characters; returns how many.
     static int InsertWrapMarks(QString &text);
 
+    // --- Text undo and fonts of the selection (TqbbDocEditing.cpp) ---
+    // Records the whole texts of the selection (or of the current cell) as one new step.
+    void RecordTextUndo();
+    // Records the current cell's whole text as a step of the kind (0 a change, 1 typing).
+    void RecordCellUndo(int kind);
+    // Applies the template's codes with the font's values: to whole cells in range mode (true),
+    // else to the selected text of the current cell (false).
+    bool ApplyFont(const CLogFont &font, qint32 color, const QString &codeTemplate);
+    // The font and colour at the selection, and the code heads set anywhere in it.
+    void GetSelectionFont(CLogFont &font, qint32 &color, QString &heads) const;
+    static void CollectRangeCodes(const QString &text, int from, int to, CLogFont &font, qint32 &color,
+                                  QString &heads);
+    static void MergeCodeHeads(QString &heads, const QString &codes);
+
+    // --- Alignment, lines and sizes (TqbbDocLayout.cpp) ---
+    // The selection rectangle: anchor to end ordered in range mode, else the current cell.
+    CBbRect SelectionRect() const;
+    void GetAlignment(CBbPair &align, CBbPair &same, bool &severalAreas);
+    bool SetAlignment(int h, int v, bool setH, bool setV);
+    void ClearSpansInArea(const CBbRect &rect, bool setH, bool setV);
+    void ClearSpanAt(int col, int row, bool setH, bool setV);
+    void ApplyAlignmentToArea(int h, int v, const CBbRect &rect, bool setH, bool setV);
+    // False without a grid or with several areas selected.
+    bool GetLineStyles(CBbLineSettings &lines);
+    void SetLineStyles(const CBbLineSettings &lines);
+    void SetColumnWidth(int col, int pixels);
+    void SetRowHeight(int row, int pixels);
+    void ResizeSelection(int col, int row, int pixels);
+    void GetSelectionSizes(CBbRect &rect, qint32 &width, qint32 &height, bool &sameWidth, bool &sameHeight);
+    void SetSelectionSizes(CBbRect rect, qint32 width, qint32 height, bool setWidth, bool setHeight);
+    // The raw grid operations; a report window goes through ChangeRowsColumns.
+    void InsertRows(int pos, int n);
+    void InsertColumns(int pos, int n);
+    void DeleteRowsColumns(int col, int row, int nc, int nr);
+    void ClampPosition(qint32 &c, qint32 &r, int col, int row, int nc, int nr) const;
+    // Whether some cell holds a fetch or an audit formula.
+    bool HasFormulas() const;
+    // Inserts (positive counts) or deletes (negative) columns at col and rows at row as one
+    // undoable step and notes the change for the save. The cell references inside formulas do
+    // not follow, so a report with formulas asks first. False when refused or not asked for.
+    bool ChangeRowsColumns(int col, int row, int colChange, int rowChange);
+
+    // --- Undo ---
+    // The undo list holds at most kMaxUndoSteps steps; the oldest goes first.
+    static constexpr int kMaxUndoSteps = 20;
+    void PushUndo(CBbUndoStep step, bool useCurrentCell, bool toUndoList, bool clearRedo);
+    bool PopUndo(CBbUndoStep &step, bool fromUndo);
+    void CloseTypingStep();
+    void UpdateChangeCounters(bool add, int state, int kind);
+    bool DiffSizes(const QList<qint32> &oldWidths, const QList<qint32> &oldHeights, CBbUndoStep &step) const;
+    void RestoreSizes(const CBbUndoStep &step);
+    bool DiffAlignment(const QList<CBbPair> &oldAlign, const QList<CBbPair> &oldStart,
+                       const QList<CBbPair> &oldEnd, CBbUndoStep &step) const;
+    void RestoreAlignment(const CBbUndoStep &step);
+    bool DiffLines(const QList<CBbPair> &oldStyles, const QList<CBbPair> &oldColors,
+                   const QList<qint32> &oldBack, CBbUndoStep &step) const;
+    void RestoreLines(const CBbUndoStep &step);
+    // Takes back the last step (or does again the last undone one), leaving its inverse on the
+    // other list. False when there is nothing to take back.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !m_undoList.IsEmpty(); }
+    bool CanRedo() const { return !m_redoList.IsEmpty(); }
+
+    // --- Selection and number formats (TqbbDocSelection.cpp) ---
+    bool IsCellSelected(int col, int row) const;
+    bool IsCellInRect(const CBbRect &rect, int col, int row) const;
+    // A click that starts a selection, with the state of the Shift and Ctrl keys. True when
+    // stored areas were removed.
+    bool BeginSelectionArea(int col, int row, bool shift, bool ctrl);
+    void ClampSelection();
+    void GetNumberFormat(CBbPair &format, bool &same) const;
+    QString SetNumberFormat(int least, int most, bool apply);
+    QString RestoreNumberFormats(const QString &lines);
+    QString GetCalculatorExpression() const;
+
     // The report passwords are edit locks kept in the report: compared exactly, and in time that
     // does not depend on where the texts differ.
     static bool PasswordMatches(const QString &typed, const QString &expected);
@@ -217,6 +311,8 @@ public:
     QList<CTqbbData> m_undoSnapshots;
     QList<CTqbbData> m_redoSnapshots;
     QList<CBbStructureChange> m_structureChanges;
+    CBbUndoArray m_undoList;
+    CBbUndoArray m_redoList;
 
     platform::Database *m_pYearDb = nullptr;
     IReportDocUi *m_pUi = nullptr;
@@ -234,6 +330,10 @@ protected:
     void AfterYearFileSave();
 
 private:
+    // The cells of the selection walk: the stored areas and the selection rectangle.
+    QList<CBbRect> SelectionAreas() const;
+    bool ApplyStep(const CBbUndoStep &step, CBbUndoStep &inverse);
+    QList<CBbStructureChange> m_redoStructureChanges;
     QString m_strTitle;
     QString m_strPathName;
 };

@@ -11,6 +11,7 @@
 #include "platform/text/CFormat.h"
 #include "platform/text/GbkText.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -445,4 +446,126 @@ int CTqbbDoc::InsertWrapMarks(QString &text) {
     }
     text = out;
     return marks;
+}
+
+// --- Fonts of the selection and their undo ---
+
+void CTqbbDoc::RecordTextUndo() {
+    const CTqbbData &d = m_data;
+    const bool range = d.nSelMode == 2;
+    CBbRect r = SelectionRect();
+    for (const CBbRect &a : d.arAreas) {
+        r.left = std::min({r.left, a.left, a.right});
+        r.right = std::max({r.right, a.left, a.right});
+        r.top = std::min({r.top, a.top, a.bottom});
+        r.bottom = std::max({r.bottom, a.top, a.bottom});
+    }
+    const bool single = r.left == r.right && r.top == r.bottom;
+    QString text;
+    for (int row = r.top; row <= r.bottom; ++row)
+        for (int col = r.left; col <= r.right; ++col)
+            text += d.GetCellText(col, row) + QLatin1Char(col == r.right ? '\n' : '\t');
+    // A single cell is taken back as one text, without the block layout.
+    if (!range && single)
+        text = d.GetCellText(r.left, r.top);
+    const int kind = range || !single ? CBbUndoStep::KindBlock : CBbUndoStep::KindCellText;
+    PushUndo(
+        CBbUndoStep(kind == CBbUndoStep::KindBlock ? 0 : d.nCaret, r.left, r.top, m_nEditState, kind, text),
+        false, true, true);
+}
+
+void CTqbbDoc::RecordCellUndo(int kind) {
+    PushUndo(CBbUndoStep(0, 0, 0, m_nEditState, kind, m_data.GetCellText(m_data.nCurCol, m_data.nCurRow)),
+             true, true, true);
+}
+
+bool CTqbbDoc::ApplyFont(const CLogFont &font, qint32 color, const QString &codeTemplate) {
+    RecordTextUndo();
+    CTqbbData &d = m_data;
+    auto apply = [&](int col, int row, int from, int to) {
+        const QString text = GetCellLayerText(col, row, m_nEditState);
+        SetCellText(
+            col, row,
+            ApplyCodesToRange(text, from, to < 0 ? VisibleLength(text) : to, font, color, codeTemplate));
+    };
+    if (d.nSelMode == 2) {
+        for (const CBbRect &r : SelectionAreas())
+            for (int row = r.top; row <= r.bottom; ++row)
+                for (int col = r.left; col <= r.right; ++col)
+                    if (d.IsCellInGrid(col, row))
+                        apply(col, row, 0, -1);
+        return true;
+    }
+    apply(d.nCurCol, d.nCurRow, d.nTextSelStart, d.nTextSelEnd);
+    return false;
+}
+
+void CTqbbDoc::MergeCodeHeads(QString &heads, const QString &codes) {
+    for (int i = 0; i < codes.size(); ++i) {
+        if (codes.at(i) != kEsc || !IsCompleteCode(codes, i))
+            continue;
+        const QString head = codes.mid(i, 2);
+        bool present = false;
+        for (int k = 0; k + 1 < heads.size() && !present; k += 2)
+            present = heads.mid(k, 2) == head;
+        if (!present)
+            heads += head;
+        i += CodeLength(codes, i) - 1;
+    }
+}
+
+void CTqbbDoc::CollectRangeCodes(const QString &text, int from, int to, CLogFont &font, qint32 &color,
+                                 QString &heads) {
+    OrderPair(from, to);
+    ApplyCodes(text, from + 1, font, color);
+    MergeCodeHeads(heads, BuildCodes(CLogFont(), font, kWindowTextColor, color));
+    // Every change of look inside the range, as the codes it amounts to.
+    const int a = RawPosition(text, from);
+    const int b = RawPosition(text, to);
+    TextState state = StateAt(text, from);
+    int i = a;
+    while (i < b) {
+        if (text.at(i) != kEsc) {
+            i += CharAt(text, i).first;
+            continue;
+        }
+        TextState after = state;
+        while (i < b && text.at(i) == kEsc) {
+            const int len = CodeLength(text, i);
+            if (len > 1)
+                ApplyCode(text, i, len, after.font, after.color);
+            i += len;
+        }
+        MergeCodeHeads(heads, Build(state, after));
+        state = after;
+    }
+}
+
+void CTqbbDoc::GetSelectionFont(CLogFont &font, qint32 &color, QString &heads) const {
+    heads.clear();
+    const CTqbbData &d = m_data;
+    int col = d.nCurCol, row = d.nCurRow, position = d.nCaret;
+    if (d.nSelMode == 1) {
+        position = std::min(d.nTextSelStart, d.nTextSelEnd) + 1;
+    } else if (d.nSelMode == 2) {
+        col = d.nAnchorCol;
+        row = d.nAnchorRow;
+        position = 0;
+    }
+    const QString text = GetCellDisplayText(col, row, true, false);
+    ApplyCodes(text, position, font, color);
+    CLogFont ignoredFont;
+    qint32 ignoredColor = 0;
+    if (d.nSelMode != 2) {
+        if (d.nSelMode == 1 && d.nTextSelStart != d.nTextSelEnd)
+            CollectRangeCodes(text, d.nTextSelStart, d.nTextSelEnd, ignoredFont, ignoredColor, heads);
+        return;
+    }
+    for (const CBbRect &r : SelectionAreas())
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x) {
+                const QString cell = GetCellDisplayText(x, y, true, false);
+                if (!cell.isEmpty())
+                    CollectRangeCodes(cell, 0, VisibleLength(cell), ignoredFont, ignoredColor, heads);
+            }
 }
