@@ -1,0 +1,114 @@
+// Printing the books of 100 accounts to PDF: a parent and its 99 children on the year file of
+// 1,000,000 posted lines that bench_books generates, each account's book loaded, laid out and
+// printed through the print loop into a PDF file of its own, as 打印多个账户账页 does for a
+// parent. Once for January (a month-end print run) and once for the whole year. Medians of
+// three runs. Run with QT_QPA_PLATFORM=offscreen.
+//
+// Usage: bench_books_print folder   (the folder where bench_books keeps books-1m.hsd)
+#include "bench/BenchTiming.h"
+#include "books/ZwSanLDoc.h"
+#include "books/widgets/ZwSanLView.h"
+#include "forms/widgets/FormDocument.h"
+#include "platform/db/Database.h"
+#include "platform/print/PrintLoop.h"
+#include "platform/print/Printer.h"
+#include "platform/print/PrinterSelection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct BookWindow {
+    CFormDocument document;
+    CZwSanLView *view = nullptr;
+    CZwSanLDoc *book = nullptr;
+    BookWindow(platform::Database &db, const QString &start, const QString &end) {
+        auto doc = std::make_unique<CZwSanLDoc>();
+        doc->m_nModuleNo = 1;
+        doc->m_nFlag = CZwSanLDoc::kAccountingFlag;
+        doc->m_pDatabase = &db;
+        doc->InitParameters();
+        doc->m_nYear = 2026;
+        doc->sYearText = QStringLiteral("2026");
+        doc->sSubjectCode = QStringLiteral("1100");
+        doc->sStartMonth = start;
+        doc->sEndMonth = end;
+        doc->LoadFormDefinition();
+        doc->LoadRows();
+        book = doc.get();
+        document.m_bAutoDelete = false;
+        document.SetModel(std::move(doc));
+        view = new CZwSanLView();
+        document.AddView(view);
+        view->resize(1280, 800);
+        view->show();
+        view->OnInitialUpdate();
+        QApplication::processEvents();
+    }
+    ~BookWindow() { delete view; }
+};
+
+// Prints the books of codes into folder; the pages printed.
+int PrintBooks(BookWindow &w, const QStringList &codes, const QString &folder) {
+    int pages = 0;
+    for (const QString &code : codes) {
+        w.book->sSubjectCode = code;
+        w.view->OnRefresh();
+        platform::ScriptedPrintDialogs dialogs;
+        dialogs.Ok(0, 0, folder + QLatin1Char('/') + code + QStringLiteral(".pdf"));
+        w.view->PrintForm(false, false);
+        pages += w.view->GetPageCount(true);
+    }
+    return pages;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_books_print folder (run bench_books on it first)\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString kept = folder + QStringLiteral("/books-1m.hsd");
+    if (!QFile::exists(kept)) {
+        std::fprintf(stderr, "%s is missing: run bench_books %s first\n", qPrintable(kept), argv[1]);
+        return 2;
+    }
+    const QString path = folder + QStringLiteral("/print.hsd");
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    QFile::copy(kept, path);
+    platform::Database db;
+    db.Open(path);
+    RegisterGridViewResources();
+    QStringList codes{QStringLiteral("1100")};
+    for (int c = 1; c <= 99; ++c)
+        codes << QStringLiteral("1100-%1").arg(c, 2, 10, QLatin1Char('0'));
+    platform::ScopedPrinters pdf({platform::FindPrinter(platform::PdfPrinterName())});
+
+    for (const auto &[start, end, what] : {std::tuple{"01", "01", "January"}, {"01", "12", "the year"}}) {
+        BookWindow w(db, QLatin1String(start), QLatin1String(end));
+        std::vector<double> times;
+        int pages = 0;
+        qint64 bytes = 0;
+        for (int run = 0; run < 3; ++run) {
+            QTemporaryDir out;
+            CTqFormView::PrinterSelection().Clear();
+            times.push_back(bench::OnceMs([&] { pages = PrintBooks(w, codes, out.path()); }));
+            bytes = 0;
+            for (const QFileInfo &f : QDir(out.path()).entryInfoList(QDir::Files))
+                bytes += f.size();
+        }
+        std::printf("100 accounts' books to PDF, %-9s median %6.0f ms (%d pages, %lld bytes)\n", what,
+                    bench::Median(times), pages, static_cast<long long>(bytes));
+    }
+    return 0;
+}
