@@ -40,8 +40,42 @@ int ReadNumber(const QString &text) {
     return ok ? n : 0;
 }
 
-QString Plain(QString formatted) {
-    return formatted.remove(QLatin1Char(',')).trimmed();
+// The value with at least minDecimals and at most maxDecimals places (rounded half away from
+// zero), without separators; empty for zero. The text a grid cell of a number column holds,
+// built in one go: a table of thousands of rows formats tens of thousands of them.
+template <int D> QString Plain(ExactDecimal<D> value, int minDecimals, int maxDecimals) {
+    std::int64_t v = value.Units();
+    int decimals = D;
+    if (maxDecimals < D) {
+        std::int64_t scale = 1;
+        for (int i = maxDecimals; i < D; ++i)
+            scale *= 10;
+        DivideRoundingHalfAway(v, scale, v);
+        decimals = maxDecimals;
+    }
+    if (v == 0)
+        return QString();
+    char buffer[40];
+    char *end = buffer + sizeof buffer, *p = end;
+    std::uint64_t magnitude = v < 0 ? std::uint64_t(-v) : std::uint64_t(v);
+    // Decimals first (trailing zeros beyond minDecimals left out), then the whole part.
+    bool keep = false;
+    for (int i = decimals; i > 0; --i) {
+        const char digit = char('0' + magnitude % 10);
+        magnitude /= 10;
+        keep = keep || digit != '0' || i <= minDecimals;
+        if (keep)
+            *--p = digit;
+    }
+    if (keep)
+        *--p = '.';
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (v < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 // Leading digits of a code part as a number, as the chart orders its levels.
@@ -447,11 +481,11 @@ void CZwFaShengEDoc::FillRows(const QStringList &codes, const QStringList &names
     const Group closing = at(kClosingQty, kClosingPrice, kClosingAmount);
     const auto put = [](QStringList &row, const Group &g, const Amount &amount, const Quantity &qty) {
         if (g.qty >= 0)
-            row[g.qty] = Plain(qty.Format(0, 2, 4));
+            row[g.qty] = Plain(qty, 2, 4);
         if (g.price >= 0)
             row[g.price] = books::UnitPriceText(amount, qty, 0);
         if (g.amount >= 0)
-            row[g.amount] = Plain(amount.Format(0, 0, 2));
+            row[g.amount] = Plain(amount, 0, 2);
     };
     // A balance with a direction column shows its magnitude and the direction; without one,
     // the signed value.

@@ -243,4 +243,14 @@ TEST_F(BalanceTableViewTest, TheNameShowsInTheCodeColumnAndThePrintedTableCarrie
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_BALANCE_PDF"));
 }
 
+TEST_F(BalanceTableViewTest, AChartWithoutAccountsOpensNoTable) {
+    Exec("Delete From SUBT");
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ScriptedDialogs dialogs;
+    OpenFromTemplateBox(QStringLiteral("账簿余额及发生额表"));
+    EXPECT_EQ(boxes.Texts(), QStringList({"本年度尚未建立会计科目"}));
+    EXPECT_TRUE(dialogs.Runs().isEmpty());
+    EXPECT_EQ(ActiveTable(), nullptr);
+}
+
 } // namespace
