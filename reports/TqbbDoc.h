@@ -182,6 +182,12 @@ public:
     static QString BuildCodes(const CLogFont &a, const CLogFont &b, qint32 colorA, qint32 colorB);
     // Each run of codes reduced to what it changes; codes after the last visible character go.
     static QString NormalizeCodes(const QString &text);
+    // The display text of at most `limit` visible bytes (codes removed); limit becomes the
+    // visible count taken. Returns the characters of text consumed.
+    static int StripCellCodes(QString &text, int &limit);
+    // The caret one character to the right (direction > 0) or to the left, over a double-byte
+    // character at once; held within the text.
+    static int MoveCaret(const QString &text, int caret, int direction);
     static void InsertAtCaret(QString &text, const QString &insert, int &caret);
     // Removes at least |n| bytes of whole characters after (n > 0) or before (n < 0) the caret.
     static void DeleteAtCaret(QString &text, int &caret, int n);

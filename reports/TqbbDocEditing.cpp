@@ -287,6 +287,38 @@ QString CTqbbDoc::NormalizeCodes(const QString &text) {
     return out;
 }
 
+int CTqbbDoc::StripCellCodes(QString &text, int &limit) {
+    const RawPos r = FindRawPos(text, limit);
+    text = StripCodes(text.left(r.index));
+    limit = r.visible;
+    return r.index;
+}
+
+int CTqbbDoc::MoveCaret(const QString &text, int caret, int direction) {
+    const int length = VisibleLength(text);
+    caret = std::clamp(caret, 0, length);
+    if (direction > 0)
+        return std::min(FindRawPos(text, caret + 1).visible, length);
+    if (direction < 0 && caret > 0) {
+        // The start of the character that holds the byte before the caret.
+        int start = 0;
+        int i = 0;
+        int visible = 0;
+        while (i < text.size() && visible < caret) {
+            if (text.at(i) == kEsc) {
+                i += CodeLength(text, i);
+                continue;
+            }
+            const auto [len, width] = CharAt(text, i);
+            start = visible;
+            visible += width;
+            i += len;
+        }
+        return start;
+    }
+    return caret;
+}
+
 void CTqbbDoc::InsertAtCaret(QString &text, const QString &insert, int &caret) {
     const int length = VisibleLength(text);
     if (caret > length)

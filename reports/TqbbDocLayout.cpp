@@ -172,6 +172,7 @@ bool CTqbbDoc::SetAlignment(int h, int v, bool setH, bool setV) {
     }
     if (!d.arAreas.isEmpty() && ((h >= 4 && setH) || (v >= 4 && setV)))
         return false; // a merged block cannot span several areas
+    ClampSelection(); // a block's span must name cells of the grid
     for (const CBbRect &r : SelectionAreas()) {
         ClearSpansInArea(r, setH, setV);
         ApplyAlignmentToArea(h, v, r, setH, setV);
@@ -649,6 +650,11 @@ bool CTqbbDoc::ChangeRowsColumns(int col, int row, int colChange, int rowChange)
             platform::MB_ICONWARNING))
         return false;
     const CTqbbData before = m_data;
+    // An insertion beyond the grid goes to its end, and is noted there.
+    if (inserting && (row < 0 || row > m_data.nRowNum))
+        row = m_data.nRowNum;
+    if (inserting && (col < 0 || col > m_data.nColNum))
+        col = m_data.nColNum;
     if (inserting) {
         InsertRows(row, rowChange);
         InsertColumns(col, colChange);

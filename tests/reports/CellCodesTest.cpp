@@ -127,6 +127,42 @@ TEST(CellCodesTest, InsertsAtTheCaret) {
     }
 }
 
+TEST(CellCodesTest, MovesTheCaret) {
+    struct Case {
+        const char *text;
+        int caret, direction, result;
+    };
+    const Case cases[] = {
+        {"a中b", 1, 1, 3},    {"a中b", 3, -1, 1}, {"a中b", 2, -1, 1}, // over a character at once
+        {"a中b", 4, 1, 4},    {"a中b", 0, -1, 0}, {"a中b", 9, -1, 3}, // held within the text
+        {"^Ga^H中", 1, 1, 3},                                         // codes take no place
+        {"中文", 2, 1, 4},    {"", 0, 1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CTqbbDoc::MoveCaret(T(c.text), c.caret, c.direction), c.result)
+            << c.text << " " << c.caret << " " << c.direction;
+
+    struct Strip {
+        const char *text;
+        int limit;
+        const char *shown;
+        int taken, consumed;
+    };
+    const Strip strips[] = {
+        {"^Gab^Hc", 0, "", 0, 2},
+        {"^Gab^Hc", 2, "ab", 2, 4},
+        {"中^G文", 1, "中", 2, 1},
+        {"ab", 9, "ab", 2, 2},
+    };
+    for (const Strip &c : strips) {
+        QString text = T(c.text);
+        int limit = c.limit;
+        EXPECT_EQ(CTqbbDoc::StripCellCodes(text, limit), c.consumed) << c.text;
+        EXPECT_EQ(S(text), c.shown) << c.text;
+        EXPECT_EQ(limit, c.taken) << c.text;
+    }
+}
+
 TEST(CellCodesTest, DeletesAtTheCaret) {
     struct Case {
         const char *text;

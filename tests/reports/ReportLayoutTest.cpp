@@ -380,4 +380,16 @@ TEST(ReportLayoutTest, StructureChangeWarnsAboutFormulasAndUndoes) {
     EXPECT_TRUE(g.doc.Undo());
     EXPECT_EQ(d.nRowNum, 3);
     EXPECT_TRUE(g.doc.m_structureChanges.isEmpty());
+
+    // An insertion beyond the grid is noted where it happened, at the end.
+    platform::ScriptedMessageBoxes yes({platform::IDYES});
+    EXPECT_TRUE(g.doc.ChangeRowsColumns(-5, 99, 1, 1));
+    EXPECT_EQ(d.nRowNum, 4);
+    EXPECT_EQ(d.nColNum, 4);
+    ASSERT_EQ(g.doc.m_structureChanges.size(), 1);
+    const CBbStructureChange &change = g.doc.m_structureChanges.first();
+    EXPECT_EQ((std::array{change.nCol, change.nRow, change.nColChange, change.nRowChange}),
+              (std::array{3, 3, 1, 1}));
+    EXPECT_FALSE(g.doc.ChangeRowsColumns(0, 0, 1, -1)); // inserting and deleting at once
+    EXPECT_FALSE(g.doc.ChangeRowsColumns(3, 0, -2, 0)); // beyond the grid
 }
