@@ -253,7 +253,8 @@ int CMarkyDoc::LoadSearchRows() {
     m_rowFlags.clear();
     m_records.clear();
     int found = 0;
-    if (m_pDatabase && !sSearchSql.sql.isEmpty())
+    if (m_pDatabase && !sSearchSql.sql.isEmpty() &&
+        m_pDatabase->HasTable(recordsearch::LineTable(IsAccounting())))
         found = recordsearch::LoadSearchLines(sSearchSql, m_records, *m_pDatabase,
                                               recordsearch::AccountTable(IsAccounting()));
     const bool nameShown = FindDisplayedColumn(kSubjectName) >= 0;

@@ -316,7 +316,8 @@ void LoadMultiColumnMonthRows(const CMultiColumnQuery &q, QList<CMultiColumnRowR
         rs.Scan(QStringLiteral("Select TT,KNO,SMY From [P0$Sum]") + c.Where(), c.values,
                 [&](const RowView &r) { add(TrimmedOf(r.GetUtf8(0)), TextOf(r.GetUtf8(1)), r.GetInt(2)); });
     } else {
-        c.And(QStringLiteral("%1>=? And %1<=? And RTrim(CER)<>''").arg(LineMonth()), {q.startMonth, q.endMonth});
+        c.And(QStringLiteral("%1>=? And %1<=? And RTrim(CER)<>''").arg(LineMonth()),
+              {q.startMonth, q.endMonth});
         c.And(PostingCond(q.table, q.bUnpostedOrOther, q.bOwnBook));
         rs.Scan(QStringLiteral("Select TT,KNO,F,MY,CER From %1").arg(q.table) + c.Where(), c.values,
                 [&](const RowView &r) {

@@ -79,6 +79,10 @@ bool ValidAmountText(const QString &text) {
 
 std::optional<CSearchRefusal> CheckConditions(CSearchConditions &c, platform::Database &db, bool accounting) {
     c.sSubjectCode = c.sSubjectCode.trimmed();
+    // A year file without the module's tables has no accounts and no lines.
+    const bool accounts = db.HasTable(AccountTable(accounting)), lines = db.HasTable(LineTable(accounting));
+    if (!c.sSubjectCode.isEmpty() && !accounts)
+        return CSearchRefusal{QStringLiteral("给定的科代码不存在，请重输!"), kSearchCodeEdit};
     if (!c.sSubjectCode.isEmpty()) {
         QString sql =
             QStringLiteral("Select Count(*) From ") + AccountTable(accounting) + QStringLiteral(" Where ");
@@ -101,6 +105,8 @@ std::optional<CSearchRefusal> CheckConditions(CSearchConditions &c, platform::Da
     if (last < 1 || last > 12 || last < first)
         return CSearchRefusal{QStringLiteral("终止月份不合理，请重输!"), kSearchLastMonthEdit};
     c.sSummary.remove(QLatin1Char(' '));
+    if (!lines)
+        return CSearchRefusal{QStringLiteral("没有满足条件的记录"), kSearchSummaryEdit};
     // Whether any line matches: the first one found is enough, no count of them all.
     const CSearchStatement filter = BuildFilter(c, accounting);
     platform::Recordset probe(&db);
@@ -189,6 +195,8 @@ QString BuildConditionText(const CSearchConditions &c, const QString &accountNam
 }
 
 QString QuerySubjectName(const QString &code, platform::Database &db, const QString &accountTable) {
+    if (!db.HasTable(accountTable))
+        return QString();
     platform::Recordset rs(&db);
     rs.Open(QStringLiteral("Select RTrim(NA) From ") + accountTable + QStringLiteral(" Where KNO=?"), {code});
     return rs.IsEOF() ? QString() : rs.GetText(0);

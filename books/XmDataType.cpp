@@ -1,6 +1,8 @@
 #include "books/XmDataType.h"
 
+#include "books/MarkyDoc.h"
 #include "books/ZwFaShengEDoc.h"
+#include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
 
 void CXmDataType::InitTemplates() {
@@ -21,6 +23,10 @@ void CXmDataType::InitTemplates() {
     for (CTqDocTemplate *tpl : GetTemplates())
         if (tpl->m_nFlag == CZwFaShengEDoc::kSingleEntryFlag)
             tpl->SetDocumentFactory([] { return std::make_unique<CZwFaShengEDoc>(); });
+        else if (tpl->m_nFlag == CMarkyDoc::kSingleEntryFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CMarkyDoc>(); });
+        else if (tpl->m_nFlag == CZwSubtPrnDoc::kSingleEntryFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CZwSubtPrnDoc>(); });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }

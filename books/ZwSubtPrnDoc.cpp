@@ -70,7 +70,8 @@ void CZwSubtPrnDoc::StoreParameters() {
 }
 
 bool CZwSubtPrnDoc::AskConditions(int /*openMode*/) {
-    if (m_pDatabase &&
+    // A year file without the module's account table has no directory either.
+    if (m_pDatabase && m_pDatabase->HasTable(AccountTable()) &&
         QueryIntValue(m_pDatabase, QStringLiteral("Select Count(*) From ") + AccountTable()) > 0)
         return true;
     platform::ShowMessage(QStringLiteral("本年度尚未建立账户目录"), platform::MB_OK);
@@ -159,7 +160,7 @@ void CZwSubtPrnDoc::LoadRows() {
 
 bool CZwSubtPrnDoc::HasSubAccounts(const QString &code) const {
     const QString c = code.trimmed();
-    if (!m_pDatabase || c.isEmpty())
+    if (!m_pDatabase || c.isEmpty() || !m_pDatabase->HasTable(AccountTable()))
         return false;
     // Codes below c sort after "c-" and before "c." ("." follows "-"); bound, so nothing in the
     // code acts as a wildcard.
@@ -174,7 +175,7 @@ int CZwSubtPrnDoc::LoadDirectoryRows() {
     m_rowFlags.clear();
     QList<Account> accounts;
     bool ownMulti = false;
-    if (m_pDatabase) {
+    if (m_pDatabase && m_pDatabase->HasTable(AccountTable())) {
         const QString root = sSubjectCode.trimmed();
         platform::Recordset rs(m_pDatabase);
         if (!root.isEmpty()) {

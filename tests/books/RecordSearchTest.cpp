@@ -5,7 +5,9 @@
 // saved conditions and header blocks.
 #include "books/RecordSearch.h"
 #include "books/MarkyDoc.h"
+#include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 
 #include <QVariant>
@@ -276,6 +278,61 @@ TEST_F(MarkyDocTest, ConditionsAreSavedAndReadBack) {
     m_template.m_openParameters[1] = QStringLiteral("6602");
     EXPECT_TRUE(fresh.AskConditions(0));
     EXPECT_EQ(fresh.sConditionText, QStringLiteral("账户：管理费用  2026 年 1 月 至 12 月"));
+}
+
+} // namespace
+
+namespace {
+
+// The single-entry module: its own lines PX and accounts XM, no voucher column; a year file
+// without them finds nothing and lists no directory.
+TEST_F(MarkyDocTest, TheSingleEntryModuleSearchesItsOwnLines) {
+    CSearchConditions byCode = Conditions("", "101");
+    CSearchConditions bySummary = Conditions("收");
+    EXPECT_EQ(CheckConditions(byCode, Db(), false)->text, QStringLiteral("给定的科代码不存在，请重输!"));
+    EXPECT_EQ(CheckConditions(bySummary, Db(), false)->text, QStringLiteral("没有满足条件的记录"));
+    CZwSubtPrnDoc directory;
+    directory.m_nModuleNo = 2;
+    directory.m_pDatabase = &Db();
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_FALSE(directory.AskConditions(0));
+        EXPECT_EQ(boxes.Texts(), QStringList({"本年度尚未建立账户目录"}));
+    }
+
+    Exec(QStringLiteral(
+        "Create Table XM (KNO CHAR(25),NA CHAR(30),CLAS LONG,FZ CHAR(1),DL CHAR(1),DLF LONG)"));
+    Exec(QStringLiteral("Create Table PX (T CHAR(8),KNO CHAR(25),MRY CHAR(40),CER CHAR(4),F LONG,NU DOUBLE,"
+                        "MY DOUBLE,MK CHAR(1),RN LONG,TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))"));
+    for (const char *values : {"'101','收入',1,'0','1',0", "'101-1','拨款',2,'0','0',-1"})
+        Exec(QStringLiteral("Insert Into XM(KNO,NA,CLAS,FZ,DL,DLF) Values(") + QString::fromUtf8(values) +
+             QStringLiteral(")"));
+    for (const char *values :
+         {"'20260301','101-1','收拨款','B',1,0,80,'4',2,'03'",
+          "'20260301','101','收利息','A',1,0,5,'4',1,'03'", "'20260302','101','收未记','A',1,0,7,'0',1,'03'"})
+        Exec(QStringLiteral("Insert Into PX(T,KNO,MRY,CER,F,NU,MY,MK,RN,TT,OPNO,LY,bz) Values(") +
+             QString::fromUtf8(values) + QStringLiteral(",'102','0','0')"));
+    EXPECT_FALSE(CheckConditions(bySummary, Db(), false).has_value());
+    auto doc = std::make_unique<CMarkyDoc>();
+    doc->m_nModuleNo = 2;
+    doc->m_nFlag = CMarkyDoc::kSingleEntryFlag;
+    doc->m_pDatabase = &Db();
+    doc->m_pTemplate = &m_template;
+    doc->InitParameters();
+    doc->ApplyConditions(bySummary);
+    doc->LoadFormDefinition();
+    doc->LoadRows();
+    EXPECT_LT(doc->FindDisplayedColumn(CMarkyDoc::kVoucherNo), 0);
+    // Date, then account, then line number.
+    EXPECT_EQ(Lines(Cells(*doc, {CMarkyDoc::kSubjectCode, CMarkyDoc::kSummary, CMarkyDoc::kAmount})),
+              Lines({"101|收利息|5|收入/20260301", "101-1|收拨款|80|拨款/20260301", "|  合      计|85|/"}));
+    EXPECT_TRUE(directory.AskConditions(0));
+    directory.m_pTemplate = &m_template;
+    directory.InitParameters();
+    directory.LoadFormDefinition();
+    directory.LoadRows();
+    EXPECT_EQ(directory.m_rows.size(), 2);
+    EXPECT_EQ(directory.m_rows[1].mid(0, 5), QStringList({"101-1", "  拨款", "2", "", "贷"}));
 }
 
 } // namespace
