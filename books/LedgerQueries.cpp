@@ -6,7 +6,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
-#include <QDate>
 #include <QHash>
 
 #include <string>
@@ -161,16 +160,11 @@ private:
     std::unordered_map<std::string, Figures, Hash, std::equal_to<>> m_map;
 };
 
-int DaysFrom(const QString &from, const QString &to) {
-    const QDate a = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
-    const QDate b = QDate::fromString(to, QStringLiteral("yyyyMMdd"));
-    return a.isValid() && b.isValid() ? int(a.daysTo(b)) + 1 : 0;
-}
-
 // The balance table's sums of P0 from the per-month summary. The months before the period count
 // in the balance only, the months inside it in full, in one pass over the summary. A month the
-// period cuts takes its summary and the lines of the smaller side of the
-// cut: those on the far side are taken away again, or those on the near side added.
+// period cuts takes its summary and the lines of the side of the cut that holds fewer of them
+// (counted in the (TT,T) index): those on the far side are taken away again, or those on the
+// near side added.
 void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &startDate,
                     const QString &endDate, Database &db, QHash<QString, Figures> &byCode) {
     MonthDates dates(db);
@@ -253,6 +247,12 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
             QStringLiteral("Select KNO,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
             [&](const RowView &r) { raw.Of(r.GetUtf8(0)).AddSummary(r, 2, !turnover || r.GetInt(1) != 0); });
     };
+    // The lines of month tt on one side of a date, counted in the (TT,T) index alone.
+    const auto countLines = [&db](const QString &tt, const QString &dateCond, const QString &date) {
+        Recordset count(&db);
+        count.Open(QStringLiteral("Select Count(*) From P0 Where TT=? And ") + dateCond, {tt, date});
+        return count.IsEOF() ? 0LL : count.GetText(0).toLongLong();
+    };
     for (const CutMonth &m : cut) {
         const bool cutAtStart = m.first<startDate, cutAtEnd = m.last> endDate;
         if (cutAtStart && cutAtEnd) {
@@ -269,7 +269,8 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
                                           true, turnover, 1);
                     });
         } else if (cutAtEnd) {
-            if (DaysFrom(m.first, endDate) <= DaysFrom(endDate, m.last) - 1) {
+            if (countLines(m.tt, QStringLiteral("T<=?"), endDate) <=
+                countLines(m.tt, QStringLiteral("T>?"), endDate)) {
                 lines(m.tt, QStringLiteral("T<=?"), endDate, true, 1);
             } else {
                 summary(m.tt, true);
@@ -277,7 +278,8 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
             }
         } else {
             // Cut at the start: the lines before it count in the balance only.
-            if (DaysFrom(startDate, m.last) <= DaysFrom(m.first, startDate) - 1) {
+            if (countLines(m.tt, QStringLiteral("T>=?"), startDate) <=
+                countLines(m.tt, QStringLiteral("T<?"), startDate)) {
                 summary(m.tt, false);
                 lines(m.tt, QStringLiteral("T>=?"), startDate, false, 1);
             } else {

@@ -281,7 +281,8 @@ TEST_F(BalanceTableTest, PeriodsCuttingMonthsGiveWhatTheLinesGive) {
     const QStringList periods = {"20260101-20261231", "20260201-20260331", "20260102-20260330",
                                  "20260110-20260325", "20260227-20260302", "20260205-20260208",
                                  "20260303-20260303", "20260131-20260201", "20260215-20260215",
-                                 "20260301-20260316", "20260316-20260331", "20260228-20260228"};
+                                 "20260301-20260316", "20260316-20260331", "20260228-20260228",
+                                 "20260203-20260331", "20260304-20260331", "20260201-20260329"};
     QHash<QString, QStringList> fromSummary;
     const auto table = [&](const QString &period, int unposted) {
         auto doc = Table("", "0", 1, unposted, period.left(8), period.mid(9));
