@@ -22,6 +22,7 @@
 #include "platform/shell/ShellResources.h"
 #include "program/AccountBooks.h"
 #include "program/ModuleList.h"
+#include "reports/widgets/ReportWindows.h"
 #include "ui/VarSet.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
@@ -40,6 +41,8 @@ int main(int argc, char *argv[]) {
     CCalculatorDlg::Register();
     // Form documents open in form child frames; each form module's tab gets its template list.
     InstallFormWidgets();
+    // Reports open in report windows; the 报表 tab lists the year file's reports.
+    InstallReportWidgets();
     // Formula variables of a module come from its descriptor.
     CVarSet::SetModuleVariablesHook([](int module, CVarSet *set) {
         if (CTqDataType *type = FindDataTypeByTab(module))

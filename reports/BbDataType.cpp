@@ -1,6 +1,7 @@
 // The report module's descriptor.
 #include "reports/BbDataType.h"
 
+#include "app/FrameworkApp.h"
 #include "platform/message/MessageService.h"
 #include "reports/ReportSchema.h"
 #include "reports/TqbbDoc.h"
@@ -151,11 +152,52 @@ void CBbDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
     names << QStringLiteral("报表文件组格式设置") << QStringLiteral("报表文件组的格式指定");
 }
 
-// The report tree that takes these commands is not part of this version.
+namespace {
+
+CBbDataType::ReportListFactory &ListFactory() {
+    static CBbDataType::ReportListFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void CBbDataType::SetReportListFactory(ReportListFactory factory) {
+    ListFactory() = std::move(factory);
+}
+
+bool CBbDataType::CreateTemplateList(QWidget *pTemplateBox) {
+    if (!ListFactory())
+        return true; // no windows: the module works without its list
+    IReportList *list = ListFactory()(pTemplateBox, this);
+    if (!list)
+        return false;
+    m_pList = list;
+    m_listWindow = list->WindowObject();
+    m_pTemplateCtrl = list->Window();
+    return true;
+}
+
+void CBbDataType::FillTemplateList() {
+    if (IReportList *list = GetReportList())
+        list->Fill(GetYearDb());
+}
+
+platform::Database *CBbDataType::GetYearDb() const {
+    CFrameworkApp *app = GetApplication();
+    return app && app->m_loginSession.m_database.IsOpen() ? &app->m_loginSession.m_database : nullptr;
+}
+
 void CBbDataType::NewSelected() {
-    platform::Inform(QStringLiteral("本版本未提供此功能！"));
+    OpenReportDocument(GetYearDb(), QString(), CTqbbDoc::StorageDatabase, -1, QString(), false);
 }
 
 void CBbDataType::OpenSelected() {
-    platform::Inform(QStringLiteral("本版本未提供此功能！"));
+    int nNo = -1;
+    QString subNo;
+    IReportList *list = GetReportList();
+    if (!list || !list->GetSelected(nNo, subNo)) {
+        platform::Inform(QStringLiteral("请先选择一张报表。"));
+        return;
+    }
+    OpenReportDocument(GetYearDb(), QString(), CTqbbDoc::StorageDatabase, nNo, subNo, false);
 }

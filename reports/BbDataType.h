@@ -6,12 +6,27 @@
 
 #include "app/TqDataType.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class CTqbbDoc;
 class CTqbbDocTemplate;
+class CBbDataType;
+
+// The list of reports on the module's tab of the template box, made by the report windows.
+class IReportList {
+public:
+    virtual ~IReportList() = default;
+    virtual QWidget *Window() = 0;
+    // The same window as an object, watched so that a list the template box destroyed is not used.
+    virtual QObject *WindowObject() = 0;
+    // Lists the reports of the year file (none without one).
+    virtual void Fill(platform::Database *yearDb) = 0;
+    // The selected report's number and sub-table number; false when none is selected.
+    virtual bool GetSelected(int &nNo, QString &subNo) const = 0;
+};
 
 class CBbDataType : public CTqDataType {
 public:
@@ -27,8 +42,18 @@ public:
                       QWidget *pStatusWnd) override;
     void GetFormulaVariables(CVarSet *pVarSet) override;
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
+    bool CreateTemplateList(QWidget *pTemplateBox) override;
+    void FillTemplateList() override;
+    // 新建: a new report of the year file; 打开: the report selected in the list.
     void NewSelected() override;
     void OpenSelected() override;
+
+    using ReportListFactory = std::function<IReportList *(QWidget *box, CBbDataType *module)>;
+    // How the tab's report list is made; without one the module has no list.
+    static void SetReportListFactory(ReportListFactory factory);
+    IReportList *GetReportList() const { return m_listWindow ? m_pList : nullptr; }
+    // The year file of the running program (none before a login).
+    platform::Database *GetYearDb() const;
 
     // The tables bbInfo to bbInfo7 with their indexes, for any database that keeps reports.
     static void CreateReportTables(platform::Database &db);
@@ -49,4 +74,6 @@ public:
 
 private:
     std::unique_ptr<CTqbbDocTemplate> m_pTemplate;
+    IReportList *m_pList = nullptr; // a child of the template box
+    QPointer<QObject> m_listWindow;
 };

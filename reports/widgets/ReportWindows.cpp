@@ -1,0 +1,341 @@
+#include "reports/widgets/ReportWindows.h"
+
+#include "platform/db/Database.h"
+#include "platform/shell/ChildFrame.h"
+#include "platform/shell/CommandIds.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/DocTemplate.h"
+#include "platform/shell/MdiFrame.h"
+#include "platform/shell/ResourceRegistry.h"
+#include "platform/shell/ShellApp.h"
+#include "reports/BbCatalogRecord.h"
+#include "reports/BbDataType.h"
+#include "reports/widgets/TqbbChildFrm.h"
+#include "reports/widgets/TqbbView.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTreeWidget>
+
+// --- the window-side document ---
+
+CReportDocument::CReportDocument() {
+    OnCommand(platform::ID_FILE_SAVE, [this] { DoFileSave(); });
+    OnUpdateCommand(platform::ID_FILE_SAVE,
+                    [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->CanSave()); });
+}
+CReportDocument::~CReportDocument() = default;
+
+void CReportDocument::SetModel(std::unique_ptr<CTqbbDoc> model) {
+    m_model = std::move(model);
+}
+
+std::unique_ptr<CTqbbDoc> CReportDocument::TakeModel() {
+    return std::move(m_model);
+}
+
+bool CReportDocument::SaveModified() {
+    return !m_model || m_model->SaveModified();
+}
+
+bool CReportDocument::DoFileSave() {
+    return m_model && m_model->DoFileSave();
+}
+
+CTqbbDoc *ReportOf(platform::Document *doc) {
+    auto *report = qobject_cast<CReportDocument *>(doc);
+    return report ? report->Model() : nullptr;
+}
+
+// --- the operator's dialogs of a report document ---
+
+namespace {
+
+class CReportPrompts : public IReportDocUi {
+public:
+    bool CheckPassword(const QString &reportName, const QString &expected) override {
+        for (;;) {
+            bool ok = false;
+            const QString typed = QInputDialog::getText(
+                nullptr, QStringLiteral("口令"), QStringLiteral("请输入报表“%1”的口令：").arg(reportName),
+                QLineEdit::Password, QString(), &ok);
+            if (!ok)
+                return false;
+            if (CTqbbDoc::PasswordMatches(typed, expected))
+                return true;
+            QMessageBox::warning(nullptr, QString(), QStringLiteral("口令不对！"));
+        }
+    }
+    bool AskReportNumber(int mode, int &number, QString &name, QString &subNo) override {
+        bool ok = false;
+        number = QInputDialog::getInt(nullptr, QStringLiteral("保存报表"), QStringLiteral("报表号："),
+                                      qMax(1, number), 1, 99999, 1, &ok);
+        if (!ok)
+            return false;
+        name = QInputDialog::getText(nullptr, QStringLiteral("保存报表"), QStringLiteral("报表名称："),
+                                     QLineEdit::Normal, name, &ok);
+        if (!ok)
+            return false;
+        if (mode == 1) {
+            subNo = QInputDialog::getText(nullptr, QStringLiteral("保存报表"), QStringLiteral("子表号："),
+                                          QLineEdit::Normal, subNo, &ok);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+    QString ChooseSaveFile(const QString &filter, const QString &defaultExtension,
+                           const QString &proposedName) override {
+        QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("另存为"), proposedName, filter);
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + defaultExtension;
+        return path;
+    }
+};
+
+// The reports of the year file on the 报表 tab: number and name, sub-tables below their report.
+class CBbReportList : public QTreeWidget, public IReportList {
+public:
+    CBbReportList(QWidget *parent, CBbDataType *module) : QTreeWidget(parent), m_pModule(module) {
+        setObjectName(QStringLiteral("ReportList"));
+        setColumnCount(2);
+        setHeaderLabels({QStringLiteral("编号"), QStringLiteral("报表名称")});
+        header()->setStretchLastSection(true);
+        setRootIsDecorated(true);
+        connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { Open(); });
+    }
+    QWidget *Window() override { return this; }
+    QObject *WindowObject() override { return this; }
+    void Fill(platform::Database *yearDb) override {
+        clear();
+        if (!yearDb || !yearDb->IsOpen())
+            return;
+        CBbCatalogRecordArray rows;
+        CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, *yearDb);
+        QHash<int, QTreeWidgetItem *> reports;
+        for (const CBbCatalogRecord &r : rows) {
+            QTreeWidgetItem *parent = r.sSubNo.isEmpty() ? nullptr : reports.value(r.nNo);
+            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+            item->setText(0, r.sSubNo.isEmpty() ? QString::number(r.nNo) : r.sSubNo);
+            item->setText(1, r.sNa.trimmed());
+            item->setData(0, Qt::UserRole, r.nNo);
+            item->setData(1, Qt::UserRole, r.sSubNo);
+            if (r.sSubNo.isEmpty())
+                reports.insert(r.nNo, item);
+        }
+        if (topLevelItemCount() > 0)
+            setCurrentItem(topLevelItem(0));
+    }
+    bool GetSelected(int &nNo, QString &subNo) const override {
+        const QTreeWidgetItem *item = currentItem();
+        if (!item)
+            return false;
+        nNo = item->data(0, Qt::UserRole).toInt();
+        subNo = item->data(1, Qt::UserRole).toString();
+        return true;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            Open();
+            return;
+        }
+        QTreeWidget::keyPressEvent(event);
+    }
+
+private:
+    void Open() {
+        platform::GuardDbErrors([this] { m_pModule->OpenSelected(); });
+    }
+    CBbDataType *m_pModule;
+};
+
+} // namespace
+
+// --- the window service ---
+
+CReportWindows &TheReportWindows() {
+    static CReportWindows windows;
+    return windows;
+}
+
+CReportWindows::CReportWindows() : m_prompts(std::make_unique<CReportPrompts>()) {}
+
+CReportWindows::~CReportWindows() = default;
+
+IReportDocUi *CReportWindows::Prompts() {
+    return m_prompts.get();
+}
+
+platform::DocTemplate *CReportWindows::ShellTemplate() {
+    platform::ShellApp *app = platform::GetShellApp();
+    if (m_pShell && (!app || app->DocTemplates().contains(m_pShell) || m_owned.get() == m_pShell))
+        return m_pShell;
+    auto made = std::make_unique<platform::DocTemplate>(
+        kReportResourceId, [] { return new CReportDocument(); }, [] { return new CTqbbChildFrm(); },
+        [] { return new CTqbbView(); });
+    m_pShell = made.get();
+    if (app)
+        app->AddDocTemplate(std::move(made));
+    else
+        m_owned = std::move(made);
+    return m_pShell;
+}
+
+bool CReportWindows::CreateFrame(std::unique_ptr<CTqbbDoc> &doc, bool visible) {
+    platform::DocTemplate *shell = ShellTemplate();
+    auto *document = qobject_cast<CReportDocument *>(shell->CreateNewDocument());
+    if (!document)
+        return false;
+    document->SetModel(std::move(doc));
+    const bool autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = false; // a failing frame must not take the document with it yet
+    platform::ChildFrame *frame = shell->CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        doc = document->TakeModel();
+        delete document;
+        return false;
+    }
+    if (!visible)
+        document->m_bEmbedded = true;
+    return true;
+}
+
+CReportDocument *CReportWindows::DocumentOf(CTqbbDoc *doc) const {
+    if (!m_pShell)
+        return nullptr;
+    for (platform::Document *d : m_pShell->GetDocuments())
+        if (ReportOf(d) == doc)
+            return qobject_cast<CReportDocument *>(d);
+    return nullptr;
+}
+
+platform::ChildFrame *CReportWindows::FrameOf(CTqbbDoc *doc) const {
+    CReportDocument *document = DocumentOf(doc);
+    if (!document || document->GetFrames().isEmpty())
+        return nullptr;
+    return document->GetFrames().first();
+}
+
+void CReportWindows::DestroyFrame(CTqbbDoc *doc) {
+    if (platform::ChildFrame *frame = FrameOf(doc))
+        frame->DestroyFrame();
+}
+
+void CReportWindows::ShowFrame(CTqbbDoc *doc, bool visible) {
+    CReportDocument *document = DocumentOf(doc);
+    platform::ChildFrame *frame = FrameOf(doc);
+    if (!document || !frame)
+        return;
+    document->SetTitle(doc->GetTitle());
+    document->GetDocTemplate()->InitialUpdateFrame(frame, document, visible);
+}
+
+// --- resources ---
+
+void RegisterReportResources() {
+    using resources::MenuItem;
+    auto &registry = resources::ResourceRegistry::Instance();
+    const QList<MenuItem> edit = {
+        MenuItem::Command(platform::ID_EDIT_UNDO, QStringLiteral("撤消(&U)\tCtrl+Z")),
+        MenuItem::Command(ID_EDIT_REDO, QStringLiteral("恢复撤消(&R)\tCtrl+Y")),
+        MenuItem::Separator(),
+        MenuItem::Command(platform::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X")),
+        MenuItem::Command(platform::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C")),
+        MenuItem::Command(platform::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_EDIT_STATE_MAIN, QStringLiteral("母表正文编辑状态\tF2")),
+        MenuItem::Command(ID_EDIT_STATE_SUB, QStringLiteral("子表正文编辑状态\tF3")),
+        MenuItem::Command(ID_EDIT_STATE_FETCH, QStringLiteral("取数公式编辑状态\tF4")),
+        MenuItem::Command(ID_EDIT_STATE_AUDIT, QStringLiteral("审核公式编辑状态")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_PRINT_ROW_BY_ROW, QStringLiteral("逐行打印状态(&H)")),
+        MenuItem::Command(ID_PRINT_COLUMN_BY_COLUMN, QStringLiteral("逐栏打印状态(&L)")),
+    };
+    registry.AddMenu(
+        kReportResourceId,
+        {MenuItem::Popup(QStringLiteral("文件(&F)"),
+                         {MenuItem::Command(platform::ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N")),
+                          MenuItem::Command(platform::ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O")),
+                          MenuItem::Command(platform::ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S")),
+                          MenuItem::Command(platform::ID_FILE_CLOSE, QStringLiteral("关闭(&C)"))}),
+         MenuItem::Popup(QStringLiteral("编辑(&E)"), edit),
+         MenuItem::Popup(QStringLiteral("查看(&V)"),
+                         {MenuItem::Command(platform::ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)")),
+                          MenuItem::Command(CTqbbChildFrm::IdFormatBar, QStringLiteral("对话栏(&D)")),
+                          MenuItem::Command(platform::ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)"))}),
+         MenuItem::Popup(QStringLiteral("窗口(&W)"),
+                         {MenuItem::Command(platform::ID_WINDOW_CASCADE, QStringLiteral("层叠(&C)")),
+                          MenuItem::Command(platform::ID_WINDOW_TILE_HORZ, QStringLiteral("平铺(&T)"))})});
+    registry.AddMenu(kContextMenuId,
+                     {MenuItem::Popup(QStringLiteral("报表"),
+                                      {edit[0], edit[1], MenuItem::Separator(), edit[3], edit[4], edit[5],
+                                       MenuItem::Separator(),
+                                       MenuItem::Command(ID_REPORT_CALCULATE, QStringLiteral("报表计算"))})});
+    registry.AddAccelerators(kReportResourceId,
+                             {{QKeySequence(Qt::Key_F2), ID_EDIT_STATE_MAIN},
+                              {QKeySequence(Qt::Key_F3), ID_EDIT_STATE_SUB},
+                              {QKeySequence(Qt::Key_F4), ID_EDIT_STATE_FETCH},
+                              {QKeySequence(Qt::CTRL | Qt::Key_S), platform::ID_FILE_SAVE},
+                              {QKeySequence(Qt::CTRL | Qt::Key_Z), platform::ID_EDIT_UNDO},
+                              {QKeySequence(Qt::ALT | Qt::Key_Backspace), platform::ID_EDIT_UNDO},
+                              {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
+                              {QKeySequence(Qt::CTRL | Qt::Key_C), platform::ID_EDIT_COPY},
+                              {QKeySequence(Qt::CTRL | Qt::Key_Insert), platform::ID_EDIT_COPY},
+                              {QKeySequence(Qt::CTRL | Qt::Key_X), platform::ID_EDIT_CUT},
+                              {QKeySequence(Qt::SHIFT | Qt::Key_Delete), platform::ID_EDIT_CUT},
+                              {QKeySequence(Qt::CTRL | Qt::Key_V), platform::ID_EDIT_PASTE},
+                              {QKeySequence(Qt::SHIFT | Qt::Key_Insert), platform::ID_EDIT_PASTE}});
+    registry.AddToolBar(
+        kReportResourceId,
+        {{platform::ID_FILE_NEW, platform::ID_FILE_OPEN, platform::ID_FILE_SAVE, 0, ID_EDIT_STATE_MAIN,
+          ID_EDIT_STATE_SUB, ID_EDIT_STATE_FETCH, ID_EDIT_STATE_AUDIT, 0, ID_PRINT_ROW_BY_ROW,
+          ID_PRINT_COLUMN_BY_COLUMN, 0, platform::ID_EDIT_CUT, platform::ID_EDIT_COPY,
+          platform::ID_EDIT_PASTE, 0, platform::ID_EDIT_UNDO, ID_EDIT_REDO}});
+    registry.AddToolBar(
+        kFormatBarResourceId,
+        {{ID_FORMAT_BOLD, 43308, 43309, 0,     43310, 43311, 43312, 43327, 0,     43328, 43329,
+          43330,          43331, 0,     43332, 43334, 43333, 43335, 0,     43336, 43337, 43338}});
+    const QList<QPair<int, QString>> tips = {
+        {ID_EDIT_STATE_MAIN, QStringLiteral("母表正文编辑状态")},
+        {ID_EDIT_STATE_SUB, QStringLiteral("子表正文编辑状态")},
+        {ID_EDIT_STATE_FETCH, QStringLiteral("取数公式编辑状态")},
+        {ID_EDIT_STATE_AUDIT, QStringLiteral("审核公式编辑状态")},
+        {ID_PRINT_ROW_BY_ROW, QStringLiteral("逐行打印状态")},
+        {ID_PRINT_COLUMN_BY_COLUMN, QStringLiteral("逐栏打印状态")},
+        {ID_EDIT_REDO, QStringLiteral("恢复撤消")},
+        {ID_FORMAT_BOLD, QStringLiteral("字体加粗")},
+        {43308, QStringLiteral("斜体字")},
+        {43309, QStringLiteral("加下划线")},
+        {43310, QStringLiteral("居左")},
+        {43311, QStringLiteral("居中")},
+        {43312, QStringLiteral("居右")},
+        {43327, QStringLiteral("分散居中")},
+        {43328, QStringLiteral("跨栏居左")},
+        {43329, QStringLiteral("跨栏居中")},
+        {43330, QStringLiteral("跨栏居右")},
+        {43331, QStringLiteral("跨栏分散居中")},
+        {43332, QStringLiteral("跨行靠上")},
+        {43334, QStringLiteral("垂直居中")},
+        {43333, QStringLiteral("跨行靠下")},
+        {43335, QStringLiteral("跨行居中")},
+        {43336, QStringLiteral("框粗网细")},
+        {43337, QStringLiteral("框粗网无")},
+        {43338, QStringLiteral("框网皆细")},
+    };
+    for (const auto &[id, tip] : tips)
+        if (!registry.FindString(id))
+            registry.AddString(id, tip + QLatin1Char('\n') + tip);
+}
+
+void InstallReportWidgets() {
+    RegisterReportResources();
+    SetReportWindows(&TheReportWindows());
+    CBbDataType::SetReportListFactory(
+        [](QWidget *box, CBbDataType *module) -> IReportList * { return new CBbReportList(box, module); });
+}

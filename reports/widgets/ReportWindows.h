@@ -1,0 +1,81 @@
+// The windows of report documents: the window-side document that carries a report document
+// (CTqbbDoc), the service that opens each report in a report child frame, the dialogs the
+// report document asks the operator through, the resources of the report window (menu,
+// tool bars, accelerators, context menu) and the installation of all of it at start-up.
+#pragma once
+
+#include "platform/shell/Document.h"
+#include "reports/TqbbDoc.h"
+#include "reports/TqbbDocTemplate.h"
+
+#include <memory>
+
+namespace platform {
+class ChildFrame;
+class DocTemplate;
+} // namespace platform
+
+constexpr int kReportResourceId = 304;
+constexpr int kContextMenuId = 305;
+constexpr int kFormatBarResourceId = 411;
+
+// Commands of the report window.
+enum ReportCommand : int {
+    ID_FORMAT_BOLD = 32787,
+    ID_EDIT_STATE_MAIN = 43313,
+    ID_EDIT_STATE_SUB = 43314,
+    ID_EDIT_STATE_AUDIT = 43315,
+    ID_EDIT_STATE_FETCH = 43316,
+    ID_REPORT_CALCULATE = 43319,
+    ID_PRINT_ROW_BY_ROW = 43325,
+    ID_PRINT_COLUMN_BY_COLUMN = 43326,
+    ID_EDIT_REDO = 57644,
+};
+
+class CReportDocument : public platform::Document {
+    Q_OBJECT
+public:
+    CReportDocument();
+    ~CReportDocument() override;
+
+    CTqbbDoc *Model() const { return m_model.get(); }
+    void SetModel(std::unique_ptr<CTqbbDoc> model);
+    std::unique_ptr<CTqbbDoc> TakeModel();
+
+    bool OnNewDocument() override { return true; }
+    bool OnOpenDocument(const QString &) override { return false; }
+    bool SaveModified() override;
+    bool DoFileSave() override;
+
+private:
+    std::unique_ptr<CTqbbDoc> m_model;
+};
+
+// The report of a window's document, none when it is not a report.
+CTqbbDoc *ReportOf(platform::Document *doc);
+
+// Opens report documents in report child frames.
+class CReportWindows : public IReportWindows {
+public:
+    CReportWindows();
+    ~CReportWindows() override;
+    bool CreateFrame(std::unique_ptr<CTqbbDoc> &doc, bool visible) override;
+    void DestroyFrame(CTqbbDoc *doc) override;
+    void ShowFrame(CTqbbDoc *doc, bool visible) override;
+    IReportDocUi *Prompts() override;
+
+    CReportDocument *DocumentOf(CTqbbDoc *doc) const;
+    platform::ChildFrame *FrameOf(CTqbbDoc *doc) const;
+    platform::DocTemplate *ShellTemplate();
+
+private:
+    platform::DocTemplate *m_pShell = nullptr;
+    std::unique_ptr<platform::DocTemplate> m_owned; // when no application owns it
+    std::unique_ptr<IReportDocUi> m_prompts;
+};
+
+// The resources of the report window (menu 304, tool bars 304 and 411, context menu 305).
+void RegisterReportResources();
+// Installs the report window service, the resources and the report list of the 报表 tab.
+void InstallReportWidgets();
+CReportWindows &TheReportWindows();

@@ -1,0 +1,299 @@
+#include "reports/widgets/TqbbChildFrm.h"
+
+#include "platform/shell/Document.h"
+#include "platform/shell/MdiFrame.h"
+#include "platform/shell/MenuBuilder.h"
+#include "platform/shell/ResourceRegistry.h"
+#include "platform/shell/StatusBar.h"
+#include "reports/TqbbDoc.h"
+#include "reports/widgets/ReportWindows.h"
+#include "reports/widgets/TqbbView.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QToolBar>
+
+namespace {
+
+const char *const kSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
+                              "20", "22", "24", "26", "28", "36", "48", "72"};
+
+} // namespace
+
+CTqbbChildFrm::CTqbbChildFrm() {
+    setObjectName(QStringLiteral("TqbbChildFrm"));
+}
+
+CTqbbChildFrm::~CTqbbChildFrm() = default;
+
+bool CTqbbChildFrm::OnCreateFrame() {
+    if (!CreateStatusBar() || !CreateStandardToolBar() || !CreateFormatBar())
+        return false;
+    return true;
+}
+
+bool CTqbbChildFrm::CreateStatusBar() {
+    platform::StatusBar *bar =
+        CreateFrameStatusBar({platform::ID_SEPARATOR, platform::ID_SEPARATOR, platform::ID_SEPARATOR,
+                              platform::ID_INDICATOR_CAPS, platform::ID_INDICATOR_NUM});
+    if (!bar)
+        return false;
+    bar->setObjectName(QStringLiteral("ReportStatusBar"));
+    bar->SetPaneWidth(2, 5 * bar->PaneWidth(3) / 2);
+    return true;
+}
+
+bool CTqbbChildFrm::CreateStandardToolBar() {
+    QToolBar *bar = CreateFrameToolBar(kReportResourceId);
+    if (!bar)
+        return false;
+    bar->setMovable(true);
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    return true;
+}
+
+bool CTqbbChildFrm::CreateFormatBar() {
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("FormatBar"));
+    bar->setMovable(true);
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    const auto route = [this]() -> platform::CommandTarget * {
+        platform::MdiFrame *frame = GetMDIFrame();
+        return frame ? static_cast<platform::CommandTarget *>(frame) : this;
+    };
+    QFont comboFont(QStringLiteral("宋体"));
+    comboFont.setPixelSize(12);
+    const auto combo = [&](int id, bool editable, int width) {
+        auto *box = new QComboBox(bar);
+        box->setObjectName(QStringLiteral("Combo%1").arg(id));
+        box->setEditable(editable);
+        box->setFont(comboFont);
+        box->setFixedWidth(width);
+        box->setFocusPolicy(Qt::ClickFocus);
+        bar->addWidget(box);
+        return box;
+    };
+    m_formatBar.m_pBar = bar;
+    m_formatBar.m_pFontCombo = combo(IdFontCombo, true, 110);
+    m_formatBar.m_pFontCombo->setInsertPolicy(QComboBox::InsertAlphabetically);
+    bar->addSeparator();
+    m_formatBar.m_pSizeCombo = combo(IdSizeCombo, true, 47);
+    bar->addSeparator();
+    const auto *registry = &resources::ResourceRegistry::Instance();
+    const resources::ToolBar *buttons = registry->FindToolBar(kFormatBarResourceId);
+    if (buttons) {
+        for (int id : buttons->ids) {
+            if (id == 0)
+                bar->addSeparator();
+            else
+                platform::AddCommandButton(bar, id, registry->CommandTip(id), registry->CommandTip(id),
+                                           route);
+        }
+    }
+    bar->addSeparator();
+    m_formatBar.m_pZoomCombo = combo(IdZoomCombo, false, 55);
+    addToolBar(Qt::TopToolBarArea, bar);
+    Bars().Add(IdFormatBar, bar);
+    Bars().AddToggleCommand(*this, IdFormatBar, IdFormatBar);
+
+    // Only a choice from a list counts: typing into a box changes nothing until a list choice.
+    connect(m_formatBar.m_pZoomCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { ApplyZoomEntry(index); });
+    connect(m_formatBar.m_pFontCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        if (CTqbbView *view = qobject_cast<CTqbbView *>(GetActiveView()))
+            view->setFocus();
+    });
+    connect(m_formatBar.m_pSizeCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        if (CTqbbView *view = qobject_cast<CTqbbView *>(GetActiveView()))
+            view->setFocus();
+    });
+    return true;
+}
+
+void CTqbbChildFrm::PlaceView(platform::View *view) {
+    auto *first = qobject_cast<CTqbbView *>(view);
+    if (!first) {
+        ChildFrame::PlaceView(view);
+        return;
+    }
+    m_pSplitter = new QSplitter(Qt::Vertical, this);
+    m_pSplitter->setObjectName(QStringLiteral("ReportSplitter"));
+    m_pSplitter->setHandleWidth(5);
+    for (int r = 0; r < 2; ++r) {
+        m_pRows[r] = new QSplitter(Qt::Horizontal, m_pSplitter);
+        m_pRows[r]->setHandleWidth(5);
+        m_pRows[r]->setChildrenCollapsible(true);
+        for (int c = 0; c < 2; ++c) {
+            CTqbbView *pane = (r == 0 && c == 0) ? first : new CTqbbView;
+            pane->setMinimumSize(1, 1);
+            pane->SetPanePosition(r, c);
+            m_pRows[r]->addWidget(pane);
+            m_panes.append(pane);
+        }
+        m_pRows[r]->setCollapsible(0, false);
+        connect(m_pRows[r], &QSplitter::splitterMoved, this, [this, r](int, int) {
+            if (m_bSyncing)
+                return;
+            m_bSyncing = true;
+            m_pRows[1 - r]->setSizes(m_pRows[r]->sizes());
+            m_bSyncing = false;
+            SplitPanes(ShownPaneRows() > 1, ShownPaneColumns() > 1);
+        });
+    }
+    m_pSplitter->setCollapsible(0, false);
+    connect(m_pSplitter, &QSplitter::splitterMoved, this,
+            [this](int, int) { SplitPanes(ShownPaneRows() > 1, ShownPaneColumns() > 1); });
+    m_pSplitter->setSizes({1, 0});
+    m_pRows[0]->setSizes({1, 0});
+    m_pRows[1]->setSizes({1, 0});
+    setCentralWidget(m_pSplitter);
+}
+
+void CTqbbChildFrm::SplitPanes(bool rows, bool columns) {
+    if (!m_pSplitter)
+        return;
+    const auto halve = [](QSplitter *s, bool on) {
+        const QList<int> sizes = s->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (on && sizes.value(1) == 0)
+            s->setSizes({total / 2, total - total / 2});
+        else if (!on && sizes.value(1) != 0)
+            s->setSizes({total, 0});
+    };
+    m_bSyncing = true;
+    halve(m_pSplitter, rows);
+    halve(m_pRows[0], columns);
+    m_pRows[1]->setSizes(m_pRows[0]->sizes());
+    m_bSyncing = false;
+    // The new panes take the first visible column and row of their neighbours.
+    QList<CTqbbView *> shown = Panes();
+    CTqbbView *origin = shown.value(0);
+    for (CTqbbView *pane : shown) {
+        if (!pane->GetReport() && origin && origin->GetReport()) {
+            pane->SetReport(origin->GetReport());
+            pane->OnInitialUpdate();
+        }
+    }
+    if (origin)
+        origin->RedrawAllPanes(true);
+}
+
+QList<CTqbbView *> CTqbbChildFrm::Panes() const {
+    QList<CTqbbView *> list;
+    const int rows = ShownPaneRows(), cols = ShownPaneColumns();
+    for (int i = 0; i < m_panes.size(); ++i) {
+        CTqbbView *pane = m_panes[i];
+        if (!pane)
+            continue;
+        if (i / 2 < rows && i % 2 < cols)
+            list.append(pane);
+    }
+    return list;
+}
+
+int CTqbbChildFrm::ShownPaneColumns() const {
+    return m_pRows[0] && m_pRows[0]->sizes().value(1) > 0 ? 2 : 1;
+}
+
+int CTqbbChildFrm::ShownPaneRows() const {
+    return m_pSplitter && m_pSplitter->sizes().value(1) > 0 ? 2 : 1;
+}
+
+void CTqbbChildFrm::SetActivePane(CTqbbView *view) {
+    SetActiveView(view);
+}
+
+CTqbbDoc *CTqbbChildFrm::Report() const {
+    return ReportOf(GetActiveDocument());
+}
+
+void CTqbbChildFrm::SetStatusPaneText(int pane, const QString &text) {
+    if (platform::StatusBar *bar = GetStatusBar())
+        bar->SetPaneText(pane, text);
+}
+
+QString CTqbbChildFrm::StatusPaneText(int pane) const {
+    platform::StatusBar *bar = GetStatusBar();
+    return bar ? bar->PaneText(pane) : QString();
+}
+
+void CTqbbChildFrm::InitFormatCombos(CTqbbView *view) {
+    CTqbbDoc *doc = view->GetReport();
+    const int zoom = doc ? doc->m_data.nScrFact : 100;
+    QComboBox *face = m_formatBar.m_pFontCombo;
+    QComboBox *size = m_formatBar.m_pSizeCombo;
+    QComboBox *zoomBox = m_formatBar.m_pZoomCombo;
+    if (!face || !size || !zoomBox)
+        return;
+    m_bZoomChosen = false;
+    if (face->count() > 0) {
+        zoomBox->setCurrentIndex((zoom - 25) / 25);
+        return;
+    }
+    QStringList families = QFontDatabase::families();
+    families.removeDuplicates();
+    families.sort();
+    face->addItems(families);
+    if (face->findText(QStringLiteral("宋体")) < 0)
+        face->insertItem(0, QStringLiteral("宋体"));
+    face->setCurrentIndex(face->findText(QStringLiteral("宋体")));
+    if (size->count() == 0) {
+        for (const char *s : kSizes)
+            size->addItem(QString::fromLatin1(s));
+        for (const char *z : {" 25%", " 50%", " 75%", "100%", "125%", "150%", "175%", "200%"})
+            zoomBox->addItem(QString::fromLatin1(z));
+        size->setCurrentIndex(5);
+        zoomBox->setCurrentIndex(3);
+    }
+    const int twelve = size->findText(QStringLiteral("12"));
+    if (twelve >= 0)
+        size->setCurrentIndex(twelve);
+    zoomBox->setCurrentIndex((zoom - 25) / 25);
+}
+
+void CTqbbChildFrm::ApplyZoomEntry(int entry) {
+    CTqbbView *view = qobject_cast<CTqbbView *>(GetActiveView());
+    if (!view && !m_panes.isEmpty())
+        view = m_panes.first();
+    CTqbbDoc *doc = view ? view->GetReport() : nullptr;
+    if (!doc || !view->HasCells())
+        return;
+    view->setFocus();
+    const int zoom = entry * 25 + 25;
+    if (entry < 0 || zoom == doc->m_data.nScrFact)
+        return;
+    doc->m_data.nScrFact = zoom;
+    view->RedrawAllPanes(true);
+    // The current cell stays in sight at the new scale.
+    view->SetCurrentCell(doc->m_data.nCurCol, doc->m_data.nCurRow, false, 1);
+    ++doc->m_nChangeCounters[0];
+}
+
+void CTqbbChildFrm::UpdateFormatBar(CTqbbView *view) {
+    CTqbbDoc *doc = view->GetReport();
+    if (!doc)
+        return;
+    if (QComboBox *face = m_formatBar.m_pFontCombo) {
+        const int i = face->findText(doc->m_strFontFace);
+        face->setCurrentIndex(i);
+        if (i < 0)
+            face->setEditText(doc->m_strFontFace);
+    }
+    if (QComboBox *size = m_formatBar.m_pSizeCombo) {
+        const QString text = QString::number(doc->m_nFontHeight);
+        const int i = size->findText(text);
+        size->setCurrentIndex(i);
+        if (i < 0)
+            size->setEditText(text);
+    }
+    SetStatusPaneText(2, view->CellPositionText());
+}
+
+void CTqbbChildFrm::ShowContextMenu(CTqbbView *view, const QPoint &globalPos) {
+    const resources::Menu *menu = resources::ResourceRegistry::Instance().FindMenu(kContextMenuId);
+    if (!menu || menu->isEmpty())
+        return;
+    platform::TrackPopupMenu(menu->first(), globalPos, view, view);
+}

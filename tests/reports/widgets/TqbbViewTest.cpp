@@ -1,0 +1,430 @@
+// The report view and window: scaling and header strips, hit kinds, selection by clicks and
+// keys, the edit-state and print-state commands, a rendered report checked pixel by pixel,
+// and a report of the year file opened from the 报表 tab into a report window.
+#include "reports/widgets/TqbbView.h"
+
+#include "app/ReportCells.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/StatusBar.h"
+#include "reports/BbCatalogRecord.h"
+#include "reports/TqbbDoc.h"
+#include "reports/widgets/ReportWindows.h"
+#include "reports/widgets/TqbbChildFrm.h"
+#include "tests/reports/ReportsFixture.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString L(const char *text) {
+    QString out = QString::fromUtf8(text);
+    out.replace(QLatin1Char('|'), QChar(1));
+    out.replace(QLatin1Char('^'), QChar(27));
+    out.replace(QLatin1Char('~'), QChar(28));
+    return out;
+}
+
+// A report of rows × cols, every column 300 (113 pixels) wide and every row 70 (26 pixels) high.
+void MakeGrid(CTqbbData &d, int rows, int cols) {
+    d.nRowNum = rows;
+    d.nColNum = cols;
+    d.ResetFormats();
+    d.arColWidth = QList<qint32>(cols, 300);
+    d.arRowHeight = QList<qint32>(rows, 70);
+}
+
+// A view on its own (no window around it) over a report of its own.
+struct ViewOnReport {
+    explicit ViewOnReport(int rows = 30, int cols = 8, QSize size = QSize(640, 400)) {
+        MakeGrid(doc.m_data, rows, cols);
+        view.SetReport(&doc);
+        view.resize(size);
+        view.OnInitialUpdate();
+    }
+    QPoint CellCentre(int col, int row) { return view.LogicalToClient(view.GetCellRect(col, row).center()); }
+    void Click(int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::mouseClick(&view, Qt::LeftButton, mods, CellCentre(col, row));
+    }
+    CTqbbData &d() { return doc.m_data; }
+    CTqbbDoc doc{nullptr, nullptr};
+    CTqbbView view;
+};
+
+TEST(TqbbViewLayoutTest, ScalesEachRowAndColumnOnItsOwn) {
+    struct Case {
+        int tenths, zoom;
+        int pixels;
+    };
+    const Case lengths[] = {{7, 100, 2},   {300, 100, 113}, {70, 100, 26},
+                            {300, 25, 28}, {300, 200, 227}, {0, 100, 0}};
+    for (const Case &c : lengths)
+        EXPECT_EQ(CTqbbView::ScaledLength(c.tenths, c.zoom, CTqbbView::kScreenFactor), c.pixels)
+            << c.tenths << " at " << c.zoom;
+
+    struct Header {
+        int zoom;
+        QSize size;
+    };
+    const Header headers[] = {{25, {7, 5}}, {100, {30, 20}}, {200, {60, 40}}};
+    for (const Header &h : headers) {
+        ViewOnReport v(3, 3);
+        v.d().nScrFact = h.zoom;
+        EXPECT_EQ(v.view.GetHeaderSize(), h.size) << h.zoom;
+    }
+
+    // Positions are sums of truncated sizes: two columns of 2.65 pixels start 2 pixels apart.
+    ViewOnReport v(2, 3);
+    v.d().arColWidth = {7, 7, 300};
+    EXPECT_EQ(v.view.GetCellOrigin(1, 0).x() - v.view.GetCellOrigin(0, 0).x(), 2);
+    EXPECT_EQ(v.view.GetCellOrigin(2, 0).x(), 30 + 4);
+    EXPECT_EQ(v.view.GetCellRect(2, 1), QRect(34, 20 + 26, 113, 26));
+    // Offsets find the column whose right edge reaches them.
+    int left = -1;
+    EXPECT_EQ(v.view.ColumnAtOffset(3, &left), 1);
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(v.view.ColumnAtOffset(10000), 2);
+}
+
+TEST(TqbbViewHitTest, KindsOfEveryPlace) {
+    ViewOnReport v(30, 8);
+    v.d().arColWidth[3] = 0; // column D hidden
+    struct Case {
+        const char *name;
+        QPoint logical;
+        int kind;
+        QPoint cell;
+    };
+    const Case cases[] = {
+        {"corner", {5, 5}, CTqbbView::HitHeader, {-1, -1}},
+        {"column letters", {30 + 50, 10}, CTqbbView::HitHeader, {0, -1}},
+        {"left of a column edge", {30 + 112, 10}, CTqbbView::HitResize, {0, -1}},
+        {"right of a column edge", {30 + 115, 10}, CTqbbView::HitResize, {0, -1}},
+        {"edge before a hidden column", {30 + 3 * 113 + 1, 10}, CTqbbView::HitReveal, {3, -1}},
+        {"row numbers", {10, 20 + 10}, CTqbbView::HitHeader, {-1, 0}},
+        {"row edge", {10, 20 + 26 + 1}, CTqbbView::HitResize, {-1, 0}},
+        {"current cell", {30 + 10, 20 + 10}, CTqbbView::HitCurrent, {0, 0}},
+        {"another cell", {30 + 113 + 10, 20 + 26 + 10}, CTqbbView::HitCell, {1, 1}},
+    };
+    for (const Case &c : cases) {
+        QPoint cell(-9, -9);
+        int kind = v.view.HitTestCell(c.logical, cell);
+        if (kind == CTqbbView::HitNone) {
+            int line = 0;
+            kind = v.view.HitTestHeader(c.logical, cell, line);
+        }
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(cell, c.cell) << c.name;
+    }
+    // Right of the last column the cells end.
+    ViewOnReport narrow(3, 2, QSize(640, 400));
+    QPoint cell;
+    EXPECT_EQ(narrow.view.HitTestCell({30 + 2 * 113 + 50, 30}, cell), CTqbbView::HitNone);
+}
+
+TEST(TqbbViewSelectionTest, ClicksMoveTheCurrentCellAndTheRange) {
+    ViewOnReport v(30, 8);
+    struct Step {
+        const char *name;
+        QPoint cell; // (-1, r): row header, (c, -1): column header
+        Qt::KeyboardModifiers mods;
+        int mode;
+        QPoint current, anchor, end;
+        int areas;
+    };
+    const Step steps[] = {
+        {"click", {2, 3}, Qt::NoModifier, 0, {2, 3}, {2, 3}, {2, 3}, 0},
+        {"shift-click", {4, 5}, Qt::ShiftModifier, 2, {2, 3}, {2, 3}, {4, 5}, 0},
+        {"ctrl-click keeps the range", {1, 1}, Qt::ControlModifier, 2, {2, 3}, {1, 1}, {1, 1}, 1},
+        {"plain click drops both", {0, 0}, Qt::NoModifier, 0, {0, 0}, {0, 0}, {0, 0}, 0},
+        {"column letters", {3, -1}, Qt::NoModifier, 2, {3, 0}, {3, 0}, {3, 29}, 0},
+        {"row numbers", {-1, 6}, Qt::NoModifier, 2, {0, 6}, {0, 6}, {7, 6}, 0},
+        {"click leaves the range", {4, 7}, Qt::NoModifier, 0, {4, 7}, {4, 7}, {4, 7}, 0},
+    };
+    for (const Step &s : steps) {
+        QPoint at;
+        if (s.cell.y() < 0)
+            at = v.view.LogicalToClient(QPoint(v.view.GetCellRect(s.cell.x(), 0).center().x(), 10));
+        else if (s.cell.x() < 0)
+            at = v.view.LogicalToClient(QPoint(10, v.view.GetCellRect(0, s.cell.y()).center().y()));
+        else
+            at = v.CellCentre(s.cell.x(), s.cell.y());
+        QTest::mouseClick(&v.view, Qt::LeftButton, s.mods, at);
+        const CTqbbData &d = v.d();
+        EXPECT_EQ(d.nSelMode, s.mode) << s.name;
+        EXPECT_EQ(QPoint(d.nCurCol, d.nCurRow), s.current) << s.name;
+        EXPECT_EQ(QPoint(d.nAnchorCol, d.nAnchorRow), s.anchor) << s.name;
+        EXPECT_EQ(QPoint(d.nEndCol, d.nEndRow), s.end) << s.name;
+        EXPECT_EQ(d.arAreas.size(), s.areas) << s.name;
+    }
+    // The range is what the headers and cells show as selected.
+    v.Click(1, 1);
+    v.Click(2, 2, Qt::ShiftModifier);
+    EXPECT_TRUE(v.view.IsCellSelected(2, 1));
+    EXPECT_FALSE(v.view.IsCellSelected(3, 1));
+    EXPECT_FALSE(v.view.IsCellSelected(-1, 1)) << "not the whole row";
+}
+
+TEST(TqbbViewKeysTest, KeyTable) {
+    ViewOnReport v(60, 12, QSize(500, 300));
+    v.d().arRowHeight[4] = 0; // row 5 hidden
+    v.d().SetCellText(0, 0, L("ab中"));
+    struct Step {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QPoint current;
+        int caret, mode;
+    };
+    const Step steps[] = {
+        {"down", Qt::Key_Down, Qt::NoModifier, {0, 1}, 0, 0},
+        {"enter", Qt::Key_Return, Qt::NoModifier, {0, 2}, 0, 0},
+        {"down over the hidden row", Qt::Key_Down, Qt::NoModifier, {0, 3}, 0, 0},
+        {"down", Qt::Key_Down, Qt::NoModifier, {0, 5}, 0, 0},
+        {"up over the hidden row", Qt::Key_Up, Qt::NoModifier, {0, 3}, 0, 0},
+        {"tab", Qt::Key_Tab, Qt::NoModifier, {1, 3}, 0, 0},
+        {"ctrl+down to the last row", Qt::Key_Down, Qt::ControlModifier, {1, 59}, 0, 0},
+        {"ctrl+up to the first", Qt::Key_Up, Qt::ControlModifier, {1, 0}, 0, 0},
+        {"left", Qt::Key_Left, Qt::NoModifier, {0, 0}, 0, 0},
+        {"right moves the caret inside the text", Qt::Key_Right, Qt::NoModifier, {0, 0}, 1, 0},
+        {"end", Qt::Key_End, Qt::NoModifier, {0, 0}, 4, 0},
+        {"left over a double-byte character", Qt::Key_Left, Qt::NoModifier, {0, 0}, 2, 0},
+        {"home", Qt::Key_Home, Qt::NoModifier, {0, 0}, 0, 0},
+        {"shift+right selects text", Qt::Key_Right, Qt::ShiftModifier, {0, 0}, 1, 1},
+        {"escape collapses it", Qt::Key_Escape, Qt::NoModifier, {0, 0}, 1, 0},
+        {"end, then right leaves the cell", Qt::Key_End, Qt::NoModifier, {0, 0}, 4, 0},
+        {"right at the end", Qt::Key_Right, Qt::NoModifier, {1, 0}, 0, 0},
+        {"shift+right extends a range", Qt::Key_Right, Qt::ShiftModifier, {1, 0}, 0, 2},
+        {"page down counts the hidden row as nothing", Qt::Key_PageDown, Qt::NoModifier, {1, 11}, 0, 0},
+        {"ctrl+home", Qt::Key_Home, Qt::ControlModifier, {0, 0}, 0, 0},
+    };
+    for (const Step &s : steps) {
+        QTest::keyClick(&v.view, Qt::Key(s.key), s.mods);
+        EXPECT_EQ(QPoint(v.d().nCurCol, v.d().nCurRow), s.current) << s.name;
+        EXPECT_EQ(v.d().nCaret, s.caret) << s.name;
+        EXPECT_EQ(v.d().nSelMode, s.mode) << s.name;
+    }
+    // Moving below the window scrolls by whole rows: the current cell stays in sight.
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(&v.view, Qt::Key_Down);
+    EXPECT_GT(v.view.FirstRow(), 0);
+    const QRect area = v.view.GetCellAreaRect();
+    EXPECT_TRUE(area.contains(v.view.GetCellRect(v.d().nCurCol, v.d().nCurRow))) << v.d().nCurRow;
+    EXPECT_EQ(v.view.GetScrollPosition().y(), v.view.GetCellOrigin(0, v.view.FirstRow()).y() - 20);
+}
+
+TEST(TqbbViewScrollTest, ScrollsByWholeRowsAndColumns) {
+    ViewOnReport v(100, 20, QSize(500, 300));
+    struct Case {
+        bool vertical;
+        int code, pos;
+        int first;
+    };
+    const Case cases[] = {
+        {true, platform::SB_LINEDOWN, 0, 1},    {true, platform::SB_PAGEDOWN, 0, 11},
+        {true, platform::SB_PAGEUP, 0, 1},      {true, platform::SB_THUMBTRACK, 26 * 40 + 3, 40},
+        {true, platform::SB_BOTTOM, 0, 99},     {true, platform::SB_TOP, 0, 0},
+        {false, platform::SB_LINERIGHT, 0, 1},  {false, platform::SB_PAGERIGHT, 0, 5},
+        {false, platform::SB_THUMBTRACK, 0, 0}, {false, platform::SB_LINELEFT, 0, 0},
+    };
+    for (const Case &c : cases) {
+        if (c.vertical)
+            v.view.ScrollAllPanesV(c.code, c.pos);
+        else
+            v.view.ScrollAllPanesH(c.code, c.pos);
+        EXPECT_EQ(c.vertical ? v.view.FirstRow() : v.view.FirstColumn(), c.first) << c.code << " " << c.pos;
+    }
+}
+
+QColor Pixel(const QImage &image, QPoint p) {
+    return image.pixelColor(p);
+}
+
+bool HasDarkPixel(const QImage &image, const QRect &r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 100)
+                return true;
+    return false;
+}
+
+TEST(TqbbViewPaintTest, RendersCellsLinesColoursCodesAndMergedAreas) {
+    ViewOnReport v(10, 5, QSize(640, 320));
+    CTqbbData &d = v.d();
+    const auto node = [&](int c, int r) { return d.NodeIndex(c, r); };
+    // Thick line on the left of B2 and the top of B2; a yellow background in C3.
+    d.arLineStyle[node(1, 1)] = {2, 2};
+    d.arBackColor[d.CellIndex(2, 2)] = int(TqRgb(255, 255, 0));
+    // Bold and red inline codes in B1, a number with two decimals in A3.
+    d.SetCellText(1, 0, L("^GTotal^H^Q255~x"));
+    d.SetCellText(0, 2, QStringLiteral("1234.5"));
+    // A merged area C5:E6 centred in both directions.
+    for (int r = 4; r <= 5; ++r)
+        for (int c = 2; c <= 4; ++c) {
+            d.arAlign[d.CellIndex(c, r)] = {6, 4};
+            d.arSpanStart[d.CellIndex(c, r)] = {2, 4};
+            d.arSpanEnd[d.CellIndex(c, r)] = {4, 5};
+        }
+    d.SetCellText(2, 4, QStringLiteral("合并"));
+    d.nCurCol = 0;
+    d.nCurRow = 8;
+    const QImage image = v.view.RenderClient();
+    ASSERT_FALSE(image.isNull());
+    if (qEnvironmentVariableIsSet("TQ_KEEP_RENDER"))
+        image.save(qEnvironmentVariable("TQ_KEEP_RENDER"));
+
+    const auto at = [&](int c, int r) { return v.view.LogicalToClient(v.view.GetCellRect(c, r).topLeft()); };
+    // Header face in the corner, window white inside a plain cell, yellow in C3.
+    EXPECT_EQ(Pixel(image, {10, 10}), QColor(212, 208, 200));
+    EXPECT_EQ(Pixel(image, at(3, 7) + QPoint(50, 10)), QColor(Qt::white));
+    EXPECT_EQ(Pixel(image, at(2, 2) + QPoint(60, 5)), QColor(255, 255, 0));
+    // The thick line is three pixels wide around x = left of B2; a thin one is one pixel.
+    const QPoint b2 = at(1, 1);
+    for (int dx : {-1, 0, 1})
+        EXPECT_EQ(Pixel(image, b2 + QPoint(dx, 12)), QColor(Qt::black)) << dx;
+    const QPoint b3 = at(1, 2);
+    EXPECT_EQ(Pixel(image, b3 + QPoint(0, 12)), QColor(Qt::black));
+    EXPECT_EQ(Pixel(image, b3 + QPoint(1, 12)), QColor(Qt::white));
+    // Inline codes: dark text in B1 and some red where x is drawn.
+    const QRect b1 = v.view.LogicalToClient(v.view.GetCellRect(1, 0));
+    EXPECT_TRUE(HasDarkPixel(image, b1.adjusted(4, 4, -60, -4)));
+    bool red = false;
+    for (int y = b1.top(); y <= b1.bottom(); ++y)
+        for (int x = b1.left(); x <= b1.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red = red || (c.red() > 150 && c.green() < 100 && c.blue() < 100);
+        }
+    EXPECT_TRUE(red);
+    // The number is shown right of the cell's left edge in the cell's format, text near the middle.
+    const QRect merged = v.view.LogicalToClient(v.view.GetCellRect(2, 4).united(v.view.GetCellRect(4, 5)));
+    const QRect middle(merged.center().x() - 20, merged.top() + 8, 40, merged.height() - 16);
+    EXPECT_TRUE(HasDarkPixel(image, middle));
+    EXPECT_FALSE(HasDarkPixel(image, QRect(merged.left() + 3, merged.top() + 3, 30, merged.height() - 6)));
+    // No line between the merged cells.
+    EXPECT_EQ(Pixel(image, v.view.LogicalToClient(v.view.GetCellRect(3, 4).topLeft()) + QPoint(0, 30)),
+              QColor(Qt::white));
+    // The current cell's highlight frame, two pixels inside.
+    const QPoint a9 = at(0, 8);
+    EXPECT_EQ(Pixel(image, a9 + QPoint(2, 10)), QColor(0, 120, 215));
+}
+
+TEST(TqbbViewCommandsTest, EditAndPrintStates) {
+    ViewOnReport v(3, 3);
+    struct Case {
+        int command;
+        bool subTable;
+        bool enabled;
+        int state;
+    };
+    const Case cases[] = {
+        {ID_EDIT_STATE_FETCH, false, true, CTqbbDoc::EditFetch},
+        {ID_EDIT_STATE_SUB, false, false, CTqbbDoc::EditFetch},
+        {ID_EDIT_STATE_SUB, true, true, CTqbbDoc::EditSubTable},
+        {ID_EDIT_STATE_AUDIT, false, true, CTqbbDoc::EditAudit},
+        {ID_EDIT_STATE_MAIN, false, true, CTqbbDoc::EditMain},
+    };
+    for (const Case &c : cases) {
+        v.doc.m_bSubTable = c.subTable ? 1 : 0;
+        EXPECT_EQ(v.view.QueryCommandState(c.command).IsEnabled(), c.enabled) << c.command;
+        v.view.ExecuteCommand(c.command);
+        EXPECT_EQ(v.doc.m_nEditState, c.state) << c.command;
+        EXPECT_EQ(v.view.QueryCommandState(c.command).Check().value_or(0), c.enabled ? 1 : 0) << c.command;
+    }
+    // The layer shown follows the state.
+    v.d().SetCellText(1, 1, L("text|=A1"));
+    v.view.ExecuteCommand(ID_EDIT_STATE_FETCH);
+    EXPECT_EQ(v.doc.GetCellDisplayText(1, 1, false, true), QStringLiteral("=A1"));
+
+    struct Toggle {
+        int command;
+        int rowByRow, columnByColumn;
+    };
+    const Toggle toggles[] = {
+        {ID_PRINT_COLUMN_BY_COLUMN, 0, 1}, {ID_PRINT_ROW_BY_ROW, 1, 0}, {ID_PRINT_ROW_BY_ROW, 0, 0}};
+    for (const Toggle &t : toggles) {
+        v.view.ExecuteCommand(t.command);
+        EXPECT_EQ(v.doc.m_nRowPrintState, t.rowByRow) << t.command;
+        EXPECT_EQ(v.doc.m_nColPrintState, t.columnByColumn) << t.command;
+    }
+}
+
+// The program's way in: the report list of the 报表 tab and a report window for its choice.
+class ReportWindowTest : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        InstallReportWidgets();
+        m_bb.InitTemplates();
+    }
+    void TearDown() override {
+        SetReportWindows(nullptr);
+        ReportsFixture::TearDown();
+    }
+};
+
+TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
+    CTqbbData report;
+    MakeGrid(report, 4, 3);
+    report.sNa = QStringLiteral("资产负债表");
+    report.SetCellText(0, 0, QStringLiteral("资产"));
+    ASSERT_TRUE(report.SaveToDatabase(7, QString(), false, Db()));
+
+    QWidget box;
+    ASSERT_TRUE(m_bb.CreateTemplateList(&box));
+    IReportList *list = m_bb.GetReportList();
+    ASSERT_NE(list, nullptr);
+    list->Fill(&Db());
+    auto *tree = qobject_cast<QTreeWidget *>(list->Window());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), QStringLiteral("资产负债表"));
+    int nNo = -1;
+    QString subNo;
+    ASSERT_TRUE(list->GetSelected(nNo, subNo));
+    EXPECT_EQ(nNo, 7);
+
+    CTqbbDoc *doc =
+        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, nNo, subNo, false);
+    ASSERT_NE(doc, nullptr);
+    auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Panes().size(), 1);
+    CTqbbView *view = frame->Panes().first();
+    EXPECT_EQ(view->GetReport(), doc);
+    EXPECT_EQ(doc->GetCellLayerText(0, 0, 0), QStringLiteral("资产"));
+    // Five status panes; the current cell shows in the third once the view has the focus.
+    ASSERT_EQ(frame->GetStatusBar()->PaneCount(), 5);
+    view->SetCurrentCell(1, 2, false, 0);
+    EXPECT_EQ(frame->StatusPaneText(2), QStringLiteral("B栏,3行"));
+    // The format bar's boxes: sizes and zooms in their order, 100% chosen.
+    CFormatBar &bar = frame->FormatBar();
+    ASSERT_EQ(bar.m_pZoomCombo->count(), 8);
+    EXPECT_EQ(bar.m_pZoomCombo->currentText(), QStringLiteral("100%"));
+    EXPECT_EQ(bar.m_pSizeCombo->itemText(5), QStringLiteral("14"));
+    // A zoom chosen from the list rescales every pane and counts as a change; the same zoom again
+    // changes nothing.
+    frame->ApplyZoomEntry(7);
+    EXPECT_EQ(doc->m_data.nScrFact, 200);
+    EXPECT_EQ(view->GetHeaderSize(), QSize(60, 40));
+    const int changes = doc->m_nChangeCounters[0];
+    frame->ApplyZoomEntry(7);
+    EXPECT_EQ(doc->m_nChangeCounters[0], changes);
+
+    // Splitting shows four panes; panes of one pane column scroll their columns together.
+    frame->resize(900, 700);
+    frame->SplitPanes(true, true);
+    const QList<CTqbbView *> panes = frame->Panes();
+    ASSERT_EQ(panes.size(), 4);
+    EXPECT_EQ(panes[3]->GetHeaderSize(), QSize(0, 0));
+    EXPECT_EQ(panes[2]->GetHeaderSize(), QSize(60, 0));
+    panes[0]->ScrollAllPanesV(platform::SB_LINEDOWN, 0);
+    EXPECT_EQ(panes[1]->FirstRow(), 1);
+    EXPECT_EQ(panes[2]->FirstRow(), 0);
+    frame->DestroyFrame();
+}
+
+} // namespace
