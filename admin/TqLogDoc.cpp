@@ -3,12 +3,16 @@
 
 #include "admin/LogQuery.h"
 #include "app/OperationLog.h"
+#include "forms/FormDataType.h"
+#include "forms/FormDefinition.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 
 #include <QDate>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -74,6 +78,45 @@ QString Mid(const QString &t, int from, int length) {
 
 void CTqLogDoc::SetConditionsAsker(ConditionsAsker asker) {
     Asker() = std::move(asker);
+}
+
+namespace {
+
+// The head and foot items by where they stand (the table keeps them in that order).
+QList<CFormHeadNote> NotesInPlaceOrder(const CFormDefinition &def) {
+    QList<CFormHeadNote> notes = def.m_headNotes;
+    std::stable_sort(notes.begin(), notes.end(), [](const CFormHeadNote &a, const CFormHeadNote &b) {
+        return std::tie(a.bIsTail, a.nRow, a.nColPecent, a.sNote) <
+               std::tie(b.bIsTail, b.nRow, b.nColPecent, b.sNote);
+    });
+    return notes;
+}
+
+} // namespace
+
+bool CTqLogDoc::GiveStoredFormItsHeadings(platform::Database &yearDb) {
+    const int flag = CFormDataType::kLogQueryFlag;
+    CFormDefinition stored;
+    stored.SetKeys(&yearDb, flag, 0);
+    if (!stored.LoadAll() || stored.nTopNum != 0)
+        return false;
+    CTqLogDoc doc;
+    doc.NormaliseColumns(stored);
+    CFormDefinition def;
+    def.SetKeys(&yearDb, flag, 0);
+    doc.InitDefinitionHeader(def);
+    doc.BuildDefaultColumns(def);
+    doc.BuildDefaultHeadNotes(def);
+    doc.BuildDefaultHeaderBlocks(def);
+    // Which form opens by default is the operator's choice among the forms, not a change of this
+    // one, so the open mark is not compared.
+    if (stored.sFna != def.sFna || stored.bPageTotals != def.bPageTotals ||
+        stored.m_columns != def.m_columns || stored.m_topWords != def.m_topWords ||
+        NotesInPlaceOrder(stored) != NotesInPlaceOrder(def))
+        return false;
+    return yearDb.Execute(
+               QStringLiteral("UPDATE TqFormList SET nTopNum=? WHERE nFlag=? AND nForm=0 AND nTopNum=0"),
+               {def.nTopNum, flag}, platform::dbFailOnError) == 1;
 }
 
 void CTqLogDoc::InitParameters() {

@@ -28,6 +28,10 @@ public:
     // computer, operator, operation) in and out; false when the operator cancelled.
     using ConditionsAsker = std::function<bool(int &nTask, QStringList &filters)>;
     static void SetConditionsAsker(ConditionsAsker asker);
+    // Year files whose log form was stored before the viewer had its line of column headings
+    // keep that form: it gets the line when it is still the default in every other respect (a
+    // form the operator changed stays as it is). True when the form was given its headings.
+    static bool GiveStoredFormItsHeadings(platform::Database &yearDb);
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;

@@ -481,6 +481,8 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
         pType->RestoreListStyle();
         pType->FillTemplateList();
     }
+    for (const YearFileUpgrade &upgrade : m_yearFileUpgrades)
+        upgrade(session.m_database);
     if (m_pMainFrame)
         m_pMainFrame->ShowTemplateBox();
     return true;

@@ -114,6 +114,11 @@ public:
     }
     // The command-line arguments after the program name.
     void SetCommandLine(const QStringList &args) { m_commandLine = args; }
+    // Brings a year file made by an earlier version up to date where no module owns what
+    // changed (the framework's own forms); each runs at every login, after the modules have
+    // created or upgraded their tables, and leaves alone what the operator has changed.
+    using YearFileUpgrade = std::function<void(platform::Database &yearDb)>;
+    void AddYearFileUpgrade(YearFileUpgrade upgrade) { m_yearFileUpgrades.push_back(std::move(upgrade)); }
 
     // Start-up; false ends the program.
     bool InitInstance() override;
@@ -215,6 +220,7 @@ protected:
     QStringList m_commandLine;
     PlacementHook m_loadPlacements;
     PlacementHook m_savePlacements;
+    std::vector<YearFileUpgrade> m_yearFileUpgrades;
 
 private:
     COperationLog m_log{m_loginSession};

@@ -105,6 +105,8 @@ void InstallAdminCommands(CTqhsWinApp &app) {
             frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
         return std::make_unique<CTqLogDoc>(&app.GetLog());
     });
+    // Year files stored their log form before it had headings.
+    app.AddYearFileUpgrade([](platform::Database &yearDb) { CTqLogDoc::GiveStoredFormItsHeadings(yearDb); });
     CTqLogDoc::SetConditionsAsker([&app](int &nTask, QStringList &filters) {
         CLogQueryDlg dlg(app, nTask, filters);
         if (platform::RunModalDialog(dlg) != platform::IDOK)

@@ -5,10 +5,14 @@
 #include "admin/TqLogDoc.h"
 #include "admin/LogQuery.h"
 
+#include "app/TqDbset.h"
+#include "forms/FormDefinition.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "tests/admin/AdminFixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -213,3 +217,50 @@ TEST_F(TqLogDocTest, ALogWithoutTheIndexGetsIt) {
 }
 
 } // namespace
+
+TEST_F(TqLogDocTest, AnOldStoredLogFormGetsItsHeadingsUnlessTheOperatorChangedIt) {
+    // The form as files stored it before the viewer had headings: the default without them.
+    const auto storeOldForm = [this](const std::function<void(CFormDefinition &)> &change) {
+        CTqLogDoc doc;
+        CFormDefinition def;
+        def.SetKeys(&Db(), 990, 0);
+        doc.InitDefinitionHeader(def);
+        doc.BuildDefaultColumns(def);
+        doc.BuildDefaultHeadNotes(def);
+        doc.BuildDefaultHeaderBlocks(def);
+        def.nTopNum = 0;
+        change(def);
+        def.Store();
+    };
+    const auto storedTopNum = [this] {
+        return QueryIntValue(&Db(),
+                             QStringLiteral("SELECT nTopNum FROM TqFormList WHERE nFlag=990 AND nForm=0"));
+    };
+    struct Case {
+        const char *what;
+        std::function<void(CFormDefinition &)> change;
+        bool upgraded;
+    } cases[] = {
+        {"unchanged", [](CFormDefinition &) {}, true},
+        {"another form opens by default", [](CFormDefinition &d) { d.nOpen = 0; }, true},
+        {"a column widened", [](CFormDefinition &d) { d.m_columns[13].nFact += 100; }, false},
+        {"a column shown", [](CFormDefinition &d) { d.m_columns[0].nType += 100; }, false},
+        {"a head item moved", [](CFormDefinition &d) { d.m_headNotes[1].nColPecent = 20; }, false},
+        {"renamed", [](CFormDefinition &d) { d.sFna = QStringLiteral("日志"); }, false},
+        {"headings already", [](CFormDefinition &d) { d.nTopNum = 2; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        storeOldForm(c.change);
+        const int before = storedTopNum();
+        EXPECT_EQ(CTqLogDoc::GiveStoredFormItsHeadings(Db()), c.upgraded);
+        EXPECT_EQ(storedTopNum(), c.upgraded ? 1 : before);
+    }
+    // Upgraded, the viewer opens with its line of headings.
+    storeOldForm([](CFormDefinition &) {});
+    ASSERT_TRUE(CTqLogDoc::GiveStoredFormItsHeadings(Db()));
+    CTqLogDoc *doc = Open(7, {"20260301", "", "", ""});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_definition.nTopNum, 1);
+    EXPECT_FALSE(CTqLogDoc::GiveStoredFormItsHeadings(Db()));
+}

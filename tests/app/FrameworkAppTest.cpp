@@ -138,6 +138,10 @@ TEST(FrameworkAppContextTest, FollowsTheNewestLivingApplication) {
 
 TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
+    // An upgrade of the year file the framework owns runs on the file just opened.
+    m_app->AddYearFileUpgrade([this](platform::Database &db) {
+        m_calls << QStringLiteral("upgrade:") + QFileInfo(db.GetName()).fileName();
+    });
     platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(m_app->InitInstance());
     EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
@@ -163,9 +167,11 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     // Logged in with the rights, every module asked in list order, tab 0.
     EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("101"));
     EXPECT_TRUE(m_app->HasRight(QStringLiteral("0001")));
-    const QStringList expected = {"1:schema", "1:style",  "1:fill",   "4:schema", "4:style",
-                                  "4:fill",   "3:schema", "3:style",  "3:fill",   "2:schema",
-                                  "2:style",  "2:fill",   "6:schema", "6:style",  "6:fill"};
+    const QStringList expected = {
+        "1:schema", "1:style",  "1:fill",   "4:schema",
+        "4:style",  "4:fill",   "3:schema", "3:style",
+        "3:fill",   "2:schema", "2:style",  "2:fill",
+        "6:schema", "6:style",  "6:fill",   "upgrade:" + QFileInfo(File().Path()).fileName()};
     EXPECT_EQ(m_calls, expected);
     EXPECT_EQ(m_frame.m_selected, QList<int>{0});
     EXPECT_TRUE(m_frame.m_bBoxShown);
