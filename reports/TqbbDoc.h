@@ -339,6 +339,11 @@ private:
     // The cells of the selection walk: the stored areas and the selection rectangle.
     QList<CBbRect> SelectionAreas() const;
     bool ApplyStep(const CBbUndoStep &step, CBbUndoStep &inverse);
+    // Notes a structure change for the save; one that takes back the last noted change removes
+    // that note instead.
+    void NoteStructureChange(const CBbStructureChange &change);
+    // The change of each structure step, beside its kept report.
+    QList<CBbStructureChange> m_undoStructureChanges;
     QList<CBbStructureChange> m_redoStructureChanges;
     QString m_strTitle;
     QString m_strPathName;

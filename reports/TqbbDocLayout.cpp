@@ -663,10 +663,24 @@ bool CTqbbDoc::ChangeRowsColumns(int col, int row, int colChange, int rowChange)
     }
     if (m_data.nRowNum == before.nRowNum && m_data.nColNum == before.nColNum)
         return false;
+    const CBbStructureChange change{col, row, colChange, rowChange};
     m_undoSnapshots.append(before);
+    m_undoStructureChanges.append(change);
     PushUndo(CBbUndoStep(0, 0, 0, 0, CBbUndoStep::KindStructure), true, true, true);
-    m_structureChanges.append(CBbStructureChange{col, row, colChange, rowChange});
+    NoteStructureChange(change);
     return true;
+}
+
+void CTqbbDoc::NoteStructureChange(const CBbStructureChange &change) {
+    if (!m_structureChanges.isEmpty()) {
+        const CBbStructureChange &last = m_structureChanges.last();
+        if (last.nCol == change.nCol && last.nRow == change.nRow && last.nColChange == -change.nColChange &&
+            last.nRowChange == -change.nRowChange) {
+            m_structureChanges.removeLast();
+            return;
+        }
+    }
+    m_structureChanges.append(change);
 }
 
 // --- Undo machinery ---
@@ -686,8 +700,11 @@ void CTqbbDoc::PushUndo(CBbUndoStep step, bool useCurrentCell, bool toUndoList, 
     if (toUndoList) {
         if (m_undoList.GetSize() >= kMaxUndoSteps) {
             const CBbUndoStep dropped = m_undoList.TakeFirst();
-            if (dropped.nKind == CBbUndoStep::KindStructure && !m_undoSnapshots.isEmpty())
+            if (dropped.nKind == CBbUndoStep::KindStructure && !m_undoSnapshots.isEmpty()) {
                 m_undoSnapshots.removeFirst();
+                if (!m_undoStructureChanges.isEmpty())
+                    m_undoStructureChanges.removeFirst();
+            }
         }
         m_undoList.Add(step);
     } else {
@@ -900,8 +917,14 @@ bool CTqbbDoc::Undo() {
         CTqbbData now = m_data;
         m_data = m_undoSnapshots.takeLast();
         m_redoSnapshots.append(now);
-        if (!m_structureChanges.isEmpty())
-            m_redoStructureChanges.append(m_structureChanges.takeLast());
+        // Taken back: the change leaves the notes for the save, or, when a save already moved
+        // the sub-tables, its opposite is noted so that the next save moves them back.
+        if (!m_undoStructureChanges.isEmpty()) {
+            const CBbStructureChange change = m_undoStructureChanges.takeLast();
+            NoteStructureChange(
+                CBbStructureChange{change.nCol, change.nRow, -change.nColChange, -change.nRowChange});
+            m_redoStructureChanges.append(change);
+        }
         PushUndo(step, false, false, false);
     } else {
         // The inverse keeps the step's kind, so that the change counters it lowers on the redo
@@ -930,8 +953,11 @@ bool CTqbbDoc::Redo() {
         CTqbbData now = m_data;
         m_data = m_redoSnapshots.takeLast();
         m_undoSnapshots.append(now);
-        if (!m_redoStructureChanges.isEmpty())
-            m_structureChanges.append(m_redoStructureChanges.takeLast());
+        if (!m_redoStructureChanges.isEmpty()) {
+            const CBbStructureChange change = m_redoStructureChanges.takeLast();
+            NoteStructureChange(change);
+            m_undoStructureChanges.append(change);
+        }
         PushUndo(step, false, true, false);
     } else {
         CBbUndoStep inverse;

@@ -390,6 +390,19 @@ TEST(ReportLayoutTest, StructureChangeWarnsAboutFormulasAndUndoes) {
     const CBbStructureChange &change = g.doc.m_structureChanges.first();
     EXPECT_EQ((std::array{change.nCol, change.nRow, change.nColChange, change.nRowChange}),
               (std::array{3, 3, 1, 1}));
+
+    // Taken back after a save (which moved the sub-tables): the opposite change is noted, and
+    // doing it again leaves nothing to move.
+    g.doc.m_structureChanges.clear();
+    EXPECT_TRUE(g.doc.Undo());
+    ASSERT_EQ(g.doc.m_structureChanges.size(), 1);
+    EXPECT_EQ((std::array{g.doc.m_structureChanges.first().nColChange,
+                          g.doc.m_structureChanges.first().nRowChange}),
+              (std::array{-1, -1}));
+    EXPECT_TRUE(g.doc.Redo());
+    EXPECT_TRUE(g.doc.m_structureChanges.isEmpty());
+    EXPECT_EQ(d.nRowNum, 4);
+
     EXPECT_FALSE(g.doc.ChangeRowsColumns(0, 0, 1, -1)); // inserting and deleting at once
     EXPECT_FALSE(g.doc.ChangeRowsColumns(3, 0, -2, 0)); // beyond the grid
 }
