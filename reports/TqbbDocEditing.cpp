@@ -8,7 +8,6 @@
 // GBK widths, so that a character GBK cannot hold is never turned into '?'.
 #include "reports/TqbbDoc.h"
 
-#include "platform/text/CFormat.h"
 #include "platform/text/GbkText.h"
 
 #include <algorithm>

@@ -143,7 +143,7 @@ TEST(ReportLayoutTest, TableLines) {
     const CTqbbData &d = g.doc.m_data;
     EXPECT_EQ(d.arLineStyle.at(d.NodeIndex(0, 0)), (CBbPair{1, 1}));
     EXPECT_EQ(d.arBackColor.at(d.CellIndex(0, 1)), 0xFFFFFF);
-    // The node right of the bottom-right cell's row below keeps its own left segment.
+    // The right edge stops at the rectangle's last row.
     EXPECT_EQ(d.arLineStyle.at(d.NodeIndex(4, 3)).first, 1);
 
     // A rectangle reaching past the changed part sees mixed values.
