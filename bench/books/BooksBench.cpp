@@ -80,13 +80,24 @@ void Fill(Database &db, int vouchers) {
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The median wall time of seven runs, and beside it the median processor time (on a busy machine
+// the wall time also holds the waits for a processor).
 double Measure(const char *what, const std::function<int()> &f) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     int rows = 0;
-    for (int run = 0; run < 7; ++run)
+    for (int run = 0; run < 7; ++run) {
+        const double c0 = CpuMs();
         times.push_back(bench::OnceMs([&] { rows = f(); }));
+        cpu.push_back(CpuMs() - c0);
+    }
     const double ms = bench::Median(times);
-    std::printf("  %-58s %8.2f ms  (%d rows)\n", what, ms, rows);
+    std::printf("  %-58s %8.2f ms (cpu %7.2f)  (%d rows)\n", what, ms, bench::Median(cpu), rows);
     return ms;
 }
 
@@ -94,12 +105,6 @@ double Measure(const char *what, const std::function<int()> &f) {
 int ReadAll(Database &db, const QString &sql) {
     Recordset rs(&db);
     return int(rs.Scan(sql, [](const platform::RowView &r) { (void)r.GetDouble(0); }));
-}
-
-double CpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // CPU per voucher of saving and of reviewing n vouchers of four lines in month tt, numbered
