@@ -161,6 +161,11 @@ CBbDataType::ReportListFactory &ListFactory() {
 
 } // namespace
 
+QString &CBbDataType::InternalCopy() {
+    static QString copy;
+    return copy;
+}
+
 void CBbDataType::SetReportListFactory(ReportListFactory factory) {
     ListFactory() = std::move(factory);
 }

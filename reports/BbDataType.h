@@ -52,6 +52,9 @@ public:
     // How the tab's report list is made; without one the module has no list.
     static void SetReportListFactory(ReportListFactory factory);
     IReportList *GetReportList() const { return m_listWindow ? m_pList : nullptr; }
+    // The report windows' own copy of the last range copied, with the texts' codes, for the
+    // whole run.
+    static QString &InternalCopy();
     // The year file of the running program (none before a login).
     platform::Database *GetYearDb() const;
 

@@ -101,14 +101,10 @@ bool CTqbbChildFrm::CreateFormatBar() {
     // Only a choice from a list counts: typing into a box changes nothing until a list choice.
     connect(m_formatBar.m_pZoomCombo, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { ApplyZoomEntry(index); });
-    connect(m_formatBar.m_pFontCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        if (CTqbbView *view = qobject_cast<CTqbbView *>(GetActiveView()))
-            view->setFocus();
-    });
-    connect(m_formatBar.m_pSizeCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-        if (CTqbbView *view = qobject_cast<CTqbbView *>(GetActiveView()))
-            view->setFocus();
-    });
+    connect(m_formatBar.m_pFontCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { ApplyFontChoice(m_formatBar.m_pFontCombo->itemText(index), QString()); });
+    connect(m_formatBar.m_pSizeCombo, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { ApplyFontChoice(QString(), m_formatBar.m_pSizeCombo->itemText(index)); });
     return true;
 }
 
@@ -271,23 +267,73 @@ void CTqbbChildFrm::ApplyZoomEntry(int entry) {
     ++doc->m_nChangeCounters[0];
 }
 
+CTqbbView *CTqbbChildFrm::ActivePane() const {
+    if (auto *view = qobject_cast<CTqbbView *>(GetActiveView()))
+        return view;
+    return m_panes.isEmpty() ? nullptr : m_panes.first().data();
+}
+
+void CTqbbChildFrm::ApplyFontChoice(const QString &face, const QString &size) {
+    CTqbbView *view = ActivePane();
+    CTqbbDoc *doc = view ? view->GetReport() : nullptr;
+    if (!doc || !view->HasCells())
+        return;
+    view->setFocus();
+    if (!view->CanEdit())
+        return;
+    CLogFont font;
+    qint32 color = 0;
+    QString heads;
+    doc->GetSelectionFont(font, color, heads);
+    const QChar esc(27);
+    QString code;
+    if (!face.isEmpty()) {
+        font.lfFaceName = face;
+        code = QString(esc) + QLatin1Char('O');
+    } else {
+        bool ok = false;
+        const int height = size.trimmed().toInt(&ok);
+        if (!ok || height <= 0)
+            return;
+        font.lfHeight = height;
+        code = QString(esc) + QLatin1Char('P');
+    }
+    doc->ApplyFont(font, color, code);
+    view->RedrawAllPanes(false);
+    view->SetCurrentCell(doc->m_data.nCurCol, doc->m_data.nCurRow, false, 1);
+}
+
 void CTqbbChildFrm::UpdateFormatBar(CTqbbView *view) {
     CTqbbDoc *doc = view->GetReport();
-    if (!doc)
+    if (!doc || !view->HasCells())
         return;
+    CLogFont font;
+    qint32 color = 0;
+    QString heads;
+    doc->GetSelectionFont(font, color, heads);
+    const QChar esc(27);
+    const auto mixed = [&](char letter) { return heads.contains(QString(esc) + QLatin1Char(letter)); };
     if (QComboBox *face = m_formatBar.m_pFontCombo) {
-        const int i = face->findText(doc->m_strFontFace);
+        const int i = mixed('O') ? -1 : face->findText(font.lfFaceName);
         face->setCurrentIndex(i);
         if (i < 0)
-            face->setEditText(doc->m_strFontFace);
+            face->setEditText(mixed('O') ? QString() : font.lfFaceName);
     }
     if (QComboBox *size = m_formatBar.m_pSizeCombo) {
-        const QString text = QString::number(doc->m_nFontHeight);
+        const QString text = mixed('P') ? QString() : QString::number(font.lfHeight);
         const int i = size->findText(text);
         size->setCurrentIndex(i);
         if (i < 0)
             size->setEditText(text);
     }
+    doc->m_nBold = !mixed('G') && font.lfWeight == 700;
+    doc->m_nItalic = !mixed('A') && font.lfItalic;
+    doc->m_nUnderline = !mixed('C') && font.lfUnderline;
+    CBbPair align, same;
+    bool several = false;
+    doc->GetAlignment(align, same, several);
+    doc->m_nHAlignState = same.first && align.first >= 0 ? align.first : -1;
+    doc->m_nVAlignState = same.second && align.second >= 0 ? align.second : -1;
     SetStatusPaneText(2, view->CellPositionText());
 }
 

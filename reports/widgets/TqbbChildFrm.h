@@ -59,6 +59,10 @@ public:
 
     // A zoom chosen in the zoom box (entry i: i × 25 + 25 percent).
     void ApplyZoomEntry(int entry);
+    // A face or a size chosen in its box: the selection's texts take it (not in a read-only
+    // report).
+    void ApplyFontChoice(const QString &face, const QString &size);
+    CTqbbView *ActivePane() const;
 
 private:
     bool CreateStatusBar();

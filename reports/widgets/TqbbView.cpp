@@ -1,9 +1,13 @@
 #include "reports/widgets/TqbbView.h"
 
 #include "app/ReportCells.h"
+#include "forms/GridClipboardText.h"
 #include "platform/shell/Caret.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/DrawContext.h"
 #include "platform/text/GbkText.h"
+#include "reports/BbDataType.h"
+#include "reports/BbUndo.h"
 #include "reports/TqbbDoc.h"
 #include "reports/widgets/ReportWindows.h"
 #include "reports/widgets/TqbbChildFrm.h"
@@ -48,12 +52,6 @@ void CharAt(const QString &text, int i, int &len, int &bytes) {
     }
     len = 1;
     bytes = platform::GbkCharLength(c);
-}
-
-// Break points of distributed alignment.
-int WrapMarks(QString &text) {
-    Q_UNUSED(text);
-    return 0;
 }
 
 CLogFont DefaultLogFont() {
@@ -111,6 +109,7 @@ CTqbbView::CTqbbView(QWidget *parent) : platform::ScrollView(parent) {
     editState(ID_EDIT_STATE_SUB, CTqbbDoc::EditSubTable);
     editState(ID_EDIT_STATE_FETCH, CTqbbDoc::EditFetch);
     editState(ID_EDIT_STATE_AUDIT, CTqbbDoc::EditAudit);
+    RegisterEditCommands();
     // Print states: at most one of row-by-row and column-by-column is on.
     OnCommand(ID_PRINT_ROW_BY_ROW, [this] {
         if (!m_pDoc)
@@ -134,6 +133,23 @@ CTqbbView::CTqbbView(QWidget *parent) : platform::ScrollView(parent) {
         ui.Enable(m_pDoc != nullptr);
         ui.SetCheck(m_pDoc && m_pDoc->m_nColPrintState ? 1 : 0);
     });
+}
+
+void CTqbbView::RegisterEditCommands() {
+    OnCommand(platform::ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnUpdateCommand(platform::ID_EDIT_COPY, [this](platform::CmdUI &ui) { ui.Enable(CanCopy()); });
+    OnCommand(platform::ID_EDIT_CUT, [this] { OnEditCut(); });
+    OnUpdateCommand(platform::ID_EDIT_CUT,
+                    [this](platform::CmdUI &ui) { ui.Enable(CanCopy() && CanEdit()); });
+    OnCommand(platform::ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    OnUpdateCommand(platform::ID_EDIT_PASTE, [this](platform::CmdUI &ui) {
+        ui.Enable(CanEdit() && platform::IsClipboardFormatAvailable(platform::CF_TEXT));
+    });
+    OnCommand(platform::ID_EDIT_UNDO, [this] { UndoRedo(true); });
+    OnUpdateCommand(platform::ID_EDIT_UNDO,
+                    [this](platform::CmdUI &ui) { ui.Enable(CanEdit() && m_pDoc->CanUndo()); });
+    OnCommand(ID_EDIT_REDO, [this] { UndoRedo(false); });
+    OnUpdateCommand(ID_EDIT_REDO, [this](platform::CmdUI &ui) { ui.Enable(CanEdit() && m_pDoc->CanRedo()); });
 }
 
 void CTqbbView::SetEditState(int state) {
@@ -669,26 +685,7 @@ void CTqbbView::GetAttrs(int col, int row, CellAttrs &a) const {
 }
 
 bool CTqbbView::IsCellSelected(int col, int row) const {
-    if (!m_pDoc || m_pDoc->m_data.nSelMode != 2)
-        return false;
-    const CTqbbData &d = m_pDoc->m_data;
-    const auto inArea = [&](int l, int t, int r, int b) {
-        if (l > r)
-            std::swap(l, r);
-        if (t > b)
-            std::swap(t, b);
-        if (col < 0)
-            return row >= t && row <= b && l <= 0 && r >= d.nColNum - 1;
-        if (row < 0)
-            return col >= l && col <= r && t <= 0 && b >= d.nRowNum - 1;
-        return col >= l && col <= r && row >= t && row <= b;
-    };
-    if (inArea(d.nAnchorCol, d.nAnchorRow, d.nEndCol, d.nEndRow))
-        return true;
-    for (const CBbRect &a : d.arAreas)
-        if (inArea(a.left, a.top, a.right, a.bottom))
-            return true;
-    return false;
+    return m_pDoc && m_pDoc->IsCellSelected(col, row);
 }
 
 void CTqbbView::OnDraw(platform::DrawContext &dc) {
@@ -888,7 +885,7 @@ void CTqbbView::DrawCellText(QPainter &p, const Surface &s, int col, int row, QR
     int marks = 0;
     const int hcode = a.align.first & 3;
     if (hcode == 3)
-        marks = WrapMarks(shown);
+        marks = CTqbbDoc::InsertWrapMarks(shown);
     RunRequest m;
     m.s = &s;
     m.text = shown;
@@ -971,7 +968,7 @@ void CTqbbView::DrawSpanText(QPainter &p, const Surface &s, int col, int row, co
     const int hcode = a.align.first & 3;
     const auto drawLine = [&](const QString &text, int baseline, const QRect &lineClip) {
         QString shown = text;
-        const int marks = hcode == 3 ? WrapMarks(shown) : 0;
+        const int marks = hcode == 3 ? CTqbbDoc::InsertWrapMarks(shown) : 0;
         RunRequest m;
         m.s = &s;
         m.text = shown;
@@ -1409,29 +1406,15 @@ void CTqbbView::OnKillFocus() {
 // --- selection ---
 
 void CTqbbView::ClampSelection() {
+    m_pDoc->ClampSelection();
     CTqbbData &d = m_pDoc->m_data;
-    d.nAnchorCol = std::clamp(int(d.nAnchorCol), 0, qMax(0, d.nColNum - 1));
-    d.nEndCol = std::clamp(int(d.nEndCol), 0, qMax(0, d.nColNum - 1));
-    d.nAnchorRow = std::clamp(int(d.nAnchorRow), 0, qMax(0, d.nRowNum - 1));
-    d.nEndRow = std::clamp(int(d.nEndRow), 0, qMax(0, d.nRowNum - 1));
+    for (qint32 *v : {&d.nAnchorCol, &d.nEndCol, &d.nAnchorRow, &d.nEndRow})
+        *v = qMax(0, *v);
 }
 
 void CTqbbView::BeginSelectionArea(Qt::KeyboardModifiers mods) {
-    CTqbbData &d = m_pDoc->m_data;
-    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
-    if (!shift && !ctrl) {
-        d.arAreas.clear();
-    } else if (ctrl && !shift) {
-        d.nSelMode = 2;
-        CBbRect area;
-        area.left = qMin(d.nAnchorCol, d.nEndCol);
-        area.right = qMax(d.nAnchorCol, d.nEndCol);
-        area.top = qMin(d.nAnchorRow, d.nEndRow);
-        area.bottom = qMax(d.nAnchorRow, d.nEndRow);
-        d.arAreas.append(area);
-        d.nAnchorCol = d.nEndCol = m_hitCell.x() < 0 ? 0 : m_hitCell.x();
-        d.nAnchorRow = d.nEndRow = m_hitCell.y() < 0 ? 0 : m_hitCell.y();
-    }
+    m_pDoc->BeginSelectionArea(qMax(0, m_hitCell.x()), qMax(0, m_hitCell.y()), mods & Qt::ShiftModifier,
+                               mods & Qt::ControlModifier);
 }
 
 void CTqbbView::ClickSelect(const QPoint &logical, Qt::KeyboardModifiers mods) {
@@ -1605,7 +1588,41 @@ void CTqbbView::TrackResize(const QPoint &logical, int phase) {
 }
 
 void CTqbbView::FinishResize() {
-    m_trackLine = QPoint(-1, -1);
+    if (!CanEdit() || m_hitCell == QPoint(-1, -1))
+        return;
+    CTqbbData &d = m_pDoc->m_data;
+    const QList<qint32> oldWidths = d.arColWidth, oldHeights = d.arRowHeight;
+    const bool column = m_hitCell.y() < 0;
+    int index = column ? m_hitCell.x() : m_hitCell.y();
+    const int line = column ? m_trackLine.x() : m_trackLine.y();
+    if (index < 0 || line < 0)
+        return;
+    const auto edge = [&](int i) { return column ? GetCellOrigin(i, 0).x() : GetCellOrigin(0, i).y(); };
+    const auto pixels = [&](int i) { return column ? ColumnPixels(i) : RowPixels(i); };
+    int size = line - edge(index);
+    if (size == pixels(index))
+        return;
+    // Dragged left of its own edge: the line closes this one and the ones before it.
+    bool collapsed = false;
+    for (;;) {
+        size = line - edge(index);
+        if (size >= 0 || index == 0) {
+            size = qMax(0, size);
+            column ? m_pDoc->SetColumnWidth(index, size) : m_pDoc->SetRowHeight(index, size);
+            break;
+        }
+        column ? m_pDoc->SetColumnWidth(index, 0) : m_pDoc->SetRowHeight(index, 0);
+        collapsed = true;
+        --index;
+    }
+    const int hit = column ? m_hitCell.x() : m_hitCell.y();
+    m_pDoc->ResizeSelection(column ? hit : -1, column ? -1 : hit, collapsed ? 0 : size);
+    InvalidateLayout();
+    RedrawAllPanes(true);
+    EnsureCellVisible(false, d.nCurCol, d.nCurRow);
+    CBbUndoStep step;
+    if (m_pDoc->DiffSizes(oldWidths, oldHeights, step))
+        m_pDoc->PushUndo(step, true, true, true);
 }
 
 void CTqbbView::OnTimer() {
@@ -1629,9 +1646,14 @@ void CTqbbView::mousePressEvent(QMouseEvent *event) {
     m_hitCell = cell;
     if (m_nHitKind == HitNone)
         return;
-    if (m_nHitKind == HitResize || m_nHitKind == HitReveal)
+    if (m_nHitKind == HitResize || m_nHitKind == HitReveal) {
+        // A read-only report keeps its sizes.
+        if (!CanEdit()) {
+            m_nHitKind = HitNone;
+            return;
+        }
         TrackResize(logical, 0);
-    else
+    } else
         ClickSelect(logical, event->modifiers());
     m_bButtonDown = true;
     m_pTimer->start();
@@ -2098,12 +2120,221 @@ void CTqbbView::contextMenuEvent(QContextMenuEvent *event) {
 
 // --- editing ---
 
-void CTqbbView::CloseTypingStep() {}
+void CTqbbView::CloseTypingStep() {
+    if (m_pDoc)
+        m_pDoc->CloseTypingStep();
+}
 
 void CTqbbView::InsertTyped(const QString &typed) {
-    Q_UNUSED(typed);
+    CTqbbData &d = m_pDoc->m_data;
+    for (int i = 0; i < typed.size();) {
+        // A character outside the basic plane comes as two halves and goes in whole.
+        const int len = typed.at(i).isHighSurrogate() && i + 1 < typed.size() ? 2 : 1;
+        const QString one = typed.mid(i, len);
+        i += len;
+        if (d.nSelMode == 1 && d.nTextSelStart != d.nTextSelEnd)
+            DeleteSelection();
+        const bool range = d.nSelMode == 2;
+        PrepareKeyMove(0, Qt::NoModifier);
+        if (range)
+            continue; // typing into a range only collapses it
+        // One typing step per run in one cell and layer.
+        const bool extends =
+            !m_pDoc->m_undoList.IsEmpty() && m_pDoc->m_undoList.Last().nKind == CBbUndoStep::KindTyping &&
+            m_pDoc->m_undoList.Last().nCol == d.nCurCol && m_pDoc->m_undoList.Last().nRow == d.nCurRow &&
+            m_pDoc->m_undoList.Last().nEditState == m_pDoc->m_nEditState;
+        if (!extends)
+            m_pDoc->PushUndo(CBbUndoStep(d.nCaret, d.nCurCol, d.nCurRow, m_pDoc->m_nEditState,
+                                         CBbUndoStep::KindTyping, d.GetCellText(d.nCurCol, d.nCurRow)),
+                             true, true, true);
+        QString text = m_pDoc->GetCellLayerText(d.nCurCol, d.nCurRow, m_pDoc->m_nEditState);
+        int caret = d.nCaret;
+        CTqbbDoc::InsertAtCaret(text, one, caret);
+        d.nCaret = caret;
+        d.nTextSelStart = d.nTextSelEnd = caret;
+        m_pDoc->SetCellText(d.nCurCol, d.nCurRow, text);
+    }
+    SetCurrentCell(d.nCurCol, d.nCurRow, false, 1);
+    RepaintCurrentCell();
 }
 
 void CTqbbView::DeleteCharacter(int direction) {
-    Q_UNUSED(direction);
+    if (!CanEdit())
+        return;
+    CTqbbData &d = m_pDoc->m_data;
+    if (d.nSelMode == 2 || (d.nSelMode == 1 && d.nTextSelStart != d.nTextSelEnd)) {
+        DeleteSelection();
+        return;
+    }
+    const QString old = d.GetCellText(d.nCurCol, d.nCurRow);
+    const int caretBefore = d.nCaret;
+    QString text = m_pDoc->GetCellLayerText(d.nCurCol, d.nCurRow, m_pDoc->m_nEditState);
+    int caret = d.nCaret;
+    CTqbbDoc::DeleteAtCaret(text, caret, direction);
+    m_pDoc->SetCellText(d.nCurCol, d.nCurRow, text);
+    if (d.GetCellText(d.nCurCol, d.nCurRow) != old)
+        m_pDoc->PushUndo(CBbUndoStep(caretBefore, d.nCurCol, d.nCurRow, m_pDoc->m_nEditState,
+                                     CBbUndoStep::KindCellText, old),
+                         false, true, true);
+    d.nCaret = caret;
+    d.nTextSelStart = d.nTextSelEnd = caret;
+    SetCurrentCell(d.nCurCol, d.nCurRow, false, 1);
+    RepaintCurrentCell();
+}
+
+void CTqbbView::DeleteSelection() {
+    CTqbbData &d = m_pDoc->m_data;
+    if (d.nSelMode == 1) {
+        m_pDoc->PushUndo(CBbUndoStep(d.nCaret, d.nCurCol, d.nCurRow, m_pDoc->m_nEditState,
+                                     CBbUndoStep::KindCellText, d.GetCellText(d.nCurCol, d.nCurRow)),
+                         true, true, true);
+        QString text = m_pDoc->GetCellLayerText(d.nCurCol, d.nCurRow, m_pDoc->m_nEditState);
+        CTqbbDoc::GetTextRange(text, d.nTextSelStart, d.nTextSelEnd);
+        d.nCaret = qMin(d.nTextSelStart, d.nTextSelEnd);
+        d.nTextSelStart = d.nTextSelEnd = d.nCaret;
+        m_pDoc->SetCellText(d.nCurCol, d.nCurRow, text);
+        SetCurrentCell(d.nCurCol, d.nCurRow, false, 1);
+        RepaintCurrentCell();
+        return;
+    }
+    if (d.nSelMode != 2)
+        return;
+    const CTqbbData before = d;
+    const int l = qMin(d.nAnchorCol, d.nEndCol), r = qMax(d.nAnchorCol, d.nEndCol);
+    const int t = qMin(d.nAnchorRow, d.nEndRow), b = qMax(d.nAnchorRow, d.nEndRow);
+    for (int row = t; row <= b; ++row)
+        for (int col = l; col <= r; ++col)
+            m_pDoc->SetCellText(col, row, QString());
+    d.nCurCol = d.nAnchorCol = d.nEndCol = l;
+    d.nCurRow = d.nAnchorRow = d.nEndRow = t;
+    d.nCaret = d.nFirstChar = d.nTextSelStart = d.nTextSelEnd = 0;
+    d.nSelMode = 0;
+    CBbRect changed;
+    const QString old = d.DiffCells(before, changed);
+    if (!old.isEmpty())
+        m_pDoc->PushUndo(
+            CBbUndoStep(0, changed.left, changed.top, m_pDoc->m_nEditState, CBbUndoStep::KindBlock, old),
+            false, true, true);
+    RedrawAllPanes(false);
+    SetCurrentCell(d.nCurCol, d.nCurRow, false, 0);
+}
+
+bool CTqbbView::CanCopy() const {
+    return HasCells() && m_pDoc->m_data.nSelMode > 0 && m_pDoc->m_data.arAreas.isEmpty();
+}
+
+bool CTqbbView::OnEditCopy() {
+    if (!CanCopy())
+        return false;
+    CTqbbData &d = m_pDoc->m_data;
+    QString clip;
+    if (d.nSelMode == 2) {
+        QString &internal = CBbDataType::InternalCopy();
+        internal.clear();
+        const int l = qMin(d.nAnchorCol, d.nEndCol), r = qMax(d.nAnchorCol, d.nEndCol);
+        const int t = qMin(d.nAnchorRow, d.nEndRow), b = qMax(d.nAnchorRow, d.nEndRow);
+        for (int row = t; row <= b; ++row)
+            for (int col = l; col <= r; ++col) {
+                const QString text = m_pDoc->GetCellLayerText(col, row, m_pDoc->m_nEditState);
+                const QChar end = col == r ? QLatin1Char('\n') : QLatin1Char('\t');
+                internal += text + end;
+                clip += CTqbbDoc::StripCodes(text) + end;
+            }
+    } else if (d.nTextSelStart != d.nTextSelEnd) {
+        QString text = m_pDoc->GetCellLayerText(d.nCurCol, d.nCurRow, m_pDoc->m_nEditState);
+        clip = CTqbbDoc::GetTextRange(text, d.nTextSelStart, d.nTextSelEnd);
+    }
+    if (clip.isEmpty())
+        return false;
+    return platform::SetClipboardString(platform::CF_TEXT, clip);
+}
+
+void CTqbbView::OnEditCut() {
+    if (OnEditCopy() && CanEdit())
+        DeleteSelection();
+}
+
+void CTqbbView::OnEditPaste() {
+    if (!CanEdit())
+        return;
+    const std::optional<QString> got = platform::GetClipboardString(platform::CF_TEXT);
+    if (!got || got->isEmpty())
+        return;
+    const QString clip = *got;
+    CTqbbData &d = m_pDoc->m_data;
+    if (d.nSelMode == 1 && d.nTextSelStart != d.nTextSelEnd)
+        DeleteSelection();
+    if (d.nSelMode == 2) {
+        PrepareKeyMove(Qt::Key_Escape, Qt::NoModifier);
+        return; // a paste over a range only collapses it
+    }
+    int rows = 0, cols = 0;
+    MeasureClipboardText(clip, rows, cols);
+    if (rows <= 1 && cols <= 1) {
+        m_pDoc->PushUndo(CBbUndoStep(d.nCaret, d.nCurCol, d.nCurRow, m_pDoc->m_nEditState,
+                                     CBbUndoStep::KindCellText, d.GetCellText(d.nCurCol, d.nCurRow)),
+                         true, true, true);
+        QString text = m_pDoc->GetCellLayerText(d.nCurCol, d.nCurRow, m_pDoc->m_nEditState);
+        int caret = d.nCaret;
+        CTqbbDoc::InsertAtCaret(text, GetTabbedCell(clip, 0, 0), caret);
+        m_pDoc->SetCellText(d.nCurCol, d.nCurRow, text);
+        d.nCaret = caret;
+        d.nSelMode = 0;
+        PrepareKeyMove(0, Qt::NoModifier);
+        SetCurrentCell(d.nCurCol, d.nCurRow, false, 1);
+        RepaintCurrentCell();
+        return;
+    }
+    // A block: the copy made inside the program keeps its codes while the clipboard still
+    // holds what it copied.
+    const CTqbbData before = d;
+    QString &internal = CBbDataType::InternalCopy();
+    QString source = clip;
+    if (!internal.isEmpty() && StripBlock(internal) == clip)
+        source = internal;
+    else
+        internal.clear();
+    for (int row = d.nCurRow; row < d.nRowNum && row - d.nCurRow < rows; ++row)
+        for (int col = d.nCurCol; col < d.nColNum && col - d.nCurCol < cols; ++col)
+            m_pDoc->SetCellText(col, row, GetTabbedCell(source, row - d.nCurRow, col - d.nCurCol));
+    d.nAnchorCol = d.nEndCol = d.nCurCol;
+    d.nAnchorRow = d.nEndRow = d.nCurRow;
+    d.nCaret = d.nTextSelStart = d.nTextSelEnd = 0;
+    d.nSelMode = 0;
+    CBbRect changed;
+    const QString old = d.DiffCells(before, changed);
+    if (!old.isEmpty())
+        m_pDoc->PushUndo(
+            CBbUndoStep(0, changed.left, changed.top, m_pDoc->m_nEditState, CBbUndoStep::KindBlock, old),
+            false, true, true);
+    RedrawAllPanes(false);
+    SetCurrentCell(d.nCurCol, d.nCurRow, false, 0);
+}
+
+QString CTqbbView::StripBlock(const QString &block) {
+    QStringList lines = block.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        for (QString &cell : cells)
+            cell = CTqbbDoc::StripCodes(cell);
+        line = cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CTqbbView::UndoRedo(bool undo) {
+    if (!CanEdit())
+        return;
+    if (!(undo ? m_pDoc->Undo() : m_pDoc->Redo()))
+        return;
+    CTqbbData &d = m_pDoc->m_data;
+    d.nSelMode = 0;
+    d.arAreas.clear();
+    d.nAnchorCol = d.nEndCol = d.nCurCol;
+    d.nAnchorRow = d.nEndRow = d.nCurRow;
+    d.nTextSelStart = d.nTextSelEnd = d.nCaret;
+    InvalidateLayout();
+    RedrawAllPanes(true);
+    EnsureCellVisible(false, d.nCurCol, d.nCurRow);
+    SetCurrentCell(d.nCurCol, d.nCurRow, false, 0);
 }

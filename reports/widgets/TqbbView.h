@@ -134,6 +134,20 @@ public:
     void DeleteCharacter(int direction);
     // Ends the typing run, so the next character starts a new undo step.
     void CloseTypingStep();
+    // Clears the text selection, or the current layer of every cell of the range, as one step.
+    void DeleteSelection();
+    // Copy: the selected text, or the range's visible texts as tab and newline text, with the
+    // texts and their codes kept as the program's own copy. False when nothing was copied.
+    bool OnEditCopy();
+    void OnEditCut();
+    // Paste: one cell's text at the caret, or a block from the current cell (the program's own
+    // copy with its codes while the clipboard holds what it copied).
+    void OnEditPaste();
+    bool CanCopy() const;
+    // Takes back the newest step, or does the newest undone one again.
+    void UndoRedo(bool undo);
+    // A block of cell texts without their codes, in the same layout.
+    static QString StripBlock(const QString &block);
     bool HasCells() const;
 
     // The drawing parameters of one surface: scale of lengths and texts, line width, colours.
@@ -180,6 +194,7 @@ private:
     void GetAttrs(int col, int row, CellAttrs &a) const;
 
     void InsertTyped(const QString &typed);
+    void RegisterEditCommands();
     // Caret, focus.
     void PlaceCaretInText(bool byPoint, int x);
     void RepaintCurrentCell();

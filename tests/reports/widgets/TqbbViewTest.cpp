@@ -5,15 +5,20 @@
 
 #include "app/ReportCells.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/shell/CommandIds.h"
 #include "platform/shell/StatusBar.h"
 #include "reports/BbCatalogRecord.h"
+#include "reports/BbUndo.h"
 #include "reports/TqbbDoc.h"
 #include "reports/widgets/ReportWindows.h"
 #include "reports/widgets/TqbbChildFrm.h"
 #include "tests/reports/ReportsFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -425,6 +430,181 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     EXPECT_EQ(panes[1]->FirstRow(), 1);
     EXPECT_EQ(panes[2]->FirstRow(), 0);
     frame->DestroyFrame();
+}
+
+} // namespace
+
+namespace {
+
+QList<int> Kinds(const CBbUndoArray &list) {
+    QList<int> kinds;
+    for (int i = 0; i < list.GetSize(); ++i)
+        kinds << list.GetAt(i).nKind;
+    return kinds;
+}
+
+void Commit(QWidget *w, const QString &text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST(TqbbViewEditingTest, TypingDoubleByteAndInputMethodTextWithUndoAndRedo) {
+    ViewOnReport v(10, 5);
+    v.Click(1, 1);
+    QTest::keyClicks(&v.view, QStringLiteral("12"));
+    Commit(&v.view, QStringLiteral("中文"));
+    const auto text = [&] { return v.doc.GetCellLayerText(1, 1, 0); };
+    EXPECT_EQ(text(), QStringLiteral("12中文"));
+    EXPECT_EQ(v.d().nCaret, 6) << "carets count GBK bytes";
+    EXPECT_EQ(Kinds(v.doc.m_undoList), QList<int>{CBbUndoStep::KindTyping}) << "one run, one step";
+    QTest::keyClick(&v.view, Qt::Key_Backspace);
+    EXPECT_EQ(text(), QStringLiteral("12中"));
+    EXPECT_EQ(v.d().nCaret, 4);
+    QTest::keyClick(&v.view, Qt::Key_Home);
+    QTest::keyClick(&v.view, Qt::Key_Backspace);
+    EXPECT_EQ(text(), QStringLiteral("12中")) << "nothing before the caret";
+    QTest::keyClick(&v.view, Qt::Key_Delete);
+    EXPECT_EQ(text(), QStringLiteral("2中"));
+    EXPECT_EQ(Kinds(v.doc.m_undoList), (QList<int>{CBbUndoStep::KindTyping, 0, 0}));
+    // Typing in another cell after a move starts a new step.
+    QTest::keyClick(&v.view, Qt::Key_Down);
+    QTest::keyClicks(&v.view, QStringLiteral("x"));
+    EXPECT_EQ(v.doc.GetCellLayerText(1, 2, 0), QStringLiteral("x"));
+    EXPECT_EQ(v.doc.m_undoList.GetSize(), 4);
+
+    struct Step {
+        int command;
+        const char *b2, *b3;
+    };
+    const Step steps[] = {
+        {platform::ID_EDIT_UNDO, "2中", ""},    {platform::ID_EDIT_UNDO, "12中", ""},
+        {platform::ID_EDIT_UNDO, "12中文", ""}, {platform::ID_EDIT_UNDO, "", ""},
+        {ID_EDIT_REDO, "12中文", ""},           {ID_EDIT_REDO, "12中", ""},
+    };
+    for (const Step &s : steps) {
+        ASSERT_TRUE(v.view.QueryCommandState(s.command).IsEnabled()) << s.b2;
+        v.view.ExecuteCommand(s.command);
+        EXPECT_EQ(text(), QString::fromUtf8(s.b2));
+        EXPECT_EQ(v.doc.GetCellLayerText(1, 2, 0), QString::fromUtf8(s.b3));
+    }
+    // A new action empties the redo list.
+    QTest::keyClicks(&v.view, QStringLiteral("y"));
+    EXPECT_FALSE(v.view.QueryCommandState(ID_EDIT_REDO).IsEnabled());
+
+    // The fetch-formula state types into its own layer and leaves the main text alone.
+    v.Click(3, 3);
+    v.view.ExecuteCommand(ID_EDIT_STATE_FETCH);
+    QTest::keyClicks(&v.view, QStringLiteral("=A1"));
+    EXPECT_EQ(v.doc.GetCellLayerText(3, 3, CTqbbDoc::EditFetch), QStringLiteral("=A1"));
+    EXPECT_EQ(v.doc.GetCellLayerText(3, 3, 0), QString());
+}
+
+TEST(TqbbViewEditingTest, RangesAndReadOnlyReports) {
+    ViewOnReport v(10, 5);
+    v.d().SetCellText(0, 0, QStringLiteral("a"));
+    v.d().SetCellText(1, 1, QStringLiteral("b"));
+    v.Click(0, 0);
+    v.Click(1, 1, Qt::ShiftModifier);
+    QTest::keyClicks(&v.view, QStringLiteral("z"));
+    EXPECT_EQ(v.d().nSelMode, 0) << "typing into a range only collapses it";
+    EXPECT_EQ(v.doc.GetCellLayerText(0, 0, 0), QStringLiteral("a"));
+    v.Click(1, 1, Qt::ShiftModifier);
+    QTest::keyClick(&v.view, Qt::Key_Delete);
+    EXPECT_EQ(v.doc.GetCellLayerText(0, 0, 0), QString());
+    EXPECT_EQ(v.doc.GetCellLayerText(1, 1, 0), QString());
+    EXPECT_EQ(Kinds(v.doc.m_undoList), QList<int>{CBbUndoStep::KindBlock});
+    v.view.ExecuteCommand(platform::ID_EDIT_UNDO);
+    EXPECT_EQ(v.doc.GetCellLayerText(1, 1, 0), QStringLiteral("b"));
+
+    // Read-only: navigation and copy work; nothing that changes the report does.
+    ViewOnReport r(10, 5);
+    r.doc.m_bReadOnly = 1;
+    r.d().SetCellText(0, 0, QStringLiteral("a"));
+    r.doc.PushUndo(CBbUndoStep(0, 0, 0, 0, CBbUndoStep::KindCellText, QString()), false, true, true);
+    r.Click(0, 0);
+    r.Click(1, 0, Qt::ShiftModifier);
+    QTest::keyClicks(&r.view, QStringLiteral("q"));
+    QTest::keyClick(&r.view, Qt::Key_Delete);
+    EXPECT_EQ(r.doc.GetCellLayerText(0, 0, 0), QStringLiteral("a"));
+    r.Click(0, 0);
+    r.Click(1, 0, Qt::ShiftModifier);
+    EXPECT_TRUE(r.view.QueryCommandState(platform::ID_EDIT_COPY).IsEnabled());
+    for (int id : {int(platform::ID_EDIT_CUT), int(platform::ID_EDIT_PASTE), int(platform::ID_EDIT_UNDO)})
+        EXPECT_FALSE(r.view.QueryCommandState(id).IsEnabled()) << id;
+    const QList<qint32> widths = r.d().arColWidth;
+    const QPoint edge = r.view.LogicalToClient(QPoint(30 + 113, 10));
+    QTest::mousePress(&r.view, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(&r.view, edge + QPoint(40, 0));
+    QTest::mouseRelease(&r.view, Qt::LeftButton, {}, edge + QPoint(40, 0));
+    EXPECT_EQ(r.d().arColWidth, widths) << "sizes stay";
+}
+
+TEST(TqbbViewEditingTest, ResizingColumnsAndRowsWithTheMouse) {
+    ViewOnReport v(10, 5);
+    const QPoint edge = v.view.LogicalToClient(QPoint(30 + 2 * 113, 10)); // right edge of B
+    QTest::mousePress(&v.view, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(&v.view, edge + QPoint(38, 0));
+    EXPECT_EQ(v.view.ResizeReadout(), QStringLiteral("B 栏宽：39.8毫米"));
+    QTest::mouseRelease(&v.view, Qt::LeftButton, {}, edge + QPoint(38, 0));
+    // 151 pixels are stored as 398 tenths of a millimetre, which show as 150.
+    EXPECT_EQ(v.d().arColWidth[1], 398);
+    EXPECT_EQ(v.view.ColumnPixels(1), 150);
+    EXPECT_EQ(v.view.ResizeReadout(), QString());
+    EXPECT_EQ(Kinds(v.doc.m_undoList), QList<int>{CBbUndoStep::KindSizes});
+    // Far to the left: B and A close until the line lies right of a column's left edge.
+    const QPoint edgeC = v.view.LogicalToClient(QPoint(30 + 113 + 150, 10));
+    QTest::mousePress(&v.view, Qt::LeftButton, {}, edgeC);
+    QTest::mouseMove(&v.view, QPoint(40, 10));
+    QTest::mouseRelease(&v.view, Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(v.view.ColumnPixels(1), 0);
+    EXPECT_EQ(v.view.ColumnPixels(0), 9);
+    v.view.ExecuteCommand(platform::ID_EDIT_UNDO);
+    EXPECT_EQ(v.view.ColumnPixels(1), 150);
+    EXPECT_EQ(v.view.ColumnPixels(0), 113);
+}
+
+TEST(TqbbViewClipboardTest, RoundTripsKeepCodesOnlyForTheProgramsOwnCopy) {
+    ViewOnReport v(10, 6);
+    v.d().SetCellText(1, 0, L("^GA"));
+    v.d().SetCellText(2, 0, QStringLiteral("b"));
+    v.d().SetCellText(1, 1, QStringLiteral("c"));
+    v.d().SetCellText(2, 1, QStringLiteral("中"));
+    v.Click(1, 0);
+    v.Click(2, 1, Qt::ShiftModifier);
+    ASSERT_TRUE(v.view.OnEditCopy());
+    EXPECT_EQ(platform::GetClipboardString(platform::CF_TEXT).value_or(QString()),
+              QStringLiteral("A\tb\nc\t中\n"));
+    v.Click(3, 4);
+    v.view.ExecuteCommand(platform::ID_EDIT_PASTE);
+    EXPECT_EQ(v.doc.GetCellLayerText(3, 4, 0), L("^GA")) << "the codes come along";
+    EXPECT_EQ(v.doc.GetCellLayerText(4, 5, 0), QStringLiteral("中"));
+    EXPECT_EQ(Kinds(v.doc.m_undoList), QList<int>{CBbUndoStep::KindBlock});
+
+    // Another program's text: plain cells; what does not fit below the last row is dropped.
+    platform::SetClipboardString(platform::CF_TEXT, QStringLiteral("1\t2\n3\t4\n5\t6\n"));
+    v.Click(0, 8);
+    v.view.ExecuteCommand(platform::ID_EDIT_PASTE);
+    EXPECT_EQ(v.doc.GetCellLayerText(0, 8, 0), QStringLiteral("1"));
+    EXPECT_EQ(v.doc.GetCellLayerText(1, 9, 0), QStringLiteral("4"));
+    EXPECT_TRUE(CBbDataType::InternalCopy().isEmpty());
+
+    // One cell goes in at the caret.
+    platform::SetClipboardString(platform::CF_TEXT, QStringLiteral("zz"));
+    v.d().SetCellText(4, 2, QStringLiteral("ab"));
+    v.Click(4, 2);
+    QTest::keyClick(&v.view, Qt::Key_Home);
+    QTest::keyClick(&v.view, Qt::Key_Right);
+    v.view.ExecuteCommand(platform::ID_EDIT_PASTE);
+    EXPECT_EQ(v.doc.GetCellLayerText(4, 2, 0), QStringLiteral("azzb"));
+
+    // Cut of a text selection: copied, then taken out of the cell.
+    QTest::keyClick(&v.view, Qt::Key_Home);
+    QTest::keyClick(&v.view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&v.view, Qt::Key_Right, Qt::ShiftModifier);
+    v.view.ExecuteCommand(platform::ID_EDIT_CUT);
+    EXPECT_EQ(platform::GetClipboardString(platform::CF_TEXT).value_or(QString()), QStringLiteral("az"));
+    EXPECT_EQ(v.doc.GetCellLayerText(4, 2, 0), QStringLiteral("zb"));
 }
 
 } // namespace
