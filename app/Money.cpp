@@ -330,3 +330,4 @@ template <int D> QString ExactDecimal<D>::ChineseCapital() const requires(D == 2
 
 template class ExactDecimal<2>;
 template class ExactDecimal<4>;
+template class ExactDecimal<6>;

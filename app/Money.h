@@ -119,3 +119,4 @@ private:
 
 extern template class ExactDecimal<2>;
 extern template class ExactDecimal<4>;
+extern template class ExactDecimal<6>;

@@ -16,8 +16,8 @@ int DataIndex(const CTqDoc &doc, int displayed) {
     return doc.m_dataIndexes.value(displayed, -1);
 }
 
-QString PlainNumberText(double value) {
-    return FormatAmount(value, 0, 0, 6).remove(QLatin1Char(','));
+QString PlainNumberText(TotalsValue value) {
+    return value.Format(0, 0, TotalsValue::kDecimals).remove(QLatin1Char(','));
 }
 } // namespace
 
@@ -74,6 +74,61 @@ double CellNumber(const QString &text) {
     return r.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
+TotalsValue CellValue(const QString &text) {
+    // Read in place, digit by digit, as CellNumber reads: the totals read every cell of a column
+    // whenever the document changed.
+    const QChar *d = text.constData();
+    qsizetype i = 0, e = text.size();
+    while (i < e && d[i].isSpace())
+        ++i;
+    while (e > i && d[e - 1].isSpace())
+        --e;
+    const bool negative = i < e && d[i] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    // Whole units beyond this no longer fit in 64 bits of millionths.
+    constexpr std::uint64_t kWholeLimit = std::uint64_t(TotalsValue::kMaxUnits / TotalsValue::kScale);
+    std::uint64_t whole = 0, fraction = 0;
+    int decimals = -1; // -1 before the point
+    bool digits = false, roundUp = false, tooLarge = false;
+    for (; i < e; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c == u',')
+            continue;
+        if (c >= u'0' && c <= u'9') {
+            const unsigned digit = unsigned(c - u'0');
+            digits = true;
+            if (decimals < 0) {
+                whole = whole * 10 + digit;
+                if (whole > kWholeLimit) {
+                    tooLarge = true;
+                    whole = kWholeLimit;
+                }
+            } else if (decimals < TotalsValue::kDecimals) {
+                fraction = fraction * 10 + digit;
+                ++decimals;
+            } else if (decimals == TotalsValue::kDecimals) {
+                roundUp = digit >= 5; // the first digit past the millionth decides the half
+                ++decimals;
+            }
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return TotalsValue();
+        }
+    }
+    if (!digits)
+        return TotalsValue();
+    for (int k = std::max(decimals, 0); k < TotalsValue::kDecimals; ++k)
+        fraction *= 10;
+    const unsigned __int128 units =
+        (unsigned __int128)whole * TotalsValue::kScale + fraction + (roundUp ? 1 : 0);
+    const std::int64_t magnitude = tooLarge || units > (unsigned __int128)TotalsValue::kMaxUnits
+                                       ? TotalsValue::kMaxUnits
+                                       : std::int64_t(units);
+    return TotalsValue::FromUnits(negative ? -magnitude : magnitude);
+}
+
 QString FormatNumberCell(const CTqDoc &doc, int displayed, const QString &text) {
     const int data = DataIndex(doc, displayed);
     return FormatAmount(CellNumber(text), 0, doc.m_minDecimals.value(data), doc.m_maxDecimals.value(data));
@@ -100,22 +155,22 @@ QList<int> SummedColumns(const CTqDoc &doc) {
     return columns;
 }
 
-void AddRowToTotals(const CTqDoc &doc, int row, const QList<int> &summed, QList<double> &sums) {
+void AddRowToTotals(const CTqDoc &doc, int row, const QList<int> &summed, QList<TotalsValue> &sums) {
     if (row < 0 || row >= doc.m_rows.size())
         return;
     const QStringList &cells = doc.m_rows[row];
     for (int c : summed)
         if (c < sums.size() && c < cells.size())
-            sums[c] += CellNumber(cells[c]);
+            sums[c] += CellValue(cells[c]);
 }
 
-void AddRowToTotals(const CTqDoc &doc, int row, QList<double> &sums) {
+void AddRowToTotals(const CTqDoc &doc, int row, QList<TotalsValue> &sums) {
     AddRowToTotals(doc, row, SummedColumns(doc), sums);
 }
 
-QStringList TotalsTexts(CTqDoc &doc, const QList<double> &sums) {
+QStringList TotalsTexts(CTqDoc &doc, const QList<TotalsValue> &sums) {
     QStringList texts;
-    for (double sum : sums)
+    for (TotalsValue sum : sums)
         texts.append(PlainNumberText(sum));
     CCaculateChild evaluator;
     QList<int> positions;
@@ -129,7 +184,7 @@ QStringList TotalsTexts(CTqDoc &doc, const QList<double> &sums) {
 }
 
 QStringList ComputeTotals(CTqDoc &doc, const TotalsRange &range) {
-    QList<double> sums(doc.m_nDisplayCols, 0.0);
+    QList<TotalsValue> sums(doc.m_nDisplayCols);
     const QList<int> summed = SummedColumns(doc);
     for (int row = range.first; row < range.end; ++row)
         AddRowToTotals(doc, row, summed, sums);
@@ -138,7 +193,7 @@ QStringList ComputeTotals(CTqDoc &doc, const TotalsRange &range) {
 
 QString TotalsValueText(const CTqDoc &doc, int displayed, const QString &plain) {
     const int data = DataIndex(doc, displayed);
-    return FormatAmount(CellNumber(plain), 0, doc.m_minDecimals.value(data), doc.m_maxDecimals.value(data));
+    return CellValue(plain).Format(0, doc.m_minDecimals.value(data), doc.m_maxDecimals.value(data));
 }
 
 int TotalsCaptionColumn(const CTqDoc &doc) {

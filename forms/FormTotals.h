@@ -4,6 +4,8 @@
 // the arithmetic, so it is tested without a window.
 #pragma once
 
+#include "app/Money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,10 @@
 class CTqDoc;
 
 namespace forms {
+
+// The totals line counts in millionths, the most decimals a number column shows: each cell
+// rounded once, half away from zero, and the sums exact.
+using TotalsValue = ExactDecimal<6>;
 
 // A number column, or a formula or computed column of any type.
 bool IsTotalsNumericColumn(const CTqDoc &doc, int displayed);
@@ -22,6 +28,9 @@ bool ShowsTotalsValue(const CTqDoc &doc, int displayed);
 // The value of a number cell as the grid shows it: thousands separators and blanks around
 // it allowed; anything else that is not a plain number reads as 0.
 double CellNumber(const QString &text);
+// A number cell read as CellNumber reads it, exact to the millionth; a value beyond the range of
+// the type saturates.
+TotalsValue CellValue(const QString &text);
 // A number cell's text as the grid shows it: the column's decimals and thousands separators;
 // zero and text that is not a number show empty.
 QString FormatNumberCell(const CTqDoc &doc, int displayed, const QString &text);
@@ -38,11 +47,11 @@ TotalsRange TotalsRowRange(bool printing, bool pageTotals, int firstRowOfPage, i
 QList<int> SummedColumns(const CTqDoc &doc);
 // Adds one row's numeric summed cells to sums (one per displayed column); summed as given by
 // SummedColumns, worked out once for a run of rows.
-void AddRowToTotals(const CTqDoc &doc, int row, const QList<int> &summed, QList<double> &sums);
-void AddRowToTotals(const CTqDoc &doc, int row, QList<double> &sums);
+void AddRowToTotals(const CTqDoc &doc, int row, const QList<int> &summed, QList<TotalsValue> &sums);
+void AddRowToTotals(const CTqDoc &doc, int row, QList<TotalsValue> &sums);
 // The plain texts of the totals line (one per displayed column) from its sums: computed
 // columns are worked out from the other columns' totals, summed columns keep their sums.
-QStringList TotalsTexts(CTqDoc &doc, const QList<double> &sums);
+QStringList TotalsTexts(CTqDoc &doc, const QList<TotalsValue> &sums);
 // The totals line over a range of rows.
 QStringList ComputeTotals(CTqDoc &doc, const TotalsRange &range);
 // The text a totals value is drawn with (the column's decimals), empty for zero.

@@ -174,7 +174,7 @@ QStringList CForthView::TotalsFor(const CGridDC &dc) {
         cache.first == range.first && cache.end == range.end && cache.rows == doc->RowCount() &&
         cache.printing == dc.printing)
         return cache.texts;
-    QList<double> sums(doc->m_nDisplayCols, 0.0);
+    QList<forms::TotalsValue> sums(doc->m_nDisplayCols);
     m_summedColumns = forms::SummedColumns(*doc);
     for (int row = range.first; row < range.end; ++row)
         AddRowToTotals(row, sums);
@@ -193,7 +193,7 @@ void CForthView::DrawTotalsRow(CGridDC &dc) {
     DrawTotalsValues(TotalsFor(dc), dc);
 }
 
-void CForthView::AddRowToTotals(int row, QList<double> &sums) {
+void CForthView::AddRowToTotals(int row, QList<forms::TotalsValue> &sums) {
     if (CTqDoc *doc = GetTqDoc())
         forms::AddRowToTotals(*doc, row, m_summedColumns, sums);
 }

@@ -6,6 +6,7 @@
 // clears the screen of docked bars while it runs, and New and Open, which reopen the same form.
 #pragma once
 
+#include "forms/FormTotals.h"
 #include "forms/widgets/ThirdView.h"
 
 #include <QPointer>
@@ -56,7 +57,7 @@ public:
     virtual void DrawTotalsRow(CGridDC &dc);
     // Shows the totals again after a cell change.
     virtual void RedrawTotals();
-    virtual void AddRowToTotals(int row, QList<double> &sums);
+    virtual void AddRowToTotals(int row, QList<forms::TotalsValue> &sums);
     virtual bool ShowInfoBoxWhenEditable() { return true; }
     virtual void DrawTotalsValues(const QStringList &texts, CGridDC &dc);
     // The print preview ended: the bars come back as they were.

@@ -56,6 +56,41 @@ TEST(FormTotalsTest, PageAndCumulativeTotalsOverThreePages) {
     EXPECT_EQ(TotalsValueText(doc, 3, ""), QString());
 }
 
+// The totals count each cell to the millionth, rounded half away from zero, and add exactly:
+// no sum drifts, however large or long.
+TEST(FormTotalsTest, SumsAreExactToTheMillionth) {
+    struct Case {
+        QStringList cells;
+        QString total;
+    } cases[] = {
+        {{"9999999999.999999", "0.000001"}, "10000000000"},
+        {{"123456789012.345678", "0.000001"}, "123456789012.345679"},
+        {{"1234567890.123456", "1234567890.123456", "1234567890.123456"}, "3703703670.370368"},
+        {{"0.1", "0.2", "-0.3"}, ""},
+        {{"0.0000005", "0.0000005"}, "0.000002"},
+        {{"-0.0000005", "0.00000049"}, "-0.000001"},
+        {{"1,000,000.0000015", "-1"}, "999999.000002"},
+        {{"9,999,999.999999", "x", "1e5", ""}, "9999999.999999"},
+    };
+    for (const Case &c : cases) {
+        ColumnsDoc doc({{"名称/STRING/LEFT/00"}, {"金额/NUMBER/RIGHT/10", 0, 6}});
+        for (const QString &cell : c.cells)
+            doc.AddRow({"x", cell});
+        const QStringList texts = ComputeTotals(doc, TotalsRowRange(false, false, 0, 10, doc.RowCount()));
+        EXPECT_EQ(texts.value(1), c.total) << c.cells.join(' ').toStdString();
+    }
+    // A long column of cents adds up to the cent.
+    ColumnsDoc doc({{"名称/STRING/LEFT/00"}, {"金额/NUMBER/RIGHT/10", 2, 2}});
+    for (int i = 0; i < 100000; ++i)
+        doc.AddRow({"x", "0.01"});
+    doc.AddRow({"x", "12345678901.23"});
+    const QStringList texts = ComputeTotals(doc, TotalsRowRange(false, false, 0, 10, doc.RowCount()));
+    EXPECT_EQ(texts.value(1), "12345679901.23");
+    EXPECT_EQ(TotalsValueText(doc, 1, texts.value(1)), "12,345,679,901.23");
+    EXPECT_EQ(TotalsValueText(doc, 1, "0.005"), "0.01");
+    EXPECT_EQ(TotalsValueText(doc, 1, "-2.675"), "-2.68");
+}
+
 TEST(FormTotalsTest, WhichColumnsCount) {
     ColumnsDoc doc = SalesDoc();
     const bool numeric[] = {false, true, true, true, true};

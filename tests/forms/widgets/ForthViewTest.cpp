@@ -37,7 +37,7 @@ struct DocConfig {
 };
 DocConfig g_config;
 
-QString Quantity(int row) {
+QString QuantityText(int row) {
     return row % 5 == 0 ? QStringLiteral("1,000") : QString::number(row);
 }
 
@@ -86,7 +86,7 @@ public:
         for (int r = 0; r < g_config.rows; ++r) {
             AddBlankRow();
             m_rows.last()[0] = QStringLiteral("商品%1").arg(r + 1);
-            m_rows.last()[1] = Quantity(r);
+            m_rows.last()[1] = QuantityText(r);
             m_rows.last()[2] = QStringLiteral("2.5");
         }
         if (!m_headTexts.isEmpty() && !m_headTexts[0].isEmpty())
@@ -275,7 +275,7 @@ TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {
             const int end = std::min((p + 1) * perPage, g_config.rows);
             double quantity = 0;
             for (int r = first; r < end; ++r)
-                quantity += QString(Quantity(r)).remove(',').toDouble();
+                quantity += QuantityText(r).remove(',').toDouble();
             const QStringList texts = pages[p].Texts();
             EXPECT_TRUE(texts.contains(pageTotals ? QStringLiteral("合   计") : QStringLiteral("累   计")))
                 << p;
