@@ -110,6 +110,7 @@ CTqbbView::CTqbbView(QWidget *parent) : platform::ScrollView(parent) {
     editState(ID_EDIT_STATE_FETCH, CTqbbDoc::EditFetch);
     editState(ID_EDIT_STATE_AUDIT, CTqbbDoc::EditAudit);
     RegisterEditCommands();
+    RegisterAlignmentCommands();
     // Print states: at most one of row-by-row and column-by-column is on.
     OnCommand(ID_PRINT_ROW_BY_ROW, [this] {
         if (!m_pDoc)
@@ -150,6 +151,44 @@ void CTqbbView::RegisterEditCommands() {
                     [this](platform::CmdUI &ui) { ui.Enable(CanEdit() && m_pDoc->CanUndo()); });
     OnCommand(ID_EDIT_REDO, [this] { UndoRedo(false); });
     OnUpdateCommand(ID_EDIT_REDO, [this](platform::CmdUI &ui) { ui.Enable(CanEdit() && m_pDoc->CanRedo()); });
+}
+
+void CTqbbView::RegisterAlignmentCommands() {
+    // The alignment buttons of the format bar: horizontal codes (4 to 7 across the selected
+    // columns) and vertical codes (4 across the selected rows).
+    struct Button {
+        int id;
+        bool horizontal;
+        int code;
+    };
+    static const Button buttons[] = {
+        {43310, true, 0},  {43311, true, 2},  {43312, true, 1},  {43327, true, 3},
+        {43328, true, 4},  {43329, true, 6},  {43330, true, 5},  {43331, true, 7},
+        {43332, false, 2}, {43334, false, 0}, {43333, false, 1}, {43335, false, 4},
+    };
+    for (const Button &b : buttons) {
+        OnCommand(b.id, [this, b] { ApplyAlignment(b.horizontal, b.code); });
+        OnUpdateCommand(b.id, [this, b](platform::CmdUI &ui) {
+            ui.Enable(CanEdit());
+            const int shown = m_pDoc ? (b.horizontal ? m_pDoc->m_nHAlignState : m_pDoc->m_nVAlignState) : -1;
+            ui.SetCheck(shown == b.code ? 1 : 0);
+        });
+    }
+}
+
+void CTqbbView::ApplyAlignment(bool horizontal, int code) {
+    if (!CanEdit())
+        return;
+    CTqbbData &d = m_pDoc->m_data;
+    const QList<CBbPair> align = d.arAlign, start = d.arSpanStart, end = d.arSpanEnd;
+    if (!m_pDoc->SetAlignment(horizontal ? code : 0, horizontal ? 0 : code, horizontal, !horizontal))
+        return;
+    CBbUndoStep step;
+    if (m_pDoc->DiffAlignment(align, start, end, step))
+        m_pDoc->PushUndo(step, true, true, true);
+    RedrawAllPanes(false);
+    if (CTqbbChildFrm *frame = Frame())
+        frame->UpdateFormatBar(this);
 }
 
 void CTqbbView::SetEditState(int state) {
@@ -491,12 +530,11 @@ void CTqbbView::OnSize(int, int) {
 
 // --- drawing ---
 
-QFont CTqbbView::FontFor(const CLogFont &lf) const {
-    const QString key = lf.lfFaceName + QLatin1Char('|') + QString::number(lf.lfHeight) + QLatin1Char('|') +
-                        QString::number(lf.lfWeight) + QLatin1Char('|') + QString::number(lf.lfItalic) +
-                        QString::number(lf.lfUnderline) + QString::number(lf.lfStrikeOut);
+const CTqbbView::FontEntry &CTqbbView::FontFor(const CLogFont &lf) const {
+    const size_t key =
+        qHashMulti(0, lf.lfFaceName, lf.lfHeight, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut);
     auto it = m_fonts.constFind(key);
-    if (it != m_fonts.constEnd())
+    if (it != m_fonts.constEnd() && it->lf == lf)
         return *it;
     QFont f;
     f.setFamilies({lf.lfFaceName, QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
@@ -506,8 +544,7 @@ QFont CTqbbView::FontFor(const CLogFont &lf) const {
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
-    m_fonts.insert(key, f);
-    return f;
+    return *m_fonts.insert(key, FontEntry{lf, f, QFontMetrics(f)});
 }
 
 QSize CTqbbView::DrawRuns(QPainter *p, RunRequest &r) const {
@@ -533,8 +570,9 @@ QSize CTqbbView::DrawRuns(QPainter *p, RunRequest &r) const {
     const auto flush = [&] {
         if (run.isEmpty())
             return;
-        const QFont font = FontFor(lf);
-        const QFontMetrics fm(font);
+        const FontEntry &entry = FontFor(lf);
+        const QFont &font = entry.font;
+        const QFontMetrics &fm = entry.metrics;
         const int w = fm.horizontalAdvance(run);
         const int h = fm.height();
         if (drawing) {
@@ -648,7 +686,7 @@ QSize CTqbbView::DrawRuns(QPainter *p, RunRequest &r) const {
         }
         if (r.hitX >= 0) {
             flush();
-            const int w = QFontMetrics(FontFor(lf)).horizontalAdvance(chars);
+            const int w = FontFor(lf).metrics.horizontalAdvance(chars);
             if (x + w > r.hitX) {
                 r.hitIndex = vb;
                 stop = true;
@@ -773,8 +811,9 @@ void CTqbbView::DrawHeaderCell(QPainter &p, int col, int row, const QRect &rect)
     CLogFont lf;
     lf.lfHeight = qMax(1, m_pDoc->m_data.nScrFact * 20 / 100 - 4);
     lf.lfWeight = 600;
-    const QFont font = FontFor(lf);
-    const QFontMetrics fm(font);
+    const FontEntry &entry = FontFor(lf);
+    const QFont &font = entry.font;
+    const QFontMetrics &fm = entry.metrics;
     const QRect inner = rect.adjusted(2, 2, -1, -1);
     p.save();
     p.setClipRect(inner, Qt::IntersectClip);

@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -190,11 +191,18 @@ private:
     // Measures (p none) or draws a cell text between two visible byte positions with its
     // inline codes; returns width and height.
     QSize DrawRuns(QPainter *p, RunRequest &r) const;
-    QFont FontFor(const CLogFont &lf) const;
+    struct FontEntry {
+        CLogFont lf;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const FontEntry &FontFor(const CLogFont &lf) const;
     void GetAttrs(int col, int row, CellAttrs &a) const;
 
     void InsertTyped(const QString &typed);
     void RegisterEditCommands();
+    void RegisterAlignmentCommands();
+    void ApplyAlignment(bool horizontal, int code);
     // Caret, focus.
     void PlaceCaretInText(bool byPoint, int x);
     void RepaintCurrentCell();
@@ -243,5 +251,5 @@ private:
     // Layout cache (screen), rebuilt when zoom or sizes change.
     mutable QVector<int> m_colPrefix, m_rowPrefix;
     mutable quint64 m_layoutKey = 0;
-    mutable QHash<QString, QFont> m_fonts;
+    mutable QHash<size_t, FontEntry> m_fonts;
 };

@@ -607,4 +607,23 @@ TEST(TqbbViewClipboardTest, RoundTripsKeepCodesOnlyForTheProgramsOwnCopy) {
     EXPECT_EQ(v.doc.GetCellLayerText(4, 2, 0), QStringLiteral("zb"));
 }
 
+TEST(TqbbViewEditingTest, MergingAcrossColumnsFromTheFormatBarAndItsUndo) {
+    ViewOnReport v(6, 5);
+    v.Click(1, 1);
+    v.Click(3, 1, Qt::ShiftModifier);
+    ASSERT_TRUE(v.view.QueryCommandState(43329).IsEnabled());
+    v.view.ExecuteCommand(43329); // 跨栏居中
+    const CTqbbData &d = v.d();
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_EQ(d.arAlign[d.CellIndex(c, 1)].first, 6) << c;
+        EXPECT_EQ(d.arSpanStart[d.CellIndex(c, 1)].first, 1) << c;
+        EXPECT_EQ(d.arSpanEnd[d.CellIndex(c, 1)].first, 3) << c;
+    }
+    EXPECT_EQ(Kinds(v.doc.m_undoList), QList<int>{CBbUndoStep::KindAlignment});
+    v.view.ExecuteCommand(platform::ID_EDIT_UNDO);
+    EXPECT_EQ(d.arAlign[d.CellIndex(2, 1)].first, 0);
+    v.doc.m_bReadOnly = 1;
+    EXPECT_FALSE(v.view.QueryCommandState(43329).IsEnabled());
+}
+
 } // namespace
