@@ -118,10 +118,10 @@ int BuildExchangeLines(const QString &tt, CVoucherLineArray &lines, platform::Da
     }
     const CVoucherLineArray joined = subjectLines + gainLoss;
     for (const CVoucherLineRecord &line : joined)
-        if (line.MY > 0.001)
+        if (line.ExactMY().Sign() > 0)
             lines << line;
     for (CVoucherLineRecord line : joined) {
-        if (line.MY > 0.001)
+        if (line.ExactMY().Sign() > 0)
             continue;
         line.F = -1;
         line.MY = -line.MY;

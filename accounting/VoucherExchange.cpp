@@ -79,6 +79,10 @@ QString Lf(double v) {
         v = 0.0;
     return QString::asprintf("%f", v);
 }
+// "%f" of an exact value: every decimal of its unit, padded to six.
+template <int D> QString Lf(ExactDecimal<D> v) {
+    return v.Text() + QString(6 - D, QLatin1Char('0'));
+}
 // An amount with two decimals, rounded as it is stored and shown.
 QString Lf2(double v) {
     return Amount::FromDouble(v).Text();
@@ -487,30 +491,52 @@ static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folde
     QList<int> widths;
     GetSubjectCodeLevelWidths(widths, db);
     // Sums per code, month (0..11), side (0 debit, 1 credit) and kind (0 opening rows, 1 voucher
-    // lines) of MY and NU, rolled up into every ancestor code.
+    // lines) of MY and NU, each line counted as stored, then rolled up into every ancestor code.
     struct Sums {
-        double my[12][2][2] = {};
-        double nu[12][2][2] = {};
+        Amount my[12][2][2] = {};
+        Quantity nu[12][2][2] = {};
+        void Add(const Sums &o) {
+            for (int m = 0; m < 12; ++m)
+                for (int side = 0; side < 2; ++side)
+                    for (int kind = 0; kind < 2; ++kind) {
+                        my[m][side][kind] += o.my[m][side][kind];
+                        nu[m][side][kind] += o.nu[m][side][kind];
+                    }
+        }
     };
-    QHash<QString, Sums> sums;
+    QHash<QString, Sums> own;
     {
         platform::Recordset rs(&db);
-        rs.Open(QStringLiteral("Select RTrim(KNO),TT,F,iif(CER='',0,1),Sum(MY),Sum(NU) From P0 Where MK='4' "
-                               "Group By RTrim(KNO),TT,F,iif(CER='',0,1)"));
+        rs.Open(QStringLiteral("Select RTrim(KNO),TT,F,iif(CER='',0,1),MY,NU From P0 Where MK='4'"));
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const int month = TextToInt(rs.GetText(1).trimmed());
             if (month < 1 || month > 12)
                 continue;
             const int side = rs.GetLong(2) == 1 ? 0 : 1;
             const int kind = rs.GetLong(3) == 0 ? 0 : 1;
-            const QString code = rs.GetText(0).trimmed();
-            for (int at = int(code.size()); at > 0; at = int(code.lastIndexOf(QLatin1Char('-'), at - 1))) {
-                Sums &s = sums[code.left(at)];
-                s.my[month - 1][side][kind] += rs.GetDouble(4);
-                s.nu[month - 1][side][kind] += rs.GetDouble(5);
-            }
+            Sums &s = own[rs.GetText(0).trimmed()];
+            s.my[month - 1][side][kind] += Amount::FromDouble(rs.GetDouble(4));
+            s.nu[month - 1][side][kind] += Quantity::FromDouble(rs.GetDouble(5));
         }
     }
+    QHash<QString, Sums> sums;
+    for (auto it = own.cbegin(); it != own.cend(); ++it) {
+        const QString &code = it.key();
+        for (int at = int(code.size()); at > 0; at = int(code.lastIndexOf(QLatin1Char('-'), at - 1)))
+            sums[code.left(at)].Add(it.value());
+    }
+    // One column triple of the file: foreign amount, amount, quantity.
+    struct Triple {
+        Quantity foreign;
+        Amount amount;
+        Quantity quantity;
+        Triple operator+(const Triple &o) const {
+            return {foreign + o.foreign, amount + o.amount, quantity + o.quantity};
+        }
+        Triple operator-(const Triple &o) const {
+            return {foreign - o.foreign, amount - o.amount, quantity - o.quantity};
+        }
+    };
     QStringList out;
     platform::Recordset rs(&db);
     for (rs.Open(QStringLiteral("Select KNO,FZ,FZN From Subt Order By KNO")); !rs.IsEOF(); rs.MoveNext()) {
@@ -519,39 +545,37 @@ static CExchangeResult ExportBalancesTextWork(Database &db, const QString &folde
         const QString currency = fz == QLatin1String("2") ? rs.GetText(2).trimmed() : QString();
         const Sums s = sums.value(code);
         // Per month: [period debit, period credit, closing debit, closing credit, opening
-        // debit, opening credit], each (foreign, amount, quantity).
-        std::array<std::array<double, 3>, 6> prev{};
+        // debit, opening credit].
+        std::array<Triple, 6> prev{};
         for (int m = 0; m < 12; ++m) {
-            std::array<std::array<double, 3>, 6> v{};
+            std::array<Triple, 6> v{};
             for (int side = 0; side < 2; ++side) {
-                v[side][1] = s.my[m][side][1];
-                v[4 + side][1] = s.my[m][side][0];
-                const int slot = fz == QLatin1String("1") ? 2 : fz == QLatin1String("2") ? 0 : -1;
-                if (slot >= 0) {
-                    v[side][slot] = s.nu[m][side][1];
-                    v[4 + side][slot] = s.nu[m][side][0];
+                v[side].amount = s.my[m][side][1];
+                v[4 + side].amount = s.my[m][side][0];
+                // Quantity subjects carry their quantities, currency subjects their foreign amounts.
+                if (fz == QLatin1String("1")) {
+                    v[side].quantity = s.nu[m][side][1];
+                    v[4 + side].quantity = s.nu[m][side][0];
+                } else if (fz == QLatin1String("2")) {
+                    v[side].foreign = s.nu[m][side][1];
+                    v[4 + side].foreign = s.nu[m][side][0];
                 }
             }
             if (m > 0) {
                 v[4] = prev[2];
                 v[5] = prev[3];
             }
-            for (int k = 0; k < 3; ++k) {
-                v[2][k] = v[4][k] - v[5][k] + v[0][k] - v[1][k];
-                v[3][k] = 0.0;
-            }
-            if (v[2][1] < -0.0001) {
-                for (int k = 0; k < 3; ++k) {
-                    v[3][k] = -v[2][k];
-                    v[2][k] = 0.0;
-                }
+            v[2] = v[4] - v[5] + v[0] - v[1];
+            v[3] = Triple();
+            if (v[2].amount.Sign() < 0) { // a credit balance
+                v[3] = Triple() - v[2];
+                v[2] = Triple();
             }
             prev = v;
             QStringList fields{QString::number(year), QString::number(m + 1),
                                ConvertDashedCodeToPlain(code, widths), currency};
-            for (const auto &triple : v)
-                for (double value : triple)
-                    fields << Lf(value);
+            for (const Triple &t : v)
+                fields << Lf(t.foreign) << Lf(t.amount) << Lf(t.quantity);
             out << fields.join(QLatin1Char('\t'));
         }
     }

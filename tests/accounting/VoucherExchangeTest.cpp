@@ -211,6 +211,38 @@ TEST_F(VoucherExchangeTest, BalancesRollOverFromMonthToMonth) {
     EXPECT_FALSE(lines.join("\n").contains(QStringLiteral("-0.000000")));
 }
 
+// Balances add up every line as it is stored: a few cents on a balance in the trillions show as
+// those cents, and a parent holds its children's sums exactly.
+TEST_F(VoucherExchangeTest, BalancesAreExactToTheCent) {
+    ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1001-1-2", 1, 0, 12345678901234.56, "102", Db()));
+    Voucher("01", "0001", {Line("1001-1-2", 0.01), Line("4001", -0.01)}, true);
+    Voucher("01", "0002", {Line("1001-1-2", 0.1), Line("4001", -0.1)}, true);
+    Voucher("02", "0001", {Line("4001", 0.3), Line("1001-1-2", -0.3)}, true);
+    ASSERT_TRUE(ExportBalancesText(Db(), m_folder, 2026).bOk);
+    const QStringList lines = ReadLines(Path("余额.txt"));
+    struct Case {
+        const char *code;
+        int month, field;
+        const char *value;
+    } cases[] = {
+        {"10010102", 1, 5, "0.110000"},               // period debit
+        {"10010102", 1, 11, "12345678901234.670000"}, // closing debit
+        {"10010102", 2, 11, "12345678901234.370000"},
+        {"1001", 12, 11, "12345678901234.370000"},
+        {"4001", 1, 14, "0.110000"}, // closing credit
+        {"4001", 2, 11, "0.190000"}, // turned to the debit side
+        {"4001", 2, 14, "0.000000"},
+    };
+    for (const Case &c : cases) {
+        QStringList fields;
+        for (const QString &l : lines)
+            if (l.startsWith(QStringLiteral("2026\t%1\t%2\t").arg(QString::number(c.month), c.code)))
+                fields = l.split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 22) << c.code;
+        EXPECT_EQ(fields.at(c.field), QString::fromUtf8(c.value)) << c.code << " month " << c.month;
+    }
+}
+
 TEST_F(VoucherExchangeTest, BalanceImportMapsFieldsByNameAndKeepsVoucherLines) {
     Voucher("02", "0001", {Line("1201", 10, 1), Line("4001", -10)}, true);
     ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1201", 1, 7, 70, "102", Db()));
