@@ -1,0 +1,60 @@
+// Regions of the selection and the names shown for them.
+#include "reports/ReportRegions.h"
+
+#include "app/ReportCells.h"
+#include "platform/db/Database.h"
+#include "reports/TqbbDoc.h"
+
+QList<CBbRect> BuildCellRegions(const CTqbbData &d) {
+    QList<CBbRect> regions;
+    if (d.nSelMode == 1) {
+        regions.append({d.nCurCol, d.nCurRow, d.nCurCol, d.nCurRow});
+    } else if (d.nSelMode == 2) {
+        regions = d.arAreas;
+        regions.append({qMin(d.nAnchorCol, d.nEndCol), qMin(d.nAnchorRow, d.nEndRow),
+                        qMax(d.nAnchorCol, d.nEndCol), qMax(d.nAnchorRow, d.nEndRow)});
+    } else {
+        regions.append({0, 0, d.nColNum - 1, d.nRowNum - 1});
+    }
+    // A region outside the grid holds no cell to work on.
+    QList<CBbRect> inside;
+    for (CBbRect r : regions) {
+        r.left = qMax(r.left, 0);
+        r.top = qMax(r.top, 0);
+        r.right = qMin(r.right, d.nColNum - 1);
+        r.bottom = qMin(r.bottom, d.nRowNum - 1);
+        if (r.left <= r.right && r.top <= r.bottom)
+            inside.append(r);
+    }
+    return inside;
+}
+
+QString CellName(int col, int row) {
+    return ColumnIndexToLetters(col) + QString::number(row + 1);
+}
+
+QString CellRegionText(const QList<CBbRect> &regions, int rows, int cols) {
+    if (regions.size() > 1)
+        return QStringLiteral("多区域：共 %1 个区域").arg(regions.size());
+    if (regions.isEmpty())
+        return QString();
+    const CBbRect &r = regions.first();
+    if (r.left == r.right && r.top == r.bottom)
+        return QStringLiteral("单元格：") + CellName(r.left, r.top);
+    const bool whole = r.left == 0 && r.top == 0 && r.right == cols - 1 && r.bottom == rows - 1;
+    return (whole ? QStringLiteral("全部") : QStringLiteral("单区域")) + QStringLiteral("：") +
+           CellName(r.left, r.top) + QStringLiteral(" 至 ") + CellName(r.right, r.bottom);
+}
+
+int ValuesLayer(const CTqbbDoc &doc) {
+    return doc.m_bSubTable ? CTqbbDoc::EditSubTable : CTqbbDoc::EditMain;
+}
+
+QString CalcReportReference(const CTqbbDoc &doc) {
+    if (doc.m_nStorage == CTqbbDoc::StorageDatabase) {
+        const QString file = doc.m_pYearDb ? doc.m_pYearDb->GetName() : QString();
+        return file + QLatin1Char('\\') + QString::number(doc.m_nReportNo) + QLatin1Char('\\') +
+               doc.m_strSubNo;
+    }
+    return doc.m_bSubTable ? doc.m_strSubTablePath : doc.m_strReportPath;
+}
