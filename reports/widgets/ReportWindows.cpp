@@ -139,6 +139,11 @@ public:
     }
 
 protected:
+    // Coming back to the tab shows the reports as the year file holds them now.
+    void showEvent(QShowEvent *event) override {
+        QTreeWidget::showEvent(event);
+        platform::GuardDbErrors([this] { Fill(m_pModule->GetYearDb()); });
+    }
     void keyPressEvent(QKeyEvent *event) override {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             Open();
@@ -309,6 +314,11 @@ void RegisterReportResources() {
         {ID_PRINT_ROW_BY_ROW, QStringLiteral("逐行打印状态")},
         {ID_PRINT_COLUMN_BY_COLUMN, QStringLiteral("逐栏打印状态")},
         {ID_EDIT_REDO, QStringLiteral("恢复撤消")},
+        {platform::ID_FILE_SAVE, QStringLiteral("保存")},
+        {platform::ID_EDIT_CUT, QStringLiteral("剪切")},
+        {platform::ID_EDIT_COPY, QStringLiteral("复制")},
+        {platform::ID_EDIT_PASTE, QStringLiteral("粘贴")},
+        {platform::ID_EDIT_UNDO, QStringLiteral("撤消")},
         {ID_FORMAT_BOLD, QStringLiteral("字体加粗")},
         {43308, QStringLiteral("斜体字")},
         {43309, QStringLiteral("加下划线")},
