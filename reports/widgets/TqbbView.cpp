@@ -1438,6 +1438,17 @@ void CTqbbView::OnSetFocus() {
 }
 
 void CTqbbView::OnKillFocus() {
+    // A drag whose release went elsewhere ends here, so the sheet does not scroll on by itself.
+    if (m_bButtonDown) {
+        if (m_nHitKind == HitResize || m_nHitKind == HitReveal) {
+            ClearTrackingLine();
+            m_strResizeReadout.clear();
+            SetStatusPaneText(0, QString());
+        }
+        m_pTimer->stop();
+        m_bButtonDown = false;
+        m_nHitKind = HitNone;
+    }
     if (m_pDoc && !m_pDoc->m_bReadOnly)
         GetCaret().Destroy();
 }

@@ -626,4 +626,32 @@ TEST(TqbbViewEditingTest, MergingAcrossColumnsFromTheFormatBarAndItsUndo) {
     EXPECT_FALSE(v.view.QueryCommandState(43329).IsEnabled());
 }
 
+TEST(TqbbViewSelectionTest, DragBelowTheSheetScrollsUntilReleasedOrTheFocusGoes) {
+    ViewOnReport v(100, 5, QSize(500, 300));
+    v.view.show();
+    v.view.setFocus();
+    const QPoint start = v.CellCentre(1, 2);
+    QTest::mousePress(&v.view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&v.view, QPoint(start.x(), 299));
+    // One row per 100 ms: the range end reaches the bottom of the window, then the sheet scrolls.
+    QTest::qWait(1500);
+    const int scrolled = v.view.FirstRow();
+    EXPECT_GT(scrolled, 0) << "the timer keeps scrolling while the button is down";
+    EXPECT_EQ(v.d().nSelMode, 2);
+    EXPECT_GT(v.d().nEndRow, 2);
+    QTest::mouseRelease(&v.view, Qt::LeftButton, {}, QPoint(start.x(), 299));
+    const int released = v.view.FirstRow();
+    QTest::qWait(250);
+    EXPECT_EQ(v.view.FirstRow(), released) << "released: the scrolling stops at once";
+
+    // A press whose release never arrives ends with the focus.
+    QTest::mousePress(&v.view, Qt::LeftButton, {}, v.CellCentre(1, v.view.FirstRow() + 1));
+    QTest::mouseMove(&v.view, QPoint(start.x(), 299));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&v.view, &out);
+    const int left = v.view.FirstRow();
+    QTest::qWait(250);
+    EXPECT_EQ(v.view.FirstRow(), left);
+}
+
 } // namespace
