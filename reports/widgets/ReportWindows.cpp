@@ -206,6 +206,11 @@ bool CReportWindows::CreateFrame(std::unique_ptr<CTqbbDoc> &doc, bool visible) {
         delete document;
         return false;
     }
+    // Every pane of the splitter is a view of the document, so commands from any of them reach
+    // it (save from a second pane saves the report).
+    if (auto *report = qobject_cast<CTqbbChildFrm *>(frame))
+        for (CTqbbView *pane : report->AllPanes())
+            document->AddView(pane);
     if (!visible)
         document->m_bEmbedded = true;
     return true;

@@ -189,6 +189,14 @@ QList<CTqbbView *> CTqbbChildFrm::Panes() const {
     return list;
 }
 
+QList<CTqbbView *> CTqbbChildFrm::AllPanes() const {
+    QList<CTqbbView *> list;
+    for (const QPointer<CTqbbView> &pane : m_panes)
+        if (pane)
+            list.append(pane);
+    return list;
+}
+
 int CTqbbChildFrm::ShownPaneColumns() const {
     return m_pRows[0] && m_pRows[0]->sizes().value(1) > 0 ? 2 : 1;
 }

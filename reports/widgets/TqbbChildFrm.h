@@ -41,6 +41,8 @@ public:
     CTqbbDoc *Report() const;
     // The panes, the first always, the others once the splitter shows them.
     QList<CTqbbView *> Panes() const;
+    // Every pane, shown or not.
+    QList<CTqbbView *> AllPanes() const;
     int ShownPaneColumns() const;
     int ShownPaneRows() const;
     // Shows (or hides) the second pane row and column.

@@ -429,6 +429,10 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     panes[0]->ScrollAllPanesV(platform::SB_LINEDOWN, 0);
     EXPECT_EQ(panes[1]->FirstRow(), 1);
     EXPECT_EQ(panes[2]->FirstRow(), 0);
+    // Every pane reaches the report's commands: save is offered from the last one too.
+    EXPECT_EQ(panes[3]->GetReport(), doc);
+    ++doc->m_nChangeCounters[1];
+    EXPECT_TRUE(panes[3]->QueryCommandState(platform::ID_FILE_SAVE).IsEnabled());
     frame->DestroyFrame();
 }
 
