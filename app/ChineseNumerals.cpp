@@ -2,7 +2,7 @@
 #include "app/ChineseNumerals.h"
 
 #include "app/AmountText.h"
-#include "platform/text/CFormat.h"
+#include "app/Money.h"
 
 #include <cmath>
 
@@ -67,13 +67,14 @@ void CapitalDigitWithUnit(short digit, short position, QString &out) {
 QString AmountToChineseCapital(double amount) {
     if (!std::isfinite(amount))
         return QString();
-    const QString sign = amount < -0.009 ? QStringLiteral("负") : QString();
-    amount = std::fabs(amount);
-    if (amount < 0.005)
+    // Rounded to the cent as the amount's figures are (FormatAmount), so that 1.005 reads
+    // 壹元零壹分 beside 1.01 and not 壹元整, and -0.005 reads 负壹分 beside -0.01. Zero cents
+    // read as nothing.
+    const Amount cents = Amount::FromDouble(amount);
+    if (cents.IsZero())
         return QString();
-    // Rounded as the amount's figures are (FormatAmount), so that 1.005 reads 壹元零壹分 beside
-    // 1.01 and not 壹元整.
-    QString digits = platform::CFormat("%.2f", RoundDecimal(amount, 2));
+    const QString sign = cents.Sign() < 0 ? QStringLiteral("负") : QString();
+    QString digits = cents.Abs().Text();
     digits.remove(QLatin1Char('.'));
     const int g = digits.size();
     QString text;

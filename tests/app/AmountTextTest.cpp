@@ -114,7 +114,9 @@ TEST(ChineseNumerals, CapitalAmounts) {
         {0, u""},
         {0.004, u""},
         {-0.004, u""},
-        {-0.005, u"壹分"},
+        {-0.005, u"负壹分"}, // the sign of the cent it rounds to, as FormatAmount shows -0.01
+        {-0.0099, u"负壹分"},
+        {0.0049, u""},
         {3.05, u"叁元零伍分"},
         {3.50, u"叁元伍角整"},
         {200000001, u"贰亿零壹元整"},
