@@ -22,6 +22,7 @@
 #include "platform/shell/ShellResources.h"
 #include "program/AccountBooks.h"
 #include "program/ModuleList.h"
+#include "reports/BbCellTable.h"
 #include "reports/widgets/ReportWindows.h"
 #include "ui/VarSet.h"
 #include "ui/widgets/CalculatorDlg.h"
@@ -43,6 +44,9 @@ int main(int argc, char *argv[]) {
     InstallFormWidgets();
     // Reports open in report windows; the 报表 tab lists the year file's reports.
     InstallReportWidgets();
+    // Report formulas read report files and sub-tables through the report module's tables.
+    static CBbReportLoader reportLoader;
+    SetReportLoader(&reportLoader);
     // Formula variables of a module come from its descriptor.
     CVarSet::SetModuleVariablesHook([](int module, CVarSet *set) {
         if (CTqDataType *type = FindDataTypeByTab(module))

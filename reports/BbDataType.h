@@ -41,6 +41,10 @@ public:
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
                       QWidget *pStatusWnd) override;
     void GetFormulaVariables(CVarSet *pVarSet) override;
+    // The report functions of formulas: dir, dirt, dirn, bbna, horz, vert, col, row, char, sum,
+    // count, get, page and totalpage (BbFunctions.cpp).
+    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
+                      int *pnType) override;
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
     bool CreateTemplateList(QWidget *pTemplateBox) override;
     void FillTemplateList() override;

@@ -137,6 +137,8 @@ void CCaculateChild::CopySettingsTo(CCaculate *other) const {
         return;
     child->m_nCalcRow = m_nCalcRow;
     child->m_nCalcCol = m_nCalcCol;
+    child->m_nMainRow = m_nMainRow;
+    child->m_nMainCol = m_nMainCol;
     child->m_vars = m_vars;
     child->m_mainTable = m_mainTable;
     child->m_currentTable = m_currentTable;

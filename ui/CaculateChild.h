@@ -123,8 +123,10 @@ public:
     ReportCellsPtr m_mainTable;
     std::array<ReportCellsPtr, 5> m_cacheTables;
     ReportCellsPtr m_currentTable;
-    int m_nCalcRow = 0;
+    int m_nCalcRow = 0; // the cell sum and count are visiting (horz, vert)
     int m_nCalcCol = 0;
+    int m_nMainRow = 0; // the cell of the main report being calculated or audited (row, col)
+    int m_nMainCol = 0;
     CVoucherContext m_voucher;
 
 private:

@@ -15,6 +15,9 @@ public:
     virtual QString GetName() const = 0;
     virtual int GetRowCount() const = 0;
     virtual int GetColCount() const = 0;
+    // What the report functions read of a cell (column and row from 0): its value text, the
+    // empty text outside the grid.
+    virtual QString GetValueText(int /*col*/, int /*row*/) const { return QString(); }
 };
 
 // Tables are shared between the evaluator's slots and its temporaries; a loaded table is

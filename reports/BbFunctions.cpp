@@ -1,0 +1,336 @@
+// The report functions of formulas: the report's folder and names, the cell being computed,
+// column letters, sums, counts and single cells of reports.
+#include "reports/BbCellTable.h"
+#include "reports/BbDataType.h"
+
+#include "app/GeneralTools.h"
+#include "app/Money.h"
+#include "app/ReportCells.h"
+#include "app/TextChecks.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "ui/CaculateChild.h"
+
+#include <cmath>
+
+namespace {
+
+using Eval = CCaculateChild;
+
+// The ";"-separated items of text; a ";" between double quotes does not separate.
+QStringList SplitItems(const QString &text) {
+    QStringList items;
+    QString current;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u';' && !quoted) {
+            items << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    items << current;
+    return items;
+}
+
+QString Trimmed(const QString &text) {
+    int b = 0, e = int(text.size());
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    while (b < e && blank(text[b]))
+        ++b;
+    while (e > b && blank(text[e - 1]))
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString MainReportName(const Eval *eval) {
+    return eval->m_mainTable ? eval->m_mainTable->GetName() : QString();
+}
+
+// dir: the main report's path (or the second argument) with `levels` elements taken off.
+bool FunctionDir(Eval *eval, const QString &args, QString &result, int *type) {
+    const int count = Eval::CountArguments(args);
+    if (count > 2) {
+        eval->SetError(Eval::kErrTooManyArguments);
+        return false;
+    }
+    int levels = 0;
+    if (count >= 1 && Eval::HasText(Eval::GetArgument(args, 0))) {
+        QString value;
+        int t = Eval::kNumber;
+        if (!eval->EvaluateArgument(args, 0, value, &t))
+            return false;
+        if (t != Eval::kNumber) {
+            eval->SetError(Eval::kErrType);
+            return false;
+        }
+        levels = int(std::trunc(Eval::ScanNumber(value)));
+    }
+    QString path = MainReportName(eval);
+    if (count == 2 && Eval::HasText(Eval::GetArgument(args, 1))) {
+        int t = Eval::kText;
+        if (!eval->EvaluateArgument(args, 1, path, &t))
+            return false;
+    }
+    CGeneralTools tools;
+    for (int i = 0; i < levels; ++i)
+        path = tools.GetFolderOfPath(path);
+    result = path;
+    *type = Eval::kText;
+    return true;
+}
+
+// dirt: the last element of dir's path.
+bool FunctionDirt(Eval *eval, const QString &args, QString &result, int *type) {
+    QString path;
+    if (!FunctionDir(eval, args, path, type))
+        return false;
+    QString normal = path;
+    normal.replace(u'\\', u'/');
+    const QString folder = CGeneralTools().GetFolderOfPath(path);
+    if (!folder.isEmpty() && normal.startsWith(folder) && normal.size() > folder.size() &&
+        normal[folder.size()] == u'/')
+        result = normal.mid(folder.size() + 1);
+    else if (folder.isEmpty() && normal.startsWith(u'/'))
+        result = normal.mid(1);
+    else
+        result = folder.isEmpty() ? normal : normal.mid(normal.lastIndexOf(u'/') + 1);
+    *type = Eval::kText;
+    return true;
+}
+
+bool FunctionDirn(Eval *eval, const QString &args, QString &result, int *type) {
+    if (!FunctionDirt(eval, args, result, type))
+        return false;
+    if (!IsAllDigits(result)) {
+        eval->SetError(Eval::kErrType);
+        return false;
+    }
+    result = CCaculate::CanonicalNumberText(result.isEmpty() ? 0.0 : result.toDouble());
+    *type = Eval::kNumber;
+    return true;
+}
+
+// bbna: the name a year file's catalogue keeps for a report's sub-table.
+bool FunctionBbna(Eval *eval, const QString &args, QString &result, int *type) {
+    if (!eval->CheckArgumentRange(args, 0, 1))
+        return false;
+    QString reference;
+    int t = Eval::kText;
+    if (!Eval::HasText(Eval::GetArgument(args, 0))) {
+        if (!FunctionDir(eval, QStringLiteral("1"), reference, &t))
+            return false;
+    } else if (!eval->EvaluateArgument(args, 0, reference, &t)) {
+        return false;
+    }
+    CGeneralTools tools;
+    QString root, rest;
+    int report = 0;
+    if (tools.SplitYearPath(reference, root, &report, rest) != 1)
+        return false;
+    platform::Database *db = eval->GetYearDatabase();
+    result.clear();
+    if (db && db->IsOpen()) {
+        rest.replace(u'/', u'\\');
+        result = QueryStringValue(
+            db, QStringLiteral("Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 Where nNo=? And sSubNo=?"),
+            {report, rest});
+    }
+    *type = Eval::kText;
+    return true;
+}
+
+bool FunctionChar(Eval *eval, const QString &args, QString &result, int *type) {
+    if (!eval->CheckArgumentCount(args, 1))
+        return false;
+    QString value;
+    int t = Eval::kNumber;
+    if (!eval->EvaluateArgument(args, 0, value, &t))
+        return false;
+    if (t != Eval::kNumber) {
+        eval->SetError(Eval::kErrType);
+        return false;
+    }
+    const int n = value.isEmpty() ? 1 : int(std::trunc(Eval::ScanNumber(value)));
+    result = n >= 1 ? ColumnIndexToLetters(n - 1) : QString();
+    *type = Eval::kText;
+    return true;
+}
+
+// Makes the named report current: blank is the main report (-201 without one).
+bool SelectNamedReport(Eval *eval, const QString &name) {
+    QString target = Trimmed(name);
+    if (target.isEmpty()) {
+        if (!eval->m_mainTable) {
+            eval->SetError(Eval::kErrNoDefaultReport);
+            return false;
+        }
+        target = eval->m_mainTable->GetName();
+    }
+    return eval->SelectReport(target);
+}
+
+// Adds the cells of one area of one report, in millionths (sum) or one per cell (count). The
+// condition, unless "1", is evaluated for each cell with horz() and vert() naming it.
+bool AddArea(Eval *eval, const QString &report, const int cell1[2], const int cell2[2],
+             const QString &condition, bool counting, __int128 &total) {
+    if (!SelectNamedReport(eval, report))
+        return false;
+    const ReportCellsPtr table = eval->m_currentTable;
+    const int colFrom = qMax(0, qMin(cell1[0], cell2[0]));
+    const int colTo = qMin(table->GetColCount() - 1, qMax(cell1[0], cell2[0]));
+    const int rowFrom = qMax(0, qMin(cell1[1], cell2[1]));
+    const int rowTo = qMin(table->GetRowCount() - 1, qMax(cell1[1], cell2[1]));
+    const bool always = Trimmed(condition).isEmpty() || Trimmed(condition) == u"1";
+    const CFormula compiled = always ? CFormula() : eval->Compile(condition);
+    for (int row = rowFrom; row <= rowTo; ++row) {
+        for (int col = colFrom; col <= colTo; ++col) {
+            eval->m_nCalcCol = col;
+            eval->m_nCalcRow = row;
+            if (!always) {
+                std::unique_ptr<CCaculate> temp = eval->CreateTemporary();
+                QString value;
+                int t = Eval::kNumber;
+                if (!temp->Evaluate(value, &t, compiled)) {
+                    eval->TakeErrorFrom(temp.get());
+                    return false;
+                }
+                if (t != Eval::kNumber) {
+                    eval->SetError(Eval::kErrType);
+                    return false;
+                }
+                if (Eval::ScanNumber(value) == 0)
+                    continue;
+            }
+            if (counting) {
+                total += 1;
+                continue;
+            }
+            std::int64_t units = 0;
+            if (RoundToUnits(Eval::ScanNumber(table->GetValueText(col, row)), 6, units))
+                total += units;
+        }
+    }
+    return true;
+}
+
+bool FunctionSum(Eval *eval, const QString &args, bool counting, QString &result, int *type) {
+    if (!eval->CheckArgumentRange(args, 1, 3))
+        return false;
+    const QStringList areas = SplitItems(Eval::GetArgument(args, 0));
+    const QStringList reports = SplitItems(Eval::GetArgument(args, 1));
+    const QString condition = Eval::GetArgument(args, 2);
+    __int128 total = 0;
+    for (const QString &reportItem : reports) {
+        QString report;
+        int t = Eval::kText;
+        if (Eval::HasText(reportItem) && !eval->EvaluateOnTemporary(reportItem, report, &t))
+            return false;
+        for (const QString &areaItem : areas) {
+            QString area;
+            if (!eval->EvaluateOnTemporary(areaItem, area, &t))
+                return false;
+            int cell1[2], cell2[2];
+            if (!eval->ParseCellArea(Trimmed(area), cell1, cell2) ||
+                !AddArea(eval, report, cell1, cell2, condition, counting, total))
+                return false;
+        }
+    }
+    result = counting ? QString::number(static_cast<qint64>(total))
+                      : CCaculate::CanonicalNumberText(static_cast<double>(total) / 1e6);
+    if (counting && total == 0)
+        result.clear();
+    *type = Eval::kNumber;
+    return true;
+}
+
+bool FunctionGet(Eval *eval, const QString &args, QString &result, int *type) {
+    if (!eval->CheckArgumentRange(args, 1, 2))
+        return false;
+    const QString cellArg = Eval::GetArgument(args, 0);
+    int cell1[2], cell2[2];
+    QString cell;
+    int t = Eval::kText;
+    if (SplitItems(cellArg).size() > 1) {
+        eval->SetError(Eval::kErrCellArea);
+        return false;
+    }
+    if (!eval->EvaluateOnTemporary(cellArg, cell, &t))
+        return false;
+    cell = Trimmed(cell);
+    if (cell.contains(u':') || !eval->ParseCellArea(cell, cell1, cell2)) {
+        eval->SetError(Eval::kErrCellArea);
+        return false;
+    }
+    const QString reportArg = Eval::GetArgument(args, 1);
+    if (SplitItems(reportArg).size() > 1) {
+        eval->SetError(Eval::kErrTooManyFiles);
+        return false;
+    }
+    QString report;
+    if (Eval::HasText(reportArg) && !eval->EvaluateOnTemporary(reportArg, report, &t))
+        return false;
+    if (!SelectNamedReport(eval, report))
+        return false;
+    const ReportCellsPtr table = eval->m_currentTable;
+    if (cell1[0] >= table->GetColCount() || cell1[1] >= table->GetRowCount())
+        return false;
+    const QString text = table->GetValueText(cell1[0], cell1[1]);
+    if (IsNumericText(text, 0, 0)) {
+        result = CCaculate::CanonicalNumberText(Eval::ScanNumber(text));
+        *type = Eval::kNumber;
+    } else {
+        result = text;
+        *type = Eval::kText;
+    }
+    return true;
+}
+
+bool Position(Eval *eval, const QString &args, int value, QString &result, int *type) {
+    if (!eval->CheckArgumentCount(args, 0))
+        return false;
+    result = QString::number(value + 1);
+    *type = Eval::kNumber;
+    return true;
+}
+
+} // namespace
+
+int CBbDataType::FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
+                               int *pnType) {
+    const QString &name = strName;
+    const QString &args = strArgs;
+    bool ok = false;
+    if (name == u"dir")
+        ok = FunctionDir(pEval, args, strResult, pnType);
+    else if (name == u"dirt")
+        ok = FunctionDirt(pEval, args, strResult, pnType);
+    else if (name == u"dirn")
+        ok = FunctionDirn(pEval, args, strResult, pnType);
+    else if (name == u"bbna")
+        ok = FunctionBbna(pEval, args, strResult, pnType);
+    else if (name == u"horz")
+        ok = Position(pEval, args, pEval->m_nCalcCol, strResult, pnType);
+    else if (name == u"vert")
+        ok = Position(pEval, args, pEval->m_nCalcRow, strResult, pnType);
+    else if (name == u"col")
+        ok = Position(pEval, args, pEval->m_nMainCol, strResult, pnType);
+    else if (name == u"row")
+        ok = Position(pEval, args, pEval->m_nMainRow, strResult, pnType);
+    else if (name == u"char")
+        ok = FunctionChar(pEval, args, strResult, pnType);
+    else if (name == u"sum" || name == u"count")
+        ok = FunctionSum(pEval, args, name == u"count", strResult, pnType);
+    else if (name == u"get")
+        ok = FunctionGet(pEval, args, strResult, pnType);
+    else if (name == u"page" || name == u"totalpage") {
+        ok = pEval->CheckArgumentCount(args, 0);
+        strResult = QChar(name == u"page" ? 20 : 21);
+        *pnType = CCaculate::kText;
+    } else
+        return 0;
+    return ok ? 1 : -1;
+}
