@@ -1,9 +1,98 @@
+// The single-entry module's descriptor.
 #include "books/XmDataType.h"
 
+#include "app/DatabaseCopy.h"
+#include "app/Money.h"
+#include "app/TqDbset.h"
 #include "books/MarkyDoc.h"
 #include "books/ZwFaShengEDoc.h"
 #include "books/ZwSubtPrnDoc.h"
+#include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "ui/VarSet.h"
+
+#include <QHash>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+void Run(Database &db, const QString &sql, const QVariantList &values = {}) {
+    db.Execute(sql, values, dbFailOnError);
+}
+
+// Adds a text column unless it is there; true when it was added.
+bool AddTextColumn(Database &db, const char *table, const char *field, int size) {
+    if (FieldExists(&db, QString::fromLatin1(table), QString::fromLatin1(field)))
+        return false;
+    Run(db, QStringLiteral("Alter Table %1 Add Column %2 CHAR(%3)")
+                .arg(QString::fromLatin1(table), QString::fromLatin1(field), QString::number(size)));
+    return true;
+}
+
+// Per account the signed sums of the lines source counts in its books become the account's
+// opening row in target, dated the target's first day of business month 1.
+void CarryBalances(Database &source, Database &target) {
+    const QString firstDay = QueryStringValue(
+        &target,
+        QStringLiteral("Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"));
+    TQ_Dbset set(0, 2, 1, &source);
+    set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
+    struct Row {
+        QString kno;
+        double my, nu;
+    };
+    QList<Row> rows;
+    for (set.Open(QStringLiteral(
+             "Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From PX Where MK='4' Group By RTrim(KNO)"));
+         !set.IsEOF(); set.MoveNext())
+        rows.append(Row{set.m_strValues.value(0), set.m_dValues.value(0), set.m_dValues.value(1)});
+    set.Close();
+    ScopedTransaction transaction(&target);
+    for (const Row &r : rows) {
+        target.Execute(QStringLiteral("Delete From PX Where KNO=? And RN=0"), {r.kno}, dbFailOnError);
+        // Stored as the exact cents and ten-thousandths the sums come to.
+        target.Execute(QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                      "Values(?,'',0,?,?,1,?,?,'4','01','','0','0')"),
+                       {firstDay, QStringLiteral("上年结转"), r.kno, Amount::FromDouble(r.my).ToDouble(),
+                        Quantity::FromDouble(r.nu).ToDouble()},
+                       dbFailOnError);
+    }
+    transaction.Commit();
+}
+
+// The latest rate of each currency of source, for the currencies target has.
+void CarryRates(Database &source, Database &target) {
+    TQ_Dbset set(0, 2, 2, &source);
+    set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
+    set.m_strNames = QStringList{QStringLiteral("WNO"), QStringLiteral("T")};
+    struct Rate {
+        QString date;
+        double my1, my2;
+    };
+    QHash<QString, Rate> latest;
+    for (set.Open(QStringLiteral("Select WNO,T,MY1,MY2 From Wbr Order By WNO,T")); !set.IsEOF();
+         set.MoveNext())
+        latest[set.m_strValues.value(0)] =
+            Rate{set.m_strValues.value(1), set.m_dValues.value(0), set.m_dValues.value(1)};
+    set.Close();
+    ScopedTransaction transaction(&target);
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+        if (QueryIntValue(&target, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {it.key()}) == 0)
+            continue;
+        target.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {it.key(), it->date},
+                       dbFailOnError);
+        target.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"),
+                       {it.key(), it->date, it->my1, it->my2}, dbFailOnError);
+    }
+    transaction.Commit();
+}
+
+} // namespace
 
 void CXmDataType::InitTemplates() {
     m_nModuleNo = 2;
@@ -31,9 +120,201 @@ void CXmDataType::InitTemplates() {
     CFormDataType::InitTemplates();
 }
 
+Database *CXmDataType::YearDb() const {
+    return m_pYearDb ? m_pYearDb : GetYearDb();
+}
+
+void CXmDataType::CreateOrUpgradeXmSchema(Database &db) {
+    ScopedTransaction transaction(&db);
+    if (TableExists(&db, QStringLiteral("XM"))) {
+        // An older file: lines get their makers, lines and accounts the later columns. Each
+        // column on its own, so that a file left half upgraded is completed.
+        if (AddTextColumn(db, "PX", "Opno", 3)) {
+            const QString lowest =
+                QueryStringValue(&db, QStringLiteral("Select iif(Count(*)>0,Min(RTrim(OPNO)),'') From OPR "
+                                                     "Where OPNO<>'101'"))
+                    .trimmed();
+            if (!lowest.isEmpty())
+                Run(db, QStringLiteral("Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null"), {lowest});
+        }
+        const bool lyAdded = AddTextColumn(db, "PX", "LY", 1);
+        const bool bzAdded = AddTextColumn(db, "PX", "bz", 1);
+        if (lyAdded || bzAdded)
+            Run(db, QStringLiteral("Update PX Set LY='0',bz='0'"));
+        bool accountsAdded = false;
+        for (const char *field : {"K0", "K1", "DW"})
+            accountsAdded = AddTextColumn(db, "XM", field, 1) || accountsAdded;
+        if (accountsAdded)
+            Run(db, QStringLiteral("Update XM Set K0='',K1='',DW=''"));
+        transaction.Commit();
+        return;
+    }
+    Run(db, QStringLiteral(
+                "CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),DW CHAR(1))"));
+    Run(db, QStringLiteral("CREATE INDEX XM ON XM(KNO)"));
+    Run(db, QStringLiteral("CREATE INDEX XM1 ON XM(CLAS,KNO)"));
+    Run(db, QStringLiteral("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,"
+                           "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))"));
+    Run(db, QStringLiteral("CREATE INDEX PX ON PX(T,RN)"));
+    Run(db, QStringLiteral("CREATE INDEX PX1 ON PX(KNO,T)"));
+    Run(db, QStringLiteral("CREATE INDEX PX2 ON PX(KNO,TT)"));
+    // The currency tables, the same as the accounting module's, for a file it has not set up.
+    if (!TableExists(&db, QStringLiteral("WBT")))
+        Run(db, QStringLiteral("CREATE TABLE WBT(WNO CHAR(4),NA CHAR(10),HO CHAR(25))"));
+    if (!TableExists(&db, QStringLiteral("WBR"))) {
+        Run(db, QStringLiteral("CREATE TABLE WBR(WNO CHAR(4),T CHAR(8),MY1 DOUBLE,MY2 DOUBLE)"));
+        Run(db, QStringLiteral("CREATE INDEX WBR ON WBR(WNO,T)"));
+    }
+    transaction.Commit();
+}
+
+void CXmDataType::CreateOrUpgradeSchema(Database &yearDb) {
+    CreateOrUpgradeXmSchema(yearDb);
+}
+
+void CXmDataType::WriteDefaultRows(Database &yearDb, int) {
+    ScopedTransaction transaction(&yearDb);
+    // The module's formula-variable set: it has no variables of its own.
+    CVarSet variables;
+    variables.m_nSoft = 2;
+    variables.m_nNo = 0;
+    GetFormulaVariables(&variables);
+    variables.Save(&yearDb);
+    for (int kind = 120; kind <= 130; ++kind) {
+        const QString mode = QStringLiteral("0");
+        CFormPageSettings settings;
+        // The built-in values with every registered module's changes; this module's own are
+        // applied again for a file made without the application. Applying them twice changes
+        // nothing.
+        settings.LoadDefaults(kind, mode);
+        GetDefaultPageSettings(kind, mode, &settings);
+        settings.Save(&yearDb, kind, mode);
+    }
+    transaction.Commit();
+}
+
+void CXmDataType::GetRights(QStringList &codes, QStringList &names) {
+    static const char *const rights[][2] = {
+        {"01", "会计账簿"},     {"06", "账簿余额及发生额表"}, {"07", "账簿记录搜索"},
+        {"08", "计算利息"},     {"09", "账户查询、打印"},     {"11", "账户设置"},
+        {"12", "年初账户余额"}, {"13", "数据录入"},           {"14", "余额调节"}};
+    for (const auto &r : rights) {
+        codes << QString::fromUtf8(r[0]);
+        names << QString::fromUtf8(r[1]);
+    }
+}
+
+void CXmDataType::AddSystemRights(QStringList &codes, QStringList &names) {
+    codes << QStringLiteral("0002");
+    names << QStringLiteral("外币账户设置");
+}
+
 void CXmDataType::GetReferencingFields(QString strKey, QStringList &tables, QStringList &columns) {
     if (strKey != QLatin1String("OPR"))
         return;
     tables << QStringLiteral("PX");
     columns << QStringLiteral("opno");
+}
+
+void CXmDataType::GetDefaultPageSettings(int nFlag, QString strFieldMode, CFormPageSettings *pSettings) {
+    if (!pSettings)
+        return;
+    const int n = strFieldMode.trimmed().toInt();
+    const auto book = [pSettings](bool narrow) {
+        pSettings->PageCopies = 0;
+        pSettings->PageWidth = 2970;
+        pSettings->PageLength = 2100;
+        pSettings->PageBottom = 150;
+        pSettings->PageRow = 22;
+        // Fonts: 1 the head lines, 2 the table, 3 the foot lines.
+        if (narrow) {
+            pSettings->m_fonts[2].lfHeight = -14;
+            pSettings->SetColumnWidths({3, 3, 4, 40, 12, 12, 2, 12});
+        } else {
+            pSettings->m_fonts[1].lfHeight = -12;
+            pSettings->m_fonts[2].lfHeight = -10;
+            pSettings->m_fonts[3].lfHeight = -12;
+            pSettings->SetColumnWidths({3, 3, 4, 36, 12, 12, 12, 12, 12, 12, 2, 12, 12, 12});
+        }
+    };
+    switch (nFlag) {
+    case 120:
+        pSettings->SetColumnWidths({3, 50, 12, 12, 4});
+        break;
+    case 121:
+        pSettings->SetColumnWidths({30, 40, 12, 12, 4});
+        break;
+    case 122:
+        book(n == 0 || (n >= 9 && n <= 12));
+        break;
+    case 126:
+        book(n / 4 == 0);
+        break;
+    case 127:
+        pSettings->SetColumnWidths({3, 3, 4, 30, 35, 2, 12});
+        break;
+    case 130:
+        pSettings->SetColumnWidths({14, 42, 4, 4, 8, 10});
+        break;
+    default:
+        break;
+    }
+}
+
+void CXmDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) {
+    codes << 100 << 101 << 0 << 1;
+    names << QStringLiteral("外币科目") << QStringLiteral("外币汇率") << QStringLiteral("单式账科目")
+          << QStringLiteral("单式账账簿余额");
+    tables << QStringLiteral("Wbt") << QStringLiteral("Wbr") << QStringLiteral("XM") << QStringLiteral("PX");
+}
+
+void CXmDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
+    switch (nGroup * 100 + nItem) {
+    case 0:
+        CopyTableRows(&srcDb, &newDb, QStringLiteral("XM"), {}, {QStringLiteral("KNO")});
+        break;
+    case 1:
+        CarryBalances(srcDb, newDb);
+        break;
+    case 100:
+        CopyTableRows(&srcDb, &newDb, QStringLiteral("Wbt"), {}, {QStringLiteral("WNo")});
+        break;
+    case 101:
+        CarryRates(srcDb, newDb);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CXmDataType::CanChangeBusinessMonths(int, QString strNew, QString strOld) {
+    Database *db = YearDb();
+    if (!db || !db->IsOpen() || !TableExists(db, QStringLiteral("PX")))
+        return true;
+    const int count = QueryIntValue(
+        db, QStringLiteral("Select Count(*) From PX Where Cer<>'' And ((T>=? And T<=?) Or (T>=? And T<=?))"),
+        {strNew, strOld, strOld, strNew});
+    if (count > 0) {
+        platform::Warn(QStringLiteral("在修改的范围内已有单式账账簿记录，修改失败!"));
+        return false;
+    }
+    return true;
+}
+
+void CXmDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {
+    Database *db = YearDb();
+    if (nMonth != 1 || !db || !db->IsOpen() || !TableExists(db, QStringLiteral("PX")))
+        return;
+    Run(*db, QStringLiteral("Update PX Set T=? Where Trim(Cer)='' Or Cer Is Null"), {strNew});
+}
+
+void CXmDataType::AddSharedOperationNames(QList<int> &ids, QStringList &names) {
+    ids << 20;
+    names << QStringLiteral("外币账户设置");
+}
+
+void CXmDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
+    ids << 0 << 1 << 2;
+    names << QStringLiteral("账户设置") << QStringLiteral("账户年初余额") << QStringLiteral("数据操纵");
 }

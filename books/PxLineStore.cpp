@@ -1,0 +1,146 @@
+// The single-entry line store.
+#include "books/PxLineStore.h"
+
+#include "app/BusinessMonths.h"
+#include "app/Money.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+
+#include <QRegularExpression>
+
+using platform::Database;
+
+bool CPxLineRecord::operator==(const CPxLineRecord &o) const {
+    return sDate == o.sDate && sAccount == o.sAccount && sSummary == o.sSummary && sMark == o.sMark &&
+           sOperator == o.sOperator && nDirection == o.nDirection &&
+           Amount::FromDouble(dAmount) == Amount::FromDouble(o.dAmount) &&
+           Quantity::FromDouble(dQuantity) == Quantity::FromDouble(o.dQuantity);
+}
+
+bool CPxLineRecord::HasValue() const {
+    return Amount::FromDouble(dAmount) != Amount() || Quantity::FromDouble(dQuantity) != Quantity();
+}
+
+void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArray &lines, Database &db,
+                 const QString &operatorNo, bool byAccount) {
+    TQ_Dbset set(1, 2, 5, &db);
+    set.m_intNames = QStringList{QStringLiteral("F")};
+    set.m_doubleNames = QStringList{QStringLiteral("NU"), QStringLiteral("MY")};
+    set.m_strNames.clear();
+    for (int i = 1003; i <= 1007; ++i)
+        set.m_strNames << QStringLiteral("EXpr%1").arg(i);
+    const QString select =
+        QStringLiteral("Select F,NU,MY,RTrim(T),RTrim(KNO),RTrim(MRY),RTrim(CER),RTrim(Opno) From PX");
+    if (byAccount)
+        set.Open(select + QStringLiteral(" Where KNO=? And RN>0 And Left(T,6)=? Order By T,RN"),
+                 {account, dateOrMonth});
+    else
+        set.Open(select + QStringLiteral(" Where RN>0 And T=? And Opno=? Order By RN,KNO"),
+                 {dateOrMonth, operatorNo});
+    for (; !set.IsEOF(); set.MoveNext()) {
+        CPxLineRecord r;
+        r.nDirection = set.m_lValues.value(0);
+        r.dQuantity = set.m_dValues.value(0);
+        r.dAmount = set.m_dValues.value(1);
+        r.sDate = set.m_strValues.value(0);
+        r.sAccount = set.m_strValues.value(1);
+        r.sSummary = set.m_strValues.value(2);
+        r.sMark = set.m_strValues.value(3);
+        r.sOperator = set.m_strValues.value(4);
+        lines.append(r);
+    }
+    set.Close();
+}
+
+namespace {
+
+// The date and account a line is stored under.
+QString RowDate(const CPxLineRecord &line, const QString &dateOrMonth, bool byAccount) {
+    return byAccount ? line.sDate : dateOrMonth;
+}
+QString RowAccount(const CPxLineRecord &line, const QString &account, bool byAccount) {
+    return byAccount ? account : line.sAccount;
+}
+
+} // namespace
+
+QStringList CheckPxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
+                         bool byAccount) {
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    QStringList problems;
+    for (int i = 0; i < lines.size(); ++i) {
+        const CPxLineRecord &line = lines.at(i);
+        if (!line.HasValue())
+            continue;
+        const QString row = QStringLiteral("第%1行：").arg(i + 1);
+        if (RowAccount(line, account, byAccount).trimmed().isEmpty())
+            problems << row + QStringLiteral("没有账户代码");
+        else if (!eightDigits.match(RowDate(line, dateOrMonth, byAccount)).hasMatch())
+            problems << row + QStringLiteral("日期不正确");
+        else if (line.nDirection != 1 && line.nDirection != -1)
+            problems << row + QStringLiteral("借贷方向不正确");
+    }
+    return problems;
+}
+
+PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, const CPxLineArray &lines,
+                         Database &db, const QString &operatorNo, bool byAccount) {
+    const QStringList problems = CheckPxLines(account, dateOrMonth, lines, byAccount);
+    if (!problems.isEmpty()) {
+        platform::ReportError(problems.join(QLatin1Char('\n')) +
+                              QStringLiteral("\n一共有 %1 行记录有问题\n存盘失败！").arg(problems.size()));
+        return PxSaveResult::Refused;
+    }
+    // The delete takes the write lock: another copy saving at the same time holds it.
+    const bool owner = !db.InTransaction();
+    try {
+        if (owner)
+            db.BeginTrans();
+        if (byAccount)
+            db.Execute(QStringLiteral("Delete From PX Where KNO=? And RN>0 And Left(T,6)=? And Opno=?"),
+                       {account, dateOrMonth, operatorNo}, platform::dbDenyWrite | platform::dbFailOnError);
+        else
+            db.Execute(QStringLiteral("Delete From PX Where T=? And RN>0 And Opno=?"),
+                       {dateOrMonth, operatorNo}, platform::dbDenyWrite | platform::dbFailOnError);
+    } catch (const platform::DbError &) {
+        if (owner)
+            db.Rollback();
+        platform::ReportError(QStringLiteral("有人正在存盘！"));
+        return PxSaveResult::Busy;
+    }
+    try {
+        int n = 1;
+        for (const CPxLineRecord &line : lines) {
+            if (!line.HasValue())
+                continue;
+            const QString date = RowDate(line, dateOrMonth, byAccount);
+            const QString month =
+                QStringLiteral("%1").arg(GetBusinessMonthOfDate(date, &db), 2, 10, QLatin1Char('0'));
+            const QString mk = line.sMark == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("4");
+            db.Execute(QStringLiteral("Insert Into PX(T,KNO,MRY,CER,F,NU,MY,MK,RN,TT,OPNO,LY,bz) "
+                                      "Values(?,?,?,?,?,?,?,?,?,?,?,'0','0')"),
+                       {date, RowAccount(line, account, byAccount), line.sSummary, line.sMark,
+                        line.nDirection, Quantity::FromDouble(line.dQuantity).ToDouble(),
+                        Amount::FromDouble(line.dAmount).ToDouble(), mk, n, month, operatorNo},
+                       platform::dbDenyWrite | platform::dbFailOnError);
+            ++n;
+        }
+        if (owner)
+            db.CommitTrans();
+    } catch (const platform::DbError &) {
+        // Nothing of the operator's stored lines may be lost: the delete goes back too.
+        if (owner)
+            db.Rollback();
+        platform::ReportError(QStringLiteral("存盘失败！"));
+        return PxSaveResult::Failed;
+    }
+    return PxSaveResult::Saved;
+}
+
+double QueryPxOpeningBalance(const QString &account, const QString &month, Database &db) {
+    return QueryDoubleValue(&db,
+                            QStringLiteral("Select iif(Count(*)>0,Sum(F*MY),0) From PX Where MK='4' And "
+                                           "KNO=? And (Left(T,6)<? Or Left(T,6)=? And RN=0)"),
+                            {account, month, month});
+}

@@ -1,0 +1,237 @@
+// The single-entry line store on a real year file: saving and loading per operator, date and
+// account-month, the stored columns, refusals of lines with problems, a failed write and a
+// second writer leaving everything as it was, and the opening balance of a month.
+#include "books/PxLineStore.h"
+#include "app/Money.h"
+#include "app/TqDbset.h"
+#include "books/XmDataType.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QVariant>
+
+namespace {
+
+using platform::dbFailOnError;
+
+CPxLineRecord L(const char *date, const char *account, const char *summary, const char *mark, int f,
+                double my, double nu = 0) {
+    CPxLineRecord r;
+    r.sDate = QString::fromUtf8(date);
+    r.sAccount = QString::fromUtf8(account);
+    r.sSummary = QString::fromUtf8(summary);
+    r.sMark = QString::fromUtf8(mark);
+    r.nDirection = f;
+    r.dAmount = my;
+    r.dQuantity = nu;
+    return r;
+}
+
+class PxLineStoreTest : public YearFileFixture {
+protected:
+    broadcast::ModuleList Modules() override { return {&m_xm}; }
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("王五"), {});
+        // An opening row and another operator's line that no save of 102 may touch.
+        Exec("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+             "Values('20260101','',0,'上年结转','1001',1,500,0,'4','01','102','0','0')");
+        Exec("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+             "Values('20260305','0',5,'别人的','1001',-1,30,0,'4','03','103','0','0')");
+    }
+    void Exec(const char *sql) { Db().Execute(QString::fromUtf8(sql), dbFailOnError); }
+    // Every stored row as "T|CER|RN|MRY|KNO|F|MY|NU|MK|TT|OPNO".
+    QStringList Stored() {
+        TQ_Dbset set(2, 2, 7, &Db());
+        set.m_intNames = QStringList{QStringLiteral("RN"), QStringLiteral("F")};
+        set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
+        set.m_strNames = QStringList{QStringLiteral("T"),   QStringLiteral("CER"), QStringLiteral("MRY"),
+                                     QStringLiteral("KNO"), QStringLiteral("MK"),  QStringLiteral("TT"),
+                                     QStringLiteral("OPNO")};
+        QStringList rows;
+        for (set.Open(
+                 QStringLiteral("Select T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO From PX Order By OPNO,T,RN"));
+             !set.IsEOF(); set.MoveNext()) {
+            const QStringList &t = set.m_strValues;
+            rows << QStringList{t[0],
+                                t[1],
+                                QString::number(set.m_lValues[0]),
+                                t[2],
+                                t[3],
+                                QString::number(set.m_lValues[1]),
+                                Amount::FromDouble(set.m_dValues[0]).Text(),
+                                Quantity::FromDouble(set.m_dValues[1]).Text(),
+                                t[4],
+                                t[5],
+                                t[6]}
+                        .join(QLatin1Char('|'));
+        }
+        set.Close();
+        return rows;
+    }
+    static QStringList Texts(const CPxLineArray &lines) {
+        QStringList out;
+        for (const CPxLineRecord &r : lines)
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(r.sDate, r.sAccount, r.sSummary, r.sMark, r.sOperator,
+                            QString::number(r.nDirection), Amount::FromDouble(r.dAmount).Text());
+        return out;
+    }
+    CXmDataType m_xm;
+};
+
+TEST_F(PxLineStoreTest, SavesTheOperatorsLinesOfADateAndLoadsThemBackPerOperatorOrAccount) {
+    platform::ScriptedMessageBoxes boxes;
+    const CPxLineArray lines{L("", "1001", "收款", "0", 1, 100.005),
+                             L("", "1002", "", "1", -1, 0, 0.00005),    // a quantity alone is a value
+                             L("", "", "空行", "0", 1, 0.004, 0.00004), // nothing in cents: left out
+                             L("", "1001", "双方", "2", -1, 12.34)};
+    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("102"), false),
+              PxSaveResult::Saved);
+    const QStringList opening{"20260101||0|上年结转|1001|1|500.00|0.0000|4|01|102"};
+    const QString other = QStringLiteral("20260305|0|5|别人的|1001|-1|30.00|0.0000|4|03|103");
+    EXPECT_EQ(Stored(), opening + QStringList({"20260305|0|1|收款|1001|1|100.01|0.0000|4|03|102",
+                                               "20260305|1|2||1002|-1|0.00|0.0001|0|03|102",
+                                               "20260305|2|3|双方|1001|-1|12.34|0.0000|4|03|102", other}));
+    CPxLineArray byDate;
+    LoadPxLines(QString(), QStringLiteral("20260305"), byDate, Db(), QStringLiteral("102"), false);
+    EXPECT_EQ(Texts(byDate), QStringList({"20260305|1001|收款|0|102|1|100.01", "20260305|1002||1|102|-1|0.00",
+                                          "20260305|1001|双方|2|102|-1|12.34"}));
+    CPxLineArray byAccount;
+    LoadPxLines(QStringLiteral("1001"), QStringLiteral("202603"), byAccount, Db(), QStringLiteral("102"),
+                true);
+    EXPECT_EQ(Texts(byAccount),
+              QStringList({"20260305|1001|收款|0|102|1|100.01", "20260305|1001|双方|2|102|-1|12.34",
+                           "20260305|1001|别人的|0|103|-1|30.00"}));
+    // What was loaded saves back unchanged; an empty array then removes only 102's lines.
+    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), byDate, Db(), QStringLiteral("102"), false),
+              PxSaveResult::Saved);
+    CPxLineArray again;
+    LoadPxLines(QString(), QStringLiteral("20260305"), again, Db(), QStringLiteral("102"), false);
+    EXPECT_EQ(again, byDate);
+    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {}, Db(), QStringLiteral("102"), false),
+              PxSaveResult::Saved);
+    EXPECT_EQ(Stored(), opening + QStringList{other});
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(PxLineStoreTest, ByAccountTheLinesKeepTheirDatesAndBusinessMonthsAndAreOnlyTheOperatorsOwn) {
+    // April starts on 26 March.
+    Exec("Update SysCsTab Set CsVal='20260326' Where CS=4 And CsN=4");
+    platform::ScriptedMessageBoxes boxes;
+    const CPxLineArray lines{L("20260331", "", "月末", "0", 1, 1.00),
+                             L("20260302", "9999", "早", "0", -1, 2.50)};
+    ASSERT_EQ(SavePxLines(QStringLiteral("1001"), QStringLiteral("202603"), lines, Db(),
+                          QStringLiteral("102"), true),
+              PxSaveResult::Saved);
+    EXPECT_EQ(Stored(), QStringList({"20260101||0|上年结转|1001|1|500.00|0.0000|4|01|102",
+                                     "20260302|0|2|早|1001|-1|2.50|0.0000|4|03|102",
+                                     "20260331|0|1|月末|1001|1|1.00|0.0000|4|04|102",
+                                     "20260305|0|5|别人的|1001|-1|30.00|0.0000|4|03|103"}));
+}
+
+TEST_F(PxLineStoreTest, LinesWithProblemsRefuseTheWholeSave) {
+    const QStringList before = Stored();
+    struct Case {
+        bool byAccount;
+        const char *account, *dateOrMonth;
+        CPxLineRecord bad;
+        const char *problem;
+    } cases[] = {
+        {false, "", "20260305", L("", "", "无代码", "0", 1, 5.00), "第2行：没有账户代码\n一共有 1 行"},
+        {false, "", "20260305", L("", " ", "空白代码", "0", 1, 0, 1.5), "第2行：没有账户代码\n一共有 1 行"},
+        {true, "", "202603", L("20260305", "1001", "无账户", "0", 1, 5.00),
+         "第1行：没有账户代码\n第2行：没有账户代码\n一共有 2 行"},
+        {true, "1001", "202603", L("2026035", "", "短日期", "0", 1, 5.00), "第2行：日期不正确\n一共有 1 行"},
+        {false, "", "2026-3-5", L("", "1001", "日期", "0", 1, 5.00),
+         "第1行：日期不正确\n第2行：日期不正确\n一共有 2 行"},
+        {false, "", "20260305", L("", "1001", "无方向", "0", 0, 5.00), "第2行：借贷方向不正确\n一共有 1 行"}};
+    for (const Case &c : cases) {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        const CPxLineArray lines{L("20260305", "1001", "好的", "0", 1, 1.00), c.bad};
+        EXPECT_EQ(SavePxLines(QString::fromUtf8(c.account), QString::fromUtf8(c.dateOrMonth), lines, Db(),
+                              QStringLiteral("103"), c.byAccount),
+                  PxSaveResult::Refused)
+            << c.problem;
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QString::fromUtf8(c.problem) + QStringLiteral("记录有问题\n存盘失败！")});
+        EXPECT_EQ(Stored(), before) << c.problem;
+    }
+}
+
+TEST_F(PxLineStoreTest, AFailedWriteAfterTheDeleteKeepsEveryStoredLine) {
+    const QStringList before = Stored();
+    // The second summary is too long for its column: the insert fails after the delete ran.
+    const CPxLineArray lines{L("", "1001", "新的", "0", 1, 1.00),
+                             L("", "1001", QString(41, u'长').toUtf8().constData(), "0", 1, 2.00)};
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("103"), false),
+              PxSaveResult::Failed);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("存盘失败！")});
+    EXPECT_EQ(Stored(), before);
+    EXPECT_FALSE(Db().InTransaction());
+}
+
+TEST_F(PxLineStoreTest, ASecondWriterIsToldSomeoneIsSavingAndChangesNothing) {
+    const QStringList before = Stored();
+    platform::Database other;
+    other.Open(File().Path());
+    other.BeginTrans(); // another running copy in the middle of its save
+    Db().SetBusyTimeout(100);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {L("", "1001", "x", "0", 1, 1.00)}, Db(),
+                              QStringLiteral("103"), false),
+                  PxSaveResult::Busy);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("有人正在存盘！")});
+    }
+    other.Rollback();
+    EXPECT_EQ(Stored(), before);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {L("", "1001", "x", "0", 1, 1.00)}, Db(),
+                          QStringLiteral("103"), false),
+              PxSaveResult::Saved);
+}
+
+TEST_F(PxLineStoreTest, TheOpeningBalanceOfAMonthCountsOpeningRowsAndEarlierCountedLinesOfThatAccountOnly) {
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_EQ(SavePxLines(QString(), QStringLiteral("20260210"),
+                          {L("", "1001", "", "0", 1, 0.10), L("", "1001", "", "1", 1, 1000.00),
+                           L("", "1001-01", "", "0", 1, 7.00), L("", "1001", "", "2", -1, 0.30)},
+                          Db(), QStringLiteral("102"), false),
+              PxSaveResult::Saved);
+    struct Case {
+        const char *account, *month;
+        double balance;
+    } cases[] = {{"1001", "202601", 500.00}, {"1001", "202602", 500.00},  {"1001", "202603", 499.80},
+                 {"1001", "202604", 469.80}, {"1001-01", "202603", 7.00}, {"1002", "202603", 0.0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(Amount::FromDouble(
+                      QueryPxOpeningBalance(QString::fromUtf8(c.account), QString::fromUtf8(c.month), Db())),
+                  Amount::FromDouble(c.balance))
+            << c.account << " " << c.month;
+}
+
+TEST(PxLineRecordTest, RecordsAreEqualByTheirTextsDirectionCentsAndTenThousandths) {
+    const CPxLineRecord base = L("20260305", "1001", "摘要", "0", 1, 10.00, 2.5);
+    struct Case {
+        CPxLineRecord other;
+        bool equal;
+    } cases[] = {{L("20260305", "1001", "摘要", "0", 1, 10.001, 2.50001), true},
+                 {L("20260305", "1001", "摘要", "0", 1, 10.01, 2.5), false},
+                 {L("20260305", "1001", "摘要", "0", 1, 10.00, 2.5001), false},
+                 {L("20260305", "1001", "摘要", "2", 1, 10.00, 2.5), false},
+                 {L("20260305", "1001", "摘要 ", "0", 1, 10.00, 2.5), false},
+                 {L("20260305", "1001", "摘要", "0", -1, 10.00, 2.5), false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(base == c.other, c.equal) << c.other.dAmount;
+        EXPECT_EQ(base != c.other, !c.equal);
+    }
+    CPxLineRecord reset = base;
+    reset.Reset();
+    EXPECT_EQ(reset, CPxLineRecord());
+    EXPECT_TRUE(reset.sDate.isEmpty() && reset.nDirection == 0 && reset.dAmount == 0);
+}
+
+} // namespace
