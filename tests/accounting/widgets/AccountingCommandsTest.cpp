@@ -6,6 +6,7 @@
 #include "accounting/widgets/EntryTypeEditDlg.h"
 #include "accounting/widgets/VoucherClassDlg.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "books/XmDataType.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 #include "ui/VarSet.h"
 #include "ui/widgets/FilterEdit.h"
@@ -89,6 +90,25 @@ TEST_F(AccountingCommandsTest, CommandsWithoutTheirDialogsSaySoTheOthersOpenThei
     m_app->ExecuteCommand(43505);
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs().first().className, "CEntryTemplateDlg");
+}
+
+TEST_F(AccountingCommandsTest, TheSingleEntryAccountsOpenOnceTheFileKeepsThem) {
+    CXmDataType::CreateOrUpgradeXmSchema(Db());
+    File().AddOperator(QStringLiteral("109"), QStringLiteral("单式"), {QStringLiteral("0212")});
+    Login("109");
+    for (const auto &[id, balance] : {std::pair{43507, false}, {43508, true}}) {
+        ASSERT_TRUE(Enabled(id)) << id;
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([balance](QDialog &d) {
+            EXPECT_EQ(static_cast<CZwSubtDlg &>(d).IsBalanceLayout(), balance);
+            d.reject();
+        });
+        m_app->ExecuteCommand(id);
+        ASSERT_EQ(dialogs.Runs().size(), 1) << id;
+        EXPECT_EQ(dialogs.Runs().first().className, "CZwSubtDlg") << id;
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << id;
+    }
 }
 
 TEST_F(AccountingCommandsTest, TheTemplateVariablesAreStoredOnlyWhenChanged) {
