@@ -84,6 +84,10 @@ struct CTqbbView::RunRequest {
     CLogFont fontOut;
     TqColor colorOut = kWindowText;
     QString visible;
+    // Widths of the runs in order: the measuring pass fills them, a drawing pass over the same
+    // text with no selection takes them instead of measuring again.
+    QVector<int> *widths = nullptr;
+    bool reuseWidths = false;
 };
 
 CTqbbView::CTqbbView(QWidget *parent) : platform::ScrollView(parent) {
@@ -566,6 +570,7 @@ QSize CTqbbView::DrawRuns(QPainter *p, RunRequest &r) const {
     r.visible.clear();
     r.hitIndex = -1;
     int runStart = 0;
+    int runIndex = 0;
 
     const auto flush = [&] {
         if (run.isEmpty())
@@ -573,7 +578,15 @@ QSize CTqbbView::DrawRuns(QPainter *p, RunRequest &r) const {
         const FontEntry &entry = FontFor(lf);
         const QFont &font = entry.font;
         const QFontMetrics &fm = entry.metrics;
-        const int w = fm.horizontalAdvance(run);
+        int w;
+        if (r.widths && r.reuseWidths && runIndex < r.widths->size())
+            w = r.widths->at(runIndex);
+        else {
+            w = fm.horizontalAdvance(run);
+            if (r.widths && !r.reuseWidths)
+                r.widths->append(w);
+        }
+        ++runIndex;
         const int h = fm.height();
         if (drawing) {
             TqColor fg = color, bg = r.back;
@@ -925,9 +938,11 @@ void CTqbbView::DrawCellText(QPainter &p, const Surface &s, int col, int row, QR
     const int hcode = a.align.first & 3;
     if (hcode == 3)
         marks = CTqbbDoc::InsertWrapMarks(shown);
+    QVector<int> widths;
     RunRequest m;
     m.s = &s;
     m.text = shown;
+    m.widths = &widths;
     const QSize size = DrawRuns(nullptr, m);
     int y = tr.bottom() + 1;
     int x = tr.left();
@@ -956,6 +971,8 @@ void CTqbbView::DrawCellText(QPainter &p, const Surface &s, int col, int row, QR
     r.gap = gap;
     r.back = back;
     r.invertText = selected;
+    r.widths = &widths;
+    r.reuseWidths = true;
     p.save();
     p.setClipRect(tr, Qt::IntersectClip);
     DrawRuns(&p, r);
@@ -1008,9 +1025,11 @@ void CTqbbView::DrawSpanText(QPainter &p, const Surface &s, int col, int row, co
     const auto drawLine = [&](const QString &text, int baseline, const QRect &lineClip) {
         QString shown = text;
         const int marks = hcode == 3 ? CTqbbDoc::InsertWrapMarks(shown) : 0;
+        QVector<int> widths;
         RunRequest m;
         m.s = &s;
         m.text = shown;
+        m.widths = &widths;
         const QSize size = DrawRuns(nullptr, m);
         int x = tr.left(), gap = 0;
         const int W = tr.width();
@@ -1033,6 +1052,8 @@ void CTqbbView::DrawSpanText(QPainter &p, const Surface &s, int col, int row, co
         r.gap = gap;
         r.back = back;
         r.invertText = selected;
+        r.widths = &widths;
+        r.reuseWidths = true;
         p.save();
         p.setClipRect(lineClip, Qt::IntersectClip);
         DrawRuns(&p, r);
