@@ -7,8 +7,10 @@
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QProcess>
 #include <QVariant>
 
 namespace {
@@ -173,24 +175,50 @@ TEST_F(PxLineStoreTest, AFailedWriteAfterTheDeleteKeepsEveryStoredLine) {
     EXPECT_FALSE(Db().InTransaction());
 }
 
+// Run as a child process by the test below: another running copy in the middle of its save.
+TEST(PxLineStoreChild, SaveHeldOpen) {
+    const QString path = qEnvironmentVariable("TQ_PX_CHILD_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    platform::Database db;
+    db.Open(path);
+    db.BeginTrans();
+    db.Execute(QStringLiteral("Delete From PX Where T='20260305' And RN>0 And Opno='103'"), dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                              "Values('20260305','0',1,'另一份','1002',1,8,0,'4','03','103','0','0')"),
+               dbFailOnError);
+    testsupport::SignalParent("saving");
+    ASSERT_TRUE(testsupport::WaitForParent());
+    db.CommitTrans();
+}
+
 TEST_F(PxLineStoreTest, ASecondWriterIsToldSomeoneIsSavingAndChangesNothing) {
+    if (!qEnvironmentVariable("TQ_PX_CHILD_FILE").isEmpty())
+        GTEST_SKIP();
     const QStringList before = Stored();
-    platform::Database other;
-    other.Open(File().Path());
-    other.BeginTrans(); // another running copy in the middle of its save
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_PX_CHILD_FILE"), File().Path());
+    QProcess child;
+    ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("PxLineStoreChild.SaveHeldOpen"), env));
+    ASSERT_TRUE(testsupport::WaitForChild(child, "saving").ok) << child.readAll().toStdString();
     Db().SetBusyTimeout(100);
+    const CPxLineArray mine{L("", "1001", "我的", "0", 1, 1.00)};
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
-        EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {L("", "1001", "x", "0", 1, 1.00)}, Db(),
-                              QStringLiteral("103"), false),
-                  PxSaveResult::Busy);
+        EXPECT_EQ(
+            SavePxLines(QString(), QStringLiteral("20260305"), mine, Db(), QStringLiteral("102"), false),
+            PxSaveResult::Busy);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("有人正在存盘！")});
+        EXPECT_FALSE(Db().InTransaction());
     }
-    other.Rollback();
-    EXPECT_EQ(Stored(), before);
+    testsupport::SignalChild(child);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    // The other copy's save went through whole (it replaced 103's line of the day); ours changed
+    // nothing and can be made again.
+    EXPECT_EQ(Stored(), QStringList({before.first(), "20260305|0|1|另一份|1002|1|8.00|0.0000|4|03|103"}));
     platform::ScriptedMessageBoxes boxes;
-    EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {L("", "1001", "x", "0", 1, 1.00)}, Db(),
-                          QStringLiteral("103"), false),
+    EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), mine, Db(), QStringLiteral("102"), false),
               PxSaveResult::Saved);
 }
 
