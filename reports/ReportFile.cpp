@@ -539,7 +539,7 @@ bool CTqbbData::OpenFile(const QString &path, bool headerOnly) {
     return true;
 }
 
-bool CTqbbData::SaveFile(const QString &path) {
+bool CTqbbData::BuildFile(const QString &path, QByteArray &bytes) const {
     const QString ext = CGeneralTools().GetFileExtUpper(path);
     if (ext != QLatin1String("QZV") && ext != QLatin1String("BSJ")) {
         platform::ShowMessage(Native(path) + QStringLiteral("\n\n该文件名无效!"), platform::MB_ICONWARNING);
@@ -551,7 +551,7 @@ bool CTqbbData::SaveFile(const QString &path) {
     }
     // The whole file is built in memory first: a text GBK cannot hold stops the save before
     // the file is touched.
-    QByteArray bytes;
+    bytes.clear();
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -565,6 +565,13 @@ bool CTqbbData::SaveFile(const QString &path) {
             return false;
         }
     }
+    return true;
+}
+
+bool CTqbbData::SaveFile(const QString &path) {
+    QByteArray bytes;
+    if (!BuildFile(path, bytes))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         platform::ShowMessage(QStringLiteral("无法建立文件“%1”！").arg(Native(path)),

@@ -141,6 +141,8 @@ public:
     // message). The whole file is built first and replaces the old one only once complete; a
     // failure says why and leaves the old file as it was.
     bool SaveFile(const QString &path);
+    // The bytes SaveFile would write, with the same refusals.
+    bool BuildFile(const QString &path, QByteArray &bytes) const;
 
     // The parts of the two layouts, on a byte stream. The loaders read into this object and
     // return false for a stream that is short, damaged or has counts the stream cannot hold;

@@ -450,32 +450,6 @@ void CTqbbDoc::AfterYearFileSave() {
     SetPathName(QString());
 }
 
-bool CTqbbDoc::SaveStructureChanges() {
-    // Sub-table values are laid out on the report's rows and columns; storing the new layout
-    // without moving them would put every value in the wrong cell, so a report with sub-tables
-    // is not stored after rows or columns changed.
-    bool hasSubTables = false;
-    if (m_nStorage == StorageFile) {
-        hasSubTables = !m_strReportPath.isEmpty() && CGeneralTools().ReportHasDataFile(m_strReportPath);
-    } else if (m_pYearDb) {
-        try {
-            hasSubTables = QueryCount(QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), m_pYearDb,
-                                      {m_nReportNo}) > 0;
-        } catch (const platform::DbError &e) {
-            platform::ReportError(DbErrorText(e));
-            return false;
-        }
-    }
-    if (hasSubTables) {
-        platform::ShowMessage(QStringLiteral("本版本未提供此功能！"));
-        return false;
-    }
-    if (m_nStorage == StorageFile)
-        return WriteReportFiles(true);
-    m_bSaveChangesOnly = 0;
-    return WriteToYearFile();
-}
-
 bool CTqbbDoc::SaveToFile(const QString &path) {
     if (!path.isEmpty() && !m_structureChanges.isEmpty()) {
         const bool written = SaveStructureChanges();
@@ -512,28 +486,37 @@ bool CTqbbDoc::SaveToFile(const QString &path) {
     return true;
 }
 
+CTqbbData CTqbbDoc::SubTableFileData() const {
+    CTqbbData values;
+    values.nRowNum = m_data.nRowNum;
+    values.nColNum = m_data.nColNum;
+    values.SizeArrays();
+    for (int r = 0; r < m_data.nRowNum; ++r)
+        for (int c = 0; c < m_data.nColNum; ++c)
+            values.SetCellText(c, r, GetDelimitedField(m_data.GetCellText(c, r), 3, 1, 0));
+    return values;
+}
+
+void CTqbbDoc::ReportFileData(CTqbbData &report) const {
+    // The report file holds no sub-table values.
+    report = m_data;
+    report.varSet = m_data.varSet;
+    for (QString &cell : report.arCellText)
+        if (cell.count(QChar(1)) >= 3) // cells without a sub-table field are written as they are
+            SetLayer(cell, QString(), 3);
+}
+
 bool CTqbbDoc::WriteReportFiles(bool both) {
     if (m_bReadOnly)
         return true;
     bool ok = true;
     if (m_bSubTable) {
-        CTqbbData values;
-        values.nRowNum = m_data.nRowNum;
-        values.nColNum = m_data.nColNum;
-        values.SizeArrays();
-        for (int r = 0; r < m_data.nRowNum; ++r)
-            for (int c = 0; c < m_data.nColNum; ++c)
-                values.SetCellText(c, r, GetDelimitedField(m_data.GetCellText(c, r), 3, 1, 0));
-        ok = values.SaveFile(m_strSubTablePath);
+        ok = SubTableFileData().SaveFile(m_strSubTablePath);
         SetPathName(QString());
     }
     if (ok && (!m_bSubTable || both)) {
-        // The report file holds no sub-table values.
-        CTqbbData report(m_data);
-        report.varSet = m_data.varSet;
-        for (QString &cell : report.arCellText)
-            if (cell.count(QChar(1)) >= 3) // cells without a sub-table field are written as they are
-                SetLayer(cell, QString(), 3);
+        CTqbbData report;
+        ReportFileData(report);
         ok = report.SaveFile(m_strReportPath);
         if (!m_bSubTable)
             SetPathName(QString());

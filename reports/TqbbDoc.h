@@ -13,7 +13,9 @@
 #include "reports/BbUndo.h"
 #include "reports/TqbbData.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -25,6 +27,8 @@ class Database;
 }
 
 // What the document asks of the operator through dialogs of its own.
+class CTqbbDoc;
+
 class IReportDocUi {
 public:
     virtual ~IReportDocUi() = default;
@@ -41,6 +45,9 @@ public:
                                    const QString &proposedName) = 0;
     // After a save to the year file: the report tree remembers the report and reloads.
     virtual void ReportStored(int /*number*/, const QString & /*subNo*/) {}
+    // The report documents open in other windows; a save that moves sub-table values is
+    // refused while one of them shows the same report.
+    virtual QList<const CTqbbDoc *> OpenDocuments() const { return {}; }
 };
 
 // One row or column insertion or deletion since the last save (positive inserted, negative
@@ -115,6 +122,42 @@ public:
     // Restructures the stored sub-tables after rows or columns were inserted or deleted, and
     // stores the report whole.
     virtual bool SaveStructureChanges();
+    // --- Sub-tables after rows or columns changed (TqbbDocSubTables.cpp) ---
+    // Error codes of a sub-table that cannot take the structure changes.
+    enum {
+        StructureUnreadable = -1,
+        StructureBadCounts = -2,
+        StructureBadStart = -3,
+        StructureTooLarge = -4,
+        StructureSizeDiffers = -5
+    };
+    // True (said to the operator) when another window shows the same report.
+    bool CheckOpenWindows() const;
+    // Applies the noted structure changes to one sub-table's cell texts, held row by row in
+    // data with its row and column counts; 0 when applied and the grid now matches the
+    // report's, else an error code.
+    int ApplyStructureChangesTo(CTqbbData &data) const;
+    // The same, saying a failure under the name.
+    bool ApplyStructureChanges(const QString &name, CTqbbData &data) const;
+    static void ReportStructureError(const QString &name, int code);
+    // Moves the values of every sub-table in bbInfo6 onto the new grid, within the caller's
+    // transaction. False when one cannot be moved (said); database errors reach the caller.
+    bool RestructureDatabaseSubTables();
+    // Paths with the bytes to write there.
+    using FileList = QList<QPair<QString, QByteArray>>;
+    // Reads a sub-table file, applies the changes to it and adds the file to write; false
+    // (said) when it cannot be read or moved.
+    bool RestructureSubTableFile(const QString &path, FileList &files) const;
+    // Every file of folder and its subfolders (depth first) matching pattern, restructured and
+    // built into files; false at the first that fails.
+    bool RestructureFolder(const QString &pattern, const QString &folder, FileList &files) const;
+    // The sub-table file's values and the report file's data as WriteReportFiles writes them.
+    CTqbbData SubTableFileData() const;
+    void ReportFileData(CTqbbData &report) const;
+    // Writes every file beside its target first and replaces the targets only once all were
+    // written; false (said) with every target as it was otherwise.
+    static bool ReplaceFilesTogether(const FileList &files);
+
     // Writes the report file (and for a sub-table its sub-table file); "both" writes the report
     // file also for a sub-table. True when everything was written (or the report is read-only).
     bool WriteReportFiles(bool both);
