@@ -6,6 +6,10 @@
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "reports/BbCatalogRecord.h"
+#include "reports/BbCellTable.h"
+#include "reports/BbUndo.h"
+#include "reports/ReportRegions.h"
+#include "reports/TqbbDoc.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,6 +70,20 @@ QString FolderPath(QString folder) {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
+}
+
+// A plain number text as cells hold them ("-12.5"); the empty text counts as one.
+bool IsNumberText(const QString &text) {
+    const QString t = text.trimmed();
+    int i = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t.at(i) == QLatin1Char('.') && !point)
+            point = true;
+        else if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
 }
 
 bool GenerateBlock(const CBlock &block, const CSummaryContext &context, QStringList &references) {
@@ -299,4 +317,94 @@ bool CReportSummary::RunProgram(const QString &program, const CSummaryContext &c
     }
     RemoveDuplicates(references);
     return ok;
+}
+
+QString CReportSummary::TargetText(const CTqbbDoc &doc) {
+    if (doc.m_nStorage == CTqbbDoc::StorageDatabase) {
+        if (doc.m_nReportNo < 1)
+            return QString();
+        return doc.m_strSubNo.isEmpty() ? doc.m_data.sNa
+                                        : doc.m_data.sNa + QLatin1Char('\\') + doc.m_strSubNo;
+    }
+    return doc.m_bSubTable ? doc.m_strSubTablePath : doc.m_strReportPath;
+}
+
+bool CReportSummary::CanSummarise(const CTqbbDoc &doc) {
+    return doc.m_nStorage == CTqbbDoc::StorageDatabase && doc.m_nReportNo >= 0 && !doc.m_strSubNo.isEmpty();
+}
+
+void CReportSummary::MakeTargetTable(const CTqbbDoc &doc, CBbCellTable &target) {
+    QStringList values;
+    doc.GetLayerTexts(values, ValuesLayer(doc));
+    target.SetCells(TargetText(doc), doc.m_data.nRowNum, doc.m_data.nColNum, values);
+}
+
+int CReportSummary::Summarise(CBbCellTable &target, bool targetIsSubTable, const QList<CBbPair> &numFormats,
+                              const QStringList &references, const CSummarySettings &settings) {
+    if (references.isEmpty()) {
+        platform::ReportError(QStringLiteral("无可汇总的报表！"));
+        return SummaryNoSource;
+    }
+    // The target is checked before anything is cleared.
+    if (!targetIsSubTable) {
+        platform::ReportError(QStringLiteral("目标表号有误！"));
+        return SummaryBadTarget;
+    }
+    // Everything goes into a copy: the target changes only once every source is added.
+    QStringList cells = target.GetCells();
+    if (settings.bClear) {
+        for (int i = 0; i < cells.size(); ++i)
+            if (numFormats.value(i, CTqbbData::kDefaultNumFormat).first >= 0 && IsNumberText(cells.at(i)))
+                cells[i].clear();
+    }
+    CBbCellTable sums;
+    sums.SetCells(target.GetName(), target.GetRowCount(), target.GetColCount(), cells);
+    for (const QString &reference : references) {
+        CBbCellTable source;
+        if (!source.LoadReport(reference)) {
+            if (platform::AskYesNo(reference + QStringLiteral("\n无法打开此报表！继续吗？"),
+                                   platform::MB_ICONQUESTION))
+                continue;
+            return SummaryStopped;
+        }
+        if (source.GetRowCount() != sums.GetRowCount() || source.GetColCount() != sums.GetColCount()) {
+            const QString question =
+                QStringLiteral("源 报 表：") + reference +
+                QStringLiteral("\n\t%1行\t%2栏\n")
+                    .arg(QString::number(source.GetRowCount()), QString::number(source.GetColCount())) +
+                QStringLiteral("目标报表：") + target.GetName() +
+                QStringLiteral("\n\t%1行\t%2栏\n")
+                    .arg(QString::number(sums.GetRowCount()), QString::number(sums.GetColCount())) +
+                QStringLiteral("本报表和目标报表的行、栏不相等，\n\t本报表参与汇总吗？");
+            if (!platform::AskYesNo(question, platform::MB_ICONQUESTION))
+                return SummaryStopped;
+        }
+        sums.AddScaledValues(source, numFormats, settings.nScale, settings.nDecimals);
+    }
+    target.SetCells(target.GetName(), target.GetRowCount(), target.GetColCount(), sums.GetCells());
+    return SummaryDone;
+}
+
+void CReportSummary::WriteBack(CTqbbDoc &doc, const CBbCellTable &target) {
+    CTqbbData &d = doc.m_data;
+    const CTqbbData before = d;
+    doc.m_nEditState = ValuesLayer(doc);
+    doc.SetLayerTexts(target.GetCells(), doc.m_nEditState);
+    CBbRect changed;
+    const QString old = d.DiffCells(before, changed);
+    if (!old.isEmpty())
+        doc.PushUndo(CBbUndoStep(0, changed.left, changed.top, doc.m_nEditState, CBbUndoStep::KindBlock, old),
+                     false, true, true);
+}
+
+bool CReportSummary::SaveSettings(CTqbbDoc &doc, const CSummarySettings &settings, const QString &openingText,
+                                  bool ask, const QString &extension) {
+    const QString text = MakeSummaryText(settings);
+    if (text == openingText)
+        return false;
+    if (ask && !platform::AskYesNo(QStringLiteral("汇总程序被改变，认可吗？"), platform::MB_ICONQUESTION))
+        return false;
+    doc.m_nChangeCounters[9] = 1;
+    doc.m_data.sLongText = StoredSummaryText(text, extension);
+    return true;
 }

@@ -15,8 +15,13 @@
 // only when every source went through, so a refused source or a failure leaves it untouched.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+class CBbCellTable;
+class CTqbbDoc;
+struct CBbPair;
 
 // What the program's blank values default to, handed in by the window that runs it.
 struct CSummaryContext {
@@ -55,4 +60,25 @@ public:
     // (compared without regard to case) left out.
     static QStringList ParseSourceList(const QString &text);
     static void RemoveDuplicates(QStringList &references);
+
+    // --- The summary of an open report ---
+    enum { SummaryDone = 0, SummaryNoSource, SummaryBadTarget, SummaryStopped };
+    // The name the summary shows for its target; empty for a report in a year file without a
+    // number.
+    static QString TargetText(const CTqbbDoc &doc);
+    // Only a sub-table stored in a year file takes a summary.
+    static bool CanSummarise(const CTqbbDoc &doc);
+    // The values of the open report as the target of a summary.
+    static void MakeTargetTable(const CTqbbDoc &doc, CBbCellTable &target);
+    // Adds every source into a copy of target and gives target the sums only when all went
+    // through: SummaryDone. Nothing changes when there is no source, the target is no sub-table
+    // of a year file, or the operator stops at a source that cannot be loaded or has another size.
+    static int Summarise(CBbCellTable &target, bool targetIsSubTable, const QList<CBbPair> &numFormats,
+                         const QStringList &references, const CSummarySettings &settings);
+    // Writes the target's values into the report's values layer as one undo step.
+    static void WriteBack(CTqbbDoc &doc, const CBbCellTable &target);
+    // Stores the settings and the program in the report when they changed since the dialog
+    // opened (after asking first when ask is set). True when the report's text changed.
+    static bool SaveSettings(CTqbbDoc &doc, const CSummarySettings &settings, const QString &openingText,
+                             bool ask, const QString &extension);
 };

@@ -14,7 +14,7 @@ public:
     QString GetName() const override { return m_strName; }
     int GetRowCount() const override { return m_nRows; }
     int GetColCount() const override { return m_nCols; }
-    QString GetValueText(int col, int row) const {
+    QString GetValueText(int col, int row) const override {
         const int i = col + row * m_nCols;
         return col >= 0 && row >= 0 && col < m_nCols && i < m_values.size() ? m_values.at(i) : QString();
     }
