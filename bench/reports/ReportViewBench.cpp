@@ -3,7 +3,9 @@
 //  (a) drawing one screen (every visible cell, its lines, merged areas and coded texts);
 //  (b) scrolling by a page and drawing, down and up in turn;
 //  (c) typing one character into the current cell up to the end of its repaint.
-// Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
+// Each figure is the median of its runs, in wall time and in processor time (the second is what
+// the drawing itself costs when other programs share the machine). Run with
+// QT_QPA_PLATFORM=offscreen.
 // Usage: bench_report_view [runs]
 #include "bench/BenchTiming.h"
 #include "platform/shell/ScrollView.h"
@@ -12,12 +14,37 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 using bench::Median;
 using bench::OnceMs;
 
 namespace {
+
+// Processor milliseconds f takes, once.
+double CpuMs(const std::function<void()> &f) {
+    timespec a{}, b{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+    return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+// Wall and processor medians of runs of f.
+struct Figure {
+    double wall, cpu;
+};
+Figure Measure(int runs, const std::function<void(int)> &f) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+        double c = 0;
+        wall.push_back(OnceMs([&] { c = CpuMs([&] { f(i); }); }));
+        cpu.push_back(c);
+    }
+    return {Median(wall), Median(cpu)};
+}
 
 void FillReport(CTqbbData &d) {
     d.nRowNum = 900;
@@ -74,36 +101,25 @@ int main(int argc, char *argv[]) {
     view.OnInitialUpdate();
     QApplication::processEvents();
 
-    std::vector<double> draw, page, typing;
-    for (int i = 0; i < runs; ++i) {
+    const Figure draw = Measure(runs, [&](int) {
         view.InvalidateAll();
-        draw.push_back(OnceMs([&] { view.UpdateWindow(); }));
-    }
-    for (int i = 0; i < runs; ++i) {
-        const int code = i % 2 ? platform::SB_PAGEUP : platform::SB_PAGEDOWN;
-        page.push_back(OnceMs([&] {
-            view.ScrollAllPanesV(code, 0);
-            view.UpdateWindow();
-        }));
-    }
+        view.UpdateWindow();
+    });
+    const Figure page = Measure(runs, [&](int i) {
+        view.ScrollAllPanesV(i % 2 ? platform::SB_PAGEUP : platform::SB_PAGEDOWN, 0);
+        view.UpdateWindow();
+    });
     view.SetCurrentCell(5, 3, false, 0);
     view.UpdateWindow();
-    for (int i = 0; i < runs; ++i) {
-        typing.push_back(OnceMs([&] {
-            view.TypeText(QStringLiteral("8"));
-            view.UpdateWindow();
-        }));
-    }
-    const double render = Median([&] {
-        std::vector<double> v;
-        for (int i = 0; i < runs; ++i)
-            v.push_back(OnceMs([&] { view.RenderClient(); }));
-        return v;
-    }());
-    std::printf("report view, 900 rows x 60 columns, 1280 x 800 window, median of %d runs:\n", runs);
-    std::printf("  (a) draw one screen:            %7.3f ms (whole-client render into an image: %.3f ms)\n",
-                Median(draw), render);
-    std::printf("  (b) scroll by a page and draw:  %7.3f ms\n", Median(page));
-    std::printf("  (c) type a character, repaint:  %7.3f ms\n", Median(typing));
+    const Figure typing = Measure(runs, [&](int) {
+        view.TypeText(QStringLiteral("8"));
+        view.UpdateWindow();
+    });
+    std::printf(
+        "report view, 900 rows x 60 columns, 1280 x 800 window, median of %d runs (wall / processor):\n",
+        runs);
+    std::printf("  (a) draw one screen:            %7.3f / %7.3f ms\n", draw.wall, draw.cpu);
+    std::printf("  (b) scroll by a page and draw:  %7.3f / %7.3f ms\n", page.wall, page.cpu);
+    std::printf("  (c) type a character, repaint:  %7.3f / %7.3f ms\n", typing.wall, typing.cpu);
     return 0;
 }

@@ -51,7 +51,17 @@ void CharAt(const QString &text, int i, int &len, int &bytes) {
         return;
     }
     len = 1;
-    bytes = platform::GbkCharLength(c);
+    if (c.unicode() < 0x80) {
+        bytes = 1;
+        return;
+    }
+    // The shared GBK rule, remembered per character: asking it builds a converter each time,
+    // which drawing a screen of texts cannot afford.
+    static quint8 widths[65536] = {};
+    quint8 &w = widths[c.unicode()];
+    if (w == 0)
+        w = quint8(platform::GbkCharLength(c));
+    bytes = w;
 }
 
 CLogFont DefaultLogFont() {
@@ -973,6 +983,11 @@ void CTqbbView::DrawCellText(QPainter &p, const Surface &s, int col, int row, QR
     r.invertText = selected;
     r.widths = &widths;
     r.reuseWidths = true;
+    // A text that fits its rectangle needs no clipping of its own.
+    if (size.width() <= W && size.height() <= H) {
+        DrawRuns(&p, r);
+        return;
+    }
     p.save();
     p.setClipRect(tr, Qt::IntersectClip);
     DrawRuns(&p, r);
