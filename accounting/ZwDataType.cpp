@@ -151,6 +151,7 @@ void CZwDataType::WriteDefaultRows(Database &yearDb, int) {
     for (int kind : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}) {
         const QString mode = QStringLiteral("0");
         CFormPageSettings settings;
+        settings.m_pModules = GetModules();
         // The built-in values with every registered module's changes; this module's own are
         // applied again for a file made without the application (tools), where no module is
         // registered. Applying them twice changes nothing.

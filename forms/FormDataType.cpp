@@ -47,6 +47,10 @@ platform::Database *CFormDataType::GetSystemDb() const {
     return GetApplication() ? &GetApplication()->m_systemDatabase : nullptr;
 }
 
+const QList<CTqDataType *> *CFormDataType::GetModules() const {
+    return GetApplication() ? &GetApplication()->GetDataTypes() : nullptr;
+}
+
 bool CFormDataType::HasFormRight(const QString &code) const {
     // A form without a right code is open to every operator.
     if (code.trimmed().isEmpty())

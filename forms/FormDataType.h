@@ -96,6 +96,7 @@ public:
     // parameter database and the operator's rights; nothing without an application.
     platform::Database *GetYearDb() const;
     platform::Database *GetSystemDb() const;
+    const QList<CTqDataType *> *GetModules() const;
     bool HasFormRight(const QString &code) const;
 
     ITemplateList *GetTemplateList() const;

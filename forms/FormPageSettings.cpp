@@ -1,7 +1,7 @@
 // Page settings, fonts and column widths of a form.
 #include "forms/FormPageSettings.h"
 
-#include "app/FrameworkApp.h"
+#include "app/ModuleBroadcasts.h"
 #include "app/SystemTables.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -93,8 +93,8 @@ void CFormPageSettings::SetDefaults() {
 
 void CFormPageSettings::LoadDefaults(int flag, const QString &fieldMode) {
     SetDefaults();
-    if (CFrameworkApp *app = GetAppContext())
-        app->GetDefaultPageSettings(flag, fieldMode, this);
+    if (m_pModules)
+        broadcast::GetDefaultPageSettings(flag, fieldMode, this, *m_pModules);
 }
 
 int CFormPageSettings::SetColumnWidths(const QList<int> &widths) {
@@ -195,7 +195,8 @@ void CFormPageSettings::CreateFontTable(platform::Database *db) {
     db->Execute(PageSettingTableStatements().value(2), kFail);
 }
 
-void WriteDefaultPageSettings(platform::Database *db, const QList<int> &flags) {
+void WriteDefaultPageSettings(platform::Database *db, const QList<int> &flags,
+                              const QList<CTqDataType *> *modules) {
     if (flags.isEmpty())
         return;
     ScopedTransaction trans(db);
@@ -203,6 +204,7 @@ void WriteDefaultPageSettings(platform::Database *db, const QList<int> &flags) {
         // A fresh object per kind: a kind whose module gives no widths gets none, rather than
         // the widths of the kind before it.
         CFormPageSettings settings;
+        settings.m_pModules = modules;
         settings.LoadDefaults(flag, QStringLiteral("0"));
         settings.Save(db, flag, QStringLiteral("0"));
     }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class CTqDataType;
+
 namespace platform {
 class Database;
 }
@@ -50,7 +52,7 @@ public:
 
     // The built-in numbers and fonts; widths and field mode stay.
     void SetDefaults();
-    // The built-in values, then every module's changes for its own form kinds.
+    // The built-in values, then the changes every module of m_pModules makes to its own form kinds.
     void LoadDefaults(int flag, const QString &fieldMode);
     // The widths become exactly the given ones; nothing happens (0) for an empty list.
     int SetColumnWidths(const QList<int> &widths);
@@ -74,6 +76,9 @@ public:
     CLogFont m_fonts[4];
     QString m_strFieldMode;
     QList<int> m_widths;
+    // The modules whose changes the defaults take, handed in by whoever loads the settings (not
+    // owned, not compared); none: the built-in values alone.
+    const QList<CTqDataType *> *m_pModules = nullptr;
 
 private:
     QList<int *> Numbers();
@@ -82,4 +87,5 @@ private:
 
 // Stores the default page settings of each form kind under field mode "0" (a new year data
 // file). A kind whose module gives no widths is stored without widths.
-void WriteDefaultPageSettings(platform::Database *db, const QList<int> &flags);
+void WriteDefaultPageSettings(platform::Database *db, const QList<int> &flags,
+                              const QList<CTqDataType *> *modules);

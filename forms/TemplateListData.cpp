@@ -42,10 +42,12 @@ struct StoredForm {
     CFormPageSettings settings;
 };
 
-bool LoadStored(platform::Database &db, int nFlag, int nForm, StoredForm &out) {
+bool LoadStored(platform::Database &db, int nFlag, int nForm, StoredForm &out,
+                const QList<CTqDataType *> *modules) {
     out.def.SetKeys(&db, nFlag, nForm);
     if (!out.def.LoadAll())
         return false;
+    out.settings.m_pModules = modules;
     out.settings.Load(&db, nFlag, QString::number(nForm));
     return true;
 }
@@ -115,7 +117,8 @@ bool ExportForms(CFormDataType &module, const QList<int> &rows, platform::Databa
             int nFlag = 0;
             CTemplateFormItem item;
             StoredForm form;
-            if (!module.GetFormAt(row, nFlag, item) || !LoadStored(db, nFlag, item.nForm, form))
+            if (!module.GetFormAt(row, nFlag, item) ||
+                !LoadStored(db, nFlag, item.nForm, form, module.GetModules()))
                 continue;
             StoreAs(form, transfer, item.nForm, form.def.nOpen, false);
             ++copied;
@@ -272,7 +275,7 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
     for (const auto &[nFlag, nForm] : keys) {
         StoredForm form;
         try {
-            if (!LoadStored(transfer, nFlag, nForm, form))
+            if (!LoadStored(transfer, nFlag, nForm, form, module.GetModules()))
                 continue;
         } catch (const platform::DbError &) {
             forms::Message(QStringLiteral("文档结构文件“%1”中的文档模板（%2 %3）无法读取，未载入！")
@@ -335,12 +338,13 @@ int NextFreeForm(platform::Database &db, int nFlag, int after) {
     return next > kMaxFormNumber ? -1 : int(next);
 }
 
-int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log) {
+int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
+            const QList<CTqDataType *> *modules) {
     if (tpl.m_forms.isEmpty())
         return -1;
     const CTemplateFormItem last = tpl.m_forms.last();
     StoredForm form;
-    if (!LoadStored(db, tpl.m_nFlag, last.nForm, form))
+    if (!LoadStored(db, tpl.m_nFlag, last.nForm, form, modules))
         return -1;
     // A stored form of the kind that the list does not show may hold the next number already:
     // the copy takes one that no form has.
@@ -403,7 +407,7 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
         source = &other;
     }
     StoredForm form;
-    if (!LoadStored(*source, srcFlag, srcForm, form)) {
+    if (!LoadStored(*source, srcFlag, srcForm, form, module.GetModules())) {
         forms::Message(QStringLiteral("源文档模板尚未存在盘，无法粘帖！"), forms::kIconError);
         return false;
     }

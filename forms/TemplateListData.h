@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CFormDataType;
+class CTqDataType;
 class CTqDocTemplate;
 
 class CLogWriter;
@@ -21,7 +22,9 @@ namespace templatelist {
 
 // Stores a copy of the template's last form under a new number (name prefixed "复件_"), with
 // its page settings, and logs it. The new form number, -1 when nothing was stored.
-int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log);
+// A page row the form lacks is made from the defaults with the changes of modules.
+int AddCopy(CTqDocTemplate &tpl, platform::Database &db, CLogWriter &log,
+            const QList<CTqDataType *> *modules);
 
 // Deletes the stored rows of the user forms among the rows (after the operator confirmed) and
 // logs each. The rows of the registered forms that were selected, as they are numbered once

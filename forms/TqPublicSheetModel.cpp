@@ -123,6 +123,7 @@ void CTqPublicSheetModel::Store(platform::Database *paramDb) {
     m_working.SetKeys(db, flag, newForm);
     const QString fieldMode = QString::number(newForm);
     CFormPageSettings settings;
+    settings.m_pModules = m_pDoc->m_pModules;
     settings.Load(db, flag, fieldMode);
     CFormDefinition::Delete(flag, oldForm, db);
     db->Execute(CFormat("DELETE FROM TqFormList WHERE nFlag=%d AND nForm=%d", flag, newForm), kFail);

@@ -35,6 +35,7 @@ CFormDocument::CFormDocument() {
             return;
         const QString mode = QString::number(m_model->m_formItem.nForm);
         CFormPageSettings settings;
+        settings.m_pModules = m_model->m_pModules;
         settings.Load(m_model->m_pDatabase, m_model->m_nFlag, mode);
         EditFormPageSetup(settings, m_model->m_nFlag, m_model->m_pDatabase, m_model->m_formItem.strName);
     });

@@ -218,6 +218,7 @@ void CTqFormView::InitFromAppSettings() {
     if (CFrameworkApp *app = GetAppContext()) {
         m_pLoginContext = &app->m_loginSession;
         m_pDatabase = GetYearDatabase();
+        m_page.m_pModules = &app->GetDataTypes();
     }
     m_bCaretShown = m_bHasFocus = false;
     m_nDragRow = m_nDragCol = m_nDragStartX = m_nDragStartY = m_nDragLastX = m_nDragLastY = 0;

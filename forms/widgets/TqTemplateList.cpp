@@ -247,7 +247,8 @@ void CTqTemplateList::OnAddTemplateCopy() {
         CTqDocTemplate *tpl = m_pModule->GetFormAt(GetFirstSelected(), nFlag, item);
         if (!tpl)
             return;
-        const int nForm = templatelist::AddCopy(*tpl, *db, AppLog());
+        const int nForm =
+            templatelist::AddCopy(*tpl, *db, AppLog(), m_pModule ? m_pModule->GetModules() : nullptr);
         if (nForm < 0)
             return;
         Fill();

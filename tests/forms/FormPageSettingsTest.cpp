@@ -2,7 +2,6 @@
 #include "forms/FormPageSettings.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
-#include "tests/support/ScriptedApp.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +68,12 @@ TEST_F(FormPageSettingsTest, ComparisonIgnoresTheFieldModeAndEmptyWidthsKeepTheO
 }
 
 TEST_F(FormPageSettingsTest, DefaultsComeWithTheModulesChangesAndNoWidthsCarryOver) {
-    NoQuitApp app;
-    app.SetDataTypeFactories({[] { return std::make_unique<PageModule>(); }});
-    app.CreateDataTypes();
+    // The modules are handed in; no application object exists.
+    PageModule module;
+    const QList<CTqDataType *> modules{&module};
 
     CFormPageSettings missing;
+    missing.m_pModules = &modules;
     missing.Load(&Db(), 999, QStringLiteral("0"));
     EXPECT_EQ(missing.PageWidth, 2100);
     EXPECT_EQ(missing.PageLength, 2970);
@@ -83,7 +83,7 @@ TEST_F(FormPageSettingsTest, DefaultsComeWithTheModulesChangesAndNoWidthsCarryOv
     EXPECT_EQ(missing.m_fonts[0].lfFaceName, QStringLiteral("黑体"));
     EXPECT_EQ(missing.m_fonts[0].lfHeight, -29);
 
-    WriteDefaultPageSettings(&Db(), {140, 141});
+    WriteDefaultPageSettings(&Db(), {140, 141}, &modules);
     CFormPageSettings s140, s141;
     s140.Load(&Db(), 140, QStringLiteral("0"));
     EXPECT_EQ(s140.PageWidth, 3600);

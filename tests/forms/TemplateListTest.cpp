@@ -201,14 +201,14 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     platform::Database &db = Db();
     CTqDocTemplate *sums = m_module->FindTemplate(200);
     // No stored definition yet: nothing to copy.
-    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog()), -1);
+    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog(), &m_app->GetDataTypes()), -1);
     m_list.m_selected = {0};
     m_module->OpenSelected(); // stores the form's definition
     CFormPageSettings settings;
     settings.SetColumnWidths({33});
     settings.Save(&db, 200, QStringLiteral("0"));
 
-    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog()), 1);
+    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog(), &m_app->GetDataTypes()), 1);
     EXPECT_EQ(Logged(14, QStringLiteral("增加文档模板：复件_汇总表")), 1);
     QList<CTemplateRow> rows = Rows();
     ASSERT_EQ(rows.size(), 4);
@@ -220,7 +220,7 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     EXPECT_EQ(copied.m_widths, QList<int>{33});
 
     // A copy of the copy keeps its name and takes the next number.
-    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog()), 2);
+    EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog(), &m_app->GetDataTypes()), 2);
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=2"),
               QStringLiteral("复件_汇总表"));
     // The built-in form marked as the kind's default is never listed as a user form, and
@@ -338,7 +338,8 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
     platform::Database &db = Db();
     m_list.m_selected = {0};
     m_module->OpenSelected(); // stores 汇总表 (form 0 of kind 200)
-    ASSERT_EQ(templatelist::AddCopy(*m_module->FindTemplate(200), db, m_app->GetLog()), 1);
+    ASSERT_EQ(
+        templatelist::AddCopy(*m_module->FindTemplate(200), db, m_app->GetLog(), &m_app->GetDataTypes()), 1);
     CFormPageSettings s;
     s.PageRow = 27;
     s.Save(&db, 200, QStringLiteral("1"));

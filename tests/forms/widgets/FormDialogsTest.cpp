@@ -145,6 +145,7 @@ TEST_F(FormDialogsTest, PageSetupRegionFontsColoursAndDefaults) {
 
     CFormPageSettings settings;
     settings.m_strFieldMode = "0";
+    settings.m_pModules = &app.GetDataTypes();
     CPageSetupDlg dlg(settings, 140);
     dlg.show();
     // The four rows are fixed: no new, delete, cut, copy, paste or select all.
