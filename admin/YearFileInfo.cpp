@@ -22,13 +22,13 @@ void SaveYearFileHeader(CLoginSession &session, const YearFileHeader &header, CL
 }
 
 void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
-    if (!app.m_systemDatabase.IsOpen())
+    if (!app.GetSystemDb().IsOpen())
         return;
-    CSysCsRecord access(&app.m_systemDatabase);
+    CSysCsRecord access(&app.GetSystemDb());
     {
         // The old row goes and the new one comes together: a failed insert must not leave the
         // log switched on behind the operator's back.
-        ScopedTransaction trans(&app.m_systemDatabase);
+        ScopedTransaction trans(&app.GetSystemDb());
         access.Delete(0, 0);
         if (!on) {
             CSysCsRecord row;
@@ -43,7 +43,7 @@ void SetOperationLogSwitch(CFrameworkApp &app, bool on) {
         app.GetLog().SetOn(false);
     } else {
         app.GetLog().SetOn(true);
-        if (!app.GetLog().BeginWork(app.m_loginSession.GetOperatorLabel()))
+        if (!app.GetLog().BeginWork(app.GetLoginSession().GetOperatorLabel()))
             app.EndWorkWithoutLog();
     }
 }

@@ -95,9 +95,9 @@ QString NoHelpContentText() {
 CAppCommandState CurrentAppCommandState(CFrameworkApp &app) {
     CAppCommandState state;
     // A session whose file is closed has nobody logged in.
-    if (app.m_loginSession.IsOpen())
-        state.strOperatorNo = app.m_loginSession.GetOperatorNo();
-    state.hasRight = [&app](const QString &code) { return app.m_loginSession.HasRight(code); };
+    if (app.GetLoginSession().IsOpen())
+        state.strOperatorNo = app.GetLoginSession().GetOperatorNo();
+    state.hasRight = [&app](const QString &code) { return app.GetLoginSession().HasRight(code); };
     state.bActiveMdiChild = app.GetMainFrame() && app.GetMainFrame()->HasActiveMdiChild();
     return state;
 }

@@ -1,4 +1,5 @@
 #include "app/FrameworkApp.h"
+#include "app/AppContext.h"
 
 #include "app/BusinessMonths.h"
 #include "app/DbErrorText.h"
@@ -98,11 +99,11 @@ CFrameworkApp *GetAppContext() {
 }
 
 platform::Database *GetYearDatabase() {
-    return g_pTheApp ? &g_pTheApp->m_loginSession.m_database : nullptr;
+    return g_pTheApp ? &g_pTheApp->GetLoginSession().m_database : nullptr;
 }
 
 platform::Database *GetSystemDatabase() {
-    return g_pTheApp ? &g_pTheApp->m_systemDatabase : nullptr;
+    return g_pTheApp ? &g_pTheApp->GetSystemDb() : nullptr;
 }
 
 CTqDataType *GetCurrentDataType() {
@@ -520,13 +521,9 @@ int CFrameworkApp::ExitInstance() {
 }
 
 void CTqhsApp::SetProductInfo() {
-    m_nProductNo = 10;
-    m_strVersion = QStringLiteral("A4.2");
-    m_strFileExt = QStringLiteral("hsd");
-    m_strFileType = QStringLiteral("普通版零户统管财务数据文件");
-    m_strInternalName = QStringLiteral("Tqhs");
-    m_strTitle = ProductTitle();
-    m_strShortCode = QStringLiteral("HS");
+    SetProduct(10, QStringLiteral("A4.2"), QStringLiteral("hsd"),
+               QStringLiteral("普通版零户统管财务数据文件"), QStringLiteral("Tqhs"), ProductTitle(),
+               QStringLiteral("HS"));
 }
 
 void CTqhsApp::CreateDataTypes() {

@@ -196,23 +196,41 @@ public:
     // The operation log of the open year file.
     COperationLog &GetLog() { return m_log; }
 
+    // The login with its open year data file and operator, and the system parameter database:
+    // the program's entry points and command handlers hand them to the logic they start.
+    CLoginSession &GetLoginSession() { return m_loginSession; }
+    const CLoginSession &GetLoginSession() const { return m_loginSession; }
+    platform::Database &GetSystemDb() { return m_systemDatabase; }
+
     // Product information.
-    int m_nProductNo = 0;
-    QString m_strVersion;
-    QString m_strFileExt;
-    QString m_strFileType;
-    QString m_strInternalName;
-    QString m_strTitle;
-    QString m_strShortCode;
-
-    int m_nBackgroundBitmap = 0;
-    int m_nPrinterMarginX = 0;
-    int m_nPrinterMarginY = 0;
-
-    CLoginSession m_loginSession;
-    platform::Database m_systemDatabase;
+    int GetProductNo() const { return m_nProductNo; }
+    QString GetVersion() const { return m_strVersion; }
+    // The extension of year data files ("hsd").
+    QString GetFileExt() const { return m_strFileExt; }
+    void SetFileExt(const QString &ext) { m_strFileExt = ext; }
+    QString GetFileType() const { return m_strFileType; }
+    QString GetInternalName() const { return m_strInternalName; }
+    QString GetShortCode() const { return m_strShortCode; }
+    int GetBackgroundBitmap() const { return m_nBackgroundBitmap; }
+    // The unprintable border of the printer last measured, in the printer's units.
+    void SetPrinterMargins(int x, int y) {
+        m_nPrinterMarginX = x;
+        m_nPrinterMarginY = y;
+    }
 
 protected:
+    // The product sets what it is (SetProductInfo).
+    void SetProduct(int nProductNo, const QString &version, const QString &fileExt, const QString &fileType,
+                    const QString &internalName, const QString &title, const QString &shortCode) {
+        m_nProductNo = nProductNo;
+        m_strVersion = version;
+        m_strFileExt = fileExt;
+        m_strFileType = fileType;
+        m_strInternalName = internalName;
+        m_strTitle = title;
+        m_strShortCode = shortCode;
+    }
+
     QList<CTqDataType *> m_dataTypes;
     std::vector<std::unique_ptr<CTqDataType>> m_ownedDataTypes;
     IMainFrame *m_pMainFrame = nullptr;
@@ -223,6 +241,19 @@ protected:
     std::vector<YearFileUpgrade> m_yearFileUpgrades;
 
 private:
+    int m_nProductNo = 0;
+    QString m_strVersion;
+    QString m_strFileExt;
+    QString m_strFileType;
+    QString m_strInternalName;
+    QString m_strTitle;
+    QString m_strShortCode;
+    int m_nBackgroundBitmap = 0;
+    int m_nPrinterMarginX = 0;
+    int m_nPrinterMarginY = 0;
+
+    CLoginSession m_loginSession;
+    platform::Database m_systemDatabase;
     COperationLog m_log{m_loginSession};
 
     bool OpenYearFileSteps(const QString &file);
@@ -248,15 +279,5 @@ private:
     std::vector<DataTypeFactory> m_factories;
 };
 
-// The running application as logic reaches it (nullptr before it is constructed). Windows use
-// GetTheApp() (frame/widgets/TqhsWinApp.h).
-CFrameworkApp *GetAppContext();
-platform::Database *GetYearDatabase();
-platform::Database *GetSystemDatabase();
-// The descriptor of the template box's selected tab; nullptr when none.
-CTqDataType *GetCurrentDataType();
-// The descriptor with this module number; nullptr when none.
-CTqDataType *FindDataTypeByTab(int nModuleNo);
-bool HasActiveMdiChild();
 // The running program's full path (no short names on this system).
 QString GetExeShortPath();

@@ -9,6 +9,7 @@
 # 2. Every #include, quoted or in angle brackets, of a header in the tree keeps to the order.
 #    Includes that go against it are listed, and every loop between folders they close is named
 #    with the includes that make it.
+# 3. Logic reaches the running application only in the entry points the order file names.
 cmake_minimum_required(VERSION 3.24)
 
 if(NOT LAYERS_FILE)
@@ -206,6 +207,36 @@ foreach(_a IN LISTS _units)
     endforeach()
 endforeach()
 
+# --- 3. the running application -------------------------------------------------------------
+# Logic is handed what it works on. Only the entry points named in the order file reach the
+# running application: a root-library file outside TQ_APP_CONTEXT_ENTRIES neither includes
+# TQ_APP_CONTEXT_HEADER (where the global lookups are declared) nor names one of
+# TQ_APP_CONTEXT_NAMES (a call or a declaration of its own). Comments do not count; windows,
+# the window stand-ins and the folders on top may use them.
+if(TQ_APP_CONTEXT_HEADER)
+    string(JOIN "|" _names ${TQ_APP_CONTEXT_NAMES})
+    string(REPLACE "." "\\." _headerPattern "${TQ_APP_CONTEXT_HEADER}")
+    foreach(_file IN LISTS _sources)
+        unit_of("${_file}" _from)
+        if(_from_widgets OR _from IN_LIST TQ_WINDOW_STANDINS OR _file IN_LIST TQ_APP_CONTEXT_ENTRIES
+           OR _file STREQUAL TQ_APP_CONTEXT_HEADER)
+            continue()
+        endif()
+        file(READ "${SOURCE_DIR}/${_file}" _code)
+        string(REGEX REPLACE "//[^\n]*" "" _code "${_code}")
+        set(_what "")
+        if(_code MATCHES "#[ \t]*include[ \t]*[<\"]${_headerPattern}[>\"]")
+            set(_what "includes ${TQ_APP_CONTEXT_HEADER}")
+        elseif(_names AND _code MATCHES "(^|[^A-Za-z0-9_.>:])(::)?(${_names})[ \t\n]*\\(")
+            set(_what "names ${CMAKE_MATCH_3}")
+        endif()
+        if(_what)
+            list(APPEND _failures
+                 "${_file} ${_what}: logic is handed its context, and only the entry points (TQ_APP_CONTEXT_ENTRIES) reach the running application")
+        endif()
+    endforeach()
+endif()
+
 if(_loops OR _failures)
     list(LENGTH _loops _nLoops)
     list(LENGTH _failures _n)
@@ -213,4 +244,5 @@ if(_loops OR _failures)
     string(REPLACE ";" "\n  " _text "${_all}")
     message(FATAL_ERROR "${_nLoops} loop(s) between folders, ${_n} layering fault(s):\n  ${_text}")
 endif()
-message(STATUS "Layers hold: one folder order, no loop, logic links and includes no windows.")
+message(STATUS "Layers hold: one folder order, no loop, logic links and includes no windows and reaches "
+               "the running application only where a command enters.")

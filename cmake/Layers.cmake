@@ -17,3 +17,12 @@ set(TQ_MODULES accounting books reports admin unified payroll)
 set(TQ_WINDOW_STANDINS platform/shell platform/print)
 # Folders on top of the order.
 set(TQ_TOP_FOLDERS program tests bench)
+
+# The running application: the header that declares the global lookups, their names, and the
+# only root-library files that may use them: where the application object lives and where a
+# New or Open command creates a document (CTqDoc::Initialize). Every other piece of logic is
+# handed its year file, login, log and modules. Windows and program/ may use them.
+set(TQ_APP_CONTEXT_HEADER app/AppContext.h)
+set(TQ_APP_CONTEXT_NAMES GetAppContext GetTheApp GetYearDatabase GetSystemDatabase GetCurrentDataType
+    FindDataTypeByTab)
+set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp forms/TqDoc.cpp)

@@ -40,11 +40,11 @@ void HideTemplateBox(CFrameworkApp *app) {
 } // namespace
 
 platform::Database *CFormDataType::GetYearDb() const {
-    return GetApplication() ? &GetApplication()->m_loginSession.m_database : nullptr;
+    return GetApplication() ? &GetApplication()->GetLoginSession().m_database : nullptr;
 }
 
 platform::Database *CFormDataType::GetSystemDb() const {
-    return GetApplication() ? &GetApplication()->m_systemDatabase : nullptr;
+    return GetApplication() ? &GetApplication()->GetSystemDb() : nullptr;
 }
 
 const QList<CTqDataType *> *CFormDataType::GetModules() const {

@@ -2,6 +2,7 @@
 #include "forms/TqDoc.h"
 
 #include "app/AmountText.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
@@ -52,10 +53,10 @@ CTqDoc::~CTqDoc() = default;
 void CTqDoc::Initialize() {
     // A document is where a New or Open command enters: it takes its context here, once.
     if (CFrameworkApp *app = GetAppContext()) {
-        m_pLogin = &app->m_loginSession;
+        m_pLogin = &app->GetLoginSession();
         m_pLog = &app->GetLog();
-        m_pDatabase = &app->m_loginSession.m_database;
-        m_pSystemDb = &app->m_systemDatabase;
+        m_pDatabase = &app->GetLoginSession().m_database;
+        m_pSystemDb = &app->GetSystemDb();
         m_pModules = &app->GetDataTypes();
     }
     m_definition.SetKeys(m_pDatabase, m_nFlag, m_formItem.nForm);

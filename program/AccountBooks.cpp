@@ -3,6 +3,7 @@
 
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
 #include "books/ZwSanLDoc.h"

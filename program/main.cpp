@@ -6,6 +6,7 @@
 #include "accounting/widgets/SetupCommands.h"
 #include "admin/widgets/AdminResources.h"
 #include "admin/widgets/AdminServices.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
 #include "app/TqDataType.h"

@@ -189,7 +189,7 @@ void CBbDataType::FillTemplateList() {
 
 platform::Database *CBbDataType::GetYearDb() const {
     CFrameworkApp *app = GetApplication();
-    return app && app->m_loginSession.m_database.IsOpen() ? &app->m_loginSession.m_database : nullptr;
+    return app && app->GetLoginSession().m_database.IsOpen() ? &app->GetLoginSession().m_database : nullptr;
 }
 
 void CBbDataType::NewSelected() {

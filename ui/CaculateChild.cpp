@@ -96,14 +96,14 @@ std::unique_ptr<CCaculate> CCaculateChild::CreateSameKind() const {
     return std::make_unique<CCaculateChild>();
 }
 
-platform::Database *CCaculateChild::GetYearDatabase() const {
+platform::Database *CCaculateChild::GetYearDb() const {
     if (m_pYearDb)
         return m_pYearDb;
     return m_pLogin ? &m_pLogin->m_database : nullptr;
 }
 
 platform::Database *CCaculateChild::GetSelectedDatabase() const {
-    return m_pSelectedDb ? m_pSelectedDb : GetYearDatabase();
+    return m_pSelectedDb ? m_pSelectedDb : GetYearDb();
 }
 
 bool CCaculateChild::GetError(int *code, QString &text, int *position) {
@@ -215,7 +215,7 @@ bool CCaculateChild::CallFunction(const QString &name, const QString &args, QStr
 bool CCaculateChild::FunctionZw(const QString &args, QString &result, int *type) {
     if (!CheckArgumentRange(args, 0, 0))
         return false;
-    platform::Database *db = GetYearDatabase();
+    platform::Database *db = GetYearDb();
     result = db && db->IsOpen() ? db->GetName() : QString();
     *type = kText;
     return true;
@@ -434,7 +434,7 @@ bool CCaculateChild::SelectReport(const QString &name) {
 }
 
 bool CCaculateChild::SelectAccountDatabase(const QString &file) {
-    platform::Database *yearDb = GetYearDatabase();
+    platform::Database *yearDb = GetYearDb();
     if (yearDb && yearDb->IsOpen() && SamePath(file, yearDb->GetName())) {
         m_pSelectedDb = yearDb;
         return true;

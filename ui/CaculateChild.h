@@ -115,7 +115,7 @@ public:
     }
     // The open year data file: the one a caller set, else the login's (not owned).
     void SetYearDatabase(platform::Database *db) { m_pYearDb = db; }
-    platform::Database *GetYearDatabase() const;
+    platform::Database *GetYearDb() const;
 
     // --- Context, set and read by owners and fetch functions ----------------------------------
     platform::Database *m_pSelectedDb = nullptr; // not owned

@@ -39,7 +39,7 @@ enum {
 };
 
 platform::Database *YearDb(CFrameworkApp &app) {
-    return app.m_loginSession.IsOpen() ? &app.m_loginSession.m_database : nullptr;
+    return app.GetLoginSession().IsOpen() ? &app.GetLoginSession().m_database : nullptr;
 }
 
 void NotAvailable() {
@@ -122,8 +122,8 @@ int RunVoucherListDialog(CFrameworkApp &app, QStringList &openParameters, int mo
     platform::Database *db = YearDb(app);
     if (!db)
         return platform::IDCANCEL;
-    CVoucherListDlg dlg(openParameters, mode, db, app.m_loginSession.GetOperatorNo(),
-                        app.m_loginSession.GetOperatorName());
+    CVoucherListDlg dlg(openParameters, mode, db, app.GetLoginSession().GetOperatorNo(),
+                        app.GetLoginSession().GetOperatorName());
     const int answer = platform::RunModalDialog(dlg);
     bBrowse = answer == platform::IDOK && dlg.m_bBrowse;
     return answer;
@@ -157,10 +157,10 @@ void InstallAccountingCommands(CTqhsWinApp &app) {
     });
     const auto right = [&app](const char *code) {
         return [&app, code](platform::CmdUI &ui) {
-            ui.Enable(app.m_loginSession.IsOpen() && app.HasRight(QString::fromLatin1(code)));
+            ui.Enable(app.GetLoginSession().IsOpen() && app.HasRight(QString::fromLatin1(code)));
         };
     };
-    const auto open = [&app](platform::CmdUI &ui) { ui.Enable(app.m_loginSession.IsOpen()); };
+    const auto open = [&app](platform::CmdUI &ui) { ui.Enable(app.GetLoginSession().IsOpen()); };
 
     app.OnCommand(ID_CHART, [&app] { OnChartOfAccounts(app, 1, false); });
     app.OnUpdateCommand(ID_CHART, open);

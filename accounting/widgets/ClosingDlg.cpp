@@ -67,8 +67,8 @@ void CClosingDlg::OnOK() {
     switch (CloseMonth(*m_pDb, m_strMonth, AppLog())) {
     case ClosingResult::Closed:
         // The login's copy of the closed month follows the file.
-        if (CFrameworkApp *app = GetTheApp(); app && app->m_loginSession.IsOpen())
-            app->m_loginSession.GetClosedMonth(true);
+        if (CFrameworkApp *app = GetTheApp(); app && app->GetLoginSession().IsOpen())
+            app->GetLoginSession().GetClosedMonth(true);
         platform::ReportAction(QStringLiteral("已结账：") + m_strMonthText);
         EndOK();
         break;

@@ -2,6 +2,7 @@
 
 #include "accounting/widgets/EntryLineEditDlg.h"
 #include "accounting/widgets/EntryTemplateEditDlg.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "frame/widgets/TqhsWinApp.h"

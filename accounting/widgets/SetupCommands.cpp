@@ -7,23 +7,23 @@
 #include "platform/shell/ModalDialog.h"
 
 void OnCurrencies(CFrameworkApp &app) {
-    if (!app.m_loginSession.IsOpen() || !app.HasRight(QStringLiteral("0002")))
+    if (!app.GetLoginSession().IsOpen() || !app.HasRight(QStringLiteral("0002")))
         return;
-    CCurrencyDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear());
+    CCurrencyDlg dlg(&app.GetLoginSession().m_database, app.GetLoginSession().GetYear());
     platform::RunModalDialog(dlg);
 }
 
 void OnEntryTypes(CFrameworkApp &app) {
-    if (!app.m_loginSession.IsOpen() || !app.HasRight(QStringLiteral("0132")))
+    if (!app.GetLoginSession().IsOpen() || !app.HasRight(QStringLiteral("0132")))
         return;
-    CEntryTypeDlg dlg(&app.m_loginSession.m_database, true);
+    CEntryTypeDlg dlg(&app.GetLoginSession().m_database, true);
     platform::RunModalDialog(dlg);
 }
 
 void InstallAccountingSetupCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](const char *right) {
         return [&app, right](platform::CmdUI &ui) {
-            ui.Enable(app.m_loginSession.IsOpen() && app.HasRight(QString::fromLatin1(right)));
+            ui.Enable(app.GetLoginSession().IsOpen() && app.HasRight(QString::fromLatin1(right)));
         };
     };
     app.OnCommand(ID_CURRENCIES, [&app] { OnCurrencies(app); });

@@ -6,6 +6,7 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/Money.h"
 #include "frame/widgets/OutBox.h"
@@ -41,7 +42,7 @@ QString EditNumber(double value, int minDecimals, int maxDecimals) {
 
 QString OperatorNo() {
     CFrameworkApp *app = GetAppContext();
-    return app ? app->m_loginSession.GetOperatorNo() : QString();
+    return app ? app->GetLoginSession().GetOperatorNo() : QString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "accounting/GeneratedLines.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
@@ -18,7 +19,7 @@ CTemplateVoucherDlg::CTemplateVoucherDlg(const QString &n, int year, int month, 
     : CTqDlg(IDD, parent), m_generator(n, year, month, day, db, AppLog()) {
     // The formulas read the login's operator and the modules' fetch functions.
     if (CFrameworkApp *app = GetTheApp())
-        m_generator.Evaluator().SetContext(&app->m_loginSession, &app->GetDataTypes());
+        m_generator.Evaluator().SetContext(&app->GetLoginSession(), &app->GetDataTypes());
     auto *layout = new QVBoxLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
@@ -99,6 +100,7 @@ void MakeVoucherFromTemplate(const QString &date, platform::Database &db, QWidge
                             date.mid(6, 2).toInt(), db, parent);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
-    const QString operatorNo = GetAppContext() ? GetAppContext()->m_loginSession.GetOperatorNo() : QString();
+    const QString operatorNo =
+        GetAppContext() ? GetAppContext()->GetLoginSession().GetOperatorNo() : QString();
     DeliverGeneratedLines(dlg.ResultLines(), QString::number(dlg.Template().bz), date, db, operatorNo);
 }

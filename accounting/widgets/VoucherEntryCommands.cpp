@@ -11,6 +11,7 @@
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "accounting/widgets/TemplateVoucherDlg.h"
 #include "app/AppCommands.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "platform/message/MessageService.h"
@@ -27,7 +28,7 @@ CVoucherEntryCommands::LedgerOpener &Opener() {
 
 QString OperatorNo() {
     CFrameworkApp *app = GetAppContext();
-    return app && app->m_loginSession.IsOpen() ? app->m_loginSession.GetOperatorNo() : QString();
+    return app && app->GetLoginSession().IsOpen() ? app->GetLoginSession().GetOperatorNo() : QString();
 }
 
 // The generated lines of the exchange transfer go to the view that asked for them.
@@ -147,8 +148,8 @@ CVoucherEntryState CVoucherEntryCommands::CurrentState() {
     s.strTT = v.TT;
     s.strLY = v.LY;
     s.strOperatorNo = OperatorNo();
-    if (CFrameworkApp *app = GetAppContext(); app && app->m_loginSession.IsOpen())
-        s.strClosedMonth = app->m_loginSession.GetClosedMonthText();
+    if (CFrameworkApp *app = GetAppContext(); app && app->GetLoginSession().IsOpen())
+        s.strClosedMonth = app->GetLoginSession().GetClosedMonthText();
     for (const QString &code : VoucherEntryRightCodes())
         if (HasRight(code))
             s.rightsHeld << code;
@@ -247,7 +248,7 @@ void CVoucherEntryCommands::OnReviewToggle() {
         voucher, m_host.IsReadOnly(), operatorNo, state.rightsHeld, m_host.YearDatabase(), message, AppLog());
     switch (result) {
     case ReviewToggleResult::Reviewed: {
-        const QString name = app ? app->m_loginSession.GetOperatorName() : QString();
+        const QString name = app ? app->GetLoginSession().GetOperatorName() : QString();
         m_host.ApplyReviewState(voucher.OPN, voucher.MK,
                                 name + QLatin1Char('(') + operatorNo + QLatin1Char(')'));
         platform::ReportAction(QStringLiteral("凭证") + voucher.TT + QLatin1Char('_') + voucher.CER +

@@ -214,7 +214,7 @@ void CVoucherListCtrl::ReviewSelected(int command) {
     QStringList done;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
-                              GetTheApp()->m_loginSession, AppLog(), step);
+                              GetTheApp()->GetLoginSession(), AppLog(), step);
     });
     platform::ReportAction(
         BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
@@ -232,7 +232,7 @@ void CVoucherListCtrl::DeleteSelected() {
     if (keys.isEmpty())
         return;
     const QStringList deleted = DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName,
-                                               GetTheApp()->m_loginSession, AppLog());
+                                               GetTheApp()->GetLoginSession(), AppLog());
     if (deleted.isEmpty())
         return;
     platform::ReportAction(QStringLiteral("已删除凭证：") + NameKeys(deleted));
@@ -248,8 +248,8 @@ void CVoucherListCtrl::Paste() {
         return;
     QStringList pasted;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
-        pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo, GetTheApp()->m_loginSession,
-                               AppLog(), step);
+        pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo,
+                               GetTheApp()->GetLoginSession(), AppLog(), step);
     });
     platform::ReportAction(BatchReport(QStringLiteral("粘贴"), keys, pasted));
     Requery();

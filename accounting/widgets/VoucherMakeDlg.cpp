@@ -2,6 +2,7 @@
 
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherMake.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
 #include "platform/shell/MessageBox.h"
@@ -19,13 +20,13 @@ namespace {
 
 QString OperatorNo() {
     CFrameworkApp *app = GetAppContext();
-    return app ? app->m_loginSession.GetOperatorNo() : QString();
+    return app ? app->GetLoginSession().GetOperatorNo() : QString();
 }
 
 int AccountingYear(platform::Database &db) {
     CFrameworkApp *app = GetAppContext();
-    if (app && app->m_loginSession.IsOpen())
-        return app->m_loginSession.GetYear();
+    if (app && app->GetLoginSession().IsOpen())
+        return app->GetLoginSession().GetYear();
     return QueryIntValue(&db, QStringLiteral("Select Max(PY) From SysTab"));
 }
 

@@ -20,7 +20,7 @@
 namespace {
 
 bool IsAdministrator(CFrameworkApp &app) {
-    return app.m_loginSession.IsOpen() && app.m_loginSession.GetOperatorNo() == QLatin1String("101");
+    return app.GetLoginSession().IsOpen() && app.GetLoginSession().GetOperatorNo() == QLatin1String("101");
 }
 
 } // namespace
@@ -56,7 +56,7 @@ void OnNewYearFile(CFrameworkApp &) {
 }
 
 void OnYearFileInfo(CFrameworkApp &app) {
-    CYearFileInfoDlg dlg(&app.m_loginSession);
+    CYearFileInfoDlg dlg(&app.GetLoginSession());
     platform::RunModalDialog(dlg);
     // The title shows the unit name.
     if (app.GetMainFrame())
@@ -64,8 +64,8 @@ void OnYearFileInfo(CFrameworkApp &app) {
 }
 
 void OnSetBusinessMonths(CFrameworkApp &app) {
-    CBusinessMonthDlg dlg(&app.m_loginSession.m_database, app.m_loginSession.GetYear(), app.GetDataTypes(),
-                          app.GetLog());
+    CBusinessMonthDlg dlg(&app.GetLoginSession().m_database, app.GetLoginSession().GetYear(),
+                          app.GetDataTypes(), app.GetLog());
     platform::RunModalDialog(dlg);
 }
 
@@ -80,9 +80,9 @@ void OnOperators(CFrameworkApp &app) {
 }
 
 void OnPassword(CFrameworkApp &app) {
-    if (!app.m_loginSession.IsOpen())
+    if (!app.GetLoginSession().IsOpen())
         return;
-    CPasswordDlg dlg(&app.m_loginSession);
+    CPasswordDlg dlg(&app.GetLoginSession());
     platform::RunModalDialog(dlg);
 }
 

@@ -1,6 +1,7 @@
 #include "admin/widgets/LogQueryDlg.h"
 
 #include "admin/widgets/AdminGuard.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "frame/widgets/TqhsWinApp.h"

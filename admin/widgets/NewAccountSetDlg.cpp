@@ -149,15 +149,15 @@ void CNewAccountSetDlg::OnSearch() {
 
     // The open account set and its year come preselected.
     CFrameworkApp *app = GetTheApp();
-    if (!app || app->m_loginSession.GetFolder().isEmpty())
+    if (!app || app->GetLoginSession().GetFolder().isEmpty())
         return;
-    const QString open = QDir::cleanPath(app->m_loginSession.GetFolder());
+    const QString open = QDir::cleanPath(app->GetLoginSession().GetFolder());
     for (int row = 0; row < m_listSets->count(); ++row) {
         if (QDir::cleanPath(m_listSets->item(row)->text()) != open)
             continue;
         m_listSets->setCurrentRow(row);
         const QList<QListWidgetItem *> years =
-            m_listYears->findItems(QString::number(app->m_loginSession.GetYear()), Qt::MatchExactly);
+            m_listYears->findItems(QString::number(app->GetLoginSession().GetYear()), Qt::MatchExactly);
         if (!years.isEmpty()) {
             m_listYears->setCurrentItem(years.first());
             try {

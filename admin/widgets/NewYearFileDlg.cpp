@@ -22,8 +22,8 @@ CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder
     : CTqDlg(IDD, parent), m_strExtension(YearFileExtension()) {
     setWindowTitle(QStringLiteral("建立新年度数据文件"));
     CFrameworkApp *app = GetTheApp();
-    m_strFolder =
-        app && !app->m_loginSession.GetFolder().isEmpty() ? app->m_loginSession.GetFolder() : suggestedFolder;
+    m_strFolder = app && !app->GetLoginSession().GetFolder().isEmpty() ? app->GetLoginSession().GetFolder()
+                                                                       : suggestedFolder;
 
     auto *grid = new QGridLayout(this);
     m_editFolder = new CFilterEdit(this);
@@ -160,8 +160,9 @@ void CNewYearFileDlg::OnDeleteYearFile() {
         return;
     QString why;
     const CFrameworkApp *app = GetTheApp();
-    const QString open =
-        app && app->m_loginSession.m_database.IsOpen() ? app->m_loginSession.m_database.GetName() : QString();
+    const QString open = app && app->GetLoginSession().m_database.IsOpen()
+                             ? app->GetLoginSession().m_database.GetName()
+                             : QString();
     if (DeleteYearFile(YearFilePath(folder, year, m_strExtension), open, why)) {
         delete m_listYears->takeItem(m_listYears->row(item));
         UpdateOkButton();

@@ -259,7 +259,7 @@ COperatorRightsDlg::COperatorRightsDlg(CFrameworkApp &app, QWidget *parent)
 
 void COperatorRightsDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    platform::Database *db = &m_app.m_loginSession.m_database;
+    platform::Database *db = &m_app.GetLoginSession().m_database;
     {
         const QSignalBlocker block(m_tab);
         m_tab->addTab(QStringLiteral("共享权限"));
@@ -272,7 +272,7 @@ void COperatorRightsDlg::OnInitDialog() {
     }
     m_operatorList->m_pDb = db;
     m_operatorList->m_modules = m_app.GetDataTypes();
-    m_operatorList->m_pSession = &m_app.m_loginSession;
+    m_operatorList->m_pSession = &m_app.GetLoginSession();
     m_operatorList->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
     m_operatorList->InsertColumns({60, 100}, {QStringLiteral("代码"), QStringLiteral("姓  名")});
     m_operatorList->InitList();

@@ -16,6 +16,7 @@
 #include "accounting/VoucherDoc.h"
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -212,7 +213,7 @@ bool LayerImport(Database &db, const std::vector<ImportedVoucher> &vouchers, int
 // Saves of a 20-line voucher through the voucher document, as the entry view's Ctrl+S runs them.
 void SaveTwentyLineVouchers(const QString &path) {
     CFrameworkApp app;
-    app.m_strFileExt = QStringLiteral("hsd");
+    app.SetFileExt(QStringLiteral("hsd"));
     {
         Database db;
         db.Open(path);
@@ -220,8 +221,8 @@ void SaveTwentyLineVouchers(const QString &path) {
         db.Execute("Insert Into PWR(OPNO,PWR) Values('104','0116')", platform::dbFailOnError);
         db.Close();
     }
-    if (!app.m_loginSession.Open(path, QStringLiteral("104"), false, QStringLiteral("hsd")) ||
-        !app.m_loginSession.LoadRights()) {
+    if (!app.GetLoginSession().Open(path, QStringLiteral("104"), false, QStringLiteral("hsd")) ||
+        !app.GetLoginSession().LoadRights()) {
         std::printf("login failed\n");
         return;
     }

@@ -99,11 +99,11 @@ int main(int argc, char **argv) {
         }
     }
     CFrameworkApp app;
-    app.m_strFileExt = QStringLiteral("hsd");
-    if (!app.m_loginSession.Open(path, QStringLiteral("106"), false, QStringLiteral("hsd")))
+    app.SetFileExt(QStringLiteral("hsd"));
+    if (!app.GetLoginSession().Open(path, QStringLiteral("106"), false, QStringLiteral("hsd")))
         return 1;
-    app.m_loginSession.LoadRights();
-    Database &db = app.m_loginSession.m_database;
+    app.GetLoginSession().LoadRights();
+    Database &db = app.GetLoginSession().m_database;
     const int vouchers = QueryIntValue(&db, "Select Count(*) From CerDir");
     std::printf("year file: %s, vouchers %d\n", qPrintable(path), vouchers);
     platform::ScriptedMessageBoxes quiet; // no refusal is expected; none may wait for an answer
@@ -178,7 +178,7 @@ int main(int argc, char **argv) {
     cpu = CpuSeconds();
     timer.start();
     const int done =
-        int(ReviewVouchers(chosen, false, db, QStringLiteral("106"), app.m_loginSession, NoLog()).size());
+        int(ReviewVouchers(chosen, false, db, QStringLiteral("106"), app.GetLoginSession(), NoLog()).size());
     std::printf(
         "review %d vouchers without windows: %.3f s (processor %.3f s), reviewed %d; refusals shown %d\n",
         int(chosen.size()), Seconds(timer), CpuSeconds() - cpu, done, int(quiet.Shown().size()));

@@ -1,6 +1,7 @@
 // The ledger record search's window; see the header.
 #include "books/widgets/MarkyView.h"
 
+#include "app/AppContext.h"
 #include "app/BusinessMonths.h"
 #include "app/FrameworkApp.h"
 #include "books/MarkyDoc.h"

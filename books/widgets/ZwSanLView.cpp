@@ -1,6 +1,7 @@
 // The account book's window; see the header.
 #include "books/widgets/ZwSanLView.h"
 
+#include "app/AppContext.h"
 #include "app/BusinessMonths.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
@@ -346,7 +347,8 @@ void CZwSanLView::FillHeadNote(CFormHeadNote &note) {
         note.sWords = doc->sAuxText;
     else if (note.sNote == QStringLiteral("主管名")) {
         CFrameworkApp *app = GetAppContext();
-        note.sWords = app && app->m_loginSession.IsOpen() ? app->m_loginSession.GetSupervisor() : QString();
+        note.sWords =
+            app && app->GetLoginSession().IsOpen() ? app->GetLoginSession().GetSupervisor() : QString();
     } else if (note.sWords == QStringLiteral("系统生成"))
         note.sWords.clear();
 }

@@ -63,8 +63,8 @@ void CFormChildFrm::ShowOperatorPane() {
     CFrameworkApp *app = GetTheApp();
     if (!bar || !app)
         return;
-    bar->SetPaneText(1, QStringLiteral("操作：") + app->m_loginSession.GetOperatorNo() + QStringLiteral(",") +
-                            app->m_loginSession.GetOperatorName());
+    bar->SetPaneText(1, QStringLiteral("操作：") + app->GetLoginSession().GetOperatorNo() +
+                            QStringLiteral(",") + app->GetLoginSession().GetOperatorName());
 }
 
 void CFormChildFrm::MergeModuleMenu() {

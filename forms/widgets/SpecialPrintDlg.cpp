@@ -2,6 +2,7 @@
 #include "forms/widgets/SpecialPrintDlg.h"
 
 #include "app/AppCommands.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/SpecialPrint.h"

@@ -1,6 +1,7 @@
 // The card views; see the header.
 #include "forms/widgets/TqCardView.h"
 
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/TqCardDoc.h"

@@ -2,6 +2,7 @@
 #include "forms/widgets/TqFormView.h"
 
 #include "app/AmountText.h"
+#include "app/AppContext.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/InputPattern.h"
@@ -216,7 +217,7 @@ platform::PrinterSelection &CTqFormView::PrinterSelection() {
 void CTqFormView::InitFromAppSettings() {
     m_bInitialised = true;
     if (CFrameworkApp *app = GetAppContext()) {
-        m_pLoginContext = &app->m_loginSession;
+        m_pLoginContext = &app->GetLoginSession();
         m_pDatabase = GetYearDatabase();
         m_page.m_pModules = &app->GetDataTypes();
     }
@@ -1690,8 +1691,7 @@ bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {
     const int dpiY = resolution.second > 0 ? resolution.second : selection.Mode().resolution;
     const QPair<int, int> border = selection.PrinterMargins();
     if (CFrameworkApp *app = GetAppContext()) {
-        app->m_nPrinterMarginX = border.first;
-        app->m_nPrinterMarginY = border.second;
+        app->SetPrinterMargins(border.first, border.second);
     }
     QString sides;
     if (m_page.PageLeft < border.first)

@@ -1,5 +1,6 @@
 #include "forms/widgets/TqTemplateList.h"
 
+#include "app/AppContext.h"
 #include "forms/FormMessages.h"
 #include "forms/TemplateListData.h"
 #include "forms/TqDocTemplate.h"
@@ -262,7 +263,7 @@ namespace {
 // The extension and the file-dialog filter of document structure files ("hsdtempl").
 QString StructureExtension() {
     CFrameworkApp *app = GetTheApp();
-    return (app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd")) +
+    return (app && !app->GetFileExt().isEmpty() ? app->GetFileExt() : QStringLiteral("hsd")) +
            QStringLiteral("templ");
 }
 
@@ -272,7 +273,7 @@ QString StructureFilter() {
 
 QString UnitName() {
     CFrameworkApp *app = GetTheApp();
-    return app ? app->m_loginSession.GetUnitName().trimmed() : QString();
+    return app ? app->GetLoginSession().GetUnitName().trimmed() : QString();
 }
 
 } // namespace
@@ -294,8 +295,8 @@ void CTqTemplateList::OnExportStructure() {
             path += QLatin1Char('.') + StructureExtension();
         QList<int> rows;
         GetSelectedIndices(rows);
-        templatelist::ExportForms(*m_pModule, rows, *db, path, app->m_nProductNo,
-                                  app->m_loginSession.GetYear());
+        templatelist::ExportForms(*m_pModule, rows, *db, path, app->GetProductNo(),
+                                  app->GetLoginSession().GetYear());
     });
 }
 
@@ -313,7 +314,8 @@ void CTqTemplateList::OnImportStructure() {
             uiw::AskOpenFile(this, QStringLiteral("载入文档结构"), proposed, StructureFilter());
         if (path.isEmpty())
             return;
-        templatelist::ImportForms(*m_pModule, *db, path, app->m_nProductNo, app->m_loginSession.GetYear());
+        templatelist::ImportForms(*m_pModule, *db, path, app->GetProductNo(),
+                                  app->GetLoginSession().GetYear());
         Fill();
     });
 }

@@ -1,6 +1,7 @@
 #include "frame/widgets/AppCommandHandlers.h"
 
 #include "app/AppCommands.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "app/YearFileTidy.h"
@@ -24,7 +25,7 @@ void OnAppAbout() {
     CFrameworkApp *app = GetTheApp();
     if (!app)
         return;
-    CAboutDlg dlg(app->m_strTitle, QStringLiteral("(%1版)").arg(app->m_strVersion));
+    CAboutDlg dlg(app->GetTitle(), QStringLiteral("(%1版)").arg(app->GetVersion()));
     platform::RunModalDialog(dlg);
 }
 
@@ -68,7 +69,7 @@ void OnFunctionNotAvailable() {
 }
 
 void OnSqlMaintenance(CFrameworkApp &app) {
-    CSqlMaintDlg dlg(&app.m_loginSession.m_database, app.GetLog());
+    CSqlMaintDlg dlg(&app.GetLoginSession().m_database, app.GetLog());
     platform::RunModalDialog(dlg);
 }
 
@@ -115,7 +116,7 @@ void InstallAppCommands(CTqhsWinApp &app) {
     });
     app.OnCommand(ID_COMPACT_DATA_FILE, [&app] {
         std::unique_ptr<CWaitBox> wait;
-        OnTidyYearFile(app.m_loginSession.m_database, app.GetLog(), [&wait](bool show) {
+        OnTidyYearFile(app.GetLoginSession().m_database, app.GetLog(), [&wait](bool show) {
             if (show)
                 wait = std::make_unique<CWaitBox>();
             else

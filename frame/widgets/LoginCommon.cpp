@@ -37,7 +37,7 @@ bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent) {
 
 QString YearFileExtension() {
     CFrameworkApp *app = GetTheApp();
-    return app && !app->m_strFileExt.isEmpty() ? app->m_strFileExt : QStringLiteral("hsd");
+    return app && !app->GetFileExt().isEmpty() ? app->GetFileExt() : QStringLiteral("hsd");
 }
 
 QString CleanLoginPath(const QString &path) {

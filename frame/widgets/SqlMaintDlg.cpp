@@ -83,7 +83,7 @@ bool CSqlMaintDlg::DoDataExchange(bool save) {
 
 QString CSqlMaintDlg::InitialFileName() const {
     CFrameworkApp *app = GetTheApp();
-    return app ? app->m_loginSession.GetUnitName() + QStringLiteral(".sql") : QString();
+    return app ? app->GetLoginSession().GetUnitName() + QStringLiteral(".sql") : QString();
 }
 
 void CSqlMaintDlg::OnRead() {

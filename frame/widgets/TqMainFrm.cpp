@@ -3,6 +3,7 @@
 #include "platform/message/ActionReport.h"
 
 #include "app/AppCommands.h"
+#include "app/AppContext.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
@@ -176,9 +177,9 @@ void CTqMainFrm::OnCreateClient() {
     if (!path.isEmpty()) {
         m_mdiClient.SubclassWindow(MdiArea());
         m_mdiClient.LoadBackgroundPicture(path);
-    } else if (app && app->m_nBackgroundBitmap != 0) {
+    } else if (app && app->GetBackgroundBitmap() != 0) {
         m_mdiClient.SubclassWindow(MdiArea());
-        m_mdiClient.SetBackgroundBitmap(app->m_nBackgroundBitmap);
+        m_mdiClient.SetBackgroundBitmap(app->GetBackgroundBitmap());
     }
 }
 
@@ -268,8 +269,8 @@ void CTqMainFrm::ShowTemplateBox(bool bShow) {
 void CTqMainFrm::OnUpdateFrameTitle() {
     CFrameworkApp *app = GetTheApp();
     if (app) {
-        CLoginSession &session = app->m_loginSession;
-        m_strBaseTitle = QStringLiteral("%1(%2)：").arg(app->m_strTitle, app->m_strVersion);
+        CLoginSession &session = app->GetLoginSession();
+        m_strBaseTitle = QStringLiteral("%1(%2)：").arg(app->GetTitle(), app->GetVersion());
         if (session.IsOpen())
             m_strBaseTitle +=
                 session.GetUnitName() + QStringLiteral("(") + session.GetFilePath() + QStringLiteral(")");
@@ -280,8 +281,8 @@ void CTqMainFrm::OnUpdateFrameTitle() {
             title += QStringLiteral(" - [") + child->windowTitle() + QStringLiteral("]");
     setWindowTitle(title);
     if (app && GetStatusBar() && GetStatusBar()->PaneCount() > 1)
-        GetStatusBar()->SetPaneText(1, QStringLiteral("操作：") + app->m_loginSession.GetOperatorNo() +
-                                           QStringLiteral(",") + app->m_loginSession.GetOperatorName());
+        GetStatusBar()->SetPaneText(1, QStringLiteral("操作：") + app->GetLoginSession().GetOperatorNo() +
+                                           QStringLiteral(",") + app->GetLoginSession().GetOperatorName());
 }
 
 void CTqMainFrm::InstallModuleMenu(CTqDataType *pType) {

@@ -1,5 +1,6 @@
 #include "frame/widgets/TqhsWinApp.h"
 
+#include "app/AppContext.h"
 #include "app/DbErrorText.h"
 #include "platform/print/PaperChoice.h"
 #include "platform/print/PrintSetupDlg.h"
@@ -41,8 +42,7 @@ bool CTqhsWinApp::SelectPrinterPaper(int &width, int &length, QPair<int, int> &r
     if (!platform::SelectPrinterPaper(GetPrinterSelection(), width, length, resolution))
         return false;
     const QPair<int, int> margins = GetPrinterSelection().PrinterMargins();
-    m_nPrinterMarginX = margins.first;
-    m_nPrinterMarginY = margins.second;
+    SetPrinterMargins(margins.first, margins.second);
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     void OnFilePrintSetup(QWidget *parent = nullptr);
     // Sets the selection's paper for width x length (0.1 mm; the default printer when none is
     // chosen); the printer's dots per inch come back and the unprintable border goes to
-    // m_nPrinterMarginX/Y. False when no printer is installed.
+    // the application (SetPrinterMargins). False when no printer is installed.
     bool SelectPrinterPaper(int &width, int &length, QPair<int, int> &resolution);
     // Landscape or portrait, after SelectPrinterPaper.
     void SetPrintOrientation(bool landscape);

@@ -3,6 +3,7 @@
 // month of the depreciation voucher.
 #include "accounting/MonthClosing.h"
 #include "accounting/VoucherMake.h"
+#include "app/AppContext.h"
 #include "app/LoginSession.h"
 #include "app/OperationLog.h"
 #include "app/TqDbset.h"

@@ -70,7 +70,7 @@ TEST_F(TemplateVoucherTest, ParentPatternExpandsToItsLeavesEachWithItsOwnSubject
                   {"1+(", 1, "1"}}); // not a pattern
     platform::ScriptedMessageBoxes boxes;
     CTemplateVoucherGenerator gen("1", 2026, 3, 31, Db(), Log());
-    gen.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+    gen.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
     EXPECT_EQ(Generate(gen), QStringList({"1002-1 1 10 0", "1002-2 1 20 0", "1002-3 1 30 0", "1001 -1 1 0",
                                           "1002-1 -1 1 0", "1002-2 -1 1 0", "1002-3 -1 1 0"}));
     EXPECT_EQ(gen.ResultLines().at(1).MRY, "存入1002-2");
@@ -85,7 +85,7 @@ TEST_F(TemplateVoucherTest, LabelledAmountsRunInLaterPassesWithTheTotalsBeforeTh
                   {"1002-2", -1, "30.5"},
                   {"1002-3", -1, "/* balance */ 2:pj()-pd() {check}"}});
     CTemplateVoucherGenerator gen("1", 2026, 3, 31, Db(), Log());
-    gen.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+    gen.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
     // Pass 0: 1001 100 debit, 1002-2 30.5 credit. Pass 1: 5001 = 100 - 30.5. Pass 2: 1002-1
     // = 100 + 100, then 1002-3 = 300 - 100 with the line before it counted.
     EXPECT_EQ(Generate(gen), QStringList({"1001 1 100 0", "1002-2 -1 30.5 0", "5001 -1 69.5 0",
@@ -97,7 +97,7 @@ TEST_F(TemplateVoucherTest, LabelledAmountsRunInLaterPassesWithTheTotalsBeforeTh
 TEST_F(TemplateVoucherTest, PauseMakesOneLinePerPress) {
     MakeTemplate({{"1001", 1, "100"}, {"5001", -1, "1:pj()"}, {"1002-1", -1, "0", "0"}, {"1002-2", 1, "5"}});
     CTemplateVoucherGenerator gen("1", 2026, 3, 31, Db(), Log());
-    gen.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+    gen.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
     ASSERT_TRUE(gen.Open());
     EXPECT_EQ(gen.OkCaption(), "开始(&S)");
     struct Press {
@@ -138,7 +138,7 @@ TEST_F(TemplateVoucherTest, AmountsRoundToTwoAndQuantitiesToFourDecimalsHalfAway
         Exec("Delete From AutCer");
         MakeTemplate({{"1001", 1, c.fml, c.fmlnu}});
         CTemplateVoucherGenerator gen("1", 2026, 3, 31, Db(), Log());
-        gen.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+        gen.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
         ASSERT_TRUE(gen.Open());
         gen.Press(false);
         ASSERT_EQ(gen.ResultLines().size(), 1) << c.fml;
@@ -168,7 +168,7 @@ TEST_F(TemplateVoucherTest, LinesWhoseFormulasFailOrGiveNothingAreNotMade) {
         Exec("Delete From AutCer");
         MakeTemplate({c.line});
         CTemplateVoucherGenerator gen("1", 2026, 3, 31, Db(), Log());
-        gen.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+        gen.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
         ASSERT_TRUE(gen.Open());
         gen.Press(false);
         EXPECT_EQ(gen.ResultLines().size(), c.made ? 1 : 0) << c.line.fml << " " << c.line.fmlnu;
@@ -180,14 +180,14 @@ TEST_F(TemplateVoucherTest, LinesWhoseFormulasFailOrGiveNothingAreNotMade) {
 TEST_F(TemplateVoucherTest, MissingTemplateOrLines) {
     platform::ScriptedMessageBoxes boxes;
     CTemplateVoucherGenerator none("4", 2026, 3, 31, Db(), Log());
-    none.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+    none.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
     EXPECT_FALSE(none.Open());
     CEntryTemplateRecord rec;
     rec.N = "4";
     rec.NA = "空";
     ASSERT_TRUE(AddEntryTemplate(rec, Db()));
     CTemplateVoucherGenerator empty("4", 2026, 3, 31, Db(), Log());
-    empty.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+    empty.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
     ASSERT_TRUE(empty.Open());
     EXPECT_EQ(empty.Caption(), "利用分录模板--(4)空：自动生成凭证");
     EXPECT_EQ(empty.Press(false), CTemplateVoucherGenerator::Step::Cancelled);
@@ -209,7 +209,7 @@ public:
 TEST_F(TemplateVoucherTest, LinesGoToTheEntryViewOrBecomeAVoucher) {
     MakeTemplate({{"1001", 1, "100", "", "\"月\"+str(pzt(1))"}, {"5001", -1, "1:pj()"}}, 7);
     CTemplateVoucherGenerator gen("1", 2026, 3, 31, Db(), Log());
-    gen.Evaluator().SetContext(&m_app->m_loginSession, &m_app->GetDataTypes());
+    gen.Evaluator().SetContext(&m_app->GetLoginSession(), &m_app->GetDataTypes());
     Generate(gen);
     ASSERT_EQ(gen.Press(false), CTemplateVoucherGenerator::Step::Confirmed);
     {

@@ -37,14 +37,14 @@ protected:
     void SetUp() override {
         AccountingFixture::SetUp();
         m_app = std::make_unique<CFrameworkApp>();
-        m_app->m_strFileExt = QStringLiteral("hsd");
+        m_app->SetFileExt(QStringLiteral("hsd"));
         m_app->AddDataTypeTemplate(&m_context, nullptr);
         m_app->GetLog().SetOn(true);
         m_app->GetLog().GetDatabase().Create(File().Folder() + QStringLiteral("2026_hsd.qlg"));
         CLogTask::CreateLogTables(m_app->GetLog().GetDatabase());
         m_app->GetLog().GetTask().nTask = 1;
-        ASSERT_TRUE(
-            m_app->m_loginSession.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
+        ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), QStringLiteral("101"), false,
+                                                  QStringLiteral("hsd")));
     }
     void TearDown() override {
         m_app.reset();

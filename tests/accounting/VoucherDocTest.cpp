@@ -47,9 +47,9 @@ protected:
         VoucherContextFixture::TearDown();
     }
     void Login(const QString &opno) {
-        m_app->m_loginSession.CloseDatabase();
-        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
-        m_app->m_loginSession.LoadRights();
+        m_app->GetLoginSession().CloseDatabase();
+        ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        m_app->GetLoginSession().LoadRights();
     }
 
     // A document as the template makes it: open mode 0 new, 1 opened from a key.

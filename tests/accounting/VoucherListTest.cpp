@@ -22,7 +22,7 @@ protected:
         LoginAs("106");
     }
     void LoginAs(const QString &opno) {
-        CLoginSession &session = m_app->m_loginSession;
+        CLoginSession &session = m_app->GetLoginSession();
         session.CloseDatabase();
         ASSERT_TRUE(session.Open(File().Path(), opno, false, QStringLiteral("hsd")));
         session.LoadRights();
@@ -175,7 +175,7 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     LoginAs("107");
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107", m_app->m_loginSession, Log()).isEmpty());
+        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107", m_app->GetLoginSession(), Log()).isEmpty());
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
     EXPECT_EQ(Count("CerDir Where MK='4'"), 1);
@@ -184,7 +184,7 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
     const QStringList done =
-        ReviewVouchers(keys, false, Db(), "106", m_app->m_loginSession, Log(), [&steps] { ++steps; });
+        ReviewVouchers(keys, false, Db(), "106", m_app->GetLoginSession(), Log(), [&steps] { ++steps; });
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(done, QStringList({"01_A004", "02_A001"}));
     EXPECT_EQ(
@@ -202,7 +202,7 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     CloseMonths(1);
     platform::ScriptedMessageBoxes cancelBoxes;
     EXPECT_EQ(
-        ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106", m_app->m_loginSession, Log()),
+        ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106", m_app->GetLoginSession(), Log()),
         QStringList({"02_A001"}));
     EXPECT_EQ(cancelBoxes.Texts(),
               QStringList({QStringLiteral("凭证：01_A004\n\t已被月结，不能取消它的复核！"),
@@ -223,19 +223,22 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     const QStringList keys = {"05_A009", "02_A001", "04_A001", "04_A002", "04_A003"};
     {
         platform::ScriptedMessageBoxes no({platform::IDNO});
-        EXPECT_TRUE(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->m_loginSession, Log())
-                        .isEmpty());
-        EXPECT_EQ(no.Texts(), QStringList({QStringLiteral("真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？")}));
+        EXPECT_TRUE(
+            DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log())
+                .isEmpty());
+        EXPECT_EQ(no.Texts(), QStringList({QStringLiteral(
+                                  "真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？")}));
     }
     EXPECT_EQ(Count("CerDir"), 4);
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_EQ(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->m_loginSession, Log()),
+    EXPECT_EQ(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log()),
               QStringList({"04_A001"}));
     EXPECT_EQ(
         boxes.Texts(),
         QStringList(
-            {QStringLiteral("真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？"), QStringLiteral("05月份 A009号凭证不存在！"),
+            {QStringLiteral("真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？"),
+             QStringLiteral("05月份 A009号凭证不存在！"),
              QStringLiteral("02月份 A001号凭证已被月结，不能删除！"),
              QStringLiteral("04月份 A002号凭证已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"),
              QStringLiteral("04月份 A003号凭证不能被107(制单员)操作员删除！")}));
@@ -248,7 +251,7 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     LoginAs("108");
     platform::ScriptedMessageBoxes none;
     EXPECT_TRUE(
-        DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员"), m_app->m_loginSession, Log())
+        DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员"), m_app->GetLoginSession(), Log())
             .isEmpty());
     EXPECT_TRUE(none.Shown().isEmpty());
 }
@@ -303,7 +306,7 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
     EXPECT_EQ(
-        PasteVouchers(keys, sourcePath, Db(), "107", m_app->m_loginSession, Log(), [&steps] { ++steps; }),
+        PasteVouchers(keys, sourcePath, Db(), "107", m_app->GetLoginSession(), Log(), [&steps] { ++steps; }),
         QStringList({"03_A001"}));
     EXPECT_EQ(steps, 9);
     ASSERT_EQ(boxes.Texts().size(), 1);
@@ -332,9 +335,9 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
     // Not into the file the vouchers came from, nor from a file that cannot be opened.
     platform::ScriptedMessageBoxes refused;
     EXPECT_TRUE(
-        PasteVouchers({"04_A001"}, File().Path(), Db(), "107", m_app->m_loginSession, Log()).isEmpty());
+        PasteVouchers({"04_A001"}, File().Path(), Db(), "107", m_app->GetLoginSession(), Log()).isEmpty());
     const QString missing = File().Folder() + "none.hsd";
-    EXPECT_TRUE(PasteVouchers({"04_A001"}, missing, Db(), "107", m_app->m_loginSession, Log()).isEmpty());
+    EXPECT_TRUE(PasteVouchers({"04_A001"}, missing, Db(), "107", m_app->GetLoginSession(), Log()).isEmpty());
     EXPECT_EQ(refused.Texts(),
               QStringList({QStringLiteral("不能在本账中粘贴凭证！"),
                            QStringLiteral("打开源数据库：") + missing + QStringLiteral(" 失败！")}));

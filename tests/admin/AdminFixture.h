@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         YearFileFixture::SetUp();
         m_app = std::make_unique<CFrameworkApp>();
-        m_app->m_strFileExt = QStringLiteral("hsd");
+        m_app->SetFileExt(QStringLiteral("hsd"));
         for (CTqDataType *module : AppModules())
             m_app->AddDataTypeTemplate(module, nullptr);
         m_app->GetLog().SetOn(true);
@@ -30,10 +30,10 @@ protected:
     }
     virtual QList<CTqDataType *> AppModules() { return {}; }
     void Login(const QString &opno) {
-        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
-        m_app->m_loginSession.LoadRights();
+        ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        m_app->GetLoginSession().LoadRights();
     }
-    CLoginSession &Session() { return m_app->m_loginSession; }
+    CLoginSession &Session() { return m_app->GetLoginSession(); }
     CLogWriter &Log() { return m_app->GetLog(); }
     platform::Database &LogDb() { return m_app->GetLog().GetDatabase(); }
 

@@ -1,6 +1,7 @@
 // Start-up and exit of the application object, driven with a scripted main frame and login
 // dialogs on real files in temporary folders.
 #include "app/FrameworkApp.h"
+#include "app/AppContext.h"
 #include "app/PasswordHash.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"
@@ -110,8 +111,8 @@ protected:
             ASSERT_TRUE(probe.OpenSystemDatabase());
             CSysCsRecord row;
             row.Set(cs, csn, QString(), value);
-            CSysCsRecord(&probe.m_systemDatabase).Delete(cs, csn);
-            CSysCsRecord(&probe.m_systemDatabase).Insert(row, nullptr, platform::dbFailOnError);
+            CSysCsRecord(&probe.GetSystemDb()).Delete(cs, csn);
+            CSysCsRecord(&probe.GetSystemDb()).Insert(row, nullptr, platform::dbFailOnError);
         }
         MakeApp(); // GetAppContext must be the app under test again
     }
@@ -148,7 +149,7 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
 
     // The parameter database beside the program, with its table; logging on.
     ASSERT_TRUE(QFileInfo::exists(PstPath()));
-    EXPECT_TRUE(m_app->m_systemDatabase.HasTable(QStringLiteral("SYSCSTAB")));
+    EXPECT_TRUE(m_app->GetSystemDb().HasTable(QStringLiteral("SYSCSTAB")));
     EXPECT_TRUE(m_app->GetLog().IsOn());
 
     // No settings: the account-set login with nothing preset and the default data root.
@@ -165,7 +166,7 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
                                    QStringLiteral("/mime/packages/norvan.xml")));
 
     // Logged in with the rights, every module asked in list order, tab 0.
-    EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("101"));
+    EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), QStringLiteral("101"));
     EXPECT_TRUE(m_app->HasRight(QStringLiteral("0001")));
     const QStringList expected = {
         "1:schema", "1:style",  "1:fill",   "4:schema",
@@ -178,7 +179,7 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     EXPECT_TRUE(m_frame.m_placement.isEmpty());
     EXPECT_EQ(FindDataTypeByTab(3), m_app->GetDataTypes()[2]);
     EXPECT_EQ(GetCurrentDataType(), m_app->GetDataTypes()[0]);
-    EXPECT_EQ(GetYearDatabase(), &m_app->m_loginSession.m_database);
+    EXPECT_EQ(GetYearDatabase(), &m_app->GetLoginSession().m_database);
 
     // The login is remembered, without any password.
     QString data, opno, root;
@@ -242,7 +243,7 @@ TEST_F(FrameworkAppTest, DamagedRememberedFileLetsTheOperatorChooseAnother) {
     ASSERT_EQ(m_login.m_requests.size(), 2);
     EXPECT_TRUE(m_login.m_requests[0].strFile.isEmpty());
     EXPECT_FALSE(m_login.m_fileDialog[0]);
-    EXPECT_EQ(m_app->m_loginSession.GetFilePath(), File().Path());
+    EXPECT_EQ(m_app->GetLoginSession().GetFilePath(), File().Path());
 }
 
 TEST_F(FrameworkAppTest, RememberedFileStaysWhenItsOperatorHasLeft) {
@@ -258,7 +259,7 @@ TEST_F(FrameworkAppTest, RememberedFileStaysWhenItsOperatorHasLeft) {
     EXPECT_TRUE(m_login.m_fileDialog[0]);
     EXPECT_EQ(m_login.m_requests[0].strFile, File().Path());
     EXPECT_EQ(m_login.m_requests[0].strOperatorNo, QStringLiteral("999"));
-    EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("101"));
+    EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), QStringLiteral("101"));
 }
 
 TEST_F(FrameworkAppTest, PasswordIsCheckedOnEveryLogin) {
@@ -277,8 +278,8 @@ TEST_F(FrameworkAppTest, PasswordIsCheckedOnEveryLogin) {
     EXPECT_TRUE(m_app->OpenYearFile(QString())); // wrong, then cancelled: the previous login stays
     EXPECT_EQ(again.Texts(), QStringList{QStringLiteral("操作员口令不正确！")});
     EXPECT_TRUE(m_login.m_requests.last().bRelogin);
-    EXPECT_EQ(m_app->m_loginSession.GetOperatorNo(), QStringLiteral("105"));
-    EXPECT_TRUE(m_app->m_loginSession.m_database.IsOpen());
+    EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), QStringLiteral("105"));
+    EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
     EXPECT_EQ(m_app->m_nQuit, -1);
 }
 
@@ -290,7 +291,7 @@ TEST_F(FrameworkAppTest, ALoginWithoutAnOperatorLogsNobodyIn) {
     EXPECT_FALSE(m_app->InitInstance()); // refused, then cancelled
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("无此操作员！")});
     EXPECT_EQ(m_login.m_requests.size(), 2);
-    EXPECT_FALSE(m_app->m_loginSession.IsOpen());
+    EXPECT_FALSE(m_app->GetLoginSession().IsOpen());
 }
 
 TEST_F(FrameworkAppTest, CancelledLoginEndsStartUp) {
@@ -322,7 +323,7 @@ TEST_F(FrameworkAppTest, ParameterDatabaseGoesToTheConfigFolderWhenTheProgramFol
                                        QStringLiteral("norvan"));
     EXPECT_TRUE(m_app->OpenSystemDatabase());
     EXPECT_TRUE(QFileInfo::exists(config.filePath(QStringLiteral("Norvan/norvan.PST"))));
-    m_app->m_systemDatabase.Close();
+    m_app->GetSystemDb().Close();
     qunsetenv("XDG_CONFIG_HOME");
 }
 
@@ -345,5 +346,5 @@ TEST_F(FrameworkAppTest, NoOperationLogEndsStartUp) {
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("本次工作结束")));
     EXPECT_EQ(m_app->m_nQuit, 1);
-    EXPECT_FALSE(m_app->m_loginSession.m_database.IsOpen());
+    EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
 }

@@ -65,7 +65,7 @@ protected:
         File().AddOperator(QStringLiteral("105"), QStringLiteral("张三"), {});
         Db().Execute(QStringLiteral("UPDATE OPR SET NA='管理员' WHERE OPNO='101'"), platform::dbFailOnError);
         m_app = std::make_unique<QuitRecordingApp>();
-        m_app->m_strFileExt = QStringLiteral("hsd");
+        m_app->SetFileExt(QStringLiteral("hsd"));
         m_app->GetLog().SetOn(true);
         m_app->AddDataTypeTemplate(&m_module, nullptr);
         Login(QStringLiteral("101"));
@@ -75,7 +75,7 @@ protected:
         YearFileFixture::TearDown();
     }
     void Login(const QString &opno) {
-        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), opno, false, QStringLiteral("hsd")));
     }
     QString LogPath() const { return File().Folder() + QStringLiteral("2026_hsd.qlg"); }
     TestYearFile &File() const { return *m_file; }
@@ -122,7 +122,7 @@ TEST_F(LogTaskTest, StartAndEndOfWork) {
 
 TEST_F(LogTaskTest, ReloginOfAnotherOperatorContinuesTheTask) {
     m_app->GetLog().BeginWork(QStringLiteral("()"));
-    const QString first = m_app->m_loginSession.GetOperatorLabel();
+    const QString first = m_app->GetLoginSession().GetOperatorLabel();
     m_app->GetLog().BeginWork(first); // the same operator again: nothing
     EXPECT_EQ(ReadRows(LogPath()).size(), 1);
 
@@ -214,7 +214,7 @@ TEST_F(LogTaskTest, NoLogAtAllEndsTheWork) {
     EXPECT_TRUE(QFileInfo(LogPath()).isDir()); // nothing was moved or removed
     m_app->EndWorkWithoutLog();
     EXPECT_EQ(m_app->m_nQuit, 1);
-    EXPECT_FALSE(m_app->m_loginSession.m_database.IsOpen());
+    EXPECT_FALSE(m_app->GetLoginSession().m_database.IsOpen());
 }
 
 // A "%n" or "&" in an operator's name, a note, or the computer's name is stored as typed.
@@ -282,10 +282,10 @@ TEST_F(LogTaskTest, HistoryLeftAsideByAnEarlierCompactionIsBackAtStart) {
 
 TEST_F(LogTaskTest, AnotherYearFileGetsItsOwnLog) {
     m_app->GetLog().BeginWork(QStringLiteral("()"));
-    const QString prev = m_app->m_loginSession.GetOperatorLabel();
+    const QString prev = m_app->GetLoginSession().GetOperatorLabel();
     File().CreateSibling(QStringLiteral("2027.hsd"), 2027);
-    ASSERT_TRUE(m_app->m_loginSession.Open(File().Folder() + QStringLiteral("2027.hsd"),
-                                           QStringLiteral("101"), false, QStringLiteral("hsd")));
+    ASSERT_TRUE(m_app->GetLoginSession().Open(File().Folder() + QStringLiteral("2027.hsd"),
+                                              QStringLiteral("101"), false, QStringLiteral("hsd")));
     m_app->GetLog().BeginWork(prev);
     const QList<LogRow> first = ReadRows(LogPath());
     ASSERT_EQ(first.size(), 2);
@@ -357,9 +357,9 @@ TEST(LogTaskChild, BeginWork) {
     if (path.isEmpty())
         GTEST_SKIP() << "only run as a child process";
     QuitRecordingApp app;
-    app.m_strFileExt = QStringLiteral("hsd");
+    app.SetFileExt(QStringLiteral("hsd"));
     app.GetLog().SetOn(true);
-    ASSERT_TRUE(app.m_loginSession.Open(path, QStringLiteral("101"), false, QStringLiteral("hsd")));
+    ASSERT_TRUE(app.GetLoginSession().Open(path, QStringLiteral("101"), false, QStringLiteral("hsd")));
     testsupport::SignalParent("ready");
     ASSERT_TRUE(testsupport::WaitForParent());
     platform::ScriptedMessageBoxes boxes({platform::IDOK});

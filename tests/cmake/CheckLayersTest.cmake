@@ -4,14 +4,19 @@
 #   cmake -DCHECKER=<cmake/CheckLayers.cmake> -DWORK_DIR=<scratch folder> -P CheckLayersTest.cmake
 cmake_minimum_required(VERSION 3.24)
 
-# A tree that keeps to its order: "file|include|include..." per entry.
+# A tree that keeps to its order: "file|include|include..." per entry; "=text" is a line of code.
 set(_clean
     "platform/db/Database.h"
     "app/Db.h|platform/db/Database.h"
-    "ui/Calc.h|app/Db.h"
+    "app/AppContext.h|app/Db.h|=App *GetAppContext()"
+    "app/App.cpp|app/AppContext.h|=App *GetAppContext() { return g_app }"
+    "ui/Calc.h|app/Db.h|=// handed its file, it never calls GetAppContext()|=Db *GetYearDb() const"
+    "ui/Calc.cpp|ui/Calc.h|=Db *Calc::GetYearDb() const { return m_app->GetYearDatabase() }"
     "ui/widgets/Dlg.h|ui/Calc.h|<platform/db/Database.h>"
     "frame/widgets/MainFrm.h|ui/widgets/Dlg.h|app/Db.h"
     "forms/Doc.h|ui/Calc.h"
+    "forms/Doc.cpp|forms/Doc.h|app/AppContext.h|=void Doc::Initialize() { m_app = GetAppContext() }"
+    "forms/widgets/View.cpp|forms/Doc.h|app/AppContext.h|=void View::Show() { GetYearDatabase ( ) }"
     "accounting/Store.h|<app/Db.h>|forms/Doc.h|<QString>|<vector>"
     "accounting/widgets/View.h|accounting/Store.h|frame/widgets/MainFrm.h"
     "books/Book.h|forms/Doc.h"
@@ -22,7 +27,7 @@ set(_clean
 set(_cases
     "clean" "" ""
     "loop" "app/Log.cpp|forms/Doc.h"
-        "loop between folders: app -> forms -> ui -> app"
+        "loop between folders: app -> forms -> app"
     "upward" "ui/widgets/List.cpp|frame/widgets/MainFrm.h"
         "ui/widgets/List.cpp includes frame/widgets/MainFrm.h: frame sits above ui"
     "angle-bracket window in logic" "accounting/Store.cpp|<accounting/widgets/View.h>"
@@ -32,13 +37,22 @@ set(_cases
     "folder outside the order" "reports/Report.h|forms/Doc.h"
         "the folder reports has no place in the order"
     "order names a missing folder" "-books/Book.h"
-        "names books, which is no folder")
+        "names books, which is no folder"
+    "global called by logic" "books/Query.cpp|books/Book.h|=int n = ::GetYearDatabase ()->Count()"
+        "books/Query.cpp names GetYearDatabase: logic is handed its context"
+    "global declared by logic" "ui/Vars.cpp|=App *GetAppContext()"
+        "ui/Vars.cpp names GetAppContext"
+    "lookup header in logic" "accounting/Store.cpp|<app/AppContext.h>"
+        "accounting/Store.cpp includes app/AppContext.h")
 
 file(WRITE "${WORK_DIR}/Layers.cmake" "
 set(TQ_LAYERS platform/db app ui frame forms)
 set(TQ_MODULES accounting books)
 set(TQ_WINDOW_STANDINS \"\")
 set(TQ_TOP_FOLDERS program)
+set(TQ_APP_CONTEXT_HEADER app/AppContext.h)
+set(TQ_APP_CONTEXT_NAMES GetAppContext GetYearDatabase)
+set(TQ_APP_CONTEXT_ENTRIES app/App.cpp forms/Doc.cpp)
 ")
 
 set(_errors "")
@@ -63,7 +77,9 @@ foreach(_i RANGE 0 ${_last} 3)
         list(POP_FRONT _parts _file)
         set(_text "#pragma once\n")
         foreach(_inc IN LISTS _parts)
-            if(_inc MATCHES "^<")
+            if(_inc MATCHES "^=(.*)")
+                string(APPEND _text "${CMAKE_MATCH_1}\n")
+            elseif(_inc MATCHES "^<")
                 string(APPEND _text "#include ${_inc}\n")
             else()
                 string(APPEND _text "#  include \"${_inc}\"\n")

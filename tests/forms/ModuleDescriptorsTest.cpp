@@ -1,5 +1,6 @@
 // The five module descriptors plugged into the product application: their numbers, menus and
 // tab labels, their order in the module list, and the user's tab labels keyed by module number.
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"

@@ -1,6 +1,7 @@
 // A form module's template list without windows: which forms are listed and enabled, what New,
 // Open and the log query open (and log), and the operator's own forms: copies, deletion, and
 // pasting between two real year data files.
+#include "app/AppContext.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
@@ -188,7 +189,7 @@ TEST_F(TemplateListTest, RightsDecideWhichFormsOpenAndOpeningIsLogged) {
     EXPECT_EQ(OpenCount(200), 0);
     EXPECT_EQ(m_list.m_fills, fills + 1);
     QStringList params;
-    CSysCsRecord(&m_app->m_systemDatabase).LoadOrderedList(9000, 200, 0, params);
+    CSysCsRecord(&m_app->GetSystemDb()).LoadOrderedList(9000, 200, 0, params);
     EXPECT_EQ(params, QStringList{QStringLiteral("只读")});
 
     // Drill-down also needs the right.

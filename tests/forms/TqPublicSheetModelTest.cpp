@@ -3,6 +3,7 @@
 // its number, and a failed save that leaves both files as they were.
 #include "forms/TqPublicSheetModel.h"
 
+#include "app/AppContext.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/FormPageSettings.h"
@@ -160,7 +161,7 @@ protected:
         doc->LoadFormDefinition();
         return doc;
     }
-    platform::Database &Params() { return m_app->m_systemDatabase; }
+    platform::Database &Params() { return m_app->GetSystemDb(); }
     // Rows of each table that hang on (kFlag, form).
     QList<int> RowsOf(int form) {
         QList<int> counts;

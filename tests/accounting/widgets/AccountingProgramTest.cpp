@@ -89,7 +89,7 @@ TEST_F(AccountingProgramTest, ANewYearFileGetsItsChartAndOpeningBalancesAndTheTo
     choice.strOperatorNo = QStringLiteral("102");
     m_login.m_script.push_back(choice);
     ASSERT_TRUE(Frame().ExecuteCommand(43100));
-    ASSERT_EQ(m_app->m_loginSession.GetOperatorNo(), "102");
+    ASSERT_EQ(m_app->GetLoginSession().GetOperatorNo(), "102");
     ASSERT_TRUE(Frame().QueryCommandState(43502).IsEnabled());
     ASSERT_TRUE(Frame().QueryCommandState(43503).IsEnabled());
 

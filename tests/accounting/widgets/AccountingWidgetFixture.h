@@ -37,17 +37,17 @@ protected:
         // The commands' hooks hold the application that goes now.
         CTqzwpzAllDoc::SetSelectionAsker(nullptr);
         m_app->GetLog().GetDatabase().Close();
-        m_app->m_loginSession.CloseDatabase();
+        m_app->GetLoginSession().CloseDatabase();
         m_app.reset();
         platform::EmptyClipboard();
         AccountingFixture::TearDown();
     }
 
     void Login(const QString &opno) {
-        if (m_app->m_loginSession.IsOpen())
-            m_app->m_loginSession.CloseDatabase();
-        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
-        m_app->m_loginSession.LoadRights();
+        if (m_app->GetLoginSession().IsOpen())
+            m_app->GetLoginSession().CloseDatabase();
+        ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        m_app->GetLoginSession().LoadRights();
     }
 
     // The notes logged so far, with their operation codes ("101 删除科目：1001").

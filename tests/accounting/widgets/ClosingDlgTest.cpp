@@ -40,7 +40,7 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
     AddReviewed("01", "0001");
     AddVoucher("02", "0001", {{"1001", 10}, {"2001", -10}});
     {
-        CClosingDlg dlg(&m_app->m_loginSession.m_database);
+        CClosingDlg dlg(&m_app->GetLoginSession().m_database);
         dlg.show();
         EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 01 月"));
         EXPECT_TRUE(dlg.m_btnCancel->isDefault());
@@ -57,7 +57,7 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
     EXPECT_EQ(LogNotes(), QStringList({"104 01 月份结账"}));
 
     // Month 02 has an unreviewed voucher: refused, and the dialog closes.
-    CClosingDlg dlg(&m_app->m_loginSession.m_database);
+    CClosingDlg dlg(&m_app->GetLoginSession().m_database);
     dlg.show();
     EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 02 月"));
     platform::ScriptedMessageBoxes boxes;
@@ -73,7 +73,7 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
 TEST_F(ClosingDlgTest, AYearWithEveryMonthClosedIsNotOffered) {
     Exec("Update SysTab Set MM=12");
     platform::ScriptedMessageBoxes boxes;
-    CClosingDlg dlg(&m_app->m_loginSession.m_database);
+    CClosingDlg dlg(&m_app->GetLoginSession().m_database);
     dlg.show();
     EXPECT_EQ(boxes.Texts(), QStringList({"本年度12月份已月结！"}));
     QTRY_VERIFY(!dlg.isVisible());
@@ -115,7 +115,7 @@ public:
 };
 
 TEST_F(ClosingDlgTest, TheVoucherMakingDialogStoresMergedLines) {
-    TestVoucherMakeDlg dlg(&m_app->m_loginSession.m_database, "03", QStringLiteral("计提折旧"));
+    TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "03", QStringLiteral("计提折旧"));
     dlg.m_given = {{"折旧", "1601", -1, 100, 0, {}, {}},
                    {"折旧", "5001", 1, 60, 2, {}, {}},
                    {"折旧", "5001", 1, 40, 1, {}, {}}};
@@ -154,7 +154,7 @@ TEST_F(ClosingDlgTest, MaxNumberTakesTheClassOfTheTypedNumber) {
     AddVoucher("05", "A001", {{"1001", 10}, {"2001", -10}});
     AddVoucher("05", "B001", {{"1001", 10}, {"2001", -10}});
     AddVoucher("05", "B002", {{"1001", 10}, {"2001", -10}});
-    TestVoucherMakeDlg dlg(&m_app->m_loginSession.m_database, "05");
+    TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "05");
     dlg.show();
     EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A002"));
     const struct {

@@ -21,8 +21,8 @@ TEST_F(SetupCommandsTest, CommandsFollowTheirRightsAndOpenTheirDialogs) {
         bool currencies, entryTypes;
     };
     for (const Case &c : {Case{"103", false, false}, Case{"105", true, false}, Case{"102", true, true}}) {
-        ASSERT_TRUE(app.m_loginSession.Open(File().Path(), c.opno, false, "hsd"));
-        app.m_loginSession.LoadRights();
+        ASSERT_TRUE(app.GetLoginSession().Open(File().Path(), c.opno, false, "hsd"));
+        app.GetLoginSession().LoadRights();
         EXPECT_EQ(app.QueryCommandState(ID_CURRENCIES).IsEnabled(), c.currencies) << c.opno;
         EXPECT_EQ(app.QueryCommandState(ID_ENTRY_TYPES).IsEnabled(), c.entryTypes) << c.opno;
     }
@@ -34,7 +34,7 @@ TEST_F(SetupCommandsTest, CommandsFollowTheirRightsAndOpenTheirDialogs) {
     EXPECT_EQ(dialogs.Runs()[0].className, QStringLiteral("CCurrencyDlg"));
     EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("外币币种设置..."));
     EXPECT_EQ(dialogs.Runs()[1].className, QStringLiteral("CEntryTypeDlg"));
-    app.m_loginSession.CloseDatabase();
+    app.GetLoginSession().CloseDatabase();
 }
 
 } // namespace

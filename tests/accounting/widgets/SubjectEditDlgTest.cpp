@@ -236,7 +236,7 @@ class SubjectBalanceInfoTest : public MainFrameFixture {};
 TEST_F(SubjectBalanceInfoTest, SavingAChildsBalanceSaysWhichParentRowWent) {
     File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"), {QStringLiteral("0111")});
     StartApp(QStringLiteral("103"));
-    platform::Database &db = m_app->m_loginSession.m_database;
+    platform::Database &db = m_app->GetLoginSession().m_database;
     for (const char *row : {"'1001','现金',1", "'1001-1','人民币',2"})
         db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
                                   "Values(%1,'0','0','','0',0,0,'','','')")

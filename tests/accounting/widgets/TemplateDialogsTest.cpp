@@ -33,8 +33,8 @@ protected:
         AddTemplate("2", "折旧", {{"1", "1001", 1, "7"}});
     }
     void Login(const QString &opno) {
-        ASSERT_TRUE(m_app->m_loginSession.Open(File().Path(), opno, false, QStringLiteral("hsd")));
-        m_app->m_loginSession.LoadRights();
+        ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), opno, false, QStringLiteral("hsd")));
+        m_app->GetLoginSession().LoadRights();
     }
     struct L {
         const char *rn, *kno;

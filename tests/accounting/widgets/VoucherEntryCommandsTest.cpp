@@ -7,6 +7,7 @@
 #include "accounting/GeneratedLines.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "app/AppCommands.h"
+#include "app/AppContext.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/ActionReport.h"
 #include "platform/shell/CommandIds.h"
@@ -29,7 +30,7 @@ public:
     bool IsReadOnly() override {
         // The document's rule: no right to make vouchers, browsing, reviewed, another maker.
         return !HasRight(QStringLiteral("0116")) || m_position >= 0 || !m_voucher.OPN.isEmpty() ||
-               m_voucher.OPP != GetAppContext()->m_loginSession.GetOperatorNo();
+               m_voucher.OPP != GetAppContext()->GetLoginSession().GetOperatorNo();
     }
     CVoucherRecord ReadVoucherFromCells() override { return m_voucher; }
     CVoucherRecord CurrentVoucher() override { return m_voucher; }

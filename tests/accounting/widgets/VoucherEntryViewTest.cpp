@@ -8,6 +8,7 @@
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "app/AppContext.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormChildFrm.h"
@@ -74,7 +75,7 @@ protected:
         CFormDataType::SetTemplateListFactory(nullptr);
     }
 
-    platform::Database &YearDb() { return m_app->m_loginSession.m_database; }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
     void AddSubject(const QString &code, const QString &name, const QString &fz = QStringLiteral("0"),
                     const QString &fzn = QString()) {

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
-    CVoucherListDlg dlg(m_params, 0, &m_app->m_loginSession.m_database, "106", QStringLiteral("复核员"));
+    CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("记账凭证"));
@@ -152,7 +152,7 @@ TEST_F(VoucherListDlgTest, DeleteAndPasteSayWhatTheyDid) {
     if (QFile::exists(File().Path() + QStringLiteral("-wal"))) {
         ASSERT_TRUE(QFile::copy(File().Path() + QStringLiteral("-wal"), source + QStringLiteral("-wal")));
     }
-    CVoucherListDlg dlg(m_params, 0, &m_app->m_loginSession.m_database, "106", QStringLiteral("复核员"));
+    CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
 

@@ -11,6 +11,7 @@
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/VoucherListDlg.h"
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
@@ -82,7 +83,7 @@ protected:
         CFormDataType::SetTemplateListFactory(nullptr);
     }
 
-    platform::Database &YearDb() { return m_app->m_loginSession.m_database; }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
     void AddSubject(const QString &code, const QString &name) {
         Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "

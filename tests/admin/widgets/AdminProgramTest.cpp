@@ -63,7 +63,7 @@ TEST_F(AdminProgramTest, AnOperatorAddedWithRightsAndAPasswordLogsInWithThem) {
     // 103 logs in without a password yet and sets one.
     Relogin("103", QString());
     EXPECT_TRUE(Frame().ExecuteCommand(43100));
-    ASSERT_EQ(m_app->m_loginSession.GetOperatorNo(), "103");
+    ASSERT_EQ(m_app->GetLoginSession().GetOperatorNo(), "103");
     EXPECT_TRUE(Enabled(43105));
     platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
     dialogs.Then([](QDialog &d) {
@@ -81,8 +81,8 @@ TEST_F(AdminProgramTest, AnOperatorAddedWithRightsAndAPasswordLogsInWithThem) {
     Relogin("103", "pw103");
     EXPECT_TRUE(Frame().ExecuteCommand(43100));
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("操作员口令不正确！"));
-    ASSERT_EQ(m_app->m_loginSession.GetOperatorNo(), "103");
-    EXPECT_EQ(m_app->m_loginSession.GetOperatorName(), QStringLiteral("王会计"));
+    ASSERT_EQ(m_app->GetLoginSession().GetOperatorNo(), "103");
+    EXPECT_EQ(m_app->GetLoginSession().GetOperatorName(), QStringLiteral("王会计"));
 
     struct Case {
         int id;

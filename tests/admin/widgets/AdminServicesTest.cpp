@@ -25,7 +25,7 @@ TEST_F(AdminServicesTest, CommandsAreTheAdministratorsOnly) {
     CTqhsWinApp app;
     InstallAdminCommands(app);
     for (const char *opno : {"102", "101"}) {
-        ASSERT_TRUE(app.m_loginSession.Open(File().Path(), opno, false, "hsd"));
+        ASSERT_TRUE(app.GetLoginSession().Open(File().Path(), opno, false, "hsd"));
         for (int id : {43107, 43108, 43110})
             EXPECT_EQ(app.QueryCommandState(id).IsEnabled(), QLatin1String(opno) == QLatin1String("101"))
                 << opno << " " << id;
@@ -39,7 +39,7 @@ TEST_F(AdminServicesTest, CommandsAreTheAdministratorsOnly) {
     });
     app.ExecuteCommand(43110);
     EXPECT_EQ(dialogs.Runs().size(), 1);
-    app.m_loginSession.CloseDatabase();
+    app.GetLoginSession().CloseDatabase();
 }
 
 TEST_F(AdminServicesTest, NewYearFileSlotReportsTheFileCreated) {

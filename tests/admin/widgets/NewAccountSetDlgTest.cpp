@@ -86,7 +86,7 @@ TEST_F(NewAccountSetDlgTest, TheOpenAccountSetComesPreselected) {
     MakeYearFile(Root() + "/甲/2026.hsd", 2026);
     MakeYearFile(Root() + "/乙/2026.hsd", 2026);
     CFrameworkApp app;
-    ASSERT_TRUE(app.m_loginSession.Open(Root() + "/甲/2025.hsd", "101", false, "hsd"));
+    ASSERT_TRUE(app.GetLoginSession().Open(Root() + "/甲/2025.hsd", "101", false, "hsd"));
     CNewAccountSetDlg dlg(1);
     dlg.show();
     dlg.m_editLocation->setText(Root());

@@ -123,7 +123,7 @@ TEST_F(NewYearFileDlgTest, DeleteAsksAndRefusesTheOpenFile) {
     CreateYearFileAt(db, m_folder + "/2026.hsd", 2026);
     db.Close();
     CFrameworkApp app;
-    ASSERT_TRUE(app.m_loginSession.Open(m_folder + "/2026.hsd", "101", false, "hsd"));
+    ASSERT_TRUE(app.GetLoginSession().Open(m_folder + "/2026.hsd", "101", false, "hsd"));
 
     CNewYearFileDlg dlg(nullptr, QString());
     dlg.show();

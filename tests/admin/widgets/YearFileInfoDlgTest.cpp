@@ -21,13 +21,13 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     file.Db().Close();
     QTemporaryDir program;
     CFrameworkApp app;
-    app.m_systemDatabase.Create(program.filePath("norvan.PST"));
-    app.m_systemDatabase.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))",
-                                 platform::dbFailOnError);
+    app.GetSystemDb().Create(program.filePath("norvan.PST"));
+    app.GetSystemDb().Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))",
+                              platform::dbFailOnError);
     app.GetLog().SetOn(true);
-    ASSERT_TRUE(app.m_loginSession.Open(file.Path(), "101", false, "hsd"));
+    ASSERT_TRUE(app.GetLoginSession().Open(file.Path(), "101", false, "hsd"));
 
-    CYearFileInfoDlg dlg(&app.m_loginSession);
+    CYearFileInfoDlg dlg(&app.GetLoginSession());
     dlg.show();
     EXPECT_FALSE(dlg.m_btnOk->isEnabled()); // nothing changed
     EXPECT_TRUE(dlg.m_radioLogOn->isChecked());
@@ -43,42 +43,41 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     platform::ScriptedMessageBoxes boxes;
     dlg.accept();
     EXPECT_FALSE(dlg.isVisible());
-    platform::Database &db = app.m_loginSession.m_database;
+    platform::Database &db = app.GetLoginSession().m_database;
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(NA) FROM SYSTAB"), QStringLiteral("西河镇中心校"));
     EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(KJ) FROM SYSTAB"), QStringLiteral("周九"));
-    EXPECT_EQ(app.m_loginSession.GetUnitName(), QStringLiteral("西河镇中心校"));
+    EXPECT_EQ(app.GetLoginSession().GetUnitName(), QStringLiteral("西河镇中心校"));
     EXPECT_FALSE(app.GetLog().IsOn());
-    EXPECT_EQ(
-        QueryStringValue(&app.m_systemDatabase, "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=0 And CSN=0"),
-        "0");
+    EXPECT_EQ(QueryStringValue(&app.GetSystemDb(), "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=0 And CSN=0"),
+              "0");
 
-    CYearFileInfoDlg again(&app.m_loginSession);
+    CYearFileInfoDlg again(&app.GetLoginSession());
     again.show();
     EXPECT_TRUE(again.m_radioLogOff->isChecked());
     again.m_radioLogOn->setChecked(true);
     again.accept();
     EXPECT_TRUE(app.GetLog().IsOn());
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=0", &app.m_systemDatabase), 0);
-    app.m_loginSession.CloseDatabase();
+    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=0", &app.GetSystemDb()), 0);
+    app.GetLoginSession().CloseDatabase();
 }
 
 TEST(YearFileInfoDlgTest, ADatabaseErrorIsToldAndTheDialogStays) {
     TestYearFile file(2026);
     file.Db().Close();
     CFrameworkApp app;
-    ASSERT_TRUE(app.m_loginSession.Open(file.Path(), "101", false, "hsd"));
+    ASSERT_TRUE(app.GetLoginSession().Open(file.Path(), "101", false, "hsd"));
     // The header row's table is gone behind the dialog's back: the update fails.
-    app.m_loginSession.m_database.Execute("DROP TABLE SYSTAB", platform::dbFailOnError);
+    app.GetLoginSession().m_database.Execute("DROP TABLE SYSTAB", platform::dbFailOnError);
 
-    CYearFileInfoDlg dlg(&app.m_loginSession);
+    CYearFileInfoDlg dlg(&app.GetLoginSession());
     dlg.show();
     dlg.m_editUnitName->setText(QStringLiteral("西河镇中心校"));
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     ASSERT_NO_THROW(dlg.accept());
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(boxes.Shown().size(), 1);
-    EXPECT_NE(app.m_loginSession.GetUnitName(), QStringLiteral("西河镇中心校"));
-    app.m_loginSession.CloseDatabase();
+    EXPECT_NE(app.GetLoginSession().GetUnitName(), QStringLiteral("西河镇中心校"));
+    app.GetLoginSession().CloseDatabase();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "app/AppContext.h"
 #include "app/TqDbset.h"
 #include "books/BookLayout.h"
 #include "books/ZwSanLDoc.h"
@@ -79,7 +80,7 @@ protected:
         CFormDataType::SetTemplateListFactory(nullptr);
     }
 
-    platform::Database &YearDb() { return m_app->m_loginSession.m_database; }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
     void Voucher(const QString &tt, const QString &cer, const QString &date,
                  std::initializer_list<std::pair<const char *, double>> lines) {

@@ -77,7 +77,7 @@ protected:
         SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
-    platform::Database &YearDb() { return m_app->m_loginSession.m_database; }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
     void Voucher(const QString &tt, const QString &cer, const QString &date,
                  std::initializer_list<std::pair<const char *, double>> lines) {

@@ -4,6 +4,7 @@
 // pre-printed form (套打) and into a PDF file.
 #include "tests/frame/widgets/MainFrameFixture.h"
 
+#include "app/AppContext.h"
 #include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/ListViewPrintSettings.h"

@@ -3,6 +3,7 @@
 // coming back when the last document closes.
 #include "tests/frame/widgets/MainFrameFixture.h"
 
+#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
 #include "forms/TqDoc.h"

@@ -116,7 +116,7 @@ TEST_F(FirstRunTest, NoDataToLoginThroughANewYearFile) {
     EXPECT_EQ(boxes.Texts()[1], QStringLiteral("年度文件“%1” 创建成功！").arg(expectedFile));
 
     // Logged in as the administrator on the new file.
-    CLoginSession &session = m_app->m_loginSession;
+    CLoginSession &session = m_app->GetLoginSession();
     ASSERT_TRUE(session.m_database.IsOpen());
     EXPECT_EQ(QDir::cleanPath(session.GetFilePath()), QDir::cleanPath(expectedFile));
     EXPECT_EQ(session.GetOperatorNo(), QStringLiteral("101"));

@@ -67,7 +67,7 @@ class MainFrmTest : public MainFrameFixture {};
 TEST_F(MainFrmTest, AfterLoginTheWindowShowsTitleBarsTabsAndModuleMenu) {
     StartApp(QStringLiteral("101"));
     CTqMainFrm &frame = Frame();
-    CLoginSession &session = m_app->m_loginSession;
+    CLoginSession &session = m_app->GetLoginSession();
 
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Norvan财务管理(A4.2)：") + session.GetUnitName() +
                                        QStringLiteral("(") + File().Path() + QStringLiteral(")"));
@@ -319,7 +319,7 @@ TEST_F(MainFrmTest, AboutShowsTitleAndEditionAndDatabaseErrorsStopAtTheCommand) 
         EXPECT_TRUE(Frame().ExecuteCommand(57664));
         EXPECT_EQ(dialogs.Runs().size(), 1);
     }
-    EXPECT_EQ(title, m_app->m_strTitle);
+    EXPECT_EQ(title, m_app->GetTitle());
     EXPECT_EQ(edition, QStringLiteral("(A4.2版)"));
 
     // A database error inside a command of the application is shown and goes no further.

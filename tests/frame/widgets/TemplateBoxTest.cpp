@@ -2,6 +2,7 @@
 // renaming a tab, and docking and floating of the box.
 #include "MainFrameFixture.h"
 
+#include "app/AppContext.h"
 #include "app/TabLabels.h"
 #include "frame/widgets/RenameModuleDlg.h"
 #include "frame/widgets/TqChildFrm.h"
