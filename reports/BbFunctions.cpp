@@ -131,7 +131,7 @@ bool FunctionBbna(Eval *eval, const QString &args, QString &result, int *type) {
     int report = 0;
     if (tools.SplitYearPath(reference, root, &report, rest) != 1)
         return false;
-    platform::Database *db = eval->GetYearDatabase();
+    platform::Database *db = eval->GetYearDb();
     result.clear();
     if (db && db->IsOpen()) {
         rest.replace(u'/', u'\\');
