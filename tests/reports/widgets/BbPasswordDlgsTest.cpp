@@ -1,0 +1,130 @@
+// The report password dialogs driven by keys and clicks: the check refuses an empty or wrong
+// password (case counts), the confirmation enables only what is to be confirmed and names the
+// password that does not match, and the setting dialog closes unchanged, confirms only what
+// changed and gives back the new passwords.
+#include "reports/widgets/BbPasswordDlgs.h"
+
+#include "platform/message/MessageService.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Type(CFilterEdit *edit, const QString &text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST(BbPasswordDlgsTest, CheckAcceptsOnlyTheExpectedPassword) {
+    CPasswordCheckDlg dlg(QStringLiteral("月报"), QStringLiteral("Ab12"));
+    dlg.show();
+    EXPECT_EQ(dlg.m_prompt->text(), QStringLiteral("“月报”有密码保护"));
+    EXPECT_EQ(dlg.m_edit->echoMode(), QLineEdit::Password);
+    Type(dlg.m_edit, QStringLiteral("a-b !12345678901234567890"));
+    EXPECT_EQ(dlg.m_edit->text(), QStringLiteral("ab123456789012345678")); // letters and digits, 20 at most
+
+    const struct {
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {"", "请输入密码以进行验证。密码应区分大小写字母。"},
+        {"ab12", "输入的密码不正确。密码应区分大小写字母。"},
+        {"Ab123", "输入的密码不正确。密码应区分大小写字母。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(dlg.m_edit, QString::fromUtf8(c.typed));
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    Type(dlg.m_edit, QStringLiteral("Ab12"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(BbPasswordDlgsTest, ConfirmationNamesWhatDoesNotMatch) {
+    CPasswordConfirmDlg dlg(QString(), QStringLiteral("w1"));
+    dlg.show();
+    EXPECT_FALSE(dlg.m_editRead->isEnabled());
+    EXPECT_TRUE(dlg.m_editWrite->isEnabled());
+    Type(dlg.m_editWrite, QStringLiteral("W1"));
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("确认的修改密码与先前输入的不一致。")});
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    Type(dlg.m_editWrite, QStringLiteral("w1"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(BbPasswordDlgsTest, SettingClosesUnchangedOrConfirmsWhatChanged) {
+    struct Case {
+        const char *what;
+        const char *read, *write; // typed over the former "R1" / "W1"
+        QList<int> answers;
+        bool confirmed;
+        int result;        // -1: still open
+        const char *asked; // handed to the confirmation
+        const char *newRead, *newWrite;
+    };
+    const Case cases[] = {
+        {"nothing changed", "R1", "W1", {}, true, QDialog::Rejected, "", "R1", "W1"},
+        {"both cleared", "", "", {}, true, QDialog::Accepted, "", "", ""},
+        {"the modify password changed",
+         "R1",
+         "W2",
+         {platform::IDOK},
+         true,
+         QDialog::Accepted,
+         ",W2",
+         "R1",
+         "W2"},
+        {"a read-only password alone, agreed",
+         "R2",
+         "",
+         {platform::IDYES, platform::IDOK},
+         true,
+         QDialog::Accepted,
+         "R2,",
+         "R2",
+         "R2"},
+        {"a read-only password alone, refused", "R2", "", {platform::IDNO}, true, -1, "", "R2", ""},
+        {"the confirmation cancelled", "R3", "W3", {}, false, -1, "R3,W3", "R3", "W3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CPasswordSetDlg dlg(QStringLiteral("月报.QZV"), QStringLiteral("R1"), QStringLiteral("W1"));
+        QString asked;
+        dlg.m_confirmFn = [&](const QString &r, const QString &w) {
+            asked = r + QLatin1Char(',') + w;
+            return c.confirmed;
+        };
+        dlg.show();
+        EXPECT_EQ(dlg.m_editRead->text(), QStringLiteral("R1"));
+        Type(dlg.m_editRead, QString::fromUtf8(c.read));
+        Type(dlg.m_editWrite, QString::fromUtf8(c.write));
+        // Enter moves on and never closes the dialog.
+        QTest::keyClick(dlg.m_editWrite, Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible());
+        platform::ScriptedMessageBoxes boxes(c.answers);
+        QTest::mouseClick(dlg.m_confirm, Qt::LeftButton);
+        EXPECT_EQ(dlg.isVisible(), c.result == -1);
+        if (c.result != -1) {
+            EXPECT_EQ(dlg.result(), c.result);
+        }
+        EXPECT_EQ(asked, QString::fromUtf8(c.asked));
+        EXPECT_EQ(dlg.m_newRead, QString::fromUtf8(c.newRead));
+        EXPECT_EQ(dlg.m_newWrite, QString::fromUtf8(c.newWrite));
+    }
+}
