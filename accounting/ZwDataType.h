@@ -48,6 +48,11 @@ public:
     bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) override;
     void OnBusinessMonthsChanged(int nMonth, QString strNew, QString strOld) override;
     void GetFormulaVariables(CVarSet *pVarSet) override;
+    // The accounting functions of formulas (ZwFetch.cpp): balances y, t, n, f with their marks
+    // and capitals, the flows tl, tll, tp, tpp, k, kj, jk, kd, dk, the voucher date pzt and the
+    // figures p, jp, pj, dp, pd, pk of the voucher being made.
+    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
+                      int *pnType) override;
     void AddSharedOperationNames(QList<int> &ids, QStringList &names) override;
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
 
