@@ -125,6 +125,7 @@ CTqbbView::CTqbbView(QWidget *parent) : platform::ScrollView(parent) {
     editState(ID_EDIT_STATE_AUDIT, CTqbbDoc::EditAudit);
     RegisterEditCommands();
     RegisterAlignmentCommands();
+    RegisterFormulaCommands();
     // Print states: at most one of row-by-row and column-by-column is on.
     OnCommand(ID_PRINT_ROW_BY_ROW, [this] {
         if (!m_pDoc)

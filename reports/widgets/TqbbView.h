@@ -202,6 +202,9 @@ private:
     void InsertTyped(const QString &typed);
     void RegisterEditCommands();
     void RegisterAlignmentCommands();
+    // Calculation (F5), audit (F7) and summary (F8) of the report (TqbbViewFormulas.cpp).
+    void RegisterFormulaCommands();
+    void RunFormulaCommand(int command);
     void ApplyAlignment(bool horizontal, int code);
     // Caret, focus.
     void PlaceCaretInText(bool byPoint, int x);
