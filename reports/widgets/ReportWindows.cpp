@@ -286,11 +286,16 @@ void RegisterReportResources() {
                      {MenuItem::Popup(QStringLiteral("报表"),
                                       {edit[0], edit[1], MenuItem::Separator(), edit[3], edit[4], edit[5],
                                        MenuItem::Separator(),
-                                       MenuItem::Command(ID_REPORT_CALCULATE, QStringLiteral("报表计算"))})});
+                                       MenuItem::Command(ID_REPORT_CALCULATE, QStringLiteral("报表计算")),
+                                       MenuItem::Command(ID_REPORT_AUDIT, QStringLiteral("报表审核")),
+                                       MenuItem::Command(ID_REPORT_SUMMARY, QStringLiteral("报表汇总"))})});
     registry.AddAccelerators(kReportResourceId,
                              {{QKeySequence(Qt::Key_F2), ID_EDIT_STATE_MAIN},
                               {QKeySequence(Qt::Key_F3), ID_EDIT_STATE_SUB},
                               {QKeySequence(Qt::Key_F4), ID_EDIT_STATE_FETCH},
+                              {QKeySequence(Qt::Key_F5), ID_REPORT_CALCULATE},
+                              {QKeySequence(Qt::Key_F7), ID_REPORT_AUDIT},
+                              {QKeySequence(Qt::Key_F8), ID_REPORT_SUMMARY},
                               {QKeySequence(Qt::CTRL | Qt::Key_S), platform::ID_FILE_SAVE},
                               {QKeySequence(Qt::CTRL | Qt::Key_Z), platform::ID_EDIT_UNDO},
                               {QKeySequence(Qt::ALT | Qt::Key_Backspace), platform::ID_EDIT_UNDO},

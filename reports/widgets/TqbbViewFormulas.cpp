@@ -11,13 +11,10 @@
 #include "reports/widgets/ReportAuditDlg.h"
 #include "reports/widgets/ReportCalcDlg.h"
 #include "reports/widgets/ReportSummaryDlg.h"
+#include "reports/widgets/ReportWindows.h"
 #include "ui/CaculateChild.h"
 
 #include <QFileInfo>
-
-namespace {
-enum { ID_REPORT_CALCULATE = 43319, ID_REPORT_AUDIT = 43320, ID_REPORT_SUMMARY = 43323 };
-} // namespace
 
 void CTqbbView::RegisterFormulaCommands() {
     for (const int id : {ID_REPORT_CALCULATE, ID_REPORT_AUDIT, ID_REPORT_SUMMARY}) {
