@@ -398,6 +398,9 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     // What a cancelled re-login goes back to, whatever was tried in between.
     const QString reloginFile = file;
     const QString reloginOpNo = opNo;
+    const QString reloginRootDir = rootDir;
+    const int reloginFileDialogMode = fileDialogMode;
+    const int reloginListStyle = listStyle;
 
     // The login dialog, again after a file that fails to open, until a login succeeds or the
     // operator cancels.
@@ -468,7 +471,25 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
     // No work without the operation log (the operator was told why).
     m_log.SetFileExtension(m_strFileExt);
     if (!m_log.BeginWork(prevLabel)) {
-        EndWorkWithoutLog();
+        // On a re-login the operator may keep his open documents by cancelling the question:
+        // the program then goes back to the file and operator it worked with, and their log.
+        if (!SaveAndCloseAllDocuments() && bRelogin) {
+            session.CloseDatabase();
+            if (OpenSession(session, reloginFile, reloginOpNo, true, m_strFileExt)) {
+                session.m_strDataRoot = reloginRootDir;
+                session.m_nFileDialogMode = reloginFileDialogMode;
+                session.m_nListStyle = reloginListStyle;
+                session.LoadRights();
+                WriteLoginSettings(session.GetFilePath(), reloginOpNo, m_strInternalName, m_strVersion,
+                                   reloginRootDir, reloginFileDialogMode, reloginListStyle);
+                if (m_log.BeginWork(prevLabel)) {
+                    if (m_pMainFrame)
+                        m_pMainFrame->RebuildTitle();
+                    return false;
+                }
+            }
+        }
+        QuitWithoutLog();
         return false;
     }
     if (m_pMainFrame)
@@ -491,6 +512,10 @@ bool CFrameworkApp::OpenYearFileSteps(const QString &fileArg) {
 
 void CFrameworkApp::EndWorkWithoutLog() {
     SaveAndCloseAllDocuments();
+    QuitWithoutLog();
+}
+
+void CFrameworkApp::QuitWithoutLog() {
     m_log.GetDatabase().Close();
     m_loginSession.CloseDatabase();
     QuitProgram(1);

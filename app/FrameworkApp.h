@@ -187,8 +187,9 @@ public:
     // Ends the process at once (a failed re-login). Tests override it.
     virtual void QuitProgram(int nExitCode);
     // Before the program ends without its log: open documents are asked to save, then closed.
-    // Documents are windows; the window side's application does this.
-    virtual void SaveAndCloseAllDocuments() {}
+    // False, with every document left open, when the operator cancelled a question. Documents
+    // are windows; the window side's application does this.
+    virtual bool SaveAndCloseAllDocuments() { return true; }
     // Ends the work when no log can be had: the open documents are offered for saving first,
     // then the year file is closed and the program ends with exit code 1.
     void EndWorkWithoutLog();
@@ -257,6 +258,8 @@ private:
     COperationLog m_log{m_loginSession};
 
     bool OpenYearFileSteps(const QString &file);
+    // Closes the log and the year file and ends the program with exit code 1.
+    void QuitWithoutLog();
     void CheckBusinessMonths();
     void WriteVersionStamp();
 };

@@ -29,9 +29,11 @@ public:
     // Year data files and log files open with this program from the desktop; headless runs
     // (tests, CI) leave the user's desktop folders alone.
     void RegisterFileTypes() override;
-    void SaveAndCloseAllDocuments() override {
-        SaveAllModified();
+    bool SaveAndCloseAllDocuments() override {
+        if (!SaveAllModified())
+            return false;
         CloseAllDocuments();
+        return true;
     }
 
     // The printer every print path uses: the application's one printer selection.

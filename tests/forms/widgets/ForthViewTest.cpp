@@ -440,3 +440,43 @@ TEST_F(ForthViewTest, PicturesOfAFormWithTitleNotesTotalsAndAComputedColumn) {
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath("form.pdf")));
     CTqFormView::PrinterSelection().Clear();
 }
+
+TEST_F(ForthViewTest, ARefusedLogOnAReloginLetsTheOperatorKeepHisDocuments) {
+    // Another year file whose log cannot be made: a folder stands where the log belongs.
+    auto other = File().CreateSibling(QStringLiteral("2025.hsd"), 2025);
+    other->Close();
+    ASSERT_TRUE(QDir().mkpath(File().Folder() + QStringLiteral("2025_hsd.qlg")));
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    g_config.ask = true;
+    view->m_bModified = true;
+    const auto relogin = [this] {
+        CLoginChoice choice;
+        choice.strFile = File().Folder() + QStringLiteral("2025.hsd");
+        choice.strOperatorNo = QStringLiteral("101");
+        m_login.m_script.push_back(choice);
+        return m_app->OpenYearFile(QString());
+    };
+    {
+        // Cancel: the program goes on with the document, on the file and log it worked with.
+        platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDCANCEL});
+        EXPECT_FALSE(relogin());
+        ASSERT_EQ(boxes.Texts().size(), 2);
+        EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("本次工作结束")));
+        EXPECT_EQ(boxes.Texts()[1], QStringLiteral("当前文档已发生了变化，存盘吗？"));
+        EXPECT_EQ(m_app->m_nQuit, -1);
+        EXPECT_EQ(Windows(), 1);
+        EXPECT_EQ(QFileInfo(m_app->GetLoginSession().GetFilePath()).fileName(), QStringLiteral("2026.hsd"));
+        EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), QStringLiteral("103"));
+        EXPECT_TRUE(m_app->GetLoginSession().m_database.IsOpen());
+        EXPECT_TRUE(m_app->GetLog().GetDatabase().IsOpen());
+        EXPECT_EQ(g_config.saves, 0);
+    }
+    // No: the document closes unsaved and the work ends.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDNO});
+    EXPECT_FALSE(relogin());
+    EXPECT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(m_app->m_nQuit, 1);
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(g_config.saves, 0);
+}
