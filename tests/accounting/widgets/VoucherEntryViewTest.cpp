@@ -463,3 +463,40 @@ TEST_F(VoucherEntryViewTest, PrintedNumberCarriesItsPageAndTheNumberCellIsLeftOu
 }
 
 } // namespace
+
+TEST_F(VoucherEntryViewTest, ClosingTheProgramAfterACancelledSaveQuestion) {
+    // A voucher typed in; closing its window and then the program are cancelled at the save
+    // question; the next close, answered No, ends the program as the program itself ends.
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    Click(*view, 0, 0);
+    Type(*view, QStringLiteral("提取现金"));
+    Key(*view, Qt::Key_Return);
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(Pick(QStringLiteral("1001")));
+        Key(*view, Qt::Key_Return);
+    }
+    Key(*view, Qt::Key_Return);
+    Type(*view, QStringLiteral("100"));
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL});
+        Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+    }
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL});
+        EXPECT_FALSE(Frame().close());
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+    }
+    ASSERT_TRUE(Frame().HasActiveMdiChild());
+    platform::ScriptedMessageBoxes boxes({platform::IDNO});
+    EXPECT_TRUE(Frame().close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Rows("Select CER From CerDir").isEmpty());
+    m_app->ExitInstance();
+    m_frame.reset();
+    m_app.reset();
+}
