@@ -1,8 +1,9 @@
-// Timing helpers of the benchmarks: the wall time of one run and the median of several.
+// Timing helpers of the benchmarks: the wall or processor time of one run and the median of several.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,16 @@ inline double OnceMs(const std::function<void()> &f) {
     f();
     const std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - t0;
     return d.count();
+}
+
+// Milliseconds of this thread's processor time f takes, once: on a machine shared with other work
+// it shows the cost of f itself, where the wall time also counts the waits for a processor.
+inline double OnceCpuMs(const std::function<void()> &f) {
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    return (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
 }
 
 // The median of the values (the mean of the two middle ones for an even count).

@@ -3,7 +3,8 @@
 //
 //  (a) the totals arithmetic alone (every row, the computed column over the sums);
 //  (b) drawing one 1280 x 800 window with the totals line, against (c) the same without it;
-//  (d) the first drawing after a cell was changed (the totals are added up again then only).
+//  (d) the first drawing after a cell was changed (the totals are added up again then only);
+// and (b) and (c) again in processor time, which a busy machine does not inflate.
 // Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
 // Usage: bench_totals [rows] [runs]
 #include "bench/BenchTiming.h"
@@ -99,7 +100,7 @@ int main(int argc, char **argv) {
 
     Window with(rows, true), without(rows, false);
     CTqDoc &doc = *with.view->GetTqDoc();
-    std::vector<double> sums, drawWith, drawWithout, drawChanged;
+    std::vector<double> sums, drawWith, drawWithout, drawChanged, cpuWith, cpuWithout;
     QStringList texts;
     with.view->RenderToImage();
     without.view->RenderToImage();
@@ -107,6 +108,8 @@ int main(int argc, char **argv) {
         sums.push_back(OnceMs([&] { texts = forms::ComputeTotals(doc, {0, doc.RowCount()}); }));
         drawWith.push_back(OnceMs([&] { with.view->RenderToImage(); }));
         drawWithout.push_back(OnceMs([&] { without.view->RenderToImage(); }));
+        cpuWith.push_back(bench::OnceCpuMs([&] { with.view->RenderToImage(); }));
+        cpuWithout.push_back(bench::OnceCpuMs([&] { without.view->RenderToImage(); }));
         with.view->SetCellText(i % rows, 3, QStringLiteral("TEXT"), QString::number(i));
         drawChanged.push_back(OnceMs([&] { with.view->RenderToImage(); }));
     }
@@ -116,5 +119,7 @@ int main(int argc, char **argv) {
     std::printf("(b) draw one screen with totals:     median %.2f ms\n", Median(drawWith));
     std::printf("(c) draw one screen without totals:  median %.2f ms\n", Median(drawWithout));
     std::printf("(d) first screen after a cell change: median %.2f ms\n", Median(drawChanged));
+    std::printf("processor time of one screen: with totals %.2f ms, without %.2f ms\n", Median(cpuWith),
+                Median(cpuWithout));
     return 0;
 }
