@@ -51,6 +51,22 @@ struct Selection {
     bool analysis = false; // PM
 };
 
+// A subject list of plain codes ("101;102-01") as a condition the (KNO, TT) index serves: each
+// code itself or any code below it, all bound. Lists with wildcards or expressions go through
+// the evaluator's code filter.
+bool SubjectFilter(Eval *eval, QString &text, QVariantList &values) {
+    const QString codes = text.trimmed();
+    if (codes.isEmpty() || !OnlyChars(codes, QStringLiteral("0123456789-;")))
+        return eval->BuildCodeFilter(text, values, QStringLiteral("KNO"), QStringLiteral("-"));
+    QStringList parts;
+    for (const QString &code : codes.split(u';')) {
+        parts << QStringLiteral("KNO=? Or (KNO>=? And KNO<?)");
+        values << code << code + u'-' << code + u'.'; // "." follows "-"
+    }
+    text = u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+    return true;
+}
+
 // The subject argument: up to five "\"-separated parts for KNO (with descendants), KNO0, KNO1,
 // DW and JC (by prefix). A condition ending in " And ", or empty.
 bool BuildSubjectCondition(Eval *eval, QString arg, Selection &sel) {
@@ -69,8 +85,8 @@ bool BuildSubjectCondition(Eval *eval, QString arg, Selection &sel) {
         if (!Eval::HasText(parts[i]))
             continue;
         QString filter = parts[i].trimmed();
-        if (!eval->BuildCodeFilter(filter, sel.values, QLatin1String(columns[i]),
-                                   i == 0 ? QStringLiteral("-") : QString()))
+        if (i == 0 ? !SubjectFilter(eval, filter, sel.values)
+                   : !eval->BuildCodeFilter(filter, sel.values, QLatin1String(columns[i]), QString()))
             return false;
         sel.where += filter + QStringLiteral(" And ");
     }
@@ -211,8 +227,7 @@ int FetchContraFlow(Eval *eval, const QString &digits, const QString &args, QStr
     QString a = Eval::GetArgument(args, 0).trimmed(), b = Eval::GetArgument(args, 1).trimmed();
     QVariantList aValues, bValues;
     QString months;
-    if (!eval->BuildCodeFilter(a, aValues, QStringLiteral("KNO"), QStringLiteral("-")) ||
-        !eval->BuildCodeFilter(b, bValues, QStringLiteral("KNO"), QStringLiteral("-")) ||
+    if (!SubjectFilter(eval, a, aValues) || !SubjectFilter(eval, b, bValues) ||
         !MonthCondition(eval, Eval::GetArgument(args, 2), 0, months) ||
         !OpenFileArgument(eval, Eval::GetArgument(args, 3)))
         return -1;

@@ -1,0 +1,102 @@
+// 1,000 fetch formulas (balances and turnovers of different subjects and months) on a year file
+// of a million posted lines, the one bench_books keeps (its path as the first argument), or one
+// filled here in the same shape when none is given.
+#include "accounting/ZwDataType.h"
+#include "app/ModuleBroadcasts.h"
+#include "bench/BenchTiming.h"
+#include "platform/db/Database.h"
+#include "ui/CaculateChild.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+// Subjects 1100..1109 and 5110..5119 with children -01..-99; each voucher debits two children
+// of one of the first ten and credits two of one of the others.
+void Fill(platform::Database &db, int vouchers) {
+    sqlite3 *h = db.Handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *line = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "VALUES(?,?,?,'摘要',?,?,?,0,'4',?,'102','0','0')",
+                       -1, &line, nullptr);
+    for (int j = 0; j < vouchers; ++j) {
+        const int m = 1 + j % 12;
+        const QByteArray tt = QByteArray::number(m).rightJustified(2, '0');
+        const QByteArray t = "2026" + tt + QByteArray::number(1 + (j / 12) % 28).rightJustified(2, '0');
+        const QByteArray cer = QByteArray::number(1 + j / 12).rightJustified(4, '0');
+        for (int r = 0; r < 4; ++r) {
+            const int top = r < 2 ? j % 10 : 10 + (j / 7) % 10;
+            const QByteArray kno = QByteArray::number(top < 10 ? 1100 + top : 5100 + top) + '-' +
+                                   QByteArray::number(1 + (j / 10 + r) % 99).rightJustified(2, '0');
+            sqlite3_bind_text(line, 1, t.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 2, cer.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 3, r + 1);
+            sqlite3_bind_text(line, 4, kno.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 5, r < 2 ? 1 : -1);
+            sqlite3_bind_double(line, 6, 100.25 + (j % 50));
+            sqlite3_bind_text(line, 7, tt.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(line);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    CZwDataType zw;
+    platform::Database db;
+    if (argc > 1) {
+        db.Open(QString::fromLocal8Bit(argv[1]));
+    } else {
+        db.Create(tmp.path() + QStringLiteral("/2026.hsd"));
+        broadcast::CreateSystemTables(db, {&zw});
+        broadcast::InsertDefaultRows(db, 2026, {&zw});
+        std::printf("filled in %.0f ms\n", bench::OnceMs([&] { Fill(db, 250000); }));
+    }
+    QList<CTqDataType *> modules{&zw};
+    CCaculateChild eval;
+    eval.SetYearDatabase(&db);
+    eval.SetContext(nullptr, &modules);
+    eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
+    eval.m_vars.m_vars.Add(CVarItem("#y", "6", 4, "month"));
+
+    // Balances, turnovers and nets of parents and children over single months and ranges.
+    static const char *const codes[] = {"yjm", "ydm", "yjc", "fj", "fd", "nj"};
+    QStringList formulas;
+    for (int i = 0; i < 1000; ++i) {
+        const int top = i % 20;
+        const QString parent = QString::number(top < 10 ? 1100 + top : 5100 + top);
+        const QString subject =
+            i % 3 ? parent + u'-' + QString::number(1 + i % 99).rightJustified(2, u'0') : parent;
+        const QString code = QLatin1String(codes[i % 6]);
+        const int month = 1 + i % 12;
+        const QString months =
+            code.startsWith(u'y') || i % 2 ? QString::number(month) : QStringLiteral("1:%1").arg(month);
+        formulas << QStringLiteral("%1(%2,%3)").arg(code, subject, months);
+    }
+    int failures = 0;
+    const auto run = [&] {
+        for (const QString &f : formulas) {
+            QString result;
+            int type = 0;
+            if (!eval.Evaluate(result, &type, f))
+                ++failures;
+        }
+    };
+    std::vector<double> times;
+    for (int round = 0; round < 3; ++round)
+        times.push_back(bench::OnceMs(run));
+    std::printf("1,000 fetch formulas: median %.0f ms of 3 runs (%d failures)\n", bench::Median(times),
+                failures);
+    return 0;
+}
