@@ -77,6 +77,15 @@ struct CTqbbView::CellAttrs {
     CBbPair align, spanStart, spanEnd;
 };
 
+// A text measured once and placed across a cell's text rectangle by its horizontal alignment.
+struct CTqbbView::PlacedLine {
+    QString shown; // the text with the wrap marks a spread alignment adds
+    QVector<int> widths;
+    QSize size;
+    int x = 0;
+    int gap = 0;
+};
+
 struct CTqbbView::RunRequest {
     const Surface *s = nullptr;
     QString text;
@@ -944,55 +953,64 @@ void CTqbbView::DrawCellText(QPainter &p, const Surface &s, int col, int row, QR
     const QRect tr = rect.adjusted(5 * lw, lw + 2, -5 * lw, -(lw + 2));
     if (tr.width() <= 0 || tr.height() <= 0)
         return;
-    QString shown = text;
-    int marks = 0;
-    const int hcode = a.align.first & 3;
-    if (hcode == 3)
-        marks = CTqbbDoc::InsertWrapMarks(shown);
-    QVector<int> widths;
-    RunRequest m;
-    m.s = &s;
-    m.text = shown;
-    m.widths = &widths;
-    const QSize size = DrawRuns(nullptr, m);
+    PlacedLine line;
+    PlaceLine(s, text, a.align.first & 3, tr, line);
+    const QSize size = line.size;
     int y = tr.bottom() + 1;
-    int x = tr.left();
-    int gap = 0;
     const int H = tr.height(), W = tr.width();
     if (a.align.second == 0 && size.height() < H)
         y -= (H - size.height()) / 2;
     else if (a.align.second == 2 && size.height() < H)
         y = tr.top() + size.height();
-    if (size.width() < W) {
-        if (hcode == 1)
-            x += W - size.width();
-        else if (hcode == 2)
-            x += (W - size.width()) / 2;
-        else if (hcode == 3) {
-            gap = (W - size.width()) / (marks + 2);
-            x += gap;
-        }
-    }
-    RunRequest r;
-    r.s = &s;
-    r.text = shown;
-    r.hasPos = true;
-    r.pos = QPoint(x, y);
-    r.clip = tr;
-    r.gap = gap;
-    r.back = back;
-    r.invertText = selected;
-    r.widths = &widths;
-    r.reuseWidths = true;
     // A text that fits its rectangle needs no clipping of its own.
     if (size.width() <= W && size.height() <= H) {
-        DrawRuns(&p, r);
+        DrawPlacedLine(&p, s, line, y, tr, back, selected);
         return;
     }
     p.save();
     p.setClipRect(tr, Qt::IntersectClip);
-    DrawRuns(&p, r);
+    DrawPlacedLine(&p, s, line, y, tr, back, selected);
     p.restore();
+}
+
+void CTqbbView::PlaceLine(const Surface &s, const QString &text, int hcode, const QRect &tr,
+                          PlacedLine &line) const {
+    line.shown = text;
+    const int marks = hcode == 3 ? CTqbbDoc::InsertWrapMarks(line.shown) : 0;
+    RunRequest m;
+    m.s = &s;
+    m.text = line.shown;
+    m.widths = &line.widths;
+    line.size = DrawRuns(nullptr, m);
+    line.x = tr.left();
+    line.gap = 0;
+    const int W = tr.width();
+    if (line.size.width() < W) {
+        if (hcode == 1)
+            line.x += W - line.size.width();
+        else if (hcode == 2)
+            line.x += (W - line.size.width()) / 2;
+        else if (hcode == 3) {
+            line.gap = (W - line.size.width()) / (marks + 2);
+            line.x += line.gap;
+        }
+    }
+}
+
+void CTqbbView::DrawPlacedLine(QPainter *p, const Surface &s, PlacedLine &line, int baseline,
+                               const QRect &clip, quint32 back, bool selected) const {
+    RunRequest r;
+    r.s = &s;
+    r.text = line.shown;
+    r.hasPos = true;
+    r.pos = QPoint(line.x, baseline);
+    r.clip = clip;
+    r.gap = line.gap;
+    r.back = back;
+    r.invertText = selected;
+    r.widths = &line.widths;
+    r.reuseWidths = true;
+    DrawRuns(p, r);
 }
 
 void CTqbbView::DrawSpanText(QPainter &p, const Surface &s, int col, int row, const QRect &rect,
@@ -1039,40 +1057,11 @@ void CTqbbView::DrawSpanText(QPainter &p, const Surface &s, int col, int row, co
         return;
     const int hcode = a.align.first & 3;
     const auto drawLine = [&](const QString &text, int baseline, const QRect &lineClip) {
-        QString shown = text;
-        const int marks = hcode == 3 ? CTqbbDoc::InsertWrapMarks(shown) : 0;
-        QVector<int> widths;
-        RunRequest m;
-        m.s = &s;
-        m.text = shown;
-        m.widths = &widths;
-        const QSize size = DrawRuns(nullptr, m);
-        int x = tr.left(), gap = 0;
-        const int W = tr.width();
-        if (size.width() < W) {
-            if (hcode == 1)
-                x += W - size.width();
-            else if (hcode == 2)
-                x += (W - size.width()) / 2;
-            else if (hcode == 3) {
-                gap = (W - size.width()) / (marks + 2);
-                x += gap;
-            }
-        }
-        RunRequest r;
-        r.s = &s;
-        r.text = shown;
-        r.hasPos = true;
-        r.pos = QPoint(x, baseline);
-        r.clip = lineClip;
-        r.gap = gap;
-        r.back = back;
-        r.invertText = selected;
-        r.widths = &widths;
-        r.reuseWidths = true;
+        PlacedLine line;
+        PlaceLine(s, text, hcode, tr, line);
         p.save();
         p.setClipRect(lineClip, Qt::IntersectClip);
-        DrawRuns(&p, r);
+        DrawPlacedLine(&p, s, line, baseline, lineClip, back, selected);
         p.restore();
     };
     if (a.align.first > 3 && r1 - r0 <= 1) {

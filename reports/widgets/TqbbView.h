@@ -165,6 +165,7 @@ private:
     friend class CTqbbViewTest;
     struct RunRequest;
     struct CellAttrs;
+    struct PlacedLine;
 
     Surface ScreenSurface() const;
     int Scaled(const Surface &s, int index, bool column) const;
@@ -191,6 +192,11 @@ private:
     // Measures (p none) or draws a cell text between two visible byte positions with its
     // inline codes; returns width and height.
     QSize DrawRuns(QPainter *p, RunRequest &r) const;
+    // Measures a text with the wrap marks its alignment code adds and places it across tr.
+    void PlaceLine(const Surface &s, const QString &text, int hcode, const QRect &tr, PlacedLine &line) const;
+    // Draws a placed line with its text bottom at baseline.
+    void DrawPlacedLine(QPainter *p, const Surface &s, PlacedLine &line, int baseline, const QRect &clip,
+                        quint32 back, bool selected) const;
     struct FontEntry {
         CLogFont lf;
         QFont font;
