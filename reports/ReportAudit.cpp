@@ -17,24 +17,12 @@ CReportAudit::~CReportAudit() {
 }
 
 void CReportAudit::Prepare() {
-    const CTqbbData &d = m_doc.m_data;
-    m_regions = BuildCellRegions(d);
+    m_regions = BuildCellRegions(m_doc.m_data);
     m_nRegion = 0;
-    if (!m_regions.isEmpty()) {
-        m_nCol = m_regions.first().left;
-        m_nRow = m_regions.first().top;
-    }
+    EnterRegion(m_regions, m_nRegion, m_nCol, m_nRow);
     m_doc.GetLayerTexts(m_formulas, CTqbbDoc::EditAudit);
-    QStringList values;
-    m_doc.GetLayerTexts(values, ValuesLayer(m_doc));
-    m_table = std::make_shared<CReportWorkCells>(CalcReportReference(m_doc), d.nRowNum, d.nColNum, values);
-    m_eval.m_mainTable = m_table;
-    m_eval.m_vars = d.varSet;
-    m_eval.m_bStripComments = true;
-    m_eval.m_bLabelFilter = false;
-    m_eval.m_nWantedLabel = 0;
     m_bAudited = false;
-    m_eval.Prepare();
+    m_table = StartReportEvaluator(m_doc, m_eval, false);
     LoadCell();
 }
 
@@ -85,18 +73,9 @@ bool CReportAudit::Advance() {
     if (!HasRegion())
         return false;
     m_bAudited = false;
-    const CBbRect &r = m_regions.at(m_nRegion);
-    if (++m_nCol > r.right) {
-        m_nCol = r.left;
-        ++m_nRow;
-    }
-    if (m_nRow <= r.bottom)
+    if (StepInRegion(m_regions.at(m_nRegion), m_nCol, m_nRow))
         return true;
-    if (++m_nRegion >= m_regions.size())
-        return false;
-    m_nCol = m_regions.at(m_nRegion).left;
-    m_nRow = m_regions.at(m_nRegion).top;
-    return true;
+    return EnterRegion(m_regions, ++m_nRegion, m_nCol, m_nRow);
 }
 
 bool CReportAudit::Run(bool pause) {

@@ -25,26 +25,14 @@ int CReportCalculation::CellIndex(int col, int row) const {
 }
 
 void CReportCalculation::Prepare() {
-    const CTqbbData &d = m_doc.m_data;
-    m_regions = BuildCellRegions(d);
+    m_regions = BuildCellRegions(m_doc.m_data);
     m_nRegion = 0;
-    if (!m_regions.isEmpty()) {
-        m_nCol = m_regions.first().left;
-        m_nRow = m_regions.first().top;
-    }
+    EnterRegion(m_regions, m_nRegion, m_nCol, m_nRow);
     m_doc.GetLayerTexts(m_formulas, CTqbbDoc::EditFetch);
-    QStringList values;
-    m_doc.GetLayerTexts(values, ValuesLayer(m_doc));
-    m_table = std::make_shared<CReportWorkCells>(CalcReportReference(m_doc), d.nRowNum, d.nColNum, values);
-    m_eval.m_mainTable = m_table;
-    m_eval.m_vars = d.varSet;
-    m_eval.m_bStripComments = true;
-    m_eval.m_bLabelFilter = true;
-    m_eval.m_nWantedLabel = 0;
     m_nPass = 0;
     m_nComputed = 0;
     m_bCounted = m_bComputed = false;
-    m_eval.Prepare();
+    m_table = StartReportEvaluator(m_doc, m_eval, true);
     LoadCell();
 }
 
@@ -111,11 +99,7 @@ bool CReportCalculation::Advance() {
         return false;
     m_bCounted = m_bComputed = false;
     const CBbRect &r = m_regions.at(m_nRegion);
-    if (++m_nCol > r.right) {
-        m_nCol = r.left;
-        ++m_nRow;
-    }
-    if (m_nRow <= r.bottom)
+    if (StepInRegion(r, m_nCol, m_nRow))
         return true;
     const int cells = (r.right - r.left + 1) * (r.bottom - r.top + 1);
     if (m_nComputed < cells && m_nPass < kLastPass) {
@@ -126,11 +110,7 @@ bool CReportCalculation::Advance() {
     }
     m_nPass = 0;
     m_nComputed = 0;
-    if (++m_nRegion >= m_regions.size())
-        return false;
-    m_nCol = m_regions.at(m_nRegion).left;
-    m_nRow = m_regions.at(m_nRegion).top;
-    return true;
+    return EnterRegion(m_regions, ++m_nRegion, m_nCol, m_nRow);
 }
 
 bool CReportCalculation::Run(bool pause) {

@@ -3,7 +3,9 @@
 
 #include "app/ReportCells.h"
 #include "platform/db/Database.h"
+#include "reports/ReportWorkCells.h"
 #include "reports/TqbbDoc.h"
+#include "ui/CaculateChild.h"
 
 QList<CBbRect> BuildCellRegions(const CTqbbData &d) {
     QList<CBbRect> regions;
@@ -57,4 +59,35 @@ QString CalcReportReference(const CTqbbDoc &doc) {
                doc.m_strSubNo;
     }
     return doc.m_bSubTable ? doc.m_strSubTablePath : doc.m_strReportPath;
+}
+
+bool EnterRegion(const QList<CBbRect> &regions, int region, int &col, int &row) {
+    if (region < 0 || region >= regions.size())
+        return false;
+    col = regions.at(region).left;
+    row = regions.at(region).top;
+    return true;
+}
+
+bool StepInRegion(const CBbRect &r, int &col, int &row) {
+    if (++col > r.right) {
+        col = r.left;
+        ++row;
+    }
+    return row <= r.bottom;
+}
+
+std::shared_ptr<CReportWorkCells> StartReportEvaluator(CTqbbDoc &doc, CCaculateChild &eval,
+                                                       bool labelFilter) {
+    const CTqbbData &d = doc.m_data;
+    QStringList values;
+    doc.GetLayerTexts(values, ValuesLayer(doc));
+    auto table = std::make_shared<CReportWorkCells>(CalcReportReference(doc), d.nRowNum, d.nColNum, values);
+    eval.m_mainTable = table;
+    eval.m_vars = d.varSet;
+    eval.m_bStripComments = true;
+    eval.m_bLabelFilter = labelFilter;
+    eval.m_nWantedLabel = 0;
+    eval.Prepare();
+    return table;
 }

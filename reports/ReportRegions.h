@@ -6,7 +6,10 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
+class CCaculateChild;
+class CReportWorkCells;
 class CTqbbDoc;
 
 // The regions of the selection: the whole table when a cell is current, the current cell while
@@ -21,3 +24,12 @@ int ValuesLayer(const CTqbbDoc &doc);
 // The report named in the calculation and audit captions: for a report in a year file
 // "<year file>\<report number>\<sub-table>", else the sub-table file or the report file.
 QString CalcReportReference(const CTqbbDoc &doc);
+
+// Puts the cell position on the top-left cell of a region; false when there is no such region.
+bool EnterRegion(const QList<CBbRect> &regions, int region, int &col, int &row);
+// Moves the cell position one cell on in row order; false when it left the region's last row.
+bool StepInRegion(const CBbRect &r, int &col, int &row);
+// Starts an evaluator on a report's cells: the values layer goes into a working table the
+// evaluator reads as its main table, comments are stripped, and labels choose a formula's pass
+// only with labelFilter. Returns the working table.
+std::shared_ptr<CReportWorkCells> StartReportEvaluator(CTqbbDoc &doc, CCaculateChild &eval, bool labelFilter);
