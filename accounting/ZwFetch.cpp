@@ -1,11 +1,15 @@
 // The accounting functions of formulas. Figures are summed from the posted lines (MK '4') of
 // P0, or of PM when a subject argument names analysis parts, on the evaluator's current year
-// file. Every code, mark and voucher key a formula gives reaches SQL as a bound value or through
-// the evaluator's code filter; amounts are summed as whole cents (quantities as ten-thousandths)
-// so that a figure is exact however many lines it adds.
+// file. Balances and turnovers of plain subject codes without marks are read from the file's
+// per-month summary of P0 (app/LineSummary.h) when it has one: the month arguments always
+// select whole business months, which the summary holds, a few rows per subject and month. Every code, mark
+// and voucher key a formula gives reaches SQL as a bound value or through the evaluator's code filter;
+// amounts are summed as whole cents (quantities as ten-thousandths) so that a figure is exact however many
+// lines it adds.
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/ZwDataType.h"
 
+#include "app/LineSummary.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
@@ -48,16 +52,21 @@ QStringList SplitOutsideQuotes(const QString &text, QChar sep) {
 struct Selection {
     QString where;
     QVariantList values;
-    bool analysis = false; // PM
+    bool analysis = false;   // PM
+    bool plainCodes = false; // one part only, of plain codes: the summary can answer
 };
 
 // A subject list of plain codes ("101;102-01") as a condition the (KNO, TT) index serves: each
 // code itself or any code below it, all bound. Lists with wildcards or expressions go through
 // the evaluator's code filter.
-bool SubjectFilter(Eval *eval, QString &text, QVariantList &values) {
+bool SubjectFilter(Eval *eval, QString &text, QVariantList &values, bool *plain = nullptr) {
     const QString codes = text.trimmed();
+    if (plain)
+        *plain = false;
     if (codes.isEmpty() || !OnlyChars(codes, QStringLiteral("0123456789-;")))
         return eval->BuildCodeFilter(text, values, QStringLiteral("KNO"), QStringLiteral("-"));
+    if (plain)
+        *plain = true;
     QStringList parts;
     for (const QString &code : codes.split(u';')) {
         parts << QStringLiteral("KNO=? Or (KNO>=? And KNO<?)");
@@ -85,12 +94,14 @@ bool BuildSubjectCondition(Eval *eval, QString arg, Selection &sel) {
         if (!Eval::HasText(parts[i]))
             continue;
         QString filter = parts[i].trimmed();
-        if (i == 0 ? !SubjectFilter(eval, filter, sel.values)
+        if (i == 0 ? !SubjectFilter(eval, filter, sel.values, &sel.plainCodes)
                    : !eval->BuildCodeFilter(filter, sel.values, QLatin1String(columns[i]), QString()))
             return false;
         sel.where += filter + QStringLiteral(" And ");
     }
     sel.analysis = parts.size() > 1;
+    if (sel.analysis)
+        sel.plainCodes = false;
     return true;
 }
 
@@ -133,6 +144,36 @@ qint64 QueryUnits(platform::Database *db, const QString &sql, const QVariantList
     return rs.IsEOF() ? 0 : qRound64(rs.GetDouble(0));
 }
 
+// The figure of a balance code from the per-month summary, which holds each subject's sums per
+// business month, kind of row and posting state: the same selection, its months over the rows'
+// month and kind (an opening row is one with a blank voucher number), summed from the rows.
+qint64 SummaryUnits(platform::Database *db, const QString &code, bool quantity, const Selection &sel,
+                    QString months) {
+    months.replace(QStringLiteral("CER<>''"), QStringLiteral("OPN=0"));
+    months.replace(QStringLiteral("CER=''"), QStringLiteral("OPN<>0"));
+    const QString kind = quantity ? QStringLiteral("NU") : QStringLiteral("MY");
+    const QString from = QStringLiteral(" From %1 Where PST<>0 And %2%3")
+                             .arg(QLatin1String(kLineSummaryTable), sel.where, months);
+    platform::Recordset rs(db);
+    qint64 total = 0;
+    if (code[0] == u't') {
+        // Each account's own balance, summed per side.
+        rs.Scan(QStringLiteral("Select Sum(S%1)").arg(kind) + from + QStringLiteral(" Group By KNO"),
+                sel.values, [&](const platform::RowView &r) {
+                    const qint64 x = r.GetInt(0);
+                    if (code[1] == u'j' && x > 0)
+                        total += x;
+                    else if (code[1] == u'd' && x < 0)
+                        total -= x;
+                });
+        return total;
+    }
+    const QString column = code == u"fj" ? u'D' + kind : (code == u"fd" ? u'C' + kind : u'S' + kind);
+    rs.Scan(QStringLiteral("Select Sum(%1)").arg(column) + from, sel.values,
+            [&](const platform::RowView &r) { total = r.GetInt(0); });
+    return code[0] != u'f' && code[1] == u'd' ? -total : total;
+}
+
 // y, f, n codes and t codes.
 int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &digits, const QString &args,
                  QString &result, int *type) {
@@ -152,6 +193,10 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
         return -1;
     }
     const int scale = quantity ? 10000 : 100;
+    if (sel.plainCodes && digits.isEmpty() && HasLineSummary(*db)) {
+        SetNumber(SummaryUnits(db, code, quantity, sel, months), scale, result, type);
+        return 1;
+    }
     const QString column = quantity ? QStringLiteral("NU") : QStringLiteral("MY");
     const QString table = sel.analysis ? QStringLiteral("PM") : QStringLiteral("P0");
     QVariantList values = sel.values;

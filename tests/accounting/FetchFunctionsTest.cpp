@@ -1,6 +1,7 @@
 // The accounting functions of formulas against a small year file: every balance and turnover
 // code is checked against a sum computed here from the fixture's own lines, to the cent; the
 // flows between subject groups voucher by voucher; entry types; the voucher being made.
+#include "app/LineSummary.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "ui/CaculateChild.h"
 
@@ -168,6 +169,49 @@ TEST_F(FetchFunctionsTest, BalancesAndTurnovers) {
         int type = 0;
         EXPECT_TRUE(!m_eval.Evaluate(result, &type, formula) || result.isEmpty()) << formula;
     }
+}
+
+// Plain codes are answered from the file's per-month summary, the rest from the lines. Every code
+// over parents, leaves, lists and months is worked out both ways, before and after an update
+// posts the unposted voucher and moves a line to another subject and month; the figures agree.
+TEST_F(FetchFunctionsTest, SummaryAndLinesGiveTheSameFigures) {
+    ASSERT_TRUE(HasLineSummary(Db()));
+    QStringList formulas;
+    for (const char *code :
+         {"yjm", "yjc", "ydm", "ydc", "fj", "fd", "nj", "nd", "tjm", "tdm", "tjc", "tdc", "YJM", "FJ", "ND"})
+        for (const char *subject : {"101", "101-01", "101-02", "201", "501", "\"101;201\"", "\"101;101-01\""})
+            for (const char *month : {"1", "3", "5", "12"})
+                formulas << QStringLiteral("%1(%2,%3)")
+                                .arg(QLatin1String(code), QLatin1String(subject), QLatin1String(month));
+    for (const char *flow : {"fj(101,1:3;5)", "nd(201,2:4)", "FD(101,1:12)"})
+        formulas << QLatin1String(flow);
+    const auto evaluate = [&] {
+        QStringList results;
+        for (const QString &formula : formulas) {
+            m_eval.m_nError = 0;
+            QString result;
+            int type = 0;
+            EXPECT_TRUE(m_eval.Evaluate(result, &type, formula)) << formula.toStdString();
+            results << result;
+        }
+        return results;
+    };
+    const auto compare = [&](const QStringList &fromSummary, const QStringList &fromLines) {
+        for (qsizetype i = 0; i < formulas.size(); ++i)
+            EXPECT_EQ(fromSummary.value(i), fromLines.value(i)) << formulas[i].toStdString();
+    };
+    const QStringList before = evaluate();
+    Exec("Update P0 Set MK='4' Where CER='0002' And TT='03'");
+    Exec("Update P0 Set KNO='501',TT='05',T='20260515' Where CER='0001' And TT='04' And RN=1");
+    const QStringList after = evaluate();
+    EXPECT_NE(before, after);
+    // Without the summary's triggers the file has no summary to trust: the lines answer.
+    Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"P0$Sum$Insert\""));
+    ASSERT_FALSE(HasLineSummary(Db()));
+    compare(after, evaluate());
+    Exec("Update P0 Set KNO='101-01',TT='04',T='20260415' Where CER='0001' And TT='05' And KNO='501'");
+    Exec("Update P0 Set MK='0' Where CER='0002' And TT='03'");
+    compare(before, evaluate());
 }
 
 TEST_F(FetchFunctionsTest, FlowsBetweenSubjects) {
