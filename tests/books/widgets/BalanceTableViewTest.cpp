@@ -21,7 +21,7 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
 #include "program/AccountBooks.h"
-#include "tests/frame/widgets/MainFrameFixture.h"
+#include "tests/books/widgets/BooksViewFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QCheckBox>
@@ -36,26 +36,14 @@ namespace {
 using D = CZwFaShengEDoc;
 using V = CZwFaShengEView;
 
-class BalanceTableViewTest : public MainFrameFixture {
+class BalanceTableViewTest : public BooksViewFixture {
 protected:
     void SetUp() override {
-        MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        BooksViewFixture::SetUp();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0106"), QStringLiteral("0114")});
-        StartApp(QStringLiteral("103"));
-        InstallAccountingCommands(*m_app);
-        InstallAccountBooks();
-        Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
-        for (const auto &[code, name] : {std::pair{"1001", "现金"},
-                                         {"1002", "银行存款"},
-                                         {"1002-1", "工行"},
-                                         {"1002-2", "农行"},
-                                         {"5001", "收入"}})
-            Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                "Values('%1','%2',%3,'0','0','','0',0,0,'','','')")
-                     .arg(QString::fromUtf8(code), QString::fromUtf8(name))
-                     .arg(QString::fromUtf8(code).count('-') + 1));
+        StartBooks(QStringLiteral("103"));
+        AddSubjects();
         Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
              "Values('20260101','    ',0,'期初余额','1001',1,100,0,'4','01','101','0','0')");
         Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
@@ -65,37 +53,11 @@ protected:
         Voucher("02", "A001", "20260210", {{"1001", 1.00}, {"1002-2", -1.00}});
         Exec("Update P0 Set MK='4'");
     }
-    void TearDown() override {
-        {
-            platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO, platform::IDNO});
-            MainFrameFixture::TearDown();
-        }
+    void ResetHooks() override {
         CZwFaShengEDoc::SetConditionAsker(nullptr);
         CBalanceQueryDlg::SetAccountPicker(nullptr);
         RegisterFormView(D::kAccountingFlag, nullptr);
         RegisterFormView(D::kSingleEntryFlag, nullptr);
-        SetFormWindows(nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
-    }
-    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
-    void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
-    void Voucher(const QString &tt, const QString &cer, const QString &date,
-                 std::initializer_list<std::pair<const char *, double>> lines) {
-        CVoucherRecord rec;
-        rec.T = date;
-        rec.TT = tt;
-        rec.CER = cer;
-        rec.OPP = QStringLiteral("103");
-        CVoucherLineArray array;
-        for (const auto &[code, amount] : lines) {
-            CVoucherLineRecord line;
-            line.MRY = QStringLiteral("摘要");
-            line.KNO = QString::fromUtf8(code);
-            line.F = amount >= 0 ? 1 : -1;
-            line.MY = amount >= 0 ? amount : -amount;
-            array << line;
-        }
-        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, array, YearDb(), false));
     }
     // Types the six date parts into the dialog.
     static void TypeDates(CBalanceQueryDlg &dlg, const QStringList &parts) {

@@ -26,7 +26,7 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
 #include "program/AccountBooks.h"
-#include "tests/frame/widgets/MainFrameFixture.h"
+#include "tests/books/widgets/BooksViewFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDir>
@@ -38,37 +38,21 @@
 
 namespace {
 
-class RecordSearchViewTest : public MainFrameFixture {
+class RecordSearchViewTest : public BooksViewFixture {
 protected:
     void SetUp() override {
-        MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        BooksViewFixture::SetUp();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0107"), QStringLiteral("0109"), QStringLiteral("0114")});
         File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"), {QStringLiteral("0107")});
-        StartApp(m_operator);
-        InstallAccountingCommands(*m_app);
-        InstallAccountBooks();
-        Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
-        for (const auto &[code, name, multi] : {std::tuple{"1001", "现金", "0"},
-                                                {"1002", "银行存款", "1"},
-                                                {"1002-1", "工行", "0"},
-                                                {"1002-2", "农行", "0"},
-                                                {"5001", "收入", "0"}})
-            Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                "Values('%1','%2',%3,'0','0','','%4',0,0,'','','')")
-                     .arg(QString::fromUtf8(code), QString::fromUtf8(name),
-                          QString::number(QString::fromUtf8(code).count('-') + 1), QString::fromUtf8(multi)));
+        StartBooks(m_operator);
+        AddSubjects({QStringLiteral("1002")});
         Voucher("01", "A001", "20260105", {{"1001", 50.10}, {"5001", -50.10}});
         Voucher("01", "A002", "20260120", {{"1002-1", 20.05}, {"1001", -20.05}});
         Voucher("02", "A001", "20260210", {{"1002-2", 120.00}, {"5001", -120.00}});
         Exec("Update P0 Set MK='4'");
     }
-    void TearDown() override {
-        {
-            platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO, platform::IDNO});
-            MainFrameFixture::TearDown();
-        }
+    void ResetHooks() override {
         CZwSanLDoc::SetConditionAsker(nullptr);
         CMarkyDoc::SetConditionAsker(nullptr);
         CSearchConditionDlg::SetSubjectPicker(nullptr);
@@ -78,29 +62,6 @@ protected:
                          int(CZwSubtPrnDoc::kAccountingFlag), int(CZwSubtPrnDoc::kSingleEntryFlag),
                          int(CTqzwpzView::kFlag)})
             RegisterFormView(flag, nullptr);
-        SetFormWindows(nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
-    }
-
-    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
-    void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
-    void Voucher(const QString &tt, const QString &cer, const QString &date,
-                 std::initializer_list<std::pair<const char *, double>> lines) {
-        CVoucherRecord rec;
-        rec.T = date;
-        rec.TT = tt;
-        rec.CER = cer;
-        rec.OPP = QStringLiteral("103");
-        CVoucherLineArray array;
-        for (const auto &[code, amount] : lines) {
-            CVoucherLineRecord line;
-            line.MRY = QStringLiteral("摘要") + QString::fromUtf8(code);
-            line.KNO = QString::fromUtf8(code);
-            line.F = amount >= 0 ? 1 : -1;
-            line.MY = amount >= 0 ? amount : -amount;
-            array << line;
-        }
-        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, array, YearDb(), false));
     }
     template <class View> View *ActiveView() {
         QApplication::processEvents();

@@ -1,0 +1,77 @@
+// The running program with the accounting module's commands and the account books installed on a
+// year file holding a small chart of accounts and posted vouchers added by each test suite.
+#pragma once
+
+#include "accounting/VoucherRecord.h"
+#include "accounting/widgets/AccountingCommands.h"
+#include "forms/FormDataType.h"
+#include "forms/widgets/FormWindows.h"
+#include "program/AccountBooks.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
+
+#include <QStringList>
+#include <initializer_list>
+#include <utility>
+
+class BooksViewFixture : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        InstallFormWidgets();
+    }
+    // Closes the program answering no to every question, then undoes the suite's and the form
+    // windows' installed hooks.
+    void TearDown() override {
+        {
+            platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO, platform::IDNO});
+            MainFrameFixture::TearDown();
+        }
+        ResetHooks();
+        SetFormWindows(nullptr);
+        CFormDataType::SetTemplateListFactory(nullptr);
+    }
+    virtual void ResetHooks() {}
+
+    void StartBooks(const QString &opno) {
+        StartApp(opno);
+        InstallAccountingCommands(*m_app);
+        InstallAccountBooks();
+    }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
+    void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
+    // The voucher class A, cash, the bank with two sub-accounts and income; the subjects in
+    // multiColumn keep their books in several columns.
+    void AddSubjects(const QStringList &multiColumn = {}) {
+        Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
+        for (const auto &[code, name] : {std::pair{"1001", "现金"},
+                                         {"1002", "银行存款"},
+                                         {"1002-1", "工行"},
+                                         {"1002-2", "农行"},
+                                         {"5001", "收入"}}) {
+            const QString kno = QString::fromUtf8(code);
+            Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                "Values('%1','%2',%3,'0','0','','%4',0,0,'','','')")
+                     .arg(kno, QString::fromUtf8(name), QString::number(kno.count('-') + 1),
+                          multiColumn.contains(kno) ? QStringLiteral("1") : QStringLiteral("0")));
+        }
+    }
+    // A voucher of operator 103; each line's summary names its subject.
+    void Voucher(const QString &tt, const QString &cer, const QString &date,
+                 std::initializer_list<std::pair<const char *, double>> lines) {
+        CVoucherRecord rec;
+        rec.T = date;
+        rec.TT = tt;
+        rec.CER = cer;
+        rec.OPP = QStringLiteral("103");
+        CVoucherLineArray array;
+        for (const auto &[code, amount] : lines) {
+            CVoucherLineRecord line;
+            line.MRY = QStringLiteral("摘要") + QString::fromUtf8(code);
+            line.KNO = QString::fromUtf8(code);
+            line.F = amount >= 0 ? 1 : -1;
+            line.MY = amount >= 0 ? amount : -amount;
+            array << line;
+        }
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, array, YearDb(), false));
+    }
+};
