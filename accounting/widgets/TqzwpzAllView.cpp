@@ -203,21 +203,11 @@ void CTqzwpzAllView::OnLedger() {
 
 void CTqzwpzAllView::OnContextMenuBuilt(resources::MenuItem &menu) {
     using resources::MenuItem;
-    QList<MenuItem> &items = menu.children;
-    auto indexOf = [&items](int id) {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items.at(i).id == id)
-                return i;
-        return items.size();
-    };
-    qsizetype at = indexOf(platform::ID_EDIT_CUT);
-    for (const MenuItem &item :
-         {MenuItem::Command(kCmdLedger, QStringLiteral("查分类账")), MenuItem::Separator(),
-          MenuItem::Command(kCmdDrillDown, QStringLiteral("按子目汇总")),
-          MenuItem::Command(kCmdBack, QStringLiteral("后退")), MenuItem::Separator()})
-        items.insert(at++, item);
-    items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
-                 MenuItem::Command(kCmdRefresh, QStringLiteral("刷新")));
+    AddContextCommands(menu,
+                       {MenuItem::Command(kCmdLedger, QStringLiteral("查分类账")), MenuItem::Separator(),
+                        MenuItem::Command(kCmdDrillDown, QStringLiteral("按子目汇总")),
+                        MenuItem::Command(kCmdBack, QStringLiteral("后退")), MenuItem::Separator()},
+                       kCmdRefresh);
 }
 
 // ---- drawing -----------------------------------------------------------------------------------

@@ -51,18 +51,9 @@ bool CMarkyView::IsCommandEnabled(int id) {
 
 void CMarkyView::OnContextMenuBuilt(resources::MenuItem &menu) {
     using resources::MenuItem;
-    QList<MenuItem> &items = menu.children;
-    auto indexOf = [&items](int id) {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items.at(i).id == id)
-                return i;
-        return items.size();
-    };
-    qsizetype at = indexOf(platform::ID_EDIT_CUT);
-    items.insert(at, MenuItem::Command(kCmdOpenVoucher, QStringLiteral("查凭证")));
-    items.insert(at + 1, MenuItem::Separator());
-    items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
-                 MenuItem::Command(kCmdRefresh, QStringLiteral("刷新")));
+    AddContextCommands(menu,
+                       {MenuItem::Command(kCmdOpenVoucher, QStringLiteral("查凭证")), MenuItem::Separator()},
+                       kCmdRefresh);
 }
 
 void CMarkyView::FillHeadNote(CFormHeadNote &note) {

@@ -154,13 +154,6 @@ void CZwFaShengEView::OnContextMenuBuilt(resources::MenuItem &menu) {
     CZwFaShengEDoc *doc = GetTableDoc();
     if (!doc)
         return;
-    QList<MenuItem> &items = menu.children;
-    auto indexOf = [&items](int id) {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items.at(i).id == id)
-                return i;
-        return items.size();
-    };
     QList<MenuItem> added;
     added << MenuItem::Command(kCmdSubAccounts, QStringLiteral("子目余额"))
           << MenuItem::Command(kCmdBack, QStringLiteral("后退")) << MenuItem::Separator()
@@ -173,11 +166,7 @@ void CZwFaShengEView::OnContextMenuBuilt(resources::MenuItem &menu) {
           << MenuItem::Command(kCmdDropZeroBalance, QStringLiteral("去掉余额平的账户"))
           << MenuItem::Command(kCmdDropNoTurnover, QStringLiteral("去掉零发生额的账户"))
           << MenuItem::Separator();
-    qsizetype at = indexOf(platform::ID_EDIT_CUT);
-    for (const MenuItem &item : added)
-        items.insert(at++, item);
-    items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
-                 MenuItem::Command(kCmdRefresh, QStringLiteral("刷新")));
+    AddContextCommands(menu, added, kCmdRefresh);
 }
 
 void CZwFaShengEView::ShowAt(int row) {

@@ -178,13 +178,6 @@ void CZwSanLView::OnContextMenuBuilt(resources::MenuItem &menu) {
     CZwSanLDoc *doc = GetBookDoc();
     if (!doc)
         return;
-    QList<MenuItem> &items = menu.children;
-    auto indexOf = [&items](int id) {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items.at(i).id == id)
-                return i;
-        return items.size();
-    };
     QList<MenuItem> added;
     if (!booklayout::IsQuantityForm(doc->FormNumber()))
         added << MenuItem::Command(kCmdAutoLayout, QStringLiteral("自动选择输出方式"))
@@ -200,11 +193,7 @@ void CZwSanLView::OnContextMenuBuilt(resources::MenuItem &menu) {
               << MenuItem::Command(kCmdUnposted, QStringLiteral("含对方账户账簿记录"));
     added << MenuItem::Separator() << MenuItem::Command(kCmdPrintMany, QStringLiteral("打印多个账户账页"))
           << MenuItem::Command(kCmdPreprintMany, QStringLiteral("套打多个账户账页")) << MenuItem::Separator();
-    qsizetype at = indexOf(platform::ID_EDIT_CUT);
-    for (const MenuItem &item : added)
-        items.insert(at++, item);
-    items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
-                 MenuItem::Command(kCmdRefresh, QStringLiteral("刷新")));
+    AddContextCommands(menu, added, kCmdRefresh);
 }
 
 void CZwSanLView::OnOpenVoucher() {

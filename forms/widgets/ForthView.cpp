@@ -336,3 +336,19 @@ void CForthView::ReopenForm(int openMode) {
     if (tpl->OpenForm(item, openMode, true, false))
         ShowTemplateBox(false);
 }
+
+void CForthView::AddContextCommands(resources::MenuItem &menu, const QList<resources::MenuItem> &commands,
+                                    int refreshId) {
+    QList<resources::MenuItem> &items = menu.children;
+    auto indexOf = [&items](int id) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items.at(i).id == id)
+                return i;
+        return items.size();
+    };
+    qsizetype at = indexOf(platform::ID_EDIT_CUT);
+    for (const resources::MenuItem &item : commands)
+        items.insert(at++, item);
+    items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
+                 resources::MenuItem::Command(refreshId, QStringLiteral("刷新")));
+}

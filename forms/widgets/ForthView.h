@@ -87,6 +87,11 @@ protected:
     // Forgets the totals kept for the screen: they are added up again at the next drawing.
     void ForgetTotals() { m_totalsCache.valid = false; }
 
+    // Puts a view's own commands into its context menu before the edit commands, and its refresh
+    // command (refreshId, "刷新") before select-all.
+    static void AddContextCommands(resources::MenuItem &menu, const QList<resources::MenuItem> &commands,
+                                   int refreshId);
+
 private:
     // The summed columns of the totals being added up (worked out once per totals line).
     QList<int> m_summedColumns;
