@@ -95,16 +95,7 @@ void CZwSanLView::ShowRows(int currentRow) {
     if (!doc)
         return;
     DefineLayout();
-    m_nRows = std::max(1, doc->RowCount());
-    m_nCurRow = std::clamp(currentRow, 0, m_nRows - 1);
-    m_szCurRegion = kText;
-    if (m_nCurCol >= m_nCols)
-        m_nCurCol = 0;
-    InvalidateLayout();
-    UpdateScrollSizes(true);
-    RefreshCurrentCell();
-    EnsureCurrentCellVisible();
-    InvalidateAll();
+    ShowRowsAt(doc->RowCount(), currentRow);
 }
 
 void CZwSanLView::OnRefresh() {

@@ -13,6 +13,7 @@
 
 #include <QListWidget>
 #include <QPainter>
+#include <algorithm>
 
 using formregion::kFoot;
 using formregion::kFormFoot;
@@ -351,4 +352,17 @@ void CForthView::AddContextCommands(resources::MenuItem &menu, const QList<resou
         items.insert(at++, item);
     items.insert(indexOf(platform::ID_EDIT_SELECT_ALL),
                  resources::MenuItem::Command(refreshId, QStringLiteral("刷新")));
+}
+
+void CForthView::ShowRowsAt(int rows, int currentRow) {
+    m_nRows = std::max(1, rows);
+    m_nCurRow = std::clamp(currentRow, 0, m_nRows - 1);
+    m_szCurRegion = kText;
+    if (m_nCurCol >= m_nCols)
+        m_nCurCol = 0;
+    InvalidateLayout();
+    UpdateScrollSizes(true);
+    RefreshCurrentCell();
+    EnsureCurrentCellVisible();
+    InvalidateAll();
 }

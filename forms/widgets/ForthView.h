@@ -87,6 +87,10 @@ protected:
     // Forgets the totals kept for the screen: they are added up again at the next drawing.
     void ForgetTotals() { m_totalsCache.valid = false; }
 
+    // Shows a new set of rows (at least one) with the current cell in the text on currentRow,
+    // kept within the rows, and in its column while the layout still has it.
+    void ShowRowsAt(int rows, int currentRow);
+
     // Puts a view's own commands into its context menu before the edit commands, and its refresh
     // command (refreshId, "刷新") before select-all.
     static void AddContextCommands(resources::MenuItem &menu, const QList<resources::MenuItem> &commands,
