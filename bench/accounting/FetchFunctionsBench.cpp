@@ -4,6 +4,7 @@
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchYearFile.h"
 #include "platform/db/Database.h"
 #include "ui/CaculateChild.h"
 
@@ -14,37 +15,13 @@
 
 namespace {
 
-// Subjects 1100..1109 and 5110..5119 with children -01..-99; each voucher debits two children
-// of one of the first ten and credits two of one of the others.
+// The lines of the shared year file's shape, the subjects left out.
 void Fill(platform::Database &db, int vouchers) {
     sqlite3 *h = db.Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *line = nullptr;
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                       "VALUES(?,?,?,'摘要',?,?,?,0,'4',?,'102','0','0')",
-                       -1, &line, nullptr);
-    for (int j = 0; j < vouchers; ++j) {
-        const int m = 1 + j % 12;
-        const QByteArray tt = QByteArray::number(m).rightJustified(2, '0');
-        const QByteArray t = "2026" + tt + QByteArray::number(1 + (j / 12) % 28).rightJustified(2, '0');
-        const QByteArray cer = QByteArray::number(1 + j / 12).rightJustified(4, '0');
-        for (int r = 0; r < 4; ++r) {
-            const int top = r < 2 ? j % 10 : 10 + (j / 7) % 10;
-            const QByteArray kno = QByteArray::number(top < 10 ? 1100 + top : 5100 + top) + '-' +
-                                   QByteArray::number(1 + (j / 10 + r) % 99).rightJustified(2, '0');
-            sqlite3_bind_text(line, 1, t.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(line, 2, cer.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(line, 3, r + 1);
-            sqlite3_bind_text(line, 4, kno.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(line, 5, r < 2 ? 1 : -1);
-            sqlite3_bind_double(line, 6, 100.25 + (j % 50));
-            sqlite3_bind_text(line, 7, tt.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(line);
-            sqlite3_reset(line);
-        }
-    }
-    sqlite3_finalize(line);
+    bench::AddLines(h, vouchers, [](int j, int, int) {
+        return std::pair{QByteArray("摘要"), 100.25 + (j % 50)};
+    });
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 

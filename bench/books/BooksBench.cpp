@@ -14,6 +14,7 @@
 #include "app/LineSummary.h"
 #include "app/ModuleBroadcasts.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchYearFile.h"
 #include "bench/books/BalanceTableBench.h"
 #include "books/LedgerQueries.h"
 #include "books/MultiColumnBooks.h"
@@ -32,51 +33,14 @@ using platform::Recordset;
 
 namespace {
 
-// Subjects 1100..1109 and 5110..5119, each with children -01..-99. Every voucher debits two
-// children of one of the first ten and credits two of one of the others.
+// The shared year file's subjects and lines.
 void Fill(Database &db, int vouchers) {
     sqlite3 *h = db.Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *subject = nullptr, *line = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,DLF,DLW) VALUES(?,?,?,'0','0',0,0)", -1,
-                       &subject, nullptr);
-    for (int top = 0; top < 20; ++top) {
-        const QByteArray code = QByteArray::number(top < 10 ? 1100 + top : 5100 + top);
-        for (int c = 0; c <= 99; ++c) {
-            const QByteArray k = c == 0 ? code : code + '-' + QByteArray::number(c).rightJustified(2, '0');
-            sqlite3_bind_text(subject, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(subject, 2, c == 0 ? "科目" : "明细", -1, SQLITE_STATIC);
-            sqlite3_bind_int(subject, 3, c == 0 ? 1 : 2);
-            sqlite3_step(subject);
-            sqlite3_reset(subject);
-        }
-    }
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                       "VALUES(?,?,?,'摘要',?,?,?,0,'4',?,'102','0','0')",
-                       -1, &line, nullptr);
-    for (int j = 0; j < vouchers; ++j) {
-        const int m = 1 + j % 12;
-        const QByteArray tt = QByteArray::number(m).rightJustified(2, '0');
-        const QByteArray t = "2026" + tt + QByteArray::number(1 + (j / 12) % 28).rightJustified(2, '0');
-        const QByteArray cer = QByteArray::number(1 + j / 12).rightJustified(4, '0');
-        for (int r = 0; r < 4; ++r) {
-            const int top = r < 2 ? j % 10 : 10 + (j / 7) % 10;
-            const QByteArray kno = QByteArray::number(top < 10 ? 1100 + top : 5100 + top) + '-' +
-                                   QByteArray::number(1 + (j / 10 + r) % 99).rightJustified(2, '0');
-            sqlite3_bind_text(line, 1, t.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(line, 2, cer.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(line, 3, r + 1);
-            sqlite3_bind_text(line, 4, kno.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(line, 5, r < 2 ? 1 : -1);
-            sqlite3_bind_double(line, 6, r % 2 ? 79.51 : 120.49);
-            sqlite3_bind_text(line, 7, tt.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(line);
-            sqlite3_reset(line);
-        }
-    }
-    sqlite3_finalize(subject);
-    sqlite3_finalize(line);
+    bench::AddSubjects(h, false);
+    bench::AddLines(h, vouchers, [](int, int r, int) {
+        return std::pair{QByteArray("摘要"), r % 2 ? 79.51 : 120.49};
+    });
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 

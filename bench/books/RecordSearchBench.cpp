@@ -12,6 +12,7 @@
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchYearFile.h"
 #include "books/RecordSearch.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -31,52 +32,12 @@ namespace {
 void Fill(Database &db, int vouchers) {
     sqlite3 *h = db.Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *subject = nullptr, *line = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,DLF,DLW) VALUES(?,?,?,'0','0',0,0)", -1,
-                       &subject, nullptr);
-    for (int top = 0; top < 20; ++top) {
-        const QByteArray code = QByteArray::number(top < 10 ? 1100 + top : 5100 + top);
-        for (int c = 0; c <= 99; ++c) {
-            const QByteArray k = c == 0 ? code : code + '-' + QByteArray::number(c).rightJustified(2, '0');
-            const QByteArray name = c == 0 ? QByteArray("科目") : "明细" + k;
-            sqlite3_bind_text(subject, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(subject, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(subject, 3, c == 0 ? 1 : 2);
-            sqlite3_step(subject);
-            sqlite3_reset(subject);
-        }
-    }
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                       "VALUES(?,?,?,?,?,?,?,0,'4',?,'102','0','0')",
-                       -1, &line, nullptr);
-    int n = 0;
-    for (int j = 0; j < vouchers; ++j) {
-        const int m = 1 + j % 12;
-        const QByteArray tt = QByteArray::number(m).rightJustified(2, '0');
-        const QByteArray t = "2026" + tt + QByteArray::number(1 + (j / 12) % 28).rightJustified(2, '0');
-        const QByteArray cer = QByteArray::number(1 + j / 12).rightJustified(4, '0');
-        for (int r = 0; r < 4; ++r, ++n) {
-            const int top = r < 2 ? j % 10 : 10 + (j / 7) % 10;
-            const QByteArray kno = QByteArray::number(top < 10 ? 1100 + top : 5100 + top) + '-' +
-                                   QByteArray::number(1 + (j / 10 + r) % 99).rightJustified(2, '0');
-            const bool invoice = n % 1000 == 0;
-            const QByteArray mry = invoice ? "发票" + QByteArray::number(n / 1000) : QByteArray("摘要");
-            const double my = invoice ? 3000 + (n / 1000) % 500 : (r % 2 ? 79.51 : 120.49);
-            sqlite3_bind_text(line, 1, t.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(line, 2, cer.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(line, 3, r + 1);
-            sqlite3_bind_text(line, 4, mry.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(line, 5, kno.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(line, 6, r < 2 ? 1 : -1);
-            sqlite3_bind_double(line, 7, my);
-            sqlite3_bind_text(line, 8, tt.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(line);
-            sqlite3_reset(line);
-        }
-    }
-    sqlite3_finalize(subject);
-    sqlite3_finalize(line);
+    bench::AddSubjects(h, true);
+    bench::AddLines(h, vouchers, [](int, int r, int n) {
+        const bool invoice = n % 1000 == 0;
+        return std::pair{invoice ? "发票" + QByteArray::number(n / 1000) : QByteArray("摘要"),
+                         invoice ? 3000.0 + (n / 1000) % 500 : (r % 2 ? 79.51 : 120.49)};
+    });
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
