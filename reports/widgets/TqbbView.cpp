@@ -1834,82 +1834,53 @@ void CTqbbView::EnsureCellVisible(bool redraw, int col, int row) {
         RedrawAllPanes(false);
 }
 
-bool CTqbbView::NextRow(int key, bool ctrl, int &row) const {
-    const int n = m_pDoc->m_data.nRowNum;
-    if (key == Qt::Key_Up) {
-        int found = -1;
-        if (ctrl) {
-            for (int r = 0; r < row; ++r)
-                if (RowPixels(r) >= 1) {
-                    found = r;
+namespace {
+// The next shown row or column from at towards the start (back) or the end: the nearest one, or
+// with far the farthest one; false when there is none.
+template <class Shown> bool NextShown(int count, bool back, bool far, int &at, Shown shown) {
+    int found = -1;
+    if (back) {
+        if (far) {
+            for (int i = 0; i < at; ++i)
+                if (shown(i)) {
+                    found = i;
                     break;
                 }
         } else {
-            for (int r = row - 1; r >= 0; --r)
-                if (RowPixels(r) >= 1) {
-                    found = r;
+            for (int i = at - 1; i >= 0; --i)
+                if (shown(i)) {
+                    found = i;
                     break;
                 }
         }
-        if (found < 0)
-            return false;
-        row = found;
-        return true;
-    }
-    int found = -1;
-    if (ctrl) {
-        for (int r = n - 1; r > row; --r)
-            if (RowPixels(r) >= 1) {
-                found = r;
+    } else if (far) {
+        for (int i = count - 1; i > at; --i)
+            if (shown(i)) {
+                found = i;
                 break;
             }
     } else {
-        for (int r = row + 1; r < n; ++r)
-            if (RowPixels(r) >= 1) {
-                found = r;
+        for (int i = at + 1; i < count; ++i)
+            if (shown(i)) {
+                found = i;
                 break;
             }
     }
     if (found < 0)
         return false;
-    row = found;
+    at = found;
     return true;
+}
+} // namespace
+
+bool CTqbbView::NextRow(int key, bool ctrl, int &row) const {
+    return NextShown(m_pDoc->m_data.nRowNum, key == Qt::Key_Up, ctrl, row,
+                     [this](int r) { return RowPixels(r) >= 1; });
 }
 
 bool CTqbbView::NextColumn(int key, bool ctrl, int &col) const {
-    const int n = m_pDoc->m_data.nColNum;
-    int found = -1;
-    if (key == Qt::Key_Left) {
-        if (ctrl) {
-            for (int c = 0; c < col; ++c)
-                if (ColumnPixels(c) >= 1) {
-                    found = c;
-                    break;
-                }
-        } else {
-            for (int c = col - 1; c >= 0; --c)
-                if (ColumnPixels(c) >= 1) {
-                    found = c;
-                    break;
-                }
-        }
-    } else if (ctrl) {
-        for (int c = n - 1; c > col; --c)
-            if (ColumnPixels(c) >= 1) {
-                found = c;
-                break;
-            }
-    } else {
-        for (int c = col + 1; c < n; ++c)
-            if (ColumnPixels(c) >= 1) {
-                found = c;
-                break;
-            }
-    }
-    if (found < 0)
-        return false;
-    col = found;
-    return true;
+    return NextShown(m_pDoc->m_data.nColNum, key == Qt::Key_Left, ctrl, col,
+                     [this](int c) { return ColumnPixels(c) >= 1; });
 }
 
 void CTqbbView::MoveRow(int key, Qt::KeyboardModifiers mods) {
