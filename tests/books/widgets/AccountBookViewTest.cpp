@@ -73,24 +73,7 @@ protected:
             chart.CloseOK();
         };
     }
-    CZwSanLView *ActiveBook() {
-        QApplication::processEvents();
-        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
-        return child ? qobject_cast<CZwSanLView *>(child->GetActiveView()) : nullptr;
-    }
-    // Opens the template box's row of the form with Ctrl+O.
-    void OpenFromTemplateBox(const QString &name) {
-        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
-        ASSERT_NE(list, nullptr);
-        QTreeWidgetItem *item = nullptr;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->text(0) == name)
-                item = list->topLevelItem(i);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        const QRect rect = list->visualItemRect(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
-        QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
-    }
+    CZwSanLView *ActiveBook() { return ActiveView<CZwSanLView>(); }
     static std::string Lines(const QStringList &rows) { return ("\n" + rows.join('\n')).toStdString(); }
     // The rows as "summary|debit|credit|direction|balance".
     static QStringList Rows(const CZwSanLDoc &doc) {

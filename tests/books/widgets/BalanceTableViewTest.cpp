@@ -67,23 +67,7 @@ protected:
             QTest::keyClicks(edit, parts[i]);
         }
     }
-    V *ActiveTable() {
-        QApplication::processEvents();
-        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
-        return child ? qobject_cast<V *>(child->GetActiveView()) : nullptr;
-    }
-    void OpenFromTemplateBox(const QString &name) {
-        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
-        ASSERT_NE(list, nullptr);
-        QTreeWidgetItem *item = nullptr;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->text(0) == name)
-                item = list->topLevelItem(i);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        const QRect rect = list->visualItemRect(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
-        QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
-    }
+    V *ActiveTable() { return ActiveView<V>(); }
     static std::string Lines(const QStringList &rows) { return ("\n" + rows.join('\n')).toStdString(); }
     static QStringList Rows(const D &doc, const QList<int> &codes) {
         QStringList out;

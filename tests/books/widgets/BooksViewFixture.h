@@ -5,11 +5,15 @@
 #include "accounting/VoucherRecord.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "forms/FormDataType.h"
+#include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormWindows.h"
+#include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/TqTemplateBox.h"
 #include "program/AccountBooks.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 
 #include <QStringList>
+#include <QTest>
 #include <initializer_list>
 #include <utility>
 
@@ -54,6 +58,25 @@ protected:
                      .arg(kno, QString::fromUtf8(name), QString::number(kno.count('-') + 1),
                           multiColumn.contains(kno) ? QStringLiteral("1") : QStringLiteral("0")));
         }
+    }
+    // The view of the active window, when it is one.
+    template <class View> View *ActiveView() {
+        QApplication::processEvents();
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        return child ? qobject_cast<View *>(child->GetActiveView()) : nullptr;
+    }
+    // Opens the template box's row of the form with Ctrl+O.
+    void OpenFromTemplateBox(const QString &name) {
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == name)
+                item = list->topLevelItem(i);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
+        QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
     }
     // A voucher of operator 103; each line's summary names its subject.
     void Voucher(const QString &tt, const QString &cer, const QString &date,
