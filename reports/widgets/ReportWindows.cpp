@@ -56,6 +56,7 @@ namespace {
 
 class CReportPrompts : public IReportDocUi {
 public:
+    explicit CReportPrompts(const CReportWindows &windows) : m_windows(windows) {}
     bool CheckPassword(const QString &reportName, const QString &expected) override {
         for (;;) {
             bool ok = false;
@@ -94,6 +95,10 @@ public:
             path += QLatin1Char('.') + defaultExtension;
         return path;
     }
+    QList<const CTqbbDoc *> OpenDocuments() const override { return m_windows.OpenReports(); }
+
+private:
+    const CReportWindows &m_windows;
 };
 
 // The reports of the year file on the 报表 tab: number and name, sub-tables below their report.
@@ -168,7 +173,7 @@ CReportWindows &TheReportWindows() {
     return windows;
 }
 
-CReportWindows::CReportWindows() : m_prompts(std::make_unique<CReportPrompts>()) {}
+CReportWindows::CReportWindows() : m_prompts(std::make_unique<CReportPrompts>(*this)) {}
 
 CReportWindows::~CReportWindows() = default;
 
@@ -214,6 +219,15 @@ bool CReportWindows::CreateFrame(std::unique_ptr<CTqbbDoc> &doc, bool visible) {
     if (!visible)
         document->m_bEmbedded = true;
     return true;
+}
+
+QList<const CTqbbDoc *> CReportWindows::OpenReports() const {
+    QList<const CTqbbDoc *> reports;
+    if (m_pShell)
+        for (platform::Document *d : m_pShell->GetDocuments())
+            if (const CTqbbDoc *report = ReportOf(d))
+                reports << report;
+    return reports;
 }
 
 CReportDocument *CReportWindows::DocumentOf(CTqbbDoc *doc) const {

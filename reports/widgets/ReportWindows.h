@@ -66,6 +66,8 @@ public:
     void ShowFrame(CTqbbDoc *doc, bool visible) override;
     IReportDocUi *Prompts() override;
 
+    // The reports shown in the report windows now.
+    QList<const CTqbbDoc *> OpenReports() const;
     CReportDocument *DocumentOf(CTqbbDoc *doc) const;
     platform::ChildFrame *FrameOf(CTqbbDoc *doc) const;
     platform::DocTemplate *ShellTemplate();

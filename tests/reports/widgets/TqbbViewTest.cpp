@@ -436,6 +436,44 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     frame->DestroyFrame();
 }
 
+TEST_F(ReportWindowTest, AStructureChangeIsNotSavedWhileAnotherWindowShowsTheReport) {
+    CTqbbData report;
+    MakeGrid(report, 3, 2);
+    report.sNa = QStringLiteral("月报");
+    report.SetCellText(1, 0, QStringLiteral("m"));
+    ASSERT_TRUE(report.SaveToDatabase(3, QString(), false, Db()));
+    CTqbbData values = report;
+    values.SetCellText(1, 0, QStringLiteral("v"));
+    values.WriteSubValues(3, QStringLiteral("1"), true, Db());
+
+    CTqbbDoc *main =
+        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), false);
+    CTqbbDoc *sub = CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3,
+                                                    QStringLiteral("1"), false);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(main, sub);
+    ASSERT_TRUE(main->ChangeRowsColumns(0, 0, 0, 1));
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(main->DoFileSave());
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n"
+                                             "\n    (3)月报/1")});
+    }
+    EXPECT_TRUE(main->IsModified());
+    EXPECT_EQ(Rows(QStringLiteral("Select nRowNum From bbInfo Where nNo=3")), QStringList{"3"});
+
+    // With the other window closed the same save goes through.
+    TheReportWindows().DestroyFrame(sub);
+    for (int round = 0; round < 2; ++round) // the frame, then its document
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TheReportWindows().OpenReports(), QList<const CTqbbDoc *>{main});
+    EXPECT_TRUE(main->DoFileSave());
+    EXPECT_EQ(Rows(QStringLiteral("Select nRowNum From bbInfo Where nNo=3")), QStringList{"4"});
+    TheReportWindows().DestroyFrame(main);
+}
+
 } // namespace
 
 namespace {
