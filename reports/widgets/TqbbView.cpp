@@ -348,35 +348,30 @@ QRect CTqbbView::GetCellRect(int col, int row) const {
     return QRect(GetCellOrigin(col, row), QSize(ColumnPixels(col), RowPixels(row)));
 }
 
-int CTqbbView::ColumnAtOffset(int offset, int *left) const {
-    const QVector<int> &cp = ColPrefix();
-    const int n = int(cp.size()) - 1;
+namespace {
+// The first column or row whose far edge reaches the offset, given the sums of the sizes before
+// each (the last one past the end); its near edge goes into start.
+int IndexAtOffset(const QVector<int> &prefix, int offset, int *start) {
+    const int n = int(prefix.size()) - 1;
     if (n <= 0) {
-        if (left)
-            *left = 0;
+        if (start)
+            *start = 0;
         return 0;
     }
-    // The first column whose right edge reaches the offset.
-    const auto it = std::lower_bound(cp.begin() + 1, cp.end(), offset);
-    const int col = it == cp.end() ? n - 1 : int(it - cp.begin()) - 1;
-    if (left)
-        *left = cp[col];
-    return col;
+    const auto it = std::lower_bound(prefix.begin() + 1, prefix.end(), offset);
+    const int index = it == prefix.end() ? n - 1 : int(it - prefix.begin()) - 1;
+    if (start)
+        *start = prefix[index];
+    return index;
+}
+} // namespace
+
+int CTqbbView::ColumnAtOffset(int offset, int *left) const {
+    return IndexAtOffset(ColPrefix(), offset, left);
 }
 
 int CTqbbView::RowAtOffset(int offset, int *top) const {
-    const QVector<int> &rp = RowPrefix();
-    const int n = int(rp.size()) - 1;
-    if (n <= 0) {
-        if (top)
-            *top = 0;
-        return 0;
-    }
-    const auto it = std::lower_bound(rp.begin() + 1, rp.end(), offset);
-    const int row = it == rp.end() ? n - 1 : int(it - rp.begin()) - 1;
-    if (top)
-        *top = rp[row];
-    return row;
+    return IndexAtOffset(RowPrefix(), offset, top);
 }
 
 // --- scrolling ---
