@@ -405,7 +405,8 @@ bool CTqbbDoc::SaveToYearFile(int number) {
         int newNumber = -1;
         QString name;
         QString subNo;
-        if (!m_pUi || !m_pUi->AskReportNumber(m_bSubTable ? 1 : 0, newNumber, name, subNo))
+        if (!m_pUi || !m_pYearDb ||
+            !m_pUi->AskReportNumber(*m_pYearDb, m_bSubTable ? 1 : 0, newNumber, name, subNo))
             return false;
         m_data.sNa = name;
         m_nReportNo = newNumber;

@@ -36,8 +36,10 @@ public:
     // CTqbbDoc::PasswordMatches), false when he gives up.
     virtual bool CheckPassword(const QString &reportName, const QString &expected) = 0;
     // Number and name of a report about to be stored in the year file for the first time; mode 0
-    // a main table, 1 a main table with a sub-table (subNo is then asked too). False: cancelled.
-    virtual bool AskReportNumber(int mode, int &number, QString &name, QString &subNo) = 0;
+    // a main table, 1 a main table with a sub-table (subNo is then asked too), checked against
+    // the catalogue of db. False: cancelled.
+    virtual bool AskReportNumber(platform::Database &db, int mode, int &number, QString &name,
+                                 QString &subNo) = 0;
     // A file to write, asked with the filter ("名称(*.EXT)"), the extension a name without one
     // gets, and a proposed name; an existing file is replaced only when the operator agrees.
     // Empty: cancelled.

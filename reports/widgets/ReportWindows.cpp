@@ -10,12 +10,14 @@
 #include "platform/shell/ShellApp.h"
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbDataType.h"
+#include "reports/widgets/BbPasswordDlgs.h"
+#include "reports/widgets/BbSaveTableDlg.h"
 #include "reports/widgets/TqbbChildFrm.h"
 #include "reports/widgets/TqbbView.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTreeWidget>
@@ -58,34 +60,18 @@ class CReportPrompts : public IReportDocUi {
 public:
     explicit CReportPrompts(const CReportWindows &windows) : m_windows(windows) {}
     bool CheckPassword(const QString &reportName, const QString &expected) override {
-        for (;;) {
-            bool ok = false;
-            const QString typed = QInputDialog::getText(
-                nullptr, QStringLiteral("口令"), QStringLiteral("请输入报表“%1”的口令：").arg(reportName),
-                QLineEdit::Password, QString(), &ok);
-            if (!ok)
-                return false;
-            if (CTqbbDoc::PasswordMatches(typed, expected))
-                return true;
-            QMessageBox::warning(nullptr, QString(), QStringLiteral("口令不对！"));
-        }
+        CPasswordCheckDlg dlg(reportName, expected, QApplication::activeWindow());
+        return dlg.exec() == QDialog::Accepted;
     }
-    bool AskReportNumber(int mode, int &number, QString &name, QString &subNo) override {
-        bool ok = false;
-        number = QInputDialog::getInt(nullptr, QStringLiteral("保存报表"), QStringLiteral("报表号："),
-                                      qMax(1, number), 1, 99999, 1, &ok);
-        if (!ok)
+    bool AskReportNumber(platform::Database &db, int mode, int &number, QString &name,
+                         QString &subNo) override {
+        CBbSaveTableDlg dlg(mode, number, subNo, db, QApplication::activeWindow());
+        if (dlg.exec() != QDialog::Accepted)
             return false;
-        name = QInputDialog::getText(nullptr, QStringLiteral("保存报表"), QStringLiteral("报表名称："),
-                                     QLineEdit::Normal, name, &ok);
-        if (!ok)
-            return false;
-        if (mode == 1) {
-            subNo = QInputDialog::getText(nullptr, QStringLiteral("保存报表"), QStringLiteral("子表号："),
-                                          QLineEdit::Normal, subNo, &ok);
-            if (!ok)
-                return false;
-        }
+        number = dlg.MainRecord().nNo;
+        name = dlg.MainRecord().sNa;
+        if (mode == CBbSaveTable::NewReportAndSubTable)
+            subNo = dlg.SubRecord().sSubNo;
         return true;
     }
     QString ChooseSaveFile(const QString &filter, const QString &defaultExtension,

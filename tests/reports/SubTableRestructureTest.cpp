@@ -94,7 +94,7 @@ namespace {
 class OtherWindowsUi : public IReportDocUi {
 public:
     bool CheckPassword(const QString &, const QString &) override { return false; }
-    bool AskReportNumber(int, int &, QString &, QString &) override { return false; }
+    bool AskReportNumber(platform::Database &, int, int &, QString &, QString &) override { return false; }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
     QList<const CTqbbDoc *> OpenDocuments() const override { return open; }
     QList<const CTqbbDoc *> open;

@@ -30,7 +30,7 @@ public:
         // Like the dialog: only the expected password passes; an empty script gives up.
         return !typed.isEmpty() && CTqbbDoc::PasswordMatches(typed.takeFirst(), expected);
     }
-    bool AskReportNumber(int, int &, QString &, QString &) override { return false; }
+    bool AskReportNumber(platform::Database &, int, int &, QString &, QString &) override { return false; }
     QString ChooseSaveFile(const QString &filter, const QString &, const QString &proposed) override {
         asked << filter + QLatin1Char(' ') + QFileInfo(proposed).fileName();
         return files.isEmpty() ? QString() : files.takeFirst();
@@ -367,7 +367,8 @@ class TqbbDocYearFileTest : public ReportsFixture {
 protected:
     class NumberUi : public ScriptedUi {
     public:
-        bool AskReportNumber(int mode, int &number, QString &name, QString &subNo) override {
+        bool AskReportNumber(platform::Database &, int mode, int &number, QString &name,
+                             QString &subNo) override {
             asked << QStringLiteral("number mode %1").arg(mode);
             if (numbers.isEmpty())
                 return false;

@@ -11,16 +11,21 @@
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbUndo.h"
 #include "reports/TqbbDoc.h"
+#include "reports/widgets/BbPasswordDlgs.h"
+#include "reports/widgets/BbSaveTableDlg.h"
 #include "reports/widgets/ReportWindows.h"
 #include "reports/widgets/TqbbChildFrm.h"
 #include "tests/reports/ReportsFixture.h"
+#include "ui/widgets/FilterEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -472,6 +477,58 @@ TEST_F(ReportWindowTest, AStructureChangeIsNotSavedWhileAnotherWindowShowsTheRep
     EXPECT_TRUE(main->DoFileSave());
     EXPECT_EQ(Rows(QStringLiteral("Select nRowNum From bbInfo Where nNo=3")), QStringList{"4"});
     TheReportWindows().DestroyFrame(main);
+}
+
+// Runs step on the modal dialog of type T once it is shown.
+template <typename T> void OnModal(std::function<void(T &)> step) {
+    QTimer::singleShot(0, [step] {
+        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        step(*dlg);
+    });
+}
+
+TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
+    CTqbbData report;
+    MakeGrid(report, 2, 2);
+    report.sNa = QStringLiteral("月报");
+    ASSERT_TRUE(report.SaveToDatabase(4, QString(), false, Db()));
+    IReportDocUi *ui = TheReportWindows().Prompts();
+
+    // A new report with a sub-table gets the next free number and the names typed.
+    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+        EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("5"));
+        EXPECT_TRUE(dlg.m_editSubNo->isEnabled());
+        QTest::keyClicks(dlg.m_editName, QStringLiteral("plan"));
+        dlg.m_editSubNo->setText(QStringLiteral("2"));
+        dlg.m_editSubName->setText(QStringLiteral("sub"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    int number = -1;
+    QString name;
+    QString subNo;
+    ASSERT_TRUE(ui->AskReportNumber(Db(), CBbSaveTable::NewReportAndSubTable, number, name, subNo));
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(name, QStringLiteral("plan"));
+    EXPECT_EQ(subNo, QStringLiteral("2"));
+    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) { dlg.reject(); });
+    EXPECT_FALSE(ui->AskReportNumber(Db(), CBbSaveTable::NewReport, number, name, subNo));
+
+    // The password dialog stays open on a wrong password and lets the right one through.
+    OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) {
+        QTest::keyClicks(dlg.m_edit, QStringLiteral("wrong"));
+        {
+            platform::ScriptedMessageBoxes boxes({platform::IDOK});
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("输入的密码不正确。密码应区分大小写字母。")});
+        }
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.m_edit->setText(QStringLiteral("Key1"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
+    OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) { dlg.reject(); });
+    EXPECT_FALSE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
 }
 
 } // namespace
