@@ -118,6 +118,8 @@ CPasswordSetDlg::CPasswordSetDlg(const QString &fileName, const QString &read, c
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { OnConfirm(); });
+    m_confirm->setDefault(true);
+    m_bEnterMovesFocus = false;
     grid->addWidget(buttons, 4, 0, 1, 2);
     m_confirmFn = [this](const QString &r, const QString &w) {
         CPasswordConfirmDlg confirm(r, w, this);

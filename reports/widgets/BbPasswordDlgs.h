@@ -48,8 +48,9 @@ public:
     enum { IDD = 836 };
     CPasswordSetDlg(const QString &fileName, const QString &read, const QString &write,
                     QWidget *parent = nullptr);
-    // Button 1055 "确认".
+    // Button 1055 "确认", the default button: Enter in a field presses it too.
     void OnConfirm();
+    void OnOK() override { OnConfirm(); }
 
     QString m_newRead;
     QString m_newWrite;

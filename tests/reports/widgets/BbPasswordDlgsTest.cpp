@@ -102,29 +102,32 @@ TEST(BbPasswordDlgsTest, SettingClosesUnchangedOrConfirmsWhatChanged) {
         {"a read-only password alone, refused", "R2", "", {platform::IDNO}, true, -1, "", "R2", ""},
         {"the confirmation cancelled", "R3", "W3", {}, false, -1, "R3,W3", "R3", "W3"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        CPasswordSetDlg dlg(QStringLiteral("月报.QZV"), QStringLiteral("R1"), QStringLiteral("W1"));
-        QString asked;
-        dlg.m_confirmFn = [&](const QString &r, const QString &w) {
-            asked = r + QLatin1Char(',') + w;
-            return c.confirmed;
-        };
-        dlg.show();
-        EXPECT_EQ(dlg.m_editRead->text(), QStringLiteral("R1"));
-        Type(dlg.m_editRead, QString::fromUtf8(c.read));
-        Type(dlg.m_editWrite, QString::fromUtf8(c.write));
-        // Enter moves on and never closes the dialog.
-        QTest::keyClick(dlg.m_editWrite, Qt::Key_Return);
-        EXPECT_TRUE(dlg.isVisible());
-        platform::ScriptedMessageBoxes boxes(c.answers);
-        QTest::mouseClick(dlg.m_confirm, Qt::LeftButton);
-        EXPECT_EQ(dlg.isVisible(), c.result == -1);
-        if (c.result != -1) {
-            EXPECT_EQ(dlg.result(), c.result);
+    for (const Case &c : cases)
+        for (const bool byEnter : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(byEnter ? "Enter in a field" : "clicked");
+            CPasswordSetDlg dlg(QStringLiteral("月报.QZV"), QStringLiteral("R1"), QStringLiteral("W1"));
+            QString asked;
+            dlg.m_confirmFn = [&](const QString &r, const QString &w) {
+                asked = r + QLatin1Char(',') + w;
+                return c.confirmed;
+            };
+            dlg.show();
+            EXPECT_EQ(dlg.m_editRead->text(), QStringLiteral("R1"));
+            Type(dlg.m_editRead, QString::fromUtf8(c.read));
+            Type(dlg.m_editWrite, QString::fromUtf8(c.write));
+            platform::ScriptedMessageBoxes boxes(c.answers);
+            // Enter presses 确认, the dialog's default button.
+            if (byEnter)
+                QTest::keyClick(dlg.m_editWrite, Qt::Key_Return);
+            else
+                QTest::mouseClick(dlg.m_confirm, Qt::LeftButton);
+            EXPECT_EQ(dlg.isVisible(), c.result == -1);
+            if (c.result != -1) {
+                EXPECT_EQ(dlg.result(), c.result);
+            }
+            EXPECT_EQ(asked, QString::fromUtf8(c.asked));
+            EXPECT_EQ(dlg.m_newRead, QString::fromUtf8(c.newRead));
+            EXPECT_EQ(dlg.m_newWrite, QString::fromUtf8(c.newWrite));
         }
-        EXPECT_EQ(asked, QString::fromUtf8(c.asked));
-        EXPECT_EQ(dlg.m_newRead, QString::fromUtf8(c.newRead));
-        EXPECT_EQ(dlg.m_newWrite, QString::fromUtf8(c.newWrite));
-    }
 }
