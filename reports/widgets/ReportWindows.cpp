@@ -259,6 +259,9 @@ void RegisterReportResources() {
         MenuItem::Command(platform::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C")),
         MenuItem::Command(platform::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V")),
         MenuItem::Separator(),
+        MenuItem::Command(ID_INSERT_ROWS_COLUMNS, QStringLiteral("增加行、栏 ...")),
+        MenuItem::Command(ID_DELETE_ROWS_COLUMNS, QStringLiteral("删除行、栏 ...")),
+        MenuItem::Separator(),
         MenuItem::Command(ID_EDIT_STATE_MAIN, QStringLiteral("母表正文编辑状态\tF2")),
         MenuItem::Command(ID_EDIT_STATE_SUB, QStringLiteral("子表正文编辑状态\tF3")),
         MenuItem::Command(ID_EDIT_STATE_FETCH, QStringLiteral("取数公式编辑状态\tF4")),
@@ -285,7 +288,7 @@ void RegisterReportResources() {
     registry.AddMenu(kContextMenuId,
                      {MenuItem::Popup(QStringLiteral("报表"),
                                       {edit[0], edit[1], MenuItem::Separator(), edit[3], edit[4], edit[5],
-                                       MenuItem::Separator(),
+                                       MenuItem::Separator(), edit[7], edit[8], MenuItem::Separator(),
                                        MenuItem::Command(ID_REPORT_CALCULATE, QStringLiteral("报表计算")),
                                        MenuItem::Command(ID_REPORT_AUDIT, QStringLiteral("报表审核")),
                                        MenuItem::Command(ID_REPORT_SUMMARY, QStringLiteral("报表汇总"))})});

@@ -10,6 +10,7 @@
 #include "reports/BbUndo.h"
 #include "reports/TqbbDoc.h"
 #include "reports/widgets/ReportWindows.h"
+#include "reports/widgets/RowColumnDlg.h"
 #include "reports/widgets/TqbbChildFrm.h"
 
 #include <QFontMetrics>
@@ -175,6 +176,37 @@ void CTqbbView::RegisterEditCommands() {
                     [this](platform::CmdUI &ui) { ui.Enable(CanEdit() && m_pDoc->CanUndo()); });
     OnCommand(ID_EDIT_REDO, [this] { UndoRedo(false); });
     OnUpdateCommand(ID_EDIT_REDO, [this](platform::CmdUI &ui) { ui.Enable(CanEdit() && m_pDoc->CanRedo()); });
+    OnCommand(ID_INSERT_ROWS_COLUMNS, [this] { OnInsertRowsColumns(); });
+    OnUpdateCommand(ID_INSERT_ROWS_COLUMNS, [this](platform::CmdUI &ui) {
+        ui.Enable(m_pDoc && !m_pDoc->m_bReadOnly && m_pDoc->m_data.nRowNum < CRowColumnDlg::kMaxRows &&
+                  m_pDoc->m_data.nColNum < CRowColumnDlg::kMaxColumns);
+    });
+    OnCommand(ID_DELETE_ROWS_COLUMNS, [this] { OnDeleteRowsColumns(); });
+    OnUpdateCommand(ID_DELETE_ROWS_COLUMNS, [this](platform::CmdUI &ui) { ui.Enable(CanEdit()); });
+}
+
+void CTqbbView::OnInsertRowsColumns() {
+    if (!m_pDoc || m_pDoc->m_bReadOnly)
+        return;
+    const CTqbbData &d = m_pDoc->m_data;
+    CRowColumnDlg dlg(true, d.nRowNum, d.nColNum, d.nCurRow, d.nCurCol, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    CloseTypingStep();
+    if (m_pDoc->ChangeRowsColumns(dlg.m_nStartColumn, dlg.m_nStartRow, dlg.m_nColumns, dlg.m_nRows))
+        RedrawAllPanes(true);
+}
+
+void CTqbbView::OnDeleteRowsColumns() {
+    if (!CanEdit())
+        return;
+    const CTqbbData &d = m_pDoc->m_data;
+    CRowColumnDlg dlg(false, d.nRowNum, d.nColNum, d.nCurRow, d.nCurCol, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    CloseTypingStep();
+    if (m_pDoc->ChangeRowsColumns(dlg.m_nStartColumn, dlg.m_nStartRow, -dlg.m_nColumns, -dlg.m_nRows))
+        RedrawAllPanes(true);
 }
 
 void CTqbbView::RegisterAlignmentCommands() {

@@ -147,6 +147,10 @@ public:
     bool CanCopy() const;
     // Takes back the newest step, or does the newest undone one again.
     void UndoRedo(bool undo);
+    // Asks where and how many whole rows and columns to insert (or delete) and changes the
+    // report as one undoable step.
+    void OnInsertRowsColumns();
+    void OnDeleteRowsColumns();
     // A block of cell texts without their codes, in the same layout.
     static QString StripBlock(const QString &block);
     bool HasCells() const;

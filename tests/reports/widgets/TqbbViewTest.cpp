@@ -14,6 +14,7 @@
 #include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/BbSaveTableDlg.h"
 #include "reports/widgets/ReportWindows.h"
+#include "reports/widgets/RowColumnDlg.h"
 #include "reports/widgets/TqbbChildFrm.h"
 #include "tests/reports/ReportsFixture.h"
 #include "ui/widgets/FilterEdit.h"
@@ -751,6 +752,63 @@ TEST(TqbbViewSelectionTest, DragBelowTheSheetScrollsUntilReleasedOrTheFocusGoes)
     const int left = v.view.FirstRow();
     QTest::qWait(250);
     EXPECT_EQ(v.view.FirstRow(), left);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TqbbViewRowsColumnsTest, ANewReportGetsRowsAndColumnsThroughTheDialog) {
+    ViewOnReport v(0, 0);
+    EXPECT_TRUE(v.view.QueryCommandState(ID_INSERT_ROWS_COLUMNS).IsEnabled());
+    EXPECT_FALSE(v.view.QueryCommandState(ID_DELETE_ROWS_COLUMNS).IsEnabled());
+    OnModal<CRowColumnDlg>([](CRowColumnDlg &dlg) {
+        EXPECT_EQ(dlg.m_editStartRow->text(), QStringLiteral("1"));
+        EXPECT_EQ(dlg.m_editStartColumn->text(), QStringLiteral("A"));
+        dlg.m_editRows->selectAll();
+        QTest::keyClicks(dlg.m_editRows, QStringLiteral("10"));
+        dlg.m_editColumns->selectAll();
+        QTest::keyClicks(dlg.m_editColumns, QStringLiteral("5"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    v.view.ExecuteCommand(ID_INSERT_ROWS_COLUMNS);
+    ASSERT_EQ(v.d().nRowNum, 10);
+    ASSERT_EQ(v.d().nColNum, 5);
+    EXPECT_TRUE(v.view.QueryCommandState(ID_DELETE_ROWS_COLUMNS).IsEnabled());
+    EXPECT_EQ(v.view.GetCellRect(4, 9).size(), v.view.GetCellRect(0, 0).size());
+
+    v.Click(4, 9);
+    QTest::keyClicks(&v.view, QStringLiteral("x"));
+    EXPECT_EQ(v.doc.GetCellLayerText(4, 9, 0), QStringLiteral("x"));
+    v.view.ExecuteCommand(platform::ID_EDIT_UNDO);
+    EXPECT_EQ(v.doc.GetCellLayerText(4, 9, 0), QString());
+    EXPECT_EQ(v.d().nRowNum, 10);
+    v.view.ExecuteCommand(platform::ID_EDIT_UNDO);
+    EXPECT_EQ(v.d().nRowNum, 0);
+    EXPECT_EQ(v.d().nColNum, 0);
+
+    // A delete that runs past the report is refused by the dialog, which stays open.
+    ViewOnReport r(3, 2);
+    r.doc.m_bReadOnly = 1;
+    EXPECT_FALSE(r.view.QueryCommandState(ID_INSERT_ROWS_COLUMNS).IsEnabled());
+    EXPECT_FALSE(r.view.QueryCommandState(ID_DELETE_ROWS_COLUMNS).IsEnabled());
+    r.doc.m_bReadOnly = 0;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    bool stayedOpen = false;
+    OnModal<CRowColumnDlg>([&stayedOpen](CRowColumnDlg &dlg) {
+        dlg.m_editRows->selectAll();
+        QTest::keyClicks(dlg.m_editRows, QStringLiteral("4"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        stayedOpen = dlg.isVisible();
+        dlg.m_editRows->selectAll();
+        QTest::keyClicks(dlg.m_editRows, QStringLiteral("2"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    r.view.ExecuteCommand(ID_DELETE_ROWS_COLUMNS);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("企图删除的行数太多！")});
+    EXPECT_EQ(r.d().nRowNum, 1);
+    EXPECT_EQ(r.d().nColNum, 2);
 }
 
 } // namespace
