@@ -5,10 +5,13 @@
 #include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 CRowColumnDlg::CRowColumnDlg(bool insert, int rowCount, int columnCount, int currentRow, int currentColumn,
                              QWidget *parent)
@@ -24,17 +27,34 @@ CRowColumnDlg::CRowColumnDlg(bool insert, int rowCount, int columnCount, int cur
     m_editRows = edit(QStringLiteral("STRING DIGIT"), 3);
     m_editStartColumn = edit(QStringLiteral("STRING CHAR"), 2);
     m_editColumns = edit(QStringLiteral("STRING DIGIT"), 2);
+    for (CFilterEdit *e : {m_editStartRow, m_editRows, m_editStartColumn, m_editColumns}) {
+        auto *up = new QToolButton(this);
+        up->setArrowType(Qt::UpArrow);
+        auto *down = new QToolButton(this);
+        down->setArrowType(Qt::DownArrow);
+        connect(up, &QToolButton::clicked, this, [this, e] { Step(e, 1); });
+        connect(down, &QToolButton::clicked, this, [this, e] { Step(e, -1); });
+        m_stepButtons.insert(e, {up, down});
+    }
+    auto withSteps = [this](CFilterEdit *e) {
+        auto *box = new QHBoxLayout;
+        box->setSpacing(0);
+        box->addWidget(e);
+        box->addWidget(m_stepButtons[e].first);
+        box->addWidget(m_stepButtons[e].second);
+        return box;
+    };
     m_rowLabel = new QLabel(this);
     m_columnLabel = new QLabel(this);
     grid->addWidget(new QLabel(QStringLiteral("从第"), this), 0, 0);
-    grid->addWidget(m_editStartRow, 0, 1);
+    grid->addLayout(withSteps(m_editStartRow), 0, 1);
     grid->addWidget(m_rowLabel, 0, 2);
-    grid->addWidget(m_editRows, 0, 3);
+    grid->addLayout(withSteps(m_editRows), 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("行"), this), 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("从第"), this), 1, 0);
-    grid->addWidget(m_editStartColumn, 1, 1);
+    grid->addLayout(withSteps(m_editStartColumn), 1, 1);
     grid->addWidget(m_columnLabel, 1, 2);
-    grid->addWidget(m_editColumns, 1, 3);
+    grid->addLayout(withSteps(m_editColumns), 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("栏"), this), 1, 4);
     auto *buttons = new QDialogButtonBox(this);
     SetOkButton(buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole));
@@ -54,6 +74,36 @@ void CRowColumnDlg::OnInitDialog() {
     m_editColumns->setText(QStringLiteral("0"));
     m_editRows->setFocus();
     m_editRows->selectAll();
+}
+
+QAbstractButton *CRowColumnDlg::StepButton(CFilterEdit *edit, bool up) const {
+    const auto buttons = m_stepButtons.value(edit);
+    return up ? buttons.first : buttons.second;
+}
+
+void CRowColumnDlg::Step(CFilterEdit *edit, int delta) {
+    const bool column = edit == m_editStartColumn;
+    int low = 0, high = 0, value = 0;
+    if (edit == m_editStartRow) {
+        low = 1;
+        high = m_nRowCount;
+    } else if (column) {
+        high = m_nColumnCount - 1;
+    } else {
+        high = edit == m_editRows ? kMaxRows - m_nRowCount : kMaxColumns - m_nColumnCount;
+    }
+    if (column) {
+        const QString letters = edit->text().trimmed().toUpper();
+        value = letters.isEmpty() ? -1 : ColumnLettersToIndex(letters);
+    } else {
+        value = TextToInt(edit->text());
+    }
+    const int next = value + delta;
+    if (next < low || next > high) {
+        QApplication::beep();
+        return;
+    }
+    edit->setText(column ? ColumnIndexToLetters(next) : QString::number(next));
 }
 
 bool CRowColumnDlg::Refuse(const QString &message, CFilterEdit *edit) {

@@ -4,7 +4,11 @@
 
 #include "ui/widgets/TqDlg.h"
 
+#include <QHash>
+#include <QPair>
+
 class CFilterEdit;
+class QAbstractButton;
 class QLabel;
 
 class CRowColumnDlg : public CTqDlg {
@@ -27,9 +31,15 @@ public:
     CFilterEdit *m_editRows = nullptr;        // 1029
     CFilterEdit *m_editColumns = nullptr;     // 1031
 
+    // The up-down buttons beside an edit (1026, 1028, 1030, 1032): one step up (+1) or down
+    // (-1) within that value's limits; a step beyond a limit beeps and changes nothing.
+    void Step(CFilterEdit *edit, int delta);
+    QAbstractButton *StepButton(CFilterEdit *edit, bool up) const;
+
 private:
     bool Refuse(const QString &message, CFilterEdit *edit);
     bool m_bInsert;
     int m_nRowCount, m_nColumnCount, m_nCurrentRow, m_nCurrentColumn;
     QLabel *m_rowLabel = nullptr, *m_columnLabel = nullptr;
+    QHash<CFilterEdit *, QPair<QAbstractButton *, QAbstractButton *>> m_stepButtons; // up, down
 };

@@ -765,6 +765,11 @@ TEST(TqbbViewRowsColumnsTest, ANewReportGetsRowsAndColumnsThroughTheDialog) {
     OnModal<CRowColumnDlg>([](CRowColumnDlg &dlg) {
         EXPECT_EQ(dlg.m_editStartRow->text(), QStringLiteral("1"));
         EXPECT_EQ(dlg.m_editStartColumn->text(), QStringLiteral("A"));
+        // Up-down steps stay within the limits: no row or column to start at yet.
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, true), Qt::LeftButton);
+        QTest::mouseClick(dlg.StepButton(dlg.m_editColumns, false), Qt::LeftButton);
+        EXPECT_EQ(dlg.m_editStartRow->text(), QStringLiteral("1"));
+        EXPECT_EQ(dlg.m_editColumns->text(), QStringLiteral("0"));
         dlg.m_editRows->selectAll();
         QTest::keyClicks(dlg.m_editRows, QStringLiteral("10"));
         dlg.m_editColumns->selectAll();
@@ -796,6 +801,16 @@ TEST(TqbbViewRowsColumnsTest, ANewReportGetsRowsAndColumnsThroughTheDialog) {
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     bool stayedOpen = false;
     OnModal<CRowColumnDlg>([&stayedOpen](CRowColumnDlg &dlg) {
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, true), Qt::LeftButton);
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, true), Qt::LeftButton);
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, true), Qt::LeftButton);
+        EXPECT_EQ(dlg.m_editStartRow->text(), QStringLiteral("3"));
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, false), Qt::LeftButton);
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartRow, false), Qt::LeftButton);
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartColumn, true), Qt::LeftButton);
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartColumn, true), Qt::LeftButton);
+        EXPECT_EQ(dlg.m_editStartColumn->text(), QStringLiteral("B"));
+        QTest::mouseClick(dlg.StepButton(dlg.m_editStartColumn, false), Qt::LeftButton);
         dlg.m_editRows->selectAll();
         QTest::keyClicks(dlg.m_editRows, QStringLiteral("4"));
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
