@@ -8,12 +8,13 @@ using platform::Database;
 
 namespace {
 
-QString Number(const QString &text) {
-    return QString::number(text.toInt());
+// A template or line number the caller has checked to be one to three digits.
+int Number(const QString &text) {
+    return text.toInt();
 }
 
-int CountKey(Database &db, const QString &sql) {
-    return QueryIntValue(&db, sql);
+int CountKey(Database &db, const QString &sql, const QVariantList &values) {
+    return QueryIntValue(&db, sql, values);
 }
 
 int TextToFlag(const QString &text) {
@@ -65,10 +66,10 @@ QString GetEntryTemplate(CEntryTemplateRecord &rec, const QString &n, Database &
         return QString();
     TQ_Dbset set(0, 0, 2, &db);
     set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(QStringLiteral("Select RTrim(NA),RTrim(bz) From AutDir Where N=%1").arg(Number(n)));
+    set.Open(QStringLiteral("Select RTrim(NA),RTrim(bz) From AutDir Where N=?"), {Number(n)});
     if (set.IsEOF())
         return QString();
-    rec.N = Number(n);
+    rec.N = QString::number(Number(n));
     rec.NA = set.m_strValues.value(0);
     rec.bz = TextToFlag(set.m_strValues.value(1));
     return rec.NA;
@@ -88,11 +89,11 @@ int NextEntryTemplateNumber(Database &db) {
 bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
     if (!IsEntryNumber(rec.N))
         return false;
-    const QString n = Number(rec.N);
+    const int n = Number(rec.N);
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(%1,?,?)").arg(n),
-               {rec.NA, QString::number(qBound(0, rec.bz, 9))}, platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=%1").arg(n)) >= 2)
+    db.Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(?,?,?)"),
+               {n, rec.NA, QString::number(qBound(0, rec.bz, 9))}, platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) >= 2)
         return false;
     transaction.Commit();
     return true;
@@ -101,15 +102,15 @@ bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
 bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, Database &db) {
     if (!IsEntryNumber(oldN) || !IsEntryNumber(rec.N))
         return false;
-    const QString o = Number(oldN), n = Number(rec.N);
+    const int o = Number(oldN), n = Number(rec.N);
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Update AutDir Set N=%1,NA=?,bz=? Where N=%2").arg(n, o),
-               {rec.NA, QString::number(qBound(0, rec.bz, 9))}, platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=%1").arg(n)) > 1)
+    db.Execute(QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"),
+               {n, rec.NA, QString::number(qBound(0, rec.bz, 9)), o}, platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) > 1)
         return false;
     // The lines follow their template in the same unit of work.
     if (n != o)
-        db.Execute(QStringLiteral("Update AutCer Set N=%1 Where N=%2").arg(n, o), platform::dbFailOnError);
+        db.Execute(QStringLiteral("Update AutCer Set N=? Where N=?"), {n, o}, platform::dbFailOnError);
     transaction.Commit();
     return true;
 }
@@ -118,8 +119,8 @@ void DeleteEntryTemplate(const QString &n, Database &db) {
     if (!IsEntryNumber(n))
         return;
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Delete From AutDir Where N=%1").arg(Number(n)), platform::dbFailOnError);
-    db.Execute(QStringLiteral("Delete From AutCer Where N=%1").arg(Number(n)), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From AutDir Where N=?"), {Number(n)}, platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From AutCer Where N=?"), {Number(n)}, platform::dbFailOnError);
     transaction.Commit();
 }
 
@@ -146,9 +147,9 @@ int LoadEntryLines(const QString &n, CEntryLineArray &out, Database &db) {
                                  QStringLiteral("Expr1004"), QStringLiteral("Expr1005")};
     int count = 0;
     for (set.Open(
-             QStringLiteral("Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=%1 "
-                            "Order By RN")
-                 .arg(Number(n)));
+             QStringLiteral("Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? "
+                            "Order By RN"),
+             {Number(n)});
          !set.IsEOF(); set.MoveNext()) {
         CEntryLineRecord line;
         line.RN = QString::number(set.m_lValues.value(0));
@@ -173,8 +174,8 @@ int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines) {
 int NextEntryLineNumber(const QString &n, Database &db) {
     if (!IsEntryNumber(n))
         return 1;
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(RN)),0) From AutCer Where N=%1")
-                                  .arg(Number(n))) +
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(RN)),0) From AutCer Where N=?"),
+                         {Number(n)}) +
            1;
 }
 
@@ -190,12 +191,11 @@ QVariantList LineValues(const CEntryLineRecord &line) {
 bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db) {
     if (!IsEntryNumber(n) || !IsEntryNumber(line.RN))
         return false;
-    const QString tn = Number(n), rn = Number(line.RN);
+    const int tn = Number(n), rn = Number(line.RN);
     platform::ScopedTransaction transaction(&db);
-    db.Execute(
-        QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(%1,%2,?,?,?,?,?)").arg(tn, rn),
-        LineValues(line), platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=%1 And RN=%2").arg(tn, rn)) >= 2)
+    db.Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(?,?,?,?,?,?,?)"),
+               QVariantList{tn, rn} + LineValues(line), platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), {tn, rn}) >= 2)
         return false;
     transaction.Commit();
     return true;
@@ -204,13 +204,12 @@ bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db) 
 bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRecord &line, Database &db) {
     if (!IsEntryNumber(n) || !IsEntryNumber(oldRn) || !IsEntryNumber(line.RN))
         return false;
-    const QString tn = Number(n), rn = Number(line.RN);
+    const int tn = Number(n), rn = Number(line.RN);
     platform::ScopedTransaction transaction(&db);
-    db.Execute(
-        QStringLiteral("Update AutCer Set N=%1,RN=%2,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=%1 And RN=%3")
-            .arg(tn, rn, Number(oldRn)),
-        LineValues(line), platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=%1 And RN=%2").arg(tn, rn)) >= 2)
+    db.Execute(QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=? And RN=?"),
+               QVariantList{tn, rn} + LineValues(line) + QVariantList{tn, Number(oldRn)},
+               platform::dbFailOnError);
+    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), {tn, rn}) >= 2)
         return false;
     transaction.Commit();
     return true;
@@ -219,7 +218,7 @@ bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRec
 void DeleteEntryLine(const QString &n, const QString &rn, Database &db) {
     if (!IsEntryNumber(n) || !IsEntryNumber(rn))
         return;
-    db.Execute(QStringLiteral("Delete From AutCer Where N=%1 And RN=%2").arg(Number(n), Number(rn)),
+    db.Execute(QStringLiteral("Delete From AutCer Where N=? And RN=?"), {Number(n), Number(rn)},
                platform::dbFailOnError);
 }
 
@@ -232,12 +231,12 @@ void CopyEntryLine(const QString &n, Database &target, const QString &m, const Q
     set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"),
                                  QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
     set.Open(
-        QStringLiteral("Select RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=%1 And RN=%2")
-            .arg(Number(m), Number(rn)));
+        QStringLiteral("Select RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? And RN=?"),
+        {Number(m), Number(rn)});
     if (set.IsEOF())
         return;
     CEntryLineRecord line;
-    line.RN = Number(rn);
+    line.RN = QString::number(Number(rn));
     line.MRY = set.m_strValues.value(0);
     line.KNO = set.m_strValues.value(1);
     line.DecodeF(set.m_lValues.value(0));
