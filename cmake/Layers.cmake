@@ -25,4 +25,4 @@ set(TQ_TOP_FOLDERS program tests bench)
 set(TQ_APP_CONTEXT_HEADER app/AppContext.h)
 set(TQ_APP_CONTEXT_NAMES GetAppContext GetTheApp GetYearDatabase GetSystemDatabase GetCurrentDataType
     FindDataTypeByTab)
-set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp forms/TqDoc.cpp)
+set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)

@@ -72,6 +72,7 @@ CTqDocTemplate *CFormDataType::AddFormTemplate(std::unique_ptr<CTqDocTemplate> p
                                     [this](const auto &t) { return t->m_nModuleNo == m_nModuleNo; });
     if (tpl->m_nModuleNo == 0 && m_nModuleNo != 0 && tpl->m_nFlag != kLogQueryFlag)
         tpl->m_nModuleNo = m_nModuleNo;
+    tpl->SetApplication(GetApplication());
     m_templates.push_back(std::move(pTemplate));
     tpl->Register();
     if (first && tpl->m_nModuleNo == m_nModuleNo)

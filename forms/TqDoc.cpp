@@ -2,7 +2,6 @@
 #include "forms/TqDoc.h"
 
 #include "app/AmountText.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
@@ -50,15 +49,15 @@ QString ColumnExpression(const QString &cell, bool number) {
 CTqDoc::CTqDoc() = default;
 CTqDoc::~CTqDoc() = default;
 
+void CTqDoc::TakeContext(CFrameworkApp &app) {
+    m_pLogin = &app.GetLoginSession();
+    m_pLog = &app.GetLog();
+    m_pDatabase = &app.GetLoginSession().m_database;
+    m_pSystemDb = &app.GetSystemDb();
+    m_pModules = &app.GetDataTypes();
+}
+
 void CTqDoc::Initialize() {
-    // A document is where a New or Open command enters: it takes its context here, once.
-    if (CFrameworkApp *app = GetAppContext()) {
-        m_pLogin = &app->GetLoginSession();
-        m_pLog = &app->GetLog();
-        m_pDatabase = &app->GetLoginSession().m_database;
-        m_pSystemDb = &app->GetSystemDb();
-        m_pModules = &app->GetDataTypes();
-    }
     m_definition.SetKeys(m_pDatabase, m_nFlag, m_formItem.nForm);
     m_nExtraCells = 0;
     platform::Database *params = m_pSystemDb;

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 
+class CFrameworkApp;
 class CLogWriter;
 class CLoginSession;
 class CCaculateChild;
@@ -36,6 +37,9 @@ public:
     CTqDoc &operator=(const CTqDoc &) = delete;
 
     // 1. Right after creation: database, definition keys, saved open parameters.
+    // The login, log, year file, parameter database and module list of the running program; the
+    // template that creates the document hands them in before Initialize.
+    void TakeContext(CFrameworkApp &app);
     virtual void Initialize();
     // 2. Documents take their open parameters and set the hidden cells per row.
     virtual void InitParameters() {}

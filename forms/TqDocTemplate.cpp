@@ -75,6 +75,8 @@ std::unique_ptr<CTqDoc> CTqDocTemplate::CreateDocument(const CTemplateFormItem &
     doc->m_nFlag = m_nFlag;
     doc->m_formItem = item;
     doc->m_nOpenMode = openMode;
+    if (m_pApp)
+        doc->TakeContext(*m_pApp);
     doc->Initialize();
     return doc;
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class CFrameworkApp;
 class CTqDoc;
 class CTqDocTemplate;
 
@@ -76,6 +77,9 @@ public:
     int GetResourceId() const { return m_nResourceId; }
     bool HasDocumentClass() const { return bool(m_documentFactory); }
     void SetDocumentFactory(DocumentFactory factory) { m_documentFactory = std::move(factory); }
+    // The running program whose login, log and files the template's documents work on; set by the
+    // module descriptor that registers the template.
+    void SetApplication(CFrameworkApp *app) { m_pApp = app; }
 
     int m_nModuleNo = 0;
     int m_nFlag;
@@ -89,5 +93,6 @@ private:
 
     int m_nResourceId;
     DocumentFactory m_documentFactory;
+    CFrameworkApp *m_pApp = nullptr;
     std::vector<std::unique_ptr<CTqDoc>> m_headless;
 };

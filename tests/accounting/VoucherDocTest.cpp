@@ -59,6 +59,7 @@ protected:
         doc->m_nFlag = CTqzwpzDoc::kFlag;
         doc->m_formItem.strName = QStringLiteral("记账凭证");
         doc->m_nOpenMode = openMode;
+        doc->TakeContext(*m_app);
         doc->Initialize();
         doc->SetInfoList(&m_info);
         if (openMode == 1 && !doc->TakeParameters({key}))
@@ -168,6 +169,7 @@ TEST_F(VoucherDocTest, FormsParametersAndANewVoucher) {
 }
 
 TEST_F(VoucherDocTest, TheVoucherTemplateOpensTheVoucherDocument) {
+    m_zw.SetApplication(&*m_app);
     m_zw.InitTemplates();
     CTqDocTemplate *tpl = m_zw.FindTemplate(CTqzwpzDoc::kFlag);
     ASSERT_TRUE(tpl);
@@ -384,6 +386,7 @@ TEST_F(VoucherDocTest, AFailedSaveKeepsTheStoredVoucher) {
     auto hooked = std::make_unique<RefusingHookDoc>();
     hooked->m_nFlag = CTqzwpzDoc::kFlag;
     hooked->m_nOpenMode = 1;
+    hooked->TakeContext(*m_app);
     hooked->Initialize();
     ASSERT_TRUE(hooked->TakeParameters({QStringLiteral("03_A001")}));
     hooked->LoadFormDefinition();
@@ -593,6 +596,7 @@ TEST_F(VoucherDocTest, BrowsingStepsThroughTheChosenVouchers) {
     auto doc = std::make_unique<CTqzwpzDoc>();
     doc->m_nFlag = CTqzwpzDoc::kFlag;
     doc->m_nOpenMode = 1;
+    doc->TakeContext(*m_app);
     doc->Initialize();
     ASSERT_TRUE(doc->AskConditions(1));
     doc->LoadFormDefinition();
@@ -620,6 +624,7 @@ TEST_F(VoucherDocTest, BrowsingStepsThroughTheChosenVouchers) {
 TEST_F(VoucherDocTest, OpeningWithoutTheVoucherListSaysSo) {
     auto doc = std::make_unique<CTqzwpzDoc>();
     doc->m_nFlag = CTqzwpzDoc::kFlag;
+    doc->TakeContext(*m_app);
     doc->Initialize();
     ScriptedMessageBoxes boxes({IDOK});
     EXPECT_FALSE(doc->AskConditions(1));

@@ -28,6 +28,7 @@ protected:
         Entry(8, "管理员(101)", "20260302080001", 10, "other task");
         m_tpl = std::make_unique<CTqDocTemplate>(
             308, [this] { return std::make_unique<CTqLogDoc>(&m_app->GetLog()); }, 990, 1);
+        m_tpl->SetApplication(&*m_app);
         m_tpl->AddForm(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1,
                        QStringLiteral("0001"), 130);
     }

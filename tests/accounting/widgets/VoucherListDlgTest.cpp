@@ -193,6 +193,7 @@ TEST_F(VoucherListDlgTest, OpeningTheVoucherFormChoosesInTheList) {
     auto doc = std::make_unique<CTqzwpzDoc>();
     doc->m_nFlag = CTqzwpzDoc::kFlag;
     doc->m_nOpenMode = 1;
+    doc->TakeContext(*GetTheApp());
     doc->Initialize();
     doc->OpenParameters()[VoucherListParam::Month].clear();
     ASSERT_TRUE(doc->AskConditions(1));

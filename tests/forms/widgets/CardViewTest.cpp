@@ -134,6 +134,7 @@ protected:
     // Opens the card of a kind as the template box would.
     CCardViewBase *OpenCard(CTqDocTemplate &tpl) {
         tpl.m_nModuleNo = 1;
+        tpl.SetApplication(GetTheApp());
         CTemplateFormItem item;
         item.strName = QStringLiteral("资产卡片");
         if (!tpl.OpenForm(item, 1, true, false))
