@@ -6,6 +6,7 @@
 #include "app/TqDbset.h"
 #include "books/MarkyDoc.h"
 #include "books/ZwFaShengEDoc.h"
+#include "books/ZwSanLDoc.h"
 #include "books/ZwSubtPrnDoc.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
@@ -110,7 +111,9 @@ void CXmDataType::InitTemplates() {
                            {130, 1, u"账户表", u"浏览或打印账户表", u"0209", 608, 1},
                        });
     for (CTqDocTemplate *tpl : GetTemplates())
-        if (tpl->m_nFlag == CZwFaShengEDoc::kSingleEntryFlag)
+        if (tpl->m_nFlag == CZwSanLDoc::kSingleEntryFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CZwSanLDoc>(); });
+        else if (tpl->m_nFlag == CZwFaShengEDoc::kSingleEntryFlag)
             tpl->SetDocumentFactory([] { return std::make_unique<CZwFaShengEDoc>(); });
         else if (tpl->m_nFlag == CMarkyDoc::kSingleEntryFlag)
             tpl->SetDocumentFactory([] { return std::make_unique<CMarkyDoc>(); });

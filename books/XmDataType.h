@@ -3,7 +3,7 @@
 // WBT and WBR when missing, writes the module's default rows, lists its rights and loggable
 // operations, names the columns holding operator numbers, gives the print defaults of its forms,
 // offers and copies its items into a new year file and checks and follows a change of the
-// business-month calendar. None of this needs a window.
+// business-month calendar, and answers the formula functions "xm". None of this needs a window.
 #pragma once
 
 #include "forms/FormDataType.h"
@@ -27,6 +27,10 @@ public:
     bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) override;
     // A new start of the year moves the opening-balance rows to it.
     void OnBusinessMonthsChanged(int nMonth, QString strNew, QString strOld) override;
+    // The formula functions "xm" + a balance code: balances and turnovers of single-entry
+    // accounts (books/XmFetch.cpp).
+    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
+                      int *pnType) override;
     void AddSharedOperationNames(QList<int> &ids, QStringList &names) override;
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
 
