@@ -272,6 +272,20 @@ bool MoveDatabaseIntoPlace(const QString &from, const QString &to) {
     return false;
 }
 
+bool ReplaceDatabaseFile(const QString &from, const QString &to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::rename(source.constData(), target.constData()) != 0)
+        return false;
+    // The rename itself reaches the disk before the caller goes on as if it had.
+    const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 void RemoveDatabaseFile(const QString &path) {
     QFile::remove(path);
     for (const char *suffix : {"-journal", "-wal", "-shm"})

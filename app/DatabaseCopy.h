@@ -40,5 +40,9 @@ int RemoveStaleTemporaryDatabases(const QString &folder);
 // Moves the complete file from into place at to, unless a file is there already (another
 // running copy may have made it meanwhile): false then, and from stays.
 bool MoveDatabaseIntoPlace(const QString &from, const QString &to);
+// Puts the complete file from in place of the file at to in one step (a rename that replaces
+// it), so that a reader sees the old file or the new one, never a part of either. The caller has
+// closed to; false when the rename failed, and both files stay.
+bool ReplaceDatabaseFile(const QString &from, const QString &to);
 // Removes a database file with the journal and write-ahead files SQLite keeps beside it.
 void RemoveDatabaseFile(const QString &path);

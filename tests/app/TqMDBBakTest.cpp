@@ -1,0 +1,320 @@
+// The database archive: its bytes, an exact round trip of a year file, and a rebuild that
+// leaves the old file as it was when anything goes wrong, also when the process is killed.
+#include "app/TqMDBBak.h"
+#include "app/DatabaseCopy.h"
+#include "app/ModuleBroadcasts.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using platform::Database;
+
+namespace {
+
+const QDateTime kTime(QDate(2026, 12, 13), QTime(9, 5));
+
+// Every row of every table, each value with its kind and doubles by their bits, sorted: two
+// files with equal dumps hold the same data.
+QStringList Dump(Database &db) {
+    QStringList out;
+    QStringList tables = db.GetTableNames();
+    tables.sort(Qt::CaseInsensitive);
+    for (const QString &table : tables) {
+        QStringList rows;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select * From [%1]").arg(table)); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.GetFieldCount(); ++i) {
+                const QVariant v = rs.GetValue(i);
+                if (rs.IsNull(i))
+                    cells << QStringLiteral("NULL");
+                else if (v.typeId() == QMetaType::Double) {
+                    const double d = v.toDouble();
+                    quint64 bits;
+                    std::memcpy(&bits, &d, 8);
+                    cells << QStringLiteral("d%1").arg(bits, 16, 16, QLatin1Char('0'));
+                } else if (v.typeId() == QMetaType::QString)
+                    cells << QLatin1Char('t') + v.toString();
+                else
+                    cells << QLatin1Char('i') + v.toString();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << table + QLatin1Char(':') + QString::number(rows.size()) << rows;
+    }
+    return out;
+}
+
+QByteArray ReadAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The files of a folder, without what SQLite keeps beside an open database.
+QStringList FolderEntries(const QString &folder) {
+    QStringList files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")) &&
+            !name.endsWith(QLatin1String("-journal")))
+            files << name;
+    return files;
+}
+
+// Little-endian pieces of an expected archive.
+QByteArray I32(qint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 4);
+}
+QByteArray F64(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    char b[8];
+    qToLittleEndian(bits, b);
+    return QByteArray(b, 8);
+}
+QByteArray Txt(const QByteArray &bytes) {
+    if (bytes.size() < 255)
+        return char(bytes.size()) + bytes;
+    char head[3] = {char(0xFF)};
+    qToLittleEndian(quint16(bytes.size()), head + 1);
+    return QByteArray(head, 3) + bytes;
+}
+
+class TqMDBBakTest : public YearFileFixture {
+protected:
+    CTqMDBBak Engine(Database &db, int year = 2026) {
+        CTqMDBBak engine(&db, CTqMDBBak::kProductNo, year, QStringLiteral("某单位"),
+                         QStringLiteral("管理员(101)"), kTime);
+        engine.SetSchemaBuilder([](Database &built) { broadcast::CreateSystemTables(built, {}); });
+        return engine;
+    }
+    QString Archive() { return File().Folder() + QStringLiteral("2026.hsd.bak"); }
+
+    // A table the application does not make, with every kind of column and value.
+    void AddEveryKindOfValue() {
+        Db().Execute(QStringLiteral("Create Table Extra (n LONG, s SHORT, d DOUBLE, c CHAR(20), m MEMO)"),
+                     platform::dbFailOnError);
+        const QString longText = QString(70000, QChar(0x4E2D)) + QStringLiteral("尾'\"");
+        const QList<QVariantList> rows = {
+            {1, 2, 0.1234567890123456, QStringLiteral("O'Brien"), longText},
+            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {-2147483647 - 1, -1, 2.5e18, QString(), QStringLiteral("")},
+            {2147483647, 0, -9.123e18, QStringLiteral("借贷"), QString(300, QLatin1Char('x'))},
+            {7, 3, 1.7976931348623157e308, QStringLiteral("x"), QStringLiteral("y")},
+            {8, 4, 5e-324, QStringLiteral("a"), QString(254, QLatin1Char('z'))},
+        };
+        for (const QVariantList &row : rows)
+            Db().Execute(QStringLiteral("Insert Into Extra(n,s,d,c,m) Values(?,?,?,?,?)"), row,
+                         platform::dbFailOnError);
+        Db().Execute(QStringLiteral("Update SysTab Set NA='某单位' "), platform::dbFailOnError);
+    }
+};
+
+TEST_F(TqMDBBakTest, ArchiveBytesOfASmallDatabase) {
+    std::unique_ptr<Database> db = File().CreateEmpty(QStringLiteral("small.mdb"));
+    db->Execute(QStringLiteral("Create Table T (d DOUBLE, s CHAR(255), n LONG)"), platform::dbFailOnError);
+    db->Execute(QStringLiteral("Create Table SysTab (NA CHAR(8))"), platform::dbFailOnError);
+    db->Execute(QStringLiteral("Insert Into T(d,s,n) Values(0.5,?,7)"), {QString(255, QLatin1Char('a'))},
+                platform::dbFailOnError);
+    db->Execute(QStringLiteral("Insert Into T(d,s,n) Values(Null,Null,Null)"), platform::dbFailOnError);
+    const QString path = File().Folder() + QStringLiteral("small.bak");
+    CTqMDBBak engine(db.get(), 10, 2026, QStringLiteral("U"), QStringLiteral("管理员(101)"), kTime);
+    ASSERT_TRUE(engine.BackupToFile(path));
+
+    QByteArray expected = Txt(QByteArray("\x02\x03\x06\x04\x08\x1B\x15\x10\x07", 9));
+    expected += Txt(db->GetName().toLocal8Bit()) + I32(10) + I32(2026) + Txt("U");
+    expected += Txt(QByteArray("\xB9\xDC\xC0\xED\xD4\xB1(101)")); // 管理员(101)
+    expected += Txt(QByteArray("2026\xC4\xEA"
+                               "12\xD4\xC2"
+                               "13\t\xC8\xD5"
+                               "9\xCA\xB1"
+                               "5\xB7\xD6")); // 年月日时分
+    expected += I32(2);
+    // SysTab first, then the others; integers, doubles, texts.
+    expected += Txt("SysTab(NA)") + I32(1) + I32(0) + I32(0) + I32(1) + I32(0);
+    expected += Txt("T(n,d,s)") + I32(3) + I32(1) + I32(1) + I32(1) + I32(2);
+    expected += I32(7) + F64(0.5) + QByteArray("\xFF\xFF\x00", 3) + QByteArray(255, 'a');
+    expected += I32(CTqMDBBak::kIntegerNull) + F64(CTqMDBBak::kDoubleNull) + Txt(QByteArray(1, '\0'));
+    EXPECT_EQ(ReadAll(path).toHex().toStdString(), expected.toHex().toStdString());
+    EXPECT_EQ(CTqMDBBak::DateText(kTime), QStringLiteral("2026年12月13\t日9时5分"));
+}
+
+TEST_F(TqMDBBakTest, YearFileRoundTripsExactly) {
+    AddEveryKindOfValue();
+    const QStringList before = Dump(Db());
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    // Changes after the backup are gone after the restore; the extra table comes back whole.
+    Db().Execute(QStringLiteral("Delete From Extra Where n=1"), platform::dbFailOnError);
+    Db().Execute(QStringLiteral("Drop Table Extra"), platform::dbFailOnError);
+    Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'x','y')"),
+                 platform::dbFailOnError);
+    // One table fewer than the archive holds: the operator is asked.
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    CTqMDBBak reader = Engine(Db());
+    ASSERT_TRUE(reader.RestoreFromFile(Archive(), 2)) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(boxes.Shown().size(), 1) << boxes.Texts().join('\n').toStdString();
+    ASSERT_TRUE(Db().IsOpen());
+    EXPECT_EQ(Dump(Db()), before);
+    EXPECT_EQ(reader.m_strUnitName, QStringLiteral("某单位"));
+    EXPECT_EQ(reader.m_strOperator, QStringLiteral("管理员(101)"));
+    // Nothing but the year file and the archive is left in the folder.
+    EXPECT_EQ(FolderEntries(File().Folder()),
+              (QStringList{QStringLiteral("2026.hsd"), QStringLiteral("2026.hsd.bak")}));
+}
+
+TEST_F(TqMDBBakTest, ModesCheckWhatTheySay) {
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    const QString folder = File().Folder();
+    WriteAll(folder + QStringLiteral("short.bak"), QByteArray("\x09\x02\x03\x06\x04\x08\x1B\x15", 8));
+    WriteAll(folder + QStringLiteral("empty.bak"), QByteArray());
+    WriteAll(folder + QStringLiteral("other.bak"), QByteArray("not an archive at all"));
+    CTqMDBBak probe;
+    EXPECT_TRUE(probe.RestoreFromFile(Archive(), 0));
+    for (const char *name : {"short.bak", "empty.bak", "other.bak", "missing.bak"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(probe.RestoreFromFile(folder + QLatin1String(name), 0));
+    }
+    // The header read checks product and year; mode 3 checks only the signature.
+    platform::ScriptedMessageBoxes boxes;
+    const QStringList before = Dump(Db());
+    Db().Execute(QStringLiteral("Delete From SysCsTab"), platform::dbFailOnError);
+    CTqMDBBak otherYear = Engine(Db(), 2027);
+    EXPECT_FALSE(otherYear.RestoreFromFile(Archive(), 1));
+    EXPECT_FALSE(otherYear.RestoreFromFile(Archive(), 2));
+    CTqMDBBak otherProduct(&Db(), 11, 2026, QString(), QString());
+    EXPECT_FALSE(otherProduct.RestoreFromFile(Archive(), 1));
+    CTqMDBBak any = Engine(Db(), 2027);
+    EXPECT_TRUE(any.RestoreFromFile(Archive(), 3));
+    EXPECT_EQ(any.m_nYear, 2026);
+    EXPECT_EQ(Dump(Db()), before);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(TqMDBBakTest, TableCountQuestionNoKeepsTheFile) {
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    Db().Execute(QStringLiteral("Create Table Later (n LONG)"), platform::dbFailOnError);
+    const QStringList before = Dump(Db());
+    platform::ScriptedMessageBoxes boxes({platform::IDNO});
+    EXPECT_FALSE(Engine(Db()).RestoreFromFile(Archive(), 2));
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？")});
+    EXPECT_EQ(Dump(Db()), before);
+}
+
+// A row that cannot be stored, or an archive cut short, stops the restore: the old file stays
+// open and unchanged, and no half-built file is left beside it.
+TEST_F(TqMDBBakTest, FailedRestoreLeavesTheOldFile) {
+    AddEveryKindOfValue();
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')"),
+                 platform::dbFailOnError);
+    const QStringList before = Dump(Db());
+    const QByteArray archive = ReadAll(Archive());
+    const QString cut = File().Folder() + QStringLiteral("cut.bak");
+    WriteAll(cut, archive.left(archive.size() - 10));
+
+    struct Case {
+        const char *name;
+        QString file;
+        std::function<void(Database &)> schema;
+    };
+    const Case cases[] = {
+        // The application makes Extra with a column too narrow for the archived texts.
+        {"row fails", Archive(),
+         [](Database &built) {
+             broadcast::CreateSystemTables(built, {});
+             built.Execute(
+                 QStringLiteral("Create Table Extra (n LONG, s SHORT, d DOUBLE, c CHAR(2), m MEMO)"),
+                 platform::dbFailOnError);
+         }},
+        {"archive cut short", cut, [](Database &built) { broadcast::CreateSystemTables(built, {}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedMessageBoxes boxes;
+        CTqMDBBak engine = Engine(Db());
+        engine.SetSchemaBuilder(c.schema);
+        EXPECT_FALSE(engine.RestoreFromFile(c.file, 2));
+        EXPECT_EQ(boxes.Shown().size(), 1);
+        ASSERT_TRUE(Db().IsOpen());
+        EXPECT_EQ(Dump(Db()), before);
+        EXPECT_EQ(FolderEntries(File().Folder()),
+                  (QStringList{QStringLiteral("2026.hsd"), QStringLiteral("2026.hsd.bak"),
+                               QStringLiteral("cut.bak")}));
+    }
+}
+
+// A table whose column cannot be archived stops the backup; an earlier archive at the path stays.
+TEST_F(TqMDBBakTest, FailedBackupKeepsTheEarlierArchive) {
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    const QByteArray earlier = ReadAll(Archive());
+    Db().Execute(QStringLiteral("Create Table Dated (t DATETIME)"), platform::dbFailOnError);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(Engine(Db()).BackupToFile(Archive()));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Dated表中有无效的栏，备份失败！")});
+    EXPECT_EQ(ReadAll(Archive()), earlier);
+}
+
+// Run as a child process by the test below: restores the archive and stops in the middle,
+// waiting to be killed.
+TEST(TqMDBBakChild, RestoreUntilKilled) {
+    const QString path = qEnvironmentVariable("TQ_ARCHIVE_RESTORE_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    Database db;
+    db.Open(path);
+    CTqMDBBak engine(&db, CTqMDBBak::kProductNo, 2026, QString(), QString());
+    engine.SetSchemaBuilder([](Database &built) { broadcast::CreateSystemTables(built, {}); });
+    engine.SetProgress([](const QString &table) {
+        if (table == QLatin1String("Extra")) {
+            testsupport::SignalParent("restoring");
+            testsupport::WaitForParent();
+        }
+    });
+    engine.RestoreFromFile(path + QStringLiteral(".bak"), 3);
+}
+
+TEST_F(TqMDBBakTest, KilledRestoreLeavesAUsableFile) {
+    if (!qEnvironmentVariable("TQ_ARCHIVE_RESTORE_FILE").isEmpty())
+        GTEST_SKIP();
+    AddEveryKindOfValue();
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')"),
+                 platform::dbFailOnError);
+    const QStringList before = Dump(Db());
+    Db().Close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_ARCHIVE_RESTORE_FILE"), File().Path());
+    QProcess child;
+    ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("TqMDBBakChild.RestoreUntilKilled"), env));
+    ASSERT_TRUE(testsupport::WaitForChild(child, "restoring").ok) << child.readAll().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(60000));
+
+    Db().Open(File().Path());
+    EXPECT_EQ(Dump(Db()), before);
+    // What the killed copy was building is cleared away the next time the folder is used.
+    EXPECT_EQ(FolderEntries(File().Folder()).filter(QStringLiteral(".new-")).size(), 1);
+    RemoveStaleTemporaryDatabases(File().Folder());
+    EXPECT_EQ(FolderEntries(File().Folder()).filter(QStringLiteral(".new-")), QStringList());
+}
+
+} // namespace
