@@ -176,11 +176,8 @@ QString CTqMDBBak::DateText(const QDateTime &time) {
     const QDate d = time.date();
     const QTime t = time.time();
     return QStringLiteral("%1年%2月%3\t日%4时%5分")
-        .arg(d.year())
-        .arg(d.month())
-        .arg(d.day())
-        .arg(t.hour())
-        .arg(t.minute());
+        .arg(QString::number(d.year()), QString::number(d.month()), QString::number(d.day()),
+             QString::number(t.hour()), QString::number(t.minute()));
 }
 
 bool CTqMDBBak::ListTables(QStringList &tables) const {
