@@ -79,7 +79,7 @@ bool SubjectFilter(Eval *eval, QString &text, QVariantList &values, bool *plain 
 // The subject argument: up to five "\"-separated parts for KNO (with descendants), KNO0, KNO1,
 // DW and JC (by prefix). A condition ending in " And ", or empty.
 bool BuildSubjectCondition(Eval *eval, QString arg, Selection &sel) {
-    if (!OnlyChars(arg, QStringLiteral("0123456789-\\;*?"))) {
+    if (!Eval::IsLiteralCodeText(arg, QStringLiteral("\\;"))) {
         int type = Eval::kText;
         QString value;
         if (!eval->EvaluateOnTemporary(arg, value, &type))

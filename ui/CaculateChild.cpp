@@ -45,11 +45,7 @@ bool IsAllDigits(const QString &text) {
 }
 
 bool OnlyCodeCharacters(const QString &text) {
-    static const QString allowed = QStringLiteral("0123456789-;*?");
-    for (QChar c : text)
-        if (!allowed.contains(c))
-            return false;
-    return true;
+    return CCaculateChild::IsLiteralCodeText(text, QStringLiteral(";"));
 }
 
 QString Trimmed(const QString &text) {
@@ -572,6 +568,16 @@ bool CCaculateChild::BuildMonthFilter(QString &text, int mode, const QString &mo
             condition = QStringLiteral("(%1) AND %2<>''").arg(condition, blankColumn);
     }
     text = u'(' + condition + u')';
+    return true;
+}
+
+bool CCaculateChild::IsLiteralCodeText(const QString &text, const QString &separators) {
+    // Letters belong to codes (analysis codes such as A01-01, units, subjects with letters):
+    // evaluated, A01-01 would be a subtraction and A* a product without its operand.
+    static const QString marks = QStringLiteral("-*?");
+    for (QChar c : text)
+        if (!(c >= u'0' && c <= u'9') && !c.isLetter() && !marks.contains(c) && !separators.contains(c))
+            return false;
     return true;
 }
 

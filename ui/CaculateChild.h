@@ -94,12 +94,15 @@ public:
     // A month argument into an SQL condition over a two-digit month column. Mode 0 the given
     // months, 1 the months before the month, 2 the months up to and including it.
     bool BuildMonthFilter(QString &text, int mode, const QString &monthColumn, const QString &blankColumn);
-    // A code argument (codes separated by ";", "*" and "?" as wildcards, or an expression giving
-    // them) into an SQL condition over codeColumn: each code with its descendants when suffix
-    // is the level separator. A code compared for equality is bound (its value appended to
+    // A code argument (codes of digits and letters separated by ";", "*" and "?" as wildcards,
+    // or an expression giving them) into an SQL condition over codeColumn: each code with its descendants
+    // when suffix is the level separator. A code compared for equality is bound (its value appended to
     // values); codes in Like patterns enter the SQL quoted.
     bool BuildCodeFilter(QString &text, QVariantList &values, const QString &codeColumn,
                          const QString &suffix);
+    // Whether text is codes as written: digits, letters, "-", the wildcards "*" and "?" and the
+    // given separators only. Such text is taken as it stands; anything else is an expression.
+    static bool IsLiteralCodeText(const QString &text, const QString &separators);
     // Canonical balance-kind letters: -1 invalid, 1 all lower case, 0 with a capital letter.
     static int NormalizeBalanceCode(QString &code);
     // Moves everything from the first digit on into digits; FALSE when that is not all digits.

@@ -151,6 +151,10 @@ TEST_F(FetchFunctionsTest, BalancesAndTurnovers) {
         {"yjm2(101,5)", Cents(Sum(marked("2", of("101", closing(5)))))},
         {"YJM(101)", CCaculate::CanonicalNumberText(Sum(of("101", closing(3)), true) / 10000.0)},
         {"yjm(\"101\\A01\")", "12.34"},
+        {"yjm(101\\A01)", "12.34"},
+        {"yjm(101\\A*)", "12.34"},
+        {"yjm(101\\A01;B01)", "19.34"},
+        {"yjm(101\\A*;B0?)", "19.34"},
         // Per account: 101-01 250.35, 101-02 -45.05 in month 3.
         {"tjm(101)", "250.35"},
         {"tdm(101)", "45.05"},

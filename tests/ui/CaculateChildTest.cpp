@@ -374,6 +374,39 @@ TEST_F(CaculateChildTest, CodeFiltersBindCodesAndQuotePatterns) {
     EXPECT_FALSE(m_eval.BuildCodeFilter(text, values, "KNO", "-"));
 }
 
+// Codes may hold letters (analysis codes, units): they are codes as written, never arithmetic,
+// whether alone, in lists, with levels or with wildcards.
+TEST_F(CaculateChildTest, CodesWithLettersAreTakenAsWritten) {
+    for (const char *code : {"A01", "A01-01", "A01-1", "A02", "B01", "B01-1", "AB1", "101"})
+        Db().Execute("Insert Into SUBT(KNO,NA) Values(?,'x')", {QString::fromLatin1(code)},
+                     platform::dbFailOnError);
+    struct Case {
+        const char *text;
+        QStringList codes;
+    } cases[] = {
+        {"A01-01", {"A01-01"}},
+        {"A01;B01", {"A01", "A01-01", "A01-1", "B01", "B01-1"}},
+        {"A01-01;B01-1", {"A01-01", "B01-1"}},
+        {"A*", {"A01", "A01-01", "A01-1", "A02", "AB1"}},
+        {"A0?;B01", {"A01", "A01-01", "A01-1", "A02", "B01", "B01-1"}},
+        {"\"A01\"", {"A01", "A01-01", "A01-1"}},
+        {"101;AB1", {"101", "AB1"}},
+    };
+    for (const Case &c : cases) {
+        QString text = QString::fromLatin1(c.text);
+        QVariantList values;
+        m_eval.m_nError = 0;
+        ASSERT_TRUE(m_eval.BuildCodeFilter(text, values, "KNO", "-"))
+            << c.text << " error " << m_eval.m_nError;
+        QStringList codes;
+        platform::Recordset rs(&Db());
+        for (rs.Open("Select KNO From SUBT Where " + text + " Order By KNO", values); !rs.IsEOF();
+             rs.MoveNext())
+            codes << rs.GetText(0).trimmed();
+        EXPECT_EQ(codes, c.codes) << c.text;
+    }
+}
+
 TEST_F(CaculateChildTest, MonthFilters) {
     struct Case {
         const char *text;
