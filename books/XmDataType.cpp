@@ -5,6 +5,8 @@
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "books/MarkyDoc.h"
+#include "books/TqxmDoc3.h"
+#include "books/TqxmDoc4.h"
 #include "books/ZwFaShengEDoc.h"
 #include "books/ZwSanLDoc.h"
 #include "books/ZwSubtPrnDoc.h"
@@ -119,6 +121,10 @@ void CXmDataType::InitTemplates() {
             tpl->SetDocumentFactory([] { return std::make_unique<CMarkyDoc>(); });
         else if (tpl->m_nFlag == CZwSubtPrnDoc::kSingleEntryFlag)
             tpl->SetDocumentFactory([] { return std::make_unique<CZwSubtPrnDoc>(); });
+        else if (tpl->m_nFlag == CTqxmDoc3::kSingleEntryFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc3>(); });
+        else if (tpl->m_nFlag == CTqxmDoc4::kSingleEntryFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc4>(); });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }

@@ -2,6 +2,7 @@
 
 #include "accounting/ZwDataType.h"
 #include "books/MarkyDoc.h"
+#include "books/TqxmDoc3.h"
 #include "books/XmDataType.h"
 #include "books/ZwFaShengEDoc.h"
 #include "books/ZwSanLDoc.h"
@@ -14,8 +15,8 @@
 namespace {
 
 // The accounting module with the documents of the books module behind its form kinds (the
-// account book, the balance and turnover table, the record search, the account directory): the
-// accounting module does not know them.
+// account book, the balance and turnover table, the record search, the interest table, the
+// account directory): the accounting module does not know them.
 class CProductZwDataType : public CZwDataType {
 public:
     void InitTemplates() override {
@@ -29,6 +30,8 @@ public:
                 tpl->SetDocumentFactory([] { return std::make_unique<CMarkyDoc>(); });
             else if (tpl->m_nFlag == CZwSubtPrnDoc::kAccountingFlag)
                 tpl->SetDocumentFactory([] { return std::make_unique<CZwSubtPrnDoc>(); });
+            else if (tpl->m_nFlag == CTqxmDoc3::kAccountingFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc3>(); });
     }
 };
 
