@@ -1,5 +1,7 @@
 #include "reports/widgets/ReportWindows.h"
 
+#include "app/FrameworkApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
@@ -13,6 +15,7 @@
 #include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/BbSaveTableDlg.h"
 #include "reports/widgets/TqbbChildFrm.h"
+#include "reports/widgets/TqbbTree.h"
 #include "reports/widgets/TqbbView.h"
 
 #include <QApplication>
@@ -85,69 +88,6 @@ public:
 
 private:
     const CReportWindows &m_windows;
-};
-
-// The reports of the year file on the 报表 tab: number and name, sub-tables below their report.
-class CBbReportList : public QTreeWidget, public IReportList {
-public:
-    CBbReportList(QWidget *parent, CBbDataType *module) : QTreeWidget(parent), m_pModule(module) {
-        setObjectName(QStringLiteral("ReportList"));
-        setColumnCount(2);
-        setHeaderLabels({QStringLiteral("编号"), QStringLiteral("报表名称")});
-        header()->setStretchLastSection(true);
-        setRootIsDecorated(true);
-        connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { Open(); });
-    }
-    QWidget *Window() override { return this; }
-    QObject *WindowObject() override { return this; }
-    void Fill(platform::Database *yearDb) override {
-        clear();
-        if (!yearDb || !yearDb->IsOpen())
-            return;
-        CBbCatalogRecordArray rows;
-        CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, *yearDb);
-        QHash<int, QTreeWidgetItem *> reports;
-        for (const CBbCatalogRecord &r : rows) {
-            QTreeWidgetItem *parent = r.sSubNo.isEmpty() ? nullptr : reports.value(r.nNo);
-            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-            item->setText(0, r.sSubNo.isEmpty() ? QString::number(r.nNo) : r.sSubNo);
-            item->setText(1, r.sNa.trimmed());
-            item->setData(0, Qt::UserRole, r.nNo);
-            item->setData(1, Qt::UserRole, r.sSubNo);
-            if (r.sSubNo.isEmpty())
-                reports.insert(r.nNo, item);
-        }
-        if (topLevelItemCount() > 0)
-            setCurrentItem(topLevelItem(0));
-    }
-    bool GetSelected(int &nNo, QString &subNo) const override {
-        const QTreeWidgetItem *item = currentItem();
-        if (!item)
-            return false;
-        nNo = item->data(0, Qt::UserRole).toInt();
-        subNo = item->data(1, Qt::UserRole).toString();
-        return true;
-    }
-
-protected:
-    // Coming back to the tab shows the reports as the year file holds them now.
-    void showEvent(QShowEvent *event) override {
-        QTreeWidget::showEvent(event);
-        platform::GuardDbErrors([this] { Fill(m_pModule->GetYearDb()); });
-    }
-    void keyPressEvent(QKeyEvent *event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            Open();
-            return;
-        }
-        QTreeWidget::keyPressEvent(event);
-    }
-
-private:
-    void Open() {
-        platform::GuardDbErrors([this] { m_pModule->OpenSelected(); });
-    }
-    CBbDataType *m_pModule;
 };
 
 } // namespace
@@ -359,6 +299,14 @@ void RegisterReportResources() {
 void InstallReportWidgets() {
     RegisterReportResources();
     SetReportWindows(&TheReportWindows());
-    CBbDataType::SetReportListFactory(
-        [](QWidget *box, CBbDataType *module) -> IReportList * { return new CBbReportList(box, module); });
+    CBbDataType::SetReportListFactory([](QWidget *box, CBbDataType *module) -> IReportList * {
+        auto *tree = new CTqbbTree(box, module);
+        tree->SetOperator(
+            [] {
+                CFrameworkApp *app = GetTheApp();
+                return app ? app->GetLoginSession().GetOperatorNo() : QString();
+            },
+            [](const QString &right) { return HasModuleRight(reporttree::kReportModule, right); });
+        return tree;
+    });
 }

@@ -392,7 +392,8 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     auto *tree = qobject_cast<QTreeWidget *>(list->Window());
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->text(1), QStringLiteral("资产负债表"));
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("(7)资产负债表"));
     int nNo = -1;
     QString subNo;
     ASSERT_TRUE(list->GetSelected(nNo, subNo));

@@ -1,0 +1,296 @@
+// The report tree's logic; see the header.
+#include "reports/ReportTree.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+using platform::Database;
+
+namespace {
+
+constexpr int kMaxSubNo = 15;
+const QChar kLevel = QLatin1Char('\\');
+
+// The value of a number text as the year files' Val gives it: the digits it starts with (after
+// blanks), 0 when there are none.
+qlonglong LeadingValue(const QString &text) {
+    const QString trimmed = text.trimmed();
+    int end = 0;
+    while (end < trimmed.size() && end < 18 && trimmed.at(end).isDigit())
+        ++end;
+    return end == 0 ? 0 : trimmed.left(end).toLongLong();
+}
+
+void SortByLevel(QList<CBbTreeNode> &nodes) {
+    std::stable_sort(nodes.begin(), nodes.end(), [](const CBbTreeNode &a, const CBbTreeNode &b) {
+        const qlonglong va = LeadingValue(a.sLevel), vb = LeadingValue(b.sLevel);
+        return va != vb ? va < vb : a.sLevel < b.sLevel;
+    });
+    for (CBbTreeNode &node : nodes)
+        SortByLevel(node.children);
+}
+
+// The year file at path: db itself when it is that file, else one opened for the operation
+// (held by 'opened'). None, said to the operator, when it cannot be opened.
+Database *OpenSource(const QString &path, Database &db, std::unique_ptr<Database> &opened) {
+    const QFileInfo own(db.GetName()), other(path);
+    if (path.isEmpty() || own.absoluteFilePath() == other.absoluteFilePath() ||
+        (own.exists() && own.canonicalFilePath() == other.canonicalFilePath()))
+        return &db;
+    opened = std::make_unique<Database>();
+    try {
+        opened->Open(path, false);
+    } catch (const platform::DbError &) {
+        opened.reset();
+    }
+    if (!opened || !opened->HasTable(QStringLiteral("bbInfo7"))) {
+        opened.reset();
+        platform::ReportError(QStringLiteral("打开源数据库：") + path + QStringLiteral(" 失败！"));
+        return nullptr;
+    }
+    return opened.get();
+}
+
+} // namespace
+
+QString CBbTreeNode::Text() const {
+    return QLatin1Char('(') + sLevel + QLatin1Char(')') + record.sNa;
+}
+
+namespace reporttree {
+
+QList<CBbTreeNode> LoadReportTree(Database &db) {
+    CBbCatalogRecordArray rows;
+    CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, db);
+    // Parents are found by their full number; a child's parent is the part before its last level.
+    QList<CBbTreeNode> reports;
+    QMap<int, QMap<QString, QList<CBbCatalogRecord>>> children; // report, parent number -> rows
+    for (const CBbCatalogRecord &r : rows) {
+        if (r.sSubNo.isEmpty()) {
+            CBbTreeNode node;
+            node.record = r;
+            node.sLevel = QString::number(r.nNo);
+            reports.append(node);
+        } else {
+            const int mark = int(r.sSubNo.lastIndexOf(kLevel));
+            children[r.nNo][mark < 0 ? QString() : r.sSubNo.left(mark)].append(r);
+        }
+    }
+    std::function<void(CBbTreeNode &, const QMap<QString, QList<CBbCatalogRecord>> &)> addBelow =
+        [&addBelow](CBbTreeNode &parent, const QMap<QString, QList<CBbCatalogRecord>> &byParent) {
+            for (const CBbCatalogRecord &r : byParent.value(parent.record.sSubNo)) {
+                CBbTreeNode node;
+                node.record = r;
+                const int mark = int(r.sSubNo.lastIndexOf(kLevel));
+                node.sLevel = mark < 0 ? r.sSubNo : r.sSubNo.mid(mark + 1);
+                addBelow(node, byParent);
+                parent.children.append(node);
+            }
+        };
+    for (CBbTreeNode &report : reports)
+        addBelow(report, children.value(report.record.nNo));
+    for (CBbTreeNode &report : reports)
+        SortByLevel(report.children);
+    return reports;
+}
+
+QString ItemNumber(const QString &itemText) {
+    const int close = int(itemText.indexOf(QLatin1Char(')'), 1));
+    if (close < 1)
+        return QString();
+    return itemText.mid(1, close - 1);
+}
+
+void ParseItemPath(const QStringList &path, int &nNo, QString &subNo) {
+    nNo = path.isEmpty() ? -1 : path.first().toInt();
+    subNo = path.mid(1).join(kLevel);
+}
+
+void BuildItemPath(QStringList &path, int nNo, const QString &subNo) {
+    path.clear();
+    if (nNo < 0)
+        return;
+    path << QString::number(nNo);
+    if (!subNo.isEmpty())
+        path << subNo.split(kLevel);
+}
+
+QList<int> FindRememberedItem(const QList<CBbTreeNode> &reports, const QStringList &path) {
+    if (reports.isEmpty())
+        return {};
+    if (path.isEmpty())
+        return {0};
+    QList<int> found;
+    const QList<CBbTreeNode> *siblings = &reports;
+    for (int level = 0; level < path.size() && !siblings->isEmpty(); ++level) {
+        const qlonglong wanted = LeadingValue(path.at(level));
+        int index = 0;
+        for (; index < siblings->size(); ++index) {
+            const qlonglong number = LeadingValue(siblings->at(index).sLevel);
+            if (number >= wanted)
+                break;
+        }
+        if (index == siblings->size()) {
+            found.append(index - 1); // all smaller: the last sibling
+            return found;
+        }
+        found.append(index);
+        const CBbTreeNode &node = siblings->at(index);
+        if (LeadingValue(node.sLevel) != wanted || level + 1 == path.size() || node.children.isEmpty())
+            return found;
+        siblings = &node.children;
+    }
+    return found;
+}
+
+bool IsCommandAllowed(int id, const CommandState &state) {
+    switch (id) {
+    case ID_CALCULATOR:
+    case ID_REFRESH:
+    case ID_HELP:
+        return true;
+    default:
+        break;
+    }
+    // The administrator manages operators and files, not the reports of an account set.
+    if (state.strOperatorNo == QStringLiteral("101"))
+        return false;
+    const int c = state.nPathCount;
+    const auto right = [&state](const char *code) {
+        return state.hasRight && state.hasRight(QString::fromLatin1(code));
+    };
+    switch (id) {
+    case ID_MONTH_SUBTABLES:
+    case ID_QUARTER_SUBTABLES:
+    case ID_OPEN:
+    case ID_MODIFY:
+    case ID_DELETE:
+    case ID_COPY:
+        return c > 0;
+    case ID_UNIT_SUBTABLES:
+        return c > 0 && state.bHasUnitTable;
+    case ID_NEW:
+        return c >= 0;
+    case ID_PASTE_STRUCTURE:
+        return c >= 1 && state.bClipboardHasTree;
+    case ID_EDIT_GROUPS:
+        return right("01");
+    case ID_EDIT_GROUP_FORMATS:
+        return right("02");
+    case ID_EXPORT:
+        return right("03");
+    case ID_LOAD:
+        return right("04");
+    case ID_CUT:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, Database &db) {
+    const QString separator = subNo.isEmpty() ? QString() : QString(kLevel);
+    const QString prefix = subNo + separator;
+    QList<QPair<QString, QString>> rows; // number, name
+    std::optional<QString> refusal;
+    {
+        platform::ScopedTransaction transaction(&db);
+        const int existing =
+            subNo.isEmpty()
+                ? QueryCount(QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo<>''"), &db,
+                             {nNo})
+                : QueryCount(QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And Left(sSubNo,%1)=?")
+                                 .arg(QString::number(prefix.size())),
+                             &db, {nNo, prefix});
+        if (existing > 0) {
+            refusal = QStringLiteral("该表已有子表！");
+        } else if (kind == MonthSubTables || kind == QuarterSubTables) {
+            const int count = kind == MonthSubTables ? 12 : 4;
+            if (prefix.size() + QString::number(count).size() > kMaxSubNo)
+                refusal = QStringLiteral("该表子表的长度不够！");
+            for (int i = 1; i <= count && !refusal; ++i)
+                rows.append({prefix + QString::number(i),
+                             kind == MonthSubTables ? QStringLiteral("月") : QStringLiteral("季")});
+        } else {
+            // Each unit's sub-table is numbered by the value of its code, so two codes of the
+            // same value (01 and 1) would make one number twice.
+            QHash<qlonglong, QString> codeOf;
+            qlonglong largest = 0;
+            platform::Recordset rs(&db);
+            for (rs.Open(QStringLiteral("Select rtrim(KNO),rtrim(Na) From CKDW Order By KNO"));
+                 !rs.IsEOF() && !refusal; rs.MoveNext()) {
+                const QString code = rs.GetText(0);
+                const qlonglong value = LeadingValue(code);
+                if (value <= 0)
+                    refusal = QStringLiteral("单位编码“%1”不能作为子表号！").arg(code);
+                else if (codeOf.contains(value))
+                    refusal = QStringLiteral("单位编码“%1”与“%2”的数值相同，不能产生单位子表！")
+                                  .arg(codeOf.value(value), code);
+                else {
+                    codeOf.insert(value, code);
+                    largest = std::max(largest, value);
+                    rows.append({prefix + QString::number(value), rs.GetText(1)});
+                }
+            }
+            if (!refusal && rows.isEmpty())
+                refusal = QStringLiteral("单位表中没有单位！");
+            else if (!refusal && prefix.size() + QString::number(largest).size() > kMaxSubNo)
+                refusal = QStringLiteral("该表子表的长度不够！");
+        }
+        if (!refusal) {
+            for (const auto &[number, name] : rows)
+                db.Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')"),
+                           {nNo, number, name}, platform::dbFailOnError);
+            transaction.Commit();
+        }
+    }
+    if (refusal) {
+        platform::ReportError(*refusal);
+        return false;
+    }
+    return true;
+}
+
+bool PasteReport(const QStringList &keys, const QString &sourcePath, Database &targetDb, int &newNo) {
+    if (keys.size() != 1)
+        return false;
+    bool ok = false;
+    const int srcNo = keys.first().toInt(&ok);
+    if (!ok || srcNo < 0)
+        return false;
+    std::unique_ptr<Database> opened;
+    Database *source = OpenSource(sourcePath, targetDb, opened);
+    if (!source)
+        return false;
+    if (QueryCount(QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), source, {srcNo}) == 0) {
+        platform::ReportError(QStringLiteral("源报表已不存在！"));
+        return false;
+    }
+    return CBbCatalogRecord::CopyReport(srcNo, newNo, targetDb, *source);
+}
+
+bool PasteStructure(const QStringList &keys, const QString &sourcePath, int nNo, const QString &subNo,
+                    Database &targetDb) {
+    int srcNo = -1;
+    QString srcSub;
+    ParseItemPath(keys, srcNo, srcSub);
+    if (srcNo < 0 || nNo < 0)
+        return false;
+    std::unique_ptr<Database> opened;
+    Database *source = OpenSource(sourcePath, targetDb, opened);
+    if (!source)
+        return false;
+    return CBbCatalogRecord::CopySubTableCatalogue(srcNo, srcSub, nNo, subNo, targetDb, *source);
+}
+
+} // namespace reporttree

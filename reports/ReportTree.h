@@ -1,0 +1,112 @@
+// What the report tree of the template box shows and does, without a window: the reports of a
+// year file with their sub-tables level by level, item paths (report number, then the sub-table
+// levels), the item to select after a reload, which commands are allowed, the generation of
+// month, quarter and unit sub-tables, and the paste of a report or of a sub-table structure.
+#pragma once
+
+#include "reports/BbCatalogRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+class Database;
+}
+
+// One report or sub-table of the tree with the sub-tables one level below it.
+struct CBbTreeNode {
+    CBbCatalogRecord record;
+    QString sLevel; // the number shown in parentheses: the report number or the last level
+    QList<CBbTreeNode> children;
+
+    // "(3)资产负债表" for a report, "(12)月" for a sub-table.
+    QString Text() const;
+};
+
+namespace reporttree {
+
+// Commands of the report tree's context menu.
+enum Command : int {
+    ID_MONTH_SUBTABLES = 33355,
+    ID_QUARTER_SUBTABLES = 33356,
+    ID_UNIT_SUBTABLES = 33357,
+    ID_CALCULATOR = 43002,
+    ID_NEW = 43004,
+    ID_OPEN = 43005,
+    ID_MODIFY = 43006,
+    ID_DELETE = 43007,
+    ID_TOGGLE_TEMPLATE_BOX = 43101,
+    ID_REFRESH = 43112,
+    ID_RENAME_MODULE = 43122,
+    ID_EDIT_GROUPS = 43345,
+    ID_EDIT_GROUP_FORMATS = 43346,
+    ID_OPEN_WITH_GROUP = 43347,
+    ID_OPEN_FILES = 43350,
+    ID_PASTE_STRUCTURE = 43351,
+    ID_EXPORT = 43352,
+    ID_LOAD = 43353,
+    ID_COPY = 57634,
+    ID_CUT = 57635,
+    ID_PASTE = 57637,
+    ID_HELP = 57670,
+};
+
+constexpr unsigned kClipboardFormat = 531;
+constexpr int kReportModule = 3;
+
+// Every report of the year file in number order, each with its sub-tables; the sub-tables of one
+// parent in the numeric order of their last level (1, 2, 10). A sub-table whose parent is
+// missing from the catalogue is not shown.
+QList<CBbTreeNode> LoadReportTree(platform::Database &db);
+
+// The number inside the parentheses of an item text, "(12)月" gives "12"; empty when the text
+// has no ")" after its second character.
+QString ItemNumber(const QString &itemText);
+// Report number (first element, -1 for an empty path) and sub-table number (the other elements
+// joined by "\").
+void ParseItemPath(const QStringList &path, int &nNo, QString &subNo);
+// The reverse; nothing for a negative report number.
+void BuildItemPath(QStringList &path, int nNo, const QString &subNo);
+
+// Which item a reload selects for a remembered path, as indexes from the root's children down
+// (empty: the root). An empty path selects the first report. Otherwise each level is looked
+// for among the children of the item found so far: the item with the wanted number is taken and
+// the walk goes on below it unless this is the last level or it has no children; smaller
+// numbers are passed over; the first larger number, or the last sibling, is taken and ends it.
+// So a deleted item's path lands on its nearest remaining sibling.
+QList<int> FindRememberedItem(const QList<CBbTreeNode> &reports, const QStringList &path);
+
+// What the enabling rules look at.
+struct CommandState {
+    int nPathCount = -1;            // of the selected item: -1 none, 0 the root, 1 a report, more a sub-table
+    QString strOperatorNo;          // the logged-in operator
+    bool bHasUnitTable = false;     // the year file has the table PM
+    bool bClipboardHasTree = false; // the clipboard holds a record of this tree's format
+    std::function<bool(const QString &right)> hasRight; // the operator's rights of the report module
+};
+// Calculator, refresh and help always; for operator "101" nothing else. Cut never.
+bool IsCommandAllowed(int id, const CommandState &state);
+
+enum SubTableKind { MonthSubTables, QuarterSubTables, UnitSubTables };
+// Creates the catalogue rows of 12 month sub-tables ("月"), 4 quarter sub-tables ("季") or one
+// sub-table per unit of the unit table CKDW (numbered by the unit code's value, named by the
+// unit) below report nNo's sub-table subNo (empty: below the report). Refused with a message
+// when the item has sub-tables already, when a number would be longer than 15 characters, and
+// for units when a code has no positive value or two codes have the same value (01 and 1). All
+// rows or none are written. True when rows were written.
+bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, platform::Database &db);
+
+// Pastes the report named by keys (exactly one key: a report number) from the year file at
+// sourcePath (this file when it is targetDb's own path) into targetDb. newNo gets the number
+// used. False, said to the operator, when the source cannot be opened or the report is gone; false
+// without a message when keys name no report.
+bool PasteReport(const QStringList &keys, const QString &sourcePath, platform::Database &targetDb,
+                 int &newNo);
+// Copies the catalogue rows of the sub-tables below the item named by keys in the year file at
+// sourcePath to below report nNo's sub-table subNo of targetDb.
+bool PasteStructure(const QStringList &keys, const QString &sourcePath, int nNo, const QString &subNo,
+                    platform::Database &targetDb);
+
+} // namespace reporttree

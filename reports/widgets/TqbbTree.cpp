@@ -1,0 +1,395 @@
+// The report tree of the 报表 tab; see the header.
+#include "reports/widgets/TqbbTree.h"
+
+#include "frame/widgets/TqMainFrm.h"
+#include "frame/widgets/TqTemplateBox.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/ModalDialog.h"
+#include "reports/TqbbData.h"
+#include "reports/TqbbDoc.h"
+#include "reports/widgets/BbPasswordDlgs.h"
+#include "reports/widgets/BbSaveTableDlg.h"
+#include "reports/widgets/TqbbFileDialog.h"
+#include "ui/widgets/ListSupport.h"
+#include "ui/widgets/WidgetServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+using reporttree::CommandState;
+using reporttree::SubTableKind;
+namespace rt = reporttree;
+
+namespace {
+
+enum Image { RootImage = 0, ReportImage = 1, OpenReportImage = 2, SubTableImage = 3 };
+
+const QString kRootText = QStringLiteral("我的报表");
+
+void AddItems(QTreeWidgetItem *parent, const QList<CBbTreeNode> &nodes, const QList<QIcon> &images) {
+    for (const CBbTreeNode &node : nodes) {
+        auto *item = new QTreeWidgetItem(parent, {node.Text()});
+        const int image = node.record.sSubNo.isEmpty() ? ReportImage : SubTableImage;
+        if (image < images.size())
+            item->setIcon(0, images.at(image));
+        AddItems(item, node.children, images);
+    }
+}
+
+} // namespace
+
+CTqbbTree::CTqbbTree(QWidget *parent, CBbDataType *module) : CTqTreeCtrl(parent), m_pModule(module) {
+    setObjectName(QStringLiteral("ReportTree"));
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setMouseTracking(true); // hot tracking
+    InitTree();
+    const auto setImage = [this](QTreeWidgetItem *item, int image) {
+        // Only reports (children of the root) show whether they are open.
+        if (item->parent() && !item->parent()->parent() && image < m_firstImages.size())
+            item->setIcon(0, m_firstImages.at(image));
+    };
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [setImage](QTreeWidgetItem *item) { setImage(item, OpenReportImage); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [setImage](QTreeWidgetItem *item) { setImage(item, ReportImage); });
+}
+
+CTqbbTree::~CTqbbTree() = default;
+
+void CTqbbTree::SetOperator(OperatorNumber number, ModuleRight right) {
+    m_operatorNumber = std::move(number);
+    m_moduleRight = std::move(right);
+}
+
+void CTqbbTree::Guarded(const std::function<void()> &action) {
+    platform::GuardDbErrors(action);
+}
+
+void CTqbbTree::Fill(platform::Database *yearDb) {
+    m_pDb = yearDb && yearDb->IsOpen() ? yearDb : nullptr;
+    LoadTree();
+}
+
+bool CTqbbTree::GetSelected(int &nNo, QString &subNo) const {
+    QStringList path;
+    if (const_cast<CTqbbTree *>(this)->GetItemPath(path) <= 0)
+        return false;
+    ParseItemPath(path, nNo, subNo);
+    return true;
+}
+
+QString CTqbbTree::GetDatabasePath() {
+    return m_pDb ? m_pDb->GetName() : QString();
+}
+
+void CTqbbTree::GetIconIds(QList<unsigned> &first, QList<unsigned> &second) {
+    first = {304, 600, 601, 625};
+    second = first;
+}
+
+void CTqbbTree::LoadTree() {
+    setEnabled(false);
+    clear();
+    m_strDbPath = GetDatabasePath();
+    auto *root = new QTreeWidgetItem(this, {kRootText});
+    if (!m_firstImages.isEmpty())
+        root->setIcon(0, m_firstImages.first());
+    const QList<CBbTreeNode> reports = m_pDb ? rt::LoadReportTree(*m_pDb) : QList<CBbTreeNode>();
+    AddItems(root, reports, m_firstImages);
+
+    root->setExpanded(true);
+    QTreeWidgetItem *selected = root;
+    const QList<int> found = rt::FindRememberedItem(reports, m_rememberedPath);
+    for (int i = 0; i < found.size(); ++i) {
+        selected = selected->child(found.at(i));
+        if (i + 1 < found.size())
+            selected->setExpanded(true);
+    }
+    setCurrentItem(selected);
+    scrollToItem(selected);
+    setEnabled(true);
+    setFocus();
+}
+
+void CTqbbTree::showEvent(QShowEvent *event) {
+    CTqTreeCtrl::showEvent(event);
+    if (!m_pDb)
+        return;
+    RememberSelected();
+    Guarded([this] { LoadTree(); });
+}
+
+void CTqbbTree::RememberSelected() {
+    QStringList path;
+    if (GetItemPath(path) >= 0)
+        m_rememberedPath = path;
+}
+
+int CTqbbTree::GetItemPath(QStringList &path, QTreeWidgetItem *item) {
+    path.clear();
+    if (!item)
+        item = GetSelectedItem();
+    if (!item)
+        return -1;
+    for (; item && item->parent(); item = item->parent()) {
+        const QString number = rt::ItemNumber(item->text(0));
+        if (number.isEmpty()) {
+            path.clear();
+            return -1;
+        }
+        path.prepend(number);
+    }
+    return int(path.size());
+}
+
+void CTqbbTree::CustomizePopup(QMenu *popup) {
+    if (!popup)
+        return;
+    popup->clear();
+    static const struct {
+        int id;
+        const char *text;
+    } items[] = {
+        {rt::ID_NEW, "新增(&N)...\tCtrl+N"},
+        {rt::ID_OPEN, "打开(&O)...\tCtrl+O"},
+        {rt::ID_MODIFY, "修改(&S)...\tCtrl+M"},
+        {rt::ID_DELETE, "删除(&R)\tDelete"},
+        {0, nullptr},
+        {rt::ID_MONTH_SUBTABLES, "产生当前报表的月子表"},
+        {rt::ID_QUARTER_SUBTABLES, "产生当前报表的季子表"},
+        {rt::ID_UNIT_SUBTABLES, "产生当前报表的单位子表"},
+        {0, nullptr},
+        {rt::ID_RENAME_MODULE, "修改模块标签标题 ..."},
+        {0, nullptr},
+        {rt::ID_OPEN_FILES, "用文件对话框打开 ..."},
+        {0, nullptr},
+        {rt::ID_OPEN_WITH_GROUP, "用报表(文件)组打开 ..."},
+        {rt::ID_EDIT_GROUPS, "报表(文件)组 ..."},
+        {rt::ID_EDIT_GROUP_FORMATS, "报表(文件)组格式 ..."},
+        {0, nullptr},
+        {rt::ID_TOGGLE_TEMPLATE_BOX, "关闭文档模板框(&X)"},
+        {0, nullptr},
+        {rt::ID_COPY, "复制(&C)\tCtrl+C"},
+        {rt::ID_PASTE_STRUCTURE, "粘贴子表结构 ..."},
+        {rt::ID_PASTE, "粘贴(&P)\tCtrl+V"},
+        {0, nullptr},
+        {rt::ID_REFRESH, "刷新"},
+        {0, nullptr},
+        {rt::ID_EXPORT, "导出报表 ..."},
+        {rt::ID_LOAD, "载入报表 ..."},
+        {0, nullptr},
+        {rt::ID_HELP, "帮助(&H)\tF1"},
+        {rt::ID_CALCULATOR, "计算器(&B)\tF12"},
+    };
+    for (const auto &item : items) {
+        if (!item.text) {
+            popup->addSeparator();
+            continue;
+        }
+        QAction *action = popup->addAction(QString::fromUtf8(item.text));
+        action->setData(item.id);
+    }
+}
+
+bool CTqbbTree::IsCommandAllowed(int id) {
+    CommandState state;
+    QStringList path;
+    state.nPathCount = GetItemPath(path);
+    state.strOperatorNo = m_operatorNumber ? m_operatorNumber() : QString();
+    state.hasRight = m_moduleRight;
+    state.bHasUnitTable = m_pDb && m_pDb->HasTable(QStringLiteral("PM"));
+    state.bClipboardHasTree = id == rt::ID_PASTE_STRUCTURE && listsupport::ClipboardHasFormat(m_nClipFormat);
+    return reporttree::IsCommandAllowed(id, state);
+}
+
+void CTqbbTree::contextMenuEvent(QContextMenuEvent *event) {
+    event->accept();
+    QPoint globalPos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        if (QTreeWidgetItem *item = itemAt(event->pos()))
+            setCurrentItem(item);
+    } else if (QTreeWidgetItem *item = currentItem()) {
+        globalPos = viewport()->mapToGlobal(visualItemRect(item).center());
+    }
+    QMenu *popup = GetPopupMenu();
+    if (!popup)
+        return;
+    UpdatePopup();
+    const int id = uiw::RunPopupMenu(popup, globalPos);
+    if (id != 0)
+        RunCommand(id);
+}
+
+void CTqbbTree::RunCommand(int id) {
+    if (!IsCommandEnabled(id))
+        return;
+    switch (id) {
+    case rt::ID_MONTH_SUBTABLES:
+        GenerateSubTables(rt::MonthSubTables);
+        break;
+    case rt::ID_QUARTER_SUBTABLES:
+        GenerateSubTables(rt::QuarterSubTables);
+        break;
+    case rt::ID_UNIT_SUBTABLES:
+        GenerateSubTables(rt::UnitSubTables);
+        break;
+    case rt::ID_RENAME_MODULE:
+        if (CTqMainFrm *frame = GetTqMainFrm(); frame && frame->TemplateBox())
+            Guarded([frame] { frame->TemplateBox()->OnRenameModule(); });
+        break;
+    case rt::ID_TOGGLE_TEMPLATE_BOX:
+        ShowTemplateBox(!IsTemplateBoxVisible());
+        break;
+    case rt::ID_OPEN_FILES:
+        Guarded([this] { OpenReportFilesCommand(m_pDb, window()); });
+        break;
+    case rt::ID_OPEN_WITH_GROUP:
+    case rt::ID_EDIT_GROUPS:
+    case rt::ID_EDIT_GROUP_FORMATS:
+    case rt::ID_EXPORT:
+    case rt::ID_LOAD:
+        platform::Inform(QStringLiteral("本版本未提供此功能！"));
+        break;
+    case rt::ID_PASTE_STRUCTURE:
+        PasteStructure();
+        break;
+    case rt::ID_REFRESH:
+        RememberSelected();
+        Guarded([this] { LoadTree(); });
+        break;
+    default:
+        OnCommand(id);
+        break;
+    }
+}
+
+bool CTqbbTree::CheckModifyPassword(int nNo) {
+    CTqbbData header;
+    if (!m_pDb || !header.ReadInfo(nNo, *m_pDb) || header.sWritePsd.isEmpty())
+        return true;
+    CPasswordCheckDlg dlg(header.sNa, header.sWritePsd, window());
+    return platform::RunModalDialog(dlg) == platform::IDOK;
+}
+
+void CTqbbTree::OnNewItem() {
+    Guarded([this] {
+        QStringList path;
+        const int count = GetItemPath(path);
+        if (count < 0)
+            return;
+        if (count == 0) {
+            CBbDataType::OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase, -1, QString(),
+                                            false);
+            return;
+        }
+        if (!m_pDb)
+            return;
+        int nNo = -1;
+        QString subNo;
+        ParseItemPath(path, nNo, subNo);
+        CBbSaveTableDlg dlg(CBbSaveTable::NewSubTable, nNo, subNo, *m_pDb, window());
+        if (platform::RunModalDialog(dlg) != platform::IDOK) {
+            setFocus();
+            return;
+        }
+        const CBbCatalogRecord sub = dlg.SubRecord();
+        // The first save writes the catalogue row with the name and upload number given here.
+        if (CTqbbDoc *doc = CBbDataType::OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase,
+                                                            sub.nNo, sub.sSubNo, false)) {
+            doc->m_data.sTitle = sub.sNa;
+            doc->m_data.srptNo = sub.srptNo;
+        }
+    });
+}
+
+void CTqbbTree::OnOpenItem() {
+    Guarded([this] {
+        int nNo = -1;
+        QString subNo;
+        if (GetSelected(nNo, subNo))
+            CBbDataType::OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase, nNo, subNo, false);
+    });
+}
+
+void CTqbbTree::OnModifyItem() {
+    Guarded([this] {
+        int nNo = -1;
+        QString subNo;
+        if (!m_pDb || !GetSelected(nNo, subNo) || !CheckModifyPassword(nNo))
+            return;
+        const int mode = subNo.isEmpty() ? CBbSaveTable::ModifyReport : CBbSaveTable::ModifySubTable;
+        CBbSaveTableDlg dlg(mode, nNo, subNo, *m_pDb, window());
+        if (platform::RunModalDialog(dlg) != platform::IDOK) {
+            setFocus();
+            return;
+        }
+        if (mode == CBbSaveTable::ModifyReport)
+            BuildItemPath(m_rememberedPath, dlg.MainRecord().nNo, QString());
+        else
+            BuildItemPath(m_rememberedPath, dlg.SubRecord().nNo, dlg.SubRecord().sSubNo);
+        LoadTree();
+    });
+}
+
+void CTqbbTree::OnDeleteItem() {
+    Guarded([this] {
+        int nNo = -1;
+        QString subNo;
+        if (!m_pDb || !GetSelected(nNo, subNo) || !CheckModifyPassword(nNo))
+            return;
+        if (!platform::AskYesNo(QStringLiteral("真的要删除此表吗？"), platform::MB_ICONQUESTION)) {
+            setFocus();
+            return;
+        }
+        CBbCatalogRecord::DeleteItem(nNo, subNo, *m_pDb);
+        BuildItemPath(m_rememberedPath, nNo, subNo);
+        LoadTree();
+    });
+}
+
+void CTqbbTree::PasteItems() {
+    Guarded([this] {
+        QStringList keys;
+        bool isCut = false;
+        if (!m_pDb || !GetClipboardItems(keys, isCut))
+            return;
+        int newNo = -1;
+        if (!reporttree::PasteReport(keys, m_strPasteSource, *m_pDb, newNo))
+            return;
+        BuildItemPath(m_rememberedPath, newNo, QString());
+        LoadTree();
+    });
+}
+
+void CTqbbTree::PasteStructure() {
+    Guarded([this] {
+        QStringList keys, path;
+        bool isCut = false;
+        if (!m_pDb || GetItemPath(path) < 1 || !GetClipboardItems(keys, isCut) || keys.isEmpty())
+            return;
+        int nNo = -1;
+        QString subNo;
+        ParseItemPath(path, nNo, subNo);
+        if (!reporttree::PasteStructure(keys, m_strPasteSource, nNo, subNo, *m_pDb))
+            return;
+        m_rememberedPath = path;
+        LoadTree();
+    });
+}
+
+void CTqbbTree::GenerateSubTables(SubTableKind kind) {
+    Guarded([this, kind] {
+        int nNo = -1;
+        QString subNo;
+        if (!m_pDb || !GetSelected(nNo, subNo))
+            return;
+        reporttree::GenerateSubTables(kind, nNo, subNo, *m_pDb);
+        RememberSelected();
+        LoadTree();
+    });
+}
