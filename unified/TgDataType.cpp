@@ -1,14 +1,192 @@
+// The unified management module's descriptor.
 #include "unified/TgDataType.h"
 
+#include "app/DatabaseCopy.h"
+#include "forms/FormPageSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "ui/VarSet.h"
+#include "unified/TgLedgerTools.h"
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+void Run(Database &db, const QString &sql) {
+    db.Execute(sql, dbFailOnError);
+}
+
+const char *const kP1Columns = "(Dw LONG,TT CHAR(2),PNO LONG,KNO1 CHAR(10),KNO2 CHAR(10),F LONG,My DOUBLE)";
+
+// The three tables under the given suffix ("" the tables themselves, "1" the work tables of a
+// rebuild).
+void CreateTables(Database &db, const QString &suffix) {
+    Run(db, QStringLiteral("CREATE TABLE Lkx%1(KNO CHAR(10),NA CHAR(40))").arg(suffix));
+    Run(db, QStringLiteral("CREATE TABLE Mujie%1(KNO CHAR(10),NA CHAR(40))").arg(suffix));
+    Run(db, QStringLiteral("CREATE TABLE P1%1").arg(suffix) + QLatin1String(kP1Columns));
+}
+
+void CreateIndexes(Database &db) {
+    Run(db, QStringLiteral("CREATE Index Lkx On Lkx(KNO)"));
+    Run(db, QStringLiteral("CREATE Index Mujie On Mujie(KNO)"));
+    Run(db, QStringLiteral("CREATE Index P1 On P1(TT,Dw,PNO,KNO1,KNO2)"));
+}
+
+} // namespace
+
 void CTgDataType::InitTemplates() {
-    m_nModuleNo = 4;
+    m_nModuleNo = kModuleNo;
     m_nResourceId = 311;
     m_strTabLabel = QStringLiteral("收支表");
     // The module's forms; each form kind's own document comes with its part of the module.
     AddPlainForms(311, {
-                           {149, 0, u"上年结余表", u"", u"0421", 674, 1},
-                           {140, 1, u"收支表", u"收支表", u"0401", 633, 1},
+                           {kBalanceFlag, 0, u"上年结余表", u"", u"0421", 674, 1},
+                           {kSheetFlag, 1, u"收支表", u"收支表", u"0401", 633, 1},
                        });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
+}
+
+void CTgDataType::CreateOrUpgradeTgSchema(Database &db) {
+    platform::ScopedTransaction transaction(&db);
+    if (!TableExists(&db, QStringLiteral("Lkx"))) {
+        CreateTables(db, QString());
+        CreateIndexes(db);
+        transaction.Commit();
+        return;
+    }
+    // Lkx stands for the three tables. Only a P1 whose budget code columns are narrower than
+    // ten characters is rebuilt; anything else is left as it is.
+    if (!TableExists(&db, QStringLiteral("P1")))
+        return;
+    int kno1Size = -1;
+    for (const platform::FieldDef &field : db.GetTableDef(QStringLiteral("P1")).fields)
+        if (field.name.compare(QLatin1String("KNO1"), Qt::CaseInsensitive) == 0)
+            kno1Size = field.size;
+    if (kno1Size < 0 || kno1Size >= CBudgetCodeWidths::kMaxCodeLength)
+        return;
+    // Work tables an earlier, interrupted rebuild may have left beside the intact originals.
+    for (const char *work : {"Lkx1", "Mujie1", "P11"})
+        if (TableExists(&db, QLatin1String(work)))
+            Run(db, QStringLiteral("DROP TABLE %1").arg(QLatin1String(work)));
+    CreateTables(db, QStringLiteral("1"));
+    for (const char *table : {"Lkx", "Mujie", "P1"}) {
+        const QString name = QLatin1String(table);
+        Run(db, QStringLiteral("Insert Into %1 Select * From %2").arg(name + u'1', name));
+        Run(db, QStringLiteral("DROP TABLE %1").arg(name));
+    }
+    CreateTables(db, QString());
+    for (const char *table : {"Lkx", "Mujie", "P1"}) {
+        const QString name = QLatin1String(table);
+        Run(db, QStringLiteral("Insert Into %1 Select * From %2").arg(name, name + u'1'));
+        Run(db, QStringLiteral("DROP TABLE %1").arg(name + u'1'));
+    }
+    CreateIndexes(db);
+    transaction.Commit();
+}
+
+void CTgDataType::CreateOrUpgradeSchema(Database &yearDb) {
+    const bool existed = TableExists(&yearDb, QStringLiteral("Lkx"));
+    CreateOrUpgradeTgSchema(yearDb);
+    if (existed && !yearDb.InTransaction())
+        LoadCodeWidths(yearDb);
+}
+
+void CTgDataType::LoadCodeWidths(Database &openYearDb) {
+    try {
+        Database central;
+        if (!OpenCentralDatabase(openYearDb, central))
+            return;
+        CBudgetCodeWidths widths = m_widths;
+        widths.LoadCodeWidths(central);
+        m_widths = widths;
+    } catch (const platform::DbError &) {
+        // A central file that cannot be read leaves the widths as they were.
+    }
+}
+
+void CTgDataType::WriteDefaultRows(Database &yearDb, int) {
+    platform::ScopedTransaction transaction(&yearDb);
+    // The module's formula-variable set: it has no variables of its own.
+    CVarSet variables;
+    variables.m_nSoft = kModuleNo;
+    variables.m_nNo = 0;
+    GetFormulaVariables(&variables);
+    variables.Save(&yearDb);
+    const QString mode = QStringLiteral("0");
+    CFormPageSettings settings;
+    // The built-in values with every registered module's changes; this module's own are
+    // applied again for a file made without the application (twice changes nothing).
+    settings.LoadDefaults(kSheetFlag, mode);
+    GetDefaultPageSettings(kSheetFlag, mode, &settings);
+    settings.Save(&yearDb, kSheetFlag, mode);
+    transaction.Commit();
+}
+
+void CTgDataType::GetRights(QStringList &codes, QStringList &names) {
+    static const char *const rights[][2] = {{"01", "收支表"},
+                                            {"02", "设置会计科目关联"},
+                                            {"03", "从分户账中拷贝账"},
+                                            {"04", "指定被统管账套"},
+                                            {"05", "收支项目"},
+                                            {"06", "收支项目关联"},
+                                            {"16", "设置预算科目代码长度"},
+                                            {"07", "设置类款项科目"},
+                                            {"08", "设置目节科目"},
+                                            {"09", "检测收支项目关联"},
+                                            {"10", "设置收支表行栏类型"},
+                                            {"11", "从分户账中汇总收支表"},
+                                            {"12", "生成收支表上报文件"},
+                                            {"13", "接受收支表上报数据"},
+                                            {"14", "检测汇总表中的分户表"},
+                                            {"15", "刷新收支表表结构"},
+                                            {"17", "导出统管账务环境"},
+                                            {"18", "导入统管账务环境"},
+                                            {"19", "备份所有账套"},
+                                            {"21", "上年结余表"},
+                                            {"20", "操作结余数"}};
+    for (const auto &r : rights) {
+        codes << QString::fromUtf8(r[0]);
+        names << QString::fromUtf8(r[1]);
+    }
+}
+
+void CTgDataType::GetDefaultPageSettings(int nFlag, QString, CFormPageSettings *pSettings) {
+    if (!pSettings || nFlag != kSheetFlag)
+        return;
+    pSettings->PageRow = 22;
+    pSettings->PageWidth = 3600;
+    pSettings->PageLength = 2600;
+    pSettings->PageBottom = 150;
+    // Fonts: 0 the title (left as built in), 1 the head lines, 2 the table, 3 the foot lines.
+    pSettings->m_fonts[1].lfHeight = -12;
+    pSettings->m_fonts[2].lfHeight = -10;
+    pSettings->m_fonts[3].lfHeight = -12;
+}
+
+void CTgDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) {
+    codes << 0 << 1;
+    names << QStringLiteral("类款项科目") << QStringLiteral("目节科目");
+    tables << QStringLiteral("LKX") << QStringLiteral("MUJIE");
+}
+
+void CTgDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
+    if (nGroup != 0 || (nItem != 0 && nItem != 1))
+        return;
+    CopyTableRows(&srcDb, &newDb, nItem == 0 ? QStringLiteral("Lkx") : QStringLiteral("Mujie"), {},
+                  {QStringLiteral("KNO")});
+}
+
+void CTgDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
+    static const char16_t *const operations[] = {
+        u"设置会计科目关联",    u"从分户账中拷贝账",     u"指定被统管账套",     u"收支项目",
+        u"收支项目关联",        u"类款项科目",           u"目节科目",           u"检测收支项目关联",
+        u"设置收支表行栏类型",  u"从分户账中汇总收支表", u"生成收支表上报文件", u"接受收支表上报数据",
+        u"检测汇总表中的分户表"};
+    int number = 0;
+    for (const char16_t *name : operations) {
+        ids << number++;
+        names << QString::fromUtf16(name);
+    }
 }

@@ -1,0 +1,82 @@
+// Locating and opening the central and the sub-ledger year data files.
+#include "unified/TgLedgerTools.h"
+
+#include "app/LoginSession.h"
+#include "app/SysCsRecord.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+CTgLedgerTools::CTgLedgerTools(int nYear, const QString &extension)
+    : m_nYear(nYear), m_strExtension(extension) {}
+
+CTgLedgerTools CTgLedgerTools::ForYearFile(const platform::Database &openYearDb) {
+    const QFileInfo info(openYearDb.GetName());
+    QString extension = info.suffix();
+    if (extension.isEmpty())
+        extension = QStringLiteral("hsd");
+    return CTgLedgerTools(info.completeBaseName().toInt(), extension);
+}
+
+bool CTgLedgerTools::LocateYearDataFile(QString &path, QString folder) const {
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        folder.chop(1);
+    path = folder + u'/' + QString::number(m_nYear) + u'.' + m_strExtension;
+    bool ok = false;
+    try {
+        CLoginSession probe;
+        ok = probe.Open(path, QStringLiteral("101"), false, m_strExtension);
+        probe.CloseDatabase();
+    } catch (const platform::DbError &) {
+        ok = false;
+    }
+    if (!ok)
+        path.clear();
+    return ok;
+}
+
+bool CTgLedgerTools::OpenSubLedgerDatabase(const QString &folder, platform::Database &db) const {
+    if (folder.isEmpty())
+        return false;
+    QString path;
+    if (!LocateYearDataFile(path, folder)) {
+        platform::ReportError(QStringLiteral("“") + folder + QStringLiteral("”下无有效分户账务文件！"));
+        return false;
+    }
+    if (db.IsOpen())
+        db.Close();
+    db.Open(path);
+    return true;
+}
+
+QString CentralFolderOf(platform::Database &openYearDb) {
+    CSysCsRecord access(&openYearDb);
+    CSysCsRecord row;
+    if (access.Find(9100, 1, row) <= 0)
+        return QString();
+    return row.CsVal.trimmed();
+}
+
+bool OpenCentralDatabase(platform::Database &openYearDb, platform::Database &centralDb,
+                         QString *centralFolder) {
+    const QString folder = CentralFolderOf(openYearDb);
+    if (centralDb.IsOpen())
+        centralDb.Close();
+    if (folder.isEmpty()) {
+        centralDb.Open(openYearDb.GetName());
+        if (centralFolder)
+            *centralFolder = QFileInfo(openYearDb.GetName()).absolutePath();
+        return true;
+    }
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(openYearDb);
+    if (!tools.OpenSubLedgerDatabase(folder, centralDb)) {
+        platform::ReportError(
+            QStringLiteral("本账套中指定的统管管账套“%1”无效\n  请转到统管账套中检查！").arg(folder));
+        return false;
+    }
+    if (centralFolder)
+        *centralFolder = folder;
+    return true;
+}

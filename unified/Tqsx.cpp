@@ -1,0 +1,397 @@
+// The budget subject code tree over Lkx and Mujie.
+#include "unified/Tqsx.h"
+
+#include "app/InputPattern.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QFileInfo>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+const QString kCodeCaption = QStringLiteral("科目代码");
+const QString kNameCaption = QStringLiteral("科目名称");
+constexpr int kNameLength = 40;
+
+void Say(bool bMessages, const QString &text) {
+    if (bMessages)
+        platform::Warn(text);
+}
+
+bool AllDigits(const QString &text) {
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool SameFile(const Database &a, const Database &b) {
+    const QString pa = QFileInfo(a.GetName()).absoluteFilePath();
+    const QString pb = QFileInfo(b.GetName()).absoluteFilePath();
+    return pa.compare(pb, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CTqsx::CTqsx(const CBudgetCodeWidths &widths, int nKind, const QString &code, const QString &name)
+    : m_nKind(nKind == 1 ? 1 : 0), KNO(code), NA(name), m_widths(widths) {}
+
+QString CTqsx::GetTable() const {
+    return m_nKind == 0 ? QStringLiteral("Lkx") : QStringLiteral("Mujie");
+}
+
+QString CTqsx::GetP1Column() const {
+    return m_nKind == 0 ? QStringLiteral("KNO1") : QStringLiteral("KNO2");
+}
+
+int CTqsx::ChildLength(int n) const {
+    const QList<int> lengths = LevelLengths();
+    if (n == 0)
+        return lengths.constFirst();
+    for (int i = 0; i + 1 < lengths.size(); ++i)
+        if (n <= lengths[i])
+            return lengths[i + 1];
+    return lengths.constLast() + 1;
+}
+
+QString CTqsx::GetWhere(int whereKind, QVariantList &values) const {
+    const int n = int(KNO.size());
+    switch (whereKind) {
+    case kSubject:
+        values << KNO;
+        return QStringLiteral(" Where KNO=?");
+    case kSubtree:
+        if (n == 0)
+            return QString();
+        if (!LevelLengths().contains(n))
+            return QStringLiteral(" Where 1<>1");
+        values << KNO;
+        return QStringLiteral(" Where Left(KNO,%1)=?").arg(n);
+    default: {
+        const QString length = QStringLiteral("Len(RTrim(KNO))=%1").arg(ChildLength(n));
+        if (n == 0)
+            return QStringLiteral(" Where ") + length;
+        values << KNO;
+        return QStringLiteral(" Where Left(KNO,%1)=? And ").arg(n) + length;
+    }
+    }
+}
+
+QList<CTqsx> CTqsx::LoadList(Database &db, int whereKind) const {
+    QVariantList values;
+    const QString sql = QStringLiteral("Select KNO,NA From ") + GetTable() + GetWhere(whereKind, values) +
+                        QStringLiteral(" Order By KNO");
+    QList<CTqsx> list;
+    platform::Recordset rs(&db);
+    for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext())
+        list << CTqsx(m_widths, m_nKind, rs.GetText(0).trimmed(), rs.GetText(1).trimmed());
+    return list;
+}
+
+int CTqsx::Find(Database &db, int whereKind) {
+    const QList<CTqsx> rows = LoadList(db, whereKind);
+    if (!rows.isEmpty()) {
+        KNO = rows.constFirst().KNO;
+        NA = rows.constFirst().NA;
+    }
+    return int(rows.size());
+}
+
+bool CTqsx::IsLeaf(Database &db) const {
+    return LoadList(db, kSubtree).size() == 1;
+}
+
+QString CTqsx::ParentCode(const QString &code) const {
+    const QList<int> lengths = LevelLengths();
+    for (int i = int(lengths.size()) - 2; i >= 0; --i)
+        if (code.size() > lengths[i])
+            return code.left(lengths[i]);
+    return QString();
+}
+
+QString CTqsx::NextChildCode(Database &db) const {
+    const int n = int(KNO.size());
+    const int m = ChildLength(n);
+    if (m > MaxLength())
+        return QString();
+    int largest = 0;
+    for (const CTqsx &child : LoadList(db, kChildren))
+        largest = qMax(largest, child.KNO.mid(n).toInt());
+    QString digits;
+    if (!FormatZeroPadded(largest + 1, digits, m - n, false))
+        return QString();
+    return KNO + digits;
+}
+
+int CTqsx::MaxCodeLength(Database &db) const {
+    int longest = 0;
+    for (const CTqsx &row : LoadList(db, kSubtree))
+        longest = qMax(longest, int(row.KNO.size()));
+    return longest;
+}
+
+QList<CTqsx> CTqsx::LoadDescendants(Database &db, int level) const {
+    const QList<int> lengths = LevelLengths();
+    const int limit = lengths.value(qBound(0, level, int(lengths.size()) - 1));
+    QList<CTqsx> list;
+    for (const CTqsx &row : LoadList(db, kSubtree))
+        if (row.KNO != KNO && row.KNO.size() <= limit)
+            list << row;
+    return list;
+}
+
+QStringList CTqsx::GetAncestorCodes(const QString &code) const {
+    QStringList codes;
+    for (int length : LevelLengths())
+        if (code.size() >= length)
+            codes << code.left(length);
+    return codes;
+}
+
+int CTqsx::GetFullName(Database &db, QString &name) const {
+    QStringList names;
+    for (const QString &code : GetAncestorCodes(KNO)) {
+        CTqsx level(m_widths, m_nKind, code);
+        // A level missing from the table shows as its code.
+        names << (level.Find(db, kSubject) > 0 ? level.NA : code);
+    }
+    name = names.join(u'/');
+    return int(LoadList(db, kSubtree).size());
+}
+
+bool CTqsx::IsReferenced(Database &db) const {
+    const int n = int(KNO.size());
+    const QString column = GetP1Column();
+    if (QueryIntValue(
+            &db,
+            QStringLiteral("Select Count(*) From P1 Where Left(%1,%2)=?").arg(column, QString::number(n)),
+            {KNO}) > 0)
+        return true;
+    return m_nKind == 0 &&
+           QueryIntValue(
+               &db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9104 And Left(CsVal,%1)=?").arg(n),
+               {KNO}) > 0;
+}
+
+void CTqsx::RenumberReferences(Database &db, const QString &oldCode) const {
+    const int n = int(oldCode.size());
+    const QString column = GetP1Column();
+    db.Execute(QStringLiteral("Update P1 Set %1=?&Mid(%1,%2) Where Left(%1,%3)=?")
+                   .arg(column, QString::number(n + 1), QString::number(n)),
+               {KNO, oldCode}, dbFailOnError);
+    if (m_nKind == 0)
+        db.Execute(
+            QStringLiteral("Update SysCsTab Set CsVal=?&Mid(CsVal,%1) Where Cs=9104 And Left(CsVal,%2)=?")
+                .arg(QString::number(n + 1), QString::number(n)),
+            {KNO, oldCode}, dbFailOnError);
+}
+
+void CTqsx::RenameSubtree(Database &db, const QString &oldCode) const {
+    const int n = int(oldCode.size());
+    db.Execute(QStringLiteral("Update %1 Set KNO=?&Mid(KNO,%2) Where Left(KNO,%3)=?")
+                   .arg(GetTable(), QString::number(n + 1), QString::number(n)),
+               {KNO, oldCode}, dbFailOnError);
+}
+
+bool CTqsx::ExistsCode(Database &db, const QString &code) const {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(GetTable()), {code}) >
+           0;
+}
+
+bool CTqsx::Validate(bool bMessages) const {
+    const QString code = KNO.trimmed();
+    const QString name = NA.trimmed();
+    if (code.isEmpty()) {
+        Say(bMessages, QStringLiteral("“") + kCodeCaption + QStringLiteral("”不能为空！"));
+        return false;
+    }
+    if (name.isEmpty()) {
+        Say(bMessages, QStringLiteral("“") + kNameCaption + QStringLiteral("”不能为空！"));
+        return false;
+    }
+    // Digits only, and as long as the codes of one of the table's levels: a code of another
+    // length would belong to no level and be read wrongly by every lookup.
+    if (!AllDigits(code) || !LevelLengths().contains(int(code.size()))) {
+        Say(bMessages, kCodeCaption + QStringLiteral(" ：“") + code + QStringLiteral("”不合适！"));
+        return false;
+    }
+    if (name.size() > kNameLength ||
+        !CheckInputPattern(name, QString(), 0, QStringLiteral("MDBSTRING"), kNameLength, 0)) {
+        Say(bMessages, kNameCaption + QStringLiteral(" ：“") + name + QStringLiteral("”不合适！"));
+        return false;
+    }
+    return true;
+}
+
+bool CTqsx::InsertRow(Database &db, bool bMessages, const QString &failText) {
+    if (ExistsCode(db, KNO)) {
+        Say(bMessages, QStringLiteral("产生重码，不能插入！"));
+        return false;
+    }
+    if (db.Execute(QStringLiteral("Insert Into %1(KNO,NA) Values (?,?)").arg(GetTable()), {KNO, NA}) < 0) {
+        Say(bMessages, failText);
+        return false;
+    }
+    return true;
+}
+
+bool CTqsx::Insert(Database &db, bool bMessages) {
+    KNO = KNO.trimmed();
+    NA = NA.trimmed();
+    if (!Validate(bMessages))
+        return false;
+    platform::ScopedTransaction transaction(&db);
+    if (!InsertRow(db, bMessages, QStringLiteral("插入失败，可能是某些字段不合要求！")))
+        return false;
+    // A parent that was a leaf until now hands its data down to its first child, so that the
+    // data stays on the lowest level.
+    const QString parent = ParentCode();
+    if (!parent.isEmpty()) {
+        CTqsx parentSubject(m_widths, m_nKind, parent);
+        if (parentSubject.LoadList(db, kChildren).size() == 1) {
+            const QString column = GetP1Column();
+            db.Execute(QStringLiteral("Update P1 Set %1=? Where %1=?").arg(column), {KNO, parent},
+                       dbFailOnError);
+            if (m_nKind == 0)
+                db.Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=9104 And CsVal=?"),
+                           {KNO, parent}, dbFailOnError);
+        }
+    }
+    transaction.Commit();
+    return true;
+}
+
+bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
+    KNO = KNO.trimmed();
+    NA = NA.trimmed();
+    if (!Validate(bMessages))
+        return false;
+    if (!ExistsCode(db, old.KNO)) {
+        Say(bMessages, QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！"));
+        return false;
+    }
+    CTqsx oldSubject(m_widths, m_nKind, old.KNO);
+    if (oldSubject.MaxCodeLength(db) + KNO.size() - old.KNO.size() > MaxLength()) {
+        Say(bMessages, QStringLiteral("源对象“") + old.KNO + QStringLiteral("”修改成“") + KNO +
+                           QStringLiteral("”后代码超长，不能修改！"));
+        return false;
+    }
+    const QString duplicate = QStringLiteral("目标代码“") + KNO + QStringLiteral("”产生重码，不能修改！");
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {old.KNO}, dbFailOnError);
+    if (ExistsCode(db, KNO)) {
+        Say(bMessages, duplicate);
+        return false;
+    }
+    const bool moved = !IsSameCode(old);
+    // The subtree moves before the new row is written, so that a new code beginning with the
+    // old one is not taken for one of its descendants.
+    if (moved)
+        RenameSubtree(db, old.KNO);
+    if (db.Execute(QStringLiteral("Insert Into %1(KNO,NA) Values (?,?)").arg(GetTable()), {KNO, NA}) < 0) {
+        Say(bMessages, QStringLiteral("修改失败，可能是某些字段不合要求！"));
+        return false;
+    }
+    if (moved) {
+        // The moved codes must not meet codes already under the new code.
+        const int collisions = QueryIntValue(&db,
+                                             QStringLiteral("Select Count(*) From (Select KNO From %1 Where "
+                                                            "Left(KNO,%2)=? Group By KNO Having Count(*)>1)")
+                                                 .arg(GetTable(), QString::number(KNO.size())),
+                                             {KNO});
+        if (collisions > 0) {
+            Say(bMessages, duplicate);
+            return false;
+        }
+        RenumberReferences(db, old.KNO);
+    }
+    transaction.Commit();
+    return true;
+}
+
+int CTqsx::CanDelete(Database &db, QString &message) const {
+    if (!IsReferenced(db))
+        return kDeleteSubtree;
+    message = QStringLiteral("“") + KNO + QStringLiteral("”已被引用，不能删除！");
+    const QString parent = ParentCode();
+    const int siblings = int(CTqsx(m_widths, m_nKind, parent).LoadList(db, kChildren).size());
+    if (siblings == 0) {
+        message = QStringLiteral("“") + KNO + QStringLiteral("”已不存在！");
+        return kRefuse;
+    }
+    if (siblings > 1)
+        return kRefuse;
+    if (!parent.isEmpty())
+        return kRemoveLevel;
+    return LoadList(db, kSubtree).size() > 1 ? kRemoveLevel : kRefuse;
+}
+
+bool CTqsx::Delete(Database &db, bool bMessages) {
+    QString message;
+    const int how = CanDelete(db, message);
+    if (how == kRefuse) {
+        Say(bMessages, message);
+        return false;
+    }
+    QVariantList values;
+    platform::ScopedTransaction transaction(&db);
+    if (how == kDeleteSubtree) {
+        const QString where = GetWhere(kSubtree, values);
+        db.Execute(QStringLiteral("Delete From ") + GetTable() + where, values, dbFailOnError);
+        transaction.Commit();
+        return true;
+    }
+    // The level goes: the subject's row is deleted, its descendants lose its digits and so move
+    // up one level, and its references pass to its parent with them.
+    db.Execute(QStringLiteral("Delete From %1 Where KNO=?").arg(GetTable()), {KNO}, dbFailOnError);
+    const CTqsx parent(m_widths, m_nKind, ParentCode());
+    parent.RenameSubtree(db, KNO);
+    parent.RenumberReferences(db, KNO);
+    transaction.Commit();
+    KNO = parent.KNO;
+    return true;
+}
+
+bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, bool bMessages) {
+    const QList<CTqsx> rows = CTqsx(m_widths, m_nKind, source.KNO).LoadList(sourceDb, kSubtree);
+    const auto self =
+        std::find_if(rows.cbegin(), rows.cend(), [&](const CTqsx &r) { return r.KNO == source.KNO; });
+    if (self == rows.cend()) {
+        Say(bMessages, QStringLiteral("源对象“") + source.KNO + QStringLiteral("”已不存在，不能粘贴！"));
+        return false;
+    }
+    KNO = KNO.trimmed();
+    if (!ExistsCode(destDb, KNO)) {
+        NA = self->NA;
+    } else if (SameFile(destDb, sourceDb) && KNO == source.KNO) {
+        const QString copyCode = CTqsx(m_widths, m_nKind, ParentCode()).NextChildCode(destDb);
+        const QString prefix = QStringLiteral("复件：");
+        if (copyCode.isEmpty()) {
+            Say(bMessages, QStringLiteral("目标对象“") + KNO + QStringLiteral("”已存在，不能覆盖！"));
+            return false;
+        }
+        KNO = copyCode;
+        NA = self->NA.startsWith(prefix) ? self->NA : prefix + self->NA;
+    } else {
+        Say(bMessages, QStringLiteral("目标对象“") + KNO + QStringLiteral("”已存在，不能覆盖！"));
+        return false;
+    }
+    platform::ScopedTransaction transaction(&destDb);
+    if (!Insert(destDb, bMessages))
+        return false;
+    for (const CTqsx &row : rows) {
+        if (row.KNO == source.KNO)
+            continue;
+        // A row that does not fit is reported and the copy goes on with the others.
+        CTqsx copy(m_widths, m_nKind, KNO + row.KNO.mid(source.KNO.size()), row.NA);
+        copy.Insert(destDb, bMessages);
+    }
+    transaction.Commit();
+    return true;
+}

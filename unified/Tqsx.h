@@ -1,0 +1,100 @@
+// The budget subject code tree: the one accessor of the tables Lkx (kind 0: 类, 款, 项; P1.KNO1)
+// and Mujie (kind 1: 目, 节; P1.KNO2).
+//
+// An object holds one subject (kind, code, name) and the code widths in force. On it are built
+// the lookups of the tree (the subject, its subtree, its children, its parent, the next free
+// child code) and the changes that keep the tables and everything referring to them in step:
+// insert, modify (rename or move with the subtree), delete (also removing one level) and the
+// copy of a subtree, also from another year data file. Each change is one transaction with the
+// renumbering of the codes it moves: P1's rows and, for kind 0, the item links (SysCsTab 9104).
+// Codes reach SQL as bound values only. Refusals are said through the message service when the
+// caller asks for messages; database errors raise platform::DbError.
+#pragma once
+
+#include "unified/BudgetCodeWidths.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace platform {
+class Database;
+}
+
+class CTqsx {
+public:
+    enum WhereKind { kSubject = 0, kSubtree = 1, kChildren = 2 };
+    // Result of CanDelete.
+    enum { kRefuse = 0, kDeleteSubtree = 1, kRemoveLevel = 2 };
+
+    explicit CTqsx(const CBudgetCodeWidths &widths, int nKind = 0, const QString &code = QString(),
+                   const QString &name = QString());
+
+    void Clear() {
+        KNO.clear();
+        NA.clear();
+    }
+    QString GetTable() const;    // "Lkx" or "Mujie"
+    QString GetP1Column() const; // "KNO1" or "KNO2"
+    QList<int> LevelLengths() const { return m_widths.LevelLengths(m_nKind); }
+    int MaxLength() const { return m_widths.MaxLength(m_nKind); }
+    const CBudgetCodeWidths &Widths() const { return m_widths; }
+
+    // The condition of a where kind with its values (" Where ..." or empty for the whole table).
+    QString GetWhere(int whereKind, QVariantList &values) const;
+    // Length of the codes of the level below a code of length n: the first level for n = 0;
+    // one more than the longest code (which no code has) below the last level.
+    int ChildLength(int n) const;
+
+    // Rows matching the where kind, in code order; the first one's code and name are loaded.
+    int Find(platform::Database &db, int whereKind);
+    // The matching rows as subjects of this kind, in code order.
+    QList<CTqsx> LoadList(platform::Database &db, int whereKind) const;
+    // A lowest-level subject: its subtree is the subject alone.
+    bool IsLeaf(platform::Database &db) const;
+    QString ParentCode(const QString &code) const;
+    QString ParentCode() const { return ParentCode(KNO); }
+    // This code followed by the next free number of the level below, zero-padded to its width;
+    // empty when the code has no level below or the next number does not fit.
+    QString NextChildCode(platform::Database &db) const;
+    int MaxCodeLength(platform::Database &db) const;
+    // The subtree without the subject itself, down to the given level of the kind (0 first).
+    QList<CTqsx> LoadDescendants(platform::Database &db, int level) const;
+    // 类款项 codes: the codes of the levels a code reaches, from the top.
+    QStringList GetAncestorCodes(const QString &code) const;
+    // The names of those levels joined by "/" into name; the size of the subject's subtree.
+    int GetFullName(platform::Database &db, QString &name) const;
+    // P1 rows or (kind 0) item links under the code or its descendants.
+    bool IsReferenced(platform::Database &db) const;
+
+    // Field checks before a change: both given, the code digits of a level's length, the name a
+    // text of at most 40 characters.
+    bool Validate(bool bMessages) const;
+    // kRefuse (message set), kDeleteSubtree or kRemoveLevel.
+    int CanDelete(platform::Database &db, QString &message) const;
+    bool IsSameCode(const CTqsx &other) const { return KNO == other.KNO; }
+
+    bool Insert(platform::Database &db, bool bMessages);
+    // Turns old into this subject: its name, or its code with its subtree and references.
+    bool Modify(platform::Database &db, const CTqsx &old, bool bMessages);
+    bool Delete(platform::Database &db, bool bMessages);
+    // Copies the source subject with its subtree from sourceDb to this code in destDb. A copy onto
+    // itself in one file goes under the next free code of the parent, named "复件：...". The
+    // object ends with the code copied to.
+    bool Paste(platform::Database &destDb, platform::Database &sourceDb, const CTqsx &source, bool bMessages);
+    // Rewrites every reference from old's code (and codes below it) to this code.
+    void RenumberReferences(platform::Database &db, const QString &oldCode) const;
+
+    int m_nKind;
+    QString KNO;
+    QString NA;
+
+private:
+    // Inserts this row inside the caller's transaction, refusing a code already present.
+    bool InsertRow(platform::Database &db, bool bMessages, const QString &failText);
+    // Rewrites the codes below oldCode to start with this code instead.
+    void RenameSubtree(platform::Database &db, const QString &oldCode) const;
+    bool ExistsCode(platform::Database &db, const QString &code) const;
+
+    CBudgetCodeWidths m_widths;
+};
