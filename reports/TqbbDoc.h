@@ -293,6 +293,29 @@ public:
     // not follow, so a report with formulas asks first. False when refused or not asked for.
     bool ChangeRowsColumns(int col, int row, int colChange, int rowChange);
 
+    // --- Pages of a print (TqbbDocPrint.cpp) ---
+    // The fixed columns (left, right) and rows (top, bottom) repeat on every page; the body lies
+    // between them. A page column holds body columns whose widths stay below the printable
+    // width; a column that alone reaches it gets a page of its own. A manual break at index k
+    // ends its page after column (row) k. In the column-by-column print state every body column
+    // is counted with the fixed columns' widths and the column breaks are not used; rows
+    // likewise in the row-by-row state.
+    // Unscaled sums of the widths of columns [firstCol, endCol) and heights of rows
+    // [firstRow, endRow), in 0.1 mm.
+    CBbSize SumFixedSizes(int firstCol, int firstRow, int endCol, int endRow) const;
+    // The body columns and rows (inclusive); false when either range is empty.
+    bool GetBodyRange(CBbRect &body) const;
+    // The room a page has for body columns and rows at the print factor (percent), unscaled;
+    // false when there is no body or the room is not positive both ways.
+    bool GetPrintableArea(int factor, int &width, int &length) const;
+    // Page columns (cx) and page rows (cy) at the print factor; 0 and 0 when nothing prints.
+    CBbSize CountPages(int factor) const;
+    // The body columns and rows (inclusive) of a page at the report's print factor, both
+    // counted from 0; false for a page outside the count.
+    bool GetPageRange(int pageColumn, int pageRow, CBbRect &range) const;
+    bool IsColumnBreak(int index) const;
+    bool IsRowBreak(int index) const;
+
     // --- Undo ---
     // The undo list holds at most kMaxUndoSteps steps; the oldest goes first.
     static constexpr int kMaxUndoSteps = 20;

@@ -49,6 +49,7 @@ bool CTqbbChildFrm::CreateStandardToolBar() {
     QToolBar *bar = CreateFrameToolBar(kReportResourceId);
     if (!bar)
         return false;
+    bar->setObjectName(QStringLiteral("ReportToolBar"));
     bar->setMovable(true);
     bar->setAllowedAreas(Qt::AllToolBarAreas);
     return true;

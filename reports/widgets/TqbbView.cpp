@@ -110,7 +110,7 @@ struct CTqbbView::RunRequest {
     bool reuseWidths = false;
 };
 
-CTqbbView::CTqbbView(QWidget *parent) : platform::ScrollView(parent) {
+CTqbbView::CTqbbView(QWidget *parent) : platform::PrintView(parent) {
     setObjectName(QStringLiteral("TqbbView"));
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setMouseTracking(true);
@@ -136,6 +136,7 @@ CTqbbView::CTqbbView(QWidget *parent) : platform::ScrollView(parent) {
     RegisterEditCommands();
     RegisterAlignmentCommands();
     RegisterFormulaCommands();
+    RegisterPrintCommands();
     // Print states: at most one of row-by-row and column-by-column is on.
     OnCommand(ID_PRINT_ROW_BY_ROW, [this] {
         if (!m_pDoc)
@@ -792,21 +793,7 @@ void CTqbbView::OnDraw(platform::DrawContext &dc) {
         return;
     const QRect clip = dc.GetClipBox();
     if (dc.IsPrinting()) {
-        // Paper: the cells at the printer's scale from the page corner, no headers.
-        Surface s;
-        s.printing = true;
-        s.zoom = m_pDoc->m_data.nLpFact;
-        const int hr = dc.GetDeviceCaps(platform::HORZRES), hs = dc.GetDeviceCaps(platform::HORZSIZE);
-        const int vr = dc.GetDeviceCaps(platform::VERTRES), vs = dc.GetDeviceCaps(platform::VERTSIZE);
-        s.fx = hs > 0 ? hr * 0.1 / hs : kScreenFactor;
-        s.fy = vs > 0 ? vr * 0.1 / vs : kScreenFactor;
-        m_pDoc->m_dPrintScaleX = s.fx;
-        m_pDoc->m_dPrintScaleY = s.fy;
-        s.textScale = s.fy / kScreenFactor * s.zoom / 100.0;
-        s.lineWidth = qMax(1, int(dc.GetDeviceCaps(platform::LOGPIXELSX) / 101.6));
-        s.pageNumber = qMax(1, dc.PageNumber());
-        s.pageCount = s.pageNumber;
-        DrawCells(*p, s, clip);
+        PrintPage(dc, qMax(1, dc.PageNumber()));
         return;
     }
     if (!HasCells()) {

@@ -15,7 +15,8 @@
 #pragma once
 
 #include "forms/FormPageSettings.h"
-#include "platform/shell/ScrollView.h"
+#include "platform/print/PrintView.h"
+#include "reports/TqbbData.h"
 
 #include <QColor>
 #include <QFont>
@@ -28,7 +29,7 @@ class CTqbbDoc;
 class CTqbbChildFrm;
 class QTimer;
 
-class CTqbbView : public platform::ScrollView {
+class CTqbbView : public platform::PrintView {
     Q_OBJECT
 public:
     // Pixels per 0.1 mm on the screen, whatever the monitor.
@@ -86,6 +87,22 @@ public:
     // --- drawing ---
     void OnDraw(platform::DrawContext &dc) override;
     void OnInitialUpdate() override;
+
+    // --- printing (TqbbViewPrint.cpp) ---
+    // The report's paper on the application's printer, the warning about margins the printer
+    // cannot reach, and the page count; false prints nothing.
+    bool OnPreparePrinting(platform::PrintInfo &info) override;
+    void OnPrint(platform::PrintContext &dc, platform::PrintInfo &info) override;
+    void OnFilePrintPreview() override;
+    void OnEndPrintPreview(bool printRequested) override;
+    // 57605: the report's page setup through dialog 831; true when confirmed.
+    bool OnPageSetup();
+    // Pages of the last preparation: page columns (cx) and page rows (cy).
+    CBbSize PrintPages() const { return m_printPages; }
+    // The page column and page row of page n (from 1) in the report's print order.
+    QPoint PagePosition(int page) const;
+    // Prints page n (from 1): the fixed columns and rows around the page's body, in bands.
+    void PrintPage(platform::DrawContext &dc, int page);
 
     // --- current cell, hit tests ---
     // 0 outside the cells, 10 a cell, 11 the current cell; cell gets the column and row (out of
@@ -248,6 +265,16 @@ private:
     void ShowCellPosition();
     void ScrollToFirst();
 
+    // The printer's scales and line width on a printing context.
+    Surface PrintSurface(const platform::DrawContext &dc) const;
+    // Draws the cells of columns [c0, c1) and rows [r0, r1) from the device point at; the last
+    // column (row) draws its right (bottom) border when asked.
+    void PrintCellRange(QPainter &p, const Surface &s, int c0, int r0, int c1, int r1, QPoint at,
+                        bool rightBorder, bool bottomBorder, const QRect &clip);
+    void RegisterPrintCommands();
+    void ShowStandardToolBar(bool show);
+
+    CBbSize m_printPages;
     CTqbbDoc *m_pDoc = nullptr;
     int m_nPaneRow = 0, m_nPaneCol = 0;
     int m_nFirstCol = 0, m_nFirstRow = 0;

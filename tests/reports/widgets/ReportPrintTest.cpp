@@ -1,0 +1,192 @@
+// Printing a report: the pages in their order with the fixed rows and columns on each, the
+// one-by-one print states, page number and count in a footer, the warnings before printing,
+// and a formatted report in a PDF file.
+#include "platform/message/MessageService.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/PrintLoop.h"
+#include "platform/shell/CommandIds.h"
+#include "tests/reports/widgets/ReportViewSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+
+using namespace platform;
+using reporttest::ViewOnReport;
+
+namespace {
+
+// A report of 8 rows × 6 columns, one fixed row and column on each side. Columns are 400 wide
+// and rows 500 high, so on A4 with the default margins a page takes two body columns and three
+// body rows: 2 page columns × 2 page rows. Cell (c, r) reads "r<r>c<c>"; the left footer cell
+// shows the page number and count.
+class ReportPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake->SetPapers({{DMPAPER_A4, "A4", 2100, 2970}});
+        ApplicationPrinter().SetPrinter(fake);
+        CTqbbData &d = v.d();
+        d.arColWidth = QList<qint32>(6, 400);
+        d.arRowHeight = QList<qint32>(8, 500);
+        d.rectStatic = CBbRect{1, 1, 1, 1};
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 6; ++c)
+                d.SetCellText(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+        d.SetCellText(0, 7,
+                      QStringLiteral("第") + QChar(20) + QStringLiteral("页共") + QChar(21) +
+                          QStringLiteral("页"));
+    }
+    void TearDown() override { ApplicationPrinter().Clear(); }
+
+    // The texts of every page of the last print, each page's sorted.
+    QList<QStringList> PrintedPages() {
+        QList<QStringList> pages;
+        for (const FakePrinter::Page &page : fake->Documents().last().pages) {
+            QStringList texts = page.Texts();
+            texts.sort();
+            pages << texts;
+        }
+        return pages;
+    }
+    // The texts a page of the given columns and rows shows, sorted.
+    static QStringList Cells(QList<int> cols, QList<int> rows, int page, int count) {
+        QStringList texts;
+        for (int r : rows)
+            for (int c : cols)
+                texts << (r == 7 && c == 0 ? QStringLiteral("第%1页共%2页").arg(page).arg(count)
+                                           : QStringLiteral("r%1c%2").arg(r).arg(c));
+        texts.sort();
+        return texts;
+    }
+
+    std::shared_ptr<FakePrinter> fake = std::make_shared<FakePrinter>("报表打印机", 300);
+    std::shared_ptr<Printer> pdf = FindPrinter(PdfPrinterName());
+    ScopedPrinters printers{{fake, pdf}};
+    ViewOnReport v{8, 6};
+};
+
+TEST_F(ReportPrintTest, PagesComeInThePrintOrderWithTheFixedRowsAndColumns) {
+    const QList<int> left{0, 1, 2, 5}, right{0, 3, 4, 5}, top{0, 1, 2, 3, 7}, bottom{0, 4, 5, 6, 7};
+    struct Case {
+        int flags;
+        QList<QStringList> pages;
+    };
+    const Case cases[] = {
+        // 先行后栏: down the page rows of a page column first.
+        {0,
+         {Cells(left, top, 1, 4), Cells(left, bottom, 2, 4), Cells(right, top, 3, 4),
+          Cells(right, bottom, 4, 4)}},
+        // 先栏后行: across the page columns first.
+        {1,
+         {Cells(left, top, 1, 4), Cells(right, top, 2, 4), Cells(left, bottom, 3, 4),
+          Cells(right, bottom, 4, 4)}},
+    };
+    for (const Case &c : cases) {
+        v.d().bIsRowFirst = c.flags;
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(v.view.QueryCommandState(ID_FILE_PRINT_DIRECT).IsEnabled());
+        v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_EQ(PrintedPages(), c.pages) << c.flags;
+    }
+    // Landscape: the sheet turns and the page is 2970 wide and 2100 long: the four body columns
+    // share one page column (room 1770) and each body row needs a page of its own (room 650).
+    v.d().bIsRowFirst = 2;
+    v.d().sizePaper = CBbSize{2970, 2100};
+    v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(fake->Documents().last().mode.orientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(v.view.PrintPages(), (CBbSize{1, 6}));
+    EXPECT_EQ(fake->Documents().last().pages.size(), 6);
+
+    // The bands lie edge to edge from the printable corner: the fixed column, then the body.
+    v.d().bIsRowFirst = 0;
+    v.d().sizePaper = CBbSize{2100, 2970};
+    v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+    const QList<FakePrinter::PlacedText> placed = fake->Documents().last().pages[0].PlacedTexts();
+    const auto x = [&](const QString &text) {
+        const auto it =
+            std::find_if(placed.begin(), placed.end(), [&](const auto &p) { return p.text == text; });
+        return it == placed.end() ? -1.0 : it->at.x();
+    };
+    const double column = x("r1c2") - x("r1c1");
+    EXPECT_GT(column, 0);
+    EXPECT_NEAR(x("r1c1") - x("r1c0"), column, 1);
+    EXPECT_NEAR(x("r1c5") - x("r1c2"), column, 1) << "the right fixed column follows the page's body";
+}
+
+TEST_F(ReportPrintTest, OneByOneStatesRepeatTheFixedRowsOrColumnsForEachBodyRowOrColumn) {
+    v.view.ExecuteCommand(43325); // 逐行打印状态
+    v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+    // Each body row takes the fixed rows with it: 1000 more a row, one body row a page.
+    ASSERT_EQ(v.view.PrintPages(), (CBbSize{2, 6}));
+    QStringList first = fake->Documents().last().pages[0].Texts();
+    EXPECT_EQ(first.count(QStringLiteral("r0c1")), 1);
+    EXPECT_EQ(first.count(QStringLiteral("r1c1")), 1);
+    EXPECT_EQ(first.count(QStringLiteral("r2c1")), 0);
+
+    v.view.ExecuteCommand(43326); // 逐栏打印状态: the row state goes off
+    v.d().arColWidth = QList<qint32>(6, 200);
+    v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+    // Columns of 200 with 400 of fixed columns each: room 1300, two body columns a page, each
+    // printed between its own copies of the fixed columns.
+    ASSERT_EQ(v.view.PrintPages(), (CBbSize{2, 2}));
+    first = fake->Documents().last().pages[0].Texts();
+    EXPECT_EQ(first.count(QStringLiteral("r1c0")), 2);
+    EXPECT_EQ(first.count(QStringLiteral("r1c5")), 2);
+    EXPECT_EQ(first.count(QStringLiteral("r1c1")), 1);
+    EXPECT_EQ(first.count(QStringLiteral("r1c2")), 1);
+}
+
+TEST_F(ReportPrintTest, WarningsAndRefusalsBeforeAnythingPrints) {
+    // Margins the printer cannot reach are named in order; printing goes on.
+    fake->SetBorder(150, 150);
+    v.d().rectBound = CBbRect{100, 100, 200, 200};
+    {
+        ScriptedMessageBoxes boxes;
+        v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("左上边纸边距太小！")});
+        EXPECT_EQ(fake->Documents().size(), 1);
+    }
+    // Fixed rows that fill the page: nothing prints, without a word.
+    v.d().rectBound = CBbRect{200, 250, 200, 200};
+    fake->SetBorder(50, 50);
+    v.d().arRowHeight[0] = 2100;
+    {
+        ScriptedMessageBoxes boxes;
+        v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_EQ(fake->Documents().size(), 1);
+    }
+    // Without any printer.
+    v.d().arRowHeight[0] = 500;
+    ApplicationPrinter().Clear();
+    ScopedPrinters none{QList<std::shared_ptr<Printer>>()};
+    ScriptedMessageBoxes boxes;
+    v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("未安装打印机！")});
+    // An empty report offers no print commands.
+    ViewOnReport empty(0, 0);
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PAGE_SETUP})
+        EXPECT_FALSE(empty.view.QueryCommandState(id).IsEnabled()) << id;
+}
+
+TEST_F(ReportPrintTest, AFormattedReportPrintsToPdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.pdf"));
+    ApplicationPrinter().SetPrinter(pdf);
+    CTqbbData &d = v.d();
+    d.arAlign[d.CellIndex(2, 2)] = {1, 0};
+    d.arNumFormat[d.CellIndex(3, 3)] = {2, 2};
+    d.SetCellText(3, 3, QStringLiteral("1234567.5"));
+    ScriptedPrintDialogs dialogs;
+    dialogs.Ok(0, 0, path);
+    v.view.ExecuteCommand(ID_FILE_PRINT);
+    EXPECT_EQ(v.view.LastPrintResult(), PrintResult::Printed);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    if (qEnvironmentVariableIsSet("TQ_KEEP_REPORT_PDF"))
+        QFile::copy(path, qEnvironmentVariable("TQ_KEEP_REPORT_PDF"));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// Helpers of the report view's widget tests: a view over a report of its own, and the scripting
+// of a modal dialog the view opens.
+#pragma once
+
+#include "reports/TqbbDoc.h"
+#include "reports/widgets/TqbbView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace reporttest {
+
+// A report of rows × cols, every column 300 wide and every row 70 high.
+inline void MakeGrid(CTqbbData &d, int rows, int cols) {
+    d.nRowNum = rows;
+    d.nColNum = cols;
+    d.ResetFormats();
+    d.arColWidth = QList<qint32>(cols, 300);
+    d.arRowHeight = QList<qint32>(rows, 70);
+}
+
+// A view on its own (no window around it) over a report of its own.
+struct ViewOnReport {
+    explicit ViewOnReport(int rows = 30, int cols = 8, QSize size = QSize(640, 400)) {
+        MakeGrid(doc.m_data, rows, cols);
+        view.SetReport(&doc);
+        view.resize(size);
+        view.OnInitialUpdate();
+    }
+    QPoint CellCentre(int col, int row) { return view.LogicalToClient(view.GetCellRect(col, row).center()); }
+    void Click(int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::mouseClick(&view, Qt::LeftButton, mods, CellCentre(col, row));
+    }
+    CTqbbData &d() { return doc.m_data; }
+    CTqbbDoc doc{nullptr, nullptr};
+    CTqbbView view;
+};
+
+// Runs step on the modal dialog of type T once it is shown.
+template <typename T> void OnModal(std::function<void(T &)> step) {
+    QTimer::singleShot(0, [step] {
+        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        step(*dlg);
+    });
+}
+
+} // namespace reporttest
