@@ -9,12 +9,13 @@ namespace {
 
 enum class Rule {
     Always,
-    Administrator,  // operator "101"
-    NoDocument,     // no document window active
-    SqlMaintenance, // "101" or right 0007, and no document window
-    Backup,         // "101" or right 0006, and no document window
-    DataRelation,   // right 0003 or 0004
-    SpecialPrint,   // right 0005
+    Administrator,           // operator "101"
+    AdministratorNoDocument, // operator "101", and no document window: the year file is replaced
+    NoDocument,              // no document window active
+    SqlMaintenance,          // "101" or right 0007, and no document window
+    Backup,                  // "101" or right 0006, and no document window
+    DataRelation,            // right 0003 or 0004
+    SpecialPrint,            // right 0005
 };
 
 struct CommandRule {
@@ -25,14 +26,22 @@ struct CommandRule {
 // Rights are tested as they are granted: the administrator's number opens only the commands
 // that name it.
 constexpr CommandRule kRules[] = {
-    {ID_VIEW_LOG, Rule::Administrator},          {ID_COMPACT_LOG_FILE, Rule::Administrator},
-    {ID_SQL_MAINTENANCE, Rule::SqlMaintenance},  {ID_RELOGIN, Rule::NoDocument},
-    {ID_OPERATORS, Rule::Administrator},         {ID_CHANGE_PASSWORD, Rule::Always},
-    {ID_NEW_YEAR_FILE, Rule::Administrator},     {ID_YEAR_FILE_INFO, Rule::Administrator},
-    {ID_YEAR_END_TRANSFER, Rule::Administrator}, {ID_BUSINESS_MONTHS, Rule::Administrator},
-    {ID_COMPACT_DATA_FILE, Rule::Administrator}, {ID_BACKUP, Rule::Backup},
-    {ID_RESTORE, Rule::Administrator},           {ID_DATA_RELATION_CHECK, Rule::DataRelation},
-    {ID_SPECIAL_PRINT, Rule::SpecialPrint},      {ID_IMPORT_STANDARD, Rule::Administrator},
+    {ID_VIEW_LOG, Rule::Administrator},
+    {ID_COMPACT_LOG_FILE, Rule::Administrator},
+    {ID_SQL_MAINTENANCE, Rule::SqlMaintenance},
+    {ID_RELOGIN, Rule::NoDocument},
+    {ID_OPERATORS, Rule::Administrator},
+    {ID_CHANGE_PASSWORD, Rule::Always},
+    {ID_NEW_YEAR_FILE, Rule::Administrator},
+    {ID_YEAR_FILE_INFO, Rule::Administrator},
+    {ID_YEAR_END_TRANSFER, Rule::Administrator},
+    {ID_BUSINESS_MONTHS, Rule::Administrator},
+    {ID_COMPACT_DATA_FILE, Rule::AdministratorNoDocument},
+    {ID_BACKUP, Rule::Backup},
+    {ID_RESTORE, Rule::AdministratorNoDocument},
+    {ID_DATA_RELATION_CHECK, Rule::DataRelation},
+    {ID_SPECIAL_PRINT, Rule::SpecialPrint},
+    {ID_IMPORT_STANDARD, Rule::Administrator},
     {ID_EXPORT_STANDARD, Rule::Administrator},
 };
 
@@ -58,6 +67,8 @@ bool IsAppCommandEnabled(int nCommand, const CAppCommandState &state) {
         return true;
     case Rule::Administrator:
         return bAdmin;
+    case Rule::AdministratorNoDocument:
+        return bAdmin && !state.bActiveMdiChild;
     case Rule::NoDocument:
         return !state.bActiveMdiChild;
     case Rule::SqlMaintenance:
@@ -82,6 +93,10 @@ QList<int> AppCommandsWithRules() {
 QList<int> AppCommandsNotAvailable() {
     return {ID_YEAR_END_TRANSFER, ID_BACKUP,          ID_RESTORE,        ID_DATA_RELATION_CHECK,
             ID_SPECIAL_PRINT,     ID_IMPORT_STANDARD, ID_EXPORT_STANDARD};
+}
+
+QString CloseDocumentsFirstText() {
+    return QStringLiteral("请先关闭所有打开的窗口，再进行此项操作！");
 }
 
 QString FunctionNotAvailableText() {

@@ -55,6 +55,8 @@ QList<int> AppCommandsWithRules();
 QList<int> AppCommandsNotAvailable();
 // What the operator is told then.
 QString FunctionNotAvailableText();
+// What a command that replaces or rebuilds the year file says while documents are open.
+QString CloseDocumentsFirstText();
 // What help says: no help content comes with this version.
 QString NoHelpContentText();
 // The state of the running application (its login and main frame).

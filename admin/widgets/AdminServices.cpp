@@ -1,19 +1,23 @@
 #include "admin/widgets/AdminServices.h"
 
 #include "admin/TqLogDoc.h"
+#include "admin/widgets/BackupRestoreDlg.h"
 #include "admin/widgets/BusinessMonthDlg.h"
 #include "admin/widgets/LogQueryDlg.h"
 #include "admin/widgets/NewAccountSetDlg.h"
 #include "admin/widgets/NewYearFileDlg.h"
 #include "admin/widgets/OperatorRightsDlg.h"
 #include "admin/widgets/PasswordDlg.h"
+#include "admin/widgets/YearEndTransferDlg.h"
 #include "admin/widgets/YearFileInfoDlg.h"
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
 #include "forms/FormDataType.h"
+#include "frame/widgets/AppCommandHandlers.h"
 #include "frame/widgets/LoginServices.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 
@@ -21,6 +25,15 @@ namespace {
 
 bool IsAdministrator(CFrameworkApp &app) {
     return app.GetLoginSession().IsOpen() && app.GetLoginSession().GetOperatorNo() == QLatin1String("101");
+}
+
+// Backup and restore work on the whole year file: open documents would hold rows of it.
+bool NoDocumentOpen(CFrameworkApp &app) {
+    if (app.GetMainFrame() && app.GetMainFrame()->HasActiveMdiChild()) {
+        platform::Warn(CloseDocumentsFirstText());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -86,7 +99,33 @@ void OnPassword(CFrameworkApp &app) {
     platform::RunModalDialog(dlg);
 }
 
+void OnDataBackup(CFrameworkApp &app) {
+    if (!app.GetLoginSession().IsOpen() || !NoDocumentOpen(app))
+        return;
+    CBackupRestoreDlg dlg(CBackupRestoreDlg::Backup, app);
+    platform::RunModalDialog(dlg);
+}
+
+void OnDataRestore(CFrameworkApp &app) {
+    if (!IsAdministrator(app) || !NoDocumentOpen(app))
+        return;
+    CBackupRestoreDlg dlg(CBackupRestoreDlg::Restore, app);
+    if (platform::RunModalDialog(dlg) == platform::IDOK)
+        OnRelogin(app);
+}
+
+void OnYearEndTransfer(CFrameworkApp &app) {
+    if (!IsAdministrator(app))
+        return;
+    CYearEndTransferDlg::Run(app);
+}
+
 void InstallAdminCommands(CTqhsWinApp &app) {
+    // These replace the entries that told the operator the function was missing; their enable
+    // rules stay those of the system menu (app/AppCommands.cpp).
+    app.OnCommand(ID_BACKUP, [&app] { OnDataBackup(app); });
+    app.OnCommand(ID_RESTORE, [&app] { OnDataRestore(app); });
+    app.OnCommand(ID_YEAR_END_TRANSFER, [&app] { OnYearEndTransfer(app); });
     const auto adminOnly = [&app](platform::CmdUI &ui) { ui.Enable(IsAdministrator(app)); };
     app.OnCommand(ID_NEW_YEAR_FILE, [&app] { OnNewYearFile(app); });
     app.OnUpdateCommand(ID_NEW_YEAR_FILE, adminOnly);

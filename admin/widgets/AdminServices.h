@@ -21,3 +21,8 @@ void OnYearFileInfo(CFrameworkApp &app);
 void OnSetBusinessMonths(CFrameworkApp &app);
 void OnOperators(CFrameworkApp &app);
 void OnPassword(CFrameworkApp &app);
+// "数据备份 ..." (43117), "数据恢复 ..." (43118, followed by a new login after a restore) and
+// "年末转账..." (43109).
+void OnDataBackup(CFrameworkApp &app);
+void OnDataRestore(CFrameworkApp &app);
+void OnYearEndTransfer(CFrameworkApp &app);

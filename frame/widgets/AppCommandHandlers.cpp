@@ -115,6 +115,12 @@ void InstallAppCommands(CTqhsWinApp &app) {
         });
     });
     app.OnCommand(ID_COMPACT_DATA_FILE, [&app] {
+        // Open documents hold rows of the file being rebuilt.
+        if (app.GetMainFrame() && app.GetMainFrame()->HasActiveMdiChild()) {
+            platform::MessageBox(CloseDocumentsFirstText(), QString(),
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+            return;
+        }
         std::unique_ptr<CWaitBox> wait;
         OnTidyYearFile(app.GetLoginSession().m_database, app.GetLog(), [&wait](bool show) {
             if (show)

@@ -25,6 +25,8 @@ TEST(AppCommandsTest, EnableRulesByOperatorRightAndDocument) {
         {ID_BACKUP, "102", {"0006"}, true, false},
         {ID_BACKUP, "101", {}, false, true},
         {ID_RESTORE, "102", {"0006"}, false, false},
+        {ID_RESTORE, "101", {}, false, true},
+        {ID_RESTORE, "101", {}, true, false},
         {ID_RELOGIN, "102", {}, false, true},
         {ID_RELOGIN, "101", {}, true, false},
         {ID_CHANGE_PASSWORD, "102", {}, true, true},
@@ -40,6 +42,7 @@ TEST(AppCommandsTest, EnableRulesByOperatorRightAndDocument) {
         {ID_YEAR_END_TRANSFER, "101", {}, false, true},
         {ID_BUSINESS_MONTHS, "102", {}, false, false},
         {ID_COMPACT_DATA_FILE, "101", {}, false, true},
+        {ID_COMPACT_DATA_FILE, "101", {}, true, false},
         {ID_IMPORT_STANDARD, "102", {}, false, false},
         {ID_EXPORT_STANDARD, "101", {}, false, true},
         {57664, "", {}, true, true}, // About has no rule

@@ -1,0 +1,149 @@
+// Backup and restore of the open year data file.
+#include "admin/BackupRestore.h"
+
+#include "app/AmountText.h"
+#include "app/LogWriter.h"
+#include "app/LoginSession.h"
+#include "app/TqDbset.h"
+#include "app/TqMDBBak.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/message/MessageService.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kBackupOperation = 22;
+constexpr int kRestoreOperation = 23;
+
+QString Indent() {
+    return QStringLiteral("    ");
+}
+
+} // namespace
+
+QString UnloadFilePath(const QString &yearFilePath) {
+    return yearFilePath + QStringLiteral(".bak");
+}
+
+QString SafetyCopyPath(const QString &yearFilePath) {
+    return yearFilePath + QStringLiteral(".before-restore");
+}
+
+QString ArchiveLengthLine(qint64 nBytes) {
+    return Indent() +
+           QStringLiteral("备份件长度为：%1千字节。\r\n").arg(FormatAmount(double(nBytes / 1024), 0, 0, 0));
+}
+
+bool LooksLikeBackupName(const QString &path, const QString &extension) {
+    const QFileInfo info(path);
+    return info.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0 &&
+           info.completeBaseName().endsWith(extension, Qt::CaseInsensitive);
+}
+
+QStringList FindUsableArchives(const QString &folder, const QString &extension, int nProductNo, int nYear) {
+    QStringList found;
+    if (folder.isEmpty())
+        return found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!LooksLikeBackupName(path, extension))
+            continue;
+        CTqMDBBak header(nullptr, nProductNo, nYear, QString(), QString());
+        if (header.RestoreFromFile(path, 0) && header.RestoreFromFile(path, 1))
+            found << path;
+    }
+    found.sort();
+    return found;
+}
+
+QString DescribeArchive(const QString &path, int nProductNo, int nYear) {
+    CTqMDBBak header(nullptr, nProductNo, nYear, QString(), QString());
+    if (!header.RestoreFromFile(path, 0) || !header.RestoreFromFile(path, 1))
+        return QString();
+    return Indent() + QStringLiteral("这是一个可用备份件：\r\n") + ArchiveLengthLine(QFileInfo(path).size()) +
+           Indent() + QStringLiteral("原始数据文件名：%1\r\n").arg(header.m_strDatabaseName) + Indent() +
+           QStringLiteral("数据文件的主体：%1\r\n").arg(header.m_strUnitName) + Indent() +
+           QStringLiteral("原备份人：%1\r\n").arg(header.m_strOperator) + Indent() +
+           QStringLiteral("备份时间：%1\r\n").arg(header.m_strDateText) + Indent() +
+           QStringLiteral("请按“恢复数据”按扭即可将所选备份件中的数据替换您当前年度文件中的数据！");
+}
+
+bool UnloadYearFile(CLoginSession &login, int nProductNo, const QString &path, const QDate &today) {
+    CTqMDBBak engine(&login.m_database, nProductNo, login.GetYear(), login.GetUnitName(),
+                     login.GetOperatorLabel(), QDateTime(today, QTime::currentTime()));
+    return engine.BackupToFile(path);
+}
+
+bool CopyBackupFile(const QString &unloadFile, const QString &target, CLogWriter &log) {
+    if (QFileInfo::exists(target) &&
+        !platform::AskYesNo(QStringLiteral("“%1”已存在，覆盖它吗？").arg(target)))
+        return false;
+    // Copied under another name first: a failed copy leaves the earlier backup at target.
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    bool ok = QFile::copy(unloadFile, partial);
+    if (ok) {
+        QFile::remove(target);
+        ok = QFile::rename(partial, target);
+    }
+    QFile::remove(partial);
+    log.Write(kBackupOperation,
+              ok ? QStringLiteral("成功地进行了数据备份。") : QStringLiteral("数据备份失败。"));
+    if (!ok)
+        platform::Warn(QStringLiteral("拷贝失败！"));
+    return ok;
+}
+
+RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QString &archive,
+                              const std::function<void(platform::Database &)> &buildSchema, CLogWriter &log) {
+    const int year = login.GetYear();
+    CTqMDBBak engine(&login.m_database, nProductNo, year, QString(), QString());
+    if (!engine.RestoreFromFile(archive, 0) || !engine.RestoreFromFile(archive, 1)) {
+        platform::Warn(QStringLiteral("所选择源文件，不是可用备份件！"));
+        return RestoreResult::Failed;
+    }
+    const QString yearFile = login.m_database.GetName();
+    const QString safety = SafetyCopyPath(yearFile);
+    try {
+        QFile::remove(safety);
+        login.m_database.BackupTo(safety);
+    } catch (const platform::DbError &) {
+        platform::ReportError(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
+                                  .arg(yearFile, safety));
+        return RestoreResult::Failed;
+    }
+    const QString oldCode = login.GetIdentCode(false).trimmed();
+    engine.SetSchemaBuilder(buildSchema);
+    // The question is asked of the complete new file, before it replaces the old one.
+    engine.SetBeforeReplace([&oldCode](platform::Database &built) {
+        const QString newCode =
+            QueryStringValue(&built, QStringLiteral("Select RTrim(AN) From SysTab")).trimmed();
+        return newCode == oldCode ||
+               platform::ShowMessage(
+                   QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，\n两者"
+                                  "不一致！\n用备份件替换当前数据文件吗？")
+                       .arg(oldCode, newCode),
+                   platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+                   platform::IDYES;
+    });
+    const bool ok = engine.RestoreFromFile(archive, 2);
+    if (!login.m_database.IsOpen())
+        login.m_database.Open(yearFile);
+    if (engine.WasDeclined())
+        return RestoreResult::Declined;
+    if (!ok) {
+        log.Write(kRestoreOperation, QStringLiteral("数据恢复失败。"));
+        platform::ReportError(QStringLiteral("数据恢复失败！\n  当前数据文件未被改变。"));
+        return RestoreResult::Failed;
+    }
+    login.GetIdentCode(true);
+    log.Write(kRestoreOperation, QStringLiteral("成功地进行了数据恢复"));
+    platform::ShowMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"),
+                          platform::MB_OK | platform::MB_ICONINFORMATION);
+    return RestoreResult::Restored;
+}

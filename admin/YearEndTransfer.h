@@ -1,0 +1,44 @@
+// The year-end transfer: the items the modules can carry from the previous year data file into
+// the open one (the chart, balances as opening rows, rates, templates, report formats …), the
+// search for that previous file, and the run of the chosen items, each as one unit of work.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CTqDataType;
+class CLogWriter;
+
+namespace platform {
+class Database;
+}
+
+struct CTransferItem {
+    int nCode = 0; // module number x 1000 + the module's code (100 and above: shared items)
+    QString strName;
+    QStringList tables;
+};
+
+// The first year data file of the ten years before nYear in folder ("<year>.<extension>") that
+// opens as a year data file; empty when there is none.
+QString FindPreviousYearFile(const QString &folder, int nYear, const QString &extension);
+
+// Every module's items in module order; a shared item (code 100 and above) offered by an
+// earlier module is not offered again.
+QList<CTransferItem> CollectTransferItems(const QList<CTqDataType *> &modules);
+
+// Whether any table of the item holds rows in the year file (the item was carried or entered).
+bool IsItemFilled(platform::Database &current, const CTransferItem &item);
+
+// Carries the items in order from previous into current. Each item is one transaction: an item
+// that fails leaves current as it was before it, is reported in the result ("name：error") and
+// the next item still runs. A repeated item replaces what an earlier run carried. status is
+// told each item's name before it runs.
+QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
+                             platform::Database &previous, platform::Database &current,
+                             const std::function<void(const QString &)> &status = {});
+
+// The log row of a transfer: operation 6, "转账：<previous year>到<current year>".
+void LogTransfer(CLogWriter &log, const QString &previousYear, int nCurrentYear);

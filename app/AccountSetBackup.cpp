@@ -1,0 +1,83 @@
+// Backup names, the remembered backup folder and the archive of one account set.
+#include "app/AccountSetBackup.h"
+
+#include "app/TqDbset.h"
+#include "app/TqMDBBak.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kBackupFolderCs = 9006;
+
+} // namespace
+
+QString SafeFileNamePart(const QString &unitName) {
+    QString name = unitName.trimmed();
+    for (QChar &c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') ||
+            c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    while (name.contains(QLatin1String("..")))
+        name.replace(QLatin1String(".."), QLatin1String("_"));
+    return name.isEmpty() ? QStringLiteral("_") : name;
+}
+
+QString DefaultBackupName(const QString &unitName, const QDate &today, int nLoginYear,
+                          const QString &extension) {
+    // 10000 + MMDD without its leading 1 keeps the zeros of month and day.
+    const QString monthDay = QString::number(10000 + 100 * today.month() + today.day()).mid(1);
+    return SafeFileNamePart(unitName) + QString::number(today.year()) + monthDay + QLatin1Char('_') +
+           QString::number(nLoginYear) + QLatin1Char('_') + extension + QStringLiteral(".bak");
+}
+
+QString UniqueBackupPath(const QString &folder, const QString &unitName, const QDate &today, int nLoginYear,
+                         const QString &extension, QSet<QString> &taken) {
+    const QString base = WithTrailingSlash(folder);
+    QString path = base + DefaultBackupName(unitName, today, nLoginYear, extension);
+    for (int n = 2; taken.contains(path); ++n)
+        path =
+            base + DefaultBackupName(unitName + QStringLiteral("(%1)").arg(n), today, nLoginYear, extension);
+    taken.insert(path);
+    return path;
+}
+
+QString WithTrailingSlash(const QString &folder) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString LastBackupFolder(platform::Database &systemDb) {
+    QString folder;
+    if (systemDb.IsOpen() && systemDb.HasTable(QStringLiteral("SysCsTab")))
+        folder = QueryStringValue(&systemDb,
+                                  QStringLiteral("Select iif(Count(*)>0,Max(Trim(CsVal)),'') From SysCsTab "
+                                                 "Where CS=? And CSN=1"),
+                                  {kBackupFolderCs})
+                     .trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return WithTrailingSlash(folder);
+}
+
+void RememberBackupFolder(platform::Database &systemDb, const QString &folder) {
+    platform::ScopedTransaction transaction(&systemDb);
+    systemDb.Execute(QStringLiteral("Delete From SysCsTab Where CS=? And CSN=1"), {kBackupFolderCs},
+                     platform::dbFailOnError);
+    systemDb.Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(?,1,?,?)"),
+                     {kBackupFolderCs, QStringLiteral("备份文件夹"), folder}, platform::dbFailOnError);
+    transaction.Commit();
+}
+
+QString BackupAccountSet(platform::Database &db, const QString &folder, const CBackupAuthor &author,
+                         const QString &extension, QSet<QString> &taken, const QDate &today) {
+    const QString unit = QueryStringValue(&db, QStringLiteral("Select RTrim(NA) From SysTab"));
+    const QString path = UniqueBackupPath(folder, unit, today, author.nLoginYear, extension, taken);
+    CTqMDBBak engine(&db, author.nProductNo, author.nLoginYear, author.strUnitName, author.strOperatorText);
+    return engine.BackupToFile(path) ? path : QString();
+}

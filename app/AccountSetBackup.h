@@ -1,0 +1,50 @@
+// Backups of account sets as database archives: the names of backup files, the folder the
+// backups went to last time, and the archive of one account set's year data file. The backup
+// command and the backup of all account sets of a unified-management group share them.
+#pragma once
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+// A unit name made fit to be part of a file name: path separators, drive colons, the
+// characters file systems refuse and ".." become "_"; an empty result becomes "_".
+QString SafeFileNamePart(const QString &unitName);
+
+// "<unit><calendar year><MMDD>_<login year>_<extension>.bak", e.g. 某单位20261213_2026_hsd.bak
+// for a backup made on 13 December 2026 in the 2026 file.
+QString DefaultBackupName(const QString &unitName, const QDate &today, int nLoginYear,
+                          const QString &extension);
+
+// The backup name in folder for the unit, not one of the names already taken in this run:
+// a second unit of the same name gets "(2)" after its name, and so on.
+QString UniqueBackupPath(const QString &folder, const QString &unitName, const QDate &today, int nLoginYear,
+                         const QString &extension, QSet<QString> &taken);
+
+// The folder of the last backup (row 9006/1 of the parameter database); the home folder when
+// none was kept or it no longer exists. Ends with "/".
+QString LastBackupFolder(platform::Database &systemDb);
+// Keeps folder as the last backup folder, replacing the row in one transaction.
+void RememberBackupFolder(platform::Database &systemDb, const QString &folder);
+
+// A folder path with "/" at its end.
+QString WithTrailingSlash(const QString &folder);
+
+// Who makes a backup: written into each archive's header.
+struct CBackupAuthor {
+    int nProductNo = 10;
+    int nLoginYear = 0;
+    QString strUnitName;     // of the logged-in account set
+    QString strOperatorText; // "name(number)"
+};
+
+// Archives the open year data file db into folder under its own unit's backup name (its
+// SysTab.NA), not overwriting a file of this run (taken). The path written, or empty after a
+// failure, which the archive has shown.
+QString BackupAccountSet(platform::Database &db, const QString &folder, const CBackupAuthor &author,
+                         const QString &extension, QSet<QString> &taken,
+                         const QDate &today = QDate::currentDate());
