@@ -1,0 +1,363 @@
+// Report data files; see the header.
+#include "reports/BbExChange.h"
+
+#include "app/DatabaseCopy.h"
+#include "app/SysCsRecord.h"
+#include "app/TextChecks.h"
+#include "app/TqDbset.h"
+#include "app/TqMDBBak.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "reports/TqbbData.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+using platform::Database;
+
+namespace {
+
+constexpr int kExchangeCs = 9010;
+constexpr int kUnitNameCsN = 2;
+constexpr int kMaxSubNo = 15;
+const QChar kLevel = QLatin1Char('\\');
+
+// "5" gives 5 and "", "5\2\1" gives 5 and "2\1"; -1 for a text that starts with no number.
+void ParseNumber(const QString &text, int &nNo, QString &subNo) {
+    const int mark = int(text.indexOf(kLevel));
+    bool ok = false;
+    nNo = (mark < 0 ? text : text.left(mark)).toInt(&ok);
+    if (!ok)
+        nNo = -1;
+    subNo = mark < 0 ? QString() : text.mid(mark + 1);
+}
+
+QString NumberText(int nNo, const QString &subNo) {
+    return subNo.isEmpty() ? QString::number(nNo) : QString::number(nNo) + kLevel + subNo;
+}
+
+CBbCatalogRecord Record(int nNo, const QString &subNo, const QString &name = {}, const QString &rptNo = {}) {
+    CBbCatalogRecord r;
+    r.nNo = nNo;
+    r.sSubNo = subNo;
+    r.sNa = name;
+    r.srptNo = rptNo;
+    return r;
+}
+
+// Gives the local catalogue row its new upload number when it differs.
+void KeepUploadNumber(int nNo, const QString &subNo, const QString &rptNo, Database &db) {
+    CBbCatalogRecord local;
+    if (!local.ReadOne(nNo, subNo, db) || local.srptNo == rptNo)
+        return;
+    CBbCatalogRecord changed = local;
+    changed.srptNo = rptNo;
+    changed.ApplyChange(local, db);
+}
+
+} // namespace
+
+CBbExChange::CBbExChange(Database &yearDb, TableMaker makeTables)
+    : m_yearDb(yearDb), m_makeTables(std::move(makeTables)), m_tempDb(std::make_unique<Database>()) {
+    static QAtomicInt instances;
+    m_strTempPath = QDir(QDir::tempPath())
+                        .filePath(QStringLiteral("BbDataMDB-%1-%2.%3")
+                                      .arg(QString::number(QCoreApplication::applicationPid()),
+                                           QString::number(instances.fetchAndAddRelaxed(1)), Extension()));
+}
+
+CBbExChange::~CBbExChange() {
+    DeleteTemp();
+}
+
+bool CBbExChange::IsTempOpen() const {
+    return m_tempDb->IsOpen();
+}
+
+void CBbExChange::DeleteTemp() {
+    if (m_tempDb->IsOpen())
+        m_tempDb->Close();
+    RemoveDatabaseFile(m_strTempPath);
+    if (QFile::exists(m_strTempPath))
+        platform::ReportError(QStringLiteral("删除临时数据库“%1”失败！").arg(m_strTempPath));
+}
+
+bool CBbExChange::CreateTemp() {
+    DeleteTemp();
+    try {
+        m_tempDb->Create(m_strTempPath);
+        if (m_makeTables)
+            m_makeTables(*m_tempDb);
+        return true;
+    } catch (const platform::DbError &) {
+        m_tempDb->Close();
+        RemoveDatabaseFile(m_strTempPath);
+        platform::ReportError(QStringLiteral("建立临时数据库“%1”失败！").arg(m_strTempPath));
+        return false;
+    }
+}
+
+bool CBbExChange::MakeExportRow(int nNo, const QString &subNo, const QList<CBbExChangeRow> &listed,
+                                CBbExChangeRow &row) const {
+    const QString text = NumberText(nNo, subNo);
+    for (const CBbExChangeRow &r : listed)
+        if (r.sSource == text)
+            return false;
+    CBbCatalogRecord record;
+    if (!record.ReadOne(nNo, subNo, m_yearDb))
+        return false;
+    row.sRptNo = record.srptNo;
+    row.sSource = text;
+    row.sName = record.sNa;
+    if (!subNo.isEmpty()) {
+        CBbCatalogRecord main;
+        if (!main.ReadOne(nNo, QString(), m_yearDb))
+            return false;
+        row.sName = main.sNa;
+    }
+    return true;
+}
+
+bool CBbExChange::Export(const QList<CBbExChangeRow> &rows, const QString &unitName, const QString &path,
+                         const CBbExChangeLogin &login) {
+    if (path.trimmed().isEmpty()) {
+        platform::ReportError(QStringLiteral("未指定备份件！"));
+        return false;
+    }
+    if (rows.isEmpty()) {
+        platform::ReportError(QStringLiteral("未选择源报表！"));
+        return false;
+    }
+    if (!CreateTemp())
+        return false;
+    bool ok = false;
+    try {
+        {
+            platform::ScopedTransaction transaction(m_tempDb.get());
+            for (const CBbExChangeRow &row : rows) {
+                int nNo = -1;
+                QString subNo;
+                ParseNumber(row.sSource, nNo, subNo);
+                if (row.sSource.isEmpty() || nNo < 0)
+                    continue;
+                KeepUploadNumber(nNo, subNo, row.sRptNo, m_yearDb);
+                CTqbbData report;
+                if (subNo.isEmpty()) {
+                    if (!report.LoadFromDatabase(nNo, QString(), false, m_yearDb))
+                        continue;
+                    report.srptNo = row.sRptNo;
+                    report.SaveToDatabase(nNo, QString(), false, *m_tempDb);
+                } else {
+                    CBbCatalogRecord main;
+                    if (!main.ReadOne(nNo, QString(), m_yearDb) ||
+                        !report.LoadFromDatabase(nNo, subNo, true, m_yearDb))
+                        continue;
+                    // A sub-table travels without layout, under its report's name.
+                    report.sTitle = main.sNa;
+                    report.srptNo = row.sRptNo;
+                    report.WriteSubValues(nNo, subNo, true, *m_tempDb);
+                }
+            }
+            CSysCsRecord sysCs(m_tempDb.get());
+            sysCs.Delete(kExchangeCs, kUnitNameCsN);
+            CSysCsRecord unit;
+            unit.Set(kExchangeCs, kUnitNameCsN, QStringLiteral("上报表单位名称"), unitName);
+            sysCs.Insert(unit);
+            transaction.Commit();
+        }
+        CTqMDBBak archive(m_tempDb.get(), CTqMDBBak::kProductNo, login.nYear, login.strUnitName,
+                          login.strOperator);
+        ok = archive.BackupToFile(path);
+    } catch (...) {
+        DeleteTemp();
+        throw;
+    }
+    DeleteTemp();
+    if (ok)
+        platform::ShowMessage(QStringLiteral("已成功地将报表卸出到文件：\n\t%1！").arg(path),
+                              platform::MB_ICONINFORMATION);
+    return ok;
+}
+
+bool CBbExChange::OpenDataFile(const QString &path, QList<CBbExChangeRow> &rows, QString &unitName) {
+    rows.clear();
+    if (!CreateTemp())
+        return false;
+    bool ok = false;
+    try {
+        CTqMDBBak archive(m_tempDb.get(), CTqMDBBak::kProductNo, 0, QString(), QString());
+        archive.SetSchemaBuilder(m_makeTables);
+        ok = archive.RestoreFromFile(path, 3) && m_tempDb->IsOpen() &&
+             m_tempDb->HasTable(QStringLiteral("bbInfo7"));
+    } catch (const platform::DbError &) {
+        DeleteTemp();
+        throw;
+    }
+    if (!ok) {
+        DeleteTemp();
+        return false;
+    }
+    CBbCatalogRecordArray catalogue;
+    CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, catalogue, *m_tempDb);
+    for (const CBbCatalogRecord &r : catalogue)
+        rows.append({r.srptNo, NumberText(r.nNo, r.sSubNo), r.sNa});
+    CSysCsRecord sysCs(m_tempDb.get()), found;
+    if (sysCs.Find(kExchangeCs, kUnitNameCsN, found) > 0)
+        unitName = found.CsVal;
+    platform::ShowMessage(QStringLiteral("已成功打开报表数据文件：\n\t%1，\n请选择要载入的报表！").arg(path),
+                          platform::MB_ICONINFORMATION);
+    return true;
+}
+
+bool CBbExChange::CheckLoadTarget(const QString &source, const QString &rptNo, int &srcNo, QString &srcSub,
+                                  int &tgtNo, QString &tgtSub) const {
+    ParseNumber(source, srcNo, srcSub);
+    ParseNumber(rptNo, tgtNo, tgtSub);
+    if (rptNo.isEmpty() || !IsValidLevelCode(rptNo, -1, '\\') || srcNo < 0 || tgtNo < 0 ||
+        tgtSub.size() > kMaxSubNo)
+        return false;
+    if (srcSub.isEmpty() != tgtSub.isEmpty())
+        return false;
+    if (tgtSub.isEmpty())
+        return true;
+    CBbCatalogRecord main;
+    return main.ReadOne(tgtNo, QString(), m_yearDb);
+}
+
+void CBbExChange::BuildLoadPlan(const QList<CBbExChangeRow> &rows, const QString &unitName,
+                                CBbCatalogRecordArray &sources, CBbCatalogRecordArray &targets,
+                                CBbCatalogRecordArray &treeRecords) const {
+    sources.clear();
+    targets.clear();
+    treeRecords.clear();
+    CBbCatalogRecordArray local;
+    CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, local, m_yearDb);
+    const auto findIn = [](const CBbCatalogRecordArray &array, int nNo, const QString &subNo) {
+        CBbCatalogRecord found;
+        return found.Find(nNo, subNo, array);
+    };
+
+    for (const CBbExChangeRow &row : rows) {
+        int srcNo = -1, tgtNo = -1;
+        QString srcSub, tgtSub;
+        if (!CheckLoadTarget(row.sSource, row.sRptNo, srcNo, srcSub, tgtNo, tgtSub))
+            continue;
+        QString name = row.sName;
+        if (!tgtSub.isEmpty()) {
+            const int at = findIn(local, tgtNo, tgtSub);
+            name = at >= 0 ? local.at(at).sNa : unitName;
+        }
+        sources.Add(Record(srcNo, srcSub));
+        targets.Add(Record(tgtNo, tgtSub, name));
+    }
+
+    // Every level above a target sub-table must exist: a missing one becomes an empty "?", and a
+    // level that exists here keeps its own name and upload number.
+    for (int i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).sSubNo.isEmpty())
+            continue;
+        const int nNo = targets.at(i).nNo;
+        QString level = targets.at(i).sSubNo;
+        do {
+            const int mark = int(level.lastIndexOf(kLevel));
+            level = mark < 0 ? QString() : level.left(mark);
+            const int here = findIn(local, nNo, level);
+            const int planned = findIn(targets, nNo, level);
+            if (here < 0 && planned < 0) {
+                sources.Add(Record(0, QString()));
+                targets.Add(Record(nNo, level, QStringLiteral("?")));
+            } else if (here >= 0 && planned >= 0) {
+                targets[planned] = local.at(here);
+            }
+        } while (!level.isEmpty());
+    }
+
+    for (const CBbCatalogRecord &r : local) {
+        if (findIn(targets, r.nNo, r.sSubNo) >= 0)
+            continue;
+        const bool above = std::any_of(targets.begin(), targets.end(), [&r](const CBbCatalogRecord &t) {
+            return t.nNo == r.nNo &&
+                   (r.sSubNo.isEmpty() ? !t.sSubNo.isEmpty() : t.sSubNo.startsWith(r.sSubNo + kLevel));
+        });
+        if (above)
+            treeRecords.Add(r);
+    }
+    treeRecords.append(targets);
+}
+
+bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitName,
+                       const PasswordCheck &checkPassword) {
+    if (!IsTempOpen()) {
+        platform::ReportError(QStringLiteral("未未打开指定备份件！"));
+        return false;
+    }
+    CBbCatalogRecordArray sources, targets, tree;
+    BuildLoadPlan(rows, unitName, sources, targets, tree);
+    if (targets.isEmpty()) {
+        platform::ReportError(QStringLiteral("没有可载入的报表！"));
+        return false;
+    }
+
+    // What would be written over: reports replaced whole, sub-tables whose values are replaced;
+    // and the reports written into, each of which may be protected.
+    QStringList replaced;
+    QList<int> touched;
+    for (const CBbCatalogRecord &t : targets) {
+        if (!touched.contains(t.nNo))
+            touched.append(t.nNo);
+        CBbCatalogRecord present;
+        if (!present.ReadOne(t.nNo, t.sSubNo, m_yearDb))
+            continue;
+        replaced << QStringLiteral("(%1)%2").arg(NumberText(t.nNo, t.sSubNo), present.sNa);
+    }
+    if (!replaced.isEmpty() &&
+        !platform::AskYesNo(QStringLiteral("下列报表已存在，载入后将被替换：\n") +
+                                replaced.join(QLatin1Char('\n')) + QStringLiteral("\n要载入吗？"),
+                            platform::MB_ICONQUESTION))
+        return false;
+    for (int nNo : touched) {
+        CTqbbData header;
+        if (header.ReadInfo(nNo, m_yearDb) && !header.sWritePsd.isEmpty() &&
+            (!checkPassword || !checkPassword(header.sNa, header.sWritePsd)))
+            return false;
+    }
+
+    bool written = true;
+    {
+        platform::ScopedTransaction transaction(&m_yearDb);
+        for (int i = 0; i < targets.size() && written; ++i) {
+            const CBbCatalogRecord &source = sources.at(i);
+            const CBbCatalogRecord &target = targets.at(i);
+            CTqbbData report;
+            if (target.sSubNo.isEmpty()) {
+                if (!report.LoadFromDatabase(source.nNo, QString(), false, *m_tempDb))
+                    continue;
+                report.sNa = target.sNa;
+                report.srptNo.clear();
+                written = report.SaveToDatabase(target.nNo, QString(), false, m_yearDb);
+            } else {
+                if (!report.LoadFromDatabase(target.nNo, QString(), true, m_yearDb))
+                    continue;
+                report.ReadSubValues(source.nNo, source.sSubNo, true, *m_tempDb);
+                report.sTitle = target.sNa;
+                report.srptNo.clear();
+                const QString refusal = report.CheckColumnLengths(target.sSubNo, false);
+                if (!refusal.isEmpty()) {
+                    platform::Warn(refusal);
+                    written = false;
+                    break;
+                }
+                report.WriteSubValues(target.nNo, target.sSubNo, true, m_yearDb);
+            }
+        }
+        if (written)
+            transaction.Commit();
+    }
+    if (written)
+        platform::ShowMessage(QStringLiteral("数据载入完毕！"), platform::MB_ICONINFORMATION);
+    return written;
+}

@@ -1,0 +1,174 @@
+// Report data files: an export of reports and sub-tables loaded into a second year file under
+// upload numbers, the checks of upload numbers, load plans with missing ancestors, and a load
+// that asks, honours modify passwords and writes all or nothing.
+#include "reports/BbExChange.h"
+
+#include "app/ModuleBroadcasts.h"
+#include "platform/db/DbError.h"
+#include "platform/message/MessageService.h"
+#include "tests/reports/ReportsFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class BbExChangeTest : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        SaveTestReport(Db(), 5, "收入表", {"1", "2"});
+        SaveTestReport(Db(), 3, "月报", {"1", "1\\4"});
+        m_other = File().CreateSibling("2025.hsd", 2025, {&m_bb});
+        SaveTestReport(*m_other, 4, "本地四", {}, "pw");
+        m_path = File().Folder() + "上报.bbdata";
+    }
+    CBbExChange::TableMaker Tables() {
+        return [this](platform::Database &db) { broadcast::CreateSystemTables(db, {&m_bb}); };
+    }
+    // Exports 5, 5\2 and 3\1\4 of this year file under the upload numbers 8, 8\2 and 4\1\4.
+    void ExportThree() {
+        CBbExChange exporter(Db(), Tables());
+        QList<CBbExChangeRow> rows;
+        const struct {
+            int nNo;
+            const char *sub;
+            const char *rptNo;
+        } picks[] = {{5, "", "8"}, {5, "2", "8\\2"}, {3, "1\\4", "4\\1\\4"}, {5, "", "9"}};
+        for (const auto &p : picks) {
+            CBbExChangeRow row;
+            if (exporter.MakeExportRow(p.nNo, QString::fromUtf8(p.sub), rows, row)) {
+                row.sRptNo = QString::fromUtf8(p.rptNo);
+                rows << row;
+            }
+        }
+        ASSERT_EQ(rows.size(), 3); // 5 is listed once
+        EXPECT_EQ(rows.at(1).sName, "收入表");
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(exporter.Export(rows, "二分局", m_path, {2026, "分局", "张三(102)"}));
+        EXPECT_EQ(boxes.Texts(), QStringList{"已成功地将报表卸出到文件：\n\t" + m_path + "！"});
+        EXPECT_FALSE(QFile::exists(exporter.TempPath()));
+    }
+    QStringList OtherCatalogue() {
+        return ::Rows(*m_other, "Select nNo,sSubNo,sNa,srptNo From bbInfo7 Order By nNo,sSubNo");
+    }
+    static QStringList Texts(const CBbCatalogRecordArray &records) {
+        QStringList texts;
+        for (const CBbCatalogRecord &r : records)
+            texts << QStringLiteral("%1|%2|%3").arg(r.nNo).arg(r.sSubNo, r.sNa);
+        return texts;
+    }
+
+    std::unique_ptr<platform::Database> m_other;
+    QString m_path;
+};
+
+TEST_F(BbExChangeTest, TheTemporaryDatabaseBelongsToThisProcess) {
+    CBbExChange first(Db(), Tables()), second(Db(), Tables());
+    EXPECT_NE(first.TempPath(), second.TempPath());
+    EXPECT_EQ(QFileInfo(first.TempPath()).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(
+        QFileInfo(first.TempPath()).fileName().contains(QString::number(QCoreApplication::applicationPid())));
+
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(first.Export({}, "u", m_path, {}));
+    EXPECT_FALSE(first.Export({{"1", "5", "收入表"}}, "u", " ", {}));
+    EXPECT_FALSE(first.Load({{"1", "5", "收入表"}}, "u", {}));
+    EXPECT_EQ(boxes.Texts(), (QStringList{"未选择源报表！", "未指定备份件！", "未未打开指定备份件！"}));
+}
+
+TEST_F(BbExChangeTest, AnExportLoadsIntoASecondYearFile) {
+    ExportThree();
+    // The upload numbers typed are kept where the reports came from.
+    EXPECT_EQ(Rows("Select srptNo From bbInfo7 Where nNo=5 Order By sSubNo"), (QStringList{"8", "", "8\\2"}));
+
+    CBbExChange loader(*m_other, Tables());
+    QList<CBbExChangeRow> rows;
+    QString unit;
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
+    }
+    EXPECT_EQ(unit, "二分局");
+    EXPECT_EQ(rows, (QList<CBbExChangeRow>{
+                        {"4\\1\\4", "3\\1\\4", "月报"}, {"8", "5", "收入表"}, {"8\\2", "5\\2", "收入表"}}));
+
+    int a = 0, b = 0;
+    QString s, t;
+    const struct {
+        const char *source;
+        const char *rptNo;
+        bool ok;
+    } checks[] = {
+        {"5", "8", true},        {"5", "07", true},      {"5", "7\\1", false},  {"5\\2", "7", false},
+        {"5\\2", "9\\2", false}, {"5\\2", "4\\2", true}, {"5", "7\\01", false}, {"5", "7a", false},
+        {"5", "7\\\\1", false},  {"5", "7\\", false},    {"5", "", false},
+    };
+    for (const auto &c : checks)
+        EXPECT_EQ(loader.CheckLoadTarget(c.source, QString::fromUtf8(c.rptNo), a, s, b, t), c.ok) << c.rptNo;
+
+    // 8\2 waits for a local report 8; 4\1 is missing above 4\1\4 and comes as an empty "?".
+    CBbCatalogRecordArray sources, targets, tree;
+    loader.BuildLoadPlan(rows, unit, sources, targets, tree);
+    EXPECT_EQ(Texts(sources), (QStringList{"3|1\\4|", "5||", "0||"}));
+    EXPECT_EQ(Texts(targets), (QStringList{"4|1\\4|二分局", "8||收入表", "4|1|?"}));
+    EXPECT_EQ(Texts(tree), (QStringList{"4||本地四", "4|1\\4|二分局", "8||收入表", "4|1|?"}));
+
+    // Report 4 is protected: without its password nothing is written.
+    const QStringList before = OtherCatalogue();
+    EXPECT_FALSE(loader.Load(rows, unit, [](const QString &, const QString &) { return false; }));
+    EXPECT_EQ(OtherCatalogue(), before);
+    QStringList asked;
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(loader.Load(rows, unit, [&asked](const QString &name, const QString &psd) {
+            asked << name + "/" + psd;
+            return true;
+        }));
+        EXPECT_EQ(boxes.Texts(), QStringList{"数据载入完毕！"});
+    }
+    EXPECT_EQ(asked, QStringList{"本地四/pw"});
+    EXPECT_EQ(OtherCatalogue(), (QStringList{"4||本地四|", "4|1|?|", "4|1\\4|二分局|", "8||收入表|"}));
+    EXPECT_EQ(::Rows(*m_other, "Select sValue From bbInfo6 Where nNo=4 Order By sSubNo"),
+              QStringList{"1\\4"});
+    EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo5 Where nNo=8"),
+              ::Rows(Db(), "Select Count(*) From bbInfo5 Where nNo=5"));
+
+    // Now 8 exists: 8\2 loads into it after a question, and 8 keeps its local name.
+    m_other->Execute("Update bbInfo7 Set sNa='本地八' Where nNo=8 And sSubNo=''", platform::dbFailOnError);
+    m_other->Execute("Update bbInfo Set sNa='本地八' Where nNo=8", platform::dbFailOnError);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        EXPECT_FALSE(loader.Load({rows.at(1), rows.at(2)}, unit, {}));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts().first(), "下列报表已存在，载入后将被替换：\n(8)本地八\n要载入吗？");
+    }
+    EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo7 Where nNo=8"), QStringList{"1"});
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    ASSERT_TRUE(loader.Load({rows.at(1), rows.at(2)}, unit, {}));
+    EXPECT_EQ(::Rows(*m_other, "Select sSubNo,sNa From bbInfo7 Where nNo=8 Order By sSubNo"),
+              (QStringList{"|本地八", "2|二分局"}));
+    EXPECT_EQ(::Rows(*m_other, "Select sValue From bbInfo6 Where nNo=8"), QStringList{"2"});
+}
+
+TEST_F(BbExChangeTest, ALoadThatFailsHalfWayWritesNothing) {
+    ExportThree();
+    CBbExChange loader(*m_other, Tables());
+    QList<CBbExChangeRow> rows;
+    QString unit;
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
+    }
+    const QStringList before = OtherCatalogue();
+    m_other->ExecuteNativeSchema(
+        "CREATE TRIGGER Injected BEFORE INSERT ON bbInfo6 BEGIN SELECT RAISE(ABORT,'disk full'); END");
+    EXPECT_THROW(loader.Load(rows, unit, [](const QString &, const QString &) { return true; }),
+                 platform::DbError);
+    EXPECT_EQ(OtherCatalogue(), before);
+    EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
+}
+
+} // namespace
