@@ -1,0 +1,350 @@
+// Report groups and group formats; see the header.
+#include "reports/ReportGroups.h"
+
+#include "app/LogWriter.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <optional>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+// The number typed: its leading digits, 0 when there are none.
+int NumberOf(const QString &text) {
+    const QString trimmed = text.trimmed();
+    int end = 0;
+    while (end < trimmed.size() && end < 9 && trimmed.at(end).isDigit())
+        ++end;
+    return end == 0 ? 0 : trimmed.left(end).toInt();
+}
+
+void Run(Database &db, const QString &sql, const QVariantList &values) {
+    db.Execute(sql, values, dbFailOnError);
+}
+
+} // namespace
+
+namespace reportgroups {
+
+QList<CReportGroup> LoadGroups(Database &db) {
+    QList<CReportGroup> groups;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select N1,N2,trim(Na),trim(Pth) From SheetTab Order By N1")); !rs.IsEOF();
+         rs.MoveNext()) {
+        CReportGroup g;
+        g.nNo = rs.GetLong(0);
+        g.nFormat = rs.GetLong(1);
+        g.sName = rs.GetText(2);
+        g.sPath = rs.GetText(3);
+        groups.append(g);
+    }
+    return groups;
+}
+
+QList<CReportGroup> LoadGroupsWithFormats(Database &db) {
+    QList<CReportGroup> groups;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral(
+             "Select p1.N1,p1.N2,trim(p1.Na),trim(p1.Pth),trim(p2.Na) From SheetTab p1,FMT1 p2 "
+             "Where p1.N2=p2.N1 Order By p1.N1"));
+         !rs.IsEOF(); rs.MoveNext()) {
+        CReportGroup g;
+        g.nNo = rs.GetLong(0);
+        g.nFormat = rs.GetLong(1);
+        g.sName = rs.GetText(2);
+        g.sPath = rs.GetText(3);
+        g.sFormatName = rs.GetText(4);
+        groups.append(g);
+    }
+    return groups;
+}
+
+QList<CGroupKey> LoadKeys(int nFormat, Database &db) {
+    QList<CGroupKey> keys;
+    for (const CGroupFormatRow &k : LoadFormatRows(1, nFormat, -1, db)) {
+        CGroupKey key;
+        key.nNo = k.nNo;
+        key.sName = k.sName;
+        for (const CGroupFormatRow &v : LoadFormatRows(2, nFormat, k.nNo, db)) {
+            key.valueNumbers.append(v.nNo);
+            key.valueNames.append(v.sName);
+        }
+        keys.append(key);
+    }
+    return keys;
+}
+
+QString Placeholder(int nKey) {
+    return QLatin1Char('<') + QString::number(nKey) + QLatin1Char('>');
+}
+
+QStringList ExpandPaths(const QString &pathFormat, const QList<QPair<int, QStringList>> &chosen) {
+    // The format as pieces: literal text, or the index of a key whose placeholder stands there.
+    struct Piece {
+        QString text;
+        int key = -1;
+    };
+    QList<Piece> pieces{{pathFormat, -1}};
+    QList<int> used; // indexes into chosen, in its order
+    for (int k = 0; k < chosen.size(); ++k) {
+        const QString mark = Placeholder(chosen.at(k).first);
+        if (!pathFormat.contains(mark))
+            continue;
+        used.append(k);
+        QList<Piece> split;
+        for (const Piece &p : pieces) {
+            if (p.key >= 0) {
+                split.append(p);
+                continue;
+            }
+            const QStringList parts = p.text.split(mark);
+            for (int i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    split.append({QString(), k});
+                if (!parts.at(i).isEmpty())
+                    split.append({parts.at(i), -1});
+            }
+        }
+        pieces = split;
+    }
+    for (int k : used)
+        if (chosen.at(k).second.isEmpty())
+            return {};
+    // Every combination, the first key's values outermost.
+    QList<int> at(chosen.size(), 0);
+    QStringList paths;
+    while (true) {
+        QString path;
+        for (const Piece &p : pieces)
+            path += p.key < 0 ? p.text : chosen.at(p.key).second.at(at.at(p.key));
+        paths.append(path);
+        int i = int(used.size()) - 1;
+        for (; i >= 0; --i) {
+            const int k = used.at(i);
+            if (++at[k] < chosen.at(k).second.size())
+                break;
+            at[k] = 0;
+        }
+        if (i < 0)
+            break;
+    }
+    return paths;
+}
+
+bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedNo, int &focus) {
+    focus = 0;
+    if (edit.nFormat < 0)
+        return false;
+    const int number = NumberOf(edit.strNumber);
+    const QString name = edit.strName.trimmed();
+    const QString path = edit.strPath.trimmed();
+    if (number < 0) {
+        focus = NumberField;
+        platform::ShowMessage(QStringLiteral("报表序号应不小于零！"));
+        return false;
+    }
+    if (name.isEmpty()) {
+        focus = NameField;
+        platform::ShowMessage(QStringLiteral("未入报表名！"));
+        return false;
+    }
+    if (path.isEmpty()) {
+        focus = PathField;
+        platform::ShowMessage(QStringLiteral("未入报表路径格式！"));
+        return false;
+    }
+    bool duplicate = false;
+    {
+        platform::ScopedTransaction transaction(&db);
+        if (edit.bAdd)
+            Run(db, QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
+                {number, edit.nFormat, name, path});
+        else
+            Run(db, QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
+                {number, edit.nFormat, name, path, edit.nOldNo});
+        duplicate =
+            QueryCount(QStringLiteral("Select Count(*) From SheetTab Where N1=?"), &db, {number}) != 1;
+        if (!duplicate)
+            transaction.Commit();
+    }
+    if (duplicate) {
+        focus = NumberField;
+        platform::ShowMessage(QStringLiteral("报表序号重复！"));
+        return false;
+    }
+    savedNo = number;
+    log.Write(kReportModule, kGroupOperation,
+              edit.bAdd
+                  ? QStringLiteral("增加报表组定义：(%1)%2").arg(number).arg(name)
+                  : QStringLiteral("增加报表组定义(%1)为：(%2)%3").arg(edit.nOldNo).arg(number).arg(name));
+    return true;
+}
+
+bool DeleteGroup(int nNo, Database &db, CLogWriter &log) {
+    if (!platform::AskYesNo(QStringLiteral("真的要删除报表组(%1)吗？").arg(nNo), platform::MB_ICONQUESTION))
+        return false;
+    Run(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
+    log.Write(kReportModule, kGroupOperation, QStringLiteral("删除报表组定义：(%1)").arg(nNo));
+    return true;
+}
+
+QList<CGroupFormatRow> LoadFormatRows(int level, int nFormat, int nKey, Database &db) {
+    QList<CGroupFormatRow> rows;
+    if ((level >= 1 && nFormat < 0) || (level == 2 && nKey < 0))
+        return rows;
+    platform::Recordset rs(&db);
+    if (level == 0)
+        rs.Open(QStringLiteral("Select N1,Trim(Na) From Fmt1 Order by N1"));
+    else if (level == 1)
+        rs.Open(QStringLiteral("Select N2,Trim(Na) From Fmt2 Where N1=? Order by N2"), {nFormat});
+    else
+        rs.Open(QStringLiteral("Select N3,Trim(Na) From Fmt3 Where N1=? And N2=? Order by N3"),
+                {nFormat, nKey});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.append({int(rs.GetLong(0)), rs.GetText(1)});
+    return rows;
+}
+
+bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &savedNo, int &focus) {
+    focus = 0;
+    savedNo = -1;
+    const int number = NumberOf(edit.strNumber);
+    const QString name = edit.strName.trimmed();
+    if (number < 0) {
+        focus = NumberField;
+        platform::ShowMessage(QStringLiteral("报表序号应不小于零！"));
+        return false;
+    }
+    if (name.isEmpty()) {
+        focus = NameField;
+        platform::ShowMessage(QStringLiteral("未入名称！"));
+        return false;
+    }
+    const int level = edit.nLevel, f = edit.nFormat, k = edit.nKey;
+    if ((level >= 1 && f < 0) || (level == 2 && k < 0))
+        return true;
+
+    bool duplicate = false;
+    {
+        platform::ScopedTransaction transaction(&db);
+        int count = 0;
+        if (level == 0) {
+            if (edit.bAdd)
+                Run(db, QStringLiteral("Insert Into Fmt1(N1,Na) Values(?,?)"), {number, name});
+            else
+                Run(db, QStringLiteral("Update Fmt1 Set N1=?,Na=? Where N1=?"), {number, name, edit.nOldNo});
+            count = QueryCount(QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), &db, {number});
+        } else if (level == 1) {
+            if (edit.bAdd)
+                Run(db, QStringLiteral("Insert Into Fmt2(N1,N2,Na) Values(?,?,?)"), {f, number, name});
+            else
+                Run(db, QStringLiteral("Update Fmt2 Set N2=?,Na=? Where N1=? And N2=?"),
+                    {number, name, f, edit.nOldNo});
+            count =
+                QueryCount(QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), &db, {f, number});
+        } else {
+            if (edit.bAdd)
+                Run(db, QStringLiteral("Insert Into Fmt3(N1,N2,N3,Na) Values(?,?,?,?)"),
+                    {f, k, number, name});
+            else
+                Run(db, QStringLiteral("Update Fmt3 Set N3=?,Na=? Where N1=? And N2=? And N3=?"),
+                    {number, name, f, k, edit.nOldNo});
+            count = QueryCount(QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"), &db,
+                               {f, k, number});
+        }
+        duplicate = count != 1;
+        // A renumbered format or key takes its keys, values and groups with it. Placeholders in
+        // path formats keep the number they were typed with.
+        if (!duplicate && !edit.bAdd && number != edit.nOldNo) {
+            if (level == 0) {
+                Run(db, QStringLiteral("Update Fmt2 Set N1=? Where N1=?"), {number, edit.nOldNo});
+                Run(db, QStringLiteral("Update Fmt3 Set N1=? Where N1=?"), {number, edit.nOldNo});
+                Run(db, QStringLiteral("Update SheetTab Set N2=? Where N2=?"), {number, edit.nOldNo});
+            } else if (level == 1) {
+                Run(db, QStringLiteral("Update Fmt3 Set N2=? Where N1=? And N2=?"), {number, f, edit.nOldNo});
+            }
+        }
+        if (!duplicate)
+            transaction.Commit();
+    }
+    if (duplicate) {
+        focus = NumberField;
+        platform::ShowMessage(QStringLiteral("序号重复！"));
+        return false;
+    }
+    savedNo = number;
+    QString note;
+    if (edit.bAdd)
+        note = QStringLiteral("增加组格式：(%1)%2").arg(number).arg(name);
+    else if (level == 0)
+        note = QStringLiteral("修改组格式(%1)为：(%2)%3").arg(edit.nOldNo).arg(number).arg(name);
+    else if (level == 1)
+        note = QStringLiteral("修改组格式(%1)的关键字(%2)为：(%3)%4")
+                   .arg(f)
+                   .arg(edit.nOldNo)
+                   .arg(number)
+                   .arg(name);
+    else
+        note = QStringLiteral("修改组格式(%1)的关键字(%2)的值(%3)为：(%4)%5")
+                   .arg(f)
+                   .arg(k)
+                   .arg(edit.nOldNo)
+                   .arg(number)
+                   .arg(name);
+    log.Write(kReportModule, kFormatOperation, note);
+    return true;
+}
+
+bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CLogWriter &log) {
+    if ((level >= 1 && nFormat < 0) || (level == 2 && nKey < 0))
+        return false;
+    QString what;
+    if (level == 0)
+        what = QStringLiteral("组格式：(%1)").arg(nNo);
+    else if (level == 1)
+        what = QStringLiteral("组格式：(%1)的关键字(%2)").arg(nFormat).arg(nNo);
+    else
+        what = QStringLiteral("组格式：(%1)的关键字(%2)的值(%3)").arg(nFormat).arg(nKey).arg(nNo);
+    if (level == 0 &&
+        QueryCount(QStringLiteral("Select Count(*) From SheetTab Where N2=?"), &db, {nNo}) > 0) {
+        platform::ShowMessage(QStringLiteral("该报表组格式已被引用！"));
+        return false;
+    }
+    if (!platform::AskYesNo(QStringLiteral("真的要删除") + what + QStringLiteral("吗？"),
+                            platform::MB_ICONQUESTION))
+        return false;
+    std::optional<QString> refusal;
+    {
+        platform::ScopedTransaction transaction(&db);
+        // A group may have taken the format since the question: checked again under the lock.
+        if (level == 0 &&
+            QueryCount(QStringLiteral("Select Count(*) From SheetTab Where N2=?"), &db, {nNo}) > 0) {
+            refusal = QStringLiteral("该报表组格式已被引用！");
+        } else if (level == 0) {
+            Run(db, QStringLiteral("Delete From Fmt1 Where N1=?"), {nNo});
+            Run(db, QStringLiteral("Delete From Fmt2 Where N1=?"), {nNo});
+            Run(db, QStringLiteral("Delete From Fmt3 Where N1=?"), {nNo});
+        } else if (level == 1) {
+            Run(db, QStringLiteral("Delete From Fmt2 Where N1=? And N2=?"), {nFormat, nNo});
+            Run(db, QStringLiteral("Delete From Fmt3 Where N1=? And N2=?"), {nFormat, nNo});
+        } else {
+            Run(db, QStringLiteral("Delete From Fmt3 Where N1=? And N2=? And N3=?"), {nFormat, nKey, nNo});
+        }
+        if (!refusal)
+            transaction.Commit();
+    }
+    if (refusal) {
+        platform::ShowMessage(*refusal);
+        return false;
+    }
+    log.Write(kReportModule, kFormatOperation, QStringLiteral("删除") + what);
+    return true;
+}
+
+} // namespace reportgroups

@@ -1,0 +1,99 @@
+// Report groups (报表组) and their formats (报表组格式), without windows. A group names a set of
+// report files by one path format whose placeholders "<n>" stand for the values of key n of the
+// group's format; a format is a named list of keys, each with a list of named values (tables
+// FMT1, FMT2, FMT3 and SheetTab of the year file).
+//
+// Saving a group or a format row checks its number is unique in the same transaction that
+// writes it; renumbering a format or key carries the number into its dependent rows in that
+// transaction too. Deleting asks first and removes a format or key with everything below it
+// at once. Every change writes the report module's operation log.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+class CLogWriter;
+
+struct CReportGroup {
+    int nNo = 0;
+    int nFormat = 0;
+    QString sName;
+    QString sPath;
+    QString sFormatName; // the format's name (empty where the list does not join it)
+};
+
+// A key of a format with its values in number order.
+struct CGroupKey {
+    int nNo = 0;
+    QString sName;
+    QList<int> valueNumbers;
+    QStringList valueNames;
+};
+
+// One row of a format list (formats, keys or values).
+struct CGroupFormatRow {
+    int nNo = 0;
+    QString sName;
+};
+
+namespace reportgroups {
+
+constexpr int kReportModule = 3;
+constexpr int kFormatOperation = 0; // 报表文件组格式设置
+constexpr int kGroupOperation = 1;  // 报表文件组的格式指定
+
+// Every group in number order (the open-by-group list).
+QList<CReportGroup> LoadGroups(platform::Database &db);
+// The groups whose format exists, with the format's name (the group list).
+QList<CReportGroup> LoadGroupsWithFormats(platform::Database &db);
+// The keys of a format with their values.
+QList<CGroupKey> LoadKeys(int nFormat, platform::Database &db);
+
+// "<n>": the placeholder of key n.
+QString Placeholder(int nKey);
+// The paths of a path format for the values chosen of each key (key number, chosen value names
+// in row order): one path per combination, the first key's values outermost. Keys whose
+// placeholder the format lacks are passed over; a placeholder of no listed key stays as typed.
+// Empty when a key that occurs has nothing chosen.
+QStringList ExpandPaths(const QString &pathFormat, const QList<QPair<int, QStringList>> &chosen);
+
+// What the group edit dialog saves: add (a new group) or change the group numbered oldNo.
+struct GroupEdit {
+    bool bAdd = true;
+    int nOldNo = -1;
+    QString strNumber; // as typed; empty counts as 0
+    int nFormat = -1;  // -1: none chosen
+    QString strName;
+    QString strPath;
+};
+enum GroupField { NumberField = 1045, NameField = 1046, PathField = 1047 };
+// Saves the group; false with a message (focus: the field concerned) or, with no format
+// chosen, without one. savedNo gets the group's number.
+bool SaveGroup(const GroupEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
+// Asks, then deletes group nNo. False when the operator declined.
+bool DeleteGroup(int nNo, platform::Database &db, CLogWriter &log);
+
+// Level 0 formats, 1 keys of format, 2 values of format's key.
+QList<CGroupFormatRow> LoadFormatRows(int level, int nFormat, int nKey, platform::Database &db);
+struct FormatEdit {
+    int nLevel = 0;
+    bool bAdd = true;
+    int nFormat = -1; // the current format (levels 1 and 2)
+    int nKey = -1;    // the current key (level 2)
+    int nOldNo = -1;
+    QString strNumber;
+    QString strName;
+};
+// Saves a format, key or value row. True with savedNo -1 when its level lacks the current
+// format or key (nothing to save under); false with a message (focus as for groups).
+bool SaveFormatRow(const FormatEdit &edit, platform::Database &db, CLogWriter &log, int &savedNo, int &focus);
+// Asks, then deletes a format (refused while a group uses it), a key or a value, each with the
+// rows below it. False when nothing was deleted.
+bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, platform::Database &db, CLogWriter &log);
+
+} // namespace reportgroups
