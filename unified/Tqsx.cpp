@@ -395,3 +395,7 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
     transaction.Commit();
     return true;
 }
+
+QString BudgetSubjectEditRight(int nKind) {
+    return nKind == 1 ? QStringLiteral("0408") : QStringLiteral("0407");
+}

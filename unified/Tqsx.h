@@ -98,3 +98,7 @@ private:
 
     CBudgetCodeWidths m_widths;
 };
+
+// The right that lets an operator change the subjects of a kind's table: "0407" for the 类款项
+// table, "0408" for the 目节 table.
+QString BudgetSubjectEditRight(int nKind);

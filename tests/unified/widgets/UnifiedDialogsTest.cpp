@@ -1,0 +1,199 @@
+// The budget code widths and budget subject dialogs over a central file and two unit files,
+// driven by clicks and keys, checked in the files, on screen and in the operation log.
+#include "tests/unified/UnifiedFixture.h"
+
+#include "app/LoginSession.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/support/RecordedLog.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+#include "unified/widgets/BudgetSubjectDlg.h"
+#include "unified/widgets/CodeLengthDlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using platform::ScriptedDialogs;
+using platform::ScriptedMessageBoxes;
+
+class UnifiedDialogsTest : public UnifiedFixture {
+protected:
+    void SetUp() override {
+        UnifiedFixture::SetUp();
+        platform::EmptyClipboard();
+        // 103 keeps the 目节 table only; 104 both tables.
+        for (const auto &[opno, rights] :
+             {std::pair{"103", QStringList{QStringLiteral("0408")}},
+              std::pair{"104", QStringList{QStringLiteral("0407"), QStringLiteral("0408")}}}) {
+            Exec(*m_central, "Insert Into OPR(OPNO,NA,PSD) Values(?,'操作员','')", {QLatin1String(opno)});
+            for (const QString &right : rights)
+                Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values(?,?)", {QLatin1String(opno), right});
+        }
+    }
+    void TearDown() override {
+        m_login.CloseDatabase();
+        platform::EmptyClipboard();
+    }
+    const CLoginSession *Login(const char *opno) {
+        m_login.CloseDatabase();
+        EXPECT_TRUE(m_login.Open(m_central->GetName(), QLatin1String(opno), false, QStringLiteral("hsd")));
+        m_login.LoadRights();
+        return &m_login;
+    }
+    std::unique_ptr<CBudgetSubjectDlg> OpenSubjects(int kind, const char *opno = "104", int mode = 0,
+                                                    const QString &start = QString()) {
+        auto dlg = std::make_unique<CBudgetSubjectDlg>(m_central.get(), mode, kind, start,
+                                                       CBudgetCodeWidths(), Login(opno), &m_log);
+        dlg->show();
+        return dlg;
+    }
+    static QStringList Rows(CBudgetSubjectDlg &dlg) {
+        QStringList out;
+        for (int row = 0; row < dlg.m_list.GetItemCount(); ++row)
+            out << dlg.m_list.GetItemText(row, 0) + u' ' + dlg.m_list.GetItemText(row, 1);
+        return out;
+    }
+    static void Select(CBudgetSubjectDlg &dlg, const QStringList &codes) {
+        dlg.m_list.clearSelection();
+        dlg.m_list.SelectItems(codes);
+    }
+    QStringList LogNotes() const {
+        QStringList notes;
+        for (const CRecordedLog::Row &row : m_log.rows)
+            notes << QString::number(row.nOpId) + u' ' + row.note;
+        return notes;
+    }
+
+    CLoginSession m_login;
+    CRecordedLog m_log;
+};
+
+TEST_F(UnifiedDialogsTest, MujieTableIsEditedWithItsOwnRight) {
+    auto mujie = OpenSubjects(1, "103");
+    EXPECT_EQ(mujie->windowTitle(), QStringLiteral("目节科目表"));
+    for (QPushButton *b : {mujie->m_btnNew, mujie->m_btnModify, mujie->m_btnDelete})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(mujie->m_list.IsCommandEnabled(ListCmd::New));
+
+    auto lkx = OpenSubjects(0, "103");
+    EXPECT_EQ(lkx->windowTitle(), QStringLiteral("类款项科目表"));
+    for (QPushButton *b : {lkx->m_btnNew, lkx->m_btnModify, lkx->m_btnDelete})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    for (int id : {int(ListCmd::New), int(ListCmd::Delete), int(ListCmd::Paste), int(ListCmd::Cut)})
+        EXPECT_FALSE(lkx->m_list.IsCommandEnabled(id)) << id;
+}
+
+TEST_F(UnifiedDialogsTest, NewSubjectsUnderAParentWithTheirDigitsPadded) {
+    AddSubjects(*m_central, "Lkx", {"01"});
+    auto dlg = OpenSubjects(0, "104", 0, QStringLiteral("01"));
+    EXPECT_EQ(Rows(*dlg), QStringList{QStringLiteral("01 科目01")});
+    QTest::keyClick(&dlg->m_list, Qt::Key_Return); // into 01
+    EXPECT_EQ(dlg->m_editParent->text(), QStringLiteral("01  科目01"));
+    EXPECT_EQ(dlg->m_btnClose->text(), QStringLiteral("&X.后退"));
+
+    QString suggested;
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    const auto enter = [](const char *digits, const char *name) {
+        return [=](QDialog &d) {
+            auto &edit = static_cast<CBudgetSubjectEditDlg &>(d);
+            edit.m_editDigits->setText(QLatin1String(digits));
+            edit.m_editName->setText(QString::fromUtf8(name));
+            d.accept();
+        };
+    };
+    dialogs
+        .Then([&](QDialog &d) {
+            suggested = static_cast<CBudgetSubjectEditDlg &>(d).m_editDigits->text();
+            enter("0", "零")(d); // refused: the dialog stays open
+            enter("5", "工资")(d);
+        })
+        .Reject();
+    dlg->m_btnNew->click();
+    EXPECT_EQ(suggested, QStringLiteral("01"));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("代码不合适!")});
+    EXPECT_EQ(Rows(*dlg), QStringList{QStringLiteral("0105 工资")});
+    EXPECT_EQ(LogNotes(), QStringList{QStringLiteral("405 增加科目：工资(05)")});
+
+    // Back to the top level, on the row just left.
+    dlg->m_btnClose->click();
+    EXPECT_EQ(Rows(*dlg), QStringList{QStringLiteral("01 科目01")});
+    EXPECT_EQ(dlg->m_btnClose->text(), QStringLiteral("&X.关闭"));
+}
+
+TEST_F(UnifiedDialogsTest, DeleteAndPasteWorkOnWholeSubtreesOfOneKind) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "02"});
+    AddSubjects(*m_central, "Mujie", {"01"});
+    AddP1(*m_central, 1, "01", 1, "02", "01", 1, 1);
+    auto dlg = OpenSubjects(0);
+    // A referenced subject with siblings stays.
+    Select(*dlg, {"02"});
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+        dlg->m_btnDelete->click();
+        EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("“02”已被引用，不能删除！"));
+    }
+    // A copy onto itself gets the next free code; a 类款项 copy never reaches the 目节 table.
+    Select(*dlg, {"01"});
+    dlg->m_list.OnCommand(ListCmd::Copy);
+    dlg->m_list.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Column(*m_central, "Select KNO&NA From Lkx Where KNO Like '03*' Order By KNO"),
+              QStringLiteral("03复件：科目01 0301科目0101"));
+    auto mujie = OpenSubjects(1);
+    mujie->m_list.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Column(*m_central, "Select KNO From Mujie"), QStringLiteral("01"));
+
+    Select(*dlg, {"03"});
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        dlg->m_btnDelete->click();
+    }
+    EXPECT_EQ(Rows(*dlg), QStringList({QStringLiteral("01 科目01"), QStringLiteral("02 科目02")}));
+    EXPECT_EQ(LogNotes(),
+              QStringList({QStringLiteral("405 复制：科目：01->03"), QStringLiteral("405 删除科目：03")}));
+}
+
+TEST_F(UnifiedDialogsTest, CodeLengthChangeRecodesEveryFileAndShowsTheNewWidth) {
+    AddSubjects(*m_central, "Lkx", {"01", "0102"});
+    AddP1(*m_unit1, 0, "01", 1, "0102", "", 1, 1);
+    CTgDataType module;
+    CCodeLengthDlg dlg(*m_central, &module);
+    dlg.show();
+    const auto widthOf = [&](int row) { return dlg.m_list.GetItemText(row, 1); };
+    ASSERT_EQ(dlg.m_list.GetItemCount(), 5);
+    EXPECT_EQ(dlg.m_list.GetItemText(1, 0), QStringLiteral("款"));
+    EXPECT_FALSE(dlg.m_list.IsCommandEnabled(ListCmd::New));
+    EXPECT_FALSE(dlg.m_list.IsCommandEnabled(ListCmd::Delete));
+
+    dlg.m_list.clearSelection();
+    dlg.m_list.SelectItemByText(QStringLiteral("款"), false);
+    QString label;
+    ScriptedDialogs dialogs;
+    const auto width = [&](const char *text) {
+        return [&, text](QDialog &d) {
+            auto &edit = static_cast<CCodeLengthEditDlg &>(d);
+            label = edit.m_editLabel->text();
+            edit.m_editWidth->setText(QLatin1String(text));
+            d.accept();
+        };
+    };
+    dialogs.Then([&](QDialog &d) {
+        width("9")(d); // refused: the dialog stays open
+        width("3")(d);
+    });
+    ScriptedMessageBoxes boxes({platform::IDOK, platform::IDYES});
+    dlg.m_btnModify->click();
+    EXPECT_EQ(label, QStringLiteral("“款”科目代码长度："));
+    EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("“款”科目代码长度\n\n\t其值范围应在：1～6之间！"));
+    EXPECT_EQ(widthOf(1), QStringLiteral("3"));
+    EXPECT_EQ(module.SumCodeWidths({0, 1}), 5);
+    EXPECT_EQ(Column(*m_central, "Select KNO From Lkx Order By KNO"), QStringLiteral("01 01002"));
+    EXPECT_EQ(Column(*m_unit1, "Select KNO1 From P1"), QStringLiteral("01002"));
+}
+
+} // namespace
