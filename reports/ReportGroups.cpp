@@ -180,9 +180,9 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
     }
     savedNo = number;
     log.Write(kReportModule, kGroupOperation,
-              edit.bAdd
-                  ? QStringLiteral("增加报表组定义：(%1)%2").arg(number).arg(name)
-                  : QStringLiteral("增加报表组定义(%1)为：(%2)%3").arg(edit.nOldNo).arg(number).arg(name));
+              edit.bAdd ? QStringLiteral("增加报表组定义：(%1)%2").arg(QString::number(number), name)
+                        : QStringLiteral("增加报表组定义(%1)为：(%2)%3")
+                              .arg(QString::number(edit.nOldNo), QString::number(number), name));
     return true;
 }
 
@@ -281,22 +281,17 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
     savedNo = number;
     QString note;
     if (edit.bAdd)
-        note = QStringLiteral("增加组格式：(%1)%2").arg(number).arg(name);
+        note = QStringLiteral("增加组格式：(%1)%2").arg(QString::number(number), name);
     else if (level == 0)
-        note = QStringLiteral("修改组格式(%1)为：(%2)%3").arg(edit.nOldNo).arg(number).arg(name);
+        note = QStringLiteral("修改组格式(%1)为：(%2)%3")
+                   .arg(QString::number(edit.nOldNo), QString::number(number), name);
     else if (level == 1)
         note = QStringLiteral("修改组格式(%1)的关键字(%2)为：(%3)%4")
-                   .arg(f)
-                   .arg(edit.nOldNo)
-                   .arg(number)
-                   .arg(name);
+                   .arg(QString::number(f), QString::number(edit.nOldNo), QString::number(number), name);
     else
         note = QStringLiteral("修改组格式(%1)的关键字(%2)的值(%3)为：(%4)%5")
-                   .arg(f)
-                   .arg(k)
-                   .arg(edit.nOldNo)
-                   .arg(number)
-                   .arg(name);
+                   .arg(QString::number(f), QString::number(k), QString::number(edit.nOldNo),
+                        QString::number(number), name);
     log.Write(kReportModule, kFormatOperation, note);
     return true;
 }
@@ -308,9 +303,10 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CL
     if (level == 0)
         what = QStringLiteral("组格式：(%1)").arg(nNo);
     else if (level == 1)
-        what = QStringLiteral("组格式：(%1)的关键字(%2)").arg(nFormat).arg(nNo);
+        what = QStringLiteral("组格式：(%1)的关键字(%2)").arg(QString::number(nFormat), QString::number(nNo));
     else
-        what = QStringLiteral("组格式：(%1)的关键字(%2)的值(%3)").arg(nFormat).arg(nKey).arg(nNo);
+        what = QStringLiteral("组格式：(%1)的关键字(%2)的值(%3)")
+                   .arg(QString::number(nFormat), QString::number(nKey), QString::number(nNo));
     if (level == 0 &&
         QueryCount(QStringLiteral("Select Count(*) From SheetTab Where N2=?"), &db, {nNo}) > 0) {
         platform::ShowMessage(QStringLiteral("该报表组格式已被引用！"));
