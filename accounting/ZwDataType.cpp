@@ -8,6 +8,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDbset.h"
+#include "app/YearCarryForward.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"
@@ -17,67 +18,6 @@
 #include <QHash>
 
 using platform::Database;
-
-namespace {
-
-const QString kOpeningSummary = QStringLiteral("上年结转");
-
-// Per subject the signed sums of the posted lines of source become its opening row in target,
-// dated the target's first day of business month 1.
-void CarryBalances(Database &source, Database &target) {
-    const QString firstDay = QueryStringValue(
-        &target,
-        QStringLiteral("Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"));
-    TQ_Dbset set(0, 2, 1, &source);
-    set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
-    struct Row {
-        QString kno;
-        double my, nu;
-    };
-    QList<Row> rows;
-    for (set.Open(QStringLiteral(
-             "Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From P0 Where MK='4' Group By RTrim(KNO)"));
-         !set.IsEOF(); set.MoveNext())
-        rows.append(Row{set.m_strValues.value(0), set.m_dValues.value(0), set.m_dValues.value(1)});
-    set.Close();
-    ScopedTransaction transaction(&target);
-    for (const Row &r : rows) {
-        target.Execute(QStringLiteral("Delete From P0 Where KNO=? And CER=''"), {r.kno},
-                       platform::dbFailOnError);
-        target.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                      "Values(?,'',0,?,?,1,%1,%2,'4','01','','0','0')")
-                           .arg(QString::number(r.my, 'f', 2), QString::number(r.nu, 'f', 4)),
-                       {firstDay, kOpeningSummary, r.kno}, platform::dbFailOnError);
-    }
-    transaction.Commit();
-}
-
-// The latest rate of each currency of source, for the currencies target has.
-void CarryRates(Database &source, Database &target) {
-    TQ_Dbset set(0, 2, 2, &source);
-    set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
-    set.m_strNames = QStringList{QStringLiteral("WNO"), QStringLiteral("T")};
-    QHash<QString, QStringList> latest; // currency -> date, MY1, MY2
-    for (set.Open(QStringLiteral("Select WNO,T,MY1,MY2 From Wbr Order By WNO,T")); !set.IsEOF();
-         set.MoveNext())
-        latest[set.m_strValues.value(0)] =
-            QStringList{set.m_strValues.value(1), QString::number(set.m_dValues.value(0), 'g', 17),
-                        QString::number(set.m_dValues.value(1), 'g', 17)};
-    set.Close();
-    ScopedTransaction transaction(&target);
-    for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
-        if (QueryIntValue(&target, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {it.key()}) == 0)
-            continue;
-        target.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {it.key(), it->at(0)},
-                       platform::dbFailOnError);
-        target.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"),
-                       {it.key(), it->at(0), it->at(1), it->at(2)}, platform::dbFailOnError);
-    }
-    transaction.Commit();
-}
-
-} // namespace
 
 const QList<CZwTemplateForm> &CZwDataType::TemplateForms() {
     static const QList<CZwTemplateForm> forms = {
@@ -318,7 +258,7 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
         break;
     }
     case 4:
-        CarryBalances(srcDb, newDb);
+        CarryForwardBalances(kAccountingCarryTables, srcDb, newDb);
         break;
     case 5:
         copy("PzMakerKno",
@@ -332,7 +272,7 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
         copy("Wbt", {QStringLiteral("WNo")});
         break;
     case 101:
-        CarryRates(srcDb, newDb);
+        CarryForwardExchangeRates(srcDb, newDb);
         break;
     default:
         break;

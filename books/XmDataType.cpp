@@ -4,6 +4,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
+#include "app/YearCarryForward.h"
 #include "books/MarkyDoc.h"
 #include "books/TqxmDoc3.h"
 #include "books/TqxmDoc4.h"
@@ -34,65 +35,6 @@ bool AddTextColumn(Database &db, const char *table, const char *field, int size)
     Run(db, QStringLiteral("Alter Table %1 Add Column %2 CHAR(%3)")
                 .arg(QString::fromLatin1(table), QString::fromLatin1(field), QString::number(size)));
     return true;
-}
-
-// Per account the signed sums of the lines source counts in its books become the account's
-// opening row in target, dated the target's first day of business month 1.
-void CarryBalances(Database &source, Database &target) {
-    const QString firstDay = QueryStringValue(
-        &target,
-        QStringLiteral("Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"));
-    TQ_Dbset set(0, 2, 1, &source);
-    set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
-    struct Row {
-        QString kno;
-        double my, nu;
-    };
-    QList<Row> rows;
-    for (set.Open(QStringLiteral(
-             "Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From PX Where MK='4' Group By RTrim(KNO)"));
-         !set.IsEOF(); set.MoveNext())
-        rows.append(Row{set.m_strValues.value(0), set.m_dValues.value(0), set.m_dValues.value(1)});
-    set.Close();
-    ScopedTransaction transaction(&target);
-    for (const Row &r : rows) {
-        target.Execute(QStringLiteral("Delete From PX Where KNO=? And RN=0"), {r.kno}, dbFailOnError);
-        // Stored as the exact cents and ten-thousandths the sums come to.
-        target.Execute(QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                      "Values(?,'',0,?,?,1,?,?,'4','01','','0','0')"),
-                       {firstDay, QStringLiteral("上年结转"), r.kno, Amount::FromDouble(r.my).ToDouble(),
-                        Quantity::FromDouble(r.nu).ToDouble()},
-                       dbFailOnError);
-    }
-    transaction.Commit();
-}
-
-// The latest rate of each currency of source, for the currencies target has.
-void CarryRates(Database &source, Database &target) {
-    TQ_Dbset set(0, 2, 2, &source);
-    set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
-    set.m_strNames = QStringList{QStringLiteral("WNO"), QStringLiteral("T")};
-    struct Rate {
-        QString date;
-        double my1, my2;
-    };
-    QHash<QString, Rate> latest;
-    for (set.Open(QStringLiteral("Select WNO,T,MY1,MY2 From Wbr Order By WNO,T")); !set.IsEOF();
-         set.MoveNext())
-        latest[set.m_strValues.value(0)] =
-            Rate{set.m_strValues.value(1), set.m_dValues.value(0), set.m_dValues.value(1)};
-    set.Close();
-    ScopedTransaction transaction(&target);
-    for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
-        if (QueryIntValue(&target, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {it.key()}) == 0)
-            continue;
-        target.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {it.key(), it->date},
-                       dbFailOnError);
-        target.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"),
-                       {it.key(), it->date, it->my1, it->my2}, dbFailOnError);
-    }
-    transaction.Commit();
 }
 
 } // namespace
@@ -284,13 +226,13 @@ void CXmDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
         CopyTableRows(&srcDb, &newDb, QStringLiteral("XM"), {}, {QStringLiteral("KNO")});
         break;
     case 1:
-        CarryBalances(srcDb, newDb);
+        CarryForwardBalances(kSingleEntryCarryTables, srcDb, newDb);
         break;
     case 100:
         CopyTableRows(&srcDb, &newDb, QStringLiteral("Wbt"), {}, {QStringLiteral("WNo")});
         break;
     case 101:
-        CarryRates(srcDb, newDb);
+        CarryForwardExchangeRates(srcDb, newDb);
         break;
     default:
         break;

@@ -98,6 +98,32 @@ TEST_F(YearEndTransferTest, CarryingTwiceGivesTheSameFile) {
     EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{6, QStringLiteral("转账：2026到2027")}}));
 }
 
+// The new chart decides which subjects get an opening row: not one that became a parent or was
+// left out, and not one whose balance nets to zero, which also loses an old opening row.
+TEST_F(YearEndTransferTest, OpeningRowsFollowTheNewChart) {
+    AddVoucher("07", "A003", {{"2001", 30.25}, {"3001", -30.25}});
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, "07", "A003", Db(), "101"));
+    const auto run = [&](int code) {
+        QList<CTransferItem> items;
+        for (const CTransferItem &item : CollectTransferItems({&m_zw}))
+            if (item.nCode == code)
+                items << item;
+        return RunTransferItems({&m_zw}, items, Db(), *m_next);
+    };
+    EXPECT_TRUE(run(1000).isEmpty()); // the chart
+    m_next->Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                    "Values('1001-01','零用',2,'0','0','','0',0,0,'','','')",
+                    platform::dbFailOnError);
+    m_next->Execute("Delete From SUBT Where KNO='3001'", platform::dbFailOnError);
+    // An opening row entered by hand for 2001, whose balance is now zero.
+    m_next->Execute("Insert Into P0(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
+                    "Values('01','20270101','',0,'上年结转','2001','',-1,30.25,0,'4','0','0')",
+                    platform::dbFailOnError);
+    EXPECT_TRUE(run(1004).isEmpty());
+    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 0);
+}
+
 TEST_F(YearEndTransferTest, AFailingItemIsReportedAndLeavesTheFileAsBefore) {
     QList<CTransferItem> items = CollectTransferItems({&m_zw});
     m_next->ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON P0 WHEN "
