@@ -1,0 +1,126 @@
+// Backup, restore and the year-end transfer in the program with the real modules: the operator
+// backs up, changes the file, restores and logs in again to the file as it was; and carries the
+// chart of the previous year into the open one.
+#include "admin/widgets/AdminServices.h"
+#include "admin/widgets/BackupRestoreDlg.h"
+#include "admin/widgets/YearEndTransferDlg.h"
+#include "app/TqDbset.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
+#include "ui/widgets/FolderDlg.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class BackupRestoreProgramTest : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        Db().Close();
+        StartApp("101");
+        InstallAdminCommands(*m_app);
+    }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
+    int MarkRows() { return QueryIntValue(&YearDb(), "Select Count(*) From SysCsTab Where CS=77"); }
+    // The folder dialog opened by 浏览 picks folder.
+    static platform::ScriptedDialogs::Step PickFolder(const QString &folder) {
+        return [folder](QDialog &d) {
+            static_cast<CFolderDlg &>(d).m_pEdit->setText(folder);
+            d.accept();
+        };
+    }
+};
+
+TEST_F(BackupRestoreProgramTest, BackUpChangeRestoreAndLogInAgain) {
+    const QString media = File().Folder() + "media/";
+    ASSERT_TRUE(QDir().mkpath(media));
+    ASSERT_TRUE(Frame().QueryCommandState(43117).IsEnabled());
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &dlg = static_cast<CBackupRestoreDlg &>(d);
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 卸出数据
+            ASSERT_EQ(dlg.m_nStep, 1);
+            EXPECT_EQ(dlg.m_btnOk->text(), QStringLiteral("&S.拷贝"));
+            QTest::mouseClick(dlg.m_btnBrowse, Qt::LeftButton);
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 拷贝
+            EXPECT_EQ(dlg.m_nStep, 2);
+            d.reject();
+        })
+        .Then(PickFolder(media));
+    EXPECT_TRUE(Frame().ExecuteCommand(43117));
+    const QStringList copies = QDir(media).entryList({"*.bak"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.first().endsWith("_2026_hsd.bak"));
+
+    YearDb().Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')",
+                     platform::dbFailOnError);
+    ASSERT_EQ(MarkRows(), 1);
+
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dialogs
+        .Then([](QDialog &d) {
+            auto &dlg = static_cast<CBackupRestoreDlg &>(d);
+            EXPECT_FALSE(dlg.m_btnOk->isEnabled());
+            QTest::mouseClick(dlg.m_btnBrowse, Qt::LeftButton);
+            ASSERT_EQ(dlg.m_comboArchives->count(), 1);
+            EXPECT_TRUE(dlg.m_editHint->toPlainText().contains(QStringLiteral("这是一个可用备份件")));
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 恢复数据
+            ASSERT_EQ(dlg.m_nStep, 11);
+            EXPECT_FALSE(dlg.m_btnCancel->isEnabled());
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 重新注册
+        })
+        .Then(PickFolder(media));
+    CLoginChoice again;
+    again.strFile = File().Path();
+    again.strOperatorNo = "101";
+    m_login.m_script.push_back(again);
+    EXPECT_TRUE(Frame().ExecuteCommand(43118));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("数据恢复成功！\n  请退出重新注册。")});
+    ASSERT_TRUE(YearDb().IsOpen());
+    EXPECT_EQ(MarkRows(), 0);
+    EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), "101");
+}
+
+TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+    // Without a file of the ten years before, the dialog does not open.
+    EXPECT_TRUE(Frame().ExecuteCommand(43109));
+    EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("无最近十年内的年度数据文件，无法结转!"));
+
+    std::unique_ptr<platform::Database> previous =
+        File().CreateSibling("2024.hsd", 2024, m_app->GetDataTypes());
+    previous->Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                      "Values('1001','现金',1,'0','0','','0',0,0,'','','')",
+                      platform::dbFailOnError);
+    previous->Close();
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CYearEndTransferDlg &>(d);
+        EXPECT_EQ(dlg.m_labelPrevious->text(), "2024");
+        QTreeWidgetItem *chart = dlg.m_list->findItems(QStringLiteral("会计科目"), Qt::MatchExactly).value(0);
+        ASSERT_TRUE(chart);
+        EXPECT_FALSE(chart->data(0, Qt::UserRole).toBool());
+        chart->setSelected(true);
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        chart = dlg.m_list->findItems(QStringLiteral("会计科目"), Qt::MatchExactly).value(0);
+        ASSERT_TRUE(chart);
+        EXPECT_TRUE(chart->data(0, Qt::UserRole).toBool());
+        d.reject();
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(43109));
+    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("结转完毕！"));
+    EXPECT_EQ(QueryStringValue(&YearDb(), "Select RTrim(NA) From SUBT Where KNO='1001'"),
+              QStringLiteral("现金"));
+}
+
+} // namespace
