@@ -272,13 +272,14 @@ bool CTqxmDoc3::GoToSubAccounts(const QString &code, bool apply) {
 void CTqxmDoc3::PostingRows(QStringList &codes, QStringList &interests) const {
     codes.clear();
     interests.clear();
-    const int codeAt = FindDisplayedColumn(kCode), interestAt = FindDisplayedColumn(kInterest);
-    if (codeAt < 0 || interestAt < 0)
+    const int codeAt = FindDisplayedColumn(kCode);
+    if (codeAt < 0 || FindDisplayedColumn(kInterest) < 0)
         return;
+    // The interest as computed: the shown column may be scaled to another unit.
     for (const QStringList &row : m_rows) {
         if (row.value(codeAt).trimmed().isEmpty())
             continue;
         codes << row.value(codeAt);
-        interests << row.value(interestAt);
+        interests << row.value(m_nDisplayCols + kHiddenInterest);
     }
 }

@@ -54,7 +54,8 @@ public:
     bool GoToParentLevel(QString &previousCode, bool apply);
     // True when the account has sub-accounts; with apply it becomes the listed account.
     bool GoToSubAccounts(const QString &code, bool apply);
-    // The code and interest texts of the rows that have a code, as the posting takes them.
+    // The codes and the computed interest texts of the rows that have a code, as the posting
+    // takes them.
     void PostingRows(QStringList &codes, QStringList &interests) const;
 
     // The accounting year; taken from the login when 0.

@@ -8,8 +8,12 @@
 #include "app/TqDbset.h"
 #include "books/ZwSanLDoc.h"
 #include "books/widgets/BalanceQueryDlg.h"
+#include "books/widgets/InterestConditionDlg.h"
 #include "books/widgets/MarkyView.h"
+#include "books/widgets/ReconcileQueryDlg.h"
 #include "books/widgets/SearchConditionDlg.h"
+#include "books/widgets/TqxmView3.h"
+#include "books/widgets/TqxmView4.h"
 #include "books/widgets/ZwFaShengEView.h"
 #include "books/widgets/ZwSanLView.h"
 #include "books/widgets/ZwSubtPrnView.h"
@@ -20,17 +24,28 @@ void InstallAccountBooks() {
     RegisterAccountBookView();
     RegisterRecordSearchView();
     RegisterAccountDirectoryView();
-    // The record search picks its account in the chart of accounts.
-    CSearchConditionDlg::SetSubjectPicker(
-        [](QWidget *parent, platform::Database *db, int tableFlag, QString &code) {
-            CZwSubtDlg dlg(tableFlag, db, 3, code, true, false, false, true, false, false, parent);
-            dlg.m_strQueryTime =
-                QString::number(QueryIntValue(db, QStringLiteral("Select Max(PY) From SysTab"))) +
-                QStringLiteral("0112");
-            if (platform::RunModalDialog(dlg) != platform::IDOK)
-                return false;
-            code = dlg.m_strCurrentCode.trimmed();
-            return true;
+    RegisterInterestTableView();
+    RegisterReconcileSheetView();
+    // The record search, the interest table and the reconciliation sheet pick their account in
+    // the chart of accounts (or among the single-entry accounts).
+    const auto pickSubject = [](QWidget *parent, platform::Database *db, int tableFlag, QString &code) {
+        CZwSubtDlg dlg(tableFlag, db, 3, code, true, false, false, true, false, false, parent);
+        dlg.m_strQueryTime =
+            QString::number(QueryIntValue(db, QStringLiteral("Select Max(PY) From SysTab"))) +
+            QStringLiteral("0112");
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return false;
+        code = dlg.m_strCurrentCode.trimmed();
+        return true;
+    };
+    CSearchConditionDlg::SetSubjectPicker(pickSubject);
+    CInterestConditionDlg::SetAccountPicker(
+        [pickSubject](QWidget *parent, bool accounting, platform::Database *db, QString &code) {
+            return pickSubject(parent, db, accounting ? 1 : 0, code);
+        });
+    CReconcileQueryDlg::SetAccountPicker(
+        [pickSubject](QWidget *parent, platform::Database *db, QString &code) {
+            return pickSubject(parent, db, 0, code);
         });
     CZwSanLDoc::SetConditionAsker([](platform::Database *db, CBookConditions &c) {
         CZwSubtDlg dlg(c.nModuleNo == 1 ? 1 : 0, db, 3, c.sSubjectCode, true, false, c.bUnpostedOrOther,
