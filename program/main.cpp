@@ -28,6 +28,7 @@
 #include "ui/VarSet.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
+#include "unified/widgets/UnifiedCommands.h"
 
 #include <QApplication>
 #include <memory>
@@ -73,6 +74,8 @@ int main(int argc, char *argv[]) {
     InstallAccountingSetupCommands(app);
     // The set-up commands of the accounting and single-entry module menus.
     InstallAccountingCommands(app);
+    // The budget code commands of the unified management module menu.
+    InstallUnifiedCommands(app);
     // The account books: their window, their conditions and the vouchers' ledger jump.
     InstallAccountBooks();
     RegisterAdminServices();

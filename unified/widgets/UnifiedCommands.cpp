@@ -1,0 +1,59 @@
+#include "unified/widgets/UnifiedCommands.h"
+
+#include "app/FrameworkApp.h"
+#include "frame/widgets/TqhsWinApp.h"
+#include "platform/db/Database.h"
+#include "platform/shell/ModalDialog.h"
+#include "unified/CodeWidthChange.h"
+#include "unified/TgDataType.h"
+#include "unified/TgLedgerTools.h"
+#include "unified/Tqsx.h"
+#include "unified/widgets/BudgetSubjectDlg.h"
+#include "unified/widgets/CodeLengthDlg.h"
+
+namespace {
+
+CTgDataType *UnifiedModule(CFrameworkApp &app) {
+    return dynamic_cast<CTgDataType *>(FindDataType(app.GetDataTypes(), CTgDataType::kModuleNo));
+}
+
+bool Allowed(CFrameworkApp &app, const QString &right) {
+    return app.GetLoginSession().IsOpen() && app.HasRight(right);
+}
+
+} // namespace
+
+void OnCodeWidths(CFrameworkApp &app) {
+    if (!Allowed(app, QStringLiteral("0416")))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    CCodeLengthDlg dlg(central, UnifiedModule(app));
+    platform::RunModalDialog(dlg);
+}
+
+void OnBudgetSubjects(CFrameworkApp &app, int nKind) {
+    if (!Allowed(app, BudgetSubjectEditRight(nKind)))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    const CBudgetCodeWidths widths = CCodeWidthChange(central).LoadWidths();
+    if (CTgDataType *module = UnifiedModule(app))
+        module->CodeWidths() = widths;
+    CBudgetSubjectDlg dlg(&central, 0, nKind, QString(), widths, &app.GetLoginSession(), &app.GetLog());
+    platform::RunModalDialog(dlg);
+}
+
+void InstallUnifiedCommands(CTqhsWinApp &app) {
+    const auto withRight = [&app](QString right) {
+        return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
+    };
+    app.OnCommand(ID_CODE_WIDTHS, [&app] { OnCodeWidths(app); });
+    app.OnUpdateCommand(ID_CODE_WIDTHS, withRight(QStringLiteral("0416")));
+    app.OnCommand(ID_LKX_SUBJECTS, [&app] { OnBudgetSubjects(app, 0); });
+    app.OnUpdateCommand(ID_LKX_SUBJECTS, withRight(BudgetSubjectEditRight(0)));
+    app.OnCommand(ID_MUJIE_SUBJECTS, [&app] { OnBudgetSubjects(app, 1); });
+    app.OnUpdateCommand(ID_MUJIE_SUBJECTS, withRight(BudgetSubjectEditRight(1)));
+}
