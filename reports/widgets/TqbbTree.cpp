@@ -11,6 +11,7 @@
 #include "reports/TqbbDoc.h"
 #include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/BbSaveTableDlg.h"
+#include "reports/widgets/ReportGroupDlgs.h"
 #include "reports/widgets/TqbbFileDialog.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WidgetServices.h"
@@ -249,8 +250,14 @@ void CTqbbTree::RunCommand(int id) {
         Guarded([this] { OpenReportFilesCommand(m_pDb, window()); });
         break;
     case rt::ID_OPEN_WITH_GROUP:
+        Guarded([this] { OpenWithGroupCommand(m_pDb); });
+        break;
     case rt::ID_EDIT_GROUPS:
+        Guarded([this] { EditGroupsCommand(m_pDb); });
+        break;
     case rt::ID_EDIT_GROUP_FORMATS:
+        Guarded([this] { EditGroupFormatsCommand(m_pDb); });
+        break;
     case rt::ID_EXPORT:
     case rt::ID_LOAD:
         platform::Inform(QStringLiteral("本版本未提供此功能！"));

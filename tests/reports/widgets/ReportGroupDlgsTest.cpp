@@ -1,0 +1,134 @@
+// The report group dialogs driven by clicks and keys: opening by group with chosen values, the
+// group list with its edit dialog proposing the next group, and the linked format lists.
+#include "reports/widgets/ReportGroupDlgs.h"
+
+#include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/reports/ReportsFixture.h"
+#include "tests/support/RecordedLog.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+class ReportGroupDlgsTest : public ReportsFixture {
+protected:
+    void AddGroup(int nNo, int format, const QString &name, const QString &path) {
+        Db().Execute("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)", {nNo, format, name, path},
+                     platform::dbFailOnError);
+    }
+    static void Click(QTreeWidget *list, int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
+    }
+    CRecordedLog m_log;
+};
+
+TEST_F(ReportGroupDlgsTest, OpenByGroupGivesAPathPerChosenValue) {
+    {
+        CReportGroupOpenDlg empty(Db());
+        platform::ScriptedMessageBoxes boxes;
+        empty.show();
+        EXPECT_EQ(boxes.Texts(), QStringList{"未定义格式化报表组！"});
+        EXPECT_EQ(empty.result(), QDialog::Rejected);
+    }
+    Db().Execute("Update Fmt3 Set Na='2002' Where N1=2 And N2=1", platform::dbFailOnError);
+    AddGroup(1, 2, "月报", "D:\\<1>\\<2>.QZV");
+    CReportGroupOpenDlg dlg(Db());
+    dlg.show();
+    ASSERT_EQ(dlg.m_keyLists.size(), 2);
+    EXPECT_EQ(dlg.m_keyLists[1]->GetItemCount(), 12);
+    Click(dlg.m_keyLists[0], 0);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{"没有选择报表！"});
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    Click(dlg.m_keyLists[1], 0);
+    Click(dlg.m_keyLists[1], 1, Qt::ControlModifier);
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_resultPaths, (QStringList{"D:\\2002\\1.QZV", "D:\\2002\\2.QZV"}));
+}
+
+TEST_F(ReportGroupDlgsTest, NewGroupsAreProposedFromTheLastAndDeletedAfterTheQuestion) {
+    CReportGroupDlg dlg(Db(), m_log);
+    dlg.show();
+    CReportGroupList *list = dlg.m_list;
+    ASSERT_EQ(list->GetItemCount(), 0);
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &edit = dynamic_cast<CReportGroupEditDlg &>(d);
+            EXPECT_EQ(edit.windowTitle(), "增加格式组报表");
+            EXPECT_EQ(edit.m_editNumber->text(), "");
+            EXPECT_EQ(edit.m_combo->currentText(), "年报表");
+            edit.m_editNumber->setText("7");
+            edit.m_combo->setCurrentIndex(1);
+            edit.m_editName->setText("月报");
+            edit.m_editPath->setText("D:\\<1>\\<2>.QZV");
+            d.accept();
+        })
+        .Reject();
+    list->OnNewItem();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 2), "月报表");
+
+    // The next new group starts as a copy of group 7 numbered 8; a taken number is refused.
+    dialogs
+        .Then([](QDialog &d) {
+            auto &edit = dynamic_cast<CReportGroupEditDlg &>(d);
+            EXPECT_EQ(edit.m_editNumber->text(), "8");
+            EXPECT_EQ(edit.m_editName->text(), "月报");
+            EXPECT_EQ(edit.m_combo->currentText(), "月报表");
+            edit.m_editNumber->setText("7");
+            platform::ScriptedMessageBoxes boxes;
+            d.accept();
+            EXPECT_EQ(boxes.Texts(), QStringList{"报表序号重复！"});
+            edit.m_editNumber->setText("8");
+            d.accept();
+        })
+        .Reject();
+    list->OnNewItem();
+    EXPECT_EQ(Rows("Select N1,N2,Na From SheetTab Order By N1"), (QStringList{"7|2|月报", "8|2|月报"}));
+    EXPECT_EQ(list->GetFirstSelectedItem(), 1);
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Rows("Select N1 From SheetTab"), QStringList{"7"});
+    EXPECT_EQ(m_log.rows.size(), 3);
+}
+
+TEST_F(ReportGroupDlgsTest, FormatListsFollowTheSelection) {
+    AddGroup(1, 2, "月报", "x");
+    CGroupFormatDlg dlg(Db(), m_log);
+    dlg.show();
+    ASSERT_EQ(dlg.m_lists[0]->GetItemCount(), 2);
+    EXPECT_EQ(dlg.m_lists[1]->GetItemCount(), 1); // format 1: the year
+    Click(dlg.m_lists[0], 1);
+    EXPECT_EQ(dlg.m_lists[1]->GetItemCount(), 2);
+    Click(dlg.m_lists[1], 1);
+    EXPECT_EQ(dlg.m_lists[2]->GetItemCount(), 12);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        QTest::keyClick(dlg.m_lists[0], Qt::Key_Delete);
+        EXPECT_EQ(boxes.Texts(), QStringList{"该报表组格式已被引用！"});
+    }
+    // Renumbering key 2 of format 2 through the edit dialog moves its values.
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &edit = dynamic_cast<CGroupFormatEditDlg &>(d);
+        EXPECT_EQ(edit.m_editNumber->text(), "2");
+        edit.m_editNumber->setText("3");
+        d.accept();
+    });
+    dlg.m_lists[1]->OnModifyItem();
+    EXPECT_EQ(Rows("Select Count(*) From Fmt3 Where N1=2 And N2=3"), QStringList{"12"});
+    EXPECT_EQ(dlg.m_lists[1]->GetItemText(1, 0), "3");
+    EXPECT_EQ(dlg.m_lists[2]->GetItemCount(), 12);
+}
+
+} // namespace
