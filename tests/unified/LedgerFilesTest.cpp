@@ -203,6 +203,11 @@ TEST_F(LedgerFilesTest, DescriptorRightsOperationsAndPrintDefaults) {
               QList<int>({22, 3600, 2600, 150}));
     EXPECT_EQ(QList<int>({sheet.m_fonts[1].lfHeight, sheet.m_fonts[2].lfHeight, sheet.m_fonts[3].lfHeight}),
               QList<int>({-12, -10, -12}));
+    // A new year file keeps the table's defaults.
+    CFormPageSettings stored;
+    stored.Load(m_central.get(), 140, QStringLiteral("0"));
+    EXPECT_EQ(QList<int>({stored.PageRow, stored.PageWidth, stored.PageLength}),
+              QList<int>({22, 3600, 2600}));
     CFormPageSettings untouched = other;
     m_tg.GetDefaultPageSettings(149, QStringLiteral("0"), &other);
     EXPECT_EQ(other.PageWidth, untouched.PageWidth);

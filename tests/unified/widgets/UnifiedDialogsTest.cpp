@@ -88,6 +88,24 @@ TEST_F(UnifiedDialogsTest, MujieTableIsEditedWithItsOwnRight) {
         EXPECT_FALSE(lkx->m_list.IsCommandEnabled(id)) << id;
 }
 
+TEST_F(UnifiedDialogsTest, PickModesReturnALeafOrAnySubject) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "02"});
+    auto leaf = OpenSubjects(0, "103", 1);
+    Select(*leaf, {"01"});
+    QTest::keyClick(&leaf->m_list, Qt::Key_Return); // a group opens
+    EXPECT_EQ(leaf->result(), 0);
+    EXPECT_EQ(Rows(*leaf), QStringList{QStringLiteral("0101 科目0101")});
+    QTest::keyClick(&leaf->m_list, Qt::Key_Return);
+    EXPECT_EQ(leaf->result(), int(QDialog::Accepted));
+    EXPECT_EQ(leaf->m_strCode, QStringLiteral("0101"));
+
+    auto any = OpenSubjects(0, "103", 2);
+    Select(*any, {"01"});
+    QTest::keyClick(&any->m_list, Qt::Key_Return);
+    EXPECT_EQ(any->result(), int(QDialog::Accepted));
+    EXPECT_EQ(any->m_strCode, QStringLiteral("01"));
+}
+
 TEST_F(UnifiedDialogsTest, NewSubjectsUnderAParentWithTheirDigitsPadded) {
     AddSubjects(*m_central, "Lkx", {"01"});
     auto dlg = OpenSubjects(0, "104", 0, QStringLiteral("01"));
@@ -96,7 +114,7 @@ TEST_F(UnifiedDialogsTest, NewSubjectsUnderAParentWithTheirDigitsPadded) {
     EXPECT_EQ(dlg->m_editParent->text(), QStringLiteral("01  科目01"));
     EXPECT_EQ(dlg->m_btnClose->text(), QStringLiteral("&X.后退"));
 
-    QString suggested;
+    QString suggested, typedName;
     ScriptedDialogs dialogs;
     ScriptedMessageBoxes boxes;
     const auto enter = [](const char *digits, const char *name) {
@@ -109,13 +127,17 @@ TEST_F(UnifiedDialogsTest, NewSubjectsUnderAParentWithTheirDigitsPadded) {
     };
     dialogs
         .Then([&](QDialog &d) {
-            suggested = static_cast<CBudgetSubjectEditDlg &>(d).m_editDigits->text();
+            auto &edit = static_cast<CBudgetSubjectEditDlg &>(d);
+            suggested = edit.m_editDigits->text();
+            QTest::keyClicks(edit.m_editName, QStringLiteral("a'b|c"));
+            typedName = edit.m_editName->text();
             enter("0", "零")(d); // refused: the dialog stays open
             enter("5", "工资")(d);
         })
         .Reject();
     dlg->m_btnNew->click();
     EXPECT_EQ(suggested, QStringLiteral("01"));
+    EXPECT_EQ(typedName, QStringLiteral("abc"));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("代码不合适!")});
     EXPECT_EQ(Rows(*dlg), QStringList{QStringLiteral("0105 工资")});
     EXPECT_EQ(LogNotes(), QStringList{QStringLiteral("405 增加科目：工资(05)")});
