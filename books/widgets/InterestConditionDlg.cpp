@@ -52,6 +52,7 @@ CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database
             dates->addWidget(new QLabel(units[part], this), row, 2 + part * 2);
         }
     }
+    dates->setColumnStretch(7, 1);
     layout->addLayout(dates);
 
     auto *code = new QHBoxLayout;

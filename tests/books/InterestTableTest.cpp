@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "tests/accounting/AccountingFixture.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QVariant>
@@ -384,6 +385,37 @@ TEST_F(InterestTableTest, TheDocumentKeepsFifteenParametersAndFillsItsRows) {
     doc.LoadRows();
     ASSERT_EQ(doc.m_rows.size(), 1);
     EXPECT_EQ(doc.m_rows[0].join(QString()), QString());
+}
+
+// The accounting module's table reads the chart and its voucher lines: unreviewed vouchers count
+// only when asked for; the opening rows always.
+class InterestTableAccountingTest : public AccountingFixture {};
+
+TEST_F(InterestTableAccountingTest, UnreviewedVouchersCountOnlyWhenAskedFor) {
+    AddSubjects({{"1002", "银行存款"}, {"1002-01", "工行"}});
+    for (const auto &[t, cer, f, my, mk] : {std::tuple{"20260101", "", 1, 1000.0, "4"},
+                                            {"20260111", "A001", 1, 500.0, "4"},
+                                            {"20260121", "A002", -1, 200.0, "0"}})
+        Db().Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                    "Values(?,?,1,'摘要','1002-01',?,?,0,?,'01','102','0','0')"),
+                     {QString::fromUtf8(t), QString::fromUtf8(cer), f, my, QString::fromUtf8(mk)},
+                     dbFailOnError);
+    for (const auto &[include, row] :
+         {std::pair{false, "1002|银行存款|40000.00|12.00"}, {true, "1002|银行存款|38000.00|11.40"}}) {
+        CInterestConditions in;
+        in.sStartDate = QStringLiteral("20260101");
+        in.sEndDate = QStringLiteral("20260131");
+        in.bEqualMonths = false;
+        in.bIncludeFlag = include;
+        CInterestRecordArray records;
+        ComputeInterest(in, records, Db(), QStringLiteral("P0"));
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(QStringList({records[0].sCode, records[0].sName, records[0].productSum.Text(),
+                               records[0].interest.Text()})
+                      .join('|')
+                      .toStdString(),
+                  row);
+    }
 }
 
 } // namespace
