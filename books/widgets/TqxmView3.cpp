@@ -13,6 +13,7 @@
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/WaitBox.h"
 
 #include <QListWidget>
 
@@ -181,7 +182,11 @@ void CTqxmView3::Reload(int row) {
     CTqxmDoc3 *doc = GetInterestDoc();
     if (!doc)
         return;
-    doc->LoadRows();
+    {
+        // Three reads per account on this thread: the wait box shows that work goes on.
+        CWaitBox wait;
+        doc->LoadRows();
+    }
     // Number cells as the grid shows them everywhere (the column's decimals and scale).
     doc->ComputeColumnFormulas();
     doc->ScaleNumberColumns();

@@ -10,6 +10,7 @@
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/WaitBox.h"
 
 CTqxmView4::CTqxmView4(QWidget *parent) : CForthView(parent) {
     setObjectName(QStringLiteral("TqxmView4"));
@@ -59,7 +60,11 @@ void CTqxmView4::OnRefresh() {
     CTqxmDoc4 *doc = GetSheetDoc();
     if (!doc)
         return;
-    doc->LoadRows();
+    {
+        // The sums are read on this thread: the wait box shows that work goes on.
+        CWaitBox wait;
+        doc->LoadRows();
+    }
     // Number cells as the grid shows them everywhere (the column's decimals and scale).
     doc->ComputeColumnFormulas();
     doc->ScaleNumberColumns();
