@@ -6,11 +6,13 @@
 #include "books/InterestTable.h"
 #include "books/TqxmDoc3.h"
 #include "books/TqxmDoc4.h"
+#include "books/ZwSanLDoc.h"
 #include "books/widgets/InterestConditionDlg.h"
 #include "books/widgets/InterestPostingDlg.h"
 #include "books/widgets/ReconcileQueryDlg.h"
 #include "books/widgets/TqxmView3.h"
 #include "books/widgets/TqxmView4.h"
+#include "books/widgets/ZwSanLView.h"
 #include "forms/widgets/FormView.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/FakePrinter.h"
@@ -292,6 +294,56 @@ TEST_F(InterestAndReconcileViewTest, TheReconciliationSheetRefusesAParentAndPrin
     EXPECT_TRUE(QFile::exists(path));
     if (qEnvironmentVariableIsSet("TQ_KEEP_RECONCILE_PDF"))
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_RECONCILE_PDF"));
+}
+
+// The accounting module's interest table: unreviewed-voucher option instead of the
+// single-entry records, no posting, and 查账 opening the current row's account book.
+class AccountingInterestViewTest : public BooksViewFixture {
+protected:
+    void SetUp() override {
+        BooksViewFixture::SetUp();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0108"), QStringLiteral("0101")});
+        StartBooks(QStringLiteral("103"));
+        AddSubjects();
+        Voucher("01", "A001", "20260105", {{"1001", 50.10}, {"5001", -50.10}});
+        Voucher("01", "A002", "20260120", {{"1002-1", 20.05}, {"1001", -20.05}});
+        Exec("Update P0 Set MK='4'");
+    }
+    void ResetHooks() override {
+        CTqxmDoc3::SetConditionAsker(nullptr);
+        CInterestConditionDlg::SetAccountPicker(nullptr);
+        RegisterFormView(CTqxmDoc3::kAccountingFlag, nullptr);
+        RegisterFormView(CTqxmDoc3::kSingleEntryFlag, nullptr);
+    }
+};
+
+TEST_F(AccountingInterestViewTest, TheTableReadsTheVouchersAndOpensTheAccountBookOfARow) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CInterestConditionDlg &>(d);
+        EXPECT_TRUE(dlg.m_checkUnposted->isVisible());
+        EXPECT_FALSE(dlg.m_checkOwnBook->isVisible());
+        EXPECT_FALSE(dlg.m_checkOther->isVisible());
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    });
+    OpenFromTemplateBox(QStringLiteral("利息计算表"));
+    auto *view = ActiveView<V3>();
+    ASSERT_NE(view, nullptr);
+    CTqxmDoc3 *doc = view->GetInterestDoc();
+    // The whole year in 30-day months at 0.3 ‰ a day.
+    std::string rows;
+    for (const QStringList &row : doc->m_rows)
+        rows += "\n" + row.mid(0, doc->m_nDisplayCols).join('|').toStdString();
+    EXPECT_EQ(rows, "\n1001|现金|10968.5|3.29\n1002|银行存款|6817|2.05\n5001|收入|-17785.5|-5.34");
+    EXPECT_FALSE(view->IsCommandEnabled(V3::kCmdPost));
+
+    view->SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
+    ASSERT_TRUE(view->IsCommandEnabled(V3::kCmdOpenBook));
+    ASSERT_TRUE(view->ExecuteCommand(V3::kCmdOpenBook));
+    auto *book = ActiveView<CZwSanLView>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->GetBookDoc()->sSubjectCode, QStringLiteral("1001"));
 }
 
 } // namespace
