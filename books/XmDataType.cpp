@@ -6,6 +6,8 @@
 #include "app/TqDbset.h"
 #include "app/YearCarryForward.h"
 #include "books/MarkyDoc.h"
+#include "books/TqxmDoc1.h"
+#include "books/TqxmDoc2.h"
 #include "books/TqxmDoc3.h"
 #include "books/TqxmDoc4.h"
 #include "books/ZwFaShengEDoc.h"
@@ -55,7 +57,11 @@ void CXmDataType::InitTemplates() {
                            {130, 1, u"账户表", u"浏览或打印账户表", u"0209", 608, 1},
                        });
     for (CTqDocTemplate *tpl : GetTemplates())
-        if (tpl->m_nFlag == CZwSanLDoc::kSingleEntryFlag)
+        if (tpl->m_nFlag == CTqxmDoc1::kFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc1>(); });
+        else if (tpl->m_nFlag == CTqxmDoc2::kFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc2>(); });
+        else if (tpl->m_nFlag == CZwSanLDoc::kSingleEntryFlag)
             tpl->SetDocumentFactory([] { return std::make_unique<CZwSanLDoc>(); });
         else if (tpl->m_nFlag == CZwFaShengEDoc::kSingleEntryFlag)
             tpl->SetDocumentFactory([] { return std::make_unique<CZwFaShengEDoc>(); });

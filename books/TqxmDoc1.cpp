@@ -1,0 +1,304 @@
+// Entry by account; see the header.
+#include "books/TqxmDoc1.h"
+
+#include "app/AmountText.h"
+#include "app/DateText.h"
+#include "app/GeneralTools.h"
+#include "app/Money.h"
+#include "books/XmEntryRules.h"
+#include "platform/message/MessageService.h"
+
+#include <QDate>
+
+namespace {
+
+CTqxmDoc1::AccountAsker &Asker() {
+    static CTqxmDoc1::AccountAsker asker;
+    return asker;
+}
+
+struct DefaultColumn {
+    int type, fact, less, more;
+    const char16_t *descriptor;
+    bool auxiliary; // forms 1 and 2 only
+};
+const DefaultColumn kColumns[] = {
+    {1, 202, 0, 0, u"日/STRING 0123456789/MID", false}, {2, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
+    {10, 1014, 0, 4, u"外币或数量/NUMBER/RIGHT", true}, {14, 1014, 2, 4, u"汇率或单价/NUMBER/RIGHT", true},
+    {20, 1214, 2, 2, u"借方金额/NUMBER/RIGHT", false},  {22, 1214, 2, 2, u"贷方金额/NUMBER/RIGHT", false},
+    {3, 401, 0, 0, u"对账/STRING 012/LEFT", false},
+};
+
+struct DefaultNote {
+    const char16_t *note, *words;
+    int isTail, row, colPecent;
+};
+const DefaultNote kNotes[] = {
+    {u"账户代码前导", u"账户代码：", 0, 0, 1}, {u"账户代码", u"系统生成", 0, 0, 10},
+    {u"账户名称前导", u"账户名称：", 0, 1, 1}, {u"账户名称", u"系统生成", 0, 1, 10},
+    {u"辅助核算前导", u"辅助核算：", 0, 2, 1}, {u"辅助核算", u"系统生成", 0, 2, 10},
+    {u"时间", u"系统生成", 0, 2, 44},          {u"页码", u"第 #pp 页", 0, 2, 90},
+    {u"套打页码", u"#pp", 0, 2, 91},           {u"主管前导", u"会计主管：", 1, 0, 0},
+    {u"主管名", u"系统生成", 1, 0, 10},        {u"记账员前导", u"记账：", 1, 0, 20},
+    {u"操作员(记账)", u"", 1, 0, 26},          {u"出纳员前导", u"出纳：", 1, 0, 40},
+    {u"操作员(出纳)", u"", 1, 0, 46},          {u"月初余额", u"系统生成", 1, 0, 60},
+    {u"月末余额", u"系统生成", 1, 0, 80},
+};
+
+} // namespace
+
+void CTqxmDoc1::SetAccountAsker(AccountAsker asker) {
+    Asker() = std::move(asker);
+}
+
+CTqxmDoc1::CTqxmDoc1() = default;
+CTqxmDoc1::~CTqxmDoc1() = default;
+
+void CTqxmDoc1::InitParameters() {
+    m_nExtraCells = 2;
+    if (m_bFirstInit) {
+        m_formItem.nForm = 0;
+        m_definition.nForm = 0;
+    }
+    PrepareParameters(QString());
+    m_bFirstInit = 0;
+}
+
+void CTqxmDoc1::InitDefinitionHeader(CFormDefinition &def) {
+    def.sFna = QStringLiteral("按户数据录入");
+    def.nOpen = 0;
+    def.nTopNum = 1;
+}
+
+void CTqxmDoc1::BuildDefaultColumns(CFormDefinition &def) {
+    def.m_columns.clear();
+    for (const DefaultColumn &c : kColumns) {
+        if (c.auxiliary && def.nForm == 0)
+            continue;
+        CFormColumn column;
+        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
+        def.m_columns.append(column);
+    }
+    NormaliseColumns(def);
+}
+
+int CTqxmDoc1::GetColumnVisibility(CFormDefinition &def, int column) {
+    switch (def.m_columns.value(column).nType % 100) {
+    case kDay:
+    case kSummary:
+    case kMark:
+    case kDebit:
+    case kCredit:
+        return 1;
+    case kQuantity:
+    case kRate:
+        return def.nForm != 0 ? 1 : 0;
+    default:
+        return 2;
+    }
+}
+
+void CTqxmDoc1::BuildDefaultHeadNotes(CFormDefinition &def) {
+    def.m_headNotes.clear();
+    for (const DefaultNote &n : kNotes) {
+        CFormHeadNote note;
+        note.Set(n.isTail, n.row, n.colPecent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
+        def.m_headNotes.append(note);
+    }
+}
+
+bool CTqxmDoc1::AskConditions(int openMode) {
+    if (openMode == 0)
+        return true;
+    if (!Asker()) {
+        platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    QStringList &params = OpenParameters();
+    if (!Asker()(m_pDatabase, params, !MayEnterLines()))
+        return false;
+    m_strAccount = params.value(2).trimmed();
+    m_strMonth = QStringLiteral("%1%2")
+                     .arg(TextToInt(params.value(0)), 4, 10, QLatin1Char('0'))
+                     .arg(TextToInt(params.value(1)), 2, 10, QLatin1Char('0'));
+    UpdateReadOnly();
+    return true;
+}
+
+void CTqxmDoc1::LoadRows() {
+    if (!m_pDatabase)
+        return;
+    const CXmAccountInfo info = LookupXmAccount(m_strAccount, *m_pDatabase);
+    m_strAccountName = info.name;
+    m_strAuxText.clear();
+    if (info.kind == QLatin1String("1"))
+        m_strAuxText = info.auxiliary;
+    else if (info.kind == QLatin1String("2"))
+        m_strAuxText = XmCurrencyName(info.auxiliary, *m_pDatabase);
+    m_nAuxFlag = info.kind != QLatin1String("0") ? 2 : 0;
+    const int form = std::clamp(info.kind.toInt(), 0, 2);
+    CPxLineArray lines;
+    LoadPxLines(m_strAccount, m_strMonth, lines, *m_pDatabase, CurrentOperator(), true);
+    m_dOpeningBalance = QueryPxOpeningBalance(m_strAccount, m_strMonth, *m_pDatabase);
+    SwitchForm(form);
+    BuildRows(lines);
+    UpdateHeadFootCells(1);
+}
+
+void CTqxmDoc1::BuildRows(const CPxLineArray &given) {
+    m_rows.clear();
+    m_rowFlags.clear();
+    CPxLineArray lines = given;
+    if (lines.isEmpty())
+        lines.append(CPxLineRecord());
+    const QString me = CurrentOperator();
+    const int dayColumn = FindDisplayedColumn(kDay);
+    for (const CPxLineRecord &line : lines) {
+        AddBlankRow();
+        const int r = int(m_rows.size()) - 1;
+        if (!line.sOperator.isEmpty() && line.sOperator != me)
+            SetHidden(r, kHiddenOperator, line.sOperator);
+        const QString day = line.sDate.size() >= 2 ? line.sDate.right(2) : QString();
+        SetCell(r, kDay, day);
+        if (day.isEmpty() && dayColumn >= 0 && dayColumn < m_rowFlags[r].size())
+            m_rowFlags[r][dayColumn] = QLatin1Char('1');
+        SetCell(r, kSummary, line.sSummary);
+        SetCell(r, kMark, line.sMark);
+        const QString quantity = XmNumberText(line.dQuantity, 6);
+        SetCell(r, kQuantity, quantity);
+        SetHidden(r, kHiddenQuantity, quantity);
+        SetCell(r, line.nDirection >= 1 ? kDebit : kCredit, XmNumberText(line.dAmount, 2));
+        // The rate with the decimals the view gives it, so that a rate shown is the one the
+        // amount was worked out from.
+        if (!Quantity::FromDouble(line.dQuantity).IsZero())
+            SetCell(r, kRate, XmNumberText(line.dAmount / line.dQuantity, 6));
+    }
+    NoteContentChanged();
+}
+
+bool CTqxmDoc1::IsValidDay(const QString &dayText) const {
+    bool ok = false;
+    const int day = dayText.trimmed().toInt(&ok);
+    const int year = m_strMonth.left(4).toInt(), month = m_strMonth.mid(4, 2).toInt();
+    if (!ok || month < 1 || month > 12 || day < 1 || day > GetDaysInMonth(year, month) || !m_pDatabase)
+        return false;
+    const QString date = m_strMonth + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+    const CXmYear businessYear = LoadXmYear(*m_pDatabase);
+    return date >= businessYear.first && date <= businessYear.last;
+}
+
+int CTqxmDoc1::CollectLines(CPxLineArray &lines) {
+    AddInfo(QStringLiteral("文档存盘信息："));
+    if (FindDisplayedColumn(kSummary) < 0 || FindDisplayedColumn(kDay) < 0)
+        return int(m_rows.size());
+    const bool quantityShown = FindDisplayedColumn(kQuantity) >= 0;
+    const bool markShown = FindDisplayedColumn(kMark) >= 0;
+    int problems = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (IsOtherOperatorsRow(i))
+            continue;
+        const QString prefix = QStringLiteral("第%1行：").arg(i + 1);
+        CPxLineRecord line;
+        line.sSummary = CellText(i, kSummary);
+        line.sMark = markShown ? CellText(i, kMark).trimmed() : QString();
+        if (line.sMark != QLatin1String("1") && line.sMark != QLatin1String("2"))
+            line.sMark = QStringLiteral("0");
+        line.dQuantity = quantityShown ? TextToDouble(CellText(i, kQuantity)) : 0.0;
+        const double debit = TextToDouble(CellText(i, kDebit)), credit = TextToDouble(CellText(i, kCredit));
+        if (!Amount::FromDouble(debit).IsZero()) {
+            line.nDirection = 1;
+            line.dAmount = debit;
+        } else if (!Amount::FromDouble(credit).IsZero()) {
+            line.nDirection = -1;
+            line.dAmount = credit;
+        } else if (!Quantity::FromDouble(line.dQuantity).IsZero()) {
+            line.nDirection = 1;
+        } else {
+            continue;
+        }
+        if (line.dAmount * line.dQuantity < 0 && m_nAuxFlag == 2) {
+            AddInfo(prefix + (m_formItem.nForm == 1 ? QStringLiteral("数量、金额的符号不匹配！")
+                                                    : QStringLiteral("外币与本位币金额的符号不匹配！")));
+            ++problems;
+            continue;
+        }
+        const QString day = CellText(i, kDay).trimmed();
+        if (!IsValidDay(day)) {
+            AddInfo(prefix + QStringLiteral("非法日期！"));
+            ++problems;
+            continue;
+        }
+        line.sDate = m_strMonth + QStringLiteral("%1").arg(day.toInt(), 2, 10, QLatin1Char('0'));
+        line.sAccount = m_strAccount;
+        lines.append(line);
+    }
+    return problems;
+}
+
+bool CTqxmDoc1::SaveData(bool) {
+    if (UpdateReadOnly()) {
+        RefuseReadOnlySave();
+        return true;
+    }
+    ResetInfo();
+    CPxLineArray lines;
+    const int problems = CollectLines(lines);
+    if (problems > 0) {
+        const QString count = QStringLiteral("一共有 %1 行记录有问题").arg(problems);
+        AddInfo(count);
+        AddInfo(QStringLiteral("存盘失败！"));
+        platform::ShowMessage(InfoMessages().value(1) + QLatin1Char('\n') + count +
+                                  QStringLiteral("\n\n不能存盘！"),
+                              platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    AddInfo(QStringLiteral("全部记录行正确！"));
+    if (!m_pDatabase || SavePxLines(m_strAccount, m_strMonth, lines, *m_pDatabase, CurrentOperator(), true) !=
+                            PxSaveResult::Saved) {
+        AddInfo(QStringLiteral("存盘失败！"));
+        return false;
+    }
+    m_nOpenMode = 1;
+    AddInfo(lines.isEmpty() ? QStringLiteral("无有效记录！")
+                            : QStringLiteral("有效记录：%1行").arg(lines.size()));
+    AddInfo(QStringLiteral("存盘成功！"));
+    WriteLog(QStringLiteral("修改账户：") + m_strAccountName + QLatin1Char('(') + m_strAccount +
+             QLatin1Char(')') + m_strMonth.left(4) + QStringLiteral("年") + m_strMonth.mid(4, 2) +
+             QStringLiteral("月的账簿记录"));
+    return true;
+}
+
+bool CTqxmDoc1::GetSaveQuestion(QString &question) {
+    question.clear();
+    return !UpdateReadOnly() && IsAnyViewModified();
+}
+
+double CTqxmDoc1::MonthEndBalance() const {
+    Amount balance = Amount::FromDouble(m_dOpeningBalance);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (CellText(r, kMark).trimmed() == QLatin1String("1"))
+            continue;
+        balance += Amount::FromDouble(TextToDouble(CellText(r, kDebit)));
+        balance -= Amount::FromDouble(TextToDouble(CellText(r, kCredit)));
+    }
+    return balance.ToDouble();
+}
+
+QString CTqxmDoc1::NoteText(const QString &note) const {
+    if (note == QLatin1String("月初余额"))
+        return QStringLiteral("月初：") + XmBalanceText(m_dOpeningBalance);
+    if (note == QLatin1String("月末余额"))
+        return QStringLiteral("月末：") + XmBalanceText(MonthEndBalance());
+    if (note == QLatin1String("账户代码"))
+        return m_strAccount;
+    if (note == QLatin1String("账户名称"))
+        return m_strAccountName;
+    if (note == QLatin1String("辅助核算"))
+        return m_strAuxText;
+    if (note == QLatin1String("时间"))
+        return m_strMonth.isEmpty()
+                   ? QString()
+                   : m_strMonth.left(4) + QStringLiteral("年") + m_strMonth.mid(4, 2) + QStringLiteral("月");
+    return QString();
+}

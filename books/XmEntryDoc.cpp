@@ -1,0 +1,105 @@
+// The base of the single-entry entry documents; see the header.
+#include "books/XmEntryDoc.h"
+
+#include "app/LogWriter.h"
+#include "app/LoginSession.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/message/MessageService.h"
+
+#include <QDate>
+
+bool CXmEntryDoc::IsReadOnly() {
+    return OpenParameters().value(3) == QLatin1String("1");
+}
+
+void CXmEntryDoc::InitNewRows() {
+    AddBlankRow();
+    UpdateHeadFootCells(1);
+}
+
+void CXmEntryDoc::OnCloseDocument() {
+    m_formItem.nForm = 0;
+    m_definition.nForm = 0;
+    CTqDoc::OnCloseDocument();
+}
+
+void CXmEntryDoc::ResetInfo() {
+    m_infoMessages.clear();
+    if (m_pInfoList)
+        m_pInfoList->ResetContent();
+}
+
+void CXmEntryDoc::AddInfo(const QString &text) {
+    m_infoMessages.append(text);
+    if (m_pInfoList)
+        m_pInfoList->AddString(text);
+}
+
+QStringList &CXmEntryDoc::OpenParameters() {
+    return m_pTemplate ? m_pTemplate->m_openParameters : m_localParameters;
+}
+
+QString CXmEntryDoc::CurrentOperator() const {
+    return m_pLogin ? m_pLogin->GetOperatorNo() : QString();
+}
+
+bool CXmEntryDoc::MayEnterLines() const {
+    return m_pLogin && m_pLogin->HasRight(ModuleRightCode(kModule, QStringLiteral("13")));
+}
+
+QString CXmEntryDoc::CellText(int row, int kind) const {
+    const int column = FindDisplayedColumn(kind);
+    if (column < 0 || row < 0 || row >= m_rows.size())
+        return QString();
+    return m_rows[row].value(column);
+}
+
+void CXmEntryDoc::SetCell(int row, int kind, const QString &text) {
+    const int column = FindDisplayedColumn(kind);
+    if (column >= 0 && row >= 0 && row < m_rows.size() && column < m_rows[row].size())
+        m_rows[row][column] = text;
+}
+
+QString CXmEntryDoc::HiddenText(int row, int which) const {
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    return m_rows[row].value(m_nDisplayCols + which);
+}
+
+void CXmEntryDoc::SetHidden(int row, int which, const QString &text) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    QStringList &r = m_rows[row];
+    while (r.size() <= m_nDisplayCols + which)
+        r.append(QString());
+    r[m_nDisplayCols + which] = text;
+}
+
+void CXmEntryDoc::SwitchForm(int form) {
+    m_formItem.nForm = form;
+    m_definition.nForm = form;
+    LoadFormDefinition();
+}
+
+void CXmEntryDoc::PrepareParameters(const QString &third) {
+    QStringList &params = OpenParameters();
+    const QDate today = QDate::currentDate();
+    const int year = m_pLogin ? m_pLogin->GetYear() : today.year();
+    if (params.size() != 4)
+        params = QStringList{QString::number(year),
+                             QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')), third,
+                             QStringLiteral("0")};
+    params[0] = QString::number(year);
+}
+
+void CXmEntryDoc::RefuseReadOnlySave() {
+    const QString text = QStringLiteral("该文档是只读的，不能存盘！");
+    AddInfo(text);
+    AddInfo(QStringLiteral("存盘失败！"));
+    platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+void CXmEntryDoc::WriteLog(const QString &note) {
+    if (m_pLog)
+        m_pLog->Write(kModule, kLogDataOperation, note);
+}

@@ -1,0 +1,69 @@
+// The base of the two entry documents of the single-entry books (entry by account and month,
+// entry by date): four saved open parameters (year, month, a third value, the read-only mark),
+// the read-only state they give, the information list the save and the checks write to, cells
+// found by their column code, the switch between the forms of the document's kind, and the
+// note of a save in the operation log. It needs no window.
+#pragma once
+
+#include "forms/TqDoc.h"
+
+#include <QString>
+#include <QStringList>
+
+// The list the document writes its messages to (the main frame's information box). One line a
+// message.
+class IXmInfoList {
+public:
+    virtual ~IXmInfoList() = default;
+    virtual void ResetContent() = 0;
+    virtual void AddString(const QString &text) = 0;
+};
+
+class CXmEntryDoc : public CTqDoc {
+public:
+    static constexpr int kModule = 2;
+    static constexpr int kLogDataOperation = 2; // "数据操纵"
+
+    // Parameter 3 is "1".
+    bool IsReadOnly() override;
+    // One blank row; the head and foot cells filled.
+    void InitNewRows() override;
+    // The open parameters are kept under form 0 whichever form the document showed last.
+    void OnCloseDocument() override;
+
+    // The information list; none: the messages are only kept (InfoMessages).
+    void SetInfoList(IXmInfoList *list) { m_pInfoList = list; }
+    const QStringList &InfoMessages() const { return m_infoMessages; }
+    void ResetInfo();
+    void AddInfo(const QString &text);
+
+    // The saved open parameters (the template's; the document's own without one).
+    QStringList &OpenParameters();
+    QString CurrentOperator() const;
+    // The operator may enter lines (right "0213").
+    bool MayEnterLines() const;
+
+    // The text of a row's displayed column of code kind (empty when it is not displayed).
+    QString CellText(int row, int kind) const;
+    void SetCell(int row, int kind, const QString &text);
+    // A row's hidden text (counted after the displayed columns).
+    QString HiddenText(int row, int which) const;
+    void SetHidden(int row, int which, const QString &text);
+    // Makes form the document's form and loads its definition (the rows are emptied).
+    void SwitchForm(int form);
+
+protected:
+    // Four parameters: the year, this month, empty, "0", unless there are four already; the year
+    // is always the open one.
+    void PrepareParameters(const QString &third);
+    // A refused save of a read-only document: said in the list and in a box.
+    void RefuseReadOnlySave();
+    void WriteLog(const QString &note);
+
+    int m_bFirstInit = 1;
+
+private:
+    IXmInfoList *m_pInfoList = nullptr;
+    QStringList m_infoMessages;
+    QStringList m_localParameters;
+};

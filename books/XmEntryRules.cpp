@@ -1,0 +1,211 @@
+// The shared rules of the single-entry entry windows; see the header.
+#include "books/XmEntryRules.h"
+
+#include "app/AmountText.h"
+#include "app/BusinessMonths.h"
+#include "app/DateText.h"
+#include "app/GeneralTools.h"
+#include "app/Money.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <cmath>
+
+using platform::Database;
+
+CXmAccountInfo LookupXmAccount(const QString &code, Database &db) {
+    CXmAccountInfo info;
+    if (code.isEmpty())
+        return info;
+    // Codes are digits and "-": the sub-accounts of a code lie between code + "-" and code + "."
+    // (the character after "-").
+    platform::Recordset rs(&db);
+    rs.Open(
+        QStringLiteral("Select Count(*),Max(iif(KNO=?,FZ,'')),Max(iif(KNO=?,NA,'')),Max(iif(KNO=?,FZN,'')) "
+                       "From XM Where KNO=? Or (KNO>? And KNO<?)"),
+        {code, code, code, code, code + QLatin1Char('-'), code + QLatin1Char('.')});
+    if (rs.IsEOF())
+        return info;
+    info.count = int(rs.GetLong(0));
+    const QString kind = rs.GetText(1).trimmed();
+    if (info.count > 0 && !kind.isEmpty())
+        info.kind = kind;
+    info.name = rs.GetText(2).trimmed();
+    info.auxiliary = rs.GetText(3).trimmed();
+    rs.Close();
+    if (info.count == 0)
+        return info;
+    const QStringList parts = code.split(QLatin1Char('-'));
+    for (int i = 1; i <= parts.size(); ++i) {
+        const QString level = parts.mid(0, i).join(QLatin1Char('-'));
+        platform::Recordset names(&db);
+        names.Open(QStringLiteral("Select NA From XM Where KNO=?"), {level});
+        info.levelNames << (names.IsEOF() ? QString() : names.GetText(0).trimmed());
+    }
+    info.fullName = info.levelNames.join(QLatin1Char('/'));
+    return info;
+}
+
+QStringList XmAccountInfoLines(const QString &code, const CXmAccountInfo &info) {
+    if (code.isEmpty())
+        return {};
+    if (info.count == 0)
+        return {QStringLiteral("账户：") + code + QStringLiteral(" 不存在！")};
+    QStringList lines;
+    if (info.count > 1)
+        lines << QStringLiteral("账户：") + code + QStringLiteral(" 非最低级！");
+    lines << QStringLiteral("代码：") + code << QStringLiteral("名称：") + info.fullName;
+    for (int i = 0; i < info.levelNames.size(); ++i)
+        lines << QStringLiteral("%1级：%2").arg(i + 1, -3).arg(info.levelNames.at(i));
+    return lines;
+}
+
+double XmExchangeRate(const QString &account, const QString &date, Database &db) {
+    const CXmAccountInfo info = LookupXmAccount(account, db);
+    if (!info.IsLeaf() || info.kind != QLatin1String("2"))
+        return 0.0;
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select MY1,MY2 From Wbr Where WNO=? And T<=? Order By T Desc Limit 1"),
+            {info.auxiliary, date});
+    if (rs.IsEOF() || rs.GetDouble(0) == 0.0)
+        return 0.0;
+    return rs.GetDouble(1) / rs.GetDouble(0);
+}
+
+QString XmCurrencyName(const QString &currency, Database &db) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select NA From Wbt Where WNO=?"), {currency});
+    const QString name = rs.IsEOF() ? QString() : rs.GetText(0).trimmed();
+    return name.isEmpty() ? currency : name;
+}
+
+QString XmNumberText(double value, int maxDecimals) {
+    return FormatAmount(value, 0, 0, maxDecimals).remove(QLatin1Char(',')).trimmed();
+}
+
+QList<int> RecalculateXmAmounts(QStringList &row, const CXmAmountColumns &cols, int changed,
+                                const QString &text) {
+    const auto value = [&](int col) {
+        if (col < 0)
+            return 0.0;
+        return TextToDouble(col == changed ? text : row.value(col));
+    };
+    double nu = value(cols.quantity), rate = value(cols.rate), debit = value(cols.debit),
+           credit = value(cols.credit);
+    QList<int> written;
+    const auto write = [&](int col, const QString &t) {
+        if (col < 0 || col >= row.size())
+            return;
+        row[col] = t;
+        written << col;
+    };
+    constexpr double tiny = 0.0000001;
+    if (rate < 0) {
+        rate = -rate;
+        write(cols.rate, XmNumberText(rate, 6));
+    }
+    if (changed == cols.debit && std::fabs(debit) > tiny && cols.credit >= 0) {
+        credit = 0;
+        write(cols.credit, QString());
+    } else if (changed == cols.credit && std::fabs(credit) > tiny && cols.debit >= 0) {
+        debit = 0;
+        write(cols.debit, QString());
+    }
+    const bool quantityChanged = changed >= 0 && changed == cols.quantity;
+    if ((quantityChanged || changed == cols.debit || changed == cols.credit) && cols.rate >= 0 &&
+        std::fabs(nu) > tiny) {
+        rate = (std::fabs(debit) > tiny ? debit : credit) / nu;
+        if (rate < 0)
+            rate = 0;
+        const QString shown = XmNumberText(rate, 6);
+        rate = TextToDouble(shown);
+        write(cols.rate, shown);
+    }
+    if ((quantityChanged || (changed >= 0 && changed == cols.rate)) && cols.debit >= 0 && cols.credit >= 0) {
+        // Worked out exactly from the two figures as shown and rounded once to the cent.
+        const Amount amount = Amount::ProductOf(rate, nu);
+        write(std::fabs(credit) > tiny ? cols.credit : cols.debit, XmNumberText(amount.ToDouble(), 2));
+    }
+    return written;
+}
+
+QString XmBalanceText(double balance) {
+    const Amount cents = Amount::FromDouble(balance);
+    const QString text = FormatAmount(std::fabs(cents.ToDouble()), 0, 2, 2).trimmed();
+    if (cents > Amount())
+        return text + QStringLiteral("(借)");
+    if (cents < Amount())
+        return text + QStringLiteral("(贷)");
+    return text.isEmpty() ? QStringLiteral("0.00") : text;
+}
+
+CXmYear LoadXmYear(Database &db) {
+    return CXmYear{FormatBusinessMonthDate(&db, 1, false), FormatBusinessMonthDate(&db, 12, true)};
+}
+
+namespace {
+
+QString DateText(int y, int m, int d) {
+    return QStringLiteral("%1%2%3")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+CXmDialogProblem CheckEntryDate(const QString &year, const QString &month, const QString &day,
+                                const CXmYear &businessYear, QString &date) {
+    const int y = TextToInt(year), m = TextToInt(month), d = TextToInt(day);
+    date = DateText(y, m, d);
+    if (year < businessYear.first.left(4) || year > businessYear.last.left(4))
+        return {QStringLiteral("你输入的年已不在本年度之内，请重输"), 1105};
+    if (m < 1 || m > 12)
+        return {QStringLiteral("非法的月份，请重输"), 1197};
+    if (d < 1 || d > GetDaysInMonth(y, m))
+        return {QStringLiteral("非法的日期，请重输"), 1198};
+    if (date < businessYear.first || date > businessYear.last)
+        return {QStringLiteral("日期已不在本年度内，请重输"), 1198};
+    return {};
+}
+
+CXmDialogProblem CheckEntryAccountMonth(const QString &year, const QString &month, const QString &code,
+                                        const CXmYear &businessYear, Database &db, QString &yyyymm) {
+    const int y = TextToInt(year), m = TextToInt(month);
+    if (y < 1990 || y > 9999)
+        return {QStringLiteral("输入年度不合理，请重输！"), 1194};
+    if (m < 1 || m > 12)
+        return {QStringLiteral("输入月份不合理，请重输！"), 1195};
+    yyyymm = DateText(y, m, 1).left(6);
+    if (yyyymm < businessYear.first.left(6) || yyyymm > businessYear.last.left(6))
+        return {QStringLiteral("指定月份不在本年度内，请重输！"), 1194};
+    if (!LookupXmAccount(code.trimmed(), db).IsLeaf())
+        return {QStringLiteral("账户“") + code + QStringLiteral("”不存在或还有子账户，请重输！"), 1105};
+    return {};
+}
+
+QString XmNeighbourDate(const QString &date, bool next) {
+    int y = date.left(4).toInt(), m = date.mid(4, 2).toInt(), d = date.mid(6, 2).toInt();
+    if (next) {
+        if (d < GetDaysInMonth(y, m)) {
+            ++d;
+        } else {
+            d = 1;
+            if (++m > 12) {
+                m = 1;
+                ++y;
+            }
+        }
+    } else if (d >= 2) {
+        --d;
+    } else {
+        if (--m < 1) {
+            m = 12;
+            --y;
+        }
+        d = GetDaysInMonth(y, m);
+    }
+    return DateText(y, m, d);
+}
