@@ -12,8 +12,10 @@
 #include "books/widgets/MarkyView.h"
 #include "books/widgets/ReconcileQueryDlg.h"
 #include "books/widgets/SearchConditionDlg.h"
+#include "books/widgets/TqxmView2.h"
 #include "books/widgets/TqxmView3.h"
 #include "books/widgets/TqxmView4.h"
+#include "books/widgets/XmEntryDialogs.h"
 #include "books/widgets/ZwFaShengEView.h"
 #include "books/widgets/ZwSanLView.h"
 #include "books/widgets/ZwSubtPrnView.h"
@@ -65,6 +67,16 @@ void InstallAccountBooks() {
         return true;
     });
     RegisterBalanceTableView();
+    // The single-entry entry windows, with the chart of the single-entry accounts as their
+    // account picker.
+    RegisterSingleEntryViews();
+    SetXmAccountPicker([](QWidget *parent, platform::Database *db, int mode, QString &code) {
+        CZwSubtDlg dlg(0, db, mode, code, false, false, false, true, false, false, parent);
+        if (platform::RunModalDialog(dlg) != platform::IDOK || mode == 0)
+            return false;
+        code = dlg.m_strCode.trimmed();
+        return true;
+    });
     // The balance table's 浏览... picks from the chart of accounts.
     CBalanceQueryDlg::SetAccountPicker(
         [](QWidget *parent, bool accounting, platform::Database *db, QString &code) {
