@@ -67,7 +67,7 @@ double XmExchangeRate(const QString &account, const QString &date, Database &db)
     if (!info.IsLeaf() || info.kind != QLatin1String("2"))
         return 0.0;
     platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select MY1,MY2 From Wbr Where WNO=? And T<=? Order By T Desc Limit 1"),
+    rs.Open(QStringLiteral("Select Top 1 MY1,MY2 From Wbr Where WNO=? And T<=? Order By T Desc"),
             {info.auxiliary, date});
     if (rs.IsEOF() || rs.GetDouble(0) == 0.0)
         return 0.0;
