@@ -286,17 +286,17 @@ double CTqxmDoc1::MonthEndBalance() const {
 }
 
 QString CTqxmDoc1::NoteText(const QString &note) const {
-    if (note == QLatin1String("月初余额"))
+    if (note == u"月初余额")
         return QStringLiteral("月初：") + XmBalanceText(m_dOpeningBalance);
-    if (note == QLatin1String("月末余额"))
+    if (note == u"月末余额")
         return QStringLiteral("月末：") + XmBalanceText(MonthEndBalance());
-    if (note == QLatin1String("账户代码"))
+    if (note == u"账户代码")
         return m_strAccount;
-    if (note == QLatin1String("账户名称"))
+    if (note == u"账户名称")
         return m_strAccountName;
-    if (note == QLatin1String("辅助核算"))
+    if (note == u"辅助核算")
         return m_strAuxText;
-    if (note == QLatin1String("时间"))
+    if (note == u"时间")
         return m_strMonth.isEmpty()
                    ? QString()
                    : m_strMonth.left(4) + QStringLiteral("年") + m_strMonth.mid(4, 2) + QStringLiteral("月");

@@ -164,7 +164,7 @@ void CTqxmView2::SwitchFormIfNeeded() {
 }
 
 void CTqxmView2::FillHeadNote(CFormHeadNote &note) {
-    if (CTqxmDoc2 *doc = GetDateDoc(); doc && note.sNote == QLatin1String("时间"))
+    if (CTqxmDoc2 *doc = GetDateDoc(); doc && note.sNote == u"时间")
         note.sWords = doc->m_strTitle;
 }
 

@@ -1,0 +1,400 @@
+// The single-entry entry windows in the running program, opened from the 单式账 tab and driven
+// by clicks and keys: a day's lines typed, saved and opened again, the quantity and rate columns
+// following the accounts with the row arithmetic and the exchange rate, the next and previous
+// day, a save refused for rows with problems, entry by account with other operators' lines and
+// the balances of the month, and 查账 opening the account book of the single-entry lines.
+#include "app/Money.h"
+#include "books/BookLayout.h"
+#include "books/PxLineStore.h"
+#include "books/TqxmDoc1.h"
+#include "books/TqxmDoc2.h"
+#include "books/ZwSanLDoc.h"
+#include "books/widgets/TqxmView1.h"
+#include "books/widgets/TqxmView2.h"
+#include "books/widgets/XmEntryDialogs.h"
+#include "books/widgets/ZwSanLView.h"
+#include "forms/widgets/FormView.h"
+#include "frame/widgets/OutBox.h"
+#include "platform/db/Recordset.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/books/widgets/BooksViewFixture.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+class SingleEntryViewTest : public BooksViewFixture {
+protected:
+    void SetUp() override {
+        BooksViewFixture::SetUp();
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0213"), QStringLiteral("0201")});
+        File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"), {QStringLiteral("0213")});
+        StartBooks(QStringLiteral("103"));
+        for (const char *sql : {"Insert Into XM(KNO,NA,CLAS,FZ,FZN) Values('1001','现金',1,'0','')",
+                                "Insert Into XM(KNO,NA,CLAS,FZ,FZN) Values('1002','银行存款',1,'0','')",
+                                "Insert Into XM(KNO,NA,CLAS,FZ,FZN) Values('1002-1','工行',2,'0','')",
+                                "Insert Into XM(KNO,NA,CLAS,FZ,FZN) Values('1102','美元户',1,'2','01')",
+                                "Insert Into XM(KNO,NA,CLAS,FZ,FZN) Values('1201','材料',1,'1','吨')",
+                                "Insert Into WBT(WNO,NA,HO) Values('01','美元','')",
+                                "Insert Into WBR(WNO,T,MY1,MY2) Values('01','20260101',100,650)"})
+            Exec(QString::fromUtf8(sql));
+    }
+    void ResetHooks() override {
+        CTqxmDoc1::SetAccountAsker(nullptr);
+        CTqxmDoc2::SetDateAsker(nullptr);
+        SetXmAccountPicker(nullptr);
+        CZwSanLDoc::SetConditionAsker(nullptr);
+        for (int flag : {CTqxmDoc1::kFlag, CTqxmDoc2::kFlag, int(CZwSanLDoc::kAccountingFlag),
+                         int(CZwSanLDoc::kSingleEntryFlag)})
+            RegisterFormView(flag, nullptr);
+    }
+    void Line(const char *t, const char *cer, int rn, const char *mry, const char *kno, int f, double my,
+              const char *mk, const char *opno, double nu = 0) {
+        YearDb().Execute(QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                        "Values(?,?,?,?,?,?,?,?,?,?,?,'0','0')"),
+                         {QString::fromUtf8(t), QString::fromUtf8(cer), rn, QString::fromUtf8(mry),
+                          QString::fromUtf8(kno), f, my, nu, QString::fromUtf8(mk),
+                          QString::fromUtf8(t).mid(4, 2), QString::fromUtf8(opno)},
+                         platform::dbFailOnError);
+    }
+    // PX rows as "T|CER|RN|MRY|KNO|F|MY|NU|MK|OPNO", amounts in cents and ten-thousandths.
+    QStringList Stored(const QString &where) {
+        QStringList out;
+        platform::Recordset rs(&YearDb());
+        for (rs.Open(QStringLiteral("Select T,CER,RN,MRY,KNO,F,MY,NU,MK,OPNO From PX Where ") + where +
+                     QStringLiteral(" Order By OPNO,T,RN"));
+             !rs.IsEOF(); rs.MoveNext())
+            out << QStringList{rs.GetText(0).trimmed(),
+                               rs.GetText(1).trimmed(),
+                               QString::number(rs.GetLong(2)),
+                               rs.GetText(3).trimmed(),
+                               rs.GetText(4).trimmed(),
+                               QString::number(rs.GetLong(5)),
+                               Amount::FromDouble(rs.GetDouble(6)).Text(),
+                               Quantity::FromDouble(rs.GetDouble(7)).Text(),
+                               rs.GetText(8).trimmed(),
+                               rs.GetText(9).trimmed()}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+
+    // Opens a form of the 单式账 tab with Ctrl+O: its tab clicked, then its row.
+    void OpenSingleEntry(const QString &name) {
+        QTabWidget *tabs = Frame().TemplateBox()->TabControl();
+        int index = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("单式账"))
+                index = i;
+        ASSERT_GE(index, 0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabBar()->tabRect(index).center());
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(index));
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == name)
+                item = list->topLevelItem(i);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
+        QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
+    }
+    static void Retype(QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // The date dialog's answer: month and day typed, 打开 clicked.
+    static platform::ScriptedDialogs::Step Date(const QString &month, const QString &day) {
+        return [month, day](QDialog &d) {
+            auto &dlg = static_cast<CEntryByDateDlg &>(d);
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("按日期录入数据"));
+            Retype(dlg.m_editMonth, month);
+            Retype(dlg.m_editDay, day);
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        };
+    }
+    CTqxmView2 *OpenDate(const QString &month, const QString &day) {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(Date(month, day));
+        OpenSingleEntry(QStringLiteral("按日期录入数据"));
+        auto *view = ActiveView<CTqxmView2>();
+        if (view)
+            view->setFocus();
+        return view;
+    }
+
+    static void Click(CTqFormView &v, int row, int col) {
+        const QRect r = v.GetCellRect(row, col, QStringLiteral("TEXT"));
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.center().x() - v.m_nScrollX, r.center().y()));
+    }
+    static void Type(CTqFormView &v, const QString &text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&v, &press);
+        }
+    }
+    // Replaces a cell's text with the keyboard: clicked, emptied, typed, left by a click on the
+    // cell leaveTo.
+    static void Enter(CXmEntryView &v, int row, int kind, const QString &text, int leaveToKind = -1) {
+        const int col = v.ColumnOf(kind);
+        ASSERT_GE(col, 0) << kind;
+        Click(v, row, col);
+        QTest::keyClick(&v, Qt::Key_End);
+        for (int i = 0; i < 30; ++i)
+            QTest::keyClick(&v, Qt::Key_Backspace);
+        Type(v, text);
+        if (leaveToKind >= 0)
+            Click(v, row, v.ColumnOf(leaveToKind));
+    }
+    static QString Cell(CXmEntryView &v, int row, int kind) {
+        const int col = v.ColumnOf(kind);
+        return col < 0      ? QStringLiteral("<none>")
+               : v.Row(row) ? v.Row(row)->value(col)
+                            : QStringLiteral("<no row>");
+    }
+    QStringList InfoLines() {
+        QStringList lines;
+        QListWidget *list = Frame().OutBox()->GetInfoList();
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+    static void Picture(QWidget &w, const QString &name) {
+        if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+            w.grab().save(QDir(pictures).absoluteFilePath(name));
+    }
+};
+
+using D2 = CTqxmDoc2;
+using D1 = CTqxmDoc1;
+
+TEST_F(SingleEntryViewTest, ADayOfLinesIsTypedSavedOpenedAgainAndItsAccountBookOpens) {
+    Line("20260305", "0", 1, "别人的", "1001", -1, 30, "4", "104");
+    CTqxmView2 *view = OpenDate(QStringLiteral("3"), QStringLiteral("5"));
+    ASSERT_NE(view, nullptr);
+    CTqxmDoc2 *doc = view->GetDateDoc();
+    EXPECT_EQ(doc->m_strDate, QStringLiteral("20260305"));
+    EXPECT_EQ(doc->m_strTitle, QStringLiteral("2026 年 03 月 05 日"));
+    EXPECT_EQ(doc->RowCount(), 1); // the other operator's line is not this operator's to see
+    EXPECT_EQ(doc->m_formItem.nForm, 0);
+
+    Enter(*view, 0, D2::kSummary, QStringLiteral("收款"));
+    Enter(*view, 0, D2::kAccount, QStringLiteral("1001"));
+    Enter(*view, 0, D2::kDebit, QStringLiteral("100.5"));
+    QTest::keyClick(view, Qt::Key_Down); // a used last row gets a new row below it
+    Enter(*view, 1, D2::kSummary, QStringLiteral("付款"));
+    Enter(*view, 1, D2::kAccount, QStringLiteral("1002-1"));
+    Enter(*view, 1, D2::kDebit, QStringLiteral("40"));
+    Enter(*view, 1, D2::kCredit, QStringLiteral("40"), D2::kSummary);
+    EXPECT_EQ(Cell(*view, 1, D2::kDebit), QString()); // the credit took the debit's place
+    Enter(*view, 1, D2::kMark, QStringLiteral("x2")); // only 0, 1 and 2 can be typed
+    EXPECT_EQ(Cell(*view, 1, D2::kMark), QStringLiteral("2"));
+
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(InfoLines(),
+              QStringList({"文档存盘信息：", "全部记录行正确！", "有效记录：2行", "存盘成功！"}));
+    EXPECT_EQ(Stored(QStringLiteral("T='20260305'")),
+              QStringList({"20260305|0|1|收款|1001|1|100.50|0.0000|4|103",
+                           "20260305|2|2|付款|1002-1|-1|40.00|0.0000|4|103",
+                           "20260305|0|1|别人的|1001|-1|30.00|0.0000|4|104"}));
+    EXPECT_FALSE(view->m_bModified);
+
+    // Opened again, the dialog proposes the same day and the lines come back.
+    CTqxmView2 *again = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, view);
+    EXPECT_EQ(again->GetDateDoc()->RowCount(), 2);
+    EXPECT_EQ(Cell(*again, 0, D2::kSummary), QStringLiteral("收款"));
+    EXPECT_EQ(Cell(*again, 0, D2::kDebit), QStringLiteral("100.5"));
+    EXPECT_EQ(Cell(*again, 1, D2::kCredit), QStringLiteral("40"));
+    EXPECT_EQ(Cell(*again, 1, D2::kMark), QStringLiteral("2"));
+    Picture(*again, QStringLiteral("single_entry_by_date.png"));
+
+    // 查账 on the first row opens the account book of 1001 on the single-entry lines.
+    Click(*again, 0, again->ColumnOf(D2::kAccount));
+    ASSERT_TRUE(again->IsCommandEnabled(CXmEntryView::kCmdLookUpBooks));
+    ASSERT_TRUE(again->ExecuteCommand(CXmEntryView::kCmdLookUpBooks));
+    CZwSanLView *book = ActiveView<CZwSanLView>();
+    ASSERT_NE(book, nullptr);
+    CZwSanLDoc *bookDoc = book->GetBookDoc();
+    EXPECT_EQ(bookDoc->m_nModuleNo, 2);
+    EXPECT_EQ(bookDoc->sAccountName, QStringLiteral("现金"));
+    QStringList summaries;
+    for (const QStringList &row : bookDoc->m_rows)
+        summaries << row.value(bookDoc->FindDisplayedColumn(booklayout::kSummary)).trimmed();
+    EXPECT_TRUE(summaries.contains(QStringLiteral("收款"))) << summaries.join('|').toStdString();
+    EXPECT_TRUE(summaries.contains(QStringLiteral("别人的"))) << summaries.join('|').toStdString();
+    Picture(*book, QStringLiteral("single_entry_account_book.png"));
+}
+
+TEST_F(SingleEntryViewTest, QuantityAndRateColumnsFollowTheAccountsAndTheDaysChange) {
+    CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    CTqxmDoc2 *doc = view->GetDateDoc();
+    Enter(*view, 0, D2::kSummary, QStringLiteral("购料"));
+    // Leaving the code of an account with quantities brings the quantity and rate columns.
+    Enter(*view, 0, D2::kAccount, QStringLiteral("1201"), D2::kSummary);
+    EXPECT_EQ(doc->m_formItem.nForm, 1);
+    ASSERT_GE(view->ColumnOf(D2::kQuantity), 0);
+    EXPECT_EQ(Cell(*view, 0, D2::kSummary), QStringLiteral("购料"));
+    EXPECT_EQ(Cell(*view, 0, D2::kAccount), QStringLiteral("1201"));
+    Enter(*view, 0, D2::kQuantity, QStringLiteral("4"));
+    Enter(*view, 0, D2::kDebit, QStringLiteral("10"));
+    Enter(*view, 0, D2::kRate, QStringLiteral("3"), D2::kSummary);
+    EXPECT_EQ(Cell(*view, 0, D2::kDebit), QStringLiteral("12"));
+    // A foreign-currency account: entering the empty rate cell fills the day's rate and the amount.
+    QTest::keyClick(view, Qt::Key_Down);
+    Enter(*view, 1, D2::kAccount, QStringLiteral("1102"));
+    Enter(*view, 1, D2::kQuantity, QStringLiteral("100"));
+    Click(*view, 1, view->ColumnOf(D2::kRate));
+    EXPECT_EQ(Cell(*view, 1, D2::kRate), QStringLiteral("6.5"));
+    EXPECT_EQ(Cell(*view, 1, D2::kDebit), QStringLiteral("650"));
+
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_EQ(Stored(QStringLiteral("OPNO='103'")),
+              QStringList({"20260305|0|1|购料|1201|1|12.00|4.0000|4|103",
+                           "20260305|0|2||1102|1|650.00|100.0000|4|103"}));
+
+    // The next day has no lines and no quantity columns; the day before it brings them back.
+    ASSERT_TRUE(view->IsCommandEnabled(CTqxmView2::kCmdNextDay));
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_strDate, QStringLiteral("20260306"));
+    EXPECT_EQ(doc->m_formItem.nForm, 0);
+    EXPECT_EQ(doc->RowCount(), 1);
+    ASSERT_TRUE(view->ExecuteCommand(CTqxmView2::kCmdPreviousDay));
+    EXPECT_EQ(doc->m_strDate, QStringLiteral("20260305"));
+    EXPECT_EQ(doc->m_formItem.nForm, 1);
+    EXPECT_EQ(Cell(*view, 0, D2::kRate), QStringLiteral("3"));
+    // Clearing the last such code takes the columns away again, keeping the rows.
+    Enter(*view, 1, D2::kAccount, QStringLiteral("1001"));
+    Enter(*view, 0, D2::kAccount, QStringLiteral("1001"), D2::kSummary);
+    EXPECT_EQ(doc->m_formItem.nForm, 0);
+    EXPECT_EQ(view->ColumnOf(D2::kQuantity), -1);
+    EXPECT_EQ(Cell(*view, 1, D2::kDebit), QStringLiteral("650"));
+    // On the business year's last day there is no next day, on its first no previous one.
+    doc->GoToDate(QStringLiteral("20261231"));
+    EXPECT_FALSE(view->IsCommandEnabled(CTqxmView2::kCmdNextDay));
+    doc->GoToDate(QStringLiteral("20260101"));
+    EXPECT_FALSE(view->IsCommandEnabled(CTqxmView2::kCmdPreviousDay));
+    EXPECT_TRUE(view->IsCommandEnabled(CTqxmView2::kCmdNextDay));
+}
+
+TEST_F(SingleEntryViewTest, RowsWithProblemsRefuseTheSaveAndKeepTheStoredLines) {
+    Line("20260305", "0", 1, "旧的", "1001", 1, 1, "4", "103");
+    CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetDateDoc()->RowCount(), 1);
+    Enter(*view, 0, D2::kDebit, QStringLiteral("5"));
+    QTest::keyClick(view, Qt::Key_Down);
+    Enter(*view, 1, D2::kSummary, QStringLiteral("无账户"));
+    Enter(*view, 1, D2::kDebit, QStringLiteral("7"));
+    QTest::keyClick(view, Qt::Key_Down);
+    Enter(*view, 2, D2::kAccount, QStringLiteral("1002"));
+    Enter(*view, 2, D2::kCredit, QStringLiteral("2"));
+    EXPECT_NE(view->GetCellColor(view->ColumnOf(D2::kAccount), 2, QStringLiteral("TEXT")),
+              view->GetCellColor(view->ColumnOf(D2::kAccount), 0, QStringLiteral("TEXT")));
+    const QStringList before = Stored(QStringLiteral("1=1"));
+
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(InfoLines(), QStringList({"文档存盘信息：", "第2行：账户不存在", "第3行：账户非最低级",
+                                        "一共有 2 行记录有问题", "存盘失败！"}));
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), before);
+    EXPECT_EQ(before, QStringList{"20260305|0|1|旧的|1001|1|1.00|0.0000|4|103"});
+    EXPECT_TRUE(view->m_bModified);
+}
+
+TEST_F(SingleEntryViewTest, EntryByAccountShowsOtherOperatorsLinesLockedAndTheBalancesOfTheMonth) {
+    Line("20260101", "", 0, "上年结转", "1001", 1, 1000, "4", "103");
+    Line("20260210", "0", 1, "二月", "1001", 1, 200, "4", "103");
+    Line("20260303", "0", 1, "别人的", "1001", -1, 30, "4", "104");
+    Line("20260304", "0", 1, "本人", "1001", 1, 50, "4", "103");
+    Line("20260306", "1", 2, "对方记的", "1001", 1, 999, "0", "103");
+
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CEntryByAccountDlg &>(d);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("按账户录入数据"));
+        Retype(dlg.m_editMonth, QStringLiteral("3"));
+        // A code field takes digits and the level separator only.
+        Retype(dlg.m_editCode, QStringLiteral("10'02"));
+        EXPECT_EQ(dlg.m_editCode->text(), QStringLiteral("1002"));
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible()); // an account with sub-accounts is refused
+        Retype(dlg.m_editCode, QStringLiteral("1001"));
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    });
+    OpenSingleEntry(QStringLiteral("按户录入数据"));
+    EXPECT_EQ(boxes.Texts(), QStringList{"账户“1002”不存在或还有子账户，请重输！"});
+    CTqxmView1 *view = ActiveView<CTqxmView1>();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    CTqxmDoc1 *doc = view->GetAccountDoc();
+    EXPECT_EQ(doc->m_strMonth, QStringLiteral("202603"));
+    EXPECT_EQ(doc->m_formItem.nForm, 0);
+    ASSERT_EQ(doc->RowCount(), 3);
+    EXPECT_EQ(Cell(*view, 0, D1::kSummary), QStringLiteral("别人的"));
+    EXPECT_TRUE(doc->IsOtherOperatorsRow(0));
+    EXPECT_FALSE(view->CanEditCell(0, view->ColumnOf(D1::kSummary), QStringLiteral("TEXT")));
+    EXPECT_TRUE(view->CanEditCell(1, view->ColumnOf(D1::kSummary), QStringLiteral("TEXT")));
+    const auto note = [&](const char *name) {
+        CFormHeadNote n;
+        n.sNote = QString::fromUtf8(name);
+        view->FillHeadNote(n);
+        return n.sWords;
+    };
+    EXPECT_EQ(note("月初余额"), QStringLiteral("月初：1,200.00(借)"));
+    EXPECT_EQ(note("账户名称"), QStringLiteral("现金"));
+    EXPECT_EQ(note("时间"), QStringLiteral("2026年03月"));
+    // The other party's 999.00 is no part of the balance, as in the books.
+    EXPECT_EQ(note("月末余额"), QStringLiteral("月末：1,220.00(借)"));
+
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    Click(*view, 2, view->ColumnOf(D1::kSummary));
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(doc->RowCount(), 4);
+    Enter(*view, 3, D1::kDay, QStringLiteral("31"));
+    Enter(*view, 3, D1::kSummary, QStringLiteral("月末"));
+    Enter(*view, 3, D1::kCredit, QStringLiteral("20.5"), D1::kSummary);
+    EXPECT_EQ(note("月末余额"), QStringLiteral("月末：1,199.50(借)"));
+    Picture(*view, QStringLiteral("single_entry_by_account.png"));
+
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_EQ(InfoLines().mid(InfoLines().size() - 2), QStringList({"有效记录：3行", "存盘成功！"}));
+    EXPECT_EQ(Stored(QStringLiteral("KNO='1001' And T>='20260301'")),
+              QStringList({"20260304|0|1|本人|1001|1|50.00|0.0000|4|103",
+                           "20260306|1|2|对方记的|1001|1|999.00|0.0000|0|103",
+                           "20260331|0|3|月末|1001|-1|20.50|0.0000|4|103",
+                           "20260303|0|1|别人的|1001|-1|30.00|0.0000|4|104"}));
+    // What the month ends with is what the next month starts with.
+    EXPECT_EQ(
+        Amount::FromDouble(QueryPxOpeningBalance(QStringLiteral("1001"), QStringLiteral("202604"), YearDb())),
+        Amount::FromDouble(doc->MonthEndBalance()));
+
+    // A day the month does not have turns blue and refuses the save.
+    Enter(*view, 3, D1::kDay, QStringLiteral("32"), D1::kSummary);
+    EXPECT_EQ(doc->m_rowFlags.value(3).at(view->ColumnOf(D1::kDay)), QLatin1Char('1'));
+    platform::ScriptedMessageBoxes refusal({platform::IDOK});
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_TRUE(InfoLines().contains(QStringLiteral("第4行：非法日期！")))
+        << InfoLines().join('\n').toStdString();
+    EXPECT_EQ(InfoLines().last(), QStringLiteral("存盘失败！"));
+    EXPECT_EQ(Stored(QStringLiteral("T='20260331'")).size(), 1);
+}
+
+} // namespace
