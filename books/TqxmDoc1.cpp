@@ -119,9 +119,8 @@ bool CTqxmDoc1::AskConditions(int openMode) {
     if (!Asker()(m_pDatabase, params, !MayEnterLines()))
         return false;
     m_strAccount = params.value(2).trimmed();
-    m_strMonth = QStringLiteral("%1%2")
-                     .arg(TextToInt(params.value(0)), 4, 10, QLatin1Char('0'))
-                     .arg(TextToInt(params.value(1)), 2, 10, QLatin1Char('0'));
+    m_strMonth = QString::number(TextToInt(params.value(0))).rightJustified(4, QLatin1Char('0')) +
+                 QString::number(TextToInt(params.value(1))).rightJustified(2, QLatin1Char('0'));
     UpdateReadOnly();
     return true;
 }

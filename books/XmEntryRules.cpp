@@ -58,7 +58,7 @@ QStringList XmAccountInfoLines(const QString &code, const CXmAccountInfo &info) 
         lines << QStringLiteral("账户：") + code + QStringLiteral(" 非最低级！");
     lines << QStringLiteral("代码：") + code << QStringLiteral("名称：") + info.fullName;
     for (int i = 0; i < info.levelNames.size(); ++i)
-        lines << QStringLiteral("%1级：%2").arg(i + 1, -3).arg(info.levelNames.at(i));
+        lines << QString::number(i + 1).leftJustified(3) + QStringLiteral("级：") + info.levelNames.at(i);
     return lines;
 }
 
@@ -148,10 +148,10 @@ CXmYear LoadXmYear(Database &db) {
 namespace {
 
 QString DateText(int y, int m, int d) {
-    return QStringLiteral("%1%2%3")
-        .arg(y, 4, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(d, 2, 10, QLatin1Char('0'));
+    const auto digits = [](int n, int width) {
+        return QString::number(n).rightJustified(width, QLatin1Char('0'));
+    };
+    return digits(y, 4) + digits(m, 2) + digits(d, 2);
 }
 
 } // namespace
