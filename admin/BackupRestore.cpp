@@ -100,7 +100,12 @@ bool CopyBackupFile(const QString &unloadFile, const QString &target, CLogWriter
 }
 
 RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QString &archive,
-                              const std::function<void(platform::Database &)> &buildSchema, CLogWriter &log) {
+                              const std::function<void(platform::Database &)> &buildSchema, CLogWriter &log,
+                              const std::function<void(bool)> &showWait) {
+    const auto wait = [&showWait](bool show) {
+        if (showWait)
+            showWait(show);
+    };
     const int year = login.GetYear();
     CTqMDBBak engine(&login.m_database, nProductNo, year, QString(), QString());
     if (!engine.RestoreFromFile(archive, 0) || !engine.RestoreFromFile(archive, 1)) {
@@ -109,10 +114,12 @@ RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QStrin
     }
     const QString yearFile = login.m_database.GetName();
     const QString safety = SafetyCopyPath(yearFile);
+    wait(true);
     try {
         QFile::remove(safety);
         login.m_database.BackupTo(safety);
     } catch (const platform::DbError &) {
+        wait(false);
         platform::ReportError(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
                                   .arg(yearFile, safety));
         return RestoreResult::Failed;
@@ -132,6 +139,7 @@ RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QStrin
                    platform::IDYES;
     });
     const bool ok = engine.RestoreFromFile(archive, 2);
+    wait(false);
     if (!login.m_database.IsOpen())
         login.m_database.Open(yearFile);
     if (engine.WasDeclined())

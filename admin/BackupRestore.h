@@ -54,5 +54,8 @@ enum class RestoreResult {
 // rebuild beside the file (buildSchema makes the application's tables in it), the question
 // when the archive's identification code differs, and the replacement. The login stays open
 // on the file either way; after Restored it holds the restored header.
+// showWait(true/false) shows and hides a wait box around the work; it is hidden before each
+// question and message.
 RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QString &archive,
-                              const std::function<void(platform::Database &)> &buildSchema, CLogWriter &log);
+                              const std::function<void(platform::Database &)> &buildSchema, CLogWriter &log,
+                              const std::function<void(bool)> &showWait = {});

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -215,14 +216,17 @@ bool CBackupRestoreDlg::RestoreSelected() {
         platform::Warn(QStringLiteral("未选择源文件！"));
         return false;
     }
-    RestoreResult result;
-    {
-        CWaitBox wait;
-        CFrameworkApp &app = m_app;
-        result = RestoreYearFile(
-            app.GetLoginSession(), app.GetProductNo(), m_comboArchives->currentData().toString(),
-            [&app](platform::Database &db) { app.CreateSystemTables(db); }, app.GetLog());
-    }
+    std::unique_ptr<CWaitBox> wait;
+    CFrameworkApp &app = m_app;
+    const RestoreResult result = RestoreYearFile(
+        app.GetLoginSession(), app.GetProductNo(), m_comboArchives->currentData().toString(),
+        [&app](platform::Database &db) { app.CreateSystemTables(db); }, app.GetLog(),
+        [&wait](bool show) {
+            if (show)
+                wait = std::make_unique<CWaitBox>();
+            else
+                wait.reset();
+        });
     if (result != RestoreResult::Restored)
         return false;
     m_nStep = 11;

@@ -41,6 +41,7 @@ CYearEndTransferDlg::CYearEndTransferDlg(CFrameworkApp &app, const QString &prev
     m_list = new QTreeWidget(this);
     m_list->setHeaderLabels({QStringLiteral("结转项目")});
     m_list->setColumnWidth(0, 400);
+    m_list->setMinimumSize(430, 280);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(m_list);
