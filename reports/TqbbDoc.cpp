@@ -137,6 +137,25 @@ void CTqbbDoc::NoteChange(int kind) {
         ++m_nChangeCounters[kind];
 }
 
+// Variables and passwords are kept with the report data; their changes count in the ninth
+// counter, which no undo step takes back.
+bool CTqbbDoc::TakeVariables(const CVarSet &edited) {
+    if (edited.IsEqual(m_data.varSet))
+        return false;
+    m_data.varSet = edited;
+    NoteChange(8);
+    return true;
+}
+
+bool CTqbbDoc::TakePasswords(const QString &read, const QString &write) {
+    if (read == m_data.sReadPsd && write == m_data.sWritePsd)
+        return false;
+    m_data.sReadPsd = read;
+    m_data.sWritePsd = write;
+    NoteChange(8);
+    return true;
+}
+
 void CTqbbDoc::ClearChangeCounters() {
     m_nChangeCounters.fill(0);
 }

@@ -182,6 +182,10 @@ public:
     // An edit of the given kind (0 to 9) makes the report modified.
     void NoteChange(int kind);
     void ClearChangeCounters();
+    // Takes an edited variable set (43119) or new passwords (43324) into the report. A change
+    // makes the report modified; false when nothing differs.
+    bool TakeVariables(const CVarSet &edited);
+    bool TakePasswords(const QString &read, const QString &write);
     void ResetEditingStates();
     // stored data := current data, variables included.
     void TakeSnapshot();
@@ -256,6 +260,9 @@ public:
     void RecordTextUndo();
     // Records the current cell's whole text as a step of the kind (0 a change, 1 typing).
     void RecordCellUndo(int kind);
+    // The calculator's result (F12) becomes the current cell's text in the edit state's layer, as
+    // one step of its own.
+    void PutCalculatorResult(const QString &value);
     // Applies the template's codes with the font's values: to whole cells in range mode (true),
     // else to the selected text of the current cell (false).
     bool ApplyFont(const CLogFont &font, qint32 color, const QString &codeTemplate);

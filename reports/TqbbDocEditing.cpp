@@ -510,6 +510,18 @@ void CTqbbDoc::RecordCellUndo(int kind) {
              true, true, true);
 }
 
+void CTqbbDoc::PutCalculatorResult(const QString &value) {
+    CTqbbData &d = m_data;
+    if (!d.IsCellInGrid(d.nCurCol, d.nCurRow))
+        return;
+    RecordCellUndo(CBbUndoStep::KindTyping);
+    // Typing after the result starts a step of its own, so one undo takes back the result only.
+    CloseTypingStep();
+    SetCellText(d.nCurCol, d.nCurRow, value);
+    d.nCaret = d.nFirstChar = 0;
+    d.nTextSelStart = d.nTextSelEnd = 0;
+}
+
 bool CTqbbDoc::ApplyFont(const CLogFont &font, qint32 color, const QString &codeTemplate) {
     RecordTextUndo();
     CTqbbData &d = m_data;

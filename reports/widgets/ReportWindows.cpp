@@ -210,6 +210,16 @@ void RegisterReportResources() {
         MenuItem::Command(ID_PRINT_ROW_BY_ROW, QStringLiteral("逐行打印状态(&H)")),
         MenuItem::Command(ID_PRINT_COLUMN_BY_COLUMN, QStringLiteral("逐栏打印状态(&L)")),
     };
+    const QList<MenuItem> formulas = {
+        MenuItem::Command(ID_REPORT_CALCULATE, QStringLiteral("报表计算(&R)...\tF5")),
+        MenuItem::Command(ID_REPORT_AUDIT, QStringLiteral("报表审核(&S)...\tF7")),
+        MenuItem::Command(ID_REPORT_SUMMARY, QStringLiteral("报表汇总(&H)...\tF8")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_REPORT_VARIABLES, QStringLiteral("变量表...")),
+        MenuItem::Command(ID_REPORT_PASSWORDS, QStringLiteral("报表加密...")),
+        MenuItem::Separator(),
+        MenuItem::Command(ID_REPORT_CALCULATOR, QStringLiteral("计算器(D)...\tF12")),
+    };
     registry.AddMenu(
         kReportResourceId,
         {MenuItem::Popup(
@@ -223,6 +233,7 @@ void RegisterReportResources() {
               MenuItem::Command(platform::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)")),
               MenuItem::Command(platform::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."))}),
          MenuItem::Popup(QStringLiteral("编辑(&E)"), edit),
+         MenuItem::Popup(QStringLiteral("报表(&B)"), formulas),
          MenuItem::Popup(QStringLiteral("查看(&V)"),
                          {MenuItem::Command(platform::ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)")),
                           MenuItem::Command(CTqbbChildFrm::IdFormatBar, QStringLiteral("对话栏(&D)")),
@@ -236,7 +247,8 @@ void RegisterReportResources() {
                                        MenuItem::Separator(), edit[7], edit[8], MenuItem::Separator(),
                                        MenuItem::Command(ID_REPORT_CALCULATE, QStringLiteral("报表计算")),
                                        MenuItem::Command(ID_REPORT_AUDIT, QStringLiteral("报表审核")),
-                                       MenuItem::Command(ID_REPORT_SUMMARY, QStringLiteral("报表汇总"))})});
+                                       MenuItem::Command(ID_REPORT_SUMMARY, QStringLiteral("报表汇总")),
+                                       MenuItem::Separator(), formulas[4], formulas[5], formulas[7]})});
     registry.AddAccelerators(kReportResourceId,
                              {{QKeySequence(Qt::Key_F2), ID_EDIT_STATE_MAIN},
                               {QKeySequence(Qt::Key_F3), ID_EDIT_STATE_SUB},
@@ -244,6 +256,7 @@ void RegisterReportResources() {
                               {QKeySequence(Qt::Key_F5), ID_REPORT_CALCULATE},
                               {QKeySequence(Qt::Key_F7), ID_REPORT_AUDIT},
                               {QKeySequence(Qt::Key_F8), ID_REPORT_SUMMARY},
+                              {QKeySequence(Qt::Key_F12), ID_REPORT_CALCULATOR},
                               {QKeySequence(Qt::CTRL | Qt::Key_S), platform::ID_FILE_SAVE},
                               {QKeySequence(Qt::CTRL | Qt::Key_P), platform::ID_FILE_PRINT},
                               {QKeySequence(Qt::CTRL | Qt::Key_Z), platform::ID_EDIT_UNDO},
@@ -270,6 +283,11 @@ void RegisterReportResources() {
                                              platform::ID_FILE_PRINT_PREVIEW,
                                              platform::ID_FILE_PRINT,
                                              0,
+                                             ID_REPORT_CALCULATE,
+                                             ID_REPORT_AUDIT,
+                                             ID_REPORT_SUMMARY,
+                                             ID_REPORT_CALCULATOR,
+                                             0,
                                              platform::ID_EDIT_CUT,
                                              platform::ID_EDIT_COPY,
                                              platform::ID_EDIT_PASTE,
@@ -288,6 +306,9 @@ void RegisterReportResources() {
         {ID_PRINT_ROW_BY_ROW, QStringLiteral("逐行打印状态")},
         {ID_PRINT_COLUMN_BY_COLUMN, QStringLiteral("逐栏打印状态")},
         {ID_EDIT_REDO, QStringLiteral("恢复撤消")},
+        {ID_REPORT_CALCULATE, QStringLiteral("报表计算")},
+        {ID_REPORT_AUDIT, QStringLiteral("报表审核")},
+        {ID_REPORT_SUMMARY, QStringLiteral("报表汇总")},
         {platform::ID_FILE_SAVE, QStringLiteral("保存")},
         {platform::ID_EDIT_CUT, QStringLiteral("剪切")},
         {platform::ID_EDIT_COPY, QStringLiteral("复制")},

@@ -229,9 +229,14 @@ private:
     void InsertTyped(const QString &typed);
     void RegisterEditCommands();
     void RegisterAlignmentCommands();
-    // Calculation (F5), audit (F7) and summary (F8) of the report (TqbbViewFormulas.cpp).
+    // Calculation (F5), audit (F7), summary (F8), variables, passwords and the calculator of the
+    // report (TqbbViewFormulas.cpp).
     void RegisterFormulaCommands();
     void RunFormulaCommand(int command);
+    // 变量表 (43119), 报表加密 (43324) and the calculator (F12, 43002) of the report.
+    void OnReportVariables();
+    void OnReportPasswords();
+    void OnCalculator();
     void ApplyAlignment(bool horizontal, int code);
     // Caret, focus.
     void PlaceCaretInText(bool byPoint, int x);

@@ -1,18 +1,23 @@
 // The report view's formula commands: calculation (F5), audit (F7) and summary (F8). Each runs
 // its dialog over the view's report and, on confirmation, redraws the panes; the report changes
 // as one undo step. The summary is offered only for a sub-table stored in a year file, the one
-// target it can go into.
+// target it can go into. Beside them the report's variables (变量表), its passwords (报表加密)
+// and the calculator, whose result can go into the current cell.
 #include "reports/widgets/TqbbView.h"
 
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
+#include "platform/shell/ModalDialog.h"
 #include "reports/ReportSummary.h"
 #include "reports/TqbbDoc.h"
+#include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/ReportAuditDlg.h"
 #include "reports/widgets/ReportCalcDlg.h"
 #include "reports/widgets/ReportSummaryDlg.h"
 #include "reports/widgets/ReportWindows.h"
 #include "ui/CaculateChild.h"
+#include "ui/widgets/CalculatorDlg.h"
+#include "ui/widgets/VarTableDlg.h"
 
 #include <QFileInfo>
 
@@ -32,6 +37,13 @@ void CTqbbView::RegisterFormulaCommands() {
             ui.Enable(enabled);
         });
     }
+    const auto editable = [this](platform::CmdUI &ui) { ui.Enable(HasCells() && !m_pDoc->m_bReadOnly); };
+    OnCommand(ID_REPORT_VARIABLES, [this] { OnReportVariables(); });
+    OnUpdateCommand(ID_REPORT_VARIABLES, editable);
+    OnCommand(ID_REPORT_PASSWORDS, [this] { OnReportPasswords(); });
+    OnUpdateCommand(ID_REPORT_PASSWORDS, editable);
+    OnCommand(ID_REPORT_CALCULATOR, [this] { OnCalculator(); });
+    OnUpdateCommand(ID_REPORT_CALCULATOR, [](platform::CmdUI &ui) { ui.Enable(true); });
 }
 
 void CTqbbView::RunFormulaCommand(int command) {
@@ -56,4 +68,37 @@ void CTqbbView::RunFormulaCommand(int command) {
     }
     if (changed)
         RedrawAllPanes(false);
+}
+
+void CTqbbView::OnReportVariables() {
+    if (!m_pDoc || !QueryCommandState(ID_REPORT_VARIABLES).IsEnabled())
+        return;
+    CVarTableDlg dlg(m_pDoc->m_data.varSet, this);
+    if (platform::RunModalDialog(dlg) == platform::IDOK)
+        m_pDoc->TakeVariables(dlg.m_resultSet);
+}
+
+void CTqbbView::OnReportPasswords() {
+    if (!m_pDoc || !QueryCommandState(ID_REPORT_PASSWORDS).IsEnabled())
+        return;
+    const QString name =
+        m_pDoc->m_nStorage == CTqbbDoc::StorageDatabase ? m_pDoc->GetPathName() : m_pDoc->m_strReportPath;
+    CPasswordSetDlg dlg(name, m_pDoc->m_data.sReadPsd, m_pDoc->m_data.sWritePsd, this);
+    if (platform::RunModalDialog(dlg) == platform::IDOK)
+        m_pDoc->TakePasswords(dlg.m_newRead, dlg.m_newWrite);
+}
+
+void CTqbbView::OnCalculator() {
+    if (!m_pDoc)
+        return;
+    setFocus();
+    m_pDoc->ClampSelection();
+    const bool canSend = HasCells() && !m_pDoc->m_bReadOnly;
+    QString result;
+    if (!CCalculatorDlg::Run(this, canSend, m_pDoc->GetCalculatorExpression(), &result) || !canSend)
+        return;
+    m_pDoc->PutCalculatorResult(result);
+    const CTqbbData &d = m_pDoc->m_data;
+    SetCurrentCell(d.nCurCol, d.nCurRow, false, 0);
+    RedrawAllPanes(false);
 }
