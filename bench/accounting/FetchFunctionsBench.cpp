@@ -1,8 +1,12 @@
 // 1,000 fetch formulas (balances and turnovers of different subjects and months) on a year file
 // of a million posted lines, the one bench_books keeps (its path as the first argument), or one
-// filled here in the same shape when none is given.
+// filled here in the same shape when none is given. Beside them the same 1,000 figures summed by
+// one plain aggregate statement over the lines each (the subject and month conditions built as
+// the formulas build them), with a count of figures that differ.
 #include "accounting/ZwDataType.h"
+#include "app/AmountText.h"
 #include "app/ModuleBroadcasts.h"
+#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "platform/db/Database.h"
@@ -50,6 +54,10 @@ int main(int argc, char **argv) {
     // Balances, turnovers and nets of parents and children over single months and ranges.
     static const char *const codes[] = {"yjm", "ydm", "yjc", "fj", "fd", "nj"};
     QStringList formulas;
+    struct Direct {
+        QString code, subject, months;
+    };
+    std::vector<Direct> direct;
     for (int i = 0; i < 1000; ++i) {
         const int top = i % 20;
         const QString parent = QString::number(top < 10 ? 1100 + top : 5100 + top);
@@ -60,14 +68,53 @@ int main(int argc, char **argv) {
         const QString months =
             code.startsWith(u'y') || i % 2 ? QString::number(month) : QStringLiteral("1:%1").arg(month);
         formulas << QStringLiteral("%1(%2,%3)").arg(code, subject, months);
+        Direct d;
+        d.code = code;
+        d.subject = subject;
+        d.months = months;
+        direct.push_back(d);
     }
     int failures = 0;
+    QStringList results;
     const auto run = [&] {
+        results.clear();
         for (const QString &f : formulas) {
             QString result;
             int type = 0;
             if (!eval.Evaluate(result, &type, f))
                 ++failures;
+            results << result;
+        }
+    };
+    // One aggregate statement over P0 per figure: Σ F×MY (or Σ MY of one side for fj, fd) of the
+    // posted lines of the subject and its descendants in the months.
+    QStringList directResults;
+    int directFailures = 0;
+    const auto runDirect = [&] {
+        directResults.clear();
+        for (const Direct &d : direct) {
+            QString subjects = d.subject, monthCondition = d.months;
+            QVariantList values;
+            const int mode = d.code.startsWith(u'y') ? (d.code.endsWith(u'c') ? 1 : 2) : 0;
+            if (!eval.BuildCodeFilter(subjects, values, QStringLiteral("KNO"), QStringLiteral("-")) ||
+                !eval.BuildMonthFilter(monthCondition, mode, QStringLiteral("TT"), QStringLiteral("CER"))) {
+                ++directFailures;
+                directResults << QString();
+                continue;
+            }
+            const bool side = d.code == u"fj" || d.code == u"fd";
+            const QString sql =
+                side ? QStringLiteral(
+                           "Select iif(Count(*)>0,Sum(My),0) From P0 Where Mk = '4' And %1 And %2 And f=%3")
+                           .arg(subjects, monthCondition,
+                                d.code == u"fj" ? QStringLiteral("1") : QStringLiteral("-1"))
+                     : QStringLiteral(
+                           "Select iif(Count(*)>0,Sum(f*My),0) From P0 Where Mk = '4' And %1 And %2")
+                           .arg(subjects, monthCondition);
+            double value = QueryDoubleValue(&db, sql, values);
+            if (!d.code.startsWith(u'f') && d.code.at(1) == u'd')
+                value = -value;
+            directResults << FormatAmount(value, 0, 0, 6).remove(u',');
         }
     };
     std::vector<double> times;
@@ -75,5 +122,14 @@ int main(int argc, char **argv) {
         times.push_back(bench::OnceMs(run));
     std::printf("1,000 fetch formulas: median %.0f ms of 3 runs (%d failures)\n", bench::Median(times),
                 failures);
+    // Once: each statement reads the lines of its subjects and months, minutes in all.
+    const double directMs = bench::OnceMs(runDirect);
+    int differ = 0;
+    for (qsizetype i = 0; i < results.size() && i < directResults.size(); ++i)
+        if (results[i] != directResults[i] && !(results[i].isEmpty() && directResults[i] == u"0"))
+            ++differ;
+    std::printf("the same 1,000 figures by one statement over the lines each: %.0f ms, one run "
+                "(%d failures, %d figures differ)\n",
+                directMs, directFailures, differ);
     return 0;
 }
