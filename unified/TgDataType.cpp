@@ -17,20 +17,47 @@ void Run(Database &db, const QString &sql) {
     db.Execute(sql, dbFailOnError);
 }
 
-const char *const kP1Columns = "(Dw LONG,TT CHAR(2),PNO LONG,KNO1 CHAR(10),KNO2 CHAR(10),F LONG,My DOUBLE)";
+// The module's tables and their layouts; P2 only where a file has it.
+struct TableLayout {
+    const char *name;
+    const char *columns;
+};
+const TableLayout kTables[] = {
+    {"Lkx", "(KNO CHAR(10),NA CHAR(40))"},
+    {"Mujie", "(KNO CHAR(10),NA CHAR(40))"},
+    {"P1", "(Dw LONG,TT CHAR(2),PNO LONG,KNO1 CHAR(10),KNO2 CHAR(10),F LONG,My DOUBLE)"},
+    {"P2", "(T CHAR(8),TT CHAR(2),DN CHAR(6),CTT CHAR(2),CER CHAR(4),PNO LONG,Rn LONG,Mry CHAR(40),"
+           "KNO1 CHAR(10),KNO2 CHAR(10),My DOUBLE,Mk CHAR(1))"},
+};
 
-// The three tables under the given suffix ("" the tables themselves, "1" the work tables of a
-// rebuild).
-void CreateTables(Database &db, const QString &suffix) {
-    Run(db, QStringLiteral("CREATE TABLE Lkx%1(KNO CHAR(10),NA CHAR(40))").arg(suffix));
-    Run(db, QStringLiteral("CREATE TABLE Mujie%1(KNO CHAR(10),NA CHAR(40))").arg(suffix));
-    Run(db, QStringLiteral("CREATE TABLE P1%1").arg(suffix) + QLatin1String(kP1Columns));
+void CreateTable(Database &db, const TableLayout &table, const QString &suffix) {
+    Run(db,
+        QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + suffix + QLatin1String(table.columns));
 }
 
-void CreateIndexes(Database &db) {
+void CreateIndexes(Database &db, bool withP2) {
     Run(db, QStringLiteral("CREATE Index Lkx On Lkx(KNO)"));
     Run(db, QStringLiteral("CREATE Index Mujie On Mujie(KNO)"));
     Run(db, QStringLiteral("CREATE Index P1 On P1(TT,Dw,PNO,KNO1,KNO2)"));
+    if (withP2) {
+        Run(db, QStringLiteral("CREATE Index P2 On P2(TT,Dn,Rn)"));
+        Run(db, QStringLiteral("CREATE Index P21 On P2(TT,Pno,KNO1,KNO2)"));
+    }
+}
+
+// Copies the rows of from into to, column by column of the names both tables have.
+void CopyRows(Database &db, const QString &from, const QString &to) {
+    QStringList target;
+    for (const platform::FieldDef &f : db.GetTableDef(to).fields)
+        target << f.name.toUpper();
+    QStringList common;
+    for (const platform::FieldDef &f : db.GetTableDef(from).fields)
+        if (target.contains(f.name.toUpper()))
+            common << f.name;
+    if (common.isEmpty())
+        return;
+    const QString columns = common.join(u',');
+    Run(db, QStringLiteral("Insert Into %1(%2) Select %2 From %3").arg(to, columns, from));
 }
 
 } // namespace
@@ -51,8 +78,9 @@ void CTgDataType::InitTemplates() {
 void CTgDataType::CreateOrUpgradeTgSchema(Database &db) {
     platform::ScopedTransaction transaction(&db);
     if (!TableExists(&db, QStringLiteral("Lkx"))) {
-        CreateTables(db, QString());
-        CreateIndexes(db);
+        for (int i = 0; i < 3; ++i)
+            CreateTable(db, kTables[i], QString());
+        CreateIndexes(db, false);
         transaction.Commit();
         return;
     }
@@ -66,23 +94,34 @@ void CTgDataType::CreateOrUpgradeTgSchema(Database &db) {
             kno1Size = field.size;
     if (kno1Size < 0 || kno1Size >= CBudgetCodeWidths::kMaxCodeLength)
         return;
+    RebuildTgTables(db, false);
+    transaction.Commit();
+}
+
+void CTgDataType::RebuildTgTables(Database &db, bool withP2) {
+    platform::ScopedTransaction transaction(&db);
+    const int count = withP2 && TableExists(&db, QStringLiteral("P2")) ? 4 : 3;
     // Work tables an earlier, interrupted rebuild may have left beside the intact originals.
-    for (const char *work : {"Lkx1", "Mujie1", "P11"})
-        if (TableExists(&db, QLatin1String(work)))
-            Run(db, QStringLiteral("DROP TABLE %1").arg(QLatin1String(work)));
-    CreateTables(db, QStringLiteral("1"));
-    for (const char *table : {"Lkx", "Mujie", "P1"}) {
-        const QString name = QLatin1String(table);
-        Run(db, QStringLiteral("Insert Into %1 Select * From %2").arg(name + u'1', name));
-        Run(db, QStringLiteral("DROP TABLE %1").arg(name));
+    for (int i = 0; i < count; ++i) {
+        const QString work = QLatin1String(kTables[i].name) + u'1';
+        if (TableExists(&db, work))
+            Run(db, QStringLiteral("DROP TABLE ") + work);
     }
-    CreateTables(db, QString());
-    for (const char *table : {"Lkx", "Mujie", "P1"}) {
-        const QString name = QLatin1String(table);
-        Run(db, QStringLiteral("Insert Into %1 Select * From %2").arg(name, name + u'1'));
-        Run(db, QStringLiteral("DROP TABLE %1").arg(name + u'1'));
+    for (int i = 0; i < count; ++i) {
+        const QString name = QLatin1String(kTables[i].name);
+        CreateTable(db, kTables[i], QStringLiteral("1"));
+        if (TableExists(&db, name)) {
+            CopyRows(db, name, name + u'1');
+            Run(db, QStringLiteral("DROP TABLE ") + name);
+        }
     }
-    CreateIndexes(db);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QLatin1String(kTables[i].name);
+        CreateTable(db, kTables[i], QString());
+        CopyRows(db, name + u'1', name);
+        Run(db, QStringLiteral("DROP TABLE ") + name + u'1');
+    }
+    CreateIndexes(db, count == 4);
     transaction.Commit();
 }
 

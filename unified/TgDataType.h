@@ -37,6 +37,9 @@ public:
     // One unit of work (joining the caller's transaction): a failure raises platform::DbError
     // and leaves the tables as they were.
     static void CreateOrUpgradeTgSchema(platform::Database &db);
+    // Lkx, Mujie, P1 and (withP2, where the file has it) P2 made again at their present layouts
+    // with their indexes, every row kept in the columns both layouts have. One unit of work.
+    static void RebuildTgTables(platform::Database &db, bool withP2);
 
     // The budget code widths of the run.
     void SetDefaultCodeWidths() { m_widths.SetDefaultCodeWidths(); }

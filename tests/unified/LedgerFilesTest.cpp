@@ -144,6 +144,29 @@ TEST_F(LedgerFilesTest, InterruptedRebuildLeavesTheOldTables) {
         EXPECT_FALSE(db.HasTable(QLatin1String(t))) << t;
 }
 
+TEST_F(LedgerFilesTest, RebuildWithP2KeepsTheColumnsBothLayoutsHave) {
+    platform::Database &db = *m_unit2;
+    Exec(db, "DROP TABLE P1");
+    Exec(db, "CREATE TABLE P1(Dw LONG,TT CHAR(2),PNO LONG,KNO1 CHAR(6),F LONG,My DOUBLE)");
+    Exec(db, "Insert Into P1(Dw,TT,PNO,KNO1,F,My) Values(1,'03',2,'0101',1,5.5)");
+    Exec(db, "CREATE TABLE P2(T CHAR(8),TT CHAR(2),DN CHAR(6),CTT CHAR(2),CER CHAR(4),PNO LONG,Rn LONG,"
+             "Mry CHAR(40),KNO1 CHAR(6),KNO2 CHAR(6),My DOUBLE,Mk CHAR(1))");
+    Exec(db, "Insert Into P2(T,TT,CER,PNO,Rn,Mry,KNO1,KNO2,My) "
+             "Values('20260301','03','0001',2,1,'摘要','0101','01',5.5)");
+    CTgDataType::RebuildTgTables(db, true);
+    EXPECT_EQ(Layout(db, "P1"),
+              QStringLiteral("DW LONG,TT CHAR(2),PNO LONG,KNO1 CHAR(10),KNO2 CHAR(10),F LONG,MY DOUBLE"));
+    EXPECT_EQ(Column(db, "Select Dw&'|'&PNO&'|'&KNO1&'|'&KNO2&'|'&My From P1"),
+              QStringLiteral("1|2|0101||5.5"));
+    EXPECT_TRUE(Layout(db, "P2").contains(QStringLiteral("KNO1 CHAR(10),KNO2 CHAR(10)")));
+    EXPECT_EQ(Column(db, "Select CER&'|'&Mry&'|'&KNO1&'|'&KNO2 From P2"),
+              QStringLiteral("0001|摘要|0101|01"));
+    EXPECT_TRUE(db.HasIndex(QStringLiteral("P2"), QStringLiteral("P2")));
+    EXPECT_TRUE(db.HasIndex(QStringLiteral("P2"), QStringLiteral("P21")));
+    for (const char *t : {"Lkx1", "Mujie1", "P11", "P21"})
+        EXPECT_FALSE(db.HasTable(QLatin1String(t))) << t;
+}
+
 TEST_F(LedgerFilesTest, FileWithoutKno1IsLeftAlone) {
     platform::Database &db = *m_unit1;
     Exec(db, "DROP TABLE P1");
