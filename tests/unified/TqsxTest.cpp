@@ -134,6 +134,17 @@ TEST_F(TqsxTest, ModifyIsOneTransactionWithItsRenumbering) {
     EXPECT_EQ(P1Codes(), QStringLiteral("0102"));
 }
 
+TEST_F(TqsxTest, DeleteIsOneTransactionWithItsRenumbering) {
+    // Removing the level of 0201 rewrites P1; a write refused there keeps the subject and its
+    // children where they were.
+    Db().ExecuteNativeSchema(QStringLiteral(
+        "CREATE TRIGGER refuse_p1 BEFORE UPDATE ON P1 BEGIN SELECT RAISE(ABORT,'refused'); END"));
+    EXPECT_THROW(Subject("0201").Delete(Db(), true), platform::DbError);
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(Codes(), QStringLiteral("01 0101 010101 0102 02 0201 020101"));
+    EXPECT_EQ(P1Codes(), QStringLiteral("010101 0102 020101"));
+}
+
 TEST_F(TqsxTest, DeleteChecksReferencesAndRemovesALevel) {
     ScriptedMessageBoxes boxes;
     boxes.Answer(platform::IDOK);
