@@ -285,19 +285,21 @@ double CTqxmDoc1::MonthEndBalance() const {
 }
 
 QString CTqxmDoc1::NoteText(const QString &note) const {
+    // An empty text still replaces the note's placeholder words.
+    const auto shown = [](const QString &text) { return text.isEmpty() ? QStringLiteral("") : text; };
     if (note == u"月初余额")
         return QStringLiteral("月初：") + XmBalanceText(m_dOpeningBalance);
     if (note == u"月末余额")
         return QStringLiteral("月末：") + XmBalanceText(MonthEndBalance());
     if (note == u"账户代码")
-        return m_strAccount;
+        return shown(m_strAccount);
     if (note == u"账户名称")
-        return m_strAccountName;
+        return shown(m_strAccountName);
     if (note == u"辅助核算")
-        return m_strAuxText;
+        return shown(m_strAuxText);
     if (note == u"时间")
-        return m_strMonth.isEmpty()
-                   ? QString()
-                   : m_strMonth.left(4) + QStringLiteral("年") + m_strMonth.mid(4, 2) + QStringLiteral("月");
+        return shown(m_strMonth.isEmpty() ? QString()
+                                          : m_strMonth.left(4) + QStringLiteral("年") + m_strMonth.mid(4, 2) +
+                                                QStringLiteral("月"));
     return QString();
 }

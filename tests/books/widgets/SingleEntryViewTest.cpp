@@ -355,12 +355,14 @@ TEST_F(SingleEntryViewTest, EntryByAccountShowsOtherOperatorsLinesLockedAndTheBa
     const auto note = [&](const char *name) {
         CFormHeadNote n;
         n.sNote = QString::fromUtf8(name);
+        n.sWords = QStringLiteral("系统生成");
         view->FillHeadNote(n);
         return n.sWords;
     };
     EXPECT_EQ(note("月初余额"), QStringLiteral("月初：1,200.00(借)"));
     EXPECT_EQ(note("账户名称"), QStringLiteral("现金"));
     EXPECT_EQ(note("时间"), QStringLiteral("2026年03月"));
+    EXPECT_EQ(note("辅助核算"), QString()); // a plain account keeps no placeholder words
     // The other party's 999.00 is no part of the balance, as in the books.
     EXPECT_EQ(note("月末余额"), QStringLiteral("月末：1,220.00(借)"));
 
