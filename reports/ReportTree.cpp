@@ -72,6 +72,10 @@ namespace reporttree {
 QList<CBbTreeNode> LoadReportTree(Database &db) {
     CBbCatalogRecordArray rows;
     CBbCatalogRecord::LoadCatalog(QStringLiteral("Order By nNo,sSubNo"), {}, rows, db);
+    return BuildReportTree(rows);
+}
+
+QList<CBbTreeNode> BuildReportTree(const CBbCatalogRecordArray &rows) {
     // Parents are found by their full number; a child's parent is the part before its last level.
     QList<CBbTreeNode> reports;
     QMap<int, QMap<QString, QList<CBbCatalogRecord>>> children; // report, parent number -> rows

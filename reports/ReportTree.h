@@ -60,6 +60,8 @@ constexpr int kReportModule = 3;
 // parent in the numeric order of their last level (1, 2, 10). A sub-table whose parent is
 // missing from the catalogue is not shown.
 QList<CBbTreeNode> LoadReportTree(platform::Database &db);
+// The same tree of catalogue rows given.
+QList<CBbTreeNode> BuildReportTree(const CBbCatalogRecordArray &rows);
 
 // The number inside the parentheses of an item text, "(12)月" gives "12"; empty when the text
 // has no ")" after its second character.

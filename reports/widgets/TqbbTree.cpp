@@ -9,6 +9,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "reports/TqbbData.h"
 #include "reports/TqbbDoc.h"
+#include "reports/widgets/BbExChangeDlg.h"
 #include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/BbSaveTableDlg.h"
 #include "reports/widgets/ReportGroupDlgs.h"
@@ -94,13 +95,16 @@ void CTqbbTree::GetIconIds(QList<unsigned> &first, QList<unsigned> &second) {
 }
 
 void CTqbbTree::LoadTree() {
+    ShowTree(m_pDb ? rt::LoadReportTree(*m_pDb) : QList<CBbTreeNode>());
+}
+
+void CTqbbTree::ShowTree(const QList<CBbTreeNode> &reports) {
     setEnabled(false);
     clear();
     m_strDbPath = GetDatabasePath();
     auto *root = new QTreeWidgetItem(this, {kRootText});
     if (!m_firstImages.isEmpty())
         root->setIcon(0, m_firstImages.first());
-    const QList<CBbTreeNode> reports = m_pDb ? rt::LoadReportTree(*m_pDb) : QList<CBbTreeNode>();
     AddItems(root, reports, m_firstImages);
 
     root->setExpanded(true);
@@ -259,8 +263,12 @@ void CTqbbTree::RunCommand(int id) {
         Guarded([this] { EditGroupFormatsCommand(m_pDb); });
         break;
     case rt::ID_EXPORT:
+        Guarded([this] { RunExchangeCommand(CBbExChangeDlg::ExportMode, m_pDb); });
+        break;
     case rt::ID_LOAD:
-        platform::Inform(QStringLiteral("本版本未提供此功能！"));
+        Guarded([this] { RunExchangeCommand(CBbExChangeDlg::LoadMode, m_pDb); });
+        RememberSelected();
+        Guarded([this] { LoadTree(); });
         break;
     case rt::ID_PASTE_STRUCTURE:
         PasteStructure();

@@ -26,7 +26,9 @@ public:
     bool GetSelected(int &nNo, QString &subNo) const override;
 
     // Rebuilds the tree from the year file and selects the remembered item.
-    void LoadTree();
+    virtual void LoadTree();
+    // Shows reports below the root "我的报表" and selects the remembered item.
+    void ShowTree(const QList<CBbTreeNode> &reports);
     // The item to select after the next reload.
     void RememberPath(const QStringList &path) { m_rememberedPath = path; }
     void RememberSelected();
@@ -42,9 +44,11 @@ public:
     using OperatorNumber = std::function<QString()>;
     using ModuleRight = std::function<bool(const QString &)>;
     void SetOperator(OperatorNumber number, ModuleRight right);
+    // Operator "101" manages operators and files, not reports: the trees offer him nothing else.
+    bool IsAdministrator() const { return m_operatorNumber && m_operatorNumber() == QStringLiteral("101"); }
 
     // Runs a command of the context menu (as a click on it does).
-    void RunCommand(int id);
+    virtual void RunCommand(int id);
     platform::Database *YearDb() const { return m_pDb; }
 
     // The tree's hooks.
