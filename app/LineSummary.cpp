@@ -20,7 +20,16 @@ namespace {
 
 const char *const kInsertTrigger = "P0$Sum$Insert";
 const char *const kDeleteTrigger = "P0$Sum$Delete";
-const char *const kUpdateTrigger = "P0$Sum$Update";
+const char *const kUpdateTrigger = "P0$Sum$Change";
+// The update trigger of older files, which moved every updated line even when nothing the summary
+// depends on had changed; the upgrade replaces it.
+const char *const kOldUpdateTrigger = "P0$Sum$Update";
+
+// True when the old and the new row give the same key, posting state and figures. Compared as
+// stored (under the columns' own collation), so that any change of a value they come from counts:
+// a change that leaves them equal after trimming or rounding only costs a needless move.
+const char *const kSameLine = "OLD.KNO IS NEW.KNO AND OLD.TT IS NEW.TT AND OLD.CER IS NEW.CER AND "
+                              "OLD.MK IS NEW.MK AND OLD.F IS NEW.F AND OLD.MY IS NEW.MY AND OLD.NU IS NEW.NU";
 
 // The key and the figures one line adds, written over the row R ("NEW." or "OLD." of a trigger,
 // empty for a plain P0 row); sign -1 takes the line away again.
@@ -63,12 +72,14 @@ void CreateTriggers(Database &db) {
     if (!db.HasTrigger(QLatin1String(kDeleteTrigger)))
         db.ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER \"%1\" AFTER DELETE ON P0 BEGIN %2 END")
                                    .arg(QLatin1String(kDeleteTrigger), Upsert(QStringLiteral("OLD."), -1)));
+    // An update that leaves every value the summary depends on as it was (a review of a line
+    // already posted, an edit of its summary text alone) does no summary work.
     if (!db.HasTrigger(QLatin1String(kUpdateTrigger)))
         db.ExecuteNativeSchema(
-            QStringLiteral(
-                "CREATE TRIGGER \"%1\" AFTER UPDATE OF KNO,TT,CER,MK,F,MY,NU ON P0 BEGIN %2 %3 END")
-                .arg(QLatin1String(kUpdateTrigger), Upsert(QStringLiteral("OLD."), -1),
-                     Upsert(QStringLiteral("NEW."), 1)));
+            QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF KNO,TT,CER,MK,F,MY,NU ON P0 "
+                           "WHEN NOT (%2) BEGIN %3 %4 END")
+                .arg(QLatin1String(kUpdateTrigger), QLatin1String(kSameLine),
+                     Upsert(QStringLiteral("OLD."), -1), Upsert(QStringLiteral("NEW."), 1)));
 }
 
 struct Key {
@@ -146,6 +157,8 @@ void CreateOrUpgradeLineSummary(Database &db) {
                    dbFailOnError);
         db.Execute(QStringLiteral("Create Unique Index K On [P0$Sum] (KNO,TT,OPN,PST)"), dbFailOnError);
     }
+    if (db.HasTrigger(QLatin1String(kOldUpdateTrigger)))
+        db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(kOldUpdateTrigger)));
     CreateTriggers(db);
     RebuildLineSummary(db);
     transaction.Commit();

@@ -3,9 +3,9 @@
 // Table P0$Sum holds, for each subject, business month, kind of row (opening row or voucher
 // line) and posting state (marked "4" or not), the debit, credit and signed sums of the lines'
 // amounts in cents and of their quantities in ten-thousandths, and the number of lines, all as
-// 64-bit integers. Triggers on P0 (insert, delete, update of KNO, TT, CER, MK, F, MY, NU) add
-// each changed line into it, so that every writer keeps it true: the program, SQL maintenance,
-// an import, the sqlite3 tool. Its name holds a "$": copies and archives leave it out, and the
+// 64-bit integers. Triggers on P0 (insert, delete, update of KNO, TT, CER, MK, F, MY, NU that
+// changes one of them) add each changed line into it, so that every writer keeps it true: the program, SQL
+// maintenance, an import, the sqlite3 tool. Its name holds a "$": copies and archives leave it out, and the
 // triggers of the file they fill build it again from the lines.
 //
 // A line's amount in cents is round(MY*100) and its quantity round(NU*10000), rounded half away
@@ -35,9 +35,9 @@ inline std::int64_t LineUnits(double nu) {
 
 // Whether the file has the summary table and its three triggers.
 bool HasLineSummary(platform::Database &db);
-// Creates the table, the (TT,T) index of P0 and the triggers where missing and fills the table
-// from the lines (in one transaction, joining the caller's). Nothing happens to a file that has
-// them all. Raises platform::DbError.
+// Creates the table, the (TT,T) index of P0 and the triggers where missing (replacing the update
+// trigger of older files) and fills the table from the lines (in one transaction, joining the
+// caller's). Nothing happens to a file that has them all. Raises platform::DbError.
 void CreateOrUpgradeLineSummary(platform::Database &db);
 // Fills the table again from the lines. Raises platform::DbError.
 void RebuildLineSummary(platform::Database &db);

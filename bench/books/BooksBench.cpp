@@ -6,9 +6,9 @@
 // saved and reviewed through the voucher store, against the same work on a copy of the file
 // without its triggers, in alternating rounds. Medians of seven runs.
 //
-// Usage: bench_books [folder]. The generated file is kept in the folder (a temporary one by
+// Usage: bench_books [folder [store]]. The generated file is kept in the folder (a temporary one by
 // default) as books-1m.hsd and used again by the next run in the same folder; each run works on
-// copies of it.
+// copies of it. With "store" only the voucher store's costs are measured.
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
 #include "app/LineSummary.h"
@@ -112,8 +112,12 @@ void MakeYearFile(const QString &path, int vouchers) {
         long lines = 0;
         rs.Scan(QStringLiteral("Select Count(*) From P0"),
                 [&](const platform::RowView &r) { lines = long(r.GetInt(0)); });
-        if (lines == vouchers * 4L && HasLineSummary(db)) {
+        if (lines == vouchers * 4L) {
             std::printf("year file: %s, %ld lines, kept from an earlier run\n", qPrintable(path), lines);
+            if (!HasLineSummary(db)) {
+                const double ms = bench::OnceMs([&] { CreateOrUpgradeLineSummary(db); });
+                std::printf("  its summary upgraded and filled again in %.0f ms\n", ms);
+            }
             return;
         }
         db.Close();
@@ -145,7 +149,7 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     Database summed, plain;
     summed.Open(CopyOf(kept, folder + QStringLiteral("/summed.hsd")));
     plain.Open(CopyOf(kept, folder + QStringLiteral("/plain.hsd")));
-    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Update"})
+    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change"})
         plain.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
     const int n = 200, rounds = 7;
     std::vector<double> withSave, withReview, withoutSave, withoutReview;
@@ -180,6 +184,10 @@ int main(int argc, char **argv) {
     const int vouchers = 250000;
     const QString kept = folder + QStringLiteral("/books-1m.hsd");
     MakeYearFile(kept, vouchers);
+    if (argc > 2 && QByteArray(argv[2]) == "store") {
+        VoucherStoreCosts(kept, folder);
+        return 0;
+    }
     Database db;
     db.Open(CopyOf(kept, folder + QStringLiteral("/2026.hsd")));
     std::printf("summary rows: %d; check against the lines: %lld differences\n",

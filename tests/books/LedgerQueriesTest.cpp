@@ -5,6 +5,7 @@
 #include "app/LineSummary.h"
 #include "app/SqlMaintenance.h"
 #include "books/MultiColumnBooks.h"
+#include "platform/db/DbError.h"
 #include "tests/accounting/AccountingFixture.h"
 
 #include <QRegularExpression>
@@ -306,6 +307,49 @@ TEST_F(LedgerQueriesTest, SummaryStaysTrueThroughEveryWriter) {
     ExpectSummaryTrue();
     // The summary is the file's own: a copy of the tables leaves it to the triggers.
     EXPECT_FALSE(Db().GetTableNames().contains("P0$Sum", Qt::CaseInsensitive));
+}
+
+// An update that changes nothing the summary depends on leaves it untouched; one that does moves
+// the line. A file whose update trigger moved every updated line gets the new one in the upgrade
+// and agrees with its lines to the cent afterwards.
+TEST_F(LedgerQueriesTest, SummaryUpdatesOnlyWhatChangesAndUpgradesOlderFiles) {
+    CashBook();
+    // A guard of this connection refuses every write of the summary.
+    Db().ExecuteNativeSchema("CREATE TEMP TRIGGER Guard BEFORE UPDATE ON main.\"P0$Sum\" "
+                             "BEGIN SELECT RAISE(ABORT,'summary written'); END");
+    for (const char *unchanged :
+         {"Update P0 Set MK='4' Where MK='4'", "Update P0 Set MRY='改',OPNO='109' Where KNO='1001'",
+          "Update P0 Set MY=MY,F=F,NU=NU,KNO=KNO,TT=TT,CER=CER"})
+        EXPECT_NO_THROW(Db().ExecuteNativeSchema(QString::fromUtf8(unchanged))) << unchanged;
+    for (const char *changed :
+         {"Update P0 Set MK='0' Where CER='0002'", "Update P0 Set MY=MY+0.01 Where RN=2",
+          "Update P0 Set CER=Null Where CER='0002'", "Update P0 Set NU=1 Where RN=2"})
+        EXPECT_THROW(Db().ExecuteNativeSchema(QString::fromUtf8(changed)), platform::DbError) << changed;
+    Db().ExecuteNativeSchema("DROP TRIGGER temp.Guard");
+    ExpectSummaryTrue();
+
+    // An older file: its update trigger moves every line updated, and its summary is off by a cent.
+    Db().ExecuteNativeSchema("DROP TRIGGER \"P0$Sum$Change\"");
+    Db().ExecuteNativeSchema(
+        "CREATE TRIGGER \"P0$Sum$Update\" AFTER UPDATE OF KNO,TT,CER,MK,F,MY,NU ON P0 BEGIN "
+        "UPDATE \"P0$Sum\" SET DMY=DMY-(CASE WHEN OLD.F>0 THEN CAST(round(OLD.MY*100) AS INTEGER) ELSE 0 "
+        "END),"
+        "CMY=CMY-(CASE WHEN OLD.F<0 THEN CAST(round(OLD.MY*100) AS INTEGER) ELSE 0 END),"
+        "SMY=SMY-OLD.F*CAST(round(OLD.MY*100) AS INTEGER),N=N-1 WHERE KNO=rtrim(OLD.KNO) AND TT=OLD.TT AND "
+        "OPN=(rtrim(coalesce(OLD.CER,''))='') AND PST=(OLD.MK='4'); END");
+    Db().ExecuteNativeSchema("UPDATE \"P0$Sum\" SET DMY=DMY+1 WHERE KNO='1001' AND TT='01' AND OPN=0");
+    EXPECT_FALSE(HasLineSummary(Db()));
+    CreateOrUpgradeLineSummary(Db());
+    EXPECT_TRUE(HasLineSummary(Db()));
+    EXPECT_FALSE(Db().HasTrigger("P0$Sum$Update"));
+    ExpectSummaryTrue();
+    Exec("Update P0 Set MK='4' Where MK<>'4'");
+    Exec("Update P0 Set MY=MY*3,KNO='1002-01' Where KNO='1001' And CER='0001'");
+    ExpectSummaryTrue();
+    QList<CBookLineRecord> rows;
+    CBookLineRecord("P0").LoadMonthlyRows(false, false, "1002-01", "02", "02", rows, Db());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].dDebit.Text(), "3.00");
 }
 
 TEST_F(LedgerQueriesTest, ABookBeingReadDoesNotHoldOffAnotherCopysSave) {
