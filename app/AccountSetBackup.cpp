@@ -4,7 +4,9 @@
 #include "app/TqDbset.h"
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,4 +82,49 @@ QString BackupAccountSet(platform::Database &db, const QString &folder, const CB
     const QString path = UniqueBackupPath(folder, unit, today, author.nLoginYear, extension, taken);
     CTqMDBBak engine(&db, author.nProductNo, author.nLoginYear, author.strUnitName, author.strOperatorText);
     return engine.BackupToFile(path) ? path : QString();
+}
+
+bool BackupAllAccountSets(platform::Database &systemDb, const CBackupAuthor &author, const QString &extension,
+                          const CAccountSetSource &source,
+                          const std::function<bool(QString &folder)> &chooseFolder) {
+    const QString question = QStringLiteral("　　“备份所有账套”就是将当前统管账套及其所有\n"
+                                            "分户账套一次性备份在指定价质上。\n"
+                                            "　　备份时应先指定一个文件夹，然后系统将所有账\n"
+                                            "套的备份件放置在此文件夹下。\n"
+                                            "　　备份时要求备份介质应足以存储所有备份件，因\n"
+                                            "为备份过程将一次性完成，中途不允许更换介质。因\n"
+                                            "此，备份介质宜为光盘、硬盘等大容量介质！\n\n"
+                                            "　　继续吗？");
+    if (!platform::AskYesNo(question))
+        return false;
+    QString folder = LastBackupFolder(systemDb);
+    if (!chooseFolder || !chooseFolder(folder) || folder.isEmpty())
+        return false;
+    folder = WithTrailingSlash(folder);
+    RememberBackupFolder(systemDb, folder);
+
+    platform::Database central;
+    if (!source.openCentral || !source.openCentral(central))
+        return false;
+    QSet<QString> taken;
+    if (BackupAccountSet(central, folder, author, extension, taken).isEmpty())
+        return false;
+    QStringList unitFolders;
+    platform::Recordset rs(&central);
+    for (rs.Open(QStringLiteral("Select CsVal From SysCsTab Where CS=9101 Order By CsN")); !rs.IsEOF();
+         rs.MoveNext())
+        unitFolders << rs.GetText(0).trimmed();
+    rs.Close();
+    central.Close();
+    for (const QString &unitFolder : unitFolders) {
+        if (unitFolder.isEmpty())
+            continue;
+        platform::Database unit;
+        if (!source.openUnit || !source.openUnit(unitFolder, unit))
+            continue;
+        if (BackupAccountSet(unit, folder, author, extension, taken).isEmpty())
+            return false;
+    }
+    platform::Inform(QStringLiteral("备份完毕！"));
+    return true;
 }

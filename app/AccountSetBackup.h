@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 namespace platform {
 class Database;
@@ -48,3 +49,20 @@ struct CBackupAuthor {
 QString BackupAccountSet(platform::Database &db, const QString &folder, const CBackupAuthor &author,
                          const QString &extension, QSet<QString> &taken,
                          const QDate &today = QDate::currentDate());
+
+// Where the backup of all account sets of a unified-management group finds them: the unified
+// module opens the central account set's year file and each unit's year file of a folder
+// (reporting a folder without a valid file itself and answering false).
+struct CAccountSetSource {
+    std::function<bool(platform::Database &central)> openCentral;
+    std::function<bool(const QString &folder, platform::Database &unit)> openUnit;
+};
+
+// "备份所有账套": asks first, lets chooseFolder pick the folder (it starts at the remembered one
+// and may change it; false cancels), remembers it, then archives the central account set and
+// every unit of its unit rows (SysCsTab 9101 in CsN order; a row without a folder is skipped)
+// into that folder, each under its own unit's name and never over another of this run. Ends
+// with "备份完毕！"; the first archive that fails ends the run. True when every set was written.
+bool BackupAllAccountSets(platform::Database &systemDb, const CBackupAuthor &author, const QString &extension,
+                          const CAccountSetSource &source,
+                          const std::function<bool(QString &folder)> &chooseFolder);

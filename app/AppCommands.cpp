@@ -41,7 +41,7 @@ constexpr CommandRule kRules[] = {
     {ID_RESTORE, Rule::AdministratorNoDocument},
     {ID_DATA_RELATION_CHECK, Rule::DataRelation},
     {ID_SPECIAL_PRINT, Rule::SpecialPrint},
-    {ID_IMPORT_STANDARD, Rule::Administrator},
+    {ID_IMPORT_STANDARD, Rule::AdministratorNoDocument},
     {ID_EXPORT_STANDARD, Rule::Administrator},
 };
 

@@ -44,6 +44,7 @@ TEST(AppCommandsTest, EnableRulesByOperatorRightAndDocument) {
         {ID_COMPACT_DATA_FILE, "101", {}, false, true},
         {ID_COMPACT_DATA_FILE, "101", {}, true, false},
         {ID_IMPORT_STANDARD, "102", {}, false, false},
+        {ID_IMPORT_STANDARD, "101", {}, true, false},
         {ID_EXPORT_STANDARD, "101", {}, false, true},
         {57664, "", {}, true, true}, // About has no rule
     };

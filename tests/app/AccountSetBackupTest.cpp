@@ -1,0 +1,85 @@
+// The backup of all account sets of a group: the central set and each unit with a folder, each
+// under its own unit's name, two units of one name in two files, into the folder chosen.
+#include "app/AccountSetBackup.h"
+#include "app/TqMDBBak.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccountSetBackupTest : public YearFileFixture {
+protected:
+    void SetUp() override {
+        YearFileFixture::SetUp();
+        m_sys = File().CreateEmpty(QStringLiteral("sys.db"));
+        m_sys->Execute(
+            QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"),
+            platform::dbFailOnError);
+        Db().Execute(QStringLiteral("Update SysTab Set NA='中心'"), platform::dbFailOnError);
+        int n = 0;
+        for (const char *unit : {"a", "", "b", "c"}) {
+            const QString folder = QString::fromLatin1(unit).isEmpty() ? QString() : File().Folder() + unit;
+            Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(9101,?,'u',?)"),
+                         {++n, folder}, platform::dbFailOnError);
+            if (folder.isEmpty() || QLatin1String(unit) == QLatin1String("c"))
+                continue; // c's folder holds no year file
+            QDir().mkpath(folder);
+            platform::Database db;
+            CreateYearFileAt(db, folder + "/2026.hsd", 2026);
+            db.Execute(QStringLiteral("Update SysTab Set NA='同名/单位'"), platform::dbFailOnError);
+        }
+        m_source.openCentral = [this](platform::Database &central) {
+            central.Open(File().Path());
+            return true;
+        };
+        m_source.openUnit = [this](const QString &folder, platform::Database &unit) {
+            if (!QFile::exists(folder + "/2026.hsd")) {
+                m_missing << folder;
+                return false;
+            }
+            unit.Open(folder + "/2026.hsd");
+            return true;
+        };
+    }
+    std::unique_ptr<platform::Database> m_sys;
+    CAccountSetSource m_source;
+    QStringList m_missing;
+    CBackupAuthor m_author{CTqMDBBak::kProductNo, 2026, QStringLiteral("中心"),
+                           QStringLiteral("管理员(101)")};
+};
+
+TEST_F(AccountSetBackupTest, EverySetOfTheGroupInOneFolder) {
+    QTemporaryDir target;
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    const auto choose = [&target](QString &folder) {
+        EXPECT_EQ(folder, WithTrailingSlash(QDir::homePath()));
+        folder = target.path();
+        return true;
+    };
+    ASSERT_TRUE(BackupAllAccountSets(*m_sys, m_author, "hsd", m_source, choose));
+    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("备份完毕！"));
+    EXPECT_EQ(m_missing, QStringList{File().Folder() + "c"});
+    QStringList files = QDir(target.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
+    const QString day = QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_TRUE(files.contains("中心" + day + "_2026_hsd.bak"));
+    EXPECT_TRUE(files.contains("同名_单位" + day + "_2026_hsd.bak"));
+    EXPECT_TRUE(files.contains("同名_单位(2)" + day + "_2026_hsd.bak"));
+    for (const QString &file : files) {
+        CTqMDBBak header(nullptr, CTqMDBBak::kProductNo, 2026, QString(), QString());
+        EXPECT_TRUE(header.RestoreFromFile(target.filePath(file), 1)) << file.toStdString();
+    }
+    EXPECT_EQ(LastBackupFolder(*m_sys), WithTrailingSlash(target.path()));
+
+    // Declining the question writes nothing.
+    platform::ScriptedMessageBoxes no({platform::IDNO});
+    EXPECT_FALSE(BackupAllAccountSets(*m_sys, m_author, "hsd", m_source, choose));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 3);
+}
+
+} // namespace
