@@ -125,6 +125,16 @@ void CTqxmView2::FillExchangeRate(int row, int col) {
 }
 
 void CTqxmView2::OnCellEntered(int row, int col, const QString &region) {
+    if (m_bColumnsSwitched) {
+        // The columns changed under the move: the caret keeps its place in the new set, and that
+        // cell's text is the text its edit starts from.
+        m_bColumnsSwitched = false;
+        if (region == kText && col >= m_nCols) {
+            SetCurrentCell(row, std::max(0, m_nCols - 1), 0, region);
+            return;
+        }
+        RefreshCurrentCell();
+    }
     if (region != kText || !GetDateDoc())
         return;
     const int kind = KindAt(col);
@@ -155,11 +165,10 @@ void CTqxmView2::SwitchFormIfNeeded() {
     doc->SnapshotRows(lines, names, kinds, flags);
     doc->SwitchForm(wanted);
     doc->RestoreRows(lines, names, kinds, flags);
+    m_bColumnsSwitched = true;
     CXmEntryView::DefineLayout();
     InvalidateLayout();
     UpdateScrollSizes(true);
-    if (m_nCurCol >= m_nCols)
-        m_nCurCol = std::max(0, m_nCols - 1);
     InvalidateAll();
 }
 

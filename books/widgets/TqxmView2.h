@@ -48,6 +48,8 @@ private:
     void SetAccountCell(const QString &code, int row, int col);
     void ShowAccountInfo(int row);
     void FillExchangeRate(int row, int col);
+    // The columns were switched while the caret moved; the cell it lands on is read again.
+    bool m_bColumnsSwitched = false;
 };
 
 // Registers the windows of the two entry forms and their dialogs.

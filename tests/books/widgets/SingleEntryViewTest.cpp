@@ -3,6 +3,7 @@
 // following the accounts with the row arithmetic and the exchange rate, the next and previous
 // day, a save refused for rows with problems, entry by account with other operators' lines and
 // the balances of the month, and 查账 opening the account book of the single-entry lines.
+#include "accounting/widgets/ZwSubtDlg.h"
 #include "app/Money.h"
 #include "books/BookLayout.h"
 #include "books/PxLineStore.h"
@@ -397,6 +398,110 @@ TEST_F(SingleEntryViewTest, EntryByAccountShowsOtherOperatorsLinesLockedAndTheBa
         << InfoLines().join('\n').toStdString();
     EXPECT_EQ(InfoLines().last(), QStringLiteral("存盘失败！"));
     EXPECT_EQ(Stored(QStringLiteral("T='20260331'")).size(), 1);
+}
+
+TEST_F(SingleEntryViewTest, ClosingAndChangingTheDayAskToSaveOnlyRealChanges) {
+    Line("20260305", "0", 1, "旧的", "1001", 1, 1, "4", "103");
+    const QString question = QStringLiteral("当前文档已发生了变化，存盘吗？");
+    // A summary changed and typed back is no change.
+    CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    Enter(*view, 0, D2::kSummary, QStringLiteral("新的"), D2::kDebit);
+    Enter(*view, 0, D2::kSummary, QStringLiteral("旧的"), D2::kDebit);
+    EXPECT_TRUE(view->m_bModified);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(Frame().ExecuteCommand(platform::ID_FILE_CLOSE));
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(ActiveView<CTqxmView2>(), nullptr);
+    // A changed amount is asked about; No keeps the stored line.
+    view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    Enter(*view, 0, D2::kDebit, QStringLiteral("2"), D2::kSummary);
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        ASSERT_TRUE(Frame().ExecuteCommand(platform::ID_FILE_CLOSE));
+        EXPECT_EQ(boxes.Texts(), QStringList{question});
+    }
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|旧的|1001|1|1.00|0.0000|4|103"});
+    // The next day asks too; Yes saves before the day changes.
+    view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
+    ASSERT_NE(view, nullptr);
+    Enter(*view, 0, D2::kDebit, QStringLiteral("3"));
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(boxes.Texts(), QStringList{question});
+    }
+    EXPECT_EQ(view->GetDateDoc()->m_strDate, QStringLiteral("20260306"));
+    EXPECT_FALSE(view->m_bModified);
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|旧的|1001|1|3.00|0.0000|4|103"});
+}
+
+TEST_F(SingleEntryViewTest, AReadOnlyOpeningShowsTheLinesAndNeverWrites) {
+    Line("20260305", "0", 1, "旧的", "1001", 1, 1, "4", "103");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CEntryByDateDlg &>(d);
+        Retype(dlg.m_editMonth, QStringLiteral("03"));
+        Retype(dlg.m_editDay, QStringLiteral("05"));
+        dlg.m_checkReadOnly->setFocus();
+        QTest::keyClick(dlg.m_checkReadOnly, Qt::Key_Space);
+        EXPECT_TRUE(dlg.m_checkReadOnly->isChecked());
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    });
+    OpenSingleEntry(QStringLiteral("按日期录入数据"));
+    CTqxmView2 *view = ActiveView<CTqxmView2>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetDateDoc()->UpdateReadOnly());
+    Enter(*view, 0, D2::kDebit, QStringLiteral("9"), D2::kSummary);
+    EXPECT_EQ(Cell(*view, 0, D2::kDebit), QStringLiteral("1"));
+    // Saving is not offered; the document itself refuses it with a message.
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_FALSE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_TRUE(view->GetDateDoc()->SaveData(false));
+    EXPECT_EQ(boxes.Texts(), QStringList{"该文档是只读的，不能存盘！"});
+    EXPECT_EQ(Stored(QStringLiteral("1=1")), QStringList{"20260305|0|1|旧的|1001|1|1.00|0.0000|4|103"});
+    // A year file without single-entry accounts has nothing to enter: the dialog says so.
+    Exec(QStringLiteral("Delete From XM"));
+    platform::ScriptedMessageBoxes none({platform::IDOK});
+    platform::ScriptedDialogs cancelled;
+    cancelled.Then([](QDialog &d) {
+        QApplication::processEvents();
+        EXPECT_FALSE(d.result() == QDialog::Accepted);
+    });
+    OpenSingleEntry(QStringLiteral("按日期录入数据"));
+    EXPECT_EQ(none.Texts(), QStringList{"本年度尚未设置任何账户"});
+    EXPECT_EQ(ActiveView<CTqxmView2>(), view);
+}
+
+TEST_F(SingleEntryViewTest, TheSingleEntryTabOpensTheAccountBookOfItsOwnRecords) {
+    Line("20260101", "", 0, "上年结转", "1001", 1, 1000, "4", "103");
+    Line("20260305", "2", 1, "收款", "1001", 1, 100.5, "4", "103");
+    Line("20260306", "1", 2, "对方记的", "1001", 1, 999, "0", "104");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &chart = static_cast<CZwSubtDlg &>(d);
+        chart.m_editCode->setText(QStringLiteral("1001"));
+        chart.m_editFirst->setText(QStringLiteral("01"));
+        chart.m_editLast->setText(QStringLiteral("12"));
+        chart.CloseOK();
+    });
+    OpenSingleEntry(QStringLiteral("会计账簿"));
+    CZwSanLView *book = ActiveView<CZwSanLView>();
+    ASSERT_NE(book, nullptr);
+    CZwSanLDoc *doc = book->GetBookDoc();
+    EXPECT_EQ(doc->m_nModuleNo, 2);
+    EXPECT_EQ(doc->sAccountName, QStringLiteral("现金"));
+    QStringList rows;
+    for (const QStringList &row : doc->m_rows)
+        rows << row.value(doc->FindDisplayedColumn(booklayout::kSummary)).trimmed() + u'|' +
+                    row.value(doc->FindDisplayedColumn(booklayout::kBalance)).trimmed();
+    // The other party's record is not in this book.
+    EXPECT_TRUE(rows.contains(QStringLiteral("收款|1100.5"))) << rows.join('\n').toStdString();
+    EXPECT_FALSE(rows.join('|').contains(QStringLiteral("对方记的"))) << rows.join('\n').toStdString();
 }
 
 } // namespace
