@@ -504,4 +504,41 @@ TEST_F(SingleEntryViewTest, TheSingleEntryTabOpensTheAccountBookOfItsOwnRecords)
     EXPECT_FALSE(rows.join('|').contains(QStringLiteral("对方记的"))) << rows.join('\n').toStdString();
 }
 
+TEST_F(SingleEntryViewTest, EntryByAccountOfAForeignCurrencyAccountFillsTheRateAndChecksTheSigns) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CEntryByAccountDlg &>(d);
+        Retype(dlg.m_editMonth, QStringLiteral("03"));
+        Retype(dlg.m_editCode, QStringLiteral("1102"));
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    });
+    OpenSingleEntry(QStringLiteral("按户录入数据"));
+    CTqxmView1 *view = ActiveView<CTqxmView1>();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    CTqxmDoc1 *doc = view->GetAccountDoc();
+    EXPECT_EQ(doc->m_formItem.nForm, 2);
+    EXPECT_EQ(doc->m_strAuxText, QStringLiteral("美元"));
+    ASSERT_GE(view->ColumnOf(D1::kRate), 0);
+    Enter(*view, 0, D1::kDay, QStringLiteral("10"));
+    Enter(*view, 0, D1::kQuantity, QStringLiteral("100"));
+    Click(*view, 0, view->ColumnOf(D1::kRate));
+    EXPECT_EQ(Cell(*view, 0, D1::kRate), QStringLiteral("6.5"));
+    EXPECT_EQ(Cell(*view, 0, D1::kDebit), QStringLiteral("650"));
+    QTest::keyClick(view, Qt::Key_Down);
+    Enter(*view, 1, D1::kDay, QStringLiteral("11"));
+    Enter(*view, 1, D1::kQuantity, QStringLiteral("-2"));
+    Enter(*view, 1, D1::kCredit, QStringLiteral("13"), D1::kSummary);
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_TRUE(InfoLines().contains(QStringLiteral("第2行：外币与本位币金额的符号不匹配！")))
+        << InfoLines().join('\n').toStdString();
+    EXPECT_TRUE(Stored(QStringLiteral("KNO='1102'")).isEmpty());
+    Enter(*view, 1, D1::kQuantity, QStringLiteral("2"), D1::kSummary);
+    ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
+    EXPECT_EQ(Stored(QStringLiteral("KNO='1102'")),
+              QStringList({"20260310|0|1||1102|1|650.00|100.0000|4|103",
+                           "20260311|0|2||1102|-1|13.00|2.0000|4|103"}));
+}
+
 } // namespace
