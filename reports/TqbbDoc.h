@@ -266,8 +266,13 @@ public:
     // Applies the template's codes with the font's values: to whole cells in range mode (true),
     // else to the selected text of the current cell (false).
     bool ApplyFont(const CLogFont &font, qint32 color, const QString &codeTemplate);
-    // The font and colour at the selection, and the code heads set anywhere in it.
+    // The font and colour at the start of the selection, and the code heads of the attributes
+    // that do not keep that value throughout it (a range: every character of its cells).
     void GetSelectionFont(CLogFont &font, qint32 &color, QString &heads) const;
+    // Adds to heads the code heads of the attributes that differ from font and color at some
+    // character of the visible range from..to.
+    static void CollectDifferingCodes(const QString &text, int from, int to, const CLogFont &font,
+                                      qint32 color, QString &heads);
     static void CollectRangeCodes(const QString &text, int from, int to, CLogFont &font, qint32 &color,
                                   QString &heads);
     static void MergeCodeHeads(QString &heads, const QString &codes);

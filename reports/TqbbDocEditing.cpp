@@ -584,6 +584,35 @@ void CTqbbDoc::CollectRangeCodes(const QString &text, int from, int to, CLogFont
     }
 }
 
+void CTqbbDoc::CollectDifferingCodes(const QString &text, int from, int to, const CLogFont &font,
+                                     qint32 color, QString &heads) {
+    OrderPair(from, to);
+    if (from == to)
+        return;
+    const TextState reference{font, color};
+    TextState state = StateAt(text, from + 1);
+    MergeCodeHeads(heads, Build(reference, state));
+    // Every look the range takes on, against the reference.
+    const int a = RawPosition(text, from);
+    const int b = RawPosition(text, to);
+    int i = a;
+    while (i < b) {
+        if (text.at(i) != kEsc) {
+            i += CharAt(text, i).first;
+            continue;
+        }
+        while (i < b && text.at(i) == kEsc) {
+            const int len = CodeLength(text, i);
+            if (len > 1)
+                ApplyCode(text, i, len, state.font, state.color);
+            i += len;
+        }
+        // Codes after the last character of the range change no character.
+        if (i < b)
+            MergeCodeHeads(heads, Build(reference, state));
+    }
+}
+
 void CTqbbDoc::GetSelectionFont(CLogFont &font, qint32 &color, QString &heads) const {
     heads.clear();
     const CTqbbData &d = m_data;
@@ -597,11 +626,9 @@ void CTqbbDoc::GetSelectionFont(CLogFont &font, qint32 &color, QString &heads) c
     }
     const QString text = GetCellDisplayText(col, row, true, false);
     ApplyCodes(text, position, font, color);
-    CLogFont ignoredFont;
-    qint32 ignoredColor = 0;
     if (d.nSelMode != 2) {
         if (d.nSelMode == 1 && d.nTextSelStart != d.nTextSelEnd)
-            CollectRangeCodes(text, d.nTextSelStart, d.nTextSelEnd, ignoredFont, ignoredColor, heads);
+            CollectDifferingCodes(text, d.nTextSelStart, d.nTextSelEnd, font, color, heads);
         return;
     }
     for (const CBbRect &r : SelectionAreas())
@@ -609,6 +636,6 @@ void CTqbbDoc::GetSelectionFont(CLogFont &font, qint32 &color, QString &heads) c
             for (int x = r.left; x <= r.right; ++x) {
                 const QString cell = GetCellDisplayText(x, y, true, false);
                 if (!cell.isEmpty())
-                    CollectRangeCodes(cell, 0, VisibleLength(cell), ignoredFont, ignoredColor, heads);
+                    CollectDifferingCodes(cell, 0, VisibleLength(cell), font, color, heads);
             }
 }

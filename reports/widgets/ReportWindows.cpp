@@ -233,6 +233,12 @@ void RegisterReportResources() {
               MenuItem::Command(platform::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)")),
               MenuItem::Command(platform::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."))}),
          MenuItem::Popup(QStringLiteral("编辑(&E)"), edit),
+         MenuItem::Popup(QStringLiteral("格式(&O)"),
+                         {MenuItem::Command(ID_FORMAT_FONT, QStringLiteral("字体 ...")),
+                          MenuItem::Command(ID_FORMAT_LINES, QStringLiteral("表线、背景色 ...")),
+                          MenuItem::Command(ID_FORMAT_ALIGNMENT, QStringLiteral("单元格版面 ...")),
+                          MenuItem::Command(ID_FORMAT_SIZES, QStringLiteral("设置行高、栏宽 ...")),
+                          MenuItem::Command(ID_FORMAT_NUMBER, QStringLiteral("单元格数值格式..."))}),
          MenuItem::Popup(QStringLiteral("报表(&B)"), formulas),
          MenuItem::Popup(QStringLiteral("查看(&V)"),
                          {MenuItem::Command(platform::ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)")),
@@ -293,7 +299,15 @@ void RegisterReportResources() {
                                              platform::ID_EDIT_PASTE,
                                              0,
                                              platform::ID_EDIT_UNDO,
-                                             ID_EDIT_REDO}});
+                                             ID_EDIT_REDO,
+                                             0,
+                                             43339,
+                                             43340,
+                                             0,
+                                             43341,
+                                             43342,
+                                             43343,
+                                             33354}});
     registry.AddToolBar(
         kFormatBarResourceId,
         {{ID_FORMAT_BOLD, 43308, 43309, 0,     43310, 43311, 43312, 43327, 0,     43328, 43329,
@@ -332,6 +346,14 @@ void RegisterReportResources() {
         {43336, QStringLiteral("框粗网细")},
         {43337, QStringLiteral("框粗网无")},
         {43338, QStringLiteral("框网皆细")},
+        {43339, QStringLiteral("框粗")},
+        {43340, QStringLiteral("框细")},
+        {43341, QStringLiteral("网粗")},
+        {43342, QStringLiteral("网细")},
+        {43343, QStringLiteral("去掉网格线")},
+        {33354, QStringLiteral("去掉边框线")},
+        {platform::ID_FILE_PRINT, QStringLiteral("打印")},
+        {platform::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览")},
     };
     for (const auto &[id, tip] : tips)
         if (!registry.FindString(id))

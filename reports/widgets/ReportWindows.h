@@ -22,6 +22,13 @@ constexpr int kFormatBarResourceId = 411;
 // Commands of the report window.
 enum ReportCommand : int {
     ID_FORMAT_BOLD = 32787,
+    ID_FORMAT_FONT = 43301,
+    ID_FORMAT_LINES = 43303,
+    ID_FORMAT_ALIGNMENT = 43304,
+    ID_FORMAT_SIZES = 43305,
+    ID_FORMAT_ITALIC = 43308,
+    ID_FORMAT_UNDERLINE = 43309,
+    ID_FORMAT_NUMBER = 43318,
     ID_EDIT_STATE_MAIN = 43313,
     ID_EDIT_STATE_SUB = 43314,
     ID_EDIT_STATE_AUDIT = 43315,

@@ -137,6 +137,7 @@ CTqbbView::CTqbbView(QWidget *parent) : platform::PrintView(parent) {
     RegisterAlignmentCommands();
     RegisterFormulaCommands();
     RegisterPrintCommands();
+    RegisterFormatCommands();
     // Print states: at most one of row-by-row and column-by-column is on.
     OnCommand(ID_PRINT_ROW_BY_ROW, [this] {
         if (!m_pDoc)

@@ -168,6 +168,21 @@ public:
     // report as one undoable step.
     void OnInsertRowsColumns();
     void OnDeleteRowsColumns();
+    // --- format commands (TqbbViewFormat.cpp) ---
+    // The nine table-line presets: 0 框粗网细 … 7 去掉网格线, 8 去掉边框线.
+    static constexpr int kLinePresets = 9;
+    static int LinePresetCommand(int preset);
+    // The selection's texts take the font's attributes named by codes; every pane repaints.
+    void ApplyFontToSelection(const CLogFont &font, qint32 color, const QString &codes);
+    void OnFormatFont();
+    // Bold (0), italic (1) or underline (2): off where the selection has it throughout, else on.
+    void ToggleFontStyle(int style);
+    // Table lines and backgrounds: -1 the dialog, 0 to 8 a preset.
+    void ApplyTableLines(int preset);
+    void ApplyAlignmentDialog();
+    void OnRowHeightColumnWidth();
+    void OnCellNumberFormat();
+
     // A block of cell texts without their codes, in the same layout.
     static QString StripBlock(const QString &block);
     bool HasCells() const;
@@ -277,6 +292,7 @@ private:
     void PrintCellRange(QPainter &p, const Surface &s, int c0, int r0, int c1, int r1, QPoint at,
                         bool rightBorder, bool bottomBorder, const QRect &clip);
     void RegisterPrintCommands();
+    void RegisterFormatCommands();
     void ShowStandardToolBar(bool show);
 
     CBbSize m_printPages;

@@ -162,7 +162,7 @@ TEST(ReportSelectionTest, FontOfTheSelection) {
     d.doc.GetSelectionFont(got, color, heads);
     EXPECT_EQ(got.lfHeight, 20);
     EXPECT_EQ(got.lfItalic, 1);
-    EXPECT_EQ(heads, T("^P^A^G"));
+    EXPECT_EQ(heads, T("^G")) << "the size and italic are the same throughout, bold is not";
     ASSERT_TRUE(d.doc.Undo());
     EXPECT_EQ(data.GetCellText(0, 0), T("abc|f(1)"));
     EXPECT_EQ(data.GetCellText(1, 1), "");
@@ -177,7 +177,7 @@ TEST(ReportSelectionTest, FontOfTheSelection) {
     EXPECT_EQ(data.GetCellText(0, 1), T("中^C文"));
     d.doc.GetSelectionFont(got, color, heads);
     EXPECT_EQ(got.lfUnderline, 1);
-    EXPECT_EQ(heads, T("^C"));
+    EXPECT_EQ(heads, "") << "the selected text is underlined throughout";
     data.nTextSelStart = 0;
     d.doc.GetSelectionFont(got, color, heads);
     EXPECT_EQ(got.lfUnderline, 0);

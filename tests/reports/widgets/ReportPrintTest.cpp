@@ -5,10 +5,13 @@
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/shell/CommandIds.h"
+#include "reports/widgets/CellNumberFormatDlg.h"
+#include "reports/widgets/ReportWindows.h"
 #include "tests/reports/widgets/ReportViewSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <algorithm>
 
 using namespace platform;
@@ -175,9 +178,28 @@ TEST_F(ReportPrintTest, AFormattedReportPrintsToPdf) {
     const QString path = dir.filePath(QStringLiteral("报表.pdf"));
     ApplicationPrinter().SetPrinter(pdf);
     CTqbbData &d = v.d();
-    d.arAlign[d.CellIndex(2, 2)] = {1, 0};
-    d.arNumFormat[d.CellIndex(3, 3)] = {2, 2};
-    d.SetCellText(3, 3, QStringLiteral("1234567.5"));
+    for (int r = 1; r < 7; ++r)
+        for (int c = 1; c < 5; ++c)
+            d.SetCellText(c, r, QString::number(r * 1000 + c * 12.345, 'f', 3));
+    v.view.resize(1200, 1800); // every cell in view for the clicks
+    // Formatted as the operator would: a thick frame with a thin grid, the amounts right-aligned
+    // with one decimal at least and two at most, the top row bold and centred.
+    v.Click(0, 0);
+    v.Click(5, 7, Qt::ShiftModifier);
+    v.view.ExecuteCommand(43336); // 框粗网细
+    v.Click(1, 1);
+    v.Click(4, 6, Qt::ShiftModifier);
+    v.view.ExecuteCommand(43312); // 居右
+    reporttest::OnModal<CCellNumberFormatDlg>([](CCellNumberFormatDlg &dlg) {
+        QTest::mouseClick(dlg.m_downLeast, Qt::LeftButton);
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    v.view.ExecuteCommand(ID_FORMAT_NUMBER);
+    v.Click(0, 0);
+    v.Click(5, 0, Qt::ShiftModifier);
+    v.view.ExecuteCommand(ID_FORMAT_BOLD);
+    v.view.ExecuteCommand(43311); // 居中
+    EXPECT_EQ(v.doc.GetCellDisplayText(1, 1, false, true), QStringLiteral("1,012.35"));
     ScriptedPrintDialogs dialogs;
     dialogs.Ok(0, 0, path);
     v.view.ExecuteCommand(ID_FILE_PRINT);
