@@ -23,6 +23,11 @@ CReportAuditDlg::CReportAuditDlg(CTqbbDoc &doc, CCaculateChild &eval, QWidget *p
     const int widths[] = {50, 200, 70, 200};
     for (int i = 0; i < 4; ++i)
         m_pList->setColumnWidth(i, widths[i]);
+    // Wide enough for the four columns, so the result of each formula is seen without scrolling.
+    int columns = 0;
+    for (int width : widths)
+        columns += width;
+    m_pList->setMinimumSize(columns + m_pList->frameWidth() * 2 + 24, 200);
     grid->addWidget(m_pList, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("审核区域："), this), 1, 0);
     m_pRegion = new QLabel(this);

@@ -6,6 +6,7 @@
 #include "ui/CaculateChild.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +41,9 @@ TEST(ReportAuditDlgTest, RowsPauseAndConfirm) {
     dlg.show();
     EXPECT_EQ(dlg.m_pRegion->text(), "全部：A1 至 C1");
     EXPECT_EQ(dlg.m_pOk->text(), "&B.开始");
+    // The four columns, the result among them, are in view at the opening size.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_GE(dlg.m_pList->viewport()->width(), dlg.m_pList->header()->length());
 
     QTest::mouseClick(dlg.m_pPause, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(dlg.m_pOk, Qt::LeftButton);
