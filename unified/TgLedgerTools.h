@@ -7,6 +7,7 @@
 // process's working folder.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -28,6 +29,17 @@ public:
     // Opens the unit's year data file in folder into db. An empty folder fails silently; a
     // folder without a valid year data file says so.
     bool OpenSubLedgerDatabase(const QString &folder, platform::Database &db) const;
+
+    // The year-opening balances of balance items (OpeningBalances.cpp): for each unit and item,
+    // P1 rows of the first month from the previous year's P1 of the items its link lists (the
+    // previous year's file lies beside db's). Asks once before replacing rows that exist; says
+    // why when the previous year's file is missing or does not open. One transaction; false
+    // when nothing was written.
+    bool GenerateOpeningBalances(const QList<int> &items, const QList<int> &units,
+                                 platform::Database &db) const;
+    // One pair, inside the caller's transaction: removes the pair's rows and writes them anew.
+    void GenerateOpeningBalance(int item, int unit, platform::Database &db,
+                                platform::Database &lastYearDb) const;
 
 private:
     int m_nYear;

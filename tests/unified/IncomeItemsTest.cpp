@@ -1,0 +1,125 @@
+// Income and expenditure items: numbering, kind and depth rules, renumbering with the links and
+// P1 rows, deletion with the links, and clearing.
+#include "tests/unified/UnifiedFixture.h"
+
+#include "tests/support/RecordedLog.h"
+#include "unified/IncomeItems.h"
+
+namespace {
+
+using platform::ScriptedMessageBoxes;
+
+class IncomeItemsTest : public UnifiedFixture {
+protected:
+    CIncomeItems Items() { return CIncomeItems(*m_central, &m_log); }
+    CSysCsRecord Item(int n) {
+        for (const CSysCsRecord &row : Items().LoadItems())
+            if (row.CsN == n)
+                return row;
+        return CSysCsRecord();
+    }
+    void Link(int item, int unit) {
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,?,?,'501')",
+             {item, QString::number(unit)});
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,?,?,'010101')",
+             {item, QString::number(unit)});
+    }
+    CRecordedLog m_log;
+};
+
+TEST_F(IncomeItemsTest, NumbersKindsAndRefusals) {
+    ScriptedMessageBoxes boxes;
+    CIncomeItems items = Items();
+    EXPECT_EQ(items.NextNumber(), 1);
+    CSysCsRecord start;
+    ASSERT_TRUE(items.SaveItem(true, start, "1", "工资收入", 0, 1));
+    start.Clear();
+    // A balance item is always of depth 到项.
+    ASSERT_TRUE(items.SaveItem(true, start, "5", "上年结余", 2, 1));
+    EXPECT_EQ(start.CsVal, QStringLiteral("20"));
+    EXPECT_EQ(items.NextNumber(), 6); // the highest plus one, also with lower numbers free
+    EXPECT_EQ(CIncomeItems::KindText(QStringLiteral("20")), QStringLiteral("结余"));
+    EXPECT_EQ(CIncomeItems::KindText(QStringLiteral("x0")), QStringLiteral("结余"));
+    EXPECT_EQ(CIncomeItems::DepthText(QStringLiteral("01")), QStringLiteral("到节"));
+
+    struct Case {
+        QString number, name;
+        int kind, depth, focus;
+        QString text;
+    } cases[] = {
+        {"", "a", 0, 0, CIncomeItems::kNumberField, "收支项目号不能为空，输入一个数！"},
+        {"7", " ", 0, 0, CIncomeItems::kNameField, "收支项目名称不能为空！"},
+        {"7", "a", -1, 0, CIncomeItems::kKindField, "请选择收支类别！"},
+        {"7", "a", 0, -1, CIncomeItems::kDepthField, "请选择核算级次！"},
+        {"5", "a", 0, 0, CIncomeItems::kNumberField, "收支项目号：“5” 已存在，重输入一个数"},
+    };
+    for (const Case &c : cases) {
+        CSysCsRecord row;
+        int focus = 0;
+        ScriptedMessageBoxes one;
+        EXPECT_FALSE(items.SaveItem(true, row, c.number, c.name, c.kind, c.depth, &focus))
+            << c.text.toStdString();
+        EXPECT_EQ(focus, c.focus);
+        EXPECT_EQ(one.Texts(), QStringList{c.text});
+    }
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9102"), 2);
+}
+
+TEST_F(IncomeItemsTest, RenumberingMovesLinksAndRowsAndKindChangesNeedNoData) {
+    CIncomeItems items = Items();
+    CSysCsRecord start;
+    ASSERT_TRUE(items.SaveItem(true, start, "5", "办公", 1, 0));
+    Link(5, 1);
+    Link(5, 2);
+    AddP1(*m_central, 1, "02", 5, "010101", "", 1, 3.0);
+
+    ScriptedMessageBoxes boxes;
+    CSysCsRecord row = Item(5);
+    EXPECT_FALSE(items.SaveItem(false, row, "5", "办公", 0, 0)); // P1 rows hold its kind
+    row = Item(5);
+    ASSERT_TRUE(items.SaveItem(false, row, "6", "办公费", 1, 0));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("收支项目：“5” 已有数据，不能修改它的类别！")});
+    EXPECT_EQ(Column(*m_central, "Select CsN From SysCsTab Where Cs In (9102,9103,9104) Order By Cs"),
+              QStringLiteral("6 6 6 6 6"));
+    EXPECT_EQ(Column(*m_central, "Select PNO From P1"), QStringLiteral("6"));
+
+    // Without P1 rows the kind may change while links exist, the depth may not.
+    Exec(*m_central, "Delete From P1");
+    ScriptedMessageBoxes more;
+    row = Item(6);
+    EXPECT_FALSE(items.SaveItem(false, row, "6", "办公费", 1, 1));
+    EXPECT_EQ(more.Texts(),
+              QStringList{QStringLiteral("收支项目：“6” 已定义了会计科目关联，不能修改它的核算级次！")});
+    EXPECT_TRUE(items.SaveItem(false, row, "6", "办公费", 0, 0));
+    EXPECT_EQ(Item(6).CsVal, QStringLiteral("00"));
+}
+
+TEST_F(IncomeItemsTest, DeletesItemsWithTheirLinksAndClearsAfterAsking) {
+    CIncomeItems items = Items();
+    for (const char *n : {"1", "2", "3"}) {
+        CSysCsRecord row;
+        ASSERT_TRUE(items.SaveItem(true, row, n, QStringLiteral("项目"), 1, 0));
+    }
+    Link(1, 1);
+    Link(1, 2);
+    Link(2, 1);
+    AddP1(*m_central, 1, "02", 2, "010101", "", 1, 3.0);
+    AddP1(*m_central, 1, "02", 3, "010101", "", 1, 3.0);
+    m_log.rows.clear();
+
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(items.DeleteItems({1, 2}), 1);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("科目“2”已存在汇总数据，不能删除！")});
+    EXPECT_EQ(Column(*m_central, "Select CsN From SysCsTab Where Cs In (9102,9103,9104) Order By Cs,CsN"),
+              QStringLiteral("2 3 2 2"));
+
+    ScriptedMessageBoxes answers({platform::IDNO, platform::IDYES});
+    EXPECT_FALSE(items.ClearItems({2, 3}));
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From P1"), 2);
+    EXPECT_TRUE(items.ClearItems({2, 3}));
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From P1"), 0);
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{403, QStringLiteral("删除收支科目：1 ")},
+                                                    {403, QStringLiteral("删除收支表数据：2 3 ")}}));
+}
+
+} // namespace

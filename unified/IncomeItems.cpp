@@ -1,0 +1,155 @@
+// Income and expenditure items of the central account set.
+#include "unified/IncomeItems.h"
+
+#include "app/LogWriter.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "platform/text/GbkText.h"
+
+using platform::dbFailOnError;
+
+namespace {
+
+constexpr int kItemRow = 9102;
+
+// A log note naming item numbers, cut to what the log keeps.
+QString ItemsNote(const QString &head, const QList<int> &items) {
+    QString note = head;
+    for (int n : items)
+        note += QString::number(n) + u' ';
+    if (platform::GbkLength(note) > 230)
+        note = platform::GbkLeft(note, 230) + QStringLiteral("……");
+    return note;
+}
+
+} // namespace
+
+CIncomeItems::CIncomeItems(platform::Database &centralDb, CLogWriter *log) : m_db(centralDb), m_log(log) {}
+
+QString CIncomeItems::KindText(const QString &csVal) {
+    if (csVal.startsWith(u'0'))
+        return QStringLiteral("收入");
+    if (csVal.startsWith(u'1'))
+        return QStringLiteral("支出");
+    return QStringLiteral("结余");
+}
+
+QString CIncomeItems::DepthText(const QString &csVal) {
+    return csVal.mid(1, 1) == QLatin1String("1") ? QStringLiteral("到节") : QStringLiteral("到项");
+}
+
+QList<CSysCsRecord> CIncomeItems::LoadItems() const {
+    QList<CSysCsRecord> rows;
+    CSysCsRecord(&m_db).LoadGroup(kItemRow, rows);
+    return rows;
+}
+
+int CIncomeItems::NextNumber() const {
+    return QueryIntValue(&m_db,
+                         QStringLiteral("Select iif(Count(*)>0,Max(CSN),0) From SysCsTab Where CS=9102")) +
+           1;
+}
+
+bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number, const QString &name,
+                            int kind, int depth, int *focus) {
+    const auto refuse = [focus](const QString &text, int field) {
+        platform::ReportError(text);
+        if (focus)
+            *focus = field;
+        return false;
+    };
+    if (focus)
+        *focus = kNoField;
+    const QString numberText = number.trimmed();
+    if (numberText.isEmpty())
+        return refuse(QStringLiteral("收支项目号不能为空，输入一个数！"), kNumberField);
+    if (name.trimmed().isEmpty())
+        return refuse(QStringLiteral("收支项目名称不能为空！"), kNameField);
+    if (kind < 0 || kind > 2)
+        return refuse(QStringLiteral("请选择收支类别！"), kKindField);
+    if (depth < 0 || depth > 1)
+        return refuse(QStringLiteral("请选择核算级次！"), kDepthField);
+    if (kind == 2)
+        depth = 0;
+    const int n = numberText.toInt();
+    const bool numberChanged = add || n != start.CsN;
+    if (numberChanged &&
+        QueryIntValue(&m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9102 And CSN=?"), {n}) >
+            0)
+        return refuse(QStringLiteral("收支项目号：“") + numberText + QStringLiteral("” 已存在，重输入一个数"),
+                      kNumberField);
+    CSysCsRecord row;
+    row.Set(kItemRow, n, name, QStringLiteral("%1%2").arg(kind).arg(depth));
+
+    platform::ScopedTransaction transaction(&m_db);
+    if (add) {
+        CSysCsRecord(&m_db).Insert(row, nullptr, dbFailOnError);
+    } else {
+        if (row.CsVal != start.CsVal) {
+            const bool kindChanged = row.CsVal.left(1) != start.CsVal.left(1);
+            const QString suffix = kindChanged ? QStringLiteral("，不能修改它的类别！")
+                                               : QStringLiteral("，不能修改它的核算级次！");
+            if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {start.CsN}) > 0)
+                return refuse(QStringLiteral("收支项目：“%1” 已有数据%2").arg(start.CsN).arg(suffix),
+                              kNoField);
+            if (row.CsVal.mid(1, 1) != start.CsVal.mid(1, 1) &&
+                QueryIntValue(
+                    &m_db,
+                    QStringLiteral("Select Count(*) From SysCsTab Where (CS=9103 Or CS=9104) And CSN=?"),
+                    {start.CsN}) > 0)
+                return refuse(
+                    QStringLiteral("收支项目：“%1” 已定义了会计科目关联%2").arg(start.CsN).arg(suffix),
+                    kNoField);
+        }
+        if (row != start) {
+            m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9102 And CSN=?"),
+                         {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
+            m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=? Where (CS=9103 Or CS=9104) And CSN=?"),
+                         {row.CsN, start.CsN}, dbFailOnError);
+            if (row.CsN != start.CsN)
+                m_db.Execute(QStringLiteral("Update P1 Set PNO=? Where PNO=?"), {row.CsN, start.CsN},
+                             dbFailOnError);
+        }
+    }
+    transaction.Commit();
+    start = row;
+    if (m_log)
+        m_log->Write(kLogItems, QString());
+    return true;
+}
+
+int CIncomeItems::DeleteItems(const QList<int> &items) {
+    QList<int> deleted;
+    for (int n : items) {
+        if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0) {
+            platform::ShowMessage(QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n));
+            continue;
+        }
+        m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS>=9102 And CS<=9104 And CSN=?"), {n},
+                     dbFailOnError);
+        deleted << n;
+    }
+    if (!deleted.isEmpty() && m_log)
+        m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支科目："), deleted));
+    return int(deleted.size());
+}
+
+bool CIncomeItems::ClearItems(const QList<int> &items) {
+    if (items.isEmpty())
+        return false;
+    QStringList numbers;
+    for (int n : items)
+        numbers << QString::number(n);
+    if (!platform::AskYesNo(QStringLiteral("要清空收支项目：%1 的收支表数据吗？").arg(numbers.join(u';')),
+                            platform::MB_ICONQUESTION))
+        return false;
+    platform::ScopedTransaction transaction(&m_db);
+    for (int n : items)
+        m_db.Execute(QStringLiteral("Delete From P1 Where PNO=?"), {n}, dbFailOnError);
+    transaction.Commit();
+    if (m_log)
+        m_log->Write(kLogItems, ItemsNote(QStringLiteral("删除收支表数据："), items));
+    return true;
+}

@@ -1,0 +1,59 @@
+// The income and expenditure items of a central account set (SysCsTab 9102: number, name, and
+// CsVal of two digits, the kind 0 收入 / 1 支出 / 2 结余 and the depth 0 到项 / 1 到节), their save
+// with the renumbering of their links (9103/9104) and P1 rows, their deletion with their links,
+// and the clearing of their P1 rows.
+//
+// Works on the central account set's year data file handed in; refusals and questions go
+// through the message service; each change is one transaction and a database error rolls it
+// back and reaches the caller as platform::DbError.
+#pragma once
+
+#include "app/SysCsRecord.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+class CLogWriter;
+
+class CIncomeItems {
+public:
+    enum Field {
+        kNoField = 0,
+        kNumberField = 1003,
+        kNameField = 1004,
+        kDepthField = 1006,
+        kKindField = 1007
+    };
+    static constexpr int kLogItems = 403;
+
+    CIncomeItems(platform::Database &centralDb, CLogWriter *log);
+
+    // The texts shown for a CsVal: the kind ("收入", "支出", anything else "结余") and the depth.
+    static QString KindText(const QString &csVal);
+    static QString DepthText(const QString &csVal);
+    static bool IsBalanceItem(const QString &csVal) { return csVal.startsWith(u'2'); }
+
+    // Every 9102 row, by number.
+    QList<CSysCsRecord> LoadItems() const;
+    // One more than the highest item number (1 for the first item).
+    int NextNumber() const;
+
+    // Adds (add) or changes the item start with the typed number and name and the chosen kind
+    // and depth (-1: none chosen). A balance item is always of depth 0. A refusal is shown,
+    // focus names the control, and the result is false. On success start becomes the saved row.
+    bool SaveItem(bool add, CSysCsRecord &start, const QString &number, const QString &name, int kind,
+                  int depth, int *focus = nullptr);
+
+    // Deletes the items with their links of every unit; an item with P1 rows is reported and
+    // kept. The number deleted.
+    int DeleteItems(const QList<int> &items);
+    // Removes the P1 rows of the items after asking; false when the operator declines.
+    bool ClearItems(const QList<int> &items);
+
+private:
+    platform::Database &m_db;
+    CLogWriter *m_log;
+};

@@ -1,0 +1,351 @@
+// Item links: save, delete, copy and paste, and the 目节 detail subjects in the units' charts.
+#include "unified/ItemLinks.h"
+
+#include "app/DbErrorText.h"
+#include "app/LogWriter.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "unified/TgLedgerTools.h"
+#include "unified/Tqsx.h"
+#include "unified/UnitChart.h"
+
+#include <QFileInfo>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+const QString kCopyFlag = QStringLiteral("复制");
+const QString kCutFlag = QStringLiteral("剪切");
+
+} // namespace
+
+bool IsItemNumberList(const QString &text) {
+    if (text.isEmpty())
+        return false;
+    for (const QString &part : text.split(u';')) {
+        if (part.isEmpty() || part.startsWith(u'0'))
+            return false;
+        for (QChar c : part)
+            if (c < u'0' || c > u'9')
+                return false;
+    }
+    return true;
+}
+
+CItemLinks::CItemLinks(Database &centralDb, const CBudgetCodeWidths &widths, CLogWriter *log)
+    : m_db(centralDb), m_widths(widths), m_log(log) {}
+
+QString CItemLinks::Value(int cs, int item, int unit) const {
+    return CSysCsRecord(&m_db).GetValueByName(cs, item, QString::number(unit)).trimmed();
+}
+
+QString CItemLinks::ItemKind(int item) const {
+    CSysCsRecord row;
+    if (CSysCsRecord(&m_db).Find(9102, item, row) <= 0)
+        return QString();
+    return row.CsVal.trimmed();
+}
+
+int CItemLinks::OwnUnitNumber(Database &yearDb) {
+    return QueryIntValue(&yearDb,
+                         QStringLiteral("Select iif(Count(*)=1,max(CsN),-1) From SysCsTab Where Cs=9101"));
+}
+
+bool CItemLinks::IsLeafBudgetCode(const QString &code) const {
+    CTqsx budget(m_widths, 0, code);
+    return budget.Find(m_db, CTqsx::kSubtree) == 1;
+}
+
+QString CItemLinks::CheckSubject(int item, int unit, const QString &subject, const QString &csVal,
+                                 Database &unitDb, bool quoted) const {
+    if (QueryIntValue(
+            &m_db,
+            QStringLiteral("Select Count(*) From SysCsTab Where Cs=9103 And CsN<>? And CsNa=? And CsVal=?"),
+            {item, QString::number(unit), subject}) > 0)
+        return QStringLiteral("收支项目对应的会计科目：“") + subject +
+               (quoted ? QStringLiteral("” 已存在!") : QStringLiteral("” 已存在，请重输!"));
+    const int count = unitchart::CountSubjectTree(unitDb, subject);
+    const QString named = quoted ? QStringLiteral("：“") + subject + QStringLiteral("” ") : QString();
+    if (count == 0)
+        return QStringLiteral("对应分户账会计科目") + named + QStringLiteral("不存在！");
+    if (count > 1 && csVal.mid(1, 1) == QLatin1String("0"))
+        return QStringLiteral("对应分户账会计科目") + named + QStringLiteral("非最低级！");
+    return QString();
+}
+
+void CItemLinks::WriteLink(Database &db, int item, int unit, const QString &subject,
+                           const QString &code) const {
+    const QString unitText = QString::number(unit);
+    db.Execute(QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
+               {item, unitText}, dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,?,?,?)"),
+               {item, unitText, subject}, dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,?,?,?)"),
+               {item, unitText, code}, dbFailOnError);
+}
+
+bool CItemLinks::SaveLink(int item, int unit, const QString &subject, const QString &budgetCode,
+                          Database *unitDb, int *focus) {
+    const auto refuse = [focus](const QString &text, int field) {
+        platform::ShowMessage(text);
+        if (focus)
+            *focus = field;
+        return false;
+    };
+    if (focus)
+        *focus = kNoField;
+    if (budgetCode.isEmpty())
+        return refuse(QStringLiteral("类款项科目代码不能为空，输入一个有效的类款项科目代码！"), kBudgetField);
+    if (!IsLeafBudgetCode(budgetCode))
+        return refuse(QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"),
+                      kBudgetField);
+    const QString csVal = ItemKind(item);
+    if (csVal.isEmpty())
+        return refuse(QStringLiteral("%1：\n\t本账套无此收支项目！").arg(item), kNoField);
+    if (csVal.startsWith(u'2')) {
+        if (subject.isEmpty())
+            return refuse(QStringLiteral("收支项目代码不能为空，需要多个收支项目时请在代码间用“;”隔开！"),
+                          kSubjectField);
+        if (!IsItemNumberList(subject))
+            return refuse(QStringLiteral("收支项目代码格式不正确，需要多个收支项目时请在代码间用“;”隔开！"),
+                          kSubjectField);
+    } else {
+        if (subject.isEmpty())
+            return refuse(QStringLiteral("会计科目代码不能为空，输入一个有效的会计科目代码！"),
+                          kSubjectField);
+        if (!unitDb)
+            return refuse(QStringLiteral("未指定分户账文件！"), kNoField);
+        const QString refusal = CheckSubject(item, unit, subject, csVal, *unitDb, false);
+        if (!refusal.isEmpty())
+            return refuse(refusal, kSubjectField);
+    }
+    const QString oldCode = BudgetCodeOf(item, unit);
+    platform::ScopedTransaction transaction(&m_db);
+    WriteLink(m_db, item, unit, subject, budgetCode);
+    // The amounts already summarised move to the new budget code.
+    if (!oldCode.isEmpty() && oldCode != budgetCode)
+        m_db.Execute(QStringLiteral("Update P1 Set KNO1=? Where PNO=? And Dw=?"), {budgetCode, item, unit},
+                     dbFailOnError);
+    transaction.Commit();
+    if (m_log)
+        m_log->Write(kLogLinks, QString());
+    return true;
+}
+
+QList<int> CItemLinks::SaveBudgetCodes(const QList<int> &items, int unit, const QString &budgetCode,
+                                       int *focus) {
+    QList<int> changed;
+    if (focus)
+        *focus = kNoField;
+    if (budgetCode.isEmpty() || !IsLeafBudgetCode(budgetCode)) {
+        platform::ShowMessage(
+            budgetCode.isEmpty()
+                ? QStringLiteral("类款项科目代码不能为空，输入一个有效的类款项科目代码！")
+                : QStringLiteral("类款项科目代码不存在或非最低级，请输入一个有效的类款项科目代码！"));
+        if (focus)
+            *focus = kBudgetField;
+        return changed;
+    }
+    platform::ScopedTransaction transaction(&m_db);
+    for (int item : items) {
+        const QString code = BudgetCodeOf(item, unit);
+        if (code.isEmpty() || code == budgetCode)
+            continue;
+        m_db.Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=9104 And CsN=? And CsNa=?"),
+                     {budgetCode, item, QString::number(unit)}, dbFailOnError);
+        m_db.Execute(QStringLiteral("Update P1 Set KNO1=? Where PNO=? And Dw=?"), {budgetCode, item, unit},
+                     dbFailOnError);
+        changed << item;
+    }
+    transaction.Commit();
+    if (m_log)
+        m_log->Write(kLogLinks, QString());
+    return changed;
+}
+
+bool CItemLinks::DeleteLink(int item, int unit) {
+    if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"), {unit, item}) >
+        0) {
+        platform::ShowMessage(QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item));
+        return false;
+    }
+    m_db.Execute(QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
+                 {item, QString::number(unit)}, dbFailOnError);
+    if (m_log)
+        m_log->Write(kLogLinks,
+                     QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联").arg(item).arg(unit));
+    return true;
+}
+
+QString CItemLinks::ClipText(const Clip &clip) {
+    QString text = (clip.cut ? kCutFlag : kCopyFlag) + clip.sourceFile + u'\n';
+    for (int item : clip.items)
+        text += QString::number(item) + u'\n';
+    return text + QString::number(clip.sourceUnit) + u'\n';
+}
+
+bool CItemLinks::ParseClipText(const QString &text, Clip &clip) {
+    if (!text.startsWith(kCopyFlag) && !text.startsWith(kCutFlag))
+        return false;
+    clip = Clip();
+    clip.cut = text.startsWith(kCutFlag);
+    QStringList lines = text.mid(kCopyFlag.size()).split(u'\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (lines.size() < 3) // the file, at least one item and the unit
+        return false;
+    clip.sourceFile = lines.takeFirst();
+    bool ok = false;
+    clip.sourceUnit = lines.takeLast().toInt(&ok);
+    if (!ok)
+        return false;
+    for (const QString &line : lines) {
+        const int item = line.toInt(&ok);
+        if (!ok)
+            return false;
+        clip.items << item;
+    }
+    return true;
+}
+
+QStringList CItemLinks::Paste(const Clip &clip, int currentUnit, const CTgLedgerTools &tools) {
+    QStringList keys;
+    const QString here = m_db.GetName();
+    if (QFileInfo(here).suffix().toUpper() != QFileInfo(clip.sourceFile).suffix().toUpper()) {
+        platform::ShowMessage(QStringLiteral("专业版和普通版数据文件间不能进行剪贴！"));
+        return keys;
+    }
+    CSysCsRecord unitRow;
+    if (CSysCsRecord(&m_db).Find(9101, currentUnit, unitRow) <= 0 || unitRow.CsVal.trimmed().isEmpty()) {
+        platform::ShowMessage(QStringLiteral("未指定分户账文件！"));
+        return keys;
+    }
+    Database unitDb;
+    if (!tools.OpenSubLedgerDatabase(unitRow.CsVal.trimmed(), unitDb))
+        return keys;
+    Database otherDb;
+    Database *source = &m_db;
+    bool cut = clip.cut;
+    if (clip.sourceFile != here) {
+        try {
+            otherDb.Open(clip.sourceFile);
+        } catch (const platform::DbError &) {
+            platform::ShowMessage(QStringLiteral("打开源数据库：") + clip.sourceFile +
+                                  QStringLiteral(" 失败！"));
+            return keys;
+        }
+        source = &otherDb;
+        cut = false; // nothing is ever taken out of another account set
+    } else if (clip.sourceUnit == currentUnit) {
+        platform::ShowMessage(QStringLiteral("不能就地粘贴！"));
+        return keys;
+    }
+
+    const QString sourceUnit = QString::number(clip.sourceUnit);
+    try {
+        platform::ScopedTransaction transaction(&m_db);
+        for (int n : clip.items) {
+            const QString csVal = ItemKind(n);
+            if (csVal.isEmpty()) {
+                platform::ShowMessage(QStringLiteral("%1：\n\t本账套无此收支项目！").arg(n));
+                continue;
+            }
+            const CSysCsRecord sourceRows(source);
+            const QString s = sourceRows.GetValueByName(9103, n, sourceUnit).trimmed();
+            const QString b = sourceRows.GetValueByName(9104, n, sourceUnit).trimmed();
+            if (s.isEmpty() || b.isEmpty())
+                continue;
+            const QString refusal = CheckSubject(n, currentUnit, s, csVal, unitDb, true);
+            if (!refusal.isEmpty()) {
+                platform::ShowMessage(refusal);
+                continue;
+            }
+            WriteLink(m_db, n, currentUnit, s, b);
+            if (cut) {
+                if (QueryIntValue(source, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
+                                  {clip.sourceUnit, n}) > 0)
+                    platform::ShowMessage(QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(n));
+                else
+                    m_db.Execute(QStringLiteral(
+                                     "Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
+                                 {n, sourceUnit}, dbFailOnError);
+            }
+            keys << QString::number(n);
+        }
+        transaction.Commit();
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbErrorText(e));
+        return QStringList();
+    }
+    if (!keys.isEmpty() && m_log)
+        m_log->Write(kLogLinks, QString());
+    return keys;
+}
+
+int CItemLinks::GenerateDetailSubjects(int unit, Database &unitDb) {
+    int added = 0;
+    QList<CSysCsRecord> items;
+    CSysCsRecord(&m_db).LoadGroup(9102, items);
+    for (const CSysCsRecord &item : items) {
+        if (item.CsVal.mid(1, 1) != QLatin1String("1") || item.CsVal.startsWith(u'2'))
+            continue;
+        const QString s = SubjectOf(item.CsN, unit);
+        if (!s.isEmpty())
+            added += DetailSubjectsBelow(s, unitDb);
+    }
+    return added;
+}
+
+int CItemLinks::DetailSubjectsBelow(const QString &s, Database &unitDb) {
+    if (unitchart::CountSubjectTree(unitDb, s) == 0) {
+        platform::ShowMessage(QStringLiteral("分户账会计科目“%1”不存在！").arg(s));
+        return 0;
+    }
+    if (unitchart::CountBookLines(unitDb, s) > 0) {
+        platform::ShowMessage(QStringLiteral("分户账会计科目“%1”已被引用！").arg(s));
+        return 0;
+    }
+    const int w3 = m_widths.SumCodeWidths({3});
+    int added = 0;
+    const QList<CTqsx> codes = CTqsx(m_widths, 1).LoadList(m_db, CTqsx::kSubtree);
+    for (const CTqsx &code : codes) {
+        const QString c = code.KNO.trimmed();
+        const int m = c.left(w3).toInt();
+        QString kno;
+        if (c.size() > w3) {
+            const QString mu = QStringLiteral("%1-%2").arg(s).arg(m);
+            if (unitchart::CountBookLines(unitDb, mu) > 0) {
+                platform::ShowMessage(QStringLiteral("分户账会计科目“%1”已被引用！").arg(mu));
+                continue;
+            }
+            kno = mu + u'-' + QString::number(c.mid(w3).toInt());
+        } else {
+            kno = QStringLiteral("%1-%2").arg(s).arg(m);
+        }
+        if (unitchart::CountSubjectTree(unitDb, kno) == 0 &&
+            unitchart::InsertSubject(unitDb, kno, code.NA.trimmed()))
+            ++added;
+    }
+    return added;
+}
+
+int CItemLinks::GenerateDetailSubjectsForAllUnits(const CTgLedgerTools &tools) {
+    int added = 0;
+    QList<CSysCsRecord> units;
+    CSysCsRecord(&m_db).LoadGroup(9101, units);
+    for (const CSysCsRecord &unit : units) {
+        const QString folder = unit.CsVal.trimmed();
+        if (folder.isEmpty())
+            continue;
+        Database unitDb;
+        if (!tools.OpenSubLedgerDatabase(folder, unitDb))
+            continue;
+        added += GenerateDetailSubjects(unit.CsN, unitDb);
+    }
+    return added;
+}

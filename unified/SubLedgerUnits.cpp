@@ -1,0 +1,226 @@
+// Sub-ledger unit rows of the central account set and their copies in the units' files.
+#include "unified/SubLedgerUnits.h"
+
+#include "app/DbErrorText.h"
+#include "app/LogWriter.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "unified/TgLedgerTools.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+constexpr int kUnitRow = 9101;
+constexpr int kCodeRow = 9109;
+constexpr int kCentralRow = 9100;
+
+QString ChopSeparator(QString folder) {
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+CSubLedgerUnits::CSubLedgerUnits(Database &centralDb, CLogWriter *log) : m_db(centralDb), m_log(log) {}
+
+QList<CSysCsRecord> CSubLedgerUnits::LoadUnits() const {
+    QList<CSysCsRecord> rows;
+    CSysCsRecord(&m_db).LoadGroup(kUnitRow, rows);
+    return rows;
+}
+
+QString CSubLedgerUnits::IdentCode(int unit) const {
+    CSysCsRecord row;
+    if (CSysCsRecord(&m_db).Find(kCodeRow, unit, row) <= 0)
+        return QString();
+    QString code = row.CsVal;
+    while (code.endsWith(u' '))
+        code.chop(1);
+    return code;
+}
+
+bool CSubLedgerUnits::HasUnit(int unit) const {
+    return QueryIntValue(&m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9101 And CsN=?"),
+                         {unit}) > 0;
+}
+
+QString CSubLedgerUnits::CentralFolder() const {
+    return QFileInfo(m_db.GetName()).absolutePath();
+}
+
+void CSubLedgerUnits::Log(const QString &note) const {
+    if (m_log)
+        m_log->Write(kLogUnits, note);
+}
+
+bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &startCode,
+                               const UnitInput &input, const CTgLedgerTools &tools, int *focus) {
+    const auto refuse = [focus](const QString &text, int field) {
+        platform::ShowMessage(text);
+        if (focus)
+            *focus = field;
+        return false;
+    };
+    if (focus)
+        *focus = kNoField;
+    CSysCsRecord row;
+    row.Set(kUnitRow, input.number.trimmed().toInt(), input.name, input.folder);
+    const bool numberChanged = add || row.CsN != start.CsN;
+    if (!add && row == start && input.code == startCode)
+        return true;
+    if (input.number.trimmed().isEmpty())
+        return refuse(QStringLiteral("序号不能为空，输入一个数！"), kNumberField);
+    QString path;
+    if (!input.folder.isEmpty() && !tools.LocateYearDataFile(path, input.folder))
+        return refuse(QStringLiteral("文件夹：“") + input.folder +
+                          QStringLiteral("” 下无分户账套数据文件或路径无效！"),
+                      kFolderField);
+    if (numberChanged && HasUnit(row.CsN))
+        return refuse(QStringLiteral("序号：“") + input.number.trimmed() +
+                          QStringLiteral("” 已存在，重输入一个数"),
+                      kNumberField);
+    if (!input.code.isEmpty() && (add || input.code != startCode) &&
+        QueryIntValue(&m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9109 And CSVAL=?"),
+                      {input.code}) > 0)
+        return refuse(QStringLiteral("标识码：“") + input.code + QStringLiteral("” 已存在!"), kCodeField);
+
+    platform::ScopedTransaction transaction(&m_db);
+    const CSysCsRecord access(&m_db);
+    if (add) {
+        access.Insert(row, nullptr, dbFailOnError);
+    } else {
+        m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9101 And CSN=?"),
+                     {row.CsN, row.CsNa, row.CsVal, start.CsN}, dbFailOnError);
+        if (row.CsN != start.CsN) {
+            // Everything that carries the unit's number follows it.
+            m_db.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where (Cs=9103 Or Cs=9104) And CsNa=?"),
+                         {QString::number(row.CsN), QString::number(start.CsN)}, dbFailOnError);
+            m_db.Execute(QStringLiteral("Update SysCsTab Set CsN=? Where Cs=9108 And CsN=?"),
+                         {row.CsN, start.CsN}, dbFailOnError);
+            m_db.Execute(QStringLiteral("Update P1 Set DW=? Where DW=?"), {row.CsN, start.CsN},
+                         dbFailOnError);
+        }
+        access.Delete(kCodeRow, start.CsN);
+    }
+    CSysCsRecord code;
+    code.Set(kCodeRow, row.CsN, row.CsNa, input.code);
+    access.Insert(code, nullptr, dbFailOnError);
+    transaction.Commit();
+    start = row;
+    Log(QString());
+    return true;
+}
+
+bool CSubLedgerUnits::IsReferenced(int unit) const {
+    return QueryIntValue(
+               &m_db,
+               QStringLiteral("Select Count(*) From SysCsTab Where ((CS=9103 Or CS=9104) And CSNa=?) "
+                              "Or (Cs=9108 And CsN=?)"),
+               {QString::number(unit), unit}) > 0;
+}
+
+int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
+    int deleted = 0;
+    const CSysCsRecord access(&m_db);
+    for (const CSysCsRecord &unit : units) {
+        const int n = unit.CsN;
+        const QString folder = unit.CsVal.trimmed();
+        // A folder that cannot be found may only be out of reach for now (a share not
+        // mounted): its unit keeps its links and rows.
+        if (!folder.isEmpty() && !QFileInfo::exists(ChopSeparator(folder))) {
+            platform::ShowMessage(
+                QStringLiteral("序号为：%1 的账套路径“%2”不存在，不能删除！").arg(n).arg(folder));
+            continue;
+        }
+        if (IsReferenced(n)) {
+            platform::ShowMessage(QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n));
+            continue;
+        }
+        if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0) {
+            platform::ShowMessage(QStringLiteral("序号为：%1 的账套已有收支表数据，不能删除！").arg(n));
+            continue;
+        }
+        platform::ScopedTransaction transaction(&m_db);
+        access.Delete(kUnitRow, n);
+        access.Delete(kCodeRow, n);
+        transaction.Commit();
+        ++deleted;
+    }
+    if (deleted > 0)
+        Log(QStringLiteral("删除"));
+    return deleted;
+}
+
+bool CSubLedgerUnits::ClearUnits(const QList<int> &units) {
+    if (units.isEmpty())
+        return false;
+    QStringList numbers;
+    for (int n : units)
+        numbers << QString::number(n);
+    if (!platform::AskYesNo(
+            QStringLiteral("要清空序号为：%1 的分户账套的收支表数据吗？").arg(numbers.join(u';')),
+            platform::MB_ICONQUESTION))
+        return false;
+    platform::ScopedTransaction transaction(&m_db);
+    for (int n : units)
+        m_db.Execute(QStringLiteral("Delete From P1 Where DW=?"), {n}, dbFailOnError);
+    transaction.Commit();
+    Log(QStringLiteral("删除"));
+    return true;
+}
+
+bool CSubLedgerUnits::SameFolder(const QString &a, const QString &b) {
+    const QFileInfo fa(ChopSeparator(a)), fb(ChopSeparator(b));
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+int CSubLedgerUnits::WriteLinkRows(const CTgLedgerTools &tools) {
+    const QString central = CentralFolder();
+    int written = 0;
+    for (const CSysCsRecord &unit : LoadUnits()) {
+        if (unit.CsVal.isEmpty())
+            continue;
+        // The unit list of the central file itself would be replaced by one row and the file
+        // would name itself as its central account set.
+        if (SameFolder(unit.CsVal, central)) {
+            platform::ShowMessage(
+                QStringLiteral("序号为：%1 的分户账套路径“%2”是统管账套自身的路径，未写入！")
+                    .arg(unit.CsN)
+                    .arg(unit.CsVal));
+            continue;
+        }
+        Database unitDb;
+        try {
+            if (!tools.OpenSubLedgerDatabase(unit.CsVal, unitDb))
+                continue;
+            const CSysCsRecord access(&unitDb);
+            platform::ScopedTransaction transaction(&unitDb);
+            access.DeleteGroup(kUnitRow);
+            CSysCsRecord own;
+            own.Set(kUnitRow, unit.CsN, unit.CsNa, unit.CsVal);
+            access.Insert(own, nullptr, dbFailOnError);
+            CSysCsRecord link;
+            if (access.Find(kCentralRow, 1, link) <= 0 || link.CsVal != central) {
+                access.Delete(kCentralRow, 1);
+                link.Set(kCentralRow, 1, QStringLiteral("统管账套路径"), central);
+                access.Insert(link, nullptr, dbFailOnError);
+            }
+            transaction.Commit();
+            ++written;
+        } catch (const platform::DbError &e) {
+            platform::ReportError(DbErrorText(e));
+        }
+    }
+    return written;
+}

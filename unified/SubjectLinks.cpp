@@ -1,0 +1,101 @@
+// Subject links between the central chart and the units' charts.
+#include "unified/SubjectLinks.h"
+
+#include "app/LogWriter.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
+#include "unified/UnitChart.h"
+
+#include <algorithm>
+
+using platform::dbFailOnError;
+
+CSubjectLinks::CSubjectLinks(platform::Database &centralDb, CLogWriter *log) : m_db(centralDb), m_log(log) {}
+
+QList<CSysCsRecord> CSubjectLinks::LoadLinks(int unit) const {
+    QList<CSysCsRecord> rows;
+    platform::Recordset rs(&m_db);
+    for (rs.Open(QStringLiteral("Select CsNa,CsVal From SysCsTab Where Cs=9108 And CsN=?"), {unit});
+         !rs.IsEOF(); rs.MoveNext()) {
+        CSysCsRecord row;
+        row.Set(9108, unit, rs.GetText(0).trimmed(), rs.GetText(1).trimmed());
+        rows << row;
+    }
+    // Codes compare part by part as numbers, so that 2 comes before 10.
+    std::stable_sort(rows.begin(), rows.end(), [](const CSysCsRecord &a, const CSysCsRecord &b) {
+        const QStringList pa = a.CsNa.split(u'-'), pb = b.CsNa.split(u'-');
+        for (int i = 0; i < std::min(pa.size(), pb.size()); ++i) {
+            const qlonglong x = pa[i].toLongLong(), y = pb[i].toLongLong();
+            if (x != y)
+                return x < y;
+            if (pa[i] != pb[i])
+                return pa[i] < pb[i];
+        }
+        return pa.size() < pb.size();
+    });
+    return rows;
+}
+
+bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
+                             const QString &s0, platform::Database &unitDb) {
+    if (c.isEmpty() || s.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("会计科目不能为空！"));
+        return false;
+    }
+    if (!isNew && c == c0 && s == s0)
+        return true;
+    if (unitchart::CountSubjectTree(m_db, c) != 1) {
+        platform::ShowMessage(QStringLiteral("统管账会计科目不存在或非最低级！"));
+        return false;
+    }
+    if (unitchart::CountSubjectTree(unitDb, s) != 1) {
+        platform::ShowMessage(QStringLiteral("分户账会计科目不存在或非最低级！"));
+        return false;
+    }
+    const int centralUsed = QueryIntValue(
+        &m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsNa=?"), {unit, c});
+    const int unitUsed = QueryIntValue(
+        &m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsVal=?"),
+        {unit, s});
+    if ((isNew || c != c0) && centralUsed > 0) {
+        platform::ShowMessage(QStringLiteral("统管账会计科目已被定义，请重输!"));
+        return false;
+    }
+    if ((isNew || s != s0) && unitUsed > 0) {
+        platform::ShowMessage(QStringLiteral("分户账会计科目已被定义，请重输!"));
+        return false;
+    }
+    if (!isNew && s != s0 &&
+        (unitchart::CountBookLines(m_db, c0) > 0 ||
+         QueryIntValue(&m_db,
+                       QStringLiteral("Select Count(*) From P0 Where Left(KNO,%1)=?")
+                           .arg(platform::SqlNumber(int(c0.size()) + 1)),
+                       {c0 + u'-'}) > 0)) {
+        platform::ShowMessage(QStringLiteral("会计科目在统管账中已被使用，不能再作修改!"));
+        return false;
+    }
+    if (isNew)
+        m_db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,?,?,?)"),
+                     {unit, c, s}, dbFailOnError);
+    else
+        m_db.Execute(QStringLiteral("Update SysCsTab Set CsNa=?,CsVal=? Where Cs=9108 And CsN=? And CsNa=?"),
+                     {c, s, unit, c0}, dbFailOnError);
+    if (m_log)
+        m_log->Write(kLogLinks, QString());
+    return true;
+}
+
+bool CSubjectLinks::DeleteLink(int unit, const QString &c) {
+    if (unitchart::CountBookLines(m_db, c) > 0) {
+        platform::ShowMessage(QStringLiteral("科目“%1”已在使用，不能删除！").arg(c));
+        return false;
+    }
+    m_db.Execute(QStringLiteral("Delete From SysCsTab Where CS=9108 And CSN=? And CSNA=?"), {unit, c},
+                 dbFailOnError);
+    if (m_log)
+        m_log->Write(kLogLinks, QStringLiteral("删除科目“%1”的关联").arg(c));
+    return true;
+}

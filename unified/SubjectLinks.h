@@ -1,0 +1,40 @@
+// Subject links of a central account set (SysCsTab 9108: CsN the unit, CsNa the central
+// subject, CsVal the unit's subject): which central subject stands for a subject of a unit's
+// chart when a unit's ledger is copied into the central ledger. Both sides are lowest-level
+// subjects of their charts, and per unit each side stands in one link at most.
+//
+// Works on the central account set's year data file handed in (and a unit's file for its
+// chart); refusals go through the message service; database errors reach the caller.
+#pragma once
+
+#include "app/SysCsRecord.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+class CLogWriter;
+
+class CSubjectLinks {
+public:
+    static constexpr int kLogLinks = 400;
+
+    CSubjectLinks(platform::Database &centralDb, CLogWriter *log);
+
+    // The links of the unit, by the numeric order of the central code.
+    QList<CSysCsRecord> LoadLinks(int unit) const;
+
+    // Adds (isNew) or changes the link (c0, s0) of unit to central c and unit subject s; unitDb
+    // is the unit's file. A refusal is shown and the result is false; a change that changes
+    // nothing writes nothing and gives true.
+    bool SaveLink(bool isNew, int unit, const QString &c, const QString &s, const QString &c0,
+                  const QString &s0, platform::Database &unitDb);
+    // Removes the link unless the central subject has book lines in the central ledger.
+    bool DeleteLink(int unit, const QString &c);
+
+private:
+    platform::Database &m_db;
+    CLogWriter *m_log;
+};

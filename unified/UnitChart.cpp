@@ -1,0 +1,81 @@
+// Reading and extending a sub-ledger unit's chart of accounts.
+#include "unified/UnitChart.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/db/SqlText.h"
+
+namespace unitchart {
+
+namespace {
+
+// "(KNO=? Or Left(KNO,n)=?)" with its two values: the code and its sub-codes.
+QString TreeCondition(const QString &code, QVariantList &values) {
+    const QString under = code + u'-';
+    values << code << under;
+    return QStringLiteral("(KNO=? Or Left(KNO,%1)=?)").arg(platform::SqlNumber(int(under.size())));
+}
+
+} // namespace
+
+QStringList SubjectTree(platform::Database &db, const QString &code) {
+    QStringList codes;
+    if (code.isEmpty())
+        return codes;
+    QVariantList values;
+    const QString where = TreeCondition(code, values);
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select KNO From SUBT Where ") + where + QStringLiteral(" Order By KNO"),
+                 values);
+         !rs.IsEOF(); rs.MoveNext()) {
+        const QString kno = rs.GetText(0).trimmed();
+        if (kno == code)
+            codes.prepend(kno);
+        else
+            codes << kno;
+    }
+    return codes;
+}
+
+int CountSubjectTree(platform::Database &db, const QString &code) {
+    if (code.isEmpty())
+        return 0;
+    QVariantList values;
+    const QString where = TreeCondition(code, values);
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values);
+}
+
+QString SubjectFullName(platform::Database &db, const QString &code) {
+    if (code.isEmpty())
+        return QString();
+    const QStringList parts = code.split(u'-');
+    QStringList names;
+    for (int i = 1; i <= parts.size(); ++i) {
+        const QString level = parts.mid(0, i).join(u'-');
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral("Select NA From SUBT Where KNO=?"), {level});
+        if (rs.IsEOF())
+            return QString();
+        names << rs.GetText(0).trimmed();
+    }
+    return names.join(u'/');
+}
+
+int CountBookLines(platform::Database &db, const QString &code) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From P0 Where KNO=?"), {code});
+}
+
+bool InsertSubject(platform::Database &db, const QString &code, const QString &name) {
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                              "Values(?,?,?,'0','0','','0',0,0,'','','')"),
+               {code, name, int(code.count(u'-')) + 1}, platform::dbFailOnError);
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From SUBT Where KNO=?"), {code}) != 1)
+        return false; // the transaction rolls back
+    transaction.Commit();
+    return true;
+}
+
+} // namespace unitchart
