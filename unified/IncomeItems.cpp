@@ -81,7 +81,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
         return refuse(QStringLiteral("收支项目号：“") + numberText + QStringLiteral("” 已存在，重输入一个数"),
                       kNumberField);
     CSysCsRecord row;
-    row.Set(kItemRow, n, name, QStringLiteral("%1%2").arg(kind).arg(depth));
+    row.Set(kItemRow, n, name, QString::number(kind) + QString::number(depth));
 
     platform::ScopedTransaction transaction(&m_db);
     if (add) {
@@ -92,16 +92,17 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
             const QString suffix = kindChanged ? QStringLiteral("，不能修改它的类别！")
                                                : QStringLiteral("，不能修改它的核算级次！");
             if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {start.CsN}) > 0)
-                return refuse(QStringLiteral("收支项目：“%1” 已有数据%2").arg(start.CsN).arg(suffix),
-                              kNoField);
+                return refuse(
+                    QStringLiteral("收支项目：“%1” 已有数据%2").arg(QString::number(start.CsN), suffix),
+                    kNoField);
             if (row.CsVal.mid(1, 1) != start.CsVal.mid(1, 1) &&
                 QueryIntValue(
                     &m_db,
                     QStringLiteral("Select Count(*) From SysCsTab Where (CS=9103 Or CS=9104) And CSN=?"),
                     {start.CsN}) > 0)
-                return refuse(
-                    QStringLiteral("收支项目：“%1” 已定义了会计科目关联%2").arg(start.CsN).arg(suffix),
-                    kNoField);
+                return refuse(QStringLiteral("收支项目：“%1” 已定义了会计科目关联%2")
+                                  .arg(QString::number(start.CsN), suffix),
+                              kNoField);
         }
         if (row != start) {
             m_db.Execute(QStringLiteral("Update SysCsTab Set CSN=?,CSNA=?,CSVAL=? Where CS=9102 And CSN=?"),

@@ -177,8 +177,8 @@ bool CItemLinks::DeleteLink(int item, int unit) {
     m_db.Execute(QStringLiteral("Delete From SysCsTab Where (CS=9103 Or CS=9104) And CSN=? And CSNA=?"),
                  {item, QString::number(unit)}, dbFailOnError);
     if (m_log)
-        m_log->Write(kLogLinks,
-                     QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联").arg(item).arg(unit));
+        m_log->Write(kLogLinks, QStringLiteral("删除收到项目号为%1，核算单位序号为%2的关联")
+                                    .arg(QString::number(item), QString::number(unit)));
     return true;
 }
 
@@ -318,14 +318,14 @@ int CItemLinks::DetailSubjectsBelow(const QString &s, Database &unitDb) {
         const int m = c.left(w3).toInt();
         QString kno;
         if (c.size() > w3) {
-            const QString mu = QStringLiteral("%1-%2").arg(s).arg(m);
+            const QString mu = QStringLiteral("%1-%2").arg(s, QString::number(m));
             if (unitchart::CountBookLines(unitDb, mu) > 0) {
                 platform::ShowMessage(QStringLiteral("分户账会计科目“%1”已被引用！").arg(mu));
                 continue;
             }
             kno = mu + u'-' + QString::number(c.mid(w3).toInt());
         } else {
-            kno = QStringLiteral("%1-%2").arg(s).arg(m);
+            kno = QStringLiteral("%1-%2").arg(s, QString::number(m));
         }
         if (unitchart::CountSubjectTree(unitDb, kno) == 0 &&
             unitchart::InsertSubject(unitDb, kno, code.NA.trimmed()))

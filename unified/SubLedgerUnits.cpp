@@ -136,8 +136,8 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
         // A folder that cannot be found may only be out of reach for now (a share not
         // mounted): its unit keeps its links and rows.
         if (!folder.isEmpty() && !QFileInfo::exists(ChopSeparator(folder))) {
-            platform::ShowMessage(
-                QStringLiteral("序号为：%1 的账套路径“%2”不存在，不能删除！").arg(n).arg(folder));
+            platform::ShowMessage(QStringLiteral("序号为：%1 的账套路径“%2”不存在，不能删除！")
+                                      .arg(QString::number(n), folder));
             continue;
         }
         if (IsReferenced(n)) {
@@ -196,8 +196,7 @@ int CSubLedgerUnits::WriteLinkRows(const CTgLedgerTools &tools) {
         if (SameFolder(unit.CsVal, central)) {
             platform::ShowMessage(
                 QStringLiteral("序号为：%1 的分户账套路径“%2”是统管账套自身的路径，未写入！")
-                    .arg(unit.CsN)
-                    .arg(unit.CsVal));
+                    .arg(QString::number(unit.CsN), unit.CsVal));
             continue;
         }
         Database unitDb;
