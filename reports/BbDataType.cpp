@@ -16,6 +16,8 @@ namespace {
 
 // The report template of the running module list: the first one registered.
 CTqbbDocTemplate *g_reportTemplate = nullptr;
+// The module whose list shows the year file's reports (the last one that made a list).
+CBbDataType *g_listModule = nullptr;
 
 } // namespace
 
@@ -24,6 +26,8 @@ CBbDataType::CBbDataType() {
 }
 
 CBbDataType::~CBbDataType() {
+    if (g_listModule == this)
+        g_listModule = nullptr;
     if (g_reportTemplate == m_pTemplate.get())
         g_reportTemplate = nullptr;
 }
@@ -178,8 +182,14 @@ bool CBbDataType::CreateTemplateList(QWidget *pTemplateBox) {
         return false;
     m_pList = list;
     m_listWindow = list->WindowObject();
+    g_listModule = this;
     m_pTemplateCtrl = list->Window();
     return true;
+}
+
+void CBbDataType::NotifyReportSaved(int nNo, const QString &subNo) {
+    if (IReportList *list = g_listModule ? g_listModule->GetReportList() : nullptr)
+        list->ShowReport(nNo, subNo);
 }
 
 void CBbDataType::FillTemplateList() {

@@ -26,6 +26,11 @@ public:
     virtual void Fill(platform::Database *yearDb) = 0;
     // The selected report's number and sub-table number; false when none is selected.
     virtual bool GetSelected(int &nNo, QString &subNo) const = 0;
+    // A report or sub-table was stored in the year file: the list shows it, selected.
+    virtual void ShowReport(int nNo, const QString &subNo) {
+        Q_UNUSED(nNo);
+        Q_UNUSED(subNo);
+    }
 };
 
 class CBbDataType : public CTqDataType {
@@ -56,6 +61,8 @@ public:
     // How the tab's report list is made; without one the module has no list.
     static void SetReportListFactory(ReportListFactory factory);
     IReportList *GetReportList() const { return m_listWindow ? m_pList : nullptr; }
+    // Tells the report list of the running module that a report was stored in the year file.
+    static void NotifyReportSaved(int nNo, const QString &subNo);
     // The report windows' own copy of the last range copied, with the texts' codes, for the
     // whole run.
     static QString &InternalCopy();

@@ -47,7 +47,11 @@ bool CReportDocument::SaveModified() {
 }
 
 bool CReportDocument::DoFileSave() {
-    return m_model && m_model->DoFileSave();
+    const bool saved = m_model && m_model->DoFileSave();
+    // A report stored in the year file shows in the 报表 tab at once.
+    if (saved && m_model->m_nStorage == CTqbbDoc::StorageDatabase && m_model->m_nReportNo >= 0)
+        CBbDataType::NotifyReportSaved(m_model->m_nReportNo, m_model->m_strSubNo);
+    return saved;
 }
 
 CTqbbDoc *ReportOf(platform::Document *doc) {

@@ -85,6 +85,13 @@ bool CTqbbTree::GetSelected(int &nNo, QString &subNo) const {
     return true;
 }
 
+void CTqbbTree::ShowReport(int nNo, const QString &subNo) {
+    if (!m_pDb)
+        return;
+    BuildItemPath(m_rememberedPath, nNo, subNo);
+    Guarded([this] { LoadTree(); });
+}
+
 QString CTqbbTree::GetDatabasePath() {
     return m_pDb ? m_pDb->GetName() : QString();
 }

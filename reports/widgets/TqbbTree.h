@@ -24,6 +24,7 @@ public:
     // Shows the reports of yearDb (none without one) and selects the remembered item.
     void Fill(platform::Database *yearDb) override;
     bool GetSelected(int &nNo, QString &subNo) const override;
+    void ShowReport(int nNo, const QString &subNo) override;
 
     // Rebuilds the tree from the year file and selects the remembered item.
     virtual void LoadTree();

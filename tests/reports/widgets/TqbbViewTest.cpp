@@ -441,6 +441,19 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     ++doc->m_nChangeCounters[1];
     EXPECT_TRUE(panes[3]->QueryCommandState(platform::ID_FILE_SAVE).IsEnabled());
     frame->DestroyFrame();
+
+    // A report saved into the year file shows in the list at once, selected.
+    SaveTestReport(Db(), 9, QStringLiteral("新表"));
+    CTqbbDoc *added =
+        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 9, QString(), false);
+    ASSERT_NE(added, nullptr);
+    list->Fill(&Db());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    added->m_data.sNa = QStringLiteral("改名的表");
+    ++added->m_nChangeCounters[1];
+    ASSERT_TRUE(TheReportWindows().DocumentOf(added)->DoFileSave());
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("(9)改名的表"));
+    TheReportWindows().FrameOf(added)->DestroyFrame();
 }
 
 TEST_F(ReportWindowTest, AStructureChangeIsNotSavedWhileAnotherWindowShowsTheReport) {
