@@ -225,6 +225,8 @@ void CReportGroupList::OnNewItem() {
         const int row = GetItemCount() - 1;
         while (true) {
             CReportGroupEditDlg dlg(true, row, m_groups, m_db, m_log, m_owner);
+            if (!m_owner->m_editRect.isEmpty())
+                dlg.setGeometry(m_owner->m_editRect);
             if (platform::RunModalDialog(dlg) != platform::IDOK)
                 break;
             m_owner->m_editRect = dlg.geometry();
@@ -240,6 +242,8 @@ void CReportGroupList::OnModifyItem() {
         if (row < 0)
             return;
         CReportGroupEditDlg dlg(false, row, m_groups, m_db, m_log, m_owner);
+        if (!m_owner->m_editRect.isEmpty())
+            dlg.setGeometry(m_owner->m_editRect);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
         m_owner->m_editRect = dlg.geometry();
