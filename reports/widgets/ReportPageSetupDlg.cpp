@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +118,7 @@ CReportPageSetupDlg::CReportPageSetupDlg(const CTqbbData &data, QWidget *parent)
     for (QListWidget *list : {m_listRows, m_listColumns}) {
         list->setSelectionMode(QAbstractItemView::MultiSelection);
         list->setMaximumWidth(80);
+        list->installEventFilter(this);
     }
     auto *orientation = new QGroupBox(QStringLiteral("打印方向"), this);
     auto *orientationBox = new QVBoxLayout(orientation);
@@ -264,6 +266,21 @@ void CReportPageSetupDlg::OnInitDialog() {
     (m_bLandscape ? m_radioLandscape : m_radioPortrait)->setChecked(true);
     (m_bColumnsFirst ? m_radioColumnsFirst : m_radioRowsFirst)->setChecked(true);
     ShowTotals();
+}
+
+bool CReportPageSetupDlg::eventFilter(QObject *watched, QEvent *event) {
+    auto *list = qobject_cast<QListWidget *>(watched);
+    if (list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                           key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        if (arrow && (key->modifiers() & Qt::ControlModifier)) {
+            if (QListWidgetItem *item = list->currentItem())
+                item->setSelected(!item->isSelected());
+            return true;
+        }
+    }
+    return CTqDlg::eventFilter(watched, event);
 }
 
 bool CReportPageSetupDlg::IsLength(const QLineEdit *edit) const {

@@ -74,6 +74,10 @@ public:
     QLabel *m_labelLengthTotal = nullptr;        // 1049
     QWidget *m_preview = nullptr;                // 1043
 
+protected:
+    // Ctrl with an arrow key toggles the selection of the caret entry of a break list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // A length edit's value in 0.1 mm, truncated as written; a count edit's integer.
     int Tenths(const QLineEdit *edit) const;

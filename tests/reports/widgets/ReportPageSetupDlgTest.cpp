@@ -145,6 +145,11 @@ TEST(ReportPageSetupDlgTest, LandscapeUnitsStepsAndWhatOkStores) {
         EXPECT_EQ(dlg.m_editTopRows->text(), QStringLiteral("0"));
         dlg.m_comboZoom->setCurrentIndex((80 - 10) / 5);
         Pick(dlg.m_listRows, {4, 6});
+        // Ctrl and an arrow toggle the entry at the caret (row 7, the last one clicked).
+        QTest::keyClick(dlg.m_listRows, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_FALSE(dlg.m_listRows->item(6)->isSelected());
+        QTest::keyClick(dlg.m_listRows, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_TRUE(dlg.m_listRows->item(6)->isSelected());
         Pick(dlg.m_listColumns, {2});
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     });

@@ -5,12 +5,17 @@
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/shell/CommandIds.h"
+#include "reports/BbDataType.h"
 #include "reports/widgets/CellNumberFormatDlg.h"
 #include "reports/widgets/ReportWindows.h"
+#include "reports/widgets/TqbbChildFrm.h"
+#include "tests/reports/ReportsFixture.h"
 #include "tests/reports/widgets/ReportViewSupport.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 
@@ -209,6 +214,51 @@ TEST_F(ReportPrintTest, AFormattedReportPrintsToPdf) {
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
     if (qEnvironmentVariableIsSet("TQ_KEEP_REPORT_PDF"))
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_REPORT_PDF"));
+}
+
+// A report of the year file in its report window.
+class ReportPreviewTest : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        InstallReportWidgets();
+        m_bb.InitTemplates();
+        ApplicationPrinter().SetPrinter(fake);
+    }
+    void TearDown() override {
+        ApplicationPrinter().Clear();
+        SetReportWindows(nullptr);
+        ReportsFixture::TearDown();
+    }
+    std::shared_ptr<FakePrinter> fake = std::make_shared<FakePrinter>("报表打印机", 300);
+    ScopedPrinters printers{{fake}};
+};
+
+TEST_F(ReportPreviewTest, ThePreviewShowsThePagesWithoutTheToolBarUntilItEnds) {
+    CTqbbData report;
+    reporttest::MakeGrid(report, 100, 4);
+    report.sNa = QStringLiteral("月报");
+    ASSERT_TRUE(report.SaveToDatabase(3, QString(), false, Db()));
+    CTqbbDoc *doc =
+        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), true);
+    ASSERT_NE(doc, nullptr);
+    auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    CTqbbView *view = frame->Panes().first();
+    auto *bar = frame->findChild<QToolBar *>(QStringLiteral("ReportToolBar"));
+    ASSERT_NE(bar, nullptr);
+    // Read-only: printing is still offered.
+    ASSERT_TRUE(view->QueryCommandState(ID_FILE_PRINT_PREVIEW).IsEnabled());
+    view->ExecuteCommand(ID_FILE_PRINT_PREVIEW);
+    PrintPreviewWnd *preview = view->GetPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    // 97 body rows of 7 mm, 32 a page.
+    EXPECT_EQ(preview->PageCount(), 4);
+    QTest::mouseClick(preview->CloseButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isHidden());
+    TheReportWindows().DestroyFrame(doc);
 }
 
 } // namespace
