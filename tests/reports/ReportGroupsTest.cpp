@@ -121,7 +121,7 @@ TEST_F(ReportGroupsTest, FormatsRenumberAndDeleteWithTheirRows) {
     EXPECT_EQ(m_log.rows.last(), (CRecordedLog::Row{300, "删除组格式：(1)"}));
 }
 
-TEST_F(ReportGroupsTest, ARenumberingThatFailsChangesNothing) {
+TEST_F(ReportGroupsTest, ARenumberingOrDeletionThatFailsChangesNothing) {
     int saved = -1, focus = 0;
     ASSERT_TRUE(SaveGroup({true, -1, "1", 2, "月报", "x"}, Db(), m_log, saved, focus));
     const QStringList before = Formats();
@@ -129,6 +129,12 @@ TEST_F(ReportGroupsTest, ARenumberingThatFailsChangesNothing) {
         "CREATE TRIGGER Injected BEFORE UPDATE ON SheetTab BEGIN SELECT RAISE(ABORT,'disk full'); END");
     EXPECT_THROW(SaveFormatRow({0, false, -1, -1, 2, "5", "月报表"}, Db(), m_log, saved, focus),
                  platform::DbError);
+    EXPECT_EQ(Formats(), before);
+    // The values go last: a failure there keeps the format and its keys too.
+    Db().ExecuteNativeSchema(
+        "CREATE TRIGGER Injected2 BEFORE DELETE ON Fmt3 BEGIN SELECT RAISE(ABORT,'disk full'); END");
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    EXPECT_THROW(DeleteFormatRow(0, -1, -1, 1, Db(), m_log), platform::DbError);
     EXPECT_EQ(Formats(), before);
 }
 
