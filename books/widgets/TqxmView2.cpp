@@ -22,6 +22,12 @@ CTqxmView2::CTqxmView2(QWidget *parent) : CXmEntryView(parent) {
     OnCommand(kCmdPickAccount, [this] { OnPickAccount(); });
     OnCommand(kCmdNextDay, [this] { GoToNeighbourDay(true); });
     OnCommand(kCmdPreviousDay, [this] { GoToNeighbourDay(false); });
+    OnCommand(kCmdLookUpBooks, [this] {
+        const int account = ColumnOf(D::kAccount);
+        if (m_szCurRegion == kText && account >= 0)
+            if (const QStringList *r = Row(m_nCurRow))
+                OpenAccountBook(r->value(account).trimmed());
+    });
     for (int id : {kCmdNextDay, kCmdPreviousDay, int(kCmdLookUpBooks)})
         OnUpdateCommand(id, [this, id](platform::CmdUI &ui) { ui.Enable(IsCommandEnabled(id)); });
 }

@@ -38,12 +38,6 @@ CXmEntryView::CXmEntryView(QWidget *parent)
         document->DoFileSave();
         InvalidateAll();
     });
-    OnCommand(kCmdLookUpBooks, [this] {
-        const int account = ColumnOf(2);
-        if (m_szCurRegion == kText && account >= 0)
-            if (const QStringList *r = Row(m_nCurRow))
-                OpenAccountBook(r->value(account).trimmed());
-    });
 }
 
 CXmEntryView::~CXmEntryView() {

@@ -16,6 +16,7 @@
 #include "books/widgets/ZwSanLView.h"
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/OutBox.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/books/widgets/BooksViewFixture.h"
@@ -307,6 +308,13 @@ TEST_F(SingleEntryViewTest, RowsWithProblemsRefuseTheSaveAndKeepTheStoredLines) 
     Enter(*view, 2, D2::kCredit, QStringLiteral("2"));
     EXPECT_NE(view->GetCellColor(view->ColumnOf(D2::kAccount), 2, QStringLiteral("TEXT")),
               view->GetCellColor(view->ColumnOf(D2::kAccount), 0, QStringLiteral("TEXT")));
+    // With the information box shown, a code cell shows its account there.
+    Frame().Bars().Show(CTqMainFrm::ID_INFO_BOX, true);
+    Click(*view, 2, view->ColumnOf(D2::kAccount));
+    EXPECT_EQ(InfoLines(),
+              QStringList({"账户：1002 非最低级！", "代码：1002", "名称：银行存款", "1  级：银行存款"}));
+    Click(*view, 0, view->ColumnOf(D2::kSummary));
+    EXPECT_TRUE(InfoLines().isEmpty());
     const QStringList before = Stored(QStringLiteral("1=1"));
 
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
