@@ -10,6 +10,11 @@
 #include "unified/Tqsx.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/CodeLengthDlg.h"
+#include "unified/widgets/SubjectLinkDlg.h"
+#include "unified/widgets/TgItemDlg.h"
+#include "unified/widgets/TgItemLinkDlg.h"
+#include "unified/widgets/TgLinkCheckDlg.h"
+#include "unified/widgets/TgUnitDlg.h"
 
 namespace {
 
@@ -46,6 +51,62 @@ void OnBudgetSubjects(CFrameworkApp &app, int nKind) {
     platform::RunModalDialog(dlg);
 }
 
+namespace {
+
+QString LinkCommandRight(int id) {
+    switch (id) {
+    case ID_UNITS:
+        return QStringLiteral("0404");
+    case ID_ITEMS:
+        return QStringLiteral("0405");
+    case ID_ITEM_LINKS:
+        return QStringLiteral("0406");
+    case ID_LINK_CHECK:
+        return QStringLiteral("0409");
+    default:
+        return QStringLiteral("0402");
+    }
+}
+
+} // namespace
+
+void OnUnifiedLinkCommand(CFrameworkApp &app, int id) {
+    if (!Allowed(app, LinkCommandRight(id)))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    const CLoginSession *login = &app.GetLoginSession();
+    CLogWriter *log = &app.GetLog();
+    switch (id) {
+    case ID_UNITS: {
+        CTgUnitDlg dlg(&central, 0, login, log);
+        platform::RunModalDialog(dlg);
+        break;
+    }
+    case ID_ITEMS: {
+        CTgItemDlg dlg(&central, 0, login, log);
+        platform::RunModalDialog(dlg);
+        break;
+    }
+    case ID_ITEM_LINKS: {
+        CTgItemLinkDlg dlg(&central, 0, CCodeWidthChange(central).LoadWidths(), login, log);
+        platform::RunModalDialog(dlg);
+        break;
+    }
+    case ID_LINK_CHECK: {
+        CTgLinkCheckDlg dlg(&central, CCodeWidthChange(central).LoadWidths(), log);
+        platform::RunModalDialog(dlg);
+        break;
+    }
+    default: {
+        CSubjectLinkDlg dlg(&central, log);
+        platform::RunModalDialog(dlg);
+        break;
+    }
+    }
+}
+
 void InstallUnifiedCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](QString right) {
         return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
@@ -56,4 +117,8 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
     app.OnUpdateCommand(ID_LKX_SUBJECTS, withRight(BudgetSubjectEditRight(0)));
     app.OnCommand(ID_MUJIE_SUBJECTS, [&app] { OnBudgetSubjects(app, 1); });
     app.OnUpdateCommand(ID_MUJIE_SUBJECTS, withRight(BudgetSubjectEditRight(1)));
+    for (int id : {ID_UNITS, ID_ITEMS, ID_ITEM_LINKS, ID_LINK_CHECK, ID_SUBJECT_LINKS}) {
+        app.OnCommand(id, [&app, id] { OnUnifiedLinkCommand(app, id); });
+        app.OnUpdateCommand(id, withRight(LinkCommandRight(id)));
+    }
 }

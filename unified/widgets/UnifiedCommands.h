@@ -9,9 +9,22 @@ class CFrameworkApp;
 class CTqhsWinApp;
 
 enum UnifiedCommand { ID_CODE_WIDTHS = 43912, ID_LKX_SUBJECTS = 43016, ID_MUJIE_SUBJECTS = 43017 };
+// The commands that open the units, the items, their links, the check of the links and the
+// subject links on the central account set's file: "指定分户账套..." (43014, right 0404),
+// "设置收支项目..." (43015, 0405), "设置收支项目关联..." (43905, 0406), "检测收支项目关联..." (43906,
+// 0409) and "设置会计科目关联(&S)..." (43903, 0402).
+enum UnifiedLinkCommand {
+    ID_UNITS = 43014,
+    ID_ITEMS = 43015,
+    ID_ITEM_LINKS = 43905,
+    ID_LINK_CHECK = 43906,
+    ID_SUBJECT_LINKS = 43903
+};
 
 void InstallUnifiedCommands(CTqhsWinApp &app);
 
 void OnCodeWidths(CFrameworkApp &app);
 // nKind 0 the 类款项 table, 1 the 目节 table.
 void OnBudgetSubjects(CFrameworkApp &app, int nKind);
+// One of the UnifiedLinkCommand windows.
+void OnUnifiedLinkCommand(CFrameworkApp &app, int id);

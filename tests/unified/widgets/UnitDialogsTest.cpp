@@ -1,0 +1,230 @@
+// The windows of units, items, item links, their check and subject links over a central file
+// and two unit files, driven by clicks and keys and checked in the files and on screen.
+#include "tests/unified/UnifiedFixture.h"
+
+#include "app/LoginSession.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/support/RecordedLog.h"
+#include "tests/unified/ChartTables.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
+#include "unified/widgets/SubjectLinkDlg.h"
+#include "unified/widgets/TgItemDlg.h"
+#include "unified/widgets/TgItemLinkDlg.h"
+#include "unified/widgets/TgLinkCheckDlg.h"
+#include "unified/widgets/TgUnitDlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using platform::ScriptedDialogs;
+using platform::ScriptedMessageBoxes;
+
+class UnitDialogsTest : public UnifiedFixture {
+protected:
+    void SetUp() override {
+        UnifiedFixture::SetUp();
+        platform::EmptyClipboard();
+        // 105 keeps units, items and links; 106 only looks.
+        Exec(*m_central, "Insert Into OPR(OPNO,NA,PSD) Values('105','操作员','')");
+        Exec(*m_central, "Insert Into OPR(OPNO,NA,PSD) Values('106','查看','')");
+        for (const char *right : {"0404", "0405", "0406"})
+            Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('105',?)", {QLatin1String(right)});
+        AddChart(*m_unit1, {"401", "501"});
+        AddChart(*m_unit2, {"401", "501"});
+        AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+        AddSubjects(*m_central, "Mujie", {"05", "0501"});
+    }
+    void TearDown() override {
+        m_login.CloseDatabase();
+        platform::EmptyClipboard();
+    }
+    const CLoginSession *Login(const char *opno) {
+        m_login.CloseDatabase();
+        EXPECT_TRUE(m_login.Open(m_central->GetName(), QLatin1String(opno), false, QStringLiteral("hsd")));
+        m_login.LoadRights();
+        return &m_login;
+    }
+    static QStringList Rows(const CTqListCtrl &list) {
+        QStringList out;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            QStringList cells;
+            for (int col = 0; col < list.columnCount(); ++col)
+                cells << list.GetItemText(row, col);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    static void Select(CTqListCtrl &list, const QStringList &keys) {
+        list.clearSelection();
+        list.SelectItems(keys);
+    }
+
+    CLoginSession m_login;
+    CRecordedLog m_log;
+};
+
+TEST_F(UnitDialogsTest, UnitsAreAddedAndClosingWritesEachUnitsOwnRows) {
+    CTgUnitDlg dlg(m_central.get(), 0, Login("105"), &m_log);
+    dlg.show();
+    EXPECT_EQ(dlg.m_editFile->text(), m_central->GetName());
+    EXPECT_EQ(Rows(dlg.m_list),
+              (QStringList{"1|" + Folder("unit1") + "|一号单位|", "2|" + Folder("unit2") + "|二号单位|"}));
+    // Mode 0 picks nothing.
+    QTest::keyClick(&dlg.m_list, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CTgUnitEditDlg &>(d);
+            EXPECT_EQ(edit.m_editName->text(), QStringLiteral("二号单位")); // from the selected unit
+            edit.m_editNumber->setText(QStringLiteral("2"));
+            d.accept(); // refused: the number exists
+            edit.m_editNumber->setText(QStringLiteral("3"));
+            edit.m_editName->setText(QStringLiteral("三号单位"));
+            edit.m_editFolder->setText(QString());
+            edit.m_editCode->setText(QStringLiteral("C3"));
+            d.accept();
+        })
+        .Reject();
+    Select(dlg.m_list, {"2"});
+    dlg.m_list.OnCommand(ListCmd::New);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("序号：“2” 已存在，重输入一个数")});
+    EXPECT_EQ(dlg.m_list.GetItemCount(), 3);
+    EXPECT_EQ(Rows(dlg.m_list).value(2), QStringLiteral("3||三号单位|C3"));
+    EXPECT_EQ(listsupport::FirstSelectedRow(&dlg.m_list), 2);
+
+    // Closing with Escape writes each unit's own rows into its file.
+    Exec(*m_unit1, "Delete From SysCsTab Where Cs=9100");
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Column(*m_unit1, "Select CsN&'|'&CsVal From SysCsTab Where Cs=9101 Or Cs=9100 Order By Cs"),
+              QStringLiteral("1|") + Folder("central") + QStringLiteral(" 1|") + Folder("unit1"));
+}
+
+TEST_F(UnitDialogsTest, PickModesReturnTheSelectedUnits) {
+    CTgUnitDlg one(m_central.get(), 1, Login("106"), nullptr);
+    one.show();
+    EXPECT_FALSE(one.m_list.IsCommandEnabled(ListCmd::New));
+    one.m_list.SelectAll();
+    one.m_btnOpen->click(); // one unit only
+    EXPECT_TRUE(one.isVisible());
+    Select(one.m_list, {"2"});
+    one.m_btnOpen->click();
+    EXPECT_EQ(one.result(), int(QDialog::Accepted));
+    EXPECT_EQ(one.m_strResult, QStringLiteral("2"));
+
+    CTgUnitDlg many(m_central.get(), 2, Login("106"), nullptr);
+    many.show();
+    many.m_list.SelectAll();
+    QTest::keyClick(&many.m_list, Qt::Key_Return);
+    EXPECT_EQ(many.m_strResult, QStringLiteral("1;2"));
+}
+
+TEST_F(UnitDialogsTest, ABalanceItemIsLockedToItsLevel) {
+    CTgItemDlg dlg(m_central.get(), 0, Login("105"), &m_log);
+    dlg.show();
+    ScriptedDialogs dialogs;
+    bool depthLocked = false;
+    dialogs
+        .Then([&](QDialog &d) {
+            auto &edit = static_cast<CTgItemEditDlg &>(d);
+            EXPECT_EQ(edit.m_editNumber->text(), QStringLiteral("1"));
+            edit.m_editName->setText(QStringLiteral("上年结余"));
+            edit.m_comboDepth->setCurrentIndex(1);
+            edit.m_comboKind->setCurrentIndex(2);
+            emit edit.m_comboKind->activated(2);
+            depthLocked = !edit.m_comboDepth->isEnabled() && edit.m_comboDepth->currentIndex() == 0;
+            d.accept();
+        })
+        .Reject();
+    dlg.m_list.OnCommand(ListCmd::New);
+    EXPECT_TRUE(depthLocked);
+    EXPECT_EQ(Rows(dlg.m_list), QStringList{QStringLiteral("1|结余|上年结余|到项")});
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{403, QString()}}));
+}
+
+TEST_F(UnitDialogsTest, LinksAreEditedCopiedToAnotherUnitAndChecked) {
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','10')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','11')");
+    CTgItemLinkDlg dlg(m_central.get(), 0, CBudgetCodeWidths(), Login("105"), &m_log);
+    dlg.show();
+    EXPECT_EQ(dlg.m_comboUnit->currentText(), QStringLiteral("1  一号单位"));
+    EXPECT_FALSE(dlg.m_list.IsCommandEnabled(ListCmd::New));
+
+    ScriptedDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    const auto link = [](const char *subject) {
+        return [subject](QDialog &d) {
+            auto &edit = static_cast<CTgItemLinkEditDlg &>(d);
+            edit.m_editSubject->setText(QLatin1String(subject));
+            edit.m_editBudget->setText(QStringLiteral("010101"));
+            d.accept();
+        };
+    };
+    dialogs.Then(link("401")).Then(link("501"));
+    Select(dlg.m_list, {"1"});
+    QTest::keyClick(&dlg.m_list, Qt::Key_Return);
+    Select(dlg.m_list, {"2"});
+    dlg.m_list.OnCommand(ListCmd::Modify);
+    EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资|401|010101", "2|办公|501|010101"}));
+
+    // Copied from unit 1 and pasted into unit 2.
+    dlg.m_list.SelectAll();
+    dlg.m_list.OnCommand(ListCmd::Copy);
+    dlg.m_comboUnit->setCurrentIndex(1);
+    emit dlg.m_comboUnit->activated(1);
+    EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资||", "2|办公||"}));
+    dlg.m_list.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资|401|010101", "2|办公|501|010101"}));
+
+    // The detail subjects go into both units' charts.
+    dlg.m_btnGenerate->click();
+    for (platform::Database *unit : {m_unit1.get(), m_unit2.get()})
+        EXPECT_EQ(Column(*unit, "Select KNO From SUBT Where KNO Like '501-*' Order By KNO"),
+                  QStringLiteral("501-5 501-5-1"));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+
+    // The check of unit 2 lists a subject that has left its chart.
+    Exec(*m_unit2, "Delete From SUBT Where KNO='401'");
+    CTgLinkCheckDlg check(m_central.get(), CBudgetCodeWidths(), &m_log);
+    check.show();
+    check.m_comboUnit->setCurrentIndex(1);
+    check.m_btnCheck->click();
+    EXPECT_EQ(check.m_comboItem->currentText(), QStringLiteral("401"));
+    EXPECT_EQ(check.m_comboDetail->count(), 0);
+    check.m_comboUnit->setCurrentIndex(0);
+    EXPECT_EQ(check.m_comboItem->count(), 0);
+    check.m_btnCheck->click();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("收支项目关联定义正确！")});
+    EXPECT_EQ(m_log.rows.constLast(), (CRecordedLog::Row{407, QString()}));
+}
+
+TEST_F(UnitDialogsTest, SubjectLinksAreEnteredPerUnit) {
+    AddChart(*m_central, {"101", "102"});
+    CSubjectLinkDlg dlg(m_central.get(), &m_log);
+    dlg.show();
+    ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CSubjectLinkEditDlg &>(d);
+            edit.m_editCentral->setText(QStringLiteral("101"));
+            edit.m_editUnit->setText(QStringLiteral("401"));
+            EXPECT_EQ(edit.m_editUnitName->text(), QStringLiteral("科目401"));
+            d.accept();
+        })
+        .Reject();
+    dlg.m_list.OnCommand(ListCmd::New);
+    EXPECT_EQ(Rows(dlg.m_list), QStringList{QStringLiteral("101|401")});
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9108 And CsN=1"), 1);
+}
+
+} // namespace

@@ -1,0 +1,425 @@
+#include "unified/widgets/TgItemLinkDlg.h"
+
+#include "app/LoginSession.h"
+#include "app/SysCsRecord.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ClipboardText.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
+#include "ui/widgets/WaitBox.h"
+#include "unified/IncomeItems.h"
+#include "unified/ItemLinks.h"
+#include "unified/SubLedgerUnits.h"
+#include "unified/TgLedgerTools.h"
+#include "unified/Tqsx.h"
+#include "unified/UnitChart.h"
+#include "unified/widgets/BudgetSubjectDlg.h"
+#include "unified/widgets/TgItemDlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CTgItemLinkListCtrl::CTgItemLinkListCtrl(CTgItemLinkDlg *owner, platform::Database *db, int mode, bool bRight,
+                                         bool bBalanceRight)
+    : CTqListCtrl(owner), m_pDb(db), m_bRight(bRight), m_bBalanceRight(bBalanceRight), m_nMode(mode),
+      m_owner(owner) {
+    setObjectName(QStringLiteral("1003"));
+    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    InsertColumns({60, 150, 100, 80}, {QStringLiteral("项目号"), QStringLiteral("收支项目名称"),
+                                       QStringLiteral("会计科目"), QStringLiteral("类款项科目")});
+}
+
+void CTgItemLinkListCtrl::CustomizePopup(QMenu *popup) {
+    QAction *anchor = nullptr;
+    for (QAction *action : popup->actions())
+        if (!action->isSeparator() && action->data().toInt() == ListCmd::Cut)
+            anchor = action;
+    auto *balances = new QAction(QStringLiteral("从上年收支表中生成结余数"), popup);
+    balances->setData(int(ID_BALANCES));
+    popup->insertAction(anchor, balances);
+    popup->insertSeparator(anchor);
+    for (QAction *action : popup->actions())
+        if (!action->isSeparator() && action->data().toInt() == ListCmd::New)
+            popup->removeAction(action);
+}
+
+bool CTgItemLinkListCtrl::IsCommandAllowed(int id) {
+    const int selected = int(listsupport::SelectedRows(this).size());
+    const bool pick = m_nMode == 1;
+    switch (id) {
+    case ListCmd::New:
+        return false;
+    case ListCmd::Open:
+        return pick ? selected == 1 : m_bRight && selected >= 1;
+    case ListCmd::Modify:
+        return m_bRight && selected >= 1;
+    case ListCmd::Delete:
+        return m_bRight && selected == 1;
+    case ListCmd::Cut:
+    case ListCmd::Paste:
+        return pick ? m_bRight && selected == 1 : true;
+    case ID_BALANCES:
+        return m_bBalanceRight && (pick ? selected == 1 : selected >= 1);
+    default:
+        return pick ? selected == 1 : true;
+    }
+}
+
+unsigned CTgItemLinkListCtrl::GetClipboardFormat() {
+    return CItemLinks::kClipboardFormat;
+}
+
+QString CTgItemLinkListCtrl::GetDatabasePath() {
+    return m_pDb ? m_pDb->GetName() : QString();
+}
+
+void CTgItemLinkListCtrl::Fill() {
+    const CItemLinks links(*m_pDb, m_widths, nullptr);
+    clear();
+    for (const CSysCsRecord &item : CIncomeItems(*m_pDb, nullptr).LoadItems()) {
+        if (m_nMode == 1 && !CIncomeItems::IsBalanceItem(item.CsVal))
+            continue;
+        AppendItem({QString::number(item.CsN), item.CsNa, links.SubjectOf(item.CsN, m_nUnit),
+                    links.BudgetCodeOf(item.CsN, m_nUnit)});
+    }
+}
+
+QList<int> CTgItemLinkListCtrl::SelectedItems() const {
+    QList<int> items;
+    for (int row : listsupport::SelectedRows(this))
+        items << GetItemText(row, 0).toInt();
+    return items;
+}
+
+void CTgItemLinkListCtrl::OnOpenItem() {
+    if (m_nMode == 1)
+        m_owner->OnOK();
+    else if (m_bRight)
+        OnModifyItem();
+}
+
+void CTgItemLinkListCtrl::OnModifyItem() {
+    const QList<int> items = SelectedItems();
+    if (items.isEmpty())
+        return;
+    platform::Database unitDb;
+    platform::Database *pUnitDb = nullptr;
+    if (items.size() < 2) {
+        if (CItemLinks(*m_pDb, m_widths, nullptr).ItemKind(items.first()).isEmpty())
+            return;
+        CSysCsRecord unit;
+        if (CSysCsRecord(m_pDb).Find(9101, m_nUnit, unit) <= 0 || unit.CsVal.trimmed().isEmpty()) {
+            platform::ShowMessage(QStringLiteral("未指定分户账文件！"));
+            return;
+        }
+        if (!CTgLedgerTools::ForYearFile(*m_pDb).OpenSubLedgerDatabase(unit.CsVal.trimmed(), unitDb))
+            return;
+        pUnitDb = &unitDb;
+    }
+    CTgItemLinkEditDlg dlg(m_pDb, m_nUnit, items, pUnitDb, m_widths, nullptr, m_pLog, m_owner);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    Fill();
+    SelectItems(dlg.m_keys);
+}
+
+void CTgItemLinkListCtrl::OnDeleteItems() {
+    const int row = GetFirstSelectedItem();
+    if (row < 0)
+        return;
+    if (!CItemLinks(*m_pDb, m_widths, m_pLog).DeleteLink(GetItemText(row, 0).toInt(), m_nUnit))
+        return;
+    Fill();
+    if (GetItemCount() > 0)
+        listsupport::SelectRowOnly(this, qMin(row, GetItemCount() - 1));
+}
+
+void CTgItemLinkListCtrl::CopyToClipboard(bool cut) {
+    const QList<int> items = SelectedItems();
+    if (items.isEmpty())
+        return;
+    SetClipboardText(CItemLinks::ClipText({cut, m_pDb->GetName(), items, m_nUnit}),
+                     CItemLinks::kClipboardFormat, this);
+}
+
+void CTgItemLinkListCtrl::PasteItems() {
+    QString text;
+    if (!GetClipboardText(text, CItemLinks::kClipboardFormat, this))
+        return;
+    CItemLinks::Clip clip;
+    if (!CItemLinks::ParseClipText(text, clip))
+        return;
+    if (clip.cut)
+        SetClipboardText(QString(), CItemLinks::kClipboardFormat, this); // a cut is pasted once
+    const QStringList keys =
+        CItemLinks(*m_pDb, m_widths, m_pLog).Paste(clip, m_nUnit, CTgLedgerTools::ForYearFile(*m_pDb));
+    Fill();
+    SelectItems(keys);
+}
+
+void CTgItemLinkListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([&] {
+        if (id == ID_BALANCES) {
+            if (!IsCommandEnabled(id))
+                return;
+            const CItemLinks links(*m_pDb, m_widths, nullptr);
+            QList<int> items;
+            for (int item : SelectedItems())
+                if (CIncomeItems::IsBalanceItem(links.ItemKind(item)))
+                    items << item;
+            if (items.isEmpty()) {
+                platform::ReportError(QStringLiteral("无可供生成的结余项目！"));
+                return;
+            }
+            CTgLedgerTools::ForYearFile(*m_pDb).GenerateOpeningBalances(items, {m_nUnit}, *m_pDb);
+            Fill();
+            return;
+        }
+        CTqListCtrl::OnCommand(id);
+    });
+}
+
+CTgItemLinkDlg::CTgItemLinkDlg(platform::Database *db, int mode, const CBudgetCodeWidths &widths,
+                               const CLoginSession *pLogin, CLogWriter *pLog, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDb(db), m_nMode(mode),
+      m_list(this, db, mode, pLogin && pLogin->HasRight(QStringLiteral("0406")),
+             pLogin && pLogin->HasRight(QStringLiteral("0420"))) {
+    m_list.m_widths = widths;
+    m_list.m_pLog = pLog;
+    setWindowTitle(mode == 1 ? QStringLiteral("打开上年结余表")
+                             : QStringLiteral("收支项目与分户账套间的关联："));
+    auto *box = new QVBoxLayout(this);
+    m_comboUnit = new QComboBox(this);
+    m_comboUnit->setObjectName(QStringLiteral("1000"));
+    box->addWidget(m_comboUnit);
+    box->addWidget(&m_list, 1);
+    auto *buttons = new QHBoxLayout;
+    m_btnGenerate = new QPushButton(QStringLiteral("生成分户账目节明细会计科目"), this);
+    m_btnGenerate->setObjectName(QStringLiteral("1012"));
+    m_btnGenerate->setAutoDefault(false);
+    m_btnGenerate->setEnabled(mode == 0 && m_list.m_bRight);
+    m_btnClose = new QPushButton(QStringLiteral("&X.关闭"), this);
+    m_btnClose->setObjectName(QStringLiteral("2"));
+    m_btnClose->setAutoDefault(false);
+    buttons->addWidget(m_btnGenerate);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnClose);
+    box->addLayout(buttons);
+    connect(m_btnClose, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(m_btnGenerate, &QPushButton::clicked, this,
+            [this] { platform::GuardDbErrors([this] { GenerateDetailSubjects(); }); });
+    connect(m_comboUnit, &QComboBox::activated, this,
+            [this] { platform::GuardDbErrors([this] { OnUnitChosen(); }); });
+    resize(560, 420);
+}
+
+void CTgItemLinkDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_list.InitList();
+    bool any = false;
+    platform::GuardDbErrors([&] {
+        const QList<CSysCsRecord> units = CSubLedgerUnits(*m_pDb, nullptr).LoadUnits();
+        if (units.isEmpty()) {
+            platform::ShowMessage(QStringLiteral("尚未指定分户账套！"));
+            return;
+        }
+        any = true;
+        for (const CSysCsRecord &unit : units)
+            m_comboUnit->addItem(QString::number(unit.CsN) + QStringLiteral("  ") + unit.CsNa);
+        // A unit's own account set shows its own unit; the caller's choice comes first.
+        int wanted = m_list.m_nUnit >= 0 ? m_list.m_nUnit : CItemLinks::OwnUnitNumber(*m_pDb);
+        int index = 0;
+        for (int i = 0; i < units.size(); ++i)
+            if (units[i].CsN == wanted)
+                index = i;
+        m_comboUnit->setCurrentIndex(index);
+        m_list.m_nUnit = -1;
+        OnUnitChosen();
+        if (m_list.m_nPickedItem >= 0)
+            m_list.SelectItemByText(QString::number(m_list.m_nPickedItem), false);
+    });
+    if (!any)
+        QMetaObject::invokeMethod(
+            this, [this] { reject(); }, Qt::QueuedConnection);
+    m_list.setFocus();
+}
+
+void CTgItemLinkDlg::OnUnitChosen() {
+    const int unit = m_comboUnit->currentText().section(u' ', 0, 0).toInt();
+    if (unit == m_list.m_nUnit)
+        return;
+    m_list.m_nUnit = unit;
+    m_list.Fill();
+}
+
+void CTgItemLinkDlg::OnOK() {
+    if (m_nMode != 1 || listsupport::SelectedRows(&m_list).size() != 1)
+        return;
+    m_list.m_nPickedItem = m_list.SelectedItems().first();
+    CTqDlg::OnOK();
+}
+
+void CTgItemLinkDlg::GenerateDetailSubjects() {
+    m_btnGenerate->setEnabled(false);
+    m_btnClose->setEnabled(false);
+    const int shown = m_comboUnit->currentIndex();
+    {
+        CWaitBox wait;
+        CItemLinks(*m_pDb, m_list.m_widths, m_list.m_pLog)
+            .GenerateDetailSubjectsForAllUnits(CTgLedgerTools::ForYearFile(*m_pDb));
+    }
+    m_comboUnit->setCurrentIndex(shown);
+    m_comboUnit->setFocus();
+    m_btnGenerate->setEnabled(true);
+    m_btnClose->setEnabled(true);
+}
+
+CTgItemLinkEditDlg::CTgItemLinkEditDlg(platform::Database *db, int unit, const QList<int> &items,
+                                       platform::Database *unitDb, const CBudgetCodeWidths &widths,
+                                       const CLoginSession *pLogin, CLogWriter *pLog, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDb(db), m_nUnit(unit), m_items(items), m_widths(widths),
+      m_pLogin(pLogin), m_pLog(pLog), m_pUnitDb(unitDb) {
+    setWindowTitle(QStringLiteral("修改收支项目与分户账套间的关联"));
+    auto *form = new QFormLayout(this);
+    m_labelSubject = new QLabel(QStringLiteral("会计科目："), this);
+    m_labelSubject->setObjectName(QStringLiteral("1009"));
+    m_editSubject = new CFilterEdit(this);
+    m_editSubject->setObjectName(QStringLiteral("1005"));
+    m_editSubject->setMaxLength(200);
+    m_btnSubject = new QPushButton(QStringLiteral("浏览..."), this);
+    m_btnSubject->setObjectName(QStringLiteral("1055"));
+    m_btnSubject->setAutoDefault(false);
+    m_editSubjectName = new QLineEdit(this);
+    m_editSubjectName->setObjectName(QStringLiteral("1006"));
+    m_editSubjectName->setReadOnly(true);
+    m_editBudget = new CFilterEdit(this);
+    m_editBudget->setObjectName(QStringLiteral("1008"));
+    m_editBudget->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editBudget->setMaxLength(qMax(1, widths.SumCodeWidths({0, 1, 2})));
+    m_btnBudget = new QPushButton(QStringLiteral("浏览..."), this);
+    m_btnBudget->setObjectName(QStringLiteral("1054"));
+    m_btnBudget->setAutoDefault(false);
+    m_editBudgetName = new QLineEdit(this);
+    m_editBudgetName->setObjectName(QStringLiteral("1007"));
+    m_editBudgetName->setReadOnly(true);
+    auto *subjectRow = new QHBoxLayout;
+    subjectRow->addWidget(m_editSubject, 1);
+    subjectRow->addWidget(m_btnSubject);
+    auto *budgetRow = new QHBoxLayout;
+    budgetRow->addWidget(m_editBudget, 1);
+    budgetRow->addWidget(m_btnBudget);
+    form->addRow(m_labelSubject, subjectRow);
+    form->addRow(QString(), m_editSubjectName);
+    form->addRow(QStringLiteral("类款项科目："), budgetRow);
+    form->addRow(QString(), m_editBudgetName);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    SetOkButton(ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    connect(m_editSubject, &QLineEdit::textChanged, this, [this] { ShowSubjectName(); });
+    connect(m_editBudget, &QLineEdit::textChanged, this, [this] { ShowBudgetName(); });
+    connect(m_btnBudget, &QPushButton::clicked, this, [this] { BrowseBudget(); });
+    connect(m_btnSubject, &QPushButton::clicked, this, [this] { BrowseSubject(); });
+}
+
+void CTgItemLinkEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    platform::GuardDbErrors([this] {
+        const CItemLinks links(*m_pDb, m_widths, nullptr);
+        const int item = m_items.value(0);
+        m_nKind = links.ItemKind(item).left(1).toInt();
+        m_strSubject = links.SubjectOf(item, m_nUnit);
+        m_strBudget = links.BudgetCodeOf(item, m_nUnit);
+    });
+    const bool balance = m_nKind == 2;
+    m_labelSubject->setText(balance ? QStringLiteral("收支项目：") : QStringLiteral("会计科目："));
+    m_editSubject->SetPattern(QStringLiteral("STRING 0123456789") + (balance ? u';' : u'-'));
+    const bool several = m_items.size() >= 2;
+    m_editSubject->setEnabled(!several);
+    // The chart of a unit is browsed in the accounting module's own window; here a balance
+    // item's list is picked from the items.
+    m_btnSubject->setEnabled(!several && balance);
+    DoDataExchange(false);
+    (several ? m_editBudget : m_editSubject)->setFocus();
+}
+
+bool CTgItemLinkEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strSubject = m_editSubject->text().trimmed();
+        m_strBudget = m_editBudget->text().trimmed();
+    } else {
+        m_editSubject->setText(m_strSubject);
+        m_editBudget->setText(m_strBudget);
+        ShowSubjectName();
+        ShowBudgetName();
+    }
+    return true;
+}
+
+void CTgItemLinkEditDlg::ShowSubjectName() {
+    QString name;
+    if (m_nKind != 2 && m_pUnitDb)
+        platform::GuardDbErrors(
+            [&] { name = unitchart::SubjectFullName(*m_pUnitDb, m_editSubject->text().trimmed()); });
+    m_editSubjectName->setText(name);
+}
+
+void CTgItemLinkEditDlg::ShowBudgetName() {
+    QString name;
+    platform::GuardDbErrors(
+        [&] { CTqsx(m_widths, 0, m_editBudget->text().trimmed()).GetFullName(*m_pDb, name); });
+    m_editBudgetName->setText(name);
+}
+
+void CTgItemLinkEditDlg::BrowseBudget() {
+    DoDataExchange(true);
+    CBudgetSubjectDlg dlg(m_pDb, 1, 0, CTqsx(m_widths, 0).ParentCode(m_strBudget), m_widths, m_pLogin,
+                          nullptr, this);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    m_editBudget->setText(dlg.m_strCode);
+}
+
+void CTgItemLinkEditDlg::BrowseSubject() {
+    CTgItemDlg dlg(m_pDb, 2, m_pLogin, nullptr, this);
+    if (platform::RunModalDialog(dlg) == platform::IDOK)
+        m_editSubject->setText(dlg.m_strResult);
+}
+
+bool CTgItemLinkEditDlg::CommitData() {
+    m_keys.clear();
+    bool saved = false;
+    int focus = 0;
+    platform::GuardDbErrors([&] {
+        CItemLinks links(*m_pDb, m_widths, m_pLog);
+        if (m_items.size() >= 2) {
+            const QList<int> changed = links.SaveBudgetCodes(m_items, m_nUnit, m_strBudget, &focus);
+            saved = focus == 0;
+            for (int item : changed)
+                m_keys << QString::number(item);
+        } else {
+            saved = links.SaveLink(m_items.value(0), m_nUnit, m_strSubject, m_strBudget, m_pUnitDb, &focus);
+            if (saved)
+                m_keys << QString::number(m_items.value(0));
+        }
+    });
+    if (!saved) {
+        if (QWidget *field = findChild<QWidget *>(QString::number(focus)))
+            field->setFocus();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,339 @@
+#include "unified/widgets/TgUnitDlg.h"
+
+#include "app/LoginSession.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/FolderDlg.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
+#include "ui/widgets/WaitBox.h"
+#include "unified/IncomeItems.h"
+#include "unified/SubLedgerUnits.h"
+#include "unified/TgLedgerTools.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Adds the list's own commands before "剪切" and takes "剪切" away.
+void InsertOwnCommands(QMenu *popup, const QList<QPair<int, QString>> &commands, int before,
+                       const QList<int> &removed) {
+    QAction *anchor = nullptr;
+    for (QAction *action : popup->actions())
+        if (!action->isSeparator() && action->data().toInt() == before)
+            anchor = action;
+    for (const auto &[id, text] : commands) {
+        auto *action = new QAction(text, popup);
+        action->setData(id);
+        popup->insertAction(anchor, action);
+    }
+    popup->insertSeparator(anchor);
+    for (QAction *action : popup->actions())
+        if (!action->isSeparator() && removed.contains(action->data().toInt()))
+            popup->removeAction(action);
+}
+
+} // namespace
+
+CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int mode, bool bRight,
+                                 bool bBalanceRight)
+    : CTqListCtrl(owner), m_pDb(db), m_nMode(mode), m_bRight(bRight), m_bBalanceRight(bBalanceRight),
+      m_owner(owner) {
+    setObjectName(QStringLiteral("1022"));
+    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    InsertColumns({60, 150, 300, 100}, {QStringLiteral("序号"), QStringLiteral("分户账套的路径"),
+                                        QStringLiteral("名称"), QStringLiteral("标识码")});
+}
+
+void CTgUnitListCtrl::CustomizePopup(QMenu *popup) {
+    InsertOwnCommands(
+        popup,
+        {{ID_CLEAR, QStringLiteral("清空收支表")}, {ID_BALANCES, QStringLiteral("从上年收支表中生成结余数")}},
+        ListCmd::Cut, {ListCmd::Cut});
+}
+
+bool CTgUnitListCtrl::IsCommandAllowed(int id) {
+    const int selected = int(listsupport::SelectedRows(this).size());
+    switch (id) {
+    case ListCmd::New:
+        return m_bRight;
+    case ListCmd::Open:
+        return m_nMode == 1 ? selected == 1 : (m_nMode == 2 && selected >= 1);
+    case ListCmd::Modify:
+        return m_bRight && selected == 1;
+    case ListCmd::Delete:
+    case ID_CLEAR:
+        return m_bRight && selected >= 1;
+    case ID_BALANCES:
+        return m_bBalanceRight && selected >= 1;
+    case ListCmd::Copy:
+    case ListCmd::Cut:
+    case ListCmd::Paste:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString CTgUnitListCtrl::GetDatabasePath() {
+    return m_pDb ? m_pDb->GetName() : QString();
+}
+
+void CTgUnitListCtrl::Fill() {
+    m_rows = CSubLedgerUnits(*m_pDb, m_pLog).LoadUnits();
+    const CSubLedgerUnits units(*m_pDb, m_pLog);
+    clear();
+    for (const CSysCsRecord &row : m_rows)
+        AppendItem({QString::number(row.CsN), row.CsVal, row.CsNa, units.IdentCode(row.CsN)});
+}
+
+void CTgUnitListCtrl::SelectUnit(int unit) {
+    int row = 0;
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (UnitAt(i) == unit)
+            row = i;
+    if (GetItemCount() == 0)
+        return;
+    listsupport::SelectRowOnly(this, row);
+    scrollToItem(topLevelItem(row));
+}
+
+void CTgUnitListCtrl::OnNewItem() {
+    const int first = GetFirstSelectedItem();
+    if (first >= 0 && first < m_rows.size())
+        m_current = m_rows[first];
+    else if (!m_rows.isEmpty())
+        m_current = m_rows.constLast();
+    else
+        m_current.Clear();
+    for (;;) {
+        CTgUnitEditDlg dlg(m_pDb, m_current, true, m_pLog, m_owner);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            break;
+        Fill();
+        SelectUnit(dlg.m_start.CsN);
+        m_current = dlg.m_start;
+    }
+}
+
+void CTgUnitListCtrl::OnModifyItem() {
+    const int first = GetFirstSelectedItem();
+    if (first < 0 || first >= m_rows.size())
+        return;
+    m_current = m_rows[first];
+    CTgUnitEditDlg dlg(m_pDb, m_current, false, m_pLog, m_owner);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    Fill();
+    SelectUnit(dlg.m_start.CsN);
+}
+
+void CTgUnitListCtrl::OnOpenItem() {
+    if (IsCommandEnabled(ListCmd::Open))
+        m_owner->OnOK();
+}
+
+void CTgUnitListCtrl::OnDeleteItems() {
+    const QList<int> rows = listsupport::SelectedRows(this);
+    QList<CSysCsRecord> units;
+    for (int row : rows) {
+        CSysCsRecord unit;
+        unit.Set(9101, UnitAt(row), GetItemText(row, 2), GetItemText(row, 1));
+        units << unit;
+    }
+    CSubLedgerUnits(*m_pDb, m_pLog).DeleteUnits(units);
+    Fill();
+    if (GetItemCount() > 0 && !rows.isEmpty()) {
+        const int row = qMin(rows.constLast(), GetItemCount() - 1);
+        listsupport::SelectRowOnly(this, row);
+        scrollToItem(topLevelItem(row));
+    }
+}
+
+void CTgUnitListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([&] {
+        if (id == ID_CLEAR || id == ID_BALANCES) {
+            if (!IsCommandEnabled(id))
+                return;
+            QList<int> units;
+            for (int row : listsupport::SelectedRows(this))
+                units << UnitAt(row);
+            if (id == ID_CLEAR) {
+                CSubLedgerUnits(*m_pDb, m_pLog).ClearUnits(units);
+                return;
+            }
+            QList<int> items;
+            for (const CSysCsRecord &item : CIncomeItems(*m_pDb, nullptr).LoadItems())
+                if (CIncomeItems::IsBalanceItem(item.CsVal))
+                    items << item.CsN;
+            if (items.isEmpty()) {
+                platform::ReportError(QStringLiteral("无可供生成的结余项目！"));
+                return;
+            }
+            CTgLedgerTools::ForYearFile(*m_pDb).GenerateOpeningBalances(items, units, *m_pDb);
+            return;
+        }
+        CTqListCtrl::OnCommand(id);
+    });
+}
+
+CTgUnitDlg::CTgUnitDlg(platform::Database *db, int mode, const CLoginSession *pLogin, CLogWriter *pLog,
+                       QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDb(db), m_nMode(mode),
+      m_list(this, db, mode, pLogin && pLogin->HasRight(QStringLiteral("0404")),
+             pLogin && pLogin->HasRight(QStringLiteral("0420"))) {
+    m_list.m_pLog = pLog;
+    setWindowTitle(QStringLiteral("设置分户单位账套"));
+    auto *box = new QVBoxLayout(this);
+    m_editFile = new QLineEdit(this);
+    m_editFile->setObjectName(QStringLiteral("1001"));
+    m_editFile->setReadOnly(true);
+    box->addWidget(m_editFile);
+    box->addWidget(&m_list, 1);
+    auto *buttons = new QHBoxLayout;
+    m_btnOpen = new QPushButton(QStringLiteral("&S.打开"), this);
+    m_btnOpen->setObjectName(QStringLiteral("1"));
+    auto *close = new QPushButton(QStringLiteral("&X.关闭"), this);
+    close->setObjectName(QStringLiteral("2"));
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOpen);
+    buttons->addWidget(close);
+    box->addLayout(buttons);
+    SetOkButton(m_btnOpen);
+    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+    resize(640, 400);
+}
+
+void CTgUnitDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    m_editFile->setText(m_pDb->GetName());
+    m_list.InitList();
+    platform::GuardDbErrors([this] { m_list.Fill(); });
+    if (m_list.GetItemCount() > 0) {
+        listsupport::SelectRowOnly(&m_list, 0);
+        m_list.scrollToItem(m_list.topLevelItem(0));
+    }
+    m_list.setFocus();
+}
+
+void CTgUnitDlg::OnOK() {
+    if (!m_list.IsCommandEnabled(ListCmd::Open))
+        return;
+    QStringList numbers;
+    for (int row : listsupport::SelectedRows(&m_list))
+        numbers << QString::number(m_list.UnitAt(row));
+    m_strResult = numbers.join(u';');
+    CPlacementDlg::OnOK();
+}
+
+void CTgUnitDlg::OnCancel() {
+    platform::GuardDbErrors([this] {
+        CWaitBox wait;
+        CSubLedgerUnits(*m_pDb, m_list.m_pLog).WriteLinkRows(CTgLedgerTools::ForYearFile(*m_pDb));
+    });
+    CPlacementDlg::OnCancel();
+}
+
+CTgUnitEditDlg::CTgUnitEditDlg(platform::Database *db, const CSysCsRecord &start, bool bAdd, CLogWriter *pLog,
+                               QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDb(db), m_bAdd(bAdd), m_start(start), m_pLog(pLog) {
+    auto *form = new QFormLayout(this);
+    const auto edit = [this](int id, const QString &pattern, int length) {
+        auto *e = new CFilterEdit(this);
+        e->setObjectName(QString::number(id));
+        e->SetPattern(pattern);
+        e->setMaxLength(length);
+        return e;
+    };
+    m_editNumber = edit(1026, QStringLiteral("STRING 0123456789"), 3);
+    m_editName = edit(1028, QStringLiteral("STRING NOT |[]'"), 200);
+    m_editFolder = edit(1027, QStringLiteral("STRING NOT |[]'"), 200);
+    m_editCode = edit(1029, QStringLiteral("MDBSTRING"), 10);
+    m_btnBrowse = new QPushButton(QStringLiteral("浏览..."), this);
+    m_btnBrowse->setObjectName(QStringLiteral("1000"));
+    m_btnBrowse->setAutoDefault(false);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_editFolder, 1);
+    folderRow->addWidget(m_btnBrowse);
+    form->addRow(QStringLiteral("序号："), m_editNumber);
+    form->addRow(QStringLiteral("名称："), m_editName);
+    form->addRow(QStringLiteral("路径："), folderRow);
+    form->addRow(QStringLiteral("标识码："), m_editCode);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    SetOkButton(ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+}
+
+void CTgUnitEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    setWindowTitle(m_bAdd ? QStringLiteral("增加分户账套...") : QStringLiteral("修改分户账套..."));
+    if (!m_bAdd) {
+        m_strNumber = QString::number(m_start.CsN);
+        platform::GuardDbErrors(
+            [this] { m_strStartCode = CSubLedgerUnits(*m_pDb, nullptr).IdentCode(m_start.CsN); });
+        m_strCode = m_strStartCode;
+    }
+    m_strName = m_start.CsNa;
+    m_strFolder = m_start.CsVal;
+    DoDataExchange(false);
+    m_editNumber->setFocus();
+}
+
+bool CTgUnitEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strNumber = m_editNumber->text().trimmed();
+        m_strName = m_editName->text();
+        m_strFolder = m_editFolder->text();
+        m_strCode = m_editCode->text();
+    } else {
+        m_editNumber->setText(m_strNumber);
+        m_editName->setText(m_strName);
+        m_editFolder->setText(m_strFolder);
+        m_editCode->setText(m_strCode);
+    }
+    return true;
+}
+
+void CTgUnitEditDlg::OnBrowse() {
+    DoDataExchange(true);
+    CFolderDlg dlg(m_strFolder.isEmpty() ? QStringLiteral("C:") : m_strFolder, this);
+    if (platform::RunModalDialog(dlg) == platform::IDOK) {
+        m_strFolder = dlg.GetFolder();
+        if (m_strFolder.endsWith(u'\\') || m_strFolder.endsWith(u'/'))
+            m_strFolder.chop(1);
+    }
+    DoDataExchange(false);
+    m_editFolder->setFocus();
+}
+
+bool CTgUnitEditDlg::CommitData() {
+    bool saved = false;
+    int focus = 0;
+    platform::GuardDbErrors([&] {
+        saved =
+            CSubLedgerUnits(*m_pDb, m_pLog)
+                .SaveUnit(m_bAdd, m_start, m_strStartCode, {m_strNumber, m_strName, m_strFolder, m_strCode},
+                          CTgLedgerTools::ForYearFile(*m_pDb), &focus);
+    });
+    if (!saved) {
+        if (QWidget *field = findChild<QWidget *>(QString::number(focus)))
+            field->setFocus();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,101 @@
+// The sub-ledger units of the central account set (dialog 885 "设置分户单位账套") and the edit of
+// one unit (dialog 886). Mode 0 maintains the units; mode 1 picks exactly one and mode 2 one or
+// more (the numbers joined by ";" in m_strResult after OK). Closing the dialog writes each
+// unit's own rows into the unit's file. The work is CSubLedgerUnits's.
+#pragma once
+
+#include "app/SysCsRecord.h"
+#include "ui/widgets/PlacementDlg.h"
+#include "ui/widgets/TqListCtrl.h"
+
+class CFilterEdit;
+class CLogWriter;
+class CLoginSession;
+class CTgUnitDlg;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class Database;
+}
+
+class CTgUnitListCtrl : public CTqListCtrl {
+    Q_OBJECT
+public:
+    enum { ID_CLEAR = 43901, ID_BALANCES = 43916 };
+    CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int mode, bool bRight, bool bBalanceRight);
+
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+    QString GetDatabasePath() override;
+    void OnNewItem() override;
+    void OnOpenItem() override;
+    void OnModifyItem() override;
+    void OnDeleteItems() override;
+    void OnCommand(int id) override;
+
+    // Reloads the rows and shows them.
+    void Fill();
+    // The number of a list row (its first column).
+    int UnitAt(int row) const { return GetItemText(row, 0).toInt(); }
+    void SelectUnit(int unit);
+
+    platform::Database *m_pDb;
+    QList<CSysCsRecord> m_rows;
+    CSysCsRecord m_current;
+    int m_nMode;
+    bool m_bRight;
+    bool m_bBalanceRight;
+    CLogWriter *m_pLog = nullptr;
+
+private:
+    CTgUnitDlg *m_owner;
+};
+
+class CTgUnitDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 885 };
+    // The operator's rights decide what may change ("0404" the units, "0420" the balances);
+    // without a login nothing may. pLog, when given, records the changes.
+    CTgUnitDlg(platform::Database *db, int mode, const CLoginSession *pLogin, CLogWriter *pLog,
+               QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    // The picked units into m_strResult; nothing in mode 0 or without the selection a pick needs.
+    void OnOK() override;
+    // Writes the units' own rows into their files, then closes.
+    void OnCancel() override;
+
+    platform::Database *m_pDb;
+    int m_nMode;
+    QString m_strResult;
+    QLineEdit *m_editFile = nullptr; // 1001
+    CTgUnitListCtrl m_list;          // 1022
+    QPushButton *m_btnOpen = nullptr;
+};
+
+class CTgUnitEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 886 };
+    CTgUnitEditDlg(platform::Database *db, const CSysCsRecord &start, bool bAdd, CLogWriter *pLog,
+                   QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+    void OnBrowse();
+
+    platform::Database *m_pDb;
+    bool m_bAdd;
+    CSysCsRecord m_start;
+    QString m_strNumber, m_strName, m_strFolder, m_strCode, m_strStartCode;
+    CLogWriter *m_pLog;
+
+    CFilterEdit *m_editNumber = nullptr; // 1026
+    CFilterEdit *m_editName = nullptr;   // 1028
+    CFilterEdit *m_editFolder = nullptr; // 1027
+    CFilterEdit *m_editCode = nullptr;   // 1029
+    QPushButton *m_btnBrowse = nullptr;  // 1000
+};
