@@ -2,7 +2,7 @@
 // rows at the top and one at the bottom, the body cut into about 30 pages. The cells hold
 // formatted amounts, bold and coloured texts, merged blocks and framed lines. The time runs from
 // the print command to the closed file; median of the runs. Run with QT_QPA_PLATFORM=offscreen.
-// Usage: bench_report_print [runs]
+// Usage: bench_report_print [runs]   (TQ_KEEP_REPORT_PDF=file keeps the first run's PDF)
 #include "bench/BenchTiming.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/Printer.h"
@@ -12,6 +12,7 @@
 #include "reports/widgets/TqbbView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -85,6 +86,8 @@ int main(int argc, char *argv[]) {
             return 1;
         }
         bytes = QFileInfo(path).size();
+        if (run == 0 && qEnvironmentVariableIsSet("TQ_KEEP_REPORT_PDF"))
+            QFile::copy(path, qEnvironmentVariable("TQ_KEEP_REPORT_PDF"));
         pages = view.PrintPages().cx * view.PrintPages().cy;
     }
     std::printf("900-row report to PDF: median %.0f ms of %d runs (%d pages, %lld bytes; target 3000 ms)\n",

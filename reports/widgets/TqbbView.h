@@ -287,6 +287,12 @@ private:
 
     // The printer's scales and line width on a printing context.
     Surface PrintSurface(const platform::DrawContext &dc) const;
+    // The page inside the margins in printer dots from the painter's origin; false when the
+    // margins leave no room.
+    bool GetPrintableRect(const Surface &s, QRect &rect);
+    // The scaled sizes of columns [firstCol, endCol) and rows [firstRow, endRow), each truncated
+    // on its own.
+    QSize SumScaledSizes(const Surface &s, int firstCol, int firstRow, int endCol, int endRow) const;
     // Draws the cells of columns [c0, c1) and rows [r0, r1) from the device point at; the last
     // column (row) draws its right (bottom) border when asked.
     void PrintCellRange(QPainter &p, const Surface &s, int c0, int r0, int c1, int r1, QPoint at,

@@ -95,34 +95,48 @@ struct Piece {
 };
 } // namespace
 
+bool CTqbbView::GetPrintableRect(const Surface &s, QRect &rect) {
+    const CTqbbData &d = m_pDoc->m_data;
+    const CBbRect &m = d.rectBound;
+    const int across = d.sizePaper.cx - m.left - m.right, down = d.sizePaper.cy - m.top - m.bottom;
+    if (across <= 0 || down <= 0)
+        return false;
+    // The painter's origin is the printable corner of the sheet: the margins less what the
+    // printer cannot reach.
+    const QPair<int, int> border = GetPrinterSelection().PrinterMargins();
+    rect = QRect(0, 0, int(across * s.fx), int(down * s.fy))
+               .translated(int((m.left - border.first) * s.fx), int((m.top - border.second) * s.fy));
+    return true;
+}
+
+QSize CTqbbView::SumScaledSizes(const Surface &s, int firstCol, int firstRow, int endCol, int endRow) const {
+    QSize size(0, 0);
+    for (int c = firstCol; c < endCol; ++c)
+        size.rwidth() += Scaled(s, c, true);
+    for (int r = firstRow; r < endRow; ++r)
+        size.rheight() += Scaled(s, r, false);
+    return size;
+}
+
 void CTqbbView::PrintPage(platform::DrawContext &dc, int page) {
     QPainter *p = dc.Painter();
     if (!p || !m_pDoc)
         return;
     const CTqbbData &d = m_pDoc->m_data;
-    const CBbRect &m = d.rectBound;
-    const int across = d.sizePaper.cx - m.left - m.right, down = d.sizePaper.cy - m.top - m.bottom;
-    if (across <= 0 || down <= 0)
-        return;
     if (m_printPages.cx <= 0 || m_printPages.cy <= 0)
         m_printPages = m_pDoc->CountPages(d.nLpFact);
     Surface s = PrintSurface(dc);
     s.pageNumber = page;
-    // The painter's origin is the printable corner of the sheet: the margins less what the
-    // printer cannot reach.
-    const QPair<int, int> border = GetPrinterSelection().PrinterMargins();
-    const QRect printable =
-        QRect(0, 0, int(across * s.fx), int(down * s.fy))
-            .translated(int((m.left - border.first) * s.fx), int((m.top - border.second) * s.fy));
+    QRect printable;
+    if (!GetPrintableRect(s, printable))
+        return;
     CBbRect body, range;
     const QPoint position = PagePosition(page);
     if (!m_pDoc->GetBodyRange(body) || !m_pDoc->GetPageRange(position.x(), position.y(), range))
         return;
     const auto sum = [&](int first, int end, bool column) {
-        int total = 0;
-        for (int i = first; i < end; ++i)
-            total += Scaled(s, i, column);
-        return total;
+        const QSize size = column ? SumScaledSizes(s, first, 0, end, 0) : SumScaledSizes(s, 0, first, 0, end);
+        return column ? size.width() : size.height();
     };
     // The pieces of one direction: the fixed band before, the page's body and the fixed band
     // after, as one block; in the one-by-one state a block per body index.
