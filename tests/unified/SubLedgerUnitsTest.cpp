@@ -131,7 +131,9 @@ TEST_F(SubLedgerUnitsTest, ClearingAsksFirst) {
 TEST_F(SubLedgerUnitsTest, WritesEachUnitsOwnRowsButNeverIntoTheCentralFile) {
     // A unit whose folder name holds an apostrophe, and one that names the central folder.
     auto quoted = Create(QStringLiteral("o'brien"));
-    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号',?)", {Folder("o'brien")});
+    CSysCsRecord start;
+    ASSERT_TRUE(
+        Units().SaveUnit(true, start, QString(), {"3", "三号", Folder("o'brien"), QString()}, Tools()));
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,4,'自身',?)",
          {Folder("central") + u'/'});
     Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,5,'未设','')");

@@ -258,7 +258,8 @@ CTgUnitEditDlg::CTgUnitEditDlg(platform::Database *db, const CSysCsRecord &start
     };
     m_editNumber = edit(1026, QStringLiteral("STRING 0123456789"), 3);
     m_editName = edit(1028, QStringLiteral("STRING NOT |[]'"), 200);
-    m_editFolder = edit(1027, QStringLiteral("STRING NOT |[]'"), 200);
+    // Folder names may hold an apostrophe: they reach the file bound.
+    m_editFolder = edit(1027, QStringLiteral("STRING NOT |[]"), 200);
     m_editCode = edit(1029, QStringLiteral("MDBSTRING"), 10);
     m_btnBrowse = new QPushButton(QStringLiteral("浏览..."), this);
     m_btnBrowse->setObjectName(QStringLiteral("1000"));

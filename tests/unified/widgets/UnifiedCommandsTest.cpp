@@ -5,6 +5,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
+#include "unified/widgets/TgUnitDlg.h"
 #include "unified/widgets/UnifiedCommands.h"
 
 namespace {
@@ -60,6 +61,45 @@ TEST_F(UnifiedCommandsTest, CommandsFollowTheirRightsAndOpenTheCentralFile) {
     app.ExecuteCommand(ID_MUJIE_SUBJECTS);
     EXPECT_TRUE(dialogs.Runs().isEmpty());
     EXPECT_EQ(boxes.Texts().size(), 2);
+    app.GetLoginSession().CloseDatabase();
+}
+
+TEST_F(UnifiedCommandsTest, UnitAndLinkCommandsFollowTheirRights) {
+    Exec(*m_unit1, "Insert Into OPR(OPNO,NA,PSD) Values('105','操作员','')");
+    for (const char *right : {"0404", "0409"})
+        Exec(*m_unit1, "Insert Into PWR(OPNO,PWR) Values('105',?)", {QLatin1String(right)});
+    const QString unitPath = m_unit1->GetName();
+    m_unit1->Close();
+    CTqhsWinApp app;
+    InstallUnifiedCommands(app);
+    ASSERT_TRUE(app.GetLoginSession().Open(unitPath, QStringLiteral("105"), false, QStringLiteral("hsd")));
+    app.GetLoginSession().LoadRights();
+    const struct {
+        int id;
+        bool enabled;
+    } cases[] = {{ID_UNITS, true},
+                 {ID_ITEMS, false},
+                 {ID_ITEM_LINKS, false},
+                 {ID_LINK_CHECK, true},
+                 {ID_SUBJECT_LINKS, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(app.QueryCommandState(c.id).IsEnabled(), c.enabled) << c.id;
+
+    // The units of the central file, not the unit's own row.
+    QStringList units;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Then([&](QDialog &d) {
+            auto &dlg = static_cast<CTgUnitDlg &>(d);
+            for (int row = 0; row < dlg.m_list.GetItemCount(); ++row)
+                units << dlg.m_list.GetItemText(row, 0);
+            d.reject();
+        });
+        app.ExecuteCommand(ID_UNITS);
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("设置分户单位账套"));
+    }
+    EXPECT_EQ(units, (QStringList{"1", "2"}));
     app.GetLoginSession().CloseDatabase();
 }
 
