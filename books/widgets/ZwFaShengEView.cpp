@@ -119,6 +119,22 @@ void CZwFaShengEView::DrawTotalsRow(CGridDC &dc) {
     }
 }
 
+void CZwFaShengEView::DrawTotalsCaption(CGridDC &dc) {
+    CZwFaShengEDoc *doc = GetTableDoc();
+    if (!doc)
+        return;
+    const int col = forms::TotalsCaptionColumn(*doc);
+    if (col < 0)
+        return;
+    const bool pageTotals = doc->m_formItem.bPageTotals != 0;
+    const forms::TotalsRange range = forms::TotalsRowRange(dc.printing, pageTotals, GetFirstVisibleRow(&dc),
+                                                           GetRowsPerPage(true), doc->RowCount());
+    const bool whole = range.first == 0 && range.end >= doc->RowCount();
+    DrawCellText(0, col, dc,
+                 forms::TotalsCaption(!dc.printing || pageTotals || whole, doc->m_displayWidths.value(col)),
+                 QStringLiteral("MID"), kFormFoot, 0);
+}
+
 // ---- commands ---------------------------------------------------------------------------------
 
 bool CZwFaShengEView::IsCommandEnabled(int id) {

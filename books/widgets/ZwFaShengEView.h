@@ -33,6 +33,9 @@ public:
     void FillHeadNote(CFormHeadNote &note) override;
     bool DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) override;
     void DrawTotalsRow(CGridDC &dc) override;
+    // 合计 wherever the line totals every listed account (the screen, a page of its own totals,
+    // the last page of a print); 累计 on an earlier page of a print that runs its totals on.
+    void DrawTotalsCaption(CGridDC &dc) override;
 
     void OnBack();        // 43012
     void OnSubAccounts(); // 43013

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +177,10 @@ TEST_F(BalanceTableViewTest, TheNameShowsInTheCodeColumnAndThePrintedTableCarrie
          {"现金", "银行存款", "收入", "账    户", "期初余额", "发  生  额", "期末余额", "71.15", "借", "贷"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << "\n" << texts.join('/').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("1001"))) << texts.join('/').toStdString();
+    // The table on one page: its totals line is the table's 合计, as in the window.
+    const QStringList captions = texts.filter(QRegularExpression(QStringLiteral("^[合累] *计$")));
+    EXPECT_EQ(captions.size(), 1) << texts.join('/').toStdString();
+    EXPECT_TRUE(captions.value(0).startsWith(QStringLiteral("合"))) << captions.value(0).toStdString();
 
     // The table in a PDF file, for people to look at.
     platform::ApplicationPrinter().SetPrinter(pdf);
