@@ -2,9 +2,11 @@
 // 1,000,000 posted lines that bench_books generates, each account's book loaded, laid out and
 // printed through the print loop into a PDF file of its own, as 打印多个账户账页 does for a
 // parent. Once for January (a month-end print run) and once for the whole year. Medians of
-// three runs. Run with QT_QPA_PLATFORM=offscreen.
+// three runs, and the processor time beside the wall time (steadier on a busy machine). Run with
+// QT_QPA_PLATFORM=offscreen.
 //
-// Usage: bench_books_print folder   (the folder where bench_books keeps books-1m.hsd)
+// Usage: bench_books_print folder [keep]   (the folder where bench_books keeps books-1m.hsd; with
+// a folder keep, the PDF files of the last run of each are left there to be compared)
 #include "bench/BenchTiming.h"
 #include "books/ZwSanLDoc.h"
 #include "books/widgets/ZwSanLView.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -96,19 +99,29 @@ int main(int argc, char **argv) {
 
     for (const auto &[start, end, what] : {std::tuple{"01", "01", "January"}, {"01", "12", "the year"}}) {
         BookWindow w(db, QLatin1String(start), QLatin1String(end));
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         int pages = 0;
         qint64 bytes = 0;
         for (int run = 0; run < 3; ++run) {
             QTemporaryDir out;
             CTqFormView::PrinterSelection().Clear();
-            times.push_back(bench::OnceMs([&] { pages = PrintBooks(w, codes, out.path()); }));
+            times.push_back(bench::OnceMs(
+                [&] { cpu.push_back(bench::OnceCpuMs([&] { pages = PrintBooks(w, codes, out.path()); })); }));
             bytes = 0;
-            for (const QFileInfo &f : QDir(out.path()).entryInfoList(QDir::Files))
+            for (const QFileInfo &f : QDir(out.path()).entryInfoList(QDir::Files)) {
                 bytes += f.size();
+                if (argc > 2 && run == 2) {
+                    const QString kept =
+                        QDir(QString::fromLocal8Bit(argv[2])).filePath(QLatin1String(what) + f.fileName());
+                    QFile::remove(kept);
+                    QFile::copy(f.filePath(), kept);
+                }
+            }
         }
-        std::printf("100 accounts' books to PDF, %-9s median %6.0f ms (%d pages, %lld bytes)\n", what,
-                    bench::Median(times), pages, static_cast<long long>(bytes));
+        std::printf("100 accounts' books to PDF, %-9s median %6.0f ms, best %6.0f ms (processor %6.0f ms) "
+                    "(%d pages, %lld bytes)\n",
+                    what, bench::Median(times), *std::min_element(times.begin(), times.end()),
+                    bench::Median(cpu), pages, static_cast<long long>(bytes));
     }
     return 0;
 }

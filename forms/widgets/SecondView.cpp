@@ -272,9 +272,18 @@ void CSecondView::DrawHeadFootText(int line, int position, CGridDC &dc, const QS
     const int innerLeft = cell.left() + c / 2;
     const int innerRight = cell.left() + cell.width() - c / 2;
     const int alignment = align == QLatin1String("MID") ? 1 : align == QLatin1String("RIGHT") ? 2 : 0;
+    // A printed body cell lies on blank paper under grid lines that are drawn again over the
+    // cells: clearing it changes nothing, and an empty one has nothing to draw. Leaving them out
+    // keeps the printed file to the texts.
+    const bool onBlankPaper = printing && region == kText && !IsPreprintedDC(dc);
+    if (onBlankPaper && s.isEmpty()) {
+        p.restore();
+        return;
+    }
     // Opaque: the cell is cleared, and the text stops one pixel before the inner right edge. A
     // text wider than that is broken over lines in a smaller font rather than cut.
-    p.fillRect(cell, Qt::white);
+    if (!onBlankPaper)
+        p.fillRect(cell, Qt::white);
     p.setClipRect(QRect(cell.left(), cell.top(), std::max(0, innerRight - 1 - cell.left()), cell.height()),
                   Qt::IntersectClip);
     DrawFittedText(dc, region,

@@ -88,6 +88,19 @@ struct FontEntry {
     int ascent = 0;
     int extent = 0;
     std::shared_ptr<QFontMetrics> metrics;
+    // Widths of the texts measured in this font: a printed book measures the same dates, numbers
+    // and captions page after page, and each measurement shapes the text anew.
+    std::shared_ptr<QHash<QString, int>> widths = std::make_shared<QHash<QString, int>>();
+
+    int Advance(const QString &text) const {
+        if (const auto it = widths->constFind(text); it != widths->cend())
+            return *it;
+        if (widths->size() > 50000)
+            widths->clear();
+        const int width = metrics->horizontalAdvance(text);
+        widths->insert(text, width);
+        return width;
+    }
 };
 
 const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
@@ -114,11 +127,12 @@ const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
 // every line one em, as the faces they were made for fill it; other faces have their ascent and
 // descent fitted into it, so that they sit on the line the same way. Text wider than the box is
 // clipped to it when clip is set.
+// measured is the text's width when known already (negative when not).
 void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const QString &text, int align,
-                   bool clip) {
+                   bool clip, int measured = -1) {
     const int em = box.height();
     const int baseline = box.top() + (font.extent > 0 ? em * font.ascent / font.extent : em);
-    const int width = align == 0 && !clip ? 0 : font.metrics->horizontalAdvance(text);
+    const int width = align == 0 && !clip ? 0 : measured >= 0 ? measured : font.Advance(text);
     int x = box.left();
     if (align == 1)
         x += (box.width() - width) / 2;
@@ -136,7 +150,7 @@ void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const Q
 
 // Text broken between characters into lines no wider than width; a character wider than the
 // width stands alone on its line. A surrogate pair is never split.
-QStringList BreakIntoLines(const QString &text, int width, const QFontMetrics &metrics) {
+QStringList BreakIntoLines(const QString &text, int width, const FontEntry &font) {
     QStringList lines;
     const int length = int(text.size());
     int start = 0;
@@ -146,7 +160,7 @@ QStringList BreakIntoLines(const QString &text, int width, const QFontMetrics &m
             int next = end + 1;
             if (text[end].isHighSurrogate() && next < length && text[next].isLowSurrogate())
                 ++next;
-            if (end > start && metrics.horizontalAdvance(text.mid(start, next - start)) > width)
+            if (end > start && font.Advance(text.mid(start, next - start)) > width)
                 break;
             end = next;
         }
@@ -495,11 +509,15 @@ CTqFormView::FittedText CTqFormView::FitCellText(const QString &text, const QStr
         font.lfHeight = n == 1 ? em : std::max(1, std::min(em, height / n));
         fitted.fontHeight = font.lfHeight;
         const FontEntry &entry = CachedFont(font, device);
-        if (n == 1 && entry.metrics->horizontalAdvance(text) <= width) {
-            fitted.lines = QStringList{text};
-            return fitted;
+        if (n == 1) {
+            const int whole = entry.Advance(text);
+            if (whole <= width) {
+                fitted.lines = QStringList{text};
+                fitted.width = whole;
+                return fitted;
+            }
         }
-        fitted.lines = BreakIntoLines(text, width, *entry.metrics);
+        fitted.lines = BreakIntoLines(text, width, entry);
         if (fitted.lines.size() <= n)
             return fitted;
     }
@@ -518,7 +536,8 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
     const FontEntry &entry = CachedFont(font, p.device());
     if (fitted.lines.size() <= 1) {
         // Only a single character wider than the cell is ever clipped here.
-        DrawTextInBox(p, entry, QRect(area.left(), top, area.width(), fitted.fontHeight), text, align, true);
+        DrawTextInBox(p, entry, QRect(area.left(), top, area.width(), fitted.fontHeight), text, align, true,
+                      fitted.width);
         return;
     }
     // The lines share the cell's height, centred in it.
