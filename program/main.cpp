@@ -4,6 +4,7 @@
 #include "accounting/ZwSubt.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/SetupCommands.h"
+#include "accounting/widgets/ZwSubtDlg.h"
 #include "admin/widgets/AdminResources.h"
 #include "admin/widgets/AdminServices.h"
 #include "app/AppContext.h"
@@ -19,6 +20,7 @@
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellResources.h"
 #include "program/AccountBooks.h"
@@ -29,6 +31,7 @@
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
 #include "unified/widgets/UnifiedCommands.h"
+#include "unified/widgets/UnitSubjectPicker.h"
 
 #include <QApplication>
 #include <memory>
@@ -76,6 +79,14 @@ int main(int argc, char *argv[]) {
     InstallAccountingCommands(app);
     // The budget code commands of the unified management module menu.
     InstallUnifiedCommands(app);
+    // Its links pick subjects of a unit's or the central chart in the chart-of-accounts window.
+    SetUnitSubjectPicker([](QWidget *parent, platform::Database *db, bool leafOnly, QString &code) {
+        CZwSubtDlg dlg(1, db, leafOnly ? 1 : 2, code, false, false, false, true, false, false, parent);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return false;
+        code = dlg.m_strCode;
+        return true;
+    });
     // The account books: their window, their conditions and the vouchers' ledger jump.
     InstallAccountBooks();
     RegisterAdminServices();

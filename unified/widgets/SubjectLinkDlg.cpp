@@ -11,14 +11,18 @@
 #include "unified/SubjectLinks.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/UnitChart.h"
+#include "unified/widgets/UnitSubjectPicker.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <tuple>
 
 CSubjectLinkList::CSubjectLinkList(CSubjectLinkDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
     setObjectName(QStringLiteral("1000"));
@@ -164,9 +168,27 @@ CSubjectLinkEditDlg::CSubjectLinkEditDlg(platform::Database *db, platform::Datab
     m_editCentralName = edit(1041, true);
     m_editUnit = edit(1036, false);
     m_editUnitName = edit(1042, true);
-    form->addRow(QStringLiteral("统管账科目："), m_editCentral);
+    const auto browse = [this](int id, QLineEdit *code, std::function<platform::Database *()> db) {
+        auto *button = new QPushButton(QStringLiteral("浏览..."), this);
+        button->setObjectName(QString::number(id));
+        button->setAutoDefault(false);
+        button->setEnabled(HasUnitSubjectPicker());
+        connect(button, &QPushButton::clicked, this, [this, code, db] {
+            QString text = code->text().trimmed();
+            if (PickUnitSubject(this, db(), true, text))
+                code->setText(text);
+        });
+        auto *row = new QHBoxLayout;
+        row->addWidget(code, 1);
+        row->addWidget(button);
+        return std::pair{button, row};
+    };
+    QHBoxLayout *centralRow = nullptr, *unitRow = nullptr;
+    std::tie(m_btnCentral, centralRow) = browse(1039, m_editCentral, [this] { return m_pDb; });
+    std::tie(m_btnUnit, unitRow) = browse(1038, m_editUnit, [this] { return m_pUnitDb; });
+    form->addRow(QStringLiteral("统管账科目："), centralRow);
     form->addRow(QString(), m_editCentralName);
-    form->addRow(QStringLiteral("分户账科目："), m_editUnit);
+    form->addRow(QStringLiteral("分户账科目："), unitRow);
     form->addRow(QString(), m_editUnitName);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);

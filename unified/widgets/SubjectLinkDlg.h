@@ -10,6 +10,7 @@ class CLogWriter;
 class CSubjectLinkDlg;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 namespace platform {
 class Database;
@@ -72,4 +73,6 @@ public:
     QLineEdit *m_editCentralName = nullptr; // 1041
     QLineEdit *m_editUnit = nullptr;        // 1036
     QLineEdit *m_editUnitName = nullptr;    // 1042
+    QPushButton *m_btnCentral = nullptr;    // 1039
+    QPushButton *m_btnUnit = nullptr;       // 1038
 };

@@ -19,6 +19,7 @@
 #include "unified/UnitChart.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/TgItemDlg.h"
+#include "unified/widgets/UnitSubjectPicker.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -349,9 +350,8 @@ void CTgItemLinkEditDlg::OnInitDialog() {
     m_editSubject->SetPattern(QStringLiteral("STRING 0123456789") + (balance ? u';' : u'-'));
     const bool several = m_items.size() >= 2;
     m_editSubject->setEnabled(!several);
-    // The chart of a unit is browsed in the accounting module's own window; here a balance
-    // item's list is picked from the items.
-    m_btnSubject->setEnabled(!several && balance);
+    // A balance item's list is picked from the items, a subject in the unit's chart.
+    m_btnSubject->setEnabled(!several && (balance || (HasUnitSubjectPicker() && m_pUnitDb)));
     DoDataExchange(false);
     (several ? m_editBudget : m_editSubject)->setFocus();
 }
@@ -394,6 +394,16 @@ void CTgItemLinkEditDlg::BrowseBudget() {
 }
 
 void CTgItemLinkEditDlg::BrowseSubject() {
+    if (m_nKind != 2) {
+        QString code = m_editSubject->text().trimmed();
+        bool leafOnly = true;
+        platform::GuardDbErrors([&] {
+            leafOnly = CItemLinks(*m_pDb, m_widths, nullptr).ItemKind(m_items.value(0)).mid(1, 1) != u"1";
+        });
+        if (PickUnitSubject(this, m_pUnitDb, leafOnly, code))
+            m_editSubject->setText(code);
+        return;
+    }
     CTgItemDlg dlg(m_pDb, 2, m_pLogin, nullptr, this);
     if (platform::RunModalDialog(dlg) == platform::IDOK)
         m_editSubject->setText(dlg.m_strResult);

@@ -15,6 +15,7 @@
 #include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/TgLinkCheckDlg.h"
 #include "unified/widgets/TgUnitDlg.h"
+#include "unified/widgets/UnitSubjectPicker.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ protected:
         AddSubjects(*m_central, "Mujie", {"05", "0501"});
     }
     void TearDown() override {
+        SetUnitSubjectPicker(nullptr);
         m_login.CloseDatabase();
         platform::EmptyClipboard();
     }
@@ -225,6 +227,35 @@ TEST_F(UnitDialogsTest, SubjectLinksAreEnteredPerUnit) {
     dlg.m_list.OnCommand(ListCmd::New);
     EXPECT_EQ(Rows(dlg.m_list), QStringList{QStringLiteral("101|401")});
     EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9108 And CsN=1"), 1);
+}
+
+TEST_F(UnitDialogsTest, SubjectsArePickedInTheUnitsChart) {
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'工资','10')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,2,'办公','11')");
+    QStringList asked;
+    SetUnitSubjectPicker([&](QWidget *, platform::Database *db, bool leafOnly, QString &code) {
+        asked << db->GetName() + (leafOnly ? QStringLiteral(" leaf ") : QStringLiteral(" any ")) + code;
+        code = QStringLiteral("501");
+        return true;
+    });
+    CTgItemLinkDlg dlg(m_central.get(), 0, CBudgetCodeWidths(), Login("105"), &m_log);
+    dlg.show();
+    ScriptedDialogs dialogs;
+    QString picked;
+    for (const char *item : {"1", "2"}) {
+        dialogs.Then([&](QDialog &d) {
+            auto &edit = static_cast<CTgItemLinkEditDlg &>(d);
+            edit.m_editSubject->setText(QStringLiteral("401"));
+            edit.m_btnSubject->click();
+            picked = edit.m_editSubject->text() + u'|' + edit.m_editSubjectName->text();
+            d.reject();
+        });
+        Select(dlg.m_list, {QLatin1String(item)});
+        dlg.m_list.OnCommand(ListCmd::Modify);
+    }
+    EXPECT_EQ(picked, QStringLiteral("501|科目501"));
+    EXPECT_EQ(asked, (QStringList{m_unit1->GetName() + QStringLiteral(" leaf 401"),
+                                  m_unit1->GetName() + QStringLiteral(" any 401")}));
 }
 
 } // namespace
