@@ -1,6 +1,7 @@
 // The report group dialogs; see the header.
 #include "reports/widgets/ReportGroupDlgs.h"
 
+#include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -44,6 +45,19 @@ CFilterEdit *AddEdit(QGridLayout *grid, int row, const QString &label, const QSt
     grid->addWidget(text, row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
+}
+
+// An edit dialog opens where it was last closed, else in the main window's bottom-right corner.
+void Place(QDialog &dlg, const QRect &remembered) {
+    if (!remembered.isEmpty()) {
+        dlg.setGeometry(remembered);
+        return;
+    }
+    if (CTqMainFrm *frame = GetTqMainFrm()) {
+        dlg.adjustSize();
+        const QRect area = frame->geometry();
+        dlg.move(area.right() - dlg.width(), area.bottom() - dlg.height());
+    }
 }
 
 void Refocus(QWidget *edit) {
@@ -225,8 +239,7 @@ void CReportGroupList::OnNewItem() {
         const int row = GetItemCount() - 1;
         while (true) {
             CReportGroupEditDlg dlg(true, row, m_groups, m_db, m_log, m_owner);
-            if (!m_owner->m_editRect.isEmpty())
-                dlg.setGeometry(m_owner->m_editRect);
+            Place(dlg, m_owner->m_editRect);
             if (platform::RunModalDialog(dlg) != platform::IDOK)
                 break;
             m_owner->m_editRect = dlg.geometry();
@@ -242,8 +255,7 @@ void CReportGroupList::OnModifyItem() {
         if (row < 0)
             return;
         CReportGroupEditDlg dlg(false, row, m_groups, m_db, m_log, m_owner);
-        if (!m_owner->m_editRect.isEmpty())
-            dlg.setGeometry(m_owner->m_editRect);
+        Place(dlg, m_owner->m_editRect);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
         m_owner->m_editRect = dlg.geometry();
@@ -490,8 +502,7 @@ CGroupFormatEditDlg::CGroupFormatEditDlg(bool add, int row, CGroupFormatList &li
     m_editName = AddEdit(grid, 1, QStringLiteral("名称："), QStringLiteral("MDBSTRING"), 100, this);
     layout->addLayout(grid);
     layout->addWidget(OkCancel(this, QStringLiteral("确定"), QStringLiteral("取消")));
-    if (!list.m_editRect.isEmpty())
-        setGeometry(list.m_editRect);
+    Place(*this, list.m_editRect);
 }
 
 void CGroupFormatEditDlg::OnInitDialog() {
