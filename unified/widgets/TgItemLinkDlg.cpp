@@ -4,6 +4,7 @@
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ClipboardText.h"
@@ -162,7 +163,7 @@ void CTgItemLinkListCtrl::PasteItems() {
     if (!CItemLinks::ParseClipText(text, clip))
         return;
     if (clip.cut)
-        SetClipboardText(QString(), CItemLinks::kClipboardFormat, this); // a cut is pasted once
+        platform::EmptyClipboard(); // a cut is pasted once
     const QStringList keys =
         CItemLinks(*m_pDb, m_widths, m_pLog).Paste(clip, m_nUnit, CTgLedgerTools::ForYearFile(*m_pDb));
     Fill();

@@ -10,6 +10,7 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
+#include "unified/ItemLinks.h"
 #include "unified/widgets/SubjectLinkDlg.h"
 #include "unified/widgets/TgItemDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
@@ -187,6 +188,20 @@ TEST_F(UnitDialogsTest, LinksAreEditedCopiedToAnotherUnitAndChecked) {
     EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资||", "2|办公||"}));
     dlg.m_list.OnCommand(ListCmd::Paste);
     EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资|401|010101", "2|办公|501|010101"}));
+    // A cut moves a link once: back from unit 2 to unit 1, and the clipboard is empty after.
+    Select(dlg.m_list, {"2"});
+    dlg.m_list.OnCommand(ListCmd::Cut);
+    dlg.m_comboUnit->setCurrentIndex(0);
+    emit dlg.m_comboUnit->activated(0);
+    Exec(*m_central, "Delete From SysCsTab Where (Cs=9103 Or Cs=9104) And CsN=2 And CsNa='1'");
+    dlg.m_list.OnCommand(ListCmd::Paste);
+    EXPECT_FALSE(dlg.m_list.IsCommandEnabled(ListCmd::Paste));
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9103 And CsN=2 And CsNa='2'"), 0);
+    dlg.m_comboUnit->setCurrentIndex(1);
+    emit dlg.m_comboUnit->activated(1);
+    EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资|401|010101", "2|办公||"}));
+    ASSERT_TRUE(
+        CItemLinks(*m_central, CBudgetCodeWidths(), nullptr).SaveLink(2, 2, "501", "010101", m_unit2.get()));
 
     // The detail subjects go into both units' charts.
     dlg.m_btnGenerate->click();
