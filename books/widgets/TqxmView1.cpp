@@ -4,6 +4,7 @@
 #include "app/LoginSession.h"
 #include "books/TqxmDoc1.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/DbErrorBoundary.h"
 
 #include <QApplication>
 #include <cmath>
@@ -51,16 +52,19 @@ bool CTqxmView1::CanEditCell(int row, int col, const QString &region) {
 }
 
 void CTqxmView1::CommitCellEdit(const QString &text, int row, int col, const QString &region) {
-    if (region != kText || !GetAccountDoc())
-        return;
-    const int kind = KindAt(col);
-    if (kind >= 10 && kind <= 49)
-        ApplyAmountRules(text, row, col, ColumnOf(D::kQuantity), ColumnOf(D::kRate), ColumnOf(D::kDebit),
-                         ColumnOf(D::kCredit));
-    else if (kind == D::kDay)
-        CheckDayCell(row, col, text);
-    else if (kind == D::kMark)
-        InvalidateAll(); // the balance at the end of the month counts by the mark
+    // Called from key and mouse events: a database error ends here.
+    platform::GuardDbErrors([&] {
+        if (region != kText || !GetAccountDoc())
+            return;
+        const int kind = KindAt(col);
+        if (kind >= 10 && kind <= 49)
+            ApplyAmountRules(text, row, col, ColumnOf(D::kQuantity), ColumnOf(D::kRate), ColumnOf(D::kDebit),
+                             ColumnOf(D::kCredit));
+        else if (kind == D::kDay)
+            CheckDayCell(row, col, text);
+        else if (kind == D::kMark)
+            InvalidateAll(); // the balance at the end of the month counts by the mark
+    });
 }
 
 void CTqxmView1::CheckDayCell(int row, int col, const QString &text) {
@@ -104,14 +108,17 @@ void CTqxmView1::FillExchangeRate(int row, int col) {
 }
 
 void CTqxmView1::OnCellEntered(int row, int col, const QString &region) {
-    if (region != kText || !GetAccountDoc())
-        return;
-    const int kind = KindAt(col);
-    if ((kind == D::kDay || kind == D::kSummary) && IsInfoBoxVisible())
-        ShowDateCheck(row);
-    // The rate of a foreign-currency account is filled whether or not the box is shown.
-    if (kind == D::kRate)
-        FillExchangeRate(row, col);
+    // Called from key and mouse events: a database error ends here.
+    platform::GuardDbErrors([&] {
+        if (region != kText || !GetAccountDoc())
+            return;
+        const int kind = KindAt(col);
+        if ((kind == D::kDay || kind == D::kSummary) && IsInfoBoxVisible())
+            ShowDateCheck(row);
+        // The rate of a foreign-currency account is filled whether or not the box is shown.
+        if (kind == D::kRate)
+            FillExchangeRate(row, col);
+    });
 }
 
 void CTqxmView1::OnCellLeaving(int, int, const QString &) {

@@ -10,6 +10,7 @@
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/DbErrorBoundary.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,15 +65,18 @@ bool CTqxmView2::CanEditCell(int row, int col, const QString &region) {
 }
 
 void CTqxmView2::CommitCellEdit(const QString &text, int row, int col, const QString &region) {
-    if (region != kText || !GetDateDoc())
-        return;
-    const int kind = KindAt(col);
-    if (kind == D::kAccount) {
-        SetAccountCell(text.trimmed(), row, col);
-    } else if (kind >= 10 && kind <= 49) {
-        ApplyAmountRules(text, row, col, ColumnOf(D::kQuantity), ColumnOf(D::kRate), ColumnOf(D::kDebit),
-                         ColumnOf(D::kCredit));
-    }
+    // Called from key and mouse events: a database error ends here.
+    platform::GuardDbErrors([&] {
+        if (region != kText || !GetDateDoc())
+            return;
+        const int kind = KindAt(col);
+        if (kind == D::kAccount) {
+            SetAccountCell(text.trimmed(), row, col);
+        } else if (kind >= 10 && kind <= 49) {
+            ApplyAmountRules(text, row, col, ColumnOf(D::kQuantity), ColumnOf(D::kRate), ColumnOf(D::kDebit),
+                             ColumnOf(D::kCredit));
+        }
+    });
 }
 
 void CTqxmView2::SetAccountCell(const QString &code, int row, int col) {
@@ -131,31 +135,37 @@ void CTqxmView2::FillExchangeRate(int row, int col) {
 }
 
 void CTqxmView2::OnCellEntered(int row, int col, const QString &region) {
-    if (m_bColumnsSwitched) {
-        // The columns changed under the move: the caret keeps its place in the new set, and that
-        // cell's text is the text its edit starts from.
-        m_bColumnsSwitched = false;
-        if (region == kText && col >= m_nCols) {
-            SetCurrentCell(row, std::max(0, m_nCols - 1), 0, region);
-            return;
+    // Called from key and mouse events: a database error ends here.
+    platform::GuardDbErrors([&] {
+        if (m_bColumnsSwitched) {
+            // The columns changed under the move: the caret keeps its place in the new set, and that
+            // cell's text is the text its edit starts from.
+            m_bColumnsSwitched = false;
+            if (region == kText && col >= m_nCols) {
+                SetCurrentCell(row, std::max(0, m_nCols - 1), 0, region);
+                return;
+            }
+            RefreshCurrentCell();
         }
-        RefreshCurrentCell();
-    }
-    if (region != kText || !GetDateDoc())
-        return;
-    const int kind = KindAt(col);
-    if ((kind == D::kAccount || kind == D::kAccountName) && IsInfoBoxVisible())
-        ShowAccountInfo(row);
-    // The rate of a foreign-currency account is filled whether or not the box is shown.
-    if (kind == D::kRate)
-        FillExchangeRate(row, col);
+        if (region != kText || !GetDateDoc())
+            return;
+        const int kind = KindAt(col);
+        if ((kind == D::kAccount || kind == D::kAccountName) && IsInfoBoxVisible())
+            ShowAccountInfo(row);
+        // The rate of a foreign-currency account is filled whether or not the box is shown.
+        if (kind == D::kRate)
+            FillExchangeRate(row, col);
+    });
 }
 
 void CTqxmView2::OnCellLeaving(int row, int col, const QString &region) {
-    Q_UNUSED(row);
-    ClearInfo();
-    if (region == kText && KindAt(col) == D::kAccount)
-        SwitchFormIfNeeded();
+    // Called from key and mouse events: a database error ends here.
+    platform::GuardDbErrors([&] {
+        Q_UNUSED(row);
+        ClearInfo();
+        if (region == kText && KindAt(col) == D::kAccount)
+            SwitchFormIfNeeded();
+    });
 }
 
 void CTqxmView2::SwitchFormIfNeeded() {
@@ -184,27 +194,34 @@ void CTqxmView2::FillHeadNote(CFormHeadNote &note) {
 }
 
 bool CTqxmView2::OnEnterKey() {
-    CTqxmDoc2 *doc = GetDateDoc();
-    if (!doc || !doc->m_pDatabase || m_szCurRegion != kText || KindAt(m_nCurCol) != D::kAccount)
-        return false;
-    const QStringList *r = Row(m_nCurRow);
-    const QString code = r ? r->value(m_nCurCol).trimmed() : QString();
-    if (!code.isEmpty() && LookupXmAccount(code, *doc->m_pDatabase).IsLeaf())
-        return false;
-    OnPickAccount();
-    return true;
+    // Called from key events: a database error ends here.
+    bool handled = false;
+    platform::GuardDbErrors([&] {
+        CTqxmDoc2 *doc = GetDateDoc();
+        if (!doc || !doc->m_pDatabase || m_szCurRegion != kText || KindAt(m_nCurCol) != D::kAccount)
+            return;
+        const QStringList *r = Row(m_nCurRow);
+        const QString code = r ? r->value(m_nCurCol).trimmed() : QString();
+        if (!code.isEmpty() && LookupXmAccount(code, *doc->m_pDatabase).IsLeaf())
+            return;
+        handled = true;
+        OnPickAccount();
+    });
+    return handled;
 }
 
 bool CTqxmView2::OnKeyDown(QKeyEvent *event) {
     if (event->modifiers() == Qt::ControlModifier &&
         (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
         const bool next = event->key() == Qt::Key_PageDown;
-        if (IsCommandEnabled(next ? kCmdNextDay : kCmdPreviousDay))
-            GoToNeighbourDay(next);
+        platform::GuardDbErrors([&] {
+            if (IsCommandEnabled(next ? kCmdNextDay : kCmdPreviousDay))
+                GoToNeighbourDay(next);
+        });
         return true;
     }
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) {
-        OnPickAccount();
+        platform::GuardDbErrors([this] { OnPickAccount(); });
         return true;
     }
     return CXmEntryView::OnKeyDown(event);
