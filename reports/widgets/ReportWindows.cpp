@@ -43,15 +43,29 @@ std::unique_ptr<CTqbbDoc> CReportDocument::TakeModel() {
 }
 
 bool CReportDocument::SaveModified() {
-    return !m_model || m_model->SaveModified();
+    if (!m_model)
+        return true;
+    const bool wasModified = m_model->IsModified();
+    if (!m_model->SaveModified())
+        return false;
+    // Answered 是 and saved, not 否.
+    if (wasModified && !m_model->IsModified())
+        AfterSave();
+    return true;
 }
 
 bool CReportDocument::DoFileSave() {
     const bool saved = m_model && m_model->DoFileSave();
-    // A report stored in the year file shows in the 报表 tab at once.
-    if (saved && m_model->m_nStorage == CTqbbDoc::StorageDatabase && m_model->m_nReportNo >= 0)
-        CBbDataType::NotifyReportSaved(m_model->m_nReportNo, m_model->m_strSubNo);
+    if (saved)
+        AfterSave();
     return saved;
+}
+
+void CReportDocument::AfterSave() {
+    if (m_model->GetTitle() != GetTitle())
+        SetTitle(m_model->GetTitle());
+    if (m_model->m_nStorage == CTqbbDoc::StorageDatabase && m_model->m_nReportNo >= 0)
+        CBbDataType::NotifyReportSaved(m_model->m_nReportNo, m_model->m_strSubNo);
 }
 
 CTqbbDoc *ReportOf(platform::Document *doc) {

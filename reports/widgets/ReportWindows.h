@@ -62,6 +62,10 @@ public:
     bool DoFileSave() override;
 
 private:
+    // A save gives a new report its number and name: the window takes the report's new title and
+    // a report of the year file shows in the 报表 tab.
+    void AfterSave();
+
     std::unique_ptr<CTqbbDoc> m_model;
 };
 

@@ -944,7 +944,7 @@ void CTqbbView::DrawCell(QPainter &p, const Surface &s, int col, int row, const 
     GetAttrs(col, row, a);
     const QString text = m_pDoc->GetCellDisplayText(col, row, true, true);
     DrawCellText(p, s, col, row, rect, a, text, area);
-    DrawCellBorders(p, s, col, row, rect, lastCol, lastRow, a);
+    DrawCellBorders(p, s, col, row, rect, lastCol, lastRow, a, !s.printing && IsCellSelected(col, row));
 }
 
 void CTqbbView::DrawCellText(QPainter &p, const Surface &s, int col, int row, QRect rect, const CellAttrs &a,
@@ -1132,8 +1132,7 @@ void CTqbbView::DrawSpanText(QPainter &p, const Surface &s, int col, int row, co
 }
 
 void CTqbbView::DrawCellBorders(QPainter &p, const Surface &s, int col, int row, const QRect &rect,
-                                bool lastCol, bool lastRow, const CellAttrs &a) {
-    const bool selected = !s.printing && IsCellSelected(col, row);
+                                bool lastCol, bool lastRow, const CellAttrs &a, bool selected) {
     if (!s.printing) {
         if (lastRow)
             p.fillRect(QRect(rect.left(), rect.bottom() + 2, rect.width() + 3, 3), ToQColor(kWindow));
@@ -1191,13 +1190,13 @@ void CTqbbView::DrawCurrentCell(QPainter &p, const Surface &s, const QRect &area
         return;
     CellAttrs a;
     GetAttrs(col, row, a);
-    const bool selected = IsCellSelected(col, row);
-    const TqColor back = selected ? Invert(TqColor(a.back)) : TqColor(a.back);
-    TqColor frame = selected ? Invert(kHighlight) : kHighlight;
+    // Inside a selected range too the current cell keeps its own colours, so its text stays
+    // readable; the frame around it tells it from the inverted cells.
+    const TqColor back = TqColor(a.back);
     p.fillRect(rect, ToQColor(back));
-    DrawCellBorders(p, s, col, row, rect, col == d.nColNum - 1, row == d.nRowNum - 1, a);
+    DrawCellBorders(p, s, col, row, rect, col == d.nColNum - 1, row == d.nRowNum - 1, a, false);
     if (rect.width() > 4 && rect.height() > 4) {
-        p.setPen(ToQColor(frame));
+        p.setPen(ToQColor(kHighlight));
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect.adjusted(2, 2, -3, -3));
     }

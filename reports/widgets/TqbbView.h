@@ -220,8 +220,9 @@ private:
                       const QString &text, const QRect &area);
     void DrawSpanText(QPainter &p, const Surface &s, int col, int row, const QRect &rect, const CellAttrs &a,
                       const QRect &area);
+    // selected: the lines drawn inverted, as over a selected cell.
     void DrawCellBorders(QPainter &p, const Surface &s, int col, int row, const QRect &rect, bool lastCol,
-                         bool lastRow, const CellAttrs &a);
+                         bool lastRow, const CellAttrs &a, bool selected);
     void DrawBorderLine(QPainter &p, const Surface &s, QPoint from, QPoint to, int style, quint32 color,
                         bool thin, bool selected);
     void DrawCurrentCell(QPainter &p, const Surface &s, const QRect &area);

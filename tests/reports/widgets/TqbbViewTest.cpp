@@ -7,6 +7,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbUndo.h"
@@ -16,13 +17,18 @@
 #include "reports/widgets/ReportWindows.h"
 #include "reports/widgets/RowColumnDlg.h"
 #include "reports/widgets/TqbbChildFrm.h"
+#include "reports/widgets/TqbbTree.h"
 #include "tests/reports/ReportsFixture.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/VarTableDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -323,6 +329,24 @@ TEST(TqbbViewPaintTest, RendersCellsLinesColoursCodesAndMergedAreas) {
     EXPECT_EQ(Pixel(image, a9 + QPoint(2, 10)), QColor(0, 120, 215));
 }
 
+// Inside a selected range the other cells are inverted, but the current cell keeps its colours
+// and its frame, so the text being edited stays readable.
+TEST(TqbbViewPaintTest, TheCurrentCellInsideASelectedRangeStaysReadable) {
+    ViewOnReport v(6, 4, QSize(640, 320));
+    v.d().SetCellText(1, 1, QStringLiteral("8888888"));
+    v.Click(1, 1);
+    v.Click(2, 3, Qt::ShiftModifier);
+    ASSERT_EQ(QPoint(v.d().nCurCol, v.d().nCurRow), QPoint(1, 1));
+    ASSERT_TRUE(v.doc.IsCellSelected(2, 3));
+    const QImage image = v.view.RenderClient();
+    const QRect b2 = v.view.LogicalToClient(v.view.GetCellRect(1, 1));
+    const QRect c3 = v.view.LogicalToClient(v.view.GetCellRect(2, 2));
+    EXPECT_EQ(Pixel(image, c3.center()), QColor(Qt::black));
+    EXPECT_EQ(Pixel(image, b2.topLeft() + QPoint(2, 10)), QColor(0, 120, 215));
+    EXPECT_EQ(Pixel(image, b2.bottomRight() - QPoint(4, 4)), QColor(Qt::white));
+    EXPECT_TRUE(HasDarkPixel(image, b2.adjusted(4, 4, -4, -4)));
+}
+
 TEST(TqbbViewCommandsTest, EditAndPrintStates) {
     ViewOnReport v(3, 3);
     struct Case {
@@ -544,6 +568,94 @@ TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
     EXPECT_TRUE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
     OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) { dlg.reject(); });
     EXPECT_FALSE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
+}
+
+// The whole first save of a new report as the operator does it: the report comes from the 报表 tab,
+// gets rows, text and a variable, is saved under the number asked for, is edited on and closed.
+// The save re-keys the document (title, catalogue row, list refresh); the window must follow it.
+TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsable) {
+    QWidget box;
+    ASSERT_TRUE(m_bb.CreateTemplateList(&box));
+    IReportList *list = m_bb.GetReportList();
+    ASSERT_NE(list, nullptr);
+    list->Fill(&Db());
+    auto *tree = qobject_cast<QTreeWidget *>(list->Window());
+    ASSERT_NE(tree, nullptr);
+
+    auto *reportTree = qobject_cast<CTqbbTree *>(tree);
+    ASSERT_NE(reportTree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    reportTree->OnNewItem();
+    ASSERT_EQ(TheReportWindows().OpenReports().size(), 1);
+    auto *doc = const_cast<CTqbbDoc *>(TheReportWindows().OpenReports().first());
+    auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("新报表"));
+    CTqbbView *view = frame->Panes().first();
+
+    OnModal<CRowColumnDlg>([](CRowColumnDlg &dlg) {
+        dlg.m_editRows->selectAll();
+        QTest::keyClicks(dlg.m_editRows, QStringLiteral("4"));
+        dlg.m_editColumns->selectAll();
+        QTest::keyClicks(dlg.m_editColumns, QStringLiteral("3"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    view->ExecuteCommand(ID_INSERT_ROWS_COLUMNS);
+    ASSERT_EQ(doc->m_data.nRowNum, 4);
+    view->SetCurrentCell(0, 0, false, 0);
+    QTest::keyClicks(view, QStringLiteral("Rev"));
+    QTest::keyClick(view, Qt::Key_Return);
+
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &table = static_cast<CVarTableDlg &>(d);
+            table.m_list->clearSelection();
+            table.m_btnNew->click();
+            d.accept();
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CVarEditDlg &>(d);
+            edit.m_editName->setText(QStringLiteral("#rate"));
+            edit.m_editFormula->setPlainText(QStringLiteral("6.5"));
+            d.accept();
+        });
+    view->ExecuteCommand(ID_REPORT_VARIABLES);
+    ASSERT_TRUE(doc->m_data.varSet.Lookup(QStringLiteral("#rate"), nullptr));
+
+    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+        EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("1"));
+        dlg.m_editName->setText(QStringLiteral("收支表"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    view->ExecuteCommand(platform::ID_FILE_SAVE);
+    EXPECT_EQ(Rows(QStringLiteral("Select nNo, sNa From bbInfo")), QStringList{QStringLiteral("1|收支表")});
+    EXPECT_FALSE(doc->IsModified());
+    // The window is named after the report, and the list shows and selects it.
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("(1)收支表"));
+    EXPECT_EQ(TheReportWindows().DocumentOf(doc)->GetTitle(), QStringLiteral("(1)收支表"));
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("(1)收支表"));
+
+    // Editing goes on in the same window, and the next save keeps the number without asking.
+    view->SetCurrentCell(1, 1, false, 0);
+    QTest::keyClicks(view, QStringLiteral("12"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    view->ExecuteCommand(platform::ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("(1)收支表"));
+
+    // Closing the window after the save asks nothing and takes the window and document away.
+    {
+        platform::ScriptedMessageBoxes boxes;
+        frame->ExecuteCommand(platform::ID_FILE_CLOSE);
+        for (int round = 0; round < 2; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+    EXPECT_TRUE(TheReportWindows().OpenReports().isEmpty());
+    QCoreApplication::processEvents();
 }
 
 } // namespace
