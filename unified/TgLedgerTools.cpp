@@ -37,7 +37,8 @@ bool CTgLedgerTools::LocateYearDataFile(QString &path, QString folder) const {
     return ok;
 }
 
-bool CTgLedgerTools::OpenSubLedgerDatabase(const QString &folder, platform::Database &db) const {
+bool CTgLedgerTools::OpenSubLedgerDatabase(const QString &folder, platform::Database &db,
+                                           bool readOnly) const {
     if (folder.isEmpty())
         return false;
     QString path;
@@ -47,7 +48,7 @@ bool CTgLedgerTools::OpenSubLedgerDatabase(const QString &folder, platform::Data
     }
     if (db.IsOpen())
         db.Close();
-    db.Open(path);
+    db.Open(path, readOnly);
     return true;
 }
 

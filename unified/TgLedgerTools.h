@@ -27,8 +27,8 @@ public:
     // as operator 101 opens that file, otherwise path is emptied. Shows nothing.
     bool LocateYearDataFile(QString &path, QString folder) const;
     // Opens the unit's year data file in folder into db. An empty folder fails silently; a
-    // folder without a valid year data file says so.
-    bool OpenSubLedgerDatabase(const QString &folder, platform::Database &db) const;
+    // folder without a valid year data file says so. readOnly: the file is only read.
+    bool OpenSubLedgerDatabase(const QString &folder, platform::Database &db, bool readOnly = false) const;
 
     // The year-opening balances of balance items (OpeningBalances.cpp): for each unit and item,
     // P1 rows of the first month from the previous year's P1 of the items its link lists (the

@@ -1,6 +1,7 @@
 #include "unified/widgets/UnifiedCommands.h"
 
 #include "app/FrameworkApp.h"
+#include "frame/widgets/AppCommandHandlers.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/ModalDialog.h"
@@ -14,7 +15,14 @@
 #include "unified/widgets/TgItemDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/TgLinkCheckDlg.h"
+#include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/TgUnitDlg.h"
+
+const UnifiedMenuCommand kUnifiedMenuCommands[18] = {
+    {43014, "0404"}, {43015, "0405"}, {43905, "0406"}, {43912, "0416"}, {43016, "0407"}, {43017, "0408"},
+    {43906, "0409"}, {43911, "0415"}, {43907, "0411"}, {43908, "0412"}, {43910, "0413"}, {43909, "0414"},
+    {43902, "0410"}, {43903, "0402"}, {43904, "0403"}, {43913, "0417"}, {43914, "0418"}, {43915, "0419"},
+};
 
 namespace {
 
@@ -107,10 +115,25 @@ void OnUnifiedLinkCommand(CFrameworkApp &app, int id) {
     }
 }
 
+void OnSummariseUnits(CFrameworkApp &app) {
+    if (!Allowed(app, QStringLiteral("0411")))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    CTgSummaryDlg dlg(central, CCodeWidthChange(central).LoadWidths(), &app.GetLog());
+    platform::RunModalDialog(dlg);
+}
+
 void InstallUnifiedCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](QString right) {
         return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
     };
+    // Every command of the menu by its right; those built below replace the placeholder.
+    for (const UnifiedMenuCommand &command : kUnifiedMenuCommands) {
+        app.OnCommand(command.id, &OnFunctionNotAvailable);
+        app.OnUpdateCommand(command.id, withRight(QLatin1String(command.right)));
+    }
     app.OnCommand(ID_CODE_WIDTHS, [&app] { OnCodeWidths(app); });
     app.OnUpdateCommand(ID_CODE_WIDTHS, withRight(QStringLiteral("0416")));
     app.OnCommand(ID_LKX_SUBJECTS, [&app] { OnBudgetSubjects(app, 0); });
@@ -121,4 +144,5 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
         app.OnCommand(id, [&app, id] { OnUnifiedLinkCommand(app, id); });
         app.OnUpdateCommand(id, withRight(LinkCommandRight(id)));
     }
+    app.OnCommand(ID_SUMMARISE_UNITS, [&app] { OnSummariseUnits(app); });
 }

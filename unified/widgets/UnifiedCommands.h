@@ -1,14 +1,29 @@
-// The unified management module menu's commands (menu 311, "设置(&S)") that open the budget code
-// windows: "设置预算科目代码长度..." (43912, right 0416), "设置“类款项”科目..." (43016, right 0407)
-// and "设置“目节”科目..." (43017, right 0408). Each opens the central account set's year data file
-// of the open account set and hands it to its dialog; when that file cannot be opened only the
-// reason is shown.
+// The unified management module menu's commands (menu 311, "设置(&S)"). Each is enabled by its
+// own right (04xx); the commands of this version are the budget code windows "设置预算科目代码长度..."
+// (43912, right 0416), "设置“类款项”科目..." (43016, right 0407), "设置“目节”科目..." (43017,
+// right 0408), the summary "从分户账中汇总收支表" (43907, right 0411) and the windows of units,
+// items and links below. Each opens the central
+// account set's year data file of the open account set and hands it to its dialog; when that file
+// cannot be opened only the reason is shown. The menu's other commands say that this version does
+// not provide them.
 #pragma once
 
 class CFrameworkApp;
 class CTqhsWinApp;
 
-enum UnifiedCommand { ID_CODE_WIDTHS = 43912, ID_LKX_SUBJECTS = 43016, ID_MUJIE_SUBJECTS = 43017 };
+enum UnifiedCommand {
+    ID_CODE_WIDTHS = 43912,
+    ID_LKX_SUBJECTS = 43016,
+    ID_MUJIE_SUBJECTS = 43017,
+    ID_SUMMARISE_UNITS = 43907,
+};
+
+struct UnifiedMenuCommand {
+    int id;
+    const char *right;
+};
+// The commands of menu 311 in menu order with the right that enables each.
+extern const UnifiedMenuCommand kUnifiedMenuCommands[18];
 // The commands that open the units, the items, their links, the check of the links and the
 // subject links on the central account set's file: "指定分户账套..." (43014, right 0404),
 // "设置收支项目..." (43015, 0405), "设置收支项目关联..." (43905, 0406), "检测收支项目关联..." (43906,
@@ -28,3 +43,4 @@ void OnCodeWidths(CFrameworkApp &app);
 void OnBudgetSubjects(CFrameworkApp &app, int nKind);
 // One of the UnifiedLinkCommand windows.
 void OnUnifiedLinkCommand(CFrameworkApp &app, int id);
+void OnSummariseUnits(CFrameworkApp &app);

@@ -1,0 +1,135 @@
+// The summary of one month from 100 sub-ledger unit year files into the central account set's P1.
+// Each unit file holds the benchmarks' shared chart and 10,000 posted lines (2,500 vouchers of
+// four lines over twelve months); 20 items are linked for every unit, one to each top subject, and
+// split by the children's 目 codes, so every line of the month counts. The files are opened
+// read-only one after another, as the summary does. Beside the whole run, its parts are timed on
+// their own: finding and opening the 100 files, and reading each file's month sums.
+#include "accounting/ZwDataType.h"
+#include "app/ModuleBroadcasts.h"
+#include "app/TqDbset.h"
+#include "bench/BenchTiming.h"
+#include "bench/BenchYearFile.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "unified/TgDataType.h"
+#include "unified/TgLedgerTools.h"
+#include "unified/TgSummary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kUnits = 100;
+
+void Run(platform::Database &db, const QString &sql, const QVariantList &values = {}) {
+    db.Execute(sql, values, platform::dbFailOnError);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    CZwDataType zw;
+    CTgDataType tg;
+    const QString root = tmp.path();
+
+    // One unit file, copied into every unit's folder.
+    const QString model = root + QStringLiteral("/model/2026.hsd");
+    QDir(root).mkpath(QStringLiteral("model"));
+    const double filled = bench::OnceMs([&] {
+        platform::Database unit;
+        unit.Create(model);
+        broadcast::CreateSystemTables(unit, {&zw, &tg});
+        broadcast::InsertDefaultRows(unit, 2026, {&zw, &tg});
+        sqlite3 *h = unit.Handle();
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        bench::AddSubjects(h, false);
+        bench::AddLines(h, 2500, [](int j, int r, int) {
+            return std::pair{QByteArray("摘要"), 100.25 + (j % 50) + r * 0.01};
+        });
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        unit.Close();
+    });
+    const QString central = root + QStringLiteral("/central/2026.hsd");
+    QDir(root).mkpath(QStringLiteral("central"));
+    platform::Database db;
+    db.Create(central);
+    broadcast::CreateSystemTables(db, {&tg});
+    broadcast::InsertDefaultRows(db, 2026, {&tg});
+    db.BeginTrans();
+    for (const char *code : {"01", "0101"})
+        Run(db, QStringLiteral("Insert Into Lkx(KNO,NA) Values(?,'类款')"), {QLatin1String(code)});
+    for (int m = 1; m <= 99; ++m)
+        Run(db, QStringLiteral("Insert Into Mujie(KNO,NA) Values(?,'目')"),
+            {QString::number(m).rightJustified(2, u'0')});
+    for (int item = 1; item <= 20; ++item) {
+        const QString lkx = QStringLiteral("0101") + QString::number(item).rightJustified(2, u'0');
+        Run(db, QStringLiteral("Insert Into Lkx(KNO,NA) Values(?,'项')"), {lkx});
+        // Expenditure on the debited subjects 1100..1109, income on the credited 5110..5119.
+        Run(db, QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,?,'项目',?)"),
+            {item, item <= 10 ? QStringLiteral("11") : QStringLiteral("01")});
+        const QString subject = QString::number(item <= 10 ? 1099 + item : 5099 + item);
+        for (int u = 1; u <= kUnits; ++u) {
+            Run(db, QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,?,?,?)"),
+                {item, QString::number(u), subject});
+            Run(db, QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,?,?,?)"),
+                {item, QString::number(u), lkx});
+        }
+    }
+    QStringList folders;
+    for (int u = 1; u <= kUnits; ++u) {
+        const QString folder = root + QStringLiteral("/unit%1").arg(u);
+        QDir().mkpath(folder);
+        QFile::copy(model, folder + QStringLiteral("/2026.hsd"));
+        folders << folder;
+        Run(db, QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,?,?,?)"),
+            {u, QStringLiteral("单位%1").arg(u), folder});
+    }
+    db.CommitTrans();
+    std::printf("unit file of 10,000 lines made in %.0f ms, copied to %d folders\n", filled, kUnits);
+
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(db);
+    const double opening = bench::OnceMs([&] {
+        for (const QString &folder : folders) {
+            platform::Database unit;
+            tools.OpenSubLedgerDatabase(folder, unit, true);
+        }
+    });
+    long groups = 0;
+    const double reading = bench::OnceMs([&] {
+        for (const QString &folder : folders) {
+            platform::Database unit;
+            unit.Open(folder + QStringLiteral("/2026.hsd"), true);
+            platform::Recordset rs(&unit);
+            for (rs.Open(QStringLiteral("Select RTrim(KNO),Sum(Round(F*MY*100,0)) From P0 Where TT='06' "
+                                        "Group By RTrim(KNO)"));
+                 !rs.IsEOF(); rs.MoveNext())
+                ++groups;
+        }
+    });
+    std::vector<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
+        summary.m_strMonth = QStringLiteral("06");
+        summary.m_strRange = QStringLiteral("4");
+        runs.push_back(bench::OnceMs([&] {
+            if (summary.SummariseMonth().size() != kUnits)
+                std::printf("not every unit was summarised\n");
+        }));
+    }
+    const int rows = QueryIntValue(&db, QStringLiteral("Select Count(*) From P1 Where TT='06'"));
+    std::printf("summary of month 6 from %d unit files: median %.0f ms of 3 (target 5000 ms), %d P1 rows\n",
+                kUnits, bench::Median(runs), rows);
+    std::printf("  finding and opening the %d files read-only (login check, then the open): %.0f ms\n",
+                kUnits, opening);
+    std::printf("  reading the month's sums by subject from each (%ld groups): %.0f ms\n", groups, reading);
+    std::printf("  the rest, mostly writing the rows (one transaction per unit): %.0f ms\n",
+                bench::Median(runs) - opening - reading);
+    return 0;
+}

@@ -1,0 +1,258 @@
+// The summary of the units' book lines into the central P1: sums equal to the lines' own figures,
+// signs by item kind, 目节 codes from the sub-subjects, the voucher range, link errors, and units
+// that cannot be read keeping their rows.
+#include "tests/unified/UnifiedFixture.h"
+
+#include "tests/support/RecordedLog.h"
+#include "unified/TgSummary.h"
+
+#include <QFile>
+#include <map>
+
+namespace {
+
+using platform::ScriptedMessageBoxes;
+
+struct Line {
+    int unit;
+    const char *tt;
+    const char *kno;
+    int f;
+    qint64 cents;
+    const char *mk;
+};
+
+// Unit lines: income on 4010 (credit), expenditure on 5010 and its sub-subjects, a subject no
+// item is linked to, other months and unposted lines.
+const Line kLines[] = {
+    {1, "03", "4010", -1, 30000, "4"},    {1, "03", "4010", 1, 1000, "4"},
+    {1, "03", "5010", 1, 10, "4"},        {1, "03", "5010-1", 1, 20, "4"},
+    {1, "03", "5010-2-3", 1, 12000, "4"}, {1, "03", "5010-2-3", -1, 5, "0"},
+    {1, "03", "5010-2-4", 1, 1, "0"},     {1, "03", "6010", 1, 999, "4"},
+    {1, "04", "5010-1", 1, 777, "4"},     {2, "03", "4010", -1, 123456789, "4"},
+    {2, "03", "5010-1", 1, 10, "4"},      {2, "03", "5010-1", 1, 20, "4"},
+    {2, "03", "5010-1", -1, 30, "4"},     {2, "03", "5010-2-4", 1, 4550, "0"},
+    {3, "03", "4010", 1, 250, "4"},       {3, "03", "5010-2-3", 1, 333, "4"},
+};
+
+const std::map<QString, QString> kMujie = {
+    {"5010", ""}, {"5010-1", "01"}, {"5010-2-3", "0203"}, {"5010-2-4", "0204"}};
+
+class TgSummaryTest : public UnifiedFixture {
+protected:
+    void SetUp() override {
+        UnifiedFixture::SetUp();
+        m_unit3 = Create(QStringLiteral("unit3"));
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位',?)",
+             {Folder("unit3")});
+        AddSubjects(*m_central, "Lkx", {"01", "0101", "010101", "010102"});
+        AddSubjects(*m_central, "Mujie", {"01", "02", "0203", "0204"});
+        // Items: income to the 项, expenditure to the 节, a balance item, an item without links.
+        for (const auto &[no, name, kind] :
+             {std::tuple{1, "拨款收入", "00"}, std::tuple{2, "经费支出", "11"},
+              std::tuple{3, "上年结余", "20"}, std::tuple{4, "其他收入", "00"}})
+            Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,?,?,?)",
+                 {no, QString::fromUtf8(name), QLatin1String(kind)});
+        for (int unit = 1; unit <= 3; ++unit) {
+            Link(1, unit, "4010", "010101");
+            Link(2, unit, "5010", "010102");
+            platform::Database &db = Unit(unit);
+            Exec(db, "Create Table SUBT (KNO CHAR(25),NA CHAR(30),CLAS LONG)");
+            Exec(db, "Create Table P0 (T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,"
+                     "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+            AddSubjects(db, "SUBT", {"4010", "5010", "5010-1", "5010-2", "5010-2-3", "5010-2-4", "6010"});
+        }
+        for (const Line &l : kLines)
+            Exec(
+                Unit(l.unit), "Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260301','0001',1,?,?,?,?,?)",
+                {QLatin1String(l.kno), l.f, double(l.cents) / 100, QLatin1String(l.mk), QLatin1String(l.tt)});
+    }
+
+    platform::Database &Unit(int unit) { return unit == 1 ? *m_unit1 : unit == 2 ? *m_unit2 : *m_unit3; }
+
+    void Link(int item, int unit, const char *subject, const char *lkx) {
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,?,?,?)",
+             {item, QString::number(unit), QLatin1String(subject)});
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,?,?,?)",
+             {item, QString::number(unit), QLatin1String(lkx)});
+    }
+
+    QList<int> Summarise(const char *month, const char *range, CLogWriter *log = nullptr) {
+        CTgSummary summary(*m_central, CBudgetCodeWidths(), log);
+        summary.m_strMonth = QLatin1String(month);
+        summary.m_strRange = QLatin1String(range);
+        return summary.SummariseMonth();
+    }
+
+    // "Dw PNO KNO1 KNO2 F cents" of P1's rows of the month, in order.
+    QStringList Rows(const char *month) {
+        QStringList rows;
+        platform::Recordset rs(m_central.get());
+        for (rs.Open(QStringLiteral("Select Dw,PNO,KNO1,KNO2,F,Round(My*100,0) From P1 Where TT=? "
+                                    "Order By Dw,PNO,KNO1,KNO2"),
+                     {QLatin1String(month)});
+             !rs.IsEOF(); rs.MoveNext())
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(rs.GetLong(0))
+                        .arg(rs.GetLong(1))
+                        .arg(rs.GetText(2).trimmed(), rs.GetText(3).trimmed())
+                        .arg(rs.GetLong(4))
+                        .arg(qint64(rs.GetDouble(5)));
+        return rows;
+    }
+
+    // The same rows summed here from kLines.
+    static QStringList Expected(const char *month, bool postedOnly) {
+        std::map<std::tuple<int, int, QString>, qint64> sums;
+        for (const Line &l : kLines) {
+            if (QLatin1String(l.tt) != QLatin1String(month) || (postedOnly && QLatin1String(l.mk) != "4"))
+                continue;
+            const QString kno = QLatin1String(l.kno);
+            if (kno == u"4010")
+                sums[{l.unit, 1, QString()}] -= l.f * l.cents;
+            else if (kMujie.count(kno))
+                sums[{l.unit, 2, kMujie.at(kno)}] += l.f * l.cents;
+        }
+        QStringList rows;
+        for (const auto &[key, cents] : sums)
+            if (cents != 0)
+                rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                            .arg(std::get<0>(key))
+                            .arg(std::get<1>(key))
+                            .arg(std::get<1>(key) == 1 ? "010101" : "010102")
+                            .arg(std::get<2>(key))
+                            .arg(std::get<1>(key) == 1 ? -1 : 1)
+                            .arg(cents);
+        return rows;
+    }
+
+    std::unique_ptr<platform::Database> m_unit3;
+};
+
+TEST_F(TgSummaryTest, MonthSumsEqualTheUnitsLinesForBothRanges) {
+    AddP1(*m_central, 1, "03", 3, "010101", "", 1, 88.8); // a balance item's row stays
+    AddP1(*m_central, 9, "03", 1, "010101", "", -1, 5);   // a unit no longer listed
+    AddP1(*m_central, 1, "04", 1, "010101", "", -1, 7);   // another month
+    CRecordedLog log;
+    ScriptedMessageBoxes boxes;
+    for (const char *range : {"0", "4", "4"}) {
+        EXPECT_EQ(Summarise("03", range, &log), QList<int>({1, 2, 3}));
+        QStringList expected = Expected("03", QLatin1String(range) == "4");
+        expected << QStringLiteral("1 3 010101  1 8880");
+        expected.sort();
+        EXPECT_EQ(Rows("03").join(u'|').toStdString(), expected.join(u'|').toStdString()) << range;
+    }
+    EXPECT_EQ(Rows("04"), QStringList({"1 1 010101  -1 700"}));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(log.rows.size(), 3);
+    EXPECT_EQ(log.rows[0], (CRecordedLog::Row{409, QStringLiteral("03月，已汇总单位：1-3")}));
+}
+
+TEST_F(TgSummaryTest, UnitsThatCannotBeReadKeepTheirRows) {
+    AddP1(*m_central, 2, "03", 1, "010101", "", -1, 11);
+    AddP1(*m_central, 3, "03", 1, "010101", "", -1, 12);
+    // Unit 2's folder is gone; unit 3's file opens but its lines cannot be read.
+    const QString unit2 = m_unit2->GetName();
+    m_unit2->Close();
+    ASSERT_TRUE(QFile::remove(unit2));
+    Exec(*m_unit3, "Drop Table P0");
+    CRecordedLog log;
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Summarise("03", "0", &log), QList<int>({1}));
+    QStringList expected;
+    for (const QString &row : Expected("03", false))
+        if (row.startsWith(u'1'))
+            expected << row;
+    expected << QStringLiteral("2 1 010101  -1 1100") << QStringLiteral("3 1 010101  -1 1200");
+    EXPECT_EQ(Rows("03"), expected);
+    ASSERT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("下无有效分户账务文件")));
+    EXPECT_TRUE(
+        boxes.Texts()[1].startsWith(QStringLiteral("单位 3“三号单位”的数据未能汇总，保留其原有汇总数")));
+    ASSERT_EQ(log.rows.size(), 1);
+    EXPECT_EQ(log.rows[0].note, QStringLiteral("03月，已汇总单位：1；未能汇总：2-3"));
+}
+
+TEST_F(TgSummaryTest, LinkErrorsSkipTheItemWithTheirMessage) {
+    struct Case {
+        const char *subject, *lkx;
+        int item;
+        const char *message; // empty: summarised silently
+        int rows;            // unit 1's rows of the item
+    };
+    const Case cases[] = {
+        {"", "", 2, "", 0},
+        {"5010", "", 2, "：\n\t：\n\t此类款项科目不存在！", 0},
+        {"5090", "010102", 2, "经费支出：\n\t此会计科目不存在！", 0},
+        {"5010", "010102", 1, "拨款收入：\n\t此会计科目非最低级！", 0},
+        {"5010-1", "0101", 2, "0101：\n\t此类款项科目非最低级！", 0},
+        {"5010", "010102", 2, "", 4},
+        // Below 5010-2, the line 5010-2-3 gives the 目 code 03, which does not exist.
+        {"5010-2", "010102", 2, "5010-2-3：\n\t此会计科目生成的目节科目不存在！", 0},
+    };
+    AddSubjects(*m_unit1, "SUBT", {"5010-1-3-2"});
+    for (const Case &c : cases) {
+        Exec(*m_central, "Delete From SysCsTab Where Cs In (9103,9104) And RTrim(CsNa)='1'");
+        Link(c.item, 1, c.subject, c.lkx);
+        ScriptedMessageBoxes boxes;
+        Summarise("03", "0");
+        const QStringList texts = boxes.Texts();
+        if (*c.message) {
+            ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+            EXPECT_TRUE(texts[0].endsWith(QString::fromUtf8(c.message))) << texts[0].toStdString();
+        } else {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join(u'|').toStdString();
+        }
+        EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where Dw=1 And PNO=?", {c.item}), c.rows)
+            << c.subject << c.lkx;
+    }
+    // A sub-subject three levels down stops the item at that line.
+    Exec(*m_central, "Delete From SysCsTab Where Cs In (9103,9104) And RTrim(CsNa)='1'");
+    Link(2, 1, "5010", "010102");
+    Exec(*m_unit1, "Insert Into P0(KNO,F,MY,MK,TT) Values('5010-1-3-2',1,1,'4','03')");
+    ScriptedMessageBoxes boxes;
+    Summarise("03", "0");
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("5010-1-3-2：\n\t此会计科目无法生成目节科目！")));
+    // The rows before that line stay: 5010 (no 目节) and 5010-1.
+    EXPECT_EQ(Column(*m_central, "Select KNO2 From P1 Where Dw=1 And PNO=2 Order By KNO2"), " 01");
+}
+
+TEST_F(TgSummaryTest, MujieCodesFromTheLevelsBelowTheLinkedSubject) {
+    struct Case {
+        int w3, w4;
+        const char *line;
+        bool ok;
+        const char *code;
+    };
+    const Case cases[] = {
+        {2, 2, "5010", true, ""},         {2, 2, "5010-1", true, "01"},
+        {2, 2, "5010-1-3", true, "0103"}, {2, 2, "5010-12-03", true, "1203"},
+        {2, 2, "5010-1-3-2", false, ""},  {2, 2, "5010-123", false, ""},
+        {2, 2, "5010-1-345", false, ""},  {3, 1, "5010-7-2", true, "0072"},
+        {2, 2, "5010-0-3", true, "03"},
+    };
+    for (const Case &c : cases) {
+        CBudgetCodeWidths widths;
+        widths.SetWidth(3, c.w3);
+        widths.SetWidth(4, c.w4);
+        const CTgSummary summary(*m_central, widths, nullptr);
+        QString code = QStringLiteral("x");
+        EXPECT_EQ(summary.DeriveMujieCode(QStringLiteral("5010"), QLatin1String(c.line), code), c.ok)
+            << c.line;
+        if (c.ok) {
+            EXPECT_EQ(code, QLatin1String(c.code)) << c.line;
+        }
+    }
+}
+
+TEST_F(TgSummaryTest, RangeIsKeptInTheCentralFile) {
+    EXPECT_EQ(CTgSummary::LoadRange(*m_central), QStringLiteral("0"));
+    for (const char *range : {"4", "0", "4"}) {
+        CTgSummary::SaveRange(*m_central, QLatin1String(range));
+        EXPECT_EQ(CTgSummary::LoadRange(*m_central), QLatin1String(range));
+    }
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9106"), 1);
+}
+
+} // namespace

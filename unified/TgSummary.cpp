@@ -1,0 +1,257 @@
+// The summary of the sub-ledger units into P1.
+#include "unified/TgSummary.h"
+
+#include "app/DbErrorText.h"
+#include "app/LogWriter.h"
+#include "app/Money.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "unified/TgLedgerTools.h"
+#include "unified/Tqsx.h"
+
+#include <QFileInfo>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+// P1 rows of the month that a summary replaces: every item's but the balance items'.
+const QLatin1String kNotBalanceItem(" And PNO Not In (Select CsN From SysCsTab Where Cs=9102 And "
+                                    "Left(CsVal,1)='2')");
+
+QString Key(int item, int unit) {
+    return QString::number(item) + u':' + QString::number(unit);
+}
+
+void Say(const QString &fileName, const QString &what, const QString &sentence) {
+    platform::ShowMessage(fileName + QStringLiteral("：\n\t") + what + QStringLiteral("：\n\t") + sentence);
+}
+
+// "1-3,5": the numbers, runs of consecutive ones shortened.
+QString Ranges(const QList<int> &numbers) {
+    QStringList parts;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        parts << (j > i ? QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j])
+                        : QString::number(numbers[i]));
+        i = j + 1;
+    }
+    return parts.join(u',');
+}
+
+} // namespace
+
+CTgSummary::CTgSummary(Database &centralDb, const CBudgetCodeWidths &widths, CLogWriter *pLog)
+    : m_central(centralDb), m_widths(widths), m_pLog(pLog) {}
+
+QString CTgSummary::LoadRange(Database &centralDb) {
+    const QString range = CSysCsRecord(&centralDb).GetValue(9106, 1);
+    return range == u"4" ? range : QStringLiteral("0");
+}
+
+void CTgSummary::SaveRange(Database &centralDb, const QString &range) {
+    platform::ScopedTransaction transaction(&centralDb);
+    const CSysCsRecord access(&centralDb);
+    access.Delete(9106, 1);
+    CSysCsRecord row;
+    row.Set(9106, 1, QString(), range);
+    access.Insert(row, nullptr, dbFailOnError);
+    transaction.Commit();
+}
+
+void CTgSummary::LoadSetup() {
+    m_items.clear();
+    m_subjects.clear();
+    m_lkxCodes.clear();
+    m_treeSizes.clear();
+    const CSysCsRecord access(&m_central);
+    QList<CSysCsRecord> rows;
+    access.LoadGroup(9102, rows);
+    for (const CSysCsRecord &row : rows) {
+        Item item;
+        item.no = row.CsN;
+        item.name = row.CsNa;
+        item.kind = row.CsVal.size() > 0 ? row.CsVal[0] : QChar(u'0');
+        item.depth = row.CsVal.size() > 1 ? row.CsVal[1] : QChar(u'0');
+        m_items << item;
+    }
+    for (const auto &[cs, links] : {std::pair{9103, &m_subjects}, std::pair{9104, &m_lkxCodes}}) {
+        rows.clear();
+        access.LoadGroup(cs, rows);
+        for (const CSysCsRecord &row : rows)
+            links->insert(Key(row.CsN, row.CsNa.trimmed().toInt()), row.CsVal.trimmed());
+    }
+}
+
+QList<int> CTgSummary::SummariseMonth() {
+    LoadSetup();
+    QList<CSysCsRecord> units;
+    CSysCsRecord(&m_central).LoadGroup(9101, units);
+    // Rows of units no longer listed have nobody to replace them.
+    {
+        platform::ScopedTransaction transaction(&m_central);
+        m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw Not In (Select CsN From SysCsTab "
+                                         "Where Cs=9101)") +
+                              kNotBalanceItem,
+                          {m_strMonth}, dbFailOnError);
+        transaction.Commit();
+    }
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(m_central);
+    QList<int> done, kept;
+    for (const CSysCsRecord &unit : units) {
+        const QString folder = unit.CsVal.trimmed();
+        if (m_onUnit)
+            m_onUnit(unit.CsN, folder, unit.CsNa.trimmed());
+        // A unit without a folder delivers upload files instead: its rows stay.
+        if (folder.isEmpty())
+            continue;
+        Database unitDb;
+        if (!tools.OpenSubLedgerDatabase(folder, unitDb, true)) {
+            kept << unit.CsN;
+            continue;
+        }
+        try {
+            platform::ScopedTransaction transaction(&m_central);
+            m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw=?") + kNotBalanceItem,
+                              {m_strMonth, unit.CsN}, dbFailOnError);
+            SummariseUnit(unit.CsN, unitDb);
+            transaction.Commit();
+            done << unit.CsN;
+        } catch (const platform::DbError &e) {
+            kept << unit.CsN;
+            platform::ReportError(QStringLiteral("单位 %1“%2”的数据未能汇总，保留其原有汇总数：\n")
+                                      .arg(QString::number(unit.CsN), unit.CsNa.trimmed()) +
+                                  DbErrorText(e));
+        }
+    }
+    if (m_pLog)
+        m_pLog->Write(4, kLogOperation, LogNote(done, kept));
+    return done;
+}
+
+QString CTgSummary::LogNote(const QList<int> &done, const QList<int> &kept) const {
+    QString note = m_strMonth + QStringLiteral("月，已汇总单位：") +
+                   (done.isEmpty() ? QStringLiteral("无") : Ranges(done));
+    if (!kept.isEmpty())
+        note += QStringLiteral("；未能汇总：") + Ranges(kept);
+    return note;
+}
+
+QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
+    QMap<QString, qint64> sums;
+    QString sql = QStringLiteral("Select RTrim(KNO),Sum(Round(F*MY*100,0)) From P0 Where TT=?");
+    if (m_strRange == u"4")
+        sql += QStringLiteral(" And MK='4'");
+    sql += QStringLiteral(" Group By RTrim(KNO)");
+    platform::Recordset rs(&unitDb);
+    for (rs.Open(sql, {m_strMonth}); !rs.IsEOF(); rs.MoveNext())
+        sums.insert(rs.GetText(0).trimmed(), qRound64(rs.GetDouble(1)));
+    return sums;
+}
+
+void CTgSummary::SummariseUnit(int nUnit, Database &unitDb) {
+    const QString unitFile = unitDb.GetName();
+    const QMap<QString, qint64> sums = LoadMonthSums(unitDb);
+    QStringList chart;
+    platform::Recordset rs(&unitDb);
+    for (rs.Open(QStringLiteral("Select RTrim(KNO) From SUBT")); !rs.IsEOF(); rs.MoveNext())
+        chart << rs.GetText(0).trimmed();
+    for (const Item &item : std::as_const(m_items)) {
+        if (item.kind == u'2')
+            continue;
+        const QString subject = m_subjects.value(Key(item.no, nUnit));
+        const QString lkx = m_lkxCodes.value(Key(item.no, nUnit));
+        if (subject.isEmpty() && lkx.isEmpty())
+            continue;
+        const QString below = subject + u'-';
+        const qsizetype tree =
+            subject.isEmpty() ? 0 : std::count_if(chart.cbegin(), chart.cend(), [&](const QString &k) {
+                return k == subject || k.startsWith(below);
+            });
+        if (tree == 0) {
+            Say(unitFile, item.name, QStringLiteral("此会计科目不存在！"));
+            continue;
+        }
+        if (tree > 1 && item.depth == u'0') {
+            Say(unitFile, item.name, QStringLiteral("此会计科目非最低级！"));
+            continue;
+        }
+        const int lkxRows = lkx.isEmpty() ? 0 : CountTree(0, lkx);
+        if (lkxRows == 0) {
+            Say(unitFile, lkx, QStringLiteral("此类款项科目不存在！"));
+            continue;
+        }
+        if (lkxRows > 1) {
+            Say(unitFile, lkx, QStringLiteral("此类款项科目非最低级！"));
+            continue;
+        }
+        SummariseItem(nUnit, item, subject, lkx, item.kind == u'0' ? -1 : 1, sums, unitFile);
+    }
+}
+
+void CTgSummary::SummariseItem(int nUnit, const Item &item, const QString &subject, const QString &lkx, int f,
+                               const QMap<QString, qint64> &sums, const QString &unitFile) {
+    const QString below = subject + u'-';
+    // The map is ordered: the subject's own lines, then its sub-subjects.
+    for (auto it = sums.lowerBound(subject); it != sums.cend(); ++it) {
+        const QString &line = it.key();
+        if (!line.startsWith(subject))
+            break;
+        if (line != subject && !line.startsWith(below))
+            continue;
+        QString mujie;
+        if (!DeriveMujieCode(subject, line, mujie)) {
+            Say(unitFile, line, QStringLiteral("此会计科目无法生成目节科目！"));
+            return;
+        }
+        if (!mujie.isEmpty() && CountTree(1, mujie) != 1) {
+            Say(unitFile, line, QStringLiteral("此会计科目生成的目节科目不存在！"));
+            return;
+        }
+        if (it.value() == 0)
+            continue;
+        m_central.Execute(
+            QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,MY,F) Values(?,?,?,?,?,?,?)"),
+            {nUnit, m_strMonth, item.no, lkx, mujie, Amount::FromCents(f * it.value()).ToDouble(), f},
+            dbFailOnError);
+    }
+}
+
+int CTgSummary::CountTree(int nKind, const QString &code) {
+    const QString key = QString::number(nKind) + u':' + code;
+    const auto found = m_treeSizes.constFind(key);
+    if (found != m_treeSizes.cend())
+        return *found;
+    const int rows = int(CTqsx(m_widths, nKind, code).LoadList(m_central, CTqsx::kSubtree).size());
+    m_treeSizes.insert(key, rows);
+    return rows;
+}
+
+bool CTgSummary::DeriveMujieCode(const QString &linked, const QString &line, QString &code) const {
+    code.clear();
+    if (line == linked)
+        return true;
+    const QString rest = line.mid(linked.size() + 1);
+    const qsizetype dash = rest.indexOf(u'-');
+    QString mu = dash < 0 ? rest : rest.left(dash);
+    QString jie = dash < 0 ? QString() : rest.mid(dash + 1);
+    if (jie.contains(u'-'))
+        return false;
+    const int w3 = m_widths.SumCodeWidths({3});
+    const int w4 = m_widths.SumCodeWidths({4});
+    if (mu.size() > w3 || jie.size() > w4)
+        return false;
+    if (!mu.isEmpty())
+        ZeroPadNumberText(mu, w3, false);
+    if (!jie.isEmpty())
+        ZeroPadNumberText(jie, w4, false);
+    code = mu + jie;
+    return true;
+}

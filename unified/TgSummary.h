@@ -1,0 +1,82 @@
+// The summary of the sub-ledger units' book lines into the central account set's table P1, one
+// month at a time.
+//
+// Each income and expenditure item (SysCsTab 9102) that is linked for a unit to a subject of the
+// unit's chart (9103) and to a 类款项 code (9104) receives the month's movement of that subject
+// and its sub-subjects, split by the 目节 codes read from the sub-subjects' levels (DeriveMujieCode)
+// and signed so that it is positive on the item's usual side: credit for income (F -1), debit for
+// the others (F 1). Balance items (kind "2") are never summarised and their rows never touched.
+//
+// Each unit is summarised on its own: its year data file is opened read-only, and its old rows of
+// the month are replaced inside one transaction of the central file together with the new ones.
+// A unit whose file cannot be opened or read keeps the rows it had; the log note names the units
+// summarised. Sums are taken in whole cents, so they equal the lines' own figures exactly.
+#pragma once
+
+#include "unified/BudgetCodeWidths.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <functional>
+
+class CLogWriter;
+
+namespace platform {
+class Database;
+}
+
+class CTgSummary {
+public:
+    static constexpr int kLogOperation = 9; // 409 "从分户账中汇总收支表"
+
+    // centralDb: the central account set's year data file; widths: its budget code widths.
+    // pLog, when given, receives the run's log row.
+    CTgSummary(platform::Database &centralDb, const CBudgetCodeWidths &widths, CLogWriter *pLog);
+
+    // The range of vouchers kept in SysCsTab 9106/1: "0" all vouchers, "4" only those reviewed
+    // and posted (mark "4"); an empty or missing value reads "0".
+    static QString LoadRange(platform::Database &centralDb);
+    static void SaveRange(platform::Database &centralDb, const QString &range);
+
+    // The month as two digits ("01" to "12") and the range, set before SummariseMonth.
+    QString m_strMonth;
+    QString m_strRange = QStringLiteral("0");
+    // Told of each unit before it is read (number, folder, name); none when nothing listens.
+    std::function<void(int, const QString &, const QString &)> m_onUnit;
+
+    // The whole summary of the month over every unit. Returns the numbers of the units whose
+    // rows were replaced.
+    QList<int> SummariseMonth();
+    // The unit's month from its open year data file into P1 (the caller holds the transaction
+    // and has deleted the unit's old rows).
+    void SummariseUnit(int nUnit, platform::Database &unitDb);
+    // The 目节 code of the line subject below the linked subject: empty for the linked subject
+    // itself, the 目 part and the 节 part (the first and second level below it) zero-padded to
+    // their widths. False for a subject more than two levels below or a part wider than its
+    // level.
+    bool DeriveMujieCode(const QString &linked, const QString &line, QString &code) const;
+
+private:
+    struct Item {
+        int no = 0;
+        QString name;
+        QChar kind;  // '0' income, '1' expenditure, '2' balance
+        QChar depth; // '0' to the 项, '1' to the 节
+    };
+    void LoadSetup();
+    // The month's movement of every subject of the unit, in cents of Sum(F*MY).
+    QMap<QString, qint64> LoadMonthSums(platform::Database &unitDb) const;
+    void SummariseItem(int nUnit, const Item &item, const QString &subject, const QString &lkx, int f,
+                       const QMap<QString, qint64> &sums, const QString &unitFile);
+    int CountTree(int nKind, const QString &code);
+    QString LogNote(const QList<int> &done, const QList<int> &kept) const;
+
+    platform::Database &m_central;
+    CBudgetCodeWidths m_widths;
+    CLogWriter *m_pLog;
+    QList<Item> m_items;
+    QHash<QString, QString> m_subjects, m_lkxCodes; // "item:unit" -> the linked code
+    QHash<QString, int> m_treeSizes;                // "kind:code" -> rows in its subtree
+};
