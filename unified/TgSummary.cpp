@@ -39,7 +39,7 @@ QString Ranges(const QList<int> &numbers) {
         qsizetype j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
             ++j;
-        parts << (j > i ? QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j])
+        parts << (j > i ? QString::number(numbers[i]) + u'-' + QString::number(numbers[j])
                         : QString::number(numbers[i]));
         i = j + 1;
     }

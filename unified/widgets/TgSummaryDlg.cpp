@@ -74,7 +74,7 @@ void CTgSummaryDlg::OnOK() {
     summary.m_onUnit = [this](int unit, const QString &folder, const QString &name) {
         if (!isVisible())
             return;
-        m_editUnit->setText(QStringLiteral("%1： %2").arg(unit).arg(folder));
+        m_editUnit->setText(QString::number(unit) + QStringLiteral("： ") + folder);
         m_editName->setText(name);
         repaint();
     };
