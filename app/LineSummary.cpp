@@ -146,11 +146,23 @@ void RebuildLineSummary(Database &db) {
 }
 
 void CreateOrUpgradeLineSummary(Database &db) {
-    if (!db.HasTable(QStringLiteral("P0")) || HasLineSummary(db))
+    if (!db.HasTable(QStringLiteral("P0")))
+        return;
+    const bool covered = db.HasIndex(QStringLiteral("P0"), QStringLiteral("P04"));
+    if (covered && HasLineSummary(db))
         return;
     ScopedTransaction transaction(&db);
-    if (!db.HasIndex(QStringLiteral("P0"), QStringLiteral("P03")))
-        db.Execute(QStringLiteral("Create Index P03 On P0 (TT,T)"), dbFailOnError);
+    // The lines of a month a period cuts are read by date from this index alone: it holds every
+    // column the sums need. It takes the place of the plain (TT,T) index of older files.
+    if (!covered) {
+        db.Execute(QStringLiteral("Create Index P04 On P0 (TT,T,KNO,CER,MK,F,MY,NU)"), dbFailOnError);
+        if (db.HasIndex(QStringLiteral("P0"), QStringLiteral("P03")))
+            db.Execute(QStringLiteral("Drop Index P03 On P0"), dbFailOnError);
+    }
+    if (HasLineSummary(db)) {
+        transaction.Commit();
+        return;
+    }
     if (!db.HasTable(QStringLiteral("P0$Sum"))) {
         db.Execute(QStringLiteral("Create Table [P0$Sum] (KNO CHAR(25),TT CHAR(2),OPN LONG,PST LONG,DMY LONG,"
                                   "CMY LONG,SMY LONG,DNU LONG,CNU LONG,SNU LONG,N LONG)"),

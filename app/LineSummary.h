@@ -35,8 +35,8 @@ inline std::int64_t LineUnits(double nu) {
 
 // Whether the file has the summary table and its three triggers.
 bool HasLineSummary(platform::Database &db);
-// Creates the table, the (TT,T) index of P0 and the triggers where missing (replacing the update
-// trigger of older files) and fills the table from the lines (in one transaction, joining the
+// Creates the table, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where missing (replacing the
+// update trigger of older files) and fills the table from the lines (in one transaction, joining the
 // caller's). Nothing happens to a file that has them all. Raises platform::DbError.
 void CreateOrUpgradeLineSummary(platform::Database &db);
 // Fills the table again from the lines. Raises platform::DbError.

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
+#include <QDate>
 #include <QHash>
 
 #include <string>
@@ -162,9 +163,9 @@ private:
 
 // The balance table's sums of P0 from the per-month summary. The months before the period count
 // in the balance only, the months inside it in full, in one pass over the summary. A month the
-// period cuts takes its summary and the lines of the side of the cut that holds fewer of them
-// (counted in the (TT,T) index): those on the far side are taken away again, or those on the
-// near side added.
+// period cuts takes its summary and the lines of the side of the cut that spans fewer days, read
+// from the (TT,T,...) index that holds every column they need: those on the far side are taken
+// away again, or those on the near side added.
 void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &startDate,
                     const QString &endDate, Database &db, QHash<QString, Figures> &byCode) {
     MonthDates dates(db);
@@ -247,11 +248,16 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
             QStringLiteral("Select KNO,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
             [&](const RowView &r) { raw.Of(r.GetUtf8(0)).AddSummary(r, 2, !turnover || r.GetInt(1) != 0); });
     };
-    // The lines of month tt on one side of a date, counted in the (TT,T) index alone.
-    const auto countLines = [&db](const QString &tt, const QString &dateCond, const QString &date) {
-        Recordset count(&db);
-        count.Open(QStringLiteral("Select Count(*) From P0 Where TT=? And ") + dateCond, {tt, date});
-        return count.IsEOF() ? 0LL : count.GetText(0).toLongLong();
+    // Which side of a cut to read is chosen by the days on each side: counting the lines of both
+    // would read the month's index twice over, and a wrong guess only reads more lines.
+    const auto days = [](const QString &from, const QString &to) {
+        const QDate a = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
+        const QDate b = QDate::fromString(to, QStringLiteral("yyyyMMdd"));
+        return a.isValid() && b.isValid() ? a.daysTo(b) + 1 : 0;
+    };
+    const auto before = [](const QString &date) {
+        const QDate d = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+        return d.isValid() ? d.addDays(-1).toString(QStringLiteral("yyyyMMdd")) : date;
     };
     for (const CutMonth &m : cut) {
         const bool cutAtStart = m.first<startDate, cutAtEnd = m.last> endDate;
@@ -269,8 +275,7 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
                                           true, turnover, 1);
                     });
         } else if (cutAtEnd) {
-            if (countLines(m.tt, QStringLiteral("T<=?"), endDate) <=
-                countLines(m.tt, QStringLiteral("T>?"), endDate)) {
+            if (days(m.first, endDate) <= days(endDate, m.last) - 1) {
                 lines(m.tt, QStringLiteral("T<=?"), endDate, true, 1);
             } else {
                 summary(m.tt, true);
@@ -278,8 +283,7 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
             }
         } else {
             // Cut at the start: the lines before it count in the balance only.
-            if (countLines(m.tt, QStringLiteral("T>=?"), startDate) <=
-                countLines(m.tt, QStringLiteral("T<?"), startDate)) {
+            if (days(startDate, m.last) <= days(m.first, before(startDate))) {
                 summary(m.tt, false);
                 lines(m.tt, QStringLiteral("T>=?"), startDate, false, 1);
             } else {

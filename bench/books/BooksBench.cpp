@@ -114,10 +114,9 @@ void MakeYearFile(const QString &path, int vouchers) {
                 [&](const platform::RowView &r) { lines = long(r.GetInt(0)); });
         if (lines == vouchers * 4L) {
             std::printf("year file: %s, %ld lines, kept from an earlier run\n", qPrintable(path), lines);
-            if (!HasLineSummary(db)) {
-                const double ms = bench::OnceMs([&] { CreateOrUpgradeLineSummary(db); });
-                std::printf("  its summary upgraded and filled again in %.0f ms\n", ms);
-            }
+            // A file of an older layout gets the summary's triggers and indexes of this one.
+            const double ms = bench::OnceMs([&] { CreateOrUpgradeLineSummary(db); });
+            std::printf("  summary and indexes checked or upgraded in %.0f ms\n", ms);
             return;
         }
         db.Close();

@@ -338,10 +338,15 @@ TEST_F(LedgerQueriesTest, SummaryUpdatesOnlyWhatChangesAndUpgradesOlderFiles) {
         "SMY=SMY-OLD.F*CAST(round(OLD.MY*100) AS INTEGER),N=N-1 WHERE KNO=rtrim(OLD.KNO) AND TT=OLD.TT AND "
         "OPN=(rtrim(coalesce(OLD.CER,''))='') AND PST=(OLD.MK='4'); END");
     Db().ExecuteNativeSchema("UPDATE \"P0$Sum\" SET DMY=DMY+1 WHERE KNO='1001' AND TT='01' AND OPN=0");
+    // Its lines by date had an index of the month and date alone.
+    Exec("Drop Index P04 On P0");
+    Exec("Create Index P03 On P0 (TT,T)");
     EXPECT_FALSE(HasLineSummary(Db()));
     CreateOrUpgradeLineSummary(Db());
     EXPECT_TRUE(HasLineSummary(Db()));
     EXPECT_FALSE(Db().HasTrigger("P0$Sum$Update"));
+    EXPECT_TRUE(Db().HasIndex("P0", "P04"));
+    EXPECT_FALSE(Db().HasIndex("P0", "P03"));
     ExpectSummaryTrue();
     Exec("Update P0 Set MK='4' Where MK<>'4'");
     Exec("Update P0 Set MY=MY*3,KNO='1002-01' Where KNO='1001' And CER='0001'");
