@@ -12,6 +12,7 @@
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/CodeLengthDlg.h"
 #include "unified/widgets/SubjectLinkDlg.h"
+#include "unified/widgets/TgCopyLedgerDlg.h"
 #include "unified/widgets/TgItemDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/TgLinkCheckDlg.h"
@@ -125,6 +126,17 @@ void OnSummariseUnits(CFrameworkApp &app) {
     platform::RunModalDialog(dlg);
 }
 
+void OnCopyLedger(CFrameworkApp &app) {
+    if (!Allowed(app, QStringLiteral("0403")))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    CTgCopyLedgerDlg dlg(central, &app.GetLog());
+    if (dlg.CanOpen())
+        platform::RunModalDialog(dlg);
+}
+
 void InstallUnifiedCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](QString right) {
         return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
@@ -145,4 +157,5 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
         app.OnUpdateCommand(id, withRight(LinkCommandRight(id)));
     }
     app.OnCommand(ID_SUMMARISE_UNITS, [&app] { OnSummariseUnits(app); });
+    app.OnCommand(ID_COPY_LEDGER, [&app] { OnCopyLedger(app); });
 }

@@ -1,7 +1,8 @@
 // The unified management module menu's commands (menu 311, "设置(&S)"). Each is enabled by its
 // own right (04xx); the commands of this version are the budget code windows "设置预算科目代码长度..."
 // (43912, right 0416), "设置“类款项”科目..." (43016, right 0407), "设置“目节”科目..." (43017,
-// right 0408), the summary "从分户账中汇总收支表" (43907, right 0411) and the windows of units,
+// right 0408), the summary "从分户账中汇总收支表" (43907, right 0411), the ledger copy
+// "从分户账中拷贝账..." (43904, right 0403) and the windows of units,
 // items and links below. Each opens the central
 // account set's year data file of the open account set and hands it to its dialog; when that file
 // cannot be opened only the reason is shown. The menu's other commands say that this version does
@@ -16,6 +17,7 @@ enum UnifiedCommand {
     ID_LKX_SUBJECTS = 43016,
     ID_MUJIE_SUBJECTS = 43017,
     ID_SUMMARISE_UNITS = 43907,
+    ID_COPY_LEDGER = 43904,
 };
 
 struct UnifiedMenuCommand {
@@ -44,3 +46,4 @@ void OnBudgetSubjects(CFrameworkApp &app, int nKind);
 // One of the UnifiedLinkCommand windows.
 void OnUnifiedLinkCommand(CFrameworkApp &app, int id);
 void OnSummariseUnits(CFrameworkApp &app);
+void OnCopyLedger(CFrameworkApp &app);

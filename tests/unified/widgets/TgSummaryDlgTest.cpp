@@ -1,9 +1,10 @@
-// The module menu's commands by their rights, the ones this version lacks, and the summary run
-// from its menu command through its dialog: the month picked, the range clicked, the rows written.
+// The module menu's commands by their rights, the ones this version lacks, and the summary and the
+// ledger copy run from their menu commands through their dialogs, checked in the central file.
 #include "tests/unified/UnifiedFixture.h"
 
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
+#include "unified/widgets/TgCopyLedgerDlg.h"
 #include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/UnifiedCommands.h"
 
@@ -92,6 +93,48 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
     EXPECT_EQ(boxes.Texts().size(), 2);
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where TT='05' And Dw=1 And F=-1"), "32050");
     EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9106"), "0");
+}
+
+TEST_F(TgSummaryDlgTest, LedgerCopyFromTheMenuCopiesTheChosenUnitAndMonth) {
+    for (platform::Database *db : {m_central.get(), m_unit1.get(), m_unit2.get()}) {
+        Exec(*db, "Create Table SUBT (KNO CHAR(25),NA CHAR(30))");
+        Exec(*db, "Create Table P0 (T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,"
+                  "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+        Exec(*db, "Create Table CerDir (CER CHAR(4))");
+        AddSubjects(*db, "SUBT", {"101", "102"});
+    }
+    for (int unit : {1, 2})
+        Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9108,?,'101','102')", {unit});
+    for (platform::Database *db : {m_unit1.get(), m_unit2.get()})
+        for (const char *tt : {"02", "03"})
+            Exec(*db,
+                 "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+                 "Values('20260301','0001',1,'拨款','102',-1,8,0,'4',?)",
+                 {QLatin1String(tt)});
+    InstallUnifiedCommands(m_app);
+    Login(QStringLiteral("303"));
+    ScriptedMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CTgCopyLedgerDlg &>(d);
+        EXPECT_EQ(dlg.m_comboUnit->count(), 3);
+        EXPECT_EQ(dlg.m_comboUnit->itemText(2), QStringLiteral("2  二号单位"));
+        dlg.m_comboUnit->setCurrentIndex(2);
+        dlg.m_comboMonth->setCurrentIndex(3);
+        QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        d.reject();
+    });
+    m_app.ExecuteCommand(ID_COPY_LEDGER);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Column(*m_central, "Select TT+' '+KNO+' '+MRY From P0"), "03 101 2:拨款");
+    // With vouchers of its own the central account set says why and opens no dialog.
+    Exec(*m_central, "Insert Into CerDir(CER) Values('0001')");
+    m_app.ExecuteCommand(ID_COPY_LEDGER);
+    EXPECT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("本账套中您已用复式借贷记账法处理账务，不能执行此功能！")}));
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+// The copy of the units' ledgers into the central ledger.
+#include "unified/TgCopyLedger.h"
+
+#include "app/LogWriter.h"
+#include "app/Money.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "platform/text/GbkText.h"
+#include "unified/TgLedgerTools.h"
+
+#include <memory>
+#include <vector>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+// The condition of the subject and the subjects below it, its values appended to values.
+QString SubjectTree(const QString &code, QVariantList &values) {
+    values << code << code + u'-';
+    return QStringLiteral("(Trim(KNO)=? Or Left(KNO,") + QString::number(code.size() + 1) +
+           QStringLiteral(")=?)");
+}
+
+bool IsLowestSubject(Database &db, const QString &code) {
+    QVariantList values;
+    const QString where = SubjectTree(code, values);
+    return !code.isEmpty() &&
+           QueryIntValue(&db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values) == 1;
+}
+
+struct UnitToCopy {
+    int no = 0;
+    std::unique_ptr<Database> db;
+    QList<CSysCsRecord> links; // those whose subjects are both lowest-level
+};
+
+QString MonthText(int month) {
+    return QString::number(month).rightJustified(2, u'0');
+}
+
+} // namespace
+
+CTgCopyLedger::CTgCopyLedger(Database &centralDb, CLogWriter *pLog) : m_central(centralDb), m_pLog(pLog) {}
+
+bool CTgCopyLedger::HasOwnVouchers() const {
+    return QueryIntValue(&m_central, QStringLiteral("Select Count(*) From CerDir")) > 0;
+}
+
+QString CTgCopyLedger::CopiedSummary(int nUnit, const QString &summary) {
+    const QString copied = QString::number(nUnit) + u':' + summary;
+    return platform::GbkLength(copied) <= 40 ? copied : summary;
+}
+
+bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
+    m_nCopied = 0;
+    if (HasOwnVouchers()) {
+        platform::ReportError(QStringLiteral("本账套中您已用复式借贷记账法处理账务，不能执行此功能！"));
+        return false;
+    }
+    QList<CSysCsRecord> units;
+    CSysCsRecord(&m_central).LoadGroup(9101, units);
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(m_central);
+    // Every chosen unit's file first: one that cannot be opened stops the copy before any change.
+    std::vector<UnitToCopy> chosen;
+    for (const CSysCsRecord &unit : units) {
+        const QString folder = unit.CsVal.trimmed();
+        if ((nUnit != 0 && unit.CsN != nUnit) || folder.isEmpty())
+            continue;
+        UnitToCopy u;
+        u.no = unit.CsN;
+        u.db = std::make_unique<Database>();
+        if (!tools.OpenSubLedgerDatabase(folder, *u.db, true)) {
+            platform::ReportError(QStringLiteral("单位 ") + QString::number(unit.CsN) +
+                                  QStringLiteral("的账务文件打不开，没有拷贝任何数据！"));
+            return false;
+        }
+        chosen.push_back(std::move(u));
+    }
+    // The links whose subjects are lowest-level in both charts; the others are named.
+    for (UnitToCopy &u : chosen) {
+        QList<CSysCsRecord> links;
+        CSysCsRecord(&m_central).LoadRowsByName(9108, u.no, links);
+        for (const CSysCsRecord &link : links) {
+            const QString central = link.CsNa.trimmed();
+            const QString own = link.CsVal.trimmed();
+            if (!IsLowestSubject(m_central, central))
+                platform::ShowMessage(QStringLiteral("统管账会计科目：") + central +
+                                      QStringLiteral("不存在或非最低级！"));
+            else if (!IsLowestSubject(*u.db, own))
+                platform::ShowMessage(QStringLiteral("分户账会计科目：") + own +
+                                      QStringLiteral("不存在或非最低级！"));
+            else
+                u.links << link;
+        }
+    }
+    QList<int> months;
+    for (int m = 1; m <= 12; ++m)
+        if (nMonth == 0 || nMonth == m)
+            months << m;
+
+    platform::ScopedTransaction transaction(&m_central);
+    // All deletions before any insertion: two units may be linked to one central subject.
+    for (const UnitToCopy &u : chosen)
+        for (const CSysCsRecord &link : u.links) {
+            const QString central = link.CsNa.trimmed();
+            for (int m : months) {
+                QVariantList values{MonthText(m)};
+                const QString where = SubjectTree(central, values);
+                m_central.Execute(QStringLiteral("Delete From P0 Where TT=? And Trim(CER)<>'' And ") + where,
+                                  values, dbFailOnError);
+            }
+        }
+    for (const UnitToCopy &u : chosen)
+        for (const CSysCsRecord &link : u.links) {
+            const QString central = link.CsNa.trimmed();
+            const QString own = link.CsVal.trimmed();
+            for (int m : months) {
+                const QString tt = MonthText(m);
+                QVariantList values{tt};
+                const QString where = SubjectTree(own, values);
+                platform::Recordset rs(u.db.get());
+                for (rs.Open(QStringLiteral(
+                                 "Select RTrim(T),RTrim(CER),RTrim(MK),RTrim(MRY),RTrim(OPNO),RTrim(LY),"
+                                 "RTrim(bz),RN,F,MY,NU From P0 Where TT=? And Trim(CER)<>'' And ") +
+                                 where,
+                             values);
+                     !rs.IsEOF(); rs.MoveNext()) {
+                    m_central.Execute(
+                        QStringLiteral("Insert Into P0(TT,T,CER,MK,MRY,KNO,OPNO,LY,bz,RN,F,MY,NU) "
+                                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                        {tt, rs.GetText(0), rs.GetText(1), rs.GetText(2), CopiedSummary(u.no, rs.GetText(3)),
+                         central, rs.GetText(4), rs.GetText(5), rs.GetText(6), rs.GetLong(7), rs.GetLong(8),
+                         Amount::FromDouble(rs.GetDouble(9)).ToDouble(),
+                         Quantity::FromDouble(rs.GetDouble(10)).ToDouble()},
+                        dbFailOnError);
+                    ++m_nCopied;
+                }
+            }
+        }
+    transaction.Commit();
+    if (m_pLog) {
+        QString note = nUnit ? QStringLiteral("单位 ") + QString::number(nUnit) : QStringLiteral("所有单位");
+        note += nMonth ? QStringLiteral("，") + QString::number(nMonth) + QStringLiteral("月")
+                       : QStringLiteral("，全年");
+        m_pLog->Write(4, kLogOperation,
+                      note + QStringLiteral("，") + QString::number(m_nCopied) + QStringLiteral("行"));
+    }
+    return true;
+}
