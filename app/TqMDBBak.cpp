@@ -205,20 +205,27 @@ bool CTqMDBBak::BackupToFile(const QString &path) {
         platform::ReportError(QStringLiteral("无法建立文件“%1”！\n%2").arg(path, file.errorString()));
         return false;
     }
-    // One transaction holds the tables still while they are read, so the archive is one
-    // moment of the file even while other copies work on it.
-    const bool ownTransaction = !m_pDatabase->InTransaction();
+    // The tables are read from a copy made in one step (SQLite's backup under a read
+    // transaction): the archive is one moment of the file, and other running copies go on
+    // saving meanwhile instead of waiting for the whole archive to be written.
+    const QFileInfo source(m_pDatabase->GetName());
+    RemoveStaleTemporaryDatabases(source.absolutePath());
+    const QString snapshotPath = TemporaryDatabasePath(source.absolutePath(), source.fileName());
+    Database *const bound = m_pDatabase;
     bool ok = false;
     try {
-        if (ownTransaction)
-            m_pDatabase->BeginTrans();
+        Database snapshot;
+        bound->BackupTo(snapshotPath);
+        snapshot.Open(snapshotPath, true);
+        m_pDatabase = &snapshot;
         ok = WriteArchive(file);
+        m_pDatabase = bound;
     } catch (const DbError &e) {
+        m_pDatabase = bound;
         platform::ReportError(QStringLiteral("备份数据时出错：\n") + DbErrorText(e));
         ok = false;
     }
-    if (ownTransaction)
-        m_pDatabase->Rollback();
+    RemoveDatabaseFile(snapshotPath);
     if (!ok) {
         file.cancelWriting();
         return false;
@@ -280,49 +287,63 @@ bool CTqMDBBak::WriteTable(const QString &table, QIODevice &file) {
     const qint64 countAt = file.pos();
     w.Int32(0);
 
+    // Cells are read from SQLite's row as they are, without making values of them: an archive
+    // of a million lines reads some ten million cells.
+    const QString select =
+        QStringLiteral("Select ") + Bracketed(all) + QStringLiteral(" From ") + Bracketed(table);
+    QString failure;
+    qint64 rows = 0;
     platform::Recordset rs(m_pDatabase);
     try {
-        rs.Open(QStringLiteral("Select ") + Bracketed(all) + QStringLiteral(" From ") + Bracketed(table));
+        rs.Scan(select, [&](const platform::RowView &row) {
+            if (!failure.isEmpty())
+                return;
+            for (int i = 0; i < all.size(); ++i) {
+                const bool isNull = row.IsNull(i);
+                if (i < nInts) {
+                    if (isNull) {
+                        w.Int32(kIntegerNull);
+                        continue;
+                    }
+                    const qint64 v = row.GetInt(i);
+                    if (!row.HoldsInteger(i) || v < std::numeric_limits<qint32>::min() ||
+                        v > std::numeric_limits<qint32>::max()) {
+                        failure = QStringLiteral("%1表%2栏的值“%3”不是整数，备份失败！")
+                                      .arg(table, all.at(i), QString::fromUtf8(row.GetUtf8(i)));
+                        return;
+                    }
+                    w.Int32(qint32(v));
+                } else if (i < nInts + nDoubles) {
+                    w.Double(isNull ? kDoubleNull : row.GetDouble(i));
+                } else if (isNull) {
+                    w.Text(kTextNull);
+                } else {
+                    const QByteArrayView utf8 = row.GetUtf8(i);
+                    QByteArray bytes;
+                    bool ascii = true;
+                    for (const char c : utf8)
+                        ascii = ascii && uchar(c) < 0x80;
+                    // GBK keeps ASCII as it is: most cells need no conversion.
+                    if (ascii)
+                        bytes = utf8.toByteArray();
+                    else if (!platform::ToGbkStrict(QString::fromUtf8(utf8), bytes)) {
+                        failure =
+                            QStringLiteral("%1表%2栏中有无法保存的字符，备份失败！").arg(table, all.at(i));
+                        return;
+                    }
+                    w.Text(bytes);
+                }
+            }
+            if (++rows >= std::numeric_limits<qint32>::max())
+                failure = table + QStringLiteral("表的记录行太多，备份失败！");
+        });
     } catch (const DbError &) {
         platform::ReportError(table + QStringLiteral("表中的记录行无法打开，备份失败！"));
         return false;
     }
-    qint64 rows = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
-        for (int i = 0; i < all.size(); ++i) {
-            const bool isNull = rs.IsNull(i);
-            if (i < nInts) {
-                if (isNull) {
-                    w.Int32(kIntegerNull);
-                    continue;
-                }
-                bool ok = false;
-                const qlonglong v = rs.GetValue(i).toLongLong(&ok);
-                if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max() ||
-                    rs.GetValue(i).typeId() == QMetaType::Double) {
-                    platform::ReportError(QStringLiteral("%1表%2栏的值“%3”不是整数，备份失败！")
-                                              .arg(table, all.at(i), rs.GetText(i)));
-                    return false;
-                }
-                w.Int32(qint32(v));
-            } else if (i < nInts + nDoubles) {
-                w.Double(isNull ? kDoubleNull : rs.GetDouble(i));
-            } else if (isNull) {
-                w.Text(kTextNull);
-            } else {
-                QByteArray bytes;
-                if (!platform::ToGbkStrict(rs.GetText(i), bytes)) {
-                    platform::ReportError(
-                        QStringLiteral("%1表%2栏中有无法保存的字符，备份失败！").arg(table, all.at(i)));
-                    return false;
-                }
-                w.Text(bytes);
-            }
-        }
-        if (rows >= std::numeric_limits<qint32>::max()) {
-            platform::ReportError(table + QStringLiteral("表的记录行太多，备份失败！"));
-            return false;
-        }
+    if (!failure.isEmpty()) {
+        platform::ReportError(failure);
+        return false;
     }
     const qint64 end = file.pos();
     if (!file.seek(countAt))

@@ -164,6 +164,14 @@ void Recordset::Close() {
     d->done = false;
 }
 
+bool RowView::IsNull(int index) const {
+    return sqlite3_column_type(m_st, index) == SQLITE_NULL;
+}
+
+bool RowView::HoldsInteger(int index) const {
+    return sqlite3_column_type(m_st, index) == SQLITE_INTEGER;
+}
+
 qint64 RowView::GetInt(int index) const {
     return sqlite3_column_int64(m_st, index);
 }

@@ -261,15 +261,37 @@ TEST_F(TqMDBBakTest, FailedRestoreLeavesTheOldFile) {
     }
 }
 
-// A table whose column cannot be archived stops the backup; an earlier archive at the path stays.
+// A value the archive cannot hold as it is stops the backup with a message, instead of being
+// changed; an earlier archive at the path stays.
 TEST_F(TqMDBBakTest, FailedBackupKeepsTheEarlierArchive) {
     ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
     const QByteArray earlier = ReadAll(Archive());
-    Db().Execute(QStringLiteral("Create Table Dated (t DATETIME)"), platform::dbFailOnError);
-    platform::ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(Engine(Db()).BackupToFile(Archive()));
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Dated表中有无效的栏，备份失败！")});
-    EXPECT_EQ(ReadAll(Archive()), earlier);
+    struct Case {
+        const char *create;
+        const char *insert;
+        const char *message;
+    } cases[] = {
+        {"Create Table Dated (t DATETIME)", nullptr, "Dated表中有无效的栏，备份失败！"},
+        {"Create Table Big (n LONG)", "Insert Into Big(n) Values(5000000000)",
+         "Big表n栏的值“5000000000”不是整数，备份失败！"},
+        {"Create Table Half (n LONG)", "Insert Into Half(n) Values(1.5)",
+         "Half表n栏的值“1.5”不是整数，备份失败！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.create);
+        Db().Execute(QString::fromLatin1(c.create), platform::dbFailOnError);
+        if (c.insert)
+            Db().ExecuteNativeSchema(QString::fromLatin1(c.insert));
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(Engine(Db()).BackupToFile(Archive()));
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ReadAll(Archive()), earlier);
+        Db().Execute(QStringLiteral("Drop Table ") + QString::fromLatin1(c.create).section(' ', 2, 2),
+                     platform::dbFailOnError);
+    }
+    // Nothing of the backups is left beside the year file.
+    EXPECT_EQ(FolderEntries(File().Folder()),
+              (QStringList{QStringLiteral("2026.hsd"), QStringLiteral("2026.hsd.bak")}));
 }
 
 // Run as a child process by the test below: restores the archive and stops in the middle,
