@@ -14,6 +14,7 @@
 #include "reports/BbDataType.h"
 #include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/BbSaveTableDlg.h"
+#include "reports/widgets/ReportToolBarImages.h"
 #include "reports/widgets/TqbbChildFrm.h"
 #include "reports/widgets/TqbbTree.h"
 #include "reports/widgets/TqbbView.h"
@@ -292,44 +293,47 @@ void RegisterReportResources() {
                               {QKeySequence(Qt::SHIFT | Qt::Key_Delete), platform::ID_EDIT_CUT},
                               {QKeySequence(Qt::CTRL | Qt::Key_V), platform::ID_EDIT_PASTE},
                               {QKeySequence(Qt::SHIFT | Qt::Key_Insert), platform::ID_EDIT_PASTE}});
-    registry.AddToolBar(kReportResourceId, {{platform::ID_FILE_NEW,
-                                             platform::ID_FILE_OPEN,
-                                             platform::ID_FILE_SAVE,
-                                             0,
-                                             ID_EDIT_STATE_MAIN,
-                                             ID_EDIT_STATE_SUB,
-                                             ID_EDIT_STATE_FETCH,
-                                             ID_EDIT_STATE_AUDIT,
-                                             0,
-                                             ID_PRINT_ROW_BY_ROW,
-                                             ID_PRINT_COLUMN_BY_COLUMN,
-                                             0,
-                                             platform::ID_FILE_PRINT_PREVIEW,
-                                             platform::ID_FILE_PRINT,
-                                             0,
-                                             ID_REPORT_CALCULATE,
-                                             ID_REPORT_AUDIT,
-                                             ID_REPORT_SUMMARY,
-                                             ID_REPORT_CALCULATOR,
-                                             0,
-                                             platform::ID_EDIT_CUT,
-                                             platform::ID_EDIT_COPY,
-                                             platform::ID_EDIT_PASTE,
-                                             0,
-                                             platform::ID_EDIT_UNDO,
-                                             ID_EDIT_REDO,
-                                             0,
-                                             43339,
-                                             43340,
-                                             0,
-                                             43341,
-                                             43342,
-                                             43343,
-                                             33354}});
-    registry.AddToolBar(
-        kFormatBarResourceId,
-        {{ID_FORMAT_BOLD, 43308, 43309, 0,     43310, 43311, 43312, 43327, 0,     43328, 43329,
-          43330,          43331, 0,     43332, 43334, 43333, 43335, 0,     43336, 43337, 43338}});
+    const QList<int> standardButtons = {platform::ID_FILE_NEW,
+                                        platform::ID_FILE_OPEN,
+                                        platform::ID_FILE_SAVE,
+                                        0,
+                                        ID_EDIT_STATE_MAIN,
+                                        ID_EDIT_STATE_SUB,
+                                        ID_EDIT_STATE_FETCH,
+                                        ID_EDIT_STATE_AUDIT,
+                                        0,
+                                        ID_PRINT_ROW_BY_ROW,
+                                        ID_PRINT_COLUMN_BY_COLUMN,
+                                        0,
+                                        platform::ID_FILE_PRINT_PREVIEW,
+                                        platform::ID_FILE_PRINT,
+                                        0,
+                                        ID_REPORT_CALCULATE,
+                                        ID_REPORT_AUDIT,
+                                        ID_REPORT_SUMMARY,
+                                        ID_REPORT_CALCULATOR,
+                                        0,
+                                        platform::ID_EDIT_CUT,
+                                        platform::ID_EDIT_COPY,
+                                        platform::ID_EDIT_PASTE,
+                                        0,
+                                        platform::ID_EDIT_UNDO,
+                                        ID_EDIT_REDO,
+                                        0,
+                                        43339,
+                                        43340,
+                                        0,
+                                        43341,
+                                        43342,
+                                        43343,
+                                        33354};
+    registry.AddToolBar(kReportResourceId, {standardButtons});
+    registry.AddBitmap(kReportResourceId, ReportToolBarImage(standardButtons));
+    const QList<int> formatButtons = {ID_FORMAT_BOLD, 43308, 43309, 0, 43310, 43311, 43312, 43327, 0, 43328,
+                                      43329,          43330, 43331, 0, 43332, 43334, 43333, 43335, 0, 43336,
+                                      43337,          43338};
+    registry.AddToolBar(kFormatBarResourceId, {formatButtons});
+    registry.AddBitmap(kFormatBarResourceId, ReportToolBarImage(formatButtons));
     const QList<QPair<int, QString>> tips = {
         {ID_EDIT_STATE_MAIN, QStringLiteral("母表正文编辑状态")},
         {ID_EDIT_STATE_SUB, QStringLiteral("子表正文编辑状态")},

@@ -11,7 +11,9 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -85,16 +87,25 @@ bool CTqbbChildFrm::CreateFormatBar() {
     const auto *registry = &resources::ResourceRegistry::Instance();
     const resources::ToolBar *buttons = registry->FindToolBar(kFormatBarResourceId);
     if (buttons) {
+        const QImage strip = registry->Bitmap(kFormatBarResourceId);
+        int image = 0;
         for (int id : buttons->ids) {
-            if (id == 0)
+            if (id == 0) {
                 bar->addSeparator();
-            else
-                platform::AddCommandButton(bar, id, registry->CommandTip(id), registry->CommandTip(id),
-                                           route);
+                continue;
+            }
+            QAction *action = platform::AddCommandButton(bar, id, registry->CommandTip(id),
+                                                         registry->CommandTip(id), route);
+            if ((image + 1) * buttons->imageWidth <= strip.width())
+                action->setIcon(QIcon(QPixmap::fromImage(
+                    strip.copy(image * buttons->imageWidth, 0, buttons->imageWidth, buttons->imageHeight))));
+            ++image;
         }
     }
     bar->addSeparator();
     m_formatBar.m_pZoomCombo = combo(IdZoomCombo, false, 55);
+    // A row of its own below the report tool bar: side by side the two would not fit the screen.
+    addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, bar);
     Bars().Add(IdFormatBar, bar);
     Bars().AddToggleCommand(*this, IdFormatBar, IdFormatBar);

@@ -5,6 +5,7 @@
 
 #include "app/ReportCells.h"
 #include "platform/message/MessageService.h"
+#include "platform/shell/ChildFrame.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
@@ -31,7 +32,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QWidgetAction>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -568,6 +571,40 @@ TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
     EXPECT_TRUE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
     OnModal<CPasswordCheckDlg>([](CPasswordCheckDlg &dlg) { dlg.reject(); });
     EXPECT_FALSE(ui->CheckPassword(QStringLiteral("月报"), QStringLiteral("Key1")));
+}
+
+// Every button of the report tool bar and the format bar shows as a picture, with none pushed
+// behind the overflow arrow on a screen 1280 pixels wide.
+TEST_F(ReportWindowTest, EveryToolBarButtonIsShownAsAPictureAt1280Wide) {
+    SaveTestReport(Db(), 2, QStringLiteral("月报"));
+    CTqbbDoc *doc =
+        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), false);
+    ASSERT_NE(doc, nullptr);
+    platform::ChildFrame *frame = TheReportWindows().FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    QWidget *window = frame->window();
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+    const QList<QToolBar *> bars = frame->findChildren<QToolBar *>();
+    ASSERT_EQ(bars.size(), 2);
+    for (QToolBar *bar : bars) {
+        int buttons = 0;
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction *>(action))
+                continue;
+            ++buttons;
+            EXPECT_FALSE(action->icon().isNull()) << action->toolTip().toStdString();
+            QWidget *button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << action->toolTip().toStdString();
+            EXPECT_TRUE(button->isVisible()) << action->toolTip().toStdString();
+            EXPECT_LE(button->geometry().right(), bar->width()) << action->toolTip().toStdString();
+        }
+        EXPECT_GE(buttons, 18) << bar->objectName().toStdString();
+    }
+    frame->DestroyFrame();
+    for (int round = 0; round < 2; ++round) // the frame, then its document
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The whole first save of a new report as the operator does it: the report comes from the 报表 tab,
