@@ -692,6 +692,31 @@ TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsabl
         EXPECT_TRUE(boxes.Texts().isEmpty());
     }
     EXPECT_TRUE(TheReportWindows().OpenReports().isEmpty());
+
+    // A second new report saved by answering the question of its closing window.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    reportTree->OnNewItem();
+    ASSERT_EQ(TheReportWindows().OpenReports().size(), 1);
+    doc = const_cast<CTqbbDoc *>(TheReportWindows().OpenReports().first());
+    frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(doc->ChangeRowsColumns(0, 0, 2, 2));
+    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+        EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("2"));
+        dlg.m_editName->setText(QStringLiteral("附表"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        frame->ExecuteCommand(platform::ID_FILE_CLOSE);
+        for (int round = 0; round < 2; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("新建报表存盘吗？")});
+    }
+    EXPECT_TRUE(TheReportWindows().OpenReports().isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("Select nNo, sNa From bbInfo Order By nNo")),
+              (QStringList{QStringLiteral("1|收支表"), QStringLiteral("2|附表")}));
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("(2)附表"));
     QCoreApplication::processEvents();
 }
 
