@@ -18,6 +18,7 @@
 #include "unified/widgets/TgLinkCheckDlg.h"
 #include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/TgUnitDlg.h"
+#include "unified/widgets/TgUploadDlg.h"
 
 const UnifiedMenuCommand kUnifiedMenuCommands[18] = {
     {43014, "0404"}, {43015, "0405"}, {43905, "0406"}, {43912, "0416"}, {43016, "0407"}, {43017, "0408"},
@@ -137,6 +138,22 @@ void OnCopyLedger(CFrameworkApp &app) {
         platform::RunModalDialog(dlg);
 }
 
+void OnUploadFile(CFrameworkApp &app, bool bWrite) {
+    if (!Allowed(app, bWrite ? QStringLiteral("0412") : QStringLiteral("0413")))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    if (bWrite) {
+        CMakeUploadFileDlg dlg(central, CCodeWidthChange(central).LoadWidths(), &app.GetLoginSession(),
+                               &app.GetLog());
+        platform::RunModalDialog(dlg);
+    } else {
+        CReceiveUploadFileDlg dlg(central, &app.GetLoginSession(), &app.GetLog());
+        platform::RunModalDialog(dlg);
+    }
+}
+
 void InstallUnifiedCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](QString right) {
         return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
@@ -158,4 +175,6 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
     }
     app.OnCommand(ID_SUMMARISE_UNITS, [&app] { OnSummariseUnits(app); });
     app.OnCommand(ID_COPY_LEDGER, [&app] { OnCopyLedger(app); });
+    app.OnCommand(ID_MAKE_UPLOAD, [&app] { OnUploadFile(app, true); });
+    app.OnCommand(ID_RECEIVE_UPLOAD, [&app] { OnUploadFile(app, false); });
 }

@@ -1,14 +1,19 @@
-// The module menu's commands by their rights, the ones this version lacks, and the summary and the
-// ledger copy run from their menu commands through their dialogs, checked in the central file.
+// The module menu's commands by their rights, the ones this version lacks, and the summary, the
+// ledger copy and the upload files run from their menu commands through their dialogs, checked in
+// the central file.
 #include "tests/unified/UnifiedFixture.h"
 
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/shell/FileChooser.h"
 #include "platform/shell/ModalDialog.h"
 #include "unified/widgets/TgCopyLedgerDlg.h"
 #include "unified/widgets/TgSummaryDlg.h"
+#include "unified/widgets/TgUploadDlg.h"
 #include "unified/widgets/UnifiedCommands.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,6 +140,47 @@ TEST_F(TgSummaryDlgTest, LedgerCopyFromTheMenuCopiesTheChosenUnitAndMonth) {
     EXPECT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(boxes.Texts(),
               QStringList({QStringLiteral("本账套中您已用复式借贷记账法处理账务，不能执行此功能！")}));
+}
+
+TEST_F(TgSummaryDlgTest, UploadFileWrittenAndReceivedThroughTheMenu) {
+    AddSubjects(*m_central, "Lkx", {"01", "0101", "010101"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,2,'','C01')");
+    Exec(*m_central, "Update SYSTAB Set AN='C01'");
+    AddP1(*m_central, 1, "07", 1, "010101", "", -1, 250.5);
+    // Operator 312 writes and 313 receives; one operator may hold both rights.
+    Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('312','0413')");
+    InstallUnifiedCommands(m_app);
+    Login(QStringLiteral("312"));
+    const QString path = m_dir.path() + QStringLiteral("/七月.szh");
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CMakeUploadFileDlg &>(d);
+        EXPECT_EQ(dlg.m_comboScale->currentText(), QStringLiteral("原数"));
+        dlg.m_editPath->setText(path);
+        dlg.m_comboMonth->setCurrentIndex(6);
+        dlg.m_comboScale->setCurrentIndex(7); // 十倍
+        QTest::mouseClick(dlg.m_btnWrite, Qt::LeftButton);
+    });
+    m_app.ExecuteCommand(ID_MAKE_UPLOAD);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs()[0].result, QDialog::Accepted);
+    ASSERT_TRUE(QFile::exists(path));
+
+    platform::ScriptedFileChoosers files;
+    files.Choose(path);
+    ScriptedMessageBoxes boxes({platform::IDYES});
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CReceiveUploadFileDlg &>(d);
+        QTest::mouseClick(dlg.m_btnFile, Qt::LeftButton);
+        EXPECT_EQ(dlg.m_editUnit->text(), QStringLiteral("2")); // by the sender's code
+        QTest::mouseClick(dlg.m_btnReceive, Qt::LeftButton);
+    });
+    m_app.ExecuteCommand(ID_RECEIVE_UPLOAD);
+    ASSERT_EQ(dialogs.Runs().size(), 2);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("上报文件中的表是07月份的表，继续吗？")}));
+    EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where Dw=2 And TT='07'"), "250500");
+    EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9106 And CsN=2"), "0");
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// Upload files: a round trip between two central account sets with scale factors, the file
+// checks, the unit proposed by the sender's identification code, and failures that leave no
+// partial file and no half-received month.
+#include "tests/unified/UnifiedFixture.h"
+
+#include "tests/support/RecordedLog.h"
+#include "unified/TgUploadFile.h"
+
+#include <QFile>
+
+namespace {
+
+using platform::ScriptedMessageBoxes;
+
+class TgUploadFileTest : public UnifiedFixture {
+protected:
+    void SetUp() override {
+        UnifiedFixture::SetUp();
+        // The sender: units 1 to 3 in May, one row in June.
+        AddP1(*m_central, 1, "05", 1, "010101", "", -1, 12000.67);
+        AddP1(*m_central, 2, "05", 1, "010101", "", -1, 345);
+        AddP1(*m_central, 3, "05", 1, "010101", "", -1, 99999);
+        AddP1(*m_central, 1, "05", 2, "010102", "0101", 1, 0.4);
+        AddP1(*m_central, 2, "05", 2, "010102", "0102", 1, 77.77);
+        AddP1(*m_central, 1, "05", 2, "010199", "", 1, 5);
+        AddP1(*m_central, 2, "05", 9, "010102", "", 1, 6);
+        AddP1(*m_central, 1, "06", 1, "010101", "", -1, 1);
+        Exec(*m_central, "Update SYSTAB Set AN='A77'");
+        // The receiver: its budget codes, items 1 and 2, unit 12 with the sender's code.
+        m_receiver = Create(QStringLiteral("receiver"));
+        AddSubjects(*m_receiver, "Lkx", {"01", "0101", "010101", "010102"});
+        AddSubjects(*m_receiver, "Mujie", {"01", "0101"});
+        for (int item : {1, 2})
+            Exec(*m_receiver, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,?,'项目','00')", {item});
+        Exec(*m_receiver, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9109,12,'','A77')");
+        m_path = m_dir.path() + QStringLiteral("/单位_5月.szh");
+    }
+    QString Rows(platform::Database &db, const char *where) {
+        QStringList rows;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select Dw,TT,PNO,KNO1,KNO2,F,Round(My*100,0) From P1 Where ") +
+                     QLatin1String(where) + QStringLiteral(" Order By PNO,KNO1,KNO2"));
+             !rs.IsEOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < 7; ++i)
+                cells << rs.GetText(i).trimmed();
+            rows << cells.join(u' ');
+        }
+        return rows.join(u'|');
+    }
+    std::unique_ptr<platform::Database> m_receiver;
+    QString m_path;
+};
+
+TEST_F(TgUploadFileTest, RoundTripWithScaleFactors) {
+    CRecordedLog log;
+    ASSERT_TRUE(CTgUploadFile(*m_central, &log).Write(m_path, QStringLiteral("05"), {1, 2}, 3)); // 千分之一
+    platform::Database file;
+    file.Open(m_path, true);
+    // Units 1 and 2 summed per item and codes, a thousandth each, rounded half away from zero;
+    // 0.4 / 1000 is no cent and is left out.
+    EXPECT_EQ(Rows(file, "1=1"),
+              "0 05 1 010101  -1 1235|0 05 2 010102 0102 1 8|0 05 2 010199  1 1|0 05 9 010102  1 1");
+    QString month;
+    EXPECT_EQ(CTgUploadFile::Check(file, month), QString());
+    EXPECT_EQ(month, QStringLiteral("05"));
+
+    CTgUploadFile receiver(*m_receiver, &log);
+    EXPECT_EQ(receiver.ProposedUnit(file), 12);
+    AddP1(*m_receiver, 12, "05", 1, "010101", "", -1, 1); // an earlier delivery
+    AddP1(*m_receiver, 12, "04", 1, "010101", "", -1, 2); // another month
+    for (int run = 0; run < 2; ++run) {
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(receiver.Receive(file, 12, 9), 1); // 千倍
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("上报表中目节科目：0102不存在！"),
+                                              QStringLiteral("上报表中类款项科目：010199不存在！"),
+                                              QStringLiteral("上报表中收支项目9：不存在！")}));
+        EXPECT_EQ(Rows(*m_receiver, "Dw=12 And TT='05'"), "12 05 1 010101  -1 1235000");
+        EXPECT_EQ(Rows(*m_receiver, "Dw=12 And TT='04'"), "12 04 1 010101  -1 200");
+    }
+    EXPECT_EQ(receiver.ExistingRows(12, QStringLiteral("05")), 1);
+    ASSERT_EQ(log.rows.size(), 3);
+    EXPECT_EQ(log.rows[0].nOpId, 410);
+    EXPECT_EQ(log.rows[2], (CRecordedLog::Row{411, QStringLiteral("单位 12，05月，1行")}));
+}
+
+TEST_F(TgUploadFileTest, ScaleRoundsHalfAwayFromZero) {
+    struct Case {
+        qint64 cents;
+        int scale;
+        qint64 expected;
+    };
+    const Case cases[] = {{1234567, 3, 1235}, {-1234567, 3, -1235}, {150, 4, 2},        {-149, 4, -1},
+                          {40, 0, 0},         {12, 6, 12},          {12, 12, 12000000}, {7, 7, 70}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CTgUploadFile::Scale(Amount::FromCents(c.cents), c.scale).Cents(), c.expected)
+            << c.cents << " " << c.scale;
+}
+
+TEST_F(TgUploadFileTest, FilesThatAreRefused) {
+    struct Case {
+        const char *setup;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"Drop Table P1", "无有效数据库表！"},
+        {"Delete From P1", "上报表文件中无记录！"},
+        {"Update P1 Set Dw=1 Where PNO=2", "上报表文件中有多个核算单位的记录！"},
+        {"Update P1 Set TT='04' Where PNO=2", "上报表文件中有多个月的记录！"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(m_path);
+        ASSERT_TRUE(CTgUploadFile(*m_central, nullptr).Write(m_path, QStringLiteral("05"), {}, 6));
+        platform::Database file;
+        file.Open(m_path);
+        file.Execute(QLatin1String(c.setup), platform::dbFailOnError);
+        QString month;
+        EXPECT_EQ(CTgUploadFile::Check(file, month), QString::fromUtf8(c.message));
+        EXPECT_EQ(CTgUploadFile(*m_receiver, nullptr).Receive(file, 12, 6), 0);
+    }
+    EXPECT_EQ(Count(*m_receiver, "Select Count(*) From P1"), 0);
+}
+
+TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
+    // A file that cannot be written: nothing at its place, nothing logged.
+    CRecordedLog log;
+    {
+        ScriptedMessageBoxes boxes;
+        const QString bad = m_dir.path() + QStringLiteral("/gone/x.szh");
+        EXPECT_FALSE(CTgUploadFile(*m_central, &log).Write(bad, QStringLiteral("05"), {}, 6));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({QStringLiteral("创建数据文件：") + bad + QStringLiteral("失败！")}));
+        EXPECT_FALSE(QFile::exists(bad));
+    }
+    EXPECT_TRUE(log.rows.isEmpty());
+    // A receive that fails half-way keeps the unit's month as it was.
+    ASSERT_TRUE(CTgUploadFile(*m_central, nullptr).Write(m_path, QStringLiteral("05"), {}, 6));
+    AddP1(*m_receiver, 12, "05", 1, "010101", "", -1, 1);
+    Exec(*m_receiver, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,9,'项目','00')");
+    m_receiver->ExecuteNativeSchema(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON P1 WHEN NEW.PNO=9 BEGIN SELECT RAISE(ABORT,'full'); END"));
+    platform::Database file;
+    file.Open(m_path, true);
+    EXPECT_THROW(CTgUploadFile(*m_receiver, &log).Receive(file, 12, 6), platform::DbError);
+    EXPECT_EQ(Rows(*m_receiver, "1=1"), "12 05 1 010101  -1 100");
+    EXPECT_TRUE(log.rows.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// Writing and receiving upload files.
+#include "unified/TgUploadFile.h"
+
+#include "app/DatabaseCopy.h"
+#include "app/LogWriter.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "unified/BudgetCodeWidths.h"
+#include "unified/Tqsx.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+struct Group {
+    QString kno1, kno2;
+    int pno = 0, f = 0;
+    Amount amount;
+};
+
+// The groups of P1 by item and codes, amounts summed in cents.
+QList<Group> LoadGroups(Database &db, const QString &where, const QVariantList &values) {
+    QList<Group> groups;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select Trim(KNO1),Trim(KNO2),PNO,Max(F),Sum(Round(My*100,0)) From P1") +
+                     where + QStringLiteral(" Group By PNO,KNO1,KNO2"),
+                 values);
+         !rs.IsEOF(); rs.MoveNext())
+        groups.append({rs.GetText(0).trimmed(), rs.GetText(1).trimmed(), rs.GetLong(2), rs.GetLong(3),
+                       Amount::FromCents(qRound64(rs.GetDouble(4)))});
+    return groups;
+}
+
+void InsertP1(Database &db, int dw, const QString &tt, const Group &g, Amount amount) {
+    db.Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,My,F) Values(?,?,?,?,?,?,?)"),
+               {dw, tt, g.pno, g.kno1, g.kno2, amount.ToDouble(), g.f}, dbFailOnError);
+}
+
+} // namespace
+
+CTgUploadFile::CTgUploadFile(Database &centralDb, CLogWriter *pLog) : m_central(centralDb), m_pLog(pLog) {}
+
+QStringList CTgUploadFile::ScaleNames() {
+    return {QStringLiteral("百万分之一"), QStringLiteral("十万分之一"), QStringLiteral("万分之一"),
+            QStringLiteral("千分之一"),   QStringLiteral("百分之一"),   QStringLiteral("十分之一"),
+            QStringLiteral("原数"),       QStringLiteral("十倍"),       QStringLiteral("百倍"),
+            QStringLiteral("千倍"),       QStringLiteral("万倍"),       QStringLiteral("十万倍"),
+            QStringLiteral("百万倍")};
+}
+
+Amount CTgUploadFile::Scale(Amount amount, int scaleIndex) {
+    if (scaleIndex < 0 || scaleIndex > 12)
+        scaleIndex = kUnchanged;
+    __int128 power = 1;
+    for (int i = 0; i < std::abs(scaleIndex - kUnchanged); ++i)
+        power *= 10;
+    std::int64_t cents = 0;
+    if (scaleIndex >= kUnchanged) {
+        const __int128 product = __int128(amount.Cents()) * power;
+        return Amount::FromCents(product > INT64_MAX    ? INT64_MAX
+                                 : product < -INT64_MAX ? -INT64_MAX
+                                                        : std::int64_t(product));
+    }
+    DivideRoundingHalfAway(amount.Cents(), power, cents);
+    return Amount::FromCents(cents);
+}
+
+bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<int> &units, int scaleIndex) {
+    QString where = QStringLiteral(" Where TT=?");
+    QVariantList values{tt};
+    if (!units.isEmpty()) {
+        QStringList any;
+        for (int unit : units) {
+            any << QStringLiteral("Dw=?");
+            values << unit;
+        }
+        where += QStringLiteral(" And (") + any.join(QStringLiteral(" Or ")) + u')';
+    }
+    const QList<Group> groups = LoadGroups(m_central, where, values);
+    const QFileInfo target(path);
+    const QString work = TemporaryDatabasePath(target.absolutePath(), target.fileName());
+    bool done = false;
+    try {
+        Database file;
+        file.Create(work);
+        platform::ScopedTransaction transaction(&file);
+        file.Execute(QStringLiteral(
+                         "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),"
+                         "T1 CHAR(8),T13 CHAR(8))"),
+                     dbFailOnError);
+        file.Execute(
+            QStringLiteral("CREATE TABLE P1(Dw Long,TT CHAR(2),PNO Long,KNO1 CHAR(10),KNO2 CHAR(10),F Long,"
+                           "My double)"),
+            dbFailOnError);
+        if (!CopyTableRows(&m_central, &file, QStringLiteral("SYSTAB")))
+            throw platform::DbError(QStringLiteral("SYSTAB"));
+        for (const Group &g : groups) {
+            const Amount amount = Scale(g.amount, scaleIndex);
+            if (!amount.IsZero())
+                InsertP1(file, 0, tt, g, amount);
+        }
+        transaction.Commit();
+        file.Close();
+        done = MoveDatabaseIntoPlace(work, path);
+    } catch (const platform::DbError &) {
+        done = false;
+    }
+    if (!done) {
+        RemoveDatabaseFile(work);
+        platform::ReportError(QStringLiteral("创建数据文件：") + path + QStringLiteral("失败！"));
+        return false;
+    }
+    if (m_pLog)
+        m_pLog->Write(4, kLogWrite, tt + QStringLiteral("月：") + QFileInfo(path).fileName());
+    return true;
+}
+
+QString CTgUploadFile::Check(Database &file, QString &month) {
+    month.clear();
+    if (!file.HasTable(QStringLiteral("P1")))
+        return QStringLiteral("无有效数据库表！");
+    if (QueryIntValue(&file, QStringLiteral("Select Count(*) From P1")) <= 0)
+        return QStringLiteral("上报表文件中无记录！");
+    if (QueryIntValue(&file, QStringLiteral("Select max(Dw)-min(Dw) From P1")) != 0)
+        return QStringLiteral("上报表文件中有多个核算单位的记录！");
+    if (QueryIntValue(&file, QStringLiteral("Select Count(*) From (Select Distinct TT From P1)")) != 1)
+        return QStringLiteral("上报表文件中有多个月的记录！");
+    platform::Recordset rs(&file);
+    rs.Open(QStringLiteral("Select Max(TT) From P1"));
+    month = QString::number(rs.GetText(0).trimmed().toInt()).rightJustified(2, u'0');
+    return QString();
+}
+
+int CTgUploadFile::ProposedUnit(Database &file) const {
+    if (!file.HasTable(QStringLiteral("SYSTAB")))
+        return -1;
+    platform::Recordset rs(&file);
+    rs.Open(QStringLiteral("Select AN From SYSTAB"));
+    const QString an = rs.IsEOF() ? QString() : rs.GetText(0).trimmed();
+    if (an.isEmpty())
+        return -1;
+    return QueryIntValue(
+        &m_central,
+        QStringLiteral("Select iif(Count(*)>0,Max(CsN),-1) From SysCsTab Where Cs=9109 And RTrim(CsVal)=?"),
+        {an});
+}
+
+int CTgUploadFile::ExistingRows(int nUnit, const QString &tt) const {
+    return QueryIntValue(&m_central, QStringLiteral("Select Count(*) From P1 Where Dw=? And TT=?"),
+                         {nUnit, tt});
+}
+
+int CTgUploadFile::Receive(Database &file, int nUnit, int scaleIndex) {
+    QString tt;
+    if (!Check(file, tt).isEmpty())
+        return 0;
+    const QList<Group> groups = LoadGroups(file, QString(), {});
+    CBudgetCodeWidths widths;
+    widths.LoadCodeWidths(m_central);
+    int taken = 0;
+    platform::ScopedTransaction transaction(&m_central);
+    m_central.Execute(QStringLiteral("Delete From P1 Where Dw=? And TT=?"), {nUnit, tt}, dbFailOnError);
+    for (const Group &g : groups) {
+        const Amount amount = Scale(g.amount, scaleIndex);
+        if (amount.IsZero())
+            continue;
+        bool known = true;
+        for (const auto &[kind, code, label] :
+             {std::tuple{0, g.kno1, QStringLiteral("上报表中类款项科目：")},
+              std::tuple{1, g.kno2, QStringLiteral("上报表中目节科目：")}}) {
+            if (!known || (kind == 1 && code.isEmpty()))
+                continue;
+            const qsizetype rows =
+                code.isEmpty() ? 0 : CTqsx(widths, kind, code).LoadList(m_central, CTqsx::kSubtree).size();
+            if (rows != 1) {
+                platform::ShowMessage(
+                    label + code + (rows == 0 ? QStringLiteral("不存在！") : QStringLiteral("非最低级！")));
+                known = false;
+            }
+        }
+        if (!known)
+            continue;
+        CSysCsRecord item;
+        if (CSysCsRecord(&m_central).Find(9102, g.pno, item) <= 0) {
+            platform::ShowMessage(QStringLiteral("上报表中收支项目") + QString::number(g.pno) +
+                                  QStringLiteral("：不存在！"));
+            continue;
+        }
+        InsertP1(m_central, nUnit, tt, g, amount);
+        ++taken;
+    }
+    transaction.Commit();
+    if (m_pLog)
+        m_pLog->Write(4, kLogReceive,
+                      QStringLiteral("单位 ") + QString::number(nUnit) + QStringLiteral("，") + tt +
+                          QStringLiteral("月，") + QString::number(taken) + QStringLiteral("行"));
+    return taken;
+}

@@ -1,0 +1,57 @@
+// Upload files of the income and expenditure table ("*.szh"): one month of a central account
+// set's P1, summed over all or some of its units, carried to another central account set, which
+// takes it in under the number of the unit that sent it.
+//
+// The file is an SQLite database with two tables: SYSTAB, a copy of the sender's header rows (the
+// identification code AN tells the receiver which unit sent it), and P1 with Dw 0 and one month.
+// Amounts are multiplied by a scale factor 10^(i - 6) for the scale entry i (6: unchanged) on the
+// way out and on the way in, rounded half away from zero to the cent.
+//
+// Writing goes to a work file beside the target that takes the target's name only when complete,
+// so a failure leaves no partial file. Receiving replaces the unit's month in one transaction of
+// the central file; rows naming unknown or non-lowest budget codes or unknown items are said and
+// left out one by one.
+#pragma once
+
+#include "app/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CLogWriter;
+
+namespace platform {
+class Database;
+}
+
+class CTgUploadFile {
+public:
+    static constexpr int kLogWrite = 10;   // 410 "生成收支表上报文件"
+    static constexpr int kLogReceive = 11; // 411 "接受收支表上报数据"
+    static constexpr int kUnchanged = 6;   // the scale entry "原数"
+
+    CTgUploadFile(platform::Database &centralDb, CLogWriter *pLog);
+
+    static QStringList ScaleNames();
+    // amount × 10^(scaleIndex - 6), rounded half away from zero to the cent.
+    static Amount Scale(Amount amount, int scaleIndex);
+
+    // Writes month tt ("01" to "12") of the listed units (none: all) into a new file at path,
+    // which must not exist. False with the reason said (nothing is left at path).
+    bool Write(const QString &path, const QString &tt, const QList<int> &units, int scaleIndex);
+
+    // The checks of an upload file: empty when valid, else the reason. month receives its month.
+    static QString Check(platform::Database &file, QString &month);
+    // The unit whose identification code (SysCsTab 9109) is the file's AN; -1 for none.
+    int ProposedUnit(platform::Database &file) const;
+    // Number of the central P1 rows of the unit and month.
+    int ExistingRows(int nUnit, const QString &tt) const;
+    // Replaces the unit's month of the central P1 by the file's rows, in one transaction. The file
+    // must have passed Check. Returns the rows taken.
+    int Receive(platform::Database &file, int nUnit, int scaleIndex);
+
+private:
+    platform::Database &m_central;
+    CLogWriter *m_pLog;
+};
