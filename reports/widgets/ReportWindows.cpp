@@ -203,6 +203,11 @@ void CReportWindows::ShowFrame(CTqbbDoc *doc, bool visible) {
         return;
     document->SetTitle(doc->GetTitle());
     document->GetDocTemplate()->InitialUpdateFrame(frame, document, visible);
+    // As a voucher or book window does, a report window takes the room of the template box.
+    if (visible)
+        if (CFrameworkApp *app = GetTheApp())
+            if (IMainFrame *main = app->GetMainFrame())
+                main->HideTemplateBox();
 }
 
 // --- resources ---

@@ -13,6 +13,7 @@
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbUndo.h"
 #include "reports/TqbbDoc.h"
+#include "reports/TqbbDocTemplate.h"
 #include "reports/widgets/BbPasswordDlgs.h"
 #include "reports/widgets/BbSaveTableDlg.h"
 #include "reports/widgets/ReportWindows.h"
@@ -20,6 +21,7 @@
 #include "reports/widgets/TqbbChildFrm.h"
 #include "reports/widgets/TqbbTree.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/ScriptedApp.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/VarTableDlg.h"
 
@@ -605,6 +607,45 @@ TEST_F(ReportWindowTest, EveryToolBarButtonIsShownAsAPictureAt1280Wide) {
     frame->DestroyFrame();
     for (int round = 0; round < 2; ++round) // the frame, then its document
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main window's part of the test: only whether it was asked to hide the template box.
+class TemplateBoxFrame : public IMainFrame {
+public:
+    bool Create() override { return true; }
+    void ShowMaximized() override {}
+    void RebuildTitle() override {}
+    QSize GetClientSize() const override { return {800, 600}; }
+    int GetTabCount() const override { return 1; }
+    int GetSelectedTab() const override { return 0; }
+    void SelectTab(int) override {}
+    void SetTemplateBoxPlacement(int, int, int) override {}
+    void ShowTemplateBox() override {}
+    void HideTemplateBox() override { ++m_hidden; }
+    bool HasActiveMdiChild() const override { return false; }
+    int m_hidden = 0;
+};
+
+// As a voucher or a book does, a report window opened for the operator takes the template box's
+// room; one opened hidden for a calculation leaves it.
+TEST_F(ReportWindowTest, AShownReportWindowHidesTheTemplateBox) {
+    NoQuitApp app;
+    TemplateBoxFrame main;
+    app.SetMainFrame(&main);
+    SaveTestReport(Db(), 2, QStringLiteral("月报"));
+    CTqbbDoc *hidden = CBbDataType::GetReportTemplate()->OpenReport(
+        &Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), true, false);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(main.m_hidden, 0);
+    CTqbbDoc *doc =
+        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), false);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(main.m_hidden, 1);
+    TheReportWindows().DestroyFrame(doc);
+    TheReportWindows().DestroyFrame(hidden);
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app.SetMainFrame(nullptr);
 }
 
 // The whole first save of a new report as the operator does it: the report comes from the 报表 tab,
