@@ -16,6 +16,7 @@
 #include "unified/widgets/TgItemDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/TgLinkCheckDlg.h"
+#include "unified/widgets/TgSettingDlg.h"
 #include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/TgUnitDlg.h"
 #include "unified/widgets/TgUploadDlg.h"
@@ -154,6 +155,16 @@ void OnUploadFile(CFrameworkApp &app, bool bWrite) {
     }
 }
 
+void OnEnvironment(CFrameworkApp &app, bool bExport) {
+    if (!Allowed(app, bExport ? QStringLiteral("0417") : QStringLiteral("0418")))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    CTgSettingDlg dlg(central, bExport ? 0 : 1);
+    platform::RunModalDialog(dlg);
+}
+
 void InstallUnifiedCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](QString right) {
         return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
@@ -177,4 +188,6 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_COPY_LEDGER, [&app] { OnCopyLedger(app); });
     app.OnCommand(ID_MAKE_UPLOAD, [&app] { OnUploadFile(app, true); });
     app.OnCommand(ID_RECEIVE_UPLOAD, [&app] { OnUploadFile(app, false); });
+    app.OnCommand(ID_EXPORT_ENVIRONMENT, [&app] { OnEnvironment(app, true); });
+    app.OnCommand(ID_IMPORT_ENVIRONMENT, [&app] { OnEnvironment(app, false); });
 }

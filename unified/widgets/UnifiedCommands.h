@@ -3,7 +3,8 @@
 // (43912, right 0416), "设置“类款项”科目..." (43016, right 0407), "设置“目节”科目..." (43017,
 // right 0408), the summary "从分户账中汇总收支表" (43907, right 0411), the ledger copy
 // "从分户账中拷贝账..." (43904, right 0403), the upload files "生成收支表上报文件" (43908, right
-// 0412) and "接受收支表上报数据" (43910, right 0413) and the windows of units,
+// 0412) and "接受收支表上报数据" (43910, right 0413), the environment "导出统管账务环境..." (43913,
+// right 0417) and "导入统管账务环境..." (43914, right 0418) and the windows of units,
 // items and links below. Each opens the central
 // account set's year data file of the open account set and hands it to its dialog; when that file
 // cannot be opened only the reason is shown. The menu's other commands say that this version does
@@ -21,6 +22,8 @@ enum UnifiedCommand {
     ID_COPY_LEDGER = 43904,
     ID_MAKE_UPLOAD = 43908,
     ID_RECEIVE_UPLOAD = 43910,
+    ID_EXPORT_ENVIRONMENT = 43913,
+    ID_IMPORT_ENVIRONMENT = 43914,
 };
 
 struct UnifiedMenuCommand {
@@ -52,3 +55,5 @@ void OnSummariseUnits(CFrameworkApp &app);
 void OnCopyLedger(CFrameworkApp &app);
 // bWrite: "生成收支表上报文件" (dialog 894), else "接受收支表上报数据" (dialog 895).
 void OnUploadFile(CFrameworkApp &app, bool bWrite);
+// "导出统管账务环境..." (bExport) or "导入统管账务环境...".
+void OnEnvironment(CFrameworkApp &app, bool bExport);

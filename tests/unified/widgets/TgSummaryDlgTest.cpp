@@ -1,12 +1,13 @@
 // The module menu's commands by their rights, the ones this version lacks, and the summary, the
-// ledger copy and the upload files run from their menu commands through their dialogs, checked in
-// the central file.
+// ledger copy, the upload files and the environment run from their menu commands through their dialogs,
+// checked in the central file.
 #include "tests/unified/UnifiedFixture.h"
 
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/FileChooser.h"
 #include "platform/shell/ModalDialog.h"
 #include "unified/widgets/TgCopyLedgerDlg.h"
+#include "unified/widgets/TgSettingDlg.h"
 #include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/TgUploadDlg.h"
 #include "unified/widgets/UnifiedCommands.h"
@@ -181,6 +182,33 @@ TEST_F(TgSummaryDlgTest, UploadFileWrittenAndReceivedThroughTheMenu) {
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("上报文件中的表是07月份的表，继续吗？")}));
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where Dw=2 And TT='07'"), "250500");
     EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9106 And CsN=2"), "0");
+}
+
+TEST_F(TgSummaryDlgTest, EnvironmentExportedThroughTheMenu) {
+    AddSubjects(*m_central, "Lkx", {"01"});
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')");
+    InstallUnifiedCommands(m_app);
+    Login(QStringLiteral("317"));
+    const QString path = m_dir.path() + QStringLiteral("/环境");
+    ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CTgSettingDlg &>(d);
+        EXPECT_FALSE(dlg.m_checks[3]->isEnabled());
+        dlg.m_editPath->setText(path);
+        QTest::mouseClick(dlg.m_checks[0], Qt::LeftButton); // items off
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);     // No: stays open
+        EXPECT_TRUE(dlg.isVisible());
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    });
+    m_app.ExecuteCommand(ID_EXPORT_ENVIRONMENT);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(dialogs.Runs()[0].result, QDialog::Accepted);
+    EXPECT_EQ(boxes.Texts().size(), 2);
+    platform::Database file;
+    file.Open(path + QStringLiteral(".tgj"), true);
+    EXPECT_EQ(Column(file, "Select KNO From Lkx"), "01");
+    EXPECT_EQ(Count(file, "Select Count(*) From SYSCSTAB Where CS=9102"), 0);
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+// The unified-management environment between two central account sets: items, links, budget
+// subjects and table forms carried over; refusals for units with vouchers and for code widths
+// that no longer match the income and expenditure table; files missing or not writable.
+#include "tests/unified/UnifiedFixture.h"
+
+#include "forms/FormDefinition.h"
+#include "unified/TgEnvironment.h"
+
+#include <QFile>
+
+namespace {
+
+using platform::ScriptedMessageBoxes;
+
+class TgEnvironmentTest : public UnifiedFixture {
+protected:
+    void SetUp() override {
+        UnifiedFixture::SetUp();
+        // The source: items with links for units 1, 2 and 5, widths, budget subjects, form 1.
+        for (const char *sql : {"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,1,'拨款收入','00')",
+                                "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,1,'1','4010')",
+                                "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,1,'2','4011')",
+                                "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9103,1,'5','4012')",
+                                "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9104,1,'1','0101001')",
+                                "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9105,2,'类项','3')",
+                                "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9107,1,'41','')"})
+            Exec(*m_central, sql);
+        AddSubjects(*m_central, "Lkx", {"01", "0101", "0101001"});
+        AddSubjects(*m_central, "Mujie", {"07"});
+        CFormDefinition def;
+        def.SetKeys(m_central.get(), 140, 1);
+        def.SetStoredName(QStringLiteral("支出明细"));
+        def.Store();
+        // The target: another central account set with units 1 and 2, an item of its own.
+        m_target = Create(QStringLiteral("target"));
+        Exec(*m_target, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'甲',?)", {Folder("unit1")});
+        Exec(*m_target, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,2,'乙',?)", {Folder("unit2")});
+        Exec(*m_target, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,7,'旧项目','10')");
+        m_path = m_dir.path() + QStringLiteral("/统管账务环境.tgj");
+    }
+    QString Code(platform::Database &db, int cs) {
+        QStringList rows;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select CsN,CsNa,CsVal From SysCsTab Where Cs=? Order By CsN,CsNa"),
+                     {cs});
+             !rs.IsEOF(); rs.MoveNext())
+            rows << rs.GetText(0) + u' ' + rs.GetText(1).trimmed() + u' ' + rs.GetText(2).trimmed();
+        return rows.join(u'|');
+    }
+    std::unique_ptr<platform::Database> m_target;
+    QString m_path;
+};
+
+TEST_F(TgEnvironmentTest, ExportAndImportBetweenTwoCentrals) {
+    ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(CTgEnvironment(*m_target).Import(m_path, 7));
+    EXPECT_EQ(Code(*m_target, 9102), "1 拨款收入 00");
+    EXPECT_EQ(Code(*m_target, 9103), "1 1 4010|1 2 4011"); // unit 5 is not the target's
+    EXPECT_EQ(Code(*m_target, 9104), "1 1 0101001");
+    EXPECT_EQ(Code(*m_target, 9105), "2 类项 3");
+    EXPECT_EQ(Column(*m_target, "Select KNO From Lkx Order By KNO"), "01 0101 0101001");
+    EXPECT_EQ(Column(*m_target, "Select KNO From Mujie"), "07");
+    for (platform::Database *db : {m_target.get(), m_unit1.get(), m_unit2.get()}) {
+        EXPECT_EQ(Column(*db, "Select sFna From TqFormList Where nFlag=140 And nForm=1"), "支出明细");
+        EXPECT_EQ(Code(*db, 9107), "1 41 ");
+    }
+    EXPECT_EQ(boxes.Texts().size(), 2); // what to check next
+}
+
+TEST_F(TgEnvironmentTest, ItemsAndSubjectsRefusedWhereTheyNoLongerFit) {
+    ASSERT_TRUE(CTgEnvironment(*m_central).Export(m_path, 7));
+    // A unit with a voucher: items and subjects stay, the table forms come all the same.
+    Exec(*m_unit2, "Create Table CerDir (CER CHAR(4))");
+    Exec(*m_unit2, "Insert Into CerDir(CER) Values('0001')");
+    {
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(CTgEnvironment(*m_target).Import(m_path, 7));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({QStringLiteral("账套“乙”中已有记账凭证，不能拷贝“收支项目”和“预算科目”！")}));
+    }
+    EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
+    EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
+    EXPECT_EQ(Column(*m_target, "Select sFna From TqFormList Where nFlag=140"), "支出明细");
+    // Other code widths while the income and expenditure table has rows.
+    Exec(*m_unit2, "Delete From CerDir");
+    AddP1(*m_target, 1, "03", 7, "010101", "", 1, 5);
+    {
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(CTgEnvironment(*m_target).Import(m_path, CTgEnvironment::kBudgetSubjects));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(
+            boxes.Texts()[0].startsWith(QStringLiteral("统管账务环境文件中的预算科目代码长度与本账套不同")));
+    }
+    EXPECT_EQ(Code(*m_target, 9105), "");
+    EXPECT_EQ(Count(*m_target, "Select Count(*) From Lkx"), 0);
+}
+
+TEST_F(TgEnvironmentTest, FilesMissingOrNotWritable) {
+    ScriptedMessageBoxes boxes;
+    const QString bad = m_dir.path() + QStringLiteral("/gone/x.tgj");
+    EXPECT_FALSE(CTgEnvironment(*m_central).Export(bad, 7));
+    EXPECT_FALSE(QFile::exists(bad));
+    EXPECT_FALSE(CTgEnvironment(*m_target).Import(m_path, 7));
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("创建文件“") + bad + QStringLiteral("”失败！"),
+                                          QStringLiteral("文件“") + m_path + QStringLiteral("”不存在！")}));
+    EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
+}
+
+} // namespace

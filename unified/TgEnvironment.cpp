@@ -1,0 +1,252 @@
+// Export and import of the unified-management environment.
+#include "unified/TgEnvironment.h"
+
+#include "app/DatabaseCopy.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "forms/FormDefinition.h"
+#include "forms/FormPageSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "unified/BudgetCodeWidths.h"
+#include "unified/TgDataType.h"
+#include "unified/TgLedgerTools.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+constexpr int kTableFlag = CTgDataType::kSheetFlag;
+
+void Run(Database &db, const char *sql) {
+    db.Execute(QString::fromUtf8(sql), dbFailOnError);
+}
+
+// Copies the SysCsTab rows of code cs from source into dest (which keeps its other rows).
+void CopyCode(Database &source, Database &dest, int cs) {
+    QList<CSysCsRecord> rows;
+    CSysCsRecord(&source).LoadGroup(cs, rows);
+    const CSysCsRecord access(&dest);
+    access.DeleteGroup(cs);
+    access.InsertAll(rows, &dest, dbFailOnError);
+}
+
+QList<int> TableForms(Database &db) {
+    QList<int> forms;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select nForm From TqFormList Where nFlag=?"), {kTableFlag}); !rs.IsEOF();
+         rs.MoveNext())
+        forms << rs.GetLong(0);
+    return forms;
+}
+
+// The forms and their page settings from source into dest, then dest's 9107 rows from source;
+// forms of dest that source does not list keep their rows.
+void CopyForms(const QList<int> &forms, Database &source, Database &dest) {
+    platform::ScopedTransaction transaction(&dest);
+    for (int form : forms) {
+        CFormDefinition def;
+        def.SetKeys(&source, kTableFlag, form);
+        if (!def.LoadAll())
+            continue;
+        def.SetKeys(&dest, kTableFlag, form);
+        def.Store();
+        CFormPageSettings settings;
+        settings.Load(&source, kTableFlag, QString::number(form));
+        settings.Save(&dest, kTableFlag, QString::number(form));
+    }
+    CopyCode(source, dest, 9107);
+    transaction.Commit();
+}
+
+// Every unit with a folder whose year data file opens.
+void ForEachUnit(Database &central, const std::function<void(const CSysCsRecord &, Database &)> &work) {
+    QList<CSysCsRecord> units;
+    CSysCsRecord(&central).LoadGroup(9101, units);
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(central);
+    for (const CSysCsRecord &unit : units) {
+        Database db;
+        if (!unit.CsVal.trimmed().isEmpty() && tools.OpenSubLedgerDatabase(unit.CsVal.trimmed(), db))
+            work(unit, db);
+    }
+}
+
+} // namespace
+
+CTgEnvironment::CTgEnvironment(Database &centralDb) : m_central(centralDb) {}
+
+bool CTgEnvironment::Export(const QString &path, int parts) {
+    const QFileInfo target(path);
+    const QString work = TemporaryDatabasePath(target.absolutePath(), target.fileName());
+    bool done = false;
+    try {
+        Database file;
+        file.Create(work);
+        platform::ScopedTransaction transaction(&file);
+        Run(file, "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        Run(file, "CREATE TABLE TqFormList(nFlag Long,nForm Long,sFna Char(40),nOpen Long,nTopNum Long)");
+        Run(file,
+            "CREATE TABLE TqFormFormula(nFlag Long,nForm Long,nCol Long,nType Long,nFact Long,nLess Long,"
+            "nMore Long,sFormula Char(200))");
+        Run(file,
+            "CREATE TABLE TqFormTopWord(nFlag Long,nForm Long,nCol1 Long,nRow1 Long,nCol2 Long,nRow2 Long,"
+            "sWords Char(100))");
+        Run(file, "CREATE TABLE TqFormHeadNote(nFlag Long,nForm Long,bIsTail Long,nRow Long,nColPecent Long,"
+                  "bIsUse Long,bIsSystem Long,sNote Char(20),sWords Char(200))");
+        CFormPageSettings::CreateFontTable(&file);
+        CFormPageSettings::CreatePageTables(&file);
+        Run(file, "CREATE TABLE Lkx(KNO CHAR(10),NA CHAR(40))");
+        Run(file, "CREATE TABLE Mujie(KNO CHAR(10),NA CHAR(40))");
+        if (parts & kItems)
+            for (int cs : {9102, 9103, 9104})
+                CopyCode(m_central, file, cs);
+        if (parts & kBudgetSubjects) {
+            CopyCode(m_central, file, 9105);
+            for (const QString &table : {QStringLiteral("Lkx"), QStringLiteral("Mujie")})
+                if (!CopyTableRows(&m_central, &file, table))
+                    throw platform::DbError(table);
+        }
+        transaction.Commit();
+        if (parts & kTableStructure)
+            CopyForms(TableForms(m_central), m_central, file);
+        file.Close();
+        if (QFileInfo::exists(path) && !ReplaceDatabaseFile(work, path)) {
+            platform::ReportError(QStringLiteral("删除文件“") + path + QStringLiteral("”失败！"));
+            RemoveDatabaseFile(work);
+            return false;
+        }
+        done = QFileInfo::exists(path) || MoveDatabaseIntoPlace(work, path);
+    } catch (const platform::DbError &) {
+        done = false;
+    }
+    if (!done) {
+        RemoveDatabaseFile(work);
+        platform::ReportError(QStringLiteral("创建文件“") + path + QStringLiteral("”失败！"));
+        return false;
+    }
+    return true;
+}
+
+bool CTgEnvironment::Import(const QString &path, int parts) {
+    if (!QFileInfo::exists(path)) {
+        platform::ReportError(QStringLiteral("文件“") + path + QStringLiteral("”不存在！"));
+        return false;
+    }
+    Database file;
+    try {
+        file.Open(path, true);
+        if (!file.HasTable(QStringLiteral("SYSCSTAB")))
+            throw platform::DbError(path);
+    } catch (const platform::DbError &) {
+        platform::ReportError(QStringLiteral("打开文件“") + path + QStringLiteral("”失败！"));
+        return false;
+    }
+    // The units' unified-management tables at the present layout.
+    ForEachUnit(m_central,
+                [](const CSysCsRecord &, Database &db) { CTgDataType::CreateOrUpgradeTgSchema(db); });
+    if (parts & (kItems | kBudgetSubjects))
+        ImportItemsAndSubjects(file, parts);
+    if (parts & kTableStructure)
+        ImportTableStructure(file);
+    return true;
+}
+
+bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
+    const bool hasP2 = TableExists(&m_central, QStringLiteral("P2"));
+    const QString table = hasP2 ? QStringLiteral("P2") : QStringLiteral("CerDir");
+    bool refused = false;
+    ForEachUnit(m_central, [&](const CSysCsRecord &unit, Database &db) {
+        if (refused || !TableExists(&db, table) ||
+            QueryIntValue(&db, QStringLiteral("Select Count(*) From ") + table) <= 0)
+            return;
+        refused = true;
+        platform::ReportError(
+            QStringLiteral("账套“") + unit.CsNa.trimmed() +
+            (hasP2 ? QStringLiteral("”中已有收支明细单") : QStringLiteral("”中已有记账凭证")) +
+            QStringLiteral("，不能拷贝“收支项目”和“预算科目”！"));
+    });
+    if (refused)
+        return false;
+    // Codes of other widths would no longer match the rows of the income and expenditure table.
+    CBudgetCodeWidths present, imported;
+    present.LoadCodeWidths(m_central);
+    imported = present;
+    imported.LoadCodeWidths(file);
+    if (!(present == imported) && QueryIntValue(&m_central, QStringLiteral("Select Count(*) From P1")) > 0) {
+        platform::ReportError(
+            QStringLiteral("统管账务环境文件中的预算科目代码长度与本账套不同，而本账套的收支表中已有"
+                           "数据，不能拷贝“收支项目”和“预算科目”！"));
+        return false;
+    }
+    QStringList notes;
+    platform::ScopedTransaction transaction(&m_central);
+    if (parts & kItems) {
+        QList<CSysCsRecord> items;
+        CSysCsRecord(&file).LoadGroup(9102, items);
+        if (items.isEmpty()) {
+            platform::ReportError(QStringLiteral("统管账务环境文件中无“收支项目及其关联”！"));
+        } else {
+            CopyCode(file, m_central, 9102);
+            QList<int> units;
+            QList<CSysCsRecord> unitRows;
+            CSysCsRecord(&m_central).LoadGroup(9101, unitRows);
+            for (const CSysCsRecord &unit : unitRows)
+                units << unit.CsN;
+            QList<int> codes{9103};
+            if (!hasP2)
+                codes << 9104;
+            for (int cs : codes) {
+                QList<CSysCsRecord> rows, kept;
+                CSysCsRecord(&file).LoadGroup(cs, rows);
+                for (const CSysCsRecord &row : rows)
+                    if (units.contains(row.CsNa.trimmed().toInt()))
+                        kept << row;
+                const CSysCsRecord access(&m_central);
+                access.DeleteGroup(cs);
+                access.InsertAll(kept, &m_central, dbFailOnError);
+            }
+            notes << (!hasP2 && !(parts & kBudgetSubjects)
+                          ? QStringLiteral(
+                                "    请检查“收支项目关联”中被关联的会计科\n目和项科目的存在性和合理性！")
+                          : QStringLiteral("    请检查“收支项目关联”中被关联的会计科\n目的存在性和合理性！"));
+        }
+    }
+    if (parts & kBudgetSubjects) {
+        if (QueryIntValue(&file, QStringLiteral("Select Count(*) From Lkx")) < 1 &&
+            QueryIntValue(&file, QStringLiteral("Select Count(*) From Mujie")) < 1) {
+            platform::ReportError(QStringLiteral("统管账务环境文件中无“预算科目”！"));
+        } else {
+            CopyCode(file, m_central, 9105);
+            for (const QString &table : {QStringLiteral("Lkx"), QStringLiteral("Mujie")}) {
+                m_central.Execute(QStringLiteral("Delete From ") + table, dbFailOnError);
+                if (!CopyTableRows(&file, &m_central, table))
+                    throw platform::DbError(table);
+            }
+            if (!hasP2)
+                notes << QStringLiteral(
+                    "    请执行“设置／设置收支项目关联”菜单功\n能，在调出的对话框中逐户执行“生成分户账目\n"
+                    "节明细会计科目”。");
+        }
+    }
+    transaction.Commit();
+    for (const QString &note : std::as_const(notes))
+        platform::Inform(note);
+    return true;
+}
+
+void CTgEnvironment::ImportTableStructure(Database &file) {
+    const QList<int> forms = TableForms(file);
+    if (forms.isEmpty()) {
+        platform::ReportError(QStringLiteral("统管账务环境文件中无“收支表结构”！"));
+        return;
+    }
+    CopyForms(forms, file, m_central);
+    ForEachUnit(m_central, [&](const CSysCsRecord &, Database &db) { CopyForms(forms, m_central, db); });
+}

@@ -1,0 +1,37 @@
+// The unified-management environment (统管账务环境): what one central account set hands to another
+// in an environment file ("*.tgj"): its income and expenditure items with their links (SysCsTab
+// 9102 to 9104), its budget subjects with their code widths (9105, Lkx, Mujie) and the structure of
+// its income and expenditure table forms (forms of kind 140 with their page settings, 9107).
+//
+// The file is an SQLite database, written under a temporary name and moved into place when
+// complete. The import overwrites the chosen parts in the central account set (and the table
+// forms also in every reachable unit's file). Items and budget subjects are refused when a unit
+// already has vouchers, and when the file's code widths differ from the central account set's
+// while its income and expenditure table holds rows coded with the present widths.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+class CTgEnvironment {
+public:
+    enum Part { kItems = 1, kBudgetSubjects = 2, kTableStructure = 4 };
+
+    explicit CTgEnvironment(platform::Database &centralDb);
+
+    // Writes the chosen parts into a new file at path (an existing file is replaced). False with
+    // the reason said; nothing is left at path then, and an earlier file there stays.
+    bool Export(const QString &path, int parts);
+    // Imports the chosen parts from the file at path. False when the file is missing or cannot be
+    // opened (said); refused parts are said and the others are imported.
+    bool Import(const QString &path, int parts);
+
+private:
+    bool ImportItemsAndSubjects(platform::Database &file, int parts);
+    void ImportTableStructure(platform::Database &file);
+
+    platform::Database &m_central;
+};
