@@ -38,6 +38,8 @@ void CopyCode(Database &source, Database &dest, int cs) {
     access.InsertAll(rows, &dest, dbFailOnError);
 }
 
+} // namespace
+
 QList<int> TableForms(Database &db) {
     QList<int> forms;
     platform::Recordset rs(&db);
@@ -47,9 +49,7 @@ QList<int> TableForms(Database &db) {
     return forms;
 }
 
-// The forms and their page settings from source into dest, then dest's 9107 rows from source;
-// forms of dest that source does not list keep their rows.
-void CopyForms(const QList<int> &forms, Database &source, Database &dest) {
+void CopyForms(const QList<int> &forms, Database &source, Database &dest, bool withTypes) {
     platform::ScopedTransaction transaction(&dest);
     for (int form : forms) {
         CFormDefinition def;
@@ -62,9 +62,12 @@ void CopyForms(const QList<int> &forms, Database &source, Database &dest) {
         settings.Load(&source, kTableFlag, QString::number(form));
         settings.Save(&dest, kTableFlag, QString::number(form));
     }
-    CopyCode(source, dest, 9107);
+    if (withTypes)
+        CopyCode(source, dest, 9107);
     transaction.Commit();
 }
+
+namespace {
 
 // Every unit with a folder whose year data file opens.
 void ForEachUnit(Database &central, const std::function<void(const CSysCsRecord &, Database &)> &work) {
@@ -115,7 +118,7 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
         }
         transaction.Commit();
         if (parts & kTableStructure)
-            CopyForms(TableForms(m_central), m_central, file);
+            CopyForms(TableForms(m_central), m_central, file, true);
         file.Close();
         if (QFileInfo::exists(path) && !ReplaceDatabaseFile(work, path)) {
             platform::ReportError(QStringLiteral("删除文件“") + path + QStringLiteral("”失败！"));
@@ -247,6 +250,7 @@ void CTgEnvironment::ImportTableStructure(Database &file) {
         platform::ReportError(QStringLiteral("统管账务环境文件中无“收支表结构”！"));
         return;
     }
-    CopyForms(forms, file, m_central);
-    ForEachUnit(m_central, [&](const CSysCsRecord &, Database &db) { CopyForms(forms, m_central, db); });
+    CopyForms(forms, file, m_central, true);
+    ForEachUnit(m_central,
+                [&](const CSysCsRecord &, Database &db) { CopyForms(forms, m_central, db, true); });
 }

@@ -10,6 +10,7 @@
 // while its income and expenditure table holds rows coded with the present widths.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -35,3 +36,10 @@ private:
 
     platform::Database &m_central;
 };
+
+// The form numbers of the income and expenditure table forms (kind 140) of a year data file.
+QList<int> TableForms(platform::Database &db);
+// The forms and their page settings from source into dest in one transaction of dest, each
+// replacing dest's form of its number; withTypes: dest's row-and-column types (9107) too. Forms of
+// dest that source does not list keep their rows.
+void CopyForms(const QList<int> &forms, platform::Database &source, platform::Database &dest, bool withTypes);

@@ -4,10 +4,13 @@
 #include "frame/widgets/AppCommandHandlers.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/WaitBox.h"
 #include "unified/CodeWidthChange.h"
 #include "unified/TgDataType.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/TgSummaryCheck.h"
 #include "unified/Tqsx.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/CodeLengthDlg.h"
@@ -17,6 +20,7 @@
 #include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/TgLinkCheckDlg.h"
 #include "unified/widgets/TgSettingDlg.h"
+#include "unified/widgets/TgSummaryCheckDlg.h"
 #include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/TgUnitDlg.h"
 #include "unified/widgets/TgUploadDlg.h"
@@ -165,6 +169,31 @@ void OnEnvironment(CFrameworkApp &app, bool bExport) {
     platform::RunModalDialog(dlg);
 }
 
+void OnSummaryCheck(CFrameworkApp &app) {
+    if (!Allowed(app, QStringLiteral("0414")))
+        return;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    CTgSummaryCheckDlg dlg(central, &app.GetLog());
+    platform::RunModalDialog(dlg);
+}
+
+void OnRefreshSheetStructure(CFrameworkApp &app) {
+    if (!Allowed(app, QStringLiteral("0415")))
+        return;
+    if (platform::ShowMessage(
+            QStringLiteral(
+                "“刷新收支表表结构”就是用统管账中的收支表表结构\n来更新分户账中的收支表表结构，继续吗？"),
+            platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    CWaitBox wait;
+    platform::Database central;
+    if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
+        return;
+    RefreshSheetStructure(central);
+}
+
 void InstallUnifiedCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](QString right) {
         return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
@@ -189,5 +218,7 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_MAKE_UPLOAD, [&app] { OnUploadFile(app, true); });
     app.OnCommand(ID_RECEIVE_UPLOAD, [&app] { OnUploadFile(app, false); });
     app.OnCommand(ID_EXPORT_ENVIRONMENT, [&app] { OnEnvironment(app, true); });
+    app.OnCommand(ID_SUMMARY_CHECK, [&app] { OnSummaryCheck(app); });
+    app.OnCommand(ID_REFRESH_STRUCTURE, [&app] { OnRefreshSheetStructure(app); });
     app.OnCommand(ID_IMPORT_ENVIRONMENT, [&app] { OnEnvironment(app, false); });
 }

@@ -4,7 +4,8 @@
 // right 0408), the summary "从分户账中汇总收支表" (43907, right 0411), the ledger copy
 // "从分户账中拷贝账..." (43904, right 0403), the upload files "生成收支表上报文件" (43908, right
 // 0412) and "接受收支表上报数据" (43910, right 0413), the environment "导出统管账务环境..." (43913,
-// right 0417) and "导入统管账务环境..." (43914, right 0418) and the windows of units,
+// right 0417) and "导入统管账务环境..." (43914, right 0418), "检测汇总表中的分户表" (43909, right
+// 0414), "刷新收支表表结构" (43911, right 0415) and the windows of units,
 // items and links below. Each opens the central
 // account set's year data file of the open account set and hands it to its dialog; when that file
 // cannot be opened only the reason is shown. The menu's other commands say that this version does
@@ -24,6 +25,8 @@ enum UnifiedCommand {
     ID_RECEIVE_UPLOAD = 43910,
     ID_EXPORT_ENVIRONMENT = 43913,
     ID_IMPORT_ENVIRONMENT = 43914,
+    ID_SUMMARY_CHECK = 43909,
+    ID_REFRESH_STRUCTURE = 43911,
 };
 
 struct UnifiedMenuCommand {
@@ -57,3 +60,6 @@ void OnCopyLedger(CFrameworkApp &app);
 void OnUploadFile(CFrameworkApp &app, bool bWrite);
 // "导出统管账务环境..." (bExport) or "导入统管账务环境...".
 void OnEnvironment(CFrameworkApp &app, bool bExport);
+void OnSummaryCheck(CFrameworkApp &app);
+// After the question, the central income and expenditure table forms into every unit's file.
+void OnRefreshSheetStructure(CFrameworkApp &app);

@@ -1,13 +1,16 @@
 // The module menu's commands by their rights, the ones this version lacks, and the summary, the
-// ledger copy, the upload files and the environment run from their menu commands through their dialogs,
+// ledger copy, the upload files, the environment, the check of the units' rows and the refresh of
+// the table forms run from their menu commands through their dialogs,
 // checked in the central file.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "forms/FormDefinition.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/FileChooser.h"
 #include "platform/shell/ModalDialog.h"
 #include "unified/widgets/TgCopyLedgerDlg.h"
 #include "unified/widgets/TgSettingDlg.h"
+#include "unified/widgets/TgSummaryCheckDlg.h"
 #include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/TgUploadDlg.h"
 #include "unified/widgets/UnifiedCommands.h"
@@ -209,6 +212,38 @@ TEST_F(TgSummaryDlgTest, EnvironmentExportedThroughTheMenu) {
     file.Open(path + QStringLiteral(".tgj"), true);
     EXPECT_EQ(Column(file, "Select KNO From Lkx"), "01");
     EXPECT_EQ(Count(file, "Select Count(*) From SYSCSTAB Where CS=9102"), 0);
+}
+
+TEST_F(TgSummaryDlgTest, CheckOfTheUnitsRowsAndRefreshOfTheForms) {
+    AddP1(*m_central, 2, "03", 1, "010101", "", -1, 5);
+    CFormDefinition def;
+    def.SetKeys(m_central.get(), 140, 1);
+    def.SetStoredName(QStringLiteral("收支表一"));
+    def.Store();
+    Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('314','0415')");
+    InstallUnifiedCommands(m_app);
+    Login(QStringLiteral("314"));
+    QStringList with, without;
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CTgSummaryCheckDlg &>(d);
+        dlg.m_comboMonth->setCurrentIndex(2);
+        emit dlg.m_comboMonth->activated(2);
+        with << dlg.m_comboWith->itemText(0);
+        without << dlg.m_comboWithout->itemText(0);
+        d.reject();
+    });
+    m_app.ExecuteCommand(ID_SUMMARY_CHECK);
+    EXPECT_EQ(with, QStringList({QStringLiteral("2： 二号单位")}));
+    EXPECT_EQ(without, QStringList({QStringLiteral("1： 一号单位")}));
+    // No changes nothing; Yes copies the form into both units.
+    ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
+    m_app.ExecuteCommand(ID_REFRESH_STRUCTURE);
+    EXPECT_EQ(Count(*m_unit1, "Select Count(*) From TqFormList Where nFlag=140"), 0);
+    m_app.ExecuteCommand(ID_REFRESH_STRUCTURE);
+    EXPECT_EQ(Column(*m_unit1, "Select sFna From TqFormList Where nFlag=140"), "收支表一");
+    EXPECT_EQ(Column(*m_unit2, "Select sFna From TqFormList Where nFlag=140"), "收支表一");
+    EXPECT_EQ(boxes.Texts().size(), 2);
 }
 
 } // namespace
