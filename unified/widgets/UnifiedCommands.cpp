@@ -1,11 +1,14 @@
 #include "unified/widgets/UnifiedCommands.h"
 
+#include "app/AccountSetBackup.h"
 #include "app/FrameworkApp.h"
+#include "app/TqMDBBak.h"
 #include "frame/widgets/AppCommandHandlers.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FolderDlg.h"
 #include "ui/widgets/WaitBox.h"
 #include "unified/CodeWidthChange.h"
 #include "unified/TgDataType.h"
@@ -24,6 +27,8 @@
 #include "unified/widgets/TgSummaryDlg.h"
 #include "unified/widgets/TgUnitDlg.h"
 #include "unified/widgets/TgUploadDlg.h"
+
+#include <QFileInfo>
 
 const UnifiedMenuCommand kUnifiedMenuCommands[18] = {
     {43014, "0404"}, {43015, "0405"}, {43905, "0406"}, {43912, "0416"}, {43016, "0407"}, {43017, "0408"},
@@ -194,6 +199,30 @@ void OnRefreshSheetStructure(CFrameworkApp &app) {
     RefreshSheetStructure(central);
 }
 
+void OnBackupAllSets(CFrameworkApp &app) {
+    if (!Allowed(app, QStringLiteral("0419")))
+        return;
+    CLoginSession &login = app.GetLoginSession();
+    const CBackupAuthor author{CTqMDBBak::kProductNo, login.GetYear(), login.GetUnitName(),
+                               login.GetOperatorLabel()};
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(login.m_database);
+    CAccountSetSource source;
+    source.openCentral = [&login](platform::Database &central) {
+        return OpenCentralDatabase(login.m_database, central);
+    };
+    source.openUnit = [&tools](const QString &folder, platform::Database &unit) {
+        return tools.OpenSubLedgerDatabase(folder, unit);
+    };
+    BackupAllAccountSets(app.GetSystemDb(), author, QFileInfo(login.m_database.GetName()).suffix(), source,
+                         [](QString &folder) {
+                             CFolderDlg dlg(folder);
+                             if (platform::RunModalDialog(dlg) != QDialog::Accepted)
+                                 return false;
+                             folder = dlg.GetFolder();
+                             return true;
+                         });
+}
+
 void InstallUnifiedCommands(CTqhsWinApp &app) {
     const auto withRight = [&app](QString right) {
         return [&app, right](platform::CmdUI &ui) { ui.Enable(Allowed(app, right)); };
@@ -219,6 +248,7 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_RECEIVE_UPLOAD, [&app] { OnUploadFile(app, false); });
     app.OnCommand(ID_EXPORT_ENVIRONMENT, [&app] { OnEnvironment(app, true); });
     app.OnCommand(ID_SUMMARY_CHECK, [&app] { OnSummaryCheck(app); });
+    app.OnCommand(ID_BACKUP_ALL_SETS, [&app] { OnBackupAllSets(app); });
     app.OnCommand(ID_REFRESH_STRUCTURE, [&app] { OnRefreshSheetStructure(app); });
     app.OnCommand(ID_IMPORT_ENVIRONMENT, [&app] { OnEnvironment(app, false); });
 }

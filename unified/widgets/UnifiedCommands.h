@@ -5,7 +5,7 @@
 // "从分户账中拷贝账..." (43904, right 0403), the upload files "生成收支表上报文件" (43908, right
 // 0412) and "接受收支表上报数据" (43910, right 0413), the environment "导出统管账务环境..." (43913,
 // right 0417) and "导入统管账务环境..." (43914, right 0418), "检测汇总表中的分户表" (43909, right
-// 0414), "刷新收支表表结构" (43911, right 0415) and the windows of units,
+// 0414), "刷新收支表表结构" (43911, right 0415), "备份所有账套" (43915, right 0419) and the windows of units,
 // items and links below. Each opens the central
 // account set's year data file of the open account set and hands it to its dialog; when that file
 // cannot be opened only the reason is shown. The menu's other commands say that this version does
@@ -27,6 +27,7 @@ enum UnifiedCommand {
     ID_IMPORT_ENVIRONMENT = 43914,
     ID_SUMMARY_CHECK = 43909,
     ID_REFRESH_STRUCTURE = 43911,
+    ID_BACKUP_ALL_SETS = 43915,
 };
 
 struct UnifiedMenuCommand {
@@ -63,3 +64,5 @@ void OnEnvironment(CFrameworkApp &app, bool bExport);
 void OnSummaryCheck(CFrameworkApp &app);
 // After the question, the central income and expenditure table forms into every unit's file.
 void OnRefreshSheetStructure(CFrameworkApp &app);
+// "备份所有账套": the central account set and every unit's file archived into one folder.
+void OnBackupAllSets(CFrameworkApp &app);

@@ -8,6 +8,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/FileChooser.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FolderDlg.h"
 #include "unified/widgets/TgCopyLedgerDlg.h"
 #include "unified/widgets/TgSettingDlg.h"
 #include "unified/widgets/TgSummaryCheckDlg.h"
@@ -17,10 +18,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -59,9 +62,9 @@ TEST_F(TgSummaryDlgTest, EachCommandFollowsItsOwnRight) {
                 << holder.right << " " << command.id;
     }
     // A command this version does not have says so.
-    Login(QStringLiteral("319"));
+    Login(QStringLiteral("310"));
     ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(m_app.ExecuteCommand(43915));
+    EXPECT_TRUE(m_app.ExecuteCommand(43902));
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本版本未提供此功能！")}));
 }
 
@@ -244,6 +247,23 @@ TEST_F(TgSummaryDlgTest, CheckOfTheUnitsRowsAndRefreshOfTheForms) {
     EXPECT_EQ(Column(*m_unit1, "Select sFna From TqFormList Where nFlag=140"), "收支表一");
     EXPECT_EQ(Column(*m_unit2, "Select sFna From TqFormList Where nFlag=140"), "收支表一");
     EXPECT_EQ(boxes.Texts().size(), 2);
+}
+
+TEST_F(TgSummaryDlgTest, BackupOfAllAccountSetsIntoOneFolder) {
+    ASSERT_TRUE(m_app.OpenSystemDatabase()); // where the folder is remembered
+    InstallUnifiedCommands(m_app);
+    Login(QStringLiteral("319"));
+    QTemporaryDir target;
+    ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CFolderDlg &>(d);
+        dlg.m_pEdit->setText(target.path());
+        QTest::mouseClick(dlg.m_pOk, Qt::LeftButton);
+    });
+    m_app.ExecuteCommand(ID_BACKUP_ALL_SETS);
+    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("备份完毕！"));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 3); // the central and both units
 }
 
 } // namespace
