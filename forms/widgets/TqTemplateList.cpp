@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidgetItem>
 
@@ -198,6 +199,21 @@ void CTqTemplateList::GetIconIds(QList<unsigned> &ids) {
 void CTqTemplateList::OnNewItem() {
     if (m_pModule)
         platform::GuardDbErrors([this] { m_pModule->NewSelected(); });
+}
+
+void CTqTemplateList::keyPressEvent(QKeyEvent *event) {
+    // Ctrl+N and Ctrl+O reach the module even where the form allows neither: it opens the form or
+    // says why it stays shut (no right, open only), as the tool bar's buttons do.
+    const bool plainCtrl = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (plainCtrl && (event->key() == Qt::Key_N || event->key() == Qt::Key_O)) {
+        event->accept();
+        if (event->key() == Qt::Key_N)
+            OnNewItem();
+        else
+            OnOpenItem();
+        return;
+    }
+    CTqListCtrl::keyPressEvent(event);
 }
 
 void CTqTemplateList::OnOpenItem() {

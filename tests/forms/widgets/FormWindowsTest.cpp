@@ -120,12 +120,21 @@ TEST_F(FormWindowsTest, ModuleTabsListTheirFormsCheckedByRights) {
     ClickRow(list, 2);
     EXPECT_FALSE(list->IsCommandEnabled(43005));
     {
-        // Enter and a double click on it say why it stays shut.
+        // Enter, a double click, Ctrl+O and Ctrl+N on it say why it stays shut.
         platform::ScriptedMessageBoxes boxes;
         QTest::keyClick(list, Qt::Key_Return);
         const QRect rect = list->visualItemRect(list->topLevelItem(2));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
-        EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("您无“会计账簿”的使用权限！")));
+        QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(boxes.Texts(), QStringList(4, QStringLiteral("您无“会计账簿”的使用权限！")));
+    }
+    {
+        // Ctrl+N on a form that only opens says so rather than nothing.
+        ClickRow(list, 1);
+        platform::ScriptedMessageBoxes boxes;
+        QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("“记账凭证汇总表”只能打开，不能新建！")});
     }
     EXPECT_FALSE(Frame().HasActiveMdiChild());
 }
