@@ -1267,6 +1267,17 @@ void CTqFormView::mousePressEvent(QMouseEvent *event) {
     m_modifiers = event->modifiers();
     const QPoint p = ToLogical(event->position().toPoint());
     const CGridHit hit = HitTest(p.x(), p.y());
+    if (const int col = hit.kind == QLatin1String("OUTCLIENT") ? BlankLineColumnAt(p) : -1;
+        col >= 0 && CanAddRows()) {
+        // The blank lines under a short table: the click goes to a new row under the last one,
+        // as Down on the last row does, so that what is typed next never lands in the row the
+        // caret was in. An unused last row is taken as it is.
+        SetCurrentCell(m_nRows - 1, col, 0, kText);
+        AppendRowIfCurrentRowUsed();
+        SetCurrentCell(m_nRows - 1, col, 0, kText, p.x(), p.y(), true);
+        EnsureCurrentCellVisible();
+        return;
+    }
     if (!SelectByHeader(hit.row, hit.col, hit.kind))
         SetCurrentCell(hit.row, hit.col, 0, hit.kind, p.x(), p.y(), true);
     m_nMouseState = 1;
@@ -1279,6 +1290,22 @@ void CTqFormView::mousePressEvent(QMouseEvent *event) {
         m_nDragStartY = m_nDragLastY = p.y();
         ShowTrackingLine();
     }
+}
+
+int CTqFormView::BlankLineColumnAt(const QPoint &logical) const {
+    if (!m_bEditable || m_nRows <= 0 || m_nCols <= 0)
+        return -1;
+    const CGridDC dc = ScreenDC();
+    const int lines = dc.firstRow + GetRowsPerPage(false);
+    if (m_nRows >= lines)
+        return -1;
+    if (logical.y() <= GetRegionLineY(m_nRows, dc, kText) || logical.y() >= GetRegionLineY(lines, dc, kText))
+        return -1;
+    for (int c = 0; c < m_nCols; ++c)
+        if (logical.x() > GetColumnLineX(c, false, kText, 0) &&
+            logical.x() < GetColumnLineX(c + 1, false, kText, 0))
+            return c;
+    return -1;
 }
 
 void CTqFormView::mouseMoveEvent(QMouseEvent *event) {

@@ -97,6 +97,8 @@ public:
     // Down on the last row: a row with a value gets a new row after it.
     virtual void AppendRowIfCurrentRowUsed();
     virtual bool CanAddRows() { return true; }
+    // A click on the blank lines drawn under the last row: the column clicked, or -1.
+    int BlankLineColumnAt(const QPoint &logical) const;
     // Printing was prepared and the printer scales are set; the page count follows.
     virtual void OnPrinterScaleSet() {}
 

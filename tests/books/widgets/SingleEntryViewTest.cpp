@@ -241,6 +241,31 @@ TEST_F(SingleEntryViewTest, ADayOfLinesIsTypedSavedOpenedAgainAndItsAccountBookO
     Picture(*book, QStringLiteral("single_entry_account_book.png"));
 }
 
+TEST_F(SingleEntryViewTest, AClickOnTheBlankLinesUnderTheLastRowTypesIntoANewRow) {
+    CTqxmView2 *view = OpenDate(QStringLiteral("3"), QStringLiteral("5"));
+    ASSERT_NE(view, nullptr);
+    Enter(*view, 0, D2::kSummary, QStringLiteral("收款"));
+    Enter(*view, 0, D2::kAccount, QStringLiteral("1001"));
+    Enter(*view, 0, D2::kDebit, QStringLiteral("100"));
+
+    // Two lines under the only row: the typing goes to a new row under it, not into the debit.
+    Click(*view, 2, view->ColumnOf(D2::kSummary));
+    EXPECT_EQ(view->GetDateDoc()->RowCount(), 2);
+    EXPECT_EQ(view->m_nCurRow, 1);
+    Type(*view, QStringLiteral("付款"));
+    Click(*view, 1, view->ColumnOf(D2::kAccount));
+    EXPECT_EQ(Cell(*view, 0, D2::kDebit), QStringLiteral("100"));
+    EXPECT_EQ(Cell(*view, 1, D2::kSummary), QStringLiteral("付款"));
+
+    // Under a row still empty no further row comes: the click goes to that row.
+    Click(*view, 3, view->ColumnOf(D2::kSummary));
+    ASSERT_EQ(view->GetDateDoc()->RowCount(), 3);
+    Click(*view, 5, view->ColumnOf(D2::kDebit));
+    EXPECT_EQ(view->GetDateDoc()->RowCount(), 3);
+    EXPECT_EQ(view->m_nCurRow, 2);
+    EXPECT_EQ(view->m_nCurCol, view->ColumnOf(D2::kDebit));
+}
+
 TEST_F(SingleEntryViewTest, QuantityAndRateColumnsFollowTheAccountsAndTheDaysChange) {
     CTqxmView2 *view = OpenDate(QStringLiteral("03"), QStringLiteral("05"));
     ASSERT_NE(view, nullptr);
