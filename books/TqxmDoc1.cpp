@@ -17,12 +17,7 @@ CTqxmDoc1::AccountAsker &Asker() {
     return asker;
 }
 
-struct DefaultColumn {
-    int type, fact, less, more;
-    const char16_t *descriptor;
-    bool auxiliary; // forms 1 and 2 only
-};
-const DefaultColumn kColumns[] = {
+const CXmDefaultColumn kColumns[] = {
     {1, 202, 0, 0, u"日/STRING 0123456789/MID", false}, {2, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
     {10, 1014, 0, 4, u"外币或数量/NUMBER/RIGHT", true}, {14, 1014, 2, 4, u"汇率或单价/NUMBER/RIGHT", true},
     {20, 1214, 2, 2, u"借方金额/NUMBER/RIGHT", false},  {22, 1214, 2, 2, u"贷方金额/NUMBER/RIGHT", false},
@@ -71,15 +66,7 @@ void CTqxmDoc1::InitDefinitionHeader(CFormDefinition &def) {
 }
 
 void CTqxmDoc1::BuildDefaultColumns(CFormDefinition &def) {
-    def.m_columns.clear();
-    for (const DefaultColumn &c : kColumns) {
-        if (c.auxiliary && def.nForm == 0)
-            continue;
-        CFormColumn column;
-        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
-        def.m_columns.append(column);
-    }
-    NormaliseColumns(def);
+    BuildColumns(def, kColumns);
 }
 
 int CTqxmDoc1::GetColumnVisibility(CFormDefinition &def, int column) {
@@ -191,7 +178,6 @@ int CTqxmDoc1::CollectLines(CPxLineArray &lines) {
     AddInfo(QStringLiteral("文档存盘信息："));
     if (FindDisplayedColumn(kSummary) < 0 || FindDisplayedColumn(kDay) < 0)
         return int(m_rows.size());
-    const bool quantityShown = FindDisplayedColumn(kQuantity) >= 0;
     const bool markShown = FindDisplayedColumn(kMark) >= 0;
     int problems = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -203,19 +189,8 @@ int CTqxmDoc1::CollectLines(CPxLineArray &lines) {
         line.sMark = markShown ? CellText(i, kMark).trimmed() : QString();
         if (line.sMark != QLatin1String("1") && line.sMark != QLatin1String("2"))
             line.sMark = QStringLiteral("0");
-        line.dQuantity = quantityShown ? TextToDouble(CellText(i, kQuantity)) : 0.0;
-        const double debit = TextToDouble(CellText(i, kDebit)), credit = TextToDouble(CellText(i, kCredit));
-        if (!Amount::FromDouble(debit).IsZero()) {
-            line.nDirection = 1;
-            line.dAmount = debit;
-        } else if (!Amount::FromDouble(credit).IsZero()) {
-            line.nDirection = -1;
-            line.dAmount = credit;
-        } else if (!Quantity::FromDouble(line.dQuantity).IsZero()) {
-            line.nDirection = 1;
-        } else {
+        if (!ReadLineValues(i, line))
             continue;
-        }
         if (line.dAmount * line.dQuantity < 0 && m_nAuxFlag == 2) {
             AddInfo(prefix + (m_formItem.nForm == 1 ? QStringLiteral("数量、金额的符号不匹配！")
                                                     : QStringLiteral("外币与本位币金额的符号不匹配！")));
@@ -236,36 +211,11 @@ int CTqxmDoc1::CollectLines(CPxLineArray &lines) {
 }
 
 bool CTqxmDoc1::SaveData(bool) {
-    if (UpdateReadOnly()) {
-        RefuseReadOnlySave();
-        return true;
-    }
-    ResetInfo();
-    CPxLineArray lines;
-    const int problems = CollectLines(lines);
-    if (problems > 0) {
-        const QString count = QStringLiteral("一共有 %1 行记录有问题").arg(problems);
-        AddInfo(count);
-        AddInfo(QStringLiteral("存盘失败！"));
-        platform::ShowMessage(InfoMessages().value(1) + QLatin1Char('\n') + count +
-                                  QStringLiteral("\n\n不能存盘！"),
-                              platform::MB_OK | platform::MB_ICONWARNING);
-        return false;
-    }
-    AddInfo(QStringLiteral("全部记录行正确！"));
-    if (!m_pDatabase || SavePxLines(m_strAccount, m_strMonth, lines, *m_pDatabase, CurrentOperator(), true) !=
-                            PxSaveResult::Saved) {
-        AddInfo(QStringLiteral("存盘失败！"));
-        return false;
-    }
-    m_nOpenMode = 1;
-    AddInfo(lines.isEmpty() ? QStringLiteral("无有效记录！")
-                            : QStringLiteral("有效记录：%1行").arg(lines.size()));
-    AddInfo(QStringLiteral("存盘成功！"));
-    WriteLog(QStringLiteral("修改账户：") + m_strAccountName + QLatin1Char('(') + m_strAccount +
-             QLatin1Char(')') + m_strMonth.left(4) + QStringLiteral("年") + m_strMonth.mid(4, 2) +
-             QStringLiteral("月的账簿记录"));
-    return true;
+    return SaveEnteredLines([this](CPxLineArray &lines) { return CollectLines(lines); }, m_strAccount,
+                            m_strMonth, true,
+                            QStringLiteral("修改账户：") + m_strAccountName + QLatin1Char('(') +
+                                m_strAccount + QLatin1Char(')') + m_strMonth.left(4) + QStringLiteral("年") +
+                                m_strMonth.mid(4, 2) + QStringLiteral("月的账簿记录"));
 }
 
 bool CTqxmDoc1::GetSaveQuestion(QString &question) {

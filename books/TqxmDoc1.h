@@ -26,15 +26,7 @@ class Database;
 class CTqxmDoc1 : public CXmEntryDoc {
 public:
     static constexpr int kFlag = 120;
-    enum ColumnCode {
-        kDay = 1,
-        kSummary = 2,
-        kMark = 3,
-        kQuantity = 10,
-        kRate = 14,
-        kDebit = 20,
-        kCredit = 22
-    };
+    enum ColumnCode { kDay = 1, kSummary = 2, kMark = 3 };
     enum HiddenCell { kHiddenQuantity = 0, kHiddenOperator = 1 };
 
     // Asks for the account and month: the dialog shows the open parameters (year, month, account,

@@ -16,12 +16,7 @@ CTqxmDoc2::DateAsker &Asker() {
     return asker;
 }
 
-struct DefaultColumn {
-    int type, fact, less, more;
-    const char16_t *descriptor;
-    bool auxiliary; // form 1 only
-};
-const DefaultColumn kColumns[] = {
+const CXmDefaultColumn kColumns[] = {
     {1, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
     {2, 3014, 0, 0, u"账户代码/CLASSNOSTRING/LEFT", false},
     {3, 3050, 0, 0, u"账户名称/MDBSTRING/LEFT", false},
@@ -76,15 +71,7 @@ void CTqxmDoc2::InitDefinitionHeader(CFormDefinition &def) {
 }
 
 void CTqxmDoc2::BuildDefaultColumns(CFormDefinition &def) {
-    def.m_columns.clear();
-    for (const DefaultColumn &c : kColumns) {
-        if (c.auxiliary && def.nForm == 0)
-            continue;
-        CFormColumn column;
-        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
-        def.m_columns.append(column);
-    }
-    NormaliseColumns(def);
+    BuildColumns(def, kColumns);
 }
 
 int CTqxmDoc2::GetColumnVisibility(CFormDefinition &def, int column) {
@@ -219,7 +206,6 @@ int CTqxmDoc2::CollectLines(CPxLineArray &lines) {
     AddInfo(QStringLiteral("文档存盘信息："));
     if (FindDisplayedColumn(kSummary) < 0 || FindDisplayedColumn(kAccount) < 0)
         return int(m_rows.size());
-    const bool quantityShown = FindDisplayedColumn(kQuantity) >= 0;
     int problems = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
         const QString prefix = QStringLiteral("第%1行：").arg(i + 1);
@@ -229,21 +215,8 @@ int CTqxmDoc2::CollectLines(CPxLineArray &lines) {
         line.sMark = CellText(i, kMark).trimmed();
         if (line.sMark.isEmpty())
             line.sMark = QStringLiteral("0");
-        line.dQuantity = quantityShown ? TextToDouble(CellText(i, kQuantity)) : 0.0;
-        // Amounts that round to no cent and quantities to no ten-thousandth are none: the store
-        // would keep nothing of them.
-        const double debit = TextToDouble(CellText(i, kDebit)), credit = TextToDouble(CellText(i, kCredit));
-        if (!Amount::FromDouble(debit).IsZero()) {
-            line.nDirection = 1;
-            line.dAmount = debit;
-        } else if (!Amount::FromDouble(credit).IsZero()) {
-            line.nDirection = -1;
-            line.dAmount = credit;
-        } else if (!Quantity::FromDouble(line.dQuantity).IsZero()) {
-            line.nDirection = 1;
-        } else {
+        if (!ReadLineValues(i, line))
             continue;
-        }
         line.sAccount = CellText(i, kAccount).trimmed();
         const CXmAccountInfo info =
             m_pDatabase ? LookupXmAccount(line.sAccount, *m_pDatabase) : CXmAccountInfo();
@@ -310,34 +283,8 @@ void CTqxmDoc2::RestoreRows(const CPxLineArray &lines, const QStringList &names,
 }
 
 bool CTqxmDoc2::SaveData(bool) {
-    if (UpdateReadOnly()) {
-        RefuseReadOnlySave();
-        return true;
-    }
-    ResetInfo();
-    CPxLineArray lines;
-    const int problems = CollectLines(lines);
-    if (problems > 0) {
-        const QString count = QStringLiteral("一共有 %1 行记录有问题").arg(problems);
-        AddInfo(count);
-        AddInfo(QStringLiteral("存盘失败！"));
-        platform::ShowMessage(InfoMessages().value(1) + QLatin1Char('\n') + count +
-                                  QStringLiteral("\n\n不能存盘！"),
-                              platform::MB_OK | platform::MB_ICONWARNING);
-        return false;
-    }
-    AddInfo(QStringLiteral("全部记录行正确！"));
-    if (!m_pDatabase || SavePxLines(QString(), m_strDate, lines, *m_pDatabase, CurrentOperator(), false) !=
-                            PxSaveResult::Saved) {
-        AddInfo(QStringLiteral("存盘失败！"));
-        return false;
-    }
-    m_nOpenMode = 1;
-    AddInfo(lines.isEmpty() ? QStringLiteral("无有效记录！")
-                            : QStringLiteral("有效记录：%1行").arg(lines.size()));
-    AddInfo(QStringLiteral("存盘成功！"));
-    WriteLog(QStringLiteral("修改：") + m_strTitle + QStringLiteral("的账簿记录"));
-    return true;
+    return SaveEnteredLines([this](CPxLineArray &lines) { return CollectLines(lines); }, QString(), m_strDate,
+                            false, QStringLiteral("修改：") + m_strTitle + QStringLiteral("的账簿记录"));
 }
 
 bool CTqxmDoc2::GetSaveQuestion(QString &question) {

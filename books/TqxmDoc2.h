@@ -26,16 +26,7 @@ class Database;
 class CTqxmDoc2 : public CXmEntryDoc {
 public:
     static constexpr int kFlag = 121;
-    enum ColumnCode {
-        kSummary = 1,
-        kAccount = 2,
-        kAccountName = 3,
-        kMark = 4,
-        kQuantity = 10,
-        kRate = 14,
-        kDebit = 20,
-        kCredit = 22
-    };
+    enum ColumnCode { kSummary = 1, kAccount = 2, kAccountName = 3, kMark = 4 };
     enum HiddenCell { kHiddenName = 0, kHiddenKind = 1, kHiddenQuantity = 2 };
 
     // Asks for the date: the dialog shows the open parameters (year, month, day, read-only mark)

@@ -1,8 +1,10 @@
 // The base of the single-entry entry documents; see the header.
 #include "books/XmEntryDoc.h"
 
+#include "app/AmountText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "app/Money.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/message/MessageService.h"
 
@@ -102,4 +104,65 @@ void CXmEntryDoc::RefuseReadOnlySave() {
 void CXmEntryDoc::WriteLog(const QString &note) {
     if (m_pLog)
         m_pLog->Write(kModule, kLogDataOperation, note);
+}
+
+void CXmEntryDoc::BuildColumns(CFormDefinition &def, std::span<const CXmDefaultColumn> columns) {
+    def.m_columns.clear();
+    for (const CXmDefaultColumn &c : columns) {
+        if (c.auxiliary && def.nForm == 0)
+            continue;
+        CFormColumn column;
+        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
+        def.m_columns.append(column);
+    }
+    NormaliseColumns(def);
+}
+
+bool CXmEntryDoc::ReadLineValues(int row, CPxLineRecord &line) const {
+    line.dQuantity = FindDisplayedColumn(kQuantity) >= 0 ? TextToDouble(CellText(row, kQuantity)) : 0.0;
+    const double debit = TextToDouble(CellText(row, kDebit)), credit = TextToDouble(CellText(row, kCredit));
+    if (!Amount::FromDouble(debit).IsZero()) {
+        line.nDirection = 1;
+        line.dAmount = debit;
+    } else if (!Amount::FromDouble(credit).IsZero()) {
+        line.nDirection = -1;
+        line.dAmount = credit;
+    } else if (!Quantity::FromDouble(line.dQuantity).IsZero()) {
+        line.nDirection = 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &collect, const QString &account,
+                                   const QString &dateOrMonth, bool byAccount, const QString &logNote) {
+    if (UpdateReadOnly()) {
+        RefuseReadOnlySave();
+        return true;
+    }
+    ResetInfo();
+    CPxLineArray lines;
+    const int problems = collect(lines);
+    if (problems > 0) {
+        const QString count = QStringLiteral("一共有 %1 行记录有问题").arg(problems);
+        AddInfo(count);
+        AddInfo(QStringLiteral("存盘失败！"));
+        platform::ShowMessage(InfoMessages().value(1) + QLatin1Char('\n') + count +
+                                  QStringLiteral("\n\n不能存盘！"),
+                              platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    }
+    AddInfo(QStringLiteral("全部记录行正确！"));
+    if (!m_pDatabase || SavePxLines(account, dateOrMonth, lines, *m_pDatabase, CurrentOperator(),
+                                    byAccount) != PxSaveResult::Saved) {
+        AddInfo(QStringLiteral("存盘失败！"));
+        return false;
+    }
+    m_nOpenMode = 1;
+    AddInfo(lines.isEmpty() ? QStringLiteral("无有效记录！")
+                            : QStringLiteral("有效记录：%1行").arg(lines.size()));
+    AddInfo(QStringLiteral("存盘成功！"));
+    WriteLog(logNote);
+    return true;
 }

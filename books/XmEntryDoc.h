@@ -2,13 +2,18 @@
 // entry by date): four saved open parameters (year, month, a third value, the read-only mark),
 // the read-only state they give, the information list the save and the checks write to, cells
 // found by their column code, the switch between the forms of the document's kind, and the
-// note of a save in the operation log. It needs no window.
+// note of a save in the operation log, the default columns, the reading of a row's values and
+// the save of the operator's lines. It needs no window.
 #pragma once
 
+#include "books/PxLineStore.h"
 #include "forms/TqDoc.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <span>
 
 // The list the document writes its messages to (the main frame's information box). One line a
 // message.
@@ -19,10 +24,20 @@ public:
     virtual void AddString(const QString &text) = 0;
 };
 
+// A column of an entry document's default definition; auxiliary: a quantity or rate column,
+// left off form 0 (plain amounts).
+struct CXmDefaultColumn {
+    int type, fact, less, more;
+    const char16_t *descriptor;
+    bool auxiliary;
+};
+
 class CXmEntryDoc : public CTqDoc {
 public:
     static constexpr int kModule = 2;
     static constexpr int kLogDataOperation = 2; // "数据操纵"
+    // The value columns every entry grid has (their codes are the same in each form kind).
+    enum ValueColumnCode { kQuantity = 10, kRate = 14, kDebit = 20, kCredit = 22 };
 
     // Parameter 3 is "1".
     bool IsReadOnly() override;
@@ -59,6 +74,18 @@ protected:
     // A refused save of a read-only document: said in the list and in a box.
     void RefuseReadOnlySave();
     void WriteLog(const QString &note);
+    // def's columns from a default table, without the auxiliary ones on form 0.
+    void BuildColumns(CFormDefinition &def, std::span<const CXmDefaultColumn> columns);
+    // A row's quantity and its debit or credit amount (with the direction) into line; false for a
+    // row with no value. Amounts that round to no cent and quantities to no ten-thousandth are
+    // none: the store would keep nothing of them.
+    bool ReadLineValues(int row, CPxLineRecord &line) const;
+    // The save of the operator's lines: refused while read-only; collect checks the grid, lists
+    // each row's problem and answers their number, and any problem refuses the whole save;
+    // otherwise the operator's lines of the account and month (byAccount) or of the date are
+    // replaced in one transaction and logNote is written to the operation log.
+    bool SaveEnteredLines(const std::function<int(CPxLineArray &)> &collect, const QString &account,
+                          const QString &dateOrMonth, bool byAccount, const QString &logNote);
 
     int m_bFirstInit = 1;
 
