@@ -3,11 +3,9 @@
 
 #include "app/LoginSession.h"
 #include "books/TqxmDoc1.h"
-#include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
 
 #include <QApplication>
-#include <cmath>
 
 using formregion::kText;
 using D = CTqxmDoc1;
@@ -58,8 +56,7 @@ void CTqxmView1::CommitCellEdit(const QString &text, int row, int col, const QSt
             return;
         const int kind = KindAt(col);
         if (kind >= 10 && kind <= 49)
-            ApplyAmountRules(text, row, col, ColumnOf(D::kQuantity), ColumnOf(D::kRate), ColumnOf(D::kDebit),
-                             ColumnOf(D::kCredit));
+            ApplyAmountRules(text, row, col);
         else if (kind == D::kDay)
             CheckDayCell(row, col, text);
         else if (kind == D::kMark)
@@ -98,13 +95,7 @@ void CTqxmView1::FillExchangeRate(int row, int col) {
         return;
     const QString date = doc->m_strMonth + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
     const double rate = XmExchangeRate(doc->m_strAccount, date, *doc->m_pDatabase);
-    if (std::fabs(rate) < 0.000001)
-        return;
-    const QString text = XmNumberText(rate, 6);
-    SetCellText(row, col, kText, text);
-    CommitCellEdit(text, row, col, kText);
-    RefreshCurrentCell();
-    InvalidateAll();
+    FillRateCell(row, col, rate);
 }
 
 void CTqxmView1::OnCellEntered(int row, int col, const QString &region) {
@@ -149,19 +140,12 @@ bool CTqxmView1::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &r
 
 void CTqxmView1::OnContextMenuBuilt(resources::MenuItem &menu) {
     using resources::MenuItem;
-    QList<MenuItem> &items = menu.children;
-    qsizetype at = items.size();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items.at(i).id == platform::ID_EDIT_CUT)
-            at = i;
-    items.insert(at, MenuItem::Separator());
-    items.insert(at, MenuItem::Command(kCmdLookUpBooks, QStringLiteral("查账")));
+    InsertBeforeCut(menu,
+                    {MenuItem::Command(kCmdLookUpBooks, QStringLiteral("查账")), MenuItem::Separator()});
 }
 
 bool CTqxmView1::IsCommandEnabled(int id) {
-    CTqxmDoc1 *doc = GetAccountDoc();
     if (id == kCmdLookUpBooks)
-        return doc && m_szCurRegion == kText && doc->m_pLogin &&
-               doc->m_pLogin->HasRight(QStringLiteral("0201"));
+        return MayLookUpBooks();
     return CXmEntryView::IsCommandEnabled(id);
 }

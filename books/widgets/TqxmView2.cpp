@@ -9,7 +9,6 @@
 #include "books/widgets/XmEntryDialogs.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
-#include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
 
 #include <QApplication>
@@ -73,8 +72,7 @@ void CTqxmView2::CommitCellEdit(const QString &text, int row, int col, const QSt
         if (kind == D::kAccount) {
             SetAccountCell(text.trimmed(), row, col);
         } else if (kind >= 10 && kind <= 49) {
-            ApplyAmountRules(text, row, col, ColumnOf(D::kQuantity), ColumnOf(D::kRate), ColumnOf(D::kDebit),
-                             ColumnOf(D::kCredit));
+            ApplyAmountRules(text, row, col);
         }
     });
 }
@@ -124,14 +122,7 @@ void CTqxmView2::FillExchangeRate(int row, int col) {
         return;
     const double rate =
         XmExchangeRate(r->value(ColumnOf(D::kAccount)).trimmed(), doc->m_strDate, *doc->m_pDatabase);
-    if (std::fabs(rate) < 0.000001)
-        return;
-    const QString text = XmNumberText(rate, 6);
-    SetCellText(row, col, kText, text);
-    CommitCellEdit(text, row, col, kText);
-    // The filled rate is the text the cell starts from.
-    RefreshCurrentCell();
-    InvalidateAll();
+    FillRateCell(row, col, rate);
 }
 
 void CTqxmView2::OnCellEntered(int row, int col, const QString &region) {
@@ -250,19 +241,11 @@ bool CTqxmView2::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &r
 
 void CTqxmView2::OnContextMenuBuilt(resources::MenuItem &menu) {
     using resources::MenuItem;
-    QList<resources::MenuItem> &items = menu.children;
-    qsizetype at = items.size();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items.at(i).id == platform::ID_EDIT_CUT)
-            at = i;
-    const QList<MenuItem> added{MenuItem::Command(kCmdPickAccount, QStringLiteral("账户目录...(&S)\tF2")),
-                                MenuItem::Command(kCmdLookUpBooks, QStringLiteral("查账")),
-                                MenuItem::Separator(),
-                                MenuItem::Command(kCmdPreviousDay, QStringLiteral("上一天\tCtrl+PaUp")),
-                                MenuItem::Command(kCmdNextDay, QStringLiteral("下一天\tCtrl+PaDn")),
-                                MenuItem::Separator()};
-    for (const MenuItem &item : added)
-        items.insert(at++, item);
+    InsertBeforeCut(menu, {MenuItem::Command(kCmdPickAccount, QStringLiteral("账户目录...(&S)\tF2")),
+                           MenuItem::Command(kCmdLookUpBooks, QStringLiteral("查账")), MenuItem::Separator(),
+                           MenuItem::Command(kCmdPreviousDay, QStringLiteral("上一天\tCtrl+PaUp")),
+                           MenuItem::Command(kCmdNextDay, QStringLiteral("下一天\tCtrl+PaDn")),
+                           MenuItem::Separator()});
 }
 
 bool CTqxmView2::IsCommandEnabled(int id) {
@@ -278,7 +261,7 @@ bool CTqxmView2::IsCommandEnabled(int id) {
         return id == kCmdPreviousDay ? doc->m_strDate > year.first : doc->m_strDate < year.last;
     }
     case kCmdLookUpBooks:
-        return m_szCurRegion == kText && doc->m_pLogin && doc->m_pLogin->HasRight(QStringLiteral("0201"));
+        return MayLookUpBooks();
     default:
         return CXmEntryView::IsCommandEnabled(id);
     }

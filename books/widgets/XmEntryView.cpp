@@ -7,9 +7,12 @@
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormDocument.h"
 #include "frame/widgets/TqMainFrm.h"
+#include "platform/shell/CommandIds.h"
 #include "platform/shell/Document.h"
 
 #include <QListWidget>
+
+#include <cmath>
 
 using formregion::kText;
 
@@ -108,16 +111,15 @@ void CXmEntryView::OpenAccountBook(const QString &account) {
                                        {QStringLiteral("01"), QStringLiteral("12"), account});
 }
 
-void CXmEntryView::ApplyAmountRules(const QString &text, int row, int col, int quantity, int rate, int debit,
-                                    int credit) {
+void CXmEntryView::ApplyAmountRules(const QString &text, int row, int col) {
     QStringList *r = Row(row);
     if (!r)
         return;
     CXmAmountColumns cols;
-    cols.quantity = quantity;
-    cols.rate = rate;
-    cols.debit = debit;
-    cols.credit = credit;
+    cols.quantity = ColumnOf(CXmEntryDoc::kQuantity);
+    cols.rate = ColumnOf(CXmEntryDoc::kRate);
+    cols.debit = ColumnOf(CXmEntryDoc::kDebit);
+    cols.credit = ColumnOf(CXmEntryDoc::kCredit);
     if (!RecalculateXmAmounts(*r, cols, col, text).isEmpty()) {
         if (platform::Document *d = GetDocument())
             d->SetModifiedFlag(true);
@@ -154,4 +156,29 @@ void CXmEntryView::CommitPendingEdit() {
     if (text != m_editStartText)
         CommitCellEdit(text, m_nEditRow, m_nEditCol, m_szEditRegion);
     RefreshCurrentCell();
+}
+
+void CXmEntryView::FillRateCell(int row, int col, double rate) {
+    if (std::fabs(rate) < 0.000001)
+        return;
+    const QString text = XmNumberText(rate, 6);
+    SetCellText(row, col, kText, text);
+    CommitCellEdit(text, row, col, kText);
+    RefreshCurrentCell();
+    InvalidateAll();
+}
+
+void CXmEntryView::InsertBeforeCut(resources::MenuItem &menu, const QList<resources::MenuItem> &added) {
+    QList<resources::MenuItem> &items = menu.children;
+    qsizetype at = items.size();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i).id == platform::ID_EDIT_CUT)
+            at = i;
+    for (const resources::MenuItem &item : added)
+        items.insert(at++, item);
+}
+
+bool CXmEntryView::MayLookUpBooks() const {
+    CXmEntryDoc *doc = GetEntryDoc();
+    return doc && m_szCurRegion == kText && doc->m_pLogin && doc->m_pLogin->HasRight(QStringLiteral("0201"));
 }

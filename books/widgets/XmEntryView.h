@@ -37,9 +37,16 @@ public:
     void OpenAccountBook(const QString &account);
 
 protected:
-    // The arithmetic after column col of row took text, the cells redrawn and the view edited.
-    void ApplyAmountRules(const QString &text, int row, int col, int quantity, int rate, int debit,
-                          int credit);
+    // The arithmetic between the quantity, rate, debit and credit columns after column col of
+    // row took text, the cells redrawn and the view edited.
+    void ApplyAmountRules(const QString &text, int row, int col);
+    // An exchange rate put into the rate cell as if typed (none when it is zero); the filled rate
+    // is the text the cell's edit starts from.
+    void FillRateCell(int row, int col, double rate);
+    // The commands put before "剪切" in a cell's context menu, in their order.
+    static void InsertBeforeCut(resources::MenuItem &menu, const QList<resources::MenuItem> &added);
+    // 查账 may be used: on a text cell, by an operator with the right "0201".
+    bool MayLookUpBooks() const;
     // The mark's word ("本账达", "对方达", "双方达") in its cell.
     bool DrawMarkCell(CGridDC &dc, int row, int col);
     // The cell being typed counts as left: its text is committed.
