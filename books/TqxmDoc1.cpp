@@ -5,6 +5,7 @@
 #include "app/DateText.h"
 #include "app/GeneralTools.h"
 #include "app/Money.h"
+#include "books/DefaultDefinition.h"
 #include "books/XmEntryRules.h"
 #include "platform/message/MessageService.h"
 
@@ -24,11 +25,7 @@ const CXmDefaultColumn kColumns[] = {
     {3, 401, 0, 0, u"对账/STRING 012/LEFT", false},
 };
 
-struct DefaultNote {
-    const char16_t *note, *words;
-    int isTail, row, colPecent;
-};
-const DefaultNote kNotes[] = {
+const CBookDefaultNote kNotes[] = {
     {u"账户代码前导", u"账户代码：", 0, 0, 1}, {u"账户代码", u"系统生成", 0, 0, 10},
     {u"账户名称前导", u"账户名称：", 0, 1, 1}, {u"账户名称", u"系统生成", 0, 1, 10},
     {u"辅助核算前导", u"辅助核算：", 0, 2, 1}, {u"辅助核算", u"系统生成", 0, 2, 10},
@@ -87,11 +84,7 @@ int CTqxmDoc1::GetColumnVisibility(CFormDefinition &def, int column) {
 
 void CTqxmDoc1::BuildDefaultHeadNotes(CFormDefinition &def) {
     def.m_headNotes.clear();
-    for (const DefaultNote &n : kNotes) {
-        CFormHeadNote note;
-        note.Set(n.isTail, n.row, n.colPecent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
-        def.m_headNotes.append(note);
-    }
+    AppendDefaultNotes(def, kNotes);
 }
 
 bool CTqxmDoc1::AskConditions(int openMode) {

@@ -5,6 +5,7 @@
 #include "app/BusinessMonths.h"
 #include "app/LoginSession.h"
 #include "books/BalanceQuery.h"
+#include "books/DefaultDefinition.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Recordset.h"
 
@@ -121,21 +122,13 @@ void CTqxmDoc3::InitDefinitionHeader(CFormDefinition &def) {
 }
 
 void CTqxmDoc3::BuildDefaultColumns(CFormDefinition &def) {
-    struct Column {
-        const char16_t *descriptor;
-        int type, fact, less, more;
-    };
-    const Column columns[] = {
+    const CBookDefaultColumn columns[] = {
         {u"账户代码/CLASSNOSTRING/LEFT", 2, 1414, 0, 0},
         {u"账户名称/MDBSTRING/LEFT", 103, 4550, 0, 0},
         {u"积    数/NUMBER/RIGHT", 120, 1515, 2, 2},
         {u"利    息/NUMBER/RIGHT", 121, 1515, 2, 2},
     };
-    for (const Column &c : columns) {
-        CFormColumn column;
-        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
-        def.m_columns.append(column);
-    }
+    AppendDefaultColumns(def, columns);
     NormaliseColumns(def);
 }
 
@@ -145,11 +138,7 @@ int CTqxmDoc3::GetColumnVisibility(CFormDefinition &def, int column) {
 }
 
 void CTqxmDoc3::BuildDefaultHeadNotes(CFormDefinition &def) {
-    struct Note {
-        const char16_t *note, *words;
-        int tail, row, percent;
-    };
-    const Note notes[] = {
+    const CBookDefaultNote notes[] = {
         {u"账户代码前导", u"账户代码：", 0, 0, 0},
         {u"账户代码", u"系统生成", 0, 0, 9},
         {u"账户名称前导", u"账户名称：", 0, 1, 0},
@@ -166,11 +155,7 @@ void CTqxmDoc3::BuildDefaultHeadNotes(CFormDefinition &def) {
         {u"制表员前导", u"制表：", 1, 0, 80},
         {u"操作员", u"", 1, 0, 88},
     };
-    for (const Note &n : notes) {
-        CFormHeadNote note;
-        note.Set(n.tail, n.row, n.percent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
-        def.m_headNotes.append(note);
-    }
+    AppendDefaultNotes(def, notes);
 }
 
 // ---- loading ----------------------------------------------------------------------------------

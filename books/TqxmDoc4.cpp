@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/LoginSession.h"
+#include "books/DefaultDefinition.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Recordset.h"
 
@@ -80,20 +81,12 @@ void CTqxmDoc4::InitDefinitionHeader(CFormDefinition &def) {
 }
 
 void CTqxmDoc4::BuildDefaultColumns(CFormDefinition &def) {
-    struct Column {
-        const char16_t *descriptor;
-        int type, fact, less, more;
-    };
-    const Column columns[] = {
+    const CBookDefaultColumn columns[] = {
         {u"本账日期/CLASSNOSTRING/LEFT", 2, 808, 0, 0}, {u"本账摘要/MDBSTRING/LEFT", 3, 3030, 0, 0},
         {u"本账金额/NUMBER/RIGHT", 20, 1212, 2, 2},     {u"对方日期/CLASSNOSTRING/LEFT", 4, 808, 0, 0},
         {u"对方摘要/MDBSTRING/LEFT", 5, 3030, 0, 0},    {u"对方金额/NUMBER/RIGHT", 21, 1212, 2, 2},
     };
-    for (const Column &c : columns) {
-        CFormColumn column;
-        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
-        def.m_columns.append(column);
-    }
+    AppendDefaultColumns(def, columns);
     NormaliseColumns(def);
 }
 
@@ -112,11 +105,7 @@ int CTqxmDoc4::GetColumnVisibility(CFormDefinition &def, int column) {
 }
 
 void CTqxmDoc4::BuildDefaultHeadNotes(CFormDefinition &def) {
-    struct Note {
-        const char16_t *note, *words;
-        int tail, row, percent;
-    };
-    const Note notes[] = {
+    const CBookDefaultNote notes[] = {
         {u"账户代码前导", u"账户代码：", 0, 0, 0}, {u"账户代码", u"系统生成", 0, 0, 9},
         {u"账户前导", u"账户名称：", 0, 1, 0},     {u"账户名称", u"系统生成", 0, 1, 9},
         {u"时间", u"系统生成", 0, 1, 38},          {u"页码", u"第 #pp 页", 0, 1, 90},
@@ -124,11 +113,7 @@ void CTqxmDoc4::BuildDefaultHeadNotes(CFormDefinition &def) {
         {u"主管名", u"系统生成", 1, 0, 10},        {u"制表员前导", u"制表：", 1, 0, 80},
         {u"操作员(制表)", u"", 1, 0, 88},
     };
-    for (const Note &n : notes) {
-        CFormHeadNote note;
-        note.Set(n.tail, n.row, n.percent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
-        def.m_headNotes.append(note);
-    }
+    AppendDefaultNotes(def, notes);
 }
 
 void CTqxmDoc4::BuildDefaultHeaderBlocks(CFormDefinition &def) {

@@ -6,6 +6,7 @@
 #include "app/LoginSession.h"
 #include "books/BalanceQuery.h"
 #include "books/BookLines.h"
+#include "books/DefaultDefinition.h"
 #include "books/LedgerQueries.h"
 #include "forms/FormTotals.h"
 #include "forms/TqDocTemplate.h"
@@ -219,36 +220,25 @@ void CZwFaShengEDoc::InitDefinitionHeader(CFormDefinition &def) {
 void CZwFaShengEDoc::BuildDefaultColumns(CFormDefinition &def) {
     const bool turnover = IsTurnoverForm(), quantity = IsQuantityForm();
     const bool both = turnover && quantity;
-    struct Column {
-        bool when;
-        const char16_t *descriptor;
-        int type, fact, less, more;
+    const CBookDefaultColumn columns[] = {
+        {u"账户代码/CLASSNOSTRING/LEFT", 2, 1414, 0, 0, true},
+        {u"账户名称/MDBSTRING/LEFT", turnover ? 3 : 103, 4040, 0, 0, true},
+        {u"期初余额方向/STRING/MID", 104, 202, 0, 0, turnover},
+        {u"期初数量/NUMBER/RIGHT", 130, 808, 0, 4, both},
+        {u"期初单价/NUMBER/RIGHT", 140, 1010, 2, 4, both},
+        {u"期初余额/NUMBER/RIGHT", 120, 1212, 2, 2, turnover},
+        {u"借方数量发生数/NUMBER/RIGHT", 133, 707, 0, 4, both},
+        {u"借发生额单价/NUMBER/RIGHT", 143, 909, 2, 4, both},
+        {u"借方发生额/NUMBER/RIGHT", 123, 1010, 2, 2, turnover},
+        {u"贷方数量发生数/NUMBER/RIGHT", 134, 707, 0, 4, both},
+        {u"贷发生额单价/NUMBER/RIGHT", 144, 909, 2, 4, both},
+        {u"贷方发生额/NUMBER/RIGHT", 124, 1010, 2, 2, turnover},
+        {u"期末余额方向/STRING/MID", 125, 202, 0, 0, true},
+        {u"期末数量/NUMBER/RIGHT", 136, 808, 0, 4, quantity},
+        {u"期末单价/NUMBER/RIGHT", 146, 1010, 2, 4, quantity},
+        {u"期末余额/NUMBER/RIGHT", 126, 1212, 2, 2, true},
     };
-    const Column columns[] = {
-        {true, u"账户代码/CLASSNOSTRING/LEFT", 2, 1414, 0, 0},
-        {true, u"账户名称/MDBSTRING/LEFT", turnover ? 3 : 103, 4040, 0, 0},
-        {turnover, u"期初余额方向/STRING/MID", 104, 202, 0, 0},
-        {both, u"期初数量/NUMBER/RIGHT", 130, 808, 0, 4},
-        {both, u"期初单价/NUMBER/RIGHT", 140, 1010, 2, 4},
-        {turnover, u"期初余额/NUMBER/RIGHT", 120, 1212, 2, 2},
-        {both, u"借方数量发生数/NUMBER/RIGHT", 133, 707, 0, 4},
-        {both, u"借发生额单价/NUMBER/RIGHT", 143, 909, 2, 4},
-        {turnover, u"借方发生额/NUMBER/RIGHT", 123, 1010, 2, 2},
-        {both, u"贷方数量发生数/NUMBER/RIGHT", 134, 707, 0, 4},
-        {both, u"贷发生额单价/NUMBER/RIGHT", 144, 909, 2, 4},
-        {turnover, u"贷方发生额/NUMBER/RIGHT", 124, 1010, 2, 2},
-        {true, u"期末余额方向/STRING/MID", 125, 202, 0, 0},
-        {quantity, u"期末数量/NUMBER/RIGHT", 136, 808, 0, 4},
-        {quantity, u"期末单价/NUMBER/RIGHT", 146, 1010, 2, 4},
-        {true, u"期末余额/NUMBER/RIGHT", 126, 1212, 2, 2},
-    };
-    for (const Column &c : columns) {
-        if (!c.when)
-            continue;
-        CFormColumn column;
-        column.Set(c.type, c.fact, c.less, c.more, QString::fromUtf16(c.descriptor));
-        def.m_columns.append(column);
-    }
+    AppendDefaultColumns(def, columns);
     NormaliseColumns(def);
 }
 
@@ -257,11 +247,7 @@ int CZwFaShengEDoc::GetColumnVisibility(CFormDefinition &def, int column) {
 }
 
 void CZwFaShengEDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
-    struct Note {
-        const char16_t *note, *words;
-        int tail, row, percent;
-    };
-    const Note notes[] = {
+    const CBookDefaultNote notes[] = {
         {u"账户代码前导", u"账户代码：", 0, 0, 1}, {u"账户代码", u"系统生成", 0, 0, 10},
         {u"账户名称前导", u"账户名称：", 0, 1, 1}, {u"账户名称", u"系统生成", 0, 1, 10},
         {u"日期", u"系统生成", 0, 1, 40},          {u"页码", u"第 #pp 页", 0, 1, 85},
@@ -269,11 +255,7 @@ void CZwFaShengEDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
         {u"主管名", u"系统生成", 1, 0, 10},        {u"制表员前导", u"制表：", 1, 0, 80},
         {u"操作员(制表)", u"", 1, 0, 88},
     };
-    for (const Note &n : notes) {
-        CFormHeadNote note;
-        note.Set(n.tail, n.row, n.percent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
-        def.m_headNotes.append(note);
-    }
+    AppendDefaultNotes(def, notes);
 }
 
 QString CZwFaShengEDoc::QuantityWord() const {
