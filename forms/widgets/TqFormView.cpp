@@ -518,6 +518,8 @@ CTqFormView::FittedText CTqFormView::FitCellText(const QString &text, const QStr
             }
         }
         fitted.lines = BreakIntoLines(text, width, entry);
+        if (fitted.lines.size() == 1)
+            fitted.width = entry.Advance(text);
         if (fitted.lines.size() <= n)
             return fitted;
     }
@@ -535,9 +537,18 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
     font.lfHeight = fitted.fontHeight;
     const FontEntry &entry = CachedFont(font, p.device());
     if (fitted.lines.size() <= 1) {
-        // Only a single character wider than the cell is ever clipped here.
+        // Only a single character wider than the cell is ever clipped here. A text that fits on
+        // one line only in a smaller font is drawn in that font, as it was measured: in the
+        // region's font it would run past the cell and be cut.
+        const bool smaller = p.font() != entry.font;
+        if (smaller) {
+            p.save();
+            p.setFont(entry.font);
+        }
         DrawTextInBox(p, entry, QRect(area.left(), top, area.width(), fitted.fontHeight), text, align, true,
                       fitted.width);
+        if (smaller)
+            p.restore();
         return;
     }
     // The lines share the cell's height, centred in it.

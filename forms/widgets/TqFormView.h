@@ -213,7 +213,7 @@ public:
     struct FittedText {
         int fontHeight = 0;
         QStringList lines;
-        int width = -1; // of the one line when it fits at full size, measured already
+        int width = -1; // of the one line when it fits on one, measured already
     };
     FittedText FitCellText(const QString &text, const QString &region, bool printing, int width, int height,
                            const QPaintDevice *device) const;

@@ -31,8 +31,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -262,6 +267,57 @@ TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKee
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_BOOK_PDF"));
     if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
         view->window()->grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("account-book.png")));
+}
+
+// Amounts too wide for their column at the body's size are printed whole in a smaller font: each
+// one ends on its column's right edge like the others, never past it where the cell cuts it off.
+TEST_F(AccountBookViewTest, APrintedBookShowsAmountsTooWideForTheirColumnWhole) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    Voucher("03", "A003", "20260310", {{"1001", 2499800.00}, {"5001", -2499800.00}});
+    Voucher("04", "A001", "20260411", {{"1001", 987654321098.76}, {"5001", -987654321098.76}});
+    Voucher("04", "A002", "20260412", {{"1001", 8765432109876.54}, {"5001", -8765432109876.54}});
+    Exec("Update P0 Set MK='4'");
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(Conditions("1001"));
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    std::shared_ptr<platform::Printer> pdf = platform::FindPrinter(platform::PdfPrinterName());
+    platform::ScopedPrinters printers{{pdf}};
+    platform::ApplicationPrinter().SetPrinter(pdf);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    platform::ScriptedPrintDialogs toFile;
+    toFile.Ok(0, 0, path);
+    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+
+    QProcess extract;
+    extract.start(pdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    const QString words = QString::fromUtf8(extract.readAllStandardOutput());
+    // Every amount word with where it ends on the page.
+    static const QRegularExpression amount(
+        QStringLiteral(R"re(xMax="([0-9.]+)"[^>]*>(-?[0-9][0-9,]*\.[0-9][0-9])</word>)re"));
+    QStringList amounts;
+    std::vector<double> ends;
+    for (auto m = amount.globalMatch(words); m.hasNext();) {
+        const QRegularExpressionMatch word = m.next();
+        ends.push_back(word.captured(1).toDouble());
+        amounts << word.captured(2);
+    }
+    for (const char *whole :
+         {"2,499,800.00", "987,654,321,098.76", "8,765,432,109,876.54", "9,753,088,930,906.35"})
+        EXPECT_TRUE(amounts.contains(QLatin1String(whole)))
+            << whole << ": " << amounts.join(' ').toStdString();
+    // Right-aligned in three columns (debit, credit, balance): three right edges, a point apart
+    // at most within one.
+    std::sort(ends.begin(), ends.end());
+    int edges = ends.empty() ? 0 : 1;
+    for (size_t k = 1; k < ends.size(); ++k)
+        edges += ends[k] - ends[k - 1] > 1.0 ? 1 : 0;
+    EXPECT_EQ(edges, 3) << amounts.join(' ').toStdString();
 }
 
 } // namespace
