@@ -3,7 +3,9 @@
 
 #include "app/AppContext.h"
 #include "app/LoginSession.h"
+#include "books/NoteWords.h"
 #include "books/TqxmDoc3.h"
+#include "books/widgets/AccountNameCell.h"
 #include "books/widgets/InterestConditionDlg.h"
 #include "books/widgets/InterestPostingDlg.h"
 #include "forms/FormDataType.h"
@@ -105,25 +107,16 @@ void CTqxmView3::FillHeadNote(CFormHeadNote &note) {
     if (!doc)
         return;
     QString text;
-    if (doc->HeadFootText(note.sNote, text)) {
+    if (doc->HeadFootText(note.sNote, text))
         note.sWords = text;
-    } else if (note.sNote == QStringLiteral("主管名")) {
-        CLoginSession *login = doc->m_pLogin;
-        note.sWords = login && login->IsOpen() ? login->GetSupervisor() : QString();
-    } else if (note.sWords == QStringLiteral("系统生成")) {
-        note.sWords.clear();
-    }
+    else
+        FillUnfilledNote(note, doc->m_pLogin);
 }
 
 bool CTqxmView3::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) {
     CTqxmDoc3 *doc = GetInterestDoc();
-    if (!doc || region != kText || doc->FindDisplayedColumn(CTqxmDoc3::kName) >= 0 ||
-        col != doc->FindDisplayedColumn(CTqxmDoc3::kCode))
-        return false;
-    // The cell keeps the code, which the walk, the book and the posting read; it shows the name.
-    const QString name = doc->m_rows.value(row).value(doc->m_nDisplayCols + CTqxmDoc3::kHiddenName);
-    DrawCellText(row, col, dc, name, doc->m_alignments.value(doc->m_dataIndexes.value(col, -1)), kText, 0);
-    return true;
+    return doc && DrawNameInCodeCell(*this, *doc, dc, row, col, region, CTqxmDoc3::kCode, CTqxmDoc3::kName,
+                                     CTqxmDoc3::kHiddenName);
 }
 
 // ---- commands ---------------------------------------------------------------------------------

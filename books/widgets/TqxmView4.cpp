@@ -3,6 +3,7 @@
 
 #include "app/LoginSession.h"
 #include "app/TqDbset.h"
+#include "books/NoteWords.h"
 #include "books/TqxmDoc4.h"
 #include "books/widgets/ReconcileQueryDlg.h"
 #include "forms/widgets/FormView.h"
@@ -46,14 +47,10 @@ void CTqxmView4::FillHeadNote(CFormHeadNote &note) {
     if (!doc)
         return;
     QString text;
-    if (doc->HeadFootText(note.sNote, text)) {
+    if (doc->HeadFootText(note.sNote, text))
         note.sWords = text;
-    } else if (note.sNote == QStringLiteral("主管名")) {
-        CLoginSession *login = doc->m_pLogin;
-        note.sWords = login && login->IsOpen() ? login->GetSupervisor() : QString();
-    } else if (note.sWords == QStringLiteral("系统生成")) {
-        note.sWords.clear();
-    }
+    else
+        FillUnfilledNote(note, doc->m_pLogin);
 }
 
 void CTqxmView4::OnRefresh() {

@@ -4,7 +4,9 @@
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/BalanceQuery.h"
+#include "books/NoteWords.h"
 #include "books/ZwFaShengEDoc.h"
+#include "books/widgets/AccountNameCell.h"
 #include "books/widgets/BalanceQueryDlg.h"
 #include "forms/FormLayout.h"
 #include "forms/FormTotals.h"
@@ -80,25 +82,16 @@ void CZwFaShengEView::FillHeadNote(CFormHeadNote &note) {
     if (!doc)
         return;
     QString text;
-    if (doc->HeadFootText(note.sNote, text)) {
+    if (doc->HeadFootText(note.sNote, text))
         note.sWords = text;
-    } else if (note.sNote == QStringLiteral("主管名")) {
-        CLoginSession *login = doc->m_pLogin;
-        note.sWords = login && login->IsOpen() ? login->GetSupervisor() : QString();
-    } else if (note.sWords == QStringLiteral("系统生成")) {
-        note.sWords.clear();
-    }
+    else
+        FillUnfilledNote(note, doc->m_pLogin);
 }
 
 bool CZwFaShengEView::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) {
     CZwFaShengEDoc *doc = GetTableDoc();
-    if (!doc || region != kText || doc->FindDisplayedColumn(CZwFaShengEDoc::kName) >= 0 ||
-        col != doc->FindDisplayedColumn(CZwFaShengEDoc::kCode))
-        return false;
-    // The cell keeps the code, which the walk down reads; it shows the account's name.
-    const QString name = doc->m_rows.value(row).value(doc->m_nDisplayCols + CZwFaShengEDoc::kHiddenName);
-    DrawCellText(row, col, dc, name, doc->m_alignments.value(doc->m_dataIndexes.value(col, -1)), kText, 0);
-    return true;
+    return doc && DrawNameInCodeCell(*this, *doc, dc, row, col, region, CZwFaShengEDoc::kCode,
+                                     CZwFaShengEDoc::kName, CZwFaShengEDoc::kHiddenName);
 }
 
 void CZwFaShengEView::DrawTotalsRow(CGridDC &dc) {
