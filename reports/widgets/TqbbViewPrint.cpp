@@ -49,8 +49,19 @@ bool CTqbbView::OnPreparePrinting(platform::PrintInfo &info) {
         platform::ShowMessage(sides + QStringLiteral("边纸边距太小！"), platform::MB_ICONERROR);
     m_printPages = m_pDoc->CountPages(d.nLpFact);
     const int count = m_printPages.cx * m_printPages.cy;
-    if (count <= 0)
+    if (count <= 0) {
+        // The fixed rows and columns take the whole report, or leave no room on the paper: the
+        // operator is told where to change it rather than left with a command that does nothing.
+        CBbRect body;
+        platform::ShowMessage(
+            m_pDoc->GetBodyRange(body)
+                ? QStringLiteral("纸张容不下报表的一行或一栏，请在“打印页面设置”中调整纸张、"
+                                 "边距、固定行栏或缩放比例！")
+                : QStringLiteral("报表没有可打印的正文：固定行、栏占满了整个报表，请在“打印页面"
+                                 "设置”中减少固定行、栏！"),
+            platform::MB_ICONWARNING);
         return false;
+    }
     info.SetMinPage(1);
     info.SetMaxPage(count);
     platform::SetPrintOrientation(selection, landscape);

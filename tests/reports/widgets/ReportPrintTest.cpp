@@ -155,18 +155,32 @@ TEST_F(ReportPrintTest, WarningsAndRefusalsBeforeAnythingPrints) {
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("左上边纸边距太小！")});
         EXPECT_EQ(fake->Documents().size(), 1);
     }
-    // Fixed rows that fill the page: nothing prints, without a word.
+    // Fixed rows that fill the page, and fixed columns that are all the report has: nothing
+    // prints, and the operator is told why.
     v.d().rectBound = CBbRect{200, 250, 200, 200};
     fake->SetBorder(50, 50);
     v.d().arRowHeight[0] = 2100;
     {
         ScriptedMessageBoxes boxes;
         v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
-        EXPECT_TRUE(boxes.Shown().isEmpty());
+        v.view.ExecuteCommand(ID_FILE_PRINT_PREVIEW);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList(2, QStringLiteral("纸张容不下报表的一行或一栏，请在“打印页面设置”中"
+                                                "调整纸张、边距、固定行栏或缩放比例！")));
         EXPECT_EQ(fake->Documents().size(), 1);
     }
-    // Without any printer.
     v.d().arRowHeight[0] = 500;
+    v.d().rectStatic = CBbRect{3, 1, 3, 1};
+    {
+        ScriptedMessageBoxes boxes;
+        v.view.ExecuteCommand(ID_FILE_PRINT_DIRECT);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("报表没有可打印的正文：固定行、栏占满了整个报表，请在“"
+                                             "打印页面设置”中减少固定行、栏！")});
+        EXPECT_EQ(fake->Documents().size(), 1);
+    }
+    v.d().rectStatic = CBbRect{1, 1, 1, 1};
+    // Without any printer.
     ApplicationPrinter().Clear();
     ScopedPrinters none{QList<std::shared_ptr<Printer>>()};
     ScriptedMessageBoxes boxes;
