@@ -155,6 +155,10 @@ void InstallAccountingCommands(CTqhsWinApp &app) {
         bool bBrowse = false;
         return RunVoucherListDialog(app, parameters, 1, bBrowse) == platform::IDOK;
     });
+    app.AddTeardown([] {
+        CTqzwpzDoc::SetVoucherListRunner(nullptr);
+        CTqzwpzAllDoc::SetSelectionAsker(nullptr);
+    });
     const auto right = [&app](const char *code) {
         return [&app, code](platform::CmdUI &ui) {
             ui.Enable(app.GetLoginSession().IsOpen() && app.HasRight(QString::fromLatin1(code)));

@@ -154,4 +154,8 @@ void InstallAdminCommands(CTqhsWinApp &app) {
         filters = dlg.GetFilters();
         return true;
     });
+    app.AddTeardown([] {
+        CFormDataType::SetLogQueryDocument(nullptr);
+        CTqLogDoc::SetConditionsAsker(nullptr);
+    });
 }

@@ -17,6 +17,15 @@ CTqhsWinApp::CTqhsWinApp() {
     platform::SetDbErrorHandler(&AskRetryWhenBusy);
 }
 
+CTqhsWinApp::~CTqhsWinApp() {
+    for (auto it = m_teardowns.rbegin(); it != m_teardowns.rend(); ++it)
+        (*it)();
+}
+
+void CTqhsWinApp::AddTeardown(std::function<void()> teardown) {
+    m_teardowns.push_back(std::move(teardown));
+}
+
 void CTqhsWinApp::AdoptDocTemplate(platform::DocTemplate *pTemplate) {
     AddDocTemplate(std::unique_ptr<platform::DocTemplate>(pTemplate));
 }

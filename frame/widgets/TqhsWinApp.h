@@ -9,6 +9,8 @@
 #include "platform/shell/ShellApp.h"
 
 #include <QPair>
+#include <functional>
+#include <vector>
 
 class QWidget;
 namespace platform {
@@ -20,6 +22,13 @@ public:
     // Database errors of commands are worded by the application (DbErrorText), and a busy year
     // file offers to run the command again.
     CTqhsWinApp();
+    // Runs the teardowns, the last added first.
+    ~CTqhsWinApp() override;
+
+    // Command installers also put hooks into classes of their own (a document's factory, the
+    // dialog a document asks its conditions with) that call this application. Each leaves here
+    // how to take them out again, so that no hook outlives the application it calls.
+    void AddTeardown(std::function<void()> teardown);
 
     // The frame start-up works with (the shell's main frame is set apart, by the frame itself).
     using CFrameworkApp::SetMainFrame;
@@ -46,6 +55,9 @@ public:
     bool SelectPrinterPaper(int &width, int &length, QPair<int, int> &resolution);
     // Landscape or portrait, after SelectPrinterPaper.
     void SetPrintOrientation(bool landscape);
+
+private:
+    std::vector<std::function<void()>> m_teardowns;
 };
 
 // The running application as the windows reach it; nullptr when none.

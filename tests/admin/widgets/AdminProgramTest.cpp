@@ -151,4 +151,20 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
     EXPECT_TRUE(doc->m_bReadOnly || doc->IsReadOnly());
 }
 
+// What the administration's commands hooked into the log viewer ends with the program that
+// installed them: a later program without them says the viewer is missing in this version and
+// never calls into the one that is gone.
+TEST_F(AdminProgramTest, TheLogViewersHooksEndWithTheirProgram) {
+    Db().Close();
+    StartApp("101");
+    InstallAdminCommands(*m_app);
+    StopApp();
+
+    StartApp("101");
+    ASSERT_TRUE(Enabled(43115));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_TRUE(Frame().ExecuteCommand(43115));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本版本未提供此功能！")});
+}
+
 } // namespace
