@@ -241,6 +241,7 @@ protected:
     }
     void TearDown() override {
         ApplicationPrinter().Clear();
+        reporttest::CloseReportWindows();
         SetReportWindows(nullptr);
         ReportsFixture::TearDown();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "reports/TqbbDoc.h"
+#include "reports/widgets/ReportWindows.h"
 #include "reports/widgets/TqbbView.h"
 
 #include <QApplication>
@@ -46,6 +47,16 @@ template <typename T> void OnModal(std::function<void(T &)> step) {
         ASSERT_NE(dlg, nullptr);
         step(*dlg);
     });
+}
+
+// Closes the report windows a test left open and lets Qt delete every window it closed (the
+// frame, then its document). The report window service lasts the whole run: a report still
+// listed there would count as open in the next test, over a year file that is gone.
+inline void CloseReportWindows() {
+    for (const CTqbbDoc *doc : TheReportWindows().OpenReports())
+        TheReportWindows().DestroyFrame(const_cast<CTqbbDoc *>(doc));
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace reporttest

@@ -21,6 +21,7 @@
 #include "reports/widgets/TqbbChildFrm.h"
 #include "reports/widgets/TqbbTree.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/reports/widgets/ReportViewSupport.h"
 #include "tests/support/ScriptedApp.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/VarTableDlg.h"
@@ -401,6 +402,7 @@ protected:
         m_bb.InitTemplates();
     }
     void TearDown() override {
+        reporttest::CloseReportWindows();
         SetReportWindows(nullptr);
         ReportsFixture::TearDown();
     }
