@@ -61,15 +61,18 @@ TEST_F(AccountSetBackupTest, EverySetOfTheGroupInOneFolder) {
         folder = target.path();
         return true;
     };
+    // Each archive is named by the day it is written, which a run across midnight changes.
+    const QString before = QDate::currentDate().toString("yyyyMMdd");
     ASSERT_TRUE(BackupAllAccountSets(*m_sys, m_author, "hsd", m_source, choose));
+    const QString after = QDate::currentDate().toString("yyyyMMdd");
     EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("备份完毕！"));
     EXPECT_EQ(m_missing, QStringList{File().Folder() + "c"});
     QStringList files = QDir(target.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
-    const QString day = QDate::currentDate().toString("yyyyMMdd");
-    EXPECT_TRUE(files.contains("中心" + day + "_2026_hsd.bak"));
-    EXPECT_TRUE(files.contains("同名_单位" + day + "_2026_hsd.bak"));
-    EXPECT_TRUE(files.contains("同名_单位(2)" + day + "_2026_hsd.bak"));
+    for (const QString unit : {"中心", "同名_单位", "同名_单位(2)"})
+        EXPECT_TRUE(files.contains(unit + before + "_2026_hsd.bak") ||
+                    files.contains(unit + after + "_2026_hsd.bak"))
+            << unit.toStdString() << ": " << files.join(' ').toStdString();
     for (const QString &file : files) {
         CTqMDBBak header(nullptr, CTqMDBBak::kProductNo, 2026, QString(), QString());
         EXPECT_TRUE(header.RestoreFromFile(target.filePath(file), 1)) << file.toStdString();
