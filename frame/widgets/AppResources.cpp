@@ -1,6 +1,7 @@
 #include "frame/widgets/AppResources.h"
 
 #include "app/ProductInfo.h"
+#include "frame/widgets/AppIcons.h"
 #include "platform/shell/ResourceRegistry.h"
 
 #include <QPainter>
@@ -228,6 +229,7 @@ void RegisterAppResources() {
     bar.ids = {57600, 57601, 0, 57634, 57637, 0, 43002, 0, 57664, 57669};
     r.AddToolBar(128, bar);
     r.AddBitmap(128, ToolBarImage(bar.ids));
+    RegisterAppIcons();
 
     r.AddAccelerators(128, {
                                {QKeySequence(Qt::ALT | Qt::Key_1), 43100},

@@ -2,12 +2,15 @@
 // renaming a tab, and docking and floating of the box.
 #include "MainFrameFixture.h"
 
+#include "admin/widgets/AdminResources.h"
 #include "app/AppContext.h"
 #include "app/TabLabels.h"
+#include "forms/TqDocTemplate.h"
 #include "frame/widgets/RenameModuleDlg.h"
 #include "frame/widgets/TqChildFrm.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/ResourceRegistry.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -122,4 +125,27 @@ TEST_F(TemplateBoxTest, BoxFloatsDocksAndHides) {
     EXPECT_FALSE(IsTemplateBoxVisible());
     ShowTemplateBox(true);
     EXPECT_TRUE(IsTemplateBoxVisible());
+}
+
+// Every tab shows its module's picture, and every form the modules list in their template lists
+// has one, the log viewer's too.
+TEST_F(TemplateBoxTest, EveryTabAndEveryFormHasAPicture) {
+    resources::RegisterAdminResources(); // as the program registers them
+    StartApp(QStringLiteral("101"));
+    const resources::ResourceRegistry &registry = resources::ResourceRegistry::Instance();
+    CTqTemplateBox *box = Frame().TemplateBox();
+    ASSERT_EQ(box->GetTabCount(), m_app->GetDataTypes().size());
+    for (int i = 0; i < box->GetTabCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(box->TabControl()->tabIcon(i).isNull());
+        EXPECT_FALSE(registry.Bitmap(m_app->GetDataTypes()[i]->GetResourceId()).isNull());
+    }
+    int forms = 0;
+    for (const CTqDocTemplate *tpl : CTqDocTemplate::All())
+        for (const CTemplateFormItem &form : tpl->m_forms) {
+            EXPECT_FALSE(registry.Bitmap(form.nImage).isNull())
+                << form.strName.toStdString() << " " << form.nImage;
+            ++forms;
+        }
+    EXPECT_GT(forms, 30);
 }

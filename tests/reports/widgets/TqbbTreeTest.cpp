@@ -3,6 +3,7 @@
 // copying and pasting a report, generating sub-tables.
 #include "reports/widgets/TqbbTree.h"
 
+#include "frame/widgets/AppIcons.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "reports/widgets/BbPasswordDlgs.h"
@@ -25,6 +26,7 @@ protected:
         QApplication::clipboard()->clear();
         SaveTestReport(Db(), 3, "月报", {"1", "2", "2\\1", "2\\1\\5", "3"}, "lock");
         SaveTestReport(Db(), 5, "年报");
+        resources::RegisterAppIcons(); // as the program has them when the tree is made
         m_tree = std::make_unique<CTqbbTree>(nullptr, &m_bb);
         m_tree->SetOperator([this] { return m_operator; }, [](const QString &) { return true; });
         m_tree->resize(300, 400);
@@ -65,6 +67,25 @@ protected:
     QString m_operator = "102";
     std::unique_ptr<CTqbbTree> m_tree;
 };
+
+// Every item shows a picture: the root, each report (another one while it is unfolded) and
+// each sub-table at any depth.
+TEST_F(TqbbTreeTest, EveryItemShowsAPicture) {
+    QList<QTreeWidgetItem *> items{Root()};
+    for (int i = 0; i < items.size(); ++i)
+        for (int c = 0; c < items[i]->childCount(); ++c)
+            items << items[i]->child(c);
+    ASSERT_EQ(items.size(), 8);
+    for (QTreeWidgetItem *item : items)
+        EXPECT_FALSE(item->icon(0).isNull()) << item->text(0).toStdString();
+
+    QTreeWidgetItem *report = Root()->child(0);
+    report->setExpanded(false);
+    const qint64 folded = report->icon(0).cacheKey();
+    report->setExpanded(true);
+    EXPECT_FALSE(report->icon(0).isNull());
+    EXPECT_NE(report->icon(0).cacheKey(), folded);
+}
 
 TEST_F(TqbbTreeTest, ListsTheReportsAndSelectsTheFirst) {
     ASSERT_EQ(m_tree->topLevelItemCount(), 1);
