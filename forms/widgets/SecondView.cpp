@@ -260,35 +260,37 @@ void CSecondView::DrawHeadFootText(int line, int position, CGridDC &dc, const QS
     const int y = GetRowY(line, dc, region) + yOffset;
     const int h = GetRegionFontHeight(region, printing);
     QPainter &p = *dc.painter;
-    p.save();
     if (align == QLatin1String("PERCENT")) {
+        p.save();
         const int x = GetColumnX(position, printing, region, 0, false);
         DrawTextLine(dc, region, QRect(x, y, GetTextWidth(s, region, printing) + h, h), s, 0, false);
         p.restore();
         return;
     }
+    // A printed body cell lies on blank paper under grid lines that are drawn again over the
+    // cells: clearing it changes nothing, and an empty one has nothing to draw. Its text is laid
+    // out to fit inside it and clipped by itself where it cannot, so it needs no clip of its own
+    // either; every saved, clipped and restored state would be written out around each text.
+    const bool onBlankPaper = printing && region == kText && !IsPreprintedDC(dc);
+    if (onBlankPaper && s.isEmpty())
+        return;
     const QRect cell = GetCellRect(line, position, region, &dc);
     const int c = CachedCharWidth(region, printing);
     const int innerLeft = cell.left() + c / 2;
     const int innerRight = cell.left() + cell.width() - c / 2;
     const int alignment = align == QLatin1String("MID") ? 1 : align == QLatin1String("RIGHT") ? 2 : 0;
-    // A printed body cell lies on blank paper under grid lines that are drawn again over the
-    // cells: clearing it changes nothing, and an empty one has nothing to draw. Leaving them out
-    // keeps the printed file to the texts.
-    const bool onBlankPaper = printing && region == kText && !IsPreprintedDC(dc);
-    if (onBlankPaper && s.isEmpty()) {
-        p.restore();
+    const QRect area(innerLeft, cell.top(), std::max(0, innerRight - 1 - innerLeft), cell.height());
+    if (onBlankPaper) {
+        DrawFittedText(dc, region, area, y, s, alignment, GetCellColor(position, line, region));
         return;
     }
     // Opaque: the cell is cleared, and the text stops one pixel before the inner right edge. A
     // text wider than that is broken over lines in a smaller font rather than cut.
-    if (!onBlankPaper)
-        p.fillRect(cell, Qt::white);
+    p.save();
+    p.fillRect(cell, Qt::white);
     p.setClipRect(QRect(cell.left(), cell.top(), std::max(0, innerRight - 1 - cell.left()), cell.height()),
                   Qt::IntersectClip);
-    DrawFittedText(dc, region,
-                   QRect(innerLeft, cell.top(), std::max(0, innerRight - 1 - innerLeft), cell.height()), y, s,
-                   alignment, GetCellColor(position, line, region));
+    DrawFittedText(dc, region, area, y, s, alignment, GetCellColor(position, line, region));
     p.restore();
 }
 

@@ -536,32 +536,40 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
     CLogFont font = GetRegionFont(region, dc.printing);
     font.lfHeight = fitted.fontHeight;
     const FontEntry &entry = CachedFont(font, p.device());
+    // The font is swapped rather than the painter's state saved: on paper every saved and
+    // restored state is written out again around the text.
+    const QFont regionFont = p.font();
+    const bool smaller = regionFont != entry.font;
+    if (smaller)
+        p.setFont(entry.font);
     if (fitted.lines.size() <= 1) {
         // Only a single character wider than the cell is ever clipped here. A text that fits on
         // one line only in a smaller font is drawn in that font, as it was measured: in the
         // region's font it would run past the cell and be cut.
-        const bool smaller = p.font() != entry.font;
-        if (smaller) {
-            p.save();
-            p.setFont(entry.font);
-        }
         DrawTextInBox(p, entry, QRect(area.left(), top, area.width(), fitted.fontHeight), text, align, true,
                       fitted.width);
-        if (smaller)
+    } else {
+        // The lines share the cell's height, centred in it; they are clipped to the cell only when
+        // some do not fit in it.
+        const int count = int(fitted.lines.size());
+        bool clip = count * fitted.fontHeight > area.height();
+        for (const QString &line : fitted.lines)
+            clip = clip || entry.Advance(line) > area.width();
+        if (clip) {
+            p.save();
+            p.setClipRect(area, Qt::IntersectClip);
+        }
+        int y = area.top() + std::max(0, (area.height() - count * fitted.fontHeight) / 2);
+        for (const QString &line : fitted.lines) {
+            DrawTextInBox(p, entry, QRect(area.left(), y, area.width(), fitted.fontHeight), line, align,
+                          false);
+            y += fitted.fontHeight;
+        }
+        if (clip)
             p.restore();
-        return;
     }
-    // The lines share the cell's height, centred in it.
-    p.save();
-    p.setFont(entry.font);
-    p.setClipRect(area, Qt::IntersectClip);
-    const int count = int(fitted.lines.size());
-    int y = area.top() + std::max(0, (area.height() - count * fitted.fontHeight) / 2);
-    for (const QString &line : fitted.lines) {
-        DrawTextInBox(p, entry, QRect(area.left(), y, area.width(), fitted.fontHeight), line, align, false);
-        y += fitted.fontHeight;
-    }
-    p.restore();
+    if (smaller)
+        p.setFont(regionFont);
 }
 
 void CTqFormView::DrawTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text,
