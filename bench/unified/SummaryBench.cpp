@@ -3,7 +3,9 @@
 // four lines over twelve months); 20 items are linked for every unit, one to each top subject, and
 // split by the children's 目 codes, so every line of the month counts. The files are opened
 // read-only one after another, as the summary does. Beside the whole run, its parts are timed on
-// their own: finding and opening the 100 files, and reading each file's month sums.
+// their own: finding and opening the 100 files, and reading each file's month sums. Then the
+// other months are summarised too and the income and expenditure table's grouped query is timed
+// over the whole year.
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -13,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "unified/TgDataType.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/TgSheetQuery.h"
 #include "unified/TgSummary.h"
 
 #include <QCoreApplication>
@@ -131,5 +134,30 @@ int main(int argc, char **argv) {
     std::printf("  reading the month's sums by subject from each (%ld groups): %.0f ms\n", groups, reading);
     std::printf("  the rest, mostly writing the rows (one transaction per unit): %.0f ms\n",
                 bench::Median(runs) - opening - reading);
+
+    // The income and expenditure table's grouped query over the summarised year.
+    for (int m = 1; m <= 12; ++m) {
+        if (m == 6)
+            continue;
+        CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
+        summary.m_strMonth = QString::number(m).rightJustified(2, u'0');
+        summary.SummariseMonth();
+    }
+    const int yearRows = QueryIntValue(&db, QStringLiteral("Select Count(*) From P1"));
+    for (int type : {41, 1, 70}) {
+        std::vector<double> queries;
+        int records = 0;
+        for (int i = 0; i < 5; ++i) {
+            QList<CTgSheetRecord> out;
+            CTgSheetFilter filter;
+            filter.strStart = QStringLiteral("06");
+            queries.push_back(bench::OnceMs(
+                [&] { records = QueryIncomeExpenditureSums(out, db, type, CBudgetCodeWidths(), filter); }));
+        }
+        std::printf(
+            "table query of type %02d over %d P1 rows of the year: median %.0f ms of 5 (target 500 ms), "
+            "%d groups\n",
+            type, yearRows, bench::Median(queries), records);
+    }
     return 0;
 }

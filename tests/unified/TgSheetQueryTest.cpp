@@ -1,0 +1,62 @@
+// The grouped query of the income and expenditure table: keys by type, filters, span and
+// cumulative amounts in cents, and the allowed types.
+#include "tests/unified/UnifiedFixture.h"
+
+#include "unified/TgSheetQuery.h"
+
+namespace {
+
+class TgSheetQueryTest : public UnifiedFixture {
+protected:
+    QStringList Run(int type, const CTgSheetFilter &filter) {
+        QList<CTgSheetRecord> records;
+        QueryIncomeExpenditureSums(records, *m_central, type, CBudgetCodeWidths(), filter);
+        QStringList out;
+        for (const CTgSheetRecord &r : records)
+            out << QStringLiteral("%1|%2|%3 F%4 %5 %6")
+                       .arg(r.sRowKey, r.sMiddleKey, r.sColumnKey, QString::number(r.nF), r.span.Text(),
+                            r.cumulative.Text());
+        return out;
+    }
+};
+
+TEST_F(TgSheetQueryTest, GroupsByTheTypesKeysWithinTheFilters) {
+    AddP1(*m_central, 1, "01", 3, "010101", "", -1, 100); // a balance row of month 01
+    AddP1(*m_central, 1, "03", 1, "010101", "0101", -1, 0.1);
+    AddP1(*m_central, 1, "04", 1, "010101", "0102", -1, 0.2);
+    AddP1(*m_central, 3, "05", 2, "010102", "0101", 1, 50.25);
+    AddP1(*m_central, 2, "04", 2, "010102", "0101", 1, 7); // unit 2 is filtered out
+    AddP1(*m_central, 1, "06", 2, "020101", "0101", 1, 9); // after the end month
+    CTgSheetFilter filter;
+    filter.units = {1, 3};
+    filter.strStart = QStringLiteral("03");
+    filter.strEnd = QStringLiteral("05");
+    // Type 41: rows 项, columns items; the span leaves out month 01.
+    EXPECT_EQ(Run(41, filter), QStringList({"010101||1 F-1 0.30 0.30", "010101||3 F-1 0.00 100.00",
+                                            "010102||2 F1 50.25 50.25"}));
+    // Type 25: 类 against 目; type 70: the pair of codes against units.
+    EXPECT_EQ(Run(25, filter),
+              QStringList({"01|| F-1 0.00 100.00", "01||01 F-1 0.30 0.30", "01||01 F1 50.25 50.25"}));
+    EXPECT_EQ(Run(70, filter).first(), QStringLiteral("010101||1 F-1 0.00 100.00"));
+    EXPECT_EQ(Run(70, filter).value(1), QStringLiteral("010101|0101|1 F-1 0.10 0.10"));
+    // Codes take the codes below them; the balance row has no 目节 code.
+    filter.units.clear();
+    filter.lkx = {QStringLiteral("0101")};
+    filter.mujie = {QStringLiteral("01")};
+    EXPECT_EQ(Run(4, filter),
+              QStringList({"1||010101 F-1 0.30 0.30", "2||010102 F1 7.00 7.00", "3||010102 F1 50.25 50.25"}));
+}
+
+TEST_F(TgSheetQueryTest, ThirtyEightTypesAreAllowed) {
+    QList<int> allowed;
+    for (int type = 0; type < 80; ++type)
+        if (IsAllowedSheetType(type))
+            allowed << type;
+    EXPECT_EQ(allowed.size(), 38);
+    for (int type : {1, 7, 10, 17, 20, 26, 36, 46, 50, 54, 60, 64, 70, 71})
+        EXPECT_TRUE(allowed.contains(type)) << type;
+    for (int type : {0, 11, 23, 24, 27, 56, 57, 72, 75, 77})
+        EXPECT_FALSE(allowed.contains(type)) << type;
+}
+
+} // namespace
