@@ -2,6 +2,7 @@
 #include "books/widgets/InterestConditionDlg.h"
 
 #include "platform/shell/MessageBox.h"
+#include "ui/widgets/ConfirmRow.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QButtonGroup>
@@ -107,16 +108,7 @@ CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database
         lines->addWidget(check);
     layout->addLayout(lines);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_btnOk = new QPushButton(QStringLiteral("&S.确认"), this);
-    m_btnCancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    buttons->addWidget(m_btnOk);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
-
-    SetOkButton(m_btnOk);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CInterestConditionDlg::reject);
+    AddConfirmCancelRow(*this, layout, m_btnOk, m_btnCancel);
     connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(m_comboUnit, &QComboBox::activated, this, [this] { OnUnitChanged(); });
 }

@@ -3,6 +3,7 @@
 
 #include "books/InterestTable.h"
 #include "platform/shell/MessageBox.h"
+#include "ui/widgets/ConfirmRow.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QGridLayout>
@@ -37,15 +38,7 @@ CInterestPostingDlg::CInterestPostingDlg(platform::Database *db, const QString &
     grid->addWidget(new QLabel(QStringLiteral("摘    要："), this), 1, 0);
     grid->addWidget(m_editSummary, 1, 1, 1, 6);
     layout->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_btnOk = new QPushButton(QStringLiteral("&S.确认"), this);
-    m_btnCancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    buttons->addWidget(m_btnOk);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
-    SetOkButton(m_btnOk);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CInterestPostingDlg::reject);
+    AddConfirmCancelRow(*this, layout, m_btnOk, m_btnCancel);
     for (CFilterEdit *e : {m_editYear, m_editMonth, m_editDay, m_editSummary})
         connect(e, &CFilterEdit::textChanged, this, [this] { UpdateOk(); });
 }

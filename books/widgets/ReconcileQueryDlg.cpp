@@ -2,6 +2,7 @@
 #include "books/widgets/ReconcileQueryDlg.h"
 
 #include "platform/shell/MessageBox.h"
+#include "ui/widgets/ConfirmRow.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QGridLayout>
@@ -57,15 +58,7 @@ CReconcileQueryDlg::CReconcileQueryDlg(platform::Database *db, const CReconcileC
     grid->addWidget(new QLabel(QStringLiteral("对方账户余额:"), this), 3, 0);
     grid->addWidget(m_editBalance, 3, 1, 1, 5);
     layout->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_btnOk = new QPushButton(QStringLiteral("&S.确认"), this);
-    m_btnCancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    buttons->addWidget(m_btnOk);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
-    SetOkButton(m_btnOk);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CReconcileQueryDlg::reject);
+    AddConfirmCancelRow(*this, layout, m_btnOk, m_btnCancel);
     connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 }
 

@@ -6,6 +6,7 @@
 #include "books/TqxmDoc2.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ConfirmRow.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QCheckBox>
@@ -78,15 +79,7 @@ CEntryByDateDlg::CEntryByDateDlg(platform::Database *db, const QStringList &para
     layout->addLayout(date);
     m_checkReadOnly = new QCheckBox(QStringLiteral("只读打开"), this);
     layout->addWidget(m_checkReadOnly);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_btnOk = new QPushButton(QStringLiteral("&O.打开"), this);
-    m_btnCancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    buttons->addWidget(m_btnOk);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
-    SetOkButton(m_btnOk);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CEntryByDateDlg::reject);
+    AddConfirmCancelRow(*this, layout, m_btnOk, m_btnCancel, QStringLiteral("&O.打开"));
 }
 
 void CEntryByDateDlg::OnInitDialog() {
@@ -148,15 +141,7 @@ CEntryByAccountDlg::CEntryByAccountDlg(platform::Database *db, const QStringList
     layout->addLayout(code);
     m_checkReadOnly = new QCheckBox(QStringLiteral("只读打开"), this);
     layout->addWidget(m_checkReadOnly);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_btnOk = new QPushButton(QStringLiteral("&O.打开"), this);
-    m_btnCancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    buttons->addWidget(m_btnOk);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
-    SetOkButton(m_btnOk);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CEntryByAccountDlg::reject);
+    AddConfirmCancelRow(*this, layout, m_btnOk, m_btnCancel, QStringLiteral("&O.打开"));
     connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     for (CFilterEdit *edit : {m_editYear, m_editMonth, m_editCode})
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
