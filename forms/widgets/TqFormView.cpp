@@ -549,10 +549,11 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
         DrawTextInBox(p, entry, QRect(area.left(), top, area.width(), fitted.fontHeight), text, align, true,
                       fitted.width);
     } else {
-        // The lines share the cell's height, centred in it; they are clipped to the cell only when
-        // some do not fit in it.
+        // The lines share the cell's height, centred in it. They are clipped to the cell when some
+        // do not fit in it, or when they leave so little room above and below that the ink of
+        // characters reaching beyond their em could cross its edges.
         const int count = int(fitted.lines.size());
-        bool clip = count * fitted.fontHeight > area.height();
+        bool clip = count * fitted.fontHeight > area.height() - fitted.fontHeight / 2;
         for (const QString &line : fitted.lines)
             clip = clip || entry.Advance(line) > area.width();
         if (clip) {

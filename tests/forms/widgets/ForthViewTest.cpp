@@ -245,6 +245,29 @@ TEST_F(ForthViewTest, ALongNameShowsWholeInItsCell) {
         };
         EXPECT_NE(picture(name), picture(name.chopped(1))) << printing;
     }
+    // A name too long even for the most lines a cell takes is cut at the cell's edges, on paper
+    // too, where the cell is drawn without a clip of its own.
+    for (bool printing : {false, true}) {
+        Doc()->m_rows[0][0] = name.repeated(6);
+        QImage image(view->size() * 3, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(11811);
+        image.setDotsPerMeterY(11811);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CGridDC dc;
+        dc.painter = &painter;
+        dc.printing = printing;
+        view->DrawCell(dc, 0, 0, "TEXT");
+        const QRect cell = view->GetCellRect(0, 0, "TEXT", &dc);
+        painter.end();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    ++(cell.contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, 0) << printing;
+        EXPECT_EQ(outside, 0) << printing;
+    }
 }
 
 TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {
