@@ -37,13 +37,18 @@ public:
         PointHomeAt(m_suiteHome);
         m_home.reset();
     }
-    TestHomes() : m_suiteHome(m_runHome.isValid() ? m_runHome.path() : QDir::tempPath()) {
+    // The test framework never destroys its listeners, so the run's home goes when the run ends.
+    void OnTestProgramEnd(const ::testing::UnitTest &) override { m_runHome.reset(); }
+    TestHomes()
+        : m_runHome(
+              std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tq-test-home-XXXXXX"))),
+          m_suiteHome(m_runHome->isValid() ? m_runHome->path() : QDir::tempPath()) {
         PointHomeAt(m_suiteHome);
     }
 
 private:
     // Between tests (suite set-up and tear-down, static objects) a home of the whole run.
-    QTemporaryDir m_runHome;
+    std::unique_ptr<QTemporaryDir> m_runHome;
     QString m_suiteHome;
     std::unique_ptr<QTemporaryDir> m_home;
 };
