@@ -28,6 +28,22 @@ void Run(Database &db, const QString &sql, const QVariantList &values) {
     db.Execute(sql, values, dbFailOnError);
 }
 
+// A number of zero or more and a name, as every row of groups and formats needs; otherwise the
+// problem is said (noName when the name is missing) and focus names the field to correct.
+bool CheckNumberAndName(int number, const QString &name, const QString &noName, int &focus) {
+    if (number < 0) {
+        focus = reportgroups::NumberField;
+        platform::ShowMessage(QStringLiteral("报表序号应不小于零！"));
+        return false;
+    }
+    if (name.isEmpty()) {
+        focus = reportgroups::NameField;
+        platform::ShowMessage(noName);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace reportgroups {
@@ -144,16 +160,8 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
     const int number = NumberOf(edit.strNumber);
     const QString name = edit.strName.trimmed();
     const QString path = edit.strPath.trimmed();
-    if (number < 0) {
-        focus = NumberField;
-        platform::ShowMessage(QStringLiteral("报表序号应不小于零！"));
+    if (!CheckNumberAndName(number, name, QStringLiteral("未入报表名！"), focus))
         return false;
-    }
-    if (name.isEmpty()) {
-        focus = NameField;
-        platform::ShowMessage(QStringLiteral("未入报表名！"));
-        return false;
-    }
     if (path.isEmpty()) {
         focus = PathField;
         platform::ShowMessage(QStringLiteral("未入报表路径格式！"));
@@ -216,16 +224,8 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
     savedNo = -1;
     const int number = NumberOf(edit.strNumber);
     const QString name = edit.strName.trimmed();
-    if (number < 0) {
-        focus = NumberField;
-        platform::ShowMessage(QStringLiteral("报表序号应不小于零！"));
+    if (!CheckNumberAndName(number, name, QStringLiteral("未入名称！"), focus))
         return false;
-    }
-    if (name.isEmpty()) {
-        focus = NameField;
-        platform::ShowMessage(QStringLiteral("未入名称！"));
-        return false;
-    }
     const int level = edit.nLevel, f = edit.nFormat, k = edit.nKey;
     if ((level >= 1 && f < 0) || (level == 2 && k < 0))
         return true;
