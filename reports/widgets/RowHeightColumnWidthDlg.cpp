@@ -69,30 +69,33 @@ CRowHeightColumnWidthDlg::CRowHeightColumnWidthDlg(const CBbRect &rect, qint32 w
     m_labelHeightTotal = new QLabel(this);
     m_labelWidthTotal = new QLabel(this);
 
-    auto *rows = new QGroupBox(QStringLiteral("行"), this);
-    auto *rl = new QGridLayout(rows);
-    rl->addWidget(new QLabel(QStringLiteral("开始行"), rows), 0, 0);
-    rl->addLayout(withSteps(m_editStartRow), 0, 1);
-    rl->addWidget(new QLabel(QStringLiteral("终止行"), rows), 1, 0);
-    rl->addLayout(withSteps(m_editEndRow), 1, 1);
-    rl->addWidget(new QLabel(QStringLiteral("行高(毫米)"), rows), 2, 0);
-    rl->addLayout(withSteps(m_editHeight), 2, 1);
-    rl->addWidget(m_checkKeepHeights, 3, 0, 1, 2);
-    rl->addWidget(m_labelRows, 4, 0);
-    rl->addWidget(m_labelHeightTotal, 4, 1);
-    auto *cols = new QGroupBox(QStringLiteral("栏"), this);
-    auto *cl = new QGridLayout(cols);
-    cl->addWidget(new QLabel(QStringLiteral("开始栏"), cols), 0, 0);
-    cl->addLayout(withSteps(m_editStartColumn), 0, 1);
-    cl->addWidget(new QLabel(QStringLiteral("终止栏"), cols), 1, 0);
-    cl->addLayout(withSteps(m_editEndColumn), 1, 1);
-    cl->addWidget(new QLabel(QStringLiteral("栏宽(毫米)"), cols), 2, 0);
-    cl->addLayout(withSteps(m_editWidth), 2, 1);
-    cl->addWidget(m_checkKeepWidths, 3, 0, 1, 2);
-    cl->addWidget(m_labelColumns, 4, 0);
-    cl->addWidget(m_labelWidthTotal, 4, 1);
-    layout->addWidget(rows, 0, 0);
-    layout->addWidget(cols, 0, 1);
+    // The rows and the columns are set alike: a first and a last, their size, whether sizes stay,
+    // and the count and total below.
+    const auto group = [&](const QString &title, const QString &size,
+                           std::initializer_list<CFilterEdit *> edits, QCheckBox *keep, QLabel *count,
+                           QLabel *total) {
+        auto *box = new QGroupBox(title, this);
+        auto *grid = new QGridLayout(box);
+        const QString labels[] = {QStringLiteral("开始") + title, QStringLiteral("终止") + title, size};
+        int row = 0;
+        for (CFilterEdit *e : edits) {
+            grid->addWidget(new QLabel(labels[row], box), row, 0);
+            grid->addLayout(withSteps(e), row, 1);
+            ++row;
+        }
+        grid->addWidget(keep, 3, 0, 1, 2);
+        grid->addWidget(count, 4, 0);
+        grid->addWidget(total, 4, 1);
+        return box;
+    };
+    layout->addWidget(group(QStringLiteral("行"), QStringLiteral("行高(毫米)"),
+                            {m_editStartRow, m_editEndRow, m_editHeight}, m_checkKeepHeights, m_labelRows,
+                            m_labelHeightTotal),
+                      0, 0);
+    layout->addWidget(group(QStringLiteral("栏"), QStringLiteral("栏宽(毫米)"),
+                            {m_editStartColumn, m_editEndColumn, m_editWidth}, m_checkKeepWidths,
+                            m_labelColumns, m_labelWidthTotal),
+                      0, 1);
     auto *buttons = new QDialogButtonBox(this);
     SetOkButton(buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole));
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
