@@ -412,7 +412,8 @@ QString ConvertDashedCodeToPlain(const QString &code, const QList<int> &widths) 
     QString plain;
     for (int i = 0; i < parts.size() && i < widths.size(); ++i) {
         QString part = parts.at(i);
-        ZeroPadNumberText(part, widths.at(i), false);
+        // A part 0 keeps its zeros: 101-0 must not be written as its parent 101.
+        ZeroPadNumberText(part, widths.at(i), true);
         plain += part;
     }
     return plain;

@@ -41,8 +41,9 @@ int GetSubjectCodeLevelWidths(QList<int> &widths, platform::Database &db);
 int ReadSubjectStructureFromFormat(const QString &description, QList<int> &widths);
 // "1001" "01" "02" with widths 4, 2, 2 gives "1001-1-2"; text beyond the last level is ignored.
 QString ConvertPlainCodeToDashed(const QString &plainCode, const QList<int> &widths);
-// The reverse: each part zero-filled to its level's width (a part of 0 gives nothing, a longer
-// number keeps its last digits); parts beyond the known levels are dropped.
+// The reverse: each part zero-filled to its level's width (a part 0 too, so that 101-0 stays
+// apart from 101; a longer number keeps its last digits); parts beyond the known levels are
+// dropped.
 QString ConvertDashedCodeToPlain(const QString &code, const QList<int> &widths);
 
 } // namespace zw

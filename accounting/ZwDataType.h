@@ -54,6 +54,10 @@ public:
     int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
                       int *pnType) override;
     void AddSharedOperationNames(QList<int> &ids, QStringList &names) override;
+    // Standard interface (ZwExchange.cpp): the sections [科目] [货币] [凭证] [余额] and their files.
+    QString GetExchangeDescription(platform::Database &db) override;
+    bool ExportExchangeData(const CExchangeContext &context) override;
+    bool ImportExchangeData(const QString &strDescription, const CExchangeContext &context) override;
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
 
     // The nine forms of the template list, in registration order.

@@ -209,10 +209,10 @@ void CFrameworkApp::CollectPrintFields(int nReserved, int nForm, QList<int> &ids
     broadcast::CollectPrintFields(nReserved, nForm, ids, names, db, m_dataTypes);
 }
 
-QString CFrameworkApp::GetExchangeDescription() {
+QString CFrameworkApp::GetExchangeDescription(platform::Database &db) {
     QString text;
     for (CTqDataType *pType : m_dataTypes)
-        text += pType->GetExchangeDescription();
+        text += pType->GetExchangeDescription(db);
     return text;
 }
 

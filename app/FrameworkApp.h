@@ -174,8 +174,8 @@ public:
                                       QString &result, int *pType);
     virtual void CollectPrintFields(int nReserved, int nForm, QList<int> &ids, QStringList &names,
                                     platform::Database &db);
-    // Texts of every module appended for the standard-interface description.
-    virtual QString GetExchangeDescription();
+    // Texts of every module appended for the standard-interface description of the year file.
+    virtual QString GetExchangeDescription(platform::Database &db);
 
     // The year data file's path, the program's title and the like.
     QString GetTitle() const { return m_strTitle; }

@@ -34,6 +34,15 @@ void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::
 bool ReadTabLabel(const QString &programKey, int nModuleNo, QString &strLabel);
 bool WriteTabLabel(const QString &programKey, int nModuleNo, const QString &strLabel);
 
+// What a module's standard-interface export or import works on: the year file, the folder of
+// the exchange files, the account set's year and the operator who makes imported rows.
+struct CExchangeContext {
+    platform::Database &db;
+    QString strFolder;
+    int nYear = 0;
+    QString strOperatorNo;
+};
+
 class CTqDataType {
 public:
     CTqDataType() = default;
@@ -113,10 +122,15 @@ public:
     // 19. nForm -1 lists the printable forms; otherwise writes that form's default field rows.
     virtual void CollectPrintFields(int /*nReserved*/, int /*nForm*/, QList<int> & /*ids*/,
                                     QStringList & /*names*/, platform::Database & /*db*/) {}
-    // 20.-22. Standard-interface exchange.
-    virtual QString GetExchangeDescription() { return QString(); }
-    virtual void ExportStandardInterface() {}
-    virtual void ImportStandardInterface(QString /*strDescription*/) {}
+    // 20.-22. Standard-interface exchange: the module's sections of the description file (lines
+    //     ended by "\n"), the writing of its data files and their reading into a new year file.
+    //     False stops the exchange; the module has told the operator why.
+    virtual QString GetExchangeDescription(platform::Database & /*db*/) { return QString(); }
+    virtual bool ExportExchangeData(const CExchangeContext & /*context*/) { return true; }
+    virtual bool ImportExchangeData(const QString & /*strDescription*/,
+                                    const CExchangeContext & /*context*/) {
+        return true;
+    }
     // 23. Built-in variables of a formula variable set owned by this module.
     virtual void GetFormulaVariables(CVarSet * /*pVarSet*/) {}
     // 24. The module's "设置(&S)" menu; the caller owns the returned menu. nullptr: none.

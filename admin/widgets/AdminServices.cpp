@@ -1,8 +1,10 @@
 #include "admin/widgets/AdminServices.h"
 
+#include "admin/StandardInterface.h"
 #include "admin/TqLogDoc.h"
 #include "admin/widgets/BackupRestoreDlg.h"
 #include "admin/widgets/BusinessMonthDlg.h"
+#include "admin/widgets/DataCheckDlg.h"
 #include "admin/widgets/LogQueryDlg.h"
 #include "admin/widgets/NewAccountSetDlg.h"
 #include "admin/widgets/NewYearFileDlg.h"
@@ -12,6 +14,7 @@
 #include "admin/widgets/YearFileInfoDlg.h"
 #include "app/AppCommands.h"
 #include "app/FrameworkApp.h"
+#include "app/ProductInfo.h"
 #include "forms/FormDataType.h"
 #include "frame/widgets/AppCommandHandlers.h"
 #include "frame/widgets/LoginServices.h"
@@ -20,6 +23,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FolderDlg.h"
 
 namespace {
 
@@ -120,12 +124,41 @@ void OnYearEndTransfer(CFrameworkApp &app) {
     CYearEndTransferDlg::Run(app);
 }
 
+void OnExportStandardInterface(CFrameworkApp &app) {
+    if (!IsAdministrator(app))
+        return;
+    CFolderDlg dlg{QString()};
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    CLoginSession &login = app.GetLoginSession();
+    if (ExportStandardInterface(login.m_database, login.GetYear(), dlg.GetFolder(),
+                                CExchangeSoftware{ProductTitle(), app.GetVersion()}, app.GetDataTypes()))
+        platform::Inform(QStringLiteral("标准接口数据已导出到：\n%1").arg(dlg.GetFolder()));
+}
+
+void OnImportStandardInterface(CFrameworkApp &app) {
+    if (!IsAdministrator(app) || !NoDocumentOpen(app))
+        return;
+    CFolderDlg dlg{QString()};
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return;
+    if (ImportStandardInterface(app.GetLoginSession(), dlg.GetFolder(), app.GetDataTypes()) ==
+        ExchangeImportResult::Imported)
+        OnRelogin(app);
+}
+
 void InstallAdminCommands(CTqhsWinApp &app) {
     // These replace the entries that told the operator the function was missing; their enable
     // rules stay those of the system menu (app/AppCommands.cpp).
     app.OnCommand(ID_BACKUP, [&app] { OnDataBackup(app); });
     app.OnCommand(ID_RESTORE, [&app] { OnDataRestore(app); });
     app.OnCommand(ID_YEAR_END_TRANSFER, [&app] { OnYearEndTransfer(app); });
+    app.OnCommand(ID_DATA_RELATION_CHECK, [&app] {
+        if (app.GetLoginSession().IsOpen())
+            RunDataCheckDialog(app.GetLoginSession(), app.GetDataTypes());
+    });
+    app.OnCommand(ID_EXPORT_STANDARD, [&app] { OnExportStandardInterface(app); });
+    app.OnCommand(ID_IMPORT_STANDARD, [&app] { OnImportStandardInterface(app); });
     const auto adminOnly = [&app](platform::CmdUI &ui) { ui.Enable(IsAdministrator(app)); };
     app.OnCommand(ID_NEW_YEAR_FILE, [&app] { OnNewYearFile(app); });
     app.OnUpdateCommand(ID_NEW_YEAR_FILE, adminOnly);

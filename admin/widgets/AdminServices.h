@@ -26,3 +26,8 @@ void OnPassword(CFrameworkApp &app);
 void OnDataBackup(CFrameworkApp &app);
 void OnDataRestore(CFrameworkApp &app);
 void OnYearEndTransfer(CFrameworkApp &app);
+// "数据关系检测..." (43123) runs the check dialog (installed with the others).
+// "导出标准接口数据 ..." (43132) and "导入标准接口数据 ..." (43131, followed by a new login after
+// an import): the folder of the exchange files is chosen first.
+void OnExportStandardInterface(CFrameworkApp &app);
+void OnImportStandardInterface(CFrameworkApp &app);

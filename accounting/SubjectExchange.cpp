@@ -1,0 +1,229 @@
+// The chart of accounts and the currencies in the standard-interface text files.
+#include "accounting/SubjectExchange.h"
+
+#include "accounting/AccountingMessages.h"
+#include "accounting/VoucherClasses.h"
+#include "accounting/VoucherExchange.h"
+#include "app/GeneralTools.h"
+#include "app/TextChecks.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/text/GbkText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+
+using platform::Database;
+
+namespace {
+
+const QString kSubjectFile = QStringLiteral("会计科目.txt");
+const QString kTrimmed = QStringLiteral(" \t\r\n");
+
+// A code every part of which is a decimal number written without leading zeros: only such a
+// code comes back unchanged from its plain form.
+bool IsPlainWritable(const QString &code) {
+    static const QRegularExpression part(QStringLiteral("^(0|[1-9][0-9]*)$"));
+    for (const QString &p : code.split(QLatin1Char('-'))) {
+        if (!part.match(p).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+bool HasLineBreakOrTab(const QString &text) {
+    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
+           text.contains(QLatin1Char('\n'));
+}
+
+QString BadLine(int number, const QString &reason) {
+    return QStringLiteral("%1第%2行：%3\n导入已取消。").arg(kSubjectFile, QString::number(number), reason);
+}
+
+int LeadingInt(const QString &text) {
+    return int(ScanDecimal(text.trimmed().left(3)));
+}
+
+} // namespace
+
+QString SubjectExchangeSection(Database &db) {
+    QList<int> widths;
+    zw::GetSubjectCodeLevelWidths(widths, db);
+    QStringList structure;
+    for (int w : widths)
+        structure << QString::number(w);
+    return QStringLiteral("[科目]\n文件名=%1\n科目级数=%2\n科目结构=%3\n字段数=7\n"
+                          "字段=科目代码,0,2\n字段=科目级次,1,1\n字段=科目名称,2,2\n字段=科目类别,3,2\n"
+                          "字段=科目方向,4,2\n字段=科目单位,5,2\n字段=币别,6,2\n")
+        .arg(kSubjectFile, QString::number(widths.size()), structure.join(QLatin1Char(',')));
+}
+
+QString CurrencyExchangeSection() {
+    return QStringLiteral("[货币]\n文件名=货币.txt\n字段数=3\n字段=货币代码,0,2\n字段=货币名称,1,2\n"
+                          "字段=是否本位币,2,2\n");
+}
+
+bool ExportSubjectsText(Database &db, const QString &folder) {
+    QList<int> widths;
+    zw::GetSubjectCodeLevelWidths(widths, db);
+    QStringList badCodes, badTexts;
+    QByteArray out;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select KNO,CLAS,NA,FZ,FZN From Subt Order By KNO")); !rs.IsEOF();
+         rs.MoveNext()) {
+        const QString code = rs.GetText(0).trimmed();
+        const QString name = rs.GetText(2).trimmed();
+        const QString fz = rs.GetText(3).trimmed();
+        const QString fzn = rs.GetText(4).trimmed();
+        if (!IsPlainWritable(code))
+            badCodes << code;
+        if (HasLineBreakOrTab(name) || HasLineBreakOrTab(fzn))
+            badTexts << code;
+        const QString unit = fz == QLatin1String("1") ? fzn : QString();
+        const QString currency = fz == QLatin1String("2") ? fzn : QString();
+        const QString line = QStringList{zw::ConvertDashedCodeToPlain(code, widths),
+                                         QString::number(rs.GetLong(1)),
+                                         name,
+                                         QStringLiteral("资产"),
+                                         QStringLiteral("借"),
+                                         unit,
+                                         currency}
+                                 .join(QLatin1Char('\t'));
+        out += platform::ToGbk(line) + "\r\n";
+    }
+    rs.Close();
+    if (!badCodes.isEmpty()) {
+        zw::ReportError(
+            QStringLiteral("下列科目代码含有字母或以0开头的级次，写成无分隔符的代码后不能原样读回，"
+                           "导出已取消：\n%1")
+                .arg(badCodes.mid(0, 20).join(QLatin1Char('\n'))));
+        return false;
+    }
+    if (!badTexts.isEmpty()) {
+        zw::ReportError(QStringLiteral("下列科目的名称或辅助信息含有制表符或换行符，导出已取消：\n%1")
+                            .arg(badTexts.mid(0, 20).join(QLatin1Char('\n'))));
+        return false;
+    }
+    const QString path = QDir(folder).filePath(kSubjectFile);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+        zw::ReportError(
+            QStringLiteral("写文件%1失败：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool ImportSubjectsText(const QString &description, Database &db, const QString &folder) {
+    const QString section = zw::ExtractIniSection(description, QStringLiteral("科目"));
+    if (section.isEmpty())
+        return true;
+    const QString fileName = TrimCharSet(zw::ExtractIniValue(section, QStringLiteral("文件名"), 0), kTrimmed);
+    const QString path = QDir(folder).filePath(fileName);
+    if (fileName.isEmpty() || !QFileInfo(path).isFile()) {
+        zw::ReportError(
+            QStringLiteral("格式文件[科目]段所指的数据文件不存在：\n%1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    QList<int> widths;
+    if (zw::ReadSubjectStructureFromFormat(description, widths) == 0) {
+        zw::ReportError(QStringLiteral("格式文件[科目]段的科目结构不正确！"));
+        return false;
+    }
+    const int nFields = LeadingInt(zw::ExtractIniValue(section, QStringLiteral("字段数"), 0));
+    QHash<QString, int> pos;
+    for (int i = 0; i < nFields; ++i) {
+        const QStringList parts =
+            zw::ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
+        bool ok = false;
+        const int at = int(ScanDecimal(parts.value(1).left(3), &ok));
+        if (ok && at >= 0 && at < nFields)
+            pos.insert(parts.value(0), at);
+    }
+    if (nFields <= 0 || !pos.contains(QStringLiteral("科目代码"))) {
+        zw::ReportError(QStringLiteral("格式文件[科目]段中没有字段“科目代码”！"));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        zw::ReportError(
+            QStringLiteral("无法打开文件%1：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    const QStringList lines = platform::FromGbk(file.readAll())
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                  .split(QRegularExpression(QStringLiteral("[\r\n]")));
+    int places = 0;
+    for (int w : widths)
+        places += w;
+    const auto field = [&pos](const QStringList &fields, const QString &name) {
+        const int at = pos.value(name, -1);
+        return at < 0 ? QString() : fields.value(at);
+    };
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    platform::ScopedTransaction transaction(&db);
+    QSet<QString> seen;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int number = i + 1;
+        const QString &line = lines.at(i);
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != nFields) {
+            zw::ReportError(
+                BadLine(number, QStringLiteral("有%1个字段，应为%2个。")
+                                    .arg(QString::number(fields.size()), QString::number(nFields))));
+            return false;
+        }
+        const QString plain = TrimCharSet(field(fields, QStringLiteral("科目代码")), kTrimmed);
+        if (!digits.match(plain).hasMatch()) {
+            zw::ReportError(BadLine(number, QStringLiteral("科目代码“%1”不是数字。").arg(plain)));
+            return false;
+        }
+        // Only a code that ends at a level's end reads back as itself.
+        int end = 0;
+        for (int k = 0; k < widths.size() && end < plain.size(); ++k)
+            end += widths.at(k);
+        if (plain.size() > places || end != plain.size()) {
+            zw::ReportError(BadLine(number, QStringLiteral("科目代码“%1”与科目结构不符。").arg(plain)));
+            return false;
+        }
+        const QString code = zw::ConvertPlainCodeToDashed(plain, widths);
+        if (seen.contains(code)) {
+            zw::ReportError(BadLine(number, QStringLiteral("科目代码“%1”重复。").arg(plain)));
+            return false;
+        }
+        seen.insert(code);
+        const QString name = platform::GbkLeft(field(fields, QStringLiteral("科目名称")), 30);
+        const QString unit = TrimCharSet(field(fields, QStringLiteral("科目单位")), kTrimmed);
+        if (platform::GbkLength(unit) > 10) {
+            zw::ReportError(BadLine(number, QStringLiteral("计量单位“%1”超过10个字节。").arg(unit)));
+            return false;
+        }
+        QString currency;
+        if (unit.isEmpty() && pos.contains(QStringLiteral("币别"))) {
+            const QString text = TrimCharSet(field(fields, QStringLiteral("币别")), kTrimmed).left(4);
+            bool ok = false;
+            const long long value = ScanDecimal(text, &ok);
+            if (ok && value > 0)
+                currency = QString::number(value).rightJustified(4, QLatin1Char('0'));
+        }
+        const QString fz = !unit.isEmpty()       ? QStringLiteral("1")
+                           : !currency.isEmpty() ? QStringLiteral("2")
+                                                 : QStringLiteral("0");
+        const QString fzn = !unit.isEmpty() ? unit : currency;
+        db.Execute(QStringLiteral("Insert Into SUBT (KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                  "Values (?,?,?,'0',?,?,'0',0,0,'','','')"),
+                   {code, name, int(code.count(QLatin1Char('-')) + 1), fz, fzn});
+    }
+    db.Execute(
+        QStringLiteral("Update SUBT Set FZ='0',FZN='' Where FZ='2' And FZN Not In (Select WNO From Wbt)"));
+    transaction.Commit();
+    return true;
+}

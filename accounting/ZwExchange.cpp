@@ -1,0 +1,45 @@
+// The accounting module's part of the standard-interface exchange: its four sections of the
+// description file and the order in which their files are written and read. Currencies are
+// read before the chart, so that the chart keeps the foreign-currency marks of every currency
+// the exchange brings, and the chart before the balances and vouchers that name its codes.
+#include "accounting/AccountingMessages.h"
+#include "accounting/Currencies.h"
+#include "accounting/SubjectExchange.h"
+#include "accounting/VoucherExchange.h"
+#include "accounting/ZwDataType.h"
+
+#include <QDir>
+
+QString CZwDataType::GetExchangeDescription(platform::Database &db) {
+    return SubjectExchangeSection(db) + CurrencyExchangeSection() + VoucherExchangeSection() +
+           BalanceExchangeSection();
+}
+
+bool CZwDataType::ExportExchangeData(const CExchangeContext &context) {
+    if (!ExportSubjectsText(context.db, context.strFolder))
+        return false;
+    if (!ExportCurrencies(context.db, context.strFolder)) {
+        zw::ReportError(
+            QStringLiteral("写文件%1失败！")
+                .arg(QDir::toNativeSeparators(QDir(context.strFolder).filePath(QStringLiteral("货币.txt")))));
+        return false;
+    }
+    return ExportVouchersText(context.db, context.strFolder).bOk &&
+           ExportBalancesText(context.db, context.strFolder, context.nYear).bOk;
+}
+
+bool CZwDataType::ImportExchangeData(const QString &strDescription, const CExchangeContext &context) {
+    ImportCurrencies(strDescription, context.db, context.strFolder);
+    if (!ImportSubjectsText(strDescription, context.db, context.strFolder))
+        return false;
+    // A file without balances or vouchers brings none; a section that names a file must be read.
+    if (!zw::ExtractIniSection(strDescription, QStringLiteral("余额")).isEmpty() &&
+        !ImportOpeningBalancesText(strDescription, context.db, context.strFolder, context.nYear,
+                                   context.strOperatorNo)
+             .bOk)
+        return false;
+    if (!zw::ExtractIniSection(strDescription, QStringLiteral("凭证")).isEmpty() &&
+        !ImportVouchersText(strDescription, context.db, context.strFolder, context.strOperatorNo).bOk)
+        return false;
+    return true;
+}

@@ -1,0 +1,180 @@
+// Data-relation check subjects, their clipboard text and the evaluation of a run.
+#include "admin/DataCheck.h"
+
+#include "app/LineSummary.h"
+#include "app/LoginSession.h"
+#include "app/Money.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "ui/CaculateChild.h"
+#include "ui/VarSet.h"
+
+#include <cmath>
+
+using platform::Database;
+
+namespace {
+
+constexpr int kSubjectCode = 9005;
+constexpr int kLongestText = 200;
+
+} // namespace
+
+bool CCheckSubject::IsBuiltIn() const {
+    return nNo == kBooksSummaryCheck;
+}
+
+void EnsureDefaultCheckVariables(Database &db) {
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From TqVar Where nSoft=0")) >= 1)
+        return;
+    CVarSet vars;
+    vars.m_nSoft = 0;
+    vars.m_nNo = 0;
+    vars.AddDefaults();
+    vars.Save(&db);
+}
+
+QList<CCheckSubject> LoadCheckSubjects(Database &db) {
+    QList<CCheckSubject> subjects{CCheckSubject{kBooksSummaryCheck, QStringLiteral("账簿月汇总与凭证行一致"),
+                                                QStringLiteral("（系统检测）")}};
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select CsN,CsNa,CsVal From SysCsTab Where Cs=? Order By CsN"),
+                 {kSubjectCode});
+         !rs.IsEOF(); rs.MoveNext()) {
+        // A number 0 someone stored by hand would be taken for the built-in check.
+        if (rs.GetLong(0) == kBooksSummaryCheck)
+            continue;
+        subjects << CCheckSubject{int(rs.GetLong(0)), rs.GetText(1).trimmed(), rs.GetText(2).trimmed()};
+    }
+    return subjects;
+}
+
+int NextCheckSubjectNumber(Database &db) {
+    return QueryIntValue(&db,
+                         QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=9005")) +
+           1;
+}
+
+bool CheckSubjectExists(Database &db, int nNo) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=?"),
+                         {kSubjectCode, nNo}) > 0;
+}
+
+bool SaveCheckSubject(Database &db, const CCheckSubject &subject, int oldNo) {
+    if (subject.nNo < 1 || subject.nNo > 9999) {
+        platform::ReportError(QStringLiteral("序号应为1至9999！"));
+        return false;
+    }
+    if (subject.strTitle.size() > kLongestText || subject.strFormula.size() > kLongestText) {
+        platform::ReportError(QStringLiteral("主题和公式均不能超过200个字符！"));
+        return false;
+    }
+    if (subject.nNo != oldNo && CheckSubjectExists(db, subject.nNo)) {
+        platform::ReportError(QStringLiteral("此序号的主题已存在！"));
+        return false;
+    }
+    platform::ScopedTransaction transaction(&db);
+    if (oldNo > 0)
+        db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, oldNo});
+    db.Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (?,?,?,?)"),
+               {kSubjectCode, subject.nNo, subject.strTitle, subject.strFormula});
+    transaction.Commit();
+    return true;
+}
+
+void DeleteCheckSubject(Database &db, int nNo) {
+    db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kSubjectCode, nNo});
+}
+
+QString CheckSubjectsClipboardText(const QList<CCheckSubject> &subjects) {
+    QString text;
+    for (const CCheckSubject &s : subjects) {
+        if (!s.IsBuiltIn())
+            text += s.strTitle + QLatin1Char('\n') + s.strFormula + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QList<int> PasteCheckSubjects(Database &db, const QString &text) {
+    QList<int> numbers;
+    QString rest = text;
+    rest.remove(QLatin1Char('\r'));
+    platform::ScopedTransaction transaction(&db);
+    int next = NextCheckSubjectNumber(db);
+    while (rest.size() > 1) {
+        const int titleEnd = int(rest.indexOf(QLatin1Char('\n')));
+        if (titleEnd < 0)
+            break;
+        const QString title = rest.left(titleEnd);
+        rest.remove(0, titleEnd + 1);
+        int formulaEnd = int(rest.indexOf(QLatin1Char('\n')));
+        if (formulaEnd < 0)
+            formulaEnd = int(rest.size());
+        const QString formula = rest.left(formulaEnd);
+        rest.remove(0, std::min<int>(formulaEnd + 1, int(rest.size())));
+        if (next > 9999)
+            break;
+        db.Execute(QStringLiteral("Insert Into SysCsTab (Cs,CsN,CsNa,CsVal) Values (?,?,?,?)"),
+                   {kSubjectCode, next, title.left(kLongestText), formula.left(kLongestText)});
+        numbers << next++;
+    }
+    transaction.Commit();
+    return numbers;
+}
+
+CheckState CheckStateOfValue(double value) {
+    if (!std::isfinite(value))
+        return kFailed;
+    const Amount cents = Amount::FromDouble(value);
+    return cents > Amount::FromUnits(-10) && cents < Amount::FromUnits(10) ? kPassed : kFailed;
+}
+
+CheckState RunBooksSummaryCheck(Database &db, int nMonth) {
+    // A file without the accounting tables has no summary to compare.
+    if (!HasLineSummary(db))
+        return kNotANumber;
+    const QString tt = QString::number(nMonth).rightJustified(2, QLatin1Char('0'));
+    for (const LineSummaryDifference &d : CheckLineSummary(db)) {
+        if (d.tt.trimmed() == tt)
+            return kFailed;
+    }
+    return kPassed;
+}
+
+struct CDataCheckRun::Impl {
+    CLoginSession &login;
+    int nMonth;
+    CCaculateChild eval;
+    Impl(CLoginSession &l, int month) : login(l), nMonth(month) {}
+};
+
+CDataCheckRun::CDataCheckRun(CLoginSession &login, const QList<CTqDataType *> &modules, int nMonth)
+    : m_pImpl(std::make_unique<Impl>(login, nMonth)) {
+    CCaculateChild &eval = m_pImpl->eval;
+    eval.SetContext(&login, &modules);
+    // Fetch functions read the login's open year file: no further file is selected.
+    eval.m_voucher.nYear = login.GetYear();
+    eval.m_voucher.nMonth = nMonth;
+    eval.m_voucher.nDay = 1;
+    eval.m_vars.m_nSoft = 0;
+    eval.m_vars.m_nNo = 0;
+    eval.m_vars.Load(&login.m_database);
+    eval.m_bStripComments = true;
+    eval.m_bLabelFilter = false;
+    eval.Prepare();
+}
+
+CDataCheckRun::~CDataCheckRun() = default;
+
+CheckState CDataCheckRun::Check(const CCheckSubject &subject) {
+    if (subject.IsBuiltIn())
+        return RunBooksSummaryCheck(m_pImpl->login.m_database, m_pImpl->nMonth);
+    double value = 0.0;
+    m_pImpl->eval.m_nError = 0;
+    if (!m_pImpl->eval.EvaluateNumber(&value, subject.strFormula))
+        return kNotANumber;
+    return CheckStateOfValue(value);
+}
