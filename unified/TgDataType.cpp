@@ -3,10 +3,12 @@
 
 #include "app/DatabaseCopy.h"
 #include "forms/FormPageSettings.h"
+#include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "ui/VarSet.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/YsSheet1Doc.h"
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -71,6 +73,9 @@ void CTgDataType::InitTemplates() {
                            {kBalanceFlag, 0, u"上年结余表", u"", u"0421", 674, 1},
                            {kSheetFlag, 1, u"收支表", u"收支表", u"0401", 633, 1},
                        });
+    for (CTqDocTemplate *tpl : GetTemplates())
+        if (tpl->m_nFlag == CYsSheet1Doc::kFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CYsSheet1Doc>(); });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }

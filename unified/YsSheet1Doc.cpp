@@ -1,0 +1,563 @@
+// The income and expenditure table's document; see the header.
+#include "unified/YsSheet1Doc.h"
+
+#include "app/LogWriter.h"
+#include "app/LoginSession.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "unified/TgLedgerTools.h"
+
+#include <QDate>
+
+namespace {
+
+enum Slot : int {
+    kUnitSlot = 0,
+    kItemSlot,
+    kLkxSlot,
+    kMujieSlot,
+    kStartSlot,
+    kEndSlot,
+    kEmptySlot,
+    kFullLkxSlot,
+    kFullMujieSlot
+};
+
+constexpr int kTypeRow = 9107;
+
+CYsSheet1Doc::ConditionAsker &Asker() {
+    static CYsSheet1Doc::ConditionAsker asker;
+    return asker;
+}
+
+int ReadNumber(const QString &text, int fallback) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+QStringList Keys(const QString &list) {
+    return list.trimmed().isEmpty() ? QStringList() : list.trimmed().split(u';');
+}
+
+// ";key;" occurs in the column text.
+bool Listed(const QString &text, const QString &key) {
+    return text.contains(u';' + key + u';');
+}
+
+QString NameOf(platform::Database &db, int cs, const QString &key) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select CsNa From SysCsTab Where Cs=? And CsN=?"), {cs, ReadNumber(key, -1)});
+    return rs.IsEOF() ? QString() : rs.GetText(0).trimmed();
+}
+
+QString CodeName(platform::Database &db, const char *table, const QString &code) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select NA From %1 Where Trim(KNO)=?").arg(QLatin1String(table)), {code});
+    return rs.IsEOF() ? QString() : rs.GetText(0).trimmed();
+}
+
+} // namespace
+
+// ---- free functions ---------------------------------------------------------------------------
+
+QString CheckSheetConditions(CTgSheetConditions &c, int *field) {
+    const int start = ReadNumber(c.start, 1), end = ReadNumber(c.end, 1);
+    if (field)
+        *field = -1;
+    if (start < 1 || end > 12 || end < start)
+        return QStringLiteral("起止时间不正确！");
+    const QString *lists[] = {&c.units, &c.items, &c.lkx, &c.mujie};
+    for (int i = 0; i < 4; ++i) {
+        const QString list = lists[i]->trimmed();
+        if (!list.isEmpty() &&
+            (list.startsWith(u';') || list.endsWith(u';') || list.contains(QLatin1String(";;")))) {
+            if (field)
+                *field = i;
+            return QStringLiteral("录入代码不合规范，请重输入！");
+        }
+    }
+    c.start = QStringLiteral("%1").arg(start, 2, 10, QLatin1Char('0'));
+    c.end = QStringLiteral("%1").arg(end, 2, 10, QLatin1Char('0'));
+    return QString();
+}
+
+QString SheetDigitCaption(int digit) {
+    static const char16_t *const captions[] = {u"核算单位", u"收支项目", u"类", u"款",
+                                               u"项",       u"目",       u"节", u"类款项目节"};
+    return digit >= 0 && digit < 8 ? QString::fromUtf16(captions[digit]) : QString();
+}
+
+QString SheetTypeCaption(int type) {
+    return SheetDigitCaption(type / 10) + QStringLiteral("×") + SheetDigitCaption(type % 10);
+}
+
+int ReadSheetType(platform::Database *centralDb, int form) {
+    if (!centralDb || !centralDb->IsOpen())
+        return CYsSheet1Doc::kDefaultType;
+    platform::Recordset rs(centralDb);
+    rs.Open(QStringLiteral("Select CsNa From SysCsTab Where Cs=? And CsN=?"), {kTypeRow, form});
+    if (rs.IsEOF())
+        return CYsSheet1Doc::kDefaultType;
+    return ReadNumber(rs.GetText(0), 0);
+}
+
+void StoreSheetType(platform::Database &centralDb, int form, int type, CLogWriter *log) {
+    platform::ScopedTransaction transaction(&centralDb);
+    centralDb.Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {kTypeRow, form},
+                      platform::dbFailOnError);
+    centralDb.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,'')"),
+                      {kTypeRow, form, QString::number(type)}, platform::dbFailOnError);
+    transaction.Commit();
+    if (log)
+        log->Write(408, QString());
+}
+
+// ---- the document -----------------------------------------------------------------------------
+
+void CYsSheet1Doc::SetConditionAsker(ConditionAsker asker) {
+    Asker() = std::move(asker);
+}
+
+CYsSheet1Doc::CYsSheet1Doc() = default;
+CYsSheet1Doc::~CYsSheet1Doc() = default;
+
+QStringList CYsSheet1Doc::DefaultParameters(int clockMonth) {
+    return {QString(),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("01"),
+            QStringLiteral("%1").arg(clockMonth, 2, 10, QLatin1Char('0')),
+            QStringLiteral("1"),
+            QStringLiteral("1"),
+            QStringLiteral("1")};
+}
+
+void CYsSheet1Doc::InitParameters() {
+    m_nExtraCells = 1;
+    if (!m_pCentral && m_pDatabase) {
+        // A failure is reported by the opening; the conditions are then refused.
+        m_ownCentral = std::make_unique<platform::Database>();
+        if (OpenCentralDatabase(*m_pDatabase, *m_ownCentral))
+            m_pCentral = m_ownCentral.get();
+    }
+    if (m_pCentral)
+        m_widths.LoadCodeWidths(*m_pCentral);
+    m_nType = ReadSheetType(m_pCentral, FormNumber());
+    QStringList local;
+    QStringList &params = m_pTemplate ? m_pTemplate->m_openParameters : local;
+    if (params.size() != kParameterCount)
+        params = DefaultParameters(QDate::currentDate().month());
+    m_conditions.units = params[kUnitSlot];
+    m_conditions.items = params[kItemSlot];
+    m_conditions.lkx = params[kLkxSlot];
+    m_conditions.mujie = params[kMujieSlot];
+    m_conditions.start = params[kStartSlot];
+    m_conditions.end = params[kEndSlot];
+    m_conditions.removeEmpty = ReadNumber(params[kEmptySlot], 0) != 0;
+    m_conditions.fullLkx = ReadNumber(params[kFullLkxSlot], 0) != 0;
+    m_conditions.fullMujie = ReadNumber(params[kFullMujieSlot], 0) != 0;
+}
+
+void CYsSheet1Doc::SetType(int type) {
+    m_nType = IsAllowedSheetType(type) ? type : kDefaultType;
+}
+
+void CYsSheet1Doc::TakeConditions(const CTgSheetConditions &c) {
+    m_conditions = c;
+    if (!m_pTemplate)
+        return;
+    m_pTemplate->m_openParameters = {c.units,
+                                     c.items,
+                                     c.lkx,
+                                     c.mujie,
+                                     c.start,
+                                     c.end,
+                                     QString::number(c.removeEmpty ? 1 : 0),
+                                     QString::number(c.fullLkx ? 1 : 0),
+                                     QString::number(c.fullMujie ? 1 : 0)};
+}
+
+bool CYsSheet1Doc::AskConditions(int /*openMode*/) {
+    if (!m_pCentral || !m_pCentral->IsOpen())
+        return false;
+    if (!Asker())
+        return true;
+    CTgSheetConditions c = m_conditions;
+    if (!Asker()(*m_pCentral, c, m_nType))
+        return false;
+    TakeConditions(c);
+    return true;
+}
+
+void CYsSheet1Doc::InitDefinitionHeader(CFormDefinition &def) {
+    def.sFna = QStringLiteral("收支明细表");
+    def.nTopNum = 2;
+    def.nOpen = 0;
+}
+
+void CYsSheet1Doc::BuildDefaultColumns(CFormDefinition &def) {
+    CFormColumn code, name;
+    code.Set(2, 1010, 0, 0, QStringLiteral("代码/STRING/LEFT"));
+    name.Set(103, 4040, 0, 0, QStringLiteral("名称/MDBSTRING/LEFT"));
+    def.m_columns << code << name;
+    NormaliseColumns(def);
+}
+
+int CYsSheet1Doc::GetColumnVisibility(CFormDefinition &def, int column) {
+    return def.m_columns.value(column).nType % 100 == kCode ? 1 : 2;
+}
+
+void CYsSheet1Doc::BuildDefaultHeadNotes(CFormDefinition &def) {
+    struct Note {
+        int tail, percent;
+        const char16_t *note, *words;
+    };
+    static const Note notes[] = {
+        {0, 1, u"主体名", u"系统生成"},    {0, 38, u"当前时间(年)", u"#fy"},
+        {0, 42, u"年后缀", u"年"},         {0, 46, u"起始月", u"系统生成"},
+        {0, 50, u"起止月连接词", u"月至"}, {0, 56, u"终止月", u"系统生成"},
+        {0, 60, u"终止月后缀", u"月"},     {0, 85, u"页码", u"第 #pp 页"},
+        {0, 86, u"套打页码", u"#pp"},      {1, 0, u"主管前导", u"会计主管："},
+        {1, 10, u"主管名", u"系统生成"},   {1, 80, u"制表员前导", u"制表："},
+        {1, 88, u"操作员(制表)", u""},
+    };
+    for (const Note &n : notes) {
+        CFormHeadNote note;
+        note.Set(n.tail, 0, n.percent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
+        def.m_headNotes.append(note);
+    }
+}
+
+// ---- keys, names and rows ---------------------------------------------------------------------
+
+void CYsSheet1Doc::DeriveKeysAndNames() {
+    const auto clean = [](QString key) {
+        key = key.trimmed();
+        if (!key.isEmpty() && !key.front().isDigit())
+            key.remove(0, 1);
+        return key;
+    };
+    const QString unit = clean(m_conditions.units), item = clean(m_conditions.items);
+    QString lei, kuan, xiang = clean(m_conditions.lkx), mu, jie = clean(m_conditions.mujie);
+    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
+              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3}),
+              w34 = m_widths.SumCodeWidths({3, 4});
+    if (!xiang.isEmpty() && !xiang.contains(u';')) {
+        const int n = int(xiang.size());
+        if (n >= w0)
+            lei = xiang.left(w0);
+        if (n >= w01)
+            kuan = xiang.left(w01);
+        if (n != w012)
+            xiang.clear();
+    }
+    if (!jie.isEmpty() && !jie.contains(u';')) {
+        const int n = int(jie.size());
+        if (n >= w3)
+            mu = jie.left(w3);
+        if (n != w34)
+            jie.clear();
+    }
+    m_keys = {unit, item, lei, kuan, xiang, mu, jie};
+    m_names = QStringList(7, QString());
+    if (!m_pCentral)
+        return;
+    const QStringList units = Keys(unit), items = Keys(item);
+    if (!units.isEmpty())
+        m_names[0] =
+            NameOf(*m_pCentral, 9101, units.first()) + (units.size() > 1 ? QStringLiteral("等") : QString());
+    else if (m_pLogin)
+        m_names[0] = m_pLogin->GetUnitName();
+    if (!items.isEmpty())
+        m_names[1] =
+            NameOf(*m_pCentral, 9102, items.first()) + (items.size() > 1 ? QStringLiteral("等") : QString());
+    for (int i = 2; i < 7; ++i)
+        if (!m_keys[i].isEmpty() && !m_keys[i].contains(u';'))
+            m_names[i] = CodeName(*m_pCentral, i < 5 ? "Lkx" : "Mujie", m_keys[i]);
+}
+
+QList<CYsSheet1Doc::CodeRow> CYsSheet1Doc::ListCodes(int kind, int maxLength, const QString &root) const {
+    QList<CodeRow> rows;
+    if (!m_pCentral)
+        return rows;
+    platform::Recordset rs(m_pCentral);
+    rs.Open(QStringLiteral("Select KNO,NA From %1 Order By KNO").arg(kind == 0 ? "Lkx" : "Mujie"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString code = rs.GetText(0).trimmed();
+        if (code.isEmpty() || code.size() > maxLength || !code.startsWith(root))
+            continue;
+        rows.append({code, rs.GetText(1).trimmed(), true});
+    }
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+        rows[i].leaf = !rows[i + 1].code.startsWith(rows[i].code);
+    return rows;
+}
+
+void CYsSheet1Doc::AppendRow(int codeColumn, int nameColumn, const QString &code, const QString &name,
+                             bool leaf) {
+    QStringList row(m_nDisplayCols + m_nExtraCells, QString());
+    row[codeColumn] = code;
+    if (nameColumn >= 0)
+        row[nameColumn] = name;
+    row[m_nDisplayCols] = leaf ? QStringLiteral("1") : QStringLiteral("0");
+    m_rows.append(row);
+    m_rowFlags.append(QString());
+}
+
+void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
+    const int rowDigit = m_nType / 10;
+    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
+              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3}),
+              w34 = m_widths.SumCodeWidths({3, 4});
+    if (rowDigit <= 1) {
+        platform::Recordset rs(m_pCentral);
+        for (rs.Open(QStringLiteral("Select CsN,CsNa From SysCsTab Where Cs=? Order By CsN"),
+                     {rowDigit == 0 ? 9101 : 9102});
+             !rs.IsEOF(); rs.MoveNext())
+            AppendRow(codeColumn, nameColumn, QString::number(rs.GetLong(0)), rs.GetText(1).trimmed(), true);
+        return;
+    }
+    if (rowDigit <= 6) {
+        const int kind = rowDigit <= 4 ? 0 : 1;
+        const int lengths[] = {0, 0, w0, w01, w012, w3, w34};
+        for (const CodeRow &r : ListCodes(kind, lengths[rowDigit]))
+            AppendRow(codeColumn, nameColumn, r.code, r.name, r.leaf);
+        return;
+    }
+    // Row type 7: each 类款项 code, and below each of its leaves the 目节 codes.
+    const QList<CodeRow> mujie = ListCodes(1, w34);
+    QList<CodeRow> lkx = ListCodes(0, w012);
+    const qint64 product = qint64(lkx.size()) * mujie.size();
+    if (product > 5000 && !m_conditions.removeEmpty && !lkx.isEmpty()) {
+        QString root = m_conditions.lkx.trimmed();
+        if (root.isEmpty())
+            root = lkx.first().code;
+        platform::Inform(QStringLiteral("记录太多(%1条)，系统只好为您显示类款项代码为：“%2”的记录!")
+                             .arg(product)
+                             .arg(root));
+        lkx = ListCodes(0, w012, root);
+    }
+    for (const CodeRow &k : lkx) {
+        AppendRow(codeColumn, nameColumn, k.code, k.name, false);
+        if (!k.leaf)
+            continue;
+        QString prefix = k.code;
+        if (prefix.size() < w01)
+            prefix += QStringLiteral("%1").arg(1, m_widths.Width(1), 10, QLatin1Char('0'));
+        if (prefix.size() < w012)
+            prefix += QStringLiteral("%1").arg(1, m_widths.Width(2), 10, QLatin1Char('0'));
+        for (const CodeRow &m : mujie)
+            AppendRow(codeColumn, nameColumn, prefix + m.code, m.name, m.leaf);
+    }
+}
+
+bool CYsSheet1Doc::RowMatches(const QString &rowKey, const CTgSheetRecord &r) const {
+    switch (m_nType / 10) {
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+        return r.sRowKey == rowKey;
+    case 3:
+    case 4:
+    case 6:
+        return r.sRowKey.startsWith(rowKey);
+    default: {
+        const int w012 = m_widths.SumCodeWidths({0, 1, 2});
+        if (rowKey.size() <= w012)
+            return r.sRowKey.startsWith(rowKey);
+        return !r.sRowKey.isEmpty() && rowKey.startsWith(r.sRowKey) &&
+               r.sMiddleKey.startsWith(rowKey.mid(w012));
+    }
+    }
+}
+
+bool CYsSheet1Doc::ColumnMatches(const QString &text, const CTgSheetRecord &r) const {
+    if (text.size() <= 1)
+        return true;
+    const QString &k = r.sColumnKey, &m = r.sMiddleKey;
+    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
+              w3 = m_widths.SumCodeWidths({3});
+    QStringList candidates;
+    switch (m_nType % 10) {
+    case 3:
+        candidates = {k, k.left(w0)};
+        break;
+    case 4:
+        candidates = {k, k.left(w01), k.left(w0)};
+        break;
+    case 6:
+        candidates = {k, k.left(w3)};
+        break;
+    case 7:
+        for (const QString &j : {k, k.left(w3)})
+            for (const QString &x : {m, m.left(w01), m.left(w0)})
+                candidates << x + u'-' + j;
+        break;
+    default:
+        candidates = {k};
+    }
+    for (const QString &c : candidates)
+        if (Listed(text, c))
+            return true;
+    return false;
+}
+
+QString CYsSheet1Doc::AmountText(Amount amount) {
+    if (amount.Units() == 0)
+        return QString();
+    QString text = amount.Text();
+    text.remove(u',');
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+void CYsSheet1Doc::LoadRows() {
+    m_rows.clear();
+    m_rowFlags.clear();
+    NoteContentChanged();
+    const int codeColumn = FindDisplayedColumn(kCode);
+    if (codeColumn < 0 || !m_pCentral)
+        return;
+    const int nameColumn = FindDisplayedColumn(kName);
+    DeriveKeysAndNames();
+    BuildRows(codeColumn, nameColumn);
+
+    CTgSheetFilter filter;
+    for (const QString &key : Keys(m_conditions.units))
+        filter.units << ReadNumber(key, -1);
+    for (const QString &key : Keys(m_conditions.items))
+        filter.items << ReadNumber(key, -1);
+    filter.lkx = Keys(m_conditions.lkx);
+    filter.mujie = Keys(m_conditions.mujie);
+    filter.strStart = m_conditions.start;
+    filter.strEnd = m_conditions.end;
+    QList<CTgSheetRecord> records;
+    QueryIncomeExpenditureSums(records, *m_pCentral, m_nType, m_widths, filter);
+
+    // The formula columns and their normalised texts.
+    QList<int> columns;
+    QStringList texts;
+    for (int c = 0; c < m_nDisplayCols; ++c) {
+        const int data = m_dataIndexes.value(c);
+        if (m_columnKinds.value(data) != 1)
+            continue;
+        QString text = m_formulas.value(data).trimmed();
+        if (!text.isEmpty() && !QStringLiteral("LFlf").contains(text.front()))
+            text.prepend(u'L');
+        if (text.size() > 1) {
+            if (text[1] != u';')
+                text.insert(1, u';');
+            if (!text.endsWith(u';'))
+                text.append(u';');
+        }
+        columns << c;
+        texts << text;
+    }
+    for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
+        bool any = false;
+        const QString key = m_rows[row][codeColumn];
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QString &text = texts[i];
+            const QChar selector = text.isEmpty() ? QChar(u'L') : text.front();
+            Amount sum;
+            for (const CTgSheetRecord &r : records) {
+                if (!RowMatches(key, r) || !ColumnMatches(text, r))
+                    continue;
+                if ((selector == u'L' && r.nF == 1) || (selector == u'l' && r.nF == -1))
+                    sum += r.cumulative;
+                else if ((selector == u'F' && r.nF == 1) || (selector == u'f' && r.nF == -1))
+                    sum += r.span;
+            }
+            if (sum.Units() != 0) {
+                m_rows[row][columns[i]] = AmountText(sum);
+                any = true;
+            }
+        }
+        if (!any && m_conditions.removeEmpty) {
+            m_rows.removeAt(row);
+            m_rowFlags.removeAt(row);
+        }
+    }
+    Indent(codeColumn, nameColumn);
+}
+
+void CYsSheet1Doc::Indent(int codeColumn, int nameColumn) {
+    const int rowDigit = m_nType / 10;
+    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
+              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3}),
+              w34 = m_widths.SumCodeWidths({3, 4});
+    const bool fk = m_conditions.fullLkx, fm = m_conditions.fullMujie;
+    struct Level {
+        int length, spaces, cut;
+    };
+    QList<Level> levels;
+    switch (rowDigit) {
+    case 3:
+        levels = {{w01, 2, fk ? 0 : w0}};
+        break;
+    case 4:
+        levels = {{w01, 2, fk ? 0 : w0}, {w012, 4, fk ? 0 : w01}};
+        break;
+    case 6:
+        levels = {{w34, 2, fm ? 0 : w3}};
+        break;
+    case 7:
+        levels = {{w01, 2, fk ? 0 : w0},
+                  {w012, 4, fk ? 0 : w01},
+                  {w012 + w3, 6, fm ? 0 : w012},
+                  {w012 + w34, 8, fm ? 0 : w012 + w3}};
+        break;
+    default:
+        return;
+    }
+    for (QStringList &row : m_rows) {
+        const QString code = row[codeColumn];
+        for (const Level &l : levels) {
+            if (code.size() != l.length)
+                continue;
+            const QString spaces(l.spaces, u' ');
+            row[codeColumn] = spaces + code.mid(l.cut);
+            if (nameColumn >= 0)
+                row[nameColumn] = spaces + row[nameColumn];
+            break;
+        }
+    }
+}
+
+bool CYsSheet1Doc::IsLeafRow(int row) const {
+    return m_rows.value(row).value(m_nDisplayCols) != QLatin1String("0");
+}
+
+bool CYsSheet1Doc::HeadFootText(const QString &note, QString &text) const {
+    if (note == QLatin1String("起始月")) {
+        text = m_conditions.start;
+        return true;
+    }
+    if (note == QLatin1String("终止月")) {
+        text = m_conditions.end;
+        return true;
+    }
+    for (int i = 0; i < 7; ++i) {
+        const QString caption = i == 0 ? QStringLiteral("核算单位") : SheetDigitCaption(i == 1 ? 1 : i);
+        if (note == caption) {
+            text = m_keys.value(i);
+            return true;
+        }
+        if (note == caption + u'名') {
+            text = m_names.value(i);
+            return true;
+        }
+    }
+    return false;
+}
