@@ -32,6 +32,7 @@
 #include "ui/widgets/WindowPosStore.h"
 #include "unified/widgets/UnifiedCommands.h"
 #include "unified/widgets/UnitSubjectPicker.h"
+#include "unified/widgets/YsSheet1View.h"
 
 #include <QApplication>
 #include <memory>
@@ -79,6 +80,7 @@ int main(int argc, char *argv[]) {
     InstallAccountingCommands(app);
     // The budget code commands of the unified management module menu.
     InstallUnifiedCommands(app);
+    RegisterIncomeTableView();
     // Its links pick subjects of a unit's or the central chart in the chart-of-accounts window.
     SetUnitSubjectPicker([](QWidget *parent, platform::Database *db, bool leafOnly, QString &code) {
         CZwSubtDlg dlg(1, db, leafOnly ? 1 : 2, code, false, false, false, true, false, false, parent);

@@ -338,8 +338,7 @@ void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
         if (root.isEmpty())
             root = lkx.first().code;
         platform::Inform(QStringLiteral("记录太多(%1条)，系统只好为您显示类款项代码为：“%2”的记录!")
-                             .arg(product)
-                             .arg(root));
+                             .arg(QString::number(product), root));
         lkx = ListCodes(0, w012, root);
     }
     for (const CodeRow &k : lkx) {

@@ -1,0 +1,190 @@
+// The income and expenditure table's window and dialogs; see the header.
+#include "unified/widgets/YsSheet1View.h"
+
+#include "app/LoginSession.h"
+#include "forms/widgets/FormView.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/CommandTarget.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// ---- the view ---------------------------------------------------------------------------------
+
+CYsSheet1View::CYsSheet1View(QWidget *parent) : CForthView(parent) {
+    setObjectName(QStringLiteral("YsSheet1View"));
+    OnCommand(CYsSheet1Doc::kCmdSetType, [this] { OnSetType(); });
+    OnUpdateCommand(CYsSheet1Doc::kCmdSetType, [this](platform::CmdUI &ui) { ui.Enable(CanSetType()); });
+}
+
+CYsSheet1Doc *CYsSheet1View::GetSheetDoc() const {
+    return dynamic_cast<CYsSheet1Doc *>(GetTqDoc());
+}
+
+void CYsSheet1View::DefineLayout() {
+    m_nFormFootLines = 1;
+    CForthView::DefineLayout();
+}
+
+void CYsSheet1View::FillHeadNote(CFormHeadNote &note) {
+    QString text;
+    if (CYsSheet1Doc *doc = GetSheetDoc(); doc && doc->HeadFootText(note.sNote, text))
+        note.sWords = text;
+}
+
+void CYsSheet1View::AddRowToTotals(int row, QList<forms::TotalsValue> &sums) {
+    CYsSheet1Doc *doc = GetSheetDoc();
+    if (doc && !doc->IsLeafRow(row))
+        return;
+    CForthView::AddRowToTotals(row, sums);
+}
+
+bool CYsSheet1View::CanSetType() const {
+    CYsSheet1Doc *doc = GetSheetDoc();
+    return doc && doc->Central() && doc->m_pLogin && doc->m_pLogin->HasRight(QStringLiteral("0410"));
+}
+
+void CYsSheet1View::OnSetType() {
+    if (!CanSetType())
+        return;
+    CYsSheet1Doc *doc = GetSheetDoc();
+    CTgSheetTypeDlg dlg(doc->FormNumber(), doc->Type(), *doc->Central(), doc->m_pLog, this);
+    platform::RunModalDialog(dlg);
+}
+
+// ---- the conditions dialog --------------------------------------------------------------------
+
+CTgSheetConditionDlg::CTgSheetConditionDlg(const CTgSheetConditions &conditions, int type, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_conditions(conditions), m_nType(type) {
+    setWindowTitle(SheetTypeCaption(type) + QStringLiteral("  式收支表"));
+    auto *box = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    static const char16_t *const labels[] = {u"核算单位", u"收支项目", u"类 款 项", u"目节科目"};
+    for (int i = 0; i < 4; ++i) {
+        m_editLists[i] = new CFilterEdit(this);
+        m_editLists[i]->setObjectName(QString::number(1037 + i));
+        m_editLists[i]->SetPattern(QStringLiteral("STRING 0123456789;"));
+        form->addRow(QString::fromUtf16(labels[i]), m_editLists[i]);
+    }
+    auto *months = new QHBoxLayout;
+    m_editStart = new CFilterEdit(this);
+    m_editStart->setObjectName(QStringLiteral("1033"));
+    m_editEnd = new CFilterEdit(this);
+    m_editEnd->setObjectName(QStringLiteral("1034"));
+    for (CFilterEdit *edit : {m_editStart, m_editEnd})
+        edit->SetPattern(QStringLiteral("STRING DIGIT"));
+    months->addWidget(m_editStart);
+    months->addWidget(new QLabel(QStringLiteral("月至"), this));
+    months->addWidget(m_editEnd);
+    months->addWidget(new QLabel(QStringLiteral("月"), this));
+    form->addRow(QStringLiteral("起止月"), months);
+    box->addLayout(form);
+    m_checkEmpty = new QCheckBox(QStringLiteral("去掉空行"), this);
+    m_checkEmpty->setObjectName(QStringLiteral("1035"));
+    m_checkFullLkx = new QCheckBox(QStringLiteral("类款项全码"), this);
+    m_checkFullLkx->setObjectName(QStringLiteral("1036"));
+    m_checkFullMujie = new QCheckBox(QStringLiteral("目节全码"), this);
+    m_checkFullMujie->setObjectName(QStringLiteral("1041"));
+    const int row = type / 10;
+    m_checkFullLkx->setEnabled(row == 3 || row == 4 || row == 7);
+    m_checkFullMujie->setEnabled(row == 6 || row == 7);
+    for (QCheckBox *check : {m_checkEmpty, m_checkFullLkx, m_checkFullMujie})
+        box->addWidget(check);
+    auto *buttons = new QDialogButtonBox(this);
+    m_btnOk = buttons->addButton(QStringLiteral("&O.打开"), QDialogButtonBox::AcceptRole);
+    m_btnOk->setObjectName(QStringLiteral("1"));
+    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    box->addWidget(buttons);
+    SetOkButton(m_btnOk);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+}
+
+bool CTgSheetConditionDlg::DoDataExchange(bool save) {
+    QString *lists[] = {&m_conditions.units, &m_conditions.items, &m_conditions.lkx, &m_conditions.mujie};
+    if (save) {
+        for (int i = 0; i < 4; ++i)
+            *lists[i] = m_editLists[i]->text().trimmed();
+        m_conditions.start = m_editStart->text().trimmed();
+        m_conditions.end = m_editEnd->text().trimmed();
+        m_conditions.removeEmpty = m_checkEmpty->isChecked();
+        m_conditions.fullLkx = m_checkFullLkx->isChecked();
+        m_conditions.fullMujie = m_checkFullMujie->isChecked();
+        return true;
+    }
+    for (int i = 0; i < 4; ++i)
+        m_editLists[i]->setText(*lists[i]);
+    m_editStart->setText(m_conditions.start);
+    m_editEnd->setText(m_conditions.end);
+    m_checkEmpty->setChecked(m_conditions.removeEmpty);
+    m_checkFullLkx->setChecked(m_conditions.fullLkx);
+    m_checkFullMujie->setChecked(m_conditions.fullMujie);
+    return true;
+}
+
+bool CTgSheetConditionDlg::CommitData() {
+    int field = -1;
+    const QString message = CheckSheetConditions(m_conditions, &field);
+    if (message.isEmpty())
+        return true;
+    platform::Inform(message);
+    if (field >= 0)
+        m_editLists[field]->setFocus();
+    return false;
+}
+
+// ---- the type dialog --------------------------------------------------------------------------
+
+CTgSheetTypeDlg::CTgSheetTypeDlg(int form, int type, platform::Database &centralDb, CLogWriter *log,
+                                 QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_nForm(form), m_central(centralDb), m_pLog(log) {
+    setWindowTitle(QStringLiteral("设置收支表行栏类型"));
+    auto *box = new QVBoxLayout(this);
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("1003"));
+    for (int code = 0; code < 80; ++code)
+        if (IsAllowedSheetType(code))
+            m_combo->addItem(SheetTypeCaption(code), code);
+    const int current = m_combo->findData(type);
+    m_combo->setCurrentIndex(current >= 0 ? current : 0);
+    box->addWidget(m_combo);
+    auto *buttons = new QDialogButtonBox(this);
+    m_btnOk = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
+    m_btnOk->setObjectName(QStringLiteral("1"));
+    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    box->addWidget(buttons);
+    SetOkButton(m_btnOk);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+}
+
+bool CTgSheetTypeDlg::CommitData() {
+    if (m_combo->currentIndex() < 0)
+        return false;
+    bool stored = false;
+    platform::GuardDbErrors([&] {
+        StoreSheetType(m_central, m_nForm, m_combo->currentData().toInt(), m_pLog);
+        stored = true;
+    });
+    return stored;
+}
+
+// ---- registration -----------------------------------------------------------------------------
+
+void RegisterIncomeTableView() {
+    RegisterFormView(CYsSheet1Doc::kFlag, [] { return new CYsSheet1View(); });
+    CYsSheet1Doc::SetConditionAsker([](platform::Database &, CTgSheetConditions &c, int type) {
+        CTgSheetConditionDlg dlg(c, type);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return false;
+        c = dlg.Conditions();
+        return true;
+    });
+}

@@ -1,0 +1,68 @@
+// The income and expenditure table's window and dialogs: the grid view with one totals row that
+// counts the leaf rows only, the head and foot notes the table supplies and command 43902; the
+// conditions dialog (892) asked when the table opens, and the row-and-column type dialog (893).
+#pragma once
+
+#include "forms/widgets/ForthView.h"
+#include "ui/widgets/PlacementDlg.h"
+#include "unified/YsSheet1Doc.h"
+
+class CFilterEdit;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+class CYsSheet1View : public CForthView {
+    Q_OBJECT
+public:
+    explicit CYsSheet1View(QWidget *parent = nullptr);
+
+    CYsSheet1Doc *GetSheetDoc() const;
+    void DefineLayout() override;
+    void FillHeadNote(CFormHeadNote &note) override;
+    void AddRowToTotals(int row, QList<forms::TotalsValue> &sums) override;
+    // 43902: the type dialog for the table's form, with right 0410.
+    bool CanSetType() const;
+    void OnSetType();
+};
+
+class CTgSheetConditionDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 892 };
+    CTgSheetConditionDlg(const CTgSheetConditions &conditions, int type, QWidget *parent = nullptr);
+
+    bool DoDataExchange(bool save) override;
+    // Bad months or a list with an empty key keep the dialog open with their message.
+    bool CommitData() override;
+    CTgSheetConditions Conditions() const { return m_conditions; }
+
+    CTgSheetConditions m_conditions;
+    int m_nType;
+    CFilterEdit *m_editLists[4] = {}; // 1037 units, 1038 items, 1039 类款项, 1040 目节
+    CFilterEdit *m_editStart = nullptr, *m_editEnd = nullptr; // 1033, 1034
+    QCheckBox *m_checkEmpty = nullptr;                        // 1035
+    QCheckBox *m_checkFullLkx = nullptr;                      // 1036
+    QCheckBox *m_checkFullMujie = nullptr;                    // 1041
+    QPushButton *m_btnOk = nullptr;
+};
+
+class CTgSheetTypeDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 893 };
+    CTgSheetTypeDlg(int form, int type, platform::Database &centralDb, CLogWriter *log,
+                    QWidget *parent = nullptr);
+
+    // Stores the chosen type for the form; no choice keeps the dialog open.
+    bool CommitData() override;
+
+    int m_nForm;
+    platform::Database &m_central;
+    CLogWriter *m_pLog;
+    QComboBox *m_combo = nullptr; // 1003
+    QPushButton *m_btnOk = nullptr;
+};
+
+// Opens the table (form kind 140) in this view and asks its conditions in dialog 892.
+void RegisterIncomeTableView();
