@@ -5,6 +5,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/SubLedgerUnits.h"
@@ -31,11 +32,7 @@ CSubjectLinkList::CSubjectLinkList(CSubjectLinkDlg *owner) : CTqListCtrl(owner),
 }
 
 void CSubjectLinkList::CustomizePopup(QMenu *popup) {
-    for (QAction *action : popup->actions()) {
-        const int id = action->data().toInt();
-        if (!action->isSeparator() && (id == ListCmd::Cut || id == ListCmd::Copy || id == ListCmd::Paste))
-            popup->removeAction(action);
-    }
+    listsupport::RemoveCommands(popup, {ListCmd::Cut, ListCmd::Copy, ListCmd::Paste});
 }
 
 bool CSubjectLinkList::IsCommandAllowed(int id) {

@@ -6,6 +6,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "unified/IncomeItems.h"
@@ -31,23 +32,10 @@ CTgItemListCtrl::CTgItemListCtrl(CTgItemDlg *owner, platform::Database *db, int 
 }
 
 void CTgItemListCtrl::CustomizePopup(QMenu *popup) {
-    QAction *anchor = nullptr;
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && action->data().toInt() == ListCmd::SelectAll)
-            anchor = action;
-    for (const auto &[id, text] :
-         QList<QPair<int, QString>>{{ID_CLEAR, QStringLiteral("清空收支表")},
-                                    {ID_BALANCES, QStringLiteral("从上年收支表中生成结余数")}}) {
-        auto *action = new QAction(text, popup);
-        action->setData(id);
-        popup->insertAction(anchor, action);
-    }
-    popup->insertSeparator(anchor);
-    for (QAction *action : popup->actions()) {
-        const int id = action->data().toInt();
-        if (!action->isSeparator() && (id == ListCmd::Cut || id == ListCmd::Copy || id == ListCmd::Paste))
-            popup->removeAction(action);
-    }
+    listsupport::InsertOwnCommands(
+        popup,
+        {{ID_CLEAR, QStringLiteral("清空收支表")}, {ID_BALANCES, QStringLiteral("从上年收支表中生成结余数")}},
+        ListCmd::SelectAll, {ListCmd::Cut, ListCmd::Copy, ListCmd::Paste});
 }
 
 bool CTgItemListCtrl::IsCommandAllowed(int id) {

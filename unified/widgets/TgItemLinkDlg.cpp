@@ -9,6 +9,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ClipboardText.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WaitBox.h"
@@ -43,17 +44,8 @@ CTgItemLinkListCtrl::CTgItemLinkListCtrl(CTgItemLinkDlg *owner, platform::Databa
 }
 
 void CTgItemLinkListCtrl::CustomizePopup(QMenu *popup) {
-    QAction *anchor = nullptr;
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && action->data().toInt() == ListCmd::Cut)
-            anchor = action;
-    auto *balances = new QAction(QStringLiteral("从上年收支表中生成结余数"), popup);
-    balances->setData(int(ID_BALANCES));
-    popup->insertAction(anchor, balances);
-    popup->insertSeparator(anchor);
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && action->data().toInt() == ListCmd::New)
-            popup->removeAction(action);
+    listsupport::InsertOwnCommands(popup, {{int(ID_BALANCES), QStringLiteral("从上年收支表中生成结余数")}},
+                                   ListCmd::Cut, {ListCmd::New});
 }
 
 bool CTgItemLinkListCtrl::IsCommandAllowed(int id) {

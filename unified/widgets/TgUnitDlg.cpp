@@ -7,6 +7,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/FolderDlg.h"
+#include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/WaitBox.h"
@@ -24,28 +25,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Adds the list's own commands before "剪切" and takes "剪切" away.
-void InsertOwnCommands(QMenu *popup, const QList<QPair<int, QString>> &commands, int before,
-                       const QList<int> &removed) {
-    QAction *anchor = nullptr;
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && action->data().toInt() == before)
-            anchor = action;
-    for (const auto &[id, text] : commands) {
-        auto *action = new QAction(text, popup);
-        action->setData(id);
-        popup->insertAction(anchor, action);
-    }
-    popup->insertSeparator(anchor);
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && removed.contains(action->data().toInt()))
-            popup->removeAction(action);
-}
-
-} // namespace
-
 CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int mode, bool bRight,
                                  bool bBalanceRight)
     : CTqListCtrl(owner), m_pDb(db), m_nMode(mode), m_bRight(bRight), m_bBalanceRight(bBalanceRight),
@@ -57,7 +36,8 @@ CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int 
 }
 
 void CTgUnitListCtrl::CustomizePopup(QMenu *popup) {
-    InsertOwnCommands(
+    // The list's own commands go before "剪切", which it does not offer.
+    listsupport::InsertOwnCommands(
         popup,
         {{ID_CLEAR, QStringLiteral("清空收支表")}, {ID_BALANCES, QStringLiteral("从上年收支表中生成结余数")}},
         ListCmd::Cut, {ListCmd::Cut});
