@@ -10,6 +10,7 @@
 #include "platform/shell/ShellApp.h"
 #include "platform/shell/View.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -67,6 +68,11 @@ ChildFrame *DocTemplate::CreateNewFrame(Document *document, ChildFrame *) {
     if (main) {
         QMdiSubWindow *sub = main->MdiArea()->addSubWindow(frame);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
+        // The main frame's Ctrl+F4 closes the active document window wherever the focus is; the
+        // window's own shortcut for it would make the key ambiguous, and then it does nothing.
+        for (QAction *action : sub->actions())
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
+                action->setShortcut(QKeySequence());
         sub->hide();
         frame->m_subWindow = sub;
     } else {

@@ -134,6 +134,21 @@ void MdiFrame::InstallAccelerators(const QList<resources::Accelerator> &table) {
         addAction(action);
         m_accelerators << action;
     }
+    // Ctrl+F4 closes the active document window in every MDI frame, as its title bar's close
+    // button does (asking to save), unless a table gives the key a command of its own.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    for (const resources::Accelerator &a : table)
+        if (a.key == closeKey)
+            return;
+    auto *close = new QAction(this);
+    close->setShortcut(closeKey);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, [this]() {
+        if (QMdiSubWindow *sub = m_mdiArea->activeSubWindow())
+            sub->close();
+    });
+    addAction(close);
+    m_accelerators << close;
 }
 
 QToolBar *MdiFrame::CreateToolBar(int barId, int toolBarResourceId, Qt::ToolBarArea area) {

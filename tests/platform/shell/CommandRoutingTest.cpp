@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -252,6 +254,36 @@ TEST_F(ShellFixture, ActiveDocumentBringsItsMenuAndAccelerators) {
     g_trail.clear();
     QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(g_trail, QStringList{"main"});
+}
+
+TEST_F(ShellFixture, CtrlF4ClosesTheActiveDocumentWindowAskingToSave) {
+    // The document's table has no Ctrl+F4, and the focus is in a docked box beside the window
+    // (as in the template box): the key still closes the active document window.
+    auto *dock = new QDockWidget(frame.get());
+    auto *box = new QLineEdit(dock);
+    dock->setWidget(box);
+    frame->AddDockingBar(dock, 43130, AFX_IDW_DOCKBAR_LEFT);
+    Document *doc = docTemplate->OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    box->setFocus();
+    {
+        ScriptedMessageBoxes boxes({IDCANCEL});
+        QTest::keyClick(box, Qt::Key_F4, Qt::ControlModifier);
+        Flush();
+        EXPECT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+    }
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        QTest::keyClick(box, Qt::Key_F4, Qt::ControlModifier);
+        Flush();
+        Flush();
+    }
+    EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(TestDoc::destroyed, 1);
 }
 
 TEST_F(ShellFixture, TemplateOpensDocumentInMdiChildAndClosesIt) {
