@@ -333,6 +333,18 @@ void CTqMainFrm::OnActiveChildChanged(platform::ChildFrame *pActive) {
         ShowTemplateBox(true);
     }
     m_bHadChild = pActive != nullptr;
+    for (const QMetaObject::Connection &c : std::as_const(m_childTitle))
+        disconnect(c);
+    m_childTitle.clear();
+    if (pActive) {
+        // A maximized window's new name would otherwise be added after the former one by the
+        // MDI area, which takes the frame's title of the moment as its base.
+        m_childTitle << connect(pActive, &QWidget::windowTitleChanged, this,
+                                [this] { OnUpdateFrameTitle(); });
+        if (QMdiSubWindow *sub = pActive->SubWindow())
+            m_childTitle << connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                                    [this] { OnUpdateFrameTitle(); });
+    }
     PlaceModuleMenu();
     OnUpdateFrameTitle();
 }

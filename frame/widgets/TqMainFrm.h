@@ -110,6 +110,8 @@ private:
     QString m_strBaseTitle;
     std::unique_ptr<QMenu> m_pModuleMenu;
     bool m_bHadChild = false;
+    // The active document window's renames and state changes, which retitle the frame.
+    QList<QMetaObject::Connection> m_childTitle;
 };
 
 // The running program's main frame; nullptr when none (or not this kind).

@@ -379,6 +379,30 @@ TEST_F(MainFrmTest, ClosingStoresTheBoxAndTabAndTheNextStartRestoresThem) {
     EXPECT_EQ(Frame().TemplateBox()->m_szHorz.height(), inside ? 400 : 150);
 }
 
+// A document window renamed while it is active (a new document saved under its name) renames
+// the frame's title, shown or maximized, and the former name goes.
+TEST_F(MainFrmTest, TheTitleFollowsTheActiveDocumentWindowsName) {
+    StartApp(QStringLiteral("101"));
+    CTqMainFrm &frame = Frame();
+    const QString base = frame.windowTitle();
+    CTqChildFrm *child = OpenDocumentWindow(frame);
+    QMdiSubWindow *sub = frame.MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    for (const bool maximized : {false, true}) {
+        if (maximized)
+            sub->showMaximized();
+        const QString name = maximized ? QStringLiteral("(2)附表") : QStringLiteral("(1)收支表");
+        child->setWindowTitle(name);
+        sub->setWindowTitle(name);
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle(), base + QStringLiteral(" - [") + name + QStringLiteral("]"))
+            << maximized;
+    }
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), base + QStringLiteral(" - [(2)附表]"));
+}
+
 TEST_F(MainFrmTest, DocumentWindowsHideTheBarsUntilTheLastOneCloses) {
     StartApp(QStringLiteral("101"));
     CTqMainFrm &frame = Frame();
