@@ -539,11 +539,11 @@ bool CYsSheet1Doc::IsLeafRow(int row) const {
 }
 
 bool CYsSheet1Doc::HeadFootText(const QString &note, QString &text) const {
-    if (note == QLatin1String("起始月")) {
+    if (note == QStringLiteral("起始月")) {
         text = m_conditions.start;
         return true;
     }
-    if (note == QLatin1String("终止月")) {
+    if (note == QStringLiteral("终止月")) {
         text = m_conditions.end;
         return true;
     }

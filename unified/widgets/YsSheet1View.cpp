@@ -106,6 +106,7 @@ CTgSheetConditionDlg::CTgSheetConditionDlg(const CTgSheetConditions &conditions,
     box->addWidget(buttons);
     SetOkButton(m_btnOk);
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    DoDataExchange(false);
 }
 
 bool CTgSheetConditionDlg::DoDataExchange(bool save) {

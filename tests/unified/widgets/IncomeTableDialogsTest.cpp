@@ -51,7 +51,7 @@ TEST_F(IncomeTableDialogsTest, ConditionsAreCheckedBeforeTheTableOpens) {
     EXPECT_EQ(dlg.focusWidget(), dlg.m_editLists[0]);
     Type(dlg.m_editLists[0], "1;2");
     Type(dlg.m_editStart, "3");
-    QTest::mouseClick(dlg.m_checkEmpty, Qt::LeftButton);
+    QTest::keyClick(dlg.m_checkEmpty, Qt::Key_Space);
     QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     const CTgSheetConditions out = dlg.Conditions();
