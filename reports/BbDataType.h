@@ -51,6 +51,10 @@ public:
     int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
                       int *pnType) override;
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
+    // Standard interface (ReportExchange.cpp): the section [报表] and the files 报表<n>.txt.
+    QString GetExchangeDescription(platform::Database &db) override;
+    bool ExportExchangeData(const CExchangeContext &context) override;
+    bool ImportExchangeData(const QString &strDescription, const CExchangeContext &context) override;
     bool CreateTemplateList(QWidget *pTemplateBox) override;
     void FillTemplateList() override;
     // 新建: a new report of the year file; 打开: the report selected in the list.
