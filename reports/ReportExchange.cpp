@@ -276,10 +276,13 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
             if (column == 0)
                 return refuse(number, QStringLiteral("列号“%1”不是1至%2。")
                                           .arg(fields.at(atColumn), QString::number(kMaxColumns)));
-            const QString key = QStringLiteral("%1/%2/%3").arg(period).arg(row).arg(column);
+            const QString key =
+                QStringLiteral("%1/%2/%3")
+                    .arg(QString::number(period), QString::number(row), QString::number(column));
             if (seen.contains(key))
-                return refuse(number,
-                              QStringLiteral("期间%1第%2行第%3列重复。").arg(period).arg(row).arg(column));
+                return refuse(
+                    number, QStringLiteral("期间%1第%2行第%3列重复。")
+                                .arg(QString::number(period), QString::number(row), QString::number(column)));
             seen.insert(key);
             const QString subNo = QString::number(period);
             const QString value = platform::GbkLeft(fields.at(atValue), kValueBytes);
