@@ -1,0 +1,195 @@
+// The last-year balance table's document; see the header.
+#include "unified/TgRestDoc.h"
+
+#include "app/DbErrorText.h"
+#include "app/LoginSession.h"
+#include "forms/TqDocTemplate.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "unified/TgLedgerTools.h"
+#include "unified/Tqsx.h"
+
+namespace {
+
+int ReadNumber(const QString &text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString BalanceText(Amount amount) {
+    if (amount.Units() == 0)
+        return QString();
+    QString text = amount.Text();
+    text.remove(u',');
+    while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+CTgRestDoc::CTgRestDoc() = default;
+CTgRestDoc::~CTgRestDoc() = default;
+
+void CTgRestDoc::InitParameters() {
+    if (!m_pCentral && m_pDatabase) {
+        m_ownCentral = std::make_unique<platform::Database>();
+        if (OpenCentralDatabase(*m_pDatabase, *m_ownCentral))
+            m_pCentral = m_ownCentral.get();
+    }
+    if (m_pCentral)
+        m_widths.LoadCodeWidths(*m_pCentral);
+    QStringList local;
+    QStringList &params = m_pTemplate ? m_pTemplate->m_openParameters : local;
+    if (params.size() != kParameterCount)
+        params = {QStringLiteral("0"), QStringLiteral("0")};
+    m_nUnit = ReadNumber(params[0]);
+    m_nItem = ReadNumber(params[1]);
+}
+
+void CTgRestDoc::InitDefinitionHeader(CFormDefinition &def) {
+    def.sFna = QStringLiteral("上年结余表");
+    def.nTopNum = 1;
+    def.nOpen = 0;
+}
+
+void CTgRestDoc::BuildDefaultColumns(CFormDefinition &def) {
+    CFormColumn code, name, amount;
+    code.Set(2, 1212, 0, 0, QStringLiteral("科目代码/STRING DIGIT/LEFT"));
+    name.Set(3, 4040, 0, 0, QStringLiteral("科目名称/MDBSTRING/LEFT"));
+    amount.Set(10, 1616, 2, 2, QStringLiteral("上年结余数/NUMBER/RIGHT"));
+    def.m_columns << code << name << amount;
+    NormaliseColumns(def);
+}
+
+int CTgRestDoc::GetColumnVisibility(CFormDefinition &, int) {
+    return 1;
+}
+
+void CTgRestDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
+    for (const auto &[note, percent] : {std::pair{u"单位", 0}, std::pair{u"结余项目", 50}}) {
+        CFormHeadNote n;
+        n.Set(0, 0, percent, 1, 0, QString::fromUtf16(note), QStringLiteral("系统生成"));
+        def.m_headNotes.append(n);
+    }
+}
+
+bool CTgRestDoc::IsReadOnly() {
+    return !m_pLogin || !m_pLogin->HasRight(QStringLiteral("0420"));
+}
+
+bool CTgRestDoc::IsLowestCode(const QString &code) const {
+    if (!m_pCentral || code.trimmed().isEmpty())
+        return false;
+    CTqsx subject(m_widths, 0, code.trimmed());
+    return subject.Find(*m_pCentral, CTqsx::kSubtree) == 1;
+}
+
+QList<CTgRestDoc::Stored> CTgRestDoc::ReadStored() const {
+    QList<Stored> stored;
+    if (!m_pCentral)
+        return stored;
+    platform::Recordset rs(m_pCentral);
+    // Each row's cents once, then the sum: exact for balances of two decimals.
+    for (rs.Open(QStringLiteral("Select KNO1,Sum(-F*Fix(My*100+iif(My<0,-0.5,0.5))) From P1 "
+                                "Where Dw=? And PNO=? Group By KNO1 Order By KNO1"),
+                 {m_nUnit, m_nItem});
+         !rs.IsEOF(); rs.MoveNext())
+        stored.append({rs.GetText(0).trimmed(), Amount::FromCents(qRound64(rs.GetDouble(1)))});
+    return stored;
+}
+
+void CTgRestDoc::LoadRows() {
+    m_rows.clear();
+    m_rowFlags.clear();
+    NoteContentChanged();
+    const int code = FindDisplayedColumn(kCode), name = FindDisplayedColumn(kName),
+              amount = FindDisplayedColumn(kAmount);
+    for (const Stored &s : ReadStored()) {
+        QStringList row(m_nDisplayCols + m_nExtraCells, QString());
+        if (code >= 0) {
+            row[code] = s.code;
+            if (name >= 0 && m_pCentral) {
+                CTqsx subject(m_widths, 0, s.code);
+                if (subject.Find(*m_pCentral, CTqsx::kSubtree) > 0)
+                    row[name] = subject.NA.trimmed();
+            }
+        }
+        if (amount >= 0)
+            row[amount] = BalanceText(s.balance);
+        m_rows.append(row);
+        m_rowFlags.append(QString(m_nDisplayCols, u'0'));
+    }
+}
+
+bool CTgRestDoc::IsDataChanged() {
+    const int code = FindDisplayedColumn(kCode), amount = FindDisplayedColumn(kAmount);
+    if (code < 0 || amount < 0)
+        return false;
+    QList<Stored> stored = ReadStored();
+    for (const QStringList &row : m_rows) {
+        const QString c = row.value(code).trimmed();
+        const Amount a = Amount::FromText(row.value(amount).trimmed());
+        if (c.isEmpty() || row.value(amount).trimmed().isEmpty())
+            continue;
+        qsizetype twin = -1;
+        for (qsizetype i = 0; i < stored.size() && twin < 0; ++i)
+            if (stored[i].code == c)
+                twin = i;
+        if (twin < 0 || stored[twin].balance != a)
+            return true;
+        stored.removeAt(twin);
+    }
+    return !stored.isEmpty();
+}
+
+bool CTgRestDoc::SaveData(bool) {
+    if (IsReadOnly()) {
+        platform::Inform(QStringLiteral("该文档是只读的，不能存盘！"));
+        return false;
+    }
+    if (!m_pCentral)
+        return false;
+    const int code = FindDisplayedColumn(kCode), amount = FindDisplayedColumn(kAmount);
+    if (code < 0 || amount < 0)
+        return false;
+    struct Row {
+        QString code;
+        Amount balance;
+    };
+    QList<Row> rows;
+    QStringList refused;
+    for (const QStringList &row : m_rows) {
+        const QString c = row.value(code).trimmed();
+        const Amount a = Amount::FromText(row.value(amount).trimmed());
+        if (c.isEmpty() || a.Units() == 0)
+            continue;
+        if (!IsLowestCode(c))
+            refused << c;
+        else
+            rows.append({c, a});
+    }
+    if (!refused.isEmpty()) {
+        platform::Warn(QStringLiteral("以下科目代码不是最底级的类款项代码，结余数不能存盘：\n") +
+                       refused.join(QStringLiteral("、")));
+        return false;
+    }
+    try {
+        platform::ScopedTransaction transaction(m_pCentral);
+        m_pCentral->Execute(QStringLiteral("Delete From P1 Where Dw=? And PNO=?"), {m_nUnit, m_nItem},
+                            platform::dbFailOnError);
+        for (const Row &r : rows)
+            m_pCentral->Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) "
+                                               "Values(?,'01',?,?,'',-1,?)"),
+                                {m_nUnit, m_nItem, r.code, r.balance.ToDouble()}, platform::dbFailOnError);
+        transaction.Commit();
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbErrorText(e));
+        return false;
+    }
+    return true;
+}

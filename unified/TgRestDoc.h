@@ -1,0 +1,60 @@
+// The last-year balance table "上年结余表": for one unit and one balance item, the balance
+// carried over from last year per lowest-level 类款项 code, kept as P1 rows of month 01 (F -1,
+// My the balance) in the central account set, where the income and expenditure table counts
+// them in its cumulative amounts.
+//
+// A row holds the code, its name and the balance. Saving replaces the unit's and item's rows
+// in one transaction. A row whose code is not a lowest-level 类款项 code cannot be stored: the
+// save names those codes and stores nothing, so no balance is dropped without a word. A
+// read-only table (without right 0420) is not saved and says so.
+#pragma once
+
+#include "app/Money.h"
+#include "forms/TqDoc.h"
+#include "unified/BudgetCodeWidths.h"
+
+#include <QStringList>
+#include <memory>
+
+class CTgRestDoc : public CTqDoc {
+public:
+    static constexpr int kFlag = 149;
+    static constexpr int kParameterCount = 2;
+    enum Code : int { kCode = 2, kName = 3, kAmount = 10 };
+
+    CTgRestDoc();
+    ~CTgRestDoc() override;
+
+    void InitParameters() override;
+    void InitDefinitionHeader(CFormDefinition &def) override;
+    void BuildDefaultColumns(CFormDefinition &def) override;
+    int GetColumnVisibility(CFormDefinition &def, int column) override;
+    void BuildDefaultHeadNotes(CFormDefinition &def) override;
+    bool IsReadOnly() override;
+    void LoadRows() override;
+    // Whether the grid differs from the stored rows: an amount changed, a row without a stored
+    // twin, or a stored code no longer in the grid.
+    bool IsDataChanged();
+    // Replaces the stored rows; false when nothing was stored (read-only, codes that cannot be
+    // stored, a database error), each said to the user.
+    bool SaveData(bool saveAs) override;
+
+    platform::Database *Central() const { return m_pCentral; }
+    void UseCentral(platform::Database *db) { m_pCentral = db; }
+    // Whether a code is a lowest-level 类款项 code of the central account set.
+    bool IsLowestCode(const QString &code) const;
+
+    int m_nUnit = 0;
+    int m_nItem = 0;
+
+private:
+    struct Stored {
+        QString code;
+        Amount balance;
+    };
+    QList<Stored> ReadStored() const;
+
+    std::unique_ptr<platform::Database> m_ownCentral;
+    platform::Database *m_pCentral = nullptr;
+    CBudgetCodeWidths m_widths;
+};
