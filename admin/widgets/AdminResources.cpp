@@ -68,8 +68,8 @@ void RegisterAdminResources() {
     ResourceRegistry &r = ResourceRegistry::Instance();
     for (int step = 0; step < 3; ++step)
         r.AddBitmap(405 + step, SearchPicture(step));
-    r.AddBitmap(608, AccountSetIcon());
-    r.AddBitmap(609, CalendarIcon());
+    r.AddIcon(608, AccountSetIcon());
+    r.AddIcon(609, CalendarIcon());
 }
 
 } // namespace resources

@@ -63,7 +63,7 @@ void RegisterAppIcons() {
     LoadAppIconFiles();
     ResourceRegistry &r = ResourceRegistry::Instance();
     for (const IconFile &icon : kIcons)
-        r.AddBitmapFile(icon.id, QStringLiteral(":/appicons/%1.svg").arg(QLatin1String(icon.file)));
+        r.AddIconFile(icon.id, QStringLiteral(":/appicons/%1.svg").arg(QLatin1String(icon.file)));
 }
 
 QList<int> AppIconIds() {

@@ -50,7 +50,7 @@ bool CTqTemplateBox::CreateTabs(const QList<CTqDataType *> &modules) {
             window->setObjectName(QStringLiteral("ModulePage%1").arg(pType->GetModuleNo()));
         }
         QIcon icon;
-        const QImage image = resources::ResourceRegistry::Instance().Bitmap(pType->GetResourceId());
+        const QImage image = resources::ResourceRegistry::Instance().Icon(pType->GetResourceId());
         if (!image.isNull())
             icon = QIcon(QPixmap::fromImage(image));
         m_pTab->addTab(window, icon, pType->GetTabLabel());

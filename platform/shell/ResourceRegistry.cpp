@@ -75,6 +75,24 @@ QImage ResourceRegistry::Bitmap(int id) const {
     return path.isEmpty() ? QImage() : QImage(path);
 }
 
+void ResourceRegistry::AddIcon(int id, const QImage &image) {
+    m_iconFiles.remove(id);
+    m_icons.insert(id, image);
+}
+
+void ResourceRegistry::AddIconFile(int id, const QString &path) {
+    m_icons.remove(id);
+    m_iconFiles.insert(id, path);
+}
+
+QImage ResourceRegistry::Icon(int id) const {
+    auto it = m_icons.constFind(id);
+    if (it != m_icons.constEnd())
+        return it.value();
+    const QString path = m_iconFiles.value(id);
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
 void ResourceRegistry::AddCursor(int id, const CursorResource &cursor) {
     m_cursors.insert(id, cursor);
 }
@@ -103,6 +121,8 @@ void ResourceRegistry::Clear() {
     m_strings.clear();
     m_bitmaps.clear();
     m_bitmapFiles.clear();
+    m_icons.clear();
+    m_iconFiles.clear();
 }
 
 QString LoadString(int id) {

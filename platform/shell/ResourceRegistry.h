@@ -1,5 +1,5 @@
-// The program's resources by number: menus, accelerator tables, tool bars, the string table
-// and bitmaps, by their numbers (menu 128, 300-320; strings 128, 57344 ...).
+// The program's resources by number: menus, accelerator tables, tool bars, the string table,
+// bitmaps and icons, by their numbers (menu 128, 300-320; strings 128, 57344 ...).
 //
 // Each folder fills its part from a file of its own, <folder>/widgets/<Subsystem>Resources.cpp
 // (the shell's beside this registry), through a function it exports (RegisterShellResources()
@@ -92,6 +92,13 @@ public:
     void AddBitmapFile(int id, const QString &path);
     QImage Bitmap(int id) const; // null when unknown or unreadable
 
+    // Icons by number, apart from the bitmaps: one number often names both a module's icon and
+    // its tool bar's picture strip (304, the reports), as it names its menu. The pictures of
+    // lists, trees, tabs and dialogs are icons.
+    void AddIcon(int id, const QImage &image);
+    void AddIconFile(int id, const QString &path);
+    QImage Icon(int id) const; // null when unknown or unreadable
+
     void AddCursor(int id, const CursorResource &cursor);
     std::optional<CursorResource> FindCursor(int id) const;
     // The cursor of a resource; the arrow when unknown.
@@ -107,6 +114,8 @@ private:
     QHash<int, QString> m_strings;
     QHash<int, QImage> m_bitmaps;
     QHash<int, QString> m_bitmapFiles;
+    QHash<int, QImage> m_icons;
+    QHash<int, QString> m_iconFiles;
     QHash<int, CursorResource> m_cursors;
 };
 

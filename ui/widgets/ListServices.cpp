@@ -1,4 +1,4 @@
-// Default services of lists and trees: icons from the program's bitmaps, no help, and no list
+// Default services of lists and trees: icons from the program's icon resources, no help, and no list
 // printing until the print jobs exist.
 #include "ui/widgets/ListServices.h"
 
@@ -13,7 +13,7 @@ ListServices MakeDefaults() {
     ListServices s;
     s.help = [](QWidget *) {};
     s.loadIcon = [](unsigned id) {
-        const QImage image = resources::ResourceRegistry::Instance().Bitmap(int(id));
+        const QImage image = resources::ResourceRegistry::Instance().Icon(int(id));
         return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
     };
     return s;

@@ -34,11 +34,10 @@ constexpr int kDialogMenu = 301;
 CTqDlg::CTqDlg(int templateId, QWidget *parent, unsigned iconId)
     : QDialog(parent), m_nTemplateId(templateId), m_nIconId(iconId) {
     // Icon 128 is the program's: the application's window icon, which every window shows
-    // unless it sets one of its own (bitmap 128 is the tool bar's strip, not an icon). Another
-    // icon comes from the resources.
+    // unless it sets one of its own. Another icon comes from the resources.
     if (iconId == kProgramIcon)
         return;
-    const QImage icon = resources::ResourceRegistry::Instance().Bitmap(int(iconId));
+    const QImage icon = resources::ResourceRegistry::Instance().Icon(int(iconId));
     if (!icon.isNull())
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }

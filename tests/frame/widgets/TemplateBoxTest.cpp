@@ -138,12 +138,12 @@ TEST_F(TemplateBoxTest, EveryTabAndEveryFormHasAPicture) {
     for (int i = 0; i < box->GetTabCount(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(box->TabControl()->tabIcon(i).isNull());
-        EXPECT_FALSE(registry.Bitmap(m_app->GetDataTypes()[i]->GetResourceId()).isNull());
+        EXPECT_FALSE(registry.Icon(m_app->GetDataTypes()[i]->GetResourceId()).isNull());
     }
     int forms = 0;
     for (const CTqDocTemplate *tpl : CTqDocTemplate::All())
         for (const CTemplateFormItem &form : tpl->m_forms) {
-            EXPECT_FALSE(registry.Bitmap(form.nImage).isNull())
+            EXPECT_FALSE(registry.Icon(form.nImage).isNull())
                 << form.strName.toStdString() << " " << form.nImage;
             ++forms;
         }

@@ -26,7 +26,10 @@ protected:
         QApplication::clipboard()->clear();
         SaveTestReport(Db(), 3, "月报", {"1", "2", "2\\1", "2\\1\\5", "3"}, "lock");
         SaveTestReport(Db(), 5, "年报");
-        resources::RegisterAppIcons(); // as the program has them when the tree is made
+        // The pictures as the program has them when the tree is made, the report window's tool
+        // bar strip (bitmap 304, the number of the module's icon) among them.
+        resources::RegisterAppIcons();
+        RegisterReportResources();
         m_tree = std::make_unique<CTqbbTree>(nullptr, &m_bb);
         m_tree->SetOperator([this] { return m_operator; }, [](const QString &) { return true; });
         m_tree->resize(300, 400);
@@ -76,8 +79,8 @@ TEST_F(TqbbTreeTest, EveryItemShowsAPicture) {
         for (int c = 0; c < items[i]->childCount(); ++c)
             items << items[i]->child(c);
     ASSERT_EQ(items.size(), 8);
-    for (QTreeWidgetItem *item : items)
-        EXPECT_FALSE(item->icon(0).isNull()) << item->text(0).toStdString();
+    for (QTreeWidgetItem *item : items) // whole square pictures, never a tool bar's strip
+        EXPECT_EQ(item->icon(0).actualSize(QSize(32, 32)), QSize(32, 32)) << item->text(0).toStdString();
 
     QTreeWidgetItem *report = Root()->child(0);
     report->setExpanded(false);

@@ -446,8 +446,8 @@ TEST_F(ListTest, IconsComeFromTheProgramsBitmapsInTheirOrder) {
     QImage red(16, 16, QImage::Format_ARGB32), blue(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    resources::ResourceRegistry::Instance().AddBitmap(9901, red);
-    resources::ResourceRegistry::Instance().AddBitmap(9902, blue);
+    resources::ResourceRegistry::Instance().AddIcon(9901, red);
+    resources::ResourceRegistry::Instance().AddIcon(9902, blue);
     IconList list;
     list.InitList();
     list.InsertColumns({80}, {"a"});
@@ -481,7 +481,7 @@ TEST_F(ListTest, RowsAppendedInOneStepReadAsRowsAppendedOneByOne) {
     };
     QImage green(16, 16, QImage::Format_ARGB32);
     green.fill(Qt::green);
-    resources::ResourceRegistry::Instance().AddBitmap(9903, green);
+    resources::ResourceRegistry::Instance().AddIcon(9903, green);
     const QStringList wide(20, QStringLiteral("x")); // more columns than a packed row holds
     const QList<QStringList> rows = {{"1001", QStringLiteral("张伟"), "12.50"},
                                      {"1002", QString(), ""},
@@ -854,7 +854,7 @@ TEST_F(ListTest, RowsKeepOneHeightWhateverTheFirstRowHolds) {
     };
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::red);
-    resources::ResourceRegistry::Instance().AddBitmap(9904, icon);
+    resources::ResourceRegistry::Instance().AddIcon(9904, icon);
     // A long fill of full rows behind a first row that lacks one thing or another; the rows of
     // every list must come out as high as each other, in one fill and after one row more.
     const struct Case {
