@@ -14,8 +14,8 @@
 #include "tests/support/YearFileFixture.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -409,11 +409,12 @@ TEST(NewYearFileProcesses, KilledCreationsLeaveNothingBehind) {
         child.setProcessEnvironment(env);
         child.start(self, {QStringLiteral("--gtest_filter=NewYearFileChild.CreateUntilKilled")});
         ASSERT_TRUE(child.waitForStarted());
-        // Killed while a temporary file exists, or after at most five seconds.
-        QElapsedTimer clock;
-        clock.start();
-        while (TemporaryFiles(tmp.path()).isEmpty() && clock.elapsed() < 5000)
+        // Killed while a creation is under way: once its temporary file is there (a loaded
+        // machine may take long to start the child), and then at a random moment.
+        QDeadlineTimer deadline(60000);
+        while (TemporaryFiles(tmp.path()).isEmpty() && !deadline.hasExpired())
             QThread::usleep(200);
+        ASSERT_FALSE(TemporaryFiles(tmp.path()).isEmpty()) << "the child created nothing";
         QThread::usleep(QRandomGenerator::global()->bounded(3000));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
