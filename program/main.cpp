@@ -81,6 +81,7 @@ int main(int argc, char *argv[]) {
     // The budget code commands of the unified management module menu.
     InstallUnifiedCommands(app);
     RegisterIncomeTableView();
+    RegisterLastYearBalanceTable();
     // Its links pick subjects of a unit's or the central chart in the chart-of-accounts window.
     SetUnitSubjectPicker([](QWidget *parent, platform::Database *db, bool leafOnly, QString &code) {
         CZwSubtDlg dlg(1, db, leafOnly ? 1 : 2, code, false, false, false, true, false, false, parent);

@@ -8,6 +8,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "ui/VarSet.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/TgRestDoc.h"
 #include "unified/YsSheet1Doc.h"
 
 using platform::Database;
@@ -76,6 +77,8 @@ void CTgDataType::InitTemplates() {
     for (CTqDocTemplate *tpl : GetTemplates())
         if (tpl->m_nFlag == CYsSheet1Doc::kFlag)
             tpl->SetDocumentFactory([] { return std::make_unique<CYsSheet1Doc>(); });
+        else if (tpl->m_nFlag == CTgRestDoc::kFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CTgRestDoc>(); });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }

@@ -30,7 +30,31 @@ QString BalanceText(Amount amount) {
     return text;
 }
 
+CTgRestDoc::ItemAsker &Asker() {
+    static CTgRestDoc::ItemAsker asker;
+    return asker;
+}
+
 } // namespace
+
+void CTgRestDoc::SetItemAsker(ItemAsker asker) {
+    Asker() = std::move(asker);
+}
+
+bool CTgRestDoc::AskConditions(int) {
+    if (!m_pCentral || !m_pCentral->IsOpen())
+        return false;
+    if (!Asker())
+        return true;
+    int unit = m_nUnit, item = m_nItem;
+    if (!Asker()(*m_pCentral, unit, item))
+        return false;
+    m_nUnit = unit;
+    m_nItem = item;
+    if (m_pTemplate)
+        m_pTemplate->m_openParameters = {QString::number(unit), QString::number(item)};
+    return true;
+}
 
 CTgRestDoc::CTgRestDoc() = default;
 CTgRestDoc::~CTgRestDoc() = default;

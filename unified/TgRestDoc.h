@@ -14,6 +14,7 @@
 #include "unified/BudgetCodeWidths.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class CTgRestDoc : public CTqDoc {
@@ -21,6 +22,10 @@ public:
     static constexpr int kFlag = 149;
     static constexpr int kParameterCount = 2;
     enum Code : int { kCode = 2, kName = 3, kAmount = 10 };
+
+    // Picks the unit and the balance item on the central file; true for OK.
+    using ItemAsker = std::function<bool(platform::Database &centralDb, int &unit, int &item)>;
+    static void SetItemAsker(ItemAsker asker);
 
     CTgRestDoc();
     ~CTgRestDoc() override;
@@ -31,6 +36,8 @@ public:
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
     bool IsReadOnly() override;
+    // The unit and item of the table: refused without the central file or on Cancel.
+    bool AskConditions(int openMode) override;
     void LoadRows() override;
     // Whether the grid differs from the stored rows: an amount changed, a row without a stored
     // twin, or a stored code no longer in the grid.

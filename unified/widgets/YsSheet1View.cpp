@@ -8,6 +8,8 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "unified/TgRestDoc.h"
+#include "unified/widgets/TgItemLinkDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +188,19 @@ void RegisterIncomeTableView() {
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return false;
         c = dlg.Conditions();
+        return true;
+    });
+}
+
+void RegisterLastYearBalanceTable() {
+    CTgRestDoc::SetItemAsker([](platform::Database &central, int &unit, int &item) {
+        CBudgetCodeWidths widths;
+        widths.LoadCodeWidths(central);
+        CTgItemLinkDlg dlg(&central, 1, widths, nullptr, nullptr);
+        if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_list.m_nPickedItem < 0)
+            return false;
+        unit = dlg.m_list.m_nUnit;
+        item = dlg.m_list.m_nPickedItem;
         return true;
     });
 }

@@ -66,3 +66,6 @@ public:
 
 // Opens the table (form kind 140) in this view and asks its conditions in dialog 892.
 void RegisterIncomeTableView();
+// Opens the last-year balance table (form kind 149) on the unit and balance item picked in the
+// item link list.
+void RegisterLastYearBalanceTable();

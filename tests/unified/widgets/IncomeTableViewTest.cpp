@@ -16,7 +16,10 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListSupport.h"
 #include "unified/TgDataType.h"
+#include "unified/TgRestDoc.h"
+#include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/YsSheet1View.h"
 
 #include <QFile>
@@ -33,8 +36,10 @@ protected:
         MainFrameFixture::SetUp();
         InstallFormWidgets();
         RegisterIncomeTableView();
-        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
-                           {QStringLiteral("0401"), QStringLiteral("0410")});
+        RegisterLastYearBalanceTable();
+        File().AddOperator(
+            QStringLiteral("103"), QStringLiteral("张三"),
+            {QStringLiteral("0401"), QStringLiteral("0410"), QStringLiteral("0420"), QStringLiteral("0421")});
         for (const char *code : {"01", "0101", "010101", "010102"})
             Exec("Insert Into Lkx(KNO,NA) Values(?,?)", {QLatin1String(code), QStringLiteral("科目") + code});
         Exec("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'一号单位','')");
@@ -69,6 +74,7 @@ protected:
             MainFrameFixture::TearDown();
         }
         CYsSheet1Doc::SetConditionAsker(nullptr);
+        CTgRestDoc::SetItemAsker(nullptr);
         RegisterFormView(CYsSheet1Doc::kFlag, nullptr);
         SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
@@ -77,8 +83,55 @@ protected:
         File().Db().Execute(QString::fromUtf8(sql), values, platform::dbFailOnError);
     }
 
+    // Opens the module tab's form of that name with Ctrl+O.
+    void OpenForm(const QString &name) {
+        Frame().TemplateBox()->SelectModuleTab(1);
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(1));
+        ASSERT_NE(list, nullptr);
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == name)
+                item = list->topLevelItem(i);
+        ASSERT_NE(item, nullptr);
+        const QRect rect = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
+        QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    template <class View> View *ActiveView() {
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        return child ? qobject_cast<View *>(child->GetActiveView()) : nullptr;
+    }
+
     CTgDataType m_tg;
 };
+
+TEST_F(IncomeTableViewTest, TheLastYearBalanceTableOpensOnThePickedUnitAndItem) {
+    Exec("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'上年结余','2')");
+    Exec("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',3,'010101','',-1,1500.5)");
+    StartApp(QStringLiteral("103"));
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CTgItemLinkDlg &>(d);
+        ASSERT_EQ(dlg.m_list.topLevelItemCount(), 1);
+        listsupport::SelectRowOnly(&dlg.m_list, 0);
+        QTest::keyClick(&dlg.m_list, Qt::Key_Return);
+    });
+    OpenForm(QStringLiteral("上年结余表"));
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    QWidget *view = ActiveView<QWidget>();
+    ASSERT_NE(view, nullptr);
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    auto *fv = dynamic_cast<CFormView *>(child->GetActiveView());
+    ASSERT_NE(fv, nullptr);
+    auto *doc = dynamic_cast<CTgRestDoc *>(fv->GetTqDoc());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nUnit, 1);
+    EXPECT_EQ(doc->m_nItem, 3);
+    EXPECT_EQ(doc->m_rows.value(0).join(u'|'), QStringLiteral("010101|科目010101|1500.5"));
+    EXPECT_FALSE(doc->IsReadOnly());
+}
 
 TEST_F(IncomeTableViewTest, TwoSummarisedUnitsShowWithExactTotalsAndPrint) {
     StartApp(QStringLiteral("103"));
