@@ -15,11 +15,16 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 
 namespace platform {
+
+namespace {
+const char *const kWindowListProperty = "norvanWindowListEntry";
+} // namespace
 
 MdiFrame::MdiFrame(QWidget *parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_bars(this) {
     setObjectName(QStringLiteral("MainFrame"));
@@ -53,7 +58,11 @@ MdiFrame::MdiFrame(QWidget *parent) : QMainWindow(parent), m_mdiArea(new QMdiAre
         app->SetMainFrame(this);
 }
 
-MdiFrame::~MdiFrame() = default;
+MdiFrame::~MdiFrame() {
+    // Windows still open when the frame goes are hidden by the base class: the frame must not
+    // hear of their activation any more.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+}
 
 bool MdiFrame::LoadFrame(int resourceId) {
     const auto &registry = resources::ResourceRegistry::Instance();
@@ -106,6 +115,9 @@ void MdiFrame::RecalcMenu() {
     QMenuBar *bar = menuBar();
     bar->clear();
     FillMenuBar(bar, CurrentMenu(), [this]() -> CommandTarget * { return this; });
+    for (QAction *top : bar->actions())
+        if (QMenu *popup = top->menu(); popup && IsWindowMenu(popup))
+            connect(popup, &QMenu::aboutToShow, this, [this, popup]() { FillWindowList(popup); });
 
     QList<resources::Accelerator> table;
     if (ChildFrame *child = MDIGetActive())
@@ -120,6 +132,52 @@ void MdiFrame::RecalcMenu() {
             table << a; // the child's table comes first, as the class library tries it first
     }
     InstallAccelerators(table);
+}
+
+bool MdiFrame::IsWindowMenu(const QMenu *popup) {
+    // The popup that arranges the document windows also lists them.
+    for (const QAction *a : popup->actions())
+        if (const int id = CommandIdOf(a);
+            id == ID_WINDOW_CASCADE || id == ID_WINDOW_TILE_HORZ || id == ID_WINDOW_ARRANGE)
+            return true;
+    return false;
+}
+
+void MdiFrame::FillWindowList(QMenu *popup) {
+    // One numbered entry per open document window, the active one checked, below a
+    // separator after the menu's own commands; rebuilt each time the menu opens.
+    for (QAction *a : popup->actions())
+        if (a->property(kWindowListProperty).toBool()) {
+            popup->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    QMdiSubWindow *active = m_mdiArea->currentSubWindow();
+    QAction *separator = popup->addSeparator();
+    separator->setProperty(kWindowListProperty, true);
+    int number = 0;
+    for (QMdiSubWindow *sub : windows) {
+        ++number;
+        QString title = sub->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                         : QStringLiteral("%1 %2").arg(number).arg(title);
+        auto *action = new QAction(text, popup);
+        action->setProperty(kWindowListProperty, true);
+        action->setCheckable(true);
+        action->setChecked(sub == active);
+        QPointer<QMdiSubWindow> target(sub);
+        connect(action, &QAction::triggered, this, [this, target]() {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdiArea->setActiveSubWindow(target);
+        });
+        popup->addAction(action);
+    }
 }
 
 void MdiFrame::InstallAccelerators(const QList<resources::Accelerator> &table) {

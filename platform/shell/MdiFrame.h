@@ -16,6 +16,7 @@
 
 class QDockWidget;
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QTimer;
 class QToolBar;
@@ -77,6 +78,8 @@ protected:
 
 private:
     void InstallAccelerators(const QList<resources::Accelerator> &table);
+    static bool IsWindowMenu(const QMenu *popup);
+    void FillWindowList(QMenu *popup);
 
     int m_resourceId = 0;
     QMdiArea *m_mdiArea;

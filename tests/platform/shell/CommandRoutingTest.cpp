@@ -325,6 +325,70 @@ TEST_F(ShellFixture, TemplateOpensDocumentInMdiChildAndClosesIt) {
     EXPECT_EQ(frame->MDIGetActive(), nullptr);
 }
 
+TEST_F(ShellFixture, WindowMenuListsTheOpenWindowsAndSwitchesToTheChosenOne) {
+    resources::ResourceRegistry::Instance().AddMenu(
+        309, {MenuItem::Popup("文件(&F)", {MenuItem::Command(kViewOnly, "新增\tCtrl+N")}),
+              MenuItem::Popup("窗口(&W)", {MenuItem::Command(ID_WINDOW_CASCADE, "层叠(&C)"),
+                                           MenuItem::Command(ID_WINDOW_TILE_HORZ, "平铺(&T)")})});
+    QList<Document *> docs;
+    for (int i = 0; i < 3; ++i)
+        docs << docTemplate->OpenDocumentFile(QString());
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 3);
+    ChildFrame *third = frame->MDIGetActive();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetActiveDocument(), docs[2]);
+
+    // The bar is rebuilt when another window becomes active: the menu is looked up each time.
+    QMenuBar *bar = frame->menuBar();
+    QMenu *windowMenu = nullptr;
+    const auto entries = [&]() {
+        QStringList texts;
+        for (QAction *a : windowMenu->actions())
+            if (!a->isSeparator() && CommandIdOf(a) == 0)
+                texts << a->text() + (a->isChecked() ? "*" : "");
+        return texts;
+    };
+    const auto open = [&]() {
+        windowMenu = nullptr;
+        for (QAction *top : bar->actions())
+            if (top->menu() && top->text() == QStringLiteral("窗口(&W)"))
+                windowMenu = top->menu();
+        if (!windowMenu)
+            return false;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowMenu->menuAction()).center());
+        return QTest::qWaitForWindowExposed(windowMenu);
+    };
+
+    // Opened twice, the list is the same: entries are not added again.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(open());
+        EXPECT_EQ(entries(), (QStringList{"&1 无标题1", "&2 无标题2", "&3 无标题3*"}));
+        QTest::keyClick(windowMenu, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+    }
+
+    ASSERT_TRUE(open());
+    QAction *first = nullptr;
+    for (QAction *a : windowMenu->actions())
+        if (a->text() == QStringLiteral("&1 无标题1"))
+            first = a;
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(first).center());
+    QApplication::processEvents();
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(frame->MDIGetActive()->GetActiveDocument(), docs[0]);
+
+    // The digit picks a window by its number.
+    ASSERT_TRUE(open());
+    QTest::keyClick(windowMenu, Qt::Key_2);
+    QApplication::processEvents();
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(frame->MDIGetActive()->GetActiveDocument(), docs[1]);
+
+    for (Document *doc : docs)
+        doc->SetModifiedFlag(false);
+}
+
 TEST_F(ShellFixture, FailedNewDocumentLeavesNothingBehind) {
     TestDoc::failNew = true;
     EXPECT_EQ(docTemplate->OpenDocumentFile(QString()), nullptr);
