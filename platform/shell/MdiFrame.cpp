@@ -162,8 +162,8 @@ void MdiFrame::FillWindowList(QMenu *popup) {
         ++number;
         QString title = sub->windowTitle();
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title)
-                                         : QStringLiteral("%1 %2").arg(number).arg(title);
+        const QString text = (number <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2"))
+                                 .arg(QString::number(number), title);
         auto *action = new QAction(text, popup);
         action->setProperty(kWindowListProperty, true);
         action->setCheckable(true);
