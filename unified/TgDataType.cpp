@@ -11,6 +11,9 @@
 #include "unified/TgRestDoc.h"
 #include "unified/YsSheet1Doc.h"
 
+#include <algorithm>
+#include <array>
+
 using platform::Database;
 using platform::dbFailOnError;
 
@@ -38,10 +41,13 @@ void CreateTable(Database &db, const TableLayout &table, const QString &suffix) 
         QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + suffix + QLatin1String(table.columns));
 }
 
+const std::array<const char *, 7> kP1IndexColumns{"TT", "DW", "PNO", "KNO1", "KNO2", "F", "MY"};
+
 void CreateIndexes(Database &db, bool withP2) {
     Run(db, QStringLiteral("CREATE Index Lkx On Lkx(KNO)"));
     Run(db, QStringLiteral("CREATE Index Mujie On Mujie(KNO)"));
-    Run(db, QStringLiteral("CREATE Index P1 On P1(TT,Dw,PNO,KNO1,KNO2)"));
+    // The income and expenditure table reads every column it sums from this index alone.
+    Run(db, QStringLiteral("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)"));
     if (withP2) {
         Run(db, QStringLiteral("CREATE Index P2 On P2(TT,Dn,Rn)"));
         Run(db, QStringLiteral("CREATE Index P21 On P2(TT,Pno,KNO1,KNO2)"));
@@ -97,11 +103,26 @@ void CTgDataType::CreateOrUpgradeTgSchema(Database &db) {
     if (!TableExists(&db, QStringLiteral("P1")))
         return;
     int kno1Size = -1;
-    for (const platform::FieldDef &field : db.GetTableDef(QStringLiteral("P1")).fields)
+    QStringList columns;
+    for (const platform::FieldDef &field : db.GetTableDef(QStringLiteral("P1")).fields) {
+        columns << field.name.toUpper();
         if (field.name.compare(QLatin1String("KNO1"), Qt::CaseInsensitive) == 0)
             kno1Size = field.size;
-    if (kno1Size < 0 || kno1Size >= CBudgetCodeWidths::kMaxCodeLength)
+    }
+    if (kno1Size < 0)
         return;
+    if (kno1Size >= CBudgetCodeWidths::kMaxCodeLength) {
+        // Older files index P1 without the sign and the amount: the wider index takes its place.
+        const bool complete = std::all_of(kP1IndexColumns.begin(), kP1IndexColumns.end(),
+                                          [&](const char *c) { return columns.contains(QLatin1String(c)); });
+        if (complete && !db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums"))) {
+            if (db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1")))
+                Run(db, QStringLiteral("DROP Index P1 On P1"));
+            Run(db, QStringLiteral("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)"));
+            transaction.Commit();
+        }
+        return;
+    }
     RebuildTgTables(db, false);
     transaction.Commit();
 }

@@ -81,7 +81,7 @@ TEST_F(LedgerFilesTest, NewFileGetsTheTablesAndIndexes) {
     EXPECT_FALSE(db.HasTable(QStringLiteral("P2")));
     EXPECT_TRUE(db.HasIndex(QStringLiteral("Lkx"), QStringLiteral("Lkx")));
     EXPECT_TRUE(db.HasIndex(QStringLiteral("Mujie"), QStringLiteral("Mujie")));
-    EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1")));
+    EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums")));
 }
 
 // An older file: the three tables with narrow code columns.
@@ -120,8 +120,9 @@ TEST_F(LedgerFilesTest, WidensNarrowCodeColumnsKeepingEveryRow) {
     EXPECT_EQ(Column(db, "Select KNO&'|'&NA From Mujie"), QStringLiteral("0102|办公费"));
     EXPECT_EQ(Column(db, "Select Dw&'|'&TT&'|'&PNO&'|'&KNO1&'|'&KNO2&'|'&F&'|'&My From P1"),
               QStringLiteral("3|02|5|010101|0102|-1|12.5"));
-    for (const char *t : {"Lkx", "Mujie", "P1"})
+    for (const char *t : {"Lkx", "Mujie"})
         EXPECT_TRUE(db.HasIndex(QLatin1String(t), QLatin1String(t))) << t;
+    EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums")));
     for (const char *t : {"Lkx1", "Mujie1", "P11"})
         EXPECT_FALSE(db.HasTable(QLatin1String(t))) << t;
     // Opened again: nothing to do.

@@ -2,6 +2,7 @@
 // cumulative amounts in cents, and the allowed types.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "unified/TgDataType.h"
 #include "unified/TgSheetQuery.h"
 
 namespace {
@@ -45,6 +46,44 @@ TEST_F(TgSheetQueryTest, GroupsByTheTypesKeysWithinTheFilters) {
     filter.mujie = {QStringLiteral("01")};
     EXPECT_EQ(Run(4, filter),
               QStringList({"1||010101 F-1 0.30 0.30", "2||010102 F1 7.00 7.00", "3||010102 F1 50.25 50.25"}));
+}
+
+// An older file's narrow index and the covering one that replaces it give the same sums to the
+// cent, with amounts whose halves round away from zero on both sides.
+TEST_F(TgSheetQueryTest, TheCoveringIndexLeavesTheSumsAsTheyWere) {
+    platform::Database &db = *m_central;
+    const struct {
+        int unit;
+        const char *month;
+        int item;
+        const char *lkx, *mujie;
+        int f;
+        double amount;
+    } lines[] = {
+        {1, "01", 3, "010101", "", -1, 100},        {1, "03", 1, "010101", "0101", -1, 0.1},
+        {1, "04", 1, "010101", "0102", -1, -0.005}, {3, "05", 2, "010102", "0101", 1, 50.255},
+        {2, "06", 2, "010102", "0101", 1, -7.125},  {2, "08", 1, "020101", "0201", -1, 1234567.89},
+        {3, "12", 2, "020101", "0201", 1, 0.015},   {1, "07", 3, "010101", "0101", -1, -0.015},
+    };
+    for (const auto &l : lines)
+        AddP1(db, l.unit, l.month, l.item, l.lkx, l.mujie, l.f, l.amount);
+    db.Execute(QStringLiteral("DROP Index P1Sums On P1"), platform::dbFailOnError);
+    db.Execute(QStringLiteral("CREATE Index P1 On P1(TT,Dw,PNO,KNO1,KNO2)"), platform::dbFailOnError);
+    CTgSheetFilter filter;
+    filter.strStart = QStringLiteral("04");
+    filter.strEnd = QStringLiteral("12");
+    const QList<int> types{1, 4, 10, 25, 41, 52, 70, 71};
+    QList<QStringList> before;
+    for (int type : types)
+        before << Run(type, filter);
+    CTgDataType::CreateOrUpgradeTgSchema(db);
+    EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums")));
+    EXPECT_FALSE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1")));
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        EXPECT_FALSE(before[i].isEmpty()) << types[i];
+        EXPECT_EQ(Run(types[i], filter), before[i]) << types[i];
+    }
+    EXPECT_EQ(Run(41, filter).first(), QStringLiteral("010101||1 F-1 -0.01 0.09"));
 }
 
 TEST_F(TgSheetQueryTest, ThirtyEightTypesAreAllowed) {
