@@ -14,19 +14,15 @@
 #include "unified/TgLedgerTools.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 CTgItemListCtrl::CTgItemListCtrl(CTgItemDlg *owner, platform::Database *db, int mode, bool bRight,
                                  bool bBalanceRight)
-    : CTqListCtrl(owner), m_pDb(db), m_nMode(mode), m_bRight(bRight), m_bBalanceRight(bBalanceRight),
-      m_owner(owner) {
+    : CTgListCtrl(owner, db, mode, bRight, bBalanceRight) {
     setObjectName(QStringLiteral("1002"));
-    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({60, 60, 200, 80}, {QStringLiteral("项目号"), QStringLiteral("类别"),
                                       QStringLiteral("收支项目名称"), QStringLiteral("核算级次")});
 }
@@ -38,57 +34,12 @@ void CTgItemListCtrl::CustomizePopup(QMenu *popup) {
         ListCmd::SelectAll, {ListCmd::Cut, ListCmd::Copy, ListCmd::Paste});
 }
 
-bool CTgItemListCtrl::IsCommandAllowed(int id) {
-    const int selected = int(listsupport::SelectedRows(this).size());
-    switch (id) {
-    case ListCmd::New:
-        return m_bRight;
-    case ListCmd::Open:
-        return selected >= 1;
-    case ListCmd::Modify:
-        return m_bRight && selected == 1;
-    case ListCmd::Delete:
-    case ID_CLEAR:
-        return m_bRight && selected >= 1;
-    case ID_BALANCES:
-        return m_bBalanceRight && selected >= 1;
-    case ListCmd::Copy:
-    case ListCmd::Cut:
-    case ListCmd::Paste:
-        return false;
-    default:
-        return true;
-    }
-}
-
-QString CTgItemListCtrl::GetDatabasePath() {
-    return m_pDb ? m_pDb->GetName() : QString();
-}
-
 void CTgItemListCtrl::Fill() {
     m_rows = CIncomeItems(*m_pDb, nullptr).LoadItems();
     clear();
     for (const CSysCsRecord &row : m_rows)
         AppendItem({QString::number(row.CsN), CIncomeItems::KindText(row.CsVal), row.CsNa,
                     CIncomeItems::DepthText(row.CsVal)});
-}
-
-void CTgItemListCtrl::SelectItem(int item) {
-    if (GetItemCount() == 0)
-        return;
-    int row = 0;
-    for (int i = 0; i < GetItemCount(); ++i)
-        if (ItemAt(i) == item)
-            row = i;
-    listsupport::SelectRowOnly(this, row);
-    scrollToItem(topLevelItem(row));
-}
-
-QList<int> CTgItemListCtrl::SelectedItems() const {
-    QList<int> items;
-    for (int row : listsupport::SelectedRows(this))
-        items << ItemAt(row);
-    return items;
 }
 
 void CTgItemListCtrl::OnNewItem() {
@@ -103,7 +54,7 @@ void CTgItemListCtrl::OnNewItem() {
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         Fill();
-        SelectItem(dlg.m_start.CsN);
+        SelectNumber(dlg.m_start.CsN);
         start = dlg.m_start;
     }
 }
@@ -117,7 +68,7 @@ void CTgItemListCtrl::OnModifyItem() {
     if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_start == before)
         return;
     Fill();
-    SelectItem(dlg.m_start.CsN);
+    SelectNumber(dlg.m_start.CsN);
 }
 
 void CTgItemListCtrl::OnOpenItem() {
@@ -128,15 +79,12 @@ void CTgItemListCtrl::OnOpenItem() {
 }
 
 void CTgItemListCtrl::OnDeleteItems() {
-    const QList<int> items = SelectedItems();
+    const QList<int> items = SelectedNumbers();
     if (CIncomeItems(*m_pDb, m_pLog).DeleteItems(items) == 0)
         return;
     Fill();
-    if (GetItemCount() > 0) {
-        const int row = qMin(int(items.size()), GetItemCount() - 1);
-        listsupport::SelectRowOnly(this, row);
-        scrollToItem(topLevelItem(row));
-    }
+    if (GetItemCount() > 0)
+        ShowRow(qMin(int(items.size()), GetItemCount() - 1));
 }
 
 void CTgItemListCtrl::OnCommand(int id) {
@@ -145,7 +93,7 @@ void CTgItemListCtrl::OnCommand(int id) {
             if (!IsCommandEnabled(id))
                 return;
             if (id == ID_CLEAR) {
-                CIncomeItems(*m_pDb, m_pLog).ClearItems(SelectedItems());
+                CIncomeItems(*m_pDb, m_pLog).ClearItems(SelectedNumbers());
                 return;
             }
             QList<int> items;
@@ -175,17 +123,7 @@ CTgItemDlg::CTgItemDlg(platform::Database *db, int mode, const CLoginSession *pL
     setWindowTitle(QStringLiteral("收支项目表"));
     auto *box = new QVBoxLayout(this);
     box->addWidget(&m_list, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *open = new QPushButton(QStringLiteral("&S.打开"), this);
-    open->setObjectName(QStringLiteral("1"));
-    auto *close = new QPushButton(QStringLiteral("&X.关闭"), this);
-    close->setObjectName(QStringLiteral("2"));
-    buttons->addStretch(1);
-    buttons->addWidget(open);
-    buttons->addWidget(close);
-    box->addLayout(buttons);
-    SetOkButton(open);
-    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+    tglist::AddOpenCloseButtons(this, box);
     resize(480, 400);
 }
 
@@ -197,7 +135,7 @@ void CTgItemDlg::OnInitDialog() {
 }
 
 void CTgItemDlg::OnOK() {
-    const QList<int> items = m_list.SelectedItems();
+    const QList<int> items = m_list.SelectedNumbers();
     if (m_nMode == 0 || items.isEmpty())
         return;
     QStringList numbers;
@@ -229,12 +167,7 @@ CTgItemEditDlg::CTgItemEditDlg(platform::Database *db, const CSysCsRecord &start
     form->addRow(QStringLiteral("收支项目名称："), m_editName);
     form->addRow(QStringLiteral("类别："), m_comboKind);
     form->addRow(QStringLiteral("核算级次："), m_comboDepth);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-    form->addRow(buttons);
-    SetOkButton(ok);
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    tglist::AddConfirmCancelButtons(this, form);
     connect(m_comboKind, &QComboBox::activated, this, [this] { ApplyKindRule(); });
 }
 
@@ -281,10 +214,7 @@ bool CTgItemEditDlg::CommitData() {
                     .SaveItem(m_bAdd, m_start, m_strNumber, m_strName, m_comboKind->currentIndex(),
                               m_comboDepth->currentIndex(), &focus);
     });
-    if (!saved) {
-        if (QWidget *field = findChild<QWidget *>(QString::number(focus)))
-            field->setFocus();
-        return false;
-    }
-    return true;
+    if (!saved)
+        tglist::FocusField(this, focus);
+    return saved;
 }

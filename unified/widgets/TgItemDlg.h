@@ -5,7 +5,7 @@
 
 #include "app/SysCsRecord.h"
 #include "ui/widgets/PlacementDlg.h"
-#include "ui/widgets/TqListCtrl.h"
+#include "unified/widgets/TgListCtrl.h"
 
 class CFilterEdit;
 class CLogWriter;
@@ -18,35 +18,23 @@ namespace platform {
 class Database;
 }
 
-class CTgItemListCtrl : public CTqListCtrl {
+class CTgItemListCtrl : public CTgListCtrl {
     Q_OBJECT
 public:
-    enum { ID_CLEAR = 43901, ID_BALANCES = 43916 };
     CTgItemListCtrl(CTgItemDlg *owner, platform::Database *db, int mode, bool bRight, bool bBalanceRight);
 
     void CustomizePopup(QMenu *popup) override;
-    bool IsCommandAllowed(int id) override;
-    QString GetDatabasePath() override;
     void OnNewItem() override;
     void OnOpenItem() override;
     void OnModifyItem() override;
     void OnDeleteItems() override;
     void OnCommand(int id) override;
 
-    void Fill();
-    int ItemAt(int row) const { return GetItemText(row, 0).toInt(); }
-    void SelectItem(int item);
-    QList<int> SelectedItems() const;
+    void Fill() override;
 
-    platform::Database *m_pDb;
-    QList<CSysCsRecord> m_rows;
-    int m_nMode;
-    bool m_bRight;
-    bool m_bBalanceRight;
-    CLogWriter *m_pLog = nullptr;
-
-private:
-    CTgItemDlg *m_owner;
+protected:
+    // Any selection may be opened: a pick takes it, maintenance edits its first row.
+    bool IsOpenAllowed(int selected) const override { return selected >= 1; }
 };
 
 class CTgItemDlg : public CPlacementDlg {

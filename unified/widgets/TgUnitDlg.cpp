@@ -15,7 +15,6 @@
 #include "unified/SubLedgerUnits.h"
 #include "unified/TgLedgerTools.h"
 
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,10 +26,8 @@
 
 CTgUnitListCtrl::CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int mode, bool bRight,
                                  bool bBalanceRight)
-    : CTqListCtrl(owner), m_pDb(db), m_nMode(mode), m_bRight(bRight), m_bBalanceRight(bBalanceRight),
-      m_owner(owner) {
+    : CTgListCtrl(owner, db, mode, bRight, bBalanceRight) {
     setObjectName(QStringLiteral("1022"));
-    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertColumns({60, 150, 300, 100}, {QStringLiteral("序号"), QStringLiteral("分户账套的路径"),
                                         QStringLiteral("名称"), QStringLiteral("标识码")});
 }
@@ -43,50 +40,12 @@ void CTgUnitListCtrl::CustomizePopup(QMenu *popup) {
         ListCmd::Cut, {ListCmd::Cut});
 }
 
-bool CTgUnitListCtrl::IsCommandAllowed(int id) {
-    const int selected = int(listsupport::SelectedRows(this).size());
-    switch (id) {
-    case ListCmd::New:
-        return m_bRight;
-    case ListCmd::Open:
-        return m_nMode == 1 ? selected == 1 : (m_nMode == 2 && selected >= 1);
-    case ListCmd::Modify:
-        return m_bRight && selected == 1;
-    case ListCmd::Delete:
-    case ID_CLEAR:
-        return m_bRight && selected >= 1;
-    case ID_BALANCES:
-        return m_bBalanceRight && selected >= 1;
-    case ListCmd::Copy:
-    case ListCmd::Cut:
-    case ListCmd::Paste:
-        return false;
-    default:
-        return true;
-    }
-}
-
-QString CTgUnitListCtrl::GetDatabasePath() {
-    return m_pDb ? m_pDb->GetName() : QString();
-}
-
 void CTgUnitListCtrl::Fill() {
     m_rows = CSubLedgerUnits(*m_pDb, m_pLog).LoadUnits();
     const CSubLedgerUnits units(*m_pDb, m_pLog);
     clear();
     for (const CSysCsRecord &row : m_rows)
         AppendItem({QString::number(row.CsN), row.CsVal, row.CsNa, units.IdentCode(row.CsN)});
-}
-
-void CTgUnitListCtrl::SelectUnit(int unit) {
-    int row = 0;
-    for (int i = 0; i < GetItemCount(); ++i)
-        if (UnitAt(i) == unit)
-            row = i;
-    if (GetItemCount() == 0)
-        return;
-    listsupport::SelectRowOnly(this, row);
-    scrollToItem(topLevelItem(row));
 }
 
 void CTgUnitListCtrl::OnNewItem() {
@@ -102,7 +61,7 @@ void CTgUnitListCtrl::OnNewItem() {
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         Fill();
-        SelectUnit(dlg.m_start.CsN);
+        SelectNumber(dlg.m_start.CsN);
         m_current = dlg.m_start;
     }
 }
@@ -116,7 +75,7 @@ void CTgUnitListCtrl::OnModifyItem() {
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     Fill();
-    SelectUnit(dlg.m_start.CsN);
+    SelectNumber(dlg.m_start.CsN);
 }
 
 void CTgUnitListCtrl::OnOpenItem() {
@@ -129,16 +88,13 @@ void CTgUnitListCtrl::OnDeleteItems() {
     QList<CSysCsRecord> units;
     for (int row : rows) {
         CSysCsRecord unit;
-        unit.Set(9101, UnitAt(row), GetItemText(row, 2), GetItemText(row, 1));
+        unit.Set(9101, NumberAt(row), GetItemText(row, 2), GetItemText(row, 1));
         units << unit;
     }
     CSubLedgerUnits(*m_pDb, m_pLog).DeleteUnits(units);
     Fill();
-    if (GetItemCount() > 0 && !rows.isEmpty()) {
-        const int row = qMin(rows.constLast(), GetItemCount() - 1);
-        listsupport::SelectRowOnly(this, row);
-        scrollToItem(topLevelItem(row));
-    }
+    if (GetItemCount() > 0 && !rows.isEmpty())
+        ShowRow(qMin(rows.constLast(), GetItemCount() - 1));
 }
 
 void CTgUnitListCtrl::OnCommand(int id) {
@@ -146,9 +102,7 @@ void CTgUnitListCtrl::OnCommand(int id) {
         if (id == ID_CLEAR || id == ID_BALANCES) {
             if (!IsCommandEnabled(id))
                 return;
-            QList<int> units;
-            for (int row : listsupport::SelectedRows(this))
-                units << UnitAt(row);
+            const QList<int> units = SelectedNumbers();
             if (id == ID_CLEAR) {
                 CSubLedgerUnits(*m_pDb, m_pLog).ClearUnits(units);
                 return;
@@ -181,17 +135,7 @@ CTgUnitDlg::CTgUnitDlg(platform::Database *db, int mode, const CLoginSession *pL
     m_editFile->setReadOnly(true);
     box->addWidget(m_editFile);
     box->addWidget(&m_list, 1);
-    auto *buttons = new QHBoxLayout;
-    m_btnOpen = new QPushButton(QStringLiteral("&S.打开"), this);
-    m_btnOpen->setObjectName(QStringLiteral("1"));
-    auto *close = new QPushButton(QStringLiteral("&X.关闭"), this);
-    close->setObjectName(QStringLiteral("2"));
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOpen);
-    buttons->addWidget(close);
-    box->addLayout(buttons);
-    SetOkButton(m_btnOpen);
-    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+    m_btnOpen = tglist::AddOpenCloseButtons(this, box);
     resize(640, 400);
 }
 
@@ -200,10 +144,8 @@ void CTgUnitDlg::OnInitDialog() {
     m_editFile->setText(m_pDb->GetName());
     m_list.InitList();
     platform::GuardDbErrors([this] { m_list.Fill(); });
-    if (m_list.GetItemCount() > 0) {
-        listsupport::SelectRowOnly(&m_list, 0);
-        m_list.scrollToItem(m_list.topLevelItem(0));
-    }
+    if (m_list.GetItemCount() > 0)
+        m_list.ShowRow(0);
     m_list.setFocus();
 }
 
@@ -211,8 +153,8 @@ void CTgUnitDlg::OnOK() {
     if (!m_list.IsCommandEnabled(ListCmd::Open))
         return;
     QStringList numbers;
-    for (int row : listsupport::SelectedRows(&m_list))
-        numbers << QString::number(m_list.UnitAt(row));
+    for (int unit : m_list.SelectedNumbers())
+        numbers << QString::number(unit);
     m_strResult = numbers.join(u';');
     CPlacementDlg::OnOK();
 }
@@ -251,12 +193,7 @@ CTgUnitEditDlg::CTgUnitEditDlg(platform::Database *db, const CSysCsRecord &start
     form->addRow(QStringLiteral("名称："), m_editName);
     form->addRow(QStringLiteral("路径："), folderRow);
     form->addRow(QStringLiteral("标识码："), m_editCode);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-    form->addRow(buttons);
-    SetOkButton(ok);
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    tglist::AddConfirmCancelButtons(this, form);
     connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 }
 
@@ -311,10 +248,7 @@ bool CTgUnitEditDlg::CommitData() {
                 .SaveUnit(m_bAdd, m_start, m_strStartCode, {m_strNumber, m_strName, m_strFolder, m_strCode},
                           CTgLedgerTools::ForYearFile(*m_pDb), &focus);
     });
-    if (!saved) {
-        if (QWidget *field = findChild<QWidget *>(QString::number(focus)))
-            field->setFocus();
-        return false;
-    }
-    return true;
+    if (!saved)
+        tglist::FocusField(this, focus);
+    return saved;
 }

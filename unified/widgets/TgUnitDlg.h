@@ -6,7 +6,7 @@
 
 #include "app/SysCsRecord.h"
 #include "ui/widgets/PlacementDlg.h"
-#include "ui/widgets/TqListCtrl.h"
+#include "unified/widgets/TgListCtrl.h"
 
 class CFilterEdit;
 class CLogWriter;
@@ -19,37 +19,27 @@ namespace platform {
 class Database;
 }
 
-class CTgUnitListCtrl : public CTqListCtrl {
+class CTgUnitListCtrl : public CTgListCtrl {
     Q_OBJECT
 public:
-    enum { ID_CLEAR = 43901, ID_BALANCES = 43916 };
     CTgUnitListCtrl(CTgUnitDlg *owner, platform::Database *db, int mode, bool bRight, bool bBalanceRight);
 
     void CustomizePopup(QMenu *popup) override;
-    bool IsCommandAllowed(int id) override;
-    QString GetDatabasePath() override;
     void OnNewItem() override;
     void OnOpenItem() override;
     void OnModifyItem() override;
     void OnDeleteItems() override;
     void OnCommand(int id) override;
 
-    // Reloads the rows and shows them.
-    void Fill();
-    // The number of a list row (its first column).
-    int UnitAt(int row) const { return GetItemText(row, 0).toInt(); }
-    void SelectUnit(int unit);
+    void Fill() override;
 
-    platform::Database *m_pDb;
-    QList<CSysCsRecord> m_rows;
     CSysCsRecord m_current;
-    int m_nMode;
-    bool m_bRight;
-    bool m_bBalanceRight;
-    CLogWriter *m_pLog = nullptr;
 
-private:
-    CTgUnitDlg *m_owner;
+protected:
+    // Only a pick opens: mode 1 exactly one unit, mode 2 one or more.
+    bool IsOpenAllowed(int selected) const override {
+        return m_nMode == 1 ? selected == 1 : (m_nMode == 2 && selected >= 1);
+    }
 };
 
 class CTgUnitDlg : public CPlacementDlg {
