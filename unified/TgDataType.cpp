@@ -48,6 +48,8 @@ void CreateIndexes(Database &db, bool withP2) {
     Run(db, QStringLiteral("CREATE Index Mujie On Mujie(KNO)"));
     // The income and expenditure table reads every column it sums from this index alone.
     Run(db, QStringLiteral("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)"));
+    // It sums each unit's lines over the months in this order, without sorting them.
+    Run(db, QStringLiteral("CREATE Index P1Groups On P1(Dw,PNO,KNO1,KNO2,F,TT,My)"));
     if (withP2) {
         Run(db, QStringLiteral("CREATE Index P2 On P2(TT,Dn,Rn)"));
         Run(db, QStringLiteral("CREATE Index P21 On P2(TT,Pno,KNO1,KNO2)"));
@@ -112,13 +114,18 @@ void CTgDataType::CreateOrUpgradeTgSchema(Database &db) {
     if (kno1Size < 0)
         return;
     if (kno1Size >= CBudgetCodeWidths::kMaxCodeLength) {
-        // Older files index P1 without the sign and the amount: the wider index takes its place.
+        // Older files index P1 without the sign and the amount: the two covering indexes take its place.
         const bool complete = std::all_of(kP1IndexColumns.begin(), kP1IndexColumns.end(),
                                           [&](const char *c) { return columns.contains(QLatin1String(c)); });
-        if (complete && !db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums"))) {
+        const bool sums = db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums"));
+        const bool groups = db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Groups"));
+        if (complete && !(sums && groups)) {
             if (db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1")))
                 Run(db, QStringLiteral("DROP Index P1 On P1"));
-            Run(db, QStringLiteral("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)"));
+            if (!sums)
+                Run(db, QStringLiteral("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)"));
+            if (!groups)
+                Run(db, QStringLiteral("CREATE Index P1Groups On P1(Dw,PNO,KNO1,KNO2,F,TT,My)"));
             transaction.Commit();
         }
         return;

@@ -70,7 +70,9 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
     anyOf("PNO", filter.items);
     codesOf("KNO1", filter.lkx);
     codesOf("KNO2", filter.mujie);
-    // Each line's cents once, in a subquery: half away from zero, exact for amounts of two decimals.
+    // Each line's cents once, summed over the months per unit, item, code pair and sign in the
+    // order of the P1Groups index (no sort of every line); only these sums are grouped by the
+    // type's keys. Cents are half away from zero, exact for amounts of two decimals.
     QStringList inner, keys, group;
     for (qsizetype i = 0; i < expressions.size(); ++i) {
         const QString alias = QStringLiteral("K") + QString::number(i);
@@ -79,11 +81,13 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
         group << alias;
     }
     group << QStringLiteral("F");
-    const QString sql = QStringLiteral("Select Sum(iif(TT>=?,C,0)),Sum(C),") + keys.join(u',') +
-                        QStringLiteral(",F From (Select TT,F,") + inner.join(u',') +
-                        QStringLiteral(",Fix(My*100+iif(My<0,-0.5,0.5)) As C From P1") + where +
-                        QStringLiteral(") Group By ") + group.join(u',') + QStringLiteral(" Order By ") +
-                        group.join(u',');
+    const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
+    const QString sql = QStringLiteral("Select Sum(S),Sum(C),") + keys.join(u',') +
+                        QStringLiteral(",F From (Select F,") + inner.join(u',') +
+                        QStringLiteral(",S,C From (Select Dw,PNO,KNO1,KNO2,F,Sum(iif(TT>=?,") + cents +
+                        QStringLiteral(",0)) As S,Sum(") + cents + QStringLiteral(") As C From P1") + where +
+                        QStringLiteral(" Group By Dw,PNO,KNO1,KNO2,F)) Group By ") + group.join(u',') +
+                        QStringLiteral(" Order By ") + group.join(u',');
     const int before = int(records.size());
     const int n = int(expressions.size());
     platform::Recordset rs(&db);

@@ -2,6 +2,7 @@
 // cumulative amounts in cents, and the allowed types.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "platform/db/Recordset.h"
 #include "unified/TgDataType.h"
 #include "unified/TgSheetQuery.h"
 
@@ -48,9 +49,9 @@ TEST_F(TgSheetQueryTest, GroupsByTheTypesKeysWithinTheFilters) {
               QStringList({"1||010101 F-1 0.30 0.30", "2||010102 F1 7.00 7.00", "3||010102 F1 50.25 50.25"}));
 }
 
-// An older file's narrow index and the covering one that replaces it give the same sums to the
-// cent, with amounts whose halves round away from zero on both sides.
-TEST_F(TgSheetQueryTest, TheCoveringIndexLeavesTheSumsAsTheyWere) {
+// With an older file's narrow index and with the covering ones that replace it, the sums equal
+// those of every line grouped once, to the cent, with halves rounding away from zero.
+TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
     platform::Database &db = *m_central;
     const struct {
         int unit;
@@ -68,6 +69,7 @@ TEST_F(TgSheetQueryTest, TheCoveringIndexLeavesTheSumsAsTheyWere) {
     for (const auto &l : lines)
         AddP1(db, l.unit, l.month, l.item, l.lkx, l.mujie, l.f, l.amount);
     db.Execute(QStringLiteral("DROP Index P1Sums On P1"), platform::dbFailOnError);
+    db.Execute(QStringLiteral("DROP Index P1Groups On P1"), platform::dbFailOnError);
     db.Execute(QStringLiteral("CREATE Index P1 On P1(TT,Dw,PNO,KNO1,KNO2)"), platform::dbFailOnError);
     CTgSheetFilter filter;
     filter.strStart = QStringLiteral("04");
@@ -78,9 +80,37 @@ TEST_F(TgSheetQueryTest, TheCoveringIndexLeavesTheSumsAsTheyWere) {
         before << Run(type, filter);
     CTgDataType::CreateOrUpgradeTgSchema(db);
     EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums")));
+    EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Groups")));
     EXPECT_FALSE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1")));
+    // The same sums straight from every line, grouped once.
+    const auto direct = [&](int type) {
+        const QStringList expressions = SheetKeyExpressions(type / 10, CBudgetCodeWidths()) +
+                                        SheetKeyExpressions(type % 10, CBudgetCodeWidths());
+        QStringList group;
+        for (const QString &e : expressions)
+            group << e;
+        group << QStringLiteral("F");
+        const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
+        QStringList out;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select Sum(iif(TT>=?,") + cents + QStringLiteral(",0)),Sum(") + cents +
+                         QStringLiteral("),") + group.join(u',') +
+                         QStringLiteral(" From P1 Where TT<=? Group By ") + group.join(u',') +
+                         QStringLiteral(" Order By ") + group.join(u','),
+                     {filter.strStart, filter.strEnd});
+             !rs.IsEOF(); rs.MoveNext()) {
+            const int n = int(expressions.size());
+            out << QStringLiteral("%1|%2|%3 F%4 %5 %6")
+                       .arg(rs.GetText(2).trimmed(), n == 3 ? rs.GetText(3).trimmed() : QString(),
+                            rs.GetText(n + 1).trimmed(), QString::number(rs.GetLong(n + 2)),
+                            Amount::FromCents(qRound64(rs.GetDouble(0))).Text(),
+                            Amount::FromCents(qRound64(rs.GetDouble(1))).Text());
+        }
+        return out;
+    };
     for (qsizetype i = 0; i < types.size(); ++i) {
         EXPECT_FALSE(before[i].isEmpty()) << types[i];
+        EXPECT_EQ(before[i], direct(types[i])) << types[i];
         EXPECT_EQ(Run(types[i], filter), before[i]) << types[i];
     }
     EXPECT_EQ(Run(41, filter).first(), QStringLiteral("010101||1 F-1 -0.01 0.09"));
