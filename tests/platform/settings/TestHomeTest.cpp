@@ -31,6 +31,8 @@ TEST(TestHomeTest, FirstTestHasATemporaryHome) {
 
 TEST(TestHomeTest, NextTestHasAnotherOne) {
     ExpectInsideTheTestHome();
+    if (g_firstHome.isEmpty())
+        GTEST_SKIP() << "runs after FirstTestHasATemporaryHome only (shuffled order)";
     EXPECT_NE(QDir::homePath(), g_firstHome);
     EXPECT_FALSE(QDir(g_firstHome).exists()); // the first test's home went with it
 }
