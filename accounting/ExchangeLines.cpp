@@ -50,7 +50,7 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
     }
     const int month = tt.toInt();
     const double rate = GetSubjectExchangeRate(FormatBusinessMonthDate(&db, month, true), subject, db);
-    if (std::fabs(rate) < 0.000001)
+    if (ExchangeRate::FromDouble(rate).IsZero())
         return 0;
     // The balance at the rate, less the balance in the base currency, rounded once to the cent.
     const Amount x = Quantity::FromDouble(foreign).TimesRate(rate) - Amount::FromDouble(base);

@@ -4,6 +4,7 @@
 #include "accounting/Currencies.h"
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
+#include "app/Money.h"
 
 #include <cmath>
 
@@ -210,7 +211,7 @@ bool ShouldFillVoucherRate(const CVoucherColumns &cols, const QStringList &row, 
 
 QString VoucherRateFillText(const QString &subject, const QString &date, platform::Database &db) {
     const double rate = GetSubjectExchangeRate(date, subject.trimmed(), db, 1);
-    if (std::fabs(rate) < 0.000001)
+    if (ExchangeRate::FromDouble(rate).IsZero())
         return QString();
     return VoucherRateText(rate);
 }

@@ -36,6 +36,9 @@ template <int Decimals> class ExactDecimal;
 using Amount = ExactDecimal<2>;
 // Quantities and foreign amounts in ten-thousandths.
 using Quantity = ExactDecimal<4>;
+// Exchange rates and prices per unit in millionths, the six decimals they are entered and shown
+// with; a rate that is zero there is no rate.
+using ExchangeRate = ExactDecimal<6>;
 
 template <int Decimals> class ExactDecimal {
     static_assert(Decimals >= 0 && Decimals <= 8);

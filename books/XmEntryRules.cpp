@@ -87,13 +87,10 @@ QString XmNumberText(double value, int maxDecimals) {
 
 QList<int> RecalculateXmAmounts(QStringList &row, const CXmAmountColumns &cols, int changed,
                                 const QString &text) {
-    const auto value = [&](int col) {
-        if (col < 0)
-            return 0.0;
-        return TextToDouble(col == changed ? text : row.value(col));
-    };
-    double nu = value(cols.quantity), rate = value(cols.rate), debit = value(cols.debit),
-           credit = value(cols.credit);
+    const auto cell = [&](int col) { return col < 0 ? QString() : (col == changed ? text : row.value(col)); };
+    const Quantity nu = Quantity::FromText(cell(cols.quantity));
+    ExchangeRate rate = ExchangeRate::FromText(cell(cols.rate));
+    Amount debit = Amount::FromText(cell(cols.debit)), credit = Amount::FromText(cell(cols.credit));
     QList<int> written;
     const auto write = [&](int col, const QString &t) {
         if (col < 0 || col >= row.size())
@@ -101,32 +98,32 @@ QList<int> RecalculateXmAmounts(QStringList &row, const CXmAmountColumns &cols, 
         row[col] = t;
         written << col;
     };
-    constexpr double tiny = 0.0000001;
-    if (rate < 0) {
-        rate = -rate;
-        write(cols.rate, XmNumberText(rate, 6));
+    if (rate.Sign() < 0) {
+        rate = rate.Abs();
+        write(cols.rate, XmNumberText(rate.ToDouble(), 6));
     }
-    if (changed == cols.debit && std::fabs(debit) > tiny && cols.credit >= 0) {
-        credit = 0;
+    if (changed == cols.debit && !debit.IsZero() && cols.credit >= 0) {
+        credit = Amount();
         write(cols.credit, QString());
-    } else if (changed == cols.credit && std::fabs(credit) > tiny && cols.debit >= 0) {
-        debit = 0;
+    } else if (changed == cols.credit && !credit.IsZero() && cols.debit >= 0) {
+        debit = Amount();
         write(cols.debit, QString());
     }
     const bool quantityChanged = changed >= 0 && changed == cols.quantity;
     if ((quantityChanged || changed == cols.debit || changed == cols.credit) && cols.rate >= 0 &&
-        std::fabs(nu) > tiny) {
-        rate = (std::fabs(debit) > tiny ? debit : credit) / nu;
-        if (rate < 0)
-            rate = 0;
-        const QString shown = XmNumberText(rate, 6);
-        rate = TextToDouble(shown);
-        write(cols.rate, shown);
+        !nu.IsZero()) {
+        // amount / quantity to six decimals, rounded once: cents × 10^8 / ten-thousandths.
+        std::int64_t units = 0;
+        if (!DivideRoundingHalfAway(__int128((debit.IsZero() ? credit : debit).Units()) * 100000000,
+                                    nu.Units(), units))
+            units = 0;
+        rate = units < 0 ? ExchangeRate() : ExchangeRate::FromUnits(units);
+        write(cols.rate, XmNumberText(rate.ToDouble(), 6));
     }
     if ((quantityChanged || (changed >= 0 && changed == cols.rate)) && cols.debit >= 0 && cols.credit >= 0) {
         // Worked out exactly from the two figures as shown and rounded once to the cent.
-        const Amount amount = Amount::ProductOf(rate, nu);
-        write(std::fabs(credit) > tiny ? cols.credit : cols.debit, XmNumberText(amount.ToDouble(), 2));
+        const Amount amount = Amount::ProductOf(rate.ToDouble(), nu.ToDouble());
+        write(!credit.IsZero() ? cols.credit : cols.debit, XmNumberText(amount.ToDouble(), 2));
     }
     return written;
 }

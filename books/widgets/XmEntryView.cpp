@@ -2,6 +2,7 @@
 #include "books/widgets/XmEntryView.h"
 
 #include "app/LoginSession.h"
+#include "app/Money.h"
 #include "books/XmEntryDoc.h"
 #include "books/ZwSanLDoc.h"
 #include "forms/FormDataType.h"
@@ -11,8 +12,6 @@
 #include "platform/shell/Document.h"
 
 #include <QListWidget>
-
-#include <cmath>
 
 using formregion::kText;
 
@@ -159,7 +158,7 @@ void CXmEntryView::CommitPendingEdit() {
 }
 
 void CXmEntryView::FillRateCell(int row, int col, double rate) {
-    if (std::fabs(rate) < 0.000001)
+    if (ExchangeRate::FromDouble(rate).IsZero())
         return;
     const QString text = XmNumberText(rate, 6);
     SetCellText(row, col, kText, text);
