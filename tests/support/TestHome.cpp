@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,12 +24,42 @@ void PointHomeAt(const QString &home) {
         QDir().mkpath(folder);
         qputenv(variable[0], QFile::encodeName(folder));
     }
+    // QSettings keeps the user's configuration folder it found first for the whole process; the
+    // settings Qt itself writes (the file dialog's) follow the home too.
+    const QString config = home + QStringLiteral("/.config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
 }
 
+// Everything a run writes outside the build lies in one temporary folder of the run: it is the
+// run's temporary folder (TMPDIR), so the tests' own temporary folders and files, the homes, Qt's
+// runtime folder and the temporary folders of any test program the run starts are made inside it.
+// A folder a test leaves behind (one not removed on a failed assertion, a child process that was
+// killed, a file saved to the temporary folder) goes with it when the run ends, also when tests
+// failed or the program leaves through exit().
 class TestHomes : public ::testing::EmptyTestEventListener {
 public:
+    TestHomes()
+        : m_run(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tq-test-home-XXXXXX"))) {
+        if (!m_run->isValid()) {
+            m_run.reset();
+            m_suiteHome = QDir::tempPath();
+            PointHomeAt(m_suiteHome);
+            return;
+        }
+        qputenv("TMPDIR", QFile::encodeName(m_run->path()));
+        // Qt makes its runtime folder in the temporary folder unless told where; it must be the
+        // user's alone.
+        const QString runtime = m_run->path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        m_suiteHome = m_run->path() + QStringLiteral("/home");
+        PointHomeAt(m_suiteHome);
+    }
+
     void OnTestStart(const ::testing::TestInfo &) override {
-        m_home = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/test-home-XXXXXX"));
         if (m_home->isValid())
             PointHomeAt(m_home->path());
     }
@@ -37,18 +68,17 @@ public:
         PointHomeAt(m_suiteHome);
         m_home.reset();
     }
-    // The test framework never destroys its listeners, so the run's home goes when the run ends.
-    void OnTestProgramEnd(const ::testing::UnitTest &) override { m_runHome.reset(); }
-    TestHomes()
-        : m_runHome(
-              std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tq-test-home-XXXXXX"))),
-          m_suiteHome(m_runHome->isValid() ? m_runHome->path() : QDir::tempPath()) {
-        PointHomeAt(m_suiteHome);
-    }
+    void OnTestProgramEnd(const ::testing::UnitTest &) override { Remove(); }
+    ~TestHomes() override { Remove(); }
 
 private:
+    void Remove() {
+        m_home.reset();
+        m_run.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_run;
     // Between tests (suite set-up and tear-down, static objects) a home of the whole run.
-    std::unique_ptr<QTemporaryDir> m_runHome;
     QString m_suiteHome;
     std::unique_ptr<QTemporaryDir> m_home;
 };

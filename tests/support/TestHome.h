@@ -1,13 +1,15 @@
 // Every test runs in a home of its own: before each test a fresh temporary folder becomes HOME,
 // with the XDG data, config, cache and state folders inside it, so the registry file, the
 // parameter store kept in the user's folders and the desktop file types a test writes never
-// reach the user's own files. The folder goes when the test ends.
+// reach the user's own files. The folder goes when the test ends, and everything else the run puts
+// in its temporary folder when the run ends.
 #pragma once
 
 #include <QString>
 
-// Points HOME and the XDG folders at a temporary home of the whole run at once, and installs the
-// per-test homes. The suites' main calls it first, before Qt reads any of them.
+// Makes one temporary folder of the whole run its TMPDIR, points HOME and the XDG folders at a
+// home of the whole run inside it at once, and installs the per-test homes. The suites' main calls it first,
+// before Qt reads any of them.
 void InstallTestHomes();
 
 // The source tree the test programs were built from, for the data files and sources a test

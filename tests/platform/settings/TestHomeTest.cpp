@@ -4,7 +4,13 @@
 #include "platform/settings/Registry.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,4 +41,46 @@ TEST(TestHomeTest, NextTestHasAnotherOne) {
         GTEST_SKIP() << "runs after FirstTestHasATemporaryHome only (shuffled order)";
     EXPECT_NE(QDir::homePath(), g_firstHome);
     EXPECT_FALSE(QDir(g_firstHome).exists()); // the first test's home went with it
+}
+
+// Run as a child process by the test below: leaves things behind in every way a test can, then
+// ends as TQ_TEST_HOME_END says: with a failed test, or through exit() in the middle of one.
+TEST(TestHomeChild, LeavesThingsBehind) {
+    const QByteArray end = qgetenv("TQ_TEST_HOME_END");
+    if (end.isEmpty())
+        GTEST_SKIP() << "run by TestHomeTest.ARunLeavesNothingInItsTemporaryFolder";
+    QTemporaryDir kept;
+    kept.setAutoRemove(false);
+    QFile loose(QDir::tempPath() + QStringLiteral("/loose.png"));
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.close();
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).setValue(QStringLiteral("k"), 1);
+    if (end == "exit")
+        std::exit(0);
+    ADD_FAILURE() << "fails on purpose";
+}
+
+TEST(TestHomeTest, ARunLeavesNothingInItsTemporaryFolder) {
+    if (!qEnvironmentVariableIsEmpty("TQ_TEST_HOME_END"))
+        GTEST_SKIP();
+    for (const char *end : {"fail", "exit"}) {
+        SCOPED_TRACE(end);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("TQ_TEST_HOME_END"), QString::fromLatin1(end));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=TestHomeChild.LeavesThingsBehind")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), qstrcmp(end, "fail") == 0 ? 1 : 0) << output.toStdString();
+        const QStringList left =
+            QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString() << "\n"
+                                    << output.toStdString();
+    }
 }
