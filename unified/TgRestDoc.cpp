@@ -9,8 +9,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/RowLoadWait.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
+
+#include <tuple>
 
 namespace {
 
@@ -53,7 +56,23 @@ bool CTgRestDoc::AskConditions(int) {
     m_nItem = item;
     if (m_pTemplate)
         m_pTemplate->m_openParameters = {QString::number(unit), QString::number(item)};
+    LookUpNames();
     return true;
+}
+
+void CTgRestDoc::LookUpNames() {
+    m_strUnitName.clear();
+    m_strItemName.clear();
+    if (!m_pCentral || !m_pCentral->IsOpen())
+        return;
+    platform::Recordset rs(m_pCentral);
+    for (auto [cs, number, name] :
+         {std::tuple{9101, m_nUnit, &m_strUnitName}, {9102, m_nItem, &m_strItemName}}) {
+        rs.Open(QStringLiteral("Select CsNa From SysCsTab Where Cs=? And CsN=?"), {cs, number});
+        if (!rs.IsEOF())
+            *name = rs.GetText(0).trimmed();
+        rs.Close();
+    }
 }
 
 CTgRestDoc::CTgRestDoc() = default;
@@ -73,6 +92,7 @@ void CTgRestDoc::InitParameters() {
         params = {QStringLiteral("0"), QStringLiteral("0")};
     m_nUnit = ReadNumber(params[0]);
     m_nItem = ReadNumber(params[1]);
+    LookUpNames();
 }
 
 void CTgRestDoc::InitDefinitionHeader(CFormDefinition &def) {
@@ -128,6 +148,7 @@ QList<CTgRestDoc::Stored> CTgRestDoc::ReadStored() const {
 }
 
 void CTgRestDoc::LoadRows() {
+    const std::shared_ptr<void> wait = BeginRowLoadWait();
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();
@@ -135,19 +156,61 @@ void CTgRestDoc::LoadRows() {
               amount = FindDisplayedColumn(kAmount);
     for (const Stored &s : ReadStored()) {
         QStringList row(m_nDisplayCols + m_nExtraCells, QString());
+        QString flags(m_nDisplayCols, u'0');
         if (code >= 0) {
             row[code] = s.code;
-            if (name >= 0 && m_pCentral) {
+            if (m_pCentral) {
+                // A stored code the 类款项 table no longer has as a lowest-level code shows marked.
                 CTqsx subject(m_widths, 0, s.code);
-                if (subject.Find(*m_pCentral, CTqsx::kSubtree) > 0)
+                const int found = subject.Find(*m_pCentral, CTqsx::kSubtree);
+                if (name >= 0 && found > 0)
                     row[name] = subject.NA.trimmed();
+                if (found != 1)
+                    flags[code] = u'1';
             }
         }
         if (amount >= 0)
             row[amount] = BalanceText(s.balance);
         m_rows.append(row);
-        m_rowFlags.append(QString(m_nDisplayCols, u'0'));
+        m_rowFlags.append(flags);
     }
+}
+
+bool CTgRestDoc::TakeCode(int row, const QString &code) {
+    const int codeColumn = FindDisplayedColumn(kCode), name = FindDisplayedColumn(kName);
+    if (row < 0 || row >= m_rows.size() || codeColumn < 0)
+        return true;
+    int found = 0;
+    QString subjectName;
+    if (!code.isEmpty() && m_pCentral) {
+        CTqsx subject(m_widths, 0, code);
+        found = subject.Find(*m_pCentral, CTqsx::kSubtree);
+        if (found > 0)
+            subjectName = subject.NA.trimmed();
+    }
+    const bool marked = !code.isEmpty() && found != 1;
+    while (m_rowFlags.size() <= row)
+        m_rowFlags.append(QString(m_nDisplayCols, u'0'));
+    QString &flags = m_rowFlags[row];
+    if (flags.size() < m_nDisplayCols)
+        flags = flags.leftJustified(m_nDisplayCols, u'0');
+    flags[codeColumn] = marked ? u'1' : u'0';
+    if (name >= 0 && name < m_rows[row].size())
+        m_rows[row][name] = subjectName;
+    NoteContentChanged();
+    return !marked;
+}
+
+bool CTgRestDoc::IsMarked(int row, int col) const {
+    const QString flags = m_rowFlags.value(row);
+    return col >= 0 && col < flags.size() && flags.at(col) == u'1';
+}
+
+bool CTgRestDoc::GetSaveQuestion(QString &question) {
+    question.clear();
+    if (UpdateReadOnly() || (HasViews() && !IsAnyViewModified()))
+        return false;
+    return IsDataChanged();
 }
 
 bool CTgRestDoc::IsDataChanged() {

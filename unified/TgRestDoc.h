@@ -45,14 +45,26 @@ public:
     // Replaces the stored rows; false when nothing was stored (read-only, codes that cannot be
     // stored, a database error), each said to the user.
     bool SaveData(bool saveAs) override;
+    // Closing asks whether to save when a window edited the table and it differs from the
+    // stored rows.
+    bool GetSaveQuestion(QString &question) override;
 
     platform::Database *Central() const { return m_pCentral; }
     void UseCentral(platform::Database *db) { m_pCentral = db; }
+    const CBudgetCodeWidths &Widths() const { return m_widths; }
     // Whether a code is a lowest-level 类款项 code of the central account set.
     bool IsLowestCode(const QString &code) const;
+    // A code typed into a row's code cell: the cell's mark ("1" for a code that is not a
+    // lowest-level 类款项 code, "0" otherwise) and the row's name (empty for an unknown code).
+    // False when the code is marked.
+    bool TakeCode(int row, const QString &code);
+    // Whether a displayed cell is marked.
+    bool IsMarked(int row, int col) const;
 
     int m_nUnit = 0;
     int m_nItem = 0;
+    // The names of the unit and the item (SysCsTab 9101 and 9102 of the central file).
+    QString m_strUnitName, m_strItemName;
 
 private:
     struct Stored {
@@ -60,6 +72,7 @@ private:
         Amount balance;
     };
     QList<Stored> ReadStored() const;
+    void LookUpNames();
 
     std::unique_ptr<platform::Database> m_ownCentral;
     platform::Database *m_pCentral = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/RowLoadWait.h"
 #include "unified/TgLedgerTools.h"
 
 #include <QDate>
@@ -422,6 +423,7 @@ QString CYsSheet1Doc::AmountText(Amount amount) {
 }
 
 void CYsSheet1Doc::LoadRows() {
+    const std::shared_ptr<void> wait = BeginRowLoadWait();
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();

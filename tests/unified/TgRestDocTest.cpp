@@ -68,6 +68,19 @@ TEST_F(TgRestDocTest, BalancesAreShownToTheCentAndChangesNoticed) {
     EXPECT_TRUE(doc->IsDataChanged());
 }
 
+TEST_F(TgRestDocTest, StoredCodesThatAreNoLowestCodesShowMarked) {
+    AddP1(*m_central, 1, "01", 3, "0101", "", -1, 5);
+    auto doc = Table("103");
+    EXPECT_EQ(Rows(*doc), "0101|科目0101|5\n010101|科目010101|1500.5\n010102|科目010102|0.3");
+    EXPECT_TRUE(doc->IsMarked(0, 0));
+    EXPECT_FALSE(doc->IsMarked(1, 0));
+    // Typing a code judges it the same way and names the row.
+    EXPECT_TRUE(doc->TakeCode(0, QStringLiteral("010102")));
+    EXPECT_FALSE(doc->IsMarked(0, 0));
+    EXPECT_FALSE(doc->TakeCode(1, QStringLiteral("0199")));
+    EXPECT_EQ(Rows(*doc), "0101|科目010102|5\n010101||1500.5\n010102|科目010102|0.3");
+}
+
 TEST_F(TgRestDocTest, SavingReplacesTheRowsOrRefusesByName) {
     auto doc = Table("103");
     doc->m_rows[1][2] = QStringLiteral("-200");

@@ -8,8 +8,14 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/WaitBox.h"
+#include "unified/RowLoadWait.h"
 #include "unified/TgRestDoc.h"
+#include "unified/widgets/BudgetSubjectDlg.h"
+#include "unified/widgets/TgItemDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
+#include "unified/widgets/TgRestView.h"
+#include "unified/widgets/TgUnitDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,17 +71,26 @@ void CYsSheet1View::OnSetType() {
 
 // ---- the conditions dialog --------------------------------------------------------------------
 
-CTgSheetConditionDlg::CTgSheetConditionDlg(const CTgSheetConditions &conditions, int type, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_conditions(conditions), m_nType(type) {
+CTgSheetConditionDlg::CTgSheetConditionDlg(const CTgSheetConditions &conditions, int type,
+                                           platform::Database *centralDb, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_conditions(conditions), m_nType(type), m_pCentral(centralDb) {
     setWindowTitle(SheetTypeCaption(type) + QStringLiteral("  式收支表"));
     auto *box = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     static const char16_t *const labels[] = {u"核算单位", u"收支项目", u"类 款 项", u"目节科目"};
+    static const int browseIds[] = {1051, 1050, 1052, 1053};
     for (int i = 0; i < 4; ++i) {
         m_editLists[i] = new CFilterEdit(this);
         m_editLists[i]->setObjectName(QString::number(1037 + i));
         m_editLists[i]->SetPattern(QStringLiteral("STRING 0123456789;"));
-        form->addRow(QString::fromUtf16(labels[i]), m_editLists[i]);
+        m_btnBrowse[i] = new QPushButton(QStringLiteral("浏览..."), this);
+        m_btnBrowse[i]->setObjectName(QString::number(browseIds[i]));
+        m_btnBrowse[i]->setAutoDefault(false);
+        connect(m_btnBrowse[i], &QPushButton::clicked, this, [this, i] { OnBrowse(i); });
+        auto *line = new QHBoxLayout;
+        line->addWidget(m_editLists[i]);
+        line->addWidget(m_btnBrowse[i]);
+        form->addRow(QString::fromUtf16(labels[i]), line);
     }
     auto *months = new QHBoxLayout;
     m_editStart = new CFilterEdit(this);
@@ -133,6 +148,31 @@ bool CTgSheetConditionDlg::DoDataExchange(bool save) {
     return true;
 }
 
+void CTgSheetConditionDlg::OnBrowse(int list) {
+    if (!m_pCentral || list < 0 || list > 3)
+        return;
+    DoDataExchange(true);
+    QString *lists[] = {&m_conditions.units, &m_conditions.items, &m_conditions.lkx, &m_conditions.mujie};
+    platform::GuardDbErrors([&] {
+        if (list == 0) {
+            CTgUnitDlg dlg(m_pCentral, 2, nullptr, nullptr, this);
+            if (platform::RunModalDialog(dlg) == platform::IDOK)
+                *lists[list] = dlg.m_strResult;
+        } else if (list == 1) {
+            CTgItemDlg dlg(m_pCentral, 2, nullptr, nullptr, this);
+            if (platform::RunModalDialog(dlg) == platform::IDOK)
+                *lists[list] = dlg.m_strResult;
+        } else {
+            CBudgetCodeWidths widths;
+            widths.LoadCodeWidths(*m_pCentral);
+            CBudgetSubjectDlg dlg(m_pCentral, 2, list - 2, QString(), widths, nullptr, nullptr, this);
+            if (platform::RunModalDialog(dlg) == platform::IDOK)
+                *lists[list] = dlg.m_strCode.trimmed();
+        }
+    });
+    DoDataExchange(false);
+}
+
 bool CTgSheetConditionDlg::CommitData() {
     int field = -1;
     const QString message = CheckSheetConditions(m_conditions, &field);
@@ -181,10 +221,18 @@ bool CTgSheetTypeDlg::CommitData() {
 
 // ---- registration -----------------------------------------------------------------------------
 
+namespace {
+// The tables read their rows under the wait box.
+void ShowWaitBoxWhileRowsLoad() {
+    SetRowLoadWait([] { return std::make_shared<CWaitBox>(); });
+}
+} // namespace
+
 void RegisterIncomeTableView() {
     RegisterFormView(CYsSheet1Doc::kFlag, [] { return new CYsSheet1View(); });
-    CYsSheet1Doc::SetConditionAsker([](platform::Database &, CTgSheetConditions &c, int type) {
-        CTgSheetConditionDlg dlg(c, type);
+    ShowWaitBoxWhileRowsLoad();
+    CYsSheet1Doc::SetConditionAsker([](platform::Database &central, CTgSheetConditions &c, int type) {
+        CTgSheetConditionDlg dlg(c, type, &central);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return false;
         c = dlg.Conditions();
@@ -193,6 +241,8 @@ void RegisterIncomeTableView() {
 }
 
 void RegisterLastYearBalanceTable() {
+    RegisterFormView(CTgRestDoc::kFlag, [] { return new CTgRestView(); });
+    ShowWaitBoxWhileRowsLoad();
     CTgRestDoc::SetItemAsker([](platform::Database &central, int &unit, int &item) {
         CBudgetCodeWidths widths;
         widths.LoadCodeWidths(central);

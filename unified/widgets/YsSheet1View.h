@@ -30,16 +30,24 @@ class CTgSheetConditionDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 892 };
-    CTgSheetConditionDlg(const CTgSheetConditions &conditions, int type, QWidget *parent = nullptr);
+    // The browse buttons pick from the central file's units, items and budget tables; without
+    // it they do nothing.
+    CTgSheetConditionDlg(const CTgSheetConditions &conditions, int type,
+                         platform::Database *centralDb = nullptr, QWidget *parent = nullptr);
 
     bool DoDataExchange(bool save) override;
+    // The browse buttons: 1051 units, 1050 items, 1052 a 类款项 code, 1053 a 目节 code; the pick
+    // replaces that list.
+    void OnBrowse(int list);
     // Bad months or a list with an empty key keep the dialog open with their message.
     bool CommitData() override;
     CTgSheetConditions Conditions() const { return m_conditions; }
 
     CTgSheetConditions m_conditions;
     int m_nType;
+    platform::Database *m_pCentral;
     CFilterEdit *m_editLists[4] = {}; // 1037 units, 1038 items, 1039 类款项, 1040 目节
+    QPushButton *m_btnBrowse[4] = {}; // 1051, 1050, 1052, 1053
     CFilterEdit *m_editStart = nullptr, *m_editEnd = nullptr; // 1033, 1034
     QCheckBox *m_checkEmpty = nullptr;                        // 1035
     QCheckBox *m_checkFullLkx = nullptr;                      // 1036

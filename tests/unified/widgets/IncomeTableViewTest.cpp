@@ -1,6 +1,8 @@
-// The income and expenditure table in the running program: a central account set whose P1 holds
-// the summarised months of two units, the table opened from the module's template box through
-// its conditions dialog, its rows and 合计 line exact to the cent, and the table printed.
+// The income and expenditure table and the last-year balance table in the running program: a
+// central account set whose P1 holds the summarised months of two units; the income table opened
+// from the module's template box through its conditions dialog, its rows and 合计 line exact to
+// the cent, and the table printed; the balance table's codes and balances typed and picked, its
+// marks, and its save to P1 exact to the cent. Both tables read their rows under the wait box.
 #include "forms/FormDataType.h"
 #include "forms/FormTotals.h"
 #include "forms/widgets/FormChildFrm.h"
@@ -8,18 +10,23 @@
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/TqTemplateList.h"
 #include "frame/widgets/TqTemplateBox.h"
+#include "platform/db/Recordset.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/Printer.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/Document.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListSupport.h"
+#include "unified/RowLoadWait.h"
 #include "unified/TgDataType.h"
 #include "unified/TgRestDoc.h"
+#include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
+#include "unified/widgets/TgRestView.h"
 #include "unified/widgets/YsSheet1View.h"
 
 #include <QFile>
@@ -75,7 +82,9 @@ protected:
         }
         CYsSheet1Doc::SetConditionAsker(nullptr);
         CTgRestDoc::SetItemAsker(nullptr);
+        SetRowLoadWait(nullptr);
         RegisterFormView(CYsSheet1Doc::kFlag, nullptr);
+        RegisterFormView(CTgRestDoc::kFlag, nullptr);
         SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
@@ -102,6 +111,59 @@ protected:
         auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
         return child ? qobject_cast<View *>(child->GetActiveView()) : nullptr;
     }
+    // Notes in seen whether the wait box was on the screen while the rows were read.
+    void WatchWaitBox(bool &seen) {
+        const RowLoadWaitFactory shown = RowLoadWait();
+        ASSERT_TRUE(shown);
+        SetRowLoadWait([shown, &seen] {
+            std::shared_ptr<void> wait = shown();
+            seen = IsWaitBoxShown();
+            return wait;
+        });
+    }
+    static bool IsWaitBoxShown() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("CWaitBox") && w->isVisible())
+                return true;
+        return false;
+    }
+    // Opens the balance table of unit 1 and balance item 3 (its only link).
+    CTgRestView *OpenBalanceTable() {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([](QDialog &d) {
+            auto &dlg = static_cast<CTgItemLinkDlg &>(d);
+            listsupport::SelectRowOnly(&dlg.m_list, 0);
+            QTest::keyClick(&dlg.m_list, Qt::Key_Return);
+        });
+        OpenForm(QStringLiteral("上年结余表"));
+        EXPECT_EQ(dialogs.Runs().size(), 1);
+        auto *view = ActiveView<CTgRestView>();
+        if (view) {
+            view->setFocus();
+            QApplication::processEvents();
+        }
+        return view;
+    }
+    static void Click(CTgRestView &v, int row, int col) {
+        const QRect r = v.GetCellRect(row, col, QStringLiteral("TEXT"));
+        QTest::mouseClick(&v, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.center().x() - v.m_nScrollX, r.center().y()));
+    }
+    static void Type(CTgRestView &v, const QString &text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&v, &press);
+        }
+    }
+    QString StoredBalances() {
+        QStringList out;
+        platform::Recordset rs(&File().Db());
+        for (rs.Open(QStringLiteral("Select KNO1,F,My From P1 Where Dw=1 And PNO=3 Order By KNO1"));
+             !rs.IsEOF(); rs.MoveNext())
+            out << rs.GetText(0).trimmed() + u' ' + QString::number(rs.GetLong(1)) + u' ' +
+                       Amount::FromDouble(rs.GetDouble(2)).Text();
+        return out.join(u' ');
+    }
 
     CTgDataType m_tg;
 };
@@ -110,6 +172,8 @@ TEST_F(IncomeTableViewTest, TheLastYearBalanceTableOpensOnThePickedUnitAndItem) 
     Exec("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'上年结余','2')");
     Exec("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',3,'010101','',-1,1500.5)");
     StartApp(QStringLiteral("103"));
+    bool waited = false;
+    WatchWaitBox(waited);
     platform::ScriptedDialogs dialogs;
     dialogs.Then([](QDialog &d) {
         auto &dlg = static_cast<CTgItemLinkDlg &>(d);
@@ -123,18 +187,129 @@ TEST_F(IncomeTableViewTest, TheLastYearBalanceTableOpensOnThePickedUnitAndItem) 
     ASSERT_NE(view, nullptr);
     auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
     ASSERT_NE(child, nullptr);
-    auto *fv = dynamic_cast<CFormView *>(child->GetActiveView());
-    ASSERT_NE(fv, nullptr);
-    auto *doc = dynamic_cast<CTgRestDoc *>(fv->GetTqDoc());
+    auto *rest = qobject_cast<CTgRestView *>(child->GetActiveView());
+    ASSERT_NE(rest, nullptr);
+    CTgRestDoc *doc = rest->GetRestDoc();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->m_nUnit, 1);
     EXPECT_EQ(doc->m_nItem, 3);
     EXPECT_EQ(doc->m_rows.value(0).join(u'|'), QStringLiteral("010101|科目010101|1500.5"));
     EXPECT_FALSE(doc->IsReadOnly());
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(IsWaitBoxShown());
+    // The head notes name the unit and the item.
+    QStringList heads;
+    for (const CFormHeadNote &stored : doc->m_definition.m_headNotes) {
+        CFormHeadNote note = stored;
+        rest->FillHeadNote(note);
+        heads << note.sWords;
+    }
+    EXPECT_EQ(heads, QStringList({"单位：一号单位", "结余项目：上年结余"}));
+}
+
+TEST_F(IncomeTableViewTest, BalancesAreTypedOrPickedMarkedAndSavedExactly) {
+    Exec("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'上年结余','2')");
+    Exec("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',3,'010101','',-1,1500.5)");
+    StartApp(QStringLiteral("103"));
+    CTgRestView *view = OpenBalanceTable();
+    ASSERT_NE(view, nullptr);
+    CTgRestDoc *doc = view->GetRestDoc();
+    const QString text = QStringLiteral("TEXT");
+    // Columns: code, name, balance. Only the body's code and balance cells take typing.
+    struct Editable {
+        int col;
+        const QString &region;
+        bool editable;
+    };
+    for (const Editable &c : {Editable{0, text, true},
+                              {1, text, false},
+                              {2, text, true},
+                              {0, formregion::kHead, false},
+                              {2, formregion::kFormFoot, false}})
+        EXPECT_EQ(view->CanEditCell(0, c.col, c.region), c.editable) << c.col << c.region.toStdString();
+    // The context menu offers the picker before 剪切, set apart by a separator.
+    const QList<resources::MenuItem> &menu = view->ContextMenu().children;
+    qsizetype pick = -1;
+    for (qsizetype i = 0; i < menu.size(); ++i)
+        if (menu[i].id == CTgRestView::kCmdPickBudgetCode)
+            pick = i;
+    ASSERT_GE(pick, 0);
+    EXPECT_EQ(menu[pick].text, QStringLiteral("预算科目...(&S)\tF2"));
+    ASSERT_LT(pick + 2, menu.size());
+    EXPECT_EQ(menu[pick + 1].id, 0);
+    EXPECT_EQ(menu[pick + 2].id, platform::ID_EDIT_CUT);
+
+    // A 款 code typed into a new row is marked blue and named; the name follows the code.
+    Click(*view, 0, 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(doc->m_rows.size(), 2);
+    Type(*view, QStringLiteral("0101"));
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(doc->m_rows[1].value(1), QStringLiteral("科目0101"));
+    constexpr int kBlue = 0xFF0000;
+    EXPECT_EQ(view->GetCellColor(0, 1, text), kBlue);
+    EXPECT_NE(view->GetCellColor(0, 0, text), kBlue);
+
+    // F2 on it picks a lowest-level code below it; Enter on a 款 code opens the picker too, and
+    // a cancelled pick leaves the cell.
+    platform::ScriptedDialogs dialogs;
+    QStringList shown;
+    dialogs
+        .Then([&](QDialog &d) {
+            auto &dlg = dynamic_cast<CBudgetSubjectDlg &>(d);
+            EXPECT_EQ(dlg.m_nMode, 1);
+            for (int row = 0; row < dlg.m_list.GetItemCount(); ++row)
+                shown << dlg.m_list.GetItemText(row, 0);
+            dlg.m_list.clearSelection();
+            dlg.m_list.SelectItems({QStringLiteral("010102")});
+            QTest::keyClick(&dlg.m_list, Qt::Key_Return);
+        })
+        .Reject();
+    Click(*view, 1, 0);
+    QTest::keyClick(view, Qt::Key_F2);
+    EXPECT_EQ(shown, QStringList({"010101", "010102"}));
+    EXPECT_EQ(doc->m_rows[1].value(0), QStringLiteral("010102"));
+    EXPECT_EQ(doc->m_rows[1].value(1), QStringLiteral("科目010102"));
+    EXPECT_NE(view->GetCellColor(0, 1, text), kBlue);
+    EXPECT_TRUE(view->m_bModified);
+    QTest::keyClick(view, Qt::Key_Return); // a lowest-level code: Enter moves on
+    EXPECT_EQ(dialogs.Runs().size(), 1);
+    Click(*view, 1, 2);
+    Type(*view, QStringLiteral("-200.05"));
+    QTest::keyClick(view, Qt::Key_Tab);
+    Click(*view, 0, 0);
+    QTest::keyClick(view, Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(view, Qt::Key_Backspace);
+    Type(*view, QStringLiteral("01"));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(dialogs.Runs().size(), 2);
+    EXPECT_EQ(doc->m_rows[0].value(0), QStringLiteral("01"));
+    // Back to the stored code before saving; the 合计 line adds both balances.
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(view, Qt::Key_Backspace);
+    Type(*view, QStringLiteral("010101"));
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(forms::ComputeTotals(*doc, {0, 2}).value(2), QStringLiteral("1300.45"));
+
+    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_SAVE)); // 保存
+    EXPECT_EQ(StoredBalances(), QStringLiteral("010101 -1 1500.50 010102 -1 -200.05"));
+
+    // Closing after another change asks whether to save, and Yes stores it.
+    Click(*view, 1, 2);
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Tab);
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    view->ExecuteCommand(platform::ID_FILE_CLOSE);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("当前文档已发生了变化，存盘吗？")});
+    EXPECT_EQ(StoredBalances(), QStringLiteral("010101 -1 1500.50 010102 -1 -200.00"));
 }
 
 TEST_F(IncomeTableViewTest, TwoSummarisedUnitsShowWithExactTotalsAndPrint) {
     StartApp(QStringLiteral("103"));
+    bool waited = false;
+    WatchWaitBox(waited);
     platform::ScriptedDialogs dialogs;
     dialogs.Then([](QDialog &d) {
         auto &dlg = static_cast<CTgSheetConditionDlg &>(d);
@@ -168,6 +343,7 @@ TEST_F(IncomeTableViewTest, TwoSummarisedUnitsShowWithExactTotalsAndPrint) {
     for (const QStringList &row : doc->m_rows)
         rows << row.join(u'|');
     EXPECT_EQ(rows.join(u'\n').toStdString(), "1|一号单位|0.1|0.2|1\n2|二号单位|0.2|1234.35|1");
+    EXPECT_TRUE(waited);
     EXPECT_TRUE(view->IsCommandEnabled(CYsSheet1Doc::kCmdSetType));
     // Printed: both units and the 合计 line to the cent.
     auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("打印机"), 300);
