@@ -306,6 +306,33 @@ TEST_F(IncomeTableViewTest, BalancesAreTypedOrPickedMarkedAndSavedExactly) {
     EXPECT_EQ(StoredBalances(), QStringLiteral("010101 -1 1500.50 010102 -1 -200.00"));
 }
 
+TEST_F(IncomeTableViewTest, AReadOnlyBalanceTableOnlyShowsTheSubjects) {
+    Exec("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9102,3,'上年结余','2')");
+    Exec("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(1,'01',3,'0101','',-1,7)");
+    File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"),
+                       {QStringLiteral("0401"), QStringLiteral("0421")});
+    StartApp(QStringLiteral("104"));
+    CTgRestView *view = OpenBalanceTable();
+    ASSERT_NE(view, nullptr);
+    CTgRestDoc *doc = view->GetRestDoc();
+    EXPECT_TRUE(doc->IsReadOnly());
+    // A stored code that cannot hold a balance shows blue from the start.
+    EXPECT_EQ(view->GetCellColor(0, 0, QStringLiteral("TEXT")), 0xFF0000);
+    platform::ScriptedDialogs dialogs;
+    int mode = -1;
+    dialogs.Then([&](QDialog &d) {
+        mode = dynamic_cast<CBudgetSubjectDlg &>(d).m_nMode;
+        d.accept();
+    });
+    Click(*view, 0, 0);
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(mode, 0);
+    Type(*view, QStringLiteral("9"));
+    EXPECT_EQ(doc->m_rows[0].value(0), QStringLiteral("0101"));
+    EXPECT_FALSE(view->m_bModified);
+}
+
 TEST_F(IncomeTableViewTest, TwoSummarisedUnitsShowWithExactTotalsAndPrint) {
     StartApp(QStringLiteral("103"));
     bool waited = false;
