@@ -316,6 +316,7 @@ TEST_F(VoucherDocTest, AnUnbalancedVoucherIsSavedAsADraftAndTheReportSaysByHowMu
     TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("100.25"));
     TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("90"));
     SetHead(*doc, QStringLiteral("制证月"), QStringLiteral("4"));
+    SetHead(*doc, QStringLiteral("制证日"), QStringLiteral("10")); // today's day may be past April's end
     SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A7"));
     ScriptedMessageBoxes none;
     ASSERT_TRUE(doc->SaveData(false));

@@ -11,6 +11,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "tests/admin/AdminFixture.h"
+#include "tests/support/DaysSpanned.h"
 
 #include <functional>
 
@@ -71,10 +72,13 @@ protected:
 
 TEST_F(TqLogDocTest, TheChosenTaskBecomesRowsColumnsAndHeadItems) {
     const QStringList filters{"20260301", "O'Hara's PC", "O'Neil(103)", "12 打开文档"};
+    const testsupport::DaysSpanned opening;
     CTqLogDoc *doc = Open(7, filters);
     ASSERT_NE(doc, nullptr);
     // A first opening proposes this month and no other filter.
-    EXPECT_EQ(m_askedWith, (QStringList{DefaultLogDateFilter(QDate::currentDate()), "", "", ""}));
+    const QDate today =
+        opening.DayWhere([&](const QDate &day) { return m_askedWith.value(0) == DefaultLogDateFilter(day); });
+    EXPECT_EQ(m_askedWith, (QStringList{DefaultLogDateFilter(today), "", "", ""}));
 
     // Shown by default: 时分秒, 操作员, 操作模块, 操作内容; the definition keeps all fourteen.
     EXPECT_EQ(doc->m_definition.m_columns.size(), 14);

@@ -6,6 +6,7 @@
 #include "books/ZwFaShengEDoc.h"
 #include "forms/TqDocTemplate.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/DaysSpanned.h"
 
 #include <QHash>
 #include <QVariant>
@@ -408,10 +409,14 @@ TEST_F(BalanceTableTest, SavedConditionsKeepMonthAndDayAndTakeTheOpenYear) {
         doc.m_nModuleNo = 1;
         doc.m_pDatabase = &Db();
         doc.m_nYear = 2026;
+        const testsupport::DaysSpanned opening;
         doc.InitParameters();
         QStringList expected = c.expected;
         if (expected.isEmpty()) {
-            const QStringList defaults = D::DefaultParameters(&Db(), QDate::currentDate().month());
+            const QDate today = opening.DayWhere([&](const QDate &day) {
+                return tpl.m_openParameters == D::DefaultParameters(&Db(), day.month());
+            });
+            const QStringList defaults = D::DefaultParameters(&Db(), today.month());
             EXPECT_EQ(tpl.m_openParameters, defaults);
             EXPECT_EQ(defaults.mid(2), QStringList({"", "1", "0", "1", "0", "0", "0"}));
             expected = defaults;

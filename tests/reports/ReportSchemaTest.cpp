@@ -9,6 +9,7 @@
 #include "reports/TqbbDoc.h"
 #include "reports/TqbbDocTemplate.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/DaysSpanned.h"
 #include "ui/VarSet.h"
 
 #include <QDate>
@@ -18,7 +19,11 @@ namespace {
 
 const QString kUpgradeMessage = QStringLiteral("需要为“报表的多级化”而升级本年度数据");
 
-class ReportSchemaTest : public ReportsFixture {};
+class ReportSchemaTest : public ReportsFixture {
+protected:
+    // Taken before the fixture makes the year file and its report tables.
+    const testsupport::DaysSpanned m_making;
+};
 
 TEST_F(ReportSchemaTest, NewFileHasEveryTableAndTheDefaultGroups) {
     for (const char *t :
@@ -35,11 +40,15 @@ TEST_F(ReportSchemaTest, NewFileHasEveryTableAndTheDefaultGroups) {
     EXPECT_EQ(Rows("Select N1,N2,Na From FMT2 Order By N1,N2"),
               (QStringList{"1|1|年度", "2|1|年度", "2|2|月份"}));
     // The group formats carry the clock's year, not the account set's.
-    const QString year = QString::number(QDate::currentDate().year());
-    QStringList fmt3{"1|1|1|" + year, "2|1|1|" + year};
-    for (int m = 1; m <= 12; ++m)
-        fmt3 << QStringLiteral("2|2|%1|%1").arg(m);
-    EXPECT_EQ(Rows("Select N1,N2,N3,Na From FMT3 Order By N1,N2,N3"), fmt3);
+    const auto groups = [](const QDate &day) {
+        const QString year = QString::number(day.year());
+        QStringList fmt3{"1|1|1|" + year, "2|1|1|" + year};
+        for (int m = 1; m <= 12; ++m)
+            fmt3 << QStringLiteral("2|2|%1|%1").arg(m);
+        return fmt3;
+    };
+    const QStringList fmt3 = Rows("Select N1,N2,N3,Na From FMT3 Order By N1,N2,N3");
+    EXPECT_EQ(fmt3, groups(m_making.DayWhere([&](const QDate &day) { return fmt3 == groups(day); })));
 
     // Opening the file again changes nothing and says nothing.
     platform::ScriptedMessageBoxes boxes;

@@ -24,7 +24,7 @@ protected:
     }
     void SetUp() override {
         LoggedInAdminFixture::SetUp();
-        const QString month = QDate::currentDate().toString("yyyyMM");
+        const QString month = m_today.toString("yyyyMM");
         AddTask(1, month + "01080000", "PC-A");
         AddTask(2, month + "02090000", "PC-B");
         AddTask(3, month + "02100000", "PC-A");
@@ -46,10 +46,13 @@ protected:
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
+    // The tasks lie in this month and the dialog filters on it: one date for both, also when the
+    // test runs across midnight at a month's end.
+    const QDate m_today = QDate::currentDate();
 };
 
 TEST_F(LogQueryDlgTest, FiltersNarrowAndOkChoosesOneTask) {
-    const QString date = DefaultLogDateFilter(QDate::currentDate());
+    const QString date = DefaultLogDateFilter(m_today);
     CLogQueryDlg dlg(*m_app, 2, {date, "", "", ""});
     dlg.show();
     EXPECT_EQ(Keys(dlg.m_list), (QStringList{"1", "2", "3"}));
@@ -77,7 +80,7 @@ TEST_F(LogQueryDlgTest, FiltersNarrowAndOkChoosesOneTask) {
 }
 
 TEST_F(LogQueryDlgTest, DeletingAsksAndSparesTheRunningTask) {
-    CLogQueryDlg dlg(*m_app, 0, {DefaultLogDateFilter(QDate::currentDate()), "", "", ""});
+    CLogQueryDlg dlg(*m_app, 0, {DefaultLogDateFilter(m_today), "", "", ""});
     dlg.show();
     dlg.m_list->SelectAll();
     {

@@ -27,6 +27,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "program/AccountBooks.h"
 #include "tests/books/widgets/BooksViewFixture.h"
+#include "tests/support/DaysSpanned.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDir>
@@ -199,14 +200,16 @@ TEST_F(RecordSearchViewTest, TheDirectoryWalksDownAndUpAndPrints) {
     platform::ApplicationPrinter().SetPrinter(fake);
     platform::ScriptedPrintDialogs print;
     print.Ok();
+    const testsupport::DaysSpanned printing;
     ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
     ASSERT_EQ(fake->Documents().size(), 1);
     const QStringList texts = fake->Documents().first().pages.value(0).Texts();
-    const QDate today = QDate::currentDate();
-    EXPECT_TRUE(texts.contains(QStringLiteral("%1 年 %2 月 %3 日")
-                                   .arg(QString::number(today.year()), QString::number(today.month()),
-                                        QString::number(today.day()))))
-        << texts.join('/').toStdString();
+    const auto head = [](const QDate &day) {
+        return QStringLiteral("%1 年 %2 月 %3 日")
+            .arg(QString::number(day.year()), QString::number(day.month()), QString::number(day.day()));
+    };
+    const QDate today = printing.DayWhere([&](const QDate &day) { return texts.contains(head(day)); });
+    EXPECT_TRUE(texts.contains(head(today))) << texts.join('/').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("辅  助  核  算"))) << texts.join('/').toStdString();
     if (const QString keep = qEnvironmentVariable("TQ_KEEP_DIRECTORY_PDF"); !keep.isEmpty()) {
         platform::ApplicationPrinter().SetPrinter(pdf);

@@ -15,6 +15,7 @@
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/support/DaysSpanned.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QApplication>
@@ -469,6 +470,7 @@ TEST_F(ThirdViewTest, PageFilterAndPageNumbersWhenPrinting) {
     CTqFormView::PrinterSelection().SetPrinter(fake);
     platform::ScriptedMessageBoxes boxes;
     v->SetDirectPrint(true);
+    const testsupport::DaysSpanned printing;
     v->ExecuteCommand(platform::ID_FILE_PRINT);
     ASSERT_EQ(fake->Documents().size(), 1);
     const int total = int(fake->Documents()[0].pages.size());
@@ -483,8 +485,11 @@ TEST_F(ThirdViewTest, PageFilterAndPageNumbersWhenPrinting) {
     EXPECT_TRUE(second.contains(QStringLiteral("名称")));
     EXPECT_TRUE(second.contains(QStringLiteral("借\\贷")));
     EXPECT_TRUE(second.contains(QStringLiteral("制单：张三")));
-    EXPECT_TRUE(second.contains(
-        QStringLiteral("%1年%2月").arg(QDate::currentDate().year()).arg(QDate::currentDate().month())));
+    const auto month = [](const QDate &day) {
+        return QStringLiteral("%1年%2月").arg(day.year()).arg(day.month());
+    };
+    const QDate today = printing.DayWhere([&](const QDate &day) { return second.contains(month(day)); });
+    EXPECT_TRUE(second.contains(month(today))) << second.join('/').toStdString();
     // The note meant for pre-printed forms only is not printed normally.
     EXPECT_FALSE(second.contains(QStringLiteral("2")));
 
