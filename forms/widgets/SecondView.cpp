@@ -8,6 +8,7 @@
 #include "forms/GridCellText.h"
 #include "forms/GridClipboardText.h"
 #include "forms/widgets/FindReplaceDlg.h"
+#include "forms/widgets/GlyphBatch.h"
 #include "forms/widgets/PageFonts.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -20,6 +21,7 @@
 #include "platform/text/GbkText.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 
@@ -237,9 +239,26 @@ void CSecondView::DrawTextRows(CGridDC &dc) {
                 --c1;
         }
         const int last = std::min(f + n, m_nRows);
-        for (int row = f; row < last; ++row)
-            for (int col = c0; col <= c1; ++col)
-                DrawCell(dc, row, col, kText);
+        // On paper the rows' texts are drawn together once every cell is laid out: the PDF engine
+        // writes each text drawn alone as an object of its own, with its font, colour and place.
+        const QPaintEngine *engine = dc.painter && dc.printing ? dc.painter->paintEngine() : nullptr;
+        if (engine && engine->type() == QPaintEngine::Pdf)
+            m_pGlyphBatch = std::make_unique<CGlyphBatch>();
+        struct Flush {
+            CSecondView *view;
+            QPainter *painter;
+            ~Flush() {
+                if (view->m_pGlyphBatch)
+                    view->m_pGlyphBatch->Flush(*painter);
+                view->m_pGlyphBatch.reset();
+            }
+        };
+        {
+            Flush flush{this, dc.painter};
+            for (int row = f; row < last; ++row)
+                for (int col = c0; col <= c1; ++col)
+                    DrawCell(dc, row, col, kText);
+        }
         // A printed page gets its lines again over the cells, so no text covers them.
         if (dc.printing && !IsPreprintedDC(dc))
             DrawGridLines(dc);
@@ -281,7 +300,8 @@ void CSecondView::DrawHeadFootText(int line, int position, CGridDC &dc, const QS
     const int alignment = align == QLatin1String("MID") ? 1 : align == QLatin1String("RIGHT") ? 2 : 0;
     const QRect area(innerLeft, cell.top(), std::max(0, innerRight - 1 - innerLeft), cell.height());
     if (onBlankPaper) {
-        DrawFittedText(dc, region, area, y, s, alignment, GetCellColor(position, line, region));
+        DrawFittedText(dc, region, area, y, s, alignment, GetCellColor(position, line, region),
+                       m_pGlyphBatch.get());
         return;
     }
     // Opaque: the cell is cleared, and the text stops one pixel before the inner right edge. A

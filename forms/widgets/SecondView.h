@@ -14,6 +14,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <memory>
 
 class CSecondView : public CTqFormView, protected IFindReplaceTarget {
     Q_OBJECT
@@ -127,4 +128,7 @@ private:
     bool PutCellValue(int row, int col, const QString &region, const QString &value);
     int CachedCharWidth(const QString &region, bool printing) const;
     QString m_pendingReplaceSeed;
+    // The body texts of a page being printed to a PDF engine, drawn together once the rows are
+    // done; null at every other time.
+    std::unique_ptr<CGlyphBatch> m_pGlyphBatch;
 };

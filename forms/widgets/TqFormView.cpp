@@ -9,6 +9,7 @@
 #include "app/LogTask.h"
 #include "forms/GridCellText.h"
 #include "forms/GridClipboardText.h"
+#include "forms/widgets/GlyphBatch.h"
 #include "forms/widgets/PageFonts.h"
 #include "forms/widgets/PageSetupDlg.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -41,6 +42,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 using platform::GbkLength;
 
@@ -91,6 +93,8 @@ struct FontEntry {
     // Widths of the texts measured in this font: a printed book measures the same dates, numbers
     // and captions page after page, and each measurement shapes the text anew.
     std::shared_ptr<QHash<QString, int>> widths = std::make_shared<QHash<QString, int>>();
+    // The same texts' glyphs, for printing them without shaping them again.
+    std::shared_ptr<CShapedTexts> shapes = std::make_shared<CShapedTexts>();
 
     int Advance(const QString &text) const {
         if (const auto it = widths->constFind(text); it != widths->cend())
@@ -103,13 +107,27 @@ struct FontEntry {
     }
 };
 
+struct FontKey {
+    QString face;
+    int height = 0;
+    int weight = 0;
+    int flags = 0;
+    int dpi = 0;
+    bool operator==(const FontKey &) const = default;
+};
+
+struct FontKeyHash {
+    size_t operator()(const FontKey &k) const noexcept {
+        return qHashMulti(0, k.face, k.height, k.weight, k.flags, k.dpi);
+    }
+};
+
+// Every cell asks for its font more than once while it is drawn; the entries stay where they
+// are while others are added.
 const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
-    static QHash<QString, FontEntry> cache;
-    const int dpi = device ? device->logicalDpiY() : 0;
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4|%5")
-            .arg(f.lfFaceName, QString::number(f.lfHeight), QString::number(f.lfWeight),
-                 QString::number(f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut), QString::number(dpi));
+    static std::unordered_map<FontKey, FontEntry, FontKeyHash> cache;
+    FontKey key{f.lfFaceName, f.lfHeight, f.lfWeight, f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut,
+                device ? device->logicalDpiY() : 0};
     auto it = cache.find(key);
     if (it == cache.end()) {
         FontEntry entry;
@@ -118,18 +136,19 @@ const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
                                : std::make_shared<QFontMetrics>(entry.font);
         entry.ascent = entry.metrics->ascent();
         entry.extent = entry.metrics->ascent() + entry.metrics->descent();
-        it = cache.insert(key, entry);
+        it = cache.emplace(std::move(key), std::move(entry)).first;
     }
-    return *it;
+    return it->second;
 }
 
 // Draws text on a line one em high (box), aligned 0 left, 1 centred, 2 right. The layouts give
 // every line one em, as the faces they were made for fill it; other faces have their ascent and
 // descent fitted into it, so that they sit on the line the same way. Text wider than the box is
 // clipped to it when clip is set.
-// measured is the text's width when known already (negative when not).
+// measured is the text's width when known already (negative when not). An unclipped text goes
+// into batch, when one is given, to be drawn with the page's others.
 void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const QString &text, int align,
-                   bool clip, int measured = -1) {
+                   bool clip, int measured = -1, CGlyphBatch *batch = nullptr) {
     const int em = box.height();
     const int baseline = box.top() + (font.extent > 0 ? em * font.ascent / font.extent : em);
     const int width = align == 0 && !clip ? 0 : measured >= 0 ? measured : font.Advance(text);
@@ -144,6 +163,12 @@ void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const Q
         p.drawText(QPoint(x, baseline), text);
         p.restore();
         return;
+    }
+    if (batch) {
+        if (const QList<QGlyphRun> *glyphs = font.shapes->Of(text, p)) {
+            batch->Add(p, *glyphs, QPointF(x, baseline));
+            return;
+        }
     }
     p.drawText(QPoint(x, baseline), text);
 }
@@ -527,7 +552,7 @@ CTqFormView::FittedText CTqFormView::FitCellText(const QString &text, const QStr
 }
 
 void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect &area, int top,
-                                 const QString &text, int align, int colour) {
+                                 const QString &text, int align, int colour, CGlyphBatch *batch) {
     QPainter &p = *dc.painter;
     SetRegionFont(dc, region);
     if (colour >= 0)
@@ -547,7 +572,7 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
         // one line only in a smaller font is drawn in that font, as it was measured: in the
         // region's font it would run past the cell and be cut.
         DrawTextInBox(p, entry, QRect(area.left(), top, area.width(), fitted.fontHeight), text, align, true,
-                      fitted.width);
+                      fitted.width, batch);
     } else {
         // The lines share the cell's height, centred in it. They are clipped to the cell when some
         // do not fit in it, or when they leave so little room above and below that the ink of
@@ -563,7 +588,7 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
         int y = area.top() + std::max(0, (area.height() - count * fitted.fontHeight) / 2);
         for (const QString &line : fitted.lines) {
             DrawTextInBox(p, entry, QRect(area.left(), y, area.width(), fitted.fontHeight), line, align,
-                          false);
+                          false, -1, clip ? nullptr : batch);
             y += fitted.fontHeight;
         }
         if (clip)

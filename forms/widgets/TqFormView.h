@@ -24,6 +24,7 @@
 class QImage;
 class QMenu;
 class QPainter;
+class CGlyphBatch;
 class CLoginSession;
 
 // Commands of the grid views beyond the class library's edit commands, and the grid's context menu.
@@ -245,9 +246,10 @@ protected:
     void DrawTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text, int align,
                       bool clip, int colour = -1);
     // A cell's text in its text area (area), laid out by FitCellText and aligned 0 left,
-    // 1 centred, 2 right; a one-line text keeps its place on the row's line at top.
+    // 1 centred, 2 right; a one-line text keeps its place on the row's line at top. With a batch,
+    // the parts drawn without a clip of their own are gathered into it.
     void DrawFittedText(CGridDC &dc, const QString &region, const QRect &area, int top, const QString &text,
-                        int align, int colour = -1);
+                        int align, int colour = -1, CGlyphBatch *batch = nullptr);
     bool m_bInitialised = false;
 
 private:

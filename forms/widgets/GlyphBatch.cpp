@@ -1,0 +1,117 @@
+// Texts printed as glyphs shaped once and drawn together; see the header.
+#include "forms/widgets/GlyphBatch.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace {
+
+// A text whose glyphs stand where a single left-to-right line puts them, one after another.
+bool IsShapeable(const QString &text, const QFont &font) {
+    if (font.underline() || font.overline() || font.strikeOut())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            return false;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+QList<QGlyphRun> Shape(const QString &text, const QPainter &p) {
+    QTextLayout layout(text, p.font(), p.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    // Spaces keep their glyphs: a copied or searched text keeps them too.
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.glyphRuns();
+    const QPointF baseline(0, line.y() + line.ascent());
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &at : positions)
+            at -= baseline;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+} // namespace
+
+const QList<QGlyphRun> *CShapedTexts::Of(const QString &text, const QPainter &p) {
+    if (const auto it = m_shaped.constFind(text); it != m_shaped.cend())
+        return &*it;
+    if (m_unshapeable.contains(text))
+        return nullptr;
+    // A book's texts repeat; the kept ones are dropped all at once when there are many.
+    if (m_shaped.size() + m_unshapeable.size() > 20000) {
+        m_shaped.clear();
+        m_unshapeable.clear();
+    }
+    if (!IsShapeable(text, p.font())) {
+        m_unshapeable.insert(text, true);
+        return nullptr;
+    }
+    return &*m_shaped.insert(text, Shape(text, p));
+}
+
+void CGlyphBatch::Add(const QPainter &p, const QList<QGlyphRun> &runs, const QPointF &origin) {
+    const QColor colour = p.pen().color();
+    const QTransform &transform = p.worldTransform();
+    for (const QGlyphRun &run : runs) {
+        const QRawFont font = run.rawFont();
+        auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group &g) {
+            return g.font == font && g.colour == colour && g.transform == transform;
+        });
+        if (group == m_groups.end())
+            group = m_groups.insert(m_groups.end(), Group{font, colour, transform, {}, {}});
+        group->glyphs += run.glyphIndexes();
+        for (const QPointF &at : run.positions())
+            group->positions << at + origin;
+    }
+}
+
+void CGlyphBatch::Flush(QPainter &p) {
+    if (m_groups.empty())
+        return;
+    const QPen pen = p.pen();
+    const QTransform transform = p.worldTransform();
+    for (const Group &group : m_groups) {
+        QGlyphRun run;
+        run.setRawFont(group.font);
+        run.setGlyphIndexes(group.glyphs);
+        run.setPositions(group.positions);
+        if (p.pen().color() != group.colour)
+            p.setPen(group.colour);
+        if (p.worldTransform() != group.transform)
+            p.setWorldTransform(group.transform);
+        p.drawGlyphRun(QPointF(0, 0), run);
+    }
+    p.setPen(pen);
+    if (p.worldTransform() != transform)
+        p.setWorldTransform(transform);
+    m_groups.clear();
+}
