@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,6 +60,22 @@ QList<QGlyphRun> Shape(const QString &text, const QPainter &p) {
     return runs;
 }
 
+// Whether the PDF engine writes a glyph's step from the one before exactly. It writes each
+// glyph's place as a step from the last one, with nine digits in all, cut rather than rounded;
+// places are whole 64ths of a unit. A text drawn alone starts on a whole unit and steps less
+// than a thousand units, which is always exact; a step to another cell can be longer and lose
+// its last 64th, and the losses would add up along a run.
+bool IsStepExact(qreal step) {
+    const qint64 sixtyFourths = std::llround(std::abs(step) * 64);
+    qint64 whole = sixtyFourths / 64, scale = 1;
+    int digits = 9;
+    for (; whole > 0; whole /= 10)
+        --digits;
+    for (int i = 0; i < digits; ++i)
+        scale *= 10;
+    return digits >= 6 || (sixtyFourths % 64) * scale % 64 == 0;
+}
+
 } // namespace
 
 const QList<QGlyphRun> *CShapedTexts::Of(const QString &text, const QPainter &p) {
@@ -100,15 +117,23 @@ void CGlyphBatch::Flush(QPainter &p) {
     const QPen pen = p.pen();
     const QTransform transform = p.worldTransform();
     for (const Group &group : m_groups) {
-        QGlyphRun run;
-        run.setRawFont(group.font);
-        run.setGlyphIndexes(group.glyphs);
-        run.setPositions(group.positions);
         if (p.pen().color() != group.colour)
             p.setPen(group.colour);
         if (p.worldTransform() != group.transform)
             p.setWorldTransform(group.transform);
-        p.drawGlyphRun(QPointF(0, 0), run);
+        // A run is cut where a step could not be written exactly: the next glyph starts a run
+        // of its own, placed from the page's origin as a text drawn alone would be.
+        const qsizetype count = group.glyphs.size();
+        for (qsizetype start = 0, end = 1; start < count; start = end++) {
+            while (end < count && IsStepExact(group.positions[end].x() - group.positions[end - 1].x()) &&
+                   IsStepExact(group.positions[end].y() - group.positions[end - 1].y()))
+                ++end;
+            QGlyphRun run;
+            run.setRawFont(group.font);
+            run.setGlyphIndexes(group.glyphs.mid(start, end - start));
+            run.setPositions(group.positions.mid(start, end - start));
+            p.drawGlyphRun(QPointF(0, 0), run);
+        }
     }
     p.setPen(pen);
     if (p.worldTransform() != transform)
