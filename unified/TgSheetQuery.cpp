@@ -3,6 +3,16 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 QStringList SheetKeyExpressions(int digit, const CBudgetCodeWidths &widths) {
     const auto left = [](const char *column, int length) {
         return QStringLiteral("Left(") + QLatin1String(column) + u',' + QString::number(length) + u')';
@@ -37,72 +47,239 @@ bool IsAllowedSheetType(int type) {
            !(mujie(row) && mujie(column));
 }
 
+namespace {
+
+// One key of a type digit: a column of P1, whole or its first `length` characters.
+struct KeyPart {
+    const char *column;
+    int length = -1; // -1: the whole value
+    bool numeric = false;
+};
+
+QList<KeyPart> KeyPartsOf(int digit, const CBudgetCodeWidths &widths) {
+    switch (digit) {
+    case 0:
+        return {{"Dw", -1, true}};
+    case 1:
+        return {{"PNO", -1, true}};
+    case 2:
+        return {{"KNO1", widths.SumCodeWidths({0})}};
+    case 3:
+        return {{"KNO1", widths.SumCodeWidths({0, 1})}};
+    case 4:
+        return {{"KNO1", -1}};
+    case 5:
+        return {{"KNO2", widths.SumCodeWidths({3})}};
+    case 6:
+        return {{"KNO2", -1}};
+    case 7:
+        return {{"KNO1", -1}, {"KNO2", -1}};
+    default:
+        return {};
+    }
+}
+
+// The first `characters` characters of a UTF-8 text.
+QByteArrayView LeadingCharacters(QByteArrayView text, int characters) {
+    qsizetype at = 0;
+    for (int n = 0; at < text.size(); ++at)
+        if ((uchar(text[at]) & 0xC0) != 0x80 && n++ == characters)
+            break;
+    return text.first(at);
+}
+
+// A line's cents: its amount times 100 in doubles, rounded half away from zero (an amount of
+// 50.255, held as 50.25499..., counts 5025 cents). An amount beyond any book saturates.
+qint64 LineCents(double amount) {
+    const double scaled = amount * 100 + (amount < 0 ? -0.5 : 0.5);
+    if (std::isnan(scaled))
+        return 0;
+    if (std::fabs(scaled) >= 9e18)
+        return scaled > 0 ? INT64_MAX : -INT64_MAX;
+    return qint64(std::trunc(scaled));
+}
+
+// The key a unit or item number without a value groups under: it sorts first and reads as "".
+constexpr qint64 kNoNumber = INT64_MIN;
+
+// A group's key is a byte string that sorts as the key does, part by part: a number as eight
+// bytes, most significant first, with the sign bit flipped; a text as its UTF-8 bytes (in the
+// order of the characters) with the bytes 0 and 1 escaped, ended by a 0. The sign comes last.
+void AppendNumber(std::string &key, qint64 value) {
+    const quint64 bits = quint64(value) ^ (quint64(1) << 63);
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char(bits >> (56 - 8 * i));
+    key.append(bytes, sizeof bytes);
+}
+
+bool HasLowBytes(QByteArrayView text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return uchar(c) <= 1; });
+}
+
+void AppendText(std::string &key, QByteArrayView text) {
+    if (!HasLowBytes(text)) {
+        key.append(text.data(), size_t(text.size()));
+    } else {
+        for (const char c : text) {
+            if (uchar(c) <= 1)
+                key.push_back('\1');
+            key.push_back(uchar(c) <= 1 ? char(c + 1) : c);
+        }
+    }
+    key.push_back('\0');
+}
+
+qint64 ReadNumber(std::string_view key, size_t &at) {
+    quint64 bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = bits << 8 | uchar(key[at++]);
+    return qint64(bits ^ (quint64(1) << 63));
+}
+
+QString ReadText(std::string_view key, size_t &at) {
+    const size_t end = key.find('\0', at);
+    const std::string_view stored = key.substr(at, end - at);
+    at = end + 1;
+    if (stored.find('\1') == std::string_view::npos)
+        return QString::fromUtf8(QByteArrayView(stored.data(), qsizetype(stored.size()))).trimmed();
+    QByteArray text;
+    for (size_t i = 0; i < stored.size(); ++i)
+        text.push_back(stored[i] == '\1' ? char(stored[++i] - 1) : stored[i]);
+    return QString::fromUtf8(text).trimmed();
+}
+
+// Consecutive lines of one group: where its key lies in the key store, and its sums.
+struct Segment {
+    size_t offset = 0, size = 0;
+    Amount span, cumulative;
+};
+
+} // namespace
+
 int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Database &db, int type,
                                const CBudgetCodeWidths &widths, const CTgSheetFilter &filter) {
     if (!IsAllowedSheetType(type))
         return 0;
-    const QStringList expressions =
-        SheetKeyExpressions(type / 10, widths) + SheetKeyExpressions(type % 10, widths);
+    const QList<KeyPart> parts = KeyPartsOf(type / 10, widths) + KeyPartsOf(type % 10, widths);
     QVariantList values{filter.strStart, filter.strEnd};
     QString where = QStringLiteral(" Where TT<=?");
     const auto anyOf = [&](const char *column, const QList<int> &keys) {
         if (keys.isEmpty())
             return;
-        QStringList parts;
+        QStringList terms;
         for (int key : keys) {
-            parts << QLatin1String(column) + QStringLiteral("=?");
+            terms << QLatin1String(column) + QStringLiteral("=?");
             values << key;
         }
-        where += QStringLiteral(" And (") + parts.join(QStringLiteral(" Or ")) + u')';
+        where += QStringLiteral(" And (") + terms.join(QStringLiteral(" Or ")) + u')';
     };
     const auto codesOf = [&](const char *column, const QStringList &codes) {
         if (codes.isEmpty())
             return;
-        QStringList parts;
+        QStringList terms;
         for (const QString &code : codes) {
-            parts << QStringLiteral("Left(") + QLatin1String(column) + u',' + QString::number(code.size()) +
+            terms << QStringLiteral("Left(") + QLatin1String(column) + u',' + QString::number(code.size()) +
                          QStringLiteral(")=?");
             values << code;
         }
-        where += QStringLiteral(" And (") + parts.join(QStringLiteral(" Or ")) + u')';
+        where += QStringLiteral(" And (") + terms.join(QStringLiteral(" Or ")) + u')';
     };
     anyOf("Dw", filter.units);
     anyOf("PNO", filter.items);
     codesOf("KNO1", filter.lkx);
     codesOf("KNO2", filter.mujie);
-    // Each line's cents once, summed over the months per unit, item, code pair and sign in the
-    // order of the P1Groups index (no sort of every line); only these sums are grouped by the
-    // type's keys. Cents are half away from zero, exact for amounts of two decimals.
-    QStringList inner, keys, group;
-    for (qsizetype i = 0; i < expressions.size(); ++i) {
-        const QString alias = QStringLiteral("K") + QString::number(i);
-        inner << expressions[i] + QStringLiteral(" As ") + alias;
-        keys << QStringLiteral("Trim(") + alias + u')';
-        group << alias;
-    }
-    group << QStringLiteral("F");
-    const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
-    const QString sql = QStringLiteral("Select Sum(S),Sum(C),") + keys.join(u',') +
-                        QStringLiteral(",F From (Select F,") + inner.join(u',') +
-                        QStringLiteral(",S,C From (Select Dw,PNO,KNO1,KNO2,F,Sum(iif(TT>=?,") + cents +
-                        QStringLiteral(",0)) As S,Sum(") + cents + QStringLiteral(") As C From P1") + where +
-                        QStringLiteral(" Group By Dw,PNO,KNO1,KNO2,F)) Group By ") + group.join(u',') +
-                        QStringLiteral(" Order By ") + group.join(u',');
-    const int before = int(records.size());
-    const int n = int(expressions.size());
+    // Every line is read once, in the order of the P1Groups index (no sort in the database): the
+    // months of one unit, item, code pair and sign follow each other. Each line's cents are
+    // summed as whole numbers here, which costs less than summing them in the statement. The
+    // key columns come first, one for each part (no two parts share a column); then the sign
+    // doubled, plus one for a month from the start month on (one column less to read per line).
+    QStringList columns;
+    for (const KeyPart &part : parts)
+        columns << QLatin1String(part.column);
+    const int signColumn = int(parts.size()), amountColumn = signColumn + 1;
+    const QString sql = QStringLiteral("Select ") + columns.join(u',') +
+                        QStringLiteral(",iif(TT>=?,F*2+1,F*2),My From P1") + where +
+                        QStringLiteral(" Order By Dw,PNO,KNO1,KNO2,F");
+    // A line whose keys equal those of the line before adds to its segment; a new segment's key
+    // goes into one store. Sorting the segments by key then brings each group's segments
+    // together, in the order of the table's keys.
+    std::string store;
+    std::vector<Segment> segments;
+    std::array<qint64, 3> numbers{};
+    std::array<std::string, 3> texts;
+    qint64 previousF = 0;
     platform::Recordset rs(&db);
-    for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext()) {
-        CTgSheetRecord r;
-        r.span = Amount::FromCents(qRound64(rs.GetDouble(0)));
-        r.cumulative = Amount::FromCents(qRound64(rs.GetDouble(1)));
-        r.sRowKey = rs.GetText(2).trimmed();
-        if (n == 3) {
-            r.sMiddleKey = rs.GetText(3).trimmed();
-            r.sColumnKey = rs.GetText(4).trimmed();
-        } else {
-            r.sColumnKey = rs.GetText(3).trimmed();
+    rs.Scan(sql, values, [&](const platform::RowView &row) {
+        const qint64 signAndSpan = row.GetInt(signColumn);
+        const qint64 f = signAndSpan >> 1;
+        bool same = !segments.empty() && f == previousF;
+        std::array<QByteArrayView, 3> read;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const KeyPart &part = parts[i];
+            if (part.numeric) {
+                qint64 n = row.GetInt(int(i));
+                if (n == 0 && row.IsNull(int(i)))
+                    n = kNoNumber;
+                same = same && n == numbers[i];
+                numbers[i] = n;
+            } else {
+                read[i] = row.GetUtf8(int(i));
+                if (part.length >= 0)
+                    read[i] = LeadingCharacters(read[i], part.length);
+                same = same && read[i] == QByteArrayView(texts[i].data(), qsizetype(texts[i].size()));
+            }
         }
-        r.nF = rs.GetLong(2 + n);
+        if (!same) {
+            Segment segment;
+            segment.offset = store.size();
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (parts[i].numeric) {
+                    AppendNumber(store, numbers[i]);
+                } else {
+                    AppendText(store, read[i]);
+                    texts[i].assign(read[i].data(), size_t(read[i].size()));
+                }
+            }
+            AppendNumber(store, f);
+            previousF = f;
+            segment.size = store.size() - segment.offset;
+            segments.push_back(segment);
+        }
+        const Amount cents = Amount::FromCents(LineCents(row.GetDouble(amountColumn)));
+        Segment &segment = segments.back();
+        segment.cumulative += cents;
+        if (signAndSpan & 1)
+            segment.span += cents;
+    });
+    const auto keyOf = [&store](const Segment &s) {
+        return std::string_view(store).substr(s.offset, s.size);
+    };
+    std::sort(segments.begin(), segments.end(),
+              [&](const Segment &a, const Segment &b) { return keyOf(a) < keyOf(b); });
+    const int before = int(records.size());
+    for (size_t first = 0; first < segments.size();) {
+        const std::string_view key = keyOf(segments[first]);
+        CTgSheetRecord r;
+        size_t last = first;
+        for (; last < segments.size() && keyOf(segments[last]) == key; ++last) {
+            r.span += segments[last].span;
+            r.cumulative += segments[last].cumulative;
+        }
+        first = last;
+        size_t at = 0;
+        QString keys[3];
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (!parts[i].numeric)
+                keys[i] = ReadText(key, at);
+            else if (const qint64 n = ReadNumber(key, at); n != kNoNumber)
+                keys[i] = QString::number(n);
+        }
+        r.sRowKey = keys[0];
+        if (parts.size() == 3)
+            r.sMiddleKey = keys[1];
+        r.sColumnKey = keys[parts.size() - 1];
+        r.nF = int(ReadNumber(key, at));
         records << r;
     }
     return int(records.size()) - before;

@@ -36,6 +36,7 @@ QStringList SheetKeyExpressions(int digit, const CBudgetCodeWidths &widths);
 // Whether a row-and-column type (tens the row digit, units the column digit) is allowed.
 bool IsAllowedSheetType(int type);
 
-// Runs the grouped query for the type and appends one record per group; the number appended.
+// Runs the grouped query for the type and appends one record per group, in the order of the keys
+// (unit and item numbers by value, codes by their characters) and then the sign; the number appended.
 int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Database &db, int type,
                                const CBudgetCodeWidths &widths, const CTgSheetFilter &filter);

@@ -5,7 +5,7 @@
 // read-only one after another, as the summary does. Beside the whole run, its parts are timed on
 // their own: finding and opening the 100 files, and reading each file's month sums. Then the
 // other months are summarised too and the income and expenditure table's grouped query is timed
-// over the whole year.
+// over the whole year, for every row and column type.
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -144,20 +144,45 @@ int main(int argc, char **argv) {
         summary.SummariseMonth();
     }
     const int yearRows = QueryIntValue(&db, QStringLiteral("Select Count(*) From P1"));
-    for (int type : {41, 1, 70}) {
-        std::vector<double> queries;
-        int records = 0;
-        for (int i = 0; i < 5; ++i) {
+    // Each run's wall time and this thread's processor time: on a shared machine the second
+    // shows the query's own cost where the first also counts waits for a processor.
+    const auto timeType = [&](int type, int runs, int &records) {
+        std::vector<double> wall, cpu;
+        for (int i = 0; i < runs; ++i) {
             QList<CTgSheetRecord> out;
             CTgSheetFilter filter;
             filter.strStart = QStringLiteral("06");
-            queries.push_back(bench::OnceMs(
-                [&] { records = QueryIncomeExpenditureSums(out, db, type, CBudgetCodeWidths(), filter); }));
+            cpu.push_back(bench::OnceCpuMs([&] {
+                wall.push_back(bench::OnceMs([&] {
+                    records = QueryIncomeExpenditureSums(out, db, type, CBudgetCodeWidths(), filter);
+                }));
+            }));
         }
+        return std::pair{bench::Median(wall), bench::Median(cpu)};
+    };
+    for (int type : {41, 1, 70}) {
+        int records = 0;
+        const auto [wall, cpu] = timeType(type, 5, records);
         std::printf(
             "table query of type %02d over %d P1 rows of the year: median %.0f ms of 5 (target 500 ms), "
-            "%d groups\n",
-            type, yearRows, bench::Median(queries), records);
+            "processor %.0f ms, %d groups\n",
+            type, yearRows, wall, cpu, records);
     }
+    // Every row and column type, three runs each.
+    std::printf("every type, median of 3 (processor time in brackets):\n");
+    int slowest = 0, listed = 0;
+    double slowestMs = 0;
+    for (int type = 0; type < 80; ++type) {
+        if (!IsAllowedSheetType(type))
+            continue;
+        int records = 0;
+        const auto [wall, cpu] = timeType(type, 3, records);
+        if (wall > slowestMs) {
+            slowestMs = wall;
+            slowest = type;
+        }
+        std::printf("  %02d: %4.0f (%4.0f) ms%s", type, wall, cpu, ++listed % 5 == 0 ? "\n" : "");
+    }
+    std::printf("\nslowest of the %d types: %02d, %.0f ms (target 500 ms)\n", listed, slowest, slowestMs);
     return 0;
 }

@@ -61,20 +61,34 @@ TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
         int f;
         double amount;
     } lines[] = {
-        {1, "01", 3, "010101", "", -1, 100},        {1, "03", 1, "010101", "0101", -1, 0.1},
-        {1, "04", 1, "010101", "0102", -1, -0.005}, {3, "05", 2, "010102", "0101", 1, 50.255},
-        {2, "06", 2, "010102", "0101", 1, -7.125},  {2, "08", 1, "020101", "0201", -1, 1234567.89},
-        {3, "12", 2, "020101", "0201", 1, 0.015},   {1, "07", 3, "010101", "0101", -1, -0.015},
+        {1, "01", 3, "010101", "", -1, 100},
+        {1, "03", 1, "010101", "0101", -1, 0.1},
+        {1, "04", 1, "010101", "0102", -1, -0.005},
+        {3, "05", 2, "010102", "0101", 1, 50.255},
+        {2, "06", 2, "010102", "0101", 1, -7.125},
+        {2, "08", 1, "020101", "0201", -1, 1234567.89},
+        {3, "12", 2, "020101", "0201", 1, 0.015},
+        {1, "07", 3, "010101", "0101", -1, -0.015},
+        // Unit 12 sorts after unit 3 as a number; codes of characters beyond ASCII are cut by
+        // characters, not bytes.
+        {12, "05", 1, "020101", "0201", 1, 2.675},
+        {2, "09", 3, "甲乙0101", "乙0101", -1, 3.335},
     };
     for (const auto &l : lines)
-        AddP1(db, l.unit, l.month, l.item, l.lkx, l.mujie, l.f, l.amount);
+        db.Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(?,?,?,?,?,?,?)"),
+                   {l.unit, QLatin1String(l.month), l.item, QString::fromUtf8(l.lkx),
+                    QString::fromUtf8(l.mujie), l.f, l.amount},
+                   platform::dbFailOnError);
     db.Execute(QStringLiteral("DROP Index P1Sums On P1"), platform::dbFailOnError);
     db.Execute(QStringLiteral("DROP Index P1Groups On P1"), platform::dbFailOnError);
     db.Execute(QStringLiteral("CREATE Index P1 On P1(TT,Dw,PNO,KNO1,KNO2)"), platform::dbFailOnError);
     CTgSheetFilter filter;
     filter.strStart = QStringLiteral("04");
     filter.strEnd = QStringLiteral("12");
-    const QList<int> types{1, 4, 10, 25, 41, 52, 70, 71};
+    QList<int> types;
+    for (int type = 0; type < 80; ++type)
+        if (IsAllowedSheetType(type))
+            types << type;
     QList<QStringList> before;
     for (int type : types)
         before << Run(type, filter);
