@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,16 +76,16 @@ class ConcurrentInsertTest : public AccountingFixture {};
 TEST_F(ConcurrentInsertTest, AMonthClosedWhileOthersInsertTakesNoMoreVouchers) {
     AddSubjects({{"1001", "现金"}, {"2001", "借款"}});
     AddClasses({{"A", "现金"}});
-    QList<QProcess *> workers;
+    // Owned here: a check that fails ends the test and its workers with it.
+    std::vector<std::unique_ptr<QProcess>> workers;
     for (const char *op : {"102", "103"}) {
-        auto *p = new QProcess;
+        QProcess *p = workers.emplace_back(std::make_unique<QProcess>()).get();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TQ_CLOSING_WORKER_FILE", File().Path());
         env.insert("TQ_VOUCHER_WORKER_OPERATOR", QString::fromLatin1(op));
         p->setProcessEnvironment(env);
         p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                  {"--gtest_filter=ConcurrentVoucherWorker.InsertsWhileTheMonthIsClosed"});
-        workers << p;
     }
     // The closing: under the write lock, as month-end closing moves SYSTAB.MM.
     QElapsedTimer timer;
@@ -97,10 +99,9 @@ TEST_F(ConcurrentInsertTest, AMonthClosedWhileOthersInsertTakesNoMoreVouchers) {
         Exec("Update SysTab Set MM=1");
         transaction.Commit();
     }
-    for (QProcess *p : workers) {
+    for (const auto &p : workers) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().constData();
-        delete p;
     }
     EXPECT_GE(atClosing, 10);
     EXPECT_EQ(Count("CERDIR Where TT='01'"), atClosing);
@@ -110,21 +111,20 @@ TEST_F(ConcurrentInsertTest, AMonthClosedWhileOthersInsertTakesNoMoreVouchers) {
 TEST_F(ConcurrentInsertTest, TwoProcessesGetDistinctNumbers) {
     AddSubjects({{"1001", "现金"}, {"2001", "借款"}});
     AddClasses({{"A", "现金"}});
-    QList<QProcess *> workers;
+    // Owned here: a check that fails ends the test and its workers with it.
+    std::vector<std::unique_ptr<QProcess>> workers;
     for (const char *op : {"102", "103"}) {
-        auto *p = new QProcess;
+        QProcess *p = workers.emplace_back(std::make_unique<QProcess>()).get();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TQ_VOUCHER_WORKER_FILE", File().Path());
         env.insert("TQ_VOUCHER_WORKER_OPERATOR", QString::fromLatin1(op));
         p->setProcessEnvironment(env);
         p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                  {"--gtest_filter=ConcurrentVoucherWorker.*"});
-        workers << p;
     }
-    for (QProcess *p : workers) {
+    for (const auto &p : workers) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().constData();
-        delete p;
     }
     EXPECT_EQ(Count("CERDIR"), 2 * kPerWorker);
     EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From (Select Distinct CER From CERDIR)"), 2 * kPerWorker);

@@ -15,6 +15,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -269,27 +271,26 @@ TEST(ConcurrentClosingWorker, ClosesMonthOne) {
 TEST_F(MonthClosingTest, TwoProcessesCloseTheMonthOnce) {
     for (const char *cer : {"0001", "0002", "0003"})
         AddReviewed("01", cer);
-    QList<QProcess *> workers;
+    // Owned here: a check that fails ends the test and its workers with it.
+    std::vector<std::unique_ptr<QProcess>> workers;
     for (int i = 0; i < 2; ++i) {
-        auto *p = new QProcess;
+        QProcess *p = workers.emplace_back(std::make_unique<QProcess>()).get();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TQ_CLOSING_WORKER_FILE", File().Path());
         p->setProcessEnvironment(env);
         p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                  {"--gtest_filter=ConcurrentClosingWorker.*"});
         ASSERT_TRUE(p->waitForStarted());
-        workers << p;
     }
     QThread::msleep(300);
     QFile go(File().Path() + QStringLiteral(".go"));
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
     go.close();
     QStringList outputs;
-    for (QProcess *p : workers) {
+    for (const auto &p : workers) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0);
         outputs << QString::fromUtf8(p->readAllStandardOutput());
-        delete p;
     }
     const int closed = outputs.filter(QStringLiteral("RESULT=%1\n").arg(int(ClosingResult::Closed))).size();
     const int refused = outputs.filter(QStringLiteral("RESULT=%1\n").arg(int(ClosingResult::Refused))).size();
