@@ -53,18 +53,22 @@ QString TrimmedOf(QByteArrayView utf8);
 // Upper-case trimmed code, as codes compare.
 QString CodeKey(const QString &code);
 
-// The dates of the business months, read once per load.
+// The dates of the business months, read once per load (the calendar's rows in one statement).
 class MonthDates {
 public:
     explicit MonthDates(platform::Database &db) : m_db(db) {}
-    // First (or last) day of business month 1..12 as YYYYMMDD.
+    // First (or last) day of business month 1..12 as YYYYMMDD ("00000000" when the calendar
+    // lacks the row).
     QString First(int month);
     QString Last(int month);
     QString First(const QString &tt) { return First(tt.toInt()); }
     QString Last(const QString &tt) { return Last(tt.toInt()); }
 
 private:
+    void Load();
+
     platform::Database &m_db;
+    bool m_loaded = false;
     QString m_first[13], m_last[13];
 };
 

@@ -134,7 +134,8 @@ QString LineOrder(const QString &table) {
 }
 
 // Figures per code as the file spells it (trailing blanks cut), found by the code's bytes: a
-// line costs no text of its own.
+// line costs no text of its own. Rows come in runs of one code (the summary in its order, a
+// day's lines by code), so the code of the row before is tried first.
 class RawCodeFigures {
 public:
     Figures &Of(QByteArrayView kno) {
@@ -142,9 +143,14 @@ public:
         while (n > 0 && kno[n - 1] == ' ')
             --n;
         const std::string_view key(kno.data(), size_t(n));
+        if (m_last && key == m_lastKey)
+            return *m_last;
         auto it = m_map.find(key);
         if (it == m_map.end())
             it = m_map.emplace(std::string(key), Figures()).first;
+        // The map's nodes stay where they are as it grows.
+        m_lastKey = it->first;
+        m_last = &it->second;
         return it->second;
     }
     // Adds everything into the figures by code key.
@@ -159,6 +165,8 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, Figures, Hash, std::equal_to<>> m_map;
+    std::string_view m_lastKey;
+    Figures *m_last = nullptr;
 };
 
 // The balance table's sums of P0 from the per-month summary. The months before the period count

@@ -121,36 +121,55 @@ double Median7(const std::function<void()> &f, double *cpu = nullptr) {
     return bench::Median(times);
 }
 
+struct Case {
+    const char *what, *code, *level, *start, *end;
+};
+const Case kCases[] = {
+    {"every level, months 01-12", "", "0", "20260101", "20261231"},
+    {"level 1, months 01-12", "", "1", "20260101", "20261231"},
+    {"below 1100, months 01-12", "1100", "1", "20260101", "20261231"},
+    {"every level, months 03-06", "", "0", "20260301", "20260630"},
+    {"below 1100, months 02-11", "1100", "1", "20260201", "20261130"},
+    {"every level, 20260315 to 20260920", "", "0", "20260315", "20260920"},
+    {"level 1, 20260210 to 20261118", "", "1", "20260210", "20261118"},
+};
+
+// The table of one case, its parameters set and loaded once.
+void PrepareTable(CZwFaShengEDoc &doc, Database &db, const Case &c) {
+    doc.m_nModuleNo = 1;
+    doc.m_nFlag = CZwFaShengEDoc::kAccountingFlag;
+    doc.m_pDatabase = &db;
+    doc.m_nYear = 2026;
+    doc.InitParameters();
+    doc.sSubjectCode = QString::fromUtf8(c.code);
+    doc.sLevelMode = QString::fromUtf8(c.level);
+    doc.bWithTurnover = 1;
+    doc.sStartDate = QString::fromUtf8(c.start);
+    doc.sEndDate = QString::fromUtf8(c.end);
+    doc.LoadRows();
+}
+
 } // namespace
 
+bool LoadBalanceTableCase(Database &db, int n, int loads) {
+    if (n < 1 || n > int(std::size(kCases)))
+        return false;
+    CZwFaShengEDoc doc;
+    PrepareTable(doc, db, kCases[n - 1]);
+    for (int i = 1; i < loads; ++i)
+        doc.LoadRows();
+    std::printf("%s: loaded %d times, %lld rows\n", kCases[n - 1].what, std::max(loads, 1),
+                (long long)doc.m_rows.size());
+    return true;
+}
+
 bool BenchBalanceTable(Database &db) {
-    struct Case {
-        const char *what, *code, *level, *start, *end;
-    } cases[] = {
-        {"every level, months 01-12", "", "0", "20260101", "20261231"},
-        {"level 1, months 01-12", "", "1", "20260101", "20261231"},
-        {"below 1100, months 01-12", "1100", "1", "20260101", "20261231"},
-        {"every level, months 03-06", "", "0", "20260301", "20260630"},
-        {"below 1100, months 02-11", "1100", "1", "20260201", "20261130"},
-        {"every level, 20260315 to 20260920", "", "0", "20260315", "20260920"},
-        {"level 1, 20260210 to 20261118", "", "1", "20260210", "20261118"},
-    };
     std::printf("\nbalance and turnover table to rows, beside the chart read record by record and the lines "
                 "grouped by subject:\n");
     bool allSame = true;
-    for (const Case &c : cases) {
+    for (const Case &c : kCases) {
         CZwFaShengEDoc doc;
-        doc.m_nModuleNo = 1;
-        doc.m_nFlag = CZwFaShengEDoc::kAccountingFlag;
-        doc.m_pDatabase = &db;
-        doc.m_nYear = 2026;
-        doc.InitParameters();
-        doc.sSubjectCode = QString::fromUtf8(c.code);
-        doc.sLevelMode = QString::fromUtf8(c.level);
-        doc.bWithTurnover = 1;
-        doc.sStartDate = QString::fromUtf8(c.start);
-        doc.sEndDate = QString::fromUtf8(c.end);
-        doc.LoadRows();
+        PrepareTable(doc, db, c);
         double tableCpu = 0;
         const double table = Median7([&] { doc.LoadRows(); }, &tableCpu);
         Plain plain;

@@ -1,5 +1,7 @@
 // The balance and turnover table alone, on a copy of the year file bench_books keeps.
-// Usage: bench_balance_table <folder of bench_books>   (reads books-1m.hsd there)
+// Usage: bench_balance_table <folder of bench_books> [case loads]   (reads books-1m.hsd there)
+// With a case number (1 on, in the order printed) and a count, that table alone is loaded that
+// many times, without the statements beside it: the run to look at under a profiler.
 #include "bench/books/BalanceTableBench.h"
 #include "platform/db/Database.h"
 
@@ -23,5 +25,7 @@ int main(int argc, char **argv) {
     }
     platform::Database db;
     db.Open(copy);
+    if (argc > 3)
+        return LoadBalanceTableCase(db, QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt()) ? 0 : 2;
     return BenchBalanceTable(db) ? 0 : 1;
 }

@@ -6,9 +6,14 @@
 // saved and reviewed through the voucher store, against the same work on a copy of the file
 // without its triggers, in alternating rounds. Medians of seven runs.
 //
-// Usage: bench_books [folder [store]]. The generated file is kept in the folder (a temporary one by
-// default) as books-1m.hsd and used again by the next run in the same folder; each run works on
-// copies of it. With "store" only the voucher store's costs are measured.
+// Usage: bench_books [folder [store [with|without]]]. The generated file is kept in the folder (a
+// temporary one by default) as books-1m.hsd and used again by the next run in the same folder; each
+// run works on copies of it. With "store" only the voucher store's costs are measured. With "store
+// with" (or "store without") one round of vouchers is saved and reviewed on the copy with the
+// summary (or without its triggers) alone: the run to count instructions under a profiler, e.g.
+//   valgrind --tool=callgrind --toggle-collect='*VoucherCosts*' bench_books <folder> store with
+// whose inclusive counts of CVoucherRecord::InsertVoucher and ::Review, divided by the vouchers,
+// are the work per voucher; the two runs' difference is what the summary costs.
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
 #include "app/LineSummary.h"
@@ -174,6 +179,23 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
                 (long long)CheckLineSummary(summed).size());
 }
 
+// One round of n vouchers saved and reviewed on one copy alone: with the summary, or without its
+// triggers.
+void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSummary) {
+    Database db;
+    db.Open(
+        CopyOf(kept, folder + (withSummary ? QStringLiteral("/summed.hsd") : QStringLiteral("/plain.hsd"))));
+    if (!withSummary)
+        for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change"})
+            db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+    const int n = 100;
+    double save = 0, review = 0;
+    VoucherCosts(db, QStringLiteral("11"), 0, n, save, review);
+    std::printf("\nvoucher store %s the summary, %d vouchers of four lines, processor time per voucher: "
+                "save %.1f us, review %.1f us\n",
+                withSummary ? "with" : "without", n, save, review);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -184,7 +206,11 @@ int main(int argc, char **argv) {
     const QString kept = folder + QStringLiteral("/books-1m.hsd");
     MakeYearFile(kept, vouchers);
     if (argc > 2 && QByteArray(argv[2]) == "store") {
-        VoucherStoreCosts(kept, folder);
+        const QByteArray side = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+        if (side == "with" || side == "without")
+            VoucherStoreOneSide(kept, folder, side == "with");
+        else
+            VoucherStoreCosts(kept, folder);
         return 0;
     }
     Database db;

@@ -2,8 +2,10 @@
 // lines, month and year rows, the posting condition, quantity books, subject sums with parents
 // and cut months, and multi-column books.
 #include "books/LedgerQueries.h"
+#include "app/BusinessMonths.h"
 #include "app/LineSummary.h"
 #include "app/SqlMaintenance.h"
+#include "books/BookLines.h"
 #include "books/MultiColumnBooks.h"
 #include "platform/db/DbError.h"
 #include "tests/accounting/AccountingFixture.h"
@@ -465,6 +467,32 @@ TEST_F(LedgerQueriesTest, LineBooksReadTheSubjectsLinesByItsCode) {
                 << i << " " << qPrintable(plan);
             EXPECT_FALSE(plan.contains(QLatin1String("P0$P03")) || plan.contains(QLatin1String("SCAN P0")))
                 << i << " " << qPrintable(plan);
+        }
+    }
+}
+
+TEST_F(LedgerQueriesTest, MonthDatesAgreeWithTheCalendarForEveryMonth) {
+    // Months that start on the 26th (month 1 in the year before, month 3 on the 1st of March,
+    // month 4 on the 1st of a 30-day month's successor), and a calendar that lacks a row.
+    const char *const calendars[][13] = {
+        {"20251226", "20260126", "20260301", "20260401", "20260426", "20260526", "20260626", "20260726",
+         "20260826", "20260926", "20261026", "20261126", "20261231"},
+        {"20260101", "20260201", "20260301", "20260401", "20260501", "20260601", "20260701", "20260801",
+         "20260901", "20261001", "20261101", "20261201", ""},
+    };
+    for (const auto &calendar : calendars) {
+        for (int csn = 1; csn <= 13; ++csn) {
+            if (*calendar[csn - 1])
+                Exec(QStringLiteral("Update SysCsTab Set CsVal='%1' Where CS=4 And CSN=%2")
+                         .arg(QLatin1String(calendar[csn - 1]))
+                         .arg(csn));
+            else
+                Exec(QStringLiteral("Delete From SysCsTab Where CS=4 And CSN=%1").arg(csn));
+        }
+        books::MonthDates dates(Db());
+        for (int m = 1; m <= 12; ++m) {
+            EXPECT_EQ(dates.First(m), FormatBusinessMonthDate(&Db(), m, false)) << calendar[0] << " " << m;
+            EXPECT_EQ(dates.Last(m), FormatBusinessMonthDate(&Db(), m, true)) << calendar[0] << " " << m;
         }
     }
 }
