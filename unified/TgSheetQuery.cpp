@@ -130,22 +130,27 @@ void AppendText(std::string &key, QByteArrayView text) {
     key.push_back('\0');
 }
 
-qint64 ReadNumber(std::string_view key, size_t &at) {
+// The stored bytes of the next key part from at, which moves past them.
+std::string_view NextPart(std::string_view key, size_t &at, bool numeric) {
+    const size_t size = numeric ? 8 : key.find('\0', at) - at;
+    const std::string_view part = key.substr(at, size);
+    at += numeric ? size : size + 1;
+    return part;
+}
+
+qint64 NumberOf(std::string_view part) {
     quint64 bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits = bits << 8 | uchar(key[at++]);
+    for (const char c : part)
+        bits = bits << 8 | uchar(c);
     return qint64(bits ^ (quint64(1) << 63));
 }
 
-QString ReadText(std::string_view key, size_t &at) {
-    const size_t end = key.find('\0', at);
-    const std::string_view stored = key.substr(at, end - at);
-    at = end + 1;
-    if (stored.find('\1') == std::string_view::npos)
-        return QString::fromUtf8(QByteArrayView(stored.data(), qsizetype(stored.size()))).trimmed();
+QString TextOf(std::string_view part) {
+    if (part.find('\1') == std::string_view::npos)
+        return QString::fromUtf8(QByteArrayView(part.data(), qsizetype(part.size()))).trimmed();
     QByteArray text;
-    for (size_t i = 0; i < stored.size(); ++i)
-        text.push_back(stored[i] == '\1' ? char(stored[++i] - 1) : stored[i]);
+    for (size_t i = 0; i < part.size(); ++i)
+        text.push_back(part[i] == '\1' ? char(part[++i] - 1) : part[i]);
     return QString::fromUtf8(text).trimmed();
 }
 
@@ -258,6 +263,8 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
     std::sort(segments.begin(), segments.end(),
               [&](const Segment &a, const Segment &b) { return keyOf(a) < keyOf(b); });
     const int before = int(records.size());
+    std::array<std::string_view, 3> lastParts;
+    std::array<QString, 3> keys;
     for (size_t first = 0; first < segments.size();) {
         const std::string_view key = keyOf(segments[first]);
         CTgSheetRecord r;
@@ -267,19 +274,25 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
             r.cumulative += segments[last].cumulative;
         }
         first = last;
+        // Neighbouring groups often share a key part: its text is made once and shared.
         size_t at = 0;
-        QString keys[3];
         for (qsizetype i = 0; i < parts.size(); ++i) {
+            const std::string_view part = NextPart(key, at, parts[i].numeric);
+            if (part == lastParts[i] && !keys[i].isNull())
+                continue;
+            lastParts[i] = part;
             if (!parts[i].numeric)
-                keys[i] = ReadText(key, at);
-            else if (const qint64 n = ReadNumber(key, at); n != kNoNumber)
+                keys[i] = TextOf(part);
+            else if (const qint64 n = NumberOf(part); n != kNoNumber)
                 keys[i] = QString::number(n);
+            else
+                keys[i] = QLatin1String("");
         }
         r.sRowKey = keys[0];
         if (parts.size() == 3)
             r.sMiddleKey = keys[1];
         r.sColumnKey = keys[parts.size() - 1];
-        r.nF = int(ReadNumber(key, at));
+        r.nF = int(NumberOf(NextPart(key, at, true)));
         records << r;
     }
     return int(records.size()) - before;

@@ -79,6 +79,10 @@ TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
                    {l.unit, QLatin1String(l.month), l.item, QString::fromUtf8(l.lkx),
                     QString::fromUtf8(l.mujie), l.f, l.amount},
                    platform::dbFailOnError);
+    // A line without an item number groups apart, before the numbered ones, under an empty key.
+    db.Execute(
+        QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(2,'10',Null,'020101','0201',1,4.5)"),
+        platform::dbFailOnError);
     db.Execute(QStringLiteral("DROP Index P1Sums On P1"), platform::dbFailOnError);
     db.Execute(QStringLiteral("DROP Index P1Groups On P1"), platform::dbFailOnError);
     db.Execute(QStringLiteral("CREATE Index P1 On P1(TT,Dw,PNO,KNO1,KNO2)"), platform::dbFailOnError);
