@@ -36,7 +36,7 @@ bool IsShapeable(const QString &text, const QFont &font) {
     return true;
 }
 
-QList<QGlyphRun> Shape(const QString &text, const QPainter &p) {
+CShapedText Shape(const QString &text, const QPainter &p) {
     QTextLayout layout(text, p.font(), p.device());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -49,15 +49,21 @@ QList<QGlyphRun> Shape(const QString &text, const QPainter &p) {
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    QList<QGlyphRun> runs = line.glyphRuns();
+    CShapedText shaped;
+    shaped.runs = line.glyphRuns();
     const QPointF baseline(0, line.y() + line.ascent());
-    for (QGlyphRun &run : runs) {
+    for (QGlyphRun &run : shaped.runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF &at : positions)
             at -= baseline;
         run.setPositions(positions);
+        // The run's own rectangle is the line's, not the ink's.
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            shaped.ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
     }
-    return runs;
+    return shaped;
 }
 
 // Whether the PDF engine writes a glyph's step from the one before exactly. It writes each
@@ -78,7 +84,7 @@ bool IsStepExact(qreal step) {
 
 } // namespace
 
-const QList<QGlyphRun> *CShapedTexts::Of(const QString &text, const QPainter &p) {
+const CShapedText *CShapedTexts::Of(const QString &text, const QPainter &p) {
     if (const auto it = m_shaped.constFind(text); it != m_shaped.cend())
         return &*it;
     if (m_unshapeable.contains(text))
@@ -95,10 +101,10 @@ const QList<QGlyphRun> *CShapedTexts::Of(const QString &text, const QPainter &p)
     return &*m_shaped.insert(text, Shape(text, p));
 }
 
-void CGlyphBatch::Add(const QPainter &p, const QList<QGlyphRun> &runs, const QPointF &origin) {
+void CGlyphBatch::Add(const QPainter &p, const CShapedText &text, const QPointF &origin) {
     const QColor colour = p.pen().color();
     const QTransform &transform = p.worldTransform();
-    for (const QGlyphRun &run : runs) {
+    for (const QGlyphRun &run : text.runs) {
         const QRawFont font = run.rawFont();
         auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group &g) {
             return g.font == font && g.colour == colour && g.transform == transform;

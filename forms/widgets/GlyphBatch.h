@@ -11,32 +11,39 @@
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <QTransform>
 #include <vector>
 
 class QPainter;
 
+// A text's glyphs, one run for each face it is set in, placed from the start of its baseline,
+// and the rectangle their ink covers from there.
+struct CShapedText {
+    QList<QGlyphRun> runs;
+    QRectF ink;
+};
+
 // The glyphs of texts shaped in one font, kept.
 class CShapedTexts {
 public:
-    // The glyphs of text in the painter's present font, one run for each face it is set in,
-    // placed from the start of its baseline; null for a text that only drawing it as text
-    // shows rightly (line breaks, tabs, right-to-left writing, a font with lines of its own).
-    const QList<QGlyphRun> *Of(const QString &text, const QPainter &p);
+    // The glyphs of text in the painter's present font; null for a text that only drawing it as
+    // text shows rightly (line breaks, tabs, right-to-left writing, a font with lines of its own).
+    const CShapedText *Of(const QString &text, const QPainter &p);
 
 private:
-    QHash<QString, QList<QGlyphRun>> m_shaped;
+    QHash<QString, CShapedText> m_shaped;
     QHash<QString, bool> m_unshapeable;
 };
 
 // Glyphs gathered from many texts and drawn later, together.
 class CGlyphBatch {
 public:
-    // Gathers runs to be drawn at origin in the painter's present pen colour and transform.
+    // Gathers a text to be drawn at origin in the painter's present pen colour and transform.
     // The caller draws nothing the gathered texts must lie under until Flush, and sets no clip
     // in between.
-    void Add(const QPainter &p, const QList<QGlyphRun> &runs, const QPointF &origin);
+    void Add(const QPainter &p, const CShapedText &text, const QPointF &origin);
     // Draws what was gathered, one run for each face, colour and transform, and forgets it. The
     // painter's pen and transform are as before.
     void Flush(QPainter &p);

@@ -141,36 +141,55 @@ const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
     return it->second;
 }
 
-// Draws text on a line one em high (box), aligned 0 left, 1 centred, 2 right. The layouts give
-// every line one em, as the faces they were made for fill it; other faces have their ascent and
-// descent fitted into it, so that they sit on the line the same way. Text wider than the box is
-// clipped to it when clip is set.
-// measured is the text's width when known already (negative when not). An unclipped text goes
-// into batch, when one is given, to be drawn with the page's others.
-void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const QString &text, int align,
-                   bool clip, int measured = -1, CGlyphBatch *batch = nullptr) {
+// Where text of the given width starts on its baseline in a line one em high (box), aligned
+// 0 left, 1 centred, 2 right. The layouts give every line one em, as the faces they were made
+// for fill it; other faces have their ascent and descent fitted into it, so that they sit on the
+// line the same way.
+QPoint TextOrigin(const FontEntry &font, const QRect &box, int width, int align) {
     const int em = box.height();
-    const int baseline = box.top() + (font.extent > 0 ? em * font.ascent / font.extent : em);
-    const int width = align == 0 && !clip ? 0 : measured >= 0 ? measured : font.Advance(text);
     int x = box.left();
     if (align == 1)
         x += (box.width() - width) / 2;
     else if (align == 2)
         x += box.width() - width;
+    return QPoint(x, box.top() + (font.extent > 0 ? em * font.ascent / font.extent : em));
+}
+
+// Gathers text at origin into batch, to be drawn with the page's others. False, with nothing
+// gathered, when there is no batch, when the text must be drawn as text, or when its ink would
+// leave limit (when valid), which a clip to limit would then cut.
+bool GatherText(const QPainter &p, const FontEntry &font, const QPoint &origin, const QString &text,
+                CGlyphBatch *batch, const QRect &limit = QRect()) {
+    if (!batch)
+        return false;
+    const CShapedText *shaped = font.shapes->Of(text, p);
+    if (!shaped)
+        return false;
+    // A unit to spare on each side: glyph boxes are measured on a grid.
+    if (limit.isValid() && !QRectF(limit).adjusted(1, 1, -1, -1).contains(shaped->ink.translated(origin)))
+        return false;
+    batch->Add(p, *shaped, origin);
+    return true;
+}
+
+// Draws text on a line one em high (box), aligned 0 left, 1 centred, 2 right (see TextOrigin).
+// Text wider than the box is clipped to it when clip is set.
+// measured is the text's width when known already (negative when not). An unclipped text goes
+// into batch, when one is given, to be drawn with the page's others.
+void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const QString &text, int align,
+                   bool clip, int measured = -1, CGlyphBatch *batch = nullptr) {
+    const int em = box.height();
+    const int width = align == 0 && !clip ? 0 : measured >= 0 ? measured : font.Advance(text);
+    const QPoint origin = TextOrigin(font, box, width, align);
     if (clip && width > box.width()) {
         p.save();
         p.setClipRect(QRect(box.left(), box.top() - em, std::max(0, box.width()), 3 * em), Qt::IntersectClip);
-        p.drawText(QPoint(x, baseline), text);
+        p.drawText(origin, text);
         p.restore();
         return;
     }
-    if (batch) {
-        if (const QList<QGlyphRun> *glyphs = font.shapes->Of(text, p)) {
-            batch->Add(p, *glyphs, QPointF(x, baseline));
-            return;
-        }
-    }
-    p.drawText(QPoint(x, baseline), text);
+    if (!GatherText(p, font, origin, text, batch))
+        p.drawText(origin, text);
 }
 
 // Text broken between characters into lines no wider than width; a character wider than the
@@ -581,18 +600,29 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
         bool clip = count * fitted.fontHeight > area.height() - fitted.fontHeight / 2;
         for (const QString &line : fitted.lines)
             clip = clip || entry.Advance(line) > area.width();
-        if (clip) {
-            p.save();
-            p.setClipRect(area, Qt::IntersectClip);
+        // A line whose ink stays inside the cell is not changed by the clip: with a batch it goes
+        // with the page's others, and only the rest is clipped.
+        const int top = area.top() + std::max(0, (area.height() - count * fitted.fontHeight) / 2);
+        const auto lineBox = [&](int i) {
+            return QRect(area.left(), top + i * fitted.fontHeight, area.width(), fitted.fontHeight);
+        };
+        QList<int> left;
+        for (int i = 0; i < count; ++i) {
+            const QString &line = fitted.lines[i];
+            const QPoint origin = TextOrigin(entry, lineBox(i), align == 0 ? 0 : entry.Advance(line), align);
+            if (!GatherText(p, entry, origin, line, batch, clip ? area : QRect()))
+                left << i;
         }
-        int y = area.top() + std::max(0, (area.height() - count * fitted.fontHeight) / 2);
-        for (const QString &line : fitted.lines) {
-            DrawTextInBox(p, entry, QRect(area.left(), y, area.width(), fitted.fontHeight), line, align,
-                          false, -1, clip ? nullptr : batch);
-            y += fitted.fontHeight;
+        if (!left.isEmpty()) {
+            if (clip) {
+                p.save();
+                p.setClipRect(area, Qt::IntersectClip);
+            }
+            for (const int i : left)
+                DrawTextInBox(p, entry, lineBox(i), fitted.lines[i], align, false);
+            if (clip)
+                p.restore();
         }
-        if (clip)
-            p.restore();
     }
     if (smaller)
         p.setFont(regionFont);

@@ -67,7 +67,7 @@ TEST(GlyphBatchTest, GatheredGlyphsLookLikeTheTextsDrawnOneByOne) {
         for (const Drawn &d : texts) {
             p.setFont(d.font);
             p.setPen(d.colour);
-            const QList<QGlyphRun> *glyphs = kept[d.font.key()].Of(d.text, p);
+            const CShapedText *glyphs = kept[d.font.key()].Of(d.text, p);
             ASSERT_NE(glyphs, nullptr) << d.text.toStdString();
             batch.Add(p, *glyphs, d.at);
         }
@@ -98,4 +98,31 @@ TEST(GlyphBatchTest, TextsALineCannotShowAreLeftToDrawing) {
     p.setFont(font);
     CShapedTexts underlined;
     EXPECT_EQ(underlined.Of(QStringLiteral("摘要"), p), nullptr);
+}
+
+TEST(GlyphBatchTest, TheInkRectangleCoversEveryPaintedPixel) {
+    // A text is gathered without its cell's clip only when this rectangle lies inside the cell.
+    const QPoint origin(60, 90);
+    for (const QString &text : {QStringLiteral("过 次 页"), QStringLiteral("0"), QStringLiteral("jgy|Q"),
+                                QStringLiteral("-1,234.56"), QStringLiteral("Total 合计")}) {
+        QImage image = Page();
+        QPainter p(&image);
+        p.setFont(Font(QStringLiteral("DejaVu Serif"), 40));
+        p.setPen(Qt::black);
+        p.drawText(origin, text);
+        CShapedTexts kept;
+        const CShapedText *shaped = kept.Of(text, p);
+        p.end();
+        ASSERT_NE(shaped, nullptr);
+        QRect painted;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != QColor(Qt::white).rgb())
+                    painted |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(painted.isEmpty());
+        // Anti-aliasing may touch the pixel next to the ink's edge.
+        EXPECT_TRUE(shaped->ink.translated(origin).adjusted(-1, -1, 1, 1).contains(QRectF(painted)))
+            << text.toStdString() << ": ink " << shaped->ink.x() << "," << shaped->ink.y() << " "
+            << shaped->ink.width() << "x" << shaped->ink.height();
+    }
 }
