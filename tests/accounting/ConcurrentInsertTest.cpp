@@ -3,9 +3,9 @@
 // month closed by a third copy while they insert takes no voucher after its closing.
 #include "accounting/GeneratedLines.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/TestHome.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -84,8 +84,7 @@ TEST_F(ConcurrentInsertTest, AMonthClosedWhileOthersInsertTakesNoMoreVouchers) {
         env.insert("TQ_CLOSING_WORKER_FILE", File().Path());
         env.insert("TQ_VOUCHER_WORKER_OPERATOR", QString::fromLatin1(op));
         p->setProcessEnvironment(env);
-        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                 {"--gtest_filter=ConcurrentVoucherWorker.InsertsWhileTheMonthIsClosed"});
+        p->start(ThisTestProgram(), {"--gtest_filter=ConcurrentVoucherWorker.InsertsWhileTheMonthIsClosed"});
     }
     // The closing: under the write lock, as month-end closing moves SYSTAB.MM.
     QElapsedTimer timer;
@@ -119,8 +118,7 @@ TEST_F(ConcurrentInsertTest, TwoProcessesGetDistinctNumbers) {
         env.insert("TQ_VOUCHER_WORKER_FILE", File().Path());
         env.insert("TQ_VOUCHER_WORKER_OPERATOR", QString::fromLatin1(op));
         p->setProcessEnvironment(env);
-        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                 {"--gtest_filter=ConcurrentVoucherWorker.*"});
+        p->start(ThisTestProgram(), {"--gtest_filter=ConcurrentVoucherWorker.*"});
     }
     for (const auto &p : workers) {
         ASSERT_TRUE(p->waitForFinished(120000));

@@ -9,6 +9,7 @@
 #include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
+#include "tests/support/TestHome.h"
 
 #include <QFile>
 #include <QProcess>
@@ -278,8 +279,7 @@ TEST_F(MonthClosingTest, TwoProcessesCloseTheMonthOnce) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TQ_CLOSING_WORKER_FILE", File().Path());
         p->setProcessEnvironment(env);
-        p->start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                 {"--gtest_filter=ConcurrentClosingWorker.*"});
+        p->start(ThisTestProgram(), {"--gtest_filter=ConcurrentClosingWorker.*"});
         ASSERT_TRUE(p->waitForStarted());
     }
     QThread::msleep(300);

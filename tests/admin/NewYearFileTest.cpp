@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/RecordedLog.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QDateTime>
@@ -401,7 +402,7 @@ TEST(NewYearFileProcesses, KilledCreationsLeaveNothingBehind) {
     QTemporaryDir tmp;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TQ_NEW_YEAR_CHILD_FOLDER"), tmp.path());
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString self = ThisTestProgram();
     int leftBehind = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);

@@ -1,8 +1,8 @@
 // Parent and child test processes signalling each other over the child's standard streams.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestHome.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <cstdio>
 #include <poll.h>
 #include <unistd.h>
@@ -19,8 +19,7 @@ constexpr char kMark[] = "@@child-signal ";
 bool StartChild(QProcess &child, const QString &test, const QProcessEnvironment &env) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                {QStringLiteral("--gtest_filter=") + test});
+    child.start(ThisTestProgram(), {QStringLiteral("--gtest_filter=") + test});
     return child.waitForStarted();
 }
 

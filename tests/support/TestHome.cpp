@@ -92,3 +92,9 @@ void InstallTestHomes() {
 QString TestSourceDir() {
     return QString::fromUtf8(TQ_SOURCE_DIR);
 }
+
+QString ThisTestProgram() {
+    // The kernel's link to the running image, never the name it was started under: a build that
+    // relinks the test program while it runs must not start a half-written or newer program.
+    return QStringLiteral("/proc/self/exe");
+}

@@ -15,3 +15,7 @@ void InstallTestHomes();
 // The source tree the test programs were built from, for the data files and sources a test
 // reads; the programs find it also when run by hand, outside ctest.
 QString TestSourceDir();
+
+// The program to start for a second running copy of this test program: the one this process
+// runs, also when a build has since replaced or removed the file under its name.
+QString ThisTestProgram();

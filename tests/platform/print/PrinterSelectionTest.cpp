@@ -2,6 +2,7 @@
 // Qt's print device, which must not outlive Qt's print support at exit.
 #include "platform/print/PrinterSelection.h"
 #include "platform/print/FakePrinter.h"
+#include "tests/support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -32,7 +33,7 @@ TEST(PrinterSelectionTest, ThePrinterEndsBeforeTheApplicationObject) {
     env.insert(QStringLiteral("TQ_PRINTER_EXIT_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.start(
-        QCoreApplication::applicationFilePath(),
+        ThisTestProgram(),
         {QStringLiteral("--gtest_filter=PrinterSelectionTest.ThePrinterEndsBeforeTheApplicationObject")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());

@@ -1,11 +1,11 @@
 // Tests never touch the user's files: every test runs with a temporary home of its own, and the
 // user folders the program writes to (configuration, registry, desktop file types) lie inside it.
+#include "tests/support/TestHome.h"
 #include "platform/settings/Paths.h"
 #include "platform/settings/Registry.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -73,8 +73,7 @@ TEST(TestHomeTest, ARunLeavesNothingInItsTemporaryFolder) {
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                    {QStringLiteral("--gtest_filter=TestHomeChild.LeavesThingsBehind")});
+        child.start(ThisTestProgram(), {QStringLiteral("--gtest_filter=TestHomeChild.LeavesThingsBehind")});
         ASSERT_TRUE(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitCode(), qstrcmp(end, "fail") == 0 ? 1 : 0) << output.toStdString();
@@ -83,4 +82,36 @@ TEST(TestHomeTest, ARunLeavesNothingInItsTemporaryFolder) {
         EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString() << "\n"
                                     << output.toStdString();
     }
+}
+
+// Run as a child process by the test below, from a copy of this program: removes the copy, as a
+// build that relinks the program while it runs does, and starts this program again.
+TEST(TestHomeChild, StartsItselfAfterItsFileIsGone) {
+    const QString file = qEnvironmentVariable("TQ_TEST_HOME_PROGRAM_COPY");
+    if (file.isEmpty())
+        GTEST_SKIP() << "run by TestHomeTest.ASecondCopyStartsAfterTheProgramFileIsGone";
+    ASSERT_TRUE(QFile::remove(file));
+    QProcess again;
+    again.start(ThisTestProgram(), {QStringLiteral("--gtest_list_tests")});
+    ASSERT_TRUE(again.waitForFinished(120000)) << again.errorString().toStdString();
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_TRUE(again.readAllStandardOutput().contains("TestHomeChild."));
+}
+
+TEST(TestHomeTest, ASecondCopyStartsAfterTheProgramFileIsGone) {
+    if (!qEnvironmentVariableIsEmpty("TQ_TEST_HOME_PROGRAM_COPY"))
+        GTEST_SKIP();
+    QTemporaryDir tmp;
+    const QString copy = tmp.filePath(QStringLiteral("copy"));
+    ASSERT_TRUE(QFile::copy(ThisTestProgram(), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_TEST_HOME_PROGRAM_COPY"), copy);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(copy, {QStringLiteral("--gtest_filter=TestHomeChild.StartsItselfAfterItsFileIsGone")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_FALSE(QFile::exists(copy));
 }
