@@ -60,24 +60,6 @@ using formcmd::kContextMenuId;
 
 namespace {
 
-// Real font metrics of the screen, one measuring object per font.
-class CScreenFormMetrics : public IFormMetrics {
-public:
-    int TextWidth(const QString &text, const CLogFont &font) const override {
-        const QString key = QStringLiteral("%1|%2|%3|%4")
-                                .arg(font.lfFaceName, QString::number(font.lfHeight),
-                                     QString::number(font.lfWeight), QString::number(font.lfItalic));
-        auto it = m_metrics.find(key);
-        if (it == m_metrics.end())
-            it = m_metrics.insert(key,
-                                  std::make_shared<QFontMetrics>(QFontOf(font, std::max(1, font.lfHeight))));
-        return (*it)->horizontalAdvance(text);
-    }
-
-private:
-    mutable QHash<QString, std::shared_ptr<QFontMetrics>> m_metrics;
-};
-
 CTqFormView::PageSetupDialog &PageSetupHook() {
     static CTqFormView::PageSetupDialog hook;
     return hook;
@@ -139,6 +121,28 @@ const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
         it = cache.emplace(std::move(key), std::move(entry)).first;
     }
     return it->second;
+}
+
+// Real font metrics of the screen, with the widths kept per font: a printed page measures its
+// titles, notes and header blocks again on every page.
+class CScreenFormMetrics : public IFormMetrics {
+public:
+    int TextWidth(const QString &text, const CLogFont &font) const override {
+        return CachedFont(font, nullptr).Advance(text);
+    }
+};
+
+// A cell's text laid out over several lines in a font, a width and a height.
+struct BrokenTextKey {
+    const FontEntry *font = nullptr;
+    QString text;
+    int width = 0;
+    int height = 0;
+    bool operator==(const BrokenTextKey &) const = default;
+};
+
+size_t qHash(const BrokenTextKey &k, size_t seed = 0) {
+    return qHashMulti(seed, quintptr(k.font), k.text, k.width, k.height);
 }
 
 // Where text of the given width starts on its baseline in a line one em high (box), aligned
@@ -548,6 +552,10 @@ CTqFormView::FittedText CTqFormView::FitCellText(const QString &text, const QStr
     FittedText fitted;
     const CLogFont base = GetRegionFont(region, printing);
     const int em = std::max(1, base.lfHeight);
+    // The layouts of texts that need more than one line are kept: a book's narrow date columns
+    // break the same few texts on every row.
+    static QHash<BrokenTextKey, FittedText> broken;
+    BrokenTextKey key;
     for (int n = 1; n <= kMostLines; ++n) {
         CLogFont font = base;
         font.lfHeight = n == 1 ? em : std::max(1, std::min(em, height / n));
@@ -560,13 +568,19 @@ CTqFormView::FittedText CTqFormView::FitCellText(const QString &text, const QStr
                 fitted.width = whole;
                 return fitted;
             }
+            key = BrokenTextKey{&entry, text, width, height};
+            if (const auto it = broken.constFind(key); it != broken.cend())
+                return *it;
         }
         fitted.lines = BreakIntoLines(text, width, entry);
         if (fitted.lines.size() == 1)
             fitted.width = entry.Advance(text);
         if (fitted.lines.size() <= n)
-            return fitted;
+            break;
     }
+    if (broken.size() > 20000)
+        broken.clear();
+    broken.insert(key, fitted);
     return fitted;
 }
 
