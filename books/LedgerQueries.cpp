@@ -170,92 +170,27 @@ private:
 };
 
 // The balance table's sums of P0 from the per-month summary. The months before the period count
-// in the balance only, the months inside it in full, in one pass over the summary. A month the
-// period cuts takes its summary and the lines of the side of the cut that spans fewer days, read
-// from the (TT,T,...) index that holds every column they need: those on the far side are taken
-// away again, or those on the near side added.
+// in the balance only, the months inside it in full. A month the period cuts takes its summary and
+// the lines of the side of the cut that spans fewer days, read from the (TT,T,...) index that
+// holds every column they need: those on the far side are taken away again, or those on the near
+// side added. Every month's summary rows come from one pass over the summary.
 void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &startDate,
                     const QString &endDate, Database &db, QHash<QString, Figures> &byCode) {
     MonthDates dates(db);
     RawCodeFigures raw;
     Recordset rs(&db);
-    QVariantList included;
-    QString firstTurnover = QStringLiteral("99");
-    struct CutMonth {
-        QString tt, first, last;
+    // The months taken from the summary, and those of them that count with their turnover.
+    bool fromSummary[13] = {}, turnover[13] = {};
+    // Lines of a cut month to add or take away after the summary: month, date condition and
+    // date, whether they count in the balance, sign.
+    struct CutLines {
+        QString tt, dateCond, date;
+        bool balance;
+        qint64 sign;
     };
-    QList<CutMonth> cut;
-    for (int m = 1; m <= 12; ++m) {
-        const QString first = dates.First(m), last = dates.Last(m);
-        const QString tt = QString::asprintf("%02d", m);
-        if (first > endDate)
-            continue;
-        if (last > endDate || (first < startDate && last >= startDate)) {
-            cut.append({tt, first, last});
-            continue;
-        }
-        included << tt;
-        if (last >= startDate && firstTurnover == QLatin1String("99"))
-            firstTurnover = tt;
-    }
-    const QString posting = SummaryPostingCond(bUnpostedOrOther);
-    if (!included.isEmpty()) {
-        // One pass over the summary in its own order, the months picked by their number: cheaper
-        // than the database grouping through the index, which looks up each row again.
-        bool inPeriod[13] = {}, turnover[13] = {};
-        for (const QVariant &v : included) {
-            const int m = v.toString().toInt();
-            inPeriod[m] = true;
-            turnover[m] = v.toString() >= firstTurnover;
-        }
-        // The months and the posting state are tested by the database too, which passes on only
-        // the rows that count.
-        Cond c = filter;
-        c.And(posting);
-        QStringList marks;
-        for (qsizetype i = 0; i < included.size(); ++i)
-            marks << QStringLiteral("?");
-        c.And(QStringLiteral("N<>0 And TT In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), included);
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU From [P0$Sum]") + c.Where(),
-                c.values, [&](const RowView &r) {
-                    const QByteArrayView tt = r.GetUtf8(1);
-                    const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
-                    if (m < 1 || m > 12 || !inPeriod[m] || (!bUnpostedOrOther && r.GetInt(3) != 1))
-                        return;
-                    Figures &fig = raw.Of(r.GetUtf8(0));
-                    if (turnover[m] && r.GetInt(2) == 0) {
-                        fig.dmy += r.GetInt(4);
-                        fig.cmy += r.GetInt(5);
-                        fig.dnu += r.GetInt(7);
-                        fig.cnu += r.GetInt(8);
-                    }
-                    fig.smy += r.GetInt(6);
-                    fig.snu += r.GetInt(9);
-                });
-    }
-    const QString linePosting = PostingCond(QStringLiteral("P0"), bUnpostedOrOther, false);
-    // Lines of month tt matching the date condition, each added or taken away in its parts.
-    const auto lines = [&](const QString &tt, const QString &dateCond, const QString &date, bool balance,
-                           qint64 sign) {
-        Cond lc = filter;
-        lc.And(QStringLiteral("TT=? And ") + dateCond, {tt, date});
-        lc.And(linePosting);
-        rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU From P0") + lc.Where(), lc.values,
-                [&](const RowView &r) {
-                    raw.Of(r.GetUtf8(0))
-                        .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
-                                      balance, !IsOpeningCer(r.GetUtf8(1)), sign);
-                });
-    };
-    // The month's summary, with or without its turnover.
-    const auto summary = [&](const QString &tt, bool turnover) {
-        Cond c = filter;
-        c.And(posting);
-        c.And(QStringLiteral("N<>0 And TT=?"), {tt});
-        rs.Scan(
-            QStringLiteral("Select KNO,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
-            [&](const RowView &r) { raw.Of(r.GetUtf8(0)).AddSummary(r, 2, !turnover || r.GetInt(1) != 0); });
-    };
+    QList<CutLines> cutLines;
+    // Months holding both ends of the period: their lines up to the end, turnover from the start on.
+    QStringList bothEnds;
     // Which side of a cut to read is chosen by the days on each side: counting the lines of both
     // would read the month's index twice over, and a wrong guess only reads more lines.
     const auto days = [](const QString &from, const QString &to) {
@@ -267,38 +202,98 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         const QDate d = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
         return d.isValid() ? d.addDays(-1).toString(QStringLiteral("yyyyMMdd")) : date;
     };
-    for (const CutMonth &m : cut) {
-        const bool cutAtStart = m.first<startDate, cutAtEnd = m.last> endDate;
+    bool turnoverStarted = false;
+    for (int m = 1; m <= 12; ++m) {
+        const QString first = dates.First(m), last = dates.Last(m);
+        const QString tt = QString::asprintf("%02d", m);
+        if (first > endDate)
+            continue;
+        if (last <= endDate && !(first < startDate && last >= startDate)) {
+            fromSummary[m] = true;
+            // The months before the period count in the balance only; once a month reaches the
+            // start, it and every later one count in full.
+            turnoverStarted = turnoverStarted || last >= startDate;
+            turnover[m] = turnoverStarted;
+            continue;
+        }
+        const bool cutAtStart = first < startDate;
+        const bool cutAtEnd = last > endDate;
         if (cutAtStart && cutAtEnd) {
-            // Both ends in one month: its lines up to the end, turnover from the start on.
-            Cond lc = filter;
-            lc.And(QStringLiteral("TT=? And T<=?"), {m.tt, endDate});
-            lc.And(linePosting);
-            rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU,T From P0") + lc.Where(), lc.values,
-                    [&](const RowView &r) {
-                        const bool turnover =
-                            !IsOpeningCer(r.GetUtf8(1)) && TrimmedOf(r.GetUtf8(5)) >= startDate;
-                        raw.Of(r.GetUtf8(0))
-                            .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
-                                          true, turnover, 1);
-                    });
+            bothEnds << tt;
         } else if (cutAtEnd) {
-            if (days(m.first, endDate) <= days(endDate, m.last) - 1) {
-                lines(m.tt, QStringLiteral("T<=?"), endDate, true, 1);
+            if (days(first, endDate) <= days(endDate, last) - 1) {
+                cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1});
             } else {
-                summary(m.tt, true);
-                lines(m.tt, QStringLiteral("T>?"), endDate, true, -1);
+                fromSummary[m] = turnover[m] = true;
+                cutLines.append({tt, QStringLiteral("T>?"), endDate, true, -1});
             }
         } else {
             // Cut at the start: the lines before it count in the balance only.
-            if (days(startDate, m.last) <= days(m.first, before(startDate))) {
-                summary(m.tt, false);
-                lines(m.tt, QStringLiteral("T>=?"), startDate, false, 1);
+            fromSummary[m] = true;
+            if (days(startDate, last) <= days(first, before(startDate))) {
+                cutLines.append({tt, QStringLiteral("T>=?"), startDate, false, 1});
             } else {
-                summary(m.tt, true);
-                lines(m.tt, QStringLiteral("T<?"), startDate, false, -1);
+                turnover[m] = true;
+                cutLines.append({tt, QStringLiteral("T<?"), startDate, false, -1});
             }
         }
+    }
+    QVariantList months;
+    for (int m = 1; m <= 12; ++m)
+        if (fromSummary[m])
+            months << QString::asprintf("%02d", m);
+    if (!months.isEmpty()) {
+        // One pass over the summary in its own order, the months picked by their number: cheaper
+        // than the database grouping through the index, which looks up each row again. The months
+        // and the posting state are tested by the database, which passes on only the rows that
+        // count.
+        Cond c = filter;
+        c.And(SummaryPostingCond(bUnpostedOrOther));
+        QStringList marks;
+        for (qsizetype i = 0; i < months.size(); ++i)
+            marks << QStringLiteral("?");
+        c.And(QStringLiteral("N<>0 And TT In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), months);
+        rs.Scan(QStringLiteral("Select KNO,TT,OPN,DMY,CMY,SMY,DNU,CNU,SNU From [P0$Sum]") + c.Where(),
+                c.values, [&](const RowView &r) {
+                    const QByteArrayView tt = r.GetUtf8(1);
+                    const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
+                    if (m < 1 || m > 12 || !fromSummary[m])
+                        return;
+                    Figures &fig = raw.Of(r.GetUtf8(0));
+                    if (turnover[m] && r.GetInt(2) == 0) {
+                        fig.dmy += r.GetInt(3);
+                        fig.cmy += r.GetInt(4);
+                        fig.dnu += r.GetInt(6);
+                        fig.cnu += r.GetInt(7);
+                    }
+                    fig.smy += r.GetInt(5);
+                    fig.snu += r.GetInt(8);
+                });
+    }
+    const QString linePosting = PostingCond(QStringLiteral("P0"), bUnpostedOrOther, false);
+    for (const CutLines &cl : cutLines) {
+        Cond lc = filter;
+        lc.And(QStringLiteral("TT=? And ") + cl.dateCond, {cl.tt, cl.date});
+        lc.And(linePosting);
+        rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU From P0") + lc.Where(), lc.values,
+                [&](const RowView &r) {
+                    raw.Of(r.GetUtf8(0))
+                        .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
+                                      cl.balance, !IsOpeningCer(r.GetUtf8(1)), cl.sign);
+                });
+    }
+    for (const QString &tt : bothEnds) {
+        Cond lc = filter;
+        lc.And(QStringLiteral("TT=? And T<=?"), {tt, endDate});
+        lc.And(linePosting);
+        rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU,T From P0") + lc.Where(), lc.values,
+                [&](const RowView &r) {
+                    const bool inTurnover =
+                        !IsOpeningCer(r.GetUtf8(1)) && TrimmedOf(r.GetUtf8(5)) >= startDate;
+                    raw.Of(r.GetUtf8(0))
+                        .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)), true,
+                                      inTurnover, 1);
+                });
     }
     raw.MergeInto(byCode);
 }

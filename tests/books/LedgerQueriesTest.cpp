@@ -496,3 +496,59 @@ TEST_F(LedgerQueriesTest, MonthDatesAgreeWithTheCalendarForEveryMonth) {
         }
     }
 }
+
+TEST_F(LedgerQueriesTest, SubjectSumsOfAnyPeriodAgreeWithTheLines) {
+    // Lines on days that fall on either side of every cut, openings (blank and NULL numbers) in
+    // later months, quantities and an unposted line.
+    const char *const days[] = {"01", "04", "10", "11", "16", "21", "28"};
+    int rn = 0;
+    for (int m = 1; m <= 4; ++m)
+        for (const char *day : days) {
+            const QString t =
+                QStringLiteral("2026%1%2").arg(m, 2, 10, QLatin1Char('0')).arg(QLatin1String(day));
+            rn += 3;
+            Line(t, QStringLiteral("0001"), rn, "", "1002-01", 1, 10.01 * m + rn);
+            Line(t, QStringLiteral("0001"), rn + 1, "", "1002-02-01", -1, 3.37 * rn, 0);
+            Line(t, QStringLiteral("0002"), rn + 2, "", "1403", rn % 2 ? 1 : -1, 0.5 * rn, 0.125 * rn);
+        }
+    Line("20260201", QStringLiteral("  "), 1, "", "1001", 1, 500.00);
+    Line("20260301", QVariant(), 1, "", "1001", -1, 20.00);
+    Line("20260316", QStringLiteral("0009"), 1, "", "1001", 1, 7.77, 0, "0");
+    const char *const starts[] = {"20260101", "20260104", "20260111", "20260201", "20260217", "20260321"};
+    const char *const ends[] = {"20260110", "20260120", "20260131", "20260203",
+                                "20260227", "20260331", "20261231"};
+    const auto sums = [&](bool unposted, const char *start, const char *end) {
+        QList<CBookSubject> subjects;
+        for (const QString &code : Column("Select KNO From SUBT Order By KNO"))
+            subjects << CBookSubject{code, code == "1403" ? "1" : "0"};
+        QList<CSubjectSums> out;
+        int kind = 0;
+        CBookLineRecord("P0").LoadSubjectSums(unposted, false, false, false, QString(), start, end, "P0",
+                                              Db(), kind, subjects, out);
+        QStringList got;
+        for (int i = 0; i < subjects.size(); ++i)
+            got << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(subjects[i].sCode, out[i].debitAmount.Text(), out[i].creditAmount.Text(),
+                            out[i].balanceAmount.Text(), out[i].debitQty.Text(), out[i].creditQty.Text(),
+                            out[i].balanceQty.Text());
+        return got;
+    };
+    QList<QStringList> fromSummary;
+    for (bool unposted : {false, true})
+        for (const char *start : starts)
+            for (const char *end : ends) {
+                if (QByteArray(start) <= QByteArray(end))
+                    fromSummary << sums(unposted, start, end);
+            }
+    // Without its triggers the summary is not used: the sums come from the lines alone.
+    Db().ExecuteNativeSchema("DROP TRIGGER \"P0$Sum$Insert\"");
+    ASSERT_FALSE(HasLineSummary(Db()));
+    int i = 0;
+    for (bool unposted : {false, true})
+        for (const char *start : starts)
+            for (const char *end : ends) {
+                if (QByteArray(start) <= QByteArray(end)) {
+                    EXPECT_EQ(fromSummary.value(i++), sums(unposted, start, end)) << unposted << start << end;
+                }
+            }
+}
