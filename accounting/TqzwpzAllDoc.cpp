@@ -2,6 +2,7 @@
 #include "accounting/TqzwpzAllDoc.h"
 
 #include "app/AmountText.h"
+#include "app/DateText.h"
 #include "app/FrameworkApp.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
@@ -165,10 +166,9 @@ void CTqzwpzAllDoc::SetSelectionAsker(SelectionAsker asker) {
 
 QStringList CTqzwpzAllDoc::DefaultParameters(const QDate &today, int year) {
     QStringList p;
-    p << QString::number(today.month() + 101).mid(1) << QStringLiteral("0001")
-      << QString::number(year * 10000 + today.month() * 100 + today.day()) << QStringLiteral("0")
-      << QStringLiteral("0") << QString() << QString() << QString() << QString() << QStringLiteral("0")
-      << QStringLiteral("0");
+    p << QString::number(today.month() + 101).mid(1) << QStringLiteral("0001") << TodayInYear(year, today)
+      << QStringLiteral("0") << QStringLiteral("0") << QString() << QString() << QString() << QString()
+      << QStringLiteral("0") << QStringLiteral("0");
     return p;
 }
 

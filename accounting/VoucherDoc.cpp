@@ -179,7 +179,7 @@ void CTqzwpzDoc::InitParameters() {
     }
     params = QStringList{month,
                          QStringLiteral("0001"),
-                         QString::number(year) + TwoDigits(today.month()) + TwoDigits(today.day()),
+                         TodayInYear(year, today),
                          QStringLiteral("0"),
                          QStringLiteral("0"),
                          QString(),

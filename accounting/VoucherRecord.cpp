@@ -4,6 +4,7 @@
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/VoucherClasses.h"
 #include "app/BusinessMonths.h"
+#include "app/DateText.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
@@ -267,8 +268,7 @@ void CVoucherRecord::InitNew(Database &db, const QString &date, const QString &o
     if (date.size() == 8) {
         T = date;
     } else {
-        const QDate today = QDate::currentDate();
-        T = QString::number(year * 10000 + today.month() * 100 + today.day());
+        T = TodayInYear(year, QDate::currentDate());
     }
     int month = GetBusinessMonthOfDate(T, &db);
     if (month < 1) {

@@ -1,6 +1,12 @@
 #include "app/DateText.h"
 
+#include <QDate>
 #include <QtGlobal>
+
+QString TodayInYear(int year, const QDate &today) {
+    const int day = qMin(today.day(), GetDaysInMonth(year, today.month()));
+    return QString::number(year * 10000 + today.month() * 100 + day);
+}
 
 int GetDaysInMonth(int year, int month) {
     switch (month) {

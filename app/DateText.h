@@ -3,7 +3,12 @@
 
 #include <QString>
 
+class QDate;
+
 int GetDaysInMonth(int year, int month);
+// Today's month and day in the year of the file being worked in, as yyyymmdd: the day is cut to
+// that month's end, so 29 February in a year without one is the 28th, never a date that is not.
+QString TodayInYear(int year, const QDate &today);
 // 0 valid; -1 shorter than 8, -2 year below 1900, -3 bad month, -4 bad day.
 int CheckDateText(const QString &yyyymmdd);
 // Days from "from" to "to" (yyyymmdd); -1 for bad texts or from after to.

@@ -7,6 +7,7 @@
 #include "app/TextFields.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <gtest/gtest.h>
 
 TEST(TextUtil, DelimitedFields) {
@@ -136,6 +137,17 @@ TEST(TextUtil, Dates) {
     EXPECT_EQ(GetDaysInMonth(2000, 2), 29);
     EXPECT_EQ(GetDaysInMonth(2026, 4), 30);
     EXPECT_EQ(GetDaysInMonth(2026, 13), -1);
+
+    struct InYear {
+        int year;
+        QDate today;
+        const char *date;
+    } inYear[] = {{2027, QDate(2028, 2, 29), "20270228"},
+                  {2024, QDate(2028, 2, 29), "20240229"},
+                  {2025, QDate(2026, 12, 31), "20251231"},
+                  {2026, QDate(2026, 1, 5), "20260105"}};
+    for (const InYear &c : inYear)
+        EXPECT_EQ(TodayInYear(c.year, c.today), QString::fromLatin1(c.date)) << c.date;
 
     struct Case {
         const char *text;
