@@ -68,15 +68,14 @@ public:
         PointHomeAt(m_suiteHome);
         m_home.reset();
     }
-    void OnTestProgramEnd(const ::testing::UnitTest &) override { Remove(); }
-    ~TestHomes() override { Remove(); }
-
-private:
-    void Remove() {
+    // GoogleTest destroys its listeners as the process ends, also through exit(): after main has
+    // returned and the application object, with whatever it writes on its way out, is gone.
+    ~TestHomes() override {
         m_home.reset();
         m_run.reset();
     }
 
+private:
     std::unique_ptr<QTemporaryDir> m_run;
     // Between tests (suite set-up and tear-down, static objects) a home of the whole run.
     QString m_suiteHome;
