@@ -12,6 +12,11 @@
 #include "unified/TgLedgerTools.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,10 +49,41 @@ QStringList Keys(const QString &list) {
     return list.trimmed().isEmpty() ? QStringList() : list.trimmed().split(u';');
 }
 
-// ";key;" occurs in the column text.
-bool Listed(const QString &text, const QString &key) {
-    return text.contains(u';' + key + u';');
-}
+// A formula column as the fill reads it. Its text, normalised, is the selector, ";", then the
+// keys each closed by ";": "L" the cumulative amount of F = 1 records, "l" of F = -1 records,
+// "F" and "f" the same for the months of the span. A text of the selector alone (or none, read
+// as "L") takes every record.
+struct FormulaColumn {
+    int display = 0;
+    int sign = 1;
+    bool span = false;
+    bool every = false;
+    QString text;
+    QSet<QString> keys;
+
+    FormulaColumn(int displayed, QString formula) : display(displayed), text(std::move(formula)) {
+        text = text.trimmed();
+        if (!text.isEmpty() && !QStringLiteral("LFlf").contains(text.front()))
+            text.prepend(u'L');
+        if (text.size() > 1) {
+            if (text[1] != u';')
+                text.insert(1, u';');
+            if (!text.endsWith(u';'))
+                text.append(u';');
+        }
+        const QChar selector = text.isEmpty() ? QChar(u'L') : text.front();
+        sign = selector == u'L' || selector == u'F' ? 1 : -1;
+        span = selector == u'F' || selector == u'f';
+        every = text.size() <= 1;
+        const QStringList parts = text.split(u';');
+        for (qsizetype i = 1; i + 1 < parts.size(); ++i)
+            keys.insert(parts[i]);
+    }
+    // ";key;" occurs in the text. A key holding ";" itself is looked for in the text as it is.
+    bool Lists(const QString &key) const {
+        return key.contains(u';') ? text.contains(u';' + key + u';') : keys.contains(key);
+    }
+};
 
 QString NameOf(platform::Database &db, int cs, const QString &key) {
     platform::Recordset rs(&db);
@@ -356,58 +392,6 @@ void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
     }
 }
 
-bool CYsSheet1Doc::RowMatches(const QString &rowKey, const CTgSheetRecord &r) const {
-    switch (m_nType / 10) {
-    case 0:
-    case 1:
-    case 2:
-    case 5:
-        return r.sRowKey == rowKey;
-    case 3:
-    case 4:
-    case 6:
-        return r.sRowKey.startsWith(rowKey);
-    default: {
-        const int w012 = m_widths.SumCodeWidths({0, 1, 2});
-        if (rowKey.size() <= w012)
-            return r.sRowKey.startsWith(rowKey);
-        return !r.sRowKey.isEmpty() && rowKey.startsWith(r.sRowKey) &&
-               r.sMiddleKey.startsWith(rowKey.mid(w012));
-    }
-    }
-}
-
-bool CYsSheet1Doc::ColumnMatches(const QString &text, const CTgSheetRecord &r) const {
-    if (text.size() <= 1)
-        return true;
-    const QString &k = r.sColumnKey, &m = r.sMiddleKey;
-    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
-              w3 = m_widths.SumCodeWidths({3});
-    QStringList candidates;
-    switch (m_nType % 10) {
-    case 3:
-        candidates = {k, k.left(w0)};
-        break;
-    case 4:
-        candidates = {k, k.left(w01), k.left(w0)};
-        break;
-    case 6:
-        candidates = {k, k.left(w3)};
-        break;
-    case 7:
-        for (const QString &j : {k, k.left(w3)})
-            for (const QString &x : {m, m.left(w01), m.left(w0)})
-                candidates << x + u'-' + j;
-        break;
-    default:
-        candidates = {k};
-    }
-    for (const QString &c : candidates)
-        if (Listed(text, c))
-            return true;
-    return false;
-}
-
 QString CYsSheet1Doc::AmountText(Amount amount) {
     if (amount.Units() == 0)
         return QString();
@@ -446,51 +430,145 @@ void CYsSheet1Doc::LoadRows() {
     QList<CTgSheetRecord> records;
     QueryIncomeExpenditureSums(records, *m_pCentral, m_nType, m_widths, filter);
 
-    // The formula columns and their normalised texts.
-    QList<int> columns;
-    QStringList texts;
+    FillAmounts(codeColumn, records);
+    Indent(codeColumn, nameColumn);
+}
+
+// Each record is matched once to the rows it feeds and once, by its column key, to the formula
+// columns that list it; both answers are kept per key, since many records share them. A record
+// then adds its amount to each (row, column) cell it feeds, in exact cents.
+//
+// A record feeds a row when its row key equals the row's code (row types 0, 1, 2, 5) or begins
+// with it (3, 4, 6: parents add up the codes below them). With row type 7 a code of at most the
+// 项 length takes the records whose KNO1 begins with it; a longer row (a 项 code followed by a 目节
+// code) takes those whose KNO1 begins the row's code and whose KNO2 begins with the row's 目节
+// part. A column lists the record when its list holds the record's column key or one of the key's
+// parents (column types 3, 4, 6), or for type 7 one of the pairs of the 类款项 code or its parents
+// with the 目节 code or its 目 code.
+void CYsSheet1Doc::FillAmounts(int codeColumn, const QList<CTgSheetRecord> &records) {
+    std::vector<FormulaColumn> columns;
     for (int c = 0; c < m_nDisplayCols; ++c) {
         const int data = m_dataIndexes.value(c);
-        if (m_columnKinds.value(data) != 1)
-            continue;
-        QString text = m_formulas.value(data).trimmed();
-        if (!text.isEmpty() && !QStringLiteral("LFlf").contains(text.front()))
-            text.prepend(u'L');
-        if (text.size() > 1) {
-            if (text[1] != u';')
-                text.insert(1, u';');
-            if (!text.endsWith(u';'))
-                text.append(u';');
-        }
-        columns << c;
-        texts << text;
+        if (m_columnKinds.value(data) == 1)
+            columns.emplace_back(c, m_formulas.value(data));
     }
-    for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
+    const int rowDigit = m_nType / 10, columnDigit = m_nType % 10;
+    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
+              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3});
+    const bool prefixRows = rowDigit == 3 || rowDigit == 4 || rowDigit == 6 || rowDigit == 7;
+
+    // The rows by their codes; with row type 7 the longer codes by their 目节 part.
+    const qsizetype rowCount = m_rows.size();
+    QStringList codes;
+    QHash<QString, QList<int>> byCode, byMujie;
+    for (qsizetype row = 0; row < rowCount; ++row) {
+        codes << m_rows[row][codeColumn];
+        const QString &code = codes.constLast();
+        if (rowDigit == 7 && code.size() > w012)
+            byMujie[code.mid(w012)].append(int(row));
+        else
+            byCode[code].append(int(row));
+    }
+    const auto rowsFed = [&](const CTgSheetRecord &r) {
+        QList<int> rows;
+        const QString &key = r.sRowKey;
+        if (!prefixRows) {
+            rows = byCode.value(key);
+            return rows;
+        }
+        const qsizetype longest = rowDigit == 7 ? std::min<qsizetype>(key.size(), w012) : key.size();
+        for (qsizetype n = 0; n <= longest; ++n)
+            rows += byCode.value(key.left(n));
+        if (rowDigit == 7 && !key.isEmpty()) {
+            for (qsizetype n = 1; n <= r.sMiddleKey.size(); ++n)
+                for (int row : byMujie.value(r.sMiddleKey.left(n)))
+                    if (codes[row].startsWith(key))
+                        rows.append(row);
+        }
+        return rows;
+    };
+    const auto columnsListing = [&](const CTgSheetRecord &r) {
+        const QString &k = r.sColumnKey, &m = r.sMiddleKey;
+        QStringList candidates;
+        switch (columnDigit) {
+        case 3:
+            candidates = {k, k.left(w0)};
+            break;
+        case 4:
+            candidates = {k, k.left(w01), k.left(w0)};
+            break;
+        case 6:
+            candidates = {k, k.left(w3)};
+            break;
+        case 7:
+            for (const QString &j : {k, k.left(w3)})
+                for (const QString &x : {m, m.left(w01), m.left(w0)})
+                    candidates << x + u'-' + j;
+            break;
+        default:
+            candidates = {k};
+        }
+        QList<int> listing;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].every || std::any_of(candidates.cbegin(), candidates.cend(),
+                                                [&](const QString &x) { return columns[c].Lists(x); }))
+                listing.append(int(c));
+        return listing;
+    };
+
+    // Records come grouped by their row keys: the rows fed are looked up again only when the key
+    // changes, and kept per key in case it comes back.
+    const size_t width = columns.size();
+    std::vector<Amount> sums(size_t(rowCount) * width);
+    QHash<QString, QList<int>> rowsByKey, columnsByKey;
+    QString lastRowKey;
+    QList<int> rows;
+    bool haveRows = false;
+    for (const CTgSheetRecord &r : records) {
+        if (r.nF != 1 && r.nF != -1)
+            continue;
+        const QString rowKey = rowDigit == 7 ? r.sRowKey + QChar(u'\0') + r.sMiddleKey : r.sRowKey;
+        if (!haveRows || rowKey != lastRowKey) {
+            const auto found = rowsByKey.constFind(rowKey);
+            rows = found != rowsByKey.cend() ? *found : *rowsByKey.insert(rowKey, rowsFed(r));
+            lastRowKey = rowKey;
+            haveRows = true;
+        }
+        if (rows.isEmpty())
+            continue;
+        const QString columnKey =
+            columnDigit == 7 ? r.sMiddleKey + QChar(u'\0') + r.sColumnKey : r.sColumnKey;
+        auto listing = columnsByKey.constFind(columnKey);
+        if (listing == columnsByKey.cend())
+            listing = columnsByKey.insert(columnKey, columnsListing(r));
+        for (int c : *listing) {
+            const FormulaColumn &column = columns[size_t(c)];
+            if (column.sign != r.nF)
+                continue;
+            const Amount amount = column.span ? r.span : r.cumulative;
+            for (int row : rows)
+                sums[size_t(row) * width + size_t(c)] += amount;
+        }
+    }
+
+    QList<QStringList> kept;
+    QStringList keptFlags;
+    for (qsizetype row = 0; row < rowCount; ++row) {
         bool any = false;
-        const QString key = m_rows[row][codeColumn];
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const QString &text = texts[i];
-            const QChar selector = text.isEmpty() ? QChar(u'L') : text.front();
-            Amount sum;
-            for (const CTgSheetRecord &r : records) {
-                if (!RowMatches(key, r) || !ColumnMatches(text, r))
-                    continue;
-                if ((selector == u'L' && r.nF == 1) || (selector == u'l' && r.nF == -1))
-                    sum += r.cumulative;
-                else if ((selector == u'F' && r.nF == 1) || (selector == u'f' && r.nF == -1))
-                    sum += r.span;
-            }
+        for (size_t c = 0; c < width; ++c) {
+            const Amount sum = sums[size_t(row) * width + c];
             if (sum.Units() != 0) {
-                m_rows[row][columns[i]] = AmountText(sum);
+                m_rows[row][columns[c].display] = AmountText(sum);
                 any = true;
             }
         }
-        if (!any && m_conditions.removeEmpty) {
-            m_rows.removeAt(row);
-            m_rowFlags.removeAt(row);
+        if (any || !m_conditions.removeEmpty) {
+            kept.append(std::move(m_rows[row]));
+            keptFlags.append(m_rowFlags.value(row));
         }
     }
-    Indent(codeColumn, nameColumn);
+    m_rows = std::move(kept);
+    m_rowFlags = std::move(keptFlags);
 }
 
 void CYsSheet1Doc::Indent(int codeColumn, int nameColumn) {

@@ -110,8 +110,9 @@ private:
     QList<CodeRow> ListCodes(int kind, int maxLength, const QString &root = QString()) const;
     void BuildRows(int codeColumn, int nameColumn);
     void AppendRow(int codeColumn, int nameColumn, const QString &code, const QString &name, bool leaf);
-    bool RowMatches(const QString &rowKey, const CTgSheetRecord &r) const;
-    bool ColumnMatches(const QString &text, const CTgSheetRecord &r) const;
+    // Writes the sums of the records into the formula columns of the rows (keyed by their code
+    // cells) and removes the empty rows when the conditions say so.
+    void FillAmounts(int codeColumn, const QList<CTgSheetRecord> &records);
     void Indent(int codeColumn, int nameColumn);
 
     std::unique_ptr<platform::Database> m_ownCentral;

@@ -5,7 +5,13 @@
 // read-only one after another, as the summary does. Beside the whole run, its parts are timed on
 // their own: finding and opening the 100 files, and reading each file's month sums. Then the
 // other months are summarised too and the income and expenditure table's grouped query is timed
-// over the whole year, for every row and column type.
+// over the whole year, for every row and column type; last the whole load of the table (the
+// conditions, the query, the rows with their amounts and parents, empty rows removed), for every
+// type, on a form of eight formula columns: each selector alone and with key lists.
+//
+// Arguments: the runs of each type's table load (3 unless given), then the types to load (every
+// allowed type unless given). Each load prints a digest of the table's texts, so that two builds
+// can be shown to fill the same table.
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -17,8 +23,10 @@
 #include "unified/TgLedgerTools.h"
 #include "unified/TgSheetQuery.h"
 #include "unified/TgSummary.h"
+#include "unified/YsSheet1Doc.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,6 +39,41 @@ constexpr int kUnits = 100;
 
 void Run(platform::Database &db, const QString &sql, const QVariantList &values = {}) {
     db.Execute(sql, values, platform::dbFailOnError);
+}
+
+// Three keys of a column type digit, at least one of which occurs in the bench file's P1.
+QStringList ColumnKeys(int digit) {
+    switch (digit) {
+    case 0:
+        return {"1", "50", "100"};
+    case 1:
+        return {"1", "15", "5"};
+    case 2:
+        return {"01", "02", "03"};
+    case 3:
+        return {"0101", "01", "0102"};
+    case 4:
+        return {"010101", "0101", "010115"};
+    case 5:
+    case 6:
+        return {"01", "05", "50"};
+    default:
+        return {"010101-01", "0101-05", "01-10"};
+    }
+}
+
+// The formula column texts of the bench form: each selector alone, with one, two or three keys,
+// and keys without a selector.
+QStringList FormulaTexts(int columnDigit) {
+    const QStringList k = ColumnKeys(columnDigit);
+    return {QStringLiteral("L"),
+            QStringLiteral("l;%1;%2;").arg(k[0], k[1]),
+            QStringLiteral("F;%1;").arg(k[0]),
+            QStringLiteral("f;%1;%2;").arg(k[1], k[2]),
+            QStringLiteral("%1;%2").arg(k[0], k[2]),
+            QStringLiteral("F"),
+            QStringLiteral("l"),
+            QStringLiteral("L;%1;%2;%3;").arg(k[0], k[1], k[2])};
 }
 
 } // namespace
@@ -184,5 +227,67 @@ int main(int argc, char **argv) {
         std::printf("  %02d: %4.0f (%4.0f) ms%s", type, wall, cpu, ++listed % 5 == 0 ? "\n" : "");
     }
     std::printf("\nslowest of the %d types: %02d, %.0f ms (target 500 ms)\n", listed, slowest, slowestMs);
+
+    // The whole load of the table, as opening it does, for every type.
+    const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    QList<int> tableTypes;
+    for (int i = 2; i < argc; ++i)
+        tableTypes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (tableTypes.isEmpty())
+        for (int type = 0; type < 80; ++type)
+            if (IsAllowedSheetType(type))
+                tableTypes << type;
+    std::printf("the whole table load of every type (conditions, query, rows and amounts, empty rows "
+                "removed), 8 formula columns, months 06 to 12, median of %d:\n",
+                tableRuns);
+    slowestMs = 0;
+    slowest = 0;
+    for (int type : tableTypes) {
+        std::vector<double> wall, cpu;
+        int rowCount = 0;
+        QByteArray digest;
+        for (int i = 0; i < tableRuns; ++i) {
+            CYsSheet1Doc doc;
+            doc.m_nModuleNo = 4;
+            doc.m_nFlag = CYsSheet1Doc::kFlag;
+            doc.m_pDatabase = &db;
+            doc.UseCentral(&db);
+            doc.InitParameters();
+            doc.SetType(type);
+            doc.LoadFormDefinition();
+            doc.m_definition.m_columns.resize(2); // the code and the name
+            for (const QString &formula : FormulaTexts(type % 10)) {
+                CFormColumn column;
+                column.Set(100, 1414, 0, 2, QStringLiteral("金额/NUMBER/RIGHT/11/0/") + formula);
+                doc.m_definition.m_columns.append(column);
+            }
+            doc.m_definition.Store();
+            doc.LoadFormDefinition();
+            CTgSheetConditions conditions;
+            conditions.start = QStringLiteral("06");
+            conditions.end = QStringLiteral("12");
+            doc.TakeConditions(conditions);
+            cpu.push_back(bench::OnceCpuMs([&] {
+                wall.push_back(bench::OnceMs([&] {
+                    if (doc.AskConditions(0))
+                        doc.LoadRows();
+                }));
+            }));
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            for (const QStringList &row : doc.m_rows)
+                hash.addData(row.join(u'|').toUtf8() + '\n');
+            rowCount = doc.RowCount();
+            digest = hash.result().toHex().left(12);
+        }
+        const double w = bench::Median(wall);
+        if (w > slowestMs) {
+            slowestMs = w;
+            slowest = type;
+        }
+        std::printf("  %02d: %6.0f ms (processor %6.0f ms), %5d rows, digest %s\n", type, w,
+                    bench::Median(cpu), rowCount, digest.constData());
+        std::fflush(stdout);
+    }
+    std::printf("slowest table load: type %02d, %.0f ms (target 500 ms)\n", slowest, slowestMs);
     return 0;
 }

@@ -124,6 +124,40 @@ TEST_F(YsSheet1DocTest, UnitRowsWithColumnsOfWiderCodesAndPairs) {
     EXPECT_EQ(doc->m_names.value(0), QStringLiteral("一号单位"));
 }
 
+TEST_F(YsSheet1DocTest, PairsOfCodesAsColumnsAndAsRows) {
+    // Line of unit 1 on the 类 code 03, which has no 款 codes.
+    AddP1(*m_central, 1, "04", 3, "03", "0101", 1, 7.5);
+    // Rows items, columns pairs keyed at every level; a record without a 目节 code keys as "01-".
+    auto doc = Table(
+        17, {"l;010101-0101;", "l;0101-01;", "F;01-0102;02-01;", "L;020101-0101;", "l;01-;", "F;03-01;"},
+        Span("03", "05"));
+    EXPECT_EQ(Rows(*doc), Lines({
+                              "1|财政拨款|100.1|300.3|||||1",
+                              "2|基本支出|||80.05|50|||1",
+                              "3|上年结余|||||1000|7.5|1",
+                          }));
+    // Rows pairs, columns units: one record feeds its 类款项 rows and the 目 and 节 rows below its
+    // 项 code, in two columns where it is listed twice; the 03 line reaches the rows of 03 filled
+    // up with 01 and 01; rows without amounts go.
+    doc = Table(70, {"L;2;", "l;1;", "F", "F;1;2;"}, Span("01", "12", true));
+    EXPECT_EQ(Rows(*doc), Lines({
+                              "01|科目01||1100.1|30.06|30.06|0",
+                              "  0101|  科目0101||1100.1|30.06|30.06|0",
+                              "    010101|    科目010101||1100.1|30.06|30.06|0",
+                              "      01010101|      科目01||100.1|30.06|30.06|0",
+                              "        0101010101|        科目0101||100.1|||1",
+                              "        0101010102|        科目0102|||30.06|30.06|1",
+                              "02|科目02|59||59|59|0",
+                              "  0201|  科目0201|59||59|59|0",
+                              "    020101|    科目020101|59||59|59|0",
+                              "      02010101|      科目01|59||59|59|0",
+                              "        0201010101|        科目0101|59||59|59|1",
+                              "03|科目03|||7.5|7.5|0",
+                              "      03010101|      科目01|||7.5|7.5|0",
+                              "        0301010101|        科目0101|||7.5|7.5|1",
+                          }));
+}
+
 TEST_F(YsSheet1DocTest, TypeIsStoredPerFormAndConditionsAreChecked) {
     EXPECT_EQ(ReadSheetType(m_central.get(), 5), 41);
     StoreSheetType(*m_central, 5, 2, nullptr);
