@@ -521,18 +521,16 @@ void CYsSheet1Doc::FillAmounts(int codeColumn, const QList<CTgSheetRecord> &reco
     const size_t width = columns.size();
     std::vector<Amount> sums(size_t(rowCount) * width);
     QHash<QString, QList<int>> rowsByKey, columnsByKey;
-    QString lastRowKey;
+    const CTgSheetRecord *last = nullptr;
     QList<int> rows;
-    bool haveRows = false;
     for (const CTgSheetRecord &r : records) {
         if (r.nF != 1 && r.nF != -1)
             continue;
-        const QString rowKey = rowDigit == 7 ? r.sRowKey + QChar(u'\0') + r.sMiddleKey : r.sRowKey;
-        if (!haveRows || rowKey != lastRowKey) {
+        if (!last || r.sRowKey != last->sRowKey || (rowDigit == 7 && r.sMiddleKey != last->sMiddleKey)) {
+            const QString rowKey = rowDigit == 7 ? r.sRowKey + QChar(u'\0') + r.sMiddleKey : r.sRowKey;
             const auto found = rowsByKey.constFind(rowKey);
             rows = found != rowsByKey.cend() ? *found : *rowsByKey.insert(rowKey, rowsFed(r));
-            lastRowKey = rowKey;
-            haveRows = true;
+            last = &r;
         }
         if (rows.isEmpty())
             continue;
