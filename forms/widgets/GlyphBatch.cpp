@@ -50,18 +50,15 @@ CShapedText Shape(const QString &text, const QPainter &p) {
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
     CShapedText shaped;
-    shaped.runs = line.glyphRuns();
     const QPointF baseline(0, line.y() + line.ascent());
-    for (QGlyphRun &run : shaped.runs) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF &at : positions)
+    for (const QGlyphRun &glyphRun : line.glyphRuns()) {
+        CShapedText::Run run{glyphRun.rawFont(), glyphRun.glyphIndexes(), glyphRun.positions()};
+        for (QPointF &at : run.positions)
             at -= baseline;
-        run.setPositions(positions);
-        // The run's own rectangle is the line's, not the ink's.
-        const QRawFont font = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            shaped.ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+        // The glyph run's own rectangle is the line's, not the ink's.
+        for (qsizetype i = 0; i < run.glyphs.size(); ++i)
+            shaped.ink |= run.font.boundingRect(run.glyphs[i]).translated(run.positions[i]);
+        shaped.runs << run;
     }
     return shaped;
 }
@@ -104,15 +101,14 @@ const CShapedText *CShapedTexts::Of(const QString &text, const QPainter &p) {
 void CGlyphBatch::Add(const QPainter &p, const CShapedText &text, const QPointF &origin) {
     const QColor colour = p.pen().color();
     const QTransform &transform = p.worldTransform();
-    for (const QGlyphRun &run : text.runs) {
-        const QRawFont font = run.rawFont();
+    for (const CShapedText::Run &run : text.runs) {
         auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group &g) {
-            return g.font == font && g.colour == colour && g.transform == transform;
+            return g.font == run.font && g.colour == colour && g.transform == transform;
         });
         if (group == m_groups.end())
-            group = m_groups.insert(m_groups.end(), Group{font, colour, transform, {}, {}});
-        group->glyphs += run.glyphIndexes();
-        for (const QPointF &at : run.positions())
+            group = m_groups.insert(m_groups.end(), Group{run.font, colour, transform, {}, {}});
+        group->glyphs += run.glyphs;
+        for (const QPointF &at : run.positions)
             group->positions << at + origin;
     }
 }

@@ -21,7 +21,12 @@ class QPainter;
 // A text's glyphs, one run for each face it is set in, placed from the start of its baseline,
 // and the rectangle their ink covers from there.
 struct CShapedText {
-    QList<QGlyphRun> runs;
+    struct Run {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    QList<Run> runs;
     QRectF ink;
 };
 

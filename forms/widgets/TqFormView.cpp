@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -110,6 +111,12 @@ const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
     static std::unordered_map<FontKey, FontEntry, FontKeyHash> cache;
     FontKey key{f.lfFaceName, f.lfHeight, f.lfWeight, f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut,
                 device ? device->logicalDpiY() : 0};
+    // The few fonts of the cells being drawn answer without hashing the face's name.
+    static std::array<std::pair<FontKey, const FontEntry *>, 4> recent;
+    static size_t next = 0;
+    for (const auto &[k, entry] : recent)
+        if (entry && k == key)
+            return *entry;
     auto it = cache.find(key);
     if (it == cache.end()) {
         FontEntry entry;
@@ -118,8 +125,10 @@ const FontEntry &CachedFont(const CLogFont &f, const QPaintDevice *device) {
                                : std::make_shared<QFontMetrics>(entry.font);
         entry.ascent = entry.metrics->ascent();
         entry.extent = entry.metrics->ascent() + entry.metrics->descent();
-        it = cache.emplace(std::move(key), std::move(entry)).first;
+        it = cache.emplace(key, std::move(entry)).first;
     }
+    recent[next] = {std::move(key), &it->second};
+    next = (next + 1) % recent.size();
     return it->second;
 }
 
