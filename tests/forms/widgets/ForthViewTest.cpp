@@ -21,8 +21,12 @@
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -268,6 +272,114 @@ TEST_F(ForthViewTest, ALongNameShowsWholeInItsCell) {
         EXPECT_GT(inside, 0) << printing;
         EXPECT_EQ(outside, 0) << printing;
     }
+}
+
+namespace {
+
+// A 600 dots per inch page that keeps the outlines of the glyphs painted on it, as points in
+// 64ths of a dot with their colours, and counts the texts that brought them. It calls its engine
+// a PDF engine or not, so that a view prints to it as to a PDF file or as to another device.
+class GlyphOutlinePage : public QPaintDevice {
+public:
+    explicit GlyphOutlinePage(bool pdf) : m_engine(pdf) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    // The points, sorted: the same glyphs in the same places and colours give the same list.
+    QList<std::tuple<QRgb, qint64, qint64>> Points() const {
+        auto points = m_engine.points;
+        std::sort(points.begin(), points.end());
+        return points;
+    }
+    int Texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 4960;
+        case PdmHeight:
+            return 7016;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 600;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(bool pdf) : QPaintEngine(AllFeatures), m_pdf(pdf) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return m_pdf ? Pdf : User; }
+        void updateState(const QPaintEngineState &state) override {
+            if (state.state() & DirtyBrush)
+                m_brush = state.brush();
+            if (state.state() & DirtyTransform)
+                m_transform = state.transform();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override {
+            ++texts;
+            m_inText = true;
+            QPaintEngine::drawTextItem(p, item); // the glyphs' outlines, filled
+            m_inText = false;
+        }
+        void drawPath(const QPainterPath &path) override {
+            if (!m_inText)
+                return;
+            const QPainterPath placed = m_transform.map(path);
+            for (int i = 0; i < placed.elementCount(); ++i) {
+                const QPainterPath::Element e = placed.elementAt(i);
+                points.append({m_brush.color().rgb(), qRound64(e.x * 64), qRound64(e.y * 64)});
+            }
+        }
+        QList<std::tuple<QRgb, qint64, qint64>> points;
+        int texts = 0;
+
+    private:
+        bool m_pdf;
+        bool m_inText = false;
+        QBrush m_brush;
+        QTransform m_transform;
+    };
+    mutable Engine m_engine;
+};
+
+} // namespace
+
+// On a PDF engine a printed page's body texts are drawn as glyphs gathered from many cells; every
+// glyph lands where, and in the colour, it does when each text is drawn alone. A name broken over
+// lines in its cell is among them.
+TEST_F(ForthViewTest, APrintedPageOnAPdfEngineDrawsTheSameGlyphsInFewerTexts) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    Doc()->m_rows[0][0] = QStringLiteral("城关镇第一中学教学楼维修工程");
+    Doc()->m_rows[1][1] = QStringLiteral("-12");
+    view->m_page.TextColor = 0x0000ff; // the body's texts in a colour of their own
+    const auto print = [&](GlyphOutlinePage &page) {
+        QPainter painter(&page);
+        CGridDC dc;
+        dc.painter = &painter;
+        dc.printing = true;
+        view->DrawTextRows(dc);
+    };
+    GlyphOutlinePage pdf(true), other(false);
+    print(pdf);
+    print(other);
+    ASSERT_GT(other.Texts(), 6);
+    EXPECT_LT(pdf.Texts(), other.Texts() / 2);
+    EXPECT_EQ(pdf.Points(), other.Points());
 }
 
 TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {
