@@ -98,6 +98,16 @@ const CShapedText *CShapedTexts::Of(const QString &text, const QPainter &p) {
     return &*m_shaped.insert(text, Shape(text, p));
 }
 
+void DrawShapedText(QPainter &p, const CShapedText &text, const QPointF &origin) {
+    for (const CShapedText::Run &piece : text.runs) {
+        QGlyphRun run;
+        run.setRawFont(piece.font);
+        run.setGlyphIndexes(piece.glyphs);
+        run.setPositions(piece.positions);
+        p.drawGlyphRun(origin, run);
+    }
+}
+
 void CGlyphBatch::Add(const QPainter &p, const CShapedText &text, const QPointF &origin) {
     const QColor colour = p.pen().color();
     const QTransform &transform = p.worldTransform();

@@ -42,6 +42,9 @@ private:
     QHash<QString, bool> m_unshapeable;
 };
 
+// Draws a shaped text at origin at once, one glyph run for each face, in the painter's pen.
+void DrawShapedText(QPainter &p, const CShapedText &text, const QPointF &origin);
+
 // Glyphs gathered from many texts and drawn later, together.
 class CGlyphBatch {
 public:

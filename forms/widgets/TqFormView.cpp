@@ -38,6 +38,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
@@ -185,6 +186,18 @@ bool GatherText(const QPainter &p, const FontEntry &font, const QPoint &origin, 
     return true;
 }
 
+// Draws text at origin. On a PDF engine it is drawn from its kept glyphs: the engine would shape
+// it anew, and puts the same glyphs in the same places.
+void DrawTextAt(QPainter &p, const FontEntry &font, const QPoint &origin, const QString &text) {
+    const QPaintEngine *engine = p.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Pdf)
+        if (const CShapedText *shaped = font.shapes->Of(text, p)) {
+            DrawShapedText(p, *shaped, origin);
+            return;
+        }
+    p.drawText(origin, text);
+}
+
 // Draws text on a line one em high (box), aligned 0 left, 1 centred, 2 right (see TextOrigin).
 // Text wider than the box is clipped to it when clip is set.
 // measured is the text's width when known already (negative when not). An unclipped text goes
@@ -197,12 +210,12 @@ void DrawTextInBox(QPainter &p, const FontEntry &font, const QRect &box, const Q
     if (clip && width > box.width()) {
         p.save();
         p.setClipRect(QRect(box.left(), box.top() - em, std::max(0, box.width()), 3 * em), Qt::IntersectClip);
-        p.drawText(origin, text);
+        DrawTextAt(p, font, origin, text);
         p.restore();
         return;
     }
     if (!GatherText(p, font, origin, text, batch))
-        p.drawText(origin, text);
+        DrawTextAt(p, font, origin, text);
 }
 
 // Text broken between characters into lines no wider than width; a character wider than the
