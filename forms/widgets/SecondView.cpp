@@ -372,7 +372,6 @@ void CSecondView::DrawBlockText(CGridDC &dc, const QRect &block, const QString &
     const int height = block.height();
     const int spare = height >= k * h ? (height - k * h) / (2 * k) : 0;
     const int left = block.left(), right = block.left() + block.width();
-    QPainter &p = *dc.painter;
     for (int i = 0; i < k; ++i) {
         const QString &line = lines[i];
         const int bandTop = block.top() + i * (h + 2 * spare);
@@ -386,10 +385,8 @@ void CSecondView::DrawBlockText(CGridDC &dc, const QRect &block, const QString &
             else
                 x = right - 2 - w;
         }
-        p.save();
-        p.setClipRect(QRect(left, bandTop, right - left, h + 2 * spare), Qt::IntersectClip);
-        DrawTextLine(dc, kText, QRect(x, bandTop + spare, std::max(w, 1), h), line, 0, false);
-        p.restore();
+        DrawClippedTextLine(dc, kText, QRect(x, bandTop + spare, std::max(w, 1), h), line, 0,
+                            QRect(left, bandTop, right - left, h + 2 * spare));
     }
 }
 

@@ -169,6 +169,17 @@ QPoint TextOrigin(const FontEntry &font, const QRect &box, int width, int align)
     return QPoint(x, box.top() + (font.extent > 0 ? em * font.ascent / font.extent : em));
 }
 
+// Whether the ink of a shaped text at origin lies inside limit, with a unit to spare on each
+// side (glyph boxes are measured on a grid): a clip to limit would change nothing.
+bool IsInkInside(const CShapedText &shaped, const QPoint &origin, const QRect &limit) {
+    return QRectF(limit).adjusted(1, 1, -1, -1).contains(shaped.ink.translated(origin));
+}
+
+bool IsPdfEngine(const QPainter &p) {
+    const QPaintEngine *engine = p.paintEngine();
+    return engine && engine->type() == QPaintEngine::Pdf;
+}
+
 // Gathers text at origin into batch, to be drawn with the page's others. False, with nothing
 // gathered, when there is no batch, when the text must be drawn as text, or when its ink would
 // leave limit (when valid), which a clip to limit would then cut.
@@ -179,8 +190,7 @@ bool GatherText(const QPainter &p, const FontEntry &font, const QPoint &origin, 
     const CShapedText *shaped = font.shapes->Of(text, p);
     if (!shaped)
         return false;
-    // A unit to spare on each side: glyph boxes are measured on a grid.
-    if (limit.isValid() && !QRectF(limit).adjusted(1, 1, -1, -1).contains(shaped->ink.translated(origin)))
+    if (limit.isValid() && !IsInkInside(*shaped, origin, limit))
         return false;
     batch->Add(p, *shaped, origin);
     return true;
@@ -189,8 +199,7 @@ bool GatherText(const QPainter &p, const FontEntry &font, const QPoint &origin, 
 // Draws text at origin. On a PDF engine it is drawn from its kept glyphs: the engine would shape
 // it anew, and puts the same glyphs in the same places.
 void DrawTextAt(QPainter &p, const FontEntry &font, const QPoint &origin, const QString &text) {
-    const QPaintEngine *engine = p.paintEngine();
-    if (engine && engine->type() == QPaintEngine::Pdf)
+    if (IsPdfEngine(p))
         if (const CShapedText *shaped = font.shapes->Of(text, p)) {
             DrawShapedText(p, *shaped, origin);
             return;
@@ -671,6 +680,33 @@ void CTqFormView::DrawTextLine(CGridDC &dc, const QString &region, const QRect &
         dc.painter->setPen(ColorFromRgb(colour));
     DrawTextInBox(*dc.painter, CachedFont(GetRegionFont(region, dc.printing), dc.painter->device()), box,
                   text, align, clip);
+}
+
+void CTqFormView::DrawClippedTextLine(CGridDC &dc, const QString &region, const QRect &box,
+                                      const QString &text, int align, const QRect &clip) {
+    QPainter &p = *dc.painter;
+    // A PDF engine writes each clip out with the whole state around it; a text whose ink lies
+    // inside the clip is drawn without one, in the painter's font and pen of before.
+    if (IsPdfEngine(p)) {
+        const QFont font = p.font();
+        const QPen pen = p.pen();
+        SetRegionFont(dc, region);
+        const FontEntry &entry = CachedFont(GetRegionFont(region, dc.printing), p.device());
+        const CShapedText *shaped = entry.shapes->Of(text, p);
+        if (shaped &&
+            IsInkInside(*shaped, TextOrigin(entry, box, align == 0 ? 0 : entry.Advance(text), align), clip)) {
+            DrawTextInBox(p, entry, box, text, align, false);
+            p.setFont(font);
+            p.setPen(pen);
+            return;
+        }
+        p.setFont(font);
+        p.setPen(pen);
+    }
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    DrawTextLine(dc, region, box, text, align, false);
+    p.restore();
 }
 
 void CTqFormView::DrawCellFrame(int row, int col, const QString &region, CGridDC *dc, bool selected) {

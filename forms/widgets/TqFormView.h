@@ -245,6 +245,9 @@ protected:
     // (RGB value) of 0 or more replaces the region's.
     void DrawTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text, int align,
                       bool clip, int colour = -1);
+    // DrawTextLine clipped to clip; the painter's state is as before.
+    void DrawClippedTextLine(CGridDC &dc, const QString &region, const QRect &box, const QString &text,
+                             int align, const QRect &clip);
     // A cell's text in its text area (area), laid out by FitCellText and aligned 0 left,
     // 1 centred, 2 right; a one-line text keeps its place on the row's line at top. With a batch,
     // the parts drawn without a clip of their own are gathered into it.
