@@ -358,28 +358,33 @@ private:
 
 } // namespace
 
-// On a PDF engine a printed page's body texts are drawn as glyphs gathered from many cells; every
-// glyph lands where, and in the colour, it does when each text is drawn alone. A name broken over
-// lines in its cell is among them.
+// On a PDF engine a printed page's body texts are drawn as glyphs gathered from many cells, and
+// the other texts from kept glyphs; every glyph lands where, and in the colour, it does when each
+// text is drawn alone. A name broken over lines in its cell is among them, and the title, the
+// notes and the header blocks on the whole page.
 TEST_F(ForthViewTest, APrintedPageOnAPdfEngineDrawsTheSameGlyphsInFewerTexts) {
     SalesView *view = Open();
     ASSERT_NE(view, nullptr);
     Doc()->m_rows[0][0] = QStringLiteral("城关镇第一中学教学楼维修工程");
     Doc()->m_rows[1][1] = QStringLiteral("-12");
     view->m_page.TextColor = 0x0000ff; // the body's texts in a colour of their own
-    const auto print = [&](GlyphOutlinePage &page) {
-        QPainter painter(&page);
-        CGridDC dc;
-        dc.painter = &painter;
-        dc.printing = true;
-        view->DrawTextRows(dc);
-    };
-    GlyphOutlinePage pdf(true), other(false);
-    print(pdf);
-    print(other);
-    ASSERT_GT(other.Texts(), 6);
-    EXPECT_LT(pdf.Texts(), other.Texts() / 2);
-    EXPECT_EQ(pdf.Points(), other.Points());
+    for (bool wholePage : {false, true}) {
+        const auto print = [&](GlyphOutlinePage &page) {
+            QPainter painter(&page);
+            CGridDC dc;
+            dc.painter = &painter;
+            dc.printing = true;
+            wholePage ? view->OnDraw(dc) : view->DrawTextRows(dc);
+        };
+        GlyphOutlinePage pdf(true), other(false);
+        print(pdf);
+        print(other);
+        ASSERT_GT(other.Texts(), 6) << wholePage;
+        if (!wholePage) {
+            EXPECT_LT(pdf.Texts(), other.Texts() / 2);
+        }
+        EXPECT_EQ(pdf.Points(), other.Points()) << wholePage;
+    }
 }
 
 TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {
