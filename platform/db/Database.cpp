@@ -553,7 +553,9 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
     if (!(flags & SQLITE_OPEN_CREATE))
         CheckIsDatabase(path);
     sqlite3 *h = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
+    // A connection belongs to the thread that opened it, so SQLite need not lock it for every
+    // call (in serialized mode each cell read takes the connection's mutex).
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         // A "double-quoted" name must never turn into a text when no column has that name.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -909,8 +911,8 @@ void Database::BackupTo(const QString &path) const {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("Database already exists: '%1'.").arg(path));
     sqlite3 *to = nullptr;
-    int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &to,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     QString msg;
     if (rc == SQLITE_OK) {
         // One step copies every page under one read transaction: a consistent file whatever

@@ -17,6 +17,10 @@
 // made by another copy is seen: the schema cookie is checked before a translation is made or
 // trusted.
 //
+// A Database and everything made from it (recordsets, transactions) belong to the thread that
+// opened it: SQLite does not lock the connection, so two threads must never use one connection.
+// A thread that needs the file opens a connection of its own.
+//
 // Texts in CHAR(n) columns are stored without trailing blanks and compared without regard to
 // case (see JetSql.h); a text longer than n characters is refused with a DbError and nothing of
 // the statement is written.
