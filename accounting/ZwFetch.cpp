@@ -145,20 +145,21 @@ qint64 QueryUnits(platform::Database *db, const QString &sql, const QVariantList
 }
 
 // The figure of a balance code from the per-month summary, which holds each subject's sums per
-// business month, kind of row and posting state: the same selection, its months over the rows'
-// month and kind (an opening row is one with a blank voucher number), summed from the rows.
+// business month and kind of row, those of its posted lines apart: the same selection, its months
+// over the rows' month and kind (an opening row is one with a blank voucher number), summed from
+// the posted figures of the rows.
 qint64 SummaryUnits(platform::Database *db, const QString &code, bool quantity, const Selection &sel,
                     QString months) {
     months.replace(QStringLiteral("CER<>''"), QStringLiteral("OPN=0"));
     months.replace(QStringLiteral("CER=''"), QStringLiteral("OPN<>0"));
     const QString kind = quantity ? QStringLiteral("NU") : QStringLiteral("MY");
-    const QString from = QStringLiteral(" From %1 Where PST<>0 And %2%3")
+    const QString from = QStringLiteral(" From %1 Where PN<>0 And %2%3")
                              .arg(QLatin1String(kLineSummaryTable), sel.where, months);
     platform::Recordset rs(db);
     qint64 total = 0;
     if (code[0] == u't') {
         // Each account's own balance, summed per side.
-        rs.Scan(QStringLiteral("Select Sum(S%1)").arg(kind) + from + QStringLiteral(" Group By KNO"),
+        rs.Scan(QStringLiteral("Select Sum(PS%1)").arg(kind) + from + QStringLiteral(" Group By KNO"),
                 sel.values, [&](const platform::RowView &r) {
                     const qint64 x = r.GetInt(0);
                     if (code[1] == u'j' && x > 0)
@@ -168,7 +169,7 @@ qint64 SummaryUnits(platform::Database *db, const QString &code, bool quantity, 
                 });
         return total;
     }
-    const QString column = code == u"fj" ? u'D' + kind : (code == u"fd" ? u'C' + kind : u'S' + kind);
+    const QString column = u'P' + (code == u"fj" ? u'D' + kind : (code == u"fd" ? u'C' + kind : u'S' + kind));
     rs.Scan(QStringLiteral("Select Sum(%1)").arg(column) + from, sel.values,
             [&](const platform::RowView &r) { total = r.GetInt(0); });
     return code[0] != u'f' && code[1] == u'd' ? -total : total;

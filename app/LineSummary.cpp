@@ -21,48 +21,75 @@ namespace {
 const char *const kInsertTrigger = "P0$Sum$Insert";
 const char *const kDeleteTrigger = "P0$Sum$Delete";
 const char *const kUpdateTrigger = "P0$Sum$Change";
+const char *const kPostTrigger = "P0$Sum$Post";
 // The update trigger of older files, which moved every updated line even when nothing the summary
 // depends on had changed; the upgrade replaces it.
 const char *const kOldUpdateTrigger = "P0$Sum$Update";
 
-// True when the old and the new row give the same key, posting state and figures. Compared as
-// stored (under the columns' own collation), so that any change of a value they come from counts:
-// a change that leaves them equal after trimming or rounding only costs a needless move.
-const char *const kSameLine = "OLD.KNO IS NEW.KNO AND OLD.TT IS NEW.TT AND OLD.CER IS NEW.CER AND "
-                              "OLD.MK IS NEW.MK AND OLD.F IS NEW.F AND OLD.MY IS NEW.MY AND OLD.NU IS NEW.NU";
+// The figures of a row: those of every line, then those of the posted lines alone.
+const char *const kFigureColumns = "DMY,CMY,SMY,DNU,CNU,SNU,N,PDMY,PCMY,PSMY,PDNU,PCNU,PSNU,PN";
 
-// The key and the figures one line adds, written over the row R ("NEW." or "OLD." of a trigger,
-// empty for a plain P0 row); sign -1 takes the line away again.
-QStringList LineValues(const QString &r, int sign) {
-    const QString s = sign < 0 ? QStringLiteral("-") : QString();
+// True when the old and the new row give the same key and figures. Compared as stored (under the
+// columns' own collation), so that any change of a value they come from counts: a change that
+// leaves them equal after trimming or rounding only costs a needless move.
+const char *const kSameFigures = "OLD.KNO IS NEW.KNO AND OLD.TT IS NEW.TT AND OLD.CER IS NEW.CER AND "
+                                 "OLD.F IS NEW.F AND OLD.MY IS NEW.MY AND OLD.NU IS NEW.NU";
+
+// Whether the line of R is posted: its mark is "4", trailing blanks aside (rtrim(MK)='4'). Written
+// as a condition that compares before it trims, since the trim is a function call and only a mark
+// above "4" can be "4" with blanks.
+QString Posted(const QString &r) {
+    return QStringLiteral("(%1MK='4' OR (%1MK>'4' AND rtrim(%1MK)='4'))").arg(r);
+}
+QString Flag(const QString &condition) {
+    return QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition);
+}
+
+// The key of the row a line of R ("NEW." or "OLD." of a trigger, empty for a plain P0 row) adds to.
+QStringList LineKey(const QString &r) {
+    return {QStringLiteral("rtrim(coalesce(%1KNO,''))").arg(r), QStringLiteral("rtrim(coalesce(%1TT,''))").arg(r),
+            // An opening row: a voucher number NULL or blanks only (rtrim(coalesce(CER,''))=''), whose
+            // first character lies below "!" when there is one.
+            Flag(QStringLiteral("%1CER IS NULL OR %1CER='' OR (%1CER<'!' AND rtrim(%1CER)='')").arg(r))};
+}
+
+// The seven figures one line of R adds: debit, credit and signed cents, the same of its quantity,
+// and one line.
+QStringList LineFigures(const QString &r) {
     const QString cents = QStringLiteral("CAST(round(coalesce(%1MY,0)*100) AS INTEGER)").arg(r);
     const QString units = QStringLiteral("CAST(round(coalesce(%1NU,0)*10000) AS INTEGER)").arg(r);
     const QString f = QStringLiteral("CAST(coalesce(%1F,0) AS INTEGER)").arg(r);
-    const auto debit = [&](const QString &v) {
-        return QStringLiteral("%1(CASE WHEN %2F>0 THEN %3 ELSE 0 END)").arg(s, r, v);
-    };
-    const auto credit = [&](const QString &v) {
-        return QStringLiteral("%1(CASE WHEN %2F<0 THEN %3 ELSE 0 END)").arg(s, r, v);
-    };
-    return {QStringLiteral("rtrim(coalesce(%1KNO,''))").arg(r),
-            QStringLiteral("rtrim(coalesce(%1TT,''))").arg(r),
-            QStringLiteral("(rtrim(coalesce(%1CER,''))='')").arg(r),
-            QStringLiteral("(rtrim(coalesce(%1MK,''))='4')").arg(r),
-            debit(cents),
-            credit(cents),
-            QStringLiteral("%1(%2*%3)").arg(s, f, cents),
-            debit(units),
-            credit(units),
-            QStringLiteral("%1(%2*%3)").arg(s, f, units),
-            s + QStringLiteral("1")};
+    const auto debit = [&](const QString &v) { return QStringLiteral("CASE WHEN %1F>0 THEN %2 ELSE 0 END").arg(r, v); };
+    const auto credit = [&](const QString &v) { return QStringLiteral("CASE WHEN %1F<0 THEN %2 ELSE 0 END").arg(r, v); };
+    return {debit(cents),  credit(cents), QStringLiteral("%1*%2").arg(f, cents),
+            debit(units),  credit(units), QStringLiteral("%1*%2").arg(f, units),
+            QStringLiteral("1")};
+}
+
+// The key and the fourteen figures one line of R adds; sign -1 takes the line away again.
+QStringList LineValues(const QString &r, int sign) {
+    const QString s = sign < 0 ? QStringLiteral("-") : QString();
+    QStringList values = LineKey(r);
+    const QStringList figures = LineFigures(r);
+    for (const QString &x : figures)
+        values << QStringLiteral("%1(%2)").arg(s, x);
+    const QString posted = Posted(r);
+    for (const QString &x : figures)
+        values << QStringLiteral("CASE WHEN %1 THEN %2(%3) ELSE 0 END").arg(posted, s, x);
+    return values;
+}
+
+// An upsert of a line's key and figures into its row, adding the figures of the columns named.
+QString Upsert(const QStringList &values, const QString &added = QLatin1String(kFigureColumns)) {
+    QStringList sets;
+    for (const QString &c : added.split(QLatin1Char(',')))
+        sets << QStringLiteral("%1=%1+excluded.%1").arg(c);
+    return QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) VALUES(%2) ON CONFLICT(KNO,TT,OPN) DO UPDATE SET %3;")
+        .arg(QLatin1String(kFigureColumns), values.join(QLatin1Char(',')), sets.join(QLatin1Char(',')));
 }
 
 QString Upsert(const QString &row, int sign) {
-    return QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU,N) VALUES(%1) "
-                          "ON CONFLICT(KNO,TT,OPN,PST) DO UPDATE SET DMY=DMY+excluded.DMY,"
-                          "CMY=CMY+excluded.CMY,SMY=SMY+excluded.SMY,DNU=DNU+excluded.DNU,"
-                          "CNU=CNU+excluded.CNU,SNU=SNU+excluded.SNU,N=N+excluded.N;")
-        .arg(LineValues(row, sign).join(QLatin1Char(',')));
+    return Upsert(LineValues(row, sign));
 }
 
 void CreateTriggers(Database &db) {
@@ -72,31 +99,45 @@ void CreateTriggers(Database &db) {
     if (!db.HasTrigger(QLatin1String(kDeleteTrigger)))
         db.ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER \"%1\" AFTER DELETE ON P0 BEGIN %2 END")
                                    .arg(QLatin1String(kDeleteTrigger), Upsert(QStringLiteral("OLD."), -1)));
-    // An update that leaves every value the summary depends on as it was (a review of a line
-    // already posted, an edit of its summary text alone) does no summary work.
+    // A line whose key or figures change leaves its row and joins its new one. An update that
+    // leaves every value the summary depends on as it was (an edit of its summary text alone) does
+    // no summary work.
     if (!db.HasTrigger(QLatin1String(kUpdateTrigger)))
-        db.ExecuteNativeSchema(
-            QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF KNO,TT,CER,MK,F,MY,NU ON P0 "
-                           "WHEN NOT (%2) BEGIN %3 %4 END")
-                .arg(QLatin1String(kUpdateTrigger), QLatin1String(kSameLine),
-                     Upsert(QStringLiteral("OLD."), -1), Upsert(QStringLiteral("NEW."), 1)));
+        db.ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF KNO,TT,CER,F,MY,NU ON P0 "
+                                              "WHEN NOT (%2) BEGIN %3 %4 END")
+                                   .arg(QLatin1String(kUpdateTrigger), QLatin1String(kSameFigures),
+                                        Upsert(QStringLiteral("OLD."), -1), Upsert(QStringLiteral("NEW."), 1)));
+    // A review or its cancel changes the mark alone: the line stays in its row, whose posted
+    // figures take it in or give it back, in one write.
+    if (!db.HasTrigger(QLatin1String(kPostTrigger))) {
+        const QString n = QStringLiteral("NEW.");
+        QStringList values = LineKey(n);
+        for (int i = 0; i < 7; ++i)
+            values << QStringLiteral("0");
+        for (const QString &x : LineFigures(n))
+            values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE -(%2) END").arg(Posted(n), x);
+        db.ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF MK ON P0 "
+                                              "WHEN (%2) AND %3<>%4 BEGIN %5 END")
+                                   .arg(QLatin1String(kPostTrigger), QLatin1String(kSameFigures),
+                                        Flag(Posted(QStringLiteral("OLD."))), Flag(Posted(n)),
+                                        Upsert(values, QStringLiteral("PDMY,PCMY,PSMY,PDNU,PCNU,PSNU,PN"))));
+    }
 }
 
 struct Key {
     QString kno, tt;
-    bool opening = false, posted = false;
-    bool operator==(const Key &o) const {
-        return kno == o.kno && tt == o.tt && opening == o.opening && posted == o.posted;
-    }
+    bool opening = false;
+    bool operator==(const Key &o) const { return kno == o.kno && tt == o.tt && opening == o.opening; }
 };
 size_t qHash(const Key &k, size_t seed = 0) {
-    return qHashMulti(seed, k.kno, k.tt, k.opening, k.posted);
+    return qHashMulti(seed, k.kno, k.tt, k.opening);
 }
+// DMY CMY SMY DNU CNU SNU N of every line, then the same of the posted lines.
 struct Figures {
-    qint64 v[7] = {0, 0, 0, 0, 0, 0, 0}; // DMY CMY SMY DNU CNU SNU N
-    bool operator==(const Figures &o) const { return std::equal(v, v + 7, o.v); }
+    qint64 v[14] = {};
+    bool operator==(const Figures &o) const { return std::equal(v, v + 14, o.v); }
     bool IsZero() const {
-        return std::all_of(v, v + 7, [](qint64 x) { return x == 0; });
+        return std::all_of(v, v + 14, [](qint64 x) { return x == 0; });
     }
 };
 
@@ -125,7 +166,8 @@ std::int64_t RoundLikeSqlite(double product) {
 
 bool HasLineSummary(Database &db) {
     return db.HasTable(QStringLiteral("P0$Sum")) && db.HasTrigger(QLatin1String(kInsertTrigger)) &&
-           db.HasTrigger(QLatin1String(kDeleteTrigger)) && db.HasTrigger(QLatin1String(kUpdateTrigger));
+           db.HasTrigger(QLatin1String(kDeleteTrigger)) && db.HasTrigger(QLatin1String(kUpdateTrigger)) &&
+           db.HasTrigger(QLatin1String(kPostTrigger));
 }
 
 void RebuildLineSummary(Database &db) {
@@ -133,17 +175,30 @@ void RebuildLineSummary(Database &db) {
     db.ExecuteNativeSchema(QStringLiteral("DELETE FROM \"P0$Sum\""));
     // Grouped as the table's key compares: codes and months without regard to case.
     const QStringList values = LineValues(QString(), 1);
-    static const char *const aliases[11] = {"k", "t", "o", "p", "a", "b", "c", "d", "e", "g", "n"};
-    QStringList select;
-    for (int i = 0; i < 11; ++i)
-        select << values[i] + QStringLiteral(" AS ") + QLatin1String(aliases[i]);
-    db.ExecuteNativeSchema(
-        QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU,N) "
-                       "SELECT k,t,o,p,sum(a),sum(b),sum(c),sum(d),sum(e),sum(g),sum(n) FROM "
-                       "(SELECT %1 FROM P0) GROUP BY k COLLATE NOCASE,t COLLATE NOCASE,o,p")
-            .arg(select.join(QLatin1Char(','))));
+    QStringList select, sums;
+    for (int i = 0; i < values.size(); ++i) {
+        select << QStringLiteral("%1 AS c%2").arg(values[i], QString::number(i));
+        if (i >= 3)
+            sums << QStringLiteral("sum(c%1)").arg(i);
+    }
+    db.ExecuteNativeSchema(QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) SELECT c0,c1,c2,%2 FROM "
+                                          "(SELECT %3 FROM P0) GROUP BY c0 COLLATE NOCASE,c1 COLLATE NOCASE,c2")
+                               .arg(QLatin1String(kFigureColumns), sums.join(QLatin1Char(',')),
+                                    select.join(QLatin1Char(','))));
     transaction.Commit();
 }
+
+namespace {
+
+// Whether the file's summary table has this layout: one row per subject, month and kind of row,
+// the posted figures beside those of every line. Older files kept a row per posting state.
+bool HasCurrentLayout(Database &db) {
+    Recordset rs(&db);
+    rs.Open(QStringLiteral("Select * From [P0$Sum] Where 1=0"));
+    return rs.FindField(QStringLiteral("PN")) >= 0 && rs.FindField(QStringLiteral("PST")) < 0;
+}
+
+} // namespace
 
 void CreateOrUpgradeLineSummary(Database &db) {
     if (!db.HasTable(QStringLiteral("P0")))
@@ -163,11 +218,21 @@ void CreateOrUpgradeLineSummary(Database &db) {
         transaction.Commit();
         return;
     }
+    // A table of the older layout is made again, and its triggers with it.
+    if (db.HasTable(QStringLiteral("P0$Sum")) && !HasCurrentLayout(db)) {
+        for (const char *trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger, kPostTrigger})
+            if (db.HasTrigger(QLatin1String(trigger)))
+                db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+        db.ExecuteNativeSchema(QStringLiteral("DROP TABLE \"P0$Sum\""));
+    }
     if (!db.HasTable(QStringLiteral("P0$Sum"))) {
-        db.Execute(QStringLiteral("Create Table [P0$Sum] (KNO CHAR(25),TT CHAR(2),OPN LONG,PST LONG,DMY LONG,"
-                                  "CMY LONG,SMY LONG,DNU LONG,CNU LONG,SNU LONG,N LONG)"),
+        QStringList columns;
+        for (const QString &c : QString::fromLatin1(kFigureColumns).split(QLatin1Char(',')))
+            columns << c + QStringLiteral(" LONG");
+        db.Execute(QStringLiteral("Create Table [P0$Sum] (KNO CHAR(25),TT CHAR(2),OPN LONG,%1)")
+                       .arg(columns.join(QLatin1Char(','))),
                    dbFailOnError);
-        db.Execute(QStringLiteral("Create Unique Index K On [P0$Sum] (KNO,TT,OPN,PST)"), dbFailOnError);
+        db.Execute(QStringLiteral("Create Unique Index K On [P0$Sum] (KNO,TT,OPN)"), dbFailOnError);
     }
     if (db.HasTrigger(QLatin1String(kOldUpdateTrigger)))
         db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(kOldUpdateTrigger)));
@@ -184,46 +249,48 @@ QList<LineSummaryDifference> CheckLineSummary(Database &db) {
         k.kno = KeyText(r.GetUtf8(0));
         k.tt = KeyText(r.GetUtf8(1));
         k.opening = KeyText(r.GetUtf8(2)).isEmpty();
-        k.posted = KeyText(r.GetUtf8(3)) == QLatin1String("4");
+        const bool posted = KeyText(r.GetUtf8(3)) == QLatin1String("4");
         const qint64 f = r.GetInt(4);
         const qint64 cents = LineCents(r.GetDouble(5));
         const qint64 units = LineUnits(r.GetDouble(6));
+        const qint64 line[7] = {f > 0 ? cents : 0, f < 0 ? cents : 0, f * cents, f > 0 ? units : 0,
+                                f < 0 ? units : 0, f * units,          1};
         Figures &x = lines[k];
-        x.v[0] += f > 0 ? cents : 0;
-        x.v[1] += f < 0 ? cents : 0;
-        x.v[2] += f * cents;
-        x.v[3] += f > 0 ? units : 0;
-        x.v[4] += f < 0 ? units : 0;
-        x.v[5] += f * units;
-        x.v[6] += 1;
+        for (int i = 0; i < 7; ++i) {
+            x.v[i] += line[i];
+            x.v[7 + i] += posted ? line[i] : 0;
+        }
     });
     QHash<Key, Figures> summary;
-    if (db.HasTable(QStringLiteral("P0$Sum"))) {
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]"),
+    if (db.HasTable(QStringLiteral("P0$Sum")) && HasCurrentLayout(db)) {
+        rs.Scan(QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]").arg(QLatin1String(kFigureColumns)),
                 [&](const RowView &r) {
                     Key k;
                     k.kno = KeyText(r.GetUtf8(0));
                     k.tt = KeyText(r.GetUtf8(1));
                     k.opening = r.GetInt(2) != 0;
-                    k.posted = r.GetInt(3) != 0;
                     Figures &x = summary[k];
-                    for (int i = 0; i < 7; ++i)
-                        x.v[i] += r.GetInt(4 + i);
+                    for (int i = 0; i < 14; ++i)
+                        x.v[i] += r.GetInt(3 + i);
                 });
     }
     static const char *const names[7] = {"DMY", "CMY", "SMY", "DNU", "CNU", "SNU", "N"};
     QList<LineSummaryDifference> out;
+    // Every line's figures and the posted ones each give a difference of their own.
     const auto compare = [&](const Key &k, const Figures &want, const Figures &have) {
-        if (want == have)
-            return;
-        LineSummaryDifference d{k.kno, k.tt, k.opening, k.posted, QString()};
-        for (int i = 0; i < 7; ++i)
-            if (want.v[i] != have.v[i])
-                d.what +=
-                    QStringLiteral("%1 %2 / %3 ")
-                        .arg(QLatin1String(names[i]), QString::number(want.v[i]), QString::number(have.v[i]));
-        d.what = d.what.trimmed();
-        out << d;
+        for (const bool posted : {false, true}) {
+            const int at = posted ? 7 : 0;
+            if (std::equal(want.v + at, want.v + at + 7, have.v + at))
+                continue;
+            LineSummaryDifference d{k.kno, k.tt, k.opening, posted, QString()};
+            for (int i = 0; i < 7; ++i)
+                if (want.v[at + i] != have.v[at + i])
+                    d.what += QStringLiteral("%1%2 %3 / %4 ")
+                                  .arg(QLatin1String(posted ? "P" : ""), QLatin1String(names[i]),
+                                       QString::number(want.v[at + i]), QString::number(have.v[at + i]));
+            d.what = d.what.trimmed();
+            out << d;
+        }
     };
     for (auto it = lines.cbegin(); it != lines.cend(); ++it)
         compare(it.key(), it.value(), summary.value(it.key()));

@@ -1,12 +1,14 @@
 // The per-month summary of the accounting lines that the year file keeps itself.
 //
-// Table P0$Sum holds, for each subject, business month, kind of row (opening row or voucher
-// line) and posting state (marked "4" or not), the debit, credit and signed sums of the lines'
-// amounts in cents and of their quantities in ten-thousandths, and the number of lines, all as
-// 64-bit integers. Triggers on P0 (insert, delete, update of KNO, TT, CER, MK, F, MY, NU that
-// changes one of them) add each changed line into it, so that every writer keeps it true: the program, SQL
-// maintenance, an import, the sqlite3 tool. Its name holds a "$": copies and archives leave it out, and the
-// triggers of the file they fill build it again from the lines.
+// Table P0$Sum holds one row for each subject, business month and kind of row (opening row or
+// voucher line). It holds the debit, credit and signed sums of the lines' amounts in cents and of
+// their quantities in ten-thousandths and the number of lines, all as 64-bit integers, twice:
+// DMY,CMY,SMY,DNU,CNU,SNU,N over every line, and PDMY,PCMY,PSMY,PDNU,PCNU,PSNU,PN over the
+// posted ones (marked "4"). Triggers on P0 (insert, delete, update of KNO, TT, CER, F, MY, NU
+// that changes one of them, and of MK alone) add each changed line into it, so that every writer
+// keeps it true: the program, SQL maintenance, an import, the sqlite3 tool. A review or its cancel
+// writes only the line's own row, once. Its name holds a "$": copies and archives leave it out,
+// and the triggers of the file they fill build it again from the lines.
 //
 // A line's amount in cents is round(MY*100) and its quantity round(NU*10000), rounded half away
 // from zero as SQLite rounds (LineCents, LineUnits do the same in C++); debit is a line with F
@@ -24,6 +26,18 @@ class Database;
 
 inline constexpr const char *kLineSummaryTable = "[P0$Sum]";
 
+// The figure columns of a row, DMY,CMY,SMY,DNU,CNU,SNU,N in that order: those over the posted
+// lines (PDMY,...,PN) or those over every line.
+inline QString LineSummaryFigures(bool postedOnly) {
+    return postedOnly ? QStringLiteral("PDMY,PCMY,PSMY,PDNU,PCNU,PSNU,PN")
+                      : QStringLiteral("DMY,CMY,SMY,DNU,CNU,SNU,N");
+}
+// The column of one figure by its name over every line ("SMY", "N" ...), over the posted lines
+// when postedOnly.
+inline QString LineSummaryFigure(const char *name, bool postedOnly) {
+    return (postedOnly ? QStringLiteral("P") : QString()) + QLatin1String(name);
+}
+
 // round(value * scale) half away from zero, exactly as SQLite's round() of that product.
 std::int64_t RoundLikeSqlite(double product);
 inline std::int64_t LineCents(double my) {
@@ -33,10 +47,11 @@ inline std::int64_t LineUnits(double nu) {
     return RoundLikeSqlite(nu * 10000.0);
 }
 
-// Whether the file has the summary table and its three triggers.
+// Whether the file has the summary table and its four triggers.
 bool HasLineSummary(platform::Database &db);
-// Creates the table, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where missing (replacing the
-// update trigger of older files) and fills the table from the lines (in one transaction, joining the
+// Creates the table, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where missing (making
+// a table of the older layout, a row per posting state, again, and replacing the update trigger of
+// older files) and fills the table from the lines (in one transaction, joining the
 // caller's). Nothing happens to a file that has them all. Raises platform::DbError.
 void CreateOrUpgradeLineSummary(platform::Database &db);
 // Fills the table again from the lines. Raises platform::DbError.
@@ -46,7 +61,7 @@ void RebuildLineSummary(platform::Database &db);
 struct LineSummaryDifference {
     QString kno, tt;
     bool opening = false;
-    bool posted = false;
+    bool posted = false; // in the posted figures, else in those of every line
     QString what; // the figures that differ, as "DMY 100 / 120" ...
 };
 // Sums every line of P0 afresh and compares them with the summary; empty when they agree.

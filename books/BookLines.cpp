@@ -65,8 +65,12 @@ QString PostingCond(const QString &table, bool bUnpostedOrOther, bool bOwnBook) 
     return bUnpostedOrOther ? QString() : QStringLiteral("Mk='4'");
 }
 
-QString SummaryPostingCond(bool bUnpostedOrOther) {
-    return bUnpostedOrOther ? QString() : QStringLiteral("PST=1");
+QString SummaryFigures(bool bUnpostedOrOther) {
+    return LineSummaryFigures(!bUnpostedOrOther);
+}
+
+QString SummaryFigure(const char *name, bool bUnpostedOrOther) {
+    return LineSummaryFigure(name, !bUnpostedOrOther);
 }
 
 bool UseSummary(const QString &table, platform::Database &db) {

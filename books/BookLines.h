@@ -40,9 +40,12 @@ Cond SubjectTreeCond(const QString &code);
 // Months are two digits, so the results are the same.
 QString LineMonth();
 
-// Which lines count, over the lines (table "P0", "PX" ...) or over the summary.
+// Which lines count over the lines (table "P0", "PX" ...).
 QString PostingCond(const QString &table, bool bUnpostedOrOther, bool bOwnBook);
-QString SummaryPostingCond(bool bUnpostedOrOther);
+// Which lines count over the summary: the figure columns that hold them (DMY,CMY,SMY,DNU,CNU,SNU,N
+// in that order), and one of them by its name over every line ("SMY", "N").
+QString SummaryFigures(bool bUnpostedOrOther);
+QString SummaryFigure(const char *name, bool bUnpostedOrOther);
 
 // Whether the loads on table may sum from the per-month summary.
 bool UseSummary(const QString &table, platform::Database &db);

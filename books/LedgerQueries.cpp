@@ -86,13 +86,13 @@ Figures OpeningFigures(const QString &table, const Cond &where, bool bUnpostedOr
     Recordset rs(&db);
     if (UseSummary(table, db)) {
         Cond c = where;
-        c.And(SummaryPostingCond(bUnpostedOrOther));
-        c.And(QStringLiteral("N<>0"));
+        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0"));
         if (bOpeningsOfStartOnly)
             c.And(QStringLiteral("(TT<? Or (TT=? And OPN<>0))"), {startMonth, startMonth});
         else
             c.And(QStringLiteral("(TT<? Or OPN<>0)"), {startMonth});
-        rs.Scan(QStringLiteral("Select OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
+        rs.Scan(QStringLiteral("Select OPN,%1 From [P0$Sum]").arg(SummaryFigures(bUnpostedOrOther)) + c.Where(),
+                c.values,
                 [&](const RowView &r) { fig.AddSummary(r, 1, r.GetInt(0) != 0); });
         return fig;
     }
@@ -245,15 +245,18 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
     if (!months.isEmpty()) {
         // One pass over the summary in its own order, the months picked by their number: cheaper
         // than the database grouping through the index, which looks up each row again. The months
-        // and the posting state are tested by the database, which passes on only the rows that
-        // count.
+        // and the rows holding lines of the posting condition are tested by the database, which
+        // passes on only the rows that count.
         Cond c = filter;
-        c.And(SummaryPostingCond(bUnpostedOrOther));
         QStringList marks;
         for (qsizetype i = 0; i < months.size(); ++i)
             marks << QStringLiteral("?");
-        c.And(QStringLiteral("N<>0 And TT In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), months);
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,DMY,CMY,SMY,DNU,CNU,SNU From [P0$Sum]") + c.Where(),
+        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And TT In (") +
+                  marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+              months);
+        rs.Scan(QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]")
+                        .arg(SummaryFigures(bUnpostedOrOther).section(QLatin1Char(','), 0, 5)) +
+                    c.Where(),
                 c.values, [&](const RowView &r) {
                     const QByteArrayView tt = r.GetUtf8(1);
                     const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
@@ -451,9 +454,9 @@ int CBookLineRecord::LoadMonthlyRows(bool bUnpostedOrOther, bool bOwnBook, const
     Recordset rs(&db);
     if (UseSummary(table, db)) {
         Cond c = subjects;
-        c.And(SummaryPostingCond(bUnpostedOrOther));
-        c.And(QStringLiteral("N<>0 And TT<=?"), {endMonth});
-        rs.Scan(QStringLiteral("Select TT,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum]") + c.Where(), c.values,
+        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And TT<=?"), {endMonth});
+        rs.Scan(QStringLiteral("Select TT,OPN,%1 From [P0$Sum]").arg(SummaryFigures(bUnpostedOrOther)) + c.Where(),
+                c.values,
                 [&](const RowView &r) {
                     const QString tt = TrimmedOf(r.GetUtf8(0));
                     const bool opening = r.GetInt(1) != 0;

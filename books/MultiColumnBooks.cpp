@@ -170,9 +170,10 @@ int LoadMultiColumnRows(int nModuleFlag, bool bUnpostedOrOther, bool bOwnBook, c
     Recordset rs(&db);
     Cond c = ParentCond(q.parentCode);
     if (UseSummary(q.table, db)) {
-        c.And(SummaryPostingCond(bUnpostedOrOther));
-        c.And(QStringLiteral("N<>0 And (TT<? Or OPN<>0)"), {startMonth});
-        rs.Scan(QStringLiteral("Select KNO,SMY From [P0$Sum]") + c.Where(), c.values,
+        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And (TT<? Or OPN<>0)"), {startMonth});
+        rs.Scan(QStringLiteral("Select KNO,%1 From [P0$Sum]").arg(SummaryFigure("SMY", bUnpostedOrOther)) +
+                    c.Where(),
+                c.values,
                 [&](const RowView &r) { addOpening(TextOf(r.GetUtf8(0)), r.GetInt(1)); });
     } else {
         c.And(QStringLiteral("(%1<? Or RTrim(CER)='' Or CER Is Null)").arg(LineMonth()), {startMonth});
@@ -311,9 +312,11 @@ void LoadMultiColumnMonthRows(const CMultiColumnQuery &q, QList<CMultiColumnRowR
     Recordset rs(&db);
     Cond c = ParentCond(q.parentCode);
     if (UseSummary(q.table, db)) {
-        c.And(SummaryPostingCond(q.bUnpostedOrOther));
-        c.And(QStringLiteral("N<>0 And OPN=0 And TT>=? And TT<=?"), {q.startMonth, q.endMonth});
-        rs.Scan(QStringLiteral("Select TT,KNO,SMY From [P0$Sum]") + c.Where(), c.values,
+        c.And(SummaryFigure("N", q.bUnpostedOrOther) + QStringLiteral("<>0 And OPN=0 And TT>=? And TT<=?"),
+              {q.startMonth, q.endMonth});
+        rs.Scan(QStringLiteral("Select TT,KNO,%1 From [P0$Sum]").arg(SummaryFigure("SMY", q.bUnpostedOrOther)) +
+                    c.Where(),
+                c.values,
                 [&](const RowView &r) { add(TrimmedOf(r.GetUtf8(0)), TextOf(r.GetUtf8(1)), r.GetInt(2)); });
     } else {
         c.And(QStringLiteral("%1>=? And %1<=? And RTrim(CER)<>''").arg(LineMonth()),

@@ -153,7 +153,7 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     Database summed, plain;
     summed.Open(CopyOf(kept, folder + QStringLiteral("/summed.hsd")));
     plain.Open(CopyOf(kept, folder + QStringLiteral("/plain.hsd")));
-    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change"})
+    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
         plain.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
     const int n = 200, rounds = 7;
     std::vector<double> withSave, withReview, withoutSave, withoutReview;
@@ -186,7 +186,7 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
     db.Open(
         CopyOf(kept, folder + (withSummary ? QStringLiteral("/summed.hsd") : QStringLiteral("/plain.hsd"))));
     if (!withSummary)
-        for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change"})
+        for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
             db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
     const int n = 100;
     double save = 0, review = 0;

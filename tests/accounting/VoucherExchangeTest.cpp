@@ -47,8 +47,8 @@ QString Section(const QString &name, const QString &file, const QStringList &fie
 }
 
 // The rows of the per-month summary that hold lines.
-const QString kSummary = QStringLiteral("Select KNO,TT,OPN,PST,DMY,CMY,SMY,DNU,CNU,SNU,N From [P0$Sum] "
-                                        "Where N<>0 Order By KNO,TT,OPN,PST");
+const QString kSummary = QStringLiteral("Select KNO,TT,OPN,DMY,CMY,SMY,DNU,CNU,SNU,N,PDMY,PCMY,PSMY,PDNU,"
+                                        "PCNU,PSNU,PN From [P0$Sum] Where N<>0 Order By KNO,TT,OPN");
 
 class VoucherExchangeTest : public AccountingFixture {
 protected:
@@ -313,12 +313,14 @@ TEST_F(VoucherExchangeTest, VoucherImportMapsFieldsNumbersAndKeepsReviewState) {
                            "04|0002|1|1201|1|8|0|0|无权复核", "04|0002|2|4001|-1|8|0|0|无权复核"}));
     // No operator is made up as reviewer.
     EXPECT_EQ(Count("OPR Where OPNO='103' And NA='复核员'"), 0);
-    // The per-month summary holds the imported lines: cents and ten-thousandths, by posting state.
-    EXPECT_EQ(
-        Rows(Db(), kSummary),
-        (QStringList{"1002-1|03|0|0|2000|0|2000|25000|0|25000|1", "1201|03|0|1|5000|0|5000|20000|0|20000|1",
-                     "1201|04|0|0|1600|0|1600|0|0|0|2", "4001|03|0|0|0|2000|-2000|0|0|0|1",
-                     "4001|03|0|1|0|5000|-5000|0|20000|-20000|1", "4001|04|0|0|0|1600|-1600|0|0|0|2"}));
+    // The per-month summary holds the imported lines: cents and ten-thousandths of every line,
+    // then of the posted ones.
+    EXPECT_EQ(Rows(Db(), kSummary),
+              (QStringList{"1002-1|03|0|2000|0|2000|25000|0|25000|1|0|0|0|0|0|0|0",
+                           "1201|03|0|5000|0|5000|20000|0|20000|1|5000|0|5000|20000|0|20000|1",
+                           "1201|04|0|1600|0|1600|0|0|0|2|0|0|0|0|0|0|0",
+                           "4001|03|0|0|7000|-7000|0|20000|-20000|2|0|5000|-5000|0|20000|-20000|1",
+                           "4001|04|0|0|1600|-1600|0|0|0|2|0|0|0|0|0|0|0"}));
     EXPECT_TRUE(CheckLineSummary(Db()).isEmpty());
 }
 

@@ -295,7 +295,7 @@ TEST_F(BalanceTableTest, PeriodsCuttingMonthsGiveWhatTheLinesGive) {
     for (const QString &period : periods)
         for (int unposted : {0, 1})
             fromSummary[period + QString::number(unposted)] = table(period, unposted);
-    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change"})
+    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
         Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
     for (const QString &period : periods)
         for (int unposted : {0, 1})
