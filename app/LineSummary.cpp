@@ -22,6 +22,7 @@ const char *const kInsertTrigger = "P0$Sum$Insert";
 const char *const kDeleteTrigger = "P0$Sum$Delete";
 const char *const kUpdateTrigger = "P0$Sum$Change";
 const char *const kPostTrigger = "P0$Sum$Post";
+const char *const kNewRowTrigger = "P0$Sum$NewRow";
 // The update trigger of older files, which moved every updated line even when nothing the summary
 // depends on had changed; the upgrade replaces it.
 const char *const kOldUpdateTrigger = "P0$Sum$Update";
@@ -35,22 +36,28 @@ const char *const kFigureColumns = "DMY,CMY,SMY,DNU,CNU,SNU,N,PDMY,PCMY,PSMY,PDN
 const char *const kSameFigures = "OLD.KNO IS NEW.KNO AND OLD.TT IS NEW.TT AND OLD.CER IS NEW.CER AND "
                                  "OLD.F IS NEW.F AND OLD.MY IS NEW.MY AND OLD.NU IS NEW.NU";
 
-// Whether the line of R is posted: its mark is "4", trailing blanks aside (rtrim(MK)='4'). Written
-// as a condition that compares before it trims, since the trim is a function call and only a mark
-// above "4" can be "4" with blanks.
-QString Posted(const QString &r) {
-    return QStringLiteral("(%1MK='4' OR (%1MK>'4' AND rtrim(%1MK)='4'))").arg(r);
-}
-QString Flag(const QString &condition) {
-    return QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition);
+// X when the line of R is posted (its mark is "4", as every query of the lines selects them), else
+// Y. The mark is compared once, as the CASE's operand: this is evaluated for every figure of every
+// line written.
+QString IfPosted(const QString &r, const QString &x, const QString &y) {
+    return QStringLiteral("CASE %1MK COLLATE BINARY WHEN '4' THEN %2 ELSE %3 END").arg(r, x, y);
 }
 
 // The key of the row a line of R ("NEW." or "OLD." of a trigger, empty for a plain P0 row) adds to.
 QStringList LineKey(const QString &r) {
-    return {QStringLiteral("rtrim(coalesce(%1KNO,''))").arg(r), QStringLiteral("rtrim(coalesce(%1TT,''))").arg(r),
-            // An opening row: a voucher number NULL or blanks only (rtrim(coalesce(CER,''))=''), whose
-            // first character lies below "!" when there is one.
-            Flag(QStringLiteral("%1CER IS NULL OR %1CER='' OR (%1CER<'!' AND rtrim(%1CER)='')").arg(r))};
+    // rtrim(coalesce(X,'')), trimming only a text that holds a blank: the trim's copy of the text
+    // costs more than the search.
+    const auto trimmed = [&](const char *column) {
+        return QStringLiteral("(CASE WHEN instr(%1%2,' ') THEN rtrim(%1%2) ELSE coalesce(%1%2,'') END)")
+            .arg(r, QLatin1String(column));
+    };
+    return {
+        trimmed("KNO"), trimmed("TT"),
+        // An opening row: a voucher number NULL or blanks only (rtrim(coalesce(CER,''))=''). A
+        // number from "!" on starts with a character that is not a blank: one comparison for
+        // the lines of a voucher.
+        QStringLiteral("(CASE WHEN %1CER>='!' THEN 0 WHEN rtrim(coalesce(%1CER,''))='' THEN 1 ELSE 0 END)")
+            .arg(r)};
 }
 
 // The seven figures one line of R adds: debit, credit and signed cents, the same of its quantity,
@@ -59,37 +66,64 @@ QStringList LineFigures(const QString &r) {
     const QString cents = QStringLiteral("CAST(round(coalesce(%1MY,0)*100) AS INTEGER)").arg(r);
     const QString units = QStringLiteral("CAST(round(coalesce(%1NU,0)*10000) AS INTEGER)").arg(r);
     const QString f = QStringLiteral("CAST(coalesce(%1F,0) AS INTEGER)").arg(r);
-    const auto debit = [&](const QString &v) { return QStringLiteral("CASE WHEN %1F>0 THEN %2 ELSE 0 END").arg(r, v); };
-    const auto credit = [&](const QString &v) { return QStringLiteral("CASE WHEN %1F<0 THEN %2 ELSE 0 END").arg(r, v); };
-    return {debit(cents),  credit(cents), QStringLiteral("%1*%2").arg(f, cents),
-            debit(units),  credit(units), QStringLiteral("%1*%2").arg(f, units),
+    const auto debit = [&](const QString &v) {
+        return QStringLiteral("CASE WHEN %1F>0 THEN %2 ELSE 0 END").arg(r, v);
+    };
+    const auto credit = [&](const QString &v) {
+        return QStringLiteral("CASE WHEN %1F<0 THEN %2 ELSE 0 END").arg(r, v);
+    };
+    return {debit(cents),       credit(cents), QStringLiteral("%1*%2").arg(f, cents),
+            debit(units),       credit(units), QStringLiteral("%1*%2").arg(f, units),
             QStringLiteral("1")};
 }
 
-// The key and the fourteen figures one line of R adds; sign -1 takes the line away again.
+// The key and the fourteen figures one line of R adds, as the rebuild sums them; sign -1 takes the
+// line away again.
 QStringList LineValues(const QString &r, int sign) {
     const QString s = sign < 0 ? QStringLiteral("-") : QString();
     QStringList values = LineKey(r);
     const QStringList figures = LineFigures(r);
     for (const QString &x : figures)
         values << QStringLiteral("%1(%2)").arg(s, x);
-    const QString posted = Posted(r);
     for (const QString &x : figures)
-        values << QStringLiteral("CASE WHEN %1 THEN %2(%3) ELSE 0 END").arg(posted, s, x);
+        values << IfPosted(r, QStringLiteral("%1(%2)").arg(s, x), QStringLiteral("0"));
     return values;
 }
 
-// An upsert of a line's key and figures into its row, adding the figures of the columns named.
-QString Upsert(const QStringList &values, const QString &added = QLatin1String(kFigureColumns)) {
-    QStringList sets;
-    for (const QString &c : added.split(QLatin1Char(',')))
-        sets << QStringLiteral("%1=%1+excluded.%1").arg(c);
-    return QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) VALUES(%2) ON CONFLICT(KNO,TT,OPN) DO UPDATE SET %3;")
+// The triggers' upserts. The posting state is tested once a line, for PN: the other posted
+// figures are added as PN times the line's own, in the row the line joins. A row the upsert makes
+// holds the line's posted figures as 0; the trigger on the table's inserts (kNewRowTrigger) fills
+// them in when every line of the row is posted.
+QString Upsert(const QStringList &values, const QStringList &sets) {
+    return QStringLiteral(
+               "INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) VALUES(%2) ON CONFLICT(KNO,TT,OPN) DO UPDATE SET %3;")
         .arg(QLatin1String(kFigureColumns), values.join(QLatin1Char(',')), sets.join(QLatin1Char(',')));
 }
 
-QString Upsert(const QString &row, int sign) {
-    return Upsert(LineValues(row, sign));
+const char *const kFigureNames[6] = {"DMY", "CMY", "SMY", "DNU", "CNU", "SNU"};
+
+// Adds the line of R to its row; sign -1 takes it away again.
+QString Upsert(const QString &r, int sign) {
+    const QString s = sign < 0 ? QStringLiteral("-") : QString();
+    const QString op = sign < 0 ? QStringLiteral("-") : QStringLiteral("+");
+    QStringList values = LineKey(r);
+    const QStringList figures = LineFigures(r);
+    for (int i = 0; i < 6; ++i)
+        values << QStringLiteral("%1(%2)").arg(s, figures[i]);
+    values << s + QStringLiteral("1");
+    for (int i = 0; i < 6; ++i)
+        values << QStringLiteral("0");
+    values << IfPosted(r, s + QStringLiteral("1"), QStringLiteral("0"));
+    QStringList sets;
+    for (const char *name : kFigureNames)
+        sets << QStringLiteral("%1=%1+excluded.%1").arg(QLatin1String(name));
+    sets << QStringLiteral("N=N+excluded.N");
+    // For a line taken away, excluded.PN is -1 and its figures negative: the product is their
+    // amount, which is taken away.
+    for (const char *name : kFigureNames)
+        sets << QStringLiteral("P%1=P%1%2excluded.PN*excluded.%1").arg(QLatin1String(name), op);
+    sets << QStringLiteral("PN=PN+excluded.PN");
+    return Upsert(values, sets);
 }
 
 void CreateTriggers(Database &db) {
@@ -103,10 +137,11 @@ void CreateTriggers(Database &db) {
     // leaves every value the summary depends on as it was (an edit of its summary text alone) does
     // no summary work.
     if (!db.HasTrigger(QLatin1String(kUpdateTrigger)))
-        db.ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF KNO,TT,CER,F,MY,NU ON P0 "
-                                              "WHEN NOT (%2) BEGIN %3 %4 END")
-                                   .arg(QLatin1String(kUpdateTrigger), QLatin1String(kSameFigures),
-                                        Upsert(QStringLiteral("OLD."), -1), Upsert(QStringLiteral("NEW."), 1)));
+        db.ExecuteNativeSchema(
+            QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF KNO,TT,CER,F,MY,NU ON P0 "
+                           "WHEN NOT (%2) BEGIN %3 %4 END")
+                .arg(QLatin1String(kUpdateTrigger), QLatin1String(kSameFigures),
+                     Upsert(QStringLiteral("OLD."), -1), Upsert(QStringLiteral("NEW."), 1)));
     // A review or its cancel changes the mark alone: the line stays in its row, whose posted
     // figures take it in or give it back, in one write.
     if (!db.HasTrigger(QLatin1String(kPostTrigger))) {
@@ -114,14 +149,29 @@ void CreateTriggers(Database &db) {
         QStringList values = LineKey(n);
         for (int i = 0; i < 7; ++i)
             values << QStringLiteral("0");
-        for (const QString &x : LineFigures(n))
-            values << QStringLiteral("CASE WHEN %1 THEN %2 ELSE -(%2) END").arg(Posted(n), x);
-        db.ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF MK ON P0 "
-                                              "WHEN (%2) AND %3<>%4 BEGIN %5 END")
-                                   .arg(QLatin1String(kPostTrigger), QLatin1String(kSameFigures),
-                                        Flag(Posted(QStringLiteral("OLD."))), Flag(Posted(n)),
-                                        Upsert(values, QStringLiteral("PDMY,PCMY,PSMY,PDNU,PCNU,PSNU,PN"))));
+        const QStringList figures = LineFigures(n);
+        for (int i = 0; i < 6; ++i)
+            values << figures[i];
+        values << IfPosted(n, QStringLiteral("1"), QStringLiteral("-1"));
+        QStringList sets;
+        for (const char *name : kFigureNames)
+            sets << QStringLiteral("P%1=P%1+excluded.PN*excluded.P%1").arg(QLatin1String(name));
+        sets << QStringLiteral("PN=PN+excluded.PN");
+        db.ExecuteNativeSchema(
+            QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF MK ON P0 "
+                           "WHEN (%2) AND %3<>%4 BEGIN %5 END")
+                .arg(QLatin1String(kPostTrigger), QLatin1String(kSameFigures),
+                     IfPosted(QStringLiteral("OLD."), QStringLiteral("1"), QStringLiteral("0")),
+                     IfPosted(n, QStringLiteral("1"), QStringLiteral("0")), Upsert(values, sets)));
     }
+    // A row made for a line (or by the rebuild) whose lines are all posted: its posted figures
+    // are those of every line.
+    if (!db.HasTrigger(QLatin1String(kNewRowTrigger)))
+        db.ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON \"P0$Sum\" "
+                                              "WHEN NEW.PN<>0 AND NEW.PN=NEW.N BEGIN UPDATE \"P0$Sum\" SET "
+                                              "PDMY=DMY,PCMY=CMY,PSMY=SMY,PDNU=DNU,PCNU=CNU,PSNU=SNU "
+                                              "WHERE rowid=NEW.rowid; END")
+                                   .arg(QLatin1String(kNewRowTrigger)));
 }
 
 struct Key {
@@ -167,7 +217,7 @@ std::int64_t RoundLikeSqlite(double product) {
 bool HasLineSummary(Database &db) {
     return db.HasTable(QStringLiteral("P0$Sum")) && db.HasTrigger(QLatin1String(kInsertTrigger)) &&
            db.HasTrigger(QLatin1String(kDeleteTrigger)) && db.HasTrigger(QLatin1String(kUpdateTrigger)) &&
-           db.HasTrigger(QLatin1String(kPostTrigger));
+           db.HasTrigger(QLatin1String(kPostTrigger)) && db.HasTrigger(QLatin1String(kNewRowTrigger));
 }
 
 void RebuildLineSummary(Database &db) {
@@ -181,10 +231,10 @@ void RebuildLineSummary(Database &db) {
         if (i >= 3)
             sums << QStringLiteral("sum(c%1)").arg(i);
     }
-    db.ExecuteNativeSchema(QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) SELECT c0,c1,c2,%2 FROM "
-                                          "(SELECT %3 FROM P0) GROUP BY c0 COLLATE NOCASE,c1 COLLATE NOCASE,c2")
-                               .arg(QLatin1String(kFigureColumns), sums.join(QLatin1Char(',')),
-                                    select.join(QLatin1Char(','))));
+    db.ExecuteNativeSchema(
+        QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) SELECT c0,c1,c2,%2 FROM "
+                       "(SELECT %3 FROM P0) GROUP BY c0 COLLATE NOCASE,c1 COLLATE NOCASE,c2")
+            .arg(QLatin1String(kFigureColumns), sums.join(QLatin1Char(',')), select.join(QLatin1Char(','))));
     transaction.Commit();
 }
 
@@ -249,12 +299,12 @@ QList<LineSummaryDifference> CheckLineSummary(Database &db) {
         k.kno = KeyText(r.GetUtf8(0));
         k.tt = KeyText(r.GetUtf8(1));
         k.opening = KeyText(r.GetUtf8(2)).isEmpty();
-        const bool posted = KeyText(r.GetUtf8(3)) == QLatin1String("4");
+        const bool posted = r.GetUtf8(3) == QByteArrayView("4");
         const qint64 f = r.GetInt(4);
         const qint64 cents = LineCents(r.GetDouble(5));
         const qint64 units = LineUnits(r.GetDouble(6));
         const qint64 line[7] = {f > 0 ? cents : 0, f < 0 ? cents : 0, f * cents, f > 0 ? units : 0,
-                                f < 0 ? units : 0, f * units,          1};
+                                f < 0 ? units : 0, f * units,         1};
         Figures &x = lines[k];
         for (int i = 0; i < 7; ++i) {
             x.v[i] += line[i];

@@ -4,11 +4,12 @@
 // voucher line). It holds the debit, credit and signed sums of the lines' amounts in cents and of
 // their quantities in ten-thousandths and the number of lines, all as 64-bit integers, twice:
 // DMY,CMY,SMY,DNU,CNU,SNU,N over every line, and PDMY,PCMY,PSMY,PDNU,PCNU,PSNU,PN over the
-// posted ones (marked "4"). Triggers on P0 (insert, delete, update of KNO, TT, CER, F, MY, NU
-// that changes one of them, and of MK alone) add each changed line into it, so that every writer
-// keeps it true: the program, SQL maintenance, an import, the sqlite3 tool. A review or its cancel
-// writes only the line's own row, once. Its name holds a "$": copies and archives leave it out,
-// and the triggers of the file they fill build it again from the lines.
+// posted ones (marked "4", as the queries of the lines select them). Triggers on P0 (insert,
+// delete, update of KNO, TT, CER, F, MY, NU that changes one of them, and of MK alone) add each
+// changed line into it, so that every writer keeps it true: the program, SQL maintenance, an
+// import, the sqlite3 tool. A review or its cancel writes only the line's own row, once. Its name holds a
+// "$": copies and archives leave it out, and the triggers of the file they fill build it again from the
+// lines.
 //
 // A line's amount in cents is round(MY*100) and its quantity round(NU*10000), rounded half away
 // from zero as SQLite rounds (LineCents, LineUnits do the same in C++); debit is a line with F
@@ -47,7 +48,7 @@ inline std::int64_t LineUnits(double nu) {
     return RoundLikeSqlite(nu * 10000.0);
 }
 
-// Whether the file has the summary table and its four triggers.
+// Whether the file has the summary table and its triggers.
 bool HasLineSummary(platform::Database &db);
 // Creates the table, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where missing (making
 // a table of the older layout, a row per posting state, again, and replacing the update trigger of
@@ -62,7 +63,7 @@ struct LineSummaryDifference {
     QString kno, tt;
     bool opening = false;
     bool posted = false; // in the posted figures, else in those of every line
-    QString what; // the figures that differ, as "DMY 100 / 120" ...
+    QString what;        // the figures that differ, as "DMY 100 / 120" ...
 };
 // Sums every line of P0 afresh and compares them with the summary; empty when they agree.
 QList<LineSummaryDifference> CheckLineSummary(platform::Database &db);

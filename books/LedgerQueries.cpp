@@ -91,9 +91,9 @@ Figures OpeningFigures(const QString &table, const Cond &where, bool bUnpostedOr
             c.And(QStringLiteral("(TT<? Or (TT=? And OPN<>0))"), {startMonth, startMonth});
         else
             c.And(QStringLiteral("(TT<? Or OPN<>0)"), {startMonth});
-        rs.Scan(QStringLiteral("Select OPN,%1 From [P0$Sum]").arg(SummaryFigures(bUnpostedOrOther)) + c.Where(),
-                c.values,
-                [&](const RowView &r) { fig.AddSummary(r, 1, r.GetInt(0) != 0); });
+        rs.Scan(QStringLiteral("Select OPN,%1 From [P0$Sum]").arg(SummaryFigures(bUnpostedOrOther)) +
+                    c.Where(),
+                c.values, [&](const RowView &r) { fig.AddSummary(r, 1, r.GetInt(0) != 0); });
         return fig;
     }
     Cond c = where;
@@ -455,9 +455,9 @@ int CBookLineRecord::LoadMonthlyRows(bool bUnpostedOrOther, bool bOwnBook, const
     if (UseSummary(table, db)) {
         Cond c = subjects;
         c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And TT<=?"), {endMonth});
-        rs.Scan(QStringLiteral("Select TT,OPN,%1 From [P0$Sum]").arg(SummaryFigures(bUnpostedOrOther)) + c.Where(),
-                c.values,
-                [&](const RowView &r) {
+        rs.Scan(QStringLiteral("Select TT,OPN,%1 From [P0$Sum]").arg(SummaryFigures(bUnpostedOrOther)) +
+                    c.Where(),
+                c.values, [&](const RowView &r) {
                     const QString tt = TrimmedOf(r.GetUtf8(0));
                     const bool opening = r.GetInt(1) != 0;
                     if (tt < startMonth || (tt == startMonth && opening))

@@ -170,11 +170,11 @@ int LoadMultiColumnRows(int nModuleFlag, bool bUnpostedOrOther, bool bOwnBook, c
     Recordset rs(&db);
     Cond c = ParentCond(q.parentCode);
     if (UseSummary(q.table, db)) {
-        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And (TT<? Or OPN<>0)"), {startMonth});
+        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And (TT<? Or OPN<>0)"),
+              {startMonth});
         rs.Scan(QStringLiteral("Select KNO,%1 From [P0$Sum]").arg(SummaryFigure("SMY", bUnpostedOrOther)) +
                     c.Where(),
-                c.values,
-                [&](const RowView &r) { addOpening(TextOf(r.GetUtf8(0)), r.GetInt(1)); });
+                c.values, [&](const RowView &r) { addOpening(TextOf(r.GetUtf8(0)), r.GetInt(1)); });
     } else {
         c.And(QStringLiteral("(%1<? Or RTrim(CER)='' Or CER Is Null)").arg(LineMonth()), {startMonth});
         c.And(PostingCond(q.table, bUnpostedOrOther, bOwnBook));
@@ -314,10 +314,11 @@ void LoadMultiColumnMonthRows(const CMultiColumnQuery &q, QList<CMultiColumnRowR
     if (UseSummary(q.table, db)) {
         c.And(SummaryFigure("N", q.bUnpostedOrOther) + QStringLiteral("<>0 And OPN=0 And TT>=? And TT<=?"),
               {q.startMonth, q.endMonth});
-        rs.Scan(QStringLiteral("Select TT,KNO,%1 From [P0$Sum]").arg(SummaryFigure("SMY", q.bUnpostedOrOther)) +
-                    c.Where(),
-                c.values,
-                [&](const RowView &r) { add(TrimmedOf(r.GetUtf8(0)), TextOf(r.GetUtf8(1)), r.GetInt(2)); });
+        rs.Scan(
+            QStringLiteral("Select TT,KNO,%1 From [P0$Sum]").arg(SummaryFigure("SMY", q.bUnpostedOrOther)) +
+                c.Where(),
+            c.values,
+            [&](const RowView &r) { add(TrimmedOf(r.GetUtf8(0)), TextOf(r.GetUtf8(1)), r.GetInt(2)); });
     } else {
         c.And(QStringLiteral("%1>=? And %1<=? And RTrim(CER)<>''").arg(LineMonth()),
               {q.startMonth, q.endMonth});

@@ -279,6 +279,10 @@ TEST_F(BalanceTableTest, PeriodsCuttingMonthsGiveWhatTheLinesGive) {
              day % 3 ? "4" : "0");
         Line(mar, day % 4 ? QStringLiteral("E%1").arg(day) : QString(), "1001", day % 2 ? -1 : 1, 3.33 * day);
     }
+    // A mark of "4" with a trailing blank (written by the sqlite3 tool) is not posted for the lines'
+    // own queries.
+    Line("20260310", "E99", "1002-02", 1, 7.77, 1);
+    Db().ExecuteNativeSchema("UPDATE P0 SET MK='4 ' WHERE CER='E99'");
     const QStringList periods = {"20260101-20261231", "20260201-20260331", "20260102-20260330",
                                  "20260110-20260325", "20260227-20260302", "20260205-20260208",
                                  "20260303-20260303", "20260131-20260201", "20260215-20260215",

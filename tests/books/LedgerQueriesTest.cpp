@@ -359,6 +359,61 @@ TEST_F(LedgerQueriesTest, SummaryUpdatesOnlyWhatChangesAndUpgradesOlderFiles) {
     EXPECT_EQ(rows[1].dDebit.Text(), "3.00");
 }
 
+// A file whose summary kept a row per posting state gets the table of this layout in the upgrade,
+// with its triggers, and its books agree with those read before to the cent; reviews and their
+// cancels keep it true afterwards.
+TEST_F(LedgerQueriesTest, ASummaryWithARowPerPostingStateIsMadeAgain) {
+    CashBook();
+    Line("20260212", QStringLiteral("0002"), 1, QStringLiteral("数量"), "1002-01", -1, 12.34, 2.5);
+    const auto books = [&] {
+        QStringList out;
+        for (const bool unposted : {false, true}) {
+            QList<CBookLineRecord> rows;
+            CBookLineRecord("P0").LoadMonthlyRows(unposted, false, "1001", "01", "12", rows, Db());
+            CBookLineRecord("P0").LoadDetailRows(unposted, false, "1002", "02", "12", rows, Db());
+            out += Rows(rows);
+        }
+        return out;
+    };
+    const QStringList before = books();
+    for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
+        Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+    Db().ExecuteNativeSchema("DROP TABLE \"P0$Sum\"");
+    Exec("Create Table [P0$Sum] (KNO CHAR(25),TT CHAR(2),OPN LONG,PST LONG,DMY LONG,CMY LONG,SMY LONG,DNU "
+         "LONG,"
+         "CNU LONG,SNU LONG,N LONG)");
+    Exec("Create Unique Index K On [P0$Sum] (KNO,TT,OPN,PST)");
+    Db().ExecuteNativeSchema(
+        "INSERT INTO \"P0$Sum\" SELECT rtrim(KNO),TT,(rtrim(coalesce(CER,''))=''),(MK='4'),"
+        "sum(CASE WHEN F>0 THEN round(MY*100) ELSE 0 END),sum(CASE WHEN F<0 THEN round(MY*100) ELSE 0 END),"
+        "sum(F*round(MY*100)),0,0,0,count(*) FROM P0 GROUP BY 1,2,3,4");
+    // Its figures are a cent off, which the upgrade must not carry over.
+    Db().ExecuteNativeSchema(
+        "UPDATE \"P0$Sum\" SET DMY=DMY+1,SMY=SMY+1 WHERE KNO='1001' AND TT='01' AND OPN=0");
+    const char *const oldUpsert = "INSERT INTO \"P0$Sum\"(KNO,TT,OPN,PST,N) VALUES(rtrim(%1.KNO),%1.TT,"
+                                  "(rtrim(coalesce(%1.CER,''))=''),(%1.MK='4'),%2) "
+                                  "ON CONFLICT(KNO,TT,OPN,PST) DO UPDATE SET N=N+excluded.N;";
+    const QString in = QString::fromLatin1(oldUpsert).arg("NEW", "1");
+    const QString out = QString::fromLatin1(oldUpsert).arg("OLD", "-1");
+    Db().ExecuteNativeSchema("CREATE TRIGGER \"P0$Sum$Insert\" AFTER INSERT ON P0 BEGIN " + in + " END");
+    Db().ExecuteNativeSchema("CREATE TRIGGER \"P0$Sum$Delete\" AFTER DELETE ON P0 BEGIN " + out + " END");
+    Db().ExecuteNativeSchema(
+        "CREATE TRIGGER \"P0$Sum$Change\" AFTER UPDATE OF KNO,TT,CER,MK,F,MY,NU ON P0 BEGIN " + out + " " +
+        in + " END");
+    EXPECT_FALSE(HasLineSummary(Db()));
+    CreateOrUpgradeLineSummary(Db());
+    ASSERT_TRUE(HasLineSummary(Db()));
+    ExpectSummaryTrue();
+    EXPECT_EQ(books(), before);
+    // The old table's column is gone with it.
+    EXPECT_THROW(Db().ExecuteNativeSchema("SELECT PST FROM \"P0$Sum\""), platform::DbError);
+    Exec("Update P0 Set MK='0' Where TT='01'");
+    ExpectSummaryTrue();
+    Exec("Update P0 Set MK='4'");
+    ExpectSummaryTrue();
+    EXPECT_NE(books(), before);
+}
+
 TEST_F(LedgerQueriesTest, ABookBeingReadDoesNotHoldOffAnotherCopysSave) {
     CashBook();
     platform::Database other;
