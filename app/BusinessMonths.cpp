@@ -114,6 +114,19 @@ void CreateDefaultBusinessMonths(platform::Database &db, int year) {
     WriteCalendar(db, dates);
 }
 
+void StepBackOneDay(int &year, int &month, int &day) {
+    if (day > 1) {
+        --day;
+    } else if (month > 1) {
+        --month;
+        day = GetDaysInMonth(year, month);
+    } else {
+        --year;
+        month = 12;
+        day = 31;
+    }
+}
+
 bool GetBusinessMonthDate(int *year, int *month, int *day, platform::Database *db, int businessMonth,
                           bool bEnd) {
     *year = *month = *day = 0;
@@ -124,19 +137,8 @@ bool GetBusinessMonthDate(int *year, int *month, int *day, platform::Database *d
         return false;
     int y, m, d;
     SplitDate(value, y, m, d);
-    if (bEnd && businessMonth < 12) {
-        // The day before the next month's start.
-        if (d > 1) {
-            --d;
-        } else if (m > 1) {
-            --m;
-            d = GetDaysInMonth(y, m);
-        } else {
-            --y;
-            m = 12;
-            d = 31;
-        }
-    }
+    if (bEnd && businessMonth < 12)
+        StepBackOneDay(y, m, d); // the day before the next month's start
     *year = y;
     *month = m;
     *day = d;

@@ -119,19 +119,8 @@ void MonthDates::Load() {
         }
         int y = next.left(4).trimmed().toInt(), m = next.mid(4, 2).trimmed().toInt(),
             d = next.mid(6, 2).trimmed().toInt();
-        if (month < 12) {
-            // The day before the next month's start; row 13 is the last day itself.
-            if (d > 1) {
-                --d;
-            } else if (m > 1) {
-                --m;
-                d = GetDaysInMonth(y, m);
-            } else {
-                --y;
-                m = 12;
-                d = 31;
-            }
-        }
+        if (month < 12)
+            StepBackOneDay(y, m, d); // the day before the next month's start; row 13 is the last day
         m_last[month] = join(y, m, d);
     }
 }
