@@ -276,8 +276,10 @@ void CreateOrUpgradeLineSummary(Database &db) {
         db.ExecuteNativeSchema(QStringLiteral("DROP TABLE \"P0$Sum\""));
     }
     if (!db.HasTable(QStringLiteral("P0$Sum"))) {
+        // The posted figures, which most reads take, come first in the record.
         QStringList columns;
-        for (const QString &c : QString::fromLatin1(kFigureColumns).split(QLatin1Char(',')))
+        for (const QString &c : LineSummaryFigures(true).split(QLatin1Char(',')) +
+                                    LineSummaryFigures(false).split(QLatin1Char(',')))
             columns << c + QStringLiteral(" LONG");
         db.Execute(QStringLiteral("Create Table [P0$Sum] (KNO CHAR(25),TT CHAR(2),OPN LONG,%1)")
                        .arg(columns.join(QLatin1Char(','))),
