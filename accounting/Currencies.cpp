@@ -6,6 +6,7 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
 #include "app/DatabaseCopy.h"
+#include "app/ExchangeText.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
@@ -228,18 +229,17 @@ bool ExportCurrencies(Database &db, const QString &folder) {
 }
 
 int ImportCurrencies(const QString &description, Database &db, const QString &folder) {
-    const QString section = zw::ExtractIniSection(description, QStringLiteral("货币"));
+    const QString section = ExtractIniSection(description, QStringLiteral("货币"));
     if (section.isEmpty())
         return 0;
-    const QString fileName = zw::ExtractIniValue(section, QStringLiteral("文件名"), 0);
+    const QString fileName = ExtractIniValue(section, QStringLiteral("文件名"), 0);
     const QFileInfo info(QDir(folder).filePath(fileName));
     if (fileName.isEmpty() || !info.isFile())
         return 0;
-    const int f = LeadingInt(zw::ExtractIniValue(section, QStringLiteral("字段数"), 0));
+    const int f = LeadingInt(ExtractIniValue(section, QStringLiteral("字段数"), 0));
     int codeColumn = -1, nameColumn = -1, baseColumn = -1;
     for (int i = 0; i < f; ++i) {
-        const QStringList parts =
-            zw::ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
+        const QStringList parts = ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
         const int column = LeadingInt(parts.value(1));
         if (column < 0 || column >= f)
             continue;

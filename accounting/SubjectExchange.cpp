@@ -4,6 +4,7 @@
 #include "accounting/AccountingMessages.h"
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherExchange.h"
+#include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/TextChecks.h"
 #include "platform/db/Database.h"
@@ -121,10 +122,10 @@ bool ExportSubjectsText(Database &db, const QString &folder) {
 }
 
 bool ImportSubjectsText(const QString &description, Database &db, const QString &folder) {
-    const QString section = zw::ExtractIniSection(description, QStringLiteral("科目"));
+    const QString section = ExtractIniSection(description, QStringLiteral("科目"));
     if (section.isEmpty())
         return true;
-    const QString fileName = TrimCharSet(zw::ExtractIniValue(section, QStringLiteral("文件名"), 0), kTrimmed);
+    const QString fileName = TrimCharSet(ExtractIniValue(section, QStringLiteral("文件名"), 0), kTrimmed);
     const QString path = QDir(folder).filePath(fileName);
     if (fileName.isEmpty() || !QFileInfo(path).isFile()) {
         zw::ReportError(
@@ -136,11 +137,10 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
         zw::ReportError(QStringLiteral("格式文件[科目]段的科目结构不正确！"));
         return false;
     }
-    const int nFields = LeadingInt(zw::ExtractIniValue(section, QStringLiteral("字段数"), 0));
+    const int nFields = LeadingInt(ExtractIniValue(section, QStringLiteral("字段数"), 0));
     QHash<QString, int> pos;
     for (int i = 0; i < nFields; ++i) {
-        const QStringList parts =
-            zw::ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
+        const QStringList parts = ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
         bool ok = false;
         const int at = int(ScanDecimal(parts.value(1).left(3), &ok));
         if (ok && at >= 0 && at < nFields)

@@ -6,6 +6,7 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherRecord.h"
 #include "app/BusinessMonths.h"
+#include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/Money.h"
 #include "app/TextChecks.h"
@@ -330,41 +331,6 @@ QString DashedCode(const QString &plain, const QList<int> &widths, QString &why)
 } // namespace
 
 namespace zw {
-
-QString ExtractIniSection(const QString &text, const QString &section) {
-    QString plain = text;
-    plain.remove(QLatin1Char(' '));
-    const QString marker = QLatin1Char('[') + section + QLatin1Char(']');
-    const int at = int(plain.indexOf(marker));
-    if (at < 0)
-        return QString();
-    const int from = at + int(marker.size());
-    const int end = int(plain.indexOf(QLatin1Char('['), from));
-    return end < 0 ? plain.mid(from) : plain.mid(from, end - from);
-}
-
-QString ExtractIniValue(const QString &sectionText, const QString &key, int n) {
-    QString plain = sectionText;
-    plain.remove(QLatin1Char(' '));
-    const QString marker = key + QLatin1Char('=');
-    int seen = 0;
-    for (int from = 0;;) {
-        const int at = int(plain.indexOf(marker, from));
-        if (at < 0)
-            return QString();
-        from = at + 1;
-        // A key starts its line, so "名称=" does not match inside "单位名称=".
-        if (at > 0 && plain.at(at - 1) != QLatin1Char('\n') && plain.at(at - 1) != QLatin1Char('\r'))
-            continue;
-        if (seen++ < n)
-            continue;
-        const int start = at + int(marker.size());
-        int end = start;
-        while (end < plain.size() && plain.at(end) != QLatin1Char('\n') && plain.at(end) != QLatin1Char('\r'))
-            ++end;
-        return plain.mid(start, end - start);
-    }
-}
 
 int GetSubjectCodeLevelWidths(QList<int> &widths, Database &db) {
     widths.clear();

@@ -23,15 +23,9 @@ namespace platform {
 class Database;
 }
 
-// The description readers and the code conversions sit in the accounting module's namespace so
-// that an administration part with helpers of the same names links beside them.
+// The code conversions sit in the accounting module's namespace so that an administration part
+// with helpers of the same names links beside them.
 namespace zw {
-
-// The text after "[section]" up to the next "[", all blanks removed; empty when absent.
-QString ExtractIniSection(const QString &text, const QString &section);
-// The rest of the line after the (n+1)-th "key=" that starts a line of the section; empty when
-// there is none.
-QString ExtractIniValue(const QString &sectionText, const QString &key, int n);
 
 // Per level the greatest GBK length of that level's part over every code of SUBT; the number
 // of levels.

@@ -7,6 +7,7 @@
 #include "accounting/SubjectExchange.h"
 #include "accounting/VoucherExchange.h"
 #include "accounting/ZwDataType.h"
+#include "app/ExchangeText.h"
 
 #include <QDir>
 
@@ -33,12 +34,12 @@ bool CZwDataType::ImportExchangeData(const QString &strDescription, const CExcha
     if (!ImportSubjectsText(strDescription, context.db, context.strFolder))
         return false;
     // A file without balances or vouchers brings none; a section that names a file must be read.
-    if (!zw::ExtractIniSection(strDescription, QStringLiteral("余额")).isEmpty() &&
+    if (!ExtractIniSection(strDescription, QStringLiteral("余额")).isEmpty() &&
         !ImportOpeningBalancesText(strDescription, context.db, context.strFolder, context.nYear,
                                    context.strOperatorNo)
              .bOk)
         return false;
-    if (!zw::ExtractIniSection(strDescription, QStringLiteral("凭证")).isEmpty() &&
+    if (!ExtractIniSection(strDescription, QStringLiteral("凭证")).isEmpty() &&
         !ImportVouchersText(strDescription, context.db, context.strFolder, context.strOperatorNo).bOk)
         return false;
     return true;

@@ -1,6 +1,7 @@
 // The reports in the standard-interface text files.
 #include "reports/ReportExchange.h"
 
+#include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/TextChecks.h"
 #include "app/TqDbset.h"
@@ -41,41 +42,6 @@ QString DataFileName(int nNo) {
 bool HasLineBreakOrTab(const QString &text) {
     return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
            text.contains(QLatin1Char('\n'));
-}
-
-// The description readers: the text after "[name]" up to the next "[", blanks removed, and the
-// rest of the line after the (n+1)-th "key=" that starts a line.
-QString SectionOf(const QString &text, const QString &name) {
-    QString plain = text;
-    plain.remove(QLatin1Char(' '));
-    const QString marker = QLatin1Char('[') + name + QLatin1Char(']');
-    const int at = int(plain.indexOf(marker));
-    if (at < 0)
-        return QString();
-    const int from = at + int(marker.size());
-    const int end = int(plain.indexOf(QLatin1Char('['), from));
-    return end < 0 ? plain.mid(from) : plain.mid(from, end - from);
-}
-
-QString ValueOf(const QString &section, const QString &key, int n) {
-    const QString marker = key + QLatin1Char('=');
-    int seen = 0;
-    for (int from = 0;;) {
-        const int at = int(section.indexOf(marker, from));
-        if (at < 0)
-            return QString();
-        from = at + 1;
-        if (at > 0 && section.at(at - 1) != QLatin1Char('\n') && section.at(at - 1) != QLatin1Char('\r'))
-            continue;
-        if (seen++ < n)
-            continue;
-        const int start = at + int(marker.size());
-        int end = start;
-        while (end < section.size() && section.at(end) != QLatin1Char('\n') &&
-               section.at(end) != QLatin1Char('\r'))
-            ++end;
-        return section.mid(start, end - start);
-    }
 }
 
 // A whole decimal number without sign within 1..most; 0 for anything else.
@@ -197,13 +163,13 @@ bool ExportReportsText(Database &db, const QString &folder, int year) {
 }
 
 bool ImportReportsText(const QString &description, Database &db, const QString &folder, int year) {
-    const QString section = SectionOf(description, QStringLiteral("报表"));
+    const QString section = ExtractIniSection(description, QStringLiteral("报表"));
     if (section.isEmpty())
         return true;
-    const int nFields = NumberIn(ValueOf(section, QStringLiteral("字段数"), 0).left(3), 99);
+    const int nFields = NumberIn(ExtractIniValue(section, QStringLiteral("字段数"), 0).left(3), 99);
     QHash<QString, int> pos;
     for (int i = 0; i < nFields; ++i) {
-        const QStringList parts = ValueOf(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
+        const QStringList parts = ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));
         bool ok = false;
         const int at = parts.value(1).left(3).toInt(&ok);
         if (ok && at >= 0 && at < nFields)
@@ -222,11 +188,12 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
     const int atColumn = pos.value(QStringLiteral("列号"));
     const int atValue = pos.value(QStringLiteral("值"));
 
-    const int count = TextToInt(ValueOf(section, QStringLiteral("报表数"), 0));
+    const int count = TextToInt(ExtractIniValue(section, QStringLiteral("报表数"), 0));
     platform::ScopedTransaction transaction(&db);
     for (int k = 0; k < count; ++k) {
         const int nNo = k + 1;
-        const QStringList items = ValueOf(section, QStringLiteral("报表名"), k).split(QLatin1Char(','));
+        const QStringList items =
+            ExtractIniValue(section, QStringLiteral("报表名"), k).split(QLatin1Char(','));
         const QString name = platform::GbkLeft(TrimCharSet(items.value(0), kTrimmed), kNameBytes);
         const QString fileName = TrimCharSet(items.value(1), kTrimmed);
         const QString path = QDir(folder).filePath(fileName);

@@ -1,0 +1,11 @@
+// Readers of the standard-interface description text, shared by every module that imports or
+// exports a part of it.
+#pragma once
+
+#include <QString>
+
+// The text after "[section]" up to the next "[", all blanks removed; empty when absent.
+QString ExtractIniSection(const QString &text, const QString &section);
+// The rest of the line after the (n+1)-th "key=" that starts a line of the section, blanks
+// removed; empty when there is none.
+QString ExtractIniValue(const QString &sectionText, const QString &key, int n);
