@@ -1,12 +1,12 @@
 #include "books/LedgerQueries.h"
 
+#include "app/DateText.h"
 #include "app/LineSummary.h"
 #include "books/BookLines.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
-#include <QDate>
 #include <QHash>
 
 #include <string>
@@ -193,15 +193,6 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
     QStringList bothEnds;
     // Which side of a cut to read is chosen by the days on each side: counting the lines of both
     // would read the month's index twice over, and a wrong guess only reads more lines.
-    const auto days = [](const QString &from, const QString &to) {
-        const QDate a = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
-        const QDate b = QDate::fromString(to, QStringLiteral("yyyyMMdd"));
-        return a.isValid() && b.isValid() ? a.daysTo(b) + 1 : 0;
-    };
-    const auto before = [](const QString &date) {
-        const QDate d = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
-        return d.isValid() ? d.addDays(-1).toString(QStringLiteral("yyyyMMdd")) : date;
-    };
     bool turnoverStarted = false;
     for (int m = 1; m <= 12; ++m) {
         const QString first = dates.First(m), last = dates.Last(m);
@@ -221,7 +212,8 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         if (cutAtStart && cutAtEnd) {
             bothEnds << tt;
         } else if (cutAtEnd) {
-            if (days(first, endDate) <= days(endDate, last) - 1) {
+            // Days up to the end, the end included, against the days after it.
+            if (DaysBetween(first, endDate, false) + 1 <= DaysBetween(endDate, last, false)) {
                 cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1});
             } else {
                 fromSummary[m] = turnover[m] = true;
@@ -230,7 +222,8 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         } else {
             // Cut at the start: the lines before it count in the balance only.
             fromSummary[m] = true;
-            if (days(startDate, last) <= days(first, before(startDate))) {
+            // Days from the start on, the start included, against the days before it.
+            if (DaysBetween(startDate, last, false) + 1 <= DaysBetween(first, startDate, false)) {
                 cutLines.append({tt, QStringLiteral("T>=?"), startDate, false, 1});
             } else {
                 turnover[m] = true;
