@@ -127,22 +127,48 @@ void StepBackOneDay(int &year, int &month, int &day) {
     }
 }
 
-bool GetBusinessMonthDate(int *year, int *month, int *day, platform::Database *db, int businessMonth,
-                          bool bEnd) {
-    *year = *month = *day = 0;
-    businessMonth = qBound(1, businessMonth, 12);
-    const int csn = bEnd ? businessMonth + 1 : businessMonth;
-    const QString value = ReadCalendarValue(db, csn);
+namespace {
+
+// The date of business month 1..12 from the calendar row it takes (the next month's row for the
+// last day); false, with the outputs 0, for a missing row.
+bool MonthDateOfRow(const QString &value, int businessMonth, bool bEnd, int &y, int &m, int &d) {
+    y = m = d = 0;
     if (value.isEmpty())
         return false;
-    int y, m, d;
     SplitDate(value, y, m, d);
     if (bEnd && businessMonth < 12)
         StepBackOneDay(y, m, d); // the day before the next month's start
-    *year = y;
-    *month = m;
-    *day = d;
     return true;
+}
+
+} // namespace
+
+bool GetBusinessMonthDate(int *year, int *month, int *day, platform::Database *db, int businessMonth,
+                          bool bEnd) {
+    businessMonth = qBound(1, businessMonth, 12);
+    const int csn = bEnd ? businessMonth + 1 : businessMonth;
+    return MonthDateOfRow(ReadCalendarValue(db, csn), businessMonth, bEnd, *year, *month, *day);
+}
+
+BusinessMonthDates ReadBusinessMonthDates(platform::Database &db) {
+    // Row n of the calendar is the first day of month n; row 13 the year's last day.
+    QString rows[14];
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select CSN,RTrim(CsVal) From SysCsTab Where CS=4"),
+            [&](const platform::RowView &r) {
+                const qint64 csn = r.GetInt(0);
+                if (csn >= 1 && csn <= 13 && rows[csn].isEmpty())
+                    rows[csn] = QString::fromUtf8(r.GetUtf8(1)).trimmed();
+            });
+    BusinessMonthDates dates;
+    int y, m, d;
+    for (int month = 1; month <= 12; ++month) {
+        MonthDateOfRow(rows[month], month, false, y, m, d);
+        dates.first[month] = JoinDate(y, m, d);
+        MonthDateOfRow(rows[month + 1], month, true, y, m, d);
+        dates.last[month] = JoinDate(y, m, d);
+    }
+    return dates;
 }
 
 QString FormatBusinessMonthDate(platform::Database *db, int businessMonth, bool bEnd) {

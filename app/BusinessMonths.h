@@ -46,6 +46,12 @@ bool GetBusinessMonthDate(int *year, int *month, int *day, platform::Database *d
                           bool bEnd);
 // The same date as eight digits ("00000000" when missing).
 QString FormatBusinessMonthDate(platform::Database *db, int businessMonth, bool bEnd);
+// The first and last days of every business month 1 to 12 from one read of the calendar, each
+// as FormatBusinessMonthDate gives it; index 0 is unused.
+struct BusinessMonthDates {
+    QString first[13], last[13];
+};
+BusinessMonthDates ReadBusinessMonthDates(platform::Database &db);
 // The business month of an eight-digit date: 0 before the start of month 1, 1 to 12, 13 after
 // the end of the year.
 int GetBusinessMonthOfDate(const QString &date, platform::Database *db);

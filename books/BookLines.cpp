@@ -1,10 +1,7 @@
 #include "books/BookLines.h"
 
-#include "app/BusinessMonths.h"
-#include "app/DateText.h"
 #include "app/LineSummary.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
 namespace books {
@@ -95,46 +92,21 @@ QString CodeKey(const QString &code) {
     return s.toUpper();
 }
 
-void MonthDates::Load() {
-    m_loaded = true;
-    // Row n of the calendar is the first day of month n; row 13 the year's last day.
-    QString rows[14];
-    platform::Recordset rs(&m_db);
-    rs.Scan(QStringLiteral("Select CSN,RTrim(CsVal) From SysCsTab Where CS=4"),
-            [&](const platform::RowView &r) {
-                const qint64 csn = r.GetInt(0);
-                if (csn >= 1 && csn <= 13 && rows[csn].isEmpty())
-                    rows[csn] = TextOf(r.GetUtf8(1)).trimmed();
-            });
-    const auto join = [](int y, int m, int d) { return QString::asprintf("%04d%02d%02d", y, m, d); };
-    for (int month = 1; month <= 12; ++month) {
-        const QString &first = rows[month], &next = rows[month + 1];
-        m_first[month] = first.isEmpty()
-                             ? join(0, 0, 0)
-                             : join(first.left(4).trimmed().toInt(), first.mid(4, 2).trimmed().toInt(),
-                                    first.mid(6, 2).trimmed().toInt());
-        if (next.isEmpty()) {
-            m_last[month] = join(0, 0, 0);
-            continue;
-        }
-        int y = next.left(4).trimmed().toInt(), m = next.mid(4, 2).trimmed().toInt(),
-            d = next.mid(6, 2).trimmed().toInt();
-        if (month < 12)
-            StepBackOneDay(y, m, d); // the day before the next month's start; row 13 is the last day
-        m_last[month] = join(y, m, d);
-    }
-}
-
 QString MonthDates::First(int month) {
     if (!m_loaded)
         Load();
-    return m_first[std::clamp(month, 1, 12)];
+    return m_dates.first[std::clamp(month, 1, 12)];
 }
 
 QString MonthDates::Last(int month) {
     if (!m_loaded)
         Load();
-    return m_last[std::clamp(month, 1, 12)];
+    return m_dates.last[std::clamp(month, 1, 12)];
+}
+
+void MonthDates::Load() {
+    m_dates = ReadBusinessMonthDates(m_db);
+    m_loaded = true;
 }
 
 void SplitDate(const QString &date, QString &year, QString &month, QString &day) {

@@ -2,6 +2,7 @@
 // the per-month summary, and the business-month dates of one load.
 #pragma once
 
+#include "app/BusinessMonths.h"
 #include "app/Money.h"
 
 #include <QByteArrayView>
@@ -72,7 +73,7 @@ private:
 
     platform::Database &m_db;
     bool m_loaded = false;
-    QString m_first[13], m_last[13];
+    BusinessMonthDates m_dates;
 };
 
 // "YYYYMMDD" into its parts.
