@@ -38,11 +38,6 @@ bool IsPlainWritable(const QString &code) {
     return true;
 }
 
-bool HasLineBreakOrTab(const QString &text) {
-    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
-           text.contains(QLatin1Char('\n'));
-}
-
 QString BadLine(int number, const QString &reason) {
     return QStringLiteral("%1第%2行：%3\n导入已取消。").arg(kSubjectFile, QString::number(number), reason);
 }

@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/DatabaseCopy.h"
+#include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
 #include "app/TqDataType.h"
@@ -183,11 +184,6 @@ void KeepOperators(Database &from, Database &to) {
 void ReportBadLine(int number, const QString &why) {
     platform::ReportError(QStringLiteral("格式文件%1第%2行有误：%3\n导入已取消，当前数据文件未被改变。")
                               .arg(GetFormatFileName(), QString::number(number), why));
-}
-
-bool HasLineBreakOrTab(const QString &text) {
-    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
-           text.contains(QLatin1Char('\n'));
 }
 
 } // namespace

@@ -35,3 +35,8 @@ QString ExtractIniValue(const QString &sectionText, const QString &key, int n) {
         return plain.mid(start, end - start);
     }
 }
+
+bool HasLineBreakOrTab(const QString &text) {
+    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
+           text.contains(QLatin1Char('\n'));
+}

@@ -1,5 +1,5 @@
-// Readers of the standard-interface description text, shared by every module that imports or
-// exports a part of it.
+// Readers of the standard-interface description text and checks of the texts written into its
+// files, shared by every module that imports or exports a part of it.
 #pragma once
 
 #include <QString>
@@ -9,3 +9,5 @@ QString ExtractIniSection(const QString &text, const QString &section);
 // The rest of the line after the (n+1)-th "key=" that starts a line of the section, blanks
 // removed; empty when there is none.
 QString ExtractIniValue(const QString &sectionText, const QString &key, int n);
+// A text that would break the tab-separated line it is written into.
+bool HasLineBreakOrTab(const QString &text);

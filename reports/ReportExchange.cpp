@@ -39,11 +39,6 @@ QString DataFileName(int nNo) {
     return QStringLiteral("报表%1.txt").arg(nNo);
 }
 
-bool HasLineBreakOrTab(const QString &text) {
-    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
-           text.contains(QLatin1Char('\n'));
-}
-
 // A whole decimal number without sign within 1..most; 0 for anything else.
 int NumberIn(const QString &text, int most) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
