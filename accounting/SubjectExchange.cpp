@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 using platform::Database;
@@ -107,12 +106,8 @@ bool ExportSubjectsText(Database &db, const QString &folder) {
         return false;
     }
     const QString path = QDir(folder).filePath(kSubjectFile);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
-        zw::ReportError(
-            QStringLiteral("写文件%1失败：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!WriteExchangeFile(path, out))
         return false;
-    }
     return true;
 }
 

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 using platform::Database;
 
@@ -246,12 +245,8 @@ bool ExportStandardInterface(Database &db, int year, const QString &folder, cons
     QByteArray bytes;
     for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         bytes += platform::ToGbk(line) + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        platform::ReportError(
-            QStringLiteral("写文件%1失败：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!WriteExchangeFile(path, bytes))
         return false;
-    }
     return true;
 }
 

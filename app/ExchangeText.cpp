@@ -1,6 +1,11 @@
 // Readers of the standard-interface description text.
 #include "app/ExchangeText.h"
 
+#include "platform/message/MessageService.h"
+
+#include <QDir>
+#include <QSaveFile>
+
 QString ExtractIniSection(const QString &text, const QString &section) {
     QString plain = text;
     plain.remove(QLatin1Char(' '));
@@ -39,4 +44,14 @@ QString ExtractIniValue(const QString &sectionText, const QString &key, int n) {
 bool HasLineBreakOrTab(const QString &text) {
     return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
            text.contains(QLatin1Char('\n'));
+}
+
+bool WriteExchangeFile(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        platform::ReportError(
+            QStringLiteral("写文件%1失败：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    return true;
 }

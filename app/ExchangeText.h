@@ -1,7 +1,8 @@
-// Readers of the standard-interface description text and checks of the texts written into its
-// files, shared by every module that imports or exports a part of it.
+// Readers of the standard-interface description text, checks of the texts written into its files
+// and the writing of those files, shared by every module that imports or exports a part of it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The text after "[section]" up to the next "[", all blanks removed; empty when absent.
@@ -11,3 +12,6 @@ QString ExtractIniSection(const QString &text, const QString &section);
 QString ExtractIniValue(const QString &sectionText, const QString &key, int n);
 // A text that would break the tab-separated line it is written into.
 bool HasLineBreakOrTab(const QString &text);
+// Writes bytes as the whole file at path, which is replaced only once all of them are written;
+// FALSE, after telling the operator, when that fails.
+bool WriteExchangeFile(const QString &path, const QByteArray &bytes);

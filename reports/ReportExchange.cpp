@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 using platform::Database;
@@ -147,12 +146,8 @@ bool ExportReportsText(Database &db, const QString &folder, int year) {
             }
         }
         const QString path = QDir(folder).filePath(DataFileName(report.nNo));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
-            platform::ReportError(
-                QStringLiteral("写文件%1失败：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        if (!WriteExchangeFile(path, out))
             return false;
-        }
     }
     return true;
 }
