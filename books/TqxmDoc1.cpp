@@ -144,14 +144,7 @@ void CTqxmDoc1::BuildRows(const CPxLineArray &given) {
             m_rowFlags[r][dayColumn] = QLatin1Char('1');
         SetCell(r, kSummary, line.sSummary);
         SetCell(r, kMark, line.sMark);
-        const QString quantity = XmNumberText(line.dQuantity, 6);
-        SetCell(r, kQuantity, quantity);
-        SetHidden(r, kHiddenQuantity, quantity);
-        SetCell(r, line.nDirection >= 1 ? kDebit : kCredit, XmNumberText(line.dAmount, 2));
-        // The rate with the decimals the view gives it, so that a rate shown is the one the
-        // amount was worked out from.
-        if (!Quantity::FromDouble(line.dQuantity).IsZero())
-            SetCell(r, kRate, XmNumberText(line.dAmount / line.dQuantity, 6));
+        WriteLineValues(r, line, kHiddenQuantity);
     }
     NoteContentChanged();
 }

@@ -138,14 +138,7 @@ void CTqxmDoc2::AppendLineRow(const CPxLineRecord &line, const QString &name, co
     else
         SetHidden(r, kHiddenName, name);
     SetCell(r, kMark, line.sMark);
-    const QString quantity = XmNumberText(line.dQuantity, 6);
-    SetHidden(r, kHiddenQuantity, quantity);
-    SetCell(r, kQuantity, quantity);
-    SetCell(r, line.nDirection >= 1 ? kDebit : kCredit, XmNumberText(line.dAmount, 2));
-    // The rate with the decimals the view gives it, so that a rate shown is the one the amount
-    // was worked out from.
-    if (!Quantity::FromDouble(line.dQuantity).IsZero())
-        SetCell(r, kRate, XmNumberText(line.dAmount / line.dQuantity, 6));
+    WriteLineValues(r, line, kHiddenQuantity);
     const int account = FindDisplayedColumn(kAccount);
     if (account >= 0 && account < m_rowFlags[r].size())
         m_rowFlags[r][account] = flag;

@@ -5,6 +5,7 @@
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
+#include "books/XmEntryRules.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/message/MessageService.h"
 
@@ -133,6 +134,17 @@ bool CXmEntryDoc::ReadLineValues(int row, CPxLineRecord &line) const {
         return false;
     }
     return true;
+}
+
+void CXmEntryDoc::WriteLineValues(int row, const CPxLineRecord &line, int hiddenQuantity) {
+    const QString quantity = XmNumberText(line.dQuantity, 6);
+    SetCell(row, kQuantity, quantity);
+    SetHidden(row, hiddenQuantity, quantity);
+    SetCell(row, line.nDirection >= 1 ? kDebit : kCredit, XmNumberText(line.dAmount, 2));
+    // The rate with the decimals the view gives it, so that a rate shown is the one the amount
+    // was worked out from.
+    if (!Quantity::FromDouble(line.dQuantity).IsZero())
+        SetCell(row, kRate, XmNumberText(line.dAmount / line.dQuantity, 6));
 }
 
 bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &collect, const QString &account,

@@ -80,6 +80,9 @@ protected:
     // row with no value. Amounts that round to no cent and quantities to no ten-thousandth are
     // none: the store would keep nothing of them.
     bool ReadLineValues(int row, CPxLineRecord &line) const;
+    // The other way: line's quantity (also into the hidden text hiddenQuantity), its amount into
+    // the debit or credit cell by the direction, and the rate the two give.
+    void WriteLineValues(int row, const CPxLineRecord &line, int hiddenQuantity);
     // The save of the operator's lines: refused while read-only; collect checks the grid, lists
     // each row's problem and answers their number, and any problem refuses the whole save;
     // otherwise the operator's lines of the account and month (byAccount) or of the date are
