@@ -16,7 +16,7 @@ void AppendDefaultColumns(CFormDefinition &def, std::span<const CBookDefaultColu
 void AppendDefaultNotes(CFormDefinition &def, std::span<const CBookDefaultNote> notes) {
     for (const CBookDefaultNote &n : notes) {
         CFormHeadNote note;
-        note.Set(n.tail, n.row, n.percent, 1, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
+        note.Set(n.tail, n.row, n.percent, n.use, 0, QString::fromUtf16(n.note), QString::fromUtf16(n.words));
         def.m_headNotes.append(note);
     }
 }

@@ -13,10 +13,11 @@ struct CBookDefaultColumn {
     bool when = true;
 };
 
-// A default head (tail 0) or foot (tail 1) note, shown, on line row at percent of the width.
+// A default head (tail 0) or foot (tail 1) note on line row at percent of the width; use: shown.
 struct CBookDefaultNote {
     const char16_t *note, *words;
     int tail, row, percent;
+    int use = 1;
 };
 
 // The columns of the table the form has, appended to def's.

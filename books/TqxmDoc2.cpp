@@ -3,6 +3,7 @@
 
 #include "app/AmountText.h"
 #include "app/Money.h"
+#include "books/DefaultDefinition.h"
 #include "books/XmEntryRules.h"
 #include "platform/message/MessageService.h"
 
@@ -27,16 +28,12 @@ const CXmDefaultColumn kColumns[] = {
     {4, 601, 0, 0, u"对账/STRING 012/LEFT", false},
 };
 
-struct DefaultNote {
-    int isTail, colPecent, isUse;
-    const char16_t *note, *words;
-};
-const DefaultNote kNotes[] = {
-    {0, 0, 0, u"主体名", u"系统生成"},     {0, 42, 1, u"时间", u"系统生成"},
-    {0, 90, 1, u"页码", u"第 #pp 页"},     {0, 91, 1, u"套打页码", u"#pp"},
-    {1, 0, 1, u"主管前导", u"会计主管："}, {1, 10, 1, u"主管名", u"系统生成"},
-    {1, 50, 1, u"记账员前导", u"记账："},  {1, 56, 1, u"操作员(记账)", u""},
-    {1, 82, 1, u"出纳员前导", u"出纳："},  {1, 88, 1, u"操作员(出纳)", u""},
+const CBookDefaultNote kNotes[] = {
+    {u"主体名", u"系统生成", 0, 0, 0, 0},  {u"时间", u"系统生成", 0, 0, 42},
+    {u"页码", u"第 #pp 页", 0, 0, 90},     {u"套打页码", u"#pp", 0, 0, 91},
+    {u"主管前导", u"会计主管：", 1, 0, 0}, {u"主管名", u"系统生成", 1, 0, 10},
+    {u"记账员前导", u"记账：", 1, 0, 50},  {u"操作员(记账)", u"", 1, 0, 56},
+    {u"出纳员前导", u"出纳：", 1, 0, 82},  {u"操作员(出纳)", u"", 1, 0, 88},
 };
 
 bool IsAuxiliaryKind(const QString &kind) {
@@ -92,12 +89,7 @@ int CTqxmDoc2::GetColumnVisibility(CFormDefinition &def, int column) {
 
 void CTqxmDoc2::BuildDefaultHeadNotes(CFormDefinition &def) {
     def.m_headNotes.clear();
-    for (const DefaultNote &n : kNotes) {
-        CFormHeadNote note;
-        note.Set(n.isTail, 0, n.colPecent, n.isUse, 0, QString::fromUtf16(n.note),
-                 QString::fromUtf16(n.words));
-        def.m_headNotes.append(note);
-    }
+    AppendDefaultNotes(def, kNotes);
 }
 
 bool CTqxmDoc2::AskConditions(int openMode) {
