@@ -67,19 +67,7 @@ void CTqxmDoc1::BuildDefaultColumns(CFormDefinition &def) {
 }
 
 int CTqxmDoc1::GetColumnVisibility(CFormDefinition &def, int column) {
-    switch (def.m_columns.value(column).nType % 100) {
-    case kDay:
-    case kSummary:
-    case kMark:
-    case kDebit:
-    case kCredit:
-        return 1;
-    case kQuantity:
-    case kRate:
-        return def.nForm != 0 ? 1 : 0;
-    default:
-        return 2;
-    }
+    return ColumnVisibility(def, column, {kDay, kSummary, kMark});
 }
 
 void CTqxmDoc1::BuildDefaultHeadNotes(CFormDefinition &def) {

@@ -72,19 +72,7 @@ void CTqxmDoc2::BuildDefaultColumns(CFormDefinition &def) {
 }
 
 int CTqxmDoc2::GetColumnVisibility(CFormDefinition &def, int column) {
-    switch (def.m_columns.value(column).nType % 100) {
-    case kSummary:
-    case kAccount:
-    case kMark:
-    case kDebit:
-    case kCredit:
-        return 1;
-    case kQuantity:
-    case kRate:
-        return def.nForm != 0 ? 1 : 0;
-    default:
-        return 2;
-    }
+    return ColumnVisibility(def, column, {kSummary, kAccount, kMark});
 }
 
 void CTqxmDoc2::BuildDefaultHeadNotes(CFormDefinition &def) {

@@ -11,6 +11,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 bool CXmEntryDoc::IsReadOnly() {
     return OpenParameters().value(3) == QLatin1String("1");
 }
@@ -105,6 +107,15 @@ void CXmEntryDoc::RefuseReadOnlySave() {
 void CXmEntryDoc::WriteLog(const QString &note) {
     if (m_pLog)
         m_pLog->Write(kModule, kLogDataOperation, note);
+}
+
+int CXmEntryDoc::ColumnVisibility(const CFormDefinition &def, int column, std::initializer_list<int> shown) {
+    const int code = def.m_columns.value(column).nType % 100;
+    if (code == kQuantity || code == kRate)
+        return def.nForm != 0 ? 1 : 0;
+    if (code == kDebit || code == kCredit || std::find(shown.begin(), shown.end(), code) != shown.end())
+        return 1;
+    return 2;
 }
 
 void CXmEntryDoc::BuildColumns(CFormDefinition &def, std::span<const CXmDefaultColumn> columns) {

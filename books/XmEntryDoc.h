@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 
 // The list the document writes its messages to (the main frame's information box). One line a
@@ -74,6 +75,9 @@ protected:
     // A refused save of a read-only document: said in the list and in a box.
     void RefuseReadOnlySave();
     void WriteLog(const QString &note);
+    // A column's visibility (1 shown, 0 hidden, 2 at the operator's choice) by its code: the
+    // amounts and the codes in shown are shown, quantity and rate on forms other than 0 only.
+    static int ColumnVisibility(const CFormDefinition &def, int column, std::initializer_list<int> shown);
     // def's columns from a default table, without the auxiliary ones on form 0.
     void BuildColumns(CFormDefinition &def, std::span<const CXmDefaultColumn> columns);
     // A row's quantity and its debit or credit amount (with the direction) into line; false for a
