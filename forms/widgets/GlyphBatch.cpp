@@ -1,6 +1,7 @@
 // Texts printed as glyphs shaped once and drawn together; see the header.
 #include "forms/widgets/GlyphBatch.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -96,6 +97,11 @@ const CShapedText *CShapedTexts::Of(const QString &text, const QPainter &p) {
         return nullptr;
     }
     return &*m_shaped.insert(text, Shape(text, p));
+}
+
+bool IsPdfEngine(const QPainter &p) {
+    const QPaintEngine *engine = p.paintEngine();
+    return engine && engine->type() == QPaintEngine::Pdf;
 }
 
 void DrawShapedText(QPainter &p, const CShapedText &text, const QPointF &origin) {

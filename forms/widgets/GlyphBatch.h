@@ -42,6 +42,9 @@ private:
     QHash<QString, bool> m_unshapeable;
 };
 
+// Whether the painter draws on a PDF engine, where texts are worth drawing as kept glyphs.
+bool IsPdfEngine(const QPainter &p);
+
 // Draws a shaped text at origin at once, one glyph run for each face, in the painter's pen.
 void DrawShapedText(QPainter &p, const CShapedText &text, const QPointF &origin);
 

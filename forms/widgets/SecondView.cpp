@@ -21,7 +21,6 @@
 #include "platform/text/GbkText.h"
 
 #include <QKeyEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 
@@ -241,8 +240,7 @@ void CSecondView::DrawTextRows(CGridDC &dc) {
         const int last = std::min(f + n, m_nRows);
         // On paper the rows' texts are drawn together once every cell is laid out: the PDF engine
         // writes each text drawn alone as an object of its own, with its font, colour and place.
-        const QPaintEngine *engine = dc.painter && dc.printing ? dc.painter->paintEngine() : nullptr;
-        if (engine && engine->type() == QPaintEngine::Pdf)
+        if (dc.painter && dc.printing && IsPdfEngine(*dc.painter))
             m_pGlyphBatch = std::make_unique<CGlyphBatch>();
         struct Flush {
             CSecondView *view;

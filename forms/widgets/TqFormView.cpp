@@ -38,7 +38,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
@@ -173,11 +172,6 @@ QPoint TextOrigin(const FontEntry &font, const QRect &box, int width, int align)
 // side (glyph boxes are measured on a grid): a clip to limit would change nothing.
 bool IsInkInside(const CShapedText &shaped, const QPoint &origin, const QRect &limit) {
     return QRectF(limit).adjusted(1, 1, -1, -1).contains(shaped.ink.translated(origin));
-}
-
-bool IsPdfEngine(const QPainter &p) {
-    const QPaintEngine *engine = p.paintEngine();
-    return engine && engine->type() == QPaintEngine::Pdf;
 }
 
 // Gathers text at origin into batch, to be drawn with the page's others. False, with nothing
