@@ -12,6 +12,7 @@
 #include "unified/SubjectLinks.h"
 #include "unified/TgLedgerTools.h"
 #include "unified/UnitChart.h"
+#include "unified/widgets/UnitCombo.h"
 #include "unified/widgets/UnitSubjectPicker.h"
 
 #include <QComboBox>
@@ -102,8 +103,7 @@ void CSubjectLinkDlg::OnInitDialog() {
     m_list.InitList();
     bool any = false;
     platform::GuardDbErrors([&] {
-        for (const CSysCsRecord &unit : CSubLedgerUnits(*m_pDb, nullptr).LoadUnits())
-            m_comboUnit->addItem(QString::number(unit.CsN) + QStringLiteral("  ") + unit.CsNa);
+        AddUnitItems(m_comboUnit, CSubLedgerUnits(*m_pDb, nullptr).LoadUnits());
         any = m_comboUnit->count() > 0;
         if (!any) {
             platform::ShowMessage(QStringLiteral("未指定分户账！"));
@@ -120,7 +120,7 @@ void CSubjectLinkDlg::OnInitDialog() {
 int CSubjectLinkDlg::CurrentUnit() const {
     if (m_comboUnit->currentIndex() < 0)
         return -1;
-    return m_comboUnit->currentText().section(u' ', 0, 0).toInt();
+    return ShownUnitNumber(m_comboUnit);
 }
 
 void CSubjectLinkDlg::Fill(const QString &select) {

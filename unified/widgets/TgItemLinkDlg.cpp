@@ -21,6 +21,7 @@
 #include "unified/UnitChart.h"
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/TgItemDlg.h"
+#include "unified/widgets/UnitCombo.h"
 #include "unified/widgets/UnitSubjectPicker.h"
 
 #include <QComboBox>
@@ -229,8 +230,7 @@ void CTgItemLinkDlg::OnInitDialog() {
             return;
         }
         any = true;
-        for (const CSysCsRecord &unit : units)
-            m_comboUnit->addItem(QString::number(unit.CsN) + QStringLiteral("  ") + unit.CsNa);
+        AddUnitItems(m_comboUnit, units);
         // A unit's own account set shows its own unit; the caller's choice comes first.
         int wanted = m_list.m_nUnit >= 0 ? m_list.m_nUnit : CItemLinks::OwnUnitNumber(*m_pDb);
         int index = 0;
@@ -250,7 +250,7 @@ void CTgItemLinkDlg::OnInitDialog() {
 }
 
 void CTgItemLinkDlg::OnUnitChosen() {
-    const int unit = m_comboUnit->currentText().section(u' ', 0, 0).toInt();
+    const int unit = ShownUnitNumber(m_comboUnit);
     if (unit == m_list.m_nUnit)
         return;
     m_list.m_nUnit = unit;

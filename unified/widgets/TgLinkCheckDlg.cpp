@@ -9,6 +9,7 @@
 #include "unified/ItemLinkCheck.h"
 #include "unified/SubLedgerUnits.h"
 #include "unified/TgLedgerTools.h"
+#include "unified/widgets/UnitCombo.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -43,10 +44,8 @@ CTgLinkCheckDlg::CTgLinkCheckDlg(platform::Database *db, const CBudgetCodeWidths
 
 void CTgLinkCheckDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
-    platform::GuardDbErrors([this] {
-        for (const CSysCsRecord &unit : CSubLedgerUnits(*m_pDb, nullptr).LoadUnits())
-            m_comboUnit->addItem(QStringLiteral("%1  ").arg(unit.CsN) + unit.CsNa);
-    });
+    platform::GuardDbErrors(
+        [this] { AddUnitItems(m_comboUnit, CSubLedgerUnits(*m_pDb, nullptr).LoadUnits()); });
     if (m_comboUnit->count() > 0)
         m_comboUnit->setCurrentIndex(0);
 }
@@ -62,7 +61,7 @@ void CTgLinkCheckDlg::Check() {
     m_comboDetail->clear();
     if (m_comboUnit->currentIndex() < 0)
         return;
-    const int unit = m_comboUnit->currentText().section(u' ', 0, 0).toInt();
+    const int unit = ShownUnitNumber(m_comboUnit);
     CSysCsRecord row;
     if (CSysCsRecord(m_pDb).Find(9101, unit, row) <= 0) {
         platform::ShowMessage(QStringLiteral("分户账：%1不存在！").arg(unit));

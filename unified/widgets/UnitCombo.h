@@ -1,0 +1,12 @@
+// The sub-ledger units offered in a combo box: each entry reads "number  name", and the number
+// is read back from the shown entry, so that the way an entry is written and read stays one.
+#pragma once
+
+#include <QList>
+
+class CSysCsRecord;
+class QComboBox;
+
+void AddUnitItems(QComboBox *combo, const QList<CSysCsRecord> &units);
+// The unit number of the entry the combo shows; 0 when it shows none.
+int ShownUnitNumber(const QComboBox *combo);
