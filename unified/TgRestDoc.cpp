@@ -23,14 +23,9 @@ int ReadNumber(const QString &text) {
     return ok ? n : 0;
 }
 
+// The balance as a cell shows it: no separators, no trailing zeros, empty for 0.
 QString BalanceText(Amount amount) {
-    if (amount.Units() == 0)
-        return QString();
-    QString text = amount.Text();
-    text.remove(u',');
-    while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.')))
-        text.chop(1);
-    return text;
+    return amount.Format(0, 0).remove(u',');
 }
 
 CTgRestDoc::ItemAsker &Asker() {

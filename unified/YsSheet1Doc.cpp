@@ -393,17 +393,7 @@ void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
 }
 
 QString CYsSheet1Doc::AmountText(Amount amount) {
-    if (amount.Units() == 0)
-        return QString();
-    QString text = amount.Text();
-    text.remove(u',');
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
+    return amount.Format(0, 0).remove(u',');
 }
 
 void CYsSheet1Doc::LoadRows() {
