@@ -616,7 +616,7 @@ bool CYsSheet1Doc::HeadFootText(const QString &note, QString &text) const {
         return true;
     }
     for (int i = 0; i < 7; ++i) {
-        const QString caption = i == 0 ? QStringLiteral("核算单位") : SheetDigitCaption(i == 1 ? 1 : i);
+        const QString caption = SheetDigitCaption(i);
         if (note == caption) {
             text = m_keys.value(i);
             return true;
