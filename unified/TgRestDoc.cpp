@@ -239,11 +239,7 @@ bool CTgRestDoc::SaveData(bool) {
     const int code = FindDisplayedColumn(kCode), amount = FindDisplayedColumn(kAmount);
     if (code < 0 || amount < 0)
         return false;
-    struct Row {
-        QString code;
-        Amount balance;
-    };
-    QList<Row> rows;
+    QList<Stored> rows;
     QStringList refused;
     for (const QStringList &row : m_rows) {
         const QString c = row.value(code).trimmed();
@@ -264,7 +260,7 @@ bool CTgRestDoc::SaveData(bool) {
         platform::ScopedTransaction transaction(m_pCentral);
         m_pCentral->Execute(QStringLiteral("Delete From P1 Where Dw=? And PNO=?"), {m_nUnit, m_nItem},
                             platform::dbFailOnError);
-        for (const Row &r : rows)
+        for (const Stored &r : rows)
             m_pCentral->Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) "
                                                "Values(?,'01',?,?,'',-1,?)"),
                                 {m_nUnit, m_nItem, r.code, r.balance.ToDouble()}, platform::dbFailOnError);
