@@ -124,8 +124,7 @@ bool CTgRestDoc::IsReadOnly() {
 bool CTgRestDoc::IsLowestCode(const QString &code) const {
     if (!m_pCentral || code.trimmed().isEmpty())
         return false;
-    CTqsx subject(m_widths, 0, code.trimmed());
-    return subject.Find(*m_pCentral, CTqsx::kSubtree) == 1;
+    return CTqsx(m_widths, 0, code.trimmed()).IsLeaf(*m_pCentral);
 }
 
 QList<CTgRestDoc::Stored> CTgRestDoc::ReadStored() const {
