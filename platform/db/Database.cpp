@@ -139,18 +139,24 @@ bool OnNetworkFileSystem(const QString &path) {
 #endif
 }
 
-// A file that is not an SQLite database (an empty file among them) is refused before SQLite
-// would take it for a new, empty database and write one into it.
+// An empty file is refused before SQLite would take it for a new, empty database and write one
+// into it. The file is not opened for this: closing any other descriptor of a file drops every
+// POSIX lock this process holds on it, those of the program's connections to the same file
+// among them, after which another running copy would take itself for the file's last user and
+// remove the WAL still in use here. Any other file that is not a database is refused by SQLite's
+// own first read (RefuseForeignFile).
 void CheckIsDatabase(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isReadable())
         throw DbError(QStringLiteral("Could not open file '%1'.").arg(path));
-    const QByteArray head = f.read(16);
-    if (head != QByteArray("SQLite format 3\0", 16))
-        throw DbError(QStringLiteral("Unrecognized database format: '%1' is %2.")
-                          .arg(path, head.isEmpty() ? QStringLiteral("an empty file")
-                                                    : QStringLiteral("not a database")),
+    if (info.size() == 0)
+        throw DbError(QStringLiteral("Unrecognized database format: '%1' is an empty file.").arg(path),
                       QString(), SQLITE_NOTADB);
+}
+
+[[noreturn]] void RefuseForeignFile(const QString &path) {
+    throw DbError(QStringLiteral("Unrecognized database format: '%1' is not a database.").arg(path),
+                  QString(), SQLITE_NOTADB);
 }
 
 // Local disks: WAL, so that a reader never blocks a writer of another running copy (and a writer
@@ -577,6 +583,8 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close_v2(h);
+        if (rc == SQLITE_NOTADB && !(flags & SQLITE_OPEN_CREATE))
+            RefuseForeignFile(path);
         throw DbError(msg + QStringLiteral(": ") + path, QString(), rc);
     }
     d->db = h;

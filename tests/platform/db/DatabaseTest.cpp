@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -378,6 +379,35 @@ TEST_F(DatabaseTest, AnEmptyOrForeignFileIsRefusedAndLeftAlone) {
         ASSERT_TRUE(again.open(QIODevice::ReadOnly));
         EXPECT_EQ(again.readAll(), c.content);
     }
+}
+
+// Opening the same file a second time in this process must not take away the first connection's
+// locks: another running copy closing its connection would then take itself for the file's last
+// user, fold the WAL back and remove it while the first connection still writes into it.
+TEST_F(DatabaseTest, ASecondOpenOfTheSameFileKeepsTheFirstConnectionsLocks) {
+    {
+        Database created;
+        created.Create(path());
+        created.Execute("CREATE TABLE T (N LONG)", dbFailOnError);
+    }
+    Database first;
+    first.Open(path());
+    first.Execute("INSERT INTO T (N) VALUES (1)", dbFailOnError);
+    ASSERT_TRUE(QFile::exists(path() + "-wal"));
+    Database second;
+    second.Open(path());
+    second.Close();
+    // Another copy reads and leaves (the sqlite3 tool, as an operator may run it beside the program).
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"), {path(), QStringLiteral("SELECT count(*) FROM T;")});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(path() + "-wal"));
+    EXPECT_TRUE(QFile::exists(path() + "-shm"));
+    first.Execute("INSERT INTO T (N) VALUES (2)", dbFailOnError);
+    other.start(QStringLiteral("sqlite3"), {path(), QStringLiteral("SELECT sum(N) FROM T;")});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("3"));
 }
 
 TEST_F(DatabaseTest, AnOpenReaderNeverBlocksAnotherCopysWriter) {
