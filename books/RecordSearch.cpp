@@ -5,7 +5,11 @@
 #include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 
-#include <QHash>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 bool CSearchConditions::HasSearchText() const {
     return !sSummary.isEmpty() || !sSubjectCode.isEmpty() || !sAmountFrom.isEmpty() || !sAmountTo.isEmpty();
@@ -159,14 +163,13 @@ CSearchStatement BuildCountStatement(const CSearchConditions &c, bool accounting
 }
 
 CSearchStatement BuildSelectStatement(const CSearchConditions &c, bool accounting) {
+    // The lines are put in order as they are read: a quarter of a million lines took the database
+    // four times as long to sort as to find.
     CSearchStatement s = BuildFilter(c, accounting);
-    s.sql.prepend(QStringLiteral("Select T,CER,KNO,MRY,F,MY"));
-    if (!accounting)
-        s.sql += QStringLiteral(" Order By T,KNO,RN");
-    else if (c.bByAccount)
-        s.sql += QStringLiteral(" Order By KNO,T,CER,RN");
-    else
-        s.sql += QStringLiteral(" Order By T,CER,RN");
+    s.sql.prepend(QStringLiteral("Select T,CER,KNO,MRY,F,MY,RN"));
+    s.order = !accounting    ? SearchOrder::kByDateAndAccount
+              : c.bByAccount ? SearchOrder::kByAccount
+                             : SearchOrder::kByDate;
     return s;
 }
 
@@ -202,44 +205,202 @@ QString QuerySubjectName(const QString &code, platform::Database &db, const QStr
     return rs.IsEOF() ? QString() : rs.GetText(0);
 }
 
+namespace {
+
+// A found line as read: its texts (trailing blanks cut) kept in one buffer, each as where it
+// starts and its length, a Null as no start.
+struct ReadLine {
+    enum Text { kDate, kVoucher, kCode, kSummary, kTexts };
+    qint64 start[kTexts];
+    qint32 size[kTexts];
+    qint32 direction;
+    double amount;
+    qint64 line;
+};
+
+unsigned char FoldedByte(char c) {
+    const auto x = static_cast<unsigned char>(c);
+    return x >= 'A' && x <= 'Z' ? static_cast<unsigned char>(x + ('a' - 'A')) : x;
+}
+
+// Orders texts as the database's text columns do: byte by byte with ASCII letters folded to
+// lower case, a shorter text before a longer one it begins.
+int CompareTexts(const char *a, qsizetype an, const char *b, qsizetype bn) {
+    const qsizetype n = std::min(an, bn);
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char x = FoldedByte(a[i]), y = FoldedByte(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return an == bn ? 0 : an < bn ? -1 : 1;
+}
+
+// The found lines in the order asked for, as positions in lines. Each line's first two keys
+// give two numbers that order as their first eight bytes do, so that most comparisons never reach
+// the texts; lines read in order already are left as they are.
+std::vector<quint32> OrderOfLines(const std::vector<ReadLine> &lines, const char *texts, SearchOrder order) {
+    std::vector<ReadLine::Text> keys;
+    switch (order) {
+    case SearchOrder::kByDate:
+        keys = {ReadLine::kDate, ReadLine::kVoucher};
+        break;
+    case SearchOrder::kByAccount:
+        keys = {ReadLine::kCode, ReadLine::kDate, ReadLine::kVoucher};
+        break;
+    case SearchOrder::kByDateAndAccount:
+        keys = {ReadLine::kDate, ReadLine::kCode};
+        break;
+    }
+    // Equal numbers say nothing (a Null and an empty text, texts alike in their first eight
+    // bytes): the texts decide then.
+    const auto prefixOf = [&](const ReadLine &l, int k) {
+        quint64 p = 0;
+        for (qsizetype i = 0; i < 8; ++i)
+            p = (p << 8) | (l.start[k] >= 0 && i < l.size[k] ? FoldedByte(texts[l.start[k] + i]) : 0);
+        return p;
+    };
+    struct Entry {
+        quint64 prefix[2];
+        quint32 at;
+    };
+    std::vector<Entry> entries(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        entries[i] = {{prefixOf(lines[i], keys[0]), prefixOf(lines[i], keys[1])}, quint32(i)};
+    // A key's number decides only between lines whose keys before it are equal texts.
+    const auto compareKey = [&](const ReadLine &a, const ReadLine &b, int k) {
+        if (a.start[k] < 0 || b.start[k] < 0)
+            return int(b.start[k] < 0) - int(a.start[k] < 0);
+        return CompareTexts(texts + a.start[k], a.size[k], texts + b.start[k], b.size[k]);
+    };
+    const auto before = [&](const Entry &x, const Entry &y) {
+        const ReadLine &a = lines[x.at], &b = lines[y.at];
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (i < 2 && x.prefix[i] != y.prefix[i])
+                return x.prefix[i] < y.prefix[i];
+            if (const int c = compareKey(a, b, keys[i]))
+                return c < 0;
+        }
+        if (a.line != b.line)
+            return a.line < b.line;
+        return x.at < y.at;
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+        std::sort(entries.begin(), entries.end(), before);
+    std::vector<quint32> positions(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        positions[i] = entries[i].at;
+    return positions;
+}
+
+// One QString for each different text read, shared by every record that shows it; the text
+// asked for last is tried first, as neighbouring lines mostly share it. Texts seldom met again
+// (voucher numbers) are shared with the line before only.
+class SharedTexts {
+public:
+    explicit SharedTexts(bool lastOnly = false) : m_lastOnly(lastOnly) {}
+    const QString &Of(std::string_view utf8) {
+        if (m_last && utf8 == m_lastKey)
+            return *m_last;
+        if (m_lastOnly) {
+            m_lastText = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            m_lastKey = utf8;
+            m_last = &m_lastText;
+            return m_lastText;
+        }
+        auto it = m_texts.find(utf8);
+        if (it == m_texts.end())
+            it = m_texts.emplace(utf8, QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))).first;
+        m_lastKey = it->first;
+        m_last = &it->second;
+        return it->second;
+    }
+
+private:
+    bool m_lastOnly;
+    std::unordered_map<std::string_view, QString> m_texts;
+    QString m_lastText;
+    std::string_view m_lastKey;
+    const QString *m_last = nullptr;
+};
+
+} // namespace
+
 int LoadSearchLines(const CSearchStatement &select, QList<CSearchLineRecord> &records, platform::Database &db,
                     const QString &accountTable) {
     records.clear();
-    // Many lines share an account: each name is read once.
-    QHash<QString, QString> names;
-    Amount sum;
-    int found = 0;
-    const auto text = [](const platform::RowView &row, int column) {
-        QString t = QString::fromUtf8(row.GetUtf8(column));
-        qsizetype n = t.size();
-        while (n > 0 && t[n - 1] == QLatin1Char(' '))
-            --n;
-        t.truncate(n);
-        return t;
-    };
+    std::string buffer;
+    std::vector<ReadLine> lines;
     platform::Recordset rs(&db);
     rs.Scan(select.sql, select.values, [&](const platform::RowView &row) {
-        CSearchLineRecord r;
-        const QString t = text(row, 0);
-        r.sYear = t.left(4);
-        r.sMonth = t.mid(4, 2);
-        r.sDay = t.right(2);
-        r.sVoucherNo = text(row, 1);
-        r.sSubjectCode = text(row, 2);
-        r.sSummary = text(row, 3);
-        r.nDirection = int(row.GetInt(4));
-        r.dAmount = Amount::FromDouble(row.GetDouble(5));
-        records.append(std::move(r));
-        ++found;
-        const CSearchLineRecord &last = records.last();
-        sum += last.nDirection < 0 ? -last.dAmount : last.nDirection > 0 ? last.dAmount : Amount();
+        ReadLine line;
+        for (int k = 0; k < ReadLine::kTexts; ++k) {
+            // The columns are read in the order of the texts; a Null has no bytes at all.
+            QByteArrayView text = row.GetUtf8(k);
+            line.start[k] = text.data() ? qint64(buffer.size()) : -1;
+            while (!text.isEmpty() && text.back() == ' ')
+                text.chop(1);
+            line.size[k] = qint32(text.size());
+            buffer.append(text.data(), size_t(text.size()));
+        }
+        line.direction = int(row.GetInt(4));
+        line.amount = row.GetDouble(5);
+        line.line = row.GetInt(6);
+        lines.push_back(line);
     });
-    for (CSearchLineRecord &r : records) {
-        auto it = names.constFind(r.sSubjectCode);
-        if (it == names.cend())
-            it = names.insert(r.sSubjectCode, QuerySubjectName(r.sSubjectCode, db, accountTable));
-        r.sSubjectName = *it;
+    const char *texts = buffer.data();
+    const auto view = [texts](const ReadLine &l, int k) {
+        return std::string_view(l.start[k] < 0 ? texts : texts + l.start[k], size_t(l.size[k]));
+    };
+    // Many lines share an account, a date or a summary: each text is made once, each account's
+    // name read once.
+    SharedTexts vouchers(true), summaries;
+    struct DateParts {
+        QString year, month, day;
+    };
+    std::unordered_map<std::string_view, DateParts> dates;
+    struct Account {
+        QString code, name;
+    };
+    std::unordered_map<std::string_view, Account> accounts;
+    const DateParts *date = nullptr;
+    const Account *account = nullptr;
+    std::string_view dateKey, accountKey;
+    Amount sum;
+    records.reserve(qsizetype(lines.size()) + 1);
+    for (const quint32 at : OrderOfLines(lines, texts, select.order)) {
+        const ReadLine &l = lines[at];
+        const std::string_view dateText = view(l, ReadLine::kDate), code = view(l, ReadLine::kCode);
+        if (!date || dateText != dateKey) {
+            auto it = dates.find(dateText);
+            if (it == dates.end()) {
+                const QString t = QString::fromUtf8(dateText.data(), qsizetype(dateText.size()));
+                it = dates.emplace(dateText, DateParts{t.left(4), t.mid(4, 2), t.right(2)}).first;
+            }
+            dateKey = it->first;
+            date = &it->second;
+        }
+        if (!account || code != accountKey) {
+            auto it = accounts.find(code);
+            if (it == accounts.end()) {
+                const QString c = QString::fromUtf8(code.data(), qsizetype(code.size()));
+                it = accounts.emplace(code, Account{c, QuerySubjectName(c, db, accountTable)}).first;
+            }
+            accountKey = it->first;
+            account = &it->second;
+        }
+        CSearchLineRecord &r = records.emplace_back();
+        r.sYear = date->year;
+        r.sMonth = date->month;
+        r.sDay = date->day;
+        r.sVoucherNo = vouchers.Of(view(l, ReadLine::kVoucher));
+        r.sSubjectCode = account->code;
+        r.sSubjectName = account->name;
+        r.sSummary = summaries.Of(view(l, ReadLine::kSummary));
+        r.nDirection = l.direction;
+        r.dAmount = Amount::FromDouble(l.amount);
+        sum += r.nDirection < 0 ? -r.dAmount : r.nDirection > 0 ? r.dAmount : Amount();
     }
+    const int found = int(lines.size());
     if (found > 1) {
         CSearchLineRecord total;
         total.sSummary = kTotalCaption;

@@ -48,10 +48,16 @@ struct CSearchConditions {
     bool HasSearchText() const;
 };
 
-// A statement and the values of its ? marks, in order.
+// The orders of the found lines: by date, voucher number and line; by account, date, voucher
+// number and line; by date, account and line (the single-entry lines).
+enum class SearchOrder { kByDate, kByAccount, kByDateAndAccount };
+
+// A statement and the values of its ? marks, in order; for the found lines, the order they are
+// put in.
 struct CSearchStatement {
     QString sql;
     QVariantList values;
+    SearchOrder order = SearchOrder::kByDate;
 };
 
 struct CSearchRefusal {
@@ -96,15 +102,18 @@ std::optional<CSearchRefusal> CheckConditions(CSearchConditions &conditions, pla
 CSearchStatement BuildFilter(const CSearchConditions &conditions, bool accounting);
 // "Select Count(*)" over the filter.
 CSearchStatement BuildCountStatement(const CSearchConditions &conditions, bool accounting);
-// The select statement of the found lines in the chosen order.
+// The select statement of the found lines (T,CER,KNO,MRY,F,MY,RN) and the chosen order, which
+// LoadSearchLines puts them in.
 CSearchStatement BuildSelectStatement(const CSearchConditions &conditions, bool accounting);
 // The words of the conditions shown in the head of the list; accountName is the typed
 // account's name.
 QString BuildConditionText(const CSearchConditions &conditions, const QString &accountName);
 // The account's name, or an empty text when the chart has no such account.
 QString QuerySubjectName(const QString &code, platform::Database &db, const QString &accountTable);
-// Reads the lines of the select statement into records, each with its account's name; more
-// than one line gets a total record at the end. The number of lines found.
+// Reads the lines of the select statement into records in the statement's order, each with its
+// account's name; more than one line gets a total record at the end. Texts are ordered as the
+// database orders them in its text columns (ASCII letters without regard to case, a Null
+// first). The number of lines found.
 int LoadSearchLines(const CSearchStatement &select, QList<CSearchLineRecord> &records, platform::Database &db,
                     const QString &accountTable);
 

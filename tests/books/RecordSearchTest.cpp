@@ -7,6 +7,7 @@
 #include "books/MarkyDoc.h"
 #include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 
@@ -169,6 +170,56 @@ TEST_F(RecordSearchTest, LinesCarryTheirAccountNamesAndTheOrderChosen) {
     LoadSearchLines(BuildSelectStatement(c, true), records, Db(), AccountTable(true));
     EXPECT_EQ(records[2].sSubjectName, QString());
     EXPECT_EQ(QuerySubjectName(QStringLiteral("6602"), Db(), AccountTable(true)), QStringLiteral("管理费用"));
+}
+
+// The lines are put in order after they are read: the order must be the one the database gives
+// its text columns (letters without regard to case, a shorter text first, a Null first, the line
+// number last), also for texts alike in their first eight bytes and for lines read out of order.
+TEST_F(RecordSearchTest, FoundLinesComeInTheOrderTheDatabaseWouldSortThem) {
+    Exec(QStringLiteral("Delete From P0"));
+    struct LineText {
+        const char *t, *cer, *kno;
+        int rn;
+    } lines[] = {
+        {"20260301", "b1", "1002-01", 2},     {"20260301", "B1", "1001", 1},
+        {"20260301", "a10", "6602", 1},       {"20260301", "A2", "1002-02", 1},
+        {"20260228", "x", "1001", 1},         {"20260301", "记001", "1001", 1},
+        {"20260301", "记01", "1001", 1},      {"20260301", "记01a", "1001", 1},
+        {"20260301", "", "1001", 1},          {"2026030", "a", "1001", 1},
+        {"20260301", "c", "abcdefghij", 1},   {"20260301", "c", "ABCDEFGHIK", 1},
+        {"20260301", "b1", "1002-01", 1},     {"20260302", "a", "100201", 1},
+        {"20260301", "b1", "1001-1", 3},      {"20260301", "d", "1002-01-00010", 1},
+        {"20260301", "d", "1002-01-0001", 2}, {"20260303", "d", "1002-01-0001", 1},
+    };
+    for (const LineText &l : lines)
+        Db().Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                    "Values(?,?,?,'x',?,1,1,0,'4','03','102','0','0')"),
+                     {QString::fromUtf8(l.t), QString::fromUtf8(l.cer), l.rn, QString::fromUtf8(l.kno)},
+                     platform::dbFailOnError);
+    // A voucher number that is Null.
+    Db().Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                "Values('20260301',Null,1,'x','6602',1,1,0,'4','03','102','0','0')"),
+                 platform::dbFailOnError);
+    for (const bool byAccount : {false, true}) {
+        CSearchConditions c = Conditions("x");
+        c.bByAccount = byAccount;
+        QList<CSearchLineRecord> records;
+        const CSearchStatement select = BuildSelectStatement(c, true);
+        LoadSearchLines(select, records, Db(), AccountTable(true));
+        QStringList found, sorted;
+        for (const CSearchLineRecord &r : records.mid(0, records.size() - 1))
+            found << r.sYear + r.sMonth + r.sDay + "|" + r.sVoucherNo + "|" + r.sSubjectCode;
+        platform::Recordset rs(&Db());
+        rs.Scan(
+            QStringLiteral("Select T,CER,KNO") + BuildFilter(c, true).sql +
+                (byAccount ? QStringLiteral(" Order By KNO,T,CER,RN") : QStringLiteral(" Order By T,CER,RN")),
+            BuildFilter(c, true).values, [&](const platform::RowView &r) {
+                const QString t = QString::fromUtf8(r.GetUtf8(0));
+                sorted << t.left(4) + t.mid(4, 2) + t.right(2) + "|" + QString::fromUtf8(r.GetUtf8(1)) + "|" +
+                              QString::fromUtf8(r.GetUtf8(2));
+            });
+        EXPECT_EQ(Lines(found), Lines(sorted)) << (byAccount ? "by account" : "by date");
+    }
 }
 
 TEST_F(RecordSearchTest, ConditionTextDescribesTheSearch) {
