@@ -35,6 +35,21 @@ QString DirectionText(int direction) {
     return direction > 0 ? QStringLiteral("借") : direction < 0 ? QStringLiteral("贷") : QStringLiteral("平");
 }
 
+// An amount as its cell keeps it: to the cent with trailing zeros dropped, no separators, a
+// zero as nothing (the column's format shows it).
+QString AmountCellText(const Amount &amount) {
+    if (amount.IsZero())
+        return QString();
+    QString text = amount.Text();
+    qsizetype n = text.size();
+    while (text[n - 1] == QLatin1Char('0'))
+        --n;
+    if (text[n - 1] == QLatin1Char('.'))
+        --n;
+    text.truncate(n);
+    return text;
+}
+
 } // namespace
 
 void CMarkyDoc::SetConditionAsker(ConditionAsker asker) {
@@ -258,16 +273,28 @@ int CMarkyDoc::LoadSearchRows() {
         found = recordsearch::LoadSearchLines(sSearchSql, m_records, *m_pDatabase,
                                               recordsearch::AccountTable(IsAccounting()));
     const bool nameShown = FindDisplayedColumn(kSubjectName) >= 0;
+    // What each shown column holds, and one blank row that every row starts as a copy of.
+    QList<int> kinds;
+    for (int c = 0; c < m_nDisplayCols; ++c)
+        kinds << m_definition.m_columns.value(m_dataIndexes.value(c)).nType % 100;
+    QStringList blank;
+    QString blankFlags;
+    MakeBlankRow(blank, blankFlags);
+    // Neighbouring lines mostly share their date: its text is made once for them.
+    QString date;
+    m_rows.reserve(m_records.size());
+    m_rowFlags.reserve(m_records.size());
     for (const CSearchLineRecord &r : m_records) {
-        QStringList row;
-        QString flags;
-        MakeBlankRow(row, flags);
+        QStringList row = blank;
+        if (date.size() != r.sYear.size() + r.sMonth.size() + r.sDay.size() || !date.startsWith(r.sYear) ||
+            QStringView(date).mid(r.sYear.size(), r.sMonth.size()) != r.sMonth || !date.endsWith(r.sDay))
+            date = r.sYear + r.sMonth + r.sDay;
         if (row.size() >= m_nDisplayCols + 2) {
             row[m_nDisplayCols] = nameShown ? QString() : r.sSubjectName;
-            row[m_nDisplayCols + 1] = r.sYear + r.sMonth + r.sDay;
+            row[m_nDisplayCols + 1] = date;
         }
         for (int c = 0; c < m_nDisplayCols; ++c) {
-            switch (m_definition.m_columns.value(m_dataIndexes.value(c)).nType % 100) {
+            switch (kinds[c]) {
             case kYear:
                 row[c] = r.sYear;
                 break;
@@ -293,14 +320,14 @@ int CMarkyDoc::LoadSearchRows() {
                 row[c] = DirectionText(r.nDirection);
                 break;
             case kAmount:
-                row[c] = r.dAmount.Format(0, 0, 2).remove(QLatin1Char(',')).trimmed();
+                row[c] = AmountCellText(r.dAmount);
                 break;
             default:
                 break;
             }
         }
-        m_rows.append(row);
-        m_rowFlags.append(flags);
+        m_rows.append(std::move(row));
+        m_rowFlags.append(blankFlags);
     }
     if (m_rows.isEmpty())
         AddBlankRow();

@@ -275,9 +275,15 @@ std::vector<quint32> OrderOfLines(const std::vector<ReadLine> &lines, const char
     const auto before = [&](const Entry &x, const Entry &y) {
         const ReadLine &a = lines[x.at], &b = lines[y.at];
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (i < 2 && x.prefix[i] != y.prefix[i])
-                return x.prefix[i] < y.prefix[i];
-            if (const int c = compareKey(a, b, keys[i]))
+            const int k = keys[i];
+            if (i < 2) {
+                if (x.prefix[i] != y.prefix[i])
+                    return x.prefix[i] < y.prefix[i];
+                // Equal numbers of two texts of one length up to eight bytes: equal texts.
+                if (a.start[k] >= 0 && b.start[k] >= 0 && a.size[k] == b.size[k] && a.size[k] <= 8)
+                    continue;
+            }
+            if (const int c = compareKey(a, b, k))
                 return c < 0;
         }
         if (a.line != b.line)

@@ -3,9 +3,9 @@
 // thousand carries an invoice summary and an amount of its own. Searches over the whole year by
 // amount range and by summary text, each timed as the check of the conditions (it stops at the
 // first matching line; the count of them all is printed for comparison) and the load of the found
-// lines with their account names, beside the plain statements that name every value in their
-// text and read each line's account name with a query of its own (through the same data layer,
-// in the same run); the two must find the same lines. Medians of seven runs.
+// lines with their account names (and, apart, the search window's rows made of them), beside the plain
+// statements that name every value in their text and read each line's account name with a query of its own
+// (through the same data layer, in the same run); the two must find the same lines. Medians of seven runs.
 // Usage: bench_record_search [folder]. The generated file is kept in the folder (a temporary one
 // by default) as record-search-1m.hsd and used again by the next run in the same folder.
 #include "accounting/ZwDataType.h"
@@ -13,7 +13,9 @@
 #include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
+#include "books/MarkyDoc.h"
 #include "books/RecordSearch.h"
+#include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -114,6 +116,20 @@ void Compare(Database &db, const char *what, CSearchConditions c, const QString 
         return recordsearch::LoadSearchLines(select, ours, db, QStringLiteral("Subt"));
     });
     std::printf("  %-62s %8.2f ms\n", "check and load", check + load);
+    // The search window's document: the same load, then each line's cells.
+    CTqDocTemplate form{309, [] { return std::make_unique<CMarkyDoc>(); }, CMarkyDoc::kAccountingFlag, 1};
+    CMarkyDoc doc;
+    doc.m_nModuleNo = 1;
+    doc.m_nFlag = CMarkyDoc::kAccountingFlag;
+    doc.m_pDatabase = &db;
+    doc.m_pTemplate = &form;
+    doc.InitParameters();
+    doc.ApplyConditions(c);
+    doc.LoadFormDefinition();
+    Measure("the window's rows (load and the cells of every line)", [&] {
+        doc.LoadRows();
+        return int(doc.m_rows.size()) - (doc.m_rows.size() > 1 ? 1 : 0);
+    });
     const QString plainCount = QStringLiteral("Select Count(*) From P0 Where ") + plainFilter;
     const QString plainSelect = QStringLiteral("Select T,CER,KNO,MRY,F,MY From P0 Where ") + plainFilter +
                                 QStringLiteral(" Order By T,CER");
