@@ -281,14 +281,17 @@ int CMarkyDoc::LoadSearchRows() {
     QString blankFlags;
     MakeBlankRow(blank, blankFlags);
     // Neighbouring lines mostly share their date: its text is made once for them.
-    QString date;
+    QString year, month, day, date;
     m_rows.reserve(m_records.size());
     m_rowFlags.reserve(m_records.size());
     for (const CSearchLineRecord &r : m_records) {
         QStringList row = blank;
-        if (date.size() != r.sYear.size() + r.sMonth.size() + r.sDay.size() || !date.startsWith(r.sYear) ||
-            QStringView(date).mid(r.sYear.size(), r.sMonth.size()) != r.sMonth || !date.endsWith(r.sDay))
-            date = r.sYear + r.sMonth + r.sDay;
+        if (r.sYear != year || r.sMonth != month || r.sDay != day) {
+            year = r.sYear;
+            month = r.sMonth;
+            day = r.sDay;
+            date = year + month + day;
+        }
         if (row.size() >= m_nDisplayCols + 2) {
             row[m_nDisplayCols] = nameShown ? QString() : r.sSubjectName;
             row[m_nDisplayCols + 1] = date;
