@@ -182,15 +182,16 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
     // The months taken from the summary, and those of them that count with their turnover.
     bool fromSummary[13] = {}, turnover[13] = {};
     // Lines of a cut month to add or take away after the summary: month, date condition and
-    // date, whether they count in the balance, sign.
+    // date, whether they count in the balance, sign, and whether their turnover goes by their
+    // date (a month holding both ends of the period: its lines up to the end, turnover from the
+    // start on).
     struct CutLines {
         QString tt, dateCond, date;
         bool balance;
         qint64 sign;
+        bool turnoverByDate = false;
     };
     QList<CutLines> cutLines;
-    // Months holding both ends of the period: their lines up to the end, turnover from the start on.
-    QStringList bothEnds;
     // Which side of a cut to read is chosen by the days on each side: counting the lines of both
     // would read the month's index twice over, and a wrong guess only reads more lines.
     bool turnoverStarted = false;
@@ -210,7 +211,7 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         const bool cutAtStart = first < startDate;
         const bool cutAtEnd = last > endDate;
         if (cutAtStart && cutAtEnd) {
-            bothEnds << tt;
+            cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1, true});
         } else if (cutAtEnd) {
             // Days up to the end, the end included, against the days after it.
             if (DaysBetween(first, endDate, false) + 1 <= DaysBetween(endDate, last, false)) {
@@ -271,24 +272,16 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         Cond lc = filter;
         lc.And(QStringLiteral("TT=? And ") + cl.dateCond, {cl.tt, cl.date});
         lc.And(linePosting);
-        rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU From P0") + lc.Where(), lc.values,
-                [&](const RowView &r) {
+        // The date is read only where the turnover goes by it.
+        rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU") +
+                    (cl.turnoverByDate ? QStringLiteral(",T") : QString()) + QStringLiteral(" From P0") +
+                    lc.Where(),
+                lc.values, [&](const RowView &r) {
+                    const bool inTurnover = !IsOpeningCer(r.GetUtf8(1)) &&
+                                            (!cl.turnoverByDate || TrimmedOf(r.GetUtf8(5)) >= startDate);
                     raw.Of(r.GetUtf8(0))
                         .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
-                                      cl.balance, !IsOpeningCer(r.GetUtf8(1)), cl.sign);
-                });
-    }
-    for (const QString &tt : bothEnds) {
-        Cond lc = filter;
-        lc.And(QStringLiteral("TT=? And T<=?"), {tt, endDate});
-        lc.And(linePosting);
-        rs.Scan(QStringLiteral("Select KNO,CER,F,MY,NU,T From P0") + lc.Where(), lc.values,
-                [&](const RowView &r) {
-                    const bool inTurnover =
-                        !IsOpeningCer(r.GetUtf8(1)) && TrimmedOf(r.GetUtf8(5)) >= startDate;
-                    raw.Of(r.GetUtf8(0))
-                        .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)), true,
-                                      inTurnover, 1);
+                                      cl.balance, inTurnover, cl.sign);
                 });
     }
     raw.MergeInto(byCode);
