@@ -233,26 +233,9 @@ TEST_F(ForthViewTest, ALongNameShowsWholeInItsCell) {
     ASSERT_NE(view, nullptr);
     view->SetCurrentCell(3, 1, 0, "TEXT");
     const QString name = QStringLiteral("城关镇第一中学教学楼及附属设施维修改造工程款");
-    for (bool printing : {false, true}) {
-        const auto picture = [&](const QString &text) {
-            Doc()->m_rows[0][0] = text;
-            QImage image(view->size() * 3, QImage::Format_ARGB32);
-            image.setDotsPerMeterX(11811); // 300 dots per inch
-            image.setDotsPerMeterY(11811);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            CGridDC dc;
-            dc.painter = &painter;
-            dc.printing = printing;
-            view->DrawCell(dc, 0, 0, "TEXT");
-            return image;
-        };
-        EXPECT_NE(picture(name), picture(name.chopped(1))) << printing;
-    }
-    // A name too long even for the most lines a cell takes is cut at the cell's edges, on paper
-    // too, where the cell is drawn without a clip of its own.
-    for (bool printing : {false, true}) {
-        Doc()->m_rows[0][0] = name.repeated(6);
+    // The cell with text drawn at 300 dots per inch, and where the cell lies in the picture.
+    const auto picture = [&](const QString &text, bool printing, QRect *cell = nullptr) {
+        Doc()->m_rows[0][0] = text;
         QImage image(view->size() * 3, QImage::Format_ARGB32);
         image.setDotsPerMeterX(11811);
         image.setDotsPerMeterY(11811);
@@ -262,8 +245,17 @@ TEST_F(ForthViewTest, ALongNameShowsWholeInItsCell) {
         dc.painter = &painter;
         dc.printing = printing;
         view->DrawCell(dc, 0, 0, "TEXT");
-        const QRect cell = view->GetCellRect(0, 0, "TEXT", &dc);
-        painter.end();
+        if (cell)
+            *cell = view->GetCellRect(0, 0, "TEXT", &dc);
+        return image;
+    };
+    for (bool printing : {false, true})
+        EXPECT_NE(picture(name, printing), picture(name.chopped(1), printing)) << printing;
+    // A name too long even for the most lines a cell takes is cut at the cell's edges, on paper
+    // too, where the cell is drawn without a clip of its own.
+    for (bool printing : {false, true}) {
+        QRect cell;
+        const QImage image = picture(name.repeated(6), printing, &cell);
         int inside = 0, outside = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
