@@ -298,35 +298,26 @@ std::vector<quint32> OrderOfLines(const std::vector<ReadLine> &lines, const char
     return positions;
 }
 
-// One QString for each different text read, shared by every record that shows it; the text
-// asked for last is tried first, as neighbouring lines mostly share it. Texts seldom met again
-// (voucher numbers) are shared with the line before only.
-class SharedTexts {
+// Values made once for each different text read (its QString, a date's parts, an account's code
+// and name), shared by every record that shows the text; the text asked for last is tried first,
+// as neighbouring lines mostly share it. The texts stay in the buffer the lines were read into.
+template <class Value> class ByText {
 public:
-    explicit SharedTexts(bool lastOnly = false) : m_lastOnly(lastOnly) {}
-    const QString &Of(std::string_view utf8) {
-        if (m_last && utf8 == m_lastKey)
+    template <class Make> const Value &Of(std::string_view text, const Make &make) {
+        if (m_last && text == m_lastKey)
             return *m_last;
-        if (m_lastOnly) {
-            m_lastText = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-            m_lastKey = utf8;
-            m_last = &m_lastText;
-            return m_lastText;
-        }
-        auto it = m_texts.find(utf8);
-        if (it == m_texts.end())
-            it = m_texts.emplace(utf8, QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))).first;
+        auto it = m_values.find(text);
+        if (it == m_values.end())
+            it = m_values.emplace(text, make(QString::fromUtf8(text.data(), qsizetype(text.size())))).first;
         m_lastKey = it->first;
         m_last = &it->second;
         return it->second;
     }
 
 private:
-    bool m_lastOnly;
-    std::unordered_map<std::string_view, QString> m_texts;
-    QString m_lastText;
+    std::unordered_map<std::string_view, Value> m_values;
     std::string_view m_lastKey;
-    const QString *m_last = nullptr;
+    const Value *m_last = nullptr;
 };
 
 } // namespace
@@ -359,49 +350,44 @@ int LoadSearchLines(const CSearchStatement &select, QList<CSearchLineRecord> &re
     };
     // Many lines share an account, a date or a summary: each text is made once, each account's
     // name read once.
-    SharedTexts vouchers(true), summaries;
     struct DateParts {
         QString year, month, day;
     };
-    std::unordered_map<std::string_view, DateParts> dates;
     struct Account {
         QString code, name;
     };
-    std::unordered_map<std::string_view, Account> accounts;
-    const DateParts *date = nullptr;
-    const Account *account = nullptr;
-    std::string_view dateKey, accountKey;
+    ByText<DateParts> dates;
+    ByText<Account> accounts;
+    ByText<QString> summaries;
+    // Voucher numbers are seldom met again beyond their own voucher's lines: the one before is
+    // shared, no more are kept.
+    QString voucher;
+    std::string_view voucherKey;
+    bool voucherMade = false;
     Amount sum;
     records.reserve(qsizetype(lines.size()) + 1);
     for (const quint32 at : OrderOfLines(lines, texts, select.order)) {
         const ReadLine &l = lines[at];
-        const std::string_view dateText = view(l, ReadLine::kDate), code = view(l, ReadLine::kCode);
-        if (!date || dateText != dateKey) {
-            auto it = dates.find(dateText);
-            if (it == dates.end()) {
-                const QString t = QString::fromUtf8(dateText.data(), qsizetype(dateText.size()));
-                it = dates.emplace(dateText, DateParts{t.left(4), t.mid(4, 2), t.right(2)}).first;
-            }
-            dateKey = it->first;
-            date = &it->second;
-        }
-        if (!account || code != accountKey) {
-            auto it = accounts.find(code);
-            if (it == accounts.end()) {
-                const QString c = QString::fromUtf8(code.data(), qsizetype(code.size()));
-                it = accounts.emplace(code, Account{c, QuerySubjectName(c, db, accountTable)}).first;
-            }
-            accountKey = it->first;
-            account = &it->second;
+        const DateParts &date = dates.Of(view(l, ReadLine::kDate), [](const QString &t) {
+            return DateParts{t.left(4), t.mid(4, 2), t.right(2)};
+        });
+        const Account &account = accounts.Of(view(l, ReadLine::kCode), [&](const QString &code) {
+            return Account{code, QuerySubjectName(code, db, accountTable)};
+        });
+        const std::string_view voucherText = view(l, ReadLine::kVoucher);
+        if (!voucherMade || voucherText != voucherKey) {
+            voucher = QString::fromUtf8(voucherText.data(), qsizetype(voucherText.size()));
+            voucherKey = voucherText;
+            voucherMade = true;
         }
         CSearchLineRecord &r = records.emplace_back();
-        r.sYear = date->year;
-        r.sMonth = date->month;
-        r.sDay = date->day;
-        r.sVoucherNo = vouchers.Of(view(l, ReadLine::kVoucher));
-        r.sSubjectCode = account->code;
-        r.sSubjectName = account->name;
-        r.sSummary = summaries.Of(view(l, ReadLine::kSummary));
+        r.sYear = date.year;
+        r.sMonth = date.month;
+        r.sDay = date.day;
+        r.sVoucherNo = voucher;
+        r.sSubjectCode = account.code;
+        r.sSubjectName = account.name;
+        r.sSummary = summaries.Of(view(l, ReadLine::kSummary), [](const QString &t) { return t; });
         r.nDirection = l.direction;
         r.dAmount = Amount::FromDouble(l.amount);
         sum += r.nDirection < 0 ? -r.dAmount : r.nDirection > 0 ? r.dAmount : Amount();
