@@ -183,11 +183,7 @@ TEST_F(IncomeTableViewTest, TheLastYearBalanceTableOpensOnThePickedUnitAndItem) 
     });
     OpenForm(QStringLiteral("上年结余表"));
     ASSERT_EQ(dialogs.Runs().size(), 1);
-    QWidget *view = ActiveView<QWidget>();
-    ASSERT_NE(view, nullptr);
-    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
-    ASSERT_NE(child, nullptr);
-    auto *rest = qobject_cast<CTgRestView *>(child->GetActiveView());
+    auto *rest = ActiveView<CTgRestView>();
     ASSERT_NE(rest, nullptr);
     CTgRestDoc *doc = rest->GetRestDoc();
     ASSERT_NE(doc, nullptr);
@@ -346,23 +342,10 @@ TEST_F(IncomeTableViewTest, TwoSummarisedUnitsShowWithExactTotalsAndPrint) {
         }
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
     });
-    Frame().TemplateBox()->SelectModuleTab(1);
-    auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(1));
-    ASSERT_NE(list, nullptr);
-    QTreeWidgetItem *item = nullptr;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == QStringLiteral("收支表"))
-            item = list->topLevelItem(i);
-    ASSERT_NE(item, nullptr);
-    const QRect rect = list->visualItemRect(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
-    QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
-    QApplication::processEvents();
+    OpenForm(QStringLiteral("收支表"));
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("核算单位×收支项目  式收支表"));
-    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
-    ASSERT_NE(child, nullptr);
-    auto *view = qobject_cast<CYsSheet1View *>(child->GetActiveView());
+    auto *view = ActiveView<CYsSheet1View>();
     ASSERT_NE(view, nullptr);
     CYsSheet1Doc *doc = view->GetSheetDoc();
     EXPECT_EQ(doc->m_pTemplate->m_openParameters, QStringList({"", "", "", "", "01", "03", "1", "1", "1"}));
