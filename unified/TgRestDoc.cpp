@@ -3,6 +3,7 @@
 
 #include "app/DbErrorText.h"
 #include "app/LoginSession.h"
+#include "app/SysCsRecord.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -13,7 +14,7 @@
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
-#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -60,14 +61,12 @@ void CTgRestDoc::LookUpNames() {
     m_strItemName.clear();
     if (!m_pCentral || !m_pCentral->IsOpen())
         return;
-    platform::Recordset rs(m_pCentral);
-    for (auto [cs, number, name] :
-         {std::tuple{9101, m_nUnit, &m_strUnitName}, {9102, m_nItem, &m_strItemName}}) {
-        rs.Open(QStringLiteral("Select CsNa From SysCsTab Where Cs=? And CsN=?"), {cs, number});
-        if (!rs.IsEOF())
-            *name = rs.GetText(0).trimmed();
-        rs.Close();
-    }
+    const CSysCsRecord access(m_pCentral);
+    CSysCsRecord row;
+    if (access.Find(9101, m_nUnit, row) > 0)
+        m_strUnitName = row.CsNa.trimmed();
+    if (access.Find(9102, m_nItem, row) > 0)
+        m_strItemName = row.CsNa.trimmed();
 }
 
 CTgRestDoc::CTgRestDoc() = default;

@@ -3,6 +3,7 @@
 
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
+#include "app/SysCsRecord.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -86,9 +87,8 @@ struct FormulaColumn {
 };
 
 QString NameOf(platform::Database &db, int cs, const QString &key) {
-    platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select CsNa From SysCsTab Where Cs=? And CsN=?"), {cs, ReadNumber(key, -1)});
-    return rs.IsEOF() ? QString() : rs.GetText(0).trimmed();
+    CSysCsRecord row;
+    return CSysCsRecord(&db).Find(cs, ReadNumber(key, -1), row) > 0 ? row.CsNa.trimmed() : QString();
 }
 
 QString CodeName(platform::Database &db, const char *table, const QString &code) {
@@ -135,11 +135,10 @@ QString SheetTypeCaption(int type) {
 int ReadSheetType(platform::Database *centralDb, int form) {
     if (!centralDb || !centralDb->IsOpen())
         return CYsSheet1Doc::kDefaultType;
-    platform::Recordset rs(centralDb);
-    rs.Open(QStringLiteral("Select CsNa From SysCsTab Where Cs=? And CsN=?"), {kTypeRow, form});
-    if (rs.IsEOF())
+    CSysCsRecord row;
+    if (CSysCsRecord(centralDb).Find(kTypeRow, form, row) <= 0)
         return CYsSheet1Doc::kDefaultType;
-    return ReadNumber(rs.GetText(0), 0);
+    return ReadNumber(row.CsNa, 0);
 }
 
 void StoreSheetType(platform::Database &centralDb, int form, int type, CLogWriter *log) {
@@ -352,11 +351,10 @@ void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
               w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3}),
               w34 = m_widths.SumCodeWidths({3, 4});
     if (rowDigit <= 1) {
-        platform::Recordset rs(m_pCentral);
-        for (rs.Open(QStringLiteral("Select CsN,CsNa From SysCsTab Where Cs=? Order By CsN"),
-                     {rowDigit == 0 ? 9101 : 9102});
-             !rs.IsEOF(); rs.MoveNext())
-            AppendRow(codeColumn, nameColumn, QString::number(rs.GetLong(0)), rs.GetText(1).trimmed(), true);
+        QList<CSysCsRecord> numbered;
+        CSysCsRecord(m_pCentral).LoadGroup(rowDigit == 0 ? 9101 : 9102, numbered);
+        for (const CSysCsRecord &r : numbered)
+            AppendRow(codeColumn, nameColumn, QString::number(r.CsN), r.CsNa.trimmed(), true);
         return;
     }
     if (rowDigit <= 6) {
