@@ -31,8 +31,6 @@ struct CTgSheetFilter {
     QString strStart = QStringLiteral("01"), strEnd = QStringLiteral("12");
 };
 
-// The P1 expressions of a type digit (two for digit 7), with the code lengths of the widths.
-QStringList SheetKeyExpressions(int digit, const CBudgetCodeWidths &widths);
 // Whether a row-and-column type (tens the row digit, units the column digit) is allowed.
 bool IsAllowedSheetType(int type);
 

@@ -8,6 +8,34 @@
 
 namespace {
 
+// The P1 expressions of a type digit (two for digit 7), written out here apart from the query's
+// own key table, so that a wrong key length there shows as sums that differ.
+QStringList SheetKeyExpressions(int digit, const CBudgetCodeWidths &widths) {
+    const auto left = [](const char *column, int length) {
+        return QStringLiteral("Left(") + QLatin1String(column) + u',' + QString::number(length) + u')';
+    };
+    switch (digit) {
+    case 0:
+        return {QStringLiteral("DW")};
+    case 1:
+        return {QStringLiteral("PNO")};
+    case 2:
+        return {left("KNO1", widths.SumCodeWidths({0}))};
+    case 3:
+        return {left("KNO1", widths.SumCodeWidths({0, 1}))};
+    case 4:
+        return {QStringLiteral("KNO1")};
+    case 5:
+        return {left("KNO2", widths.SumCodeWidths({3}))};
+    case 6:
+        return {QStringLiteral("KNO2")};
+    case 7:
+        return {QStringLiteral("KNO1"), QStringLiteral("KNO2")};
+    default:
+        return {};
+    }
+}
+
 class TgSheetQueryTest : public UnifiedFixture {
 protected:
     QStringList Run(int type, const CTgSheetFilter &filter) {
