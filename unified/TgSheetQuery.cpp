@@ -19,6 +19,14 @@ bool IsAllowedSheetType(int type) {
            !(mujie(row) && mujie(column));
 }
 
+QList<int> AllowedSheetTypes() {
+    QList<int> types;
+    for (int type = 0; type < 80; ++type)
+        if (IsAllowedSheetType(type))
+            types << type;
+    return types;
+}
+
 namespace {
 
 // One key of a type digit: a column of P1, whole or its first `length` characters.

@@ -33,6 +33,8 @@ struct CTgSheetFilter {
 
 // Whether a row-and-column type (tens the row digit, units the column digit) is allowed.
 bool IsAllowedSheetType(int type);
+// Every allowed type, in ascending order.
+QList<int> AllowedSheetTypes();
 
 // Runs the grouped query for the type and appends one record per group, in the order of the keys
 // (unit and item numbers by value, codes by their characters) and then the sign; the number appended.

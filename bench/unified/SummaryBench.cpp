@@ -215,9 +215,7 @@ int main(int argc, char **argv) {
     std::printf("every type, median of 3 (processor time in brackets):\n");
     int slowest = 0, listed = 0;
     double slowestMs = 0;
-    for (int type = 0; type < 80; ++type) {
-        if (!IsAllowedSheetType(type))
-            continue;
+    for (int type : AllowedSheetTypes()) {
         int records = 0;
         const auto [wall, cpu] = timeType(type, 3, records);
         if (wall > slowestMs) {
@@ -234,9 +232,7 @@ int main(int argc, char **argv) {
     for (int i = 2; i < argc; ++i)
         tableTypes << QString::fromLocal8Bit(argv[i]).toInt();
     if (tableTypes.isEmpty())
-        for (int type = 0; type < 80; ++type)
-            if (IsAllowedSheetType(type))
-                tableTypes << type;
+        tableTypes = AllowedSheetTypes();
     std::printf("the whole table load of every type (conditions, query, rows and amounts, empty rows "
                 "removed), 8 formula columns, months 06 to 12, median of %d:\n",
                 tableRuns);

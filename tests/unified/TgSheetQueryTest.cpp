@@ -117,10 +117,7 @@ TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
     CTgSheetFilter filter;
     filter.strStart = QStringLiteral("04");
     filter.strEnd = QStringLiteral("12");
-    QList<int> types;
-    for (int type = 0; type < 80; ++type)
-        if (IsAllowedSheetType(type))
-            types << type;
+    const QList<int> types = AllowedSheetTypes();
     QList<QStringList> before;
     for (int type : types)
         before << Run(type, filter);
@@ -163,10 +160,7 @@ TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
 }
 
 TEST_F(TgSheetQueryTest, ThirtyEightTypesAreAllowed) {
-    QList<int> allowed;
-    for (int type = 0; type < 80; ++type)
-        if (IsAllowedSheetType(type))
-            allowed << type;
+    const QList<int> allowed = AllowedSheetTypes();
     EXPECT_EQ(allowed.size(), 38);
     for (int type : {1, 7, 10, 17, 20, 26, 36, 46, 50, 54, 60, 64, 70, 71})
         EXPECT_TRUE(allowed.contains(type)) << type;

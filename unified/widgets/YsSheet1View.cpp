@@ -193,9 +193,8 @@ CTgSheetTypeDlg::CTgSheetTypeDlg(int form, int type, platform::Database &central
     auto *box = new QVBoxLayout(this);
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("1003"));
-    for (int code = 0; code < 80; ++code)
-        if (IsAllowedSheetType(code))
-            m_combo->addItem(SheetTypeCaption(code), code);
+    for (int code : AllowedSheetTypes())
+        m_combo->addItem(SheetTypeCaption(code), code);
     const int current = m_combo->findData(type);
     m_combo->setCurrentIndex(current >= 0 ? current : 0);
     box->addWidget(m_combo);
