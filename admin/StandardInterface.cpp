@@ -304,8 +304,7 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return ExchangeImportResult::Declined;
 
-    const QString target = login.m_database.GetName();
-    const QFileInfo info(target);
+    const QFileInfo info(login.m_database.GetName());
     RemoveStaleTemporaryDatabases(info.absolutePath());
     const QString temporary = TemporaryDatabasePath(info.absolutePath(), info.fileName());
     bool ok = false;
@@ -360,17 +359,6 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         platform::ReportError(QStringLiteral("导入标准接口数据失败，当前数据文件未被改变。"));
         return ExchangeImportResult::Failed;
     }
-    login.m_database.Close();
-    // Another running copy holding the file open keeps its write-ahead log: the new file must
-    // not meet it.
-    if (QFile::exists(target + QStringLiteral("-wal")) || !ReplaceDatabaseFile(temporary, target)) {
-        RemoveDatabaseFile(temporary);
-        login.m_database.Open(target);
-        platform::ReportError(
-            QStringLiteral("数据文件“%1”正被使用，无法替换，原数据文件未改变！").arg(target));
-        return ExchangeImportResult::Failed;
-    }
-    RemoveDatabaseFile(temporary);
-    login.m_database.Open(target);
-    return ExchangeImportResult::Imported;
+    return ReplaceOpenDatabase(login.m_database, temporary) ? ExchangeImportResult::Imported
+                                                            : ExchangeImportResult::Failed;
 }

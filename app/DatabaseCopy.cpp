@@ -3,6 +3,7 @@
 
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -290,4 +291,19 @@ void RemoveDatabaseFile(const QString &path) {
     QFile::remove(path);
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+bool ReplaceOpenDatabase(platform::Database &db, const QString &built) {
+    const QString target = db.GetName();
+    db.Close();
+    // Another running copy holding the file open keeps its write-ahead log: the new file must
+    // not meet it.
+    const bool replaced =
+        !QFile::exists(target + QStringLiteral("-wal")) && ReplaceDatabaseFile(built, target);
+    RemoveDatabaseFile(built); // what SQLite kept beside the built file, or all of it
+    db.Open(target);
+    if (!replaced)
+        platform::ReportError(
+            QStringLiteral("数据文件“%1”正被使用，无法替换，原数据文件未改变！").arg(target));
+    return replaced;
 }

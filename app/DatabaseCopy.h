@@ -46,3 +46,8 @@ bool MoveDatabaseIntoPlace(const QString &from, const QString &to);
 bool ReplaceDatabaseFile(const QString &from, const QString &to);
 // Removes a database file with the journal and write-ahead files SQLite keeps beside it.
 void RemoveDatabaseFile(const QString &path);
+// Closes db, puts the complete file built in place of db's file and opens db again on the result.
+// While another running copy holds the file open (its write-ahead log stands beside it), or when
+// the rename fails, db is opened again on its old file and the operator is told: false. built is
+// removed either way.
+bool ReplaceOpenDatabase(platform::Database &db, const QString &built);

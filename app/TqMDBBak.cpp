@@ -420,8 +420,7 @@ bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
         !platform::AskYesNo(QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？")))
         return false;
 
-    const QString target = m_pDatabase->GetName();
-    const QFileInfo info(target);
+    const QFileInfo info(m_pDatabase->GetName());
     const QString folder = info.absolutePath();
     RemoveStaleTemporaryDatabases(folder);
     const QString temporary = TemporaryDatabasePath(folder, info.fileName());
@@ -460,19 +459,7 @@ bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
         RemoveDatabaseFile(temporary);
         return false;
     }
-    m_pDatabase->Close();
-    // Another running copy holding the file open keeps its write-ahead log: the new file must
-    // not meet it.
-    if (QFile::exists(target + QStringLiteral("-wal")) || !ReplaceDatabaseFile(temporary, target)) {
-        RemoveDatabaseFile(temporary);
-        m_pDatabase->Open(target);
-        platform::ReportError(
-            QStringLiteral("数据文件“%1”正被使用，无法替换，原数据文件未改变！").arg(target));
-        return false;
-    }
-    RemoveDatabaseFile(temporary); // what SQLite kept beside the built file
-    m_pDatabase->Open(target);
-    return true;
+    return ReplaceOpenDatabase(*m_pDatabase, temporary);
 }
 
 bool CTqMDBBak::ReadTable(QIODevice &file, Database &target) {

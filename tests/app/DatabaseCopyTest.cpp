@@ -1,6 +1,7 @@
 // Copies of tables between two real files and the structure checks.
 #include "app/DatabaseCopy.h"
 #include "app/TqDbset.h"
+#include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QFile>
@@ -136,4 +137,27 @@ TEST_F(DatabaseCopyTest, TextKeysWithQuotesAndPatternCharactersMatchOnlyThemselv
             << qPrintable(keys[i]);
     }
     EXPECT_EQ(QueryCount("Select Count(*) From K", m_dest.get()), keys.size());
+}
+
+// A built file takes the open file's place only while no other connection holds that file; the
+// open database is on a whole file afterwards either way, and the built file is gone.
+TEST_F(DatabaseCopyTest, ReplaceOpenDatabaseOnlyWhenNobodyElseHoldsTheFile) {
+    platform::ScriptedMessageBoxes boxes;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by another connection" : "free");
+        platform::Database other;
+        if (held)
+            other.Open(File().Path());
+        auto builder = File().CreateEmpty("built.hsd");
+        builder->Execute("CREATE TABLE B(K LONG)", dbFailOnError);
+        const QString built = builder->GetName();
+        builder->Close();
+        EXPECT_EQ(ReplaceOpenDatabase(Db(), built), !held);
+        EXPECT_EQ(TableExists(&Db(), "B"), !held);
+        EXPECT_EQ(TableExists(&Db(), "T"), held);
+        EXPECT_FALSE(QFile::exists(built));
+        // Only the refusal is told.
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().at(0).contains("正被使用")) << boxes.Texts().at(0).toStdString();
+    }
 }
