@@ -13,7 +13,6 @@
 #include "platform/text/GbkText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -140,15 +139,11 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
         zw::ReportError(QStringLiteral("格式文件[科目]段中没有字段“科目代码”！"));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        zw::ReportError(
-            QStringLiteral("无法打开文件%1：\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QList<ExchangeLine> lines;
+    if (const QString why = ReadExchangeLines(path, lines); !why.isEmpty()) {
+        zw::ReportError(why);
         return false;
     }
-    const QStringList lines = platform::FromGbk(file.readAll())
-                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                  .split(QRegularExpression(QStringLiteral("[\r\n]")));
     int places = 0;
     for (int w : widths)
         places += w;
@@ -159,9 +154,7 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     platform::ScopedTransaction transaction(&db);
     QSet<QString> seen;
-    for (int i = 0; i < lines.size(); ++i) {
-        const int number = i + 1;
-        const QString &line = lines.at(i);
+    for (const auto &[number, line] : lines) {
         if (line.trimmed().isEmpty())
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));

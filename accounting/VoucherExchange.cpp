@@ -17,7 +17,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -150,31 +149,6 @@ CExchangeResult WriteTextFile(const QString &folder, const QString &name, const 
     return r;
 }
 
-// One line of a data file with its number in the file (from 1).
-struct TextLine {
-    int number;
-    QString text;
-};
-
-// The lines of a GBK text file; a line ends at a line feed, a carriage return or both.
-QList<TextLine> SplitLines(const QByteArray &bytes) {
-    const QString text = platform::FromGbk(bytes);
-    QList<TextLine> lines;
-    int start = 0, number = 1;
-    const int n = int(text.size());
-    for (int i = 0; i <= n; ++i) {
-        if (i < n && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r'))
-            continue;
-        if (i < n || start < n)
-            lines.append(TextLine{number, text.mid(start, i - start)});
-        if (i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-        ++number;
-    }
-    return lines;
-}
-
 // What the description says of one data file: the file, its field count and where each known
 // field stands.
 struct DataFileFormat {
@@ -209,20 +183,12 @@ QString ReadFormat(const QString &description, const QString &section, const QSt
     return QString();
 }
 
-QString ReadDataFile(const QString &path, QList<TextLine> &lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法打开文件%1：\n%2").arg(QDir::toNativeSeparators(path), file.errorString());
-    lines = SplitLines(file.readAll());
-    return QString();
-}
-
 // What an import reads before its first line: the section's format, which must name every
 // required field, the subject structure of [科目] and the data file's lines. An empty message
 // means all of it is usable.
 QString ReadImportInput(const QString &description, const QString &section, const QString &folder,
                         const QStringList &known, int minFields, std::initializer_list<const char *> required,
-                        DataFileFormat &format, QList<int> &widths, QList<TextLine> &lines) {
+                        DataFileFormat &format, QList<int> &widths, QList<ExchangeLine> &lines) {
     QString why = ReadFormat(description, section, folder, known, minFields, format);
     if (why.isEmpty() && ReadSubjectStructureFromFormat(description, widths) == 0)
         why = QStringLiteral("格式文件[科目]段的科目结构不正确！");
@@ -231,7 +197,7 @@ QString ReadImportInput(const QString &description, const QString &section, cons
             why = QStringLiteral("格式文件[%1]段中没有字段“%2”！").arg(section, QString::fromUtf8(name));
     }
     if (why.isEmpty())
-        why = ReadDataFile(format.path, lines);
+        why = ReadExchangeLines(format.path, lines);
     return why;
 }
 
@@ -562,7 +528,7 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
                                QStringLiteral("原币期初贷方余额"),   QStringLiteral("本位币期初贷方余额"),
                                QStringLiteral("期初贷方数量")};
     QList<int> widths;
-    QList<TextLine> lines;
+    QList<ExchangeLine> lines;
     const QString why = ReadImportInput(description, QStringLiteral("余额"), folder, known, 2,
                                         {"会计期间", "科目代码"}, format, widths, lines);
     if (!why.isEmpty())
@@ -577,7 +543,7 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
     if (CVoucherRecord::ClosedMonth(db) >= 1)
         return Failed(QStringLiteral("第1个业务月已经结账，年初余额不能再导入！"));
     Amount debitTotal, creditTotal;
-    for (const TextLine &line : lines) {
+    for (const ExchangeLine &line : lines) {
         ++r.nLines;
         if (line.text.trimmed().isEmpty()) {
             ++r.nSkipped;
@@ -757,7 +723,7 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
                                               const QString &operatorNo) {
     DataFileFormat format;
     QList<int> widths;
-    QList<TextLine> lines;
+    QList<ExchangeLine> lines;
     const QString why = ReadImportInput(description, QStringLiteral("凭证"), folder, kVoucherFields, 3,
                                         {"期间", "凭证号", "科目代码"}, format, widths, lines);
     if (!why.isEmpty())
@@ -774,7 +740,7 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
     QList<ImportedVoucher> vouchers;
     QHash<QString, int> index; // month, word and number -> position in vouchers
     QString previousKey;
-    for (const TextLine &line : lines) {
+    for (const ExchangeLine &line : lines) {
         ++r.nLines;
         if (line.text.trimmed().isEmpty()) {
             ++r.nSkipped;

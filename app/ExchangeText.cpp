@@ -1,9 +1,11 @@
-// Readers of the standard-interface description text.
+// Readers of the standard-interface description text and data files, and their writer.
 #include "app/ExchangeText.h"
 
 #include "platform/message/MessageService.h"
+#include "platform/text/GbkText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 QString ExtractIniSection(const QString &text, const QString &section) {
@@ -54,4 +56,25 @@ bool WriteExchangeFile(const QString &path, const QByteArray &bytes) {
         return false;
     }
     return true;
+}
+
+QString ReadExchangeLines(const QString &path, QList<ExchangeLine> &lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法打开文件%1：\n%2").arg(QDir::toNativeSeparators(path), file.errorString());
+    const QString text = platform::FromGbk(file.readAll());
+    lines.clear();
+    int start = 0, number = 1;
+    const int n = int(text.size());
+    for (int i = 0; i <= n; ++i) {
+        if (i < n && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r'))
+            continue;
+        if (i < n || start < n)
+            lines.append(ExchangeLine{number, text.mid(start, i - start)});
+        if (i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+        ++number;
+    }
+    return QString();
 }

@@ -1,8 +1,10 @@
 // Readers of the standard-interface description text, checks of the texts written into its files
-// and the writing of those files, shared by every module that imports or exports a part of it.
+// and the writing and reading of those files, shared by every module that imports or exports a
+// part of it.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The text after "[section]" up to the next "[", all blanks removed; empty when absent.
@@ -15,3 +17,12 @@ bool HasLineBreakOrTab(const QString &text);
 // Writes bytes as the whole file at path, which is replaced only once all of them are written;
 // FALSE, after telling the operator, when that fails.
 bool WriteExchangeFile(const QString &path, const QByteArray &bytes);
+
+// One line of a data file with its number in the file (from 1).
+struct ExchangeLine {
+    int number;
+    QString text;
+};
+// The lines of the GBK data file at path; a line ends at a line feed, a carriage return or both.
+// Empty when the file was read, else the message to show.
+QString ReadExchangeLines(const QString &path, QList<ExchangeLine> &lines);

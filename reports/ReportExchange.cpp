@@ -14,7 +14,6 @@
 #include "reports/TqbbData.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -193,15 +192,11 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
                     .arg(QString::number(nNo), QDir::toNativeSeparators(path)));
             return false;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            platform::ReportError(QStringLiteral("无法打开文件%1：\n%2")
-                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+        QList<ExchangeLine> lines;
+        if (const QString why = ReadExchangeLines(path, lines); !why.isEmpty()) {
+            platform::ReportError(why);
             return false;
         }
-        const QStringList lines = platform::FromGbk(file.readAll())
-                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                      .split(QRegularExpression(QStringLiteral("[\r\n]")));
         const auto refuse = [&fileName](int line, const QString &reason) {
             platform::ReportError(
                 QStringLiteral("%1第%2行：%3\n导入已取消。").arg(fileName, QString::number(line), reason));
@@ -209,9 +204,7 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
         };
         QSet<QString> seen;
         QSet<int> periods;
-        for (int i = 0; i < lines.size(); ++i) {
-            const int number = i + 1;
-            const QString &line = lines.at(i);
+        for (const auto &[number, line] : lines) {
             if (line.trimmed().isEmpty())
                 continue;
             const QStringList fields = line.split(QLatin1Char('\t'));
