@@ -7,6 +7,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,6 @@ namespace {
 
 using platform::ScriptedMessageBoxes;
 using namespace zw;
-
-QByteArray ReadBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList ReadLines(const QString &path) {
     QStringList lines = platform::FromGbk(ReadBytes(path)).split(QStringLiteral("\r\n"));

@@ -11,6 +11,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/FileBytes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,17 +20,6 @@
 namespace {
 
 using platform::ScriptedMessageBoxes;
-
-QByteArray ReadBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class StandardInterfaceTest : public AccountingFixture {
 protected:

@@ -7,10 +7,10 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
@@ -53,17 +53,6 @@ QStringList Dump(Database &db) {
         out << table + QLatin1Char(':') + QString::number(rows.size()) << rows;
     }
     return out;
-}
-
-QByteArray ReadAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // The files of a folder, without what SQLite keeps beside an open database.
@@ -152,7 +141,7 @@ TEST_F(TqMDBBakTest, ArchiveBytesOfASmallDatabase) {
     expected += Txt("T(n,d,s)") + I32(3) + I32(1) + I32(1) + I32(1) + I32(2);
     expected += I32(7) + F64(0.5) + QByteArray("\xFF\xFF\x00", 3) + QByteArray(255, 'a');
     expected += I32(CTqMDBBak::kIntegerNull) + F64(CTqMDBBak::kDoubleNull) + Txt(QByteArray(1, '\0'));
-    EXPECT_EQ(ReadAll(path).toHex().toStdString(), expected.toHex().toStdString());
+    EXPECT_EQ(ReadBytes(path).toHex().toStdString(), expected.toHex().toStdString());
     EXPECT_EQ(CTqMDBBak::DateText(kTime), QStringLiteral("2026年12月13\t日9时5分"));
 }
 
@@ -182,9 +171,9 @@ TEST_F(TqMDBBakTest, YearFileRoundTripsExactly) {
 TEST_F(TqMDBBakTest, ModesCheckWhatTheySay) {
     ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
     const QString folder = File().Folder();
-    WriteAll(folder + QStringLiteral("short.bak"), QByteArray("\x09\x02\x03\x06\x04\x08\x1B\x15", 8));
-    WriteAll(folder + QStringLiteral("empty.bak"), QByteArray());
-    WriteAll(folder + QStringLiteral("other.bak"), QByteArray("not an archive at all"));
+    WriteBytes(folder + QStringLiteral("short.bak"), QByteArray("\x09\x02\x03\x06\x04\x08\x1B\x15", 8));
+    WriteBytes(folder + QStringLiteral("empty.bak"), QByteArray());
+    WriteBytes(folder + QStringLiteral("other.bak"), QByteArray("not an archive at all"));
     CTqMDBBak probe;
     EXPECT_TRUE(probe.RestoreFromFile(Archive(), 0));
     for (const char *name : {"short.bak", "empty.bak", "other.bak", "missing.bak"}) {
@@ -226,9 +215,9 @@ TEST_F(TqMDBBakTest, FailedRestoreLeavesTheOldFile) {
     Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')"),
                  platform::dbFailOnError);
     const QStringList before = Dump(Db());
-    const QByteArray archive = ReadAll(Archive());
+    const QByteArray archive = ReadBytes(Archive());
     const QString cut = File().Folder() + QStringLiteral("cut.bak");
-    WriteAll(cut, archive.left(archive.size() - 10));
+    WriteBytes(cut, archive.left(archive.size() - 10));
 
     struct Case {
         const char *name;
@@ -265,7 +254,7 @@ TEST_F(TqMDBBakTest, FailedRestoreLeavesTheOldFile) {
 // changed; an earlier archive at the path stays.
 TEST_F(TqMDBBakTest, FailedBackupKeepsTheEarlierArchive) {
     ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
-    const QByteArray earlier = ReadAll(Archive());
+    const QByteArray earlier = ReadBytes(Archive());
     struct Case {
         const char *create;
         const char *insert;
@@ -285,7 +274,7 @@ TEST_F(TqMDBBakTest, FailedBackupKeepsTheEarlierArchive) {
         platform::ScriptedMessageBoxes boxes;
         EXPECT_FALSE(Engine(Db()).BackupToFile(Archive()));
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(ReadAll(Archive()), earlier);
+        EXPECT_EQ(ReadBytes(Archive()), earlier);
         Db().Execute(QStringLiteral("Drop Table ") + QString::fromLatin1(c.create).section(' ', 2, 2),
                      platform::dbFailOnError);
     }

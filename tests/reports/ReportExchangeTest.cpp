@@ -6,6 +6,7 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,6 @@
 namespace {
 
 using platform::ScriptedMessageBoxes;
-
-QByteArray ReadBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 const QChar L = CTqbbData::kLayerSeparator;
 
