@@ -57,40 +57,46 @@ QString ResourceRegistry::CommandTip(int id) const {
     return s.contains('\n') ? s.section('\n', 1) : QString();
 }
 
+void ResourceRegistry::Images::Add(int id, const QImage &image) {
+    files.remove(id);
+    images.insert(id, image);
+}
+
+void ResourceRegistry::Images::AddFile(int id, const QString &path) {
+    images.remove(id);
+    files.insert(id, path);
+}
+
+QImage ResourceRegistry::Images::Find(int id) const {
+    auto it = images.constFind(id);
+    if (it != images.constEnd())
+        return it.value();
+    const QString path = files.value(id);
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
 void ResourceRegistry::AddBitmap(int id, const QImage &image) {
-    m_bitmapFiles.remove(id);
-    m_bitmaps.insert(id, image);
+    m_bitmaps.Add(id, image);
 }
 
 void ResourceRegistry::AddBitmapFile(int id, const QString &path) {
-    m_bitmaps.remove(id);
-    m_bitmapFiles.insert(id, path);
+    m_bitmaps.AddFile(id, path);
 }
 
 QImage ResourceRegistry::Bitmap(int id) const {
-    auto it = m_bitmaps.constFind(id);
-    if (it != m_bitmaps.constEnd())
-        return it.value();
-    const QString path = m_bitmapFiles.value(id);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return m_bitmaps.Find(id);
 }
 
 void ResourceRegistry::AddIcon(int id, const QImage &image) {
-    m_iconFiles.remove(id);
-    m_icons.insert(id, image);
+    m_icons.Add(id, image);
 }
 
 void ResourceRegistry::AddIconFile(int id, const QString &path) {
-    m_icons.remove(id);
-    m_iconFiles.insert(id, path);
+    m_icons.AddFile(id, path);
 }
 
 QImage ResourceRegistry::Icon(int id) const {
-    auto it = m_icons.constFind(id);
-    if (it != m_icons.constEnd())
-        return it.value();
-    const QString path = m_iconFiles.value(id);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return m_icons.Find(id);
 }
 
 void ResourceRegistry::AddCursor(int id, const CursorResource &cursor) {
@@ -119,10 +125,8 @@ void ResourceRegistry::Clear() {
     m_accelerators.clear();
     m_toolBars.clear();
     m_strings.clear();
-    m_bitmaps.clear();
-    m_bitmapFiles.clear();
-    m_icons.clear();
-    m_iconFiles.clear();
+    m_bitmaps = {};
+    m_icons = {};
 }
 
 QString LoadString(int id) {

@@ -108,14 +108,21 @@ public:
     void Clear();
 
 private:
+    // Pictures by number, each an image or the path to load it from, whichever came last.
+    struct Images {
+        QHash<int, QImage> images;
+        QHash<int, QString> files;
+        void Add(int id, const QImage &image);
+        void AddFile(int id, const QString &path);
+        QImage Find(int id) const;
+    };
+
     QHash<int, Menu> m_menus;
     QHash<int, QList<Accelerator>> m_accelerators;
     QHash<int, ToolBar> m_toolBars;
     QHash<int, QString> m_strings;
-    QHash<int, QImage> m_bitmaps;
-    QHash<int, QString> m_bitmapFiles;
-    QHash<int, QImage> m_icons;
-    QHash<int, QString> m_iconFiles;
+    Images m_bitmaps;
+    Images m_icons;
     QHash<int, CursorResource> m_cursors;
 };
 
