@@ -27,8 +27,15 @@ const char *const kNewRowTrigger = "P0$Sum$NewRow";
 // depends on had changed; the upgrade replaces it.
 const char *const kOldUpdateTrigger = "P0$Sum$Update";
 
+// The figures of a row over every line, in column order: six sums, then the number of lines.
+// Those over the posted lines are named the same with a "P" before.
+const char *const kFigureNames[7] = {"DMY", "CMY", "SMY", "DNU", "CNU", "SNU", "N"};
+constexpr int kSums = 6;
+
 // The figures of a row: those of every line, then those of the posted lines alone.
-const char *const kFigureColumns = "DMY,CMY,SMY,DNU,CNU,SNU,N,PDMY,PCMY,PSMY,PDNU,PCNU,PSNU,PN";
+QString FigureColumns() {
+    return LineSummaryFigures(false) + QLatin1Char(',') + LineSummaryFigures(true);
+}
 
 // True when the old and the new row give the same key and figures. Compared as stored (under the
 // columns' own collation), so that any change of a value they come from counts: a change that
@@ -97,10 +104,8 @@ QStringList LineValues(const QString &r, int sign) {
 QString Upsert(const QStringList &values, const QStringList &sets) {
     return QStringLiteral(
                "INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) VALUES(%2) ON CONFLICT(KNO,TT,OPN) DO UPDATE SET %3;")
-        .arg(QLatin1String(kFigureColumns), values.join(QLatin1Char(',')), sets.join(QLatin1Char(',')));
+        .arg(FigureColumns(), values.join(QLatin1Char(',')), sets.join(QLatin1Char(',')));
 }
-
-const char *const kFigureNames[6] = {"DMY", "CMY", "SMY", "DNU", "CNU", "SNU"};
 
 // Adds the line of R to its row; sign -1 takes it away again.
 QString Upsert(const QString &r, int sign) {
@@ -108,20 +113,19 @@ QString Upsert(const QString &r, int sign) {
     const QString op = sign < 0 ? QStringLiteral("-") : QStringLiteral("+");
     QStringList values = LineKey(r);
     const QStringList figures = LineFigures(r);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kSums; ++i)
         values << QStringLiteral("%1(%2)").arg(s, figures[i]);
     values << s + QStringLiteral("1");
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kSums; ++i)
         values << QStringLiteral("0");
     values << IfPosted(r, s + QStringLiteral("1"), QStringLiteral("0"));
     QStringList sets;
     for (const char *name : kFigureNames)
         sets << QStringLiteral("%1=%1+excluded.%1").arg(QLatin1String(name));
-    sets << QStringLiteral("N=N+excluded.N");
     // For a line taken away, excluded.PN is -1 and its figures negative: the product is their
     // amount, which is taken away.
-    for (const char *name : kFigureNames)
-        sets << QStringLiteral("P%1=P%1%2excluded.PN*excluded.%1").arg(QLatin1String(name), op);
+    for (int i = 0; i < kSums; ++i)
+        sets << QStringLiteral("P%1=P%1%2excluded.PN*excluded.%1").arg(QLatin1String(kFigureNames[i]), op);
     sets << QStringLiteral("PN=PN+excluded.PN");
     return Upsert(values, sets);
 }
@@ -150,12 +154,12 @@ void CreateTriggers(Database &db) {
         for (int i = 0; i < 7; ++i)
             values << QStringLiteral("0");
         const QStringList figures = LineFigures(n);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < kSums; ++i)
             values << figures[i];
         values << IfPosted(n, QStringLiteral("1"), QStringLiteral("-1"));
         QStringList sets;
-        for (const char *name : kFigureNames)
-            sets << QStringLiteral("P%1=P%1+excluded.PN*excluded.P%1").arg(QLatin1String(name));
+        for (int i = 0; i < kSums; ++i)
+            sets << QStringLiteral("P%1=P%1+excluded.PN*excluded.P%1").arg(QLatin1String(kFigureNames[i]));
         sets << QStringLiteral("PN=PN+excluded.PN");
         db.ExecuteNativeSchema(
             QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF MK ON P0 "
@@ -234,7 +238,7 @@ void RebuildLineSummary(Database &db) {
     db.ExecuteNativeSchema(
         QStringLiteral("INSERT INTO \"P0$Sum\"(KNO,TT,OPN,%1) SELECT c0,c1,c2,%2 FROM "
                        "(SELECT %3 FROM P0) GROUP BY c0 COLLATE NOCASE,c1 COLLATE NOCASE,c2")
-            .arg(QLatin1String(kFigureColumns), sums.join(QLatin1Char(',')), select.join(QLatin1Char(','))));
+            .arg(FigureColumns(), sums.join(QLatin1Char(',')), select.join(QLatin1Char(','))));
     transaction.Commit();
 }
 
@@ -315,7 +319,7 @@ QList<LineSummaryDifference> CheckLineSummary(Database &db) {
     });
     QHash<Key, Figures> summary;
     if (db.HasTable(QStringLiteral("P0$Sum")) && HasCurrentLayout(db)) {
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]").arg(QLatin1String(kFigureColumns)),
+        rs.Scan(QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]").arg(FigureColumns()),
                 [&](const RowView &r) {
                     Key k;
                     k.kno = KeyText(r.GetUtf8(0));
@@ -326,7 +330,6 @@ QList<LineSummaryDifference> CheckLineSummary(Database &db) {
                         x.v[i] += r.GetInt(3 + i);
                 });
     }
-    static const char *const names[7] = {"DMY", "CMY", "SMY", "DNU", "CNU", "SNU", "N"};
     QList<LineSummaryDifference> out;
     // Every line's figures and the posted ones each give a difference of their own.
     const auto compare = [&](const Key &k, const Figures &want, const Figures &have) {
@@ -338,7 +341,7 @@ QList<LineSummaryDifference> CheckLineSummary(Database &db) {
             for (int i = 0; i < 7; ++i)
                 if (want.v[at + i] != have.v[at + i])
                     d.what += QStringLiteral("%1%2 %3 / %4 ")
-                                  .arg(QLatin1String(posted ? "P" : ""), QLatin1String(names[i]),
+                                  .arg(QLatin1String(posted ? "P" : ""), QLatin1String(kFigureNames[i]),
                                        QString::number(want.v[at + i]), QString::number(have.v[at + i]));
             d.what = d.what.trimmed();
             out << d;
