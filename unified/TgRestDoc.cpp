@@ -11,7 +11,6 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "unified/RowLoadWait.h"
-#include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
 #include <utility>
@@ -69,17 +68,8 @@ void CTgRestDoc::LookUpNames() {
         m_strItemName = row.CsNa.trimmed();
 }
 
-CTgRestDoc::CTgRestDoc() = default;
-CTgRestDoc::~CTgRestDoc() = default;
-
 void CTgRestDoc::InitParameters() {
-    if (!m_pCentral && m_pDatabase) {
-        m_ownCentral = std::make_unique<platform::Database>();
-        if (OpenCentralDatabase(*m_pDatabase, *m_ownCentral))
-            m_pCentral = m_ownCentral.get();
-    }
-    if (m_pCentral)
-        m_widths.LoadCodeWidths(*m_pCentral);
+    OpenCentral();
     QStringList local;
     QStringList &params = m_pTemplate ? m_pTemplate->m_openParameters : local;
     if (params.size() != kParameterCount)

@@ -10,14 +10,12 @@
 #pragma once
 
 #include "app/Money.h"
-#include "forms/TqDoc.h"
-#include "unified/BudgetCodeWidths.h"
+#include "unified/CentralTableDoc.h"
 
 #include <QStringList>
 #include <functional>
-#include <memory>
 
-class CTgRestDoc : public CTqDoc {
+class CTgRestDoc : public CCentralTableDoc {
 public:
     static constexpr int kFlag = 149;
     static constexpr int kParameterCount = 2;
@@ -26,9 +24,6 @@ public:
     // Picks the unit and the balance item on the central file; true for OK.
     using ItemAsker = std::function<bool(platform::Database &centralDb, int &unit, int &item)>;
     static void SetItemAsker(ItemAsker asker);
-
-    CTgRestDoc();
-    ~CTgRestDoc() override;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
@@ -49,9 +44,6 @@ public:
     // stored rows.
     bool GetSaveQuestion(QString &question) override;
 
-    platform::Database *Central() const { return m_pCentral; }
-    void UseCentral(platform::Database *db) { m_pCentral = db; }
-    const CBudgetCodeWidths &Widths() const { return m_widths; }
     // Whether a code is a lowest-level 类款项 code of the central account set.
     bool IsLowestCode(const QString &code) const;
     // A code typed into a row's code cell: the cell's mark ("1" for a code that is not a
@@ -73,8 +65,4 @@ private:
     };
     QList<Stored> ReadStored() const;
     void LookUpNames();
-
-    std::unique_ptr<platform::Database> m_ownCentral;
-    platform::Database *m_pCentral = nullptr;
-    CBudgetCodeWidths m_widths;
 };

@@ -10,7 +10,6 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "unified/RowLoadWait.h"
-#include "unified/TgLedgerTools.h"
 
 #include <QDate>
 #include <QHash>
@@ -158,9 +157,6 @@ void CYsSheet1Doc::SetConditionAsker(ConditionAsker asker) {
     Asker() = std::move(asker);
 }
 
-CYsSheet1Doc::CYsSheet1Doc() = default;
-CYsSheet1Doc::~CYsSheet1Doc() = default;
-
 QStringList CYsSheet1Doc::DefaultParameters(int clockMonth) {
     return {QString(),
             QString(),
@@ -175,14 +171,8 @@ QStringList CYsSheet1Doc::DefaultParameters(int clockMonth) {
 
 void CYsSheet1Doc::InitParameters() {
     m_nExtraCells = 1;
-    if (!m_pCentral && m_pDatabase) {
-        // A failure is reported by the opening; the conditions are then refused.
-        m_ownCentral = std::make_unique<platform::Database>();
-        if (OpenCentralDatabase(*m_pDatabase, *m_ownCentral))
-            m_pCentral = m_ownCentral.get();
-    }
-    if (m_pCentral)
-        m_widths.LoadCodeWidths(*m_pCentral);
+    // A central account set that cannot be opened refuses the conditions.
+    OpenCentral();
     m_nType = ReadSheetType(m_pCentral, FormNumber());
     QStringList local;
     QStringList &params = m_pTemplate ? m_pTemplate->m_openParameters : local;

@@ -18,15 +18,13 @@
 #pragma once
 
 #include "app/Money.h"
-#include "forms/TqDoc.h"
-#include "unified/BudgetCodeWidths.h"
+#include "unified/CentralTableDoc.h"
 #include "unified/TgSheetQuery.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 class CLogWriter;
 
@@ -52,7 +50,7 @@ int ReadSheetType(platform::Database *centralDb, int form);
 // platform::DbError.
 void StoreSheetType(platform::Database &centralDb, int form, int type, CLogWriter *log);
 
-class CYsSheet1Doc : public CTqDoc {
+class CYsSheet1Doc : public CCentralTableDoc {
 public:
     static constexpr int kFlag = 140;
     static constexpr int kParameterCount = 9;
@@ -65,9 +63,6 @@ public:
         std::function<bool(platform::Database &centralDb, CTgSheetConditions &conditions, int type)>;
     static void SetConditionAsker(ConditionAsker asker);
 
-    CYsSheet1Doc();
-    ~CYsSheet1Doc() override;
-
     static QStringList DefaultParameters(int clockMonth);
 
     void InitParameters() override;
@@ -78,11 +73,6 @@ public:
     bool AskConditions(int openMode) override;
     void LoadRows() override;
     bool IsReadOnly() override { return true; }
-
-    // The central account set's database; nullptr when it could not be opened.
-    platform::Database *Central() const { return m_pCentral; }
-    // Uses db as the central account set instead of opening it (set before InitParameters).
-    void UseCentral(platform::Database *db) { m_pCentral = db; }
 
     CTgSheetConditions Conditions() const { return m_conditions; }
     void TakeConditions(const CTgSheetConditions &c);
@@ -115,9 +105,6 @@ private:
     void FillAmounts(int codeColumn, const QList<CTgSheetRecord> &records);
     void Indent(int codeColumn, int nameColumn);
 
-    std::unique_ptr<platform::Database> m_ownCentral;
-    platform::Database *m_pCentral = nullptr;
-    CBudgetCodeWidths m_widths;
     CTgSheetConditions m_conditions;
     int m_nType = kDefaultType;
 };

@@ -1,0 +1,18 @@
+// A unified management table over the central account set; see the header.
+#include "unified/CentralTableDoc.h"
+
+#include "platform/db/Database.h"
+#include "unified/TgLedgerTools.h"
+
+CCentralTableDoc::CCentralTableDoc() = default;
+CCentralTableDoc::~CCentralTableDoc() = default;
+
+void CCentralTableDoc::OpenCentral() {
+    if (!m_pCentral && m_pDatabase) {
+        m_ownCentral = std::make_unique<platform::Database>();
+        if (OpenCentralDatabase(*m_pDatabase, *m_ownCentral))
+            m_pCentral = m_ownCentral.get();
+    }
+    if (m_pCentral)
+        m_widths.LoadCodeWidths(*m_pCentral);
+}
