@@ -85,6 +85,16 @@ struct FormulaColumn {
     }
 };
 
+// The code lengths of the budget levels: 类, 类款 and 类款项 (KNO1), 目 and 目节 (KNO2).
+struct CodeLengths {
+    int w0, w01, w012, w3, w34;
+};
+
+CodeLengths LengthsOf(const CBudgetCodeWidths &widths) {
+    return {widths.SumCodeWidths({0}), widths.SumCodeWidths({0, 1}), widths.SumCodeWidths({0, 1, 2}),
+            widths.SumCodeWidths({3}), widths.SumCodeWidths({3, 4})};
+}
+
 QString NameOf(platform::Database &db, int cs, const QString &key) {
     CSysCsRecord row;
     return CSysCsRecord(&db).Find(cs, ReadNumber(key, -1), row) > 0 ? row.CsNa.trimmed() : QString();
@@ -270,9 +280,7 @@ void CYsSheet1Doc::DeriveKeysAndNames() {
     };
     const QString unit = clean(m_conditions.units), item = clean(m_conditions.items);
     QString lei, kuan, xiang = clean(m_conditions.lkx), mu, jie = clean(m_conditions.mujie);
-    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
-              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3}),
-              w34 = m_widths.SumCodeWidths({3, 4});
+    const auto [w0, w01, w012, w3, w34] = LengthsOf(m_widths);
     if (!xiang.isEmpty() && !xiang.contains(u';')) {
         const int n = int(xiang.size());
         if (n >= w0)
@@ -337,9 +345,7 @@ void CYsSheet1Doc::AppendRow(int codeColumn, int nameColumn, const QString &code
 
 void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
     const int rowDigit = m_nType / 10;
-    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
-              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3}),
-              w34 = m_widths.SumCodeWidths({3, 4});
+    const auto [w0, w01, w012, w3, w34] = LengthsOf(m_widths);
     if (rowDigit <= 1) {
         QList<CSysCsRecord> numbered;
         CSysCsRecord(m_pCentral).LoadGroup(rowDigit == 0 ? 9101 : 9102, numbered);
@@ -431,8 +437,7 @@ void CYsSheet1Doc::FillAmounts(int codeColumn, const QList<CTgSheetRecord> &reco
             columns.emplace_back(c, m_formulas.value(data));
     }
     const int rowDigit = m_nType / 10, columnDigit = m_nType % 10;
-    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
-              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3});
+    const auto [w0, w01, w012, w3, w34] = LengthsOf(m_widths);
     const bool prefixRows = rowDigit == 3 || rowDigit == 4 || rowDigit == 6 || rowDigit == 7;
 
     // The rows by their codes; with row type 7 the longer codes by their 目节 part.
@@ -549,9 +554,7 @@ void CYsSheet1Doc::FillAmounts(int codeColumn, const QList<CTgSheetRecord> &reco
 
 void CYsSheet1Doc::Indent(int codeColumn, int nameColumn) {
     const int rowDigit = m_nType / 10;
-    const int w0 = m_widths.SumCodeWidths({0}), w01 = m_widths.SumCodeWidths({0, 1}),
-              w012 = m_widths.SumCodeWidths({0, 1, 2}), w3 = m_widths.SumCodeWidths({3}),
-              w34 = m_widths.SumCodeWidths({3, 4});
+    const auto [w0, w01, w012, w3, w34] = LengthsOf(m_widths);
     const bool fk = m_conditions.fullLkx, fm = m_conditions.fullMujie;
     struct Level {
         int length, spaces, cut;
