@@ -41,15 +41,18 @@ void CreateTable(Database &db, const TableLayout &table, const QString &suffix) 
         QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + suffix + QLatin1String(table.columns));
 }
 
+// The income and expenditure table reads every column it sums from P1Sums alone, and sums each
+// unit's lines over the months in the order of P1Groups, without sorting them.
+const QLatin1String kCreateP1Sums("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)");
+const QLatin1String kCreateP1Groups("CREATE Index P1Groups On P1(Dw,PNO,KNO1,KNO2,F,TT,My)");
+// The columns of both.
 const std::array<const char *, 7> kP1IndexColumns{"TT", "DW", "PNO", "KNO1", "KNO2", "F", "MY"};
 
 void CreateIndexes(Database &db, bool withP2) {
     Run(db, QStringLiteral("CREATE Index Lkx On Lkx(KNO)"));
     Run(db, QStringLiteral("CREATE Index Mujie On Mujie(KNO)"));
-    // The income and expenditure table reads every column it sums from this index alone.
-    Run(db, QStringLiteral("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)"));
-    // It sums each unit's lines over the months in this order, without sorting them.
-    Run(db, QStringLiteral("CREATE Index P1Groups On P1(Dw,PNO,KNO1,KNO2,F,TT,My)"));
+    Run(db, kCreateP1Sums);
+    Run(db, kCreateP1Groups);
     if (withP2) {
         Run(db, QStringLiteral("CREATE Index P2 On P2(TT,Dn,Rn)"));
         Run(db, QStringLiteral("CREATE Index P21 On P2(TT,Pno,KNO1,KNO2)"));
@@ -123,9 +126,9 @@ void CTgDataType::CreateOrUpgradeTgSchema(Database &db) {
             if (db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1")))
                 Run(db, QStringLiteral("DROP Index P1 On P1"));
             if (!sums)
-                Run(db, QStringLiteral("CREATE Index P1Sums On P1(TT,Dw,PNO,KNO1,KNO2,F,My)"));
+                Run(db, kCreateP1Sums);
             if (!groups)
-                Run(db, QStringLiteral("CREATE Index P1Groups On P1(Dw,PNO,KNO1,KNO2,F,TT,My)"));
+                Run(db, kCreateP1Groups);
             transaction.Commit();
         }
         return;
