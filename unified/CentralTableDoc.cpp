@@ -7,6 +7,10 @@
 CCentralTableDoc::CCentralTableDoc() = default;
 CCentralTableDoc::~CCentralTableDoc() = default;
 
+QString CCentralTableDoc::AmountText(Amount amount) {
+    return amount.Format(0, 0).remove(u',');
+}
+
 void CCentralTableDoc::OpenCentral() {
     if (!m_pCentral && m_pDatabase) {
         m_ownCentral = std::make_unique<platform::Database>();

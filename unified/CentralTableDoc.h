@@ -3,6 +3,7 @@
 // and keeps for its life; and the budget code widths stored there.
 #pragma once
 
+#include "app/Money.h"
 #include "forms/TqDoc.h"
 #include "unified/BudgetCodeWidths.h"
 
@@ -18,6 +19,8 @@ public:
     // Uses db as the central account set instead of opening it (set before InitParameters).
     void UseCentral(platform::Database *db) { m_pCentral = db; }
     const CBudgetCodeWidths &Widths() const { return m_widths; }
+    // Plain text of an amount as a cell shows it: no separators, no trailing zeros, empty for 0.
+    static QString AmountText(Amount amount);
 
 protected:
     // Opens the central account set of the year file unless one was handed in (a failure is

@@ -23,11 +23,6 @@ int ReadNumber(const QString &text) {
     return ok ? n : 0;
 }
 
-// The balance as a cell shows it: no separators, no trailing zeros, empty for 0.
-QString BalanceText(Amount amount) {
-    return amount.Format(0, 0).remove(u',');
-}
-
 CTgRestDoc::ItemAsker &Asker() {
     static CTgRestDoc::ItemAsker asker;
     return asker;
@@ -153,7 +148,7 @@ void CTgRestDoc::LoadRows() {
             }
         }
         if (amount >= 0)
-            row[amount] = BalanceText(s.balance);
+            row[amount] = AmountText(s.balance);
         m_rows.append(row);
         m_rowFlags.append(flags);
     }

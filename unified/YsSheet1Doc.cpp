@@ -386,10 +386,6 @@ void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
     }
 }
 
-QString CYsSheet1Doc::AmountText(Amount amount) {
-    return amount.Format(0, 0).remove(u',');
-}
-
 void CYsSheet1Doc::LoadRows() {
     const std::shared_ptr<void> wait = BeginRowLoadWait();
     m_rows.clear();

@@ -17,7 +17,6 @@
 // column type each closed by ";". A text of the selector alone takes every record.
 #pragma once
 
-#include "app/Money.h"
 #include "unified/CentralTableDoc.h"
 #include "unified/TgSheetQuery.h"
 
@@ -84,8 +83,6 @@ public:
     bool IsLeafRow(int row) const;
     // The text of a head or foot note the table supplies; false for the framework's notes.
     bool HeadFootText(const QString &note, QString &text) const;
-    // Plain text of an amount as a cell shows it: no separators, no trailing zeros, empty for 0.
-    static QString AmountText(Amount amount);
 
     // The keys and names the head and foot notes show: unit, item, 类, 款, 项, 目, 节.
     QStringList m_keys, m_names;
