@@ -116,7 +116,7 @@ QString CheckSheetConditions(CTgSheetConditions &c, int *field) {
         *field = -1;
     if (start < 1 || end > 12 || end < start)
         return QStringLiteral("起止时间不正确！");
-    const QString *lists[] = {&c.units, &c.items, &c.lkx, &c.mujie};
+    const std::array<QString *, 4> lists = c.Lists();
     for (int i = 0; i < 4; ++i) {
         const QString list = lists[i]->trimmed();
         if (!list.isEmpty() &&

@@ -23,6 +23,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 class CLogWriter;
@@ -32,6 +33,9 @@ struct CTgSheetConditions {
     QString units, items, lkx, mujie; // keys separated by ";", empty for all
     QString start = QStringLiteral("01"), end = QStringLiteral("12");
     bool removeEmpty = true, fullLkx = true, fullMujie = true;
+
+    // The four key lists in the order of the dialog's fields: units, items, 类款项, 目节.
+    std::array<QString *, 4> Lists() { return {&units, &items, &lkx, &mujie}; }
 };
 
 // The check of the conditions dialog's OK: empty when the conditions are sound, else the

@@ -127,7 +127,7 @@ CTgSheetConditionDlg::CTgSheetConditionDlg(const CTgSheetConditions &conditions,
 }
 
 bool CTgSheetConditionDlg::DoDataExchange(bool save) {
-    QString *lists[] = {&m_conditions.units, &m_conditions.items, &m_conditions.lkx, &m_conditions.mujie};
+    const std::array<QString *, 4> lists = m_conditions.Lists();
     if (save) {
         for (int i = 0; i < 4; ++i)
             *lists[i] = m_editLists[i]->text().trimmed();
@@ -152,22 +152,22 @@ void CTgSheetConditionDlg::OnBrowse(int list) {
     if (!m_pCentral || list < 0 || list > 3)
         return;
     DoDataExchange(true);
-    QString *lists[] = {&m_conditions.units, &m_conditions.items, &m_conditions.lkx, &m_conditions.mujie};
+    QString &picked = *m_conditions.Lists()[size_t(list)];
     platform::GuardDbErrors([&] {
         if (list == 0) {
             CTgUnitDlg dlg(m_pCentral, 2, nullptr, nullptr, this);
             if (platform::RunModalDialog(dlg) == platform::IDOK)
-                *lists[list] = dlg.m_strResult;
+                picked = dlg.m_strResult;
         } else if (list == 1) {
             CTgItemDlg dlg(m_pCentral, 2, nullptr, nullptr, this);
             if (platform::RunModalDialog(dlg) == platform::IDOK)
-                *lists[list] = dlg.m_strResult;
+                picked = dlg.m_strResult;
         } else {
             CBudgetCodeWidths widths;
             widths.LoadCodeWidths(*m_pCentral);
             CBudgetSubjectDlg dlg(m_pCentral, 2, list - 2, QString(), widths, nullptr, nullptr, this);
             if (platform::RunModalDialog(dlg) == platform::IDOK)
-                *lists[list] = dlg.m_strCode.trimmed();
+                picked = dlg.m_strCode.trimmed();
         }
     });
     DoDataExchange(false);
