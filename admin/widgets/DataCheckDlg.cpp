@@ -196,7 +196,6 @@ CDataCheckDlg::CDataCheckDlg(CLoginSession &login, const QList<CTqDataType *> &m
     m_btnCheck->setDefault(true);
     SetOkButton(m_btnCheck);
     m_bEnterMovesFocus = false;
-    connect(m_btnCheck, &QPushButton::clicked, this, &CDataCheckDlg::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &CDataCheckDlg::reject);
     connect(m_btnVariables, &QPushButton::clicked, this, [this] { EditVariables(); });
     resize(760, 420);
@@ -301,7 +300,6 @@ CCheckSubjectDlg::CCheckSubjectDlg(platform::Database &db, const CCheckSubject &
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
     SetOkButton(ok);
-    connect(ok, &QPushButton::clicked, this, &CCheckSubjectDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CCheckSubjectDlg::reject);
     resize(480, 150);
 }

@@ -10,7 +10,9 @@
 #include "ui/widgets/ListServices.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +84,25 @@ TEST_F(DataCheckDlgTest, ChecksSelectedRowsThenAllAndKeepsStatesByNumber) {
     EXPECT_FALSE(CheckSubjectExists(Db(), 2));
     EXPECT_EQ(dlg.m_list->SelectedNumbers(), QList<int>{3});
     EXPECT_EQ(dlg.m_states, (QList<int>{kPassed, kPassed, kNotANumber, kNotChecked}));
+}
+
+// A click on a subject's 确认 saves it once: the new subject is stored and nothing is said.
+TEST_F(DataCheckDlgTest, ConfirmSavesANewSubjectOnce) {
+    CCheckSubjectDlg dlg(Db(), {NextCheckSubjectNumber(Db()), QString(), QString()}, 0);
+    dlg.show();
+    dlg.m_editTitle->setText(QStringLiteral("新"));
+    dlg.m_editFormula->setText(QStringLiteral("0"));
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : dlg.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("&S.确认"))
+            ok = b;
+    ASSERT_NE(ok, nullptr);
+    platform::ScriptedMessageBoxes boxes;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(LoadCheckSubjects(Db()).size(), 5);
+    EXPECT_TRUE(CheckSubjectExists(Db(), 4));
 }
 
 TEST_F(DataCheckDlgTest, RightsDecideTheCommands) {
