@@ -53,8 +53,8 @@ QList<CCheckSubject> LoadCheckSubjects(Database &db) {
 }
 
 int NextCheckSubjectNumber(Database &db) {
-    return QueryIntValue(&db,
-                         QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=9005")) +
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=?"),
+                         {kSubjectCode}) +
            1;
 }
 
