@@ -12,6 +12,7 @@
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbDataType.h"
 #include "reports/TqbbData.h"
+#include "reports/TqbbDoc.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,13 +63,8 @@ CBbCatalogRecordArray TopLevelReports(Database &db) {
 // The text a cell shows: its main layer without the format sequences, or the sub-table value
 // when the main layer shows nothing.
 QString ExchangeText(const QString &cell) {
-    const QStringList layers = cell.split(CTqbbData::kLayerSeparator);
-    QString text = layers.value(0);
-    int most = platform::GbkLength(text);
-    CGeneralTools().TakeDisplayText(text, &most);
-    if (text.trimmed().isEmpty())
-        text = layers.value(3);
-    return text;
+    const QString text = CTqbbDoc::GetLayerPlainText(cell, 0);
+    return text.trimmed().isEmpty() ? cell.split(CTqbbData::kLayerSeparator).value(3) : text;
 }
 
 struct Cell {
