@@ -10,7 +10,6 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
-#include <QPixmap>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -49,11 +48,7 @@ bool CTqTemplateBox::CreateTabs(const QList<CTqDataType *> &modules) {
             window = new QWidget;
             window->setObjectName(QStringLiteral("ModulePage%1").arg(pType->GetModuleNo()));
         }
-        QIcon icon;
-        const QImage image = resources::ResourceRegistry::Instance().Icon(pType->GetResourceId());
-        if (!image.isNull())
-            icon = QIcon(QPixmap::fromImage(image));
-        m_pTab->addTab(window, icon, pType->GetTabLabel());
+        m_pTab->addTab(window, resources::LoadIcon(pType->GetResourceId()), pType->GetTabLabel());
         m_windows << window;
         if (i > 0)
             window->setEnabled(false);

@@ -133,4 +133,9 @@ QString LoadString(int id) {
     return ResourceRegistry::Instance().FindString(id).value_or(QString());
 }
 
+QIcon LoadIcon(int id) {
+    const QImage image = ResourceRegistry::Instance().Icon(id);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 } // namespace resources

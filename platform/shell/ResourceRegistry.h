@@ -9,6 +9,7 @@
 
 #include <QCursor>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 #include <QList>
@@ -128,5 +129,7 @@ private:
 
 // The text of string resource id; empty when there is none.
 QString LoadString(int id);
+// Icon resource id as windows, lists and tabs show it; null when unknown or unreadable.
+QIcon LoadIcon(int id);
 
 } // namespace resources

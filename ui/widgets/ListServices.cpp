@@ -5,17 +5,13 @@
 #include "platform/shell/ResourceRegistry.h"
 
 #include <QIcon>
-#include <QPixmap>
 
 namespace {
 
 ListServices MakeDefaults() {
     ListServices s;
     s.help = [](QWidget *) {};
-    s.loadIcon = [](unsigned id) {
-        const QImage image = resources::ResourceRegistry::Instance().Icon(int(id));
-        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-    };
+    s.loadIcon = [](unsigned id) { return resources::LoadIcon(int(id)); };
     return s;
 }
 

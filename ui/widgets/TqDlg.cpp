@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -37,9 +36,9 @@ CTqDlg::CTqDlg(int templateId, QWidget *parent, unsigned iconId)
     // unless it sets one of its own. Another icon comes from the resources.
     if (iconId == kProgramIcon)
         return;
-    const QImage icon = resources::ResourceRegistry::Instance().Icon(int(iconId));
+    const QIcon icon = resources::LoadIcon(int(iconId));
     if (!icon.isNull())
-        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        setWindowIcon(icon);
 }
 
 CTqDlg::~CTqDlg() = default;
