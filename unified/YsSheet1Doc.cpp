@@ -10,6 +10,7 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "unified/RowLoadWait.h"
+#include "unified/Tqsx.h"
 
 #include <QDate>
 #include <QHash>
@@ -319,13 +320,12 @@ QList<CYsSheet1Doc::CodeRow> CYsSheet1Doc::ListCodes(int kind, int maxLength, co
     QList<CodeRow> rows;
     if (!m_pCentral)
         return rows;
-    platform::Recordset rs(m_pCentral);
-    rs.Open(QStringLiteral("Select KNO,NA From %1 Order By KNO").arg(kind == 0 ? "Lkx" : "Mujie"));
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString code = rs.GetText(0).trimmed();
+    // The subtree of no code is the whole table, in code order.
+    for (const CTqsx &subject : CTqsx(m_widths, kind).LoadList(*m_pCentral, CTqsx::kSubtree)) {
+        const QString &code = subject.KNO;
         if (code.isEmpty() || code.size() > maxLength || !code.startsWith(root))
             continue;
-        rows.append({code, rs.GetText(1).trimmed(), true});
+        rows.append({code, subject.NA, true});
     }
     for (qsizetype i = 0; i + 1 < rows.size(); ++i)
         rows[i].leaf = !rows[i + 1].code.startsWith(rows[i].code);
