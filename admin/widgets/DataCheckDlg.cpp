@@ -6,6 +6,7 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/VarSet.h"
 #include "ui/widgets/ClipboardText.h"
+#include "ui/widgets/ConfirmRow.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/VarTableDlg.h"
 #include "ui/widgets/WaitBox.h"
@@ -277,7 +278,9 @@ CCheckSubjectDlg::CCheckSubjectDlg(platform::Database &db, const CCheckSubject &
     : CPlacementDlg(IDD, parent), m_db(db), m_subject(subject), m_nOldNo(oldNo) {
     setWindowTitle(oldNo == 0 ? QStringLiteral("新增数据关系检测主题")
                               : QStringLiteral("修改数据关系检测主题"));
-    auto *grid = new QGridLayout(this);
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
     m_editNo = new QLineEdit(QString::number(subject.nNo), this);
     m_editNo->setMaxLength(4);
     m_editNo->setValidator(
@@ -292,15 +295,8 @@ CCheckSubjectDlg::CCheckSubjectDlg(platform::Database &db, const CCheckSubject &
     grid->addWidget(m_editTitle, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("公式："), this), 2, 0);
     grid->addWidget(m_editFormula, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("&S.确认"), this);
-    auto *cancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    SetOkButton(ok);
-    connect(cancel, &QPushButton::clicked, this, &CCheckSubjectDlg::reject);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    AddConfirmCancelRow(*this, layout, ok, cancel);
     resize(480, 150);
 }
 
