@@ -6,7 +6,6 @@
 #include "accounting/VoucherExchange.h"
 #include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
-#include "app/TextChecks.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -23,8 +22,6 @@ using platform::Database;
 namespace {
 
 const QString kSubjectFile = QStringLiteral("会计科目.txt");
-const QString kTrimmed = QStringLiteral(" \t\r\n");
-
 // A code every part of which is a decimal number written without leading zeros: only such a
 // code comes back unchanged from its plain form.
 bool IsPlainWritable(const QString &code) {
@@ -114,7 +111,7 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
     const QString section = ExtractIniSection(description, QStringLiteral("科目"));
     if (section.isEmpty())
         return true;
-    const QString fileName = TrimCharSet(ExtractIniValue(section, QStringLiteral("文件名"), 0), kTrimmed);
+    const QString fileName = TrimExchangeField(ExtractIniValue(section, QStringLiteral("文件名"), 0));
     const QString path = QDir(folder).filePath(fileName);
     if (fileName.isEmpty() || !QFileInfo(path).isFile()) {
         zw::ReportError(
@@ -164,7 +161,7 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
                                     .arg(QString::number(fields.size()), QString::number(nFields))));
             return false;
         }
-        const QString plain = TrimCharSet(field(fields, QStringLiteral("科目代码")), kTrimmed);
+        const QString plain = TrimExchangeField(field(fields, QStringLiteral("科目代码")));
         if (!digits.match(plain).hasMatch()) {
             zw::ReportError(BadLine(number, QStringLiteral("科目代码“%1”不是数字。").arg(plain)));
             return false;
@@ -184,14 +181,14 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
         }
         seen.insert(code);
         const QString name = platform::GbkLeft(field(fields, QStringLiteral("科目名称")), 30);
-        const QString unit = TrimCharSet(field(fields, QStringLiteral("科目单位")), kTrimmed);
+        const QString unit = TrimExchangeField(field(fields, QStringLiteral("科目单位")));
         if (platform::GbkLength(unit) > 10) {
             zw::ReportError(BadLine(number, QStringLiteral("计量单位“%1”超过10个字节。").arg(unit)));
             return false;
         }
         QString currency;
         if (unit.isEmpty() && pos.contains(QStringLiteral("币别"))) {
-            const QString text = TrimCharSet(field(fields, QStringLiteral("币别")), kTrimmed).left(4);
+            const QString text = TrimExchangeField(field(fields, QStringLiteral("币别"))).left(4);
             bool ok = false;
             const long long value = ScanDecimal(text, &ok);
             if (ok && value > 0)

@@ -36,8 +36,6 @@ namespace {
 const QString kVoucherFile = QStringLiteral("凭证.txt");
 const QString kBalanceFile = QStringLiteral("余额.txt");
 const QString kReviewRight = QStringLiteral("0117");
-const QString kTrimmed = QStringLiteral(" \t\r\n");
-
 const QStringList kVoucherFields = {
     QStringLiteral("期间"),     QStringLiteral("凭证日期"), QStringLiteral("凭证字"),
     QStringLiteral("凭证号"),   QStringLiteral("摘要"),     QStringLiteral("科目代码"),
@@ -68,10 +66,6 @@ const QStringList kBalanceFields = {QStringLiteral("会计年度"),
                                     QStringLiteral("原币期初贷方余额"),
                                     QStringLiteral("本位币期初贷方余额"),
                                     QStringLiteral("期初贷方数量")};
-
-QString Trimmed(const QString &text) {
-    return TrimCharSet(text, kTrimmed);
-}
 
 // "%lf" of the C library, without a sign on a value that prints as zero.
 QString Lf(double v) {
@@ -164,7 +158,7 @@ QString ReadFormat(const QString &description, const QString &section, const QSt
     const QString text = ExtractIniSection(description, section);
     if (text.isEmpty())
         return QStringLiteral("格式文件中没有[%1]段！").arg(section);
-    const QString fileName = Trimmed(ExtractIniValue(text, QStringLiteral("文件名"), 0));
+    const QString fileName = TrimExchangeField(ExtractIniValue(text, QStringLiteral("文件名"), 0));
     format.path = QDir(folder).filePath(fileName);
     if (fileName.isEmpty() || !QFileInfo(format.path).isFile())
         return QStringLiteral("格式文件[%1]段所指的数据文件不存在：\n%2")
@@ -210,7 +204,7 @@ public:
     QString Raw(const QString &name) const {
         return Has(name) ? m_fields.value(m_format.Pos(name)) : QString();
     }
-    QString Text(const QString &name) const { return Trimmed(Raw(name)); }
+    QString Text(const QString &name) const { return TrimExchangeField(Raw(name)); }
     // An empty or absent field is 0; false for a text that is not a number.
     bool Number(const QString &name, double &out) const {
         const QString t = Text(name);

@@ -1,6 +1,7 @@
 // Readers of the standard-interface description text and data files, and their writer.
 #include "app/ExchangeText.h"
 
+#include "app/TextChecks.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 
@@ -41,6 +42,10 @@ QString ExtractIniValue(const QString &sectionText, const QString &key, int n) {
             ++end;
         return plain.mid(start, end - start);
     }
+}
+
+QString TrimExchangeField(const QString &text) {
+    return TrimCharSet(text, QStringLiteral(" \t\r\n"));
 }
 
 bool HasLineBreakOrTab(const QString &text) {

@@ -12,6 +12,9 @@ QString ExtractIniSection(const QString &text, const QString &section);
 // The rest of the line after the (n+1)-th "key=" that starts a line of the section, blanks
 // removed; empty when there is none.
 QString ExtractIniValue(const QString &sectionText, const QString &key, int n);
+// A field of a data line or a value of the description without the blanks, tabs and line ends
+// around it.
+QString TrimExchangeField(const QString &text);
 // A text that would break the tab-separated line it is written into.
 bool HasLineBreakOrTab(const QString &text);
 // Writes bytes as the whole file at path, which is replaced only once all of them are written;

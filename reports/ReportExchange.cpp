@@ -24,7 +24,6 @@ using platform::Database;
 
 namespace {
 
-const QString kTrimmed = QStringLiteral(" \t\r\n");
 constexpr int kMaxColumns = 60;
 constexpr int kMaxRows = 999;
 constexpr int kNameBytes = 60;
@@ -41,7 +40,7 @@ QString DataFileName(int nNo) {
 // A whole decimal number without sign within 1..most; 0 for anything else.
 int NumberIn(const QString &text, int most) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
-    const QString t = TrimCharSet(text, kTrimmed);
+    const QString t = TrimExchangeField(text);
     if (!digits.match(t).hasMatch())
         return 0;
     const int value = t.toInt();
@@ -179,8 +178,8 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
         const int nNo = k + 1;
         const QStringList items =
             ExtractIniValue(section, QStringLiteral("报表名"), k).split(QLatin1Char(','));
-        const QString name = platform::GbkLeft(TrimCharSet(items.value(0), kTrimmed), kNameBytes);
-        const QString fileName = TrimCharSet(items.value(1), kTrimmed);
+        const QString name = platform::GbkLeft(TrimExchangeField(items.value(0)), kNameBytes);
+        const QString fileName = TrimExchangeField(items.value(1));
         const QString path = QDir(folder).filePath(fileName);
         if (fileName.isEmpty() || !QFileInfo(path).isFile()) {
             platform::ReportError(
@@ -208,7 +207,7 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
                 return refuse(number, QStringLiteral("有%1个字段，应为%2个。")
                                           .arg(QString::number(fields.size()), QString::number(nFields)));
             // Lines of another year belong to another year file.
-            if (atYear >= 0 && TrimCharSet(fields.at(atYear), kTrimmed).left(4) != QString::number(year))
+            if (atYear >= 0 && TrimExchangeField(fields.at(atYear)).left(4) != QString::number(year))
                 continue;
             const int period = NumberIn(fields.at(atPeriod), 12);
             if (period == 0)
