@@ -214,9 +214,7 @@ QString BuildExchangeDescription(Database &db, int year, const CExchangeSoftware
                     .arg(QString::number(month), FormatBusinessMonthDate(&db, month, false),
                          FormatBusinessMonthDate(&db, month, true), QString::number(closed >= month ? 1 : 0));
     }
-    for (CTqDataType *module : modules)
-        text += module->GetExchangeDescription(db);
-    return text;
+    return text + broadcast::GetExchangeDescription(db, modules);
 }
 
 bool ExportStandardInterface(Database &db, int year, const QString &folder, const CExchangeSoftware &software,

@@ -210,10 +210,7 @@ void CFrameworkApp::CollectPrintFields(int nReserved, int nForm, QList<int> &ids
 }
 
 QString CFrameworkApp::GetExchangeDescription(platform::Database &db) {
-    QString text;
-    for (CTqDataType *pType : m_dataTypes)
-        text += pType->GetExchangeDescription(db);
-    return text;
+    return broadcast::GetExchangeDescription(db, m_dataTypes);
 }
 
 QString CFrameworkApp::GetVersionStamp() const {

@@ -154,4 +154,11 @@ void CollectPrintFields(int reserved, int form, QList<int> &ids, QStringList &na
         m->CollectPrintFields(reserved, form, ids, names, db);
 }
 
+QString GetExchangeDescription(platform::Database &db, const ModuleList &modules) {
+    QString text;
+    for (CTqDataType *m : modules)
+        text += m->GetExchangeDescription(db);
+    return text;
+}
+
 } // namespace broadcast

@@ -58,5 +58,7 @@ int EvaluateFetchFunction(CCaculateChild *evaluator, const QString &name, const 
 // Empties both lists, then asks every module.
 void CollectPrintFields(int reserved, int form, QList<int> &ids, QStringList &names, platform::Database &db,
                         const ModuleList &modules);
+// Every module's sections of the standard-interface description, in list order.
+QString GetExchangeDescription(platform::Database &db, const ModuleList &modules);
 
 } // namespace broadcast
