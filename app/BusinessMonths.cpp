@@ -114,6 +114,10 @@ void CreateDefaultBusinessMonths(platform::Database &db, int year) {
     WriteCalendar(db, dates);
 }
 
+namespace {
+
+// Moves year/month/day to the day before (the 1st of January goes to the 31st of December
+// of the year before).
 void StepBackOneDay(int &year, int &month, int &day) {
     if (day > 1) {
         --day;
@@ -126,8 +130,6 @@ void StepBackOneDay(int &year, int &month, int &day) {
         day = 31;
     }
 }
-
-namespace {
 
 // The date of business month 1..12 from the calendar row it takes (the next month's row for the
 // last day); false, with the outputs 0, for a missing row.

@@ -35,10 +35,6 @@ QString DefaultBusinessMonthDate(int year, int csn);
 // in one transaction (joining the caller's). Raises platform::DbError.
 void CreateDefaultBusinessMonths(platform::Database &db, int year);
 
-// Moves year/month/day to the day before (the 1st of January goes to the 31st of December
-// of the year before).
-void StepBackOneDay(int &year, int &month, int &day);
-
 // The first (bEnd false) or last (bEnd true) day of a business month (clamped to 1..12). The
 // last day of months 1 to 11 is the day before the next month's start. False, with the outputs
 // set to 0, when the calendar lacks the row.
