@@ -35,21 +35,6 @@ QString DirectionText(int direction) {
     return direction > 0 ? QStringLiteral("借") : direction < 0 ? QStringLiteral("贷") : QStringLiteral("平");
 }
 
-// An amount as its cell keeps it: to the cent with trailing zeros dropped, no separators, a
-// zero as nothing (the column's format shows it).
-QString AmountCellText(const Amount &amount) {
-    if (amount.IsZero())
-        return QString();
-    QString text = amount.Text();
-    qsizetype n = text.size();
-    while (text[n - 1] == QLatin1Char('0'))
-        --n;
-    if (text[n - 1] == QLatin1Char('.'))
-        --n;
-    text.truncate(n);
-    return text;
-}
-
 } // namespace
 
 void CMarkyDoc::SetConditionAsker(ConditionAsker asker) {
@@ -323,7 +308,7 @@ int CMarkyDoc::LoadSearchRows() {
                 row[c] = DirectionText(r.nDirection);
                 break;
             case kAmount:
-                row[c] = AmountCellText(r.dAmount);
+                row[c] = r.dAmount.Format(0, 0, 2).remove(QLatin1Char(',')).trimmed();
                 break;
             default:
                 break;
