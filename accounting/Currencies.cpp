@@ -1,6 +1,8 @@
 // The currency and exchange-rate store.
 #include "accounting/Currencies.h"
 
+#include "accounting/AccountingMessages.h"
+
 #include "accounting/VoucherExchange.h"
 
 #include "accounting/VoucherClasses.h"
@@ -253,17 +255,26 @@ int ImportCurrencies(const QString &description, Database &db, const QString &fo
     }
     if (codeColumn < 0)
         return 0;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QString text = platform::FromGbk(file.readAll());
+    QList<ExchangeLine> lines;
+    if (const QString why = ReadExchangeLines(info.filePath(), lines); !why.isEmpty()) {
+        zw::ReportError(why);
+        return -1;
+    }
+    // A line with another number of fields is damaged: nothing of the file is taken then.
+    for (const ExchangeLine &line : std::as_const(lines)) {
+        const qsizetype count = line.text.count(QLatin1Char('\t')) + 1;
+        if (!line.text.trimmed().isEmpty() && count != f) {
+            zw::ReportError(QStringLiteral("%1第%2行：有%3个字段，应为%4个。\n导入已取消。")
+                                .arg(info.fileName(), QString::number(line.number), QString::number(count),
+                                     QString::number(f)));
+            return -1;
+        }
+    }
     int added = 0;
-    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
-        if (line.trimmed().isEmpty())
+    for (const ExchangeLine &line : std::as_const(lines)) {
+        if (line.text.trimmed().isEmpty())
             continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != f)
-            continue;
+        const QStringList fields = line.text.split(QLatin1Char('\t'));
         if (baseColumn >= 0 && ScanDecimal(fields.at(baseColumn)) != 0)
             continue; // the base currency is no foreign currency
         bool ok = false;

@@ -62,6 +62,8 @@ double GetSubjectExchangeRate(const QString &date, const QString &subject, platf
 // Writes "货币.txt" into folder (GBK text, CR LF lines); false when it cannot be written.
 bool ExportCurrencies(platform::Database &db, const QString &folder);
 // Reads the currency file that the description's section "[货币]" names (relative to folder)
-// and adds its foreign currencies; existing codes are skipped. Lines whose code is empty or
-// not a number are refused. Answers the number of currencies added.
+// and adds its foreign currencies; existing codes are skipped, and so are lines whose code is
+// empty, zero or not a number. Answers the number of currencies added; -1 when the file is
+// refused (shown): it cannot be read, holds bytes that are no GBK text, or a line has another
+// number of fields than the section names. Nothing is added then.
 int ImportCurrencies(const QString &description, platform::Database &db, const QString &folder);

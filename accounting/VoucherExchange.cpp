@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
@@ -29,7 +30,6 @@
 
 using platform::Database;
 using namespace zw;
-using platform::SqlNumber;
 
 namespace {
 
@@ -270,6 +270,34 @@ QString OutOfRange(const LineFields &f, const QStringList &amounts, const QStrin
             double v = 0.0;
             if (f.Number(name, v) && std::fabs(v) >= limit)
                 return QStringLiteral("%1“%2”超出了能精确保存的范围。").arg(name, f.Text(name));
+        }
+    }
+    return QString();
+}
+
+// The decimals a number text states, trailing zeros not counted: "0.005" 3, "12.50" 1, "1e-3" 3.
+int StatedDecimals(const QString &text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?[0-9]*(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return 0;
+    QString fraction = m.captured(1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return std::max(0, int(fraction.size()) - m.captured(2).toInt());
+}
+
+// Empty when every amount has at most two decimals and every quantity or foreign amount at most
+// four, as they are stored; else the reason naming the first that has more. Such a value is
+// refused, never rounded: 0.005 on both sides would come in as 0.01 on both.
+QString TooManyDecimals(const LineFields &f, const QStringList &amounts, const QStringList &quantities) {
+    for (const QStringList *names : {&amounts, &quantities}) {
+        const int most = names == &amounts ? Amount::kDecimals : Quantity::kDecimals;
+        for (const QString &name : *names) {
+            if (StatedDecimals(f.Text(name)) > most)
+                return QStringLiteral("%1“%2”的小数超过%3位，不能原样导入。")
+                    .arg(name, f.Text(name), QString::number(most));
         }
     }
     return QString();
@@ -596,6 +624,10 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         const QString range = OutOfRange(f, {names[1], names[4]}, {names[0], names[2], names[3], names[5]});
         if (!range.isEmpty())
             return Failed(BadLine(fileName, line.number, range));
+        const QString decimals =
+            TooManyDecimals(f, {names[1], names[4]}, {names[0], names[2], names[3], names[5]});
+        if (!decimals.isEmpty())
+            return Failed(BadLine(fileName, line.number, decimals));
         // The balance to the cent and its quantity (or foreign amount) to four places, each figure
         // rounded as it is stored before the two sides are netted.
         const Amount d = Amount::FromDouble(v[1]) - Amount::FromDouble(v[4]);
@@ -610,9 +642,9 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         db.Execute(QStringLiteral("Delete From P0 Where KNO=? And CER=''"), {code}, platform::dbFailOnError);
         if (!amount.IsZero() || !quantity.IsZero()) {
             db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                      "Values(?,'    ',0,'年初余额',?,%1,%2,%3,'4','01',?,'0','0')")
-                           .arg(SqlNumber(direction), amount.Text(), quantity.Text()),
-                       {firstDay, code, operatorNo}, platform::dbFailOnError);
+                                      "Values(?,'    ',0,'年初余额',?,?,?,?,'4','01',?,'0','0')"),
+                       {firstDay, code, direction, amount.ToDouble(), quantity.ToDouble(), operatorNo},
+                       platform::dbFailOnError);
             ++r.nStored;
             (direction > 0 ? debitTotal : creditTotal) += amount;
         } else {
@@ -795,6 +827,10 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
                                          {QStringLiteral("数量"), QStringLiteral("原币金额")});
         if (!range.isEmpty())
             return bad(range);
+        const QString decimals = TooManyDecimals(f, {QStringLiteral("借方金额"), QStringLiteral("贷方金额")},
+                                                 {QStringLiteral("数量"), QStringLiteral("原币金额")});
+        if (!decimals.isEmpty())
+            return bad(decimals);
         // Which side the line stands on must be plain.
         const bool hasDebit = !Amount::FromDouble(debit).IsZero();
         const bool hasCredit = !Amount::FromDouble(credit).IsZero();

@@ -30,7 +30,8 @@ bool CZwDataType::ExportExchangeData(const CExchangeContext &context) {
 }
 
 bool CZwDataType::ImportExchangeData(const QString &strDescription, const CExchangeContext &context) {
-    ImportCurrencies(strDescription, context.db, context.strFolder);
+    if (ImportCurrencies(strDescription, context.db, context.strFolder) < 0)
+        return false;
     if (!ImportSubjectsText(strDescription, context.db, context.strFolder))
         return false;
     // A file without balances or vouchers brings none; a section that names a file must be read.

@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 using platform::Database;
 
@@ -33,33 +35,46 @@ struct DescriptionLine {
     QString strValue;
 };
 
-// Splits the description into its key lines; a line that is neither a section nor a key line
-// gives its number in badLine.
-QList<DescriptionLine> ParseDescription(const QString &text, int &badLine) {
+// The description as its readers see it: the key lines with their sections, and each section
+// with the line that opens it.
+struct Description {
     QList<DescriptionLine> lines;
+    QMap<QString, int> sections; // name -> line number of "[name]"
+    int nLastLine = 0;
+};
+
+// Splits the description into its key lines; a line that is neither a section nor a key line,
+// or a section opened a second time, gives its number in badLine.
+Description ParseDescription(const QList<ExchangeLine> &raw, int &badLine, QString &why) {
+    Description d;
     badLine = 0;
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList raw = normalized.split(QLatin1Char('\n'));
     QString section;
-    for (int i = 0; i < raw.size(); ++i) {
-        QString line = raw.at(i);
+    for (const ExchangeLine &rawLine : raw) {
+        QString line = rawLine.text;
         line.remove(QLatin1Char(' '));
+        d.nLastLine = rawLine.number;
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && line.size() > 2) {
             section = line.mid(1, line.size() - 2);
+            if (d.sections.contains(section)) {
+                badLine = rawLine.number;
+                why = QStringLiteral("[%1]段重复（第%2行已有）。")
+                          .arg(section, QString::number(d.sections[section]));
+                return {};
+            }
+            d.sections.insert(section, rawLine.number);
             continue;
         }
         const int eq = int(line.indexOf(QLatin1Char('=')));
         if (eq <= 0 || section.isEmpty() || line.contains(QLatin1Char('['))) {
-            badLine = i + 1;
+            badLine = rawLine.number;
+            why = QStringLiteral("不是“[段名]”或“键=值”。");
             return {};
         }
-        lines.append(DescriptionLine{i + 1, section, line.left(eq), line.mid(eq + 1)});
+        d.lines.append(DescriptionLine{rawLine.number, section, line.left(eq), line.mid(eq + 1)});
     }
-    return lines;
+    return d;
 }
 
 bool IsDateText(const QString &text) {
@@ -75,10 +90,11 @@ struct CalendarMonth {
 };
 
 // Reads the calendar lines; a damaged one gives its number and why.
-bool ReadCalendar(const QList<DescriptionLine> &lines, QList<CalendarMonth> &months, int &badLine,
-                  QString &why) {
+bool ReadCalendar(const Description &description, QList<CalendarMonth> &months, int &badLine, QString &why) {
+    const QList<DescriptionLine> &lines = description.lines;
     int count = -1;
-    int taken = 0;
+    int countLine = 0, taken = 0;
+    const int sectionLine = description.sections.value(QStringLiteral("会计月历"));
     for (const DescriptionLine &l : lines) {
         if (l.strSection != QStringLiteral("会计月历"))
             continue;
@@ -90,12 +106,10 @@ bool ReadCalendar(const QList<DescriptionLine> &lines, QList<CalendarMonth> &mon
                 why = QStringLiteral("期间数应为0至12。");
                 return false;
             }
+            countLine = l.nNumber;
             continue;
         }
         if (l.strKey != QStringLiteral("期间"))
-            continue;
-        // Only as many lines as the count names are read.
-        if (count >= 0 && taken >= count)
             continue;
         ++taken;
         const QStringList f = l.strValue.split(QLatin1Char(','));
@@ -119,6 +133,18 @@ bool ReadCalendar(const QList<DescriptionLine> &lines, QList<CalendarMonth> &mon
             return false;
         }
         months.append(m);
+    }
+    // A calendar cut short lists fewer months than it counts.
+    if (count < 0) {
+        badLine = sectionLine;
+        why = QStringLiteral("[会计月历]段中没有“期间数”。");
+        return false;
+    }
+    if (taken != count) {
+        badLine = countLine;
+        why = QStringLiteral("期间数为%1，而期间行有%2行，文件可能被截断。")
+                  .arg(QString::number(count), QString::number(taken));
+        return false;
     }
     return true;
 }
@@ -152,15 +178,172 @@ QString FirstValue(const QList<DescriptionLine> &lines, const QString &section, 
     return QString();
 }
 
-bool HasSection(const QList<DescriptionLine> &lines, const QString &section, const QString &text) {
-    for (const DescriptionLine &l : lines) {
-        if (l.strSection == section)
-            return true;
+// The sections a description text names, in order.
+QStringList SectionNames(const QString &text) {
+    static const QRegularExpression header(QStringLiteral("^\\s*\\[([^\\]\\[]+)\\]\\s*$"),
+                                           QRegularExpression::MultilineOption);
+    QStringList names;
+    for (auto it = header.globalMatch(text); it.hasNext();)
+        names << it.next().captured(1).remove(QLatin1Char(' '));
+    return names;
+}
+
+// A whole decimal number without sign; -1 for anything else.
+int WholeNumber(const QString &text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    return digits.match(text).hasMatch() ? text.toInt() : -1;
+}
+
+// What is wrong with the description or a data file it names, where.
+struct Shortfall {
+    QString strFile;
+    int nLine = 0;
+    QString strWhy;
+    bool IsEmpty() const { return strWhy.isEmpty(); }
+};
+
+// The data files of a section: its "文件名" and the file of every "报表名" (name,file).
+QList<const DescriptionLine *> DataFileLines(const Description &d, const QString &section) {
+    QList<const DescriptionLine *> out;
+    for (const DescriptionLine &l : d.lines) {
+        if (l.strSection == section &&
+            (l.strKey == QStringLiteral("文件名") || l.strKey == QStringLiteral("报表名")))
+            out.append(&l);
     }
-    // A section with no key lines still counts as present.
-    QString plain = text;
-    plain.remove(QLatin1Char(' '));
-    return plain.contains(QLatin1Char('[') + section + QLatin1Char(']'));
+    return out;
+}
+
+// Checks one data file: it can be read to its end as GBK text, and every line that is not blank
+// has the section's number of fields.
+Shortfall CheckDataFile(const QString &path, int nFields) {
+    const QString name = QFileInfo(path).fileName();
+    QList<ExchangeLine> lines;
+    if (const QString why = ReadExchangeLines(path, lines); !why.isEmpty())
+        return Shortfall{name, 0, why};
+    for (const ExchangeLine &line : std::as_const(lines)) {
+        if (line.text.trimmed().isEmpty())
+            continue;
+        const qsizetype count = line.text.count(QLatin1Char('\t')) + 1;
+        if (count != nFields)
+            return Shortfall{name, line.number,
+                             QStringLiteral("有%1个字段，应为%2个。")
+                                 .arg(QString::number(count), QString::number(nFields))};
+    }
+    return {};
+}
+
+// The whole description is checked before anything is built: every section the modules of this
+// system write is there, the counts it states match the lines that follow them (a file cut
+// short ends before its counted lines), and every data file it names is there and complete.
+Shortfall CheckCompleteness(const Description &d, const QStringList &required, const QString &folder) {
+    const QString format = GetFormatFileName();
+    for (const QString &section : required) {
+        if (!d.sections.contains(section))
+            return Shortfall{format, d.nLastLine,
+                             QStringLiteral("文件在此行结束，缺少[%1]段，文件可能被截断。").arg(section)};
+    }
+    // The number of lines of each key, and the line of the first.
+    QMap<QString, QMap<QString, int>> counts;
+    QMap<QString, QMap<QString, const DescriptionLine *>> first;
+    for (const DescriptionLine &l : d.lines) {
+        ++counts[l.strSection][l.strKey];
+        if (!first[l.strSection].contains(l.strKey))
+            first[l.strSection].insert(l.strKey, &l);
+    }
+    const auto countCheck = [&](const QString &section, const QString &countKey, const QString &lineKey,
+                                int &value) -> Shortfall {
+        const DescriptionLine *line = first.value(section).value(countKey);
+        if (!line)
+            return Shortfall{format, d.sections.value(section),
+                             QStringLiteral("[%1]段中没有“%2”。").arg(section, countKey)};
+        value = WholeNumber(line->strValue);
+        const int lines = counts.value(section).value(lineKey);
+        if (value < 0)
+            return Shortfall{format, line->nNumber,
+                             QStringLiteral("%1“%2”不是数字。").arg(countKey, line->strValue)};
+        if (value != lines)
+            return Shortfall{format, line->nNumber,
+                             QStringLiteral("%1为%2，而“%3”行有%4行，文件可能被截断。")
+                                 .arg(countKey, QString::number(value), lineKey, QString::number(lines))};
+        return {};
+    };
+    for (auto it = d.sections.cbegin(); it != d.sections.cend(); ++it) {
+        const QString &section = it.key();
+        const QList<const DescriptionLine *> files = DataFileLines(d, section);
+        const bool hasFields = first.value(section).contains(QStringLiteral("字段数"));
+        if (files.isEmpty() && !hasFields)
+            continue;
+        int nFields = 0;
+        if (Shortfall s = countCheck(section, QStringLiteral("字段数"), QStringLiteral("字段"), nFields);
+            !s.IsEmpty())
+            return s;
+        QSet<int> indexes;
+        for (const DescriptionLine &l : d.lines) {
+            if (l.strSection != section || l.strKey != QStringLiteral("字段"))
+                continue;
+            const QStringList items = l.strValue.split(QLatin1Char(','));
+            const int index = WholeNumber(items.value(1));
+            if (items.size() != 3 || items.at(0).isEmpty() || index < 0 || index >= nFields ||
+                indexes.contains(index))
+                return Shortfall{format, l.nNumber,
+                                 QStringLiteral("字段行应为“字段名,0至%1之间未用过的序号,类型”。")
+                                     .arg(QString::number(nFields - 1))};
+            indexes.insert(index);
+        }
+        if (section == QStringLiteral("报表")) {
+            int reports = 0;
+            if (Shortfall s =
+                    countCheck(section, QStringLiteral("报表数"), QStringLiteral("报表名"), reports);
+                !s.IsEmpty())
+                return s;
+        }
+        if (section == QStringLiteral("科目")) {
+            const DescriptionLine *levelLine = first.value(section).value(QStringLiteral("科目级数"));
+            const DescriptionLine *structure = first.value(section).value(QStringLiteral("科目结构"));
+            if (!levelLine || !structure)
+                return Shortfall{format, it.value(),
+                                 QStringLiteral("[科目]段中没有“科目级数”或“科目结构”。")};
+            const QStringList widths = structure->strValue.split(QLatin1Char(','));
+            for (const QString &w : widths) {
+                const int width = WholeNumber(w);
+                if (width < 1 || width > 10)
+                    return Shortfall{format, structure->nNumber,
+                                     QStringLiteral("科目结构的每一级应为1至10位。")};
+            }
+            if (WholeNumber(levelLine->strValue) != widths.size())
+                return Shortfall{format, structure->nNumber,
+                                 QStringLiteral("科目级数为%1，而科目结构有%2级，文件可能被截断。")
+                                     .arg(levelLine->strValue, QString::number(widths.size()))};
+        }
+        // A report section may list no reports; every other section names its file.
+        if (files.isEmpty() && section != QStringLiteral("报表"))
+            return Shortfall{format, it.value(), QStringLiteral("[%1]段中没有“文件名”。").arg(section)};
+        for (const DescriptionLine *l : files) {
+            const QString fileName = TrimExchangeField(l->strKey == QStringLiteral("报表名")
+                                                           ? l->strValue.section(QLatin1Char(','), 1)
+                                                           : l->strValue);
+            const QString path = QDir(folder).filePath(fileName);
+            if (fileName.isEmpty() || !QFileInfo(path).isFile())
+                return Shortfall{
+                    format, l->nNumber,
+                    QStringLiteral("所指的数据文件不存在：\n%1").arg(QDir::toNativeSeparators(path))};
+            if (Shortfall s = CheckDataFile(path, nFields); !s.IsEmpty())
+                return s;
+        }
+    }
+    return {};
+}
+
+void ReportShortfall(const Shortfall &s) {
+    QString text;
+    if (s.nLine > 0)
+        text = QStringLiteral("%1第%2行：%3").arg(s.strFile, QString::number(s.nLine), s.strWhy);
+    else
+        text = s.strWhy;
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    text.replace(QStringLiteral("\n导入已取消。\n"), QStringLiteral("\n"));
+    platform::ReportError(text + QStringLiteral("导入已取消，当前数据文件未被改变。"));
 }
 
 // The operators of the account set, their passwords and rights stay those of the open file: the
@@ -180,8 +363,17 @@ void KeepOperators(Database &from, Database &to) {
                    {rights.GetValue(0), rights.GetValue(1)});
 }
 
+// The account set's identification code and accountant stay those of the open file: the
+// exchange carries neither, and a restore or an upload recognises the set by its code.
+void KeepAccountSetMarks(Database &from, Database &to) {
+    platform::Recordset rs(&from);
+    rs.Open(QStringLiteral("Select AN,KJ From SysTab"));
+    if (!rs.IsEOF())
+        to.Execute(QStringLiteral("Update SysTab Set AN=?,KJ=?"), {rs.GetValue(0), rs.GetValue(1)});
+}
+
 void ReportBadLine(int number, const QString &why) {
-    platform::ReportError(QStringLiteral("格式文件%1第%2行有误：%3\n导入已取消，当前数据文件未被改变。")
+    platform::ReportError(QStringLiteral("格式文件%1第%2行：%3\n导入已取消，当前数据文件未被改变。")
                               .arg(GetFormatFileName(), QString::number(number), why));
 }
 
@@ -248,30 +440,45 @@ bool ExportStandardInterface(Database &db, int year, const QString &folder, cons
     return true;
 }
 
+QString ImportSafetyCopyPath(const QString &yearFilePath) {
+    return yearFilePath + QStringLiteral(".before-import");
+}
+
 ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString &folder,
-                                             const broadcast::ModuleList &modules) {
+                                             const broadcast::ModuleList &modules,
+                                             const ExchangeImportProgress &progress) {
+    const auto step = [&progress](const QString &what) {
+        if (progress)
+            progress(what);
+    };
+    // The command is offered to the administrator only; the work checks it again.
+    if (!login.IsOpen() || login.GetOperatorNo() != QLatin1String("101")) {
+        platform::ReportError(QStringLiteral("只有系统管理员（101）才能导入标准接口数据！"));
+        return ExchangeImportResult::Failed;
+    }
     const QString formatPath = QDir(folder).filePath(GetFormatFileName());
     if (!QFileInfo(formatPath).isFile()) {
         platform::ReportError(QStringLiteral("位置:\n%1\n下无格式文件：\n%2")
                                   .arg(QDir::toNativeSeparators(folder), GetFormatFileName()));
         return ExchangeImportResult::Failed;
     }
-    QFile file(formatPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::ReportError(
-            QStringLiteral("无法打开格式文件：\n%1").arg(QDir::toNativeSeparators(formatPath)));
+    QList<ExchangeLine> rawLines;
+    if (const QString why = ReadExchangeLines(formatPath, rawLines); !why.isEmpty()) {
+        ReportShortfall(Shortfall{QString(), 0, why});
         return ExchangeImportResult::Failed;
     }
-    QString text = platform::FromGbk(file.readAll());
-    file.close();
+    QString text;
+    for (const ExchangeLine &l : std::as_const(rawLines))
+        text += l.text + QLatin1Char('\n');
     int badLine = 0;
-    const QList<DescriptionLine> lines = ParseDescription(text, badLine);
+    QString why;
+    const Description description = ParseDescription(rawLines, badLine, why);
     if (badLine > 0) {
-        ReportBadLine(badLine, QStringLiteral("不是“[段名]”或“键=值”。"));
+        ReportBadLine(badLine, why);
         return ExchangeImportResult::Failed;
     }
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!HasSection(lines, QStringLiteral("帐套"), text)) {
+    const QList<DescriptionLine> &lines = description.lines;
+    if (!description.sections.contains(QStringLiteral("帐套"))) {
         platform::ReportError(QStringLiteral("格式文件中无帐套信息!"));
         return ExchangeImportResult::Failed;
     }
@@ -286,9 +493,16 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                                   .arg(QString::number(year)));
         return ExchangeImportResult::Failed;
     }
+    // Every section this system writes must be there: a description cut short would otherwise
+    // replace the year file with the part of it that came before the cut.
+    QStringList required{QStringLiteral("帐套"), QStringLiteral("会计月历")};
+    required += SectionNames(broadcast::GetExchangeDescription(login.m_database, modules));
+    if (const Shortfall s = CheckCompleteness(description, required, folder); !s.IsEmpty()) {
+        ReportShortfall(s);
+        return ExchangeImportResult::Failed;
+    }
     QList<CalendarMonth> months;
-    QString why;
-    if (!ReadCalendar(lines, months, badLine, why)) {
+    if (!ReadCalendar(description, months, badLine, why)) {
         ReportBadLine(badLine, why);
         return ExchangeImportResult::Failed;
     }
@@ -302,16 +516,19 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return ExchangeImportResult::Declined;
 
-    const QFileInfo info(login.m_database.GetName());
+    const QString yearFile = login.m_database.GetName();
+    const QFileInfo info(yearFile);
     RemoveStaleTemporaryDatabases(info.absolutePath());
     const QString temporary = TemporaryDatabasePath(info.absolutePath(), info.fileName());
     bool ok = false;
     {
+        step(QStringLiteral("正在建立新的年度数据文件……"));
         Database built;
         try {
             built.Create(temporary);
         } catch (const platform::DbError &) {
             RemoveDatabaseFile(temporary);
+            step(QString());
             platform::ReportError(QStringLiteral("创建当前年度数据文件失败！"));
             return ExchangeImportResult::Failed;
         }
@@ -329,12 +546,16 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                                       QVariantList{m.strEnd});
                 }
                 KeepOperators(login.m_database, built);
+                KeepAccountSetMarks(login.m_database, built);
                 built.Execute(QStringLiteral("Update SysTab Set NA=?"), {platform::GbkLeft(unitName, 40)});
                 transaction.Commit();
             }
             const CExchangeContext context{built, folder, year, login.GetOperatorNo()};
             ok = true;
             for (CTqDataType *module : modules) {
+                step(module->GetTabLabel().isEmpty()
+                         ? QStringLiteral("正在导入数据……")
+                         : QStringLiteral("正在导入“%1”的数据……").arg(module->GetTabLabel()));
                 if (!module->ImportExchangeData(text, context)) {
                     ok = false;
                     break;
@@ -348,15 +569,45 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         } catch (const platform::DbError &) {
             built.Close();
             RemoveDatabaseFile(temporary);
+            step(QString());
             throw;
         }
         built.Close();
     }
     if (!ok) {
         RemoveDatabaseFile(temporary);
+        step(QString());
         platform::ReportError(QStringLiteral("导入标准接口数据失败，当前数据文件未被改变。"));
         return ExchangeImportResult::Failed;
     }
-    return ReplaceOpenDatabase(login.m_database, temporary) ? ExchangeImportResult::Imported
-                                                            : ExchangeImportResult::Failed;
+    // The open file is kept whole beside itself before it is replaced: a copy taken under a
+    // hidden name and renamed over the previous one, so a failed copy never costs the last one.
+    step(QStringLiteral("正在保存原数据文件……"));
+    const QString safety = ImportSafetyCopyPath(yearFile);
+    const QString safetyWork = TemporaryDatabasePath(info.absolutePath(), QFileInfo(safety).fileName());
+    bool saved = false;
+    try {
+        login.m_database.BackupTo(safetyWork);
+        saved = ReplaceDatabaseFile(safetyWork, safety);
+    } catch (const platform::DbError &) {
+        saved = false;
+    }
+    if (!saved) {
+        RemoveDatabaseFile(safetyWork);
+        RemoveDatabaseFile(temporary);
+        step(QString());
+        platform::ReportError(
+            QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，导入已取消，当前数据文件未被改变。")
+                .arg(QDir::toNativeSeparators(yearFile), QDir::toNativeSeparators(safety)));
+        return ExchangeImportResult::Failed;
+    }
+    step(QStringLiteral("正在替换当前数据文件……"));
+    const bool replaced = ReplaceOpenDatabase(login.m_database, temporary);
+    step(QString());
+    if (!replaced)
+        return ExchangeImportResult::Failed;
+    platform::ShowMessage(QStringLiteral("标准接口数据导入成功！\n原数据文件已另存为：\n%1\n请重新注册。")
+                              .arg(QDir::toNativeSeparators(safety)),
+                          platform::MB_OK | platform::MB_ICONINFORMATION);
+    return ExchangeImportResult::Imported;
 }

@@ -3,16 +3,21 @@
 // the sections [帐套] and [会计月历] written here and the sections of every module; the modules
 // write and read their own data files.
 //
-// The import never touches the open year file until the new one is complete: it builds a year
-// file beside it under a temporary name, reads the calendar, the header and every module's data
-// into that, and only then puts it in place of the open file. A damaged description file is
-// refused with its line number before anything is built; a module that refuses its data leaves
-// the open file as it was. The operators, their passwords and rights are kept from the open file.
+// The import never touches the open year file until the new one is complete: it checks the whole
+// description first (every section this system writes, the counts it states against the lines
+// that follow, every data file it names read to its end with the right number of fields), then
+// builds a year file beside the open one under a temporary name, reads the calendar, the header
+// and every module's data into that, keeps a copy of the open file and only then puts the new
+// content in place. A damaged or truncated file is refused with its name and line before
+// anything is built; a module that refuses its data leaves the open file as it was. The
+// operators, their passwords and rights, the identification code and the accountant are kept
+// from the open file.
 #pragma once
 
 #include "app/ModuleBroadcasts.h"
 
 #include <QString>
+#include <functional>
 
 class CLoginSession;
 
@@ -45,7 +50,17 @@ enum class ExchangeImportResult {
     Failed,   // shown; the open year file is as it was
 };
 
-// Checks the folder's description file, asks the operator, builds the new year file and puts it
-// in place of the login's open file, which stays open on the result.
+// Where the import keeps the open year file before replacing it ("2026.hsd.before-import").
+QString ImportSafetyCopyPath(const QString &yearFilePath);
+
+// Told what the import is doing once the operator has agreed, so that a window can show it; an
+// empty text comes before the import's own closing message (a wait box should go).
+using ExchangeImportProgress = std::function<void(const QString &step)>;
+
+// Refuses any operator but the administrator. Checks the folder's description file and every
+// data file it names to their ends, asks the operator, builds the new year file, keeps the open
+// file as its safety copy and puts the new file in place of the login's open file, which stays
+// open on the result. Refusals name the file and line; nothing changes then.
 ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString &folder,
-                                             const broadcast::ModuleList &modules);
+                                             const broadcast::ModuleList &modules,
+                                             const ExchangeImportProgress &progress = {});

@@ -3,6 +3,7 @@
 
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileContent.h"
 #include "platform/message/MessageService.h"
 
 #include <QCoreApplication>
@@ -296,13 +297,21 @@ void RemoveDatabaseFile(const QString &path) {
 bool ReplaceOpenDatabase(platform::Database &db, const QString &built) {
     const QString target = db.GetName();
     db.Close();
-    // Another running copy holding the file open keeps its write-ahead log: the new file must
-    // not meet it.
-    const bool replaced =
-        !QFile::exists(target + QStringLiteral("-wal")) && ReplaceDatabaseFile(built, target);
-    RemoveDatabaseFile(built); // what SQLite kept beside the built file, or all of it
+    // The check that nobody else has the file open and the replacement are one step under one
+    // exclusive lock: a copy that opens the file meanwhile waits and then reads the new content.
+    bool replaced = false;
+    QString failure;
+    try {
+        replaced = platform::ReplaceFileContent(target, built);
+    } catch (const DbError &e) {
+        failure = e.Text();
+    }
+    RemoveDatabaseFile(built);
     db.Open(target);
-    if (!replaced)
+    if (!failure.isEmpty())
+        platform::ReportError(
+            QStringLiteral("替换数据文件“%1”失败，原数据文件未改变！\n%2").arg(target, failure));
+    else if (!replaced)
         platform::ReportError(
             QStringLiteral("数据文件“%1”正被使用，无法替换，原数据文件未改变！").arg(target));
     return replaced;

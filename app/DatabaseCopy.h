@@ -46,8 +46,10 @@ bool MoveDatabaseIntoPlace(const QString &from, const QString &to);
 bool ReplaceDatabaseFile(const QString &from, const QString &to);
 // Removes a database file with the journal and write-ahead files SQLite keeps beside it.
 void RemoveDatabaseFile(const QString &path);
-// Closes db, puts the complete file built in place of db's file and opens db again on the result.
-// While another running copy holds the file open (its write-ahead log stands beside it), or when
-// the rename fails, db is opened again on its old file and the operator is told: false. built is
-// removed either way.
+// Closes db, puts the content of the complete file built into db's file and opens db again on
+// the result. The check that no other connection (of this or another running copy) holds the
+// file open and the replacement happen under one exclusive lock on the file, so a copy that
+// opens it in between waits and then sees the new content. While the file is held, or when the
+// copy fails, db is opened again on its unchanged file and the operator is told: false. built
+// is removed either way.
 bool ReplaceOpenDatabase(platform::Database &db, const QString &built);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QString ExtractIniSection(const QString &text, const QString &section) {
@@ -64,19 +65,37 @@ bool WriteExchangeFile(const QString &path, const QByteArray &bytes) {
 }
 
 QString ReadExchangeLines(const QString &path, QList<ExchangeLine> &lines) {
+    lines.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("无法打开文件%1：\n%2").arg(QDir::toNativeSeparators(path), file.errorString());
-    const QString text = platform::FromGbk(file.readAll());
-    lines.clear();
-    int start = 0, number = 1;
-    const int n = int(text.size());
-    for (int i = 0; i <= n; ++i) {
-        if (i < n && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r'))
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("读文件%1失败：\n%2").arg(QDir::toNativeSeparators(path), file.errorString());
+    const QString name = QFileInfo(path).fileName();
+    // Every line of a complete file ends with its line end: a file cut short ends inside a line.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        return QStringLiteral("文件%1不完整：最后一行（第%2行）没有换行符，文件可能被截断。\n导入已取消。")
+            .arg(name, QString::number(bytes.count('\n') + 1));
+    // Line ends and tabs are never part of a two-byte GBK character, so the bytes are cut into
+    // lines first and each line decoded alone: a bad byte is told with its line and field.
+    qsizetype start = 0;
+    int number = 1;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && bytes.at(i) != '\n' && bytes.at(i) != '\r')
             continue;
-        if (i < n || start < n)
-            lines.append(ExchangeLine{number, text.mid(start, i - start)});
-        if (i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n'))
+        if (i < n || start < n) {
+            const QByteArray raw = bytes.mid(start, i - start);
+            QString text;
+            qsizetype bad = 0;
+            if (!platform::FromGbkStrict(raw, text, &bad))
+                return QStringLiteral("文件%1第%2行第%3个字段含有不能识别的字节（不是GBK编码的文字）。\n"
+                                      "导入已取消。")
+                    .arg(name, QString::number(number), QString::number(raw.left(bad).count('\t') + 1));
+            lines.append(ExchangeLine{number, text});
+        }
+        if (i + 1 < n && bytes.at(i) == '\r' && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
         ++number;

@@ -27,5 +27,7 @@ struct ExchangeLine {
     QString text;
 };
 // The lines of the GBK data file at path; a line ends at a line feed, a carriage return or both.
-// Empty when the file was read, else the message to show.
+// Empty when the file was read, else the message to show: a file that cannot be read, one whose
+// last line has no line end (cut short), or bytes that are no GBK character (with the line and
+// the field, counted from 1, where they stand).
 QString ReadExchangeLines(const QString &path, QList<ExchangeLine> &lines);

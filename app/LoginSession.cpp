@@ -1,5 +1,6 @@
 #include "app/LoginSession.h"
 
+#include "app/DatabaseCopy.h"
 #include "app/PasswordHash.h"
 #include "app/PathChecker.h"
 #include "app/TextChecks.h"
@@ -59,6 +60,9 @@ bool CLoginSession::Open(const QString &path, const QString &operatorNo, bool bS
     if (!ValidateYearFile(filePath, folder, year, bShowErrors))
         return false;
     CloseDatabase();
+    // What a restore or an import killed half-way left beside the file goes at the next opening
+    // of its folder; files of copies that still run stay.
+    RemoveStaleTemporaryDatabases(QFileInfo(filePath).absolutePath());
     m_database.Open(filePath);
     m_strFolder = folder;
     m_nYear = year;

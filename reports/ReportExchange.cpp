@@ -86,6 +86,7 @@ QString ReportExchangeSection(Database &db) {
 }
 
 bool ExportReportsText(Database &db, const QString &folder, int year) {
+    QStringList skipped;
     for (const CBbCatalogRecord &report : TopLevelReports(db)) {
         const QString where = QStringLiteral("报表“%1”").arg(report.sNa.trimmed());
         const QString name = report.sNa.trimmed();
@@ -103,11 +104,11 @@ bool ExportReportsText(Database &db, const QString &folder, int year) {
             const QString subNo = sub.sSubNo.trimmed();
             if (subNo.contains(QLatin1Char('\\')))
                 continue; // only the first level travels
+            // A unit's sub-table (such as 101) or a quarter has no period of the exchange: it stays
+            // behind, and the operator is told, as the import passes over such periods.
             if (!IsMonthSubTable(subNo)) {
-                platform::ReportError(
-                    QStringLiteral("%1的子表“%2”不是1至12的月份，不能按期间导出，导出已取消。")
-                        .arg(where, subNo));
-                return false;
+                skipped << QStringLiteral("%1的子表“%2”").arg(where, subNo);
+                continue;
             }
             CTqbbData data;
             if (!data.LoadFromDatabase(report.nNo, subNo, false, db))
@@ -143,6 +144,11 @@ bool ExportReportsText(Database &db, const QString &folder, int year) {
         if (!WriteExchangeFile(path, out))
             return false;
     }
+    if (!skipped.isEmpty())
+        platform::Inform(
+            QStringLiteral("下列子表不是1至12的月份，标准接口按会计期间交换数据，未导出：\n%1%2")
+                .arg(skipped.mid(0, 20).join(QLatin1Char('\n')),
+                     skipped.size() > 20 ? QStringLiteral("\n……共%1个").arg(skipped.size()) : QString()));
     return true;
 }
 
@@ -173,6 +179,7 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
     const int atValue = pos.value(QStringLiteral("值"));
 
     const int count = TextToInt(ExtractIniValue(section, QStringLiteral("报表数"), 0));
+    int otherPeriods = 0;
     platform::ScopedTransaction transaction(&db);
     for (int k = 0; k < count; ++k) {
         const int nNo = k + 1;
@@ -209,9 +216,17 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
             // Lines of another year belong to another year file.
             if (atYear >= 0 && TrimExchangeField(fields.at(atYear)).left(4) != QString::number(year))
                 continue;
+            // A period outside the months (a unit's sub-table such as 101, a thirteenth period)
+            // has no sub-table here: such lines are passed over and counted; a text that is no
+            // period at all is damage.
+            if (NumberIn(fields.at(atPeriod), 9999) == 0 &&
+                TrimExchangeField(fields.at(atPeriod)) != QStringLiteral("0"))
+                return refuse(number, QStringLiteral("会计期间“%1”不是数字。").arg(fields.at(atPeriod)));
             const int period = NumberIn(fields.at(atPeriod), 12);
-            if (period == 0)
-                return refuse(number, QStringLiteral("会计期间“%1”不是1至12。").arg(fields.at(atPeriod)));
+            if (period == 0) {
+                ++otherPeriods;
+                continue;
+            }
             const int row = NumberIn(fields.at(atRow), kMaxRows);
             if (row == 0)
                 return refuse(
@@ -263,6 +278,9 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
                        {nNo, c, kColumnWidth});
     }
     transaction.Commit();
+    if (otherPeriods > 0)
+        platform::Inform(
+            QStringLiteral("报表数据文件中有%1行的会计期间不是1至12的月份，未导入。").arg(otherPeriods));
     return true;
 }
 

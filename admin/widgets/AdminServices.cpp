@@ -24,6 +24,9 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FolderDlg.h"
+#include "ui/widgets/WaitBox.h"
+
+#include <memory>
 
 namespace {
 
@@ -142,8 +145,17 @@ void OnImportStandardInterface(CFrameworkApp &app) {
     CFolderDlg dlg{QString()};
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
-    if (ImportStandardInterface(app.GetLoginSession(), dlg.GetFolder(), app.GetDataTypes()) ==
-        ExchangeImportResult::Imported)
+    std::unique_ptr<CWaitBox> wait;
+    const auto shown = [&wait](const QString &step) {
+        if (step.isEmpty())
+            wait.reset();
+        else if (!wait)
+            wait = std::make_unique<CWaitBox>();
+    };
+    const ExchangeImportResult result =
+        ImportStandardInterface(app.GetLoginSession(), dlg.GetFolder(), app.GetDataTypes(), shown);
+    wait.reset();
+    if (result == ExchangeImportResult::Imported)
         OnRelogin(app);
 }
 

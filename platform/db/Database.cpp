@@ -2,6 +2,7 @@
 // prepared statements reused with their values bound, writes in immediate transactions so that
 // several running copies can share one file.
 #include "platform/db/Database.h"
+#include "platform/db/FileContent.h"
 
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/JetFunctions.h"
@@ -948,6 +949,65 @@ void Database::BackupTo(const QString &path) const {
         QFile::remove(path);
         throw DbError(msg + QStringLiteral(": ") + path, QString(), rc);
     }
+}
+
+bool ReplaceFileContent(const QString &targetPath, const QString &sourcePath, int waitMs) {
+    if (!QFileInfo(targetPath).isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(targetPath));
+    CheckIsDatabase(sourcePath);
+    sqlite3 *to = nullptr;
+    sqlite3 *from = nullptr;
+    const auto fail = [&](sqlite3 *h, int rc, const QString &path) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(from);
+        sqlite3_close_v2(to);
+        throw DbError(msg + QStringLiteral(": ") + path, QString(), rc);
+    };
+    int rc = sqlite3_open_v2(targetPath.toUtf8().constData(), &to,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        fail(to, rc, targetPath);
+    sqlite3_busy_timeout(to, waitMs);
+    // The exclusive locking mode keeps the lock of the first write transaction until the
+    // connection closes; in WAL mode it also keeps the WAL index in this process only. Every
+    // other connection to a WAL file holds a shared lock for as long as it is open, so the lock
+    // is had only when nobody else has the file open.
+    rc = Exec(to, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK)
+        rc = Exec(to, "PRAGMA locking_mode=EXCLUSIVE");
+    if (rc == SQLITE_OK)
+        rc = Exec(to, "BEGIN EXCLUSIVE");
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        sqlite3_close_v2(to);
+        return false;
+    }
+    if (rc == SQLITE_OK)
+        rc = Exec(to, "COMMIT");
+    if (rc != SQLITE_OK)
+        fail(to, rc, targetPath);
+    rc = sqlite3_open_v2(sourcePath.toUtf8().constData(), &from, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+    if (rc != SQLITE_OK)
+        fail(from, rc, sourcePath);
+    // One step: every page in one write transaction on the target, still under the lock.
+    sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        fail(to, sqlite3_errcode(to), targetPath);
+    rc = sqlite3_backup_step(b, -1);
+    const int end = sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE)
+        rc = end;
+    if (rc != SQLITE_OK)
+        fail(to, rc, targetPath);
+    sqlite3_close_v2(from);
+    from = nullptr;
+    // Closing the last connection folds the WAL into the file and releases the lock.
+    rc = sqlite3_close(to);
+    to = nullptr;
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + targetPath, QString(),
+                      rc);
+    return true;
 }
 
 void Database::SetBusyTimeout(int ms) {

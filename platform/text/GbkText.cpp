@@ -54,6 +54,68 @@ QString FromGbk(const QByteArray& bytes)
     return dec.decode(bytes);
 }
 
+namespace {
+
+// A character that stands for bytes the decoder could not read: U+FFFD, or a private-use
+// character, which the code page gives to bytes GBK leaves undefined (FF becomes U+F8F5) and to
+// its user-defined areas, which carry nothing another computer could read.
+bool IsUndecodedCharacter(QChar c)
+{
+    return c == QChar::ReplacementCharacter || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
+}
+
+bool HasUndecodedCharacter(const QString& text)
+{
+    for (QChar c : text)
+        if (IsUndecodedCharacter(c))
+            return true;
+    return false;
+}
+
+// Whether bytes decode as exactly one character.
+bool IsOneGbkCharacter(const QByteArray& bytes)
+{
+    QStringDecoder dec("GBK", QStringDecoder::Flag::Stateless);
+    const QString c = dec.decode(bytes);
+    return !dec.hasError() && c.size() == 1 && !IsUndecodedCharacter(c.at(0));
+}
+
+} // namespace
+
+bool FromGbkStrict(const QByteArray& bytes, QString& out, qsizetype* badOffset)
+{
+    // Stateless: a lead byte cut off at the end is an error, not a state kept for more bytes.
+    QStringDecoder dec("GBK", QStringDecoder::Flag::Stateless);
+    if (!dec.isValid()) {
+        out = QString::fromLocal8Bit(bytes);
+        return true;
+    }
+    out = dec.decode(bytes);
+    if (!dec.hasError() && !HasUndecodedCharacter(out))
+        return true;
+    // Find the first character that does not decode on its own: a byte below 0x80 is one, any
+    // other starts a pair (or, in some code pages, stands alone).
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (uchar(bytes[at]) < 0x80) {
+            ++at;
+        } else if (at + 1 < bytes.size() && IsOneGbkCharacter(bytes.mid(at, 2))) {
+            at += 2;
+        } else if (IsOneGbkCharacter(bytes.mid(at, 1))) {
+            ++at;
+        } else {
+            if (badOffset)
+                *badOffset = at;
+            out.clear();
+            return false;
+        }
+    }
+    // The whole failed but no character alone did: refuse it all the same, at its start.
+    if (badOffset)
+        *badOffset = 0;
+    out.clear();
+    return false;
+}
+
 int GbkLength(const QString& text)
 {
     bool ascii = true;

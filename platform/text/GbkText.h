@@ -22,6 +22,11 @@ QByteArray ToGbk(const QString& text);
 // GBK form (it would become '?'); badIndex then gets the string index of the first one.
 bool ToGbkStrict(const QString& text, QByteArray& out, int* badIndex = nullptr);
 QString FromGbk(const QByteArray& bytes);
+// Decoding that reports its errors, for files read from outside: the text of bytes in out, or
+// false when some bytes form no GBK character (FromGbk would put U+FFFD or a private-use
+// character in their place, as it does for FF, or keep a lead byte cut off at the end to
+// itself); badOffset then gets the byte offset at which the first such character starts.
+bool FromGbkStrict(const QByteArray& bytes, QString& out, qsizetype* badOffset = nullptr);
 
 // The longest prefix of text that fits in maxBytes GBK bytes; a character is never split.
 QString GbkLeft(const QString& text, int maxBytes);

@@ -1,6 +1,7 @@
 // Currencies and rates: the rate valid at a date, unique codes and dates, renames that carry
 // the references, deletes that respect them, and the currency text file.
 #include "accounting/Currencies.h"
+#include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/accounting/AccountingFixture.h"
 
@@ -81,7 +82,6 @@ TEST_F(CurrenciesTest, CurrencyFileRoundTripAndRefusals) {
                                             "12345\t英镑\t0\n"
                                             "0002\t重复\t0\n"
                                             "0009\t人民币\t1\n"
-                                            "0010\t两段\n"
                                             "\t无代码\t0\n"
                                             "abc\t坏代码\t0\n"
                                             "0\t零\t0\n"
@@ -96,6 +96,29 @@ TEST_F(CurrenciesTest, CurrencyFileRoundTripAndRefusals) {
     for (const CCurrencyRecord &c : all)
         codes << c.WNO + QLatin1Char(':') + c.NA;
     EXPECT_EQ(codes, (QStringList{"0002:美元", "0012:日元", "0020:一二三四五", "1234:英镑"}));
+
+    // A line with another number of fields, bytes that are no GBK text or a file cut inside its
+    // last line refuse the whole file with its line: nothing of it is added.
+    struct Case {
+        QByteArray bytes;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {platform::ToGbk(QStringLiteral("0030\t甲\t0\r\n0031\t两段\r\n")),
+         "cur.txt第2行：有2个字段，应为3个"},
+        {"0030\t" + platform::ToGbk(QStringLiteral("现")) + "\xFF\xFF\t0\r\n", "cur.txt第1行第2个字段"},
+        {platform::ToGbk(QStringLiteral("0030\t甲\t0\r\n0031\t乙")), "cur.txt不完整"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        in.write(c.bytes);
+        in.close();
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(ImportCurrencies(description, Db(), dir.path()), -1) << c.expected;
+        EXPECT_TRUE(boxes.Texts().join('\n').contains(QString::fromUtf8(c.expected)))
+            << boxes.Texts().join('\n').toStdString();
+        EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From WBT Where WNO Like '003*'"), 0);
+    }
 }
 
 } // namespace

@@ -446,18 +446,25 @@ TEST_F(VoucherExchangeTest, BalanceImportRefusesWhatWouldNotBalanceOrFit) {
     EXPECT_EQ(Count("P0 Where CER=''"), 2);
 }
 
-// The balance that is checked is the balance that is stored: 1.005 is stored as 1.01 and
-// balances a credit of 1.01.
-TEST_F(VoucherExchangeTest, BalanceImportStoresWhatItBalanced) {
+// An amount with more decimals than it is stored with is refused, never rounded: 1.005 would be
+// stored as 1.01 and balance a credit of 1.01 that the file never stated. A quantity or foreign
+// amount may have four.
+TEST_F(VoucherExchangeTest, BalanceImportRefusesAmountsWithMoreDecimalsThanStored) {
     const auto line = [](const char *code, const char *debit, const char *credit) {
         return QStringLiteral("2026\t1\t%1\t\t").arg(code) + QStringLiteral("0\t").repeated(13) +
                QStringLiteral("%1\t0\t0\t%2\t0").arg(debit, credit);
     };
     WriteGbk(Path("余额.txt"), {line("1201", "1.005", "0"), line("4001", "0", "1.01")});
     ScriptedMessageBoxes boxes;
-    const CExchangeResult r =
-        ImportOpeningBalancesText(Structure("4,2,2") + BalanceExchangeSection(), Db(), m_folder, 2026, "102");
-    ASSERT_TRUE(r.bOk) << r.strMessage.toStdString();
+    const QString description = Structure("4,2,2") + BalanceExchangeSection();
+    const CExchangeResult r = ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102");
+    EXPECT_FALSE(r.bOk);
+    EXPECT_TRUE(r.strMessage.contains("余额.txt第1行：本位币期初借方余额“1.005”的小数超过2位"))
+        << r.strMessage.toStdString();
+    EXPECT_EQ(Count("P0"), 0);
+    // Trailing zeros state no decimals: 1.0100 is 1.01.
+    WriteGbk(Path("余额.txt"), {line("1201", "1.0100", "0"), line("4001", "0", "1.01")});
+    ASSERT_TRUE(ImportOpeningBalancesText(description, Db(), m_folder, 2026, "102").bOk);
     EXPECT_EQ(Rows(Db(), "Select KNO,F,MY From P0 Where CER='' Order By KNO"),
               (QStringList{"1201|1|1.01", "4001|-1|1.01"}));
 }

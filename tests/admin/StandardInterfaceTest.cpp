@@ -11,11 +11,16 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <functional>
 
 namespace {
 
@@ -137,15 +142,12 @@ TEST_F(StandardInterfaceTest, ClosedMonthFollowsTheCalendarLines) {
         int closed;
     };
     const Case cases[] = {
-        {"", 0}, // no month listed is no month closed
-        {"期间数=12\r\n期间=1,20260101,20260131,1\r\n期间=2,20260201,20260228,1\r\n期间=3,20260301,20260331,"
+        {"期间数=0\r\n", 0}, // no month listed is no month closed
+        {"期间数=3\r\n期间=1,20260101,20260131,1\r\n期间=2,20260201,20260228,1\r\n期间=3,20260301,20260331,"
          "0\r\n",
          2},
-        {"期间数=2\r\n期间=1,20260101,20260131,1\r\n期间=2,20260201,20260228,1\r\n期间=3,20260301,20260331,"
-         "1\r\n",
-         2},
-        {"期间数=12\r\n期间=13,20260101,20260131,1\r\n期间=1,20260101,20260131,1\r\n", 1},
-        {"期间数=12\r\n期间=2,20260201,20260228,1\r\n", 0},
+        {"期间数=2\r\n期间=13,20260101,20260131,1\r\n期间=1,20260101,20260131,1\r\n", 1},
+        {"期间数=1\r\n期间=2,20260201,20260228,1\r\n", 0},
     };
     for (const Case &c : cases) {
         const QString text = description.left(from) + QString::fromUtf8(c.calendar) + description.mid(to);
@@ -223,7 +225,10 @@ TEST_F(StandardInterfaceTest, RefusalsBeforeAnyQuestion) {
         EXPECT_EQ(boxes.Texts().size(), 1);
     }
     // "2026年" counts by its first four characters; No keeps the file.
-    WriteBytes(Path("Format.int"), platform::ToGbk("[帐套]\r\n会计年度=2026年\r\n"));
+    ASSERT_TRUE(Export());
+    QByteArray description = ReadBytes(Path("Format.int"));
+    WriteBytes(Path("Format.int"),
+               description.replace(platform::ToGbk("会计年度=2026"), platform::ToGbk("会计年度=2026年")));
     ScriptedMessageBoxes boxes({platform::IDNO});
     EXPECT_EQ(Import(), ExchangeImportResult::Declined);
     EXPECT_EQ(Contents(m_login.m_database), before);
@@ -245,6 +250,270 @@ TEST_F(StandardInterfaceTest, ExportRefusesCodesAndTextsThatWouldNotComeBack) {
         EXPECT_FALSE(QFile::exists(Path("Format.int")));
         Db().Execute(QStringLiteral("Delete From SUBT Where KNO=?"), {QString::fromUtf8(c.code)});
     }
+}
+
+// A folder cut short or damaged anywhere is refused with the file and line before the operator
+// is asked, and the open file stays as it was: a description cut before [凭证] or inside
+// [会计月历] once replaced the year file with one that held only the chart or the calendar.
+TEST_F(StandardInterfaceTest, IncompleteFoldersAreRefusedBeforeAnythingIsBuilt) {
+    const auto cutBefore = [this](const char *marker) {
+        const QByteArray bytes = ReadBytes(Path("Format.int"));
+        WriteBytes(Path("Format.int"), bytes.left(bytes.indexOf(platform::ToGbk(QString::fromUtf8(marker)))));
+    };
+    const auto replaceIn = [this](const char *file, const QByteArray &from, const QByteArray &to) {
+        QByteArray bytes = ReadBytes(Path(QString::fromUtf8(file)));
+        ASSERT_TRUE(bytes.contains(from)) << file;
+        WriteBytes(Path(QString::fromUtf8(file)), bytes.replace(from, to));
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> damage;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"cut before [凭证]", [&] { cutBefore("[凭证]"); }, "Format.int第40行：文件在此行结束，缺少[凭证]段"},
+        {"cut inside [会计月历]", [&] { cutBefore("期间=6,"); },
+         "Format.int第15行：文件在此行结束，缺少[科目]段"},
+        {"calendar short of its count",
+         [&] { replaceIn("Format.int", platform::ToGbk("期间=12,20261201,20261225,0\r\n"), ""); },
+         "Format.int第10行：期间数为12，而期间行有11行"},
+        {"cut inside a line",
+         [&] {
+             const QByteArray bytes = ReadBytes(Path("Format.int"));
+             WriteBytes(Path("Format.int"), bytes.left(bytes.indexOf(platform::ToGbk("期间=12,")) + 12));
+         },
+         "Format.int不完整：最后一行（第22行）没有换行符"},
+        {"a field line missing",
+         [&] { replaceIn("Format.int", platform::ToGbk("字段=科目单位,5,2\r\n"), ""); },
+         "Format.int第27行：字段数为7，而“字段”行有6行"},
+        {"levels and structure differ",
+         [&] { replaceIn("Format.int", platform::ToGbk("科目级数=2"), platform::ToGbk("科目级数=3")); },
+         "Format.int第26行：科目级数为3，而科目结构有2级"},
+        {"a data file missing", [&] { QFile::remove(Path("余额.txt")); }, "所指的数据文件不存在"},
+        {"a data file cut inside its last line",
+         [&] {
+             const QByteArray bytes = ReadBytes(Path("凭证.txt"));
+             WriteBytes(Path("凭证.txt"), bytes.left(bytes.size() - 5));
+         },
+         "凭证.txt不完整：最后一行（第4行）没有换行符"},
+        {"bad bytes inside 现金",
+         [&] {
+             const QByteArray cash = platform::ToGbk(QStringLiteral("现金"));
+             replaceIn("会计科目.txt", "\t" + cash + "\t",
+                       "\t" + cash.left(2) + "\xFF\xFF" + cash.mid(2) + "\t");
+         },
+         "会计科目.txt第1行第3个字段含有不能识别的字节"},
+        {"bad bytes in the description",
+         [&] {
+             replaceIn("Format.int", platform::ToGbk("单位名称="), platform::ToGbk("单位名称=") + "\x81\x7F");
+         },
+         "Format.int第3行"},
+    };
+    const std::string before = Contents(m_login.m_database);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Export());
+        c.damage();
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_EQ(Import(), ExchangeImportResult::Failed);
+        // Refused before the question: one message, naming the file and the line.
+        ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+        EXPECT_TRUE(boxes.Texts().at(0).contains(QString::fromUtf8(c.expected)))
+            << boxes.Texts().at(0).toStdString();
+        EXPECT_TRUE(boxes.Texts().at(0).contains("当前数据文件未被改变"))
+            << boxes.Texts().at(0).toStdString();
+        EXPECT_EQ(Contents(m_login.m_database), before);
+        EXPECT_FALSE(QFile::exists(ImportSafetyCopyPath(m_login.m_database.GetName())));
+    }
+}
+
+// Amounts are refused when they have more decimals than they are stored with, never rounded:
+// a voucher of 0.005 on both sides once came in as 0.01 on both.
+TEST_F(StandardInterfaceTest, AmountsWithMoreDecimalsThanStoredAreRefused) {
+    struct Case {
+        const char *file;
+        std::function<QByteArray(QByteArray)> damage;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"凭证.txt",
+         [](QByteArray bytes) {
+             return bytes + platform::ToGbk(
+                                "03\t20260327\t\t0009\t分\t100112\t\t0\t0\t0.005\t0\t0\t0\t101\t\t\t0\t0\r\n"
+                                "03\t20260327\t\t0009\t分\t4001\t\t0\t0\t0\t0.005\t0\t0\t101\t\t\t0\t0\r\n");
+         },
+         "凭证.txt第5行：借方金额“0.005”的小数超过2位"},
+        {"凭证.txt",
+         [](QByteArray bytes) {
+             return bytes + platform::ToGbk(
+                                "03\t20260327\t\t0009\t分\t1201\t\t0\t0\t1\t0\t0.00001\t0\t101\t\t\t0\t0\r\n"
+                                "03\t20260327\t\t0009\t分\t4001\t\t0\t0\t0\t1\t0\t0\t101\t\t\t0\t0\r\n");
+         },
+         "数量“0.00001”的小数超过4位"},
+        {"余额.txt",
+         [](QByteArray bytes) {
+             QList<QByteArray> lines = bytes.split('\n');
+             for (QByteArray &line : lines) {
+                 if (line.startsWith("2026\t1\t100100\t")) {
+                     QList<QByteArray> fields = line.split('\t');
+                     fields[17] = "100.255";
+                     line = fields.join('\t');
+                 }
+             }
+             return lines.join('\n');
+         },
+         "本位币期初借方余额“100.255”的小数超过2位"},
+    };
+    const std::string before = Contents(m_login.m_database);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        ASSERT_TRUE(Export());
+        const QString path = Path(QString::fromUtf8(c.file));
+        WriteBytes(path, c.damage(ReadBytes(path)));
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_EQ(Import(), ExchangeImportResult::Failed);
+        EXPECT_TRUE(boxes.Texts().join('\n').contains(QString::fromUtf8(c.expected)))
+            << boxes.Texts().join('\n').toStdString();
+        EXPECT_EQ(Contents(m_login.m_database), before);
+    }
+}
+
+// The open file is kept whole beside itself before it is replaced, and the message names the
+// copy; the identification code and the accountant stay the account set's, so that a later
+// restore or upload still recognises it.
+TEST_F(StandardInterfaceTest, ImportKeepsASafetyCopyAndTheAccountSetsMarks) {
+    m_login.m_database.Execute("Update SysTab Set AN='SET-0042',KJ='会计甲'", platform::dbFailOnError);
+    const std::string before = Contents(m_login.m_database);
+    ASSERT_TRUE(Export());
+    ScriptedMessageBoxes boxes({platform::IDYES});
+    ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(QueryStringValue(&m_login.m_database, "Select rtrim(AN)+'|'+rtrim(KJ) From SysTab"),
+              QStringLiteral("SET-0042|会计甲"));
+    const QString safety = ImportSafetyCopyPath(m_login.m_database.GetName());
+    EXPECT_TRUE(boxes.Texts().last().contains(QDir::toNativeSeparators(safety)))
+        << boxes.Texts().last().toStdString();
+    platform::Database copy;
+    copy.Open(safety);
+    EXPECT_EQ(Contents(copy), before);
+    // A second import keeps the file as it was just before it.
+    const std::string imported = Contents(m_login.m_database);
+    copy.Close();
+    boxes.Answer(platform::IDYES);
+    ASSERT_EQ(Import(), ExchangeImportResult::Imported);
+    copy.Open(safety);
+    EXPECT_EQ(Contents(copy), imported);
+}
+
+// The import checks the operator's right itself: the disabled command is not the only guard.
+TEST_F(StandardInterfaceTest, OnlyTheAdministratorMayImport) {
+    ASSERT_TRUE(Export());
+    const std::string before = Contents(m_login.m_database);
+    m_login.CloseDatabase();
+    ASSERT_TRUE(m_login.Open(m_targetFolder + "2026.hsd", "104", false, "hsd"));
+    ScriptedMessageBoxes boxes({platform::IDYES});
+    EXPECT_EQ(Import(), ExchangeImportResult::Failed);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().at(0).contains("系统管理员")) << boxes.Texts().at(0).toStdString();
+    EXPECT_EQ(Contents(m_login.m_database), before);
+}
+
+// Run as a child process by the test below: imports the two folders in turn until killed,
+// stopping once before its first replacement when asked.
+TEST(StandardInterfaceChild, ImportUntilKilled) {
+    const QString path = qEnvironmentVariable("TQ_EXCHANGE_IMPORT_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    const QStringList folders = qEnvironmentVariable("TQ_EXCHANGE_IMPORT_FOLDERS").split('|');
+    const bool stop = qEnvironmentVariableIsSet("TQ_EXCHANGE_IMPORT_STOP");
+    CZwDataType zw;
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(path, "101", false, "hsd"));
+    ScriptedMessageBoxes boxes; // every question answered with its default, Yes
+    testsupport::SignalParent("started");
+    for (int round = 0;; ++round) {
+        ImportStandardInterface(login, folders.at(round % 2), {&zw}, [&](const QString &step) {
+            if (stop && round == 0 && step.contains(QStringLiteral("替换"))) {
+                testsupport::SignalParent("replacing");
+                testsupport::WaitForParent();
+            }
+        });
+        testsupport::SignalParent("imported");
+    }
+}
+
+// An import killed at any moment leaves the year file whole: as it was, or as one of the
+// imports made it; what the killed copy built is removed at the next opening of the folder.
+TEST_F(StandardInterfaceTest, KilledImportLeavesTheYearFileWhole) {
+    if (!qEnvironmentVariable("TQ_EXCHANGE_IMPORT_FILE").isEmpty())
+        GTEST_SKIP();
+    const auto normalized = [](platform::Database &db) {
+        return QString::fromStdString(Contents(db)).replace("第一 中学", "第一中学").toStdString();
+    };
+    ASSERT_TRUE(Export());
+    const std::string first = normalized(Db());
+    const QString otherFolder = File().Folder() + QStringLiteral("exchange2");
+    QDir().mkpath(otherFolder);
+    AddSubject("1003", "零钱");
+    ASSERT_TRUE(
+        ExportStandardInterface(Db(), 2026, otherFolder, CExchangeSoftware{"会计软件", "A4.2"}, {&m_zw}));
+    const std::string second = normalized(Db());
+    const QString yearFile = m_login.m_database.GetName();
+    const std::string original = Contents(m_login.m_database);
+    m_login.CloseDatabase();
+
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        platform::Database db;
+        db.Open(yearFile);
+        const std::string now = Contents(db);
+        EXPECT_TRUE(now == original || now == first || now == second) << now;
+        db.Close();
+        const QString safety = ImportSafetyCopyPath(yearFile);
+        if (QFile::exists(safety)) {
+            db.Open(safety);
+            const std::string kept = Contents(db);
+            EXPECT_TRUE(kept == original || kept == first || kept == second) << kept;
+        }
+        // The next login removes what the killed copy was building.
+        CLoginSession login;
+        ASSERT_TRUE(login.Open(yearFile, "101", false, "hsd"));
+        EXPECT_EQ(QDir(m_targetFolder).entryList({".*.new-*"}, QDir::Files | QDir::Hidden), QStringList());
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_EXCHANGE_IMPORT_FILE"), yearFile);
+    env.insert(QStringLiteral("TQ_EXCHANGE_IMPORT_FOLDERS"), m_folder + '|' + otherFolder);
+    {
+        // Killed with the new file complete beside the open one, just before the replacement.
+        QProcessEnvironment stopping = env;
+        stopping.insert(QStringLiteral("TQ_EXCHANGE_IMPORT_STOP"), QStringLiteral("1"));
+        QProcess child;
+        ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("StandardInterfaceChild.ImportUntilKilled"),
+                                            stopping));
+        ASSERT_TRUE(testsupport::WaitForChild(child, "replacing").ok) << child.readAll().toStdString();
+        EXPECT_FALSE(QDir(m_targetFolder).entryList({".*.new-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        platform::Database db;
+        db.Open(yearFile);
+        EXPECT_EQ(Contents(db), original);
+        db.Close();
+        check("before the replacement");
+    }
+    // Killed at random moments of imports under way, the replacement among them.
+    int imports = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        ASSERT_TRUE(
+            testsupport::StartChild(child, QStringLiteral("StandardInterfaceChild.ImportUntilKilled"), env));
+        ASSERT_TRUE(testsupport::WaitForChild(child, "started").ok) << child.readAll().toStdString();
+        QThread::usleep(QRandomGenerator::global()->bounded(1500000));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        imports += int(child.readAll().count("imported"));
+        check("at a random moment");
+    }
+    EXPECT_GT(imports, 0); // the child did get through imports between the kills
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "app/DatabaseCopy.h"
 #include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QFile>
+#include <QProcess>
 
 using platform::dbFailOnError;
 
@@ -160,4 +162,41 @@ TEST_F(DatabaseCopyTest, ReplaceOpenDatabaseOnlyWhenNobodyElseHoldsTheFile) {
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts().at(0).contains("正被使用")) << boxes.Texts().at(0).toStdString();
     }
+}
+
+// Run as a child process by the test below: keeps the file open until the parent has tried to
+// replace it.
+TEST(DatabaseCopyChild, HoldOpen) {
+    const QString path = qEnvironmentVariable("TQ_HOLD_OPEN_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    platform::Database db;
+    db.Open(path);
+    testsupport::SignalParent("open", QByteArray::number(QueryCount("Select Count(*) From T", &db)));
+    testsupport::WaitForParent();
+}
+
+// Another running copy that has the file open keeps it from being replaced: the check and the
+// replacement are made under one exclusive lock, which a connection of any process prevents.
+TEST_F(DatabaseCopyTest, ReplaceOpenDatabaseRefusesAFileAnotherProcessHoldsOpen) {
+    if (!qEnvironmentVariable("TQ_HOLD_OPEN_FILE").isEmpty())
+        GTEST_SKIP();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TQ_HOLD_OPEN_FILE"), File().Path());
+    QProcess child;
+    ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("DatabaseCopyChild.HoldOpen"), env));
+    const testsupport::ChildSignal open = testsupport::WaitForChild(child, "open");
+    ASSERT_TRUE(open.ok) << child.readAll().toStdString();
+    EXPECT_EQ(open.text.trimmed(), "2");
+    auto builder = File().CreateEmpty("built.hsd");
+    builder->Execute("CREATE TABLE B(K LONG)", dbFailOnError);
+    const QString built = builder->GetName();
+    builder->Close();
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(ReplaceOpenDatabase(Db(), built));
+    EXPECT_TRUE(TableExists(&Db(), "T"));
+    EXPECT_FALSE(TableExists(&Db(), "B"));
+    testsupport::SignalChild(child);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(boxes.Texts().value(0).contains("正被使用"));
 }

@@ -1,6 +1,7 @@
 // The login context on real year files: the checks of a file and their messages, operators,
 // rights, stored passwords and the remembered login choices.
 #include "app/LoginSession.h"
+#include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/PasswordHash.h"
 #include "platform/db/Recordset.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -251,6 +254,37 @@ TEST_F(LoginSessionTest, OpensWithTheGivenOrADefaultOperator) {
     Db().Execute(QStringLiteral("DELETE FROM OPR WHERE OPNO='105'"), platform::dbFailOnError);
     ASSERT_TRUE(session.Open(File().Path(), QString(), false, QStringLiteral("hsd")));
     EXPECT_EQ(session.GetOperatorNo(), QStringLiteral("101"));
+}
+
+// What a restore or an import killed half-way left beside the year file (a hidden copy under
+// construction with its WAL and shared memory) goes when the file is next opened; the files of
+// a copy that still runs stay.
+TEST_F(LoginSessionTest, OpeningRemovesWhatKilledCopiesLeftInTheFolder) {
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    ASSERT_TRUE(gone.waitForStarted());
+    const QString dead = QString::number(gone.processId());
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString ours = QFileInfo(TemporaryDatabasePath(File().Folder(), "2026.hsd")).fileName();
+    const QString host = ours.mid(ours.indexOf('@'));
+    const QStringList killed{".2026.hsd.new-" + dead + "-1" + host,
+                             ".2026.hsd.new-" + dead + "-1" + host + "-wal",
+                             ".2026.hsd.new-" + dead + "-1" + host + "-shm"};
+    const QStringList running{".2026.hsd.new-1-2" + host,
+                              ".2026.hsd.new-1-2" + host + "-wal"}; // process 1 runs
+    for (const QString &name : killed + running) {
+        QFile f(QDir(File().Folder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    CLoginSession session;
+    ASSERT_TRUE(session.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
+    QStringList left =
+        QDir(File().Folder()).entryList({QStringLiteral(".*.new-*")}, QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = running;
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(LoginSessionTest, UnknownOperatorLogsNobodyIn) {

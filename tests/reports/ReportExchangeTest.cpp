@@ -126,7 +126,6 @@ TEST_F(ReportExchangeTest, ExportRefusesWhatCouldNotComeBack) {
     const Case cases[] = {
         {"表", "1", "一\t二", "报表“表”子表1第1行第2列的内容含有制表符或换行符"},
         {"表", "2", "一\r\n二", "报表“表”子表2第1行第2列的内容含有制表符或换行符"},
-        {"表", "季1", "1", "子表“季1”不是1至12的月份"},
         {"表,甲", "1", "1", "名称含有逗号"},
     };
     for (const Case &c : cases) {
@@ -151,8 +150,7 @@ TEST_F(ReportExchangeTest, DamagedReportFileIsRefusedWithItsLineAndChangesNothin
     };
     const Case cases[] = {
         {"2026\t1\t1\t2\t2", 4},      {"2026\t1\t1\t61\t2\t宽", 4}, {"2026\t1\t1000\t1\t2\t长", 4},
-        {"2026\t13\t1\t1\t2\t月", 4}, {"2026\t1\tA\t1\t2\t字", 4},  {"2026\t1\t1\t1\t2\t重", 4},
-        {"2026\t0\t1\t1\t2\t零", 4},
+        {"2026\t甲\t1\t1\t2\t月", 4}, {"2026\t1\tA\t1\t2\t字", 4},  {"2026\t1\t1\t1\t2\t重", 4},
     };
     const QStringList tables{"bbInfo", "bbInfo3", "bbInfo6", "bbInfo7"};
     QStringList before;
@@ -175,6 +173,39 @@ TEST_F(ReportExchangeTest, DamagedReportFileIsRefusedWithItsLineAndChangesNothin
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(m_bb.ImportExchangeData(description, {Db(), m_folder, 2026, QString()}));
     EXPECT_TRUE(boxes.Texts().join('\n').contains(QStringLiteral("数据文件不存在")));
+}
+
+// A sub-table that is no month (a unit's sub-table such as 101, a quarter) has no period in the
+// exchange: the export passes over it with a notice instead of stopping, and the import passes
+// over such periods the same way.
+TEST_F(ReportExchangeTest, SubTablesThatAreNoMonthArePassedOverWithANotice) {
+    SaveReport(1, QStringLiteral("表"), 1, 2, {},
+               {{QStringLiteral("1"), 1, 0, QStringLiteral("月值")},
+                {QStringLiteral("101"), 1, 0, QStringLiteral("单位值")}});
+    {
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(m_bb.ExportExchangeData({Db(), m_folder, 2026, QString()}));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().at(0).contains(QStringLiteral("报表“表”的子表“101”")))
+            << boxes.Texts().at(0).toStdString();
+    }
+    const QString written = platform::FromGbk(ReadBytes(m_folder + QStringLiteral("报表1.txt")));
+    EXPECT_EQ(written, QStringLiteral("2026\t1\t1\t1\t1\t\r\n2026\t1\t1\t2\t2\t月值\r\n"));
+
+    WriteBytes(m_folder + QStringLiteral("报表1.txt"),
+               platform::ToGbk(written +
+                               QStringLiteral("2026\t101\t1\t2\t2\t单位值\r\n2026\t13\t1\t2\t2\t十三\r\n")));
+    ScriptedMessageBoxes boxes;
+    const QString description = m_bb.GetExchangeDescription(Db());
+    Exec("Delete From bbInfo6");
+    Exec("Delete From bbInfo7");
+    Exec("Delete From bbInfo");
+    Exec("Delete From bbInfo3");
+    ASSERT_TRUE(m_bb.ImportExchangeData(description, {Db(), m_folder, 2026, QString()}));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().at(0).contains(QStringLiteral("有2行的会计期间不是1至12")))
+        << boxes.Texts().at(0).toStdString();
+    EXPECT_EQ(Rows("Select sSubNo,sValue From bbInfo6"), QStringList{"1|月值"});
 }
 
 } // namespace

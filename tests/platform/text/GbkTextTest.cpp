@@ -67,6 +67,37 @@ TEST(GbkText, StrictEncodingNamesTheFirstCharacterWithoutGbkForm)
     }
 }
 
+// Bytes that form no GBK character are reported at their offset, never dropped: FF FF between
+// the two characters of 现金 once read as 金 alone.
+TEST(GbkText, StrictDecodingNamesTheFirstBadByte)
+{
+    const QByteArray cash = ToGbk(QString::fromUtf8("现金"));
+    struct Case {
+        QByteArray bytes;
+        qsizetype bad; // -1: decodes
+    };
+    const Case cases[] = {
+        {cash + "\t12.50\r\n", -1},
+        {QByteArray(), -1},
+        {cash.left(2) + "\xFF\xFF" + cash.mid(2), 2},
+        {cash.left(1) + "\xFF\xFF" + cash.mid(1), 0},
+        {"ab" + cash.left(1), 2},            // a lead byte cut off at the end
+        {"a\x81\x30\x81\x30" "b", 1},         // GB18030's four bytes are no GBK
+        {cash + "\xA1\x0A", 4},             // a lead byte before a line feed
+    };
+    for (const Case& c : cases) {
+        QString out = "old";
+        qsizetype bad = -1;
+        EXPECT_EQ(FromGbkStrict(c.bytes, out, &bad), c.bad < 0) << c.bytes.toHex().toStdString();
+        if (c.bad < 0) {
+            EXPECT_EQ(out, FromGbk(c.bytes));
+        } else {
+            EXPECT_EQ(bad, c.bad) << c.bytes.toHex().toStdString();
+            EXPECT_TRUE(out.isEmpty());
+        }
+    }
+}
+
 TEST(CFormat, IgnoresProcessLocale)
 {
     const char* old = setlocale(LC_NUMERIC, nullptr);
