@@ -76,6 +76,14 @@ bool ExportSubjectsText(Database &db, const QString &folder) {
             badCodes << code;
         if (HasLineBreakOrTab(name) || HasLineBreakOrTab(fzn))
             badTexts << code;
+        for (const auto &[column, text] :
+             {std::pair{QStringLiteral("科目名称"), name}, std::pair{QStringLiteral("辅助信息"), fzn}}) {
+            const QString unwritable = GbkUnwritableMessage(QStringLiteral("科目%1").arg(code), column, text);
+            if (!unwritable.isEmpty()) {
+                zw::ReportError(unwritable);
+                return false;
+            }
+        }
         const QString unit = fz == QLatin1String("1") ? fzn : QString();
         const QString currency = fz == QLatin1String("2") ? fzn : QString();
         const QString line = QStringList{zw::ConvertDashedCodeToPlain(code, widths),

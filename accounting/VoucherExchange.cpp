@@ -372,8 +372,16 @@ static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folde
         for (const CVoucherRecord &v : vouchers) {
             CVoucherLineArray lines;
             LoadVoucherLines(v.TT, v.CER, lines, db);
+            int lineNo = 0;
             for (const CVoucherLineRecord &line : lines) {
                 const QString kno = line.KNO.trimmed();
+                // A summary the GBK file cannot hold would arrive changed on the other side.
+                const QString unwritable =
+                    GbkUnwritableMessage(QStringLiteral("凭证%1_%2第%3行")
+                                             .arg(v.TT.trimmed(), v.CER.trimmed(), QString::number(++lineNo)),
+                                         QStringLiteral("摘要"), line.MRY.trimmed());
+                if (!unwritable.isEmpty())
+                    return Failed(unwritable);
                 QString currency;
                 double rate = 0.0, foreign = 0.0, quantity = 0.0, price = 0.0;
                 if (!line.ExactNU().IsZero()) {

@@ -19,6 +19,16 @@ QString CZwDataType::GetExchangeDescription(platform::Database &db) {
 bool CZwDataType::ExportExchangeData(const CExchangeContext &context) {
     if (!ExportSubjectsText(context.db, context.strFolder))
         return false;
+    CCurrencyArray currencies;
+    LoadCurrencies(currencies, context.db);
+    for (const CCurrencyRecord &c : currencies) {
+        const QString unwritable = GbkUnwritableMessage(QStringLiteral("货币%1").arg(c.WNO.trimmed()),
+                                                        QStringLiteral("货币名称"), c.NA);
+        if (!unwritable.isEmpty()) {
+            zw::ReportError(unwritable);
+            return false;
+        }
+    }
     if (!ExportCurrencies(context.db, context.strFolder)) {
         zw::ReportError(
             QStringLiteral("写文件%1失败！")

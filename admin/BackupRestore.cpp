@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kBackupOperation = 22;
 constexpr int kRestoreOperation = 23;
+// The one operator who may restore a year file: the system administrator.
+constexpr char kRestoreOperator[] = "101";
 
 QString Indent() {
     return QStringLiteral("    ");
@@ -110,6 +112,12 @@ RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QStrin
         if (showWait)
             showWait(show);
     };
+    // The command is offered to the administrator only; the work asks again, since it replaces
+    // the whole year file whoever reaches it.
+    if (login.GetOperatorNo().trimmed() != QLatin1String(kRestoreOperator)) {
+        platform::ReportError(QStringLiteral("只有系统管理员（101）才能恢复数据！"));
+        return RestoreResult::Failed;
+    }
     const int year = login.GetYear();
     CTqMDBBak engine(&login.m_database, nProductNo, year, QString(), QString());
     if (!engine.RestoreFromFile(archive, 0) || !engine.RestoreFromFile(archive, 1)) {

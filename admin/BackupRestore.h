@@ -50,7 +50,8 @@ enum class RestoreResult {
     Failed,   // shown; the year file is as it was
 };
 
-// Replaces the open year data file's content with the archive: a safety copy first, then the
+// Replaces the open year data file's content with the archive (for the administrator, operator
+// 101, only; anyone else is refused with nothing touched): a safety copy first, then the
 // rebuild beside the file (buildSchema makes the application's tables in it), the question
 // when the archive's identification code differs, and the replacement. The login stays open
 // on the file either way; after Restored it holds the restored header.

@@ -226,6 +226,11 @@ bool ExportStandardInterface(Database &db, int year, const QString &folder, cons
         platform::ReportError(QStringLiteral("单位名称含有制表符或换行符，不能导出！"));
         return false;
     }
+    const QString unwritable = GbkUnwritableMessage(QStringLiteral("帐套"), QStringLiteral("单位名称"), unit);
+    if (!unwritable.isEmpty()) {
+        platform::ReportError(unwritable);
+        return false;
+    }
     // An earlier export's description must not stand beside data files of this one.
     const QString path = QDir(folder).filePath(GetFormatFileName());
     if (QFileInfo::exists(path) && !QFile::remove(path)) {

@@ -53,6 +53,16 @@ bool HasLineBreakOrTab(const QString &text) {
            text.contains(QLatin1Char('\n'));
 }
 
+QString GbkUnwritableMessage(const QString &record, const QString &column, const QString &text) {
+    QByteArray bytes;
+    int bad = -1;
+    if (platform::ToGbkStrict(text, bytes, &bad))
+        return QString();
+    const int n = bad >= 0 && bad + 1 < text.size() && text.at(bad).isHighSurrogate() ? 2 : 1;
+    return QStringLiteral("%1的%2“%3”含有GBK编码以外的字符“%4”，交换文件中无法写出，导出已取消。")
+        .arg(record, column, text, bad >= 0 ? text.mid(bad, n) : QString());
+}
+
 bool WriteExchangeFile(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

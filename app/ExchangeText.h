@@ -17,6 +17,10 @@ QString ExtractIniValue(const QString &sectionText, const QString &key, int n);
 QString TrimExchangeField(const QString &text);
 // A text that would break the tab-separated line it is written into.
 bool HasLineBreakOrTab(const QString &text);
+// Exchange files are GBK, which other software reads. Empty when text can be written there as
+// it is; else the message that refuses the export, naming the record (e.g. "凭证03_0001第2行"),
+// the column (e.g. "摘要") and the first character GBK cannot hold.
+QString GbkUnwritableMessage(const QString &record, const QString &column, const QString &text);
 // Writes bytes as the whole file at path, which is replaced only once all of them are written;
 // FALSE, after telling the operator, when that fails.
 bool WriteExchangeFile(const QString &path, const QByteArray &bytes);

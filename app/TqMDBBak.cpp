@@ -1,13 +1,15 @@
 // The database archive: writer, reader and the rebuild of a database beside its file.
 #include "app/TqMDBBak.h"
 
+#include "app/ArchiveChecks.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
-#include "platform/text/GbkText.h"
+#include "platform/text/Gb18030Text.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -27,12 +29,22 @@ constexpr int kSignatureLength = 9;
 // The text NULL: a single NUL byte, which no stored text holds.
 const QByteArray kTextNull(1, '\0');
 
+// The digest that ends an archive: this mark in the archive string form, then the SHA-256 of
+// every byte before the mark. Readers that know no digest stop after the last table and never
+// see it.
+constexpr char kDigestMark[] = "TqArchive SHA-256";
+constexpr qint64 kDigestMarkLength = sizeof kDigestMark - 1;
+constexpr qint64 kDigestLength = 32;
+constexpr qint64 kTrailerLength = 1 + kDigestMarkLength + kDigestLength;
+
 // Reading past the end of the file or a damaged length.
 struct ArchiveEnd {};
 
 class Writer {
 public:
-    explicit Writer(QIODevice &device) : m_device(device) {}
+    // digest, when given, takes every byte written.
+    explicit Writer(QIODevice &device, QCryptographicHash *digest = nullptr)
+        : m_device(device), m_digest(digest) {}
     void Int32(qint32 value) {
         char bytes[4];
         qToLittleEndian(value, bytes);
@@ -63,20 +75,32 @@ public:
         }
         Raw(bytes.constData(), n);
     }
-    void Text(const QString &text) { Text(platform::ToGbk(text)); }
+    void Text(const QString &text) {
+        QByteArray bytes;
+        if (!platform::ToGb18030(text, bytes))
+            throw DbError(QStringLiteral("文本“%1”中有无法保存的字符").arg(text));
+        Text(bytes);
+    }
     void Raw(const char *data, qint64 n) {
         if (m_device.write(data, n) != n)
             throw DbError(QStringLiteral("write failed: ") + m_device.errorString());
+        if (m_digest)
+            m_digest->addData(QByteArrayView(data, n));
     }
 
 private:
     QIODevice &m_device;
+    QCryptographicHash *m_digest;
 };
 
+// Reads up to end, the offset where the tables end: a length that reaches beyond it is damage,
+// never a reason to allocate it.
 class Reader {
 public:
-    explicit Reader(QIODevice &device) : m_device(device) {}
+    Reader(QIODevice &device, qint64 end) : m_device(device), m_end(end) {}
     QByteArray Raw(qint64 n) {
+        if (n < 0 || n > m_end - m_device.pos())
+            throw ArchiveEnd{};
         QByteArray bytes = m_device.read(n);
         if (bytes.size() != n)
             throw ArchiveEnd{};
@@ -96,14 +120,12 @@ public:
             if (n == 0xFFFF)
                 n = qFromLittleEndian<quint32>(Raw(4).constData());
         }
-        // A length beyond what is left is a damaged file, not a reason to allocate it.
-        if (n > m_device.bytesAvailable() && !m_device.isSequential())
-            throw ArchiveEnd{};
         return Raw(n);
     }
-    QString Text() { return platform::FromGbk(CutDanglingLeadByte(TextBytes())); }
+    QString Text() { return platform::FromGb18030(CutDanglingLeadByte(TextBytes())); }
 
-    // Texts cut to a length by earlier writers may end in the first byte of a character.
+    // Texts cut to a length by earlier writers may end in the first byte of a character. (The
+    // four bytes of a GB18030 character walk as two pairs.)
     static QByteArray CutDanglingLeadByte(QByteArray bytes) {
         qsizetype i = 0;
         while (i < bytes.size())
@@ -115,6 +137,7 @@ public:
 
 private:
     QIODevice &m_device;
+    qint64 m_end;
 };
 
 enum class Group { Integer, Double, Text, Invalid };
@@ -240,7 +263,9 @@ bool CTqMDBBak::BackupToFile(const QString &path) {
 bool CTqMDBBak::WriteArchive(QIODevice &file) {
     QStringList tables;
     ListTables(tables);
-    Writer w(file);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    m_pDigest = &digest;
+    Writer w(file, &digest);
     w.Text(m_strSignature);
     w.Text(m_strDatabaseName);
     w.Int32(m_nProductNo);
@@ -250,8 +275,15 @@ bool CTqMDBBak::WriteArchive(QIODevice &file) {
     w.Text(m_strDateText);
     w.Int32(qint32(tables.size()));
     for (const QString &table : tables)
-        if (!WriteTable(table, file))
+        if (!WriteTable(table, file)) {
+            m_pDigest = nullptr;
             return false;
+        }
+    m_pDigest = nullptr;
+    Writer trailer(file);
+    trailer.Text(QByteArray(kDigestMark, kDigestMarkLength));
+    const QByteArray sum = digest.result();
+    trailer.Raw(sum.constData(), sum.size());
     return true;
 }
 
@@ -277,15 +309,24 @@ bool CTqMDBBak::WriteTable(const QString &table, QIODevice &file) {
     const QStringList all = names[0] + names[1] + names[2];
     const qsizetype nInts = names[0].size(), nDoubles = names[1].size();
 
-    Writer w(file);
+    // The archive is read from a copy nobody writes to: the count stays true while the rows
+    // are read.
+    qint64 count = 0;
+    platform::Recordset counter(m_pDatabase);
+    counter.Scan(QStringLiteral("Select Count(*) From ") + Bracketed(table),
+                 [&count](const platform::RowView &row) { count = row.GetInt(0); });
+    if (count >= std::numeric_limits<qint32>::max()) {
+        platform::ReportError(table + QStringLiteral("表的记录行太多，备份失败！"));
+        return false;
+    }
+
+    Writer w(file, m_pDigest);
     w.Text(table + QLatin1Char('(') + all.join(QLatin1Char(',')) + QLatin1Char(')'));
     w.Int32(qint32(all.size()));
     w.Int32(qint32(nInts));
     w.Int32(qint32(nDoubles));
     w.Int32(qint32(names[2].size()));
-    // The count is known once the rows are written: its place is filled in afterwards.
-    const qint64 countAt = file.pos();
-    w.Int32(0);
+    w.Int32(qint32(count));
 
     // Cells are read from SQLite's row as they are, without making values of them: an archive
     // of a million lines reads some ten million cells.
@@ -323,19 +364,18 @@ bool CTqMDBBak::WriteTable(const QString &table, QIODevice &file) {
                     bool ascii = true;
                     for (const char c : utf8)
                         ascii = ascii && uchar(c) < 0x80;
-                    // GBK keeps ASCII as it is: most cells need no conversion.
+                    // GB18030 keeps ASCII as it is: most cells need no conversion.
                     if (ascii)
                         bytes = utf8.toByteArray();
-                    else if (!platform::ToGbkStrict(QString::fromUtf8(utf8), bytes)) {
-                        failure =
-                            QStringLiteral("%1表%2栏中有无法保存的字符，备份失败！").arg(table, all.at(i));
+                    else if (!platform::ToGb18030(QString::fromUtf8(utf8), bytes)) {
+                        failure = QStringLiteral("%1表第%2行%3栏中有无法保存的字符，备份失败！")
+                                      .arg(table, QString::number(rows + 1), all.at(i));
                         return;
                     }
                     w.Text(bytes);
                 }
             }
-            if (++rows >= std::numeric_limits<qint32>::max())
-                failure = table + QStringLiteral("表的记录行太多，备份失败！");
+            ++rows;
         });
     } catch (const DbError &) {
         platform::ReportError(table + QStringLiteral("表中的记录行无法打开，备份失败！"));
@@ -345,12 +385,8 @@ bool CTqMDBBak::WriteTable(const QString &table, QIODevice &file) {
         platform::ReportError(failure);
         return false;
     }
-    const qint64 end = file.pos();
-    if (!file.seek(countAt))
-        throw DbError(QStringLiteral("seek failed"));
-    w.Int32(qint32(rows));
-    if (!file.seek(end))
-        throw DbError(QStringLiteral("seek failed"));
+    if (rows != count)
+        throw DbError(table + QStringLiteral("表的记录行数在备份时改变"));
     return true;
 }
 
@@ -373,7 +409,14 @@ bool CTqMDBBak::RestoreFromFile(const QString &path, int nMode) {
     }
     if (file.size() == 0)
         return false;
+    m_nContentEnd = file.size();
     try {
+        // A rebuild reads nothing of an archive whose digest does not match its content.
+        if (nMode >= 2 && !CheckDigest(file)) {
+            platform::ReportError(
+                QStringLiteral("备份件“%1”已损坏：其内容与备份时记下的校验码不符，不能恢复！").arg(path));
+            return false;
+        }
         if (!ReadHeader(file, nMode))
             return false;
         if (nMode == 1)
@@ -387,8 +430,34 @@ bool CTqMDBBak::RestoreFromFile(const QString &path, int nMode) {
     return false;
 }
 
+bool CTqMDBBak::CheckDigest(QIODevice &file) {
+    const qint64 size = file.size();
+    if (size < kTrailerLength || !file.seek(size - kTrailerLength))
+        return true;
+    const QByteArray trailer = file.read(kTrailerLength);
+    const QByteArray mark = char(kDigestMarkLength) + QByteArray(kDigestMark, kDigestMarkLength);
+    // An archive of an older version has no digest; it gets the checks of its rows alone.
+    if (trailer.size() != kTrailerLength || !trailer.startsWith(mark))
+        return file.seek(0);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!file.seek(0))
+        return false;
+    const qint64 contentEnd = size - kTrailerLength;
+    for (qint64 left = contentEnd; left > 0;) {
+        const QByteArray chunk = file.read(std::min<qint64>(left, 1 << 20));
+        if (chunk.isEmpty())
+            return false;
+        digest.addData(chunk);
+        left -= chunk.size();
+    }
+    if (digest.result() != trailer.mid(mark.size()))
+        return false;
+    m_nContentEnd = contentEnd;
+    return file.seek(0);
+}
+
 bool CTqMDBBak::ReadHeader(QIODevice &file, int nMode) {
-    Reader r(file);
+    Reader r(file, m_nContentEnd);
     // A file that is no archive may start with any length: its signature is read bounded.
     const qint64 n = quint8(r.Raw(1).at(0));
     if (n != kSignatureLength)
@@ -412,7 +481,7 @@ bool CTqMDBBak::ReadHeader(QIODevice &file, int nMode) {
 bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return false;
-    Reader r(file);
+    Reader r(file, m_nContentEnd);
     const qint32 nTables = r.Int32();
     if (nTables < 0)
         throw ArchiveEnd{};
@@ -435,10 +504,23 @@ bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
             ok = true;
             for (qint32 i = 0; i < nTables && ok; ++i)
                 ok = ReadTable(file, built);
+            // The last table must end where the archive's content does: anything else means the
+            // counts were damaged.
+            if (ok && file.pos() != m_nContentEnd)
+                throw ArchiveEnd{};
             if (ok)
                 built.CommitTrans();
             else
                 built.Rollback();
+            if (ok) {
+                if (m_progress)
+                    m_progress(QStringLiteral("检查数据"));
+                const QString fault = CheckArchivedBooks(built);
+                if (!fault.isEmpty()) {
+                    platform::ReportError(QStringLiteral("备份件中的数据有误，不能恢复：\n") + fault);
+                    ok = false;
+                }
+            }
             if (ok && m_beforeReplace && !m_beforeReplace(built)) {
                 m_bDeclined = true;
                 ok = false;
@@ -463,7 +545,7 @@ bool CTqMDBBak::ReadArchive(int nMode, QIODevice &file) {
 }
 
 bool CTqMDBBak::ReadTable(QIODevice &file, Database &target) {
-    Reader r(file);
+    Reader r(file, m_nContentEnd);
     const QString text = r.Text();
     static const QRegularExpression form(QStringLiteral("^([^\\[\\](),]+)\\(([^\\[\\]()]*)\\)$"));
     const QRegularExpressionMatch m = form.match(text);
@@ -484,9 +566,11 @@ bool CTqMDBBak::ReadTable(QIODevice &file, Database &target) {
     // A table or column the application does not make is made from the archive, so that
     // nothing the archive holds is left out.
     const auto typeOf = [&](qsizetype i) {
+        // LONGTEXT, not MEMO: the database keeps a text that looks like a number ("0001") as
+        // a text only in a column whose type names TEXT or CHAR.
         return i < nInts              ? QStringLiteral("LONG")
                : i < nInts + nDoubles ? QStringLiteral("DOUBLE")
-                                      : QStringLiteral("MEMO");
+                                      : QStringLiteral("LONGTEXT");
     };
     if (!target.HasTable(table)) {
         QStringList defs;
@@ -527,8 +611,9 @@ bool CTqMDBBak::ReadTable(QIODevice &file, Database &target) {
         }
         for (qint32 i = 0; i < nTexts; ++i) {
             const QByteArray bytes = r.TextBytes();
-            values << (bytes == kTextNull ? QVariant()
-                                          : QVariant(platform::FromGbk(Reader::CutDanglingLeadByte(bytes))));
+            values << (bytes == kTextNull
+                           ? QVariant()
+                           : QVariant(platform::FromGb18030(Reader::CutDanglingLeadByte(bytes))));
         }
         try {
             target.Execute(sql, values, platform::dbFailOnError);

@@ -2,7 +2,8 @@
 // values, and a database rebuilt from such a file. Backups of year files, report data files
 // and template structure files all use it.
 //
-// File layout (little-endian; a text is a length in the archive string form, then GBK bytes):
+// File layout (little-endian; a text is a length in the archive string form, then GB18030
+// bytes, which are GBK's for every GBK character):
 //   text   signature, the 9 bytes 02 03 06 04 08 1B 15 10 07
 //   text   database name          int32 product number      int32 year
 //   text   unit name              text  operator            text  date text
@@ -10,12 +11,16 @@
 //     text  "Table(int columns,double columns,text columns)"
 //     int32 field count, integer count, double count, text count, row count
 //     rows: the integers (int32), the doubles (float64), the texts
+//   text   "TqArchive SHA-256", then the 32-byte SHA-256 of every byte before this text
 // NULL is written as the marker of its group: integer 1246576928, double -9.123e19, and for a
 // text the one byte 0x00 (an empty text stays an empty text). Texts are written whole.
 //
-// A rebuild never touches the bound database until the new one is complete: it is made under a
-// hidden name beside the file and renamed over it in one step. A failure, or a process ended
-// half-way, leaves the old file as it was.
+// Archives of older versions end after their last table, without the digest. A rebuild refuses
+// an archive whose digest does not match, whose tables do not end where its content does, or
+// whose rebuilt data fail the checks of ArchiveChecks.h (the only checks of a digestless one).
+// It never touches the bound database until the new one is complete and checked: it is made
+// under a hidden name beside the file and renamed over it in one step. A failure, or a process
+// ended half-way, leaves the old file as it was.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +29,7 @@
 #include <QStringList>
 #include <functional>
 
+class QCryptographicHash;
 class QIODevice;
 
 namespace platform {
@@ -73,7 +79,8 @@ public:
         m_beforeReplace = std::move(check);
     }
     bool WasDeclined() const { return m_bDeclined; }
-    // Called with each table's name before it is written or read.
+    // Called with each table's name before it is written or read, and with "检查数据" before
+    // a rebuilt database is checked.
     void SetProgress(std::function<void(const QString &)> progress) { m_progress = std::move(progress); }
 
     // The tables archived, in archive order: SysTab, SysCsTab and TqReportSQL first.
@@ -85,6 +92,9 @@ public:
 private:
     bool WriteArchive(QIODevice &file);
     bool WriteTable(const QString &table, QIODevice &file);
+    // False when the file ends in a digest that does not match its content; sets where the
+    // tables end.
+    bool CheckDigest(QIODevice &file);
     bool ReadHeader(QIODevice &file, int nMode);
     bool ReadArchive(int nMode, QIODevice &file);
     bool ReadTable(QIODevice &file, platform::Database &target);
@@ -98,4 +108,8 @@ private:
     std::function<bool(platform::Database &)> m_beforeReplace;
     std::function<void(const QString &)> m_progress;
     bool m_bDeclined = false;
+    // Where the tables of the file being read end (before its digest), and the digest of the
+    // archive being written.
+    qint64 m_nContentEnd = 0;
+    QCryptographicHash *m_pDigest = nullptr;
 };

@@ -153,12 +153,21 @@ bool CTqbbData::ReadInfo(int nNo, Database &db) {
         {nNo});
     if (rs.IsEOF())
         return false;
+    // Every reader sizes its arrays from these counts: a damaged row is refused before anything
+    // is allocated for it.
+    const qint32 rows = rs.GetLong(4);
+    const qint32 columns = rs.GetLong(5);
+    if (rows < 0 || rows > kMaxRows || columns < 0 || columns > kMaxColumns) {
+        platform::ReportError(
+            QStringLiteral("报表“%1”的行数或栏数已损坏，不能打开！").arg(rs.GetText(0).trimmed()));
+        return false;
+    }
     sNa = rs.GetText(0);
     sCopyRight = rs.GetText(1);
     sWritePsd = rs.GetText(2);
     sReadPsd = rs.GetText(3);
-    nRowNum = rs.GetLong(4);
-    nColNum = rs.GetLong(5);
+    nRowNum = rows;
+    nColNum = columns;
     sTitle = sNa;
     return true;
 }
@@ -490,10 +499,6 @@ bool CTqbbData::IsVariablesEqual(const CTqbbData &o) const {
 bool CTqbbData::LoadFromDatabase(int nNo, const QString &subNo, bool valuesOnly, Database &db) {
     if (!ReadInfo(nNo, db))
         return false;
-    if (CellCountFor(nRowNum, nColNum) < 0 || NodeCountFor(nRowNum, nColNum) < 0) {
-        platform::ReportError(QStringLiteral("报表“%1”的行数或栏数已损坏，不能打开！").arg(sNa));
-        return false;
-    }
     if (!valuesOnly) {
         ReadPage(nNo, db);
         ReadBreaks(nNo, db);

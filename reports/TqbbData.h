@@ -91,6 +91,10 @@ public:
     bool IsSameAs(const CTqbbData &other) const;
 
     // --- Sizes ---
+    // The largest grid a report has: the row and column operations stop there, and a stored
+    // report that claims more is damaged.
+    static constexpr qint32 kMaxRows = 900;
+    static constexpr qint32 kMaxColumns = 60;
     // rows × columns and (rows + 1) × (columns + 1) for counts of 0 or more, computed without
     // overflow; -1 when a count is negative or the product exceeds what an array can hold.
     static qint64 CellCountFor(qint64 rows, qint64 columns);

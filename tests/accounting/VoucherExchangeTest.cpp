@@ -3,6 +3,7 @@
 // skipped and refused lines, and a round trip into a new year file that gives the same books.
 #include "accounting/VoucherExchange.h"
 #include "accounting/OpeningBalance.h"
+#include "accounting/SubjectExchange.h"
 #include "app/LineSummary.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
@@ -407,6 +408,35 @@ TEST_F(VoucherExchangeTest, ImportsThatFailSayWhyAndWriteNothing) {
     EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("余额.txt第2行"))) << boxes.Texts()[0].toStdString();
     EXPECT_TRUE(boxes.Texts()[1].contains(QStringLiteral("无法建立文件"))) << boxes.Texts()[1].toStdString();
     EXPECT_EQ(Count("P0 Where CER=''"), 0);
+}
+
+// The exchange files stay GBK for the software that reads them: a text GBK cannot hold refuses
+// the export by its record and column, and no file is written.
+TEST_F(VoucherExchangeTest, ExportRefusesTextsGbkCannotHoldByRecordAndColumn) {
+    const QString outside[] = {QStringLiteral("가"), QStringLiteral("✔"),
+                               QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (const QString &c : outside) {
+        SCOPED_TRACE(c.toStdString());
+        Db().Execute(QStringLiteral("Delete From P0"), platform::dbFailOnError);
+        Db().Execute(QStringLiteral("Delete From CerDir"), platform::dbFailOnError);
+        CVoucherLineRecord odd = Line("4001", -100);
+        odd.MRY = QStringLiteral("收款") + c;
+        Voucher("03", "0001", {Line("1001-1-2", 100), odd}, true);
+        QFile::remove(Path("凭证.txt"));
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(ExportVouchersText(Db(), m_folder).bOk);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("凭证03_0001第2行的摘要“收款%1”含有GBK编码以外的字符“%1”，"
+                                             "交换文件中无法写出，导出已取消。")
+                                  .arg(c)});
+        EXPECT_FALSE(QFile::exists(Path("凭证.txt")));
+    }
+    Db().Execute(QStringLiteral("Update SUBT Set NA=? Where KNO='4001'"), {QStringLiteral("收入✔")},
+                 platform::dbFailOnError);
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(ExportSubjectsText(Db(), m_folder));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("科目4001的科目名称“收入✔”含有GBK编码以外的字符“✔”，"
+                                                        "交换文件中无法写出，导出已取消。")});
 }
 
 // Opening balances come in only whole: balanced to the cent, every code within the structure,

@@ -185,4 +185,43 @@ TEST_F(BackupRestoreTest, FailedRestoreKeepsTheFileAndSaysSo) {
     EXPECT_EQ(MarkRows(), 1);
 }
 
+// The restore asks for the administrator itself, whatever enabled the command: another operator
+// is refused with the reason, and the file is not touched.
+TEST_F(BackupRestoreTest, OnlyTheAdministratorRestores) {
+    ASSERT_TRUE(MakeUnload());
+    AddMarkRow();
+    YearDb().Execute(QStringLiteral("Insert Into OPR(OPNO,NA,PSD) Values('102','会计','')"),
+                     platform::dbFailOnError);
+    YearDb().Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102','0006')"),
+                     platform::dbFailOnError);
+    Login(QStringLiteral("102"));
+    platform::ScriptedMessageBoxes boxes({platform::IDYES, platform::IDOK});
+    EXPECT_EQ(Restore(Unload()), RestoreResult::Failed);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("只有系统管理员（101）才能恢复数据！")});
+    EXPECT_EQ(MarkRows(), 1);
+    EXPECT_FALSE(QFileInfo::exists(SafetyCopyPath(File().Path())));
+}
+
+// A damaged archive is refused with the reason and the failure, logged, and the file keeps what
+// it held.
+TEST_F(BackupRestoreTest, DamagedArchiveIsRefusedWithItsReason) {
+    ASSERT_TRUE(MakeUnload());
+    AddMarkRow();
+    QFile file(Unload());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    file.seek(bytes.size() / 2);
+    file.write(QByteArray(1, char(bytes.at(bytes.size() / 2) ^ 0x01)));
+    file.close();
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Restore(Unload()), RestoreResult::Failed);
+    EXPECT_EQ(
+        boxes.Texts(),
+        (QStringList{
+            QStringLiteral("备份件“%1”已损坏：其内容与备份时记下的校验码不符，不能恢复！").arg(Unload()),
+            QStringLiteral("数据恢复失败！\n  当前数据文件未被改变。")}));
+    EXPECT_EQ(MarkRows(), 1);
+    EXPECT_EQ(LogNotes(23), QStringList{QStringLiteral("数据恢复失败。")});
+}
+
 } // namespace

@@ -6,10 +6,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
+#include "platform/text/Gb18030Text.h"
+#include "platform/text/GbkText.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -22,8 +25,8 @@ namespace {
 
 const QDateTime kTime(QDate(2026, 12, 13), QTime(9, 5));
 
-// Every row of every table, each value with its kind and doubles by their bits, sorted: two
-// files with equal dumps hold the same data.
+// Every row of every table, each value with its column and kind and doubles by their bits,
+// sorted: two files with equal dumps hold the same data, whatever order their columns have.
 QStringList Dump(Database &db) {
     QStringList out;
     QStringList tables = db.GetTableNames();
@@ -35,18 +38,20 @@ QStringList Dump(Database &db) {
             QStringList cells;
             for (int i = 0; i < rs.GetFieldCount(); ++i) {
                 const QVariant v = rs.GetValue(i);
+                const QString name = rs.GetFieldName(i).toUpper() + QLatin1Char('=');
                 if (rs.IsNull(i))
-                    cells << QStringLiteral("NULL");
+                    cells << name + QStringLiteral("NULL");
                 else if (v.typeId() == QMetaType::Double) {
                     const double d = v.toDouble();
                     quint64 bits;
                     std::memcpy(&bits, &d, 8);
-                    cells << QStringLiteral("d%1").arg(bits, 16, 16, QLatin1Char('0'));
+                    cells << name + QStringLiteral("d%1").arg(bits, 16, 16, QLatin1Char('0'));
                 } else if (v.typeId() == QMetaType::QString)
-                    cells << QLatin1Char('t') + v.toString();
+                    cells << name + QLatin1Char('t') + v.toString();
                 else
-                    cells << QLatin1Char('i') + v.toString();
+                    cells << name + QLatin1Char('i') + v.toString();
             }
+            cells.sort();
             rows << cells.join(QLatin1Char('|'));
         }
         rows.sort();
@@ -108,13 +113,54 @@ protected:
             {2147483647, 0, -9.123e18, QStringLiteral("借贷"), QString(300, QLatin1Char('x'))},
             {7, 3, 1.7976931348623157e308, QStringLiteral("x"), QStringLiteral("y")},
             {8, 4, 5e-324, QStringLiteral("a"), QString(254, QLatin1Char('z'))},
+            // Texts that look like numbers stay texts in a table the archive makes.
+            {9, 5, 1.0, QStringLiteral("0001"), QStringLiteral("x")},
         };
         for (const QVariantList &row : rows)
             Db().Execute(QStringLiteral("Insert Into Extra(n,s,d,c,m) Values(?,?,?,?,?)"), row,
                          platform::dbFailOnError);
         Db().Execute(QStringLiteral("Update SysTab Set NA='某单位' "), platform::dbFailOnError);
     }
+
+    // A chart and its lines as the accounting module keeps them: posted voucher 03_0001 of
+    // 735.53 on each side, an unposted one and an opening balance.
+    void AddBooks(const QString &summary = QStringLiteral("收到货款")) {
+        Db().Execute(QStringLiteral("Create Table SUBT (KNO CHAR(25),NA CHAR(30),CLAS LONG)"),
+                     platform::dbFailOnError);
+        Db().Execute(
+            QStringLiteral("Create Table P0 (T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),"
+                           "F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2))"),
+            platform::dbFailOnError);
+        for (const char *code : {"1001", "1002", "4001"})
+            Db().Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS) Values(?,'科目',1)"),
+                         {QString::fromLatin1(code)}, platform::dbFailOnError);
+        const QVariantList lines[] = {
+            {"20260315", "0001", 1, summary, "1001", 1, 735.53, "4", "03"},
+            {"20260315", "0001", 2, summary, "4001", -1, 735.53, "4", "03"},
+            {"20260316", "0002", 1, "未审", "1002", 1, 10.0, "", "03"},
+            {"20260101", "", 1, "期初", "1001", 1, 5000.0, "4", "01"},
+        };
+        for (const QVariantList &line : lines)
+            Db().Execute(
+                QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) Values(?,?,?,?,?,?,?,0,?,?)"),
+                line, platform::dbFailOnError);
+    }
+    // What a restore that is refused must leave: the same rows, and no message claiming success.
+    void ExpectRefused(const QString &archive, const QStringList &before, const char *what) {
+        SCOPED_TRACE(what);
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_FALSE(Engine(Db()).RestoreFromFile(archive, 2));
+        EXPECT_FALSE(boxes.Texts().isEmpty()) << "refused without saying why";
+        ASSERT_TRUE(Db().IsOpen());
+        EXPECT_EQ(Dump(Db()), before);
+    }
 };
+
+// The archive's closing digest: its mark, then the SHA-256 of the bytes before it.
+QByteArray Digest(const QByteArray &content) {
+    return Txt("TqArchive SHA-256") + QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+}
+constexpr qsizetype kDigestBytes = 1 + 17 + 32;
 
 TEST_F(TqMDBBakTest, ArchiveBytesOfASmallDatabase) {
     std::unique_ptr<Database> db = File().CreateEmpty(QStringLiteral("small.mdb"));
@@ -141,6 +187,7 @@ TEST_F(TqMDBBakTest, ArchiveBytesOfASmallDatabase) {
     expected += Txt("T(n,d,s)") + I32(3) + I32(1) + I32(1) + I32(1) + I32(2);
     expected += I32(7) + F64(0.5) + QByteArray("\xFF\xFF\x00", 3) + QByteArray(255, 'a');
     expected += I32(CTqMDBBak::kIntegerNull) + F64(CTqMDBBak::kDoubleNull) + Txt(QByteArray(1, '\0'));
+    expected += Digest(expected);
     EXPECT_EQ(ReadBytes(path).toHex().toStdString(), expected.toHex().toStdString());
     EXPECT_EQ(CTqMDBBak::DateText(kTime), QStringLiteral("2026年12月13\t日9时5分"));
 }
@@ -283,6 +330,120 @@ TEST_F(TqMDBBakTest, FailedBackupKeepsTheEarlierArchive) {
               (QStringList{QStringLiteral("2026.hsd"), QStringLiteral("2026.hsd.bak")}));
 }
 
+// Any damage to an archive is refused before anything is replaced, and the refusal says so: one
+// flipped bit or one replaced byte anywhere (header, counts, names, texts, amounts, the digest).
+TEST_F(TqMDBBakTest, DamagedArchivesAreRefusedAndChangeNothing) {
+    AddBooks();
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    // A restore wrongly let through would take this row away.
+    Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')"),
+                 platform::dbFailOnError);
+    const QStringList before = Dump(Db());
+    const QByteArray archive = ReadBytes(Archive());
+    const QString damaged = File().Folder() + QStringLiteral("damaged.bak");
+
+    struct Case {
+        qsizetype at;
+        char mask; // the bits flipped
+    };
+    QList<Case> cases;
+    constexpr int kSpread = 80;
+    for (int i = 0; i < kSpread; ++i) {
+        const qsizetype at = qsizetype(i) * (archive.size() - 1) / (kSpread - 1);
+        cases.append({at, i % 2 == 0 ? char(1 << (i / 2 % 8)) : char(0xFF)});
+    }
+    // The lowest exponent bit of the posted debit 735.53 makes it 1,471.06.
+    const qsizetype amount = archive.indexOf(F64(735.53));
+    ASSERT_GE(amount, 0);
+    cases.append({amount + 6, char(0x10)});
+    for (const Case &c : cases) {
+        QByteArray bytes = archive;
+        bytes[c.at] = char(bytes[c.at] ^ c.mask);
+        WriteBytes(damaged, bytes);
+        ExpectRefused(damaged, before,
+                      QStringLiteral("byte %1 of %2, mask %3")
+                          .arg(QString::number(c.at), QString::number(archive.size()),
+                               QString::number(quint8(c.mask), 16))
+                          .toUtf8()
+                          .constData());
+    }
+    // Cut short or grown, it is refused as well.
+    for (const QByteArray &bytes : {archive.left(archive.size() - 1), archive + QByteArray(1, '\0')}) {
+        WriteBytes(damaged, bytes);
+        ExpectRefused(damaged, before, "length changed");
+    }
+}
+
+// Archives of older versions end without a digest. They still restore, and their rows are what
+// is checked: a posted voucher that does not balance or a line of a subject missing from the
+// chart refuses the restore, with the voucher named.
+TEST_F(TqMDBBakTest, ArchivesWithoutADigestAreCheckedByTheirRows) {
+    AddBooks();
+    ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
+    const QStringList archived = Dump(Db());
+    const QByteArray older = ReadBytes(Archive()).chopped(kDigestBytes);
+    Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')"),
+                 platform::dbFailOnError);
+    const QStringList before = Dump(Db());
+
+    const qsizetype amount = older.indexOf(F64(735.53));
+    const QByteArray summaryThenSubject = Txt(platform::ToGbk(QStringLiteral("收到货款"))) + Txt("4001");
+    const qsizetype subject = older.indexOf(summaryThenSubject) + summaryThenSubject.size() - 5;
+    ASSERT_GE(amount, 0);
+    ASSERT_GE(older.indexOf(summaryThenSubject), 0);
+    struct Case {
+        const char *name;
+        qsizetype at;
+        QByteArray bytes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"amount doubled", amount, F64(1471.06), "已记账凭证03_0001借贷不平衡：借方1,471.06，贷方735.53"},
+        {"subject missing", subject, Txt("4009"), "凭证03_0001第2行的科目“4009”不在会计科目中"},
+    };
+    const QString damaged = File().Folder() + QStringLiteral("older_damaged.bak");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = older;
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        WriteBytes(damaged, bytes);
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(Engine(Db()).RestoreFromFile(damaged, 2));
+        EXPECT_TRUE(boxes.Texts().join('\n').contains(QString::fromUtf8(c.message)))
+            << boxes.Texts().join('\n').toStdString();
+        EXPECT_EQ(Dump(Db()), before);
+    }
+    const QString path = File().Folder() + QStringLiteral("older.bak");
+    WriteBytes(path, older);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Engine(Db()).RestoreFromFile(path, 2)) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(Dump(Db()), archived);
+}
+
+// Any text the program stores can be backed up: a character GBK lacks goes into the archive as
+// GB18030 and comes back as it was.
+TEST_F(TqMDBBakTest, TextsOutsideGbkComeBackAsTheyWere) {
+    AddBooks();
+    const QString outside[] = {QStringLiteral("가"), QStringLiteral("✔"),
+                               QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (const QString &c : outside) {
+        SCOPED_TRACE(c.toStdString());
+        Db().Execute(QStringLiteral("Update P0 Set MRY=? Where CER='0001' And RN=2"),
+                     {QStringLiteral("付款") + c}, platform::dbFailOnError);
+        const QStringList before = Dump(Db());
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(Engine(Db()).BackupToFile(Archive())) << boxes.Texts().join('\n').toStdString();
+        EXPECT_TRUE(ReadBytes(Archive()).contains(Txt(QByteArray("\xB8\xB6\xBF\xEE") + [&c] {
+            QByteArray bytes;
+            platform::ToGb18030(c, bytes);
+            return bytes;
+        }())));
+        Db().Execute(QStringLiteral("Update P0 Set MRY='changed'"), platform::dbFailOnError);
+        ASSERT_TRUE(Engine(Db()).RestoreFromFile(Archive(), 2)) << boxes.Texts().join('\n').toStdString();
+        EXPECT_EQ(Dump(Db()), before);
+    }
+}
+
 // Run as a child process by the test below: restores the archive and stops in the middle,
 // waiting to be killed.
 TEST(TqMDBBakChild, RestoreUntilKilled) {
@@ -293,8 +454,9 @@ TEST(TqMDBBakChild, RestoreUntilKilled) {
     db.Open(path);
     CTqMDBBak engine(&db, CTqMDBBak::kProductNo, 2026, QString(), QString());
     engine.SetSchemaBuilder([](Database &built) { broadcast::CreateSystemTables(built, {}); });
-    engine.SetProgress([](const QString &table) {
-        if (table == QLatin1String("Extra")) {
+    const QString stopAt = qEnvironmentVariable("TQ_ARCHIVE_STOP_AT");
+    engine.SetProgress([stopAt](const QString &stage) {
+        if (stage == stopAt) {
             testsupport::SignalParent("restoring");
             testsupport::WaitForParent();
         }
@@ -302,30 +464,38 @@ TEST(TqMDBBakChild, RestoreUntilKilled) {
     engine.RestoreFromFile(path + QStringLiteral(".bak"), 3);
 }
 
+// Killed while reading the tables or while checking the rebuilt rows, a restore leaves the old
+// file as it was.
 TEST_F(TqMDBBakTest, KilledRestoreLeavesAUsableFile) {
     if (!qEnvironmentVariable("TQ_ARCHIVE_RESTORE_FILE").isEmpty())
         GTEST_SKIP();
     AddEveryKindOfValue();
+    AddBooks();
     ASSERT_TRUE(Engine(Db()).BackupToFile(Archive()));
     Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')"),
                  platform::dbFailOnError);
     const QStringList before = Dump(Db());
     Db().Close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TQ_ARCHIVE_RESTORE_FILE"), File().Path());
-    QProcess child;
-    ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("TqMDBBakChild.RestoreUntilKilled"), env));
-    ASSERT_TRUE(testsupport::WaitForChild(child, "restoring").ok) << child.readAll().toStdString();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(60000));
+    for (const QString &stage : {QStringLiteral("Extra"), QStringLiteral("检查数据")}) {
+        SCOPED_TRACE(stage.toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TQ_ARCHIVE_RESTORE_FILE"), File().Path());
+        env.insert(QStringLiteral("TQ_ARCHIVE_STOP_AT"), stage);
+        QProcess child;
+        ASSERT_TRUE(testsupport::StartChild(child, QStringLiteral("TqMDBBakChild.RestoreUntilKilled"), env));
+        ASSERT_TRUE(testsupport::WaitForChild(child, "restoring").ok) << child.readAll().toStdString();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
 
-    Db().Open(File().Path());
-    EXPECT_EQ(Dump(Db()), before);
-    // What the killed copy was building is cleared away the next time the folder is used.
-    EXPECT_EQ(FolderEntries(File().Folder()).filter(QStringLiteral(".new-")).size(), 1);
-    RemoveStaleTemporaryDatabases(File().Folder());
-    EXPECT_EQ(FolderEntries(File().Folder()).filter(QStringLiteral(".new-")), QStringList());
+        Db().Open(File().Path());
+        EXPECT_EQ(Dump(Db()), before);
+        Db().Close();
+        // What the killed copy was building is cleared away the next time the folder is used.
+        EXPECT_EQ(FolderEntries(File().Folder()).filter(QStringLiteral(".new-")).size(), 1);
+        RemoveStaleTemporaryDatabases(File().Folder());
+        EXPECT_EQ(FolderEntries(File().Folder()).filter(QStringLiteral(".new-")), QStringList());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "reports/BbExChange.h"
 
 #include "app/ModuleBroadcasts.h"
+#include "app/TqMDBBak.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"
 #include "tests/reports/ReportsFixture.h"
@@ -168,6 +169,53 @@ TEST_F(BbExChangeTest, ALoadThatFailsHalfWayWritesNothing) {
     EXPECT_THROW(loader.Load(rows, unit, [](const QString &, const QString &) { return true; }),
                  platform::DbError);
     EXPECT_EQ(OtherCatalogue(), before);
+    EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
+}
+
+// A report row that claims a grid beyond 900 rows and 60 columns is refused before anything is
+// sized for it: read from the year file, and loaded from a report data file alike.
+TEST_F(BbExChangeTest, AReportClaimingTooLargeAGridIsRefused) {
+    const struct {
+        qint32 rows;
+        qint32 columns;
+        bool loads;
+    } cases[] = {{4000, 4000, false}, {901, 60, false}, {900, 61, false}, {-1, 2, false}, {900, 60, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns);
+        Db().Execute("Update bbInfo Set nRowNum=?,nColNum=? Where nNo=5", {c.rows, c.columns},
+                     platform::dbFailOnError);
+        platform::ScriptedMessageBoxes boxes;
+        CTqbbData report, values;
+        EXPECT_EQ(report.LoadFromDatabase(5, QString(), false, Db()), c.loads);
+        EXPECT_EQ(values.LoadFromDatabase(5, "2", true, Db()), c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(report.arCellText.isEmpty());
+            EXPECT_TRUE(values.arCellText.isEmpty());
+            ASSERT_EQ(boxes.Texts().size(), 2);
+            EXPECT_EQ(boxes.Texts().first(), QStringLiteral("报表“收入表”的行数或栏数已损坏，不能打开！"));
+        }
+    }
+    Db().Execute("Update bbInfo Set nRowNum=2,nColNum=2 Where nNo=5", platform::dbFailOnError);
+    ExportThree();
+    // A data file from elsewhere whose report 5 claims 4,000 × 4,000.
+    {
+        std::unique_ptr<platform::Database> scratch = File().CreateEmpty("scratch.db");
+        CTqMDBBak reader(scratch.get(), CTqMDBBak::kProductNo, 0, QString(), QString());
+        reader.SetSchemaBuilder(Tables());
+        ASSERT_TRUE(reader.RestoreFromFile(m_path, 3));
+        scratch->Execute("Update bbInfo Set nRowNum=4000,nColNum=4000 Where nNo=5", platform::dbFailOnError);
+        CTqMDBBak writer(scratch.get(), CTqMDBBak::kProductNo, 2026, "分局", "张三(102)");
+        ASSERT_TRUE(writer.BackupToFile(m_path));
+    }
+    CBbExChange loader(*m_other, Tables());
+    QList<CBbExChangeRow> rows;
+    QString unit;
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(loader.OpenDataFile(m_path, rows, unit));
+    ASSERT_EQ(rows.size(), 3);
+    loader.Load({rows.at(1)}, unit, [](const QString &, const QString &) { return true; });
+    EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("报表“收入表”的行数或栏数已损坏，不能打开！")))
+        << boxes.Texts().join('\n').toStdString();
     EXPECT_EQ(::Rows(*m_other, "Select Count(*) From bbInfo Where nNo=8"), QStringList{"0"});
 }
 
