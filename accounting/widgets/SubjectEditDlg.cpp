@@ -51,8 +51,6 @@ CSubjectEditDlg::CSubjectEditDlg(int nTableFlag, platform::Database *db, const Q
                                  const QString &code, bool bAdd, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_nTableFlag(nTableFlag), m_pDb(db), m_bAdd(bAdd),
       m_strPrefix(parentCode.isEmpty() ? QString() : parentCode + QLatin1Char('-')), m_strGivenCode(code) {
-    // The dialog opens at the bottom right of the main window until it has a place of its own.
-    m_nPlaceMode = 10;
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("账户代码："), this), 0, 0);
     auto *codeRow = new QHBoxLayout;

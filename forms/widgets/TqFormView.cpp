@@ -1002,6 +1002,36 @@ void CTqFormView::OnEditRedo() {
 
 // ---- typing ------------------------------------------------------------------------------------
 
+namespace {
+
+// Digits, with the separators a date or a code may hold.
+bool IsDigitsText(const QString &text) {
+    for (const QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('.') && c != QLatin1Char('/'))
+            return false;
+    return !text.isEmpty();
+}
+
+// Whether a cell holds a whole date or number-like value at the length its input pattern
+// allows: eight digits of a full date, or digits (with date separators) as long as the cell's
+// limit. Words are never taken as whole: a summary at its limit keeps what it has. Typing into
+// such a cell starts a new value, with a key of the same kind (a digit into a date).
+bool IsFullCell(const QString &text, const QString &pattern, int limit1) {
+    if (!IsDigitsText(text))
+        return false;
+    const QString kind = pattern.trimmed();
+    if (kind.startsWith(QLatin1String("TIMESTRING"))) {
+        const int digits =
+            ((limit1 / 100) % 10 ? 4 : 0) + ((limit1 / 10) % 10 ? 2 : 0) + (limit1 % 10 ? 2 : 0);
+        return text.size() >= (digits > 0 ? digits : 8);
+    }
+    if (!kind.startsWith(QLatin1String("STRING")) && kind != QLatin1String("MDBSTRING"))
+        return false;
+    return limit1 > 0 && GbkLength(text) >= limit1;
+}
+
+} // namespace
+
 void CTqFormView::OnChar(unsigned char byte) {
     if (!m_bEditable || GetRowsPerPage(false) == 0 || !CanEditCell(m_nCurRow, m_nCurCol, m_szCurRegion))
         return;
@@ -1033,10 +1063,19 @@ void CTqFormView::OnChar(unsigned char byte) {
     QString inserted = platform::FromGbk(bytes);
     if (pattern.contains(QLatin1String("NUMBER")) && inserted == QStringLiteral("。"))
         inserted = QStringLiteral(".");
-    if (!CheckInputPatternWhileTyping(inserted, text, m_nCaret, pattern, size1, size2))
-        return;
+    int caret = m_nCaret;
+    if (!CheckInputPatternWhileTyping(inserted, text, caret, pattern, size1, size2)) {
+        // A cell already holding a whole value (a full date, a text at its length) takes what is
+        // typed as the start of a new value; anything else is refused with a sound.
+        if (!IsFullCell(text, pattern, size1) || !IsDigitsText(inserted) ||
+            !CheckInputPatternWhileTyping(inserted, QString(), 0, pattern, size1, size2)) {
+            QApplication::beep();
+            return;
+        }
+        text.clear();
+        caret = 0;
+    }
     const int step = GbkLength(inserted);
-    const int caret = m_nCaret;
     m_nAnchorCaret = caret + step;
     SetCellText(m_nCurRow, m_nCurCol, m_szCurRegion, GbkInsertAt(text, caret, inserted));
     SetCurrentCell(m_nCurRow, m_nCurCol, caret + step, m_szCurRegion);

@@ -1,5 +1,6 @@
 #include "reports/widgets/BbPasswordDlgs.h"
 
+#include "app/ProductInfo.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbDoc.h"
 #include "ui/widgets/FilterEdit.h"
@@ -54,7 +55,7 @@ bool CPasswordCheckDlg::CommitData() {
     if (typed.isEmpty() || !CTqbbDoc::PasswordMatches(typed, m_expected)) {
         platform::ShowMessage(typed.isEmpty() ? QStringLiteral("请输入密码以进行验证。密码应区分大小写字母。")
                                               : QStringLiteral("输入的密码不正确。密码应区分大小写字母。"),
-                              platform::MB_ICONERROR, QStringLiteral("Norvan软件"));
+                              platform::MB_ICONERROR, ProductTitle());
         Refocus(m_edit);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "reports/widgets/ReportWindows.h"
 
 #include "app/FrameworkApp.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/ChildFrame.h"
@@ -10,6 +11,7 @@
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellApp.h"
+#include "platform/shell/StatusBar.h"
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbDataType.h"
 #include "reports/widgets/BbPasswordDlgs.h"
@@ -20,6 +22,7 @@
 #include "reports/widgets/TqbbView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +30,25 @@
 #include <QTreeWidget>
 
 // --- the window-side document ---
+
+namespace {
+
+// What the last save of the report stored: "已存盘：报表(3)名称", with "\子表号" for a
+// sub-table, or the file written.
+QString SavedReport(const CTqbbDoc &report) {
+    if (report.m_nStorage != CTqbbDoc::StorageFile) {
+        QString name =
+            QStringLiteral("报表(%1)%2").arg(QString::number(report.m_nReportNo), report.m_data.sNa);
+        if (report.m_bSubTable)
+            name += QLatin1Char('\\') + report.m_strSubNo;
+        return QStringLiteral("已存盘：") + name;
+    }
+    const QString path = report.m_bSubTable && !report.m_strSubTablePath.isEmpty() ? report.m_strSubTablePath
+                                                                                   : report.m_strReportPath;
+    return QStringLiteral("已存盘：") + QDir::toNativeSeparators(path);
+}
+
+} // namespace
 
 CReportDocument::CReportDocument() {
     OnCommand(platform::ID_FILE_SAVE, [this] { DoFileSave(); });
@@ -56,6 +78,8 @@ bool CReportDocument::SaveModified() {
 }
 
 bool CReportDocument::DoFileSave() {
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->BeginWork();
     const bool saved = m_model && m_model->DoFileSave();
     if (saved)
         AfterSave();
@@ -63,6 +87,12 @@ bool CReportDocument::DoFileSave() {
 }
 
 void CReportDocument::AfterSave() {
+    const QString saved = SavedReport(*m_model);
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->ShowActionReport(saved, true);
+    for (platform::ChildFrame *window : GetFrames())
+        if (platform::StatusBar *status = window->GetStatusBar())
+            status->SetMessage(saved);
     if (m_model->GetTitle() != GetTitle())
         SetTitle(m_model->GetTitle());
     if (m_model->m_nStorage == CTqbbDoc::StorageDatabase && m_model->m_nReportNo >= 0)

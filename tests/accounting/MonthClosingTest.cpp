@@ -192,7 +192,7 @@ TEST_F(MonthClosingTest, ARefusedOrDeclinedClosingChangesNothing) {
         EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Refused);
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown().first().text, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
-        EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("Norvan软件"));
+        EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("Norvan财务管理"));
         EXPECT_EQ(boxes.Shown().first().style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
     }
     Review("01", "0001");

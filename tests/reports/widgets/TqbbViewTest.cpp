@@ -723,6 +723,9 @@ TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsabl
     QTest::keyClick(view, Qt::Key_Return);
     QCoreApplication::processEvents();
     view->ExecuteCommand(platform::ID_FILE_SAVE);
+    // The save says what it stored, in the window's status bar too.
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->PaneText(0), QStringLiteral("已存盘：报表(1)收支表"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("(1)收支表"));
 
