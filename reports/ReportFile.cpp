@@ -99,7 +99,13 @@ public:
             return QByteArray();
         return bytes;
     }
-    QString Text() { return platform::FromGbk(TextBytes()); }
+    // Bytes that are no GBK text are damage like any other, never dropped from the text.
+    QString Text() {
+        QString text;
+        if (!platform::FromGbkStrict(TextBytes(), text))
+            Fail();
+        return text;
+    }
 
     // A count of entries of at least minBytes each: 0 when not positive (no entries follow),
     // and a failure when the stream cannot hold that many.

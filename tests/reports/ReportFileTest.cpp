@@ -4,6 +4,7 @@
 #include "reports/TqbbData.h"
 
 #include "platform/message/MessageService.h"
+#include "platform/text/GbkText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -251,6 +252,12 @@ TEST_F(ReportFileTest, DamagedAndCraftedFilesAreRefusedAndChangeNothing) {
         {"cut in the formats", "f.qzv", good.left(good.size() / 2), damaged},
         {"cut in the variables", "v.qzv", good.left(good.size() - 3), damaged},
         {"cut in a cell-text file", "c.bsj", Bytes().Ints({3, 3}).Text("a").Get(), damaged},
+        {"bytes that are no GBK text in a cell", "b.bsj",
+         Bytes()
+             .Ints({1, 1})
+             .Text(platform::ToGbk(QStringLiteral("现")) + "\xFF\xFF" + platform::ToGbk(QStringLiteral("金")))
+             .Get(),
+         damaged},
         {"grid far beyond the file", "g.bsj", Bytes().Ints({0x7FFFFFFF, 0x7FFFFFFF}).Get(), damaged},
         {"grid the texts fill but not the formats", "t.qzv",
          afterSignature + Bytes().Ints({100, 100}).Raw(QByteArray(10000, '\0')).Get(), damaged},
