@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/LoginSession.h"
+#include "app/TextChecks.h"
 #include "books/BookLayout.h"
 #include "books/BookLines.h"
 #include "books/LedgerQueries.h"
@@ -10,6 +11,7 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
 
 #include <QFile>
 
@@ -155,7 +157,9 @@ bool CZwSanLDoc::TakeParameters(QStringList parameters) {
     if (parameters.size() != 3)
         return false;
     const QString &start = parameters[0], &end = parameters[1], &code = parameters[2];
-    if (start > end || start < QStringLiteral("01") || end > QStringLiteral("12") || code.trimmed().isEmpty())
+    // A code with a control character names no subject (and a NUL would cut the statements).
+    if (start > end || start < QStringLiteral("01") || end > QStringLiteral("12") ||
+        code.trimmed().isEmpty() || HasControlCharacter(code))
         return false;
     sStartMonth = start;
     sEndMonth = end;
@@ -411,6 +415,15 @@ int CZwSanLDoc::LoadBook() {
 }
 
 void CZwSanLDoc::LoadRows() {
+    // The subject may come from the conditions kept from the last time or from another window:
+    // a control character in it names no subject, and a NUL would cut the book's statements
+    // short (SQLite's "unrecognized token").
+    if (HasControlCharacter(sSubjectCode)) {
+        platform::ReportError(QStringLiteral("科目代码中含有控制字符，不是一个科目，账簿不能查询！"));
+        m_rows.clear();
+        AddBlankRow();
+        return;
+    }
     PrepareBook();
     LoadBook();
 }

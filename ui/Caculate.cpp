@@ -148,6 +148,10 @@ double CCaculate::ScanNumber(const QString &text) {
         negative = buf[0] == '-';
         ++p;
     }
+    // One sign only: from_chars would take a second "-" as the number's own, and "--1" is no
+    // number at all.
+    if (p < buf + len && (*p == '+' || *p == '-'))
+        return 0;
     double v = 0;
     if (std::from_chars(p, buf + len, v).ec != std::errc())
         return 0;

@@ -766,11 +766,21 @@ void CTqFormView::DrawCurrentCell(CGridDC &dc) {
         return;
     if (m_szCurRegion == kText && !IsRowVisible(m_nCurRow))
         return;
+    QPainter &p = *dc.painter;
+    if (!m_bEditable && m_szCurRegion == kText) {
+        // Nothing is typed into a read-only table: its current cell shows what the other rows
+        // show (a code cell drawn with the account's name, say), framed.
+        p.save();
+        p.fillRect(GetCellRect(m_nCurRow, m_nCurCol, m_szCurRegion, &dc), Qt::white);
+        p.restore();
+        DrawCell(dc, m_nCurRow, m_nCurCol, kText);
+        DrawCellFrame(m_nCurRow, m_nCurCol, m_szCurRegion, &dc, true);
+        return;
+    }
     QString text, pattern;
     int size1 = 0, size2 = 0;
     GetCellInfo(m_nCurRow, m_nCurCol, m_szCurRegion, text, pattern, size1, size2, false);
     const ShownText shown = ComputeShownText(text, m_nCaret);
-    QPainter &p = *dc.painter;
     const int fontHeight = GetRegionFontHeight(m_szCurRegion, false);
     p.save();
     // The whole cell is cleared under the edit text, which is drawn from its first shown byte.
