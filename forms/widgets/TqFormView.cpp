@@ -1955,7 +1955,41 @@ bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {
         return false;
     info.SetMaxPage(pages);
     platform::SetPrintOrientation(selection, m_page.PageCopies == 0);
-    return platform::DoPreparePrinting(info);
+    if (!platform::DoPreparePrinting(info))
+        return false;
+    return FitPageToPrintedPaper(info, selection);
+}
+
+bool CTqFormView::FitPageToPrintedPaper(platform::PrintInfo &info, platform::PrinterSelection &selection) {
+    // The print dialog may have put another paper or orientation in: the page is laid out on the
+    // paper that is printed, so that no column runs off its edge. The form keeps its own page;
+    // PrintForm puts it back once printing ends.
+    const platform::PrinterMode &mode = selection.Mode();
+    const bool landscape = mode.orientation == platform::DMORIENT_LANDSCAPE;
+    const int across = landscape ? mode.paperLength : mode.paperWidth;
+    const int down = landscape ? mode.paperWidth : mode.paperLength;
+    if (across <= 0 || down <= 0 ||
+        (qAbs(across - m_page.PageWidth) <= 1 && qAbs(down - m_page.PageLength) <= 1))
+        return true;
+    if (!m_printedPage)
+        m_printedPage = std::make_pair(m_page.PageWidth, m_page.PageLength);
+    m_page.PageWidth = across;
+    m_page.PageLength = down;
+    const QPair<int, int> border = selection.PrinterMargins();
+    SetPrinterMargins(border.first, border.second);
+    InvalidateLayout();
+    OnPrintedPaperChanged();
+    InvalidateLayout();
+    const int pages = GetPageCount(true);
+    if (pages == 0) {
+        platform::ShowMessage(QStringLiteral("行距太大，或纸张太小！"), platform::MB_ICONERROR);
+        return false;
+    }
+    const bool wholeRange = info.toPage >= info.maxPage;
+    info.SetMaxPage(pages);
+    info.fromPage = qBound(info.minPage, info.fromPage, info.maxPage);
+    info.toPage = wholeRange ? info.maxPage : qBound(info.minPage, info.toPage, info.maxPage);
+    return true;
 }
 
 void CTqFormView::OnPrepareDC(platform::PrintContext &, platform::PrintInfo *info) {
@@ -2013,6 +2047,11 @@ void CTqFormView::PrintForm(bool direct, bool preview) {
         platform::RunPrintPreview(printable, PrinterSelection(), info, this);
     else
         platform::RunPrintLoop(printable, PrinterSelection(), info, window());
+    if (m_printedPage) {
+        m_page.PageWidth = m_printedPage->first;
+        m_page.PageLength = m_printedPage->second;
+        m_printedPage.reset();
+    }
     // The screen keeps its own scales; the printer's stay for the next print.
     UpdateScrollSizes(true);
 }
