@@ -28,6 +28,7 @@
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/TgRestView.h"
+#include "unified/widgets/UnifiedCommands.h"
 #include "unified/widgets/YsSheet1View.h"
 
 #include <QFile>
@@ -47,9 +48,9 @@ protected:
         InstallFormWidgets();
         RegisterIncomeTableView();
         RegisterLastYearBalanceTable();
-        File().AddOperator(
-            QStringLiteral("103"), QStringLiteral("张三"),
-            {QStringLiteral("0401"), QStringLiteral("0410"), QStringLiteral("0420"), QStringLiteral("0421")});
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0401"), QStringLiteral("0410"), QStringLiteral("0415"),
+                            QStringLiteral("0420"), QStringLiteral("0421")});
         for (const char *code : {"01", "0101", "010101", "010102"})
             Exec("Insert Into Lkx(KNO,NA) Values(?,?)", {QLatin1String(code), QStringLiteral("科目") + code});
         Exec("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'一号单位','')");
@@ -456,6 +457,29 @@ TEST_F(IncomeTableViewTest, ThePrintedTableKeepsThePaperChosenItsColumnsAndItsTo
     EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^累 *计$"))).isEmpty());
     // The form keeps its own page.
     EXPECT_EQ(view->m_page.PageWidth, formWidth);
+}
+
+// 刷新收支表表结构 shows the account set's income table forms as they now are in the template list.
+TEST_F(IncomeTableViewTest, RefreshingTheTableStructureRefillsTheTemplateList) {
+    StartApp(QStringLiteral("103"));
+    InstallUnifiedCommands(*m_app);
+    CFormDefinition added;
+    added.SetKeys(&File().Db(), CYsSheet1Doc::kFlag, 7);
+    added.SetStoredName(QStringLiteral("分单位收支表"));
+    added.nOpen = kOpenUserForm;
+    added.Store();
+    const auto listed = [&] {
+        Frame().TemplateBox()->SelectModuleTab(1);
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(1));
+        QStringList names;
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        return names;
+    };
+    EXPECT_FALSE(listed().contains(QStringLiteral("分单位收支表")));
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    ASSERT_TRUE(m_app->ExecuteCommand(ID_REFRESH_STRUCTURE));
+    EXPECT_TRUE(listed().contains(QStringLiteral("分单位收支表"))) << listed().join('/').toStdString();
 }
 
 } // namespace
