@@ -6,8 +6,9 @@
 // saved and reviewed through the voucher store, against the same work on a copy of the file
 // without its triggers, in alternating rounds. Medians of seven runs.
 //
-// Usage: bench_books [folder [store [with|without]]]. The generated file is kept in the folder (a
-// temporary one by default) as books-1m.hsd and used again by the next run in the same folder; each
+// Usage: bench_books [--quick] [folder [store [with|without]]] (--quick: 10,000 lines, kept as
+// books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in the
+// folder (a temporary one by default) as books-1m.hsd and used again by the next run in the same folder; each
 // run works on copies of it. With "store" only the voucher store's costs are measured. With "store
 // with" (or "store without") one round of vouchers is saved and reviewed on the copy with the
 // summary (or without its triggers) alone: the run to count instructions under a profiler, e.g.
@@ -60,7 +61,7 @@ double CpuMs() {
 double Measure(const char *what, const std::function<int()> &f) {
     std::vector<double> times, cpu;
     int rows = 0;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < bench::Size(7, 1); ++run) {
         const double c0 = CpuMs();
         times.push_back(bench::OnceMs([&] { rows = f(); }));
         cpu.push_back(CpuMs() - c0);
@@ -97,14 +98,16 @@ void VoucherCosts(Database &db, const QString &tt, int first, int n, double &sav
             line.MY = r % 2 ? 79.51 : 120.49;
             lines << line;
         }
-        CVoucherRecord::InsertVoucher(rec, lines, db, false);
+        if (!CVoucherRecord::InsertVoucher(rec, lines, db, false))
+            bench::Fail("voucher %s refused", qPrintable(rec.CER));
         saved << rec;
     }
     saveUs = (CpuMs() - t0) * 1e3 / n;
     t0 = CpuMs();
     QString message;
     for (const CVoucherRecord &rec : saved)
-        CVoucherRecord::Review(message, rec.TT, rec.CER, db, QStringLiteral("101"));
+        if (!CVoucherRecord::Review(message, rec.TT, rec.CER, db, QStringLiteral("101")))
+            bench::Fail("review refused: %s", qPrintable(message));
     reviewUs = (CpuMs() - t0) * 1e3 / n;
 }
 
@@ -155,7 +158,7 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     plain.Open(CopyOf(kept, folder + QStringLiteral("/plain.hsd")));
     for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
         plain.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
-    const int n = 200, rounds = 7;
+    const int n = bench::Size(200, 20), rounds = bench::Size(7, 1);
     std::vector<double> withSave, withReview, withoutSave, withoutReview;
     for (int round = 0; round < rounds; ++round) {
         double save = 0, review = 0;
@@ -175,8 +178,9 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     };
     line("save:", withSave, withoutSave);
     line("review:", withReview, withoutReview);
-    std::printf("the summary after the rounds: %lld differences\n",
-                (long long)CheckLineSummary(summed).size());
+    const qsizetype differences = CheckLineSummary(summed).size();
+    std::printf("the summary after the rounds: %lld differences\n", (long long)differences);
+    bench::Check(differences == 0, "the per-month summary differs from the lines");
 }
 
 // One round of n vouchers saved and reviewed on one copy alone: with the summary, or without its
@@ -188,7 +192,7 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
     if (!withSummary)
         for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
             db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
-    const int n = 100;
+    const int n = bench::Size(100, 10);
     double save = 0, review = 0;
     VoucherCosts(db, QStringLiteral("11"), 0, n, save, review);
     std::printf("\nvoucher store %s the summary, %d vouchers of four lines, processor time per voucher: "
@@ -199,11 +203,14 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QCoreApplication app(argc, argv);
+    if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)
+        return child;
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    const int vouchers = 250000;
-    const QString kept = folder + QStringLiteral("/books-1m.hsd");
+    const int vouchers = bench::BooksYearVouchers();
+    const QString kept = bench::BooksYearFile(folder);
     MakeYearFile(kept, vouchers);
     if (argc > 2 && QByteArray(argv[2]) == "store") {
         const QByteArray side = argc > 3 ? QByteArray(argv[3]) : QByteArray();
@@ -211,13 +218,14 @@ int main(int argc, char **argv) {
             VoucherStoreOneSide(kept, folder, side == "with");
         else
             VoucherStoreCosts(kept, folder);
-        return 0;
+        return bench::ExitCode();
     }
     Database db;
     db.Open(CopyOf(kept, folder + QStringLiteral("/2026.hsd")));
+    const qsizetype summaryDifferences = CheckLineSummary(db).size();
     std::printf("summary rows: %d; check against the lines: %lld differences\n",
-                ReadAll(db, QStringLiteral("Select N From [P0$Sum]")),
-                (long long)CheckLineSummary(db).size());
+                ReadAll(db, QStringLiteral("Select N From [P0$Sum]")), (long long)summaryDifferences);
+    bench::Check(summaryDifferences == 0, "the per-month summary differs from the lines");
 
     const CBookLineRecord p0(QStringLiteral("P0"));
     std::printf("\nbooks:\n");
@@ -298,9 +306,9 @@ int main(int argc, char **argv) {
                                           "Group By KNO"));
     });
 
-    const bool tableSame = BenchBalanceTable(db);
+    bench::Check(BenchBalanceTable(db), "the balance table differs from the statements");
 
     db.Close();
     VoucherStoreCosts(kept, folder);
-    return tableSame ? 0 : 1;
+    return bench::ExitCode();
 }
