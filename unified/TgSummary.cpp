@@ -157,7 +157,7 @@ QString CTgSummary::LogNote(const QList<int> &done, const QList<int> &kept) cons
 
 QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
     QMap<QString, qint64> sums;
-    QString sql = QStringLiteral("Select RTrim(KNO),Sum(Round(F*MY*100,0)) From P0 Where TT=?");
+    QString sql = QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)) From P0 Where TT=?");
     if (m_strRange == u"4")
         sql += QStringLiteral(" And MK='4'");
     sql += QStringLiteral(" Group By RTrim(KNO)");

@@ -30,7 +30,7 @@ struct Group {
 QList<Group> LoadGroups(Database &db, const QString &where, const QVariantList &values) {
     QList<Group> groups;
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select Trim(KNO1),Trim(KNO2),PNO,Max(F),Sum(Round(My*100,0)) From P1") +
+    for (rs.Open(QStringLiteral("Select Trim(KNO1),Trim(KNO2),PNO,Max(F),Sum(Money_Cents(My)) From P1") +
                      where + QStringLiteral(" Group By PNO,KNO1,KNO2"),
                  values);
          !rs.IsEOF(); rs.MoveNext())

@@ -26,6 +26,7 @@
 #include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetFunctions.h"
 #include "platform/db/SqlText.h"
 
 #include <QCoreApplication>
@@ -146,6 +147,9 @@ bool PlainImport(const QString &path, const std::vector<ImportedVoucher> &vouche
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
+    // The year file's summary triggers round through the functions every connection of the
+    // program registers.
+    platform::jet::RegisterFunctions(db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
                  "PRAGMA wal_autocheckpoint=10000",

@@ -4,7 +4,8 @@
 // timed beside the plain grouping query over the lines that it replaces (through the same data
 // layer, in the same run). Then the processor time the per-month summary adds to each voucher
 // saved and reviewed through the voucher store, against the same work on a copy of the file
-// without its triggers, in alternating rounds. Medians of seven runs.
+// without its triggers (and on one with the triggers of older files, which rounded with SQLite's
+// round()), in alternating rounds. Medians of seven runs.
 //
 // Usage: bench_books [--quick] [folder [store [with|without]]] (--quick: 10,000 lines, kept as
 // books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in the
@@ -26,6 +27,7 @@
 #include "books/MultiColumnBooks.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TriggerText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,34 +152,59 @@ QString CopyOf(const QString &from, const QString &to) {
     return to;
 }
 
-// The summary's cost to the voucher store: the same work on a copy of the file and on one
-// without its triggers, in alternating rounds of n vouchers; medians of the rounds.
+// The triggers of files made before money was rounded by money_cents: SQLite's round() of the
+// scaled value, the peer the summary's cost is compared with.
+void UseSqliteRounding(Database &db) {
+    for (const char *name : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"}) {
+        QString sql = platform::TriggerSql(db, QLatin1String(name));
+        for (const char *row : {"NEW.", "OLD."}) {
+            const QString r = QLatin1String(row);
+            sql.replace(QStringLiteral("coalesce(money_cents(%1MY),0)").arg(r),
+                        QStringLiteral("CAST(round(coalesce(%1MY,0)*100) AS INTEGER)").arg(r));
+            sql.replace(QStringLiteral("coalesce(money_units(%1NU),0)").arg(r),
+                        QStringLiteral("CAST(round(coalesce(%1NU,0)*10000) AS INTEGER)").arg(r));
+        }
+        db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
+        db.ExecuteNativeSchema(sql);
+    }
+}
+
+// The summary's cost to the voucher store: the same work on a copy of the file, on one whose
+// triggers round with SQLite's round() as older files' did, and on one without its triggers, in
+// alternating rounds of n vouchers; medians of the rounds.
 void VoucherStoreCosts(const QString &kept, const QString &folder) {
-    Database summed, plain;
+    Database summed, older, plain;
     summed.Open(CopyOf(kept, folder + QStringLiteral("/summed.hsd")));
+    older.Open(CopyOf(kept, folder + QStringLiteral("/older.hsd")));
     plain.Open(CopyOf(kept, folder + QStringLiteral("/plain.hsd")));
+    UseSqliteRounding(older);
     for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
         plain.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
     const int n = bench::Size(200, 20), rounds = bench::Size(7, 1);
-    std::vector<double> withSave, withReview, withoutSave, withoutReview;
+    std::vector<double> withSave, withReview, olderSave, olderReview, withoutSave, withoutReview;
     for (int round = 0; round < rounds; ++round) {
         double save = 0, review = 0;
         VoucherCosts(summed, QStringLiteral("11"), round * n, n, save, review);
         withSave.push_back(save);
         withReview.push_back(review);
+        VoucherCosts(older, QStringLiteral("11"), round * n, n, save, review);
+        olderSave.push_back(save);
+        olderReview.push_back(review);
         VoucherCosts(plain, QStringLiteral("11"), round * n, n, save, review);
         withoutSave.push_back(save);
         withoutReview.push_back(review);
     }
     std::printf("\nvoucher store, %d rounds of %d vouchers of four lines, processor time per voucher:\n",
                 rounds, n);
-    const auto line = [](const char *what, const std::vector<double> &with,
+    const auto line = [](const char *what, const std::vector<double> &with, const std::vector<double> &older,
                          const std::vector<double> &without) {
-        const double a = bench::Median(with), b = bench::Median(without);
-        std::printf("  %-7s %7.1f us with the summary, %7.1f us without: %+6.1f us\n", what, a, b, a - b);
+        const double a = bench::Median(with), o = bench::Median(older), b = bench::Median(without);
+        std::printf("  %-7s %7.1f us with the summary, %7.1f us without: %+6.1f us "
+                    "(triggers of older files: %+6.1f us)\n",
+                    what, a, b, a - b, o - b);
     };
-    line("save:", withSave, withoutSave);
-    line("review:", withReview, withoutReview);
+    line("save:", withSave, olderSave, withoutSave);
+    line("review:", withReview, olderReview, withoutReview);
     const qsizetype differences = CheckLineSummary(summed).size();
     std::printf("the summary after the rounds: %lld differences\n", (long long)differences);
     bench::Check(differences == 0, "the per-month summary differs from the lines");

@@ -71,12 +71,12 @@ int PlainSearch(Database &db, const QString &count, const QString &select, QList
         r.sSubjectCode = rs.GetText(2).trimmed();
         r.sSummary = rs.GetText(3).trimmed();
         r.nDirection = int(rs.GetLong(4));
-        r.dAmount = Amount::FromDouble(rs.GetDouble(5));
+        r.amount = Amount::FromDouble(rs.GetDouble(5));
         Recordset name(&db);
         name.Open(QStringLiteral("Select Rtrim(NA) From Subt Where KNO='") + r.sSubjectCode +
                   QStringLiteral("'"));
         r.sSubjectName = name.IsEOF() ? QString() : name.GetText(0);
-        sum += r.nDirection < 0 ? -r.dAmount : r.dAmount;
+        sum += r.nDirection < 0 ? -r.amount : r.amount;
         out.append(r);
     }
     const int found = int(out.size());
@@ -84,7 +84,7 @@ int PlainSearch(Database &db, const QString &count, const QString &select, QList
         CSearchLineRecord total;
         total.sSummary = recordsearch::kTotalCaption;
         total.nDirection = sum.Sign();
-        total.dAmount = sum.Abs();
+        total.amount = sum.Abs();
         out.append(total);
     }
     return found;
@@ -97,7 +97,7 @@ bool Same(const QList<CSearchLineRecord> &a, const QList<CSearchLineRecord> &b) 
         const CSearchLineRecord &x = a[i], &y = b[i];
         if (x.sYear + x.sMonth + x.sDay + x.sVoucherNo + x.sSubjectCode + x.sSubjectName + x.sSummary !=
                 y.sYear + y.sMonth + y.sDay + y.sVoucherNo + y.sSubjectCode + y.sSubjectName + y.sSummary ||
-            x.nDirection != y.nDirection || x.dAmount != y.dAmount)
+            x.nDirection != y.nDirection || x.amount != y.amount)
             return false;
     }
     return true;

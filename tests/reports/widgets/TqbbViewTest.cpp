@@ -1040,27 +1040,43 @@ TEST(TqbbViewSelectionTest, DragBelowTheSheetScrollsUntilReleasedOrTheFocusGoes)
     ViewOnReport v(100, 5, QSize(500, 300));
     v.view.show();
     v.view.setFocus();
+    // The view's drag timer (a tick every 100 ms), driven here tick by tick instead of waited for.
+    QTimer *timer = nullptr;
+    for (QTimer *t : v.view.findChildren<QTimer *>())
+        if (t->interval() == 100)
+            timer = t;
+    ASSERT_NE(timer, nullptr);
+    const auto tick = [&](int ticks) {
+        for (int i = 0; i < ticks && timer->isActive(); ++i) {
+            QTimerEvent e(timer->timerId());
+            QCoreApplication::sendEvent(timer, &e);
+        }
+    };
     const QPoint start = v.CellCentre(1, 2);
     QTest::mousePress(&v.view, Qt::LeftButton, {}, start);
     QTest::mouseMove(&v.view, QPoint(start.x(), 299));
-    // One row per 100 ms: the range end reaches the bottom of the window, then the sheet scrolls.
-    QTest::qWait(1500);
+    // One row per tick: the range end reaches the bottom of the window, then the sheet scrolls.
+    ASSERT_TRUE(timer->isActive()) << "the press starts the timer";
+    tick(15);
     const int scrolled = v.view.FirstRow();
     EXPECT_GT(scrolled, 0) << "the timer keeps scrolling while the button is down";
     EXPECT_EQ(v.d().nSelMode, 2);
     EXPECT_GT(v.d().nEndRow, 2);
     QTest::mouseRelease(&v.view, Qt::LeftButton, {}, QPoint(start.x(), 299));
     const int released = v.view.FirstRow();
-    QTest::qWait(250);
-    EXPECT_EQ(v.view.FirstRow(), released) << "released: the scrolling stops at once";
+    EXPECT_FALSE(timer->isActive()) << "released: the scrolling stops at once";
+    tick(3);
+    EXPECT_EQ(v.view.FirstRow(), released);
 
     // A press whose release never arrives ends with the focus.
     QTest::mousePress(&v.view, Qt::LeftButton, {}, v.CellCentre(1, v.view.FirstRow() + 1));
     QTest::mouseMove(&v.view, QPoint(start.x(), 299));
+    ASSERT_TRUE(timer->isActive());
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(&v.view, &out);
     const int left = v.view.FirstRow();
-    QTest::qWait(250);
+    EXPECT_FALSE(timer->isActive());
+    tick(3);
     EXPECT_EQ(v.view.FirstRow(), left);
 }
 
