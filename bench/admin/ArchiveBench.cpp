@@ -43,7 +43,9 @@ int main(int argc, char **argv) {
     bench::AddSubjects(h, true);
     bench::AddLines(h, kVouchers, [](int j, int r, int) {
         return std::make_pair(QByteArray("摘要") + QByteArray::number(j % 1000),
-                              (r < 2 ? 0.5 : 1.0) * (100 + j % 9973) + 0.01 * (j % 100));
+                              // The two debit lines are matched by the two credit lines: the
+                              // vouchers balance, as a restore checks.
+                              (r % 2 == 0 ? 1.0 : 0.5) * (100 + j % 9973) + 0.01 * (j % 100));
     });
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     std::printf("year file: %s, %d lines, %.1f MB\n", qPrintable(path),
