@@ -74,8 +74,8 @@ TEST_F(LastYearColumnTest, TheLastYearColumnIsComputedFromLastYearsFile) {
         d.arColWidth = QList<qint32>(4, 400);
         d.arRowHeight = QList<qint32>(2, 80);
         d.sTitle = QStringLiteral("12月");
-        ASSERT_TRUE(CTqbbData(d).SaveToDatabase(1, QString(), false, Db()));
-        ASSERT_TRUE(CTqbbData(d).SaveToDatabase(1, QStringLiteral("12"), false, Db()));
+        ASSERT_TRUE(d.SaveToDatabase(1, QString(), false, Db()));
+        ASSERT_TRUE(d.SaveToDatabase(1, QStringLiteral("12"), false, Db()));
         Db().Close();
         QDir().mkpath(keep);
         for (const char *name : {"2025.hsd", "2026.hsd"})
