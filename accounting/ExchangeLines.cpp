@@ -8,6 +8,7 @@
 #include "app/LogWriter.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
@@ -35,25 +36,26 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
     line.Clear();
     if (!IsLeafSubject(subject, db))
         return 0;
-    double base = 0, foreign = 0;
-    {
-        TQ_Dbset set(0, 3, 0, &db);
-        set.m_doubleNames =
-            QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-        set.Open(QStringLiteral("Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where Trim(KNO)=? And TT<=? And "
-                                "Mk='4'"),
-                 {subject, tt});
-        if (set.IsEOF() || set.m_dValues.value(0) == 0)
-            return 0;
-        base = set.m_dValues.value(1);
-        foreign = set.m_dValues.value(2);
-    }
+    // The balance in cents and in foreign ten-thousandths: each line's figures, then their sums.
+    qint64 lines = 0;
+    Amount base;
+    Quantity foreign;
+    platform::Recordset(&db).Scan(
+        QStringLiteral("Select Count(*),Sum(f*Money_Cents(My)),Sum(f*Money_Units(Nu)) From P0 Where "
+                       "Trim(KNO)=? And TT<=? And Mk='4'"),
+        {subject, tt}, [&](const platform::RowView &r) {
+            lines = r.GetInt(0);
+            base = Amount::FromCents(r.GetInt(1));
+            foreign = Quantity::FromUnits(r.GetInt(2));
+        });
+    if (lines == 0)
+        return 0;
     const int month = tt.toInt();
     const double rate = GetSubjectExchangeRate(FormatBusinessMonthDate(&db, month, true), subject, db);
     if (ExchangeRate::FromDouble(rate).IsZero())
         return 0;
     // The balance at the rate, less the balance in the base currency, rounded once to the cent.
-    const Amount x = Quantity::FromDouble(foreign).TimesRate(rate) - Amount::FromDouble(base);
+    const Amount x = foreign.TimesRate(rate) - base;
     if (x.IsZero())
         return 0;
     line.MY = x.ToDouble();

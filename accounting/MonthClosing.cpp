@@ -4,6 +4,7 @@
 #include "app/BusinessMonths.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
+#include "app/ProductInfo.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -17,7 +18,7 @@ using platform::Database;
 
 namespace {
 
-const QString kRefusalCaption = QStringLiteral("Norvan软件");
+const QString kRefusalCaption = ProductTitle();
 const QString kQuestionCaption = QStringLiteral("黄牌警告：");
 
 int NextMonthNumber(Database &db) {

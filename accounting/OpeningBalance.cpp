@@ -5,6 +5,7 @@
 #include "app/BusinessMonths.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -13,7 +14,6 @@
 #include <cmath>
 
 using platform::Database;
-using platform::SqlQuote;
 
 namespace {
 
@@ -65,10 +65,10 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
         balances.append(COpeningBalance(m_nTableFlag));
     QString sql = QStringLiteral("Select KNO,F*MY,F*NU From ") + LineTable() + QStringLiteral(" Where ");
     QVariantList values;
-    // A Like pattern shapes the statement's translation and cannot be a bound value.
     if (!parent.isEmpty()) {
-        sql += QStringLiteral("(KNO=? Or KNO Like %1) And ").arg(SqlQuote(parent + QStringLiteral("-*")));
-        values << parent;
+        const platform::SqlCondition own = platform::CodeAndBelow(QStringLiteral("KNO"), parent);
+        sql += own.text + QStringLiteral(" And ");
+        values << own.values;
     }
     sql += kOpeningRows + QStringLiteral(" Order By KNO");
     TQ_Dbset set(0, 2, 1, &db);

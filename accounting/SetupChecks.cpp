@@ -4,12 +4,11 @@
 #include "app/DatabaseCopy.h"
 #include "app/TextChecks.h"
 #include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
 #include <QDate>
 #include <QLocale>
-
-using platform::SqlQuote;
 
 namespace {
 
@@ -72,11 +71,9 @@ bool CheckGainLossSubject(QString &subject, platform::Database &db) {
         subject.clear();
         return true;
     }
-    // The Like pattern shapes the statement's translation and cannot be a bound value.
-    return QueryIntValue(&db,
-                         QStringLiteral("Select Count(*) From Subt Where Trim(KNO)=? Or KNO Like %1")
-                             .arg(SqlQuote(subject + QStringLiteral("-*"))),
-                         {subject}) == 1;
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), subject);
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Subt Where Trim(KNO)=? Or ") + below.text,
+                         QVariantList{subject} + below.values) == 1;
 }
 
 QString NormalizeEntryTypeCode(const QString &typed) {

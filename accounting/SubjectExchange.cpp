@@ -2,6 +2,7 @@
 #include "accounting/SubjectExchange.h"
 
 #include "accounting/AccountingMessages.h"
+#include "accounting/SubjectClass.h"
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherExchange.h"
 #include "app/ExchangeText.h"
@@ -63,7 +64,7 @@ QString CurrencyExchangeSection() {
 bool ExportSubjectsText(Database &db, const QString &folder) {
     QList<int> widths;
     zw::GetSubjectCodeLevelWidths(widths, db);
-    QStringList badCodes, badTexts;
+    QStringList badCodes, badTexts, noClass;
     QByteArray out;
     platform::Recordset rs(&db);
     for (rs.Open(QStringLiteral("Select KNO,CLAS,NA,FZ,FZN From Subt Order By KNO")); !rs.IsEOF();
@@ -84,16 +85,22 @@ bool ExportSubjectsText(Database &db, const QString &folder) {
                 return false;
             }
         }
+        // Software reading the file books each subject by its class and side: every subject
+        // written as a debit asset would turn liabilities and income into assets there.
+        const CSubjectClass subjectClass = SubjectClassOf(code);
+        if (!subjectClass.IsKnown())
+            noClass << code;
         const QString unit = fz == QLatin1String("1") ? fzn : QString();
         const QString currency = fz == QLatin1String("2") ? fzn : QString();
-        const QString line = QStringList{zw::ConvertDashedCodeToPlain(code, widths),
-                                         QString::number(rs.GetLong(1)),
-                                         name,
-                                         QStringLiteral("资产"),
-                                         QStringLiteral("借"),
-                                         unit,
-                                         currency}
-                                 .join(QLatin1Char('\t'));
+        const QString line =
+            QStringList{zw::ConvertDashedCodeToPlain(code, widths),
+                        QString::number(rs.GetLong(1)),
+                        name,
+                        subjectClass.strName,
+                        subjectClass.nDirection < 0 ? QStringLiteral("贷") : QStringLiteral("借"),
+                        unit,
+                        currency}
+                .join(QLatin1Char('\t'));
         out += platform::ToGbk(line) + "\r\n";
     }
     rs.Close();
@@ -102,6 +109,13 @@ bool ExportSubjectsText(Database &db, const QString &folder) {
             QStringLiteral("下列科目代码含有字母或以0开头的级次，写成无分隔符的代码后不能原样读回，"
                            "导出已取消：\n%1")
                 .arg(badCodes.mid(0, 20).join(QLatin1Char('\n'))));
+        return false;
+    }
+    if (!noClass.isEmpty()) {
+        zw::ReportError(
+            QStringLiteral("下列科目代码的首位不是1～5，看不出它属于资产、负债、净资产、收入还是支出，"
+                           "导出已取消：\n%1")
+                .arg(noClass.mid(0, 20).join(QLatin1Char('\n'))));
         return false;
     }
     if (!badTexts.isEmpty()) {

@@ -7,20 +7,19 @@
 #include "app/ModuleBroadcasts.h"
 #include "app/Money.h"
 #include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
 #include <cmath>
 
 using platform::Database;
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 
-// The code and the codes below it; the code is the statement's value. The Like pattern shapes
-// the statement's translation and cannot be a bound value: it is written in quoted.
-QString CodeAndBelow(const QString &code) {
-    return QStringLiteral("(KNO=? Or KNO Like %1)").arg(SqlQuote(code + QStringLiteral("-*")));
+// The code and the codes below it, its values bound.
+platform::SqlCondition CodeAndBelow(const QString &code) {
+    return platform::CodeAndBelow(QStringLiteral("KNO"), code);
 }
 
 // A number for editing and lists: no thousands separators.
@@ -145,20 +144,20 @@ bool SubjectExists(Database &db, int nTableFlag, const QString &code) {
 }
 
 bool IsLeafSubject(Database &db, int nTableFlag, const QString &code) {
+    const platform::SqlCondition own = CodeAndBelow(code);
     return QueryIntValue(&db,
                          QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
-                             CodeAndBelow(code),
-                         {code}) == 1;
+                             own.text,
+                         own.values) == 1;
 }
 
 bool CanEnterSubject(Database &db, int nTableFlag, const QString &code) {
     if (code.isEmpty())
         return false;
-    const int rows =
-        QueryIntValue(&db,
-                      QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
-                          CodeAndBelow(code),
-                      {code});
+    const platform::SqlCondition own = CodeAndBelow(code);
+    const int rows = QueryIntValue(
+        &db, QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) + own.text,
+        own.values);
     if (rows > 1)
         return true;
     if (rows == 0 || code.size() >= 25)
@@ -185,11 +184,12 @@ QString ProposeSubjectCodePart(Database &db, int nTableFlag, const QString &pref
             &db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From %1 Where CLAS=1").arg(table)));
     } else {
         const int level = int(prefix.count(QLatin1Char('-'))) + 1;
+        const platform::SqlCondition under = platform::CodesStartingWith(QStringLiteral("KNO"), prefix);
         largest = qint64(QueryDoubleValue(
-            &db, QStringLiteral(
-                     "Select iif(Count(*)>0,Max(Val(Mid(KNO,%1))),0) From %2 Where KNO Like %3 And CLAS=%4")
-                     .arg(SqlNumber(int(prefix.size()) + 1), table, SqlQuote(prefix + QLatin1Char('*')),
-                          SqlNumber(level))));
+            &db,
+            QStringLiteral("Select iif(Count(*)>0,Max(Val(Mid(KNO,?))),0) From %1 Where ").arg(table) +
+                under.text + QStringLiteral(" And CLAS=?"),
+            QVariantList{int(prefix.size()) + 1} + under.values + QVariantList{level}));
     }
     QString proposal = QString::number(largest + 1);
     if (maxDigits > 0 && proposal.size() > maxDigits)
@@ -201,8 +201,9 @@ bool NewSubjectMayTakeBalance(Database &db, int nTableFlag, const QString &paren
     if (parent.isEmpty())
         return true;
     const QString table = SubjectTableName(nTableFlag);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO Like %2")
-                               .arg(table, SqlQuote(parent + QStringLiteral("-*")))) > 0)
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), parent);
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) + below.text,
+                      below.values) > 0)
         return true;
     const QString lines = nTableFlag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
     return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=? And CER=''").arg(lines),
@@ -322,10 +323,11 @@ bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString 
             message = target.LastMessage();
             return false;
         }
-        if (nTableFlag == 1)
-            db.Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',DW='' Where ") +
-                           CodeAndBelow(target.GetCode()),
-                       {target.GetCode()}, platform::dbFailOnError);
+        if (nTableFlag == 1) {
+            const platform::SqlCondition own = CodeAndBelow(target.GetCode());
+            db.Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',DW='' Where ") + own.text,
+                       own.values, platform::dbFailOnError);
+        }
         transaction.Commit();
     }
     newCode = target.GetCode();

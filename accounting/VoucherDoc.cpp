@@ -721,6 +721,13 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         AddInfo(kSaveFailed);
         return false;
     }
+    const QString key = m_current.TT + QLatin1Char('_') + m_current.CER;
+    if (!lines.isEmpty())
+        m_strSavedReport = QStringLiteral("已存盘：凭证") + key;
+    else if (replaces)
+        m_strSavedReport = QStringLiteral("已删除凭证：") + m_saved.TT + QLatin1Char('_') + m_saved.CER;
+    else
+        m_strSavedReport = QStringLiteral("凭证") + key + QStringLiteral("无有效记录，未存盘");
     m_saved = m_current;
     m_nOpenMode = 1;
     QStringList &params = OpenParameters();
@@ -743,6 +750,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         AddInfo(QStringLiteral("借贷不平：借方合计%1，贷方合计%2，相差%3！")
                     .arg(debit.Text(), credit.Text(), (debit - credit).Text()));
         AddInfo(QStringLiteral("存盘成功，该凭证借贷不平，复核前须改正！"));
+        m_strSavedReport += QStringLiteral("（借贷不平）");
     } else {
         AddInfo(QStringLiteral("存盘成功！"));
     }

@@ -74,6 +74,7 @@ public:
     // Shows the voucher in a head cell (context 1) or reads an edited cell back (context 0).
     void FillHeadFootCell(int noteIndex, QString &text, int context) override;
     bool SaveData(bool saveAs) override;
+    QString SavedReport() const override { return m_strSavedReport; }
     bool GetSaveQuestion(QString &question) override;
     void OnCloseDocument() override;
 
@@ -154,6 +155,7 @@ private:
 
     IVoucherInfoList *m_pInfoList = nullptr;
     QStringList m_infoMessages;
+    QString m_strSavedReport;
     QStringList m_localParameters; // used when the document has no template (tests)
     int m_nErrorRow = -1, m_nErrorColumn = -1;
 };

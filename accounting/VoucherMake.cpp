@@ -4,6 +4,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
 #include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -79,9 +80,8 @@ bool CheckVoucherLineSubjects(const CVoucherLineArray &lines, Database &db, QStr
     for (const CVoucherLineRecord &line : lines) {
         const QString code = line.KNO.trimmed();
         // The subject itself and its descendants: exactly one row is a subject of the lowest level.
-        rs.Open(QStringLiteral("Select Count(*) From Subt Where KNO=? Or KNO Like %1")
-                    .arg(platform::SqlQuote(code + QStringLiteral("-*"))),
-                {code});
+        const platform::SqlCondition own = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+        rs.Open(QStringLiteral("Select Count(*) From Subt Where ") + own.text, own.values);
         const int rows = code.isEmpty() ? 0 : rs.GetLong(0);
         rs.Close();
         if (rows == 1)

@@ -140,8 +140,9 @@ void SetNumber(qint64 units, int scale, QString &result, int *type) {
 
 qint64 QueryUnits(platform::Database *db, const QString &sql, const QVariantList &values) {
     platform::Recordset rs(db);
-    rs.Open(sql, values);
-    return rs.IsEOF() ? 0 : qRound64(rs.GetDouble(0));
+    qint64 units = 0;
+    rs.Scan(sql, values, [&](const platform::RowView &r) { units = r.GetInt(0); });
+    return units;
 }
 
 // The figure of a balance code from the per-month summary, which holds each subject's sums per
@@ -198,7 +199,8 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
         SetNumber(SummaryUnits(db, code, quantity, sel, months), scale, result, type);
         return 1;
     }
-    const QString column = quantity ? QStringLiteral("NU") : QStringLiteral("MY");
+    // Each line's cents (or ten-thousandths) by the money types' rounding, then their sum.
+    const QString units = quantity ? QStringLiteral("Money_Units(NU)") : QStringLiteral("Money_Cents(MY)");
     const QString table = sel.analysis ? QStringLiteral("PM") : QStringLiteral("P0");
     QVariantList values = sel.values;
     const QString marks = MarkFilter(digits, values);
@@ -211,29 +213,22 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
         const QString keys = sel.analysis ? QStringLiteral("Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW)")
                                           : QStringLiteral("Rtrim(KNO)");
         platform::Recordset rs(db);
-        rs.Open(QStringLiteral("Select Sum(Round(F*%1*%2,0))").arg(column, QString::number(scale)) + where +
-                    QStringLiteral(" Group By ") + keys,
-                values);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const qint64 x = qRound64(rs.GetDouble(0));
-            if (code[1] == u'j' && x > 0)
-                total += x;
-            else if (code[1] == u'd' && x < 0)
-                total -= x;
-        }
+        rs.Scan(QStringLiteral("Select Sum(F*%1)").arg(units) + where + QStringLiteral(" Group By ") + keys,
+                values, [&](const platform::RowView &r) {
+                    const qint64 x = r.GetInt(0);
+                    if (code[1] == u'j' && x > 0)
+                        total += x;
+                    else if (code[1] == u'd' && x < 0)
+                        total -= x;
+                });
     } else if (code == u"fj" || code == u"fd") {
-        total =
-            QueryUnits(db,
-                       QStringLiteral("Select iif(Count(*)>0,Sum(Round(%1*%2,0)),0)")
-                               .arg(column, QString::number(scale)) +
-                           where + (code == u"fj" ? QStringLiteral(" And F=1") : QStringLiteral(" And F=-1")),
-                       values);
-    } else {
         total = QueryUnits(db,
-                           QStringLiteral("Select iif(Count(*)>0,Sum(Round(F*%1*%2,0)),0)")
-                                   .arg(column, QString::number(scale)) +
-                               where,
+                           QStringLiteral("Select iif(Count(*)>0,Sum(%1),0)").arg(units) + where +
+                               (code == u"fj" ? QStringLiteral(" And F=1") : QStringLiteral(" And F=-1")),
                            values);
+    } else {
+        total =
+            QueryUnits(db, QStringLiteral("Select iif(Count(*)>0,Sum(F*%1),0)").arg(units) + where, values);
         if (code[1] == u'd')
             total = -total;
     }

@@ -3,12 +3,12 @@
 
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
 using platform::Database;
 using platform::SqlCondition;
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
 const QList<CTqDataType *> *g_modules = nullptr;
@@ -17,7 +17,7 @@ const QList<CTqDataType *> *g_modules = nullptr;
 // under it. The pattern is written in quoted, as a Like pattern cannot be a parameter; subject
 // codes hold digits and "-" only.
 SqlCondition SubjectAndBelow(const QString &column, const QString &code) {
-    return {QStringLiteral("%1=? Or %1 Like %2").arg(column, SqlQuote(code + QStringLiteral("-*"))), {code}};
+    return platform::CodeAndBelow(column, code);
 }
 
 // "<table> Where <prefix><condition><suffix>" with the condition's values.

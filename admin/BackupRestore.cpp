@@ -67,11 +67,15 @@ QString DescribeArchive(const QString &path, int nProductNo, int nYear) {
     CTqMDBBak header(nullptr, nProductNo, nYear, QString(), QString());
     if (!header.RestoreFromFile(path, 0) || !header.RestoreFromFile(path, 1))
         return QString();
+    // The archive keeps its time as written ("15\t日7时6分"); it reads "15日 7时6分".
+    QString when = header.m_strDateText;
+    when.remove(QLatin1Char('\t'));
+    when.replace(QStringLiteral("日"), QStringLiteral("日 "));
     return Indent() + QStringLiteral("这是一个可用备份件：\r\n") + ArchiveLengthLine(QFileInfo(path).size()) +
            Indent() + QStringLiteral("原始数据文件名：%1\r\n").arg(header.m_strDatabaseName) + Indent() +
            QStringLiteral("数据文件的主体：%1\r\n").arg(header.m_strUnitName) + Indent() +
            QStringLiteral("原备份人：%1\r\n").arg(header.m_strOperator) + Indent() +
-           QStringLiteral("备份时间：%1\r\n").arg(header.m_strDateText) + Indent() +
+           QStringLiteral("备份时间：%1\r\n").arg(when.trimmed()) + Indent() +
            QStringLiteral("请按“恢复数据”按扭即可将所选备份件中的数据替换您当前年度文件中的数据！");
 }
 

@@ -3,6 +3,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DatabaseCopy.h"
 #include "app/DateText.h"
+#include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SysCsRecord.h"
@@ -215,14 +216,16 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
         try {
             db.Create(temp);
             broadcast::CreateSystemTables(db, context.modules);
-        } catch (const platform::DbError &) {
+        } catch (const platform::DbError &e) {
+            out.reason = DbErrorText(e);
             return abandon(NewYearFileOutcome::CreateFailed, createFailed);
         }
 
         if (source.isEmpty()) {
             try {
                 broadcast::InsertDefaultRows(db, newYear, context.modules);
-            } catch (const platform::DbError &) {
+            } catch (const platform::DbError &e) {
+                out.reason = DbErrorText(e);
                 return abandon(NewYearFileOutcome::CreateFailed, createFailed);
             }
         } else {
@@ -230,14 +233,16 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
             platform::Database src;
             try {
                 src.Open(out.sourcePath, true);
-            } catch (const platform::DbError &) {
+            } catch (const platform::DbError &e) {
+                out.reason = DbErrorText(e);
                 return abandon(NewYearFileOutcome::SourceOpenFailed,
                                QStringLiteral("打开年度文件“%1” 失败！").arg(out.sourcePath));
             }
             bool ok = false;
             try {
                 ok = CopyFromYearFile(src, db, source.toInt(), newYear, context.modules);
-            } catch (const platform::DbError &) {
+            } catch (const platform::DbError &e) {
+                out.reason = DbErrorText(e);
                 ok = false;
             }
             if (!ok) {
@@ -251,7 +256,8 @@ NewYearFileOutcome CreateNewYearFile(const QString &folderIn, const QString &yea
             // A file made by this program carries its stamp from the start, so that the login
             // does not take it for a file of an older version and offer to upgrade it.
             WriteVersionStampIfMissing(db, context.strVersionStamp);
-        } catch (const platform::DbError &) {
+        } catch (const platform::DbError &e) {
+            out.reason = DbErrorText(e);
             return abandon(NewYearFileOutcome::CreateFailed, createFailed);
         }
         db.Close();

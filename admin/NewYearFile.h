@@ -61,6 +61,7 @@ struct NewYearFileOutcome {
     QString path;       // the new file's path
     QString sourcePath; // the year file copied from; empty when the default rows were written
     QString message;    // the message for the operator (success or failure)
+    QString reason;     // after a failure, why the database refused (DbErrorText); empty otherwise
 };
 
 // Creates "<folder><year>.<ext>": prepares the folder, builds the file under a temporary name

@@ -8,7 +8,17 @@ namespace {
 // SQLite's primary result codes of a file held by another connection.
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+QString FieldLengthText(const QString &field, int size, int characters) {
+    return QStringLiteral("输入的内容太长：“%1”最多%2个字符，现有%3个字符，不能存盘！")
+        .arg(field, QString::number(size), QString::number(characters));
+}
+
 } // namespace
+
+QString FieldLengthRefusal(const QString &field, const QString &text, int size) {
+    const int characters = platform::jet::CharacterCount(text);
+    return characters > size ? FieldLengthText(field, size, characters) : QString();
+}
 
 bool IsDbBusy(const platform::DbError &e) {
     const int primary = e.Code() & 0xFF;
@@ -32,8 +42,7 @@ QString DbErrorText(const platform::DbError &e) {
     QString field;
     int characters = 0, size = 0;
     if (platform::jet::ReadFieldTooSmallMessage(e.Message(), &field, &characters, &size))
-        return QStringLiteral("输入的内容太长：“%1”最多%2个字符，现有%3个字符，不能存盘！")
-            .arg(field, QString::number(size), QString::number(characters));
+        return FieldLengthText(field, size, characters);
     if (e.Sql().isEmpty())
         return QStringLiteral("数据库操作出错：") + e.Message();
     return QStringLiteral("SQL语句执行出错：") + e.Message() + QLatin1Char('\n') + e.Sql();

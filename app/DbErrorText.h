@@ -15,6 +15,12 @@ class DbError;
 // "数据库操作出错：" and the message for a failure without one, DbBusyText() for a busy file.
 QString DbErrorText(const platform::DbError &e);
 
+// The refusal of a text longer than the column it is saved in, in the words DbErrorText uses for
+// one the database refused: "输入的内容太长：“<field>”最多<size>个字符，现有<n>个字符，不能存盘！".
+// Empty when the text fits (a CHAR(size) column holds size characters, a Chinese one counting
+// as one). Saves check their texts with it first, so the operator is told at the dialog.
+QString FieldLengthRefusal(const QString &field, const QString &text, int size);
+
 // Another running copy holds the file (SQLite's busy or locked result, also when it came back
 // as a BEGIN or COMMIT that could not take the lock).
 bool IsDbBusy(const platform::DbError &e);

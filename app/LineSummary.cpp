@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/db/TriggerText.h"
 
 #include <QHash>
 
@@ -70,8 +71,9 @@ QStringList LineKey(const QString &r) {
 // The seven figures one line of R adds: debit, credit and signed cents, the same of its quantity,
 // and one line.
 QStringList LineFigures(const QString &r) {
-    const QString cents = QStringLiteral("CAST(round(coalesce(%1MY,0)*100) AS INTEGER)").arg(r);
-    const QString units = QStringLiteral("CAST(round(coalesce(%1NU,0)*10000) AS INTEGER)").arg(r);
+    // By the money types' rounding (money_cents, money_units), which every connection registers.
+    const QString cents = QStringLiteral("coalesce(money_cents(%1MY),0)").arg(r);
+    const QString units = QStringLiteral("coalesce(money_units(%1NU),0)").arg(r);
     const QString f = QStringLiteral("CAST(coalesce(%1F,0) AS INTEGER)").arg(r);
     const auto debit = [&](const QString &v) {
         return QStringLiteral("CASE WHEN %1F>0 THEN %2 ELSE 0 END").arg(r, v);
@@ -209,17 +211,18 @@ QString KeyText(QByteArrayView v) {
 
 } // namespace
 
-std::int64_t RoundLikeSqlite(double product) {
-    if (!std::isfinite(product))
-        return 0;
-    // SQLite's round() with no digits: the whole part of |x| + 0.5, with the sign of x.
-    if (product >= 0)
-        return product < 9.2e18 ? std::int64_t(product + 0.5) : INT64_MAX;
-    return -product < 9.2e18 ? -std::int64_t(-product + 0.5) : -INT64_MAX;
+namespace {
+
+// Whether the trigger exists and rounds by the money types' rule. Older files' triggers rounded
+// with SQLite's round(MY*100), which takes a stored 1.005 for 1.00.
+bool RoundsByMoneyRule(Database &db, const char *trigger) {
+    return platform::TriggerSql(db, QLatin1String(trigger)).contains(QLatin1String("money_cents("));
 }
 
+} // namespace
+
 bool HasLineSummary(Database &db) {
-    return db.HasTable(QStringLiteral("P0$Sum")) && db.HasTrigger(QLatin1String(kInsertTrigger)) &&
+    return db.HasTable(QStringLiteral("P0$Sum")) && RoundsByMoneyRule(db, kInsertTrigger) &&
            db.HasTrigger(QLatin1String(kDeleteTrigger)) && db.HasTrigger(QLatin1String(kUpdateTrigger)) &&
            db.HasTrigger(QLatin1String(kPostTrigger)) && db.HasTrigger(QLatin1String(kNewRowTrigger));
 }
@@ -292,6 +295,11 @@ void CreateOrUpgradeLineSummary(Database &db) {
     }
     if (db.HasTrigger(QLatin1String(kOldUpdateTrigger)))
         db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(kOldUpdateTrigger)));
+    // Triggers that round by another rule are made again; the rebuild below then gives the
+    // table the figures of the new rule.
+    for (const char *trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger, kPostTrigger})
+        if (db.HasTrigger(QLatin1String(trigger)) && !RoundsByMoneyRule(db, trigger))
+            db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
     CreateTriggers(db);
     RebuildLineSummary(db);
     transaction.Commit();

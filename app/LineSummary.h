@@ -7,15 +7,20 @@
 // posted ones (marked "4", as the queries of the lines select them). Triggers on P0 (insert,
 // delete, update of KNO, TT, CER, F, MY, NU that changes one of them, and of MK alone) add each
 // changed line into it, so that every writer keeps it true: the program, SQL maintenance, an
-// import, the sqlite3 tool. A review or its cancel writes only the line's own row, once. Its name holds a
+// import. (The triggers round through money_cents and money_units, which every connection of the
+// program registers; a tool without them, such as the sqlite3 command line, can read the file but
+// not write its lines.) A review or its cancel writes only the line's own row, once. Its name holds a
 // "$": copies and archives leave it out, and the triggers of the file they fill build it again from the
 // lines.
 //
-// A line's amount in cents is round(MY*100) and its quantity round(NU*10000), rounded half away
-// from zero as SQLite rounds (LineCents, LineUnits do the same in C++); debit is a line with F
+// A line's amount in cents is money_cents(MY) and its quantity money_units(NU), rounded half away
+// from zero as the exact money types round (LineCents, LineUnits do the same in C++; a stored
+// 1.005 counts as 1.01, where SQLite's round(MY*100) gave 1.00); debit is a line with F
 // above 0, credit one with F below 0, the signed sum F times the value. An opening row is a line
 // whose voucher number is empty, blanks only or NULL.
 #pragma once
+
+#include "platform/text/DecimalRounding.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,16 +44,16 @@ inline QString LineSummaryFigure(const char *name, bool postedOnly) {
     return (postedOnly ? QStringLiteral("P") : QString()) + QLatin1String(name);
 }
 
-// round(value * scale) half away from zero, exactly as SQLite's round() of that product.
-std::int64_t RoundLikeSqlite(double product);
+// A stored amount in cents and a quantity in ten-thousandths, by the rounding of the exact money
+// types: the same figures as money_cents and money_units give in the triggers.
 inline std::int64_t LineCents(double my) {
-    return RoundLikeSqlite(my * 100.0);
+    return UnitsFromDouble(my, 2);
 }
 inline std::int64_t LineUnits(double nu) {
-    return RoundLikeSqlite(nu * 10000.0);
+    return UnitsFromDouble(nu, 4);
 }
 
-// Whether the file has the summary table and its triggers.
+// Whether the file has the summary table and its triggers, rounding by the money types' rule.
 bool HasLineSummary(platform::Database &db);
 // Creates the table, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where missing (making
 // a table of the older layout, a row per posting state, again, and replacing the update trigger of

@@ -56,8 +56,8 @@ void MergeLog(platform::Database &source, platform::Database &dest) {
                      {n, t.nThreadID, t.sT1, t.sT2, t.sComputer, t.sUser}, platform::dbFailOnError);
         platform::Recordset rows(&source);
         for (rows.Open(
-                 QStringLiteral("SELECT RTrim(sOp),RTrim(sT),nTaskID,RTrim(sNote) From TqLog Where nTask=") +
-                 SqlNumber(t.nTask));
+                 QStringLiteral("SELECT RTrim(sOp),RTrim(sT),nTaskID,RTrim(sNote) From TqLog Where nTask=?"),
+                 {t.nTask});
              !rows.IsEOF(); rows.MoveNext())
             dest.Execute(QStringLiteral("Insert Into TqLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"),
                          {n, rows.GetText(0), rows.GetText(1), rows.GetLong(2), rows.GetText(3)},

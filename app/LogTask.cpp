@@ -138,7 +138,7 @@ void CLogTask::FindOrAddTask(Database &db) {
             db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
                                       "Values(?,?,?,?,?,?)"),
                        {n, nThreadID, sT1, sT2, sComputer, sUser}, platform::dbFailOnError);
-            if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nTask=%1").arg(n), &db) == 1) {
+            if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nTask=?"), &db, {n}) == 1) {
                 db.CommitTrans();
                 nTask = n;
                 return;
@@ -161,8 +161,8 @@ void CLogTask::RememberOperator(const QString &op, Database &db) {
 }
 
 void CLogTask::DeleteTask(int nTask, Database &db) {
-    db.Execute(QStringLiteral("Delete From TqTask Where nTask=%1").arg(nTask), platform::dbFailOnError);
-    db.Execute(QStringLiteral("Delete From TqLog Where nTask=%1").arg(nTask), platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From TqTask Where nTask=?"), {nTask}, platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From TqLog Where nTask=?"), {nTask}, platform::dbFailOnError);
 }
 
 namespace {
@@ -182,7 +182,7 @@ void ReadTask(const Recordset &rs, CLogTask &out) {
 
 bool CLogTask::LoadTask(int nTask, CLogTask &out, Database &db) {
     Recordset rs(&db);
-    rs.Open(kTaskColumns + QStringLiteral(" From TqTask Where nTask=%1").arg(nTask));
+    rs.Open(kTaskColumns + QStringLiteral(" From TqTask Where nTask=?"), {nTask});
     if (rs.IsEOF())
         return false;
     ReadTask(rs, out);

@@ -166,3 +166,10 @@ bool MatchWildcard(const QString &textIn, const QString &patternIn, char oneChar
     }
     return floating || text.isEmpty();
 }
+
+bool HasControlCharacter(const QString &text) {
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}

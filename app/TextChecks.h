@@ -21,4 +21,7 @@ bool IsValidLevelCode(const QString &code, int maxSeparators, char separator);
 // Counts the trailing digits of code up or down within their width; FALSE (code unchanged)
 // when there are none or the carry would leave them.
 bool StepTrailingNumber(QString &code, bool up);
+// Whether text holds a control character (NUL, tab, line breaks, DEL and the like): no code or
+// name a user types holds one, and SQLite takes a NUL for the end of a statement.
+bool HasControlCharacter(const QString &text);
 bool MatchWildcard(const QString &text, const QString &pattern, char oneChar, char anyChars);

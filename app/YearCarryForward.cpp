@@ -41,11 +41,13 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
     QList<Balance> balances;
     platform::Recordset rs(&previous);
     for (rs.Open(
-             QStringLiteral("Select RTrim(KNO),Sum(F*MY),Sum(F*NU) From %1 Where MK='4' Group By RTrim(KNO)")
+             QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)),Sum(F*Money_Units(NU)) From %1 Where "
+                            "MK='4' Group By RTrim(KNO)")
                  .arg(tables.lines));
          !rs.IsEOF(); rs.MoveNext())
-        balances.append(
-            {rs.GetText(0), Amount::FromDouble(rs.GetDouble(1)), Quantity::FromDouble(rs.GetDouble(2))});
+        // Each line's cents and ten-thousandths, then their sums: exact over any number of lines.
+        balances.append({rs.GetText(0), Amount::FromCents(qRound64(rs.GetDouble(1))),
+                         Quantity::FromUnits(qRound64(rs.GetDouble(2)))});
     rs.Close();
 
     platform::ScopedTransaction transaction(&current);

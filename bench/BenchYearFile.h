@@ -3,11 +3,25 @@
 // first ten subjects and crediting two of one of the others, twelve months in turn.
 #pragma once
 
+#include "bench/BenchTiming.h"
+
 #include <QByteArray>
+#include <QString>
 #include <sqlite3.h>
 #include <utility>
 
 namespace bench {
+
+// The year file of a million posted lines bench_books keeps in its folder for the books'
+// benchmarks (in quick mode one of 10,000 lines, under a name of its own).
+inline QString BooksYearFile(const QString &folder) {
+    return folder + (Quick() ? QStringLiteral("/books-quick.hsd") : QStringLiteral("/books-1m.hsd"));
+}
+
+// The vouchers of four lines in it.
+inline int BooksYearVouchers() {
+    return Size(250000, 2500);
+}
 
 // The subjects and their children; a child's name is "明细", followed by its code with
 // namedChildren.

@@ -1,6 +1,7 @@
 #include "books/BookLines.h"
 
 #include "app/LineSummary.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 
@@ -27,18 +28,28 @@ bool HasWildcard(const QString &code) {
 Cond SubjectListCond(const QString &subjectList) {
     const QStringList codes = subjectList.split(QLatin1Char(';'));
     QStringList own, descendants;
+    QVariantList descendantValues;
     Cond c;
     for (const QString &raw : codes) {
         const QString code = raw.trimmed();
+        // A code with a wildcard is a pattern the operator typed, and so are the codes below it: a
+        // Like pattern shapes the statement's translation and is written in quoted. A plain code
+        // and those below it are bound values (a range of the index).
+        QVariantList below;
         if (HasWildcard(code)) {
             own << QStringLiteral("KNO Like ") + platform::SqlQuote(code);
+            descendants << QStringLiteral("KNO Like ") + platform::SqlQuote(code + QStringLiteral("-*"));
         } else {
             own << QStringLiteral("KNO=?");
             c.values << code;
+            const platform::SqlCondition range = platform::CodesBelow(QStringLiteral("KNO"), code);
+            descendants << range.text;
+            below << range.values;
         }
-        descendants << QStringLiteral("KNO Like ") + platform::SqlQuote(code + QStringLiteral("-*"));
+        descendantValues << below;
     }
     c.text = QLatin1Char('(') + (own + descendants).join(QStringLiteral(" Or ")) + QLatin1Char(')');
+    c.values << descendantValues;
     return c;
 }
 

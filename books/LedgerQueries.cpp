@@ -320,7 +320,7 @@ int BalanceDirection(Amount balance) {
 void CBookLineRecord::Clear() {
     ClearTexts();
     nDirection = 0;
-    dDebit = dCredit = dBalance = Amount();
+    debit = credit = balance = Amount();
 }
 
 void CBookLineRecord::ClearTexts() {
@@ -333,10 +333,10 @@ void CBookLineRecord::ClearTexts() {
 }
 
 void CBookLineRecord::AddTotals(const CBookLineRecord &other) {
-    dDebit += other.dDebit;
-    dCredit += other.dCredit;
-    dBalance = other.dBalance;
-    nDirection = BalanceDirection(dBalance);
+    debit += other.debit;
+    credit += other.credit;
+    balance = other.balance;
+    nDirection = BalanceDirection(balance);
 }
 
 QString CBookLineRecord::BuildPostingCondition(bool bUnpostedOrOther, bool bOwnBook) const {
@@ -374,13 +374,13 @@ int CBookLineRecord::LoadDetailRows(bool bUnpostedOrOther, bool bOwnBook, const 
         } else {
             row.sSummary = kOpeningCaption;
         }
-        row.dDebit = Amount::FromCents(open.dmy);
-        row.dCredit = Amount::FromCents(open.cmy);
-        row.dBalance = Amount::FromCents(open.smy);
-        row.nDirection = BalanceDirection(row.dBalance);
+        row.debit = Amount::FromCents(open.dmy);
+        row.credit = Amount::FromCents(open.cmy);
+        row.balance = Amount::FromCents(open.smy);
+        row.nDirection = BalanceDirection(row.balance);
         out << row;
         year = row;
-        month.dBalance = row.dBalance;
+        month.balance = row.balance;
     }
     Amount balance = Amount::FromCents(open.smy);
 
@@ -389,9 +389,9 @@ int CBookLineRecord::LoadDetailRows(bool bUnpostedOrOther, bool bOwnBook, const 
     bool firstMonth = true;
     const auto closeMonth = [&] {
         WriteMonthAndYearTotals(month, year, dates.Last(currentTT), monthLines, firstMonth, out);
-        const Amount keep = month.dBalance;
+        const Amount keep = month.balance;
         month.Clear();
-        month.dBalance = keep;
+        month.balance = keep;
         monthLines = 0;
     };
 
@@ -411,11 +411,11 @@ int CBookLineRecord::LoadDetailRows(bool bUnpostedOrOther, bool bOwnBook, const 
                 row.sSummary = TrimmedOf(r.GetUtf8(2));
                 const qint64 f = r.GetInt(3);
                 const Amount cents = Amount::FromCents(LineCents(r.GetDouble(4)));
-                row.dDebit = f > 0 ? cents : Amount();
-                row.dCredit = f < 0 ? cents : Amount();
+                row.debit = f > 0 ? cents : Amount();
+                row.credit = f < 0 ? cents : Amount();
                 row.sOperator = TrimmedOf(r.GetUtf8(6));
-                balance += row.dDebit - row.dCredit;
-                row.dBalance = balance;
+                balance += row.debit - row.credit;
+                row.balance = balance;
                 row.nDirection = BalanceDirection(balance);
                 month.AddTotals(row);
                 out << row;
@@ -470,9 +470,9 @@ int CBookLineRecord::LoadMonthlyRows(bool bUnpostedOrOther, bool bOwnBook, const
         CBookLineRecord row;
         SetDate(row, dates.First(startMonth));
         row.sSummary = kOpeningCaption;
-        row.dDebit = Amount::FromCents(open.dmy);
-        row.dCredit = Amount::FromCents(open.cmy);
-        row.dBalance = balance;
+        row.debit = Amount::FromCents(open.dmy);
+        row.credit = Amount::FromCents(open.cmy);
+        row.balance = balance;
         row.nDirection = BalanceDirection(balance);
         out << row;
         year = row;
@@ -483,10 +483,10 @@ int CBookLineRecord::LoadMonthlyRows(bool bUnpostedOrOther, bool bOwnBook, const
         CBookLineRecord row;
         SetDate(row, dates.Last(it.key()));
         row.sSummary = kMonthCaptionByMonth;
-        row.dDebit = Amount::FromCents(fig.dmy);
-        row.dCredit = Amount::FromCents(fig.cmy);
+        row.debit = Amount::FromCents(fig.dmy);
+        row.credit = Amount::FromCents(fig.cmy);
         balance += Amount::FromCents(fig.smy);
-        row.dBalance = balance;
+        row.balance = balance;
         row.nDirection = BalanceDirection(balance);
         out << row;
         year.AddTotals(row);
@@ -514,12 +514,12 @@ void CQtyBookLineRecord::ClearTexts() {
 }
 
 void CQtyBookLineRecord::AddTotals(const CQtyBookLineRecord &other) {
-    dDebitQty += other.dDebitQty;
-    dDebitAmount += other.dDebitAmount;
-    dCreditAmount += other.dCreditAmount;
-    dCreditQty += other.dCreditQty;
-    dBalanceAmount = other.dBalanceAmount;
-    dBalanceQty = other.dBalanceQty;
+    debitQty += other.debitQty;
+    debitAmount += other.debitAmount;
+    creditAmount += other.creditAmount;
+    creditQty += other.creditQty;
+    balanceAmount = other.balanceAmount;
+    balanceQty = other.balanceQty;
 }
 
 int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, const QString &subjectCode,
@@ -535,16 +535,16 @@ int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, c
         QString summary;
         OpeningTexts(table, code, bUnpostedOrOther, bOwnBook, startMonth, db, summary, row.sOperator);
         row.sSummary = startMonth == QLatin1String("01") && open.n == 1 ? summary : kOpeningCaption;
-        row.dDebitQty = Quantity::FromUnits(open.dnu);
-        row.dDebitAmount = Amount::FromCents(open.dmy);
-        row.dCreditQty = Quantity::FromUnits(open.cnu);
-        row.dCreditAmount = Amount::FromCents(open.cmy);
-        row.dBalanceQty = Quantity::FromUnits(open.snu);
-        row.dBalanceAmount = Amount::FromCents(open.smy);
+        row.debitQty = Quantity::FromUnits(open.dnu);
+        row.debitAmount = Amount::FromCents(open.dmy);
+        row.creditQty = Quantity::FromUnits(open.cnu);
+        row.creditAmount = Amount::FromCents(open.cmy);
+        row.balanceQty = Quantity::FromUnits(open.snu);
+        row.balanceAmount = Amount::FromCents(open.smy);
         out << row;
         year = row;
-        month.dBalanceAmount = row.dBalanceAmount;
-        month.dBalanceQty = row.dBalanceQty;
+        month.balanceAmount = row.balanceAmount;
+        month.balanceQty = row.balanceQty;
     }
     Amount balance = Amount::FromCents(open.smy);
     Quantity balanceQty = Quantity::FromUnits(open.snu);
@@ -556,8 +556,8 @@ int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, c
         WriteMonthAndYearTotals(month, year, dates.Last(currentTT), monthLines, firstMonth, out);
         CQtyBookLineRecord next;
         next.sOperator = month.sOperator;
-        next.dBalanceAmount = month.dBalanceAmount;
-        next.dBalanceQty = month.dBalanceQty;
+        next.balanceAmount = month.balanceAmount;
+        next.balanceQty = month.balanceQty;
         month = next;
         monthLines = 0;
     };
@@ -582,16 +582,16 @@ int CQtyBookLineRecord::LoadQuantityRows(bool bUnpostedOrOther, bool bOwnBook, c
                 const Amount cents = Amount::FromCents(LineCents(r.GetDouble(6)));
                 const Quantity units = Quantity::FromUnits(LineUnits(r.GetDouble(7)));
                 if (f > 0) {
-                    row.dDebitAmount = cents;
-                    row.dDebitQty = units;
+                    row.debitAmount = cents;
+                    row.debitQty = units;
                 } else if (f < 0) {
-                    row.dCreditAmount = cents;
-                    row.dCreditQty = units;
+                    row.creditAmount = cents;
+                    row.creditQty = units;
                 }
-                balance += row.dDebitAmount - row.dCreditAmount;
-                balanceQty += row.dDebitQty - row.dCreditQty;
-                row.dBalanceAmount = balance;
-                row.dBalanceQty = balanceQty;
+                balance += row.debitAmount - row.creditAmount;
+                balanceQty += row.debitQty - row.creditQty;
+                row.balanceAmount = balance;
+                row.balanceQty = balanceQty;
                 month.AddTotals(row);
                 out << row;
                 ++monthLines;

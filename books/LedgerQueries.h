@@ -62,9 +62,9 @@ public:
     QString sSummary;   // the line's summary or the caption of an opening or total row
     QString sOperator;  // operator number
     int nDirection = 0; // set by AddTotals from the balance it takes
-    Amount dDebit;
-    Amount dCredit;
-    Amount dBalance; // running balance after the row, debit positive
+    Amount debit;
+    Amount credit;
+    Amount balance; // running balance after the row, debit positive
 
     void CopyFields(const CBookLineRecord &other) { *this = other; }
     // Empties every text but sKey; zeroes direction and amounts.
@@ -115,12 +115,12 @@ public:
     QString sVoucherNo;
     QString sSummary;
     QString sOperator;
-    Quantity dDebitQty;
-    Amount dDebitAmount;
-    Amount dCreditAmount;
-    Quantity dCreditQty;
-    Amount dBalanceAmount;
-    Quantity dBalanceQty;
+    Quantity debitQty;
+    Amount debitAmount;
+    Amount creditAmount;
+    Quantity creditQty;
+    Amount balanceAmount;
+    Quantity balanceQty;
 
     void CopyFields(const CQtyBookLineRecord &other) { *this = other; }
     void Clear();

@@ -308,7 +308,7 @@ int CMarkyDoc::LoadSearchRows() {
                 row[c] = DirectionText(r.nDirection);
                 break;
             case kAmount:
-                row[c] = r.dAmount.Format(0, 0, 2).remove(QLatin1Char(',')).trimmed();
+                row[c] = r.amount.Format(0, 0, 2).remove(QLatin1Char(',')).trimmed();
                 break;
             default:
                 break;

@@ -77,7 +77,7 @@ void CMultiColumnRowRecord::AddColumns(const CMultiColumnRowRecord &other) {
     sDay = other.sDay;
     sVoucherNo = other.sVoucherNo;
     sSummary = other.sSummary;
-    dBalance = other.dBalance;
+    balance = other.balance;
     const qsizetype n = std::min(aAmounts.size(), other.aAmounts.size());
     for (qsizetype i = 0; i < n; ++i)
         aAmounts[i] += other.aAmounts[i];
@@ -89,7 +89,7 @@ void CMultiColumnRowRecord::Clear() {
     sDay.clear();
     sVoucherNo.clear();
     sSummary.clear();
-    dBalance = Amount();
+    balance = Amount();
     ZeroColumns();
 }
 
@@ -165,7 +165,7 @@ int LoadMultiColumnRows(int nModuleFlag, bool bUnpostedOrOther, bool bOwnBook, c
             return;
         const Amount sum = Amount::FromCents(signedCents);
         opening.aAmounts[col] += q.columnSigns[col] > 0 ? sum : -sum;
-        opening.dBalance += sum;
+        opening.balance += sum;
     };
     Recordset rs(&db);
     Cond c = ParentCond(q.parentCode);
@@ -204,7 +204,7 @@ CMultiColumnRowRecord StartYear(const QList<CMultiColumnRowRecord> &out, int col
     if (!out.isEmpty()) {
         year = out.constLast();
         year.aAmounts.resize(columns);
-        year.dBalance = Amount();
+        year.balance = Amount();
     } else {
         year.SetColumnCount(columns);
     }
@@ -221,7 +221,7 @@ void LoadMultiColumnVoucherRows(const CMultiColumnQuery &q, QList<CMultiColumnRo
     CMultiColumnRowRecord month, row;
     month.SetColumnCount(columns);
     row.SetColumnCount(columns);
-    Amount balance = out.isEmpty() ? Amount() : out.constLast().dBalance;
+    Amount balance = out.isEmpty() ? Amount() : out.constLast().balance;
 
     QString currentTT, rowKey;
     int monthRows = 0;
@@ -229,7 +229,7 @@ void LoadMultiColumnVoucherRows(const CMultiColumnQuery &q, QList<CMultiColumnRo
     const auto closeRow = [&] {
         if (!rowOpen)
             return;
-        row.dBalance = balance;
+        row.balance = balance;
         out << row;
         row.ZeroColumns();
         ++monthRows;
@@ -242,7 +242,7 @@ void LoadMultiColumnVoucherRows(const CMultiColumnQuery &q, QList<CMultiColumnRo
         SetDate(month, dates.Last(currentTT));
         month.sVoucherNo.clear();
         month.sSummary = kMonthCaption;
-        month.dBalance = balance;
+        month.balance = balance;
         if (monthRows > 1)
             out << month;
         year.AddColumns(month);
@@ -292,7 +292,7 @@ void LoadMultiColumnMonthRows(const CMultiColumnQuery &q, QList<CMultiColumnRowR
     const ColumnFinder finder(q.parentCode, q.columnCodes);
     MonthDates dates(db);
     CMultiColumnRowRecord year = StartYear(out, columns);
-    Amount balance = out.isEmpty() ? Amount() : out.constLast().dBalance;
+    Amount balance = out.isEmpty() ? Amount() : out.constLast().balance;
 
     QMap<QString, CMultiColumnRowRecord> months;
     QMap<QString, Amount> moved;
@@ -336,7 +336,7 @@ void LoadMultiColumnMonthRows(const CMultiColumnQuery &q, QList<CMultiColumnRowR
         balance += moved.value(it.key());
         SetDate(row, dates.Last(it.key()));
         row.sSummary = kMonthCaption;
-        row.dBalance = balance;
+        row.balance = balance;
         out << row;
         year.AddColumns(row);
         year.sSummary = kYearCaption;

@@ -23,7 +23,7 @@ public:
     QString sVoucherNo;
     QString sSummary;
     QList<Amount> aAmounts; // one signed amount per book column
-    Amount dBalance;        // running balance of the whole parent
+    Amount balance;         // running balance of the whole parent
 
     void CopyFields(const CMultiColumnRowRecord &other) { *this = other; }
     // Takes the other's texts and balance; adds its amounts column by column over the smaller

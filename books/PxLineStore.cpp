@@ -5,6 +5,7 @@
 #include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 
 #include <QRegularExpression>
@@ -139,8 +140,11 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
 }
 
 double QueryPxOpeningBalance(const QString &account, const QString &month, Database &db) {
-    return QueryDoubleValue(&db,
-                            QStringLiteral("Select iif(Count(*)>0,Sum(F*MY),0) From PX Where MK='4' And "
-                                           "KNO=? And (Left(T,6)<? Or Left(T,6)=? And RN=0)"),
-                            {account, month, month});
+    // Each line's cents, then their sum: exact however many lines there are.
+    qint64 cents = 0;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select Sum(F*Money_Cents(MY)) From PX Where MK='4' And "
+                           "KNO=? And (Left(T,6)<? Or Left(T,6)=? And RN=0)"),
+            {account, month, month}, [&](const platform::RowView &r) { cents = r.GetInt(0); });
+    return Amount::FromCents(cents).ToDouble();
 }

@@ -389,15 +389,15 @@ int LoadSearchLines(const CSearchStatement &select, QList<CSearchLineRecord> &re
         r.sSubjectName = account.name;
         r.sSummary = summaries.Of(view(l, ReadLine::kSummary), [](const QString &t) { return t; });
         r.nDirection = l.direction;
-        r.dAmount = Amount::FromDouble(l.amount);
-        sum += r.nDirection < 0 ? -r.dAmount : r.nDirection > 0 ? r.dAmount : Amount();
+        r.amount = Amount::FromDouble(l.amount);
+        sum += r.nDirection < 0 ? -r.amount : r.nDirection > 0 ? r.amount : Amount();
     }
     const int found = int(lines.size());
     if (found > 1) {
         CSearchLineRecord total;
         total.sSummary = kTotalCaption;
         total.nDirection = sum.Sign();
-        total.dAmount = sum.Abs();
+        total.amount = sum.Abs();
         records.append(total);
     }
     return found;

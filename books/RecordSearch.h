@@ -77,7 +77,7 @@ public:
     QString sSubjectCode;
     QString sSubjectName;
     int nDirection = 0; // 1 debit, -1 credit; the total line 0 when it balances
-    Amount dAmount;     // for the total line the size of the signed sum
+    Amount amount;      // for the total line the size of the signed sum
 };
 
 namespace recordsearch {

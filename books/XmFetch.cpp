@@ -16,8 +16,9 @@ using Eval = CCaculateChild;
 // The sum of a statement's one value, a whole number of units.
 qint64 QueryUnits(platform::Database *db, const QString &sql, const QVariantList &values) {
     platform::Recordset rs(db);
-    rs.Open(sql, values);
-    return rs.IsEOF() ? 0 : qRound64(rs.GetDouble(0));
+    qint64 units = 0;
+    rs.Scan(sql, values, [&](const platform::RowView &r) { units = r.GetInt(0); });
+    return units;
 }
 
 // Codes y, f, n (sums over the selected accounts) and t (each account's own balance, summed per
@@ -49,9 +50,8 @@ int FetchXmBalance(Eval *eval, const QString &code, bool quantity, const QString
         return -1;
     }
     const int scale = quantity ? 10000 : 100;
-    const QString units =
-        QStringLiteral("Round(%1*%2,0)")
-            .arg(quantity ? QStringLiteral("NU") : QStringLiteral("MY"), QString::number(scale));
+    // Each line's cents (or ten-thousandths) by the money types' rounding, then their sum.
+    const QString units = quantity ? QStringLiteral("Money_Units(NU)") : QStringLiteral("Money_Cents(MY)");
     const QString where = QStringLiteral(" From PX Where MK='4' And %1 And %2").arg(accounts, months);
     qint64 total = 0;
     if (code[0] == u't') {

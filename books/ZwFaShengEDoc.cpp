@@ -14,9 +14,78 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 
 namespace {
+
+// The tables made for the conditions, kept for the next load of the same conditions (the table
+// reopened, or refreshed with nothing changed): a balance table over a year of lines costs tens of
+// milliseconds to make, and most opens ask again for what the last one showed. An entry holds as
+// long as the change stamps of every table it was made of stay (the lines, the chart, the calendar
+// and the per-month summary: a write of any of them, another running copy's commit, the file
+// opened again); the rows also keep the layout they were filled for.
+struct MadeTable {
+    const platform::Database *db = nullptr;
+    QString conditions;
+    QList<platform::Database::ChangeStamp> stamps;
+    QStringList codes, names;
+    QList<CSubjectSums> sums;
+    int quantityKind = 0;
+    QString subjectName;
+    QString layout;
+    QList<QStringList> rows;
+    QStringList rowFlags;
+};
+
+class MadeTables {
+public:
+    static MadeTables &Instance() {
+        static MadeTables tables;
+        return tables;
+    }
+    // The entry for the conditions whose stamps are still those given; false when there is none.
+    bool Find(const platform::Database *db, const QString &conditions,
+              const QList<platform::Database::ChangeStamp> &stamps, MadeTable &out) {
+        QMutexLocker lock(&m_mutex);
+        for (qsizetype i = 0; i < m_tables.size(); ++i) {
+            const MadeTable &t = m_tables[i];
+            if (t.db != db || t.conditions != conditions)
+                continue;
+            if (t.stamps != stamps) {
+                m_tables.removeAt(i);
+                return false;
+            }
+            out = t;
+            m_tables.move(i, 0); // the most recently used first
+            return true;
+        }
+        return false;
+    }
+    void Keep(MadeTable table) {
+        QMutexLocker lock(&m_mutex);
+        for (qsizetype i = 0; i < m_tables.size(); ++i)
+            if (m_tables[i].db == table.db && m_tables[i].conditions == table.conditions) {
+                m_tables.removeAt(i);
+                break;
+            }
+        m_tables.prepend(std::move(table));
+        // A few tables of a few thousand rows each; the oldest go first.
+        while (m_tables.size() > 8)
+            m_tables.removeLast();
+    }
+
+private:
+    QMutex m_mutex;
+    QList<MadeTable> m_tables;
+};
+
+// Every stamp is valid only on an open file; an invalid one never matches, so nothing is kept
+// from a file that is not open.
+bool AllValid(const QList<platform::Database::ChangeStamp> &stamps) {
+    return std::all_of(stamps.begin(), stamps.end(),
+                       [](const platform::Database::ChangeStamp &s) { return s.IsValid(); });
+}
 
 enum Slot : int {
     kStartSlot = 0,
@@ -400,14 +469,80 @@ void CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStrin
     }
 }
 
+QString CZwFaShengEDoc::ConditionsKey() const {
+    return QStringList{LineTable(),
+                       sSubjectCode.trimmed(),
+                       sStartDate,
+                       sEndDate,
+                       sLevelMode,
+                       QString::number(bUnpostedOrOther),
+                       QString::number(bOwnBook),
+                       QString::number(bDropZeroBalance),
+                       QString::number(bDropNoTurnover)}
+        .join(QChar(0x1f));
+}
+
+QString CZwFaShengEDoc::RowLayoutKey() const {
+    QString key = QString::number(m_nDisplayCols) + QLatin1Char('/') + QString::number(m_nExtraCells);
+    for (const CFormColumn &c : m_definition.m_columns)
+        key += QLatin1Char('/') + QString::number(c.nType);
+    return key;
+}
+
 void CZwFaShengEDoc::LoadRows() {
+    // The stamps are taken before anything is read: a write after them gives later ones, so the
+    // table kept is never one made before a change.
+    QList<platform::Database::ChangeStamp> stamps;
+    if (m_pDatabase)
+        for (const QString &table :
+             {LineTable(), SubjectTable(), QStringLiteral("SysCsTab"), QStringLiteral("P0$Sum")})
+            stamps << m_pDatabase->GetChangeStamp(table);
+    const QString conditions = ConditionsKey();
+    MadeTable made;
+    if (m_pDatabase && AllValid(stamps) &&
+        MadeTables::Instance().Find(m_pDatabase, conditions, stamps, made)) {
+        ApplyQuantityKind(made.quantityKind);
+        sSubjectName = made.subjectName;
+        if (made.layout == RowLayoutKey()) {
+            m_rows = made.rows;
+            m_rowFlags = made.rowFlags;
+            NoteContentChanged();
+            return;
+        }
+        FillRows(made.codes, made.names, made.sums);
+    } else {
+        MakeTable(made.codes, made.names, made.sums);
+        made.quantityKind = nQuantityKind;
+        made.subjectName = sSubjectName;
+    }
+    if (!m_pDatabase || !AllValid(stamps))
+        return;
+    made.db = m_pDatabase;
+    made.conditions = conditions;
+    made.stamps = stamps;
+    made.layout = RowLayoutKey();
+    made.rows = m_rows;
+    made.rowFlags = m_rowFlags;
+    MadeTables::Instance().Keep(std::move(made));
+}
+
+void CZwFaShengEDoc::ApplyQuantityKind(int kind) {
+    nQuantityKind = kind;
+    const int form = (bWithTurnover ? 1 : 0) + 4 * nQuantityKind;
+    if (form != m_formItem.nForm || m_definition.m_columns.isEmpty()) {
+        m_formItem.nForm = form;
+        LoadFormDefinition();
+    }
+}
+
+void CZwFaShengEDoc::MakeTable(QStringList &keptCodes, QStringList &keptNames, QList<CSubjectSums> &sums) {
     QStringList codes, names, kinds;
     ListAccounts(codes, names, kinds);
     QList<CBookSubject> subjects;
     subjects.reserve(codes.size());
     for (int i = 0; i < codes.size(); ++i)
         subjects.append({codes[i], kinds[i]});
-    QList<CSubjectSums> sums;
+    sums.clear();
     int kind = 0;
     if (m_pDatabase && !subjects.isEmpty()) {
         const CBookLineRecord context(LineTable());
@@ -418,7 +553,8 @@ void CZwFaShengEDoc::LoadRows() {
         subjects.clear();
     }
     // The names of the accounts kept, in list order.
-    QStringList keptCodes, keptNames;
+    keptCodes.clear();
+    keptNames.clear();
     int next = 0;
     for (const CBookSubject &s : subjects) {
         while (next < codes.size() && codes[next] != s.sCode)
@@ -426,12 +562,7 @@ void CZwFaShengEDoc::LoadRows() {
         keptCodes << s.sCode;
         keptNames << names.value(next);
     }
-    nQuantityKind = kind;
-    const int form = (bWithTurnover ? 1 : 0) + 4 * nQuantityKind;
-    if (form != m_formItem.nForm || m_definition.m_columns.isEmpty()) {
-        m_formItem.nForm = form;
-        LoadFormDefinition();
-    }
+    ApplyQuantityKind(kind);
     sSubjectName.clear();
     if (!sSubjectCode.trimmed().isEmpty() && m_pDatabase) {
         platform::Recordset rs(m_pDatabase);

@@ -139,7 +139,15 @@ public:
 private:
     // The accounts listed for the conditions, with their names (indented in the tree) and kinds.
     void ListAccounts(QStringList &codes, QStringList &names, QStringList &kinds) const;
+    // Lists the accounts, sums them and fills the rows: the accounts kept with their names and
+    // sums.
+    void MakeTable(QStringList &keptCodes, QStringList &keptNames, QList<CSubjectSums> &sums);
+    // The layout of the quantity kind of the accounts listed, loaded when it is another.
+    void ApplyQuantityKind(int kind);
     void FillRows(const QStringList &codes, const QStringList &names, const QList<CSubjectSums> &sums);
+    // What a table made for these conditions (and rows filled for this layout) depends on.
+    QString ConditionsKey() const;
+    QString RowLayoutKey() const;
     QString QuantityWord() const;
     QString PriceWord() const;
 };

@@ -3,6 +3,7 @@
 
 #include "app/BusinessMonths.h"
 #include "app/LoginSession.h"
+#include "app/TextChecks.h"
 #include "books/BookLayout.h"
 #include "books/BookLines.h"
 #include "books/LedgerQueries.h"
@@ -10,6 +11,7 @@
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/message/MessageService.h"
 
 #include <QFile>
 
@@ -155,7 +157,9 @@ bool CZwSanLDoc::TakeParameters(QStringList parameters) {
     if (parameters.size() != 3)
         return false;
     const QString &start = parameters[0], &end = parameters[1], &code = parameters[2];
-    if (start > end || start < QStringLiteral("01") || end > QStringLiteral("12") || code.trimmed().isEmpty())
+    // A code with a control character names no subject (and a NUL would cut the statements).
+    if (start > end || start < QStringLiteral("01") || end > QStringLiteral("12") ||
+        code.trimmed().isEmpty() || HasControlCharacter(code))
         return false;
     sStartMonth = start;
     sEndMonth = end;
@@ -411,6 +415,15 @@ int CZwSanLDoc::LoadBook() {
 }
 
 void CZwSanLDoc::LoadRows() {
+    // The subject may come from the conditions kept from the last time or from another window:
+    // a control character in it names no subject, and a NUL would cut the book's statements
+    // short (SQLite's "unrecognized token").
+    if (HasControlCharacter(sSubjectCode)) {
+        platform::ReportError(QStringLiteral("科目代码中含有控制字符，不是一个科目，账簿不能查询！"));
+        m_rows.clear();
+        AddBlankRow();
+        return;
+    }
     PrepareBook();
     LoadBook();
 }
@@ -465,7 +478,7 @@ template <class Record> bool CZwSanLDoc::StartFill(QList<Record> &records, bool 
 }
 
 int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
-    if (!StartFill(records, !records.isEmpty() && !records.last().dBalance.IsZero()))
+    if (!StartFill(records, !records.isEmpty() && !records.last().balance.IsZero()))
         return 0;
     for (const CBookLineRecord &r : records) {
         const bool hide = HidesBalance(r.sVoucherNo, r.sSummary);
@@ -476,13 +489,13 @@ int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
             case kOperator:
                 return r.sOperator;
             case kDebit:
-                return AmountText(r.dDebit);
+                return AmountText(r.debit);
             case kCredit:
-                return AmountText(r.dCredit);
+                return AmountText(r.credit);
             case kDirection:
-                return hide ? QString() : DirectionText(r.dBalance);
+                return hide ? QString() : DirectionText(r.balance);
             case kBalance:
-                return hide ? QString() : AmountText(r.dBalance.Abs());
+                return hide ? QString() : AmountText(r.balance.Abs());
             default:
                 return QString();
             }
@@ -492,8 +505,8 @@ int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
 }
 
 int CZwSanLDoc::FillQuantityRows(QList<CQtyBookLineRecord> &records) {
-    const bool balanceLeft = !records.isEmpty() &&
-                             !(records.last().dBalanceAmount.IsZero() && records.last().dBalanceQty.IsZero());
+    const bool balanceLeft =
+        !records.isEmpty() && !(records.last().balanceAmount.IsZero() && records.last().balanceQty.IsZero());
     if (!StartFill(records, balanceLeft))
         return 0;
     for (const CQtyBookLineRecord &r : records) {
@@ -505,25 +518,25 @@ int CZwSanLDoc::FillQuantityRows(QList<CQtyBookLineRecord> &records) {
             case kOperator:
                 return r.sOperator;
             case kDebitQty:
-                return QuantityText(r.dDebitQty);
+                return QuantityText(r.debitQty);
             case kDebitPrice:
-                return books::UnitPriceText(r.dDebitAmount, r.dDebitQty, 2);
+                return books::UnitPriceText(r.debitAmount, r.debitQty, 2);
             case kDebit:
-                return AmountText(r.dDebitAmount);
+                return AmountText(r.debitAmount);
             case kCreditQty:
-                return QuantityText(r.dCreditQty);
+                return QuantityText(r.creditQty);
             case kCreditPrice:
-                return books::UnitPriceText(r.dCreditAmount, r.dCreditQty, 0);
+                return books::UnitPriceText(r.creditAmount, r.creditQty, 0);
             case kCredit:
-                return AmountText(r.dCreditAmount);
+                return AmountText(r.creditAmount);
             case kDirection:
-                return hide ? QString() : DirectionText(r.dBalanceAmount);
+                return hide ? QString() : DirectionText(r.balanceAmount);
             case kBalanceQty:
-                return hide ? QString() : QuantityText(r.dBalanceQty.Abs());
+                return hide ? QString() : QuantityText(r.balanceQty.Abs());
             case kBalancePrice:
-                return hide ? QString() : books::UnitPriceText(r.dBalanceAmount, r.dBalanceQty, 0);
+                return hide ? QString() : books::UnitPriceText(r.balanceAmount, r.balanceQty, 0);
             case kBalance:
-                return hide ? QString() : AmountText(r.dBalanceAmount.Abs());
+                return hide ? QString() : AmountText(r.balanceAmount.Abs());
             default:
                 return QString();
             }
@@ -558,9 +571,9 @@ int CZwSanLDoc::FillMultiColumnRows(int count, QList<CMultiColumnRowRecord> &rec
             case kSummary:
                 return r.sSummary;
             case kDirection:
-                return hide ? QString() : DirectionText(r.dBalance);
+                return hide ? QString() : DirectionText(r.balance);
             case kBalance:
-                return hide ? QString() : AmountText(r.dBalance.Abs());
+                return hide ? QString() : AmountText(r.balance.Abs());
             default:
                 return QString();
             }

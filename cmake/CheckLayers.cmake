@@ -10,6 +10,7 @@
 #    Includes that go against it are listed, and every loop between folders they close is named
 #    with the includes that make it.
 # 3. Logic reaches the running application only in the entry points the order file names.
+# 4. Logic keeps no mutable g_ global but those the order file names.
 cmake_minimum_required(VERSION 3.24)
 
 if(NOT LAYERS_FILE)
@@ -236,6 +237,37 @@ if(TQ_APP_CONTEXT_HEADER)
         endif()
     endforeach()
 endif()
+
+# --- 4. no mutable globals in logic --------------------------------------------------------
+# What logic works on travels with the context it is handed or as an argument, never through a
+# global it can change: a root-library file (not platform/, not a widgets/ folder, not a folder
+# on top) defines or declares no g_ variable that is not const, except those TQ_MUTABLE_GLOBALS
+# names as "file:name". A const pointer (T *const g_x) and a constexpr count as constant; a
+# pointer to const (const T *g_x) does not.
+foreach(_file IN LISTS _sources)
+    unit_of("${_file}" _from)
+    if(_from_widgets OR _from MATCHES "^platform/")
+        continue()
+    endif()
+    file(STRINGS "${SOURCE_DIR}/${_file}" _lines REGEX "[^A-Za-z0-9_]g_[A-Za-z0-9_]+[ \t]*(=|;|\\{|\\[)")
+    foreach(_line IN LISTS _lines)
+        string(REGEX REPLACE "//.*$" "" _line "${_line}")
+        # A definition or a declaration: a type before the name, at the start of the line.
+        if(_line MATCHES "^[ \t]*(return|throw|delete|else|case|co_return)[ \t]"
+           OR NOT _line MATCHES "^[ \t]*(extern[ \t]+|static[ \t]+|inline[ \t]+|thread_local[ \t]+)*[A-Za-z_][A-Za-z0-9_:<>,*& \t]*[ \t*&]+(g_[A-Za-z0-9_]+)[ \t]*(=|;|\\{|\\[)")
+            continue()
+        endif()
+        set(_name "${CMAKE_MATCH_2}")
+        if(_line MATCHES "(^|[^A-Za-z0-9_])constexpr[ \t]" OR _line MATCHES "\\*[ \t]*const[ \t]+g_"
+           OR (_line MATCHES "(^|[^A-Za-z0-9_])const[ \t]" AND NOT _line MATCHES "\\*"))
+            continue()
+        endif()
+        if(NOT "${_file}:${_name}" IN_LIST TQ_MUTABLE_GLOBALS)
+            list(APPEND _failures
+                 "${_file} holds the mutable global ${_name}: logic is handed its context or takes it as an argument")
+        endif()
+    endforeach()
+endforeach()
 
 if(_loops OR _failures)
     list(LENGTH _loops _nLoops)

@@ -26,3 +26,18 @@ set(TQ_APP_CONTEXT_HEADER app/AppContext.h)
 set(TQ_APP_CONTEXT_NAMES GetAppContext GetTheApp GetYearDatabase GetSystemDatabase GetCurrentDataType
     FindDataTypeByTab)
 set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)
+
+# The mutable g_ globals logic may keep, as "file:name": the running application itself, which
+# only the entry points above reach, and the ones not yet handed in through a context. The
+# layering test fails for any other.
+set(TQ_MUTABLE_GLOBALS
+    app/FrameworkApp.cpp:g_pTheApp
+    accounting/GeneratedLines.cpp:g_sink
+    accounting/VoucherRecord.cpp:g_modules
+    accounting/ZwSubt.cpp:g_modules
+    forms/TqDocTemplate.cpp:g_pWindows
+    reports/BbDataType.cpp:g_reportTemplate
+    reports/BbDataType.cpp:g_listModule
+    reports/TqbbDocTemplate.cpp:g_windows
+    ui/CaculateChild.cpp:g_reportLoader
+    ui/VarSet.cpp:g_moduleVariables)

@@ -1,6 +1,7 @@
 // Lengths, checks and names of the form page setup; see the header.
 #include "forms/PageSetupRules.h"
 
+#include "app/ProductInfo.h"
 #include "forms/FormPageSettings.h"
 #include "platform/text/CFormat.h"
 
@@ -149,7 +150,7 @@ QString ColourName(int colour) {
 }
 
 QString CheckCaption() {
-    return QStringLiteral("Norvan软件-页面设置");
+    return ProductTitle() + QStringLiteral("-页面设置");
 }
 
 } // namespace pagesetup

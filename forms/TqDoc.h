@@ -91,6 +91,9 @@ public:
     virtual void AddHeaderBlocksForCodes(CFormDefinition &def, const QList<int> &codes);
     // 25.-27. Saving and the properties sheet.
     virtual bool SaveData(bool /*saveAs*/) { return true; }
+    // What the last successful SaveData stored, in a line for the status bar and the
+    // information box.
+    virtual QString SavedReport() const { return QStringLiteral("已存盘：") + GetTitle(); }
     virtual bool GetSaveQuestion(QString &question) {
         question.clear();
         return false;

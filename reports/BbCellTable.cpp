@@ -5,6 +5,7 @@
 #include "app/Money.h"
 #include "app/TextChecks.h"
 #include "platform/db/Database.h"
+#include "platform/settings/Paths.h"
 
 #include <QFileInfo>
 #include <climits>
@@ -78,7 +79,8 @@ bool CBbCellTable::LoadReport(const QString &reference) {
     CTqbbData data;
     const QString ext = CGeneralTools().GetFileExtUpper(reference);
     if (ext == u"QZV" || ext == u"BSJ") {
-        if (!QFileInfo(reference).isFile() || !data.OpenFile(reference))
+        const QString file = platform::ResolveNamedFile(reference);
+        if (!QFileInfo(file).isFile() || !data.OpenFile(file))
             return false;
     } else if (ext.isEmpty()) {
         // A closed database: only references that name their year data file can be read.

@@ -173,6 +173,16 @@ bool SelectNamedReport(Eval *eval, const QString &name) {
     return eval->SelectReport(target);
 }
 
+// A cell's value in millionths. Figures are shown with thousands separators ("1,000.50"), and
+// they count in full, as in the totals of the grid forms; any other text counts its leading
+// number, 0 when it has none.
+std::int64_t CellMillionths(const QString &text) {
+    if (const std::optional<ExactDecimal<6>> exact = ExactDecimal<6>::Parse(text))
+        return exact->Units();
+    std::int64_t units = 0;
+    return RoundToUnits(Eval::ScanNumber(text), 6, units) ? units : 0;
+}
+
 // Adds the cells of one area of one report, in millionths (sum) or one per cell (count). The
 // condition, unless "1", is evaluated for each cell with horz() and vert() naming it.
 bool AddArea(Eval *eval, const QString &report, const int cell1[2], const int cell2[2],
@@ -209,9 +219,7 @@ bool AddArea(Eval *eval, const QString &report, const int cell1[2], const int ce
                 total += 1;
                 continue;
             }
-            std::int64_t units = 0;
-            if (RoundToUnits(Eval::ScanNumber(table->GetValueText(col, row)), 6, units))
-                total += units;
+            total += CellMillionths(table->GetValueText(col, row));
         }
     }
     return true;

@@ -1,11 +1,12 @@
 #include "reports/BbPasswords.h"
 
+#include "app/ProductInfo.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbDoc.h"
 
 namespace {
 
-const QString kCaption = QStringLiteral("Norvan软件");
+const QString kCaption = ProductTitle();
 
 } // namespace
 

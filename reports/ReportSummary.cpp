@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
+#include "platform/settings/Paths.h"
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbCellTable.h"
 #include "reports/BbUndo.h"
@@ -64,12 +65,10 @@ bool ParseRange(const QString &item, bool years, qint64 &from, qint64 &to) {
     return from <= to;
 }
 
-// Folders are written with "\" or "/"; the file system here takes "/".
-QString FolderPath(QString folder) {
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
+// Folders are written with "\" or "/", may hold "." and "..", and may differ in case from the
+// folders here (programs travel with report files between systems).
+QString FolderPath(const QString &folder) {
+    return platform::ResolveNamedFile(folder);
 }
 
 // A plain number text as cells hold them ("-12.5"); the empty text counts as one.
@@ -117,8 +116,8 @@ bool GenerateBlock(const CBlock &block, const CSummaryContext &context, QStringL
                 return false;
             }
             for (qint64 year = first; year <= last; ++year) {
-                const QString file =
-                    folder + QLatin1Char('/') + QString::number(year) + QLatin1Char('.') + extension;
+                const QString file = platform::ResolveNamedFile(
+                    folder + QLatin1Char('/') + QString::number(year) + QLatin1Char('.') + extension);
                 if (!QFileInfo(file).isFile())
                     continue;
                 platform::Database db;

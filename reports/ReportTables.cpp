@@ -14,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "platform/settings/Paths.h"
 #include "platform/text/GbkText.h"
 
 #include <algorithm>
@@ -624,10 +625,15 @@ bool CTqbbData::SaveChangedToDatabase(const CTqbbData &old, bool compare, int nN
     return true;
 }
 
-bool CTqbbData::LoadValuesByName(const QString &reference, Database *db) {
+bool CTqbbData::LoadValuesByName(const QString &named, Database *db) {
     CGeneralTools tools;
     QString root, rest;
     int report = 0;
+    if (tools.SplitYearPath(named, root, &report, rest) != 1)
+        return false;
+    // A reference naming its year file ("<file>\<report>\<sub-table>") is resolved whole, so that
+    // "." and ".." go before the numbers are split off its end.
+    const QString reference = root.isEmpty() ? named : platform::ResolveNamedFile(named);
     if (tools.SplitYearPath(reference, root, &report, rest) != 1)
         return false;
     // The splitter answers in upper case; the year file's path is taken from the reference as
@@ -647,7 +653,7 @@ bool CTqbbData::LoadValuesByName(const QString &reference, Database *db) {
     Database *target = db;
     if (!path.isEmpty()) {
         try {
-            own.Open(path);
+            own.Open(path, true); // only read: a reference travels with formulas between users
         } catch (const platform::DbError &) {
             return false;
         }

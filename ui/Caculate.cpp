@@ -41,8 +41,6 @@ private:
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
-
 // "%.6f" of value into buf (C locale whatever the process locale); returns the length.
 int FixedSix(double value, char *buf, int size) {
     auto r = std::to_chars(buf, buf + size, value, std::chars_format::fixed, 6);
@@ -112,7 +110,7 @@ double tqformula::CanonicalValue(double value) {
             rounded = ReadPlain(buf, buf + len);
         }
     }
-    return std::fabs(rounded) <= kTolerance ? 0.0 : rounded;
+    return rounded == 0.0 ? 0.0 : rounded; // -0 is 0
 }
 
 QString CCaculate::CanonicalNumberText(double value) {
@@ -148,6 +146,10 @@ double CCaculate::ScanNumber(const QString &text) {
         negative = buf[0] == '-';
         ++p;
     }
+    // One sign only: from_chars would take a second "-" as the number's own, and "--1" is no
+    // number at all.
+    if (p < buf + len && (*p == '+' || *p == '-'))
+        return 0;
     double v = 0;
     if (std::from_chars(p, buf + len, v).ec != std::errc())
         return 0;

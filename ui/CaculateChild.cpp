@@ -10,6 +10,7 @@
 #include "app/ReportCells.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
+#include "platform/settings/Paths.h"
 
 #include <QDir>
 #include <cmath>
@@ -58,12 +59,10 @@ QString Trimmed(const QString &text) {
     return text.mid(b, e - b);
 }
 
-// Year-file paths are compared without regard to case and with either slash, so a path typed
-// in a formula finds the file however its folders were spelt.
+// Year-file paths are compared without regard to case, with either slash and with "." and ".."
+// taken out, so a path typed in a formula finds the file however its folders were spelt.
 bool SamePath(const QString &a, const QString &b) {
-    return QDir::fromNativeSeparators(QString(a).replace(u'\\', u'/'))
-               .compare(QDir::fromNativeSeparators(QString(b).replace(u'\\', u'/')), Qt::CaseInsensitive) ==
-           0;
+    return platform::SameFileName(a, b);
 }
 
 QString TwoDigitMonth(int month) {
@@ -429,7 +428,10 @@ bool CCaculateChild::SelectReport(const QString &name) {
     return true;
 }
 
-bool CCaculateChild::SelectAccountDatabase(const QString &file) {
+bool CCaculateChild::SelectAccountDatabase(const QString &named) {
+    // The default variables name last year's file as "<this year's file>\..\<last year>.hsd";
+    // a path typed on another system may differ in case from the files here.
+    const QString file = platform::ResolveNamedFile(named);
     platform::Database *yearDb = GetYearDb();
     if (yearDb && yearDb->IsOpen() && SamePath(file, yearDb->GetName())) {
         m_pSelectedDb = yearDb;
@@ -449,6 +451,8 @@ bool CCaculateChild::SelectAccountDatabase(const QString &file) {
         }
         defaultFile.clear();
     }
+    if (!defaultFile.isEmpty())
+        defaultFile = platform::ResolveNamedFile(defaultFile);
     try {
         if (!defaultFile.isEmpty() && SamePath(file, defaultFile)) {
             if (!m_dbDefault.IsOpen() || !SamePath(m_dbDefault.GetName(), file))

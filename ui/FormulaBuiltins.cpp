@@ -27,8 +27,6 @@ bool BuiltinCall::IsBlank(int index) const {
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
-
 using BuiltinFunction = bool (*)(BuiltinCall &call);
 
 struct BuiltinEntry {
@@ -101,7 +99,7 @@ double Absf(double x) {
     return (std::fabs(x) - x) / 2;
 }
 double Sign(double x) {
-    return x > kTolerance ? 1 : x < -kTolerance ? -1 : 0;
+    return CompareFormulaNumbers(x, 0.0);
 }
 double Sqrt(double x) {
     return x < 0 ? 0.0 : std::sqrt(x);
@@ -155,7 +153,7 @@ bool Iif(BuiltinCall &call) {
     FormulaValue cond;
     if (!call.NumberArgument(0, cond))
         return false;
-    const int chosen = std::fabs(cond.num) > kTolerance ? 1 : 2;
+    const int chosen = IsFormulaZero(cond.num) ? 2 : 1;
     if (call.IsBlank(chosen))
         return call.Fail(CCaculate::kErrTooFewArguments);
     return call.Argument(chosen, call.out);

@@ -5,7 +5,10 @@
 // variables and functions, and fails, in exactly the order a scan of the text would.
 #pragma once
 
+#include "platform/text/DecimalRounding.h"
+
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -148,6 +151,20 @@ int TakeFormulaLabel(QString &text);
 // Canonical rounding: the value "%lf" reads back from the canonical number text (0 for the
 // empty text). Non-finite values are returned as they are.
 double CanonicalValue(double value);
+// Numbers compare as whole counts of 10^-7, exactly, with no tolerance: every result carries six
+// decimals (its canonical text), so 0.1+0.2 equals 0.3 and 100.000001 differs from 100, and a
+// literal written with more decimals counts to the seventh (1.00000001 is 1, 1.0000002 is not).
+// Beyond the range of the counts (about 9.2e11) the doubles themselves are compared.
+inline int CompareFormulaNumbers(double left, double right) {
+    std::int64_t l = 0, r = 0;
+    if (RoundToUnits(left, 7, l) && RoundToUnits(right, 7, r))
+        return l < r ? -1 : (l > r ? 1 : 0);
+    return left < right ? -1 : (left > right ? 1 : 0);
+}
+// Whether a number counts as zero: its count of 10^-7 is 0.
+inline bool IsFormulaZero(double value) {
+    return CompareFormulaNumbers(value, 0.0) == 0;
+}
 
 struct BuiltinCall;
 

@@ -11,8 +11,6 @@ namespace tqformula {
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
-
 FormulaValue IntegerValue(int value) {
     return FormulaValue::FromText(QString::number(value), CCaculate::kNumber);
 }
@@ -102,7 +100,7 @@ bool FormulaRunner::Eval(const FormulaNode *node, FormulaValue &out) {
         else if (node->op == FormulaOp::Plus)
             out = FormulaValue::Canonical(CanonicalValue(x));
         else
-            out = FormulaValue::Canonical(std::fabs(x) <= kTolerance ? 1.0 : 0.0);
+            out = FormulaValue::Canonical(IsFormulaZero(x) ? 1.0 : 0.0);
         return true;
     }
     case FormulaNodeKind::Chain: {
@@ -148,10 +146,9 @@ bool FormulaRunner::Binary(FormulaOp op, int pos, FormulaValue &left, const Form
     auto numberOf = [](const FormulaValue &v) {
         return v.type == CCaculate::kNumber ? v.num : CCaculate::ScanNumber(v.text);
     };
-    if (op == FormulaOp::Div && std::fabs(numberOf(right)) < kTolerance)
+    if (op == FormulaOp::Div && IsFormulaZero(numberOf(right)))
         return FailAt(CCaculate::kErrDivideByZero, pos);
-    if (op == FormulaOp::Pow && std::fabs(numberOf(left)) < kTolerance &&
-        std::fabs(numberOf(right)) < kTolerance)
+    if (op == FormulaOp::Pow && IsFormulaZero(numberOf(left)) && IsFormulaZero(numberOf(right)))
         return FailAt(CCaculate::kErrPower, pos);
 
     if (left.type == CCaculate::kNumber && right.type == CCaculate::kNumber) {
@@ -173,18 +170,20 @@ bool FormulaRunner::Binary(FormulaOp op, int pos, FormulaValue &left, const Form
         case FormulaOp::Pow:
             v = std::pow(l, r);
             break;
+        // Compared exactly, as counts of 10^-7 (CompareFormulaNumbers).
         case FormulaOp::Eq:
-            v = std::fabs(l - r) < kTolerance;
+            v = CompareFormulaNumbers(l, r) == 0;
             break;
         case FormulaOp::Ne:
-            v = std::fabs(l - r) > kTolerance;
+            v = CompareFormulaNumbers(l, r) != 0;
             break;
         case FormulaOp::Gt:
-            v = l - r > kTolerance;
+            v = CompareFormulaNumbers(l, r) > 0;
             break;
         case FormulaOp::Lt:
-            v = l - r < -kTolerance;
+            v = CompareFormulaNumbers(l, r) < 0;
             break;
+        // These two compare the doubles themselves, as they always have.
         case FormulaOp::Ge:
             v = l - r >= 0.0;
             break;
@@ -192,10 +191,10 @@ bool FormulaRunner::Binary(FormulaOp op, int pos, FormulaValue &left, const Form
             v = l - r <= 0.0;
             break;
         case FormulaOp::And:
-            v = std::fabs(l) > kTolerance && std::fabs(r) > kTolerance;
+            v = !IsFormulaZero(l) && !IsFormulaZero(r);
             break;
         case FormulaOp::Or:
-            v = std::fabs(l) > kTolerance || std::fabs(r) > kTolerance;
+            v = !IsFormulaZero(l) || !IsFormulaZero(r);
             break;
         default:
             break;

@@ -3,7 +3,7 @@
 
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
-#include "platform/db/SqlText.h"
+#include "platform/db/Recordset.h"
 
 namespace {
 
@@ -54,23 +54,19 @@ void CVarSet::AddDefaults() {
 }
 
 void CVarSet::Load(platform::Database *db) {
-    TQ_Dbset rs(1, 0, 3, db);
-    rs.m_intNames[0] = QStringLiteral("NTYPE");
-    rs.m_strNames[0] = QStringLiteral("EXpr1000");
-    rs.m_strNames[1] = QStringLiteral("EXpr1001");
-    rs.m_strNames[2] = QStringLiteral("EXpr1002");
-    rs.Open(
-        QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM TQVAR \t\tWhere nSoft=%1 And "
-                       "nNo=%2 Order By SVAR")
-            .arg(QString::number(m_nSoft), QString::number(m_nNo)));
-    for (; !rs.IsEOF(); rs.MoveNext())
-        m_vars.Add(CVarItem(rs.m_strValues[0], rs.m_strValues[1], rs.m_lValues[0], rs.m_strValues[2]));
+    const auto text = [](QByteArrayView v) { return QString::fromUtf8(v.data(), v.size()); };
+    platform::Recordset(db).Scan(
+        QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM TQVAR Where nSoft=? And nNo=? "
+                       "Order By SVAR"),
+        {m_nSoft, m_nNo}, [&](const platform::RowView &r) {
+            m_vars.Add(
+                CVarItem(text(r.GetUtf8(0)), text(r.GetUtf8(1)), int(r.GetInt(3)), text(r.GetUtf8(2))));
+        });
 }
 
 void CVarSet::Save(platform::Database *db) const {
     ScopedTransaction transaction(db);
-    db->Execute(QStringLiteral("DELETE FROM TQVAR Where nSoft=%1 And nNo=%2")
-                    .arg(QString::number(m_nSoft), QString::number(m_nNo)),
+    db->Execute(QStringLiteral("DELETE FROM TQVAR Where nSoft=? And nNo=?"), {m_nSoft, m_nNo},
                 platform::dbFailOnError);
     for (int i = 0; i < m_vars.GetSize(); ++i) {
         const CVarItem &v = m_vars[i];

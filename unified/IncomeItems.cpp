@@ -1,6 +1,7 @@
 // Income and expenditure items of the central account set.
 #include "unified/IncomeItems.h"
 
+#include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
@@ -13,6 +14,7 @@ using platform::dbFailOnError;
 namespace {
 
 constexpr int kItemRow = 9102;
+constexpr int kNameSize = 200; // SysCsTab.CSNA
 
 // A log note naming item numbers, cut to what the log keeps.
 QString ItemsNote(const QString &head, const QList<int> &items) {
@@ -67,6 +69,9 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
         return refuse(QStringLiteral("收支项目号不能为空，输入一个数！"), kNumberField);
     if (name.trimmed().isEmpty())
         return refuse(QStringLiteral("收支项目名称不能为空！"), kNameField);
+    if (const QString tooLong = FieldLengthRefusal(QStringLiteral("收支项目名称"), name, kNameSize);
+        !tooLong.isEmpty())
+        return refuse(tooLong, kNameField);
     if (kind < 0 || kind > 2)
         return refuse(QStringLiteral("请选择收支类别！"), kKindField);
     if (depth < 0 || depth > 1)

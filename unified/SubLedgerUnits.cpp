@@ -78,6 +78,13 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
         return true;
     if (input.number.trimmed().isEmpty())
         return refuse(QStringLiteral("序号不能为空，输入一个数！"), kNumberField);
+    // Name and folder are kept in SysCsTab's CSNA and CSVAL, 200 characters each.
+    if (const QString tooLong = FieldLengthRefusal(QStringLiteral("名称"), input.name, 200);
+        !tooLong.isEmpty())
+        return refuse(tooLong, kNameField);
+    if (const QString tooLong = FieldLengthRefusal(QStringLiteral("路径"), input.folder, 200);
+        !tooLong.isEmpty())
+        return refuse(tooLong, kFolderField);
     QString path;
     if (!input.folder.isEmpty() && !tools.LocateYearDataFile(path, input.folder))
         return refuse(QStringLiteral("文件夹：“") + input.folder +

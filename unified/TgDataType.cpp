@@ -167,6 +167,7 @@ void CTgDataType::RebuildTgTables(Database &db, bool withP2) {
 void CTgDataType::CreateOrUpgradeSchema(Database &yearDb) {
     const bool existed = TableExists(&yearDb, QStringLiteral("Lkx"));
     CreateOrUpgradeTgSchema(yearDb);
+    AddAmountColumnsToDeliveredForms(yearDb);
     if (existed && !yearDb.InTransaction())
         LoadCodeWidths(yearDb);
 }

@@ -117,7 +117,7 @@ QList<CTgRestDoc::Stored> CTgRestDoc::ReadStored() const {
         return stored;
     platform::Recordset rs(m_pCentral);
     // Each row's cents once, then the sum: exact for balances of two decimals.
-    for (rs.Open(QStringLiteral("Select KNO1,Sum(-F*Fix(My*100+iif(My<0,-0.5,0.5))) From P1 "
+    for (rs.Open(QStringLiteral("Select KNO1,Sum(-F*Money_Cents(My)) From P1 "
                                 "Where Dw=? And PNO=? Group By KNO1 Order By KNO1"),
                  {m_nUnit, m_nItem});
          !rs.IsEOF(); rs.MoveNext())

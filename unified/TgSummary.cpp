@@ -1,6 +1,7 @@
 // The summary of the sub-ledger units into P1.
 #include "unified/TgSummary.h"
 
+#include "app/BusinessMonths.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
@@ -14,6 +15,7 @@
 #include "unified/Tqsx.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -54,6 +56,15 @@ CTgSummary::CTgSummary(Database &centralDb, const CBudgetCodeWidths &widths, CLo
 QString CTgSummary::LoadRange(Database &centralDb) {
     const QString range = CSysCsRecord(&centralDb).GetValue(9106, 1);
     return range == u"4" ? range : QStringLiteral("0");
+}
+
+int CTgSummary::ProposedMonth(Database &centralDb, const QDate &today) {
+    const int month = GetBusinessMonthOfDate(today.toString(QStringLiteral("yyyyMMdd")), &centralDb);
+    if (month >= 1 && month <= 12)
+        return month;
+    const int closed =
+        QueryIntValue(&centralDb, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    return std::clamp(closed + 1, 1, 12);
 }
 
 void CTgSummary::SaveRange(Database &centralDb, const QString &range) {
@@ -146,7 +157,7 @@ QString CTgSummary::LogNote(const QList<int> &done, const QList<int> &kept) cons
 
 QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
     QMap<QString, qint64> sums;
-    QString sql = QStringLiteral("Select RTrim(KNO),Sum(Round(F*MY*100,0)) From P0 Where TT=?");
+    QString sql = QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)) From P0 Where TT=?");
     if (m_strRange == u"4")
         sql += QStringLiteral(" And MK='4'");
     sql += QStringLiteral(" Group By RTrim(KNO)");

@@ -15,6 +15,7 @@
 
 #include "unified/BudgetCodeWidths.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -39,6 +40,9 @@ public:
     // and posted (mark "4"); an empty or missing value reads "0".
     static QString LoadRange(platform::Database &centralDb);
     static void SaveRange(platform::Database &centralDb, const QString &range);
+    // The month the dialog proposes (1 to 12): the business month today falls in, when today
+    // lies in the central file's year; else the first month not yet closed.
+    static int ProposedMonth(platform::Database &centralDb, const QDate &today);
 
     // The month as two digits ("01" to "12") and the range, set before SummariseMonth.
     QString m_strMonth;

@@ -30,7 +30,7 @@ struct Group {
 QList<Group> LoadGroups(Database &db, const QString &where, const QVariantList &values) {
     QList<Group> groups;
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select Trim(KNO1),Trim(KNO2),PNO,Max(F),Sum(Round(My*100,0)) From P1") +
+    for (rs.Open(QStringLiteral("Select Trim(KNO1),Trim(KNO2),PNO,Max(F),Sum(Money_Cents(My)) From P1") +
                      where + QStringLiteral(" Group By PNO,KNO1,KNO2"),
                  values);
          !rs.IsEOF(); rs.MoveNext())
@@ -73,6 +73,11 @@ Amount CTgUploadFile::Scale(Amount amount, int scaleIndex) {
     return Amount::FromCents(cents);
 }
 
+void CTgUploadFile::WriteUploadRow(Database &file, const QString &tt, int pno, const QString &kno1,
+                                   const QString &kno2, int f, Amount amount) {
+    InsertP1(file, 0, tt, {kno1, kno2, pno, f, amount}, amount);
+}
+
 bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<int> &units, int scaleIndex) {
     QString where = QStringLiteral(" Where TT=?");
     QVariantList values{tt};
@@ -87,7 +92,8 @@ bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<in
     const QList<Group> groups = LoadGroups(m_central, where, values);
     const QFileInfo target(path);
     const QString work = TemporaryDatabasePath(target.absolutePath(), target.fileName());
-    bool done = false;
+    // Creating the file and its tables and writing its rows fail with messages of their own.
+    bool created = false, done = false;
     try {
         Database file;
         file.Create(work);
@@ -100,22 +106,25 @@ bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<in
             QStringLiteral("CREATE TABLE P1(Dw Long,TT CHAR(2),PNO Long,KNO1 CHAR(10),KNO2 CHAR(10),F Long,"
                            "My double)"),
             dbFailOnError);
+        created = true;
         if (!CopyTableRows(&m_central, &file, QStringLiteral("SYSTAB")))
             throw platform::DbError(QStringLiteral("SYSTAB"));
         for (const Group &g : groups) {
             const Amount amount = Scale(g.amount, scaleIndex);
             if (!amount.IsZero())
-                InsertP1(file, 0, tt, g, amount);
+                WriteUploadRow(file, tt, g.pno, g.kno1, g.kno2, g.f, amount);
         }
         transaction.Commit();
         file.Close();
+        created = false;
         done = MoveDatabaseIntoPlace(work, path);
     } catch (const platform::DbError &) {
         done = false;
     }
     if (!done) {
         RemoveDatabaseFile(work);
-        platform::ReportError(QStringLiteral("创建数据文件：") + path + QStringLiteral("失败！"));
+        platform::ReportError(created ? QStringLiteral("写数据失败！")
+                                      : QStringLiteral("创建数据文件：") + path + QStringLiteral("失败！"));
         return false;
     }
     if (m_pLog)

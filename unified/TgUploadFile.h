@@ -32,13 +32,15 @@ public:
     static constexpr int kUnchanged = 6;   // the scale entry "原数"
 
     CTgUploadFile(platform::Database &centralDb, CLogWriter *pLog);
+    virtual ~CTgUploadFile() = default;
 
     static QStringList ScaleNames();
     // amount × 10^(scaleIndex - 6), rounded half away from zero to the cent.
     static Amount Scale(Amount amount, int scaleIndex);
 
     // Writes month tt ("01" to "12") of the listed units (none: all) into a new file at path,
-    // which must not exist. False with the reason said (nothing is left at path).
+    // which must not exist. False with the reason said (nothing is left at path): the file could
+    // not be created ("创建数据文件：…失败！") or a row could not be written ("写数据失败！").
     bool Write(const QString &path, const QString &tt, const QList<int> &units, int scaleIndex);
 
     // The checks of an upload file: empty when valid, else the reason. month receives its month.
@@ -50,6 +52,11 @@ public:
     // Replaces the unit's month of the central P1 by the file's rows, in one transaction. The file
     // must have passed Check. Returns the rows taken.
     int Receive(platform::Database &file, int nUnit, int scaleIndex);
+
+protected:
+    // Writes one summed row into the upload file's P1 (Dw 0). Raises platform::DbError.
+    virtual void WriteUploadRow(platform::Database &file, const QString &tt, int pno, const QString &kno1,
+                                const QString &kno2, int f, Amount amount);
 
 private:
     platform::Database &m_central;

@@ -162,6 +162,55 @@ void StoreSheetType(platform::Database &centralDb, int form, int type, CLogWrite
         log->Write(408, QString());
 }
 
+void AddAmountColumnsToDeliveredForms(platform::Database &db) {
+    if (!db.HasTable(QStringLiteral("TqFormList")))
+        return;
+    QList<int> forms;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select nForm From TqFormList Where nFlag=?"), {CYsSheet1Doc::kFlag});
+         !rs.IsEOF(); rs.MoveNext())
+        forms << int(rs.GetLong(0));
+    rs.Close();
+    for (int form : forms) {
+        CFormDefinition def;
+        def.SetKeys(&db, CYsSheet1Doc::kFlag, form);
+        if (!def.LoadListRow())
+            continue;
+        def.LoadColumns();
+        def.LoadTopWords();
+        // Only a form still as an earlier version delivered it: the code and name columns alone,
+        // each headed by its caption over the header lines.
+        const auto column = [&](int i, int code, const char16_t *descriptor) {
+            const CFormColumn &c = def.m_columns[i];
+            return c.nType % 100 == code && c.sFormula == QString::fromUtf16(descriptor);
+        };
+        const auto block = [&](int i, const char16_t *words) {
+            const CFormTopWord &w = def.m_topWords[i];
+            return w.nCol1 == i + 1 && w.nCol2 == i + 1 && w.nRow1 == 1 && w.nRow2 == def.nTopNum &&
+                   w.sWords == QString::fromUtf16(words);
+        };
+        if (def.m_columns.size() != 2 || def.m_topWords.size() != 2 || def.nTopNum < 1 ||
+            !column(0, CYsSheet1Doc::kCode, u"代码/STRING/LEFT") ||
+            !column(1, CYsSheet1Doc::kName, u"名称/MDBSTRING/LEFT") || !block(0, u"代码") ||
+            !block(1, u"名称"))
+            continue;
+        int position = 3;
+        for (const QString &descriptor : {CYsSheet1Doc::kIncomeColumn, CYsSheet1Doc::kExpenditureColumn}) {
+            CFormColumn amount;
+            amount.Set(100, 1414, 2, 2, descriptor);
+            def.m_columns.append(amount);
+            CFormTopWord head;
+            head.Set(position, 1, position, def.nTopNum, descriptor.section(u'/', 0, 0));
+            def.m_topWords.append(head);
+            ++position;
+        }
+        platform::ScopedTransaction transaction(&db);
+        def.SaveColumns();
+        def.SaveTopWords();
+        transaction.Commit();
+    }
+}
+
 // ---- the document -----------------------------------------------------------------------------
 
 void CYsSheet1Doc::SetConditionAsker(ConditionAsker asker) {
@@ -238,10 +287,15 @@ void CYsSheet1Doc::InitDefinitionHeader(CFormDefinition &def) {
 }
 
 void CYsSheet1Doc::BuildDefaultColumns(CFormDefinition &def) {
-    CFormColumn code, name;
+    CFormColumn code, name, income, expenditure;
     code.Set(2, 1010, 0, 0, QStringLiteral("代码/STRING/LEFT"));
     name.Set(103, 4040, 0, 0, QStringLiteral("名称/MDBSTRING/LEFT"));
-    def.m_columns << code << name;
+    // A new table shows amounts at once: the cumulative amounts of the income rows (F = -1) and
+    // of the expenditure rows (F = 1), summed in the totals line. Keys after the selector narrow
+    // a column to some items or codes.
+    income.Set(100, 1414, 2, 2, kIncomeColumn);
+    expenditure.Set(100, 1414, 2, 2, kExpenditureColumn);
+    def.m_columns << code << name << income << expenditure;
     NormaliseColumns(def);
 }
 

@@ -53,6 +53,11 @@ int ReadSheetType(platform::Database *centralDb, int form);
 // platform::DbError.
 void StoreSheetType(platform::Database &centralDb, int form, int type, CLogWriter *log);
 
+// Gives the income and expenditure table forms that are still exactly as an earlier version
+// delivered them (the code and name columns alone) the amount columns of a new form, with their
+// heads; forms an operator changed stay as they are. Raises platform::DbError.
+void AddAmountColumnsToDeliveredForms(platform::Database &db);
+
 class CYsSheet1Doc : public CCentralTableDoc {
 public:
     static constexpr int kFlag = 140;
@@ -60,6 +65,9 @@ public:
     static constexpr int kDefaultType = 41;
     static constexpr int kCmdSetType = 43902; // 设置收支表行栏类型
     enum Code : int { kCode = 2, kName = 3 };
+    // The amount columns of a new form.
+    static inline const QString kIncomeColumn = QStringLiteral("收入/NUMBER/RIGHT/11/0/l");
+    static inline const QString kExpenditureColumn = QStringLiteral("支出/NUMBER/RIGHT/11/0/L");
 
     // Runs the conditions dialog for the type; true for OK.
     using ConditionAsker =

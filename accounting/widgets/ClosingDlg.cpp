@@ -3,6 +3,7 @@
 #include "platform/message/ActionReport.h"
 
 #include "accounting/MonthClosing.h"
+#include "app/ProductInfo.h"
 #include "app/TqDbset.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 CClosingDlg::CClosingDlg(platform::Database *db, QWidget *parent) : CTqDlg(IDD, parent), m_pDb(db) {
-    setWindowTitle(QStringLiteral("Norvan软件"));
+    setWindowTitle(ProductTitle());
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *icon = new QLabel(this);

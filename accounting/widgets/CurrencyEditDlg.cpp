@@ -2,6 +2,7 @@
 
 #include "accounting/SetupChecks.h"
 #include "app/LogTask.h"
+#include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
@@ -11,14 +12,13 @@
 #include <QPushButton>
 
 namespace {
-const QString kCaption = QStringLiteral("Norvan软件");
+const QString kCaption = ProductTitle();
 constexpr int kLogCurrencies = 20; // 外币账户设置
 } // namespace
 
 CCurrencyEditDlg::CCurrencyEditDlg(platform::Database *pDb, bool bAdd, const CCurrencyRecord &rec,
                                    QWidget *parent)
     : CPlacementDlg(IDD, parent), m_pDb(pDb), m_bAdd(bAdd), m_strOldCode(rec.WNO), m_rec(rec) {
-    m_nPlaceMode = 10;
     auto *form = new QFormLayout(this);
     m_editCode = new CFilterEdit(this);
     m_editName = new CFilterEdit(this);

@@ -2,6 +2,7 @@
 
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/LogTask.h"
+#include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -140,8 +141,7 @@ bool CEntryLineEditDlg::DoDataExchange(bool save) {
 
 bool CEntryLineEditDlg::CommitData() {
     const auto refuse = [this](const QString &text, QWidget *control) {
-        platform::MessageBox(text, QStringLiteral("Norvan软件"), platform::MB_OK | platform::MB_ICONWARNING,
-                             this);
+        platform::MessageBox(text, ProductTitle(), platform::MB_OK | platform::MB_ICONWARNING, this);
         control->setFocus();
         return false;
     };

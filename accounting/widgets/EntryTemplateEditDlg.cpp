@@ -1,6 +1,7 @@
 #include "accounting/widgets/EntryTemplateEditDlg.h"
 
 #include "app/LogTask.h"
+#include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
@@ -59,7 +60,7 @@ bool CEntryTemplateEditDlg::DoDataExchange(bool save) {
 
 bool CEntryTemplateEditDlg::CommitData() {
     const auto refuse = [this](const QString &text, CFilterEdit *edit, bool warning) {
-        platform::MessageBox(text, warning ? QStringLiteral("Norvan软件") : QString(),
+        platform::MessageBox(text, warning ? ProductTitle() : QString(),
                              platform::MB_OK | (warning ? platform::MB_ICONWARNING : platform::MB_ICONERROR),
                              this);
         edit->setFocus();

@@ -2,6 +2,7 @@
 
 #include "accounting/SetupChecks.h"
 #include "app/LogTask.h"
+#include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
@@ -15,7 +16,7 @@
 #include <QPushButton>
 
 namespace {
-const QString kCaption = QStringLiteral("Norvan软件");
+const QString kCaption = ProductTitle();
 constexpr int kLogCurrencies = 20; // 外币账户设置
 } // namespace
 
@@ -23,7 +24,6 @@ CRateEditDlg::CRateEditDlg(platform::Database *pDb, const QString &currency, boo
                            const CRateRecord &rec, int nYear, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_pDb(pDb), m_strCurrency(currency), m_bAdd(bAdd), m_nYear(nYear),
       m_strOldDate(rec.T), m_rec(rec) {
-    m_nPlaceMode = 10;
     auto *form = new QFormLayout(this);
     m_editYear = new CFilterEdit(this);
     m_editMonth = new CFilterEdit(this);

@@ -2,6 +2,7 @@
 #include "accounting/widgets/SubjectEditDlg.h"
 
 #include "accounting/OpeningBalance.h"
+#include "accounting/SubjectClass.h"
 #include "accounting/SubjectSetup.h"
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
@@ -51,8 +52,6 @@ CSubjectEditDlg::CSubjectEditDlg(int nTableFlag, platform::Database *db, const Q
                                  const QString &code, bool bAdd, QWidget *parent)
     : CPlacementDlg(IDD, parent), m_nTableFlag(nTableFlag), m_pDb(db), m_bAdd(bAdd),
       m_strPrefix(parentCode.isEmpty() ? QString() : parentCode + QLatin1Char('-')), m_strGivenCode(code) {
-    // The dialog opens at the bottom right of the main window until it has a place of its own.
-    m_nPlaceMode = 10;
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("账户代码："), this), 0, 0);
     auto *codeRow = new QHBoxLayout;
@@ -100,6 +99,16 @@ CSubjectEditDlg::CSubjectEditDlg(int nTableFlag, platform::Database *db, const Q
     SetOkButton(ok);
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
 
+    // A new subject's side follows its code's class until the operator picks one himself.
+    connect(m_radioDebit, &QRadioButton::clicked, this, [this] { m_bDirectionChosen = true; });
+    connect(m_radioCredit, &QRadioButton::clicked, this, [this] { m_bDirectionChosen = true; });
+    connect(m_editCode, &QLineEdit::textChanged, this, [this](const QString &part) {
+        if (!m_bAdd || m_bDirectionChosen)
+            return;
+        m_nDirection = ClassDirection(m_strPrefix + part);
+        m_radioDebit->setChecked(m_nDirection == 1);
+        m_radioCredit->setChecked(m_nDirection != 1);
+    });
     connect(m_editQuantity, &QLineEdit::editingFinished, this, [this] { RecalcPrice(); });
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { RecalcPrice(); });
     connect(m_editPrice, &QLineEdit::editingFinished, this, [this] { RecalcAmount(); });
@@ -126,6 +135,13 @@ void CSubjectEditDlg::OnInitDialog() {
     else
         m_editCode->setFocus();
     adjustSize();
+}
+
+int CSubjectEditDlg::ClassDirection(const QString &code) const {
+    // The classes are those of the chart of accounts; a single-entry account's balance is a
+    // debit unless its stored row says otherwise.
+    const CSubjectClass subjectClass = m_nTableFlag == 1 ? SubjectClassOf(code) : CSubjectClass();
+    return subjectClass.IsKnown() ? subjectClass.nDirection : 1;
 }
 
 void CSubjectEditDlg::HideBalance() {
@@ -176,6 +192,10 @@ void CSubjectEditDlg::Prepare() {
         HideBalance();
     } else {
         double quantity = 0.0, amount = 0.0;
+        // The side proposed is the stored row's, else the one the subject's class stands on:
+        // the side chosen for the subject before (a liability's credit, say) would put a bank
+        // balance typed next on the wrong side unseen.
+        m_nDirection = ClassDirection(m_strPrefix + m_strCodePart);
         if (!m_bAdd) {
             COpeningBalance balance(m_nTableFlag);
             const int f = balance.LoadOpeningBalance(m_strGivenCode, *m_pDb);

@@ -38,9 +38,10 @@ public:
     QString m_strGivenCode;
     QString m_strOldName;
     bool m_bBalanceFlag = false; // opening balances may be entered (set by the caller)
-    int m_nDirection = 1;        // in: the direction used last; out: the one chosen
+    int m_nDirection = 1;        // the direction shown: the stored row's or the class's; out: the one chosen
     int m_nFocusKind = 0;        // 0 no balance fields, 1 amount only, 2 quantity, price and amount
     bool m_bBalanceAllowed = false;
+    bool m_bDirectionChosen = false;       // the operator clicked a side himself
     QString m_strFz = QStringLiteral("0"); // subsidiary accounting of the subject shown
     QString m_strFzn;
 
@@ -67,5 +68,7 @@ public:
 
 private:
     void Prepare();
+    // The side a balance of the code's class stands on (debit when the class is not known).
+    int ClassDirection(const QString &code) const;
     void HideBalance();
 };

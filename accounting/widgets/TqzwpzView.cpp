@@ -472,7 +472,7 @@ bool CTqzwpzView::SaveVoucher(bool saveAs) {
     if (!doc || !document)
         return false;
     CommitPendingEdit();
-    const bool saved = saveAs ? doc->SaveData(true) : document->DoFileSave();
+    const bool saved = saveAs ? document->DoSaveAs() : document->DoFileSave();
     if (saved) {
         m_bModified = false;
         document->SetModifiedFlag(false);

@@ -3,6 +3,7 @@
 
 #include "accounting/VoucherClassSetup.h"
 #include "accounting/widgets/VoucherClassEditDlg.h"
+#include "app/ProductInfo.h"
 #include "app/TqDbset.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
@@ -21,7 +22,7 @@
 #include <algorithm>
 
 namespace {
-const QString kCaption = QStringLiteral("Norvan软件");
+const QString kCaption = ProductTitle();
 }
 
 // --- The list ---

@@ -2,6 +2,7 @@
 #include "accounting/widgets/VoucherClassEditDlg.h"
 
 #include "accounting/VoucherClassSetup.h"
+#include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -75,7 +76,7 @@ bool CVoucherClassEditDlg::CommitData() {
         return false;
     m_editLetters->setMaxLength(m_nRequiredLength);
     if (result != VoucherClassSaveResult::Saved) {
-        platform::MessageBox(VoucherClassSaveText(result, m_nRequiredLength), QStringLiteral("Norvan软件"),
+        platform::MessageBox(VoucherClassSaveText(result, m_nRequiredLength), ProductTitle(),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
         (result == VoucherClassSaveResult::EmptyName ? m_editName : m_editLetters)->setFocus();
         return false;

@@ -118,7 +118,7 @@ void CVoucherEntryCommands::Install(platform::CommandTarget &target) {
     }
 }
 
-void CVoucherEntryCommands::CustomizeContextMenu(resources::MenuItem &popup) const {
+void CVoucherEntryCommands::CustomizeContextMenu(resources::MenuItem &popup) {
     QList<resources::MenuItem> &items = popup.children;
     qsizetype at = items.size();
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -127,8 +127,14 @@ void CVoucherEntryCommands::CustomizeContextMenu(resources::MenuItem &popup) con
             break;
         }
     }
-    for (const resources::MenuItem &item : VoucherEntryMenuItems())
+    // F2 is named beside the one command it runs here: the first free number on the number
+    // cell, the chart of accounts anywhere else.
+    const int notF2 = IsCommandEnabled(ID_VOUCHER_FIRST_FREE) ? ID_VOUCHER_SUBJECTS : ID_VOUCHER_FIRST_FREE;
+    for (resources::MenuItem item : VoucherEntryMenuItems()) {
+        if (item.id == notF2 && item.text.endsWith(QLatin1String("\tF2")))
+            item.text.chop(3);
         items.insert(at++, item);
+    }
 }
 
 bool CVoucherEntryCommands::Handles(int id) const {

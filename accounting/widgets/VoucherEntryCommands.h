@@ -80,7 +80,7 @@ public:
     // Handlers and update handlers of every command of the entry view.
     void Install(platform::CommandTarget &target);
     // Inserts the voucher items before 剪切 (57635), or at the end when the popup has none.
-    void CustomizeContextMenu(resources::MenuItem &popup) const;
+    void CustomizeContextMenu(resources::MenuItem &popup);
     bool Handles(int id) const;
     bool IsCommandEnabled(int id);
     // Runs the command when it is enabled; true when it ran.

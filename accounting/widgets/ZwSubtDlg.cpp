@@ -427,7 +427,6 @@ bool CZwSubtDlg::EditItem(QString &code, bool isNew) {
         return false;
     CSubjectEditDlg dlg(m_nTableFlag, m_pDatabase, m_strCode, code, isNew, this);
     dlg.m_bBalanceFlag = m_bBalance;
-    dlg.m_nDirection = m_nLastDirection;
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     code = dlg.m_strPrefix;

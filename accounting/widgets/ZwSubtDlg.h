@@ -69,7 +69,7 @@ public:
     bool m_bHideEmpty;
     bool m_bEditRight;
     bool m_bChoose = false;
-    int m_nLastDirection = 1;
+    int m_nLastDirection = 1; // the side the last edit dialog ended with
     // Query layout: "YYYYMMMM" (year, first and last month) set by the caller.
     QString m_strQueryTime;
     int m_nQueryYear = 0;

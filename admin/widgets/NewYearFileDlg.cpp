@@ -190,7 +190,9 @@ bool CNewYearFileDlg::CommitData() {
                                  app ? app->GetVersionStamp() : QString(), AppLog()});
     }
     if (out.result != NewYearFileOutcome::Created) {
-        platform::MessageBox(out.message, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        const QString shown =
+            out.reason.isEmpty() ? out.message : out.message + QLatin1Char('\n') + out.reason;
+        platform::MessageBox(shown, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         if (out.result == NewYearFileOutcome::InvalidFolder)
             m_editFolder->setFocus();
         else

@@ -3,6 +3,7 @@
 #include "admin/OperatorPassword.h"
 #include "admin/widgets/AdminGuard.h"
 #include "app/LoginSession.h"
+#include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -100,7 +101,6 @@ bool CPasswordDlg::CommitNewPassword() {
     }
     const QString message = PasswordChangeMessage(change);
     if (!message.isEmpty())
-        platform::MessageBox(message, QStringLiteral("Norvan软件"),
-                             platform::MB_OK | platform::MB_ICONINFORMATION, this);
+        platform::MessageBox(message, ProductTitle(), platform::MB_OK | platform::MB_ICONINFORMATION, this);
     return true;
 }

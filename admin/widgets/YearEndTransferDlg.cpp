@@ -46,6 +46,8 @@ CYearEndTransferDlg::CYearEndTransferDlg(CFrameworkApp &app, const QString &prev
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(m_list);
     m_labelStatus = new QLabel(this);
+    // The name of the item being carried over never widens the dialog.
+    m_labelStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_labelStatus);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -103,6 +105,9 @@ bool CYearEndTransferDlg::CommitData() {
         return false;
     }
     QStringList failures;
+    // The dialog keeps the size it had: the progress shown in place of the arrow and the item
+    // names come and go within it.
+    const QSize shown = size();
     {
         CWaitBox wait;
         m_btnOk->setEnabled(false);
@@ -121,6 +126,7 @@ bool CYearEndTransferDlg::CommitData() {
         m_progress->hide();
         m_labelArrow->show();
     }
+    resize(shown);
     LogTransfer(m_app.GetLog(), m_strPreviousYear, m_app.GetLoginSession().GetYear());
     if (failures.isEmpty())
         platform::Inform(QStringLiteral("结转完毕！"));

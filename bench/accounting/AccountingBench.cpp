@@ -5,13 +5,17 @@
 //  - 100,000 vouchers imported 10,000 per transaction: vouchers per second, and the processor
 //    time against plain SQLite running the same statements with prepared statements on the same
 //    schema, batch size and durability (runs alternate: layer, plain, layer, plain ...; medians);
+//    both must leave the same lines. A month numbers at most 9,999 vouchers (four characters), so
+//    an import of more than months 01 to 11 hold without classes (109,989) numbers them in voucher
+//    classes A, B, ... of 999 a month each, added for the import: 250,000 vouchers, a million
+//    lines, fit in 23 classes;
 //  - review of those 100,000 vouchers, 1,000 per transaction: total time;
 //  - the entry-type check of one voucher against the stored types: microseconds;
 //  - the voucher document's save of a 20-line voucher (all checks, the number test, line
 //    collection against the chart, entry types, commit) on the file of 100,000 vouchers, for a
 //    new voucher and for a changed stored one (delete and write in one transaction): median.
-// Usage: bench_accounting [folder] [import runs] [vouchers]
-//        (a temporary folder, 3 runs and 100,000 vouchers by default)
+// Usage: bench_accounting [--quick] [folder] [import runs] [vouchers]
+//        (a temporary folder, 3 runs and 100,000 vouchers by default; --quick: 1 run of 2,000)
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/VoucherDoc.h"
 #include "accounting/VoucherRecord.h"
@@ -20,7 +24,9 @@
 #include "app/FrameworkApp.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
+#include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetFunctions.h"
 #include "platform/db/SqlText.h"
 
 #include <QCoreApplication>
@@ -102,14 +108,30 @@ struct ImportedVoucher {
     CVoucherLineArray lines;
 };
 
+const int kImportMonths = 11, kClassNumbers = 999;
+
+// The voucher classes the import numbers in: none while months 01 to 11 hold the vouchers with
+// plain numbers, else as many of 999 numbers a month as they need.
+int ImportClasses(int total) {
+    if (total <= kImportMonths * 9999)
+        return 0;
+    const int perMonth = (total + kImportMonths - 1) / kImportMonths;
+    return (perMonth + kClassNumbers - 1) / kClassNumbers;
+}
+
 std::vector<ImportedVoucher> ImportVouchers(int total) {
+    const int classes = ImportClasses(total);
     std::vector<ImportedVoucher> out;
     out.resize(size_t(total));
     for (int j = 0; j < total; ++j) {
         CVoucherRecord &rec = out[size_t(j)].rec;
-        rec.TT = QString::number(1 + j % 11).rightJustified(2, QLatin1Char('0'));
+        rec.TT = QString::number(1 + j % kImportMonths).rightJustified(2, QLatin1Char('0'));
         rec.T = QStringLiteral("2026") + rec.TT + QStringLiteral("10");
-        rec.CER = QString::number(1 + j / 11).rightJustified(4, QLatin1Char('0'));
+        const int k = j / kImportMonths;
+        rec.CER = classes == 0
+                      ? QString::number(1 + k).rightJustified(4, QLatin1Char('0'))
+                      : QChar(u'A' + k / kClassNumbers) +
+                            QString::number(1 + k % kClassNumbers).rightJustified(3, QLatin1Char('0'));
         rec.OPP = QStringLiteral("102");
         out[size_t(j)].lines = FourLines(j);
     }
@@ -125,6 +147,9 @@ bool PlainImport(const QString &path, const std::vector<ImportedVoucher> &vouche
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
+    // The year file's summary triggers round through the functions every connection of the
+    // program registers.
+    platform::jet::RegisterFunctions(db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
                  "PRAGMA wal_autocheckpoint=10000",
@@ -210,8 +235,21 @@ bool LayerImport(Database &db, const std::vector<ImportedVoucher> &vouchers, int
     return true;
 }
 
+// The lines a file holds: their count and the cents of their amounts, to show two imports wrote
+// the same.
+QString LineDigest(const QString &path) {
+    Database db;
+    db.Open(path);
+    const QString digest =
+        QString::number(QueryIntValue(&db, "Select Count(*) From P0")) + QLatin1Char('/') +
+        QString::number(QueryIntValue(&db, "Select Count(*) From CerDir")) + QLatin1Char('/') +
+        QString::number(qint64(QueryDoubleValue(&db, "Select Sum(Round(MY*100)) From P0")));
+    db.Close();
+    return digest;
+}
+
 // Saves of a 20-line voucher through the voucher document, as the entry view's Ctrl+S runs them.
-void SaveTwentyLineVouchers(const QString &path) {
+void SaveTwentyLineVouchers(const QString &path, int saves) {
     CFrameworkApp app;
     app.SetFileExt(QStringLiteral("hsd"));
     {
@@ -223,7 +261,7 @@ void SaveTwentyLineVouchers(const QString &path) {
     }
     if (!app.GetLoginSession().Open(path, QStringLiteral("104"), false, QStringLiteral("hsd")) ||
         !app.GetLoginSession().LoadRights()) {
-        std::printf("login failed\n");
+        bench::Fail("login failed");
         return;
     }
     const auto fill = [](CTqzwpzDoc &doc, int seed) {
@@ -242,9 +280,11 @@ void SaveTwentyLineVouchers(const QString &path) {
     };
     std::vector<double> fresh, changed, statements;
     QElapsedTimer timer;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < saves; ++i) {
         CTqzwpzDoc doc;
         doc.m_nFlag = CTqzwpzDoc::kFlag;
+        // The document saves into the logged-in year file, as the template hands it over.
+        doc.TakeContext(app);
         doc.Initialize();
         doc.OpenParameters()[11] = QStringLiteral("20261216");
         doc.LoadFormDefinition();
@@ -252,7 +292,7 @@ void SaveTwentyLineVouchers(const QString &path) {
         fill(doc, i);
         timer.start();
         if (!doc.SaveData(false)) {
-            std::printf("save refused: %s\n", qPrintable(doc.InfoMessages().join(QLatin1Char(' '))));
+            bench::Fail("save refused: %s", qPrintable(doc.InfoMessages().join(QLatin1Char(' '))));
             return;
         }
         fresh.push_back(Ms(timer.nsecsElapsed()));
@@ -264,7 +304,7 @@ void SaveTwentyLineVouchers(const QString &path) {
             outer.emplace(GetYearDatabase());
         timer.start();
         if (!doc.SaveData(false)) {
-            std::printf("save refused: %s\n", qPrintable(doc.InfoMessages().join(QLatin1Char(' '))));
+            bench::Fail("save refused: %s", qPrintable(doc.InfoMessages().join(QLatin1Char(' '))));
             return;
         }
         (i % 2 ? statements : changed).push_back(Ms(timer.nsecsElapsed()));
@@ -283,6 +323,7 @@ void SaveTwentyLineVouchers(const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
@@ -325,19 +366,21 @@ int main(int argc, char **argv) {
     // is timed in two parts: its statements inside the transaction, then the commit.
     std::vector<double> single, statements;
     QElapsedTimer timer;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < bench::Size(300, 20); ++i) {
         CVoucherRecord rec;
         rec.T = QStringLiteral("20261215");
         rec.TT = QStringLiteral("12");
         rec.OPP = QStringLiteral("102");
         timer.start();
         if (i % 2 == 0) {
-            if (!CVoucherRecord::InsertVoucher(rec, FourLines(i), db, true))
+            if (!bench::Check(CVoucherRecord::InsertVoucher(rec, FourLines(i), db, true),
+                              "interactive insert refused"))
                 return 1;
             single.push_back(Ms(timer.nsecsElapsed()));
         } else {
             ScopedTransaction t(&db);
-            if (!CVoucherRecord::InsertVoucher(rec, FourLines(i), db, true))
+            if (!bench::Check(CVoucherRecord::InsertVoucher(rec, FourLines(i), db, true),
+                              "interactive insert refused"))
                 return 1;
             statements.push_back(Ms(timer.nsecsElapsed()));
             t.Commit();
@@ -348,12 +391,27 @@ int main(int argc, char **argv) {
     std::printf("interactive insert of 4 lines, commit included: median %.2f ms, p90 %.2f ms "
                 "(before the commit: %.3f ms; a bare SQLite commit of 5 rows on this disk: %.2f ms)\n",
                 sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], Median(statements),
-                BareCommitMs(folder + QStringLiteral("/bare.sqlite"), 150));
+                BareCommitMs(folder + QStringLiteral("/bare.sqlite"), bench::Size(150, 10)));
 
     // Import: 100,000 vouchers over months 1 to 11, 10,000 per transaction, each run on a fresh
     // copy of the file as it is now; the layer's runs and plain SQLite's alternate.
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const int total = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000, batch = 10000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : bench::Size(3, 1);
+    const int total = argc > 3 ? std::max(1, std::atoi(argv[3])) : bench::Size(100000, 2000);
+    const int batch = std::min(10000, total);
+    const int classes = ImportClasses(total);
+    if (classes > 26) {
+        bench::Fail("%d vouchers do not fit in months 01-11 of classes A to Z", total);
+        return 1;
+    }
+    {
+        ScopedTransaction t(&db);
+        for (int c = 0; c < classes; ++c)
+            db.Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(?,?)"),
+                       {QString(QChar(u'A' + c)), QStringLiteral("导入")}, platform::dbFailOnError);
+        t.Commit();
+    }
+    if (classes)
+        std::printf("import numbered in %d voucher classes of 999 a month\n", classes);
     db.Checkpoint();
     db.Close();
     const QString start = folder + QStringLiteral("/start.hsd");
@@ -367,8 +425,10 @@ int main(int argc, char **argv) {
         db.Open(path);
         double cpu = CpuSeconds();
         timer.start();
-        if (!LayerImport(db, vouchers, batch))
+        if (!LayerImport(db, vouchers, batch)) {
+            bench::Fail("the voucher store's import was refused");
             return 1;
+        }
         layerWall.push_back(timer.nsecsElapsed() / 1e9);
         layerCpu.push_back(CpuSeconds() - cpu);
         if (r + 1 < runs)
@@ -376,9 +436,18 @@ int main(int argc, char **argv) {
         const QString plain = folder + QStringLiteral("/plain.hsd");
         QFile::remove(plain);
         QFile::copy(start, plain);
-        if (!PlainImport(plain, vouchers, batch, &cpu))
+        if (!PlainImport(plain, vouchers, batch, &cpu)) {
+            bench::Fail("the plain SQLite import failed");
             return 1;
+        }
         plainCpu.push_back(cpu);
+        if (r == 0) {
+            db.Checkpoint();
+            const QString layerLines = LineDigest(path), plainLines = LineDigest(plain);
+            if (layerLines != plainLines)
+                bench::Fail("the imports differ: lines/vouchers/cents %s through the store, %s plain",
+                            qPrintable(layerLines), qPrintable(plainLines));
+        }
         QFile::remove(plain);
     }
     QFile::remove(start);
@@ -398,7 +467,7 @@ int main(int argc, char **argv) {
         CEntryTypeRecord checker;
         CEntryTypeArray types;
         LoadEntryTypes(types, db);
-        const int n = 20000;
+        const int n = bench::Size(20000, 200);
         timer.start();
         int passed = 0;
         for (int i = 0; i < n; ++i)
@@ -422,7 +491,7 @@ int main(int argc, char **argv) {
         for (int j = i; j < std::min<int>(i + reviewBatch, keys.size()); ++j) {
             QString message;
             if (!CVoucherRecord::Review(message, keys[j].first, keys[j].second, db, QStringLiteral("103"))) {
-                std::printf("review refused: %s\n", qPrintable(message));
+                bench::Fail("review refused: %s", qPrintable(message));
                 return 1;
             }
         }
@@ -430,8 +499,11 @@ int main(int argc, char **argv) {
     }
     std::printf("review of %d vouchers in transactions of %d: %.2f s (processor %.2f s)\n", int(keys.size()),
                 reviewBatch, timer.nsecsElapsed() / 1e9, CpuSeconds() - reviewCpu);
-    if (total >= 10000)
-        SaveTwentyLineVouchers(path);
+    // The document numbers its vouchers without a class, as the year file had them before the
+    // import; the vouchers imported keep theirs.
+    if (classes)
+        db.Execute(QStringLiteral("Delete From CerCls"), platform::dbFailOnError);
     db.Close();
-    return 0;
+    SaveTwentyLineVouchers(path, bench::Size(200, 5));
+    return bench::ExitCode();
 }

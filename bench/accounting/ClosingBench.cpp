@@ -5,13 +5,15 @@
 // in turn with every check (unreviewed vouchers, numbers of each class, balance), run once
 // before the question and again under the write lock with the change, as the operator's
 // closing runs. Prints the wall time and processor time of each closing and of one check pass.
-// Usage: bench_closing [folder]   (a temporary folder by default)
+// Usage: bench_closing [--quick] [folder]   (a temporary folder by default; --quick: 200 vouchers a
+// month)
 #include "accounting/MonthClosing.h"
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
+#include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -34,7 +36,7 @@ CLogWriter &NoLog() {
     return none;
 }
 
-constexpr int kVouchersPerMonth = 9999;
+int g_vouchersPerMonth = 9999;
 constexpr int kLinesPerVoucher = 8;
 
 double CpuSeconds() {
@@ -50,7 +52,7 @@ void FillMonth(Database &db, int month) {
                                           "Values(?,?,'102','103',1,'0','4',?,'0')");
     const QString line = QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
                                         "Values(?,?,?,'4',?,'收到款项',?,'102','0','0',?,?,0)");
-    for (int i = 0; i < kVouchersPerMonth; ++i) {
+    for (int i = 0; i < g_vouchersPerMonth; ++i) {
         const QString cer = QString::number(i + 1).rightJustified(4, QLatin1Char('0'));
         const QString date = QStringLiteral("2026") + tt + QStringLiteral("15");
         db.Execute(header, {date, cer, tt}, platform::dbFailOnError);
@@ -69,7 +71,9 @@ void FillMonth(Database &db, int month) {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QCoreApplication app(argc, argv);
+    g_vouchersPerMonth = bench::Size(9999, 200);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     const QString path = folder + QStringLiteral("/2026.hsd");
@@ -94,6 +98,7 @@ int main(int argc, char **argv) {
     std::printf("one check pass of month 01: %.1f ms (cpu %.1f ms)%s\n", timer.nsecsElapsed() / 1e6,
                 (CpuSeconds() - cpu0) * 1e3,
                 refusal.isEmpty() ? "" : qPrintable(QStringLiteral(", ") + refusal));
+    bench::Check(refusal.isEmpty(), "the check pass refused month 01");
     for (int m = 1; m <= 3; ++m) {
         const QString tt = QString::number(m).rightJustified(2, QLatin1Char('0'));
         platform::ScriptedMessageBoxes yes({platform::IDYES});
@@ -102,8 +107,9 @@ int main(int argc, char **argv) {
         const ClosingResult result = CloseMonth(db, tt, NoLog());
         std::printf(
             "closing month %s (%d vouchers, all checks twice, update, commit): %.1f ms (cpu %.1f ms) %s\n",
-            qPrintable(tt), kVouchersPerMonth, timer.nsecsElapsed() / 1e6, (CpuSeconds() - cpu) * 1e3,
+            qPrintable(tt), g_vouchersPerMonth, timer.nsecsElapsed() / 1e6, (CpuSeconds() - cpu) * 1e3,
             result == ClosingResult::Closed ? "closed" : qPrintable(yes.Texts().join(QLatin1Char(' '))));
+        bench::Check(result == ClosingResult::Closed, "a month was not closed");
     }
-    return 0;
+    return bench::ExitCode();
 }

@@ -3,6 +3,7 @@
 // filled here in the same shape when none is given. Beside them the same 1,000 figures summed by
 // one plain aggregate statement over the lines each (the subject and month conditions built as
 // the formulas build them), with a count of figures that differ.
+// Usage: bench_fetch_functions [--quick] [year file]   (--quick: 100 formulas on 10,000 lines)
 #include "accounting/ZwDataType.h"
 #include "app/AmountText.h"
 #include "app/ModuleBroadcasts.h"
@@ -32,6 +33,7 @@ void Fill(platform::Database &db, int vouchers) {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     CZwDataType zw;
@@ -42,7 +44,7 @@ int main(int argc, char **argv) {
         db.Create(tmp.path() + QStringLiteral("/2026.hsd"));
         broadcast::CreateSystemTables(db, {&zw});
         broadcast::InsertDefaultRows(db, 2026, {&zw});
-        std::printf("filled in %.0f ms\n", bench::OnceMs([&] { Fill(db, 250000); }));
+        std::printf("filled in %.0f ms\n", bench::OnceMs([&] { Fill(db, bench::Size(250000, 2500)); }));
     }
     QList<CTqDataType *> modules{&zw};
     CCaculateChild eval;
@@ -58,7 +60,8 @@ int main(int argc, char **argv) {
         QString code, subject, months;
     };
     std::vector<Direct> direct;
-    for (int i = 0; i < 1000; ++i) {
+    const int count = bench::Size(1000, 100);
+    for (int i = 0; i < count; ++i) {
         const int top = i % 20;
         const QString parent = QString::number(top < 10 ? 1100 + top : 5100 + top);
         const QString subject =
@@ -118,18 +121,20 @@ int main(int argc, char **argv) {
         }
     };
     std::vector<double> times;
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < bench::Size(3, 1); ++round)
         times.push_back(bench::OnceMs(run));
-    std::printf("1,000 fetch formulas: median %.0f ms of 3 runs (%d failures)\n", bench::Median(times),
-                failures);
+    std::printf("%d fetch formulas: median %.0f ms of %zu runs (%d failures)\n", count, bench::Median(times),
+                times.size(), failures);
     // Once: each statement reads the lines of its subjects and months, minutes in all.
     const double directMs = bench::OnceMs(runDirect);
     int differ = 0;
     for (qsizetype i = 0; i < results.size() && i < directResults.size(); ++i)
         if (results[i] != directResults[i] && !(results[i].isEmpty() && directResults[i] == u"0"))
             ++differ;
-    std::printf("the same 1,000 figures by one statement over the lines each: %.0f ms, one run "
-                "(%d failures, %d figures differ)\n",
-                directMs, directFailures, differ);
-    return 0;
+    std::printf("the same %d figures by one statement over the lines each: %.0f ms, one run "
+                "(%d failures, %d figures differ; formulas %.1fx faster)\n",
+                count, directMs, directFailures, differ, directMs / bench::Median(times));
+    bench::Check(failures == 0 && directFailures == 0, "a fetch formula or its statement failed");
+    bench::Check(differ == 0, "fetch formulas differ from their statements");
+    return bench::ExitCode();
 }

@@ -3,7 +3,8 @@
 //  - applying a filter: the 可复核 box (every voucher listed again), then one month;
 //  - reviewing 10,000 selected vouchers from the list with the progress box, list refilled and
 //    the reviewed vouchers selected again after; beside it the same review without windows.
-// Usage: bench_voucher_list [folder]   (a temporary folder by default)
+// Usage: bench_voucher_list [--quick] [folder]   (a temporary folder by default; --quick: 2,000
+// vouchers, 200 reviewed)
 #include "accounting/VoucherList.h"
 #include "accounting/ZwDataType.h"
 #include "accounting/widgets/VoucherListDlg.h"
@@ -11,6 +12,7 @@
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
+#include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -56,6 +58,7 @@ double Seconds(QElapsedTimer &timer) {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QTemporaryDir tmp;
@@ -80,7 +83,7 @@ int main(int argc, char **argv) {
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values('2001','借款',1,'0','0')",
                    platform::dbFailOnError);
         t.Commit();
-        const int total = 100000, batch = 1000;
+        const int total = bench::Size(100000, 2000), batch = 1000;
         CVoucherLineArray lines(2);
         lines[0] = {QStringLiteral("收到款项"), QStringLiteral("1001"), 1, 120.50, 0, {}, {}};
         lines[1] = {QStringLiteral("收到款项"), QStringLiteral("2001"), -1, 120.50, 0, {}, {}};
@@ -92,7 +95,7 @@ int main(int argc, char **argv) {
                 rec.T = QStringLiteral("2026") + rec.TT + QStringLiteral("10");
                 rec.CER = QString::number(1 + j / 11).rightJustified(4, QLatin1Char('0'));
                 rec.OPP = QStringLiteral("102");
-                if (!CVoucherRecord::InsertVoucher(rec, lines, db, false))
+                if (!bench::Check(CVoucherRecord::InsertVoucher(rec, lines, db, false), "insert refused"))
                     return 1;
             }
             tb.Commit();
@@ -100,7 +103,8 @@ int main(int argc, char **argv) {
     }
     CFrameworkApp app;
     app.SetFileExt(QStringLiteral("hsd"));
-    if (!app.GetLoginSession().Open(path, QStringLiteral("106"), false, QStringLiteral("hsd")))
+    if (!bench::Check(app.GetLoginSession().Open(path, QStringLiteral("106"), false, QStringLiteral("hsd")),
+                      "login failed"))
         return 1;
     app.GetLoginSession().LoadRights();
     Database &db = app.GetLoginSession().m_database;
@@ -129,6 +133,7 @@ int main(int argc, char **argv) {
     const double open = Seconds(timer);
     std::printf("open the list on %d vouchers: %.3f s (processor %.3f s), rows %d, page faults %ld\n",
                 vouchers, open, CpuSeconds() - cpu, dlg->m_list->GetItemCount(), MinorFaults() - faults);
+    bench::Check(dlg->m_list->GetItemCount() == vouchers, "the list does not show every voucher");
 
     timer.start();
     dlg->m_list->Requery();
@@ -154,7 +159,8 @@ int main(int argc, char **argv) {
     emit dlg->m_cmbMonth->activated(0);
     dlg->m_chkCanReview->click();
     QStringList chosen;
-    for (int row = 0; row < 10000 && row < dlg->m_list->GetItemCount(); ++row)
+    const int reviews = bench::Size(10000, 200);
+    for (int row = 0; row < reviews && row < dlg->m_list->GetItemCount(); ++row)
         chosen << dlg->m_list->GetItemText(row, 0);
     dlg->m_list->clearSelection();
     dlg->m_list->SelectKeys(chosen);
@@ -167,13 +173,15 @@ int main(int argc, char **argv) {
                 int(chosen.size()), Seconds(timer), CpuSeconds() - cpu,
                 QueryIntValue(&db, "Select Count(*) From CerDir Where MK='4'"),
                 int(dlg->m_list->SelectedKeys().size()));
+    bench::Check(QueryIntValue(&db, "Select Count(*) From CerDir Where MK='4'") == chosen.size(),
+                 "the list did not review every selected voucher");
     dlg.reset();
 
     // The same amount without windows.
     chosen.clear();
     CVoucherArray rest;
     LoadVouchers(QStringLiteral("MK='0'"), QVariantList(), rest, db);
-    for (int i = 0; i < 10000 && i < rest.size(); ++i)
+    for (int i = 0; i < reviews && i < rest.size(); ++i)
         chosen << VoucherKey(rest[i].TT, rest[i].CER);
     cpu = CpuSeconds();
     timer.start();
@@ -182,5 +190,7 @@ int main(int argc, char **argv) {
     std::printf(
         "review %d vouchers without windows: %.3f s (processor %.3f s), reviewed %d; refusals shown %d\n",
         int(chosen.size()), Seconds(timer), CpuSeconds() - cpu, done, int(quiet.Shown().size()));
-    return 0;
+    bench::Check(done == chosen.size(), "the review without windows did not review every voucher");
+    bench::Check(quiet.Shown().isEmpty(), "a refusal was shown");
+    return bench::ExitCode();
 }

@@ -1,10 +1,12 @@
 // The voucher summary sheet on a year file of 2,000 subjects and 1,000,000 posted lines
 // (250,000 vouchers of four lines over twelve months): the first level and one drill down, with
 // every voucher chosen and with one month's vouchers chosen. Median of five runs each.
-// Usage: bench_voucher_summary [folder]   (a temporary folder by default)
+// Usage: bench_voucher_summary [--quick] [folder]   (a temporary folder by default; --quick: 2,400
+// vouchers, one run each)
 #include "accounting/TqzwpzAllDoc.h"
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
+#include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -83,18 +85,21 @@ void Measure(const char *what, const QString &selection, const QString &prefix, 
     std::vector<double> times;
     int rows = 0;
     QElapsedTimer timer;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < bench::Size(5, 1); ++run) {
         CVoucherLineArray sums;
         timer.start();
         rows = CTqzwpzAllDoc::Summarize(selection, prefix, sums, db);
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("%s: %d summary rows, median %.0f ms\n", what, rows, MedianMs(times));
+    if (rows <= 0)
+        bench::Fail("%s: no summary rows", what);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
@@ -105,7 +110,7 @@ int main(int argc, char **argv) {
     db.Create(path);
     broadcast::CreateSystemTables(db, {&zw});
     broadcast::InsertDefaultRows(db, 2026, {&zw});
-    const int vouchers = 250000;
+    const int vouchers = bench::Size(250000, 2400);
     Fill(db, vouchers);
     QString all, month;
     for (int j = 0; j < vouchers; ++j) {
@@ -119,7 +124,8 @@ int main(int argc, char **argv) {
     std::printf("year file: %s, %d vouchers, %d lines\n", qPrintable(path), vouchers, vouchers * 4);
     Measure("every voucher chosen, first level", all, QString(), db);
     Measure("every voucher chosen, children of 1103", all, QStringLiteral("1103"), db);
-    Measure("one month chosen (20,834 vouchers), first level", month, QString(), db);
+    Measure(qPrintable(QStringLiteral("one month chosen (%1 vouchers), first level").arg(vouchers / 12)),
+            month, QString(), db);
     db.Close();
-    return 0;
+    return bench::ExitCode();
 }

@@ -3,7 +3,8 @@
 //  - the backup of the whole file into one archive, with the archive's size;
 //  - the restore of that archive: a new file built beside the year file with the accounting
 //    tables (and the per-month summary's triggers) and put in its place.
-// Usage: bench_archive [folder]   (a temporary folder by default; BENCH_VOUCHERS sets the count)
+// Usage: bench_archive [--quick] [folder]   (a temporary folder by default; BENCH_VOUCHERS sets the
+// count; --quick: 2,000 vouchers)
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -21,13 +22,11 @@
 
 using platform::Database;
 
-namespace {
-const int kVouchers = qEnvironmentVariableIntValue("BENCH_VOUCHERS") > 0
-                          ? qEnvironmentVariableIntValue("BENCH_VOUCHERS")
-                          : 119000;
-}
-
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
+    const int kVouchers = qEnvironmentVariableIntValue("BENCH_VOUCHERS") > 0
+                              ? qEnvironmentVariableIntValue("BENCH_VOUCHERS")
+                              : bench::Size(119000, 2000);
     QCoreApplication app(argc, argv);
     platform::ScriptedMessageBoxes boxes; // what would be shown is printed at the end
     QTemporaryDir tmp;
@@ -58,15 +57,19 @@ int main(int argc, char **argv) {
         bench::OnceMs([&] { backupCpuMs = bench::OnceCpuMs([&] { ok = writer.BackupToFile(archive); }); });
     std::printf("backup: %.0f ms (cpu %.0f ms), archive %.1f MB%s\n", backupMs, backupCpuMs,
                 QFileInfo(archive).size() / 1e6, ok ? "" : " FAILED");
+    bench::Check(ok, "the backup failed");
 
     CTqMDBBak reader(&db, CTqMDBBak::kProductNo, 2026, QString(), QString());
     reader.SetSchemaBuilder([&zw](Database &built) { broadcast::CreateSystemTables(built, {&zw}); });
     double restoreCpuMs = 0;
+    const int lines = QueryIntValue(&db, "Select Count(*) From P0");
     const double restoreMs = bench::OnceMs(
         [&] { restoreCpuMs = bench::OnceCpuMs([&] { ok = reader.RestoreFromFile(archive, 3); }); });
     std::printf("restore (build beside, replace, reopen): %.0f ms (cpu %.0f ms), %d lines%s\n", restoreMs,
                 restoreCpuMs, QueryIntValue(&db, "Select Count(*) From P0"), ok ? "" : " FAILED");
+    bench::Check(ok, "the restore failed");
+    bench::Check(QueryIntValue(&db, "Select Count(*) From P0") == lines, "the restore lost lines");
     for (const QString &text : boxes.Texts())
         std::printf("message: %s\n", qPrintable(text));
-    return 0;
+    return bench::ExitCode();
 }

@@ -5,11 +5,13 @@
 //  - the 100,000 entries of task 1 loaded into the viewer's document, and a pass that reads
 //    every shown cell once;
 //  - peak resident memory while the document holds them (the fill's own peak reset first).
-// Usage: bench_log_viewer [folder]   (a temporary folder by default)
+// Usage: bench_log_viewer [--quick] [folder]   (a temporary folder by default; --quick: 2,000
+// entries in task 1, 200 other tasks)
 #include "admin/LogQuery.h"
 #include "admin/TqLogDoc.h"
 #include "app/LogTask.h"
 #include "app/TqDbset.h"
+#include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -26,8 +28,8 @@ using platform::Database;
 namespace {
 
 constexpr int kBigTask = 1;
-constexpr int kBigRows = 100000;
-constexpr int kSmallTasks = 9000;
+int kBigRows = 100000;
+int kSmallTasks = 9000;
 constexpr int kSmallRows = 100;
 
 QString Operator(int i) {
@@ -106,7 +108,7 @@ struct Figures {
 Figures TimeQuery(Database &db, const QString &date, const QString &op) {
     std::vector<double> ms;
     int tasks = 0;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < bench::Size(20, 2); ++i) {
         CLogTaskQuery q;
         q.m_strDate = date;
         q.m_strOperator = op;
@@ -124,6 +126,9 @@ Figures TimeQuery(Database &db, const QString &date, const QString &op) {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
+    kBigRows = bench::Size(100000, 2000);
+    kSmallTasks = bench::Size(9000, 200);
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
@@ -151,6 +156,8 @@ int main(int argc, char **argv) {
     const int read =
         CLogTask::ReadEntries(kBigTask, db, [](const QString &, const QString &, const QString &, int) {});
     std::printf("the task's %d entries read alone in %.1f ms\n", read, timer.nsecsElapsed() / 1e6);
+    bench::Check(read == kBigRows, "the task's entries were not all read");
+    bench::Check(month.tasks > 0 && day.tasks > 0, "a task query found nothing");
 
     ResetPeak();
     const long before = StatusKb("VmRSS:");
@@ -175,5 +182,6 @@ int main(int argc, char **argv) {
         loadMs, passMs, static_cast<long long>(chars));
     std::printf("memory: resident %ld MB before, %ld MB after; peak %ld MB\n", before / 1024,
                 StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024);
-    return 0;
+    bench::Check(rows == kBigRows, "the document did not load every entry");
+    return bench::ExitCode();
 }

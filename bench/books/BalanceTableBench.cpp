@@ -1,10 +1,13 @@
 // The balance and turnover table on the books benchmark's year file: the whole table to rows
 // for the year at every level, one level below the top and below a parent, a period of whole
-// months and a period of days that cuts a month at both ends. Each is timed beside the plain
-// way through the same data layer: the chart read record by record (the children of each
-// account, account after account) and the lines grouped by subject in the database, each group
-// added into every listed account whose code it starts with. Both must give the same opening,
-// debit, credit and closing figures to the cent.
+// months and a period of days that cuts a month at both ends. Each table is timed as the user
+// waits for it: its first open in a fresh process (this program run again for that one load, the
+// year file already open, as after the login), and opened again in the same process with nothing
+// changed. Beside them the plain way through the same data layer: the chart read record by record
+// (the children of each account, account after account) and the lines grouped by subject in the
+// database, each group added into every listed account whose code it starts with. Both must give
+// the same opening, debit, credit and closing figures to the cent, also after a line was written
+// and the table opened again.
 #include "bench/books/BalanceTableBench.h"
 
 #include "accounting/ZwSubt.h"
@@ -14,8 +17,11 @@
 #include "books/ZwFaShengEDoc.h"
 #include "platform/db/Recordset.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QProcess>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 using platform::Database;
@@ -111,7 +117,7 @@ double CpuMs() {
 // Medians of seven runs: wall time, and processor time (steadier on a busy machine).
 double Median7(const std::function<void()> &f, double *cpu = nullptr) {
     std::vector<double> times, cpus;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < bench::Size(7, 1); ++run) {
         const double c0 = CpuMs();
         times.push_back(bench::OnceMs(f));
         cpus.push_back(CpuMs() - c0);
@@ -149,7 +155,53 @@ void PrepareTable(CZwFaShengEDoc &doc, Database &db, const Case &c) {
     doc.LoadRows();
 }
 
+// The first open of case n in a fresh process: this program run again with --first-open; the
+// median of its runs in milliseconds, or a negative figure when a run failed.
+double FirstOpenMs(const QString &path, int n, int runs) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--first-open"), path, QString::number(n)});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0)
+            return -1;
+        bool ok = false;
+        const double ms = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+        if (!ok)
+            return -1;
+        times.push_back(ms);
+    }
+    return bench::Median(times);
+}
+
+// A posted line of 0.01 written to a leaf of 1100 and taken away again, the summary's triggers
+// keeping up.
+void WriteLine(Database &db, bool add) {
+    if (add)
+        db.Execute(
+            QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20260316','9999',1,'改动','1100-01',1,0.01,0,'4','03','102','0','0')"),
+            platform::dbFailOnError);
+    else
+        db.Execute(QStringLiteral("Delete From P0 Where CER='9999' And MRY='改动'"), platform::dbFailOnError);
+}
+
 } // namespace
+
+int BalanceTableFirstOpen(int argc, char **argv) {
+    if (argc < 4 || std::strcmp(argv[1], "--first-open") != 0)
+        return -1;
+    const int n = QByteArray(argv[3]).toInt();
+    if (n < 1 || n > int(std::size(kCases)))
+        return 2;
+    Database db;
+    db.Open(QString::fromLocal8Bit(argv[2]));
+    CZwFaShengEDoc doc;
+    const double ms = bench::OnceMs([&] { PrepareTable(doc, db, kCases[n - 1]); });
+    std::printf("%.3f\n", ms);
+    return doc.m_rows.isEmpty() ? 1 : 0;
+}
 
 bool LoadBalanceTableCase(Database &db, int n, int loads) {
     if (n < 1 || n > int(std::size(kCases)))
@@ -164,26 +216,58 @@ bool LoadBalanceTableCase(Database &db, int n, int loads) {
 }
 
 bool BenchBalanceTable(Database &db) {
-    std::printf("\nbalance and turnover table to rows, beside the chart read record by record and the lines "
-                "grouped by subject:\n");
+    std::printf("\nbalance and turnover table to rows: first open in a fresh process (median of %d), made "
+                "anew in this process (as after a change), opened again with nothing changed (median of %d, "
+                "processor time in brackets), beside the chart read record by record and the lines grouped "
+                "by subject:\n",
+                bench::Size(5, 1), bench::Size(7, 1));
+    db.Checkpoint(); // what the fresh processes read is in the file itself
     bool allSame = true;
+    int n = 0;
     for (const Case &c : kCases) {
+        ++n;
+        const double first = FirstOpenMs(db.GetName(), n, bench::Size(5, 1));
+        if (first < 0) {
+            std::printf("  %s: the first open in a fresh process failed\n", c.what);
+            allSame = false;
+        }
+        // Made anew in this process, as after a change; then opened again with nothing changed.
+        const double anew = bench::OnceMs([&] {
+            CZwFaShengEDoc doc;
+            PrepareTable(doc, db, c);
+        });
+        double againCpu = 0;
+        const double again = Median7(
+            [&] {
+                CZwFaShengEDoc doc;
+                PrepareTable(doc, db, c);
+            },
+            &againCpu);
         CZwFaShengEDoc doc;
         PrepareTable(doc, db, c);
-        double tableCpu = 0;
-        const double table = Median7([&] { doc.LoadRows(); }, &tableCpu);
         Plain plain;
         const double statements = Median7([&] {
             plain = PlainTable(db, doc.sSubjectCode, doc.sLevelMode != QLatin1String("0"), doc.sStartDate,
                                doc.sEndDate);
         });
-        const int differences = Differences(doc, plain);
+        int differences = Differences(doc, plain);
+        // A line written makes the next open make the table again; and so does taking it away.
+        for (const bool add : {true, false}) {
+            WriteLine(db, add);
+            CZwFaShengEDoc changed;
+            PrepareTable(changed, db, c);
+            differences +=
+                Differences(changed, PlainTable(db, doc.sSubjectCode, doc.sLevelMode != QLatin1String("0"),
+                                                doc.sStartDate, doc.sEndDate));
+        }
         allSame = allSame && differences == 0;
-        std::printf("  %-36s table %7.2f ms (cpu %6.2f), statements %9.2f ms: %6.0fx, %lld rows, %s\n",
-                    c.what, table, tableCpu, statements, statements / table, (long long)doc.m_rows.size(),
-                    differences == 0
-                        ? "same to the cent"
-                        : qPrintable(QString::number(differences) + QStringLiteral(" rows differ")));
+        std::printf(
+            "  %-36s first open %7.2f ms, made anew %7.2f ms, again %6.3f ms (%6.3f), statements %9.2f "
+            "ms: %5.0fx and %6.0fx, %lld rows, %s\n",
+            c.what, first, anew, again, againCpu, statements, statements / first, statements / again,
+            (long long)doc.m_rows.size(),
+            differences == 0 ? "same to the cent, also after a change"
+                             : qPrintable(QString::number(differences) + QStringLiteral(" rows differ")));
     }
     return allSame;
 }

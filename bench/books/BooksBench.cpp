@@ -4,10 +4,12 @@
 // timed beside the plain grouping query over the lines that it replaces (through the same data
 // layer, in the same run). Then the processor time the per-month summary adds to each voucher
 // saved and reviewed through the voucher store, against the same work on a copy of the file
-// without its triggers, in alternating rounds. Medians of seven runs.
+// without its triggers (and on one with the triggers of older files, which rounded with SQLite's
+// round()), in alternating rounds. Medians of seven runs.
 //
-// Usage: bench_books [folder [store [with|without]]]. The generated file is kept in the folder (a
-// temporary one by default) as books-1m.hsd and used again by the next run in the same folder; each
+// Usage: bench_books [--quick] [folder [store [with|without]]] (--quick: 10,000 lines, kept as
+// books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in the
+// folder (a temporary one by default) as books-1m.hsd and used again by the next run in the same folder; each
 // run works on copies of it. With "store" only the voucher store's costs are measured. With "store
 // with" (or "store without") one round of vouchers is saved and reviewed on the copy with the
 // summary (or without its triggers) alone: the run to count instructions under a profiler, e.g.
@@ -25,6 +27,7 @@
 #include "books/MultiColumnBooks.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TriggerText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -60,7 +63,7 @@ double CpuMs() {
 double Measure(const char *what, const std::function<int()> &f) {
     std::vector<double> times, cpu;
     int rows = 0;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < bench::Size(7, 1); ++run) {
         const double c0 = CpuMs();
         times.push_back(bench::OnceMs([&] { rows = f(); }));
         cpu.push_back(CpuMs() - c0);
@@ -97,14 +100,16 @@ void VoucherCosts(Database &db, const QString &tt, int first, int n, double &sav
             line.MY = r % 2 ? 79.51 : 120.49;
             lines << line;
         }
-        CVoucherRecord::InsertVoucher(rec, lines, db, false);
+        if (!CVoucherRecord::InsertVoucher(rec, lines, db, false))
+            bench::Fail("voucher %s refused", qPrintable(rec.CER));
         saved << rec;
     }
     saveUs = (CpuMs() - t0) * 1e3 / n;
     t0 = CpuMs();
     QString message;
     for (const CVoucherRecord &rec : saved)
-        CVoucherRecord::Review(message, rec.TT, rec.CER, db, QStringLiteral("101"));
+        if (!CVoucherRecord::Review(message, rec.TT, rec.CER, db, QStringLiteral("101")))
+            bench::Fail("review refused: %s", qPrintable(message));
     reviewUs = (CpuMs() - t0) * 1e3 / n;
 }
 
@@ -147,36 +152,62 @@ QString CopyOf(const QString &from, const QString &to) {
     return to;
 }
 
-// The summary's cost to the voucher store: the same work on a copy of the file and on one
-// without its triggers, in alternating rounds of n vouchers; medians of the rounds.
+// The triggers of files made before money was rounded by money_cents: SQLite's round() of the
+// scaled value, the peer the summary's cost is compared with.
+void UseSqliteRounding(Database &db) {
+    for (const char *name : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"}) {
+        QString sql = platform::TriggerSql(db, QLatin1String(name));
+        for (const char *row : {"NEW.", "OLD."}) {
+            const QString r = QLatin1String(row);
+            sql.replace(QStringLiteral("coalesce(money_cents(%1MY),0)").arg(r),
+                        QStringLiteral("CAST(round(coalesce(%1MY,0)*100) AS INTEGER)").arg(r));
+            sql.replace(QStringLiteral("coalesce(money_units(%1NU),0)").arg(r),
+                        QStringLiteral("CAST(round(coalesce(%1NU,0)*10000) AS INTEGER)").arg(r));
+        }
+        db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
+        db.ExecuteNativeSchema(sql);
+    }
+}
+
+// The summary's cost to the voucher store: the same work on a copy of the file, on one whose
+// triggers round with SQLite's round() as older files' did, and on one without its triggers, in
+// alternating rounds of n vouchers; medians of the rounds.
 void VoucherStoreCosts(const QString &kept, const QString &folder) {
-    Database summed, plain;
+    Database summed, older, plain;
     summed.Open(CopyOf(kept, folder + QStringLiteral("/summed.hsd")));
+    older.Open(CopyOf(kept, folder + QStringLiteral("/older.hsd")));
     plain.Open(CopyOf(kept, folder + QStringLiteral("/plain.hsd")));
+    UseSqliteRounding(older);
     for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
         plain.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
-    const int n = 200, rounds = 7;
-    std::vector<double> withSave, withReview, withoutSave, withoutReview;
+    const int n = bench::Size(200, 20), rounds = bench::Size(7, 1);
+    std::vector<double> withSave, withReview, olderSave, olderReview, withoutSave, withoutReview;
     for (int round = 0; round < rounds; ++round) {
         double save = 0, review = 0;
         VoucherCosts(summed, QStringLiteral("11"), round * n, n, save, review);
         withSave.push_back(save);
         withReview.push_back(review);
+        VoucherCosts(older, QStringLiteral("11"), round * n, n, save, review);
+        olderSave.push_back(save);
+        olderReview.push_back(review);
         VoucherCosts(plain, QStringLiteral("11"), round * n, n, save, review);
         withoutSave.push_back(save);
         withoutReview.push_back(review);
     }
     std::printf("\nvoucher store, %d rounds of %d vouchers of four lines, processor time per voucher:\n",
                 rounds, n);
-    const auto line = [](const char *what, const std::vector<double> &with,
+    const auto line = [](const char *what, const std::vector<double> &with, const std::vector<double> &older,
                          const std::vector<double> &without) {
-        const double a = bench::Median(with), b = bench::Median(without);
-        std::printf("  %-7s %7.1f us with the summary, %7.1f us without: %+6.1f us\n", what, a, b, a - b);
+        const double a = bench::Median(with), o = bench::Median(older), b = bench::Median(without);
+        std::printf("  %-7s %7.1f us with the summary, %7.1f us without: %+6.1f us "
+                    "(triggers of older files: %+6.1f us)\n",
+                    what, a, b, a - b, o - b);
     };
-    line("save:", withSave, withoutSave);
-    line("review:", withReview, withoutReview);
-    std::printf("the summary after the rounds: %lld differences\n",
-                (long long)CheckLineSummary(summed).size());
+    line("save:", withSave, olderSave, withoutSave);
+    line("review:", withReview, olderReview, withoutReview);
+    const qsizetype differences = CheckLineSummary(summed).size();
+    std::printf("the summary after the rounds: %lld differences\n", (long long)differences);
+    bench::Check(differences == 0, "the per-month summary differs from the lines");
 }
 
 // One round of n vouchers saved and reviewed on one copy alone: with the summary, or without its
@@ -188,7 +219,7 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
     if (!withSummary)
         for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
             db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
-    const int n = 100;
+    const int n = bench::Size(100, 10);
     double save = 0, review = 0;
     VoucherCosts(db, QStringLiteral("11"), 0, n, save, review);
     std::printf("\nvoucher store %s the summary, %d vouchers of four lines, processor time per voucher: "
@@ -199,11 +230,14 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QCoreApplication app(argc, argv);
+    if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)
+        return child;
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    const int vouchers = 250000;
-    const QString kept = folder + QStringLiteral("/books-1m.hsd");
+    const int vouchers = bench::BooksYearVouchers();
+    const QString kept = bench::BooksYearFile(folder);
     MakeYearFile(kept, vouchers);
     if (argc > 2 && QByteArray(argv[2]) == "store") {
         const QByteArray side = argc > 3 ? QByteArray(argv[3]) : QByteArray();
@@ -211,13 +245,14 @@ int main(int argc, char **argv) {
             VoucherStoreOneSide(kept, folder, side == "with");
         else
             VoucherStoreCosts(kept, folder);
-        return 0;
+        return bench::ExitCode();
     }
     Database db;
     db.Open(CopyOf(kept, folder + QStringLiteral("/2026.hsd")));
+    const qsizetype summaryDifferences = CheckLineSummary(db).size();
     std::printf("summary rows: %d; check against the lines: %lld differences\n",
-                ReadAll(db, QStringLiteral("Select N From [P0$Sum]")),
-                (long long)CheckLineSummary(db).size());
+                ReadAll(db, QStringLiteral("Select N From [P0$Sum]")), (long long)summaryDifferences);
+    bench::Check(summaryDifferences == 0, "the per-month summary differs from the lines");
 
     const CBookLineRecord p0(QStringLiteral("P0"));
     std::printf("\nbooks:\n");
@@ -298,9 +333,9 @@ int main(int argc, char **argv) {
                                           "Group By KNO"));
     });
 
-    const bool tableSame = BenchBalanceTable(db);
+    bench::Check(BenchBalanceTable(db), "the balance table differs from the statements");
 
     db.Close();
     VoucherStoreCosts(kept, folder);
-    return tableSame ? 0 : 1;
+    return bench::ExitCode();
 }

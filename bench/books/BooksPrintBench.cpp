@@ -5,9 +5,11 @@
 // three runs, and the processor time beside the wall time (steadier on a busy machine). Run with
 // QT_QPA_PLATFORM=offscreen.
 //
-// Usage: bench_books_print folder [keep]   (the folder where bench_books keeps books-1m.hsd; with
-// a folder keep, the PDF files of the last run of each are left there to be compared)
+// Usage: bench_books_print [--quick] folder [keep]   (the folder where bench_books keeps
+// books-1m.hsd; with a folder keep, the PDF files of the last run of each are left there to be
+// compared; --quick: the books of 10 accounts once, on bench_books --quick's file)
 #include "bench/BenchTiming.h"
+#include "bench/BenchYearFile.h"
 #include "books/ZwSanLDoc.h"
 #include "books/widgets/ZwSanLView.h"
 #include "forms/widgets/FormDocument.h"
@@ -74,13 +76,14 @@ int PrintBooks(BookWindow &w, const QStringList &codes, const QString &folder) {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_books_print folder (run bench_books on it first)\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString kept = folder + QStringLiteral("/books-1m.hsd");
+    const QString kept = bench::BooksYearFile(folder);
     if (!QFile::exists(kept)) {
         std::fprintf(stderr, "%s is missing: run bench_books %s first\n", qPrintable(kept), argv[1]);
         return 2;
@@ -93,7 +96,7 @@ int main(int argc, char **argv) {
     db.Open(path);
     RegisterGridViewResources();
     QStringList codes{QStringLiteral("1100")};
-    for (int c = 1; c <= 99; ++c)
+    for (int c = 1; c <= bench::Size(99, 9); ++c)
         codes << QStringLiteral("1100-%1").arg(c, 2, 10, QLatin1Char('0'));
     platform::ScopedPrinters pdf({platform::FindPrinter(platform::PdfPrinterName())});
 
@@ -102,15 +105,22 @@ int main(int argc, char **argv) {
         std::vector<double> times, cpu;
         int pages = 0;
         qint64 bytes = 0;
-        for (int run = 0; run < 3; ++run) {
+        const int runs = bench::Size(3, 1);
+        for (int run = 0; run < runs; ++run) {
             QTemporaryDir out;
             CTqFormView::PrinterSelection().Clear();
             times.push_back(bench::OnceMs(
                 [&] { cpu.push_back(bench::OnceCpuMs([&] { pages = PrintBooks(w, codes, out.path()); })); }));
             bytes = 0;
-            for (const QFileInfo &f : QDir(out.path()).entryInfoList(QDir::Files)) {
+            const QFileInfoList files = QDir(out.path()).entryInfoList(QDir::Files);
+            if (files.size() != codes.size() || pages < codes.size())
+                bench::Fail("%lld PDF files of %lld accounts, %d pages", (long long)files.size(),
+                            (long long)codes.size(), pages);
+            for (const QFileInfo &f : files) {
                 bytes += f.size();
-                if (argc > 2 && run == 2) {
+                if (f.size() == 0)
+                    bench::Fail("%s is empty", qPrintable(f.fileName()));
+                if (argc > 2 && run == runs - 1) {
                     const QString kept =
                         QDir(QString::fromLocal8Bit(argv[2])).filePath(QLatin1String(what) + f.fileName());
                     QFile::remove(kept);
@@ -118,10 +128,11 @@ int main(int argc, char **argv) {
                 }
             }
         }
-        std::printf("100 accounts' books to PDF, %-9s median %6.0f ms, best %6.0f ms (processor %6.0f ms) "
+        std::printf("%lld accounts' books to PDF, %-9s median %6.0f ms, best %6.0f ms (processor %6.0f ms) "
                     "(%d pages, %lld bytes)\n",
-                    what, bench::Median(times), *std::min_element(times.begin(), times.end()),
-                    bench::Median(cpu), pages, static_cast<long long>(bytes));
+                    (long long)codes.size(), what, bench::Median(times),
+                    *std::min_element(times.begin(), times.end()), bench::Median(cpu), pages,
+                    static_cast<long long>(bytes));
     }
-    return 0;
+    return bench::ExitCode();
 }

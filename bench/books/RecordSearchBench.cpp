@@ -6,8 +6,9 @@
 // lines with their account names (and, apart, the search window's rows made of them), beside the plain
 // statements that name every value in their text and read each line's account name with a query of its own
 // (through the same data layer, in the same run); the two must find the same lines. Medians of seven runs.
-// Usage: bench_record_search [folder]. The generated file is kept in the folder (a temporary one
-// by default) as record-search-1m.hsd and used again by the next run in the same folder.
+// Usage: bench_record_search [--quick] [folder] (--quick: 10,000 lines, one run each). The generated file is
+// kept in the folder (a temporary one by default) as record-search-1m.hsd and used again by the next run in
+// the same folder.
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -46,7 +47,7 @@ void Fill(Database &db, int vouchers) {
 double Measure(const char *what, const std::function<int()> &f) {
     std::vector<double> times;
     int rows = 0;
-    for (int run = 0; run < 7; ++run)
+    for (int run = 0; run < bench::Size(7, 1); ++run)
         times.push_back(bench::OnceMs([&] { rows = f(); }));
     const double ms = bench::Median(times);
     std::printf("  %-62s %8.2f ms  (%d lines)\n", what, ms, rows);
@@ -70,12 +71,12 @@ int PlainSearch(Database &db, const QString &count, const QString &select, QList
         r.sSubjectCode = rs.GetText(2).trimmed();
         r.sSummary = rs.GetText(3).trimmed();
         r.nDirection = int(rs.GetLong(4));
-        r.dAmount = Amount::FromDouble(rs.GetDouble(5));
+        r.amount = Amount::FromDouble(rs.GetDouble(5));
         Recordset name(&db);
         name.Open(QStringLiteral("Select Rtrim(NA) From Subt Where KNO='") + r.sSubjectCode +
                   QStringLiteral("'"));
         r.sSubjectName = name.IsEOF() ? QString() : name.GetText(0);
-        sum += r.nDirection < 0 ? -r.dAmount : r.dAmount;
+        sum += r.nDirection < 0 ? -r.amount : r.amount;
         out.append(r);
     }
     const int found = int(out.size());
@@ -83,7 +84,7 @@ int PlainSearch(Database &db, const QString &count, const QString &select, QList
         CSearchLineRecord total;
         total.sSummary = recordsearch::kTotalCaption;
         total.nDirection = sum.Sign();
-        total.dAmount = sum.Abs();
+        total.amount = sum.Abs();
         out.append(total);
     }
     return found;
@@ -96,7 +97,7 @@ bool Same(const QList<CSearchLineRecord> &a, const QList<CSearchLineRecord> &b) 
         const CSearchLineRecord &x = a[i], &y = b[i];
         if (x.sYear + x.sMonth + x.sDay + x.sVoucherNo + x.sSubjectCode + x.sSubjectName + x.sSummary !=
                 y.sYear + y.sMonth + y.sDay + y.sVoucherNo + y.sSubjectCode + y.sSubjectName + y.sSummary ||
-            x.nDirection != y.nDirection || x.dAmount != y.dAmount)
+            x.nDirection != y.nDirection || x.amount != y.amount)
             return false;
     }
     return true;
@@ -135,17 +136,22 @@ void Compare(Database &db, const char *what, CSearchConditions c, const QString 
                                 QStringLiteral(" Order By T,CER");
     Measure("  plain statements, one name query per line",
             [&] { return PlainSearch(db, plainCount, plainSelect, plain); });
-    std::printf("  same lines, names and total: %s\n", Same(ours, plain) ? "yes" : "NO");
+    const bool same = Same(ours, plain);
+    std::printf("  same lines, names and total: %s\n", same ? "yes" : "NO");
+    if (!same)
+        bench::Fail("%s: the search and the plain statements found different lines", what);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    const QString path = folder + QStringLiteral("/record-search-1m.hsd");
-    const int vouchers = 250000;
+    const QString path = folder + (bench::Quick() ? QStringLiteral("/record-search-quick.hsd")
+                                                  : QStringLiteral("/record-search-1m.hsd"));
+    const int vouchers = bench::Size(250000, 2500);
     Database db;
     if (QFile::exists(path)) {
         db.Open(path);
@@ -186,5 +192,5 @@ int main(int argc, char **argv) {
     c.nSide = kSearchDebit;
     Compare(db, "amount range 120 to 121, debit, whole year (a quarter of all lines)", c,
             months + QStringLiteral(" And F=1 And MY-120.00>=-0.000001 And MY-121.00<=0.000001"));
-    return 0;
+    return bench::ExitCode();
 }

@@ -9,7 +9,7 @@
 // The layer's runs and raw SQLite's alternate (layer, raw, layer, raw ...), so that a change of
 // machine load meets both alike, and each figure is the median of its runs. Times are processor
 // time of the process: on a machine others load, what the code itself costs.
-// Usage: bench_db [rows] [queries] [runs]
+// Usage: bench_db [--quick] [rows] [queries] [runs]   (--quick: 10,000 lines, 1,000 queries, 1 run)
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -58,7 +58,7 @@ std::vector<double> Interleaved(const std::vector<std::function<void()>> &varian
 
 void Check(int rc, sqlite3 *db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        bench::Fail("sqlite: %s", sqlite3_errmsg(db));
         std::exit(1);
     }
 }
@@ -71,10 +71,10 @@ QString Code(int i) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const int queries = argc > 2 ? std::atoi(argv[2]) : 100000;
-    if (argc > 3)
-        g_runs = std::max(1, std::atoi(argv[3]));
+    bench::TakeQuick(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : bench::Size(1000000, 10000);
+    const int queries = argc > 2 ? std::atoi(argv[2]) : bench::Size(100000, 1000);
+    g_runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : bench::Size(7, 1);
     constexpr int kCodes = 2000;
     QTemporaryDir dir;
     const QString path = dir.filePath("2026.hsd");
@@ -148,7 +148,7 @@ int main(int argc, char **argv) {
     });
     const double aLayer = a[0], aRaw = a[1];
     if (std::abs(sumLayer - sumRaw) > 1e-6 * std::abs(sumRaw))
-        std::printf("results differ: %f %f\n", sumLayer, sumRaw);
+        bench::Fail("results differ: %f %f", sumLayer, sumRaw);
 
     // (b) one-value queries whose literal changes each time
     std::vector<QString> codes;
@@ -195,7 +195,7 @@ int main(int argc, char **argv) {
     const double bLayer = b[0], bRawText = b[1], bRawBound = b[2];
     if (std::abs(checkLayer - checkBound) > 1e-6 * std::abs(checkBound) + 1e-6 ||
         std::abs(checkRaw - checkBound) > 1e-6 * std::abs(checkBound) + 1e-6)
-        std::printf("results differ: %f %f %f\n", checkLayer, checkRaw, checkBound);
+        bench::Fail("results differ: %f %f %f", checkLayer, checkRaw, checkBound);
 
     // (c) for information: voucher lines written one INSERT text each, in one transaction
     const int inserts = std::min(queries, 20000);
@@ -265,7 +265,7 @@ int main(int argc, char **argv) {
         },
     });
     if (lenLayer != lenRaw || lenText != lenRaw)
-        std::printf("results differ: %zu %zu %zu\n", lenLayer, lenRaw, lenText);
+        bench::Fail("results differ: %zu %zu %zu", lenLayer, lenRaw, lenText);
 
     std::printf("(a) grouped sum over %d lines: layer %.3f s, raw %.3f s, ratio %.3f (target <= 1.1)\n", rows,
                 aLayer, aRaw, aLayer / aRaw);
@@ -285,5 +285,5 @@ int main(int argc, char **argv) {
                 d[2], d[2] / d[1]);
     std::printf("processor time, medians of %d interleaved runs each\n", g_runs);
     sqlite3_close_v2(raw);
-    return 0;
+    return bench::ExitCode();
 }

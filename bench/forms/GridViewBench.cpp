@@ -4,7 +4,8 @@
 //  (b) jumping to the last row (Ctrl+End) and drawing, alternating with a jump back to the top;
 //  (c) printing a document of 1,000 rows to a PDF file through the print loop.
 // Each figure of (a) and (b) is the median of its runs; (c) is timed once per run and the median
-// is given. Run with QT_QPA_PLATFORM=offscreen. Usage: bench_grid_view [rows] [runs]
+// is given. Run with QT_QPA_PLATFORM=offscreen. Usage: bench_grid_view [--quick] [rows] [runs]
+// (--quick: 2,000 rows, 2 runs, 100 rows printed).
 #include "bench/BenchTiming.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/FormDocument.h"
@@ -81,9 +82,10 @@ struct Window {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 21;
+    const int rows = argc > 1 ? std::atoi(argv[1]) : bench::Size(100000, 2000);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : bench::Size(21, 2);
     RegisterGridViewResources();
 
     double build = 0;
@@ -117,7 +119,7 @@ int main(int argc, char **argv) {
     int pages = 0;
     qint64 bytes = 0;
     {
-        Window small(1000, QSize(1280, 800));
+        Window small(bench::Size(1000, 100), QSize(1280, 800));
         platform::ScopedPrinters pdf({platform::FindPrinter(platform::PdfPrinterName())});
         for (int i = 0; i < printRuns; ++i) {
             const QString file = temp.filePath(QStringLiteral("print%1.pdf").arg(i));
@@ -129,7 +131,8 @@ int main(int argc, char **argv) {
         }
         pages = small.view->GetPageCount(true);
     }
-    std::printf("(c) print 1,000 rows to PDF:         median %.0f ms (%d pages, %lld bytes)\n", Median(print),
-                pages, static_cast<long long>(bytes));
-    return 0;
+    std::printf("(c) print %d rows to PDF:         median %.0f ms (%d pages, %lld bytes)\n",
+                bench::Size(1000, 100), Median(print), pages, static_cast<long long>(bytes));
+    bench::Check(pages > 0 && bytes > 0, "the print wrote no pages");
+    return bench::ExitCode();
 }

@@ -7,7 +7,7 @@
 //  (c) finding a text that only the last row holds (the walk over every cell);
 //  (d) printing 1,000 rows to a PDF file, every page with its notes and page number.
 // Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
-// Usage: bench_third_view [rows] [runs]
+// Usage: bench_third_view [--quick] [rows] [runs]   (--quick: 2,000 rows, 2 runs, 100 printed)
 #include "bench/BenchTiming.h"
 #include "forms/widgets/ThirdView.h"
 #include "platform/print/PrintLoop.h"
@@ -117,9 +117,10 @@ struct Window {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 21;
+    const int rows = argc > 1 ? std::atoi(argv[1]) : bench::Size(100000, 2000);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : bench::Size(21, 2);
     RegisterGridViewResources();
 
     std::unique_ptr<Window> w;
@@ -145,6 +146,8 @@ int main(int argc, char **argv) {
         view.m_nFindRow1 = view.m_nRows - 1;
         view.m_nFindCol1 = view.m_nCols - 1;
         find.push_back(OnceMs([&] { view.FindNext(false); }));
+        if (view.m_nCurRow != view.m_nRows - 1)
+            bench::Fail("the find stopped at row %d, not the last", view.m_nCurRow);
         view.OnKeyDown(Qt::Key_Home, Qt::ControlModifier);
     }
     std::printf("(a) draw one screen:                 median %.2f ms\n", Median(draw));
@@ -158,7 +161,7 @@ int main(int argc, char **argv) {
     int pages = 0;
     qint64 bytes = 0;
     {
-        Window small(1000, QSize(1280, 800));
+        Window small(bench::Size(1000, 100), QSize(1280, 800));
         platform::ScopedPrinters pdf({platform::FindPrinter(platform::PdfPrinterName())});
         for (int i = 0; i < printRuns; ++i) {
             const QString file = temp.filePath(QStringLiteral("print%1.pdf").arg(i));
@@ -170,7 +173,8 @@ int main(int argc, char **argv) {
         }
         pages = small.view->GetPageCount(true);
     }
-    std::printf("(d) print 1,000 rows to PDF:         median %.0f ms (%d pages, %lld bytes)\n", Median(print),
-                pages, static_cast<long long>(bytes));
-    return 0;
+    std::printf("(d) print %d rows to PDF:         median %.0f ms (%d pages, %lld bytes)\n",
+                bench::Size(1000, 100), Median(print), pages, static_cast<long long>(bytes));
+    bench::Check(pages > 0 && bytes > 0, "the print wrote no pages");
+    return bench::ExitCode();
 }

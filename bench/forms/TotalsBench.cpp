@@ -3,10 +3,11 @@
 //
 //  (a) the totals arithmetic alone (every row, the computed column over the sums);
 //  (b) drawing one 1280 x 800 window with the totals line, against (c) the same without it;
-//  (d) the first drawing after a cell was changed (the totals are added up again then only);
+//  (d) the first drawing after a cell was changed (the change is taken into the totals kept; they
+//      must equal the totals of every row added up afresh);
 // and (b) and (c) again in processor time, which a busy machine does not inflate.
 // Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
-// Usage: bench_totals [rows] [runs]
+// Usage: bench_totals [--quick] [rows] [runs]   (--quick: 2,000 rows, 2 runs)
 #include "bench/BenchTiming.h"
 #include "forms/FormTotals.h"
 #include "forms/TqDoc.h"
@@ -67,9 +68,14 @@ std::unique_ptr<CTqDoc> MakeDocument(int rows) {
 class TotalsView : public CFormView {
 public:
     bool m_bTotals = true;
+    QStringList m_drawnTotals; // the texts of the totals line last drawn
     void DefineLayout() override {
         m_nFormFootLines = m_bTotals ? 1 : 0;
         CFormView::DefineLayout();
+    }
+    void DrawTotalsValues(const QStringList &texts, CGridDC &dc) override {
+        m_drawnTotals = texts;
+        CFormView::DrawTotalsValues(texts, dc);
     }
 };
 
@@ -93,9 +99,10 @@ struct Window {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
+    const int rows = argc > 1 ? std::atoi(argv[1]) : bench::Size(100000, 2000);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : bench::Size(11, 2);
     RegisterGridViewResources();
 
     Window with(rows, true), without(rows, false);
@@ -115,11 +122,15 @@ int main(int argc, char **argv) {
     }
     std::printf("grid document: %d rows, 6 summed columns and a computed one (totals %s / %s)\n", rows,
                 qPrintable(texts.value(2)), qPrintable(texts.value(8)));
+    const QStringList afresh = forms::ComputeTotals(doc, {0, doc.RowCount()});
+    if (with.view->m_drawnTotals != afresh)
+        bench::Fail("the totals after the cell changes (%s) differ from every row added up afresh (%s)",
+                    qPrintable(with.view->m_drawnTotals.join(u' ')), qPrintable(afresh.join(u' ')));
     std::printf("(a) totals of every row:             median %.2f ms\n", Median(sums));
     std::printf("(b) draw one screen with totals:     median %.2f ms\n", Median(drawWith));
     std::printf("(c) draw one screen without totals:  median %.2f ms\n", Median(drawWithout));
     std::printf("(d) first screen after a cell change: median %.2f ms\n", Median(drawChanged));
     std::printf("processor time of one screen: with totals %.2f ms, without %.2f ms\n", Median(cpuWith),
                 Median(cpuWithout));
-    return 0;
+    return bench::ExitCode();
 }

@@ -2,7 +2,8 @@
 // rows at the top and one at the bottom, the body cut into about 30 pages. The cells hold
 // formatted amounts, bold and coloured texts, merged blocks and framed lines. The time runs from
 // the print command to the closed file; median of the runs. Run with QT_QPA_PLATFORM=offscreen.
-// Usage: bench_report_print [runs]   (TQ_KEEP_REPORT_PDF=file keeps the first run's PDF)
+// Usage: bench_report_print [--quick] [runs]   (--quick: one run)   (TQ_KEEP_REPORT_PDF=file keeps the first
+// run's PDF)
 #include "bench/BenchTiming.h"
 #include "platform/print/PrintLoop.h"
 #include "platform/print/Printer.h"
@@ -62,8 +63,9 @@ void FillReport(CTqbbData &d) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : bench::Size(5, 1);
     CTqbbDoc doc(nullptr, nullptr);
     FillReport(doc.m_data);
     CTqbbView view;
@@ -82,7 +84,7 @@ int main(int argc, char *argv[]) {
         dialogs.Ok(0, 0, path);
         times.push_back(bench::OnceMs([&] { view.ExecuteCommand(platform::ID_FILE_PRINT); }));
         if (view.LastPrintResult() != platform::PrintResult::Printed) {
-            std::fprintf(stderr, "the report did not print\n");
+            bench::Fail("the report did not print");
             return 1;
         }
         bytes = QFileInfo(path).size();
@@ -92,5 +94,6 @@ int main(int argc, char *argv[]) {
     }
     std::printf("900-row report to PDF: median %.0f ms of %d runs (%d pages, %lld bytes; target 3000 ms)\n",
                 bench::Median(times), runs, pages, static_cast<long long>(bytes));
-    return 0;
+    bench::Check(pages > 0 && bytes > 0, "the print wrote no pages");
+    return bench::ExitCode();
 }

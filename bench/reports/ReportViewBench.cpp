@@ -6,7 +6,7 @@
 // Each figure is the median of its runs, in wall time and in processor time (the second is what
 // the drawing itself costs when other programs share the machine). Run with
 // QT_QPA_PLATFORM=offscreen.
-// Usage: bench_report_view [runs]
+// Usage: bench_report_view [--quick] [runs]   (--quick: 3 runs)
 #include "bench/BenchTiming.h"
 #include "platform/shell/ScrollView.h"
 #include "reports/TqbbDoc.h"
@@ -90,8 +90,9 @@ void FillReport(CTqbbData &d) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 50;
+    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : bench::Size(50, 3);
     CTqbbDoc doc(nullptr, nullptr);
     FillReport(doc.m_data);
     CTqbbView view;
@@ -121,5 +122,5 @@ int main(int argc, char *argv[]) {
     std::printf("  (a) draw one screen:            %7.3f / %7.3f ms\n", draw.wall, draw.cpu);
     std::printf("  (b) scroll by a page and draw:  %7.3f / %7.3f ms\n", page.wall, page.cpu);
     std::printf("  (c) type a character, repaint:  %7.3f / %7.3f ms\n", typing.wall, typing.cpu);
-    return 0;
+    return bench::ExitCode();
 }

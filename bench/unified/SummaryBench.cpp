@@ -11,7 +11,7 @@
 //
 // Arguments: the runs of each type's table load (3 unless given), then the types to load (every
 // allowed type unless given). Each load prints a digest of the table's texts, so that two builds
-// can be shown to fill the same table.
+// can be shown to fill the same table. With --quick: 5 units of 1,000 lines, one run of each.
 #include "accounting/ZwDataType.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kUnits = 100;
+int kUnits = 100;
 
 void Run(platform::Database &db, const QString &sql, const QVariantList &values = {}) {
     db.Execute(sql, values, platform::dbFailOnError);
@@ -79,6 +79,8 @@ QStringList FormulaTexts(int columnDigit) {
 } // namespace
 
 int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
+    kUnits = bench::Size(100, 5);
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     CZwDataType zw;
@@ -96,7 +98,7 @@ int main(int argc, char **argv) {
         sqlite3 *h = unit.Handle();
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         bench::AddSubjects(h, false);
-        bench::AddLines(h, 2500, [](int j, int r, int) {
+        bench::AddLines(h, bench::Size(2500, 250), [](int j, int r, int) {
             return std::pair{QByteArray("摘要"), 100.25 + (j % 50) + r * 0.01};
         });
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
@@ -138,7 +140,8 @@ int main(int argc, char **argv) {
             {u, QStringLiteral("单位%1").arg(u), folder});
     }
     db.CommitTrans();
-    std::printf("unit file of 10,000 lines made in %.0f ms, copied to %d folders\n", filled, kUnits);
+    std::printf("unit file of %d lines made in %.0f ms, copied to %d folders\n", bench::Size(10000, 1000),
+                filled, kUnits);
 
     const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(db);
     const double opening = bench::OnceMs([&] {
@@ -160,16 +163,17 @@ int main(int argc, char **argv) {
         }
     });
     std::vector<double> runs;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < bench::Size(3, 1); ++i) {
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
         summary.m_strMonth = QStringLiteral("06");
         summary.m_strRange = QStringLiteral("4");
         runs.push_back(bench::OnceMs([&] {
             if (summary.SummariseMonth().size() != kUnits)
-                std::printf("not every unit was summarised\n");
+                bench::Fail("not every unit was summarised");
         }));
     }
     const int rows = QueryIntValue(&db, QStringLiteral("Select Count(*) From P1 Where TT='06'"));
+    bench::Check(rows > 0, "the summary wrote no rows");
     std::printf("summary of month 6 from %d unit files: median %.0f ms of 3 (target 5000 ms), %d P1 rows\n",
                 kUnits, bench::Median(runs), rows);
     std::printf("  finding and opening the %d files read-only (login check, then the open): %.0f ms\n",
@@ -205,7 +209,7 @@ int main(int argc, char **argv) {
     };
     for (int type : {41, 1, 70}) {
         int records = 0;
-        const auto [wall, cpu] = timeType(type, 5, records);
+        const auto [wall, cpu] = timeType(type, bench::Size(5, 1), records);
         std::printf(
             "table query of type %02d over %d P1 rows of the year: median %.0f ms of 5 (target 500 ms), "
             "processor %.0f ms, %d groups\n",
@@ -217,7 +221,7 @@ int main(int argc, char **argv) {
     double slowestMs = 0;
     for (int type : AllowedSheetTypes()) {
         int records = 0;
-        const auto [wall, cpu] = timeType(type, 3, records);
+        const auto [wall, cpu] = timeType(type, bench::Size(3, 1), records);
         if (wall > slowestMs) {
             slowestMs = wall;
             slowest = type;
@@ -227,7 +231,7 @@ int main(int argc, char **argv) {
     std::printf("\nslowest of the %d types: %02d, %.0f ms (target 500 ms)\n", listed, slowest, slowestMs);
 
     // The whole load of the table, as opening it does, for every type.
-    const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
     QList<int> tableTypes;
     for (int i = 2; i < argc; ++i)
         tableTypes << QString::fromLocal8Bit(argv[i]).toInt();
@@ -285,5 +289,5 @@ int main(int argc, char **argv) {
         std::fflush(stdout);
     }
     std::printf("slowest table load: type %02d, %.0f ms (target 500 ms)\n", slowest, slowestMs);
-    return 0;
+    return bench::ExitCode();
 }

@@ -1,6 +1,7 @@
 // The interest table's conditions dialog; see the header.
 #include "books/widgets/InterestConditionDlg.h"
 
+#include "app/ProductInfo.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/ConfirmRow.h"
 #include "ui/widgets/FilterEdit.h"
@@ -34,7 +35,7 @@ void CInterestConditionDlg::SetAccountPicker(AccountPicker picker) {
 CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database *db,
                                              const CInterestConditions &conditions, QWidget *parent)
     : CTqDlg(IDD, parent), m_bAccounting(accounting), m_pDb(db), m_conditions(conditions) {
-    setWindowTitle(QStringLiteral("Norvan软件(利息计算)"));
+    setWindowTitle(ProductTitle() + QStringLiteral("(利息计算)"));
     auto *layout = new QVBoxLayout(this);
     auto *dates = new QGridLayout;
     const int ids[6] = {kStartYear, kStartMonth, kStartDay, kEndYear, kEndMonth, kEndDay};

@@ -1,4 +1,4 @@
-// The conditions dialog of the interest table "Norvan软件(利息计算)" (866): the period (起息时间,
+// The conditions dialog of the interest table "Norvan财务管理(利息计算)" (866): the period (起息时间,
 // 止息时间) as year, month and day, the account whose sub-accounts are listed (typed or picked),
 // the rate with its unit (a change of unit converts the typed rate), the method of counting
 // days, the balance direction, one level or every level, which lines count and the drop

@@ -1,6 +1,7 @@
 // The interest table's posting dialog; see the header.
 #include "books/widgets/InterestPostingDlg.h"
 
+#include "app/ProductInfo.h"
 #include "books/InterestTable.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/ConfirmRow.h"
@@ -16,7 +17,7 @@ using namespace interestpost;
 
 CInterestPostingDlg::CInterestPostingDlg(platform::Database *db, const QString &defaultDate, QWidget *parent)
     : CTqDlg(IDD, parent), m_pDb(db), m_strDate(defaultDate) {
-    setWindowTitle(QStringLiteral("Norvan软件(利息记账)"));
+    setWindowTitle(ProductTitle() + QStringLiteral("(利息记账)"));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     const auto edit = [this](int id) {

@@ -1,4 +1,4 @@
-// The posting dialog of the interest table "Norvan软件(利息记账)" (867): the date of the posted
+// The posting dialog of the interest table "Norvan财务管理(利息记账)" (867): the date of the posted
 // lines as year, month and day and their summary (at most 40 characters; | [ ] ' and the double
 // quote cannot be typed). OK is enabled only while all four texts are non-empty; it checks the
 // date (within the open year) and the summary and stays open on the first problem.

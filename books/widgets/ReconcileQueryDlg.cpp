@@ -1,6 +1,7 @@
 // The reconciliation sheet's conditions dialog; see the header.
 #include "books/widgets/ReconcileQueryDlg.h"
 
+#include "app/ProductInfo.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/ConfirmRow.h"
 #include "ui/widgets/FilterEdit.h"
@@ -31,7 +32,7 @@ void CReconcileQueryDlg::SetAccountPicker(AccountPicker picker) {
 CReconcileQueryDlg::CReconcileQueryDlg(platform::Database *db, const CReconcileConditions &conditions,
                                        QWidget *parent)
     : CTqDlg(IDD, parent), m_pDb(db), m_conditions(conditions) {
-    setWindowTitle(QStringLiteral("Norvan软件(余额调节)"));
+    setWindowTitle(ProductTitle() + QStringLiteral("(余额调节)"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("输入下列条件"), this));
     auto *grid = new QGridLayout;

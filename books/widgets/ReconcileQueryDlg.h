@@ -1,4 +1,4 @@
-// The conditions dialog of the balance reconciliation sheet "Norvan软件(余额调节)" (882): the
+// The conditions dialog of the balance reconciliation sheet "Norvan财务管理(余额调节)" (882): the
 // period (起始时间, 终止时间) as year, month and day, the account (typed or picked among the
 // single-entry accounts) and the other party's balance. The years are fixed to the open year
 // while the business year lies in one calendar year. OK checks the conditions and stays open

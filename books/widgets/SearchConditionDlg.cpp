@@ -1,6 +1,7 @@
 // The conditions of the ledger record search; see the header.
 #include "books/widgets/SearchConditionDlg.h"
 
+#include "app/ProductInfo.h"
 #include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -219,8 +220,7 @@ bool CSearchConditionDlg::CommitData() {
     // The summary comes back without its blanks, refused or not.
     DoDataExchange(false);
     if (refusal) {
-        platform::ShowMessage(refusal->text, platform::MB_OK | platform::MB_ICONWARNING,
-                              QStringLiteral("Norvan软件"));
+        platform::ShowMessage(refusal->text, platform::MB_OK | platform::MB_ICONWARNING, ProductTitle());
         if (QWidget *w = Control(refusal->control))
             w->setFocus();
         return false;

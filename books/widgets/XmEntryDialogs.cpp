@@ -1,6 +1,7 @@
 // The open dialogs of the single-entry entry windows; see the header.
 #include "books/widgets/XmEntryDialogs.h"
 
+#include "app/ProductInfo.h"
 #include "app/TqDbset.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Norvan软件");
+const QString kCaption = ProductTitle();
 
 XmAccountPicker &Picker() {
     static XmAccountPicker picker;

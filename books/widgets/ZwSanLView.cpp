@@ -299,6 +299,14 @@ bool CZwSanLView::OnPreparePrinting(platform::PrintInfo &info) {
     return ok;
 }
 
+void CZwSanLView::OnPrintedPaperChanged() {
+    // Another paper holds another number of rows: the carry rows go where its pages end.
+    if (!m_bPreparingPrint)
+        return;
+    RemoveCarryRows();
+    OnPrinterScaleSet();
+}
+
 void CZwSanLView::OnPrinterScaleSet() {
     CForthView::OnPrinterScaleSet();
     CZwSanLDoc *doc = GetBookDoc();
@@ -344,20 +352,21 @@ void CZwSanLView::OnDraw(CGridDC &dc) {
         return;
     QPainter &p = *dc.painter;
     p.save();
-    p.setPen(QPen(QColor(255, 0, 0), dc.lineWidth, Qt::SolidLine));
-    const int left = GetColumnLineX(0, true, kText, 0);
-    const int right = GetColumnLineX(m_nCols, true, kText, 0);
-    const int inset = (GetColumnLineX(1, true, kText, 0) - left) / 2;
+    // A rule lies on the row's lower line, between the inner edges of the table's frame (drawn
+    // 3 line widths wide around the outer column lines), so it neither strikes the row's figures
+    // nor reads as a mark beside the table. A second rule runs two line widths above the first,
+    // clear of the text, which the cell keeps off its lines.
+    const int w = std::max(1, dc.lineWidth);
+    p.setPen(QPen(QColor(255, 0, 0), w, Qt::SolidLine, Qt::FlatCap));
+    const int left = GetColumnLineX(0, true, kText, 0) + (w + 1) / 2;
+    const int right = GetColumnLineX(m_nCols, true, kText, 0) + 1 - (3 * w + 1) / 2;
     const int last = std::min(dc.firstRow + perPage, int(doc->m_rows.size()));
     for (int row = dc.firstRow; row < last; ++row) {
         const int rules = bookprint::RedRuleCount(*doc, row);
-        if (rules == 0)
-            continue;
-        const int top = GetRegionLineY(row, dc, kText), bottom = GetRegionLineY(row + 1, dc, kText);
-        const int quarter = (bottom - top) / 4;
-        for (int k = 1; k <= rules; ++k) {
-            const int y = bottom - quarter * k;
-            p.drawLine(left + inset, y, right - inset, y);
+        const int bottom = GetRegionLineY(row + 1, dc, kText);
+        for (int k = 0; k < rules; ++k) {
+            const int y = bottom - 2 * w * k;
+            p.drawLine(left, y, right, y);
         }
     }
     p.restore();

@@ -36,6 +36,7 @@ public:
     void OnDraw(CGridDC &dc) override;
     bool OnPreparePrinting(platform::PrintInfo &info) override;
     void OnPrinterScaleSet() override;
+    void OnPrintedPaperChanged() override;
 
     void SetLayoutChoice(int choice);  // 43509..43511
     void OnToggleUnposted();           // 43512

@@ -28,7 +28,6 @@ CColumnPropDlg::CColumnPropDlg(CFormDefinition *def, CTqDoc *doc, CColumnList *l
     : CPlacementDlg(IDD, parent), m_pDef(def), m_pDoc(doc), m_pList(list), m_nPosition(position),
       m_bNew(newColumn) {
     setWindowTitle(QStringLiteral("栏属性修改"));
-    m_nPlaceMode = 10; // bottom-right corner of the main window
     m_pPosition = Spin(1010, this);
     m_pKind = new QComboBox(this);
     m_pKind->setObjectName(QStringLiteral("1019"));

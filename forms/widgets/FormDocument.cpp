@@ -7,8 +7,11 @@
 #include "forms/widgets/SaveAsTextSheet.h"
 #include "forms/widgets/TqFormView.h"
 #include "forms/widgets/TqPublicSheet.h"
+#include "frame/widgets/TqMainFrm.h"
+#include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/StatusBar.h"
 
 namespace {
 constexpr int kSave = 57603;
@@ -23,10 +26,7 @@ CFormDocument::CFormDocument() {
             OnCloseDocument();
     });
     OnCommand(kSave, [this] { DoFileSave(); });
-    OnCommand(kSaveAs, [this] {
-        if (m_model)
-            m_model->SaveData(true);
-    });
+    OnCommand(kSaveAs, [this] { DoSaveAs(); });
     OnCommand(kSaveAsText, [this] { RunSaveAsText(m_model.get()); });
     OnUpdateCommand(kSaveAsText, [this](platform::CmdUI &ui) { ui.Enable(m_model != nullptr); });
     // The form's page setup when the view does not take the command itself.
@@ -102,13 +102,48 @@ bool CFormDocument::SaveModified() {
     }
 }
 
+namespace {
+
+// A save begins new work in the information box; its success is the last line of it.
+void BeginSave() {
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->BeginWork();
+}
+
+// The report goes to the main frame and to the status bars of the document's own windows,
+// whichever of them is active.
+void ReportSaved(const CTqDoc &model, const QList<platform::ChildFrame *> &windows) {
+    const QString text = model.SavedReport();
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->ShowActionReport(text, true);
+    for (platform::ChildFrame *window : windows)
+        if (platform::StatusBar *status = window->GetStatusBar())
+            status->SetMessage(text);
+}
+
+} // namespace
+
 bool CFormDocument::DoFileSave() {
-    if (!m_model || !m_model->SaveData(false))
+    if (!m_model)
+        return false;
+    BeginSave();
+    if (!m_model->SaveData(false))
         return false;
     SetModifiedFlag(false);
     for (platform::View *view : GetViews())
         if (auto *grid = qobject_cast<CTqFormView *>(view))
             grid->m_bModified = false;
+    ReportSaved(*m_model, GetFrames());
+    return true;
+}
+
+bool CFormDocument::DoSaveAs() {
+    if (!m_model)
+        return false;
+    BeginSave();
+    if (!m_model->SaveData(true))
+        return false;
+    ReportSaved(*m_model, GetFrames());
     return true;
 }
 

@@ -24,7 +24,10 @@ public:
     // Grid documents are never opened from a path.
     bool OnOpenDocument(const QString &) override { return false; }
     bool SaveModified() override;
+    // Saves; what was stored shows in the status bar and the information box.
     bool DoFileSave() override;
+    // Save As (57604), reported the same way.
+    bool DoSaveAs();
     void OnCloseDocument() override;
     // The operator closed the last window of the document.
     void PreCloseFrame(platform::ChildFrame *frame) override;

@@ -101,8 +101,24 @@ void CForthView::SetCellText(int row, int col, const QString &region, const QStr
     CTqDoc *doc = GetTqDoc();
     if (!doc)
         return;
+    // The totals follow the document's revision; a table cell edited here is noted, to be taken
+    // into them at the next drawing without adding every row up again.
+    const bool table = region == QLatin1String("TEXT") && row >= 0 && row < doc->m_rows.size() && col >= 0 &&
+                       col < doc->m_rows[row].size();
+    const QString before = table ? doc->m_rows[row][col] : QString();
+    const quint64 revision = doc->GetContentRevision();
     doc->SetCellText(row, col, region, text);
-    ForgetTotals();
+    // A document whose SetCellText does more than change the cell (another cell, rows) or
+    // changes it otherwise makes more than one revision or another text: no edit is noted then,
+    // and the totals are added up afresh.
+    if (table && doc->GetContentRevision() == revision + 1 && row < doc->m_rows.size() &&
+        col < doc->m_rows[row].size() && doc->m_rows[row][col] == text) {
+        m_cellEdits.append({doc, doc->GetContentRevision(), row, col, before, text});
+        // Typing between two drawings makes a few edits; totals further behind are added up
+        // afresh.
+        if (m_cellEdits.size() > 32)
+            m_cellEdits.removeFirst();
+    }
     if (platform::Document *d = GetDocument())
         d->SetModifiedFlag(true);
 }
@@ -171,23 +187,85 @@ QStringList CForthView::TotalsFor(const CGridDC &dc) {
         forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
                               GetRowsPerPage(true), m_nRows);
     TotalsCache &cache = m_totalsCache;
-    if (cache.valid && cache.doc == doc && cache.revision == doc->GetContentRevision() &&
-        cache.first == range.first && cache.end == range.end && cache.rows == doc->RowCount() &&
-        cache.printing == dc.printing)
-        return cache.texts;
+    if (cache.valid && cache.doc == doc && cache.first == range.first && cache.end == range.end &&
+        cache.rows == doc->RowCount() && cache.printing == dc.printing) {
+        if (cache.revision == doc->GetContentRevision())
+            return cache.texts;
+        QList<CellEdit> edits;
+        if (CellEditsSince(*doc, cache.revision, edits)) {
+            cache.revision = doc->GetContentRevision();
+            if (TakeInCellEdits(*doc, edits, range.first, range.end, cache.sums))
+                cache.texts = forms::TotalsTexts(*doc, cache.sums);
+            return cache.texts;
+        }
+    }
     QList<forms::TotalsValue> sums(doc->m_nDisplayCols);
     m_summedColumns = forms::SummedColumns(*doc);
     for (int row = range.first; row < range.end; ++row)
         AddRowToTotals(row, sums);
-    cache = {true,
-             doc,
-             doc->GetContentRevision(),
-             range.first,
-             range.end,
-             doc->RowCount(),
-             dc.printing,
-             forms::TotalsTexts(*doc, sums)};
+    cache = TotalsCache();
+    cache.valid = true;
+    cache.doc = doc;
+    cache.revision = doc->GetContentRevision();
+    cache.first = range.first;
+    cache.end = range.end;
+    cache.rows = doc->RowCount();
+    cache.printing = dc.printing;
+    cache.sums = sums;
+    cache.texts = forms::TotalsTexts(*doc, sums);
     return cache.texts;
+}
+
+bool CForthView::CellEditsSince(const CTqDoc &doc, quint64 since, QList<CellEdit> &edits) const {
+    edits.clear();
+    const quint64 now = doc.GetContentRevision();
+    if (since > now)
+        return false;
+    qsizetype i = m_cellEdits.size();
+    while (i > 0 && m_cellEdits[i - 1].doc == &doc && m_cellEdits[i - 1].revision > since)
+        --i;
+    quint64 expected = since + 1;
+    for (; i < m_cellEdits.size() && m_cellEdits[i].revision <= now; ++i, ++expected) {
+        if (m_cellEdits[i].doc != &doc || m_cellEdits[i].revision != expected)
+            return false;
+        edits.append(m_cellEdits[i]);
+    }
+    return expected == now + 1;
+}
+
+bool CForthView::TakeInCellEdits(CTqDoc &doc, const QList<CellEdit> &edits, int first, int end,
+                                 QList<forms::TotalsValue> &sums) {
+    QList<int> rows;
+    for (const CellEdit &e : edits)
+        if (e.row >= first && e.row < end && e.row < doc.m_rows.size() && !rows.contains(e.row))
+            rows.append(e.row);
+    if (rows.isEmpty())
+        return false;
+    const auto cell = [&doc](const CellEdit &e) -> QString * {
+        QStringList &row = doc.m_rows[e.row];
+        return e.column < row.size() ? &row[e.column] : nullptr;
+    };
+    // The rows as they are now, then as they were before the edits (undone newest first).
+    QList<QStringList> now;
+    for (int r : rows)
+        now.append(doc.m_rows[r]);
+    for (qsizetype i = edits.size() - 1; i >= 0; --i)
+        if (QString *text = cell(edits[i]))
+            *text = edits[i].before;
+    QList<forms::TotalsValue> before(sums.size()), after(sums.size());
+    for (int r : rows)
+        AddRowToTotals(r, before);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        doc.m_rows[rows[i]] = now[i];
+    for (int r : rows)
+        AddRowToTotals(r, after);
+    bool changed = false;
+    for (qsizetype c = 0; c < sums.size(); ++c)
+        if (after[c] != before[c]) {
+            sums[c] += after[c] - before[c];
+            changed = true;
+        }
+    return changed;
 }
 
 void CForthView::DrawTotalsRow(CGridDC &dc) {

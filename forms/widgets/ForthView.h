@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class CTqDoc;
+
 class CFormDocument;
 class QListWidget;
 
@@ -99,14 +100,36 @@ protected:
 private:
     // The summed columns of the totals being added up (worked out once per totals line).
     QList<int> m_summedColumns;
-    // The last totals line worked out, with what it was worked out from: adding up every row of
-    // a long form again at each repaint would cost more than the rest of the screen.
+    // A table cell this view changed in its document (SetCellText): the document's revision the
+    // change made, and the cell's texts before and after it.
+    struct CellEdit {
+        const CTqDoc *doc = nullptr;
+        quint64 revision = 0;
+        int row = 0, column = 0;
+        QString before, after;
+    };
+    // The latest few, for the totals to take in alone.
+    QList<CellEdit> m_cellEdits;
+    // The cell edits that made every revision of doc after since up to its current one, oldest
+    // first; false when one of those revisions was another change (rows added or loaded, a cell
+    // changed through the document itself) or is no longer kept.
+    bool CellEditsSince(const CTqDoc &doc, quint64 since, QList<CellEdit> &edits) const;
+    // The last totals line worked out, with its sums and what they were worked out from: adding
+    // up every row of a long form again at each repaint, or after each cell typed, would cost
+    // more than the rest of the screen. Cell edits since are taken in alone (TakeInCellEdits).
     struct TotalsCache {
         bool valid = false;
         const CTqDoc *doc = nullptr;
         quint64 revision = 0;
         int first = 0, end = 0, rows = 0;
         bool printing = false;
+        QList<forms::TotalsValue> sums;
         QStringList texts;
     } m_totalsCache;
+    // Takes the cell edits into the sums of rows [first, end): the rows they touched are taken
+    // out as they were (their cells' earlier texts put back for the moment) and added in as they
+    // are, through AddRowToTotals, so a view that counts only some rows counts them as a pass
+    // over every row would. False when nothing summed changed.
+    bool TakeInCellEdits(CTqDoc &doc, const QList<CellEdit> &edits, int first, int end,
+                         QList<forms::TotalsValue> &sums);
 };

@@ -2,6 +2,7 @@
 #include "forms/widgets/PageSetupDlg.h"
 
 #include "app/LogTask.h"
+#include "app/ProductInfo.h"
 #include "forms/FormPageSettings.h"
 #include "forms/widgets/PageFonts.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -111,7 +112,7 @@ CPageSetupDlg::CPageSetupDlg(CFormPageSettings &settings, int nFlag, QWidget *pa
     : CTqDlg(IDD, parent), m_settings(settings), m_nFlag(nFlag) {
     // Enter confirms.
     m_bEnterMovesFocus = false;
-    setWindowTitle(QStringLiteral("Norvan软件－页面设置"));
+    setWindowTitle(ProductTitle() + QStringLiteral("－页面设置"));
 
     auto *page = new QGroupBox(QStringLiteral("页面(毫米)"), this);
     auto *margins = new QGroupBox(QStringLiteral("页边距(毫米)"), this);

@@ -1,4 +1,4 @@
-// The page setup of a grid form ("Norvan软件－页面设置"): paper width and length, row spacing
+// The page setup of a grid form ("Norvan财务管理－页面设置"): paper width and length, row spacing
 // and the four margins in millimetres with spins, the orientation, a font and colour for each
 // of the four print regions (title, head lines, table, foot lines) and the colours of the table
 // lines and the outer frame.

@@ -766,11 +766,21 @@ void CTqFormView::DrawCurrentCell(CGridDC &dc) {
         return;
     if (m_szCurRegion == kText && !IsRowVisible(m_nCurRow))
         return;
+    QPainter &p = *dc.painter;
+    if (!m_bEditable && m_szCurRegion == kText) {
+        // Nothing is typed into a read-only table: its current cell shows what the other rows
+        // show (a code cell drawn with the account's name, say), framed.
+        p.save();
+        p.fillRect(GetCellRect(m_nCurRow, m_nCurCol, m_szCurRegion, &dc), Qt::white);
+        p.restore();
+        DrawCell(dc, m_nCurRow, m_nCurCol, kText);
+        DrawCellFrame(m_nCurRow, m_nCurCol, m_szCurRegion, &dc, true);
+        return;
+    }
     QString text, pattern;
     int size1 = 0, size2 = 0;
     GetCellInfo(m_nCurRow, m_nCurCol, m_szCurRegion, text, pattern, size1, size2, false);
     const ShownText shown = ComputeShownText(text, m_nCaret);
-    QPainter &p = *dc.painter;
     const int fontHeight = GetRegionFontHeight(m_szCurRegion, false);
     p.save();
     // The whole cell is cleared under the edit text, which is drawn from its first shown byte.
@@ -1002,6 +1012,36 @@ void CTqFormView::OnEditRedo() {
 
 // ---- typing ------------------------------------------------------------------------------------
 
+namespace {
+
+// Digits, with the separators a date or a code may hold.
+bool IsDigitsText(const QString &text) {
+    for (const QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('.') && c != QLatin1Char('/'))
+            return false;
+    return !text.isEmpty();
+}
+
+// Whether a cell holds a whole date or number-like value at the length its input pattern
+// allows: eight digits of a full date, or digits (with date separators) as long as the cell's
+// limit. Words are never taken as whole: a summary at its limit keeps what it has. Typing into
+// such a cell starts a new value, with a key of the same kind (a digit into a date).
+bool IsFullCell(const QString &text, const QString &pattern, int limit1) {
+    if (!IsDigitsText(text))
+        return false;
+    const QString kind = pattern.trimmed();
+    if (kind.startsWith(QLatin1String("TIMESTRING"))) {
+        const int digits =
+            ((limit1 / 100) % 10 ? 4 : 0) + ((limit1 / 10) % 10 ? 2 : 0) + (limit1 % 10 ? 2 : 0);
+        return text.size() >= (digits > 0 ? digits : 8);
+    }
+    if (!kind.startsWith(QLatin1String("STRING")) && kind != QLatin1String("MDBSTRING"))
+        return false;
+    return limit1 > 0 && GbkLength(text) >= limit1;
+}
+
+} // namespace
+
 void CTqFormView::OnChar(unsigned char byte) {
     if (!m_bEditable || GetRowsPerPage(false) == 0 || !CanEditCell(m_nCurRow, m_nCurCol, m_szCurRegion))
         return;
@@ -1033,10 +1073,19 @@ void CTqFormView::OnChar(unsigned char byte) {
     QString inserted = platform::FromGbk(bytes);
     if (pattern.contains(QLatin1String("NUMBER")) && inserted == QStringLiteral("。"))
         inserted = QStringLiteral(".");
-    if (!CheckInputPatternWhileTyping(inserted, text, m_nCaret, pattern, size1, size2))
-        return;
+    int caret = m_nCaret;
+    if (!CheckInputPatternWhileTyping(inserted, text, caret, pattern, size1, size2)) {
+        // A cell already holding a whole value (a full date, a text at its length) takes what is
+        // typed as the start of a new value; anything else is refused with a sound.
+        if (!IsFullCell(text, pattern, size1) || !IsDigitsText(inserted) ||
+            !CheckInputPatternWhileTyping(inserted, QString(), 0, pattern, size1, size2)) {
+            QApplication::beep();
+            return;
+        }
+        text.clear();
+        caret = 0;
+    }
     const int step = GbkLength(inserted);
-    const int caret = m_nCaret;
     m_nAnchorCaret = caret + step;
     SetCellText(m_nCurRow, m_nCurCol, m_szCurRegion, GbkInsertAt(text, caret, inserted));
     SetCurrentCell(m_nCurRow, m_nCurCol, caret + step, m_szCurRegion);
@@ -1906,7 +1955,41 @@ bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {
         return false;
     info.SetMaxPage(pages);
     platform::SetPrintOrientation(selection, m_page.PageCopies == 0);
-    return platform::DoPreparePrinting(info);
+    if (!platform::DoPreparePrinting(info))
+        return false;
+    return FitPageToPrintedPaper(info, selection);
+}
+
+bool CTqFormView::FitPageToPrintedPaper(platform::PrintInfo &info, platform::PrinterSelection &selection) {
+    // The print dialog may have put another paper or orientation in: the page is laid out on the
+    // paper that is printed, so that no column runs off its edge. The form keeps its own page;
+    // PrintForm puts it back once printing ends.
+    const platform::PrinterMode &mode = selection.Mode();
+    const bool landscape = mode.orientation == platform::DMORIENT_LANDSCAPE;
+    const int across = landscape ? mode.paperLength : mode.paperWidth;
+    const int down = landscape ? mode.paperWidth : mode.paperLength;
+    if (across <= 0 || down <= 0 ||
+        (qAbs(across - m_page.PageWidth) <= 1 && qAbs(down - m_page.PageLength) <= 1))
+        return true;
+    if (!m_printedPage)
+        m_printedPage = std::make_pair(m_page.PageWidth, m_page.PageLength);
+    m_page.PageWidth = across;
+    m_page.PageLength = down;
+    const QPair<int, int> border = selection.PrinterMargins();
+    SetPrinterMargins(border.first, border.second);
+    InvalidateLayout();
+    OnPrintedPaperChanged();
+    InvalidateLayout();
+    const int pages = GetPageCount(true);
+    if (pages == 0) {
+        platform::ShowMessage(QStringLiteral("行距太大，或纸张太小！"), platform::MB_ICONERROR);
+        return false;
+    }
+    const bool wholeRange = info.toPage >= info.maxPage;
+    info.SetMaxPage(pages);
+    info.fromPage = qBound(info.minPage, info.fromPage, info.maxPage);
+    info.toPage = wholeRange ? info.maxPage : qBound(info.minPage, info.toPage, info.maxPage);
+    return true;
 }
 
 void CTqFormView::OnPrepareDC(platform::PrintContext &, platform::PrintInfo *info) {
@@ -1964,6 +2047,11 @@ void CTqFormView::PrintForm(bool direct, bool preview) {
         platform::RunPrintPreview(printable, PrinterSelection(), info, this);
     else
         platform::RunPrintLoop(printable, PrinterSelection(), info, window());
+    if (m_printedPage) {
+        m_page.PageWidth = m_printedPage->first;
+        m_page.PageLength = m_printedPage->second;
+        m_printedPage.reset();
+    }
     // The screen keeps its own scales; the printer's stay for the next print.
     UpdateScrollSizes(true);
 }

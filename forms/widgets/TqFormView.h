@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QImage;
 class QMenu;
@@ -152,6 +154,11 @@ public:
     void OnFilePageSetup();
     // The checks and scales before printing; false refuses the print.
     virtual bool OnPreparePrinting(platform::PrintInfo &info);
+    // After the print dialog: lays the page out on the paper and orientation chosen there when they
+    // differ from the form's page, and counts the pages again. False when no row fits.
+    bool FitPageToPrintedPaper(platform::PrintInfo &info, platform::PrinterSelection &selection);
+    // The page was laid out on another paper after the print dialog (rows per page may differ).
+    virtual void OnPrintedPaperChanged() {}
     // Before each printed page: whether the page is printed.
     virtual void OnPrepareDC(platform::PrintContext &dc, platform::PrintInfo *info);
     // The first table row of the page a pass of the print loop prints.
@@ -256,6 +263,8 @@ protected:
     bool m_bInitialised = false;
 
 private:
+    // The form's own page size while a print lays the page out on another paper.
+    std::optional<std::pair<int, int>> m_printedPage;
     struct ShownText {
         int first = 0;  // first shown byte
         int end = 0;    // end of the shown bytes

@@ -74,8 +74,18 @@ void OnSqlMaintenance(CFrameworkApp &app) {
 }
 
 void OnRelogin(CFrameworkApp &app) {
+    IMainFrame *frame = app.GetMainFrame();
+    const int tab = frame ? frame->GetSelectedTab() : -1;
     if (!app.OpenYearFile(QString()))
         return;
+    // The information box tells the new session's story only.
+    if (CTqMainFrm *main = GetTqMainFrm())
+        main->ClearActionReports();
+    // The operator stays on the module he was working in.
+    if (frame && tab >= 0 && tab < frame->GetTabCount()) {
+        frame->SelectTab(tab);
+        return;
+    }
     app.RestoreModuleTab();
 }
 

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -287,6 +288,7 @@ void CLoginDlg::FillAccountSetList(const QMap<int, QStringList> &yearFiles) {
         return;
     }
     m_strYear = m_comboYear->currentText();
+    QList<QStringList> rows;
     for (const QString &file : yearFiles.value(m_strYear.toInt())) {
         CLoginSession probe;
         try {
@@ -297,8 +299,20 @@ void CLoginDlg::FillAccountSetList(const QMap<int, QStringList> &yearFiles) {
         } catch (const platform::DbError &) {
             continue;
         }
-        m_list->AppendItem({probe.GetUnitName(), probe.GetSupervisor(), probe.GetFilePath()}, 0);
+        rows.append({probe.GetUnitName(), probe.GetSupervisor(), probe.GetFilePath()});
         probe.CloseDatabase();
+    }
+    // The icon views show the first column only: account sets of one unit name (new sets are
+    // all "××单位") are told apart by their folder's name.
+    QHash<QString, int> names;
+    for (const QStringList &row : std::as_const(rows))
+        ++names[row[0]];
+    for (QStringList &row : rows) {
+        if (names.value(row[0]) > 1)
+            row[0] += QStringLiteral("（%1）").arg(QFileInfo(row[2]).dir().dirName());
+        m_list->AppendItem(row, 0);
+        m_list->topLevelItem(m_list->topLevelItemCount() - 1)
+            ->setToolTip(0, QDir::toNativeSeparators(row[2]));
     }
     m_list->SetViewType(m_list->GetViewType()); // icons for the new rows
     int select = -1;
@@ -420,7 +434,14 @@ void CLoginDlg::OnNew() {
     QString folder, year;
     if (!RunNewYearFile(this, root + QStringLiteral("/账套1"), folder, year))
         return;
-    ShowChosenFile(folder, folder + year + QLatin1Char('.') + m_strExtension, year);
+    // The group keeps its place: the list goes on showing all its account sets, the new one
+    // chosen. A set made outside the group shows from its own parent folder.
+    const QString made = CleanLoginPath(folder);
+    const QString group = made.compare(root, Qt::CaseInsensitive) == 0 ||
+                                  made.startsWith(root + QLatin1Char('/'), Qt::CaseInsensitive)
+                              ? root
+                              : QFileInfo(made).dir().path();
+    ShowChosenFile(group, folder + year + QLatin1Char('.') + m_strExtension, year);
 }
 
 void CLoginDlg::ShowChosenFile(const QString &root, const QString &filePath, const QString &year) {

@@ -85,15 +85,34 @@ CTqMainFrm::~CTqMainFrm() {
         platform::SetActionReceiver(nullptr);
 }
 
-void CTqMainFrm::ShowActionReport(const QString &text) {
+void CTqMainFrm::ShowActionReport(const QString &text, bool continuesWork) {
+    // The frame's status bar is hidden while a document window is open: the document's own bar
+    // says it too.
     if (platform::StatusBar *status = GetStatusBar())
-        status->SetPaneText(0, text);
+        status->SetMessage(text);
+    if (platform::ChildFrame *child = MDIGetActive())
+        if (platform::StatusBar *status = child->GetStatusBar())
+            status->SetMessage(text);
     if (!m_pOutBox)
         return;
+    if (!continuesWork)
+        m_pOutBox->MarkOlder();
     QListWidget *list = m_pOutBox->GetInfoList();
     list->addItem(text);
     list->scrollToBottom();
     Bars().Show(ID_INFO_BOX, true);
+}
+
+void CTqMainFrm::BeginWork() {
+    if (m_pOutBox)
+        m_pOutBox->MarkOlder();
+}
+
+void CTqMainFrm::ClearActionReports() {
+    if (m_pOutBox)
+        m_pOutBox->Clear();
+    if (platform::StatusBar *status = GetStatusBar())
+        status->SetMessage(QString());
 }
 
 bool CTqMainFrm::Create() {
@@ -333,6 +352,12 @@ void CTqMainFrm::OnActiveChildChanged(platform::ChildFrame *pActive) {
         ShowTemplateBox(true);
     }
     m_bHadChild = pActive != nullptr;
+    // Another document window brings other work: what the box says belongs to the former.
+    // A window that only lost the focus for a while (a message box) and got it back does not.
+    if (pActive && pActive != m_pLastWorkWindow) {
+        BeginWork();
+        m_pLastWorkWindow = pActive;
+    }
     for (const QMetaObject::Connection &c : std::as_const(m_childTitle))
         disconnect(c);
     m_childTitle.clear();

@@ -13,6 +13,8 @@
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/View.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -87,8 +89,15 @@ public:
 
     CTqTemplateBox *TemplateBox() const { return m_pTemplateBox; }
     COutBox *OutBox() const { return m_pOutBox; }
-    // Shows what a command did in pane 0 of the status bar and at the end of the information box.
-    void ShowActionReport(const QString &text);
+    // Shows what a command did in pane 0 of the status bar (the frame's and the active
+    // document window's) and at the end of the information box. The lines already in the box
+    // are marked as older, unless the report ends work that BeginWork started and that wrote
+    // lines of its own.
+    void ShowActionReport(const QString &text, bool continuesWork = false);
+    // Marks what the information box holds as older: new work begins.
+    void BeginWork();
+    // Empties the information box and the status bar's message (a new login).
+    void ClearActionReports();
     QToolBar *ToolBar() const { return m_pToolBar; }
     CMdiClient &MdiClient() { return m_mdiClient; }
 
@@ -110,6 +119,8 @@ private:
     QString m_strBaseTitle;
     std::unique_ptr<QMenu> m_pModuleMenu;
     bool m_bHadChild = false;
+    // The document window whose work the information box tells of.
+    QPointer<platform::ChildFrame> m_pLastWorkWindow;
     // The active document window's renames and state changes, which retitle the frame.
     QList<QMetaObject::Connection> m_childTitle;
 };

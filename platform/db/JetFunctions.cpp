@@ -3,11 +3,14 @@
 
 #include "platform/db/JetSql.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/DecimalRounding.h"
 
 #include <QString>
 #include <cmath>
+#include <cstdint>
 #include <sqlite3.h>
 #include <string_view>
+#include <utility>
 
 namespace platform::jet {
 
@@ -386,6 +389,32 @@ void FnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
         sqlite3_result_double(ctx, r);
 }
 
+// money_cents(x), money_units(x): a stored amount in whole cents, a quantity in ten-thousandths,
+// rounded half away from zero as the exact money types round (the function's user data holds the
+// decimals). NULL stays NULL; a text counts as the number Val reads from it. The summary triggers
+// call these for every line written, so the common case (a stored double or an integer) takes
+// no detour.
+void FnMoneyUnits(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    const int decimals = int(reinterpret_cast<std::intptr_t>(sqlite3_user_data(ctx)));
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 whole = sqlite3_value_int64(argv[0]);
+        const sqlite3_int64 scale = decimals == 2 ? 100 : 10000;
+        // Whole numbers beyond the range saturate, as the exact types do.
+        const sqlite3_int64 limit = INT64_MAX / scale;
+        return sqlite3_result_int64(ctx, whole > limit    ? INT64_MAX
+                                         : whole < -limit ? -INT64_MAX
+                                                          : whole * scale);
+    }
+    case SQLITE_TEXT:
+        return sqlite3_result_int64(ctx, UnitsFromDouble(Val(TextArg(argv[0])), decimals));
+    default:
+        return sqlite3_result_int64(ctx, UnitsFromDouble(sqlite3_value_double(argv[0]), decimals));
+    }
+}
+
 void FnCLng(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
@@ -549,6 +578,16 @@ int RegisterFunctions(sqlite3 *db) {
     for (const auto &f : fns) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                                   nullptr, f.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    // Money into whole units by the one rounding rule. The summary triggers of the year files call
+    // them: a connection without them cannot write voucher lines, so every connection the program
+    // opens registers them here.
+    for (const auto &[name, decimals] : {std::pair{"money_cents", 2}, std::pair{"money_units", 4}}) {
+        const int rc = sqlite3_create_function_v2(
+            db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+            reinterpret_cast<void *>(std::intptr_t(decimals)), FnMoneyUnits, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return rc;
     }

@@ -2,6 +2,11 @@
 //
 // The translated SQL calls them as jet_val, jet_like, jet_text ... Built-in SQLite functions are
 // used wherever they give Jet's result (substr for Mid and Left, length for Len, trim ...).
+//
+// Beside them, money_cents and money_units (Money_Cents, Money_Units in the Jet dialect) turn an
+// amount into cents and a quantity into ten-thousandths by the money types' rounding. The year
+// files' summary triggers call them, so a tool that has not registered them (the sqlite3 command
+// line) can read a year file but not write its voucher lines.
 #pragma once
 
 struct sqlite3;

@@ -265,13 +265,29 @@ QString Writer::Func(const Node &n, const Scope *scope) {
         const char *sqlite;
         int lo, hi;
     } custom[] = {
-        {"VAL", "jet_val", 1, 1},       {"STR", "jet_str", 1, 1},         {"CSTR", "jet_cstr", 1, 1},
-        {"INSTR", "jet_instr", 2, 4},   {"SPACE", "jet_space", 1, 1},     {"INT", "jet_int", 1, 1},
-        {"FIX", "jet_fix", 1, 1},       {"ROUND", "jet_round", 1, 2},     {"CINT", "jet_clng", 1, 1},
-        {"CLNG", "jet_clng", 1, 1},     {"CDBL", "jet_cdbl", 1, 1},       {"CSNG", "jet_cdbl", 1, 1},
-        {"CCUR", "jet_cdbl", 1, 1},     {"STRCOMP", "jet_strcomp", 2, 3}, {"SGN", "jet_sgn", 1, 1},
-        {"SQR", "jet_sqr", 1, 1},       {"CHR", "jet_chr", 1, 1},         {"ASC", "jet_asc", 1, 1},
+        {"VAL", "jet_val", 1, 1},
+        {"STR", "jet_str", 1, 1},
+        {"CSTR", "jet_cstr", 1, 1},
+        {"INSTR", "jet_instr", 2, 4},
+        {"SPACE", "jet_space", 1, 1},
+        {"INT", "jet_int", 1, 1},
+        {"FIX", "jet_fix", 1, 1},
+        {"ROUND", "jet_round", 1, 2},
+        {"CINT", "jet_clng", 1, 1},
+        {"CLNG", "jet_clng", 1, 1},
+        {"CDBL", "jet_cdbl", 1, 1},
+        {"CSNG", "jet_cdbl", 1, 1},
+        {"CCUR", "jet_cdbl", 1, 1},
+        {"STRCOMP", "jet_strcomp", 2, 3},
+        {"SGN", "jet_sgn", 1, 1},
+        {"SQR", "jet_sqr", 1, 1},
+        {"CHR", "jet_chr", 1, 1},
+        {"ASC", "jet_asc", 1, 1},
         {"STRING", "jet_string", 2, 2},
+        // Not Jet's: a stored amount in whole cents, a quantity in ten-thousandths, rounded half
+        // away from zero as the exact money types round. Sums of money add these.
+        {"MONEY_CENTS", "money_cents", 1, 1},
+        {"MONEY_UNITS", "money_units", 1, 1},
     };
     for (const auto &c : custom)
         if (name == QLatin1String(c.jet)) {

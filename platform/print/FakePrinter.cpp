@@ -3,12 +3,13 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 
 namespace platform {
 
 namespace {
 
-// A paint device that keeps only the texts drawn on it.
+// A paint device that keeps only the texts and the straight lines drawn on it.
 class TextEngine : public QPaintEngine {
 public:
     TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
@@ -17,11 +18,17 @@ public:
     void updateState(const QPaintEngineState &state) override {
         if (state.state() & QPaintEngine::DirtyTransform)
             transform = state.transform();
+        if (state.state() & QPaintEngine::DirtyPen)
+            pen = state.pen();
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    // Shapes are not kept; without this the engine's two default polygon calls call each other
-    // for ever when a page holds a rectangle or polygon.
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    // Lines reach the engine as two-point polylines. Other shapes are not kept; without this the
+    // engine's two default polygon calls call each other for ever when a page holds a rectangle
+    // or polygon.
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override {
+        if (mode == PolylineMode && count == 2)
+            lines.append({transform.map(QLineF(points[0], points[1])), pen.color(), pen.widthF()});
+    }
     void drawPath(const QPainterPath &) override {} // clipped fills: only the texts matter
     void drawTextItem(const QPointF &at, const QTextItem &item) override {
         texts << item.text();
@@ -30,7 +37,9 @@ public:
     Type type() const override { return QPaintEngine::User; }
     QStringList texts;
     QList<QPointF> places;
+    QList<platform::FakePrinter::DrawnLine> lines;
     QTransform transform;
+    QPen pen;
 };
 
 class TextDevice : public QPaintDevice {
@@ -68,12 +77,24 @@ QStringList FakePrinter::Page::Texts() const {
     return texts;
 }
 
-QList<FakePrinter::PlacedText> FakePrinter::Page::PlacedTexts() const {
-    TextDevice device;
+namespace {
+void Replay(const QPicture &picture, TextDevice &device) {
     QPainter painter(&device);
     QPicture copy = picture; // play() is not const
     copy.play(&painter);
     painter.end();
+}
+} // namespace
+
+QList<FakePrinter::DrawnLine> FakePrinter::Page::Lines() const {
+    TextDevice device;
+    Replay(picture, device);
+    return device.engine.lines;
+}
+
+QList<FakePrinter::PlacedText> FakePrinter::Page::PlacedTexts() const {
+    TextDevice device;
+    Replay(picture, device);
     QList<PlacedText> placed;
     for (int i = 0; i < device.engine.texts.size(); ++i)
         placed.append({device.engine.texts[i], device.engine.places.value(i)});

@@ -1,10 +1,12 @@
 // A printer for tests: a fixed paper list, resolution and unprintable border; every page is
-// recorded as a picture, together with the texts drawn on it, so tests can check what a
-// layout printed without a printer or a file.
+// recorded as a picture, together with the texts and straight lines drawn on it, so tests can
+// check what a layout printed without a printer or a file.
 #pragma once
 
 #include "platform/print/Printer.h"
 
+#include <QColor>
+#include <QLineF>
 #include <QList>
 #include <QPicture>
 #include <QPointF>
@@ -18,11 +20,18 @@ public:
         QString text;
         QPointF at; // where its base line starts, in printer dots
     };
+    struct DrawnLine {
+        QLineF line; // in printer dots
+        QColor colour;
+        qreal width = 0;
+    };
     struct Page {
         QPicture picture;
         // The texts drawn on the page, in drawing order.
         QStringList Texts() const;
         QList<PlacedText> PlacedTexts() const;
+        // The straight lines drawn on the page (not rectangles or paths), in drawing order.
+        QList<DrawnLine> Lines() const;
     };
     struct Document {
         QString name;

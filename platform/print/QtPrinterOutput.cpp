@@ -1,6 +1,8 @@
 // Painting print pages onto a QPrinter.
 #include "platform/print/QtPrinterOutput.h"
 
+#include "platform/print/PdfTextMap.h"
+
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -58,7 +60,12 @@ bool QtPrinterOutput::EndPage() {
 bool QtPrinterOutput::EndDoc() {
     if (m_inPage)
         EndPage();
-    return m_painter.isActive() && m_painter.end();
+    if (!m_painter.isActive() || !m_painter.end())
+        return false;
+    // A PDF file gives back the printed characters when its text is copied or searched.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        return RestoreMappedCharactersInFile(m_printer->outputFileName());
+    return true;
 }
 
 void QtPrinterOutput::AbortDoc() {

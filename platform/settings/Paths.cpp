@@ -108,6 +108,45 @@ bool SameFileName(const QString &a, const QString &b) {
                .compare(QDir::cleanPath(FromWindowsPath(b)), Qt::CaseInsensitive) == 0;
 }
 
+QString ResolveNamedFile(const QString &path) {
+    if (path.isEmpty())
+        return path;
+    const QString cleaned = QDir::cleanPath(FromWindowsPath(path));
+    if (QFileInfo::exists(cleaned))
+        return cleaned;
+    // Element by element: the names a formula or a report carries were often typed on a system
+    // that ignores case, and the files beside this year file may be spelt otherwise.
+    const QStringList elements = cleaned.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString found = cleaned.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    const auto join = [](const QString &folder, const QString &name) -> QString {
+        if (folder.isEmpty())
+            return name;
+        return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    };
+    for (int i = 0; i < elements.size(); ++i) {
+        QString next = join(found, elements[i]);
+        if (!QFileInfo::exists(next)) {
+            const QDir folder(found.isEmpty() ? QStringLiteral(".") : found);
+            QStringList matches;
+            if (QFileInfo(folder.path()).isDir()) {
+                for (const QString &entry :
+                     folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                    if (entry.compare(elements[i], Qt::CaseInsensitive) == 0)
+                        matches << entry;
+            }
+            if (matches.size() != 1) {
+                // Not there, or not one answer: the rest stays as written.
+                for (int j = i + 1; j < elements.size(); ++j)
+                    next = join(next, elements[j]);
+                return next;
+            }
+            next = join(found, matches.first());
+        }
+        found = next;
+    }
+    return found;
+}
+
 QString ComputerName() {
     return QSysInfo::machineHostName();
 }

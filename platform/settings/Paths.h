@@ -40,6 +40,12 @@ QString FromWindowsPath(const QString &path);
 bool HasExtension(const QString &path, const QString &ext);
 // Same names, ignoring case: file names the program writes and reads compare without case.
 bool SameFileName(const QString &a, const QString &b);
+// A file named by a user's text (a formula's file argument, a report or sub-table reference, a
+// summary program's folders), found the way the operator meant it: "\" and "/" both separate,
+// "." and ".." are taken out of the text itself (so "2026.hsd\..\2025.hsd" is the file beside
+// 2026.hsd, whatever 2026.hsd is), and an element that is not found as written is the one entry
+// of its folder that differs from it in case only. What cannot be found stays as written.
+QString ResolveNamedFile(const QString &path);
 
 // The computer's host name and the login name of the user ("" when unknown).
 QString ComputerName();

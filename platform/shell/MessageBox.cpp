@@ -2,11 +2,18 @@
 #include "platform/shell/MessageBox.h"
 
 #include "platform/shell/Headless.h"
+#include "platform/shell/MessageBoxWindow.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -71,21 +78,47 @@ int MessageBox(const QString &text, const QString &caption, unsigned style, QWid
     if (!parent)
         parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                    : QApplication::activeWindow();
-    QMessageBox box(IconOf(style), shownCaption, text, QMessageBox::NoButton, parent);
+    MessageBoxWindow window = BuildMessageBox(text, shownCaption, style, parent);
+    window.box->exec();
+    const int index = window.buttons.indexOf(window.box->clickedButton());
+    return index >= 0 ? window.answers[index] : MessageBoxEscapeAnswer(style);
+}
+
+int TitleBarWidth(const QString &caption, const QWidget &window) {
+    // Title bars draw their text in a heavier, often larger font than the window's: a quarter
+    // more than the window's font measures covers the usual ones.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(caption) * 5 / 4;
+    const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 24);
+    // The window's icon at the left, close (and room for two more buttons) at the right.
+    return text + 4 * bar + 32;
+}
+
+MessageBoxWindow BuildMessageBox(const QString &text, const QString &caption, unsigned style,
+                                 QWidget *parent) {
+    MessageBoxWindow window;
+    window.box = std::make_unique<QMessageBox>(IconOf(style), caption, text, QMessageBox::NoButton, parent);
+    QMessageBox &box = *window.box;
     const QList<ButtonDef> buttonDefs = ButtonsOf(style);
-    QList<QAbstractButton *> buttons;
-    for (const ButtonDef &button : buttonDefs)
-        buttons << box.addButton(QString::fromUtf8(button.text), button.role);
+    for (const ButtonDef &button : buttonDefs) {
+        window.buttons << box.addButton(QString::fromUtf8(button.text), button.role);
+        window.answers << button.answer;
+    }
     const int def = int((style & MB_DEFMASK) >> 8);
-    if (def < buttons.size())
-        box.setDefaultButton(static_cast<QPushButton *>(buttons[def]));
+    if (def < window.buttons.size())
+        box.setDefaultButton(static_cast<QPushButton *>(window.buttons[def]));
     const int escape = MessageBoxEscapeAnswer(style);
     for (int i = 0; i < buttonDefs.size(); ++i)
         if (buttonDefs[i].answer == escape)
-            box.setEscapeButton(buttons[i]);
-    box.exec();
-    const int index = buttons.indexOf(box.clickedButton());
-    return index >= 0 ? buttonDefs[index].answer : escape;
+            box.setEscapeButton(window.buttons[i]);
+    // QMessageBox sizes itself from its text and ignores a minimum width: a spacer across its
+    // grid holds it open wide enough for the title.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(TitleBarWidth(caption, box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    return window;
 }
 
 namespace {

@@ -60,8 +60,17 @@ int StatusBar::PaneWidth(int index) const {
 void StatusBar::ShowIdleMessage() {
     if (m_panes.isEmpty())
         return;
+    if (!m_message.isEmpty()) {
+        m_panes[0]->setText(m_message);
+        return;
+    }
     const QString idle = resources::LoadString(AFX_IDS_IDLEMESSAGE);
     m_panes[0]->setText(idle.isEmpty() ? QStringLiteral("就绪") : idle);
+}
+
+void StatusBar::SetMessage(const QString &text) {
+    m_message = text;
+    ShowIdleMessage();
 }
 
 } // namespace platform

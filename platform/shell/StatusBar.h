@@ -22,12 +22,16 @@ public:
     // Width in characters of the average width of the bar's font.
     void SetPaneWidth(int index, int chars);
     int PaneWidth(int index) const;
-    // The idle text ("就绪") in pane 0.
+    // The resting text of pane 0: the last message set with SetMessage, else the idle text
+    // ("就绪"). Menu prompts come and go over it.
     void ShowIdleMessage();
+    // What the last command did: shown in pane 0 and kept there when a menu prompt ends.
+    void SetMessage(const QString &text);
 
 private:
     QList<QLabel *> m_panes;
     QList<int> m_ids;
+    QString m_message;
 };
 
 } // namespace platform

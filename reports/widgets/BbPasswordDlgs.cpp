@@ -1,5 +1,6 @@
 #include "reports/widgets/BbPasswordDlgs.h"
 
+#include "app/ProductInfo.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbDoc.h"
 #include "ui/widgets/FilterEdit.h"
@@ -10,6 +11,10 @@
 #include <QPushButton>
 
 namespace {
+
+const QString kPasswordPurpose =
+    QStringLiteral("只读权限密码限制在本程序中打开这张报表，修改权限密码限制在本程序中修改它。"
+                   "密码不给报表加密：不用本程序，文件的内容不要密码也能读出。");
 
 CFilterEdit *PasswordEdit(QWidget *parent) {
     auto *edit = new CFilterEdit(parent);
@@ -54,7 +59,7 @@ bool CPasswordCheckDlg::CommitData() {
     if (typed.isEmpty() || !CTqbbDoc::PasswordMatches(typed, m_expected)) {
         platform::ShowMessage(typed.isEmpty() ? QStringLiteral("请输入密码以进行验证。密码应区分大小写字母。")
                                               : QStringLiteral("输入的密码不正确。密码应区分大小写字母。"),
-                              platform::MB_ICONERROR, QStringLiteral("Norvan软件"));
+                              platform::MB_ICONERROR, ProductTitle());
         Refocus(m_edit);
         return false;
     }
@@ -70,10 +75,10 @@ CPasswordConfirmDlg::CPasswordConfirmDlg(const QString &read, const QString &wri
     auto *readLabel = new QLabel(QStringLiteral("&R.确认只读权限密码:"), this);
     writeLabel->setBuddy(m_editWrite);
     readLabel->setBuddy(m_editRead);
-    auto *warning =
-        new QLabel(QStringLiteral("    警告：设置了密码之后，必须保存文件一次，以便使所设置的密码有效。"
-                                  "并且要牢牢记住密码，一旦忘记了密码，将永远无法打开这个文件。"),
-                   this);
+    auto *warning = new QLabel(
+        QStringLiteral("    警告：设置了密码之后，必须保存文件一次，以便使所设置的密码有效。"
+                       "并且要牢牢记住密码，一旦忘记了密码，在本程序中将无法再打开或修改这张报表。"),
+        this);
     warning->setWordWrap(true);
     grid->addWidget(writeLabel, 0, 0);
     grid->addWidget(m_editWrite, 0, 1);
@@ -98,7 +103,12 @@ CPasswordSetDlg::CPasswordSetDlg(const QString &fileName, const QString &read, c
                                  QWidget *parent)
     : CTqDlg(IDD, parent), m_newRead(read), m_newWrite(write), m_formerRead(read), m_formerWrite(write) {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("设置密码可以确保文件的所有权"), this), 0, 0, 1, 2);
+    // The passwords are checked by this program only; the operator must not take them for a
+    // protection of the file's contents.
+    auto *purpose = new QLabel(kPasswordPurpose, this);
+    purpose->setObjectName(QStringLiteral("purpose"));
+    purpose->setWordWrap(true);
+    grid->addWidget(purpose, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("文件:"), this), 1, 0);
     grid->addWidget(new QLabel(fileName, this), 1, 1);
     m_editWrite = PasswordEdit(this);

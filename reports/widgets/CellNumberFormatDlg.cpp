@@ -1,6 +1,7 @@
 #include "reports/widgets/CellNumberFormatDlg.h"
 
 #include "app/AmountText.h"
+#include "app/ProductInfo.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -99,7 +100,7 @@ CCellNumberFormatDlg::CCellNumberFormatDlg(int least, int most, bool same, QWidg
         m_bText = true;
         m_nLeast = m_nMost = 0;
     }
-    setWindowTitle(QStringLiteral("Norvan软件"));
+    setWindowTitle(ProductTitle());
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("单 元 数 据 格 式"), this);
     heading->setAlignment(Qt::AlignCenter);

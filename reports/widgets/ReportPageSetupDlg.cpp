@@ -1,6 +1,7 @@
 #include "reports/widgets/ReportPageSetupDlg.h"
 
 #include "app/GeneralTools.h"
+#include "app/ProductInfo.h"
 #include "app/ReportCells.h"
 #include "platform/message/MessageService.h"
 
@@ -50,7 +51,7 @@ private:
 CReportPageSetupDlg::CReportPageSetupDlg(const CTqbbData &data, QWidget *parent)
     : CTqDlg(IDD, parent), m_nRowCount(data.nRowNum), m_nColumnCount(data.nColNum),
       m_heights(data.arRowHeight), m_widths(data.arColWidth) {
-    setWindowTitle(QStringLiteral("Norvan软件--页面设置"));
+    setWindowTitle(ProductTitle() + QStringLiteral("--页面设置"));
     for (int r = 0; r < m_nRowCount && r < m_heights.size(); ++r)
         m_nHeightSum += m_heights.at(r);
     for (int c = 0; c < m_nColumnCount && c < m_widths.size(); ++c)
@@ -383,7 +384,7 @@ void CReportPageSetupDlg::LeaveLength(QLineEdit *edit) {
 }
 
 bool CReportPageSetupDlg::Refuse(const QString &message, QWidget *focus) {
-    platform::ShowMessage(message, platform::MB_ICONWARNING, QStringLiteral("Norvan软件"));
+    platform::ShowMessage(message, platform::MB_ICONWARNING, ProductTitle());
     focus->setFocus();
     if (auto *edit = qobject_cast<QLineEdit *>(focus))
         edit->selectAll();

@@ -1,4 +1,4 @@
-// "Norvan软件--页面设置": a report's paper, margins, fixed reference rows and columns, print zoom,
+// "Norvan财务管理--页面设置": a report's paper, margins, fixed reference rows and columns, print zoom,
 // manual page breaks, orientation and print order. It shows the paper's own sides (a landscape
 // sheet keeps its portrait width and length) in millimetres or centimetres and checks the
 // whole layout on OK before anything is stored.

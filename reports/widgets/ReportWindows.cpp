@@ -1,15 +1,18 @@
 #include "reports/widgets/ReportWindows.h"
 
 #include "app/FrameworkApp.h"
+#include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/DocTemplate.h"
+#include "platform/shell/FileChooser.h"
 #include "platform/shell/MdiFrame.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/ShellApp.h"
+#include "platform/shell/StatusBar.h"
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbDataType.h"
 #include "reports/widgets/BbPasswordDlgs.h"
@@ -20,6 +23,7 @@
 #include "reports/widgets/TqbbView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,10 +32,55 @@
 
 // --- the window-side document ---
 
+namespace {
+
+// What the last save of the report stored: "已存盘：报表(3)名称", with "\子表号" for a
+// sub-table, or the file written.
+QString SavedReport(const CTqbbDoc &report) {
+    if (report.m_nStorage != CTqbbDoc::StorageFile) {
+        QString name =
+            QStringLiteral("报表(%1)%2").arg(QString::number(report.m_nReportNo), report.m_data.sNa);
+        if (report.m_bSubTable)
+            name += QLatin1Char('\\') + report.m_strSubNo;
+        return QStringLiteral("已存盘：") + name;
+    }
+    const QString path = report.m_bSubTable && !report.m_strSubTablePath.isEmpty() ? report.m_strSubTablePath
+                                                                                   : report.m_strReportPath;
+    return QStringLiteral("已存盘：") + QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
 CReportDocument::CReportDocument() {
+    const auto canSave = [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->CanSave()); };
     OnCommand(platform::ID_FILE_SAVE, [this] { DoFileSave(); });
-    OnUpdateCommand(platform::ID_FILE_SAVE,
-                    [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->CanSave()); });
+    OnUpdateCommand(platform::ID_FILE_SAVE, canSave);
+    // Save as always asks where to: a file, or a number in the year file.
+    OnCommand(platform::ID_FILE_SAVE_AS, [this] {
+        if (m_model && m_model->CanSave() && m_model->SaveReport(QString(), -1))
+            AfterSave();
+    });
+    OnUpdateCommand(platform::ID_FILE_SAVE_AS, canSave);
+    OnCommand(kCmdSaveAsText, [this] {
+        if (m_model && m_model->CanSave())
+            m_model->SaveAsText();
+    });
+    OnUpdateCommand(kCmdSaveAsText, canSave);
+    // The storage the next save goes to; the title says which.
+    for (const auto &[id, kind] : {std::pair{kCmdStoreAsFile, int(CTqbbDoc::StorageFile)},
+                                   std::pair{kCmdStoreInDatabase, int(CTqbbDoc::StorageDatabase)}}) {
+        OnCommand(id, [this, kind] {
+            if (!m_model)
+                return;
+            m_model->SetStorageKind(kind);
+            SetTitle(m_model->GetTitle());
+        });
+        OnUpdateCommand(id, [this, kind](platform::CmdUI &ui) {
+            ui.Enable(m_model != nullptr);
+            ui.SetCheck(m_model &&
+                        (m_model->m_nStorage == CTqbbDoc::StorageFile) == (kind == CTqbbDoc::StorageFile));
+        });
+    }
 }
 CReportDocument::~CReportDocument() = default;
 
@@ -56,6 +105,8 @@ bool CReportDocument::SaveModified() {
 }
 
 bool CReportDocument::DoFileSave() {
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->BeginWork();
     const bool saved = m_model && m_model->DoFileSave();
     if (saved)
         AfterSave();
@@ -63,6 +114,12 @@ bool CReportDocument::DoFileSave() {
 }
 
 void CReportDocument::AfterSave() {
+    const QString saved = SavedReport(*m_model);
+    if (CTqMainFrm *frame = GetTqMainFrm())
+        frame->ShowActionReport(saved, true);
+    for (platform::ChildFrame *window : GetFrames())
+        if (platform::StatusBar *status = window->GetStatusBar())
+            status->SetMessage(saved);
     if (m_model->GetTitle() != GetTitle())
         SetTitle(m_model->GetTitle());
     if (m_model->m_nStorage == CTqbbDoc::StorageDatabase && m_model->m_nReportNo >= 0)
@@ -98,10 +155,8 @@ public:
     }
     QString ChooseSaveFile(const QString &filter, const QString &defaultExtension,
                            const QString &proposedName) override {
-        QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("另存为"), proposedName, filter);
-        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += QLatin1Char('.') + defaultExtension;
-        return path;
+        return platform::GetSaveFileName({QStringLiteral("另存为"), filter, defaultExtension, proposedName},
+                                         QApplication::activeWindow());
     }
     QList<const CTqbbDoc *> OpenDocuments() const override { return m_windows.OpenReports(); }
 
@@ -251,7 +306,13 @@ void RegisterReportResources() {
              {MenuItem::Command(platform::ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N")),
               MenuItem::Command(platform::ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O")),
               MenuItem::Command(platform::ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S")),
-              MenuItem::Command(platform::ID_FILE_CLOSE, QStringLiteral("关闭(&C)")), MenuItem::Separator(),
+              MenuItem::Command(platform::ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)...")),
+              MenuItem::Command(CReportDocument::kCmdSaveAsText, QStringLiteral("保存成文本文档 ...")),
+              MenuItem::Separator(),
+              MenuItem::Command(CReportDocument::kCmdStoreAsFile, QStringLiteral("表保存格式：文件")),
+              MenuItem::Command(CReportDocument::kCmdStoreInDatabase, QStringLiteral("表保存格式：数据库")),
+              MenuItem::Separator(), MenuItem::Command(platform::ID_FILE_CLOSE, QStringLiteral("关闭(&C)")),
+              MenuItem::Separator(),
               MenuItem::Command(platform::ID_FILE_PAGE_SETUP, QStringLiteral("打印页面设置(&L)...")),
               MenuItem::Command(platform::ID_FILE_PRINT, QStringLiteral("打印(&P)...\tCtrl+P")),
               MenuItem::Command(platform::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)")),

@@ -49,6 +49,13 @@ enum ReportCommand : int {
 class CReportDocument : public platform::Document {
     Q_OBJECT
 public:
+    // The file menu's commands of a report beside save and save as (57604).
+    enum : int {
+        kCmdSaveAsText = 33358,      // 保存成文本文档
+        kCmdStoreAsFile = 43349,     // 表保存格式：文件
+        kCmdStoreInDatabase = 32850, // 表保存格式：数据库
+    };
+
     CReportDocument();
     ~CReportDocument() override;
 

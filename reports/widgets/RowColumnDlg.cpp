@@ -1,6 +1,7 @@
 #include "reports/widgets/RowColumnDlg.h"
 
 #include "app/GeneralTools.h"
+#include "app/ProductInfo.h"
 #include "app/ReportCells.h"
 #include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
@@ -107,7 +108,7 @@ void CRowColumnDlg::Step(CFilterEdit *edit, int delta) {
 }
 
 bool CRowColumnDlg::Refuse(const QString &message, CFilterEdit *edit) {
-    platform::ShowMessage(message, platform::MB_ICONWARNING, QStringLiteral("Norvan软件"));
+    platform::ShowMessage(message, platform::MB_ICONWARNING, ProductTitle());
     edit->setFocus();
     edit->selectAll();
     return false;

@@ -1203,7 +1203,11 @@ void CTqbbView::DrawCurrentCell(QPainter &p, const Surface &s, const QRect &area
     const QRect tr = rect.adjusted(3, 3, -3, -3);
     if (tr.width() <= 0 || tr.height() <= 0)
         return;
-    const QString text = m_pDoc->GetCellLayerText(col, row, m_pDoc->m_nEditState);
+    QString text = m_pDoc->GetCellLayerText(col, row, m_pDoc->m_nEditState);
+    // A sub-table cell without a value of its own shows the report's text, as the other cells
+    // and the print do ("项目" in a heading cell).
+    if (m_pDoc->m_nEditState == CTqbbDoc::EditSubTable && CTqbbDoc::StripCodes(text).isEmpty())
+        text = CTqbbDoc::GetLayerText(d.GetCellText(col, row), m_pDoc->m_nEditState, true);
     if (text.isEmpty())
         return;
     if (d.nFirstChar > d.nCaret)

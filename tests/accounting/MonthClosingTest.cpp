@@ -11,10 +11,12 @@
 #include "tests/accounting/VoucherContextFixture.h"
 #include "tests/support/TestHome.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -192,7 +194,7 @@ TEST_F(MonthClosingTest, ARefusedOrDeclinedClosingChangesNothing) {
         EXPECT_EQ(CloseMonth(Db(), "01", Log()), ClosingResult::Refused);
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown().first().text, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
-        EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("Norvan软件"));
+        EXPECT_EQ(boxes.Shown().first().caption, QStringLiteral("Norvan财务管理"));
         EXPECT_EQ(boxes.Shown().first().style & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
     }
     Review("01", "0001");
@@ -258,6 +260,8 @@ TEST(ConcurrentClosingWorker, ClosesMonthOne) {
         GTEST_SKIP() << "run by MonthClosingTest.TwoProcessesCloseTheMonthOnce";
     platform::Database db;
     db.Open(path);
+    std::printf("READY\n");
+    std::fflush(stdout);
     // Both wait for the go, so that they check and close at the same time.
     while (!QFile::exists(path + QStringLiteral(".go")))
         QThread::usleep(200);
@@ -282,15 +286,22 @@ TEST_F(MonthClosingTest, TwoProcessesCloseTheMonthOnce) {
         p->start(ThisTestProgram(), {"--gtest_filter=ConcurrentClosingWorker.*"});
         ASSERT_TRUE(p->waitForStarted());
     }
-    QThread::msleep(300);
+    // The go is given once both have opened the file and said so.
+    std::vector<QByteArray> said(workers.size());
+    for (size_t i = 0; i < workers.size(); ++i) {
+        QDeadlineTimer deadline(60000);
+        while (!said[i].contains("READY\n") && workers[i]->waitForReadyRead(int(deadline.remainingTime())))
+            said[i] += workers[i]->readAllStandardOutput();
+        ASSERT_TRUE(said[i].contains("READY\n")) << said[i].constData();
+    }
     QFile go(File().Path() + QStringLiteral(".go"));
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
     go.close();
     QStringList outputs;
-    for (const auto &p : workers) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0);
-        outputs << QString::fromUtf8(p->readAllStandardOutput());
+    for (size_t i = 0; i < workers.size(); ++i) {
+        ASSERT_TRUE(workers[i]->waitForFinished(120000));
+        EXPECT_EQ(workers[i]->exitCode(), 0);
+        outputs << QString::fromUtf8(said[i] + workers[i]->readAllStandardOutput());
     }
     const int closed = outputs.filter(QStringLiteral("RESULT=%1\n").arg(int(ClosingResult::Closed))).size();
     const int refused = outputs.filter(QStringLiteral("RESULT=%1\n").arg(int(ClosingResult::Refused))).size();

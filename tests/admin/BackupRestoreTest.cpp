@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -97,7 +98,12 @@ TEST_F(BackupRestoreTest, SearchFindsOnlyArchivesOfThisYearAndProduct) {
     junk.close();
     EXPECT_EQ(FindUsableArchives(Folder(), "hsd", CTqMDBBak::kProductNo, 2026),
               (QStringList{Unload(), good}));
-    EXPECT_TRUE(DescribeArchive(good, CTqMDBBak::kProductNo, 2026).contains(QStringLiteral("原备份人：")));
+    const QString description = DescribeArchive(good, CTqMDBBak::kProductNo, 2026);
+    EXPECT_TRUE(description.contains(QStringLiteral("原备份人：")));
+    // The time reads with a gap between the day and the hour, and no tab.
+    EXPECT_TRUE(description.contains(QRegularExpression(
+        QStringLiteral("备份时间：\\d{4}年\\d{1,2}月\\d{1,2}日 \\d{1,2}时\\d{1,2}分\r\n"))))
+        << description.toStdString();
     EXPECT_TRUE(DescribeArchive(junk.fileName(), CTqMDBBak::kProductNo, 2026).isEmpty());
 }
 

@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +201,9 @@ TEST(NewYearFileTest, AFailedCreationLeavesNoFileBehindAndTheYearFree) {
         const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), "2026", "hsd", withModule);
         EXPECT_EQ(out.result, c.result);
         EXPECT_EQ(out.message, QString::fromUtf8(c.message).arg(tmp.path()));
+        // The database's own reason comes along, in the system's words.
+        EXPECT_TRUE(out.reason.contains("disk full")) << out.reason.toStdString();
+        EXPECT_TRUE(out.reason.startsWith(QString::fromUtf8("数据库操作出错"))) << out.reason.toStdString();
         EXPECT_EQ(FolderEntries(tmp.path()), QStringList{"2025.hsd"});
     }
     // Once the fault is gone the same year can be made.
@@ -403,9 +407,18 @@ TEST(NewYearFileProcesses, KilledCreationsLeaveNothingBehind) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TQ_NEW_YEAR_CHILD_FOLDER"), tmp.path());
     const QString self = ThisTestProgram();
+    // The moments of the kills come from a seed that the run prints, so that a failing run can be
+    // repeated with TQ_KILL_SEED.
+    bool given = false;
+    const quint32 seed = qEnvironmentVariableIsSet("TQ_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("TQ_KILL_SEED", &given))
+                             : QRandomGenerator::global()->generate();
+    std::printf("kill moments from seed %u (TQ_KILL_SEED=%u repeats them)\n", seed, seed);
+    RecordProperty("seed", int(seed & 0x7fffffff));
+    QRandomGenerator moments(seed);
     int leftBehind = 0;
     for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed);
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(self, {QStringLiteral("--gtest_filter=NewYearFileChild.CreateUntilKilled")});
@@ -416,7 +429,7 @@ TEST(NewYearFileProcesses, KilledCreationsLeaveNothingBehind) {
         while (TemporaryFiles(tmp.path()).isEmpty() && !deadline.hasExpired())
             QThread::usleep(200);
         ASSERT_FALSE(TemporaryFiles(tmp.path()).isEmpty()) << "the child created nothing";
-        QThread::usleep(QRandomGenerator::global()->bounded(3000));
+        QThread::usleep(moments.bounded(3000));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
         leftBehind += int(TemporaryFiles(tmp.path()).size());

@@ -150,9 +150,17 @@ TEST(AccountBookLayoutTest, ParametersFromAnotherFormAreTakenOnlyWhenWellFormed)
         QStringList parameters;
         bool taken;
     } cases[] = {
-        {{"01", "12", "1001"}, true},  {{"03", "03", "1002-01"}, true},    {{"05", "04", "1001"}, false},
-        {{"00", "12", "1001"}, false}, {{"01", "13", "1001"}, false},      {{"01", "12", " "}, false},
-        {{"01", "12"}, false},         {{"01", "12", "1001", "x"}, false},
+        {{"01", "12", "1001"}, true},
+        {{"03", "03", "1002-01"}, true},
+        {{"05", "04", "1001"}, false},
+        {{"00", "12", "1001"}, false},
+        {{"01", "13", "1001"}, false},
+        {{"01", "12", " "}, false},
+        {{"01", "12"}, false},
+        {{"01", "12", "1001", "x"}, false},
+        // A control character names no subject; a NUL would cut the book's statements short.
+        {{"01", "12", QStringLiteral("1001") + QChar(0) + QStringLiteral("-1")}, false},
+        {{"01", "12", QStringLiteral("1001\t")}, false},
     };
     for (const Case &c : cases) {
         CZwSanLDoc doc;

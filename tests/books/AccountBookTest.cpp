@@ -4,6 +4,7 @@
 #include "books/BookLayout.h"
 #include "books/LedgerQueries.h"
 #include "books/ZwSanLDoc.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 
 #include <QVariant>
@@ -105,6 +106,22 @@ TEST_F(AccountBookTest, EachSubjectGetsItsLayoutTitleAndHeadTexts) {
     }
     EXPECT_EQ(Book("1001", 0, "03", "03")->sPeriodText, QStringLiteral("2026 年 03 月"));
     EXPECT_EQ(Book("1001", 0, "02", "05")->sPeriodText, QStringLiteral("2026 年 02 月至 05 月"));
+}
+
+// A subject with a control character (kept from an earlier time, or handed over by another
+// window) is refused with a message; a NUL once reached the statements and came back as
+// SQLite's "unrecognized token".
+TEST_F(AccountBookTest, ASubjectWithAControlCharacterIsRefusedWithAMessage) {
+    for (const QString &code : {QStringLiteral("1001") + QChar(0), QStringLiteral("10") + QChar(0) + "01-*",
+                                QStringLiteral("1001\t;1002"), QStringLiteral("1001") + QChar(0x1b)}) {
+        platform::ScriptedMessageBoxes boxes;
+        std::unique_ptr<CZwSanLDoc> doc;
+        EXPECT_NO_THROW(doc = Book(code));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({QStringLiteral("科目代码中含有控制字符，不是一个科目，账簿不能查询！")}));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->m_rows.size(), 1);
+    }
 }
 
 TEST_F(AccountBookTest, ThreeColumnRowsCarryHiddenDateAndVoucherAndTheYearIsCarriedOnce) {

@@ -523,3 +523,33 @@ TEST_F(BalanceTableTest, TheQueryChecksStopAtTheFirstProblem) {
 }
 
 } // namespace
+
+// A table opened again with nothing changed is the one made before; a line written here or by
+// another running copy of the program, or a change of the chart, shows at the next open.
+TEST_F(BalanceTableTest, OpenedAgainItShowsEveryChangeMadeHereOrByAnotherRunningCopy) {
+    // The first row's figures, and its name (a hidden cell where the layout shows no name column).
+    const QList<int> columns = {D::kCode, D::kDebitAmount, D::kClosingDirection, D::kClosingAmount};
+    const auto first = [&] {
+        const auto doc = Table("");
+        QStringList cells = Rows(*doc, columns).value(0).split('|');
+        cells.insert(1, doc->m_rows.value(0).value(doc->m_nDisplayCols + D::kHiddenName));
+        return cells.join('|');
+    };
+    EXPECT_EQ(first(), QStringLiteral("1001|现金||贷|65"));
+    EXPECT_EQ(first(), QStringLiteral("1001|现金||贷|65"));
+    Line("20260215", "A007", "1001", 1, 5.00);
+    EXPECT_EQ(first(), QStringLiteral("1001|现金|5|贷|60"));
+    {
+        platform::Database other;
+        other.Open(File().Path());
+        other.Execute(
+            QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20260216','A008',1,'摘要','1001',1,1.25,0,'4','02','102','0','0')"),
+            platform::dbFailOnError);
+    }
+    EXPECT_EQ(first(), QStringLiteral("1001|现金|6.25|贷|58.75"));
+    Db().Execute(QStringLiteral("Update SUBT Set NA='库存现金' Where KNO='1001'"), platform::dbFailOnError);
+    EXPECT_EQ(first(), QStringLiteral("1001|库存现金|6.25|贷|58.75"));
+    Db().Execute(QStringLiteral("Delete From P0 Where CER In ('A007','A008')"), platform::dbFailOnError);
+    EXPECT_EQ(first(), QStringLiteral("1001|库存现金||贷|65"));
+}

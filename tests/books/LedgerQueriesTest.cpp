@@ -52,8 +52,8 @@ protected:
     }
     static QString Row(const CBookLineRecord &r) {
         return QStringLiteral("%1%2%3|%4|%5|%6|%7|%8")
-            .arg(r.sYear, r.sMonth, r.sDay, r.sVoucherNo, r.sSummary, r.dDebit.Text(), r.dCredit.Text(),
-                 r.dBalance.Text());
+            .arg(r.sYear, r.sMonth, r.sDay, r.sVoucherNo, r.sSummary, r.debit.Text(), r.credit.Text(),
+                 r.balance.Text());
     }
     static QStringList Rows(const QList<CBookLineRecord> &rows) {
         QStringList out;
@@ -152,9 +152,9 @@ TEST_F(LedgerQueriesTest, QuantityBookCountsTheCarriedRowOnceAsOpening) {
     QStringList got;
     for (const CQtyBookLineRecord &r : rows)
         got << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                   .arg(r.sMonth + r.sDay, r.sSummary, r.dDebitQty.Text(), r.dDebitAmount.Text(),
-                        r.dCreditQty.Text(), r.dCreditAmount.Text(), r.dBalanceQty.Text(),
-                        r.dBalanceAmount.Text());
+                   .arg(r.sMonth + r.sDay, r.sSummary, r.debitQty.Text(), r.debitAmount.Text(),
+                        r.creditQty.Text(), r.creditAmount.Text(), r.balanceQty.Text(),
+                        r.balanceAmount.Text());
     EXPECT_EQ(got, (QStringList{"0101|上年结转|0.0000|0.00|0.0000|0.00|3.0000|300.00",
                                 "0201|入库|2.5000|200.00|0.0000|0.00|5.5000|500.00",
                                 "0202|出库|0.0000|0.00|1.0001|100.00|4.4999|400.00",
@@ -234,7 +234,7 @@ TEST_F(LedgerQueriesTest, MultiColumnBookByVoucherAndByMonth) {
             QString s = r.sMonth + r.sDay + "|" + r.sVoucherNo + "|" + r.sSummary;
             for (const Amount &a : r.aAmounts)
                 s += "|" + a.Text();
-            out << s + "|" + r.dBalance.Text();
+            out << s + "|" + r.balance.Text();
         }
         return out;
     };
@@ -266,7 +266,7 @@ TEST_F(LedgerQueriesTest, SummaryStaysTrueThroughEveryWriter) {
     QList<CBookLineRecord> rows;
     CBookLineRecord("P0").LoadMonthlyRows(false, false, "1001", "04", "04", rows, Db());
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].dDebit.Text(), "12.34");
+    EXPECT_EQ(rows[1].debit.Text(), "12.34");
     ASSERT_TRUE(CVoucherRecord::CancelReview(message, "04", "记001", Db(), "101")) << qPrintable(message);
     ExpectSummaryTrue();
     ASSERT_TRUE(CVoucherRecord::Delete("04", "记001", Db(), false, "102"));
@@ -356,7 +356,7 @@ TEST_F(LedgerQueriesTest, SummaryUpdatesOnlyWhatChangesAndUpgradesOlderFiles) {
     QList<CBookLineRecord> rows;
     CBookLineRecord("P0").LoadMonthlyRows(false, false, "1002-01", "02", "02", rows, Db());
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].dDebit.Text(), "3.00");
+    EXPECT_EQ(rows[1].debit.Text(), "3.00");
 }
 
 // A file whose summary kept a row per posting state gets the table of this layout in the upgrade,
@@ -432,7 +432,7 @@ TEST_F(LedgerQueriesTest, ABookBeingReadDoesNotHoldOffAnotherCopysSave) {
     QList<CBookLineRecord> book;
     CBookLineRecord("P0").LoadMonthlyRows(false, false, "1001", "04", "04", book, Db());
     ASSERT_EQ(book.size(), 2);
-    EXPECT_EQ(book[1].dBalance.Text(), "138.05");
+    EXPECT_EQ(book[1].balance.Text(), "138.05");
 }
 
 TEST_F(LedgerQueriesTest, LinesOutsideTheirMonthAreReported) {

@@ -54,7 +54,7 @@ protected:
         QStringList out;
         for (const CSearchLineRecord &r : records)
             out << QStringLiteral("%1|%2|%3|%4")
-                       .arg(r.sSubjectCode, r.sSummary, QString::number(r.nDirection), r.dAmount.Text());
+                       .arg(r.sSubjectCode, r.sSummary, QString::number(r.nDirection), r.amount.Text());
         return out;
     }
     static CSearchConditions Conditions(const char *summary, const char *code = "", const char *from = "",

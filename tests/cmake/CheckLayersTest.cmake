@@ -9,7 +9,9 @@ set(_clean
     "platform/db/Database.h"
     "app/Db.h|platform/db/Database.h"
     "app/AppContext.h|app/Db.h|=App *GetAppContext()"
-    "app/App.cpp|app/AppContext.h|=App *GetAppContext() { return g_app }"
+    "app/App.cpp|app/AppContext.h|=App *g_app = nullptr|=App *GetAppContext() { return g_app }"
+    "forms/Limits.h|=constexpr int g_maxRows = 3|=static Db *const g_none = nullptr|=const int g_cols = 2"
+    "accounting/widgets/Cache.cpp|=static int g_shown = 0"
     "ui/Calc.h|app/Db.h|=// handed its file, it never calls GetAppContext()|=Db *GetYearDb() const"
     "ui/Calc.cpp|ui/Calc.h|=Db *Calc::GetYearDb() const { return m_app->GetYearDatabase() }"
     "ui/widgets/Dlg.h|ui/Calc.h|<platform/db/Database.h>"
@@ -43,7 +45,13 @@ set(_cases
     "global declared by logic" "ui/Vars.cpp|=App *GetAppContext()"
         "ui/Vars.cpp names GetAppContext"
     "lookup header in logic" "accounting/Store.cpp|<app/AppContext.h>"
-        "accounting/Store.cpp includes app/AppContext.h")
+        "accounting/Store.cpp includes app/AppContext.h"
+    "mutable global in logic" "ui/Hooks.cpp|=static Hook g_hook = nullptr"
+        "ui/Hooks.cpp holds the mutable global g_hook"
+    "pointer to const is mutable" "accounting/Lists.cpp|=const QList<Module *> *g_modules = nullptr"
+        "accounting/Lists.cpp holds the mutable global g_modules"
+    "global declared in a header" "forms/Counts.h|=extern int g_counts[4]"
+        "forms/Counts.h holds the mutable global g_counts")
 
 file(WRITE "${WORK_DIR}/Layers.cmake" "
 set(TQ_LAYERS platform/db app ui frame forms)
@@ -53,6 +61,7 @@ set(TQ_TOP_FOLDERS program)
 set(TQ_APP_CONTEXT_HEADER app/AppContext.h)
 set(TQ_APP_CONTEXT_NAMES GetAppContext GetYearDatabase)
 set(TQ_APP_CONTEXT_ENTRIES app/App.cpp forms/Doc.cpp)
+set(TQ_MUTABLE_GLOBALS app/App.cpp:g_app)
 ")
 
 set(_errors "")

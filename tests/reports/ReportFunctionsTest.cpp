@@ -95,7 +95,8 @@ TEST_F(ReportFunctionsTest, CellsOfTheMainReport) {
         {"sum(A1:B2)", "13.5", 4},
         {"sum(B2:A1)", "13.5", 4},
         {"sum(A1;B1;A1)", "4.5", 4},
-        {"sum(A1:Z99)", "1249", 4}, // only the cells inside the grid; "1,234.5" reads as 1
+        {"sum(A1:Z99)", "2482.5", 4}, // only the cells inside the grid
+        {"sum(A3)", "1234.5", 4},     // a figure with thousands separators counts in full
         {"count(A1:B2,,horz()=1)", "2", 4},
         {"count(A1:C3,,vert()=3)", "3", 4},
         {"sum(A1:C3,,horz()=2)", "1237", 4},
@@ -164,6 +165,24 @@ TEST_F(ReportFunctionsTest, SubTablesOfAYearFile) {
     none.SetContext(nullptr, &m_modules);
     EXPECT_FALSE(none.Evaluate(result, &type, "sum(A1)"));
     EXPECT_EQ(none.m_nError, CCaculateChild::kErrNoDefaultReport);
+}
+
+// A column comparing with last year reads the same sub-table of last year's file through the
+// default variable #d1 ("<this year's file>\..\<last year>.hsd" and the sub-table's numbers).
+TEST_F(ReportFunctionsTest, SameSubTableOfLastYearsFile) {
+    auto lastYear = File().CreateSibling("2025.hsd", 2025, Modules());
+    CTqbbData stored = Grid(2, 2, {L("资产|||80"), L("|||"), L("|||"), L("|||1,000")});
+    ASSERT_TRUE(CTqbbData(stored).SaveToDatabase(7, QStringLiteral("3/1"), false, *lastYear));
+    lastYear->Close();
+    m_bb.GetFormulaVariables(&m_eval.m_vars);
+    ASSERT_TRUE(m_eval.SelectReport(m_subTable));
+    Check({
+        {"#d1", File().Path() + "\\..\\2025.hsd" + "/7/3/1", 5},
+        {"get(A1,#d1)", "80", 4},
+        {"sum(A1:B2,#d1)", "1080", 4},
+        {"get(A1,#d1)-get(A1)", "-20", 4},
+        {"get(A1,\"" + File().Folder().toUpper() + "2025.HSD/7/3/1\")", "80", 4},
+    });
 }
 
 TEST_F(ReportFunctionsTest, LoadingTables) {

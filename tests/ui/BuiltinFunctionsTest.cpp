@@ -109,6 +109,12 @@ TEST(BuiltinFunctionsTest, EveryFunction) {
         {"val(\"12.5中\")", 0, "12.5", 4},
         {"val(\"abc\")", 0, "", 4},
         {"val(\" 7\")", 0, "7", 4},
+        // One sign at most: a text with two has no leading number.
+        {"val(\"--1\")", 0, "", 4},
+        {"val(\"+-1\")", 0, "", 4},
+        {"val(\"-+1\")", 0, "", 4},
+        {"val(\"-1.5x\")", 0, "-1.5", 4},
+        {"val(\"+2\")", 0, "2", 4},
         {"val(1,2)", -12, "", 0},
         {"str(\"abcdef\", 2)", 0, "cdef", 5},
         {"str(\"abcdef\", 2, 3)", 0, "cde", 5},

@@ -206,6 +206,33 @@ TEST_F(CaculateChildTest, OtherYearFilesOpenReadOnlyAndAreNeverCreated) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+// Last year's file as the reports' default variable names it: through this year's file and "..",
+// and a file named in other letters than those on disk.
+TEST_F(CaculateChildTest, LastYearsFileThroughTheDefaultVariable) {
+    auto other = File().CreateSibling("2025.hsd", 2025);
+    other->Execute("Update SYSTAB Set NA='上年单位'", platform::dbFailOnError);
+    other->Close();
+    m_eval.m_vars.m_vars.Add(CVarItem("#n", "val(left(right(zw(),8),4))", 4, "year"));
+    m_eval.m_vars.m_vars.Add(CVarItem("#z1", R"(zw()+"\..\"+str(#n-1)+right(zw(),4))", 5, "last year"));
+    EXPECT_EQ(Eval("#z1"), File().Path() + "\\..\\2025.hsd");
+    const QString folder = File().Folder();
+    struct Case {
+        QString expr;
+        QString expected;
+    } cases[] = {
+        {"co(0,#z1)", "上年单位"},
+        {"sql(\"Select NA From SYSTAB\",\"s\",#z1)", "上年单位"},
+        {"co(0,\"" + folder + "2025.HSD\")", "上年单位"},
+        {"co(0,\"" + folder.toUpper() + "2025.hsd\")", "上年单位"},
+        {"co(0,\"" + folder + ".\\2025.hsd\")", "上年单位"},
+        // The open file itself, named a roundabout way, is still the open file.
+        {"co(0,\"" + folder + "2025.hsd/../2026.hsd\")", "第一单位"},
+        {"co(0,\"" + folder + "2026.hsd\\..\\2019.hsd\")", "<err -206>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(c.expr), c.expected) << c.expr.toStdString();
+}
+
 TEST_F(CaculateChildTest, WithoutZAnotherFileIsNeverReadFromTheOpenOne) {
     auto other = File().CreateSibling("2025.hsd", 2025);
     other->Execute("Update SYSTAB Set NA='上年单位'", platform::dbFailOnError);

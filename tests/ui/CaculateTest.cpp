@@ -46,6 +46,11 @@ TEST(CaculateTest, OperatorsPrecedenceBracketsAndLiterals) {
         {"1<=1", 0, "1", 4},
         {"1.00000001>1", 0, "", 4},
         {"1.0000002>1", 0, "1", 4},
+        // Compared exactly, as counts of 10^-7: no tolerance that makes two different counts equal.
+        {"0.1+0.2=0.3", 0, "1", 4},
+        {"1.00000004=1.00000006", 0, "", 4},
+        {"1.00000004<1.00000006", 0, "1", 4},
+        {"(2/3)*3=2.000001", 0, "1", 4},
         {"!0", 0, "1", 4},
         {"!5", 0, "", 4},
         {"-(-1)", 0, "1", 4},

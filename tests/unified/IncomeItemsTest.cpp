@@ -52,6 +52,9 @@ TEST_F(IncomeItemsTest, NumbersKindsAndRefusals) {
         {"7", "a", -1, 0, CIncomeItems::kKindField, "请选择收支类别！"},
         {"7", "a", 0, -1, CIncomeItems::kDepthField, "请选择核算级次！"},
         {"5", "a", 0, 0, CIncomeItems::kNumberField, "收支项目号：“5” 已存在，重输入一个数"},
+        // Longer than its column: said in Chinese before anything is written.
+        {"7", QString(201, QChar(u'项')), 0, 0, CIncomeItems::kNameField,
+         "输入的内容太长：“收支项目名称”最多200个字符，现有201个字符，不能存盘！"},
     };
     for (const Case &c : cases) {
         CSysCsRecord row;
@@ -63,6 +66,12 @@ TEST_F(IncomeItemsTest, NumbersKindsAndRefusals) {
         EXPECT_EQ(one.Texts(), QStringList{c.text});
     }
     EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9102"), 2);
+    // A name of exactly 200 characters fits, also in a change.
+    CSysCsRecord row = Item(5);
+    ASSERT_TRUE(items.SaveItem(false, row, "5", QString(200, QChar(u'余')), 2, 0));
+    EXPECT_EQ(Item(5).CsNa, QString(200, QChar(u'余')));
+    EXPECT_FALSE(items.SaveItem(false, row, "5", QString(201, QChar(u'余')), 2, 0));
+    EXPECT_EQ(Item(5).CsNa, QString(200, QChar(u'余')));
 }
 
 TEST_F(IncomeItemsTest, RenumberingMovesLinksAndRowsAndKindChangesNeedNoData) {

@@ -47,6 +47,12 @@ TEST_F(SubLedgerUnitsTest, AddsAndRenumbersAUnitWithEverythingCarryingItsNumber)
     EXPECT_FALSE(
         units.SaveUnit(true, start, QString(), {QString(), "三号", QString(), "A1"}, Tools(), &focus));
     EXPECT_EQ(focus, CSubLedgerUnits::kNumberField);
+    // A name longer than its column is refused in Chinese, not by the database in English.
+    EXPECT_FALSE(units.SaveUnit(true, start, QString(), {"3", QString(201, QChar(u'名')), QString(), "A1"},
+                                Tools(), &focus));
+    EXPECT_EQ(focus, CSubLedgerUnits::kNameField);
+    EXPECT_EQ(boxes.Texts().value(3),
+              QStringLiteral("输入的内容太长：“名称”最多200个字符，现有201个字符，不能存盘！"));
     ASSERT_TRUE(units.SaveUnit(true, start, QString(), {"3", "三号", QString(), "A1"}, Tools()));
     EXPECT_EQ(units.IdentCode(3), QStringLiteral("A1"));
     EXPECT_EQ(units.IdentCode(2), QString()); // the unit it started from keeps its own
@@ -54,7 +60,7 @@ TEST_F(SubLedgerUnitsTest, AddsAndRenumbersAUnitWithEverythingCarryingItsNumber)
     EXPECT_FALSE(
         units.SaveUnit(false, other, QString(), {"1", other.CsNa, other.CsVal, "A1"}, Tools(), &focus));
     EXPECT_EQ(focus, CSubLedgerUnits::kCodeField);
-    EXPECT_EQ(boxes.Texts().value(3), QStringLiteral("标识码：“A1” 已存在!"));
+    EXPECT_EQ(boxes.Texts().value(4), QStringLiteral("标识码：“A1” 已存在!"));
 
     // Renumbering 3 to 4 moves the links, the subject link and the P1 rows along.
     Reference(3);

@@ -3,6 +3,7 @@
 // that cannot be read keeping their rows.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "app/TqDbset.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/TgSummary.h"
 
@@ -253,6 +254,25 @@ TEST_F(TgSummaryTest, RangeIsKeptInTheCentralFile) {
         EXPECT_EQ(CTgSummary::LoadRange(*m_central), QLatin1String(range));
     }
     EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9106"), 1);
+}
+
+TEST_F(TgSummaryTest, ProposedMonthIsTodaysBusinessMonthElseTheFirstOpenOne) {
+    const int year = QueryIntValue(m_central.get(), QStringLiteral("Select PY From SysTab"));
+    m_central->Execute(QStringLiteral("Update SysTab Set MM=3"), platform::dbFailOnError);
+    struct Case {
+        QDate today;
+        int month;
+    } cases[] = {
+        {QDate(year, 5, 20), 5},      // inside the year: the business month of the day
+        {QDate(year, 12, 15), 12},    // the last month
+        {QDate(year - 1, 12, 15), 4}, // before the year: the month after the last closed one
+        {QDate(year + 1, 1, 2), 4},   // after it, the same
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CTgSummary::ProposedMonth(*m_central, c.today), c.month)
+            << c.today.toString().toStdString();
+    m_central->Execute(QStringLiteral("Update SysTab Set MM=12"), platform::dbFailOnError);
+    EXPECT_EQ(CTgSummary::ProposedMonth(*m_central, QDate(year + 1, 1, 2)), 12);
 }
 
 } // namespace

@@ -121,6 +121,21 @@ TEST_F(TgUploadFileTest, FilesThatAreRefused) {
     EXPECT_EQ(Count(*m_receiver, "Select Count(*) From P1"), 0);
 }
 
+// An upload file whose writing stops at a row that cannot be written.
+class FailingUploadFile : public CTgUploadFile {
+public:
+    using CTgUploadFile::CTgUploadFile;
+    int rows = 0;
+
+protected:
+    void WriteUploadRow(platform::Database &file, const QString &tt, int pno, const QString &kno1,
+                        const QString &kno2, int f, Amount amount) override {
+        if (++rows == 2)
+            throw platform::DbError(QStringLiteral("disk full"));
+        CTgUploadFile::WriteUploadRow(file, tt, pno, kno1, kno2, f, amount);
+    }
+};
+
 TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
     // A file that cannot be written: nothing at its place, nothing logged.
     CRecordedLog log;
@@ -131,6 +146,16 @@ TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
         EXPECT_EQ(boxes.Texts(),
                   QStringList({QStringLiteral("创建数据文件：") + bad + QStringLiteral("失败！")}));
         EXPECT_FALSE(QFile::exists(bad));
+    }
+    EXPECT_TRUE(log.rows.isEmpty());
+    // A row that cannot be written: said as such, no more rows, nothing at the path.
+    {
+        ScriptedMessageBoxes boxes;
+        FailingUploadFile failing(*m_central, &log);
+        EXPECT_FALSE(failing.Write(m_path, QStringLiteral("05"), {}, 6));
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("写数据失败！")}));
+        EXPECT_EQ(failing.rows, 2);
+        EXPECT_FALSE(QFile::exists(m_path));
     }
     EXPECT_TRUE(log.rows.isEmpty());
     // A receive that fails half-way keeps the unit's month as it was.

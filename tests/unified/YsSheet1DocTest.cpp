@@ -196,4 +196,48 @@ TEST_F(YsSheet1DocTest, TypeIsStoredPerFormAndConditionsAreChecked) {
     EXPECT_EQ(c.start + c.end, QStringLiteral("0307"));
 }
 
+// A form stored as an earlier version delivered it (the code and name alone) gets the income and
+// expenditure columns with their heads when the year file is opened; a form the operator changed
+// keeps what it has, and a second run changes nothing.
+TEST_F(YsSheet1DocTest, FormsStillAsDeliveredGetTheAmountColumns) {
+    const auto store = [&](int form, const QString &nameHead) {
+        CFormDefinition def;
+        def.SetKeys(m_unit1.get(), CYsSheet1Doc::kFlag, form);
+        def.SetStoredName(QStringLiteral("收支表"));
+        def.nTopNum = 2;
+        def.m_columns = QList<CFormColumn>(2);
+        def.m_columns[0].Set(102, 1010, 0, 0, QStringLiteral("代码/STRING/LEFT"));
+        def.m_columns[1].Set(103, 4040, 0, 0, QStringLiteral("名称/MDBSTRING/LEFT"));
+        def.m_topWords = QList<CFormTopWord>(2);
+        def.m_topWords[0].Set(1, 1, 1, 2, QStringLiteral("代码"));
+        def.m_topWords[1].Set(2, 1, 2, 2, nameHead);
+        def.Store();
+    };
+    store(1, QStringLiteral("名称"));
+    store(2, QStringLiteral("单位名称"));
+    const auto columns = [&](int form) {
+        CFormDefinition def;
+        def.SetKeys(m_unit1.get(), CYsSheet1Doc::kFlag, form);
+        def.LoadAll();
+        QStringList out;
+        for (const CFormColumn &c : def.m_columns)
+            out << c.sFormula;
+        for (const CFormTopWord &w : def.m_topWords)
+            out << QStringLiteral("%1,%2-%3,%4 %5")
+                       .arg(w.nCol1)
+                       .arg(w.nRow1)
+                       .arg(w.nCol2)
+                       .arg(w.nRow2)
+                       .arg(w.sWords);
+        return out.join(u'|').toStdString();
+    };
+    const std::string changed = columns(2);
+    for (int run = 0; run < 2; ++run) {
+        AddAmountColumnsToDeliveredForms(*m_unit1);
+        EXPECT_EQ(columns(1), "代码/STRING/LEFT|名称/MDBSTRING/LEFT|收入/NUMBER/RIGHT/11/0/l|"
+                              "支出/NUMBER/RIGHT/11/0/L|1,1-1,2 代码|2,1-2,2 名称|3,1-3,2 收入|4,1-4,2 支出");
+        EXPECT_EQ(columns(2), changed);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The font dialog with partial attributes and its preview.
 #include "ui/widgets/FontSetDlg.h"
 
+#include "app/ProductInfo.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ColorPickDlg.h"
 
@@ -130,7 +131,7 @@ CFontSetDlg::CFontSetDlg(const LogFont &font, const QColor &colour, const QStrin
         p.setFont(qf);
         p.setPen(colour);
         p.setClipRect(area);
-        p.drawText(area, Qt::AlignLeft | Qt::AlignBottom, QString::fromUtf8("Norvan软件Good 598"));
+        p.drawText(area, Qt::AlignLeft | Qt::AlignBottom, ProductTitle() + QStringLiteral("Good 598"));
     });
     m_pPreview->setObjectName("1016");
     m_pPreview->setMinimumSize(200, 70);

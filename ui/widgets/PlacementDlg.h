@@ -1,5 +1,5 @@
-// A dialog that opens where the user last left it (per template id) and remembers its place
-// when closed with OK, or by default also when cancelled.
+// A dialog that opens where the user last left it (per template id), else in the middle of its
+// owner, and remembers its place when closed with OK, or by default also when cancelled.
 #pragma once
 #include "ui/widgets/TqDlg.h"
 
@@ -8,7 +8,7 @@ class CPlacementDlg : public CTqDlg {
 public:
     explicit CPlacementDlg(int templateId, QWidget *parent = nullptr, unsigned iconId = 128);
 
-    int m_nPlaceMode = 0; // 0 remembered place only, 10 bottom-right of the main window, 11 below it
+    int m_nPlaceMode = 0; // kept for callers; every dialog opens at its place or its owner's middle
     bool m_bRememberOnCancel = true;
 
     void OnInitDialog() override;

@@ -11,12 +11,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -74,34 +77,92 @@ void CTqDlg::OnInitDialog() {
     }
 }
 
-void CTqDlg::CentreOnOwner() {
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+namespace {
+
+// The room a window's frame takes around its client area: measured once the window is on screen,
+// estimated from the style before (a title bar and a border).
+QMargins FrameMargins(const QWidget &window) {
+    const QRect frame = window.frameGeometry(), client = window.geometry();
+    if (frame != client)
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    const int border = window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return QMargins(border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+}
+
+// The available area of the screen the point is on, else of the owner's or the primary screen.
+QRect AvailableArea(const QPoint &point, const QWidget *owner) {
+    QScreen *screen = QGuiApplication::screenAt(point);
+    if (!screen && owner)
+        screen = owner->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The window a dialog belongs to: its parent's window, else the active window, else the main
+// window; nullptr when none is shown.
+QWidget *OwnerOf(const QWidget &dialog) {
+    QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
     if (!owner) {
         owner = QApplication::activeWindow();
-        if (owner == this)
+        if (owner == &dialog)
             owner = nullptr;
     }
     if (!owner)
         owner = uiw::MainWindow();
-    if (!owner || owner == this || !owner->isVisible())
+    if (!owner || owner == &dialog || !owner->isVisible())
+        return nullptr;
+    return owner;
+}
+
+// Whether the window, frame included, lies inside its screen's available area.
+bool IsWhollyOnScreen(const QWidget &window) {
+    const QRect outer = window.geometry().marginsAdded(FrameMargins(window));
+    const QRect area = AvailableArea(outer.center(), OwnerOf(window));
+    return !area.isValid() || area.contains(outer);
+}
+
+// Moves the window the least that brings it, frame and all, wholly on screen; too big a window
+// shows its title bar and its top left, where its fields begin.
+void KeepOnScreen(QWidget &window) {
+    const QMargins margins = FrameMargins(window);
+    QRect outer = window.geometry().marginsAdded(margins);
+    const QRect area = AvailableArea(outer.center(), OwnerOf(window));
+    if (!area.isValid())
         return;
+    outer.moveLeft(
+        std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() - outer.width() + 1)));
+    outer.moveTop(
+        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() - outer.height() + 1)));
+    window.setGeometry(outer.marginsRemoved(margins));
+}
+
+} // namespace
+
+void CTqDlg::CentreOnOwner() {
+    QWidget *owner = OwnerOf(*this);
     QRect rect(QPoint(0, 0), size());
-    rect.moveCenter(owner->geometry().center());
-    if (QScreen *screen = owner->screen()) {
-        const QRect area = screen->availableGeometry();
-        rect.moveLeft(
-            std::clamp(rect.left(), area.left(), std::max(area.left(), area.right() - rect.width())));
-        rect.moveTop(std::clamp(rect.top(), area.top(), std::max(area.top(), area.bottom() - rect.height())));
-    }
+    if (owner)
+        rect.moveCenter(owner->geometry().center());
+    else if (const QRect area = AvailableArea(pos(), nullptr); area.isValid())
+        rect.moveCenter(area.center());
+    else
+        return;
     setGeometry(rect);
+    KeepOnScreen(*this);
 }
 
 void CTqDlg::showEvent(QShowEvent *event) {
     if (!m_bInitDone) {
         m_bInitDone = true;
+        // Layouts settle before the place is worked out, so that the size placed is the size shown.
+        if (layout())
+            layout()->activate();
         OnInitDialog();
-        // A dialog with no place of its own opens in the middle of its owner.
-        if (!testAttribute(Qt::WA_Moved))
+        // A dialog opens in the middle of its owner, unless it kept a place of its own that lies
+        // wholly on the screen.
+        if (!testAttribute(Qt::WA_Moved) || !IsWhollyOnScreen(*this))
             CentreOnOwner();
     }
     QDialog::showEvent(event);

@@ -3,6 +3,7 @@
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -161,6 +162,23 @@ void CTgItemLinkListCtrl::PasteItems() {
         CItemLinks(*m_pDb, m_widths, m_pLog).Paste(clip, m_nUnit, CTgLedgerTools::ForYearFile(*m_pDb));
     Fill();
     SelectItems(keys);
+    platform::ReportAction(PasteReport(clip, keys, m_nUnit));
+}
+
+QString CTgItemLinkListCtrl::PasteReport(const CItemLinks::Clip &clip, const QStringList &pasted, int unit) {
+    QStringList missed;
+    for (int item : clip.items)
+        if (!pasted.contains(QString::number(item)))
+            missed << QString::number(item);
+    QString text = pasted.isEmpty()
+                       ? QStringLiteral("没有收支项目关联被粘贴到单位%1").arg(unit)
+                       : QStringLiteral("已将单位%1的%2个收支项目关联粘贴到单位%3：项目%4")
+                             .arg(QString::number(clip.sourceUnit), QString::number(pasted.size()),
+                                  QString::number(unit), pasted.join(QStringLiteral("、")));
+    if (!missed.isEmpty())
+        text += QStringLiteral("；%1个未粘贴：项目%2")
+                    .arg(QString::number(missed.size()), missed.join(QStringLiteral("、")));
+    return text;
 }
 
 void CTgItemLinkListCtrl::OnCommand(int id) {

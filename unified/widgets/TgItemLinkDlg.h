@@ -9,6 +9,7 @@
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 #include "unified/BudgetCodeWidths.h"
+#include "unified/ItemLinks.h"
 
 class CFilterEdit;
 class CLogWriter;
@@ -38,8 +39,11 @@ public:
     void OnModifyItem() override;
     void OnDeleteItems() override;
     void CopyToClipboard(bool cut) override;
+    // Pastes the links on the clipboard into the current unit and reports what was pasted.
     void PasteItems() override;
     void OnCommand(int id) override;
+    // "已将单位1的2个收支项目关联粘贴到单位3：项目5、6", with the items left out.
+    static QString PasteReport(const CItemLinks::Clip &clip, const QStringList &pasted, int unit);
 
     // The rows of the current unit.
     void Fill();

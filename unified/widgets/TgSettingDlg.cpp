@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -30,8 +31,14 @@ CTgSettingDlg::CTgSettingDlg(platform::Database &centralDb, int nMode, QWidget *
         m_checks[i]->setChecked(i < 3);
         grid->addWidget(m_checks[i], 1, i);
     }
-    // The reports' structure does not travel in this version.
+    // The reports' structure does not travel in the environment file: reports go from one account
+    // set to another as report files, saved and opened in the report window.
     m_checks[3]->setEnabled(false);
+    m_note = new QLabel(QStringLiteral("报表表结构不在统管账务环境文件中传递：请在报表窗口中用“另存为”"
+                                       "存成报表文件后复制。"),
+                        this);
+    m_note->setWordWrap(true);
+    grid->addWidget(m_note, 2, 0, 1, 4);
     auto *buttons = new QHBoxLayout;
     m_btnOk = new QPushButton(nMode == 0 ? QStringLiteral("&O.导出") : QStringLiteral("&I.导入"), this);
     m_btnOk->setObjectName(QStringLiteral("1"));
@@ -40,7 +47,7 @@ CTgSettingDlg::CTgSettingDlg(platform::Database &centralDb, int nMode, QWidget *
     buttons->addStretch(1);
     buttons->addWidget(m_btnOk);
     buttons->addWidget(cancel);
-    grid->addLayout(buttons, 2, 0, 1, 4);
+    grid->addLayout(buttons, 3, 0, 1, 4);
     SetOkButton(m_btnOk);
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
@@ -61,18 +68,15 @@ void CTgSettingDlg::OnBrowse() {
 bool CTgSettingDlg::CommitData() {
     const QString path = platform::WithDefaultExtension(m_editPath->text().trimmed(), QStringLiteral("tgj"));
     m_editPath->setText(path);
+    // The questions name the three parts the file carries; the reports' structure is not one.
     const QString question =
-        m_nMode == 0
-            ? QStringLiteral("    "
-                             "“导出统管账务环境”就是将当前统管账套的收支项目及关联、\n预算科目，收支表结构、"
-                             "报表结构导出在"
-                             "一个文件中。以供向其他统\n管账套复制用！\n    继续吗？")
-            : QStringLiteral(
-                  "    "
-                  "“导入统管账务环境”就是用从其他统管账套中导出的统管账务\n环境文件来导入收支项目及关联、预算"
-                  "科目，收支表结构、报表结构。\n请注意：导入统管账务环境时，当前统管账套中的上述四项被选内容"
-                  "\n"
-                  "将被覆盖！\n    继续吗？");
+        m_nMode == 0 ? QStringLiteral("    “导出统管账务环境”就是将当前统管账套的收支项目及关联、\n"
+                                      "预算科目，收支表结构导出在一个文件中。以供向其他统\n"
+                                      "管账套复制用！\n    继续吗？")
+                     : QStringLiteral("    “导入统管账务环境”就是用从其他统管账套中导出的统管账务\n"
+                                      "环境文件来导入收支项目及关联、预算科目，收支表结构。\n"
+                                      "请注意：导入统管账务环境时，当前统管账套中的上述三项被选内容\n"
+                                      "将被覆盖！\n    继续吗？");
     if (platform::ShowMessage(question, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return false;
     int parts = 0;

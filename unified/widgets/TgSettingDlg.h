@@ -6,6 +6,7 @@
 #include "ui/widgets/PlacementDlg.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,5 +30,6 @@ public:
     QLineEdit *m_editPath = nullptr;
     QPushButton *m_btnBrowse = nullptr;
     QCheckBox *m_checks[4] = {}; // 1004 to 1007
+    QLabel *m_note = nullptr;    // why the reports' structure is not offered
     QPushButton *m_btnOk = nullptr;
 };

@@ -59,7 +59,7 @@ CTgSummaryDlg::CTgSummaryDlg(platform::Database &centralDb, const CBudgetCodeWid
 
 void CTgSummaryDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
-    m_comboMonth->setCurrentIndex(QDate::currentDate().month() - 1);
+    m_comboMonth->setCurrentIndex(CTgSummary::ProposedMonth(m_central, QDate::currentDate()) - 1);
     m_strMonth = QStringLiteral("%1").arg(m_comboMonth->currentIndex() + 1, 2, 10, QLatin1Char('0'));
     m_strRange = CTgSummary::LoadRange(m_central);
     (m_strRange == u"4" ? m_radioPosted : m_radioAll)->setChecked(true);

@@ -3,6 +3,7 @@
 #include "app/LoginSession.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
+#include "platform/settings/Paths.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
@@ -229,7 +230,8 @@ bool CTgUnitEditDlg::DoDataExchange(bool save) {
 
 void CTgUnitEditDlg::OnBrowse() {
     DoDataExchange(true);
-    CFolderDlg dlg(m_strFolder.isEmpty() ? QStringLiteral("C:") : m_strFolder, this);
+    // Sub-ledger account sets live under the data folder: the chooser starts there.
+    CFolderDlg dlg(m_strFolder.isEmpty() ? platform::DataRoot() : m_strFolder, this);
     if (platform::RunModalDialog(dlg) == platform::IDOK) {
         m_strFolder = dlg.GetFolder();
         if (m_strFolder.endsWith(u'\\') || m_strFolder.endsWith(u'/'))

@@ -197,6 +197,14 @@ void OnRefreshSheetStructure(CFrameworkApp &app) {
     if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
         return;
     RefreshSheetStructure(central);
+    // The open account set may be one of the units whose forms were replaced: its template list
+    // shows them as they now are.
+    if (CTgDataType *module = UnifiedModule(app)) {
+        if (ITemplateList *list = module->GetTemplateList())
+            list->Fill();
+        else
+            module->PrepareRows();
+    }
 }
 
 void OnBackupAllSets(CFrameworkApp &app) {
@@ -251,4 +259,8 @@ void InstallUnifiedCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_BACKUP_ALL_SETS, [&app] { OnBackupAllSets(app); });
     app.OnCommand(ID_REFRESH_STRUCTURE, [&app] { OnRefreshSheetStructure(app); });
     app.OnCommand(ID_IMPORT_ENVIRONMENT, [&app] { OnEnvironment(app, false); });
+    // The row-and-column type belongs to an open income and expenditure table, whose window
+    // takes the command before the application does; without one there is nothing to set.
+    app.OnCommand(ID_SET_SHEET_TYPE, [] {});
+    app.OnUpdateCommand(ID_SET_SHEET_TYPE, [](platform::CmdUI &ui) { ui.Enable(false); });
 }

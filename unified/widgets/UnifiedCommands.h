@@ -27,6 +27,7 @@ enum UnifiedCommand {
     ID_IMPORT_ENVIRONMENT = 43914,
     ID_SUMMARY_CHECK = 43909,
     ID_REFRESH_STRUCTURE = 43911,
+    ID_SET_SHEET_TYPE = 43902, // handled by an open income and expenditure table
     ID_BACKUP_ALL_SETS = 43915,
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/LoginSession.h"
 #include "forms/widgets/FormView.h"
+#include "forms/widgets/TqPublicSheet.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -32,6 +33,11 @@ CYsSheet1View::CYsSheet1View(QWidget *parent) : CForthView(parent) {
     setObjectName(QStringLiteral("YsSheet1View"));
     OnCommand(CYsSheet1Doc::kCmdSetType, [this] { OnSetType(); });
     OnUpdateCommand(CYsSheet1Doc::kCmdSetType, [this](platform::CmdUI &ui) { ui.Enable(CanSetType()); });
+    OnCommand(kCmdProperties, [this] { OnProperties(); });
+    OnUpdateCommand(kCmdProperties, [this](platform::CmdUI &ui) {
+        CYsSheet1Doc *doc = GetSheetDoc();
+        ui.Enable(doc && doc->HasPropertiesSheet() && doc->m_definition.nTopNum != 0);
+    });
 }
 
 CYsSheet1Doc *CYsSheet1View::GetSheetDoc() const {
@@ -49,11 +55,41 @@ void CYsSheet1View::FillHeadNote(CFormHeadNote &note) {
         note.sWords = text;
 }
 
+// The table's one totals line is its 合计, on the screen and on paper alike: printed without page
+// totals, every page shows the whole table's total rather than a running sum up to the page.
+void CYsSheet1View::DrawTotalsCaption(CGridDC &dc) {
+    CYsSheet1Doc *doc = GetSheetDoc();
+    const int col = doc ? forms::TotalsCaptionColumn(*doc) : -1;
+    if (col < 0)
+        return;
+    DrawCellText(0, col, dc, forms::TotalsCaption(true, doc->m_displayWidths.value(col)),
+                 QStringLiteral("MID"), formregion::kFormFoot, 0);
+}
+
+void CYsSheet1View::DrawTotalsRow(CGridDC &dc) {
+    CYsSheet1Doc *doc = GetSheetDoc();
+    CGridDC whole = dc;
+    if (doc && doc->m_formItem.bPageTotals == 0)
+        whole.printing = false;
+    DrawTotalsValues(TotalsFor(whole), dc);
+}
+
 void CYsSheet1View::AddRowToTotals(int row, QList<forms::TotalsValue> &sums) {
     CYsSheet1Doc *doc = GetSheetDoc();
     if (doc && !doc->IsLeafRow(row))
         return;
     CForthView::AddRowToTotals(row, sums);
+}
+
+void CYsSheet1View::OnProperties() {
+    CYsSheet1Doc *doc = GetSheetDoc();
+    if (!doc || RunPropertiesSheet(doc, this) != platform::IDOK)
+        return;
+    // The table is read-only, so nothing typed is lost: it is laid out and summed again under the
+    // definition as stored, and a column added in the sheet shows its amounts at once.
+    doc->LoadFormDefinition();
+    InitFromAppSettings();
+    ReloadRows();
 }
 
 bool CYsSheet1View::CanSetType() const {

@@ -21,9 +21,15 @@ public:
     void DefineLayout() override;
     void FillHeadNote(CFormHeadNote &note) override;
     void AddRowToTotals(int row, QList<forms::TotalsValue> &sums) override;
+    void DrawTotalsCaption(CGridDC &dc) override;
+    void DrawTotalsRow(CGridDC &dc) override;
     // 43902: the type dialog for the table's form, with right 0410.
     bool CanSetType() const;
     void OnSetType();
+    // 43405 文档属性: the document properties sheet, after which the table shows the stored
+    // definition with its amounts.
+    static constexpr int kCmdProperties = 43405;
+    void OnProperties();
 };
 
 class CTgSheetConditionDlg : public CPlacementDlg {

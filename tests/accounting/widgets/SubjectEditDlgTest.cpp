@@ -229,6 +229,60 @@ TEST_F(SubjectEditDlgTest, ChangingAParentShowsNoBalanceAndAForeignSubjectRecomp
     EXPECT_EQ(chart->m_nLastDirection, -1);
 }
 
+// The side proposed for a balance is the stored row's, else the side of the subject's class; the
+// side chosen for the subject before does not carry over (a bank balance typed after a
+// liability's was stored as a credit).
+TEST_F(SubjectEditDlgTest, ProposesTheStoredSideElseTheSideOfTheSubjectsClass) {
+    AddOpening("1-2-7", -1, 500.0);
+    auto chart = Open("2");
+    platform::ScriptedDialogs dialogs;
+    const auto typeAmount = [](const char *amount, bool credit) {
+        return [amount, credit](QDialog &d) {
+            auto &edit = static_cast<CSubjectEditDlg &>(d);
+            EXPECT_EQ(edit.m_radioCredit->isChecked(), credit) << amount;
+            EXPECT_EQ(edit.m_radioDebit->isChecked(), !credit) << amount;
+            Type(edit.m_editAmount, amount);
+            d.accept();
+        };
+    };
+    dialogs.Then(typeAmount("300", true)); // a liability
+    chart->m_btnModify->click();
+    EXPECT_EQ(Opening("2"), QStringList({"-1/300/0"}));
+
+    for (const char *level : {"1", "1-2"}) {
+        chart->m_list.clearSelection();
+        chart->m_list.SelectItems({level});
+        chart->m_btnForward->click();
+    }
+    ASSERT_EQ(chart->m_strCode, "1-2");
+    chart->m_list.clearSelection();
+    chart->m_list.SelectItems({"1-2-1"});
+    dialogs.Then(typeAmount("800", false)); // a bank account, right after the liability
+    chart->m_btnModify->click();
+    EXPECT_EQ(Opening("1-2-1"), QStringList({"1/800/0"}));
+
+    chart->m_list.clearSelection();
+    chart->m_list.SelectItems({"1-2-7"});
+    dialogs.Then(typeAmount("500.00", true)); // its stored credit
+    chart->m_btnModify->click();
+    EXPECT_EQ(Opening("1-2-7"), QStringList({"-1/500/0"}));
+
+    // A new subject's side follows the class of the code typed, until the operator picks one.
+    auto top = Open("2");
+    dialogs.Then([](QDialog &d) {
+        auto &edit = static_cast<CSubjectEditDlg &>(d);
+        EXPECT_EQ(edit.m_editCode->text(), "3");
+        EXPECT_TRUE(edit.m_radioCredit->isChecked());
+        Type(edit.m_editCode, "5");
+        EXPECT_TRUE(edit.m_radioDebit->isChecked());
+        edit.m_radioCredit->click();
+        Type(edit.m_editCode, "1");
+        EXPECT_TRUE(edit.m_radioCredit->isChecked());
+        d.reject();
+    });
+    top->m_btnNew->click();
+}
+
 // In the running program: a child's balance that removes its parent's own opening row says so
 // in the information box.
 class SubjectBalanceInfoTest : public MainFrameFixture {};

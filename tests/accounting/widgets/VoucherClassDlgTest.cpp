@@ -193,7 +193,7 @@ TEST_F(VoucherClassDlgTest, VouchersWithoutAnyClassKeepTheDialogClosed) {
     CVoucherClassDlg dlg(&Db());
     EXPECT_EQ(platform::RunModalDialog(dlg), platform::IDCANCEL);
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本年度已有记账凭证，不能再设置凭证类别!")}));
-    EXPECT_EQ(boxes.Shown().value(0).caption, QStringLiteral("Norvan软件"));
+    EXPECT_EQ(boxes.Shown().value(0).caption, QStringLiteral("Norvan财务管理"));
 }
 
 } // namespace

@@ -148,7 +148,9 @@ TEST_F(VoucherEntryCommandsWidgetTest, ContextMenuItemsStandAboveCut) {
                                0,
                                platform::ID_EDIT_CUT,
                                platform::ID_EDIT_PASTE}));
-    EXPECT_EQ(popup.children.at(1).text, QStringLiteral("查找连续可用凭证号(&Y)\tF2"));
+    // In the grid body F2 opens the chart of accounts: the key is named there only.
+    EXPECT_EQ(popup.children.at(1).text, QStringLiteral("查找连续可用凭证号(&Y)"));
+    EXPECT_EQ(popup.children.at(3).text, QStringLiteral("会计科目...(&S)\tF2"));
     EXPECT_EQ(popup.children.at(11).text, QStringLiteral("复核登账\tF11"));
     // Without a cut item the voucher items go at the end.
     MenuItem bare = MenuItem::Popup(QStringLiteral("表格"), {});
@@ -260,6 +262,14 @@ TEST_F(VoucherEntryCommandsWidgetTest, NumberKeysOnTheNumberCell) {
     EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_HIGHEST_NUMBER));
     EXPECT_EQ(m_host->m_voucher.CER, QStringLiteral("0005"));
     EXPECT_EQ(m_host->m_nPicks, 1);
+    // On the number cell the context menu names F2 beside the number it finds, once.
+    resources::MenuItem popup = resources::MenuItem::Popup(QStringLiteral("表格"), {});
+    m_commands->CustomizeContextMenu(popup);
+    QStringList withF2;
+    for (const resources::MenuItem &item : popup.children)
+        if (item.text.endsWith(QLatin1String("\tF2")))
+            withF2 << item.text;
+    EXPECT_EQ(withF2, QStringList{QStringLiteral("查找连续可用凭证号(&Y)\tF2")});
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 3);
 
     // A date outside the year: the reason in the information list and in a box.

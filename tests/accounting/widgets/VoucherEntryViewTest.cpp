@@ -218,6 +218,13 @@ TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
     EXPECT_TRUE(view->ExecuteCommand(CTqzwpzView::kCmdSave));
     EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
     EXPECT_TRUE(InfoLines().contains(QStringLiteral("存盘成功！"))) << InfoLines().join('\n').toStdString();
+    // The save names the voucher it stored, last in the information box and in the window's
+    // status bar.
+    const QString saved = QStringLiteral("已存盘：凭证") + doc->m_current.TT + QStringLiteral("_A001");
+    EXPECT_EQ(InfoLines().value(InfoLines().size() - 1), saved);
+    platform::StatusBar *bar = view->GetParentFrame() ? view->GetParentFrame()->GetStatusBar() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->PaneText(0), saved);
     const QStringList header = Rows("Select CER,OPP,OPN,MK From CERDIR");
     ASSERT_EQ(header.size(), 1);
     EXPECT_EQ(header[0], QStringLiteral("A001|103||0"));
@@ -225,6 +232,37 @@ TEST_F(VoucherEntryViewTest, ATwoLineVoucherTypedWithTheKeyboardIsSaved) {
               (QStringList{"1|提取现金|1001|1|100|A001", "2|借款|2001|-1|100|A001"}));
     EXPECT_FALSE(view->m_bModified);
     Picture(*view, QStringLiteral("voucher_entry_saved.png"));
+}
+
+TEST_F(VoucherEntryViewTest, TypingIntoAFullDateCellOfTheHeadReplacesIt) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    int line = 0, cell = 0, foot = 0;
+    ASSERT_TRUE(doc->FindHeadFootCell(QStringLiteral("制证月"), line, cell, foot));
+    const QString head = QStringLiteral("HEAD");
+    const auto shown = [&] {
+        QString text, pattern;
+        int size1 = 0, size2 = 0;
+        view->GetCellInfo(line, cell, head, text, pattern, size1, size2, false);
+        return text;
+    };
+    ASSERT_EQ(shown().size(), 2); // the month of a new voucher fills its cell
+    // The caret at the end of the full cell, as a click or Tab leaves it.
+    view->SetCurrentCell(line, cell, 2, head);
+    Type(*view, QStringLiteral("03"));
+    EXPECT_EQ(shown(), QStringLiteral("03"));
+    // A third digit does not fit a full month whose new start it cannot be: refused, the month
+    // stays.
+    view->SetCurrentCell(line, cell, 2, head);
+    Type(*view, QStringLiteral("x"));
+    EXPECT_EQ(shown(), QStringLiteral("03"));
+    // The body keeps what it had: a summary at its length is not replaced by a typed letter.
+    Click(*view, 0, 0);
+    const QString full(20, QChar(0x6458)); // forty bytes of "摘"
+    Type(*view, full);
+    Type(*view, QStringLiteral("a"));
+    EXPECT_EQ(Cell(*view, 0, kSummaryColumn), full);
 }
 
 TEST_F(VoucherEntryViewTest, QuantityAndRateColumnsFollowTheSubjectsAndTheRateFills) {

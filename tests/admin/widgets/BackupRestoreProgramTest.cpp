@@ -1,6 +1,7 @@
 // Backup, restore and the year-end transfer in the program with the real modules: the operator
 // backs up, changes the file, restores and logs in again to the file as it was; and carries the
 // chart of the previous year into the open one.
+#include "admin/BackupRestore.h"
 #include "admin/widgets/AdminServices.h"
 #include "admin/widgets/BackupRestoreDlg.h"
 #include "admin/widgets/YearEndTransferDlg.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,6 +91,45 @@ TEST_F(BackupRestoreProgramTest, BackUpChangeRestoreAndLogInAgain) {
     ASSERT_TRUE(YearDb().IsOpen());
     EXPECT_EQ(MarkRows(), 0);
     EXPECT_EQ(m_app->GetLoginSession().GetOperatorNo(), "101");
+}
+
+// A damaged backup is listed by its header but refused when restored: the operator is told why,
+// the dialog stays ready for another archive and the open file keeps what it held.
+TEST_F(BackupRestoreProgramTest, DamagedBackupIsRefusedAndTheFileKept) {
+    const QString media = File().Folder() + "media/";
+    ASSERT_TRUE(QDir().mkpath(media));
+    const QString archive = media + "u20260301_2026_hsd.bak";
+    ASSERT_TRUE(UnloadYearFile(m_app->GetLoginSession(), m_app->GetProductNo(), archive));
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() - 60));
+    const char byte = file.read(1).at(0);
+    ASSERT_TRUE(file.seek(file.size() - 60));
+    file.write(QByteArray(1, char(byte ^ 0x04)));
+    file.close();
+    YearDb().Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'after','backup')",
+                     platform::dbFailOnError);
+
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &dlg = static_cast<CBackupRestoreDlg &>(d);
+            QTest::mouseClick(dlg.m_btnBrowse, Qt::LeftButton);
+            ASSERT_EQ(dlg.m_comboArchives->count(), 1);
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton); // 恢复数据
+            EXPECT_EQ(dlg.m_nStep, 10);
+            EXPECT_TRUE(dlg.m_btnCancel->isEnabled());
+            d.reject();
+        })
+        .Then(PickFolder(media));
+    EXPECT_TRUE(Frame().ExecuteCommand(43118));
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{
+                  QStringLiteral("备份件“%1”已损坏：其内容与备份时记下的校验码不符，不能恢复！").arg(archive),
+                  QStringLiteral("数据恢复失败！\n  当前数据文件未被改变。")}));
+    ASSERT_TRUE(YearDb().IsOpen());
+    EXPECT_EQ(MarkRows(), 1);
 }
 
 TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {

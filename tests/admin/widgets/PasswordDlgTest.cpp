@@ -48,7 +48,7 @@ TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("两次输入不一致！请重新确认。"),
                                               QStringLiteral("您的口令设置成功，请牢记之！")}));
-        EXPECT_EQ(boxes.Shown()[1].caption, QStringLiteral("Norvan软件"));
+        EXPECT_EQ(boxes.Shown()[1].caption, QStringLiteral("Norvan财务管理"));
         EXPECT_TRUE(IsPasswordHash(Stored()));
     }
     {

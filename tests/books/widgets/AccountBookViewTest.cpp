@@ -30,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -267,6 +268,78 @@ TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKee
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_BOOK_PDF"));
     if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
         view->window()->grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("account-book.png")));
+}
+
+// The red rules of a printed book lie on the lines under their rows, between the inner edges of
+// the table's frame: a rule above the line would strike the row's figures, one that stops short
+// of the frame reads as a mark on the entry. The year's double rule is the line and one just
+// above it, clear of the text.
+TEST_F(AccountBookViewTest, ThePrintedRedRulesLieOnTheRowLinesInsideTheFrame) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(Conditions("1001"));
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
+    platform::ScopedPrinters printers{{fake}};
+    platform::ScriptedPrintDialogs print;
+    print.Ok();
+    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+    ASSERT_EQ(fake->Documents().size(), 1);
+    const QList<platform::FakePrinter::DrawnLine> lines = fake->Documents().first().pages.value(0).Lines();
+    const QColor red(255, 0, 0);
+    QList<platform::FakePrinter::DrawnLine> rules, rowLines;
+    for (const auto &l : lines)
+        if (l.line.dy() == 0 && l.line.dx() != 0)
+            (l.colour == red ? rules : rowLines).append(l);
+    // 期初余额, two January lines, 本月合计, a February line and 本年累计: a rule under the January
+    // lines' last one, one under 本月合计 and the February line, two under 本年累计.
+    ASSERT_EQ(rules.size(), 5);
+    const auto rowLineAt = [&](qreal y) -> const platform::FakePrinter::DrawnLine * {
+        for (const auto &l : rowLines)
+            if (qAbs(l.line.y1() - y) < 0.5)
+                return &l;
+        return nullptr;
+    };
+    // The body's row height: the commonest step between row lines.
+    QList<qreal> ys;
+    for (const auto &l : rowLines)
+        if (!ys.contains(l.line.y1()))
+            ys << l.line.y1();
+    std::sort(ys.begin(), ys.end());
+    QHash<qint64, int> steps;
+    for (qsizetype i = 1; i < ys.size(); ++i)
+        ++steps[qRound64(ys[i] - ys[i - 1])];
+    qreal rowHeight = 0;
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+        if (it.value() > steps.value(qRound64(rowHeight)) || rowHeight == 0)
+            rowHeight = qreal(it.key());
+    ASSERT_GT(rowHeight, 0);
+    int onLines = 0;
+    for (const auto &rule : rules) {
+        const platform::FakePrinter::DrawnLine *row = rowLineAt(rule.line.y1());
+        if (row) {
+            ++onLines;
+        } else {
+            // The second rule of a double one: just above a rule on a row line, well clear of the
+            // row's figures (a quarter row up would strike them).
+            for (const auto &r : rules)
+                if (r.line.y1() > rule.line.y1() && r.line.y1() - rule.line.y1() < rowHeight / 8)
+                    row = rowLineAt(r.line.y1());
+            ASSERT_NE(row, nullptr) << rule.line.y1();
+        }
+        const qreal x0 = std::min(row->line.x1(), row->line.x2()),
+                    xK = std::max(row->line.x1(), row->line.x2());
+        const qreal from = std::min(rule.line.x1(), rule.line.x2()),
+                    to = std::max(rule.line.x1(), rule.line.x2());
+        // From frame to frame: inside the outer column lines, short of them by a line's width at
+        // most (not by half a column).
+        EXPECT_GE(from, x0) << rule.line.y1();
+        EXPECT_LE(from - x0, (xK - x0) / 200) << rule.line.y1();
+        EXPECT_LE(to, xK) << rule.line.y1();
+        EXPECT_LE(xK - to, (xK - x0) / 200) << rule.line.y1();
+    }
+    EXPECT_EQ(onLines, 4);
 }
 
 // Amounts too wide for their column at the body's size are printed whole in a smaller font: each

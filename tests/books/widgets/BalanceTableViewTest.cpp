@@ -194,6 +194,34 @@ TEST_F(BalanceTableViewTest, TheNameShowsInTheCodeColumnAndThePrintedTableCarrie
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_BALANCE_PDF"));
 }
 
+// The current cell of the account column shows the account's name like the cells of the other
+// rows, not the code the cell keeps for walking down.
+TEST_F(BalanceTableViewTest, TheCurrentCodeCellShowsTheNameAsTheOtherRowsDo) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CBalanceQueryDlg &>(d);
+        QTest::mouseClick(dlg.m_radioWithTurnover, Qt::LeftButton);
+        TypeDates(dlg, {"2026", "01", "01", "2026", "12", "31"});
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    });
+    OpenFromTemplateBox(QStringLiteral("账簿余额及发生额表"));
+    V *view = ActiveTable();
+    ASSERT_NE(view, nullptr);
+    D *doc = view->GetTableDoc();
+    const int code = doc->FindDisplayedColumn(D::kCode);
+    ASSERT_GE(code, 0);
+    ASSERT_LT(doc->FindDisplayedColumn(D::kName), 0);
+    view->SetCurrentCell(0, code + 1, 0, QStringLiteral("TEXT"));
+    const QImage elsewhere = view->RenderToImage();
+    view->SetCurrentCell(0, code, 0, QStringLiteral("TEXT"));
+    const QImage current = view->RenderToImage();
+    // Inside the frame the current cell marks itself with, the cell looks as it did.
+    const QRect inside = view->GetCellRect(0, code, QStringLiteral("TEXT")).adjusted(3, 3, -3, -3);
+    ASSERT_FALSE(inside.isEmpty());
+    EXPECT_EQ(current.copy(inside), elsewhere.copy(inside));
+    EXPECT_NE(current, elsewhere); // the frame moved
+}
+
 TEST_F(BalanceTableViewTest, AChartWithoutAccountsOpensNoTable) {
     Exec("Delete From SUBT");
     platform::ScriptedMessageBoxes boxes({platform::IDOK});

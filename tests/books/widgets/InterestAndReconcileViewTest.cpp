@@ -135,7 +135,7 @@ protected:
         QString monthly;
         dialogs.Then([&](QDialog &d) {
             auto &dlg = static_cast<CInterestConditionDlg &>(d);
-            EXPECT_EQ(d.windowTitle(), QStringLiteral("Norvan软件(利息计算)"));
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Norvan财务管理(利息计算)"));
             EXPECT_FALSE(dlg.m_checkUnposted->isVisible());
             const QStringList dates{"2026", "01", "01", "2026", "04", "31"};
             for (int i = 0; i < 6; ++i)
@@ -197,7 +197,7 @@ TEST_F(InterestAndReconcileViewTest, TheInterestTableOverAQuarterWalksAndPostsIt
     platform::ScriptedDialogs dialogs;
     dialogs.Then([&](QDialog &d) {
         auto &dlg = static_cast<CInterestPostingDlg &>(d);
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Norvan软件(利息记账)"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Norvan财务管理(利息记账)"));
         EXPECT_EQ(dlg.m_editDay->text(), QStringLiteral("31"));
         Type(dlg.m_editSummary, QString());
         EXPECT_FALSE(dlg.m_btnOk->isEnabled());
@@ -246,7 +246,7 @@ TEST_F(InterestAndReconcileViewTest, TheReconciliationSheetRefusesAParentAndPrin
     platform::ScriptedDialogs dialogs;
     dialogs.Then([&](QDialog &d) {
         auto &dlg = static_cast<CReconcileQueryDlg &>(d);
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Norvan软件(余额调节)"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Norvan财务管理(余额调节)"));
         // The business year is the calendar year: the years stay the open year's.
         EXPECT_FALSE(dlg.m_edits[0]->isEnabled());
         EXPECT_FALSE(dlg.m_edits[3]->isEnabled());

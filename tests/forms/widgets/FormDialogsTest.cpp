@@ -88,7 +88,7 @@ TEST_F(FormDialogsTest, PageSetupShowsTheLandscapePaperUprightAndOkKeepsIt) {
     CFormPageSettings settings = LandscapeA4();
     CPageSetupDlg dlg(settings, 106);
     dlg.show();
-    EXPECT_EQ(dlg.windowTitle(), "Norvan软件－页面设置");
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Norvan财务管理－页面设置"));
     EXPECT_EQ(dlg.m_pEdits[pagesetup::Width]->text(), "210.0");
     EXPECT_EQ(dlg.m_pEdits[pagesetup::Length]->text(), "297.0");
     EXPECT_TRUE(dlg.m_pLandscape->isChecked());
@@ -112,7 +112,7 @@ TEST_F(FormDialogsTest, PageSetupRefusesABadWidthAndStoresTypedTenths) {
         Click(dlg.m_pOk);
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown()[0].text, "无效的页面宽度，\r\r输入另一个数。");
-        EXPECT_EQ(boxes.Shown()[0].caption, "Norvan软件-页面设置");
+        EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("Norvan财务管理-页面设置"));
         EXPECT_EQ(boxes.Shown()[0].style & MB_ICONMASK, unsigned(MB_ICONERROR));
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(settings.PageWidth, 2100);

@@ -379,6 +379,60 @@ TEST_F(ForthViewTest, APrintedPageOnAPdfEngineDrawsTheSameGlyphsInFewerTexts) {
     }
 }
 
+// A view that leaves rows named "小计" out of its totals, as a sheet leaves out its subtotal rows.
+class SubtotalsView : public SalesView {
+public:
+    void AddRowToTotals(int row, QList<forms::TotalsValue> &sums) override {
+        CTqDoc *doc = GetTqDoc();
+        if (doc && doc->m_rows.value(row).value(0) == QStringLiteral("小计"))
+            return;
+        SalesView::AddRowToTotals(row, sums);
+    }
+};
+
+// Cell edits are taken into the totals kept without adding every row up again; whatever the edits
+// (several between two drawings, one cell twice, a row leaving or joining the rows counted, a cell
+// not summed, a head cell), the totals are those of a pass over every row.
+TEST_F(ForthViewTest, TotalsTakeInCellEditsAsAPassOverEveryRowWouldCountThem) {
+    RegisterFormView(kFlag, [] { return new SubtotalsView(); });
+    g_config.rows = 40;
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    const auto drawn = [view] {
+        view->m_screenTotals.clear();
+        view->RenderToImage();
+        return view->m_screenTotals;
+    };
+    // The totals worked out afresh: the document's views told to forget what they kept.
+    const auto afresh = [&] {
+        view->GetDocument()->UpdateAllViews(nullptr);
+        return drawn();
+    };
+    drawn();
+    struct Edit {
+        int row, col;
+        const char *region, *text;
+    };
+    const QList<QList<Edit>> rounds = {
+        {{3, 1, "TEXT", "7"}},
+        {{4, 1, "TEXT", "1,234.5"}, {6, 1, "TEXT", "8"}, {4, 1, "TEXT", "9"}},
+        {{5, 0, "TEXT", "小计"}},
+        {{5, 1, "TEXT", "100"}},
+        {{5, 0, "TEXT", "商品6"}, {7, 2, "TEXT", "3"}},
+        {{8, 0, "TEXT", "小计"}, {8, 1, "TEXT", "0"}, {8, 0, "TEXT", "商品9"}},
+        {{9, 1, "TEXT", "abc"}},
+        {{0, 0, "HEAD", "2026年6月"}, {10, 1, "TEXT", "11"}},
+    };
+    for (qsizetype i = 0; i < rounds.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const Edit &e : rounds[i])
+            view->SetCellText(e.row, e.col, QLatin1String(e.region), QLatin1String(e.text));
+        const QMap<int, QString> kept = drawn();
+        EXPECT_EQ(kept, afresh());
+    }
+    EXPECT_EQ(drawn().value(1), afresh().value(1));
+}
+
 TEST_F(ForthViewTest, PrintedPagesCarryTheirOwnOrCumulativeTotals) {
     SalesView *view = Open(1);
     ASSERT_NE(view, nullptr);

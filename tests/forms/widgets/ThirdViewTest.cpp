@@ -27,8 +27,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -648,6 +651,33 @@ TEST_F(ThirdViewTest, DrawsTheFormAndPrintsTwoPagesToPdf) {
     QFile file(folder + "/third-view.pdf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+// Text copied or searched in a printed PDF is the text printed: characters whose glyphs the font
+// shares with radicals of the same shape (工, 日, 金, 页, 入) come back as themselves.
+TEST_F(ThirdViewTest, ThePrintedPdfGivesBackTheCellsTexts) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QList<QStringList> rows = {{QStringLiteral("职工"), QStringLiteral("日期"), QStringLiteral("1")},
+                                     {QStringLiteral("金额"), QStringLiteral("收入"), QStringLiteral("2")},
+                                     {QStringLiteral("第1页"), QStringLiteral("见"), QStringLiteral("3")}};
+    auto v = MakeView(rows);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("cells.pdf"));
+    platform::ScopedPrinters pdf({platform::FindPrinter(platform::PdfPrinterName())});
+    CTqFormView::PrinterSelection().Clear();
+    platform::ScriptedPrintDialogs toFile;
+    toFile.Ok(0, 0, path);
+    platform::ScriptedMessageBoxes boxes;
+    v->ExecuteCommand(platform::ID_FILE_PRINT);
+    QProcess extract;
+    extract.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    QStringList words = QString::fromUtf8(extract.readAllStandardOutput()).split(QRegularExpression("\\s+"));
+    for (const QStringList &row : rows)
+        for (const QString &cell : row)
+            EXPECT_TRUE(words.contains(cell)) << cell.toStdString() << ": " << words.join(' ').toStdString();
 }
 
 } // namespace

@@ -359,3 +359,32 @@ TEST_F(LoginDlgTest, AccountSetListOffersOpenWhichPressesOk) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginDlgTest, NewKeepsTheGroupFolderAndTellsSetsOfOneNameApart) {
+    const QString first = MakeFile(QStringLiteral("账套1/2026.hsd"), 2026, QStringLiteral("××单位"));
+    QString made;
+    LoginServices().newYearFile = [&](QWidget *, const QString &, QString &folder, QString &year) {
+        made = MakeFile(QStringLiteral("账套2/2026.hsd"), 2026, QStringLiteral("××单位"));
+        folder = Root() + QStringLiteral("/账套2/");
+        year = QStringLiteral("2026");
+    };
+    CLoginDlg dlg("101", first, Root());
+    Start(dlg);
+    ASSERT_TRUE(dlg.m_btnNew->isEnabled());
+    dlg.m_btnNew->click();
+    // The group folder stays; the new set is listed beside the first and chosen.
+    EXPECT_EQ(dlg.m_editRoot->text(), Root());
+    ASSERT_EQ(dlg.m_list->GetItemCount(), 2);
+    QStringList names{dlg.m_list->GetItemText(0, 0), dlg.m_list->GetItemText(1, 0)};
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("××单位（账套1）"), QStringLiteral("××单位（账套2）")}));
+    const int chosen = dlg.m_list->GetFirstSelectedItem();
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(QDir::cleanPath(dlg.m_list->GetItemText(chosen, 2)), made);
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        dlg.grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("login_two_sets.png")));
+}
+
+} // namespace

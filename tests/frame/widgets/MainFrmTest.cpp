@@ -125,9 +125,45 @@ TEST_F(MainFrmTest, WhatACommandDidShowsInTheStatusBarAndTheInformationBox) {
     EXPECT_EQ(frame.GetStatusBar()->PaneText(0), QStringLiteral("凭证02_0001已复核"));
     EXPECT_FALSE(frame.OutBox()->isHidden());
     QListWidget *list = frame.OutBox()->GetInfoList();
-    ASSERT_EQ(list->count(), 2);
+    // Each report is new work: the one before it is set apart as older.
+    ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("已结账：2026 年 01 月"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("凭证02_0001已复核"));
+    EXPECT_EQ(list->item(1)->text(), COutBox::OlderDivider());
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("凭证02_0001已复核"));
+}
+
+TEST_F(MainFrmTest, TheInformationBoxTellsTheCurrentWorkOnly) {
+    StartApp(QStringLiteral("102"));
+    CTqMainFrm &frame = Frame();
+    QListWidget *list = frame.OutBox()->GetInfoList();
+    platform::ReportAction(QStringLiteral("本月已作月结，不能再作凭证！"));
+    // New work: what the box held is greyed and closed by the dividing line.
+    platform::ReportAction(QStringLiteral("已结账：02月"));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(COutBox::IsOlder(0, *list));
+    EXPECT_EQ(list->item(1)->text(), COutBox::OlderDivider());
+    EXPECT_FALSE(COutBox::IsOlder(2, *list));
+    EXPECT_NE(list->item(0)->foreground(), list->item(2)->foreground());
+    // Work that writes its own lines and then reports keeps them as current.
+    frame.BeginWork();
+    list->addItem(QStringLiteral("全部记录行正确！"));
+    frame.ShowActionReport(QStringLiteral("已存盘：凭证01_0001"), true);
+    EXPECT_FALSE(COutBox::IsOlder(list->count() - 2, *list));
+    EXPECT_FALSE(COutBox::IsOlder(list->count() - 1, *list));
+    EXPECT_EQ(frame.GetStatusBar()->PaneText(0), QStringLiteral("已存盘：凭证01_0001"));
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        frame.grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("info_box_older_lines.png")));
+
+    // A new login starts it empty, and the operator stays on the module tab he had.
+    frame.SelectTab(2);
+    CLoginChoice choice;
+    choice.strFile = File().Path();
+    choice.strOperatorNo = QStringLiteral("102");
+    m_login.m_script.push_back(choice);
+    ASSERT_TRUE(frame.ExecuteCommand(43100));
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(frame.GetStatusBar()->PaneText(0), QStringLiteral("就绪"));
+    EXPECT_EQ(frame.GetSelectedTab(), 2);
 }
 
 TEST_F(MainFrmTest, SystemCommandsFollowTheOperatorsRights) {

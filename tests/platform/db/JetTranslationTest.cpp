@@ -1,7 +1,11 @@
-// The translation of Jet statements into SQLite SQL, read as text: what each construct becomes,
-// where parentheses go, and where a statement is refused (with the place it fails at).
+// The translation of Jet statements into SQLite SQL: the rows each construct gives (precedence,
+// comparisons, Jet's arithmetic, values fitted to their columns), and where a statement is
+// refused (with the place it fails at).
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/Recordset.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,55 +43,68 @@ QString Refusal(const QString &sql) {
     return QStringLiteral("<accepted>");
 }
 
-TEST(JetTranslation, JetTextBecomesThisSqliteText) {
+// The rows a statement gives (or, after a statement that changes the table, the rows of check),
+// as "a|b;c|d", NULL as <null>, on a file of its own: SUBT with a text code and a whole-number
+// class.
+QString RowsAfter(const char *statement, const char *check) {
+    QTemporaryDir dir;
+    Database db;
+    db.Create(dir.filePath(QStringLiteral("2026.hsd")));
+    for (const char *setup : {"CREATE TABLE SUBT(KNO CHAR(25),CLAS LONG)", "INSERT INTO SUBT VALUES('1',1)",
+                              "INSERT INTO SUBT VALUES('1-1',2)", "INSERT INTO SUBT VALUES('1-3',1)",
+                              "INSERT INTO SUBT VALUES('2',1)", "INSERT INTO SUBT VALUES('a',3)",
+                              "INSERT INTO SUBT(CLAS) VALUES(2)"})
+        db.Execute(QString::fromUtf8(setup), dbFailOnError);
+    if (check)
+        db.Execute(QString::fromUtf8(statement), dbFailOnError);
+    Recordset rs(&db);
+    QStringList rows;
+    for (rs.Open(QString::fromUtf8(check ? check : statement)); !rs.IsEOF(); rs.MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            cells << (rs.IsNull(i) ? QStringLiteral("<null>") : rs.GetText(i));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char(';'));
+}
+
+TEST(JetTranslation, StatementsGiveTheRowsJetGives) {
     struct Case {
         const char *jet;
-        const char *sqlite;
+        const char *check; // for a statement that changes the table: the query of its result
+        const char *rows;
     } const cases[] = {
-        // Texts compare without case; literals are bound; Like becomes SQLite's LIKE.
-        {"SELECT KNO FROM SUBT WHERE CLAS = 1 AND (KNO = '1' OR KNO Like '1-*') ORDER BY KNO DESC",
-         "SELECT \"KNO\" AS \"KNO\" FROM \"SUBT\" WHERE \"CLAS\" = ? AND (\"KNO\" = ? COLLATE NOCASE OR "
-         "(\"KNO\" LIKE '1-%')) ORDER BY \"KNO\" DESC"},
-        // Parentheses only where precedence needs them.
-        {"SELECT 2+3*4, (2+3)*4, 2-(3-4), (2-3)-4",
-         "SELECT ? + ? * ? AS \"Expr1000\",(? + ?) * ? AS \"Expr1001\",? - (? - ?) AS \"Expr1002\","
-         "? - ? - ? AS \"Expr1003\""},
-        {"SELECT KNO FROM SUBT WHERE ((((CLAS = 1))))",
-         "SELECT \"KNO\" AS \"KNO\" FROM \"SUBT\" WHERE \"CLAS\" = ?"},
-        {"SELECT KNO FROM SUBT WHERE CLAS = 1 OR CLAS = 2 AND NOT CLAS = 3",
-         "SELECT \"KNO\" AS \"KNO\" FROM \"SUBT\" WHERE \"CLAS\" = ? OR \"CLAS\" = ? AND NOT \"CLAS\" = ?"},
-        {"SELECT KNO FROM SUBT WHERE (CLAS = 1 OR CLAS = 2) AND CLAS = 3",
-         "SELECT \"KNO\" AS \"KNO\" FROM \"SUBT\" WHERE (\"CLAS\" = ? OR \"CLAS\" = ?) AND \"CLAS\" = ?"},
+        // Texts compare without case; Like takes Jet's wildcards.
+        {"SELECT KNO FROM SUBT WHERE CLAS = 1 AND (KNO = '1' OR KNO Like '1-*') ORDER BY KNO DESC", nullptr,
+         "1-3;1"},
+        {"SELECT KNO FROM SUBT WHERE KNO = 'A'", nullptr, "a"},
+        // Precedence: * before +, AND before OR, parentheses where written.
+        {"SELECT 2+3*4, (2+3)*4, 2-(3-4), (2-3)-4", nullptr, "14|20|3|-5"},
+        {"SELECT KNO FROM SUBT WHERE ((((CLAS = 1)))) ORDER BY KNO", nullptr, "1;1-3;2"},
+        {"SELECT KNO FROM SUBT WHERE CLAS = 1 OR CLAS = 2 AND KNO = '1-1' ORDER BY KNO", nullptr,
+         "1;1-1;1-3;2"},
+        {"SELECT KNO FROM SUBT WHERE (CLAS = 1 OR CLAS = 3) AND KNO >= '2' ORDER BY KNO", nullptr, "2;a"},
         // Jet's arithmetic: / never truncates, \ and Mod work on whole numbers, truth is -1.
-        {"SELECT 10/4, 7 \\ 2, 7 Mod 3, NOT 1=2",
-         "SELECT jet_div(?,?) AS \"Expr1000\",jet_idiv(?,?) AS \"Expr1001\",jet_mod(?,?) AS \"Expr1002\","
-         "(-(NOT ? = ?)) AS \"Expr1003\""},
-        // Texts join with + and &; a computed text compared is trimmed.
-        {"SELECT KNO FROM SUBT WHERE KNO + '-1' = '1-1' AND KNO & CLAS <> ''",
-         "SELECT \"KNO\" AS \"KNO\" FROM \"SUBT\" WHERE rtrim(\"KNO\" || ?) = ? COLLATE NOCASE AND "
-         "rtrim(coalesce(\"KNO\",'') || coalesce(jet_cstr(\"CLAS\"),'')) <> ? COLLATE NOCASE"},
-        // Nested iifs in the else branch are one CASE.
-        {"SELECT iif(CLAS=1,'a',iif(CLAS=2,'b','c')) FROM SUBT",
-         "SELECT CASE WHEN \"CLAS\" = ? THEN ? WHEN \"CLAS\" = ? THEN ? ELSE ? END AS \"Expr1000\" FROM "
-         "\"SUBT\""},
-        // The ORDER BY of a UNION is written once, at the end.
-        {"SELECT KNO FROM SUBT UNION SELECT KNO FROM SUBT ORDER BY KNO",
-         "SELECT \"KNO\" AS \"KNO\" FROM \"SUBT\" UNION SELECT \"KNO\" FROM \"SUBT\" ORDER BY \"KNO\""},
-        {"SELECT TOP 2 KNO FROM SUBT", "SELECT \"KNO\" AS \"KNO\" FROM \"SUBT\" LIMIT 2"},
-        // Values written into columns are fitted to them.
-        {"INSERT INTO SUBT (KNO, CLAS) SELECT KNO & 'x', CLAS / 2 FROM SUBT",
-         "INSERT INTO \"SUBT\" (\"KNO\",\"CLAS\") SELECT jet_text(coalesce(\"KNO\",'') || "
-         "coalesce(?,''),25,'SUBT.KNO'),jet_whole(jet_div(\"CLAS\",?),'SUBT.CLAS') FROM \"SUBT\""},
-        {"UPDATE SUBT SET CLAS = CLAS + 1 WHERE KNO Between '1' And '2' Or CLAS In (1,2) Or KNO Is Null",
-         "UPDATE \"SUBT\" SET \"CLAS\" = jet_whole(\"CLAS\" + ?,'SUBT.CLAS') WHERE (\"KNO\" COLLATE NOCASE "
-         "BETWEEN ? AND ?) OR "
-         "(\"CLAS\" IN (?,?)) OR (\"KNO\" IS NULL)"},
-        {"CREATE INDEX K ON SUBT (KNO)", "CREATE INDEX \"SUBT$K\" ON \"SUBT\" (\"KNO\")"},
+        {"SELECT 10/4, 7 \\ 2, 7 Mod 3, NOT 1=2", nullptr, "2.5|3|1|-1"},
+        // Texts join with + and &; a number joins as its text.
+        {"SELECT KNO FROM SUBT WHERE KNO + '-1' = '1-1' AND KNO & CLAS = '11'", nullptr, "1"},
+        // Nested iifs in the else branch.
+        {"SELECT iif(CLAS=1,'a',iif(CLAS=2,'b','c')) FROM SUBT ORDER BY KNO", nullptr, "b;a;b;a;a;c"},
+        // The ORDER BY of a UNION orders the whole.
+        {"SELECT KNO FROM SUBT WHERE CLAS = 3 UNION SELECT KNO FROM SUBT WHERE CLAS = 1 ORDER BY KNO",
+         nullptr, "1;1-3;2;a"},
+        {"SELECT TOP 2 KNO FROM SUBT WHERE KNO Is Not Null ORDER BY KNO", nullptr, "1;1-1"},
+        // Values written into columns are fitted to them: a whole number rounds half to even.
+        {"INSERT INTO SUBT (KNO, CLAS) SELECT KNO & 'x', CLAS / 2 FROM SUBT WHERE CLAS <> 2",
+         "SELECT KNO, CLAS FROM SUBT WHERE KNO Like '*x' ORDER BY KNO", "1-3x|0;1x|0;2x|0;ax|2"},
+        {"UPDATE SUBT SET CLAS = CLAS + 10 WHERE KNO Between '1' And '1-2' Or CLAS In (3) Or KNO Is Null",
+         "SELECT KNO, CLAS FROM SUBT ORDER BY KNO", "<null>|12;1|11;1-1|12;1-3|1;2|1;a|13"},
+        {"CREATE INDEX K ON SUBT (KNO)", "SELECT KNO FROM SUBT WHERE KNO = '1-3'", "1-3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.jet);
         try {
-            EXPECT_EQ(Translated(QString::fromUtf8(c.jet)).toStdString(), c.sqlite);
+            EXPECT_EQ(RowsAfter(c.jet, c.check).toStdString(), c.rows);
         } catch (const DbError &e) {
             ADD_FAILURE() << e.Text().toStdString();
         }

@@ -59,6 +59,40 @@ TEST_F(PathsTest, ExtensionChecksIgnoreCase) {
     EXPECT_TRUE(SameFileName("/d/A.BMP", "/d/a.bmp"));
 }
 
+// Files named in formulas, report references and summary programs: the default variable of last
+// year's file goes through this year's file name and "..", and names typed elsewhere may differ
+// in case from the files here.
+TEST_F(PathsTest, NamedFilesAreFoundAsTheOperatorMeantThem) {
+    const QString root = home.path();
+    ASSERT_TRUE(QDir(root).mkpath("Data/Set1"));
+    ASSERT_TRUE(QDir(root).mkpath("Twins/Ab"));
+    ASSERT_TRUE(QDir(root).mkpath("Twins/aB"));
+    for (const char *file : {"Data/Set1/2026.hsd", "Data/Set1/2025.hsd", "Data/Set1/R.QZV"}) {
+        QFile f(root + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString set = root + "/Data/Set1";
+    struct Case {
+        QString named;
+        QString expected;
+    } cases[] = {
+        {set + "/2026.hsd\\..\\2025.hsd", set + "/2025.hsd"},
+        {set + "\\.\\2025.hsd", set + "/2025.hsd"},
+        {set + "/../Set1//2026.hsd", set + "/2026.hsd"},
+        {root + "/DATA/set1/2025.HSD", set + "/2025.hsd"},
+        {root + "/data/SET1/r.qzv", set + "/R.QZV"},
+        // A sub-table reference: the year file's elements are found, the numbers after it kept.
+        {root + "/DATA/Set1/2026.HSD\\..\\2025.hsd\\7\\3", set + "/2025.hsd/7/3"},
+        // Nothing to find, or two entries that differ in case only: the rest stays as written.
+        {root + "/Data/Missing/2025.HSD", root + "/Data/Missing/2025.HSD"},
+        {root + "/twins/ab/x", root + "/Twins/ab/x"},
+        {root + "/twins/Ab/../aB", root + "/Twins/aB"},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ResolveNamedFile(c.named), c.expected) << c.named.toStdString();
+}
+
 TEST_F(PathsTest, ComputerAndUserNamesAreKnown) {
     EXPECT_FALSE(ComputerName().isEmpty());
     EXPECT_FALSE(UserName().isEmpty());

@@ -1,8 +1,12 @@
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/MessageBoxWindow.h"
 #include "platform/shell/ModalDialog.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -31,6 +35,29 @@ TEST(MessageBoxTest, EscapeAnswerFollowsTheButtonSet) {
     } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
     for (const Case &c : cases)
         EXPECT_EQ(MessageBoxEscapeAnswer(c.style), c.escape) << c.style;
+}
+
+TEST(MessageBoxTest, ABoxIsWideEnoughForItsWholeTitle) {
+    // Short messages under the product's caption and a longer one: the box never narrows below
+    // what its title bar needs, so the caption is not cut to "Norv… 管理".
+    struct Case {
+        const char *text;
+        const char *caption;
+        unsigned style;
+    } cases[] = {{"结转完毕！", "Norvan财务管理", MB_OK | MB_ICONINFORMATION},
+                 {"数据恢复成功！", "Norvan财务管理", MB_OK},
+                 {"删除吗？", "Norvan财务管理－页面设置", MB_YESNO | MB_ICONQUESTION}};
+    for (const Case &c : cases) {
+        MessageBoxWindow window =
+            BuildMessageBox(QString::fromUtf8(c.text), QString::fromUtf8(c.caption), c.style, nullptr);
+        QMessageBox &box = *window.box;
+        box.show();
+        QApplication::processEvents();
+        const int needed = TitleBarWidth(box.windowTitle(), box);
+        EXPECT_GT(needed, QFontMetrics(box.font()).horizontalAdvance(box.windowTitle())) << c.caption;
+        EXPECT_GE(box.width(), needed) << c.text;
+        box.hide();
+    }
 }
 
 namespace {

@@ -131,3 +131,24 @@ TEST(BbPasswordDlgsTest, SettingClosesUnchangedOrConfirmsWhatChanged) {
             EXPECT_EQ(dlg.m_newWrite, QString::fromUtf8(c.newWrite));
         }
 }
+
+// The dialogs say what the passwords do: they lock opening and changing the report in this
+// program; they do not encrypt it, and its contents can be read without them.
+TEST(BbPasswordDlgsTest, TheDialogsSayWhatThePasswordsProtect) {
+    const auto shownTexts = [](QWidget &dlg) {
+        QStringList texts;
+        for (QLabel *label : dlg.findChildren<QLabel *>())
+            texts << label->text();
+        return texts.join(u'\n');
+    };
+    CPasswordSetDlg set(QStringLiteral("月报.QZV"), QString(), QString());
+    const QString setTexts = shownTexts(set);
+    EXPECT_FALSE(setTexts.contains(QStringLiteral("所有权")));
+    for (const char *part : {"在本程序中打开", "在本程序中修改", "不给报表加密", "不要密码也能读出"})
+        EXPECT_TRUE(setTexts.contains(QString::fromUtf8(part))) << part;
+
+    CPasswordConfirmDlg confirm(QStringLiteral("r1"), QStringLiteral("w1"));
+    const QString confirmTexts = shownTexts(confirm);
+    EXPECT_FALSE(confirmTexts.contains(QStringLiteral("永远无法打开这个文件")));
+    EXPECT_TRUE(confirmTexts.contains(QStringLiteral("在本程序中将无法再打开或修改这张报表")));
+}

@@ -8,8 +8,12 @@
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/FileChooser.h"
+#include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/ResourceRegistry.h"
 #include "platform/shell/StatusBar.h"
+#include "platform/text/GbkText.h"
 #include "reports/BbCatalogRecord.h"
 #include "reports/BbUndo.h"
 #include "reports/TqbbDoc.h"
@@ -28,11 +32,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -653,6 +661,74 @@ TEST_F(ReportWindowTest, AShownReportWindowHidesTheTemplateBox) {
 // The whole first save of a new report as the operator does it: the report comes from the 报表 tab,
 // gets rows, text and a variable, is saved under the number asked for, is edited on and closed.
 // The save re-keys the document (title, catalogue row, list refresh); the window must follow it.
+// The report window's file menu reaches save as, save as text and the two storage kinds: the
+// storage chosen carries a check mark and decides where save as asks to store the report.
+TEST_F(ReportWindowTest, TheFileMenuSavesAsTextAsAFileOrUnderANewNumber) {
+    CTqbbData report;
+    MakeGrid(report, 2, 2);
+    report.sNa = QStringLiteral("收入表");
+    report.SetCellText(0, 0, QStringLiteral("收入"));
+    report.SetCellText(1, 1, QStringLiteral("12.50"));
+    ASSERT_TRUE(report.SaveToDatabase(7, QString(), false, Db()));
+    CTqbbDoc *doc =
+        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 7, QString(), false);
+    ASSERT_NE(doc, nullptr);
+    auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    CTqbbView *view = frame->Panes().first();
+    const resources::Menu *menu = resources::ResourceRegistry::Instance().FindMenu(kReportResourceId);
+    ASSERT_NE(menu, nullptr);
+    QMenuBar bar;
+    platform::FillMenuBar(&bar, *menu, [view] { return view; });
+    QMenu *file = bar.actions().value(0) ? bar.actions().value(0)->menu() : nullptr;
+    ASSERT_NE(file, nullptr);
+    const auto item = [&](int id) -> QAction * {
+        platform::UpdateActions(file->actions(), view);
+        for (QAction *a : file->actions())
+            if (platform::CommandIdOf(a) == id)
+                return a;
+        ADD_FAILURE() << "no menu item " << id;
+        static QAction none;
+        return &none;
+    };
+    EXPECT_EQ(item(57604)->text(), QStringLiteral("另存为(&A)..."));
+    EXPECT_EQ(item(33358)->text(), QStringLiteral("保存成文本文档 ..."));
+    EXPECT_TRUE(item(32850)->isChecked());
+    EXPECT_FALSE(item(43349)->isChecked());
+
+    QTemporaryDir dir;
+    platform::ScriptedFileChoosers files;
+    files.Choose(dir.filePath(QStringLiteral("收入表.TXT")));
+    item(33358)->trigger();
+    QFile text(dir.filePath(QStringLiteral("收入表.TXT")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::FromGbk(text.readAll()).split(u'\n').value(0).split(u'\t').value(0),
+              QStringLiteral("收入"));
+
+    // As a file: the title says so, and save as writes the report file chosen.
+    item(43349)->trigger();
+    EXPECT_EQ(doc->m_nStorage, int(CTqbbDoc::StorageFile));
+    EXPECT_TRUE(item(43349)->isChecked());
+    EXPECT_FALSE(item(32850)->isChecked());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("新报表文件"));
+    files.Choose(dir.filePath(QStringLiteral("收入表")));
+    item(57604)->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("收入表.QZV"))));
+
+    // Back into the year file: save as asks for a number and stores the report under it too.
+    item(32850)->trigger();
+    EXPECT_TRUE(item(32850)->isChecked());
+    OnModal<CBbSaveTableDlg>([](CBbSaveTableDlg &dlg) {
+        dlg.m_editNumber->setText(QStringLiteral("8"));
+        dlg.m_editName->setText(QStringLiteral("收入表副本"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    item(57604)->trigger();
+    EXPECT_EQ(Rows(QStringLiteral("Select nNo, sNa From bbInfo Order By nNo")),
+              QStringList({QStringLiteral("7|收入表"), QStringLiteral("8|收入表副本")}));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("(8)收入表副本"));
+}
+
 TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsable) {
     QWidget box;
     ASSERT_TRUE(m_bb.CreateTemplateList(&box));
@@ -723,6 +799,9 @@ TEST_F(ReportWindowTest, ANewReportSavedForTheFirstTimeTakesItsNameAndStaysUsabl
     QTest::keyClick(view, Qt::Key_Return);
     QCoreApplication::processEvents();
     view->ExecuteCommand(platform::ID_FILE_SAVE);
+    // The save says what it stored, in the window's status bar too.
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->PaneText(0), QStringLiteral("已存盘：报表(1)收支表"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("(1)收支表"));
 
@@ -961,27 +1040,43 @@ TEST(TqbbViewSelectionTest, DragBelowTheSheetScrollsUntilReleasedOrTheFocusGoes)
     ViewOnReport v(100, 5, QSize(500, 300));
     v.view.show();
     v.view.setFocus();
+    // The view's drag timer (a tick every 100 ms), driven here tick by tick instead of waited for.
+    QTimer *timer = nullptr;
+    for (QTimer *t : v.view.findChildren<QTimer *>())
+        if (t->interval() == 100)
+            timer = t;
+    ASSERT_NE(timer, nullptr);
+    const auto tick = [&](int ticks) {
+        for (int i = 0; i < ticks && timer->isActive(); ++i) {
+            QTimerEvent e(timer->timerId());
+            QCoreApplication::sendEvent(timer, &e);
+        }
+    };
     const QPoint start = v.CellCentre(1, 2);
     QTest::mousePress(&v.view, Qt::LeftButton, {}, start);
     QTest::mouseMove(&v.view, QPoint(start.x(), 299));
-    // One row per 100 ms: the range end reaches the bottom of the window, then the sheet scrolls.
-    QTest::qWait(1500);
+    // One row per tick: the range end reaches the bottom of the window, then the sheet scrolls.
+    ASSERT_TRUE(timer->isActive()) << "the press starts the timer";
+    tick(15);
     const int scrolled = v.view.FirstRow();
     EXPECT_GT(scrolled, 0) << "the timer keeps scrolling while the button is down";
     EXPECT_EQ(v.d().nSelMode, 2);
     EXPECT_GT(v.d().nEndRow, 2);
     QTest::mouseRelease(&v.view, Qt::LeftButton, {}, QPoint(start.x(), 299));
     const int released = v.view.FirstRow();
-    QTest::qWait(250);
-    EXPECT_EQ(v.view.FirstRow(), released) << "released: the scrolling stops at once";
+    EXPECT_FALSE(timer->isActive()) << "released: the scrolling stops at once";
+    tick(3);
+    EXPECT_EQ(v.view.FirstRow(), released);
 
     // A press whose release never arrives ends with the focus.
     QTest::mousePress(&v.view, Qt::LeftButton, {}, v.CellCentre(1, v.view.FirstRow() + 1));
     QTest::mouseMove(&v.view, QPoint(start.x(), 299));
+    ASSERT_TRUE(timer->isActive());
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(&v.view, &out);
     const int left = v.view.FirstRow();
-    QTest::qWait(250);
+    EXPECT_FALSE(timer->isActive());
+    tick(3);
     EXPECT_EQ(v.view.FirstRow(), left);
 }
 

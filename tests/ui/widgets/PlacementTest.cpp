@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +182,38 @@ TEST_F(PlacementTest, ADialogWithoutAPlaceOpensCentredOnItsOwner) {
         EXPECT_EQ(again.geometry().topLeft(), left) << i;
         again.accept();
     }
+}
+
+TEST_F(PlacementTest, EveryDialogOpensWhollyOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(area.left() + 20, area.top() + 20, area.width() - 40, area.height() - 40);
+    // A remembered place whose corner lies inside the screen but whose dialog would run off its
+    // bottom-right edge: the dialog opens in the middle of its owner instead.
+    QWidget corner;
+    corner.setGeometry(area.right() - 100, area.bottom() - 80, 50, 50);
+    store.Remember(816, &corner);
+    GatedDlg placed(816);
+    placed.resize(300, 200);
+    placed.show();
+    EXPECT_TRUE(area.contains(placed.frameGeometry())) << placed.frameGeometry().bottom();
+    EXPECT_EQ(placed.geometry().center(), main.geometry().center());
+
+    // An owner at the screen's edge: its dialog comes as near its middle as the screen allows,
+    // title bar and all.
+    main.setGeometry(area.right() - 200, area.bottom() - 150, 180, 120);
+    GatedDlg edge(817);
+    edge.resize(300, 200);
+    edge.show();
+    EXPECT_TRUE(area.contains(edge.frameGeometry()));
+    EXPECT_GT(edge.geometry().right(), area.right() - 20); // pushed no further than needed
+    // A dialog whose layout grows it after construction is placed at the size it shows.
+    CTqDlg grown(818);
+    auto *layout = new QVBoxLayout(&grown);
+    auto *big = new QPushButton(QStringLiteral("宽"), &grown);
+    big->setMinimumSize(area.width() / 2, area.height() / 2);
+    layout->addWidget(big);
+    grown.show();
+    EXPECT_TRUE(area.contains(grown.frameGeometry()));
 }
 
 TEST_F(PlacementTest, ModeElevenBelowTheMainWindowIsLiftedOntoTheScreen) {

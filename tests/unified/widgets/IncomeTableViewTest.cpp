@@ -8,6 +8,7 @@
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
+#include "forms/widgets/TqPublicSheet.h"
 #include "forms/widgets/TqTemplateList.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/Recordset.h"
@@ -27,10 +28,13 @@
 #include "unified/widgets/BudgetSubjectDlg.h"
 #include "unified/widgets/TgItemLinkDlg.h"
 #include "unified/widgets/TgRestView.h"
+#include "unified/widgets/UnifiedCommands.h"
 #include "unified/widgets/YsSheet1View.h"
 
 #include <QFile>
+#include <QPicture>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,9 +48,9 @@ protected:
         InstallFormWidgets();
         RegisterIncomeTableView();
         RegisterLastYearBalanceTable();
-        File().AddOperator(
-            QStringLiteral("103"), QStringLiteral("张三"),
-            {QStringLiteral("0401"), QStringLiteral("0410"), QStringLiteral("0420"), QStringLiteral("0421")});
+        File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
+                           {QStringLiteral("0401"), QStringLiteral("0410"), QStringLiteral("0415"),
+                            QStringLiteral("0420"), QStringLiteral("0421")});
         for (const char *code : {"01", "0101", "010101", "010102"})
             Exec("Insert Into Lkx(KNO,NA) Values(?,?)", {QLatin1String(code), QStringLiteral("科目") + code});
         Exec("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,1,'一号单位','')");
@@ -62,18 +66,7 @@ protected:
             Exec("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(?,'03',?,?,'0101',?,?)",
                  {dw, pno, QLatin1String(kno), f, my});
         StoreSheetType(File().Db(), 0, 1, nullptr); // rows units, columns items
-        // The form's columns: the income of every item and the expenditure of item 2.
-        CYsSheet1Doc doc;
-        doc.m_pDatabase = &File().Db();
-        doc.m_nFlag = CYsSheet1Doc::kFlag;
-        doc.InitParameters();
-        doc.LoadFormDefinition();
-        for (const char *column : {"收入/NUMBER/RIGHT/11/0/l", "基本支出/NUMBER/RIGHT/11/0/L;2;"}) {
-            CFormColumn c;
-            c.Set(100, 1414, 2, 2, QString::fromUtf8(column));
-            doc.m_definition.m_columns.append(c);
-        }
-        doc.m_definition.Store();
+        // The form as delivered: its income and expenditure columns.
     }
     void TearDown() override {
         {
@@ -379,6 +372,114 @@ TEST_F(IncomeTableViewTest, TwoSummarisedUnitsShowWithExactTotalsAndPrint) {
     EXPECT_TRUE(QFile::exists(path));
     if (qEnvironmentVariableIsSet("TQ_KEEP_INCOME_PDF"))
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_INCOME_PDF"));
+}
+
+// The table opens on its form as delivered, whose headed income and expenditure columns show the
+// amounts; a column added in 文档属性 shows its amounts at once, headed, without reopening.
+TEST_F(IncomeTableViewTest, TheDeliveredFormShowsAmountsAndAnAddedColumnShowsAtOnce) {
+    StartApp(QStringLiteral("103"));
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        QTest::mouseClick(static_cast<CTgSheetConditionDlg &>(d).m_btnOk, Qt::LeftButton);
+    });
+    OpenForm(QStringLiteral("收支表"));
+    auto *view = ActiveView<CYsSheet1View>();
+    ASSERT_NE(view, nullptr);
+    CYsSheet1Doc *doc = view->GetSheetDoc();
+    QStringList heads;
+    for (const CFormTopWord &w : doc->m_definition.m_topWords)
+        heads << w.sWords;
+    EXPECT_EQ(heads, QStringList({"代码", "名称", "收入", "支出"}));
+    ASSERT_EQ(doc->m_rows.value(1).mid(0, 4), QStringList({"2", "二号单位", "0.2", "1234.35"}));
+
+    // The expenditure of item 2 alone, added in the properties sheet with its heading.
+    dialogs.Then([](QDialog &d) {
+        auto &sheet = static_cast<CTqPublicSheet &>(d);
+        CFormColumn column;
+        column.Set(100, 1414, 2, 2, QStringLiteral("基本支出/NUMBER/RIGHT/11/0/L;2;"));
+        sheet.Working().m_columns.append(column);
+        CFormTopWord head;
+        head.Set(5, 1, 5, 2, QStringLiteral("基本支出"));
+        sheet.Working().m_topWords.append(head);
+        sheet.OnOK();
+    });
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(view->ExecuteCommand(CYsSheet1View::kCmdProperties));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    EXPECT_EQ(view->m_nCols, 5);
+    EXPECT_EQ(doc->m_rows.value(1).mid(0, 5), QStringList({"2", "二号单位", "0.2", "1234.35", "1234.35"}));
+}
+
+// The printed table is on the paper and in the orientation chosen in the print dialog, every
+// column within the paper's edge, and its totals line is the table's 合计.
+TEST_F(IncomeTableViewTest, ThePrintedTableKeepsThePaperChosenItsColumnsAndItsTotal) {
+    StartApp(QStringLiteral("103"));
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        QTest::mouseClick(static_cast<CTgSheetConditionDlg &>(d).m_btnOk, Qt::LeftButton);
+    });
+    OpenForm(QStringLiteral("收支表"));
+    auto *view = ActiveView<CYsSheet1View>();
+    ASSERT_NE(view, nullptr);
+    const int formWidth = view->m_page.PageWidth;
+    auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("打印机"), 300);
+    platform::ScopedPrinters printers{{fake}};
+    platform::ApplicationPrinter().SetPrinter(fake);
+    platform::ScriptedPrintDialogs print;
+    print.Then([](platform::PrintInfo &, platform::PrinterSelection &selection) {
+        platform::PrinterMode mode = selection.Mode();
+        mode.paperNumber = platform::DMPAPER_A4;
+        mode.paperWidth = 2100;
+        mode.paperLength = 2970;
+        mode.orientation = platform::DMORIENT_LANDSCAPE;
+        selection.SetPrinter(selection.GetPrinter(), mode);
+        return int(platform::IDOK);
+    });
+    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+    ASSERT_EQ(fake->Documents().size(), 1);
+    const platform::FakePrinter::Document &printed = fake->Documents().first();
+    EXPECT_EQ(printed.mode.paperNumber, int(platform::DMPAPER_A4));
+    EXPECT_EQ(printed.mode.orientation, int(platform::DMORIENT_LANDSCAPE));
+    // 297 mm across at 300 dots an inch: every text starts on the paper. The recorded pages are
+    // played back at 600 dots an inch from the picture's own resolution.
+    const double across = 297.0 / 25.4 * 300 * 600.0 / QPicture().logicalDpiX();
+    QStringList texts;
+    for (const auto &page : printed.pages)
+        for (const auto &placed : page.PlacedTexts()) {
+            texts << placed.text;
+            EXPECT_LT(placed.at.x(), across) << placed.text.toStdString();
+        }
+    for (const char *text : {"一号单位", "0.10", "1,234.35", "1,234.55"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << "\n" << texts.join('/').toStdString();
+    // The totals line's caption, spaced out to its column.
+    EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^合 *计$"))).size(), 1)
+        << texts.join('/').toStdString();
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^累 *计$"))).isEmpty());
+    // The form keeps its own page.
+    EXPECT_EQ(view->m_page.PageWidth, formWidth);
+}
+
+// 刷新收支表表结构 shows the account set's income table forms as they now are in the template list.
+TEST_F(IncomeTableViewTest, RefreshingTheTableStructureRefillsTheTemplateList) {
+    StartApp(QStringLiteral("103"));
+    InstallUnifiedCommands(*m_app);
+    CFormDefinition added;
+    added.SetKeys(&File().Db(), CYsSheet1Doc::kFlag, 7);
+    added.SetStoredName(QStringLiteral("分单位收支表"));
+    added.nOpen = kOpenUserForm;
+    added.Store();
+    const auto listed = [&] {
+        Frame().TemplateBox()->SelectModuleTab(1);
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(1));
+        QStringList names;
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        return names;
+    };
+    EXPECT_FALSE(listed().contains(QStringLiteral("分单位收支表")));
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    ASSERT_TRUE(m_app->ExecuteCommand(ID_REFRESH_STRUCTURE));
+    EXPECT_TRUE(listed().contains(QStringLiteral("分单位收支表"))) << listed().join('/').toStdString();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,14 +59,14 @@ TEST_F(TgSummaryDlgTest, EachCommandFollowsItsOwnRight) {
     for (const UnifiedMenuCommand &holder : kUnifiedMenuCommands) {
         Login(QStringLiteral("3") + QLatin1String(holder.right).right(2));
         for (const UnifiedMenuCommand &command : kUnifiedMenuCommands)
-            EXPECT_EQ(m_app.QueryCommandState(command.id).IsEnabled(), command.id == holder.id)
+            EXPECT_EQ(m_app.QueryCommandState(command.id).IsEnabled(),
+                      command.id == holder.id && command.id != ID_SET_SHEET_TYPE)
                 << holder.right << " " << command.id;
     }
-    // A command this version does not have says so.
+    // The row-and-column type belongs to an open income and expenditure table: without one the
+    // command is not offered, whatever the rights.
     Login(QStringLiteral("310"));
-    ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(m_app.ExecuteCommand(43902));
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本版本未提供此功能！")}));
+    EXPECT_FALSE(m_app.QueryCommandState(ID_SET_SHEET_TYPE).IsEnabled());
 }
 
 TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
@@ -200,7 +201,10 @@ TEST_F(TgSummaryDlgTest, EnvironmentExportedThroughTheMenu) {
     ScriptedDialogs dialogs;
     dialogs.Then([&](QDialog &d) {
         auto &dlg = static_cast<CTgSettingDlg &>(d);
+        // The reports' structure is not carried, and the dialog says so.
         EXPECT_FALSE(dlg.m_checks[3]->isEnabled());
+        EXPECT_FALSE(dlg.m_checks[3]->isChecked());
+        EXPECT_TRUE(dlg.m_note->text().contains(QStringLiteral("报表")));
         dlg.m_editPath->setText(path);
         QTest::mouseClick(dlg.m_checks[0], Qt::LeftButton); // items off
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);     // No: stays open
@@ -210,7 +214,10 @@ TEST_F(TgSummaryDlgTest, EnvironmentExportedThroughTheMenu) {
     m_app.ExecuteCommand(ID_EXPORT_ENVIRONMENT);
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].result, QDialog::Accepted);
-    EXPECT_EQ(boxes.Texts().size(), 2);
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    // The question promises only what travels.
+    EXPECT_FALSE(boxes.Texts()[0].contains(QStringLiteral("报表结构")));
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("收支表结构")));
     platform::Database file;
     file.Open(path + QStringLiteral(".tgj"), true);
     EXPECT_EQ(Column(file, "Select KNO From Lkx"), "01");

@@ -3,6 +3,7 @@
 #include "tests/unified/UnifiedFixture.h"
 
 #include "app/LoginSession.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/RecordedLog.h"
@@ -186,7 +187,13 @@ TEST_F(UnitDialogsTest, LinksAreEditedCopiedToAnotherUnitAndChecked) {
     dlg.m_comboUnit->setCurrentIndex(1);
     emit dlg.m_comboUnit->activated(1);
     EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资||", "2|办公||"}));
-    dlg.m_list.OnCommand(ListCmd::Paste);
+    {
+        // The paste says what it brought, in the status bar and the information box.
+        platform::ScopedActionReports reports;
+        dlg.m_list.OnCommand(ListCmd::Paste);
+        EXPECT_EQ(reports.Texts(),
+                  QStringList{QStringLiteral("已将单位1的2个收支项目关联粘贴到单位2：项目1、2")});
+    }
     EXPECT_EQ(Rows(dlg.m_list), (QStringList{"1|工资|401|010101", "2|办公|501|010101"}));
     // A cut moves a link once: back from unit 2 to unit 1, and the clipboard is empty after.
     Select(dlg.m_list, {"2"});

@@ -1,0 +1,37 @@
+// Filters on the hierarchical codes of charts (subjects "1002-01-03", items, units): a code and
+// every code below it, with every value bound.
+//
+// A code below another starts with it and the separator. The filter says so as a range of the
+// column, (column>=? And column<?) from "<code><separator>" up to "<code><the character after
+// the separator>", which reads the column's index as a LIKE with a fixed prefix would, and is
+// exact for any code: a code that holds a "*", "?", "_" or "%" is compared as it stands, never
+// taken for a pattern.
+#pragma once
+
+#include "platform/db/SqlText.h"
+
+#include <QChar>
+#include <QString>
+
+namespace platform {
+
+// The codes that start with prefix (not empty): "(<column>>=? And <column><?)", up to the
+// prefix with its last character raised by one.
+inline SqlCondition CodesStartingWith(const QString &column, const QString &prefix) {
+    QString end = prefix;
+    end.back() = QChar(char16_t(end.back().unicode() + 1));
+    return {QStringLiteral("(%1>=? And %1<?)").arg(column), {prefix, end}};
+}
+
+// The codes strictly below code: those that start with the code and the separator.
+inline SqlCondition CodesBelow(const QString &column, const QString &code, QChar separator = u'-') {
+    return CodesStartingWith(column, code + separator);
+}
+
+// code itself and every code below it: "(<column>=? Or (<column>>=? And <column><?))".
+inline SqlCondition CodeAndBelow(const QString &column, const QString &code, QChar separator = u'-') {
+    const SqlCondition below = CodesBelow(column, code, separator);
+    return {QStringLiteral("(%1=? Or %2)").arg(column, below.text), QVariantList{code} + below.values};
+}
+
+} // namespace platform
