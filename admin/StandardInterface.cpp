@@ -271,7 +271,11 @@ Shortfall CheckCompleteness(const Description &d, const QStringList &required, c
         const QString &section = it.key();
         const QList<const DescriptionLine *> files = DataFileLines(d, section);
         const bool hasFields = first.value(section).contains(QStringLiteral("字段数"));
-        if (files.isEmpty() && !hasFields)
+        // A module's section names its fields even when it brings nothing (a report section with
+        // 报表数=0); a bare one would be refused by the module only after the question.
+        const bool moduleSection = required.contains(section) && section != QStringLiteral("帐套") &&
+                                   section != QStringLiteral("会计月历");
+        if (files.isEmpty() && !hasFields && !moduleSection)
             continue;
         int nFields = 0;
         if (Shortfall s = countCheck(section, QStringLiteral("字段数"), QStringLiteral("字段"), nFields);

@@ -290,6 +290,8 @@ TEST_F(StandardInterfaceTest, IncompleteFoldersAreRefusedBeforeAnythingIsBuilt) 
          [&] { replaceIn("Format.int", platform::ToGbk("科目级数=2"), platform::ToGbk("科目级数=3")); },
          "Format.int第26行：科目级数为3，而科目结构有2级"},
         {"a data file missing", [&] { QFile::remove(Path("余额.txt")); }, "所指的数据文件不存在"},
+        {"a bare module section", [&] { cutBefore("文件名=余额.txt"); },
+         "Format.int第62行：[余额]段中没有“字段数”"},
         {"a data file cut inside its last line",
          [&] {
              const QByteArray bytes = ReadBytes(Path("凭证.txt"));
