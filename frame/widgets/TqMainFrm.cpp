@@ -86,13 +86,10 @@ CTqMainFrm::~CTqMainFrm() {
 }
 
 void CTqMainFrm::ShowActionReport(const QString &text, bool continuesWork) {
-    // The frame's status bar is hidden while a document window is open: the document's own bar
-    // says it too.
+    // A document window's own status bar keeps its state (such as why the document is read-only);
+    // the saves of a document write there themselves.
     if (platform::StatusBar *status = GetStatusBar())
         status->SetMessage(text);
-    if (platform::ChildFrame *child = MDIGetActive())
-        if (platform::StatusBar *status = child->GetStatusBar())
-            status->SetMessage(text);
     if (!m_pOutBox)
         return;
     if (!continuesWork)

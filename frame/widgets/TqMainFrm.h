@@ -89,10 +89,10 @@ public:
 
     CTqTemplateBox *TemplateBox() const { return m_pTemplateBox; }
     COutBox *OutBox() const { return m_pOutBox; }
-    // Shows what a command did in pane 0 of the status bar (the frame's and the active
-    // document window's) and at the end of the information box. The lines already in the box
-    // are marked as older, unless the report ends work that BeginWork started and that wrote
-    // lines of its own.
+    // Shows what a command did in pane 0 of the frame's status bar and at the end of the
+    // information box (a document window's own bar keeps its state; saves write there
+    // themselves). The lines already in the box are marked as older, unless the report ends
+    // work that BeginWork started and that wrote lines of its own.
     void ShowActionReport(const QString &text, bool continuesWork = false);
     // Marks what the information box holds as older: new work begins.
     void BeginWork();

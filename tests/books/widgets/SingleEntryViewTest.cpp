@@ -205,8 +205,8 @@ TEST_F(SingleEntryViewTest, ADayOfLinesIsTypedSavedOpenedAgainAndItsAccountBookO
     platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
     EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
-    EXPECT_EQ(InfoLines(),
-              QStringList({"文档存盘信息：", "全部记录行正确！", "有效记录：2行", "存盘成功！"}));
+    EXPECT_EQ(InfoLines(), QStringList({"文档存盘信息：", "全部记录行正确！", "有效记录：2行", "存盘成功！",
+                                        QStringLiteral("已存盘：") + doc->GetTitle()}));
     EXPECT_EQ(Stored(QStringLiteral("T='20260305'")),
               QStringList({"20260305|0|1|收款|1001|1|100.50|0.0000|4|103",
                            "20260305|2|2|付款|1002-1|-1|40.00|0.0000|4|103",
@@ -411,7 +411,8 @@ TEST_F(SingleEntryViewTest, EntryByAccountShowsOtherOperatorsLinesLockedAndTheBa
     Picture(*view, QStringLiteral("single_entry_by_account.png"));
 
     ASSERT_TRUE(view->ExecuteCommand(CXmEntryView::kCmdSave));
-    EXPECT_EQ(InfoLines().mid(InfoLines().size() - 2), QStringList({"有效记录：3行", "存盘成功！"}));
+    EXPECT_EQ(InfoLines().mid(InfoLines().size() - 3),
+              QStringList({"有效记录：3行", "存盘成功！", QStringLiteral("已存盘：") + doc->GetTitle()}));
     EXPECT_EQ(Stored(QStringLiteral("KNO='1001' And T>='20260301'")),
               QStringList({"20260304|0|1|本人|1001|1|50.00|0.0000|4|103",
                            "20260306|1|2|对方记的|1001|1|999.00|0.0000|0|103",
