@@ -13,6 +13,7 @@
 // allowed type unless given). Each load prints a digest of the table's texts, so that two builds
 // can be shown to fill the same table.
 #include "accounting/ZwDataType.h"
+#include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
@@ -159,9 +160,15 @@ int main(int argc, char **argv) {
                 ++groups;
         }
     });
+    // The summary runs for an operator with its right.
+    db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('101','0411')"), platform::dbFailOnError);
+    CLoginSession login;
+    login.Open(db.GetName(), QStringLiteral("101"), false, QStringLiteral("hsd"));
+    login.LoadRights();
     std::vector<double> runs;
     for (int i = 0; i < 3; ++i) {
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
+        summary.m_pLogin = &login;
         summary.m_strMonth = QStringLiteral("06");
         summary.m_strRange = QStringLiteral("4");
         runs.push_back(bench::OnceMs([&] {
@@ -183,6 +190,7 @@ int main(int argc, char **argv) {
         if (m == 6)
             continue;
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
+        summary.m_pLogin = &login;
         summary.m_strMonth = QString::number(m).rightJustified(2, u'0');
         summary.SummariseMonth();
     }
