@@ -133,7 +133,8 @@ int BuildExchangeLines(const QString &tt, CVoucherLineArray &lines, platform::Da
 }
 
 bool TransferExchangeGainsAndLosses(const QString &date, platform::Database &db, const QString &operatorNo,
-                                    CLogWriter &log, const ExchangeProgress &progress) {
+                                    CLogWriter &log, IGeneratedLinesSink *sink,
+                                    const ExchangeProgress &progress) {
     QString tt;
     const QString error = CheckVoucherDate(date, db, tt);
     if (!error.isEmpty()) {
@@ -142,7 +143,7 @@ bool TransferExchangeGainsAndLosses(const QString &date, platform::Database &db,
     }
     CVoucherLineArray lines;
     BuildExchangeLines(tt, lines, db, progress);
-    DeliverGeneratedLines(lines, QString(), date, db, operatorNo);
+    DeliverGeneratedLines(lines, QString(), date, db, operatorNo, sink);
     log.Write(1, 6, QStringLiteral("结转汇兑损益"));
     return true;
 }

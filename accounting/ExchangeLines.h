@@ -11,6 +11,7 @@
 #include <functional>
 
 class CLogWriter;
+class IGeneratedLinesSink;
 namespace platform {
 class Database;
 }
@@ -27,8 +28,9 @@ int BuildExchangeLines(const QString &tt, CVoucherLineArray &lines, platform::Da
 int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRecord &line,
                       CVoucherLineArray &gainLoss, platform::Database &db);
 
-// Command 43706: checks the voucher date, builds the lines, hands them over (the entry view,
-// or a new voucher, see GeneratedLines.h) and logs the transfer. False when the date was
-// refused (its text shown).
+// Command 43706: checks the voucher date, builds the lines, hands them to sink (the entry view
+// that ran the command; nullptr: a new voucher, see GeneratedLines.h) and logs the transfer.
+// False when the date was refused (its text shown).
 bool TransferExchangeGainsAndLosses(const QString &date, platform::Database &db, const QString &operatorNo,
-                                    CLogWriter &log, const ExchangeProgress &progress = {});
+                                    CLogWriter &log, IGeneratedLinesSink *sink = nullptr,
+                                    const ExchangeProgress &progress = {});

@@ -5,19 +5,8 @@
 #include "app/DateText.h"
 #include "app/TextChecks.h"
 #include "app/TqDbset.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
-
-namespace {
-IGeneratedLinesSink *g_sink = nullptr;
-}
-
-void SetGeneratedLinesSink(IGeneratedLinesSink *sink) {
-    g_sink = sink;
-}
-
-IGeneratedLinesSink *GetGeneratedLinesSink() {
-    return g_sink;
-}
 
 QString CheckVoucherDate(const QString &date, platform::Database &db, QString &tt) {
     // A cleared part of the date leaves blanks where its digits belong.
@@ -46,30 +35,43 @@ QString CheckVoucherDate(const QString &date, platform::Database &db, QString &t
 }
 
 QString DeliverGeneratedLines(const CVoucherLineArray &lines, const QString &bz, const QString &date,
-                              platform::Database &db, const QString &operatorNo) {
-    if (g_sink) {
-        g_sink->InsertGeneratedLines(lines, bz);
+                              platform::Database &db, const QString &operatorNo, IGeneratedLinesSink *sink) {
+    if (sink) {
+        sink->InsertGeneratedLines(lines, bz);
         return QString();
     }
     if (lines.isEmpty()) {
         platform::Warn(QStringLiteral("没有有效的凭证分录行！"));
         return QString();
     }
-    QString tt;
-    const QString error = CheckVoucherDate(date, db, tt);
-    if (!error.isEmpty()) {
-        platform::Warn(error);
-        return QString();
-    }
+    QString refusal;
     CVoucherRecord rec;
-    rec.InitNew(db, date, operatorNo, date.left(4).toInt());
-    rec.LY = QStringLiteral("0");
-    rec.bz = bz.isEmpty() ? QStringLiteral("0") : bz;
-    // The store checks the month again under the write lock: a closing by another running copy
-    // since the date check above refuses the voucher here.
-    VoucherRefusal why = VoucherRefusal::None;
-    if (!CVoucherRecord::InsertVoucher(rec, lines, db, true, &why)) {
-        platform::Warn(VoucherRefusalText(why));
+    {
+        // The month is read under the write lock: a closing by another running copy either
+        // committed before (and refuses here) or waits until the voucher is stored.
+        platform::ScopedTransaction transaction(&db);
+        QString tt;
+        refusal = CheckVoucherDate(date, db, tt);
+        if (refusal.isEmpty()) {
+            rec.InitNew(db, date.left(8), operatorNo, date.left(4).toInt());
+            // The voucher belongs to its date's month; a proposal of another month is no voucher
+            // of this date.
+            if (rec.TT != tt || rec.T != date.left(8))
+                refusal = QStringLiteral("本月已作月结，不能再作凭证！");
+        }
+        if (refusal.isEmpty()) {
+            rec.LY = QStringLiteral("0");
+            rec.bz = bz.isEmpty() ? QStringLiteral("0") : bz;
+            VoucherRefusal why = VoucherRefusal::None;
+            if (CVoucherRecord::InsertVoucher(rec, lines, db, true, &why))
+                transaction.Commit();
+            else
+                refusal = VoucherRefusalText(why);
+        }
+    }
+    // Told after the lock is given back: no message box waits while the file is held.
+    if (!refusal.isEmpty()) {
+        platform::Warn(refusal);
         return QString();
     }
     const QString key = rec.TT + u'_' + rec.CER;

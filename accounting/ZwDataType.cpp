@@ -236,7 +236,8 @@ void CZwDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStrin
            << QStringLiteral("P0") << QStringLiteral("PzMakerKno") << QStringLiteral("Ast");
 }
 
-void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
+void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb,
+                               const std::function<void(const QString &)> &status) {
     const auto copy = [&](const char *table, QStringList keys) {
         CopyTableRows(&srcDb, &newDb, QString::fromLatin1(table), {}, keys);
     };
@@ -258,7 +259,7 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
         break;
     }
     case 4:
-        CarryForwardBalances(kAccountingCarryTables, srcDb, newDb);
+        CarryForwardBalances(kAccountingCarryTables, srcDb, newDb, status);
         break;
     case 5:
         copy("PzMakerKno",
@@ -272,7 +273,7 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
         copy("Wbt", {QStringLiteral("WNo")});
         break;
     case 101:
-        CarryForwardExchangeRates(srcDb, newDb);
+        CarryForwardExchangeRates(srcDb, newDb, status);
         break;
     default:
         break;

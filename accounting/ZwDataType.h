@@ -44,7 +44,7 @@ public:
     void GetDefaultPageSettings(int nFlag, QString strFieldMode, CFormPageSettings *pSettings) override;
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
-                      QWidget *pStatusWnd) override;
+                      const std::function<void(const QString &)> &status) override;
     bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) override;
     void OnBusinessMonthsChanged(int nMonth, QString strNew, QString strOld) override;
     void GetFormulaVariables(CVarSet *pVarSet) override;

@@ -7,9 +7,11 @@
 #include "app/LoginSession.h"
 #include "app/TqDataType.h"
 #include "app/TqDbset.h"
+#include "app/YearCarryForward.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,13 +80,41 @@ QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CT
             status(item.strName);
         try {
             platform::ScopedTransaction transaction(&current);
-            module->CopyItemFrom(item.nCode / 100 % 10, item.nCode % 100, previous, current, nullptr);
+            module->CopyItemFrom(item.nCode / 100 % 10, item.nCode % 100, previous, current, status);
             transaction.Commit();
+        } catch (const CCarryForwardRefused &e) {
+            failures << item.strName + QStringLiteral("：") + e.Message();
         } catch (const platform::DbError &e) {
             failures << item.strName + QStringLiteral("：") + DbErrorText(e);
         }
     }
     return failures;
+}
+
+QString UnfinishedYearQuestion(platform::Database &previous, const QString &previousYear) {
+    const QStringList notes = UnfinishedYearNotes(previous);
+    if (notes.isEmpty())
+        return QString();
+    return QStringLiteral("上年度（%1）的账务尚未处理完毕：\n\n").arg(previousYear) + notes.join(u'\n') +
+           QStringLiteral("\n\n结转后上年度再有变动，本年度的年初余额不会随之改变。仍要结转吗？");
+}
+
+bool TransferYearEndItems(const CLoginSession &login, const QList<CTqDataType *> &modules,
+                          const QList<CTransferItem> &items, platform::Database &previous,
+                          platform::Database &current, QStringList &failures,
+                          const std::function<void(const QString &)> &status) {
+    failures.clear();
+    if (!login.IsOpen() || login.GetOperatorNo() != QLatin1String("101")) {
+        platform::ReportError(QStringLiteral("只有系统管理员才能进行年末转账！"));
+        return false;
+    }
+    const QString question =
+        UnfinishedYearQuestion(previous, QFileInfo(previous.GetName()).fileName().left(4));
+    if (!question.isEmpty() &&
+        !platform::AskYesNo(question, platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2))
+        return false;
+    failures = RunTransferItems(modules, items, previous, current, status);
+    return true;
 }
 
 void LogTransfer(CLogWriter &log, const QString &previousYear, int nCurrentYear) {

@@ -10,6 +10,7 @@
 
 class CTqDataType;
 class CLogWriter;
+class CLoginSession;
 
 namespace platform {
 class Database;
@@ -33,12 +34,26 @@ QList<CTransferItem> CollectTransferItems(const QList<CTqDataType *> &modules);
 bool IsItemFilled(platform::Database &current, const CTransferItem &item);
 
 // Carries the items in order from previous into current. Each item is one transaction: an item
-// that fails leaves current as it was before it, is reported in the result ("name：error") and
-// the next item still runs. A repeated item replaces what an earlier run carried. status is
-// told each item's name before it runs.
+// that fails or is refused (a balance the new chart cannot take, a closed first month) leaves
+// current as it was before it, is reported in the result ("name：why") and the next item still
+// runs. A repeated item replaces what an earlier run carried. status is told each item's name
+// before it runs, and then what the item works on.
 QStringList RunTransferItems(const QList<CTqDataType *> &modules, const QList<CTransferItem> &items,
                              platform::Database &previous, platform::Database &current,
                              const std::function<void(const QString &)> &status = {});
+
+// The transfer as the command runs it: only the system administrator (operator "101") may
+// carry a year, and a previous year that is not finished (UnfinishedYearNotes) is carried only
+// when the operator says so (the default answer is no). False when refused or declined: nothing
+// was changed, and a refusal was said. Otherwise failures lists the items RunTransferItems could
+// not carry.
+bool TransferYearEndItems(const CLoginSession &login, const QList<CTqDataType *> &modules,
+                          const QList<CTransferItem> &items, platform::Database &previous,
+                          platform::Database &current, QStringList &failures,
+                          const std::function<void(const QString &)> &status = {});
+
+// The question asked before an unfinished year is carried; empty when the year is finished.
+QString UnfinishedYearQuestion(platform::Database &previous, const QString &previousYear);
 
 // The log row of a transfer: operation 6, "转账：<previous year>到<current year>".
 void LogTransfer(CLogWriter &log, const QString &previousYear, int nCurrentYear);

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QMenu;
 class QWidget;
@@ -104,9 +105,11 @@ public:
     // 14. Items the year-end carry-over may copy: code = group * 100 + item.
     virtual void GetCopyableItems(QList<int> & /*codes*/, QStringList & /*names*/, QStringList & /*tables*/) {
     }
-    // 15. Copies one chosen item; an unknown item is skipped.
+    // 15. Copies one chosen item; an unknown item is skipped. status, when given, is told what
+    //     the copy works on now (the status line of the transfer).
     virtual void CopyItemFrom(int /*nGroup*/, int /*nItem*/, platform::Database & /*srcDb*/,
-                              platform::Database & /*newDb*/, QWidget * /*pStatusWnd*/) {}
+                              platform::Database & /*newDb*/,
+                              const std::function<void(const QString &)> & /*status*/) {}
     // 16. A module that refuses shows its own message first.
     virtual bool CanChangeBusinessMonths(int /*nMonth*/, QString /*strNew*/, QString /*strOld*/) {
         return true;

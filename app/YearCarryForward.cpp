@@ -1,13 +1,12 @@
-// Opening balances and exchange rates carried into the next year's file.
+// Opening balances and exchange rates carried into the next year's file, and what is left
+// unfinished in a year.
 #include "app/YearCarryForward.h"
 
-#include "app/Money.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 
-#include <QList>
 #include <QMap>
 
 using platform::Database;
@@ -24,48 +23,108 @@ QString FirstDayOfYear(Database &db) {
         .trimmed();
 }
 
+int ClosedMonthOf(Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+}
+
+struct Balance {
+    QString kno;
+    Amount my;
+    Quantity nu;
+    bool IsZero() const { return my.IsZero() && nu.IsZero(); }
+};
+
+// The posted lines of each subject, summed in whole units.
+QList<Balance> PostedBalances(Database &db, const QString &lines) {
+    QList<Balance> balances;
+    platform::Recordset rs(&db);
+    // Each line's cents and ten-thousandths, then their sums: exact over any number of lines.
+    for (rs.Open(QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)),Sum(F*Money_Units(NU)) From %1 "
+                                "Where MK='4' Group By RTrim(KNO)")
+                     .arg(lines));
+         !rs.IsEOF(); rs.MoveNext())
+        balances.append({rs.GetText(0).trimmed(), Amount::FromUnits(qRound64(rs.GetDouble(1))),
+                         Quantity::FromUnits(qRound64(rs.GetDouble(2)))});
+    return balances;
+}
+
+// 0: the subject is missing from the chart; 1: it has no sub-subjects; 2: it has some.
+int PlaceInChart(Database &db, const QString &accounts, const QString &kno) {
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(accounts), {kno}) == 0)
+        return 0;
+    // Codes below kno lie between "kno-" and "kno." ("." follows "-").
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO>? And KNO<?").arg(accounts),
+                         {kno + QLatin1Char('-'), kno + QLatin1Char('.')}) == 0
+               ? 1
+               : 2;
+}
+
+QList<CUncarriedBalance> Uncarried(Database &current, const QString &accounts,
+                                   const QList<Balance> &balances) {
+    QList<CUncarriedBalance> uncarried;
+    for (const Balance &b : balances) {
+        if (b.IsZero())
+            continue;
+        const int place = PlaceInChart(current, accounts, b.kno);
+        if (place != 1)
+            uncarried.append({b.kno, b.my, b.nu, place == 0});
+    }
+    return uncarried;
+}
+
+// "借 1,234.50" or "贷 1,234.50": the side and the amount of a debit-positive balance.
+QString SideAndAmount(Amount my) {
+    return (my.Sign() < 0 ? QStringLiteral("贷 ") : QStringLiteral("借 ")) + my.Abs().Format();
+}
+
+QString UncarriedText(const QList<CUncarriedBalance> &uncarried) {
+    QString text = QStringLiteral("下列科目在本年度科目表中不存在或有下级科目，其上年余额无处结转，"
+                                  "余额均未结转。请先调整本年度科目表：");
+    for (const CUncarriedBalance &u : uncarried) {
+        text += QStringLiteral("\n    ") + u.kno + QStringLiteral("  ") + SideAndAmount(u.my);
+        if (!u.nu.IsZero())
+            text += QStringLiteral("  数量 ") + u.nu.Format();
+        text += u.missing ? QStringLiteral("（科目不存在）") : QStringLiteral("（有下级科目）");
+    }
+    return text;
+}
+
 } // namespace
 
-void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous, Database &current) {
+QList<CUncarriedBalance> UncarriedBalances(const CCarryForwardTables &tables, Database &previous,
+                                           Database &current) {
+    return Uncarried(current, tables.accounts, PostedBalances(previous, tables.lines));
+}
+
+void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous, Database &current,
+                          const CarryStatus &status) {
     QString firstDay = FirstDayOfYear(current);
     if (firstDay.isEmpty())
         firstDay = FirstDayOfYear(previous);
     if (firstDay.isEmpty())
         firstDay = QString::number(QueryIntValue(&current, QStringLiteral("Select PY From SysTab"))) +
                    QStringLiteral("0101");
-    struct Balance {
-        QString kno;
-        Amount my;
-        Quantity nu;
-    };
-    QList<Balance> balances;
-    platform::Recordset rs(&previous);
-    for (rs.Open(
-             QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)),Sum(F*Money_Units(NU)) From %1 Where "
-                            "MK='4' Group By RTrim(KNO)")
-                 .arg(tables.lines));
-         !rs.IsEOF(); rs.MoveNext())
-        // Each line's cents and ten-thousandths, then their sums: exact over any number of lines.
-        balances.append({rs.GetText(0), Amount::FromCents(qRound64(rs.GetDouble(1))),
-                         Quantity::FromUnits(qRound64(rs.GetDouble(2)))});
-    rs.Close();
+    const QList<Balance> balances = PostedBalances(previous, tables.lines);
 
     platform::ScopedTransaction transaction(&current);
+    // Read under the write lock: a closing or a change of the chart by another running copy
+    // cannot slip in before the commit.
+    if (ClosedMonthOf(current) >= 1)
+        throw CCarryForwardRefused(QStringLiteral("本年度第1个业务月已经结账，上年余额不能再结转！"));
+    const QList<CUncarriedBalance> uncarried = Uncarried(current, tables.accounts, balances);
+    if (!uncarried.isEmpty())
+        throw CCarryForwardRefused(UncarriedText(uncarried));
     for (const Balance &b : balances) {
-        // Only a subject of the new chart without sub-subjects holds lines.
-        const int matching = QueryIntValue(
-            &current,
-            QStringLiteral("Select Count(*) From %1 Where KNO=? Or (KNO>? And KNO<?)").arg(tables.accounts),
-            {b.kno, b.kno + QLatin1Char('-'), b.kno + QLatin1Char('.')});
-        if (matching != 1 ||
-            QueryIntValue(&current,
-                          QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(tables.accounts),
-                          {b.kno}) != 1)
+        if (status)
+            status(QStringLiteral("结转分类账余额：") + b.kno);
+        // A subject whose balance nets to zero loses its old opening row and gets none; one
+        // that is not a subject of the new chart without sub-subjects has none to lose.
+        if (PlaceInChart(current, tables.accounts, b.kno) != 1)
             continue;
         current.Execute(
             QStringLiteral("Delete From %1 Where KNO=? And (Trim(CER)='' Or CER Is Null)").arg(tables.lines),
             {b.kno}, dbFailOnError);
-        if (b.my.IsZero() && b.nu.IsZero())
+        if (b.IsZero())
             continue;
         current.Execute(QStringLiteral("Insert Into %1(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
                                        "Values('01',?,'',0,?,?,'',1,?,?,'4','0','0')")
@@ -76,7 +135,7 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
     transaction.Commit();
 }
 
-void CarryForwardExchangeRates(Database &previous, Database &current) {
+void CarryForwardExchangeRates(Database &previous, Database &current, const CarryStatus &status) {
     struct Rate {
         QString date;
         double my1, my2;
@@ -89,6 +148,8 @@ void CarryForwardExchangeRates(Database &previous, Database &current) {
     rs.Close();
     platform::ScopedTransaction transaction(&current);
     for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+        if (status)
+            status(QStringLiteral("结转外币汇率：") + it.key());
         if (QueryIntValue(&current, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {it.key()}) == 0)
             continue;
         current.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {it.key(), it->date},
@@ -97,4 +158,60 @@ void CarryForwardExchangeRates(Database &previous, Database &current) {
                         {it.key(), it->date, it->my1, it->my2}, dbFailOnError);
     }
     transaction.Commit();
+}
+
+bool IsIncomeOrExpenditureSubject(const QString &kno) {
+    const QChar first = kno.isEmpty() ? QChar() : kno.at(0);
+    return first >= u'4' && first <= u'7';
+}
+
+QStringList UnfinishedYearNotes(Database &year) {
+    QStringList notes;
+    const int closed = ClosedMonthOf(year);
+    if (closed < 12) {
+        const auto month = [](int m) {
+            return QString::number(m).rightJustified(2, u'0') + QStringLiteral("月");
+        };
+        notes << QStringLiteral("未结账的月份：") +
+                     (closed == 11 ? month(12) : month(closed + 1) + QStringLiteral("至") + month(12));
+    }
+    if (!year.HasTable(QStringLiteral("P0")))
+        return notes;
+    constexpr int kShown = 10; // a long list names the first ones
+    QStringList vouchers;
+    int unposted = 0;
+    {
+        platform::Recordset rs(&year);
+        for (rs.Open(QStringLiteral(
+                 "Select TT,RTrim(CER) From P0 Where (MK<>'4' Or MK Is Null) And Trim(CER)<>'' "
+                 "Group By TT,RTrim(CER) Order By TT,RTrim(CER)"));
+             !rs.IsEOF(); rs.MoveNext()) {
+            if (++unposted <= kShown)
+                vouchers << rs.GetText(0).trimmed() + u'_' + rs.GetText(1).trimmed();
+        }
+    }
+    if (unposted > 0)
+        notes << QStringLiteral("未记账的凭证：%1张（%2%3）")
+                     .arg(QString::number(unposted), vouchers.join(QStringLiteral("、")),
+                          unposted > kShown ? QStringLiteral("等") : QString());
+    QStringList subjects;
+    int open = 0;
+    for (const Balance &b : PostedBalances(year, QStringLiteral("P0"))) {
+        if (b.my.IsZero() || !IsIncomeOrExpenditureSubject(b.kno))
+            continue;
+        if (++open > kShown)
+            continue;
+        const QString name =
+            year.HasTable(QStringLiteral("SUBT"))
+                ? QueryStringValue(&year, QStringLiteral("Select RTrim(NA) From SUBT Where KNO=?"), {b.kno})
+                      .trimmed()
+                : QString();
+        subjects << QStringLiteral("    ") + b.kno + QStringLiteral("  ") + name + QStringLiteral("  ") +
+                        SideAndAmount(b.my);
+    }
+    if (open > 0)
+        notes << QStringLiteral("余额不为零的收入、支出科目：") +
+                     (open > kShown ? QStringLiteral("%1个，其中：").arg(open) : QString()) + u'\n' +
+                     subjects.join(u'\n');
+    return notes;
 }

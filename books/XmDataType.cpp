@@ -226,19 +226,20 @@ void CXmDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStrin
     tables << QStringLiteral("Wbt") << QStringLiteral("Wbr") << QStringLiteral("XM") << QStringLiteral("PX");
 }
 
-void CXmDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
+void CXmDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb,
+                               const std::function<void(const QString &)> &status) {
     switch (nGroup * 100 + nItem) {
     case 0:
         CopyTableRows(&srcDb, &newDb, QStringLiteral("XM"), {}, {QStringLiteral("KNO")});
         break;
     case 1:
-        CarryForwardBalances(kSingleEntryCarryTables, srcDb, newDb);
+        CarryForwardBalances(kSingleEntryCarryTables, srcDb, newDb, status);
         break;
     case 100:
         CopyTableRows(&srcDb, &newDb, QStringLiteral("Wbt"), {}, {QStringLiteral("WNo")});
         break;
     case 101:
-        CarryForwardExchangeRates(srcDb, newDb);
+        CarryForwardExchangeRates(srcDb, newDb, status);
         break;
     default:
         break;

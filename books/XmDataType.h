@@ -22,7 +22,7 @@ public:
     void GetDefaultPageSettings(int nFlag, QString strFieldMode, CFormPageSettings *pSettings) override;
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
-                      QWidget *pStatusWnd) override;
+                      const std::function<void(const QString &)> &status) override;
     // Refuses, with a message, when a reconciled line lies between the old and the new date.
     bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) override;
     // A new start of the year moves the opening-balance rows to it.

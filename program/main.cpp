@@ -28,6 +28,7 @@
 #include "reports/BbCellTable.h"
 #include "reports/widgets/ReportWindows.h"
 #include "ui/VarSet.h"
+#include "ui/widgets/BusyWaitBox.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
 #include "unified/widgets/UnifiedCommands.h"
@@ -46,6 +47,8 @@ int main(int argc, char *argv[]) {
     SetUpProgramLook(qapp);
     platform::SetMessageBoxCaption(ProductTitle());
     CCalculatorDlg::Register();
+    // A file another program holds is waited for in a box that says so and can be cancelled.
+    CBusyWaitBox::Install();
     // Form documents open in form child frames; each form module's tab gets its template list.
     InstallFormWidgets();
     // Reports open in report windows; the 报表 tab lists the year file's reports.

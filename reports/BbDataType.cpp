@@ -97,7 +97,8 @@ void CBbDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStrin
     tables << QStringLiteral("bbInfo bbInfo1") << QStringLiteral("FMT1 FMT2 FMT3 SheetTab");
 }
 
-void CBbDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
+void CBbDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb,
+                               const std::function<void(const QString &)> &) {
     switch (nGroup * 100 + nItem) {
     case 0:
         CopyReportLayouts(srcDb, newDb);

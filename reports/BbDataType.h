@@ -44,7 +44,7 @@ public:
     void GetRights(QStringList &codes, QStringList &names) override;
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
-                      QWidget *pStatusWnd) override;
+                      const std::function<void(const QString &)> &status) override;
     void GetFormulaVariables(CVarSet *pVarSet) override;
     // The report functions of formulas: dir, dirt, dirn, bbna, horz, vert, col, row, char, sum,
     // count, get, page and totalpage (BbFunctions.cpp).

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -114,7 +115,11 @@ QString JobText(int level, int oldWidth, int newWidth) {
         .arg(QString::number(level), QString::number(oldWidth), QString::number(newWidth));
 }
 
+// Whether two names reach one file: "unit1", "unit1/" and a link to it are one file.
 bool SameFile(const QString &a, const QString &b) {
+    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
     return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
@@ -184,6 +189,10 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
             return kRefused;
         }
         if (SameFile(db->GetName(), m_central.GetName()))
+            continue;
+        // Two units on one file: the file is recoded once, or its codes would grow twice.
+        if (std::any_of(files.cbegin(), files.cend(),
+                        [&db](const UnitFile &f) { return SameFile(f.db->GetName(), db->GetName()); }))
             continue;
         UnitFile file;
         file.name = unit.CsNa.trimmed();

@@ -94,6 +94,15 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
         return refuse(QStringLiteral("序号：“") + input.number.trimmed() +
                           QStringLiteral("” 已存在，重输入一个数"),
                       kNumberField);
+    // Two units on one file would have its lines summarised twice and its codes recoded twice.
+    if (!input.folder.isEmpty())
+        for (const CSysCsRecord &other : LoadUnits())
+            if ((add || other.CsN != start.CsN) && !other.CsVal.trimmed().isEmpty() &&
+                SameFolder(other.CsVal.trimmed(), input.folder))
+                return refuse(QStringLiteral("文件夹：“") + input.folder +
+                                  QStringLiteral("” 已是序号为 %1 的单位的账套，两个单位不能同用一个账套！")
+                                      .arg(other.CsN),
+                              kFolderField);
     if (!input.code.isEmpty() && (add || input.code != startCode) &&
         QueryIntValue(&m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9109 And CSVAL=?"),
                       {input.code}) > 0)

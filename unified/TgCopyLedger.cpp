@@ -1,6 +1,7 @@
 // The copy of the units' ledgers into the central ledger.
 #include "unified/TgCopyLedger.h"
 
+#include "app/BusyFileWait.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
 #include "app/SysCsRecord.h"
@@ -11,6 +12,8 @@
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
 #include "unified/TgLedgerTools.h"
+
+#include <QDir>
 
 #include <memory>
 #include <vector>
@@ -44,6 +47,51 @@ QString MonthText(int month) {
     return QString::number(month).rightJustified(2, u'0');
 }
 
+// Replaces the chosen units' lines of the linked central subjects in the months: all deletions
+// before any insertion, since two units may be linked to one central subject. The number of
+// lines written.
+int CopyMonths(Database &centralDb, const std::vector<UnitToCopy> &chosen, const QList<int> &months) {
+    int copied = 0;
+    for (const UnitToCopy &u : chosen)
+        for (const CSysCsRecord &link : u.links) {
+            const QString central = link.CsNa.trimmed();
+            for (int m : months) {
+                QVariantList values{MonthText(m)};
+                const QString where = SubjectTree(central, values);
+                centralDb.Execute(QStringLiteral("Delete From P0 Where TT=? And Trim(CER)<>'' And ") + where,
+                                  values, dbFailOnError);
+            }
+        }
+    for (const UnitToCopy &u : chosen)
+        for (const CSysCsRecord &link : u.links) {
+            const QString central = link.CsNa.trimmed();
+            const QString own = link.CsVal.trimmed();
+            for (int m : months) {
+                const QString tt = MonthText(m);
+                QVariantList values{tt};
+                const QString where = SubjectTree(own, values);
+                platform::Recordset rs(u.db.get());
+                for (rs.Open(QStringLiteral(
+                                 "Select RTrim(T),RTrim(CER),RTrim(MK),RTrim(MRY),RTrim(OPNO),RTrim(LY),"
+                                 "RTrim(bz),RN,F,MY,NU From P0 Where TT=? And Trim(CER)<>'' And ") +
+                                 where,
+                             values);
+                     !rs.IsEOF(); rs.MoveNext()) {
+                    centralDb.Execute(
+                        QStringLiteral("Insert Into P0(TT,T,CER,MK,MRY,KNO,OPNO,LY,bz,RN,F,MY,NU) "
+                                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                        {tt, rs.GetText(0), rs.GetText(1), rs.GetText(2),
+                         CTgCopyLedger::CopiedSummary(u.no, rs.GetText(3)), central, rs.GetText(4), rs.GetText(5),
+                         rs.GetText(6), rs.GetLong(7), rs.GetLong(8), Amount::FromDouble(rs.GetDouble(9)).ToDouble(),
+                         Quantity::FromDouble(rs.GetDouble(10)).ToDouble()},
+                        dbFailOnError);
+                    ++copied;
+                }
+            }
+        }
+    return copied;
+}
+
 } // namespace
 
 CTgCopyLedger::CTgCopyLedger(Database &centralDb, CLogWriter *pLog) : m_central(centralDb), m_pLog(pLog) {}
@@ -66,8 +114,9 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
     QList<CSysCsRecord> units;
     CSysCsRecord(&m_central).LoadGroup(9101, units);
     const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(m_central);
-    // Every chosen unit's file first: one that cannot be opened stops the copy before any change.
+    // Every chosen unit's file first: one that cannot be read stops the copy before any change.
     std::vector<UnitToCopy> chosen;
+    QStringList failures;
     for (const CSysCsRecord &unit : units) {
         const QString folder = unit.CsVal.trimmed();
         if ((nUnit != 0 && unit.CsN != nUnit) || folder.isEmpty())
@@ -75,12 +124,21 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
         UnitToCopy u;
         u.no = unit.CsN;
         u.db = std::make_unique<Database>();
-        if (!tools.OpenSubLedgerDatabase(folder, *u.db, true)) {
-            platform::ReportError(QStringLiteral("单位 ") + QString::number(unit.CsN) +
-                                  QStringLiteral("的账务文件打不开，没有拷贝任何数据！"));
+        const auto state = tools.ReadUnitFile(folder, *u.db, [](Database &db) {
+            QueryIntValue(&db, QStringLiteral("Select Count(*) From P0"));
+        });
+        if (state == CTgLedgerTools::UnitFileState::Cancelled) {
+            platform::ShowMessage(QStringLiteral("已取消拷贝，没有拷贝任何数据！"));
             return false;
         }
-        chosen.push_back(std::move(u));
+        if (state != CTgLedgerTools::UnitFileState::Read)
+            failures << tools.UnitFileProblem(unit.CsN, unit.CsNa, folder, state);
+        else
+            chosen.push_back(std::move(u));
+    }
+    if (!failures.isEmpty()) {
+        platform::ReportError(QStringLiteral("下列分户账套打不开，没有拷贝任何数据：\n") + failures.join(u'\n'));
+        return false;
     }
     // The links whose subjects are lowest-level in both charts; the others are named.
     for (UnitToCopy &u : chosen) {
@@ -99,51 +157,39 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
                 u.links << link;
         }
     }
+    int closed = 0;
     QList<int> months;
-    for (int m = 1; m <= 12; ++m)
-        if (nMonth == 0 || nMonth == m)
-            months << m;
-
-    platform::ScopedTransaction transaction(&m_central);
-    // All deletions before any insertion: two units may be linked to one central subject.
-    for (const UnitToCopy &u : chosen)
-        for (const CSysCsRecord &link : u.links) {
-            const QString central = link.CsNa.trimmed();
-            for (int m : months) {
-                QVariantList values{MonthText(m)};
-                const QString where = SubjectTree(central, values);
-                m_central.Execute(QStringLiteral("Delete From P0 Where TT=? And Trim(CER)<>'' And ") + where,
-                                  values, dbFailOnError);
-            }
-        }
-    for (const UnitToCopy &u : chosen)
-        for (const CSysCsRecord &link : u.links) {
-            const QString central = link.CsNa.trimmed();
-            const QString own = link.CsVal.trimmed();
-            for (int m : months) {
-                const QString tt = MonthText(m);
-                QVariantList values{tt};
-                const QString where = SubjectTree(own, values);
-                platform::Recordset rs(u.db.get());
-                for (rs.Open(QStringLiteral(
-                                 "Select RTrim(T),RTrim(CER),RTrim(MK),RTrim(MRY),RTrim(OPNO),RTrim(LY),"
-                                 "RTrim(bz),RN,F,MY,NU From P0 Where TT=? And Trim(CER)<>'' And ") +
-                                 where,
-                             values);
-                     !rs.IsEOF(); rs.MoveNext()) {
-                    m_central.Execute(
-                        QStringLiteral("Insert Into P0(TT,T,CER,MK,MRY,KNO,OPNO,LY,bz,RN,F,MY,NU) "
-                                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                        {tt, rs.GetText(0), rs.GetText(1), rs.GetText(2), CopiedSummary(u.no, rs.GetText(3)),
-                         central, rs.GetText(4), rs.GetText(5), rs.GetText(6), rs.GetLong(7), rs.GetLong(8),
-                         Amount::FromDouble(rs.GetDouble(9)).ToDouble(),
-                         Quantity::FromDouble(rs.GetDouble(10)).ToDouble()},
-                        dbFailOnError);
-                    ++m_nCopied;
-                }
-            }
-        }
-    transaction.Commit();
+    const FileWaitResult state = RunWhenFileFree(m_central.GetName(), [&] {
+        m_nCopied = 0;
+        ScopedShortBusyTimeout shortWait(m_central);
+        platform::ScopedTransaction transaction(&m_central);
+        // Read under the write lock: a month closed by another running copy meanwhile keeps its
+        // lines. A closed month's lines are what its closed books were made of.
+        closed = QueryIntValue(&m_central, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+        months.clear();
+        for (int m = 1; m <= 12; ++m)
+            if ((nMonth == 0 || nMonth == m) && m > closed)
+                months << m;
+        if (months.isEmpty())
+            return; // nothing changed; said below, once the lock is given back
+        m_nCopied = CopyMonths(m_central, chosen, months);
+        transaction.Commit();
+    });
+    if (state != FileWaitResult::Done) {
+        platform::ReportError(state == FileWaitResult::Cancelled
+                                  ? QStringLiteral("已取消拷贝，没有拷贝任何数据！")
+                                  : QStringLiteral("统管账套文件“%1”正被其他程序使用，没有拷贝任何数据！")
+                                        .arg(QDir::toNativeSeparators(m_central.GetName())));
+        return false;
+    }
+    if (months.isEmpty()) {
+        platform::ReportError(MonthText(nMonth) + QStringLiteral("月已结账，其账不能再从分户账中拷贝！"));
+        return false;
+    }
+    if (nMonth == 0 && closed > 0)
+        platform::ShowMessage(
+            (closed == 1 ? MonthText(1) : MonthText(1) + QStringLiteral("至") + MonthText(closed)) +
+            QStringLiteral("月已结账，这些月份的账未拷贝。"));
     if (m_pLog) {
         QString note = nUnit ? QStringLiteral("单位 ") + QString::number(nUnit) : QStringLiteral("所有单位");
         note += nMonth ? QStringLiteral("，") + QString::number(nMonth) + QStringLiteral("月")

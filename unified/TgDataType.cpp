@@ -250,7 +250,8 @@ void CTgDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStrin
     tables << QStringLiteral("LKX") << QStringLiteral("MUJIE");
 }
 
-void CTgDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb, QWidget *) {
+void CTgDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb,
+                               const std::function<void(const QString &)> &) {
     if (nGroup != 0 || (nItem != 0 && nItem != 1))
         return;
     CopyTableRows(&srcDb, &newDb, nItem == 0 ? QStringLiteral("Lkx") : QStringLiteral("Mujie"), {},

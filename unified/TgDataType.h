@@ -26,7 +26,7 @@ public:
     void GetDefaultPageSettings(int nFlag, QString strFieldMode, CFormPageSettings *pSettings) override;
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
-                      QWidget *pStatusWnd) override;
+                      const std::function<void(const QString &)> &status) override;
     // szb sums the P1 rows with F = 1, szbd those with F = -1 (TgFetch.cpp).
     int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
                       int *pnType) override;

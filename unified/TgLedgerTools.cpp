@@ -1,8 +1,10 @@
 // Locating and opening the central and the sub-ledger year data files.
 #include "unified/TgLedgerTools.h"
 
+#include "app/BusyFileWait.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -20,10 +22,14 @@ CTgLedgerTools CTgLedgerTools::ForYearFile(const platform::Database &openYearDb)
     return CTgLedgerTools(info.completeBaseName().toInt(), extension);
 }
 
-bool CTgLedgerTools::LocateYearDataFile(QString &path, QString folder) const {
+QString CTgLedgerTools::YearFilePath(QString folder) const {
     if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
         folder.chop(1);
-    path = folder + u'/' + QString::number(m_nYear) + u'.' + m_strExtension;
+    return folder + u'/' + QString::number(m_nYear) + u'.' + m_strExtension;
+}
+
+bool CTgLedgerTools::LocateYearDataFile(QString &path, QString folder) const {
+    path = YearFilePath(folder);
     bool ok = false;
     try {
         CLoginSession probe;
@@ -50,6 +56,55 @@ bool CTgLedgerTools::OpenSubLedgerDatabase(const QString &folder, platform::Data
         db.Close();
     db.Open(path, readOnly);
     return true;
+}
+
+CTgLedgerTools::UnitFileState
+CTgLedgerTools::ReadUnitFile(const QString &folder, platform::Database &db,
+                             const std::function<void(platform::Database &)> &read) const {
+    const QString path = YearFilePath(folder);
+    if (db.IsOpen())
+        db.Close();
+    if (folder.trimmed().isEmpty() || !QFileInfo(path).isFile())
+        return UnitFileState::Missing;
+    FileWaitResult result = FileWaitResult::Done;
+    try {
+        result = RunWhenFileFree(path, [&] {
+            if (db.IsOpen())
+                db.Close();
+            // Set first: opening already reads the file.
+            ScopedShortBusyTimeout shortWait(db);
+            db.Open(path, true);
+            // A file without the system tables is no year data file: this fails for it.
+            QueryIntValue(&db, QStringLiteral("Select Count(*) From SysTab"));
+            read(db);
+        });
+    } catch (const platform::DbError &) {
+        db.Close();
+        return UnitFileState::Damaged;
+    }
+    if (result == FileWaitResult::Done)
+        return UnitFileState::Read;
+    db.Close();
+    return result == FileWaitResult::InUse ? UnitFileState::InUse : UnitFileState::Cancelled;
+}
+
+QString CTgLedgerTools::UnitFileProblem(int unit, const QString &name, const QString &folder,
+                                        UnitFileState state) const {
+    QString why;
+    switch (state) {
+    case UnitFileState::Missing:
+        why = QStringLiteral("账套文件“%1”不存在").arg(QDir::toNativeSeparators(YearFilePath(folder)));
+        break;
+    case UnitFileState::Damaged:
+        why = QStringLiteral("账套文件已损坏或不是年度数据文件");
+        break;
+    case UnitFileState::InUse:
+        why = QStringLiteral("账套文件正被其他程序使用");
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("    %1 %2：").arg(QString::number(unit), name.trimmed()) + why;
 }
 
 QString CentralFolderOf(platform::Database &openYearDb) {

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace platform {
 class Database;
@@ -23,9 +24,23 @@ public:
 
     int GetYear() const { return m_nYear; }
 
-    // path = folder (one trailing separator dropped) + "/<year>.<extension>"; true when a login
+    // folder (one trailing separator dropped) + "/<year>.<extension>": where a unit's year data
+    // file lies, whether or not it is there.
+    QString YearFilePath(QString folder) const;
+    // path = YearFilePath(folder); true when a login
     // as operator 101 opens that file, otherwise path is emptied. Shows nothing.
     bool LocateYearDataFile(QString &path, QString folder) const;
+    // Why a unit's file could not be read, for the operator.
+    enum class UnitFileState { Read, Missing, Damaged, InUse, Cancelled };
+    // Opens the unit's year data file in folder read-only into db and runs read on it, both
+    // before anything is written. A file another program holds is waited for briefly, the wait
+    // shown and cancellable (app/BusyFileWait.h); a file that is no year data file or cannot be
+    // read is damaged. Shows nothing; db stays open only when the state is Read.
+    UnitFileState ReadUnitFile(const QString &folder, platform::Database &db,
+                               const std::function<void(platform::Database &)> &read) const;
+    // "    <unit> <name>：<why>" of a state other than Read and Cancelled.
+    QString UnitFileProblem(int unit, const QString &name, const QString &folder, UnitFileState state) const;
+
     // Opens the unit's year data file in folder into db. An empty folder fails silently; a
     // folder without a valid year data file says so. readOnly: the file is only read.
     bool OpenSubLedgerDatabase(const QString &folder, platform::Database &db, bool readOnly = false) const;

@@ -2,8 +2,10 @@
 #include "unified/TgSummary.h"
 
 #include "app/BusinessMonths.h"
+#include "app/BusyFileWait.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
+#include "app/LoginSession.h"
 #include "app/Money.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
@@ -14,8 +16,11 @@
 #include "unified/TgLedgerTools.h"
 #include "unified/Tqsx.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+
+#include <vector>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -28,10 +33,6 @@ const QLatin1String kNotBalanceItem(" And PNO Not In (Select CsN From SysCsTab W
 
 QString Key(int item, int unit) {
     return QString::number(item) + u':' + QString::number(unit);
-}
-
-void Say(const QString &fileName, const QString &what, const QString &sentence) {
-    platform::ShowMessage(fileName + QStringLiteral("：\n\t") + what + QStringLiteral("：\n\t") + sentence);
 }
 
 // "1-3,5": the numbers, runs of consecutive ones shortened.
@@ -102,48 +103,91 @@ void CTgSummary::LoadSetup() {
 }
 
 QList<int> CTgSummary::SummariseMonth() {
+    m_bSucceeded = false;
+    if (!m_pLogin || !m_pLogin->IsOpen() || !m_pLogin->HasRight(m_strRight)) {
+        platform::ReportError(QStringLiteral("您没有从分户账中汇总收支表的权限！"));
+        return {};
+    }
     LoadSetup();
     QList<CSysCsRecord> units;
     CSysCsRecord(&m_central).LoadGroup(9101, units);
-    // Rows of units no longer listed have nobody to replace them.
-    {
+    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(m_central);
+
+    // Every unit's file is read first; the month changes only when all of them could be.
+    std::vector<UnitData> read;
+    QList<int> replaced; // units whose rows are replaced: every unit with a folder
+    QStringList failures, notes;
+    QHash<QString, int> owners; // a file's canonical path -> the first unit on it
+    for (const CSysCsRecord &unit : units) {
+        const QString folder = unit.CsVal.trimmed();
+        // A unit without a folder delivers upload files instead: its rows stay.
+        if (folder.isEmpty())
+            continue;
+        if (m_onUnit)
+            m_onUnit(unit.CsN, folder, unit.CsNa.trimmed());
+        replaced << unit.CsN;
+        const QString path = tools.YearFilePath(folder);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (const auto owner = owners.constFind(canonical); !canonical.isEmpty() && owner != owners.cend()) {
+            notes << QStringLiteral("序号为 %1 的单位与序号为 %2 的单位同用一个账套文件“%3”，该文件只按序号 %2 汇总一次。")
+                         .arg(QString::number(unit.CsN), QString::number(*owner), QDir::toNativeSeparators(path));
+            continue;
+        }
+        UnitData data;
+        data.no = unit.CsN;
+        Database unitDb;
+        const auto state = tools.ReadUnitFile(folder, unitDb, [&](Database &db) { ReadUnit(db, data); });
+        if (state == CTgLedgerTools::UnitFileState::Cancelled) {
+            platform::ShowMessage(QStringLiteral("已取消汇总，%1月的汇总数据未作任何改变。").arg(m_strMonth));
+            return {};
+        }
+        if (state != CTgLedgerTools::UnitFileState::Read) {
+            failures << tools.UnitFileProblem(unit.CsN, unit.CsNa, folder, state);
+            continue;
+        }
+        owners.insert(canonical, unit.CsN);
+        read.push_back(std::move(data));
+    }
+    if (!failures.isEmpty()) {
+        platform::ReportError(
+            QStringLiteral("下列分户账套的数据未能读取，%1月的汇总数据未作任何改变：\n").arg(m_strMonth) +
+            failures.join(u'\n'));
+        return {};
+    }
+
+    // One transaction replaces the month's rows of every unit with a folder, and of units no
+    // longer listed, which have nobody to replace them.
+    const FileWaitResult state = RunWhenFileFree(m_central.GetName(), [&] {
+        m_messages.clear();
+        ScopedShortBusyTimeout shortWait(m_central);
         platform::ScopedTransaction transaction(&m_central);
         m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw Not In (Select CsN From SysCsTab "
                                          "Where Cs=9101)") +
                               kNotBalanceItem,
                           {m_strMonth}, dbFailOnError);
-        transaction.Commit();
-    }
-    const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(m_central);
-    QList<int> done, kept;
-    for (const CSysCsRecord &unit : units) {
-        const QString folder = unit.CsVal.trimmed();
-        if (m_onUnit)
-            m_onUnit(unit.CsN, folder, unit.CsNa.trimmed());
-        // A unit without a folder delivers upload files instead: its rows stay.
-        if (folder.isEmpty())
-            continue;
-        Database unitDb;
-        if (!tools.OpenSubLedgerDatabase(folder, unitDb, true)) {
-            kept << unit.CsN;
-            continue;
-        }
-        try {
-            platform::ScopedTransaction transaction(&m_central);
+        for (int unit : std::as_const(replaced))
             m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw=?") + kNotBalanceItem,
-                              {m_strMonth, unit.CsN}, dbFailOnError);
-            SummariseUnit(unit.CsN, unitDb);
-            transaction.Commit();
-            done << unit.CsN;
-        } catch (const platform::DbError &e) {
-            kept << unit.CsN;
-            platform::ReportError(QStringLiteral("单位 %1“%2”的数据未能汇总，保留其原有汇总数：\n")
-                                      .arg(QString::number(unit.CsN), unit.CsNa.trimmed()) +
-                                  DbErrorText(e));
-        }
+                              {m_strMonth, unit}, dbFailOnError);
+        for (const UnitData &data : read)
+            SummariseUnitData(data);
+        transaction.Commit();
+    });
+    if (state != FileWaitResult::Done) {
+        platform::ReportError(
+            state == FileWaitResult::Cancelled
+                ? QStringLiteral("已取消汇总，%1月的汇总数据未作任何改变。").arg(m_strMonth)
+                : QStringLiteral("统管账套文件“%1”正被其他程序使用，%2月的汇总数据未作任何改变。")
+                      .arg(QDir::toNativeSeparators(m_central.GetName()), m_strMonth));
+        return {};
     }
+    m_bSucceeded = true;
+    for (const QString &text : std::as_const(m_messages) + notes)
+        platform::ShowMessage(text);
+    QList<int> done;
+    for (const UnitData &data : read)
+        done << data.no;
     if (m_pLog)
-        m_pLog->Write(4, kLogOperation, LogNote(done, kept));
+        m_pLog->Write(4, kLogOperation, LogNote(done, {}));
     return done;
 }
 
@@ -153,6 +197,10 @@ QString CTgSummary::LogNote(const QList<int> &done, const QList<int> &kept) cons
     if (!kept.isEmpty())
         note += QStringLiteral("；未能汇总：") + Ranges(kept);
     return note;
+}
+
+void CTgSummary::Say(const QString &fileName, const QString &what, const QString &sentence) {
+    m_messages << fileName + QStringLiteral("：\n\t") + what + QStringLiteral("：\n\t") + sentence;
 }
 
 QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
@@ -167,13 +215,30 @@ QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
     return sums;
 }
 
-void CTgSummary::SummariseUnit(int nUnit, Database &unitDb) {
-    const QString unitFile = unitDb.GetName();
-    const QMap<QString, qint64> sums = LoadMonthSums(unitDb);
-    QStringList chart;
+void CTgSummary::ReadUnit(Database &unitDb, UnitData &data) const {
+    data.file = unitDb.GetName();
+    data.sums = LoadMonthSums(unitDb);
+    data.chart.clear();
     platform::Recordset rs(&unitDb);
     for (rs.Open(QStringLiteral("Select RTrim(KNO) From SUBT")); !rs.IsEOF(); rs.MoveNext())
-        chart << rs.GetText(0).trimmed();
+        data.chart << rs.GetText(0).trimmed();
+}
+
+void CTgSummary::SummariseUnit(int nUnit, Database &unitDb) {
+    UnitData data;
+    data.no = nUnit;
+    ReadUnit(unitDb, data);
+    SummariseUnitData(data);
+    for (const QString &text : std::as_const(m_messages))
+        platform::ShowMessage(text);
+    m_messages.clear();
+}
+
+void CTgSummary::SummariseUnitData(const UnitData &data) {
+    const int nUnit = data.no;
+    const QString &unitFile = data.file;
+    const QMap<QString, qint64> &sums = data.sums;
+    const QStringList &chart = data.chart;
     for (const Item &item : std::as_const(m_items)) {
         if (item.kind == u'2')
             continue;

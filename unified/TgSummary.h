@@ -7,10 +7,14 @@
 // and signed so that it is positive on the item's usual side: credit for income (F -1), debit for
 // the others (F 1). Balance items (kind "2") are never summarised and their rows never touched.
 //
-// Each unit is summarised on its own: its year data file is opened read-only, and its old rows of
-// the month are replaced inside one transaction of the central file together with the new ones.
-// A unit whose file cannot be opened or read keeps the rows it had; the log note names the units
-// summarised. Sums are taken in whole cents, so they equal the lines' own figures exactly.
+// A month is summarised whole or not at all. Every unit's year data file is opened read-only and
+// read before anything is written; when one is missing, damaged or held by another program the
+// month's rows stay as they were and the message names each such unit and why. Otherwise the
+// month's rows of every unit are replaced in one transaction of the central file. Two units whose
+// folders name one file are that file once, under the first unit's number. A file another
+// program holds is waited for briefly (app/BusyFileWait.h). Link messages are shown after the
+// commit, never while the central file is locked. Sums are taken in whole cents, so they equal
+// the lines' own figures exactly.
 #pragma once
 
 #include "unified/BudgetCodeWidths.h"
@@ -23,6 +27,7 @@
 #include <functional>
 
 class CLogWriter;
+class CLoginSession;
 
 namespace platform {
 class Database;
@@ -47,12 +52,18 @@ public:
     // The month as two digits ("01" to "12") and the range, set before SummariseMonth.
     QString m_strMonth;
     QString m_strRange = QStringLiteral("0");
+    // The operator's login and the right the summary needs: "0411" from its own command, "0412"
+    // when it runs as the first step of writing an upload file. Without the right nothing runs.
+    const CLoginSession *m_pLogin = nullptr;
+    QString m_strRight = QStringLiteral("0411");
     // Told of each unit before it is read (number, folder, name); none when nothing listens.
     std::function<void(int, const QString &, const QString &)> m_onUnit;
 
     // The whole summary of the month over every unit. Returns the numbers of the units whose
-    // rows were replaced.
+    // rows were replaced; empty, with Succeeded() false, when nothing was changed (no right, a
+    // unit file that could not be read, the central file in use; each said).
     QList<int> SummariseMonth();
+    bool Succeeded() const { return m_bSucceeded; }
     // The unit's month from its open year data file into P1 (the caller holds the transaction
     // and has deleted the unit's old rows).
     void SummariseUnit(int nUnit, platform::Database &unitDb);
@@ -69,9 +80,19 @@ private:
         QChar kind;  // '0' income, '1' expenditure, '2' balance
         QChar depth; // '0' to the 项, '1' to the 节
     };
+    // What the summary takes from one unit's file, read before anything is written.
+    struct UnitData {
+        int no = 0;
+        QString file;               // the unit file's name, for the messages
+        QMap<QString, qint64> sums; // LoadMonthSums
+        QStringList chart;          // the unit's subject codes
+    };
     void LoadSetup();
     // The month's movement of every subject of the unit, in cents of Sum(F*MY).
     QMap<QString, qint64> LoadMonthSums(platform::Database &unitDb) const;
+    void ReadUnit(platform::Database &unitDb, UnitData &data) const;
+    void SummariseUnitData(const UnitData &data);
+    void Say(const QString &fileName, const QString &what, const QString &sentence);
     void SummariseItem(int nUnit, const Item &item, const QString &subject, const QString &lkx, int f,
                        const QMap<QString, qint64> &sums, const QString &unitFile);
     int CountTree(int nKind, const QString &code);
@@ -83,4 +104,6 @@ private:
     QList<Item> m_items;
     QHash<QString, QString> m_subjects, m_lkxCodes; // "item:unit" -> the linked code
     QHash<QString, int> m_treeSizes;                // "kind:code" -> rows in its subtree
+    QStringList m_messages;                         // link messages, shown after the commit
+    bool m_bSucceeded = false;
 };

@@ -86,8 +86,6 @@ CTqzwpzView::CTqzwpzView(QWidget *parent)
 }
 
 CTqzwpzView::~CTqzwpzView() {
-    if (GetGeneratedLinesSink() == this)
-        SetGeneratedLinesSink(nullptr);
     if (CTqzwpzDoc *doc = GetVoucherDoc())
         doc->SetInfoList(nullptr);
 }
@@ -613,12 +611,6 @@ void CTqzwpzView::DrawTotalsRow(CGridDC &dc) {
 void CTqzwpzView::OnActivateView(bool activate) {
     if (activate)
         ShowReadOnlyState();
-    // Only a voucher that can be edited takes ready-made lines; otherwise they are stored as a
-    // voucher of their own.
-    if (activate && m_bEditable)
-        SetGeneratedLinesSink(this);
-    else if (GetGeneratedLinesSink() == this)
-        SetGeneratedLinesSink(nullptr);
 }
 
 void CTqzwpzView::InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) {

@@ -16,7 +16,7 @@
 class CTqzwpzDoc;
 class CVoucherEntryCommands;
 
-class CTqzwpzView : public CForthView, public IGeneratedLinesSink {
+class CTqzwpzView : public CForthView {
     Q_OBJECT
 public:
     static constexpr int kFlag = 100;
@@ -82,7 +82,7 @@ public:
 
     // ---- operations of the voucher view ---------------------------------------------------------
     // Ready-made lines at the current row (the sink of entry templates and the exchange transfer).
-    void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) override;
+    void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz);
     // The same; generatorFill: lines of the voucher generator, every cell may be written.
     void InsertLines(const CVoucherLineArray &lines, bool generatorFill);
     // 43502: the chart of accounts, picking a lowest-level subject for the current subject cell.

@@ -34,17 +34,13 @@ QString OperatorNo() {
 // The generated lines of the exchange transfer go to the view that asked for them.
 class HostSink : public IGeneratedLinesSink {
 public:
-    explicit HostSink(IVoucherEntryHost &host) : m_host(host), m_previous(GetGeneratedLinesSink()) {
-        SetGeneratedLinesSink(this);
-    }
-    ~HostSink() override { SetGeneratedLinesSink(m_previous); }
+    explicit HostSink(IVoucherEntryHost &host) : m_host(host) {}
     void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) override {
         m_host.InsertGeneratedLines(lines, bz);
     }
 
 private:
     IVoucherEntryHost &m_host;
-    IGeneratedLinesSink *m_previous;
 };
 
 } // namespace
@@ -341,7 +337,7 @@ void CVoucherEntryCommands::OnEntryTemplate() {
 void CVoucherEntryCommands::OnExchangeTransfer() {
     const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
     HostSink sink(m_host);
-    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), OperatorNo(), AppLog());
+    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), OperatorNo(), AppLog(), &sink);
 }
 
 void CVoucherEntryCommands::OnVoucherGenerator() {

@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 CYearEndTransferDlg::CYearEndTransferDlg(CFrameworkApp &app, const QString &previousPath, QWidget *parent)
     : CTqDlg(IDD, parent), m_app(app) {
@@ -108,31 +110,42 @@ bool CYearEndTransferDlg::CommitData() {
     // The dialog keeps the size it had: the progress shown in place of the arrow and the item
     // names come and go within it.
     const QSize shown = size();
+    bool ran = false;
     {
-        CWaitBox wait;
-        m_btnOk->setEnabled(false);
-        m_labelArrow->hide();
-        m_progress->show();
+        std::unique_ptr<CWaitBox> wait;
         int done = 0;
         CLoginSession &login = m_app.GetLoginSession();
-        failures = RunTransferItems(m_app.GetDataTypes(), chosen, m_previous, login.m_database,
-                                    [this, &done, &chosen](const QString &name) {
-                                        m_labelStatus->setText(name);
-                                        m_progress->setValue(100 * done++ / int(chosen.size()));
-                                        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                    });
+        // The question about an unfinished year comes before the wait box and the progress.
+        const auto status = [this, &wait, &done, &chosen](const QString &text) {
+            if (!wait) {
+                wait = std::make_unique<CWaitBox>();
+                m_btnOk->setEnabled(false);
+                m_labelArrow->hide();
+                m_progress->show();
+            }
+            // An item's name starts it; the texts of its routines follow.
+            if (std::any_of(chosen.cbegin(), chosen.cend(),
+                            [&text](const CTransferItem &item) { return item.strName == text; }))
+                m_progress->setValue(100 * done++ / int(chosen.size()));
+            m_labelStatus->setText(text);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        ran = TransferYearEndItems(login, m_app.GetDataTypes(), chosen, m_previous, login.m_database,
+                                   failures, status);
         FillItems();
         m_labelStatus->clear();
         m_progress->hide();
         m_labelArrow->show();
     }
     resize(shown);
+    m_btnOk->setEnabled(true);
+    if (!ran)
+        return false;
     LogTransfer(m_app.GetLog(), m_strPreviousYear, m_app.GetLoginSession().GetYear());
     if (failures.isEmpty())
         platform::Inform(QStringLiteral("结转完毕！"));
     else
         platform::ReportError(QStringLiteral("下列项目未能结转，其数据未改变：\n") +
                               failures.join(QLatin1Char('\n')));
-    m_btnOk->setEnabled(true);
     return false;
 }

@@ -13,6 +13,7 @@
 // allowed type unless given). Each load prints a digest of the table's texts, so that two builds
 // can be shown to fill the same table. With --quick: 5 units of 1,000 lines, one run of each.
 #include "accounting/ZwDataType.h"
+#include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
@@ -162,9 +163,15 @@ int main(int argc, char **argv) {
                 ++groups;
         }
     });
+    // The summary runs for an operator with its right.
+    db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('101','0411')"), platform::dbFailOnError);
+    CLoginSession login;
+    login.Open(db.GetName(), QStringLiteral("101"), false, QStringLiteral("hsd"));
+    login.LoadRights();
     std::vector<double> runs;
     for (int i = 0; i < bench::Size(3, 1); ++i) {
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
+        summary.m_pLogin = &login;
         summary.m_strMonth = QStringLiteral("06");
         summary.m_strRange = QStringLiteral("4");
         runs.push_back(bench::OnceMs([&] {
@@ -187,6 +194,7 @@ int main(int argc, char **argv) {
         if (m == 6)
             continue;
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
+        summary.m_pLogin = &login;
         summary.m_strMonth = QString::number(m).rightJustified(2, u'0');
         summary.SummariseMonth();
     }

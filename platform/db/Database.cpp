@@ -25,8 +25,6 @@ namespace platform {
 
 namespace {
 
-// How long a writer waits for another running copy before it reports the file as busy.
-constexpr int kDefaultBusyTimeoutMs = 30000;
 // Pages kept in memory per connection (negative: KiB; taken only as pages are read). A year
 // file's tables and indexes mostly fit, so a long import or review reads its pages from memory
 // rather than through the OS.
@@ -567,7 +565,7 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
         // A "double-quoted" name must never turn into a text when no column has that name.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        sqlite3_busy_timeout(h, kDefaultBusyTimeoutMs);
+        sqlite3_busy_timeout(h, d->busyTimeoutMs);
         sqlite3_set_authorizer(h, NoteWrittenTables, d);
         rc = jet::RegisterFunctions(h);
     }
@@ -1010,7 +1008,10 @@ bool ReplaceFileContent(const QString &targetPath, const QString &sourcePath, in
     return true;
 }
 
+// Kept for the next Open too, which already reads the file: a short wait set before it holds
+// from the opening on.
 void Database::SetBusyTimeout(int ms) {
+    d->busyTimeoutMs = ms;
     if (d->db)
         sqlite3_busy_timeout(d->db, ms);
 }

@@ -65,6 +65,9 @@ struct PreparedCall {
 struct Database::Impl {
     sqlite3 *db = nullptr;
     QString path;
+    // How long a statement waits for another running copy before it reports the file as busy
+    // (SetBusyTimeout; also for the next Open).
+    int busyTimeoutMs = 30000;
     int changes = 0;
     bool inTrans = false;
     QString lastError;

@@ -2,6 +2,7 @@
 // gets a number of its own, because the number is taken under the file's write lock; and a
 // month closed by a third copy while they insert takes no voucher after its closing.
 #include "accounting/GeneratedLines.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/support/TestHome.h"
 
@@ -9,7 +10,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,6 +131,33 @@ TEST_F(ConcurrentInsertTest, TwoProcessesGetDistinctNumbers) {
     EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From (Select Distinct CER From CERDIR)"), 2 * kPerWorker);
     EXPECT_EQ(Count("P0"), 4 * kPerWorker);
     EXPECT_EQ(CVoucherRecord::NextNumber("A", "01", Db()), QStringLiteral("A081"));
+}
+
+// Ready-made lines read their month under the write lock: a month another copy closes while the
+// lines wait for the lock refuses them, and they never land in the next open month.
+TEST_F(ConcurrentInsertTest, LinesWaitingWhileTheirMonthIsClosedAreRefused) {
+    AddSubjects({{"1001", "现金"}, {"2001", "借款"}});
+    AddClasses({{"A", "现金"}});
+    Exec("Update SysTab Set MM=2");
+    std::promise<void> locked;
+    std::thread closer([path = File().Path(), &locked] {
+        platform::Database other;
+        other.Open(path);
+        other.BeginTrans();
+        other.Execute(QStringLiteral("Update SysTab Set MM=3"), platform::dbFailOnError);
+        locked.set_value();
+        QThread::msleep(300);
+        other.CommitTrans();
+    });
+    locked.get_future().wait();
+    CVoucherLineArray lines(2);
+    lines[0] = {"x", "1001", 1, 1.0, 0.0, {}, {}};
+    lines[1] = {"x", "2001", -1, 1.0, 0.0, {}, {}};
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(DeliverGeneratedLines(lines, QString(), QStringLiteral("20260310"), Db(), "102"), QString());
+    closer.join();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("本月已作月结，不能再作凭证！")});
+    EXPECT_EQ(Count("CERDIR"), 0);
 }
 
 } // namespace

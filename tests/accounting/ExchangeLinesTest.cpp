@@ -125,20 +125,18 @@ TEST_F(ExchangeLinesTest, CommandChecksTheDateHandsOverAndLogs) {
     Rate("0001", "20260301", 6.9);
     Post("1122-1", "03", 1, 6800, 1000);
     CapturingSink sink;
-    SetGeneratedLinesSink(&sink);
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(TransferExchangeGainsAndLosses("2026033", Db(), "101", Log()));
-        EXPECT_FALSE(TransferExchangeGainsAndLosses("20270105", Db(), "101", Log()));
+        EXPECT_FALSE(TransferExchangeGainsAndLosses("2026033", Db(), "101", Log(), &sink));
+        EXPECT_FALSE(TransferExchangeGainsAndLosses("20270105", Db(), "101", Log(), &sink));
         Exec("Update SysTab Set MM=3");
-        EXPECT_FALSE(TransferExchangeGainsAndLosses("20260331", Db(), "101", Log()));
+        EXPECT_FALSE(TransferExchangeGainsAndLosses("20260331", Db(), "101", Log(), &sink));
         EXPECT_EQ(boxes.Texts(),
                   QStringList({"时间位数不足", "时间不在本年度内", "本月已作月结，不能再作凭证！"}));
         Exec("Update SysTab Set MM=2");
     }
     EXPECT_EQ(sink.calls, 0);
-    EXPECT_TRUE(TransferExchangeGainsAndLosses("20260331", Db(), "101", Log()));
-    SetGeneratedLinesSink(nullptr);
+    EXPECT_TRUE(TransferExchangeGainsAndLosses("20260331", Db(), "101", Log(), &sink));
     EXPECT_EQ(sink.calls, 1);
     EXPECT_EQ(sink.lines.size(), 2);
     EXPECT_EQ(LogNotes(106), QStringList({"结转汇兑损益"}));

@@ -214,11 +214,9 @@ TEST_F(TemplateVoucherTest, LinesGoToTheEntryViewOrBecomeAVoucher) {
     ASSERT_EQ(gen.Press(false), CTemplateVoucherGenerator::Step::Confirmed);
     {
         CapturingSink sink;
-        SetGeneratedLinesSink(&sink);
         EXPECT_TRUE(DeliverGeneratedLines(gen.ResultLines(), QString::number(gen.Template().bz), gen.Date(),
-                                          Db(), "101")
+                                          Db(), "101", &sink)
                         .isEmpty());
-        SetGeneratedLinesSink(nullptr);
         EXPECT_EQ(sink.calls, 1);
         EXPECT_EQ(sink.bz, "7");
         EXPECT_EQ(Lines(sink.lines), QStringList({"1001 1 100 0", "5001 -1 100 0"}));

@@ -3,8 +3,11 @@
 // fails is reported and leaves the new file as it was before it.
 #include "admin/YearEndTransfer.h"
 #include "accounting/Currencies.h"
+#include "app/LoginSession.h"
+#include "app/YearCarryForward.h"
 #include "books/XmDataType.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 #include "tests/support/RecordedLog.h"
 
@@ -12,6 +15,8 @@
 #include <QFile>
 
 namespace {
+
+using platform::ScriptedMessageBoxes;
 
 class YearEndTransferTest : public AccountingFixture {
 protected:
@@ -44,6 +49,14 @@ protected:
         }
         rows.sort();
         return rows;
+    }
+    // Carries the one item of that code.
+    QStringList Run(int code) {
+        QList<CTransferItem> items;
+        for (const CTransferItem &item : CollectTransferItems({&m_zw}))
+            if (item.nCode == code)
+                items << item;
+        return RunTransferItems({&m_zw}, items, Db(), *m_next);
     }
     std::unique_ptr<platform::Database> m_next;
 };
@@ -80,7 +93,13 @@ TEST_F(YearEndTransferTest, CarryingTwiceGivesTheSameFile) {
     EXPECT_TRUE(RunTransferItems({&m_zw}, items, Db(), *m_next, [&shown](const QString &s) {
                     shown << s;
                 }).isEmpty());
-    EXPECT_EQ(shown.size(), items.size());
+    QStringList names;
+    for (const CTransferItem &item : items)
+        names << item.strName;
+    // Each item's name, then what its routines work on.
+    EXPECT_EQ(shown.filter(QStringLiteral("：")).size(), shown.size() - names.size());
+    shown.removeIf([](const QString &s) { return s.contains(QStringLiteral("：")); });
+    EXPECT_EQ(shown, names);
     const QStringList once = Contents(*m_next);
     EXPECT_TRUE(RunTransferItems({&m_zw}, items, Db(), *m_next).isEmpty());
     EXPECT_EQ(Contents(*m_next), once);
@@ -98,20 +117,15 @@ TEST_F(YearEndTransferTest, CarryingTwiceGivesTheSameFile) {
     EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{6, QStringLiteral("转账：2026到2027")}}));
 }
 
-// The new chart decides which subjects get an opening row: not one that became a parent or was
-// left out, and not one whose balance nets to zero, which also loses an old opening row.
-TEST_F(YearEndTransferTest, OpeningRowsFollowTheNewChart) {
+// The new chart decides where a balance goes. A subject that became a parent or was left out
+// has no place for its balance: the balances are then refused whole, each such subject named
+// with its balance, and carried once the chart takes them. A balance that nets to zero needs no
+// place and loses an old opening row.
+TEST_F(YearEndTransferTest, BalancesWaitUntilTheNewChartTakesThemAll) {
     AddVoucher("07", "A003", {{"2001", 30.25}, {"3001", -30.25}});
     QString message;
     ASSERT_TRUE(CVoucherRecord::Review(message, "07", "A003", Db(), "101"));
-    const auto run = [&](int code) {
-        QList<CTransferItem> items;
-        for (const CTransferItem &item : CollectTransferItems({&m_zw}))
-            if (item.nCode == code)
-                items << item;
-        return RunTransferItems({&m_zw}, items, Db(), *m_next);
-    };
-    EXPECT_TRUE(run(1000).isEmpty()); // the chart
+    ASSERT_TRUE(Run(1000).isEmpty()); // the chart
     m_next->Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
                     "Values('1001-01','零用',2,'0','0','','0',0,0,'','','')",
                     platform::dbFailOnError);
@@ -120,8 +134,115 @@ TEST_F(YearEndTransferTest, OpeningRowsFollowTheNewChart) {
     m_next->Execute("Insert Into P0(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
                     "Values('01','20270101','',0,'上年结转','2001','',-1,30.25,0,'4','0','0')",
                     platform::dbFailOnError);
-    EXPECT_TRUE(run(1004).isEmpty());
-    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 0);
+    const QStringList failures = Run(1004);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("1001  借 18.25（有下级科目）")))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("3001  贷 18.25（科目不存在）")))
+        << failures[0].toStdString();
+    EXPECT_EQ(QueryStringValue(m_next.get(), "Select KNO & '|' & F*MY From P0"),
+              QStringLiteral("2001|-30.25"));
+    const QList<CUncarriedBalance> uncarried = UncarriedBalances(kAccountingCarryTables, Db(), *m_next);
+    ASSERT_EQ(uncarried.size(), 2);
+    EXPECT_EQ(uncarried[1].my, Amount::FromCents(-1825));
+
+    // Once the chart takes them, the openings balance as the old year closed.
+    m_next->Execute("Delete From SUBT Where KNO='1001-01'", platform::dbFailOnError);
+    m_next->Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                    "Values('3001','基金',1,'0','0','','0',0,0,'','','')",
+                    platform::dbFailOnError);
+    EXPECT_TRUE(Run(1004).isEmpty());
+    EXPECT_EQ(QueryStringValue(m_next.get(), "Select Count(*) & '|' & Sum(Round(F*MY*100,0)) From P0"),
+              QStringLiteral("2|0"));
+    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0 Where KNO='2001'"), 0);
+}
+
+// Openings are written only while the new year's first month is open: its closed months would
+// otherwise change under it. The same holds for the single-entry books' openings.
+TEST_F(YearEndTransferTest, NoOpeningsIntoAYearWhoseFirstMonthIsClosed) {
+    ASSERT_TRUE(Run(1000).isEmpty());
+    for (const int closed : {3, 1, 0}) {
+        m_next->Execute("Update SysTab Set MM=?", {closed}, platform::dbFailOnError);
+        const QStringList failures = Run(1004);
+        if (closed > 0) {
+            ASSERT_EQ(failures.size(), 1) << closed;
+            EXPECT_EQ(failures[0],
+                      QStringLiteral("会计账余额：本年度第1个业务月已经结账，上年余额不能再结转！"));
+            EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 0) << closed;
+        } else {
+            EXPECT_TRUE(failures.isEmpty());
+            EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 3);
+        }
+    }
+}
+
+// The status line names what each routine works on.
+TEST_F(YearEndTransferTest, StatusNamesEachRateAndBalance) {
+    ASSERT_TRUE(Run(1000).isEmpty());
+    ASSERT_TRUE(Run(1100).isEmpty());
+    QStringList shown;
+    for (const int code : {1101, 1004}) {
+        QList<CTransferItem> items;
+        for (const CTransferItem &item : CollectTransferItems({&m_zw}))
+            if (item.nCode == code)
+                items << item;
+        EXPECT_TRUE(RunTransferItems({&m_zw}, items, Db(), *m_next, [&shown](const QString &s) {
+                        shown << s;
+                    }).isEmpty());
+    }
+    EXPECT_EQ(shown, (QStringList{"外币汇率", "结转外币汇率：0002", "会计账余额", "结转分类账余额：1001",
+                                  "结转分类账余额：2001", "结转分类账余额：3001"}));
+}
+
+// An unfinished year is carried only when the operator says so, and only the system
+// administrator carries a year at all.
+TEST_F(YearEndTransferTest, AnUnfinishedYearIsCarriedOnlyAfterAsking) {
+    AddSubjects({{"4001", "拨款收入"}});
+    AddVoucher("08", "A004", {{"1001", 100}, {"4001", -100}});
+    QString message;
+    ASSERT_TRUE(CVoucherRecord::Review(message, "08", "A004", Db(), "101"));
+    // An unbalanced voucher not reviewed, and January closed only.
+    AddVoucher("09", "A005", {{"1001", 5}, {"2001", -4}});
+    Exec("Update SysTab Set MM=1");
+    const QList<CTransferItem> items = CollectTransferItems({&m_zw});
+    CLoginSession admin, clerk;
+    ASSERT_TRUE(admin.Open(m_next->GetName(), "101", false, "hsd"));
+    ASSERT_TRUE(clerk.Open(m_next->GetName(), "102", false, "hsd"));
+    QStringList failures;
+    {
+        ScriptedMessageBoxes boxes({platform::IDNO});
+        EXPECT_FALSE(TransferYearEndItems(admin, {&m_zw}, items, Db(), *m_next, failures));
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        const QString &question = boxes.Shown()[0].text;
+        for (const char *part :
+             {"未结账的月份：02月至12月", "未记账的凭证：1张（09_A005）",
+              "余额不为零的收入、支出科目：\n    4001  拨款收入  贷 100.00", "仍要结转吗？"})
+            EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << question.toStdString();
+        EXPECT_EQ(boxes.Shown()[0].style & platform::MB_DEFMASK, unsigned(platform::MB_DEFBUTTON2));
+        EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 0);
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(TransferYearEndItems(clerk, {&m_zw}, items, Db(), *m_next, failures));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("只有系统管理员才能进行年末转账！")});
+        EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 0);
+    }
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_TRUE(TransferYearEndItems(admin, {&m_zw}, items, Db(), *m_next, failures));
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 4);
+    }
+    // A finished year is carried without a question.
+    Exec("Delete From P0 Where TT='09'");
+    Exec("Delete From CERDIR Where TT='09'");
+    AddVoucher("10", "A006", {{"4001", 100}, {"3001", -100}});
+    ASSERT_TRUE(CVoucherRecord::Review(message, "10", "A006", Db(), "101"));
+    Exec("Update SysTab Set MM=12");
+    EXPECT_TRUE(UnfinishedYearNotes(Db()).isEmpty()) << UnfinishedYearNotes(Db()).join('\n').toStdString();
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(TransferYearEndItems(admin, {&m_zw}, items, Db(), *m_next, failures));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(YearEndTransferTest, AFailingItemIsReportedAndLeavesTheFileAsBefore) {

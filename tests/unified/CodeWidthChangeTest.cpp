@@ -59,6 +59,15 @@ TEST_F(CodeWidthChangeTest, GrowingRecodesTheCentralAndEveryUnitFile) {
                                          QStringLiteral("“目”科目代码长度\n\n\t其值范围应在：1～8之间！")}));
 }
 
+// Two units whose folders name one file: the file is recoded once.
+TEST_F(CodeWidthChangeTest, AFileOfTwoUnitsIsRecodedOnce) {
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,3,'三号单位',?)",
+         {Folder("unit1") + QStringLiteral("/")});
+    ScriptedMessageBoxes boxes({platform::IDYES});
+    ASSERT_EQ(CCodeWidthChange(*m_central).Change(1, 3), CCodeWidthChange::kDone);
+    EXPECT_EQ(Kno1Codes(*m_unit1), QStringLiteral("|0100203|"));
+}
+
 TEST_F(CodeWidthChangeTest, ShrinkIsRefusedWhenCodesWouldCollideInAnyFile) {
     // 节 from 2 to 1: the central file's codes fit, a unit's 10 does not.
     Exec(*m_unit2, "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(0,'01',1,'01','0110',1,1)");

@@ -81,6 +81,41 @@ TEST_F(SubLedgerUnitsTest, AddsAndRenumbersAUnitWithEverythingCarryingItsNumber)
     EXPECT_EQ(m_log.rows.size(), 1);
 }
 
+// A unit's folder may be no other unit's: its lines would be summarised twice and its codes
+// recoded twice. Its own folder, written another way, stays its own.
+TEST_F(SubLedgerUnitsTest, TwoUnitsNeverShareAFolder) {
+    struct Case {
+        bool add;
+        int start;
+        QString folder;
+        bool saved;
+    };
+    const Case cases[] = {
+        {true, 0, Folder("unit1"), false},
+        {true, 0, Folder("unit2") + QStringLiteral("/"), false},
+        {true, 0, Folder("central") + QStringLiteral("/../unit1"), false},
+        {false, 2, Folder("unit1"), false},
+        {false, 1, Folder("unit1") + QStringLiteral("/"), true},
+    };
+    for (const Case &c : cases) {
+        CSysCsRecord start = c.add ? CSysCsRecord() : Unit(c.start);
+        const QString number = c.add ? QStringLiteral("3") : QString::number(c.start);
+        ScriptedMessageBoxes boxes;
+        int focus = 0;
+        EXPECT_EQ(Units().SaveUnit(c.add, start, QString(),
+                                   {number, QStringLiteral("单位"), c.folder, QString()}, Tools(), &focus),
+                  c.saved)
+            << c.folder.toStdString();
+        if (!c.saved) {
+            EXPECT_EQ(focus, CSubLedgerUnits::kFolderField);
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("两个单位不能同用一个账套！")))
+                << boxes.Texts()[0].toStdString();
+        }
+    }
+    EXPECT_EQ(Count(*m_central, "Select Count(*) From SysCsTab Where Cs=9101"), 2);
+}
+
 TEST_F(SubLedgerUnitsTest, RenumberingIsOneTransaction) {
     Reference(2);
     m_central->ExecuteNativeSchema(QStringLiteral(

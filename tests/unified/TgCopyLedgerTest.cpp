@@ -5,6 +5,7 @@
 #include "tests/support/RecordedLog.h"
 #include "unified/TgCopyLedger.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -108,8 +109,9 @@ TEST_F(TgCopyLedgerTest, RefusesWithoutChangingAnything) {
     {
         ScriptedMessageBoxes boxes;
         EXPECT_FALSE(CTgCopyLedger(*m_central, nullptr).CopyLedger(0, 3));
-        ASSERT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join(u'|').toStdString();
-        EXPECT_EQ(boxes.Texts()[1], QStringLiteral("单位 2的账务文件打不开，没有拷贝任何数据！"));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("下列分户账套打不开，没有拷贝任何数据：\n"
+                                                            "    2 二号单位：账套文件“%1”不存在")
+                                                 .arg(QDir::toNativeSeparators(unit2))});
     }
     EXPECT_EQ(Central(), before);
     // A central account set with vouchers of its own.
@@ -121,6 +123,32 @@ TEST_F(TgCopyLedgerTest, RefusesWithoutChangingAnything) {
     EXPECT_EQ(boxes.Texts(),
               QStringList({QStringLiteral("本账套中您已用复式借贷记账法处理账务，不能执行此功能！")}));
     EXPECT_EQ(Central(), before);
+}
+
+// A closed month of the central file keeps the lines its books were closed with, whatever the
+// units have changed since; the open months are copied.
+TEST_F(TgCopyLedgerTest, ClosedMonthsKeepTheirLines) {
+    Exec(*m_central, "Update SysTab Set MM=3");
+    Exec(*m_unit1, "Update P0 Set MY=777 Where TT='03'");
+    Exec(*m_unit2, "Update P0 Set MY=777");
+    const QString before = Central();
+    struct Case {
+        int unit, month;
+        bool copied;
+        const char *message;
+    };
+    const Case cases[] = {
+        {1, 3, false, "03月已结账，其账不能再从分户账中拷贝！"},
+        {0, 3, false, "03月已结账，其账不能再从分户账中拷贝！"},
+        {0, 0, true, "01至03月已结账，这些月份的账未拷贝。"},
+    };
+    for (const Case &c : cases) {
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(CTgCopyLedger(*m_central, nullptr).CopyLedger(c.unit, c.month), c.copied);
+        EXPECT_EQ(boxes.Texts().filter(QStringLiteral("结账")), QStringList{QString::fromUtf8(c.message)});
+    }
+    // Months 01 to 03 as before; April's line copied with the unit's new amount.
+    EXPECT_EQ(Central(), before + QStringLiteral("\n04 0001 102 2:支出 1 77700 4 20260415 2 1.5"));
 }
 
 TEST_F(TgCopyLedgerTest, SummaryTakesTheUnitWhereItFits) {

@@ -1,14 +1,19 @@
 // The summary of the units' book lines into the central P1: sums equal to the lines' own figures,
-// signs by item kind, 目节 codes from the sub-subjects, the voucher range, link errors, and units
-// that cannot be read keeping their rows.
+// signs by item kind, 目节 codes from the sub-subjects, the voucher range, link errors, a month
+// summarised whole or not at all, files in use, units sharing a file and the operator's right.
 #include "tests/unified/UnifiedFixture.h"
 
+#include "app/BusyFileWait.h"
+#include "app/LoginSession.h"
 #include "app/TqDbset.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/TgSummary.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <map>
+#include <sqlite3.h>
 
 namespace {
 
@@ -78,11 +83,38 @@ protected:
              {item, QString::number(unit), QLatin1String(lkx)});
     }
 
+    void TearDown() override { m_login.CloseDatabase(); }
+
     QList<int> Summarise(const char *month, const char *range, CLogWriter *log = nullptr) {
+        if (!m_login.IsOpen()) {
+            Exec(*m_central, "Insert Into OPR(OPNO,NA,PSD) Values('105','汇总员','')");
+            Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('105','0411')");
+            EXPECT_TRUE(
+                m_login.Open(m_central->GetName(), QStringLiteral("105"), false, QStringLiteral("hsd")));
+            m_login.LoadRights();
+        }
         CTgSummary summary(*m_central, CBudgetCodeWidths(), log);
         summary.m_strMonth = QLatin1String(month);
         summary.m_strRange = QLatin1String(range);
-        return summary.SummariseMonth();
+        summary.m_pLogin = &m_login;
+        QList<int> done = summary.SummariseMonth();
+        m_succeeded = summary.Succeeded();
+        return done;
+    }
+
+    // Holds the unit's file as another program can: it keeps the file locked after writing,
+    // so that nobody else can even read it.
+    std::unique_ptr<platform::Database> HoldFile(std::unique_ptr<platform::Database> &open) {
+        const QString path = open->GetName();
+        open->Close();
+        auto holder = std::make_unique<platform::Database>();
+        holder->Open(path);
+        EXPECT_EQ(sqlite3_exec(holder->Handle(),
+                               "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                               "CREATE TABLE hold(x); COMMIT;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        return holder;
     }
 
     // "Dw PNO KNO1 KNO2 F cents" of P1's rows of the month, in order.
@@ -128,6 +160,39 @@ protected:
     }
 
     std::unique_ptr<platform::Database> m_unit3;
+    CLoginSession m_login;
+    bool m_succeeded = false;
+};
+
+// A wait view that records the waits and cancels after a number of them (never when negative).
+class RecordedWaits : public IBusyWaitView {
+public:
+    struct Shared {
+        QStringList files;
+        int cancelAfter = -1;
+    };
+    explicit RecordedWaits(Shared &shared) : m_shared(shared) {}
+    bool Waiting(const QString &file, int, int limitMs) override {
+        EXPECT_EQ(limitMs, kFileWaitMs);
+        m_shared.files << QFileInfo(file).fileName();
+        return m_shared.cancelAfter < 0 || m_shared.files.size() < m_shared.cancelAfter;
+    }
+
+private:
+    Shared &m_shared;
+};
+
+class ScopedRecordedWaits {
+public:
+    explicit ScopedRecordedWaits(int cancelAfter = -1) {
+        m_shared.cancelAfter = cancelAfter;
+        SetBusyWaitView([this] { return std::make_unique<RecordedWaits>(m_shared); });
+    }
+    ~ScopedRecordedWaits() { SetBusyWaitView({}); }
+    const QStringList &Files() const { return m_shared.files; }
+
+private:
+    RecordedWaits::Shared m_shared;
 };
 
 TEST_F(TgSummaryTest, MonthSumsEqualTheUnitsLinesForBothRanges) {
@@ -149,29 +214,130 @@ TEST_F(TgSummaryTest, MonthSumsEqualTheUnitsLinesForBothRanges) {
     EXPECT_EQ(log.rows[0], (CRecordedLog::Row{409, QStringLiteral("03月，已汇总单位：1-3")}));
 }
 
-TEST_F(TgSummaryTest, UnitsThatCannotBeReadKeepTheirRows) {
+// A month is summarised whole or not at all: a unit file that is missing, damaged or held by
+// another program leaves every unit's rows of the month as they were, and the message names each
+// such unit and why.
+TEST_F(TgSummaryTest, AMonthIsSummarisedWholeOrNotAtAll) {
+    AddP1(*m_central, 1, "03", 1, "010101", "", -1, 10);
     AddP1(*m_central, 2, "03", 1, "010101", "", -1, 11);
     AddP1(*m_central, 3, "03", 1, "010101", "", -1, 12);
-    // Unit 2's folder is gone; unit 3's file opens but its lines cannot be read.
-    const QString unit2 = m_unit2->GetName();
+    const QStringList before = Rows("03");
+    // Unit 2's file is gone, unit 3's is no database; then unit 3's is held by another program.
+    const QString unit2 = m_unit2->GetName(), unit3 = m_unit3->GetName();
     m_unit2->Close();
-    ASSERT_TRUE(QFile::remove(unit2));
-    Exec(*m_unit3, "Drop Table P0");
+    ASSERT_TRUE(QFile::rename(unit2, unit2 + ".gone"));
+    m_unit3->Close();
+    ASSERT_TRUE(QFile::rename(unit3, unit3 + ".kept"));
+    {
+        QFile damaged(unit3);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
     CRecordedLog log;
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(Summarise("03", "0", &log), QList<int>());
+        EXPECT_FALSE(m_succeeded);
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("下列分户账套的数据未能读取，03月的汇总数据未作任何改变：\n"
+                                             "    2 二号单位：账套文件“%1”不存在\n"
+                                             "    3 三号单位：账套文件已损坏或不是年度数据文件")
+                                  .arg(QDir::toNativeSeparators(unit2))});
+    }
+    EXPECT_EQ(Rows("03"), before);
+    ASSERT_TRUE(QFile::rename(unit2 + ".gone", unit2));
+    ASSERT_TRUE(QFile::remove(unit3));
+    ASSERT_TRUE(QFile::rename(unit3 + ".kept", unit3));
+    m_unit3->Open(unit3);
+    {
+        const auto holder = HoldFile(m_unit3);
+        ScopedRecordedWaits waits;
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(Summarise("03", "0", &log), QList<int>());
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("下列分户账套的数据未能读取，03月的汇总数据未作任何改变：\n"
+                                             "    3 三号单位：账套文件正被其他程序使用")});
+        ASSERT_FALSE(waits.Files().isEmpty());
+        EXPECT_EQ(waits.Files().first(), QStringLiteral("2026.hsd"));
+    }
+    EXPECT_EQ(Rows("03"), before);
+    EXPECT_TRUE(log.rows.isEmpty());
+    // Once every file can be read, the whole month is replaced.
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(Summarise("03", "0", &log), QList<int>({1}));
-    QStringList expected;
-    for (const QString &row : Expected("03", false))
-        if (row.startsWith(u'1'))
-            expected << row;
-    expected << QStringLiteral("2 1 010101  -1 1100") << QStringLiteral("3 1 010101  -1 1200");
-    EXPECT_EQ(Rows("03"), expected);
-    ASSERT_EQ(boxes.Texts().size(), 2) << boxes.Texts().join(u'|').toStdString();
-    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("下无有效分户账务文件")));
+    EXPECT_EQ(Summarise("03", "0", &log), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(m_succeeded);
+    EXPECT_EQ(Rows("03"), Expected("03", false));
+}
+
+// The central file held by another program is waited for briefly; the operator may stop the
+// wait, and either way the month stays as it was.
+TEST_F(TgSummaryTest, ACentralFileInUseIsReportedAfterAShortWait) {
+    AddP1(*m_central, 1, "03", 1, "010101", "", -1, 10);
+    const QStringList before = Rows("03");
+    Summarise("04", "0"); // logs in before the file is held
+    platform::Database other;
+    other.Open(m_central->GetName());
+    other.BeginTrans();
+    other.Execute(QStringLiteral("Delete From P1 Where TT='12'"), platform::dbFailOnError);
+    struct Case {
+        int cancelAfter;
+        const char *message;
+    };
+    const Case cases[] = {{2, "已取消汇总，03月的汇总数据未作任何改变。"},
+                          {-1, "统管账套文件“%1”正被其他程序使用，03月的汇总数据未作任何改变。"}};
+    for (const Case &c : cases) {
+        ScopedRecordedWaits waits(c.cancelAfter);
+        ScriptedMessageBoxes boxes;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(Summarise("03", "0"), QList<int>());
+        EXPECT_LT(timer.elapsed(), 3 * kFileWaitMs);
+        QString message = QString::fromUtf8(c.message);
+        if (message.contains(QStringLiteral("%1")))
+            message = message.arg(QDir::toNativeSeparators(m_central->GetName()));
+        EXPECT_EQ(boxes.Texts(), QStringList{message});
+        if (c.cancelAfter > 0)
+            EXPECT_EQ(waits.Files().size(), c.cancelAfter);
+        else
+            EXPECT_GE(timer.elapsed(), kFileWaitMs);
+    }
+    other.Rollback();
+    EXPECT_EQ(Rows("03"), before);
+}
+
+// Two units whose folders name one file: its lines count once, under the first unit.
+TEST_F(TgSummaryTest, TwoUnitsOnOneFileCountItOnce) {
+    Exec(*m_central, "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9101,4,'四号单位',?)",
+         {Folder("unit1") + QStringLiteral("/")});
+    Link(1, 4, "4010", "010101");
+    Link(2, 4, "5010", "010102");
+    AddP1(*m_central, 4, "03", 1, "010101", "", -1, 10);
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    EXPECT_EQ(Rows("03"), Expected("03", false));
+    ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(
-        boxes.Texts()[1].startsWith(QStringLiteral("单位 3“三号单位”的数据未能汇总，保留其原有汇总数")));
-    ASSERT_EQ(log.rows.size(), 1);
-    EXPECT_EQ(log.rows[0].note, QStringLiteral("03月，已汇总单位：1；未能汇总：2-3"));
+        boxes.Texts()[0].startsWith(QStringLiteral("序号为 4 的单位与序号为 1 的单位同用一个账套文件")));
+}
+
+// The summary checks the operator's right itself: without it nothing changes.
+TEST_F(TgSummaryTest, OnlyAnOperatorWithTheRightSummarises) {
+    AddP1(*m_central, 1, "03", 1, "010101", "", -1, 10);
+    Exec(*m_central, "Insert Into OPR(OPNO,NA,PSD) Values('106','记账员','')");
+    Exec(*m_central, "Insert Into PWR(OPNO,PWR) Values('106','0412')");
+    CLoginSession clerk;
+    ASSERT_TRUE(clerk.Open(m_central->GetName(), QStringLiteral("106"), false, QStringLiteral("hsd")));
+    clerk.LoadRights();
+    CTgSummary summary(*m_central, CBudgetCodeWidths(), nullptr);
+    summary.m_strMonth = QStringLiteral("03");
+    for (const CLoginSession *login : std::initializer_list<const CLoginSession *>{nullptr, &clerk}) {
+        summary.m_pLogin = login;
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(summary.SummariseMonth(), QList<int>());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("您没有从分户账中汇总收支表的权限！")});
+    }
+    EXPECT_EQ(Rows("03"), QStringList{"1 1 010101  -1 1000"});
+    clerk.CloseDatabase();
 }
 
 TEST_F(TgSummaryTest, LinkErrorsSkipTheItemWithTheirMessage) {

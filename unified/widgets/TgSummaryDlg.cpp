@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CTgSummaryDlg::CTgSummaryDlg(platform::Database &centralDb, const CBudgetCodeWidths &widths, CLogWriter *pLog,
-                             QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_central(centralDb), m_widths(widths), m_pLog(pLog) {
+CTgSummaryDlg::CTgSummaryDlg(platform::Database &centralDb, const CBudgetCodeWidths &widths,
+                             const CLoginSession *pLogin, CLogWriter *pLog, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_central(centralDb), m_widths(widths), m_pLogin(pLogin), m_pLog(pLog) {
     setWindowTitle(QStringLiteral("从分户账套中汇总数据"));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("汇总月份："), this), 0, 0);
@@ -71,6 +71,7 @@ void CTgSummaryDlg::OnOK() {
     CTgSummary summary(m_central, m_widths, m_pLog);
     summary.m_strMonth = m_strMonth;
     summary.m_strRange = m_strRange;
+    summary.m_pLogin = m_pLogin;
     summary.m_onUnit = [this](int unit, const QString &folder, const QString &name) {
         if (!isVisible())
             return;
@@ -84,6 +85,7 @@ void CTgSummaryDlg::OnOK() {
         ~Enable() { button->setEnabled(true); }
     } enable{m_btnSummarise};
     summary.SummariseMonth();
-    m_editUnit->setText(QStringLiteral("汇总结束"));
+    // A month left as it was (the reason was said) is no finished summary.
+    m_editUnit->setText(summary.Succeeded() ? QStringLiteral("汇总结束") : QStringLiteral("未汇总"));
     m_editName->clear();
 }

@@ -7,6 +7,7 @@
 #include "unified/BudgetCodeWidths.h"
 
 class CLogWriter;
+class CLoginSession;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -20,15 +21,17 @@ class CTgSummaryDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 889 };
-    CTgSummaryDlg(platform::Database &centralDb, const CBudgetCodeWidths &widths, CLogWriter *pLog,
-                  QWidget *parent = nullptr);
+    // pLogin: the operator, whose right to summarise the summary checks.
+    CTgSummaryDlg(platform::Database &centralDb, const CBudgetCodeWidths &widths, const CLoginSession *pLogin,
+                  CLogWriter *pLog, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
-    // Saves the range, summarises the month and says "汇总结束"; the dialog stays open.
+    // Saves the range, summarises the month and says "汇总结束" once it was; the dialog stays open.
     void OnOK() override;
 
     platform::Database &m_central;
     CBudgetCodeWidths m_widths;
+    const CLoginSession *m_pLogin;
     CLogWriter *m_pLog;
     QString m_strMonth; // "01" to "12"
     QString m_strRange; // "0" all vouchers, "4" reviewed and posted ones

@@ -102,11 +102,14 @@ void CMakeUploadFileDlg::OnInitDialog() {
     m_checkSummary->setChecked(CSysCsRecord(&m_central).GetValue(9106, 2) == u"1");
 }
 
-void CMakeUploadFileDlg::RunSummaryBeforeUpload(const QString &tt) {
+bool CMakeUploadFileDlg::RunSummaryBeforeUpload(const QString &tt) {
     CTgSummary summary(m_central, m_widths, m_pLog);
     summary.m_strMonth = tt;
     summary.m_strRange = QStringLiteral("4");
+    summary.m_pLogin = m_pLogin;
+    summary.m_strRight = QStringLiteral("0412"); // the summary is the first step of the upload file
     summary.SummariseMonth();
+    return summary.Succeeded();
 }
 
 bool CMakeUploadFileDlg::CommitData() {
@@ -124,8 +127,8 @@ bool CMakeUploadFileDlg::CommitData() {
         access.Insert(row, nullptr, platform::dbFailOnError);
         transaction.Commit();
     }
-    if (m_checkSummary->isChecked())
-        RunSummaryBeforeUpload(tt);
+    if (m_checkSummary->isChecked() && !RunSummaryBeforeUpload(tt))
+        return false;
     const QString path = m_editPath->text().trimmed();
     if (QFileInfo::exists(path)) {
         wait.Hide();

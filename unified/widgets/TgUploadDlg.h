@@ -28,8 +28,9 @@ public:
     void OnInitDialog() override;
     // Writes the file; false keeps the dialog open (a refused overwrite, a failed write).
     bool CommitData() override;
-    // The summary of the month over reviewed vouchers, without its dialog.
-    virtual void RunSummaryBeforeUpload(const QString &tt);
+    // The summary of the month over reviewed vouchers, without its dialog. False when the month
+    // was not summarised (said): no file is then written from figures the summary left stale.
+    virtual bool RunSummaryBeforeUpload(const QString &tt);
 
     platform::Database &m_central;
     CBudgetCodeWidths m_widths;

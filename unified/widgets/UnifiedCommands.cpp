@@ -133,7 +133,7 @@ void OnSummariseUnits(CFrameworkApp &app) {
     platform::Database central;
     if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
         return;
-    CTgSummaryDlg dlg(central, CCodeWidthChange(central).LoadWidths(), &app.GetLog());
+    CTgSummaryDlg dlg(central, CCodeWidthChange(central).LoadWidths(), &app.GetLoginSession(), &app.GetLog());
     platform::RunModalDialog(dlg);
 }
 

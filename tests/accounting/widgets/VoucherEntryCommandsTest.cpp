@@ -404,7 +404,6 @@ TEST_F(VoucherEntryCommandsWidgetTest, ExchangeTransferHandsItsLinesToTheView) {
     EXPECT_TRUE(m_host->m_inserted.isEmpty());
     EXPECT_TRUE(boxes.Texts().isEmpty());
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
-    EXPECT_EQ(GetGeneratedLinesSink(), nullptr);
 }
 
 TEST_F(VoucherEntryCommandsWidgetTest, KeysAreAddedToTheModuleTableOnce) {

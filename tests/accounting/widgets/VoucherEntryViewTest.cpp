@@ -330,11 +330,20 @@ TEST_F(VoucherEntryViewTest, QuantityAndRateColumnsFollowTheSubjectsAndTheRateFi
     Picture(*view, QStringLiteral("voucher_entry_foreign_currency.png"));
 }
 
+// Ready-made lines go where the command that asked for them says: into the view that ran it,
+// above its current row; lines asked for by no view are a voucher of their own, whichever view
+// was active last.
 TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
     CTqzwpzView *view = NewVoucher();
     ASSERT_NE(view, nullptr);
     Click(*view, 0, 0);
-    ASSERT_EQ(GetGeneratedLinesSink(), view);
+    struct ViewSink : IGeneratedLinesSink {
+        CTqzwpzView &v;
+        explicit ViewSink(CTqzwpzView &view) : v(view) {}
+        void InsertGeneratedLines(const CVoucherLineArray &l, const QString &bz) override {
+            v.InsertGeneratedLines(l, bz);
+        }
+    } sink(*view);
     CVoucherLineArray lines(2);
     lines[0].MRY = QStringLiteral("结转");
     lines[0].KNO = QStringLiteral("1405");
@@ -345,7 +354,14 @@ TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
     lines[1].KNO = QStringLiteral("1001");
     lines[1].F = -1;
     lines[1].MY = 250;
-    DeliverGeneratedLines(lines, QStringLiteral("3"), QString(), YearDb(), QStringLiteral("103"));
+    {
+        platform::ScriptedMessageBoxes boxes;
+        const QString key =
+            DeliverGeneratedLines(lines, QStringLiteral("3"), "20260110", YearDb(), QStringLiteral("103"));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("已生成记账凭证：") + key});
+        EXPECT_EQ(view->GetVoucherDoc()->RowCount(), 1);
+    }
+    DeliverGeneratedLines(lines, QStringLiteral("3"), QString(), YearDb(), QStringLiteral("103"), &sink);
     CTqzwpzDoc *doc = view->GetVoucherDoc();
     ASSERT_EQ(doc->RowCount(), 3);
     EXPECT_EQ(doc->m_formItem.nForm, 1);
@@ -360,7 +376,7 @@ TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
     EXPECT_TRUE(view->m_bModified);
 
     platform::ScriptedMessageBoxes boxes;
-    DeliverGeneratedLines({}, QString(), QString(), YearDb(), QStringLiteral("103"));
+    DeliverGeneratedLines({}, QString(), QString(), YearDb(), QStringLiteral("103"), &sink);
     EXPECT_EQ(boxes.Texts(), QStringList{"没有有效的凭证分录行！"});
 }
 
@@ -428,7 +444,6 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     EXPECT_EQ(view->m_nCols, 6);
     EXPECT_EQ(Cell(*view, 0, kRateColumn), QStringLiteral("6.8275"));
     EXPECT_FALSE(view->m_bEditable);
-    EXPECT_NE(GetGeneratedLinesSink(), view);
     // It says so in its caption and status bar, and a key that would change it says why not.
     EXPECT_TRUE(child->windowTitle().endsWith(QStringLiteral("（只读）")))
         << child->windowTitle().toStdString();

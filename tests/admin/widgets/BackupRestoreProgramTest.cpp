@@ -132,8 +132,10 @@ TEST_F(BackupRestoreProgramTest, DamagedBackupIsRefusedAndTheFileKept) {
     EXPECT_EQ(MarkRows(), 1);
 }
 
+// The previous year is not finished (its months are not closed): the transfer asks first, and
+// carries nothing when told no.
 TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {
-    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK});
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDNO, platform::IDYES, platform::IDOK});
     // Without a file of the ten years before, the dialog does not open.
     EXPECT_TRUE(Frame().ExecuteCommand(43109));
     EXPECT_EQ(boxes.Texts().value(0), QStringLiteral("无最近十年内的年度数据文件，无法结转!"));
@@ -144,22 +146,24 @@ TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {
                       "Values('1001','现金',1,'0','0','','0',0,0,'','','')",
                       platform::dbFailOnError);
     previous->Close();
-    platform::ScriptedDialogs dialogs;
-    dialogs.Then([](QDialog &d) {
+    const auto transfer = [](QDialog &d) {
         auto &dlg = static_cast<CYearEndTransferDlg &>(d);
         EXPECT_EQ(dlg.m_labelPrevious->text(), "2024");
         QTreeWidgetItem *chart = dlg.m_list->findItems(QStringLiteral("会计科目"), Qt::MatchExactly).value(0);
         ASSERT_TRUE(chart);
-        EXPECT_FALSE(chart->data(0, Qt::UserRole).toBool());
         chart->setSelected(true);
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
-        chart = dlg.m_list->findItems(QStringLiteral("会计科目"), Qt::MatchExactly).value(0);
-        ASSERT_TRUE(chart);
-        EXPECT_TRUE(chart->data(0, Qt::UserRole).toBool());
         d.reject();
-    });
+    };
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(transfer).Then(transfer);
     EXPECT_TRUE(Frame().ExecuteCommand(43109));
-    EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("结转完毕！"));
+    EXPECT_TRUE(boxes.Texts().value(1).startsWith(QStringLiteral("上年度（2024）的账务尚未处理完毕：\n\n"
+                                                                 "未结账的月份：01月至12月")))
+        << boxes.Texts().value(1).toStdString();
+    EXPECT_EQ(QueryIntValue(&YearDb(), "Select Count(*) From SUBT Where KNO='1001'"), 0);
+    EXPECT_TRUE(Frame().ExecuteCommand(43109));
+    EXPECT_EQ(boxes.Texts().value(3), QStringLiteral("结转完毕！"));
     EXPECT_EQ(QueryStringValue(&YearDb(), "Select RTrim(NA) From SUBT Where KNO='1001'"),
               QStringLiteral("现金"));
 }

@@ -85,7 +85,7 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
     InstallUnifiedCommands(m_app);
     Login(QStringLiteral("311"));
     QStringList shown;
-    ScriptedMessageBoxes boxes; // unit 2 has no lines table: its failure is said
+    ScriptedMessageBoxes boxes; // unit 2 has no lines table: the month is not summarised
     ScriptedDialogs dialogs;
     dialogs.Then([&](QDialog &d) {
         auto &dlg = static_cast<CTgSummaryDlg &>(d);
@@ -95,15 +95,22 @@ TEST_F(TgSummaryDlgTest, SummaryFromTheMenuWritesTheChosenMonth) {
         QTest::mouseClick(dlg.m_btnSummarise, Qt::LeftButton);
         EXPECT_TRUE(dlg.isVisible()); // open for another month
         shown << dlg.m_editUnit->text();
+        platform::Database unit2;
+        unit2.Open(Folder("unit2") + QStringLiteral("/2026.hsd"));
+        Exec(unit2, "Create Table SUBT (KNO CHAR(25),NA CHAR(30))");
+        Exec(unit2, "Create Table P0 (KNO CHAR(25),F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))");
+        unit2.Close();
         QTest::mouseClick(dlg.m_radioAll, Qt::LeftButton);
         QTest::mouseClick(dlg.m_btnSummarise, Qt::LeftButton);
+        shown << dlg.m_editUnit->text();
         d.reject();
     });
     m_app.ExecuteCommand(ID_SUMMARISE_UNITS);
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("从分户账套中汇总数据"));
-    EXPECT_EQ(shown, QStringList({QStringLiteral("汇总结束")}));
-    EXPECT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("未汇总"), QStringLiteral("汇总结束")}));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].endsWith(QStringLiteral("2 二号单位：账套文件已损坏或不是年度数据文件")));
     EXPECT_EQ(Column(*m_central, "Select Round(My*100,0) From P1 Where TT='05' And Dw=1 And F=-1"), "32050");
     EXPECT_EQ(Column(*m_central, "Select CsVal From SysCsTab Where Cs=9106"), "0");
 }

@@ -1,0 +1,56 @@
+// Waiting for a year data file that another program holds: instead of the database's long busy
+// timeout, work on the file is tried again every few tenths of a second for a short while, the
+// wait is shown (file and seconds) and the operator may cancel it; a file still held at the end
+// counts as in use. Logic runs its work through RunWhenFileFree; the window side installs what
+// shows the wait (SetBusyWaitView). Without a view nothing is shown and the wait cannot be
+// cancelled.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Database;
+}
+
+class IBusyWaitView {
+public:
+    virtual ~IBusyWaitView() = default;
+    // The wait for file so far, of limitMs at most. False: the operator cancelled it.
+    virtual bool Waiting(const QString &file, int elapsedMs, int limitMs) = 0;
+};
+using BusyWaitViewFactory = std::function<std::unique_ptr<IBusyWaitView>()>;
+
+// What shows the waits from now on; an empty factory: nothing.
+void SetBusyWaitView(BusyWaitViewFactory factory);
+
+enum class FileWaitResult {
+    Done,      // the work ran
+    InUse,     // the file was still held when the wait ended
+    Cancelled, // the operator stopped the wait
+};
+
+// How long a file is waited for, and how long each try waits for the database's lock.
+constexpr int kFileWaitMs = 5000;
+constexpr int kFileWaitStepMs = 200;
+
+// Runs work; while it fails because another program holds the file (IsDbBusy), runs it again
+// until limitMs have passed, showing the wait for file from the first failure on. Every try
+// must start afresh (a transaction it opened was rolled back). Other database errors pass
+// through.
+FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> &work,
+                               int limitMs = kFileWaitMs);
+
+// While alive, db waits for another program's lock at most ms (kFileWaitStepMs by default) per
+// statement instead of the usual 30 s.
+class ScopedShortBusyTimeout {
+public:
+    explicit ScopedShortBusyTimeout(platform::Database &db, int ms = kFileWaitStepMs);
+    ~ScopedShortBusyTimeout();
+    ScopedShortBusyTimeout(const ScopedShortBusyTimeout &) = delete;
+    ScopedShortBusyTimeout &operator=(const ScopedShortBusyTimeout &) = delete;
+
+private:
+    platform::Database &m_db;
+};
