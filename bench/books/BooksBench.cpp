@@ -28,6 +28,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TriggerText.h"
+#include "tests/support/OlderSummaryTriggers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -156,14 +157,7 @@ QString CopyOf(const QString &from, const QString &to) {
 // scaled value, the peer the summary's cost is compared with.
 void UseSqliteRounding(Database &db) {
     for (const char *name : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"}) {
-        QString sql = platform::TriggerSql(db, QLatin1String(name));
-        for (const char *row : {"NEW.", "OLD."}) {
-            const QString r = QLatin1String(row);
-            sql.replace(QStringLiteral("coalesce(money_cents(%1MY),0)").arg(r),
-                        QStringLiteral("CAST(round(coalesce(%1MY,0)*100) AS INTEGER)").arg(r));
-            sql.replace(QStringLiteral("coalesce(money_units(%1NU),0)").arg(r),
-                        QStringLiteral("CAST(round(coalesce(%1NU,0)*10000) AS INTEGER)").arg(r));
-        }
+        const QString sql = testsupport::WithSqliteRounding(platform::TriggerSql(db, QLatin1String(name)));
         db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
         db.ExecuteNativeSchema(sql);
     }

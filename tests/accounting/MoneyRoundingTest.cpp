@@ -7,6 +7,7 @@
 #include "app/Money.h"
 #include "platform/db/TriggerText.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/OlderSummaryTriggers.h"
 #include "ui/CaculateChild.h"
 
 namespace {
@@ -160,15 +161,9 @@ TEST_F(MoneyRoundingTest, NullTextAndWholeNumbersInTheSqlFunctions) {
 // stored 1.005 for 1.00. Opening it upgrades the triggers and rebuilds the summary.
 TEST_F(MoneyRoundingTest, AnOlderFileIsUpgradedToTheRule) {
     for (const char *name : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"}) {
-        QString sql = platform::TriggerSql(Db(), QLatin1String(name));
-        ASSERT_TRUE(sql.contains(QLatin1String("money_cents("))) << name;
-        for (const char *row : {"NEW.", "OLD."}) {
-            const QString r = QLatin1String(row);
-            sql.replace(QStringLiteral("coalesce(money_cents(%1MY),0)").arg(r),
-                        QStringLiteral("CAST(round(coalesce(%1MY,0)*100) AS INTEGER)").arg(r));
-            sql.replace(QStringLiteral("coalesce(money_units(%1NU),0)").arg(r),
-                        QStringLiteral("CAST(round(coalesce(%1NU,0)*10000) AS INTEGER)").arg(r));
-        }
+        const QString current = platform::TriggerSql(Db(), QLatin1String(name));
+        ASSERT_TRUE(current.contains(QLatin1String("money_cents("))) << name;
+        const QString sql = testsupport::WithSqliteRounding(current);
         ASSERT_FALSE(sql.contains(QLatin1String("money_"))) << name;
         Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
         Db().ExecuteNativeSchema(sql);

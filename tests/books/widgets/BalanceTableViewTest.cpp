@@ -69,6 +69,18 @@ protected:
         }
     }
     V *ActiveTable() { return ActiveView<V>(); }
+    // The table of the whole year with its turnover, opened from the template box; dialogs stays
+    // the test's script for what follows.
+    V *OpenYearWithTurnover(platform::ScriptedDialogs &dialogs) {
+        dialogs.Then([](QDialog &d) {
+            auto &dlg = static_cast<CBalanceQueryDlg &>(d);
+            QTest::mouseClick(dlg.m_radioWithTurnover, Qt::LeftButton);
+            TypeDates(dlg, {"2026", "01", "01", "2026", "12", "31"});
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        });
+        OpenFromTemplateBox(QStringLiteral("账簿余额及发生额表"));
+        return ActiveTable();
+    }
     static std::string Lines(const QStringList &rows) { return ("\n" + rows.join('\n')).toStdString(); }
     static QStringList Rows(const D &doc, const QList<int> &codes) {
         QStringList out;
@@ -155,14 +167,7 @@ TEST_F(BalanceTableViewTest, TheTableOpensFromTheTemplateBoxBalancesAndWalksDown
 
 TEST_F(BalanceTableViewTest, TheNameShowsInTheCodeColumnAndThePrintedTableCarriesItsTotals) {
     platform::ScriptedDialogs dialogs;
-    dialogs.Then([](QDialog &d) {
-        auto &dlg = static_cast<CBalanceQueryDlg &>(d);
-        QTest::mouseClick(dlg.m_radioWithTurnover, Qt::LeftButton);
-        TypeDates(dlg, {"2026", "01", "01", "2026", "12", "31"});
-        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
-    });
-    OpenFromTemplateBox(QStringLiteral("账簿余额及发生额表"));
-    V *view = ActiveTable();
+    V *view = OpenYearWithTurnover(dialogs);
     ASSERT_NE(view, nullptr);
     auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
     std::shared_ptr<platform::Printer> pdf = platform::FindPrinter(platform::PdfPrinterName());
@@ -198,14 +203,7 @@ TEST_F(BalanceTableViewTest, TheNameShowsInTheCodeColumnAndThePrintedTableCarrie
 // rows, not the code the cell keeps for walking down.
 TEST_F(BalanceTableViewTest, TheCurrentCodeCellShowsTheNameAsTheOtherRowsDo) {
     platform::ScriptedDialogs dialogs;
-    dialogs.Then([](QDialog &d) {
-        auto &dlg = static_cast<CBalanceQueryDlg &>(d);
-        QTest::mouseClick(dlg.m_radioWithTurnover, Qt::LeftButton);
-        TypeDates(dlg, {"2026", "01", "01", "2026", "12", "31"});
-        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
-    });
-    OpenFromTemplateBox(QStringLiteral("账簿余额及发生额表"));
-    V *view = ActiveTable();
+    V *view = OpenYearWithTurnover(dialogs);
     ASSERT_NE(view, nullptr);
     D *doc = view->GetTableDoc();
     const int code = doc->FindDisplayedColumn(D::kCode);

@@ -43,6 +43,15 @@ namespace {
 class IncomeTableViewTest : public MainFrameFixture {
 protected:
     broadcast::ModuleList Modules() override { return {&m_tg}; }
+    // The income table opened from the template box with the conditions its dialog proposes;
+    // dialogs stays the test's script for what follows.
+    CYsSheet1View *OpenTableAsProposed(platform::ScriptedDialogs &dialogs) {
+        dialogs.Then([](QDialog &d) {
+            QTest::mouseClick(static_cast<CTgSheetConditionDlg &>(d).m_btnOk, Qt::LeftButton);
+        });
+        OpenForm(QStringLiteral("收支表"));
+        return ActiveView<CYsSheet1View>();
+    }
     void SetUp() override {
         MainFrameFixture::SetUp();
         InstallFormWidgets();
@@ -379,11 +388,7 @@ TEST_F(IncomeTableViewTest, TwoSummarisedUnitsShowWithExactTotalsAndPrint) {
 TEST_F(IncomeTableViewTest, TheDeliveredFormShowsAmountsAndAnAddedColumnShowsAtOnce) {
     StartApp(QStringLiteral("103"));
     platform::ScriptedDialogs dialogs;
-    dialogs.Then([](QDialog &d) {
-        QTest::mouseClick(static_cast<CTgSheetConditionDlg &>(d).m_btnOk, Qt::LeftButton);
-    });
-    OpenForm(QStringLiteral("收支表"));
-    auto *view = ActiveView<CYsSheet1View>();
+    CYsSheet1View *view = OpenTableAsProposed(dialogs);
     ASSERT_NE(view, nullptr);
     CYsSheet1Doc *doc = view->GetSheetDoc();
     QStringList heads;
@@ -415,11 +420,7 @@ TEST_F(IncomeTableViewTest, TheDeliveredFormShowsAmountsAndAnAddedColumnShowsAtO
 TEST_F(IncomeTableViewTest, ThePrintedTableKeepsThePaperChosenItsColumnsAndItsTotal) {
     StartApp(QStringLiteral("103"));
     platform::ScriptedDialogs dialogs;
-    dialogs.Then([](QDialog &d) {
-        QTest::mouseClick(static_cast<CTgSheetConditionDlg &>(d).m_btnOk, Qt::LeftButton);
-    });
-    OpenForm(QStringLiteral("收支表"));
-    auto *view = ActiveView<CYsSheet1View>();
+    CYsSheet1View *view = OpenTableAsProposed(dialogs);
     ASSERT_NE(view, nullptr);
     const int formWidth = view->m_page.PageWidth;
     auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("打印机"), 300);
