@@ -24,8 +24,9 @@ using platform::Database;
 
 namespace {
 
-constexpr int kMaxColumns = 60;
-constexpr int kMaxRows = 999;
+// A report holds no more rows and columns than its window and its loading take.
+constexpr int kMaxColumns = CTqbbData::kMaxColumns;
+constexpr int kMaxRows = CTqbbData::kMaxRows;
 constexpr int kNameBytes = 60;
 constexpr int kValueBytes = 250;
 constexpr int kRowHeight = 70;

@@ -149,8 +149,9 @@ TEST_F(ReportExchangeTest, DamagedReportFileIsRefusedWithItsLineAndChangesNothin
         int number;
     };
     const Case cases[] = {
-        {"2026\t1\t1\t2\t2", 4},      {"2026\t1\t1\t61\t2\t宽", 4}, {"2026\t1\t1000\t1\t2\t长", 4},
-        {"2026\t甲\t1\t1\t2\t月", 4}, {"2026\t1\tA\t1\t2\t字", 4},  {"2026\t1\t1\t1\t2\t重", 4},
+        {"2026\t1\t1\t2\t2", 4},       {"2026\t1\t1\t61\t2\t宽", 4}, {"2026\t1\t1000\t1\t2\t长", 4},
+        {"2026\t1\t901\t1\t2\t长", 4}, {"2026\t甲\t1\t1\t2\t月", 4}, {"2026\t1\tA\t1\t2\t字", 4},
+        {"2026\t1\t1\t1\t2\t重", 4},
     };
     const QStringList tables{"bbInfo", "bbInfo3", "bbInfo6", "bbInfo7"};
     QStringList before;
