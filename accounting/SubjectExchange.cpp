@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <utility>
 
 using platform::Database;
 
@@ -104,24 +105,21 @@ bool ExportSubjectsText(Database &db, const QString &folder) {
         out += platform::ToGbk(line) + "\r\n";
     }
     rs.Close();
-    if (!badCodes.isEmpty()) {
-        zw::ReportError(
-            QStringLiteral("下列科目代码含有字母或以0开头的级次，写成无分隔符的代码后不能原样读回，"
-                           "导出已取消：\n%1")
-                .arg(badCodes.mid(0, 20).join(QLatin1Char('\n'))));
-        return false;
-    }
-    if (!noClass.isEmpty()) {
-        zw::ReportError(
-            QStringLiteral("下列科目代码的首位不是1～5，看不出它属于资产、负债、净资产、收入还是支出，"
-                           "导出已取消：\n%1")
-                .arg(noClass.mid(0, 20).join(QLatin1Char('\n'))));
-        return false;
-    }
-    if (!badTexts.isEmpty()) {
-        zw::ReportError(QStringLiteral("下列科目的名称或辅助信息含有制表符或换行符，导出已取消：\n%1")
-                            .arg(badTexts.mid(0, 20).join(QLatin1Char('\n'))));
-        return false;
+    // The export stops at the first kind of code it cannot write, naming the first 20 of them.
+    const std::pair<QString, const QStringList &> refusals[] = {
+        {QStringLiteral(
+             "下列科目代码含有字母或以0开头的级次，写成无分隔符的代码后不能原样读回，导出已取消："),
+         badCodes},
+        {QStringLiteral(
+             "下列科目代码的首位不是1～5，看不出它属于资产、负债、净资产、收入还是支出，导出已取消："),
+         noClass},
+        {QStringLiteral("下列科目的名称或辅助信息含有制表符或换行符，导出已取消："), badTexts},
+    };
+    for (const auto &[why, codes] : refusals) {
+        if (!codes.isEmpty()) {
+            zw::ReportError(why + QLatin1Char('\n') + codes.mid(0, 20).join(QLatin1Char('\n')));
+            return false;
+        }
     }
     const QString path = QDir(folder).filePath(kSubjectFile);
     if (!WriteExchangeFile(path, out))
