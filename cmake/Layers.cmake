@@ -5,6 +5,8 @@
 # - a file includes headers of its own folder and of the folders below it, never above;
 # - a root library is logic: it never includes a widgets/ folder or a window stand-in;
 # - the business modules share one layer above the framework and never include each other;
+# - the modules built on them (TQ_UPPER_MODULES) share the layer above that: each may include
+#   any business module, never another of its own layer;
 # - program/, tests/ and bench/ sit on top and may include anything.
 #
 # A new folder takes its place here; the test fails for a folder the order does not name, and for
@@ -13,6 +15,8 @@ set(TQ_LAYERS
     platform/text platform/message platform/settings platform/db platform/shell platform/print
     app ui frame forms)
 set(TQ_MODULES accounting books reports admin unified payroll)
+# Modules that make vouchers or read books through the business modules' own classes.
+set(TQ_UPPER_MODULES)
 # The stand-ins that are windows: logic neither includes nor links them.
 set(TQ_WINDOW_STANDINS platform/shell platform/print)
 # Folders on top of the order.

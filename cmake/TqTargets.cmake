@@ -102,7 +102,7 @@ endfunction()
 # except the window stand-ins, and the shared test support but for the widget suites' main.
 function(tq_logic_targets out)
     set(_dirs ${CMAKE_SOURCE_DIR}/tests/support)
-    foreach(dir IN LISTS TQ_LAYERS TQ_MODULES)
+    foreach(dir IN LISTS TQ_LAYERS TQ_MODULES TQ_UPPER_MODULES)
         if(NOT dir IN_LIST TQ_WINDOW_STANDINS)
             list(APPEND _dirs ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/tests/${dir})
         endif()

@@ -22,6 +22,8 @@ set(_clean
     "accounting/Store.h|<app/Db.h>|forms/Doc.h|<QString>|<vector>"
     "accounting/widgets/View.h|accounting/Store.h|frame/widgets/MainFrm.h"
     "books/Book.h|forms/Doc.h"
+    "assets/Card.h|accounting/Store.h|books/Book.h"
+    "generator/Maker.h|accounting/Store.h"
     "program/main.cpp|accounting/widgets/View.h|books/Book.h")
 
 # Each case: a name, the entry it adds to the clean tree ("-file": the file it leaves out), and
@@ -35,6 +37,10 @@ set(_cases
     "angle-bracket window in logic" "accounting/Store.cpp|<accounting/widgets/View.h>"
         "accounting/Store.cpp includes accounting/widgets/View.h: logic may not include windows"
     "module to module" "books/widgets/BookView.cpp|<accounting/Store.h>"
+        "a module never includes another module"
+    "module to a module above it" "accounting/Sources.cpp|generator/Maker.h"
+        "accounting/Sources.cpp includes generator/Maker.h: generator sits above accounting"
+    "upper module to upper module" "generator/Depr.cpp|assets/Card.h"
         "a module never includes another module"
     "folder outside the order" "reports/Report.h|forms/Doc.h"
         "the folder reports has no place in the order"
@@ -56,6 +62,7 @@ set(_cases
 file(WRITE "${WORK_DIR}/Layers.cmake" "
 set(TQ_LAYERS platform/db app ui frame forms)
 set(TQ_MODULES accounting books)
+set(TQ_UPPER_MODULES assets generator)
 set(TQ_WINDOW_STANDINS \"\")
 set(TQ_TOP_FOLDERS program)
 set(TQ_APP_CONTEXT_HEADER app/AppContext.h)
