@@ -37,45 +37,6 @@ bool IsShapeable(const QString &text, const QFont &font) {
     return true;
 }
 
-// A PDF names the character of each printed glyph by searching the font's character map, so a
-// glyph the font reaches only through a substitution has no character there and a copied or
-// searched text loses it. Digits after a Latin letter are such glyphs ("A001" copies as "A"): the
-// font gives them its Latin forms. The letters, digits and signs of a text are printed with the
-// glyphs the font maps them to, and what follows moves by the difference of the advances; Chinese
-// characters keep the forms their shaping chose. Glyphs pair with characters one to one only
-// when there are as many as characters, in runs that follow one another along the line.
-void UseMappedGlyphs(const QString &text, QList<CShapedText::Run> &runs) {
-    qsizetype count = 0;
-    qreal end = -1e9;
-    for (const CShapedText::Run &run : runs) {
-        count += run.glyphs.size();
-        for (const QPointF &at : run.positions) {
-            if (at.x() < end)
-                return;
-            end = at.x();
-        }
-    }
-    if (count != text.size())
-        return;
-    qsizetype at = 0;
-    qreal shift = 0;
-    for (CShapedText::Run &run : runs) {
-        for (qsizetype i = 0; i < run.glyphs.size(); ++i, ++at) {
-            run.positions[i].rx() += shift;
-            const QChar c = text[at];
-            if (c.unicode() >= 0x2E80 || c.isSurrogate())
-                continue;
-            const QList<quint32> mapped = run.font.glyphIndexesForString(QString(c));
-            if (mapped.size() != 1 || mapped[0] == 0 || mapped[0] == run.glyphs[i])
-                continue;
-            const QList<QPointF> advances = run.font.advancesForGlyphIndexes({run.glyphs[i], mapped[0]});
-            if (advances.size() == 2)
-                shift += advances[1].x() - advances[0].x();
-            run.glyphs[i] = mapped[0];
-        }
-    }
-}
-
 CShapedText Shape(const QString &text, const QPainter &p) {
     QTextLayout layout(text, p.font(), p.device());
     QTextOption option;
@@ -95,13 +56,11 @@ CShapedText Shape(const QString &text, const QPainter &p) {
         CShapedText::Run run{glyphRun.rawFont(), glyphRun.glyphIndexes(), glyphRun.positions()};
         for (QPointF &at : run.positions)
             at -= baseline;
-        shaped.runs << run;
-    }
-    UseMappedGlyphs(text, shaped.runs);
-    // The glyph run's own rectangle is the line's, not the ink's.
-    for (const CShapedText::Run &run : shaped.runs)
+        // The glyph run's own rectangle is the line's, not the ink's.
         for (qsizetype i = 0; i < run.glyphs.size(); ++i)
             shaped.ink |= run.font.boundingRect(run.glyphs[i]).translated(run.positions[i]);
+        shaped.runs << run;
+    }
     return shaped;
 }
 
