@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -574,6 +575,50 @@ TEST_F(VoucherEntryViewTest, APrintedVoucherLiesBetweenTheMarginsOfItsPageSetup)
         EXPECT_NEAR(first * mm, c.left / 10.0, 1.5) << c.left;
         EXPECT_NEAR((page.width() - 1 - last) * mm, c.right / 10.0, 1.5) << c.left;
     }
+}
+
+// The voucher's frame and the foot line under it stay whole inside the window at any height and
+// width, with or without scroll bars: under the frame's bottom line the foot's texts are drawn
+// and blank rows follow before the window's bottom edge.
+TEST_F(VoucherEntryViewTest, TheFootLineStaysInsideTheWindowAtAnyHeight) {
+    Frame().resize(1280, 800);
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    QMdiSubWindow *sub = nullptr;
+    for (QWidget *w = view; w && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow *>(w);
+    ASSERT_NE(sub, nullptr);
+    for (const int width : {1000, 450})
+        for (int height = 250; height <= 650; height += 29) {
+            sub->resize(width, height);
+            QApplication::processEvents();
+            const QRect client = view->GetClientRect();
+            const QImage image = view->grab(client).toImage();
+            const auto dark = [&](int y) {
+                int n = 0;
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+                return n;
+            };
+            // The frame's bottom line: the lowest row dark over half the window or the table.
+            int frame = -1;
+            for (int y = image.height() - 1; y >= 0 && frame < 0; --y)
+                if (dark(y) > std::min(image.width() / 2, 300))
+                    frame = y;
+            ASSERT_GT(frame, 0) << width << "x" << height;
+            int ink = 0, blank = 0;
+            for (int y = frame + 1; y < image.height(); ++y) {
+                if (dark(y) > 0) {
+                    ++ink;
+                    blank = 0;
+                } else {
+                    ++blank;
+                }
+            }
+            EXPECT_GT(ink, 3) << width << "x" << height; // the foot's texts
+            EXPECT_GE(blank, 2) << width << "x" << height;
+        }
+    Picture(*view, QStringLiteral("voucher_foot.png"));
 }
 
 } // namespace
