@@ -153,7 +153,10 @@ bool CGzEditDoc::ComputeFormulaColumns() {
     if (!IsEditKind(m_nFlag))
         return false;
     NoteContentChanged();
-    return Sheet().ComputeFormulaColumns();
+    const bool computed = Sheet().ComputeFormulaColumns();
+    if (computed)
+        m_computedRevision = GetContentRevision();
+    return computed;
 }
 
 QStringList CGzEditDoc::Totals(int first, int last, int *headCount) const {
@@ -165,8 +168,9 @@ bool CGzEditDoc::SaveData(bool) {
         platform::ReportError(QStringLiteral("该文档是只读的，不能存盘！"));
         return false;
     }
+    const bool computed = GetContentRevision() == m_computedRevision;
     NoteContentChanged();
-    return Sheet().Save();
+    return Sheet().Save(!computed);
 }
 
 bool CGzEditDoc::GetSaveQuestion(QString &question) {

@@ -64,6 +64,9 @@ private:
     void TakeChoice(const Choice &choice);
 
     Choice m_choice;
+    // The content revision right after the last computation of the formula columns: a save of
+    // rows unchanged since then need not compute them again.
+    quint64 m_computedRevision = ~quint64(0);
     QString m_strDepartmentName;
     std::unique_ptr<CGzPaySheet> m_sheet;
 };

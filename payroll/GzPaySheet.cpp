@@ -5,6 +5,7 @@
 #include "app/TextChecks.h"
 #include "forms/TqDoc.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "platform/text/GbkText.h"
@@ -18,8 +19,26 @@ using platform::Database;
 
 namespace {
 
-QString WithoutSeparators(QString text) {
-    return text.remove(u',').trimmed();
+QString WithoutSeparators(const QString &text) {
+    if (!text.contains(u',') && (text.isEmpty() || (text.front() != u' ' && text.back() != u' ')))
+        return text;
+    return QString(text).remove(u',').trimmed();
+}
+
+// An amount as a cell shows it: at most two decimals, trailing zeros dropped, no separators,
+// the empty text for zero.
+QString CentsText(std::int64_t cents) {
+    if (cents == 0)
+        return QString();
+    const bool negative = cents < 0;
+    const std::uint64_t a = negative ? std::uint64_t(-(cents + 1)) + 1 : std::uint64_t(cents);
+    QString text = QString::number(a / 100);
+    const int fraction = int(a % 100);
+    if (fraction % 10)
+        text += u'.' + QString::number(fraction).rightJustified(2, u'0');
+    else if (fraction)
+        text += u'.' + QString::number(fraction / 10);
+    return negative ? u'-' + text : text;
 }
 
 // What the formulas of one row read: "#c"/"#s" + item number and "#dw" are answered here, from
@@ -39,28 +58,41 @@ public:
 
     bool GetVariable(const QString &name, QString &result, int *type) override {
         if (m_state && m_state->row && name.size() >= 3 && name[0] == u'#') {
-            const QString lower = name.toLower();
-            if (lower == u"#dw") {
+            const QChar kind = name[1].toLower();
+            if (kind == u'd' && name.size() == 3 && name[2].toLower() == u'w') {
                 result = m_state->row->value(m_state->dwCell);
                 *type = kText;
                 return true;
             }
-            const QChar kind = lower[1];
-            bool digits = false;
-            const int n = lower.mid(2).toInt(&digits);
+            int n = 0;
+            bool digits = name.size() <= 4;
+            for (qsizetype i = 2; i < name.size() && digits; ++i) {
+                digits = name[i] >= u'0' && name[i] <= u'9';
+                n = n * 10 + (name[i].unicode() - u'0');
+            }
             if ((kind == u'c' || kind == u's') && digits && n >= 1 && n <= m_state->lastItem) {
-                const bool text = m_state->textItems.value(n, false);
                 if (kind == u's') {
                     result = m_state->sums.value(n);
                     *type = kNumber;
-                } else if (text) {
-                    result = m_state->row->value(m_state->positions.value(n, -1));
-                    *type = kText;
                 } else {
-                    const QString cell = m_state->row->value(m_state->positions.value(n, -1));
-                    result =
-                        cell.isEmpty() ? QString() : CanonicalNumberText(ScanNumber(WithoutSeparators(cell)));
-                    *type = kNumber;
+                    const auto at = m_state->positions.constFind(n);
+                    if (at == m_state->positions.cend()) { // no item of the format: empty
+                        result.clear();
+                        *type = kNumber;
+                        return true;
+                    }
+                    const QString &cell = m_state->row->at(at.value());
+                    if (m_state->textItems.value(n, false)) {
+                        result = cell;
+                        *type = kText;
+                    } else {
+                        // Cells hold number texts; one typed with separators is read as a number.
+                        const QString plain = WithoutSeparators(cell);
+                        bool number = false;
+                        plain.toDouble(&number);
+                        result = plain.isEmpty() || number ? plain : CanonicalNumberText(ScanNumber(plain));
+                        *type = kNumber;
+                    }
                 }
                 return true;
             }
@@ -118,41 +150,63 @@ int CGzPaySheet::Position(int code) const {
 }
 
 QString CGzPaySheet::NumberCell(const Amount &a, int decimals) const {
-    return WithoutSeparators(a.Format(0, 0, qMin(decimals, 2)));
+    return decimals >= 2 ? CentsText(a.Cents()) : WithoutSeparators(a.Format(0, 0, decimals));
 }
 
 int CGzPaySheet::LoadRows() {
     QList<CGzMenRecord> employees;
-    QList<CGzValRecord> values;
     CGzMenRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, employees, m_db);
-    CGzValRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, values, m_db);
-    QHash<QString, const CGzValRecord *> byKey;
-    byKey.reserve(values.size());
-    for (const CGzValRecord &v : values)
-        byKey.insert(v.m_strCode + u'/' + QString::number(v.m_nCol), &v);
     const int n = int(m_columns.size());
     const bool nameShown = Position(kNameColumn) >= 0;
     QList<QStringList> &rows = Rows();
     rows.clear();
     rows.reserve(employees.size());
+    QHash<QByteArray, int> rowOf;
+    rowOf.reserve(employees.size());
     for (const CGzMenRecord &e : employees) {
         QStringList row(n + kHiddenCells);
         for (int p = 0; p < n; ++p) {
-            const CGzSheetColumn &c = m_columns[p];
-            if (c.code == kCodeColumn)
+            const int code = m_columns[p].code;
+            if (code == kCodeColumn)
                 row[p] = e.m_strCode;
-            else if (c.code == kNameColumn)
+            else if (code == kNameColumn)
                 row[p] = e.m_strName;
-            else if (c.code == kBankColumn)
+            else if (code == kBankColumn)
                 row[p] = e.m_strBank;
-            else if (const CGzValRecord *v = byKey.value(e.m_strCode + u'/' + QString::number(c.code)))
-                row[p] = c.number ? NumberCell(v->m_amount, 2) : v->m_strText;
         }
         if (!nameShown)
             row[n + kHiddenName] = e.m_strName;
         row[n + kHiddenDepartment] = e.m_strDw;
+        rowOf.insert(e.m_strCode.toUtf8(), int(rows.size()));
         rows << row;
     }
+    int position[97];
+    std::fill(std::begin(position), std::end(position), -1);
+    for (int p = 0; p < n; ++p)
+        if (m_columns[p].code >= 1 && m_columns[p].code <= 96)
+            position[m_columns[p].code] = p;
+    // The values straight from the rows of the month: the employees found above decide which
+    // count (their departments are the chosen ones).
+    QVariantList values{m_month, m_fmt};
+    QString sql = QStringLiteral("Select KNO,COL,My,SY From GzVal Where TT=? And Fmt=?");
+    if (m_departments.size() == 1) {
+        sql += QStringLiteral(" And DW=?");
+        values << m_departments[0];
+    }
+    platform::Recordset rs(m_db);
+    rs.Scan(sql, values, [&](const platform::RowView &r) {
+        const auto found = rowOf.constFind(r.GetUtf8(0).trimmed().toByteArray());
+        if (found == rowOf.cend())
+            return;
+        int col = 0;
+        for (char c : r.GetUtf8(1).trimmed())
+            col = c >= '0' && c <= '9' ? col * 10 + (c - '0') : 999;
+        if (col < 1 || col > 96 || position[col] < 0)
+            return;
+        const int p = position[col];
+        rows[found.value()][p] = m_columns[p].number ? CentsText(Amount::FromDouble(r.GetDouble(2)).Cents())
+                                                     : QString::fromUtf8(r.GetUtf8(3));
+    });
     return int(rows.size());
 }
 
@@ -254,7 +308,10 @@ int CGzPaySheet::CollectValues(QList<CGzValRecord> &out) const {
     if (codePos < 0)
         return 0;
     const int dwCell = int(m_columns.size()) + kHiddenDepartment;
+    out.reserve(out.size() + m_pRows->size() * m_columns.size());
     for (const QStringList &row : *m_pRows) {
+        if (row.value(codePos).isEmpty())
+            continue; // a blank row of an empty sheet
         for (int p = 0; p < m_columns.size(); ++p) {
             const CGzSheetColumn &c = m_columns[p];
             if (c.code < 1 || c.code > 96)
@@ -278,8 +335,8 @@ int CGzPaySheet::CollectValues(QList<CGzValRecord> &out) const {
     return int(out.size());
 }
 
-bool CGzPaySheet::Save() {
-    if (!ComputeFormulaColumns())
+bool CGzPaySheet::Save(bool computeFirst) {
+    if (computeFirst && !ComputeFormulaColumns())
         return false;
     QList<CGzValRecord> values;
     CollectValues(values);

@@ -66,9 +66,10 @@ public:
     // The value records of all rows: amounts of number columns (not zero), texts of text columns.
     int CollectValues(QList<CGzValRecord> &out) const;
     // Replaces the displayed item columns of the chosen departments by the rows, in one
-    // transaction. Formulas are computed first; a formula error stops the save before anything
-    // is written (false). Database errors reach the caller with nothing changed.
-    bool Save();
+    // transaction. Formulas are computed first (unless the caller computed them on these very
+    // rows); a formula error stops the save before anything is written (false). Database errors
+    // reach the caller with nothing changed.
+    bool Save(bool computeFirst = true);
     // Sums of the number columns over rows [first, last] (texts, empty for zero and for other
     // columns) and the employees counted.
     QStringList Totals(int first, int last, int *headCount) const;
