@@ -11,6 +11,8 @@
 #include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
 #include "app/TqDataType.h"
+#include "assets/widgets/AstCardFrmView.h"
+#include "assets/widgets/DepreciationVoucherDlg.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/SpecialPrintDlg.h"
 #include "frame/widgets/AppCommandHandlers.h"
@@ -82,6 +84,9 @@ int main(int argc, char *argv[]) {
     InstallAccountingSetupCommands(app);
     // The set-up commands of the accounting and single-entry module menus.
     InstallAccountingCommands(app);
+    // The fixed assets: the depreciation voucher behind 43714.
+    InstallAssetCommands(app);
+    InstallAssetWidgets();
     // The budget code commands of the unified management module menu.
     InstallUnifiedCommands(app);
     RegisterIncomeTableView();
