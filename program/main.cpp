@@ -19,6 +19,7 @@
 #include "frame/widgets/ProgramLook.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "generator/widgets/GeneratorCommand.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
@@ -95,6 +96,8 @@ int main(int argc, char *argv[]) {
     });
     // The account books: their window, their conditions and the vouchers' ledger jump.
     InstallAccountBooks();
+    // Vouchers from the bills of the related inventory file, and their links.
+    InstallVoucherGenerator(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;
