@@ -22,6 +22,7 @@
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "payroll/widgets/GzEditView.h"
+#include "generator/widgets/GeneratorCommand.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
@@ -103,6 +104,8 @@ int main(int argc, char *argv[]) {
     });
     // The account books: their window, their conditions and the vouchers' ledger jump.
     InstallAccountBooks();
+    // Vouchers from the bills of the related inventory file, and their links.
+    InstallVoucherGenerator(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;
