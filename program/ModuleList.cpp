@@ -9,6 +9,7 @@
 #include "books/ZwSanLDoc.h"
 #include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "inventory/InventoryRights.h"
 #include "payroll/GzDataType.h"
 #include "reports/BbDataType.h"
 #include "unified/TgDataType.h"
@@ -18,8 +19,15 @@ namespace {
 // The accounting module with the documents of the books module behind its form kinds (the
 // account book, the balance and turnover table, the record search, the interest table, the
 // account directory) and the fixed-asset cards: the accounting module does not know them.
+// It also offers the rights over the related inventory file's master data (warehouses, goods,
+// opening stock, cash accounts, cost sheets), whose pickers the voucher generator of the
+// voucher view opens: no descriptor of its own lists them.
 class CProductZwDataType : public CZwDataType {
 public:
+    void AddSystemRights(QStringList &codes, QStringList &names) override {
+        CZwDataType::AddSystemRights(codes, names);
+        GetInventoryRights(codes, names);
+    }
     void InitTemplates() override {
         CZwDataType::InitTemplates();
         for (CTqDocTemplate *tpl : GetTemplates())

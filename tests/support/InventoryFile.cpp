@@ -10,6 +10,9 @@
 QStringList TestInventoryFile::SchemaStatements() {
     const QString doc = QStringLiteral("Yw CHAR(1),GNo CHAR(6),PTT CHAR(2),PT CHAR(8),TT CHAR(2),T CHAR(8),"
                                        "Cer CHAR(10),");
+    QString extras;
+    for (int i = 0; i < 10; ++i)
+        extras += QStringLiteral(",NT%1 CHAR(50)").arg(i);
     return {
         QStringLiteral("Create Table GdDir (") + doc +
             QStringLiteral(
@@ -31,9 +34,14 @@ QStringList TestInventoryFile::SchemaStatements() {
                        "Op2 CHAR(3),TT CHAR(2),Cer CHAR(10),Op3 CHAR(3),KNo CHAR(14),PY CHAR(4),PTT CHAR(2),"
                        "PT CHAR(8),GNo CHAR(6),F LONG,My DOUBLE)"),
         QStringLiteral("Create Index MoneySheetNo On MoneySheet(Yw,JNo)"),
-        QStringLiteral("Create Table MoneyDir (KNO CHAR(14),NA CHAR(50))"),
-        QStringLiteral("Create Table CH (KNO CHAR(14),NA CHAR(50),CLAS LONG,ISGOODS CHAR(1))"),
-        QStringLiteral("Create Table GdLib (KNO CHAR(14),NA CHAR(50))"),
+        QStringLiteral("Create Table MoneyDir (KNO CHAR(14),NA CHAR(50),MNO CHAR(14))"),
+        QStringLiteral("Create Table CH (KNO CHAR(14),NA CHAR(50),CLAS LONG,ISGOODS CHAR(1),BEN DOUBLE,"
+                       "TAXRATE DOUBLE") +
+            extras + QStringLiteral(")"),
+        QStringLiteral("Create Table GdLib (KNO CHAR(14),NA CHAR(50)") + extras + QStringLiteral(")"),
+        QStringLiteral("Create Table BenToZw (CNo CHAR(14),ZwNo CHAR(25))"),
+        QStringLiteral("Create Table GdPrice (KNO CHAR(14),Price DOUBLE)"),
+        QStringLiteral("Create Table GdNum (KNO CHAR(14),CNo CHAR(14),Nu DOUBLE)"),
         QStringLiteral("Create Table Frd (CLAS LONG,YW CHAR(1),KNO CHAR(14),NA CHAR(50),ISGOODS CHAR(1),"
                        "FNO CHAR(14),NT0 CHAR(50),NT1 CHAR(50),NT2 CHAR(50),NT3 CHAR(50),NT4 CHAR(50),"
                        "NT5 CHAR(50),NT6 CHAR(50),NT7 CHAR(50),NT8 CHAR(50),NT9 CHAR(50))"),

@@ -1,0 +1,128 @@
+// Cash and bank accounts.
+#include "inventory/CashAccount.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+
+namespace {
+
+constexpr int kCodeWidth = 4;
+
+int CountCode(const QString &code, platform::Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From MoneyDir Where KNO=?"), {code});
+}
+
+bool CheckRecord(CCashAccountRecord &r, QString &reason) {
+    if (!CCashAccountRecord::NormaliseCode(r.KNo)) {
+        reason = QStringLiteral("账户代码不能为空！重输。");
+        return false;
+    }
+    r.Na = r.Na.trimmed();
+    if (r.Na.isEmpty()) {
+        reason = QStringLiteral("账户名称不能为空！重输。");
+        return false;
+    }
+    return true;
+}
+
+QString DuplicateText(const QString &code) {
+    return QStringLiteral("账户代码“%1”已存在！重输。").arg(code);
+}
+
+} // namespace
+
+int CCashAccountRecord::LoadAll(QList<CCashAccountRecord> &out, platform::Database &db) {
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select Trim(KNO),RTrim(NA),Trim(MNO) From MoneyDir Order By KNo,MNo"));
+    int n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n)
+        out.append({rs.GetText(0), rs.GetText(1), rs.GetText(2)});
+    return n;
+}
+
+int CCashAccountRecord::FindIndex(const QString &code, const QList<CCashAccountRecord> &rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).KNo == code)
+            return i;
+    return 0;
+}
+
+QString CCashAccountRecord::GetNextCode(platform::Database &db) {
+    int next = 1;
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From MoneyDir")) > 0)
+        next = qBound(1, QueryIntValue(&db, QStringLiteral("Select Max(Val(KNO)) From MoneyDir")) + 1, 9999);
+    QString out;
+    FormatZeroPadded(next, out, kCodeWidth, false);
+    return out;
+}
+
+bool CCashAccountRecord::NormaliseCode(QString &code) {
+    QString text = code.trimmed();
+    if (!ZeroPadNumberText(text, kCodeWidth, false) || text.isEmpty()) {
+        code.clear();
+        return false;
+    }
+    code = text;
+    return true;
+}
+
+bool CCashAccountRecord::Insert(const CCashAccountRecord &record, const CInvOperator &op, QString &reason,
+                                platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kCashAccounts, reason))
+        return false;
+    CCashAccountRecord r = record;
+    r.MNo.clear();
+    if (!CheckRecord(r, reason))
+        return false;
+    platform::ScopedTransaction t(&db);
+    if (CountCode(r.KNo, db) > 0) {
+        reason = DuplicateText(r.KNo);
+        return false;
+    }
+    db.Execute(QStringLiteral("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)"), {r.KNo, r.Na, r.MNo},
+               platform::dbFailOnError);
+    t.Commit();
+    return true;
+}
+
+bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord &record,
+                                const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kCashAccounts, reason))
+        return false;
+    CCashAccountRecord r = record;
+    if (!CheckRecord(r, reason))
+        return false;
+    platform::ScopedTransaction t(&db);
+    if (r.KNo != oldCode && CountCode(r.KNo, db) > 0) {
+        reason = DuplicateText(r.KNo);
+        return false;
+    }
+    // The account keeps its ordering key whatever the caller's copy holds.
+    r.MNo = QueryStringValue(&db, QStringLiteral("Select Trim(MNO) From MoneyDir Where KNO=?"), {oldCode});
+    db.Execute(QStringLiteral("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?"),
+               {r.KNo, r.Na, r.MNo, oldCode}, platform::dbFailOnError);
+    if (r.KNo != oldCode)
+        db.Execute(QStringLiteral("Update MoneySheet Set KNo=? Where KNo=?"), {r.KNo, oldCode},
+                   platform::dbFailOnError);
+    t.Commit();
+    return true;
+}
+
+bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QString &reason,
+                                platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kCashAccounts, reason))
+        return false;
+    platform::ScopedTransaction t(&db);
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From MoneySheet Where KNO=?"), {code}) > 0) {
+        reason = QStringLiteral("“%1”已被引用，不能删除！").arg(code);
+        return false;
+    }
+    db.Execute(QStringLiteral("Delete From MoneyDir Where KNO=?"), {code}, platform::dbFailOnError);
+    t.Commit();
+    return true;
+}

@@ -1,0 +1,42 @@
+// Cash and bank accounts of the related inventory file (table MoneyDir): four-digit codes, a
+// name, and a second ordering key MNo that is carried but never edited. Settlement lines
+// (MoneySheet.KNO) name the account they were paid through; a code change carries them along.
+//
+// Every change needs the operator's cash-account right; values are always bound.
+#pragma once
+
+#include "inventory/InventoryRights.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+class CCashAccountRecord {
+public:
+    QString KNo, Na, MNo;
+    void Clear() { *this = CCashAccountRecord(); }
+
+    // The accounts in code order; answers how many.
+    static int LoadAll(QList<CCashAccountRecord> &out, platform::Database &db);
+    // Index of the first record with the code; 0 when there is none.
+    static int FindIndex(const QString &code, const QList<CCashAccountRecord> &rows);
+    // The next code as four digits: 0001 for an empty table, otherwise one above the largest,
+    // at most 9999 (then the save reports the duplicate: a proposal never wraps to 0000).
+    static QString GetNextCode(platform::Database &db);
+    // A typed code as four digits; empty (false) for no number, zero, a sign or more digits.
+    static bool NormaliseCode(QString &code);
+
+    // Refused without the right, for an empty code or name, or a duplicate code (reason says
+    // which). Insert and Update are each one transaction; Update moves the settlement lines of
+    // a changed code with it.
+    static bool Insert(const CCashAccountRecord &record, const CInvOperator &op, QString &reason,
+                       platform::Database &db);
+    static bool Update(const QString &oldCode, const CCashAccountRecord &record, const CInvOperator &op,
+                       QString &reason, platform::Database &db);
+    // Refused without the right and for an account that settlement lines use.
+    static bool Delete(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
+};
+using CCashAccountArray = QList<CCashAccountRecord>;

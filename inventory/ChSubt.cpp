@@ -1,0 +1,300 @@
+// Goods and their class groups.
+#include "inventory/ChSubt.h"
+
+#include "app/BusinessMonths.h"
+#include "app/LoginSession.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "inventory/InvDataSettings.h"
+#include "platform/db/CodeFilter.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/db/SqlText.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+using platform::SqlCondition;
+
+namespace {
+
+const char *const kReferencingTables[] = {"P3", "GdPrice", "GdNum"};
+
+bool TaxRateFits(double rate) {
+    return rate >= -0.000001 && rate <= 100.001;
+}
+
+} // namespace
+
+CChSubt::CChSubt() {
+    InitFieldCounts();
+}
+
+std::unique_ptr<CTqData> CChSubt::CreateSameClass() const {
+    return std::make_unique<CChSubt>();
+}
+
+void CChSubt::GetFieldDescriptor(QString &table, QStringList &names) {
+    table = QStringLiteral("CH");
+    QStringList fields = {QStringLiteral("|CLAS"),  QStringLiteral("BEN"), QStringLiteral("TAXRATE"),
+                          QStringLiteral("#-#KNO"), QStringLiteral("?NA"), QStringLiteral("ISGOODS")};
+    for (int i = 0; i < kExtraCount; ++i)
+        fields << QStringLiteral("NT%1").arg(i);
+    for (int i = 0; i < fields.size() && i < names.size(); ++i)
+        names[i] = fields.at(i);
+}
+
+void CChSubt::InitFieldCounts() {
+    m_ints.resize(1);
+    m_doubles.resize(2);
+    m_texts.resize(3 + kExtraCount);
+}
+
+void CChSubt::GetReferencingConditions(QList<SqlCondition> &conditions) {
+    const SqlCondition below = platform::CodeAndBelow(QStringLiteral("KNO"), Text(KNO));
+    for (const char *table : kReferencingTables)
+        conditions << SqlCondition{QString::fromLatin1(table) + QStringLiteral(" Where ") + below.text,
+                                   below.values};
+}
+
+void CChSubt::RenumberReferences(platform::Database *db, CTqData &old) {
+    const QString o = old.m_texts.value(KNO);
+    const QString n = Text(KNO);
+    // An empty old code would select every row.
+    if (o.isEmpty() || o == n)
+        return;
+    const SqlCondition below = platform::CodeAndBelow(QStringLiteral("KNO"), o);
+    for (const char *table : kReferencingTables)
+        db->Execute(QStringLiteral("Update %1 Set KNO=?+Mid(KNO,%2) Where ")
+                            .arg(QString::fromLatin1(table), platform::SqlNumber(int(o.size()) + 1)) +
+                        below.text,
+                    QVariantList{n} + below.values, platform::dbFailOnError);
+}
+
+void CChSubt::GetColumnDefs(QList<CDataColumnDef> &defs) {
+    if (defs.size() < 5)
+        return;
+    defs[3].Set(QStringLiteral("代码"), QStringLiteral("CLASSNOSTRING"), 7, kMaxCodeLength, 0);
+    // Names reach SQL bound, so an apostrophe (say in a name pasted from another file) is kept;
+    // the name edit still keeps typists from entering one.
+    defs[4].Set(QStringLiteral("名称"), QStringLiteral("STRING NOT |[]"), 50, 0, 0);
+}
+
+int CChSubt::CheckDeletable(platform::Database *db, QString &message) {
+    if (!IsReferenced(db))
+        return 1;
+    message = QStringLiteral("“") + Text(KNO) + QStringLiteral("”已被引用，不能删除！");
+    return 0;
+}
+
+SqlCondition CChSubt::BuildOrderBy(int codeField, const QString &separator, const QStringList &names,
+                                   int codeMode) {
+    SqlCondition order = CTqData::BuildOrderBy(codeField, separator, names, codeMode);
+    if (codeMode == DirectChildren && order.text.startsWith(QLatin1String("Order By ")))
+        order.text.insert(9, QStringLiteral("ISGOODS,"));
+    return order;
+}
+
+void CChSubt::ApplyTaxRateToGroup(platform::Database *db) {
+    const SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), Text(KNO));
+    db->Execute(QStringLiteral("Update CH Set TAXRATE=? Where ") + below.text,
+                QVariantList{m_doubles.value(TAXRATE)} + below.values, platform::dbFailOnError);
+}
+
+int GoodsExtraCaptions(QStringList &captions, platform::Database &db) {
+    CSysCsRecord(&db).GetCountedList(11, captions);
+    while (captions.size() > CChSubt::kExtraCount)
+        captions.removeLast();
+    return int(captions.size());
+}
+
+namespace {
+QList<CChSubt> ToGoods(const QList<CTqData> &rows) {
+    QList<CChSubt> out;
+    out.reserve(rows.size());
+    for (const CTqData &row : rows) {
+        CChSubt g;
+        g.CopyValues(row);
+        out.append(g);
+    }
+    return out;
+}
+} // namespace
+
+QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &db) {
+    CChSubt reader;
+    reader.Text(CChSubt::KNO) = groupCode;
+    QList<CTqData> rows;
+    reader.LoadAll(&db, rows, CTqData::DirectChildren);
+    return ToGoods(rows);
+}
+
+QList<CChSubt> SearchGoods(const QString &text, platform::Database &db) {
+    CChSubt reader;
+    QList<CTqData> rows;
+    reader.LoadAll(&db, rows, CTqData::CodeAndBelow,
+                   SqlCondition{QStringLiteral("ISGOODS='1' And Instr(1,NA,?,0)>0"), {text}},
+                   QStringLiteral("Order By KNO"));
+    return ToGoods(rows);
+}
+
+QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Database &db) {
+    reason.clear();
+    CChSubt parent;
+    parent.Text(CChSubt::KNO) = groupCode;
+    QString next;
+    parent.GetNextChildCode(next, &db);
+    if (next.isEmpty() || next.size() > CChSubt::kMaxCodeLength) {
+        reason = QStringLiteral("“%1”下的代码已用完！").arg(groupCode);
+        return QString();
+    }
+    return next;
+}
+
+namespace {
+bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db) {
+    const QString parentCode = CTqData::ParentCode(record.Text(CChSubt::KNO));
+    if (!parentCode.isEmpty()) {
+        CChSubt parent;
+        parent.Text(CChSubt::KNO) = parentCode;
+        if (parent.LoadFirst(&db, CTqData::ExactRecord, false) == 0 || parent.IsGoods()) {
+            reason = QStringLiteral("代码“%1”的上级类组不存在！").arg(record.Text(CChSubt::KNO));
+            return false;
+        }
+    }
+    if (!TaxRateFits(record.Double(CChSubt::TAXRATE))) {
+        reason = QStringLiteral("税率不合理！");
+        return false;
+    }
+    if (!record.IsGoods()) {
+        record.Text(CChSubt::ISGOODS) = QStringLiteral("0");
+        record.Double(CChSubt::BEN) = 0;
+    }
+    return true;
+}
+} // namespace
+
+bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
+        return false;
+    platform::ScopedTransaction t(&db);
+    if (!CheckParentAndRate(record, reason, db))
+        return false;
+    if (!record.InsertRecord(&db)) {
+        reason = record.LastMessage();
+        return false;
+    }
+    t.Commit();
+    return true;
+}
+
+bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QString &reason,
+                 platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
+        return false;
+    // A goods item stays a goods item and a class group a class group.
+    record.Text(CChSubt::ISGOODS) = old.Text(CChSubt::ISGOODS);
+    platform::ScopedTransaction t(&db);
+    if (!CheckParentAndRate(record, reason, db))
+        return false;
+    CChSubt before = old;
+    if (!record.ModifyRecord(&db, before)) {
+        reason = record.LastMessage();
+        return false;
+    }
+    if (!record.IsGoods() &&
+        std::fabs(record.m_doubles.value(CChSubt::TAXRATE) - old.m_doubles.value(CChSubt::TAXRATE)) > 0.0001)
+        record.ApplyTaxRateToGroup(&db);
+    t.Commit();
+    return true;
+}
+
+bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
+        return false;
+    CChSubt record;
+    record.Text(CChSubt::KNO) = code;
+    if (code.isEmpty() || record.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
+        reason = QStringLiteral("“%1”已不存在！").arg(code);
+        return false;
+    }
+    if (!record.DeleteRecord(&db)) {
+        reason = record.LastMessage();
+        return false;
+    }
+    return true;
+}
+
+QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const QString &groupCode,
+                   const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
+        return QString();
+    const QFileInfo source(sourcePath);
+    const bool sameFile = source.canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath();
+    platform::Database other;
+    platform::Database *from = &db;
+    if (!sameFile) {
+        try {
+            other.Open(source.absoluteFilePath(), true);
+        } catch (const platform::DbError &) {
+            reason = QStringLiteral("打开数据文件“%1”失败！").arg(source.fileName());
+            return QString();
+        }
+        if (!other.HasTable(QStringLiteral("CH"))) {
+            reason = QStringLiteral("剪贴板中的记录不是来自存货数据文件，不能粘贴！");
+            return QString();
+        }
+        from = &other;
+    }
+    CChSubt src;
+    src.Text(CChSubt::KNO) = sourceCode;
+    if (src.LoadFirst(from, CTqData::ExactRecord, false) == 0) {
+        reason = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(sourceCode);
+        return QString();
+    }
+    platform::ScopedTransaction t(&db);
+    CChSubt target;
+    target.CopyValues(src);
+    target.Text(CChSubt::KNO) = ProposeGoodsCode(groupCode, reason, db);
+    if (target.Text(CChSubt::KNO).isEmpty())
+        return QString();
+    if (!groupCode.isEmpty()) {
+        CChSubt parent;
+        parent.Text(CChSubt::KNO) = groupCode;
+        if (parent.LoadFirst(&db, CTqData::ExactRecord, false) == 0 || parent.IsGoods()) {
+            reason = QStringLiteral("只能粘贴到类组之下！");
+            return QString();
+        }
+    }
+    const int longest = src.GetMaxCodeLength(from);
+    if (longest - int(sourceCode.size()) + int(target.Text(CChSubt::KNO).size()) > CChSubt::kMaxCodeLength) {
+        reason = QStringLiteral("粘贴后代码超长，不能粘贴！");
+        return QString();
+    }
+    if (!target.PasteRecord(&db, from, src)) {
+        reason = target.LastMessage();
+        return QString();
+    }
+    t.Commit();
+    return target.Text(CChSubt::KNO);
+}
+
+QString LinkedAccountingYearStart(platform::Database &inv, int year, const QString &operatorNo) {
+    CInvDataSettings settings;
+    if (!settings.LoadAndValidate(inv, year))
+        return QString();
+    try {
+        CLoginSession linked;
+        if (!linked.Open(settings.m_strPath, operatorNo, false,
+                         QFileInfo(settings.m_strPath).suffix().toUpper()))
+            return QString();
+        return FormatBusinessMonthDate(&linked.m_database, 1, false);
+    } catch (const platform::DbError &) {
+        return QString();
+    }
+}

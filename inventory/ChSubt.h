@@ -1,0 +1,70 @@
+// Goods of the related inventory file (table CH): a tree of class groups (ISGOODS "0") whose
+// leaves are goods items (ISGOODS "1"), codes of decimal parts joined by "-" up to 14
+// characters. Bill lines and opening stock (P3), prices (GdPrice) and stock rows (GdNum) name a
+// goods item by its code; a code change carries them for the code and everything below it.
+//
+// The record works through the coded-table operations of its base; the functions below add the
+// operator's goods right, the checks of a goods tree (a parent must be a class group, a tax rate
+// from 0 to 100) and the tax-rate cascade of a class group, each change one transaction.
+#pragma once
+
+#include "app/TqData.h"
+#include "inventory/InventoryRights.h"
+
+class CChSubt : public CTqData {
+public:
+    CChSubt();
+    std::unique_ptr<CTqData> CreateSameClass() const override;
+    void GetFieldDescriptor(QString &table, QStringList &names) override;
+    void InitFieldCounts() override;
+    void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override;
+    void RenumberReferences(platform::Database *db, CTqData &old) override;
+    void GetColumnDefs(QList<CDataColumnDef> &defs) override;
+    // A referenced code is never deleted nor merged into its parent: its bill lines would
+    // change their goods.
+    int CheckDeletable(platform::Database *db, QString &message) override;
+    // Direct children: class groups first, then goods, each in the order of their own part.
+    platform::SqlCondition BuildOrderBy(int codeField, const QString &separator, const QStringList &names,
+                                        int codeMode) override;
+
+    enum IntField { CLAS = 0 };
+    enum DoubleField { BEN = 0, TAXRATE };
+    enum TextField { KNO = 0, NA, ISGOODS, NT0 };
+    static constexpr int kExtraCount = 10;
+    static constexpr int kMaxCodeLength = 14;
+
+    QString &Text(TextField f) { return m_texts[f]; }
+    QString Text(TextField f) const { return m_texts.value(f); }
+    double &Double(DoubleField f) { return m_doubles[f]; }
+    bool IsGoods() const { return Text(ISGOODS) == QLatin1String("1"); }
+
+    // Every descendant of the record gets its tax rate.
+    void ApplyTaxRateToGroup(platform::Database *db);
+};
+
+// Extra fields of goods in use (0 to 10) and their captions.
+int GoodsExtraCaptions(QStringList &captions, platform::Database &db);
+// The direct children of groupCode ("" for the top level), class groups first.
+QList<CChSubt> LoadGoodsChildren(const QString &groupCode, platform::Database &db);
+// Goods items (no class groups) of the whole table whose name contains text, in code order.
+QList<CChSubt> SearchGoods(const QString &text, platform::Database &db);
+// The proposal for a new record under groupCode: the next child code, or empty (reason says
+// why) when it would not fit into 14 characters.
+QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Database &db);
+
+// Insert, modify and delete with the goods right; reason holds the refusal. A new record's
+// parent must be an existing class group. Modifying a class group whose tax rate changed hands
+// the rate down to everything below it in the same transaction.
+bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db);
+bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QString &reason,
+                 platform::Database &db);
+bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
+// Copies sourceCode with everything below it from the inventory file at sourcePath under
+// groupCode (next free child code). The source is opened read-only and never changed, also for
+// a cut. Answers the code written, empty when refused.
+QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const QString &groupCode,
+                   const CInvOperator &op, QString &reason, platform::Database &db);
+
+// The first day of the year of the accounting file linked to the inventory file: found with the
+// inventory file's own settings and opened with the logged-in operator. Empty when there is none.
+QString LinkedAccountingYearStart(platform::Database &inv, int year, const QString &operatorNo);

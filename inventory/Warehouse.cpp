@@ -1,0 +1,303 @@
+// Warehouses and opening stock.
+#include "inventory/Warehouse.h"
+
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kMaxExtras = 10;
+// An opening row has no bill: its number is empty or NULL.
+const QString kOpeningRow = QStringLiteral("(GNO Is Null Or Trim(GNO)='')");
+
+int ExtraCount(platform::Database &db) {
+    const double n = CSysCsRecord(&db).GetNumber(5, 10);
+    return n <= 0 ? 0 : qMin(int(n), kMaxExtras);
+}
+
+QString ExtraColumns(int n) {
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QStringLiteral(",RTrim(Nt%1)").arg(i);
+    return s;
+}
+
+int CountCode(const QString &code, platform::Database &db) {
+    return QueryIntValue(&db, QStringLiteral("Select Count(*) From GdLib Where KNo=?"), {code});
+}
+
+bool CheckRecord(CWarehouseRecord &r, QString &reason) {
+    if (!NormaliseWarehouseCode(r.code)) {
+        reason = QStringLiteral("代码的范围应在01至99之间，请重新给定代码！");
+        return false;
+    }
+    if (r.name.trimmed().isEmpty()) {
+        reason = QStringLiteral("名称不能为空，请重新录入名称！");
+        return false;
+    }
+    return true;
+}
+
+const QString kDuplicate = QStringLiteral("该代码对应的仓库已存在，请重新给定代码！");
+
+void InsertRow(const CWarehouseRecord &r, platform::Database &db) {
+    QVariantList values = {r.code, r.name};
+    for (int i = 0; i < kMaxExtras; ++i)
+        values << r.extras.value(i);
+    db.Execute(QStringLiteral("Insert Into GdLib(Kno,Na,Nt0,Nt1,Nt2,Nt3,Nt4,Nt5,Nt6,Nt7,Nt8,Nt9) "
+                              "Values(?,?,?,?,?,?,?,?,?,?,?,?)"),
+               values, platform::dbFailOnError);
+}
+
+} // namespace
+
+int WarehouseExtraCaptions(QStringList &captions, platform::Database &db) {
+    CSysCsRecord(&db).GetCountedList(10, captions);
+    while (captions.size() > kMaxExtras)
+        captions.removeLast();
+    return int(captions.size());
+}
+
+int LoadWarehouses(CWarehouseArray &out, platform::Database &db) {
+    const int n = ExtraCount(db);
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select RTrim(KNo),RTrim(Na)") + ExtraColumns(n) +
+            QStringLiteral(" From GdLib Order By Kno"));
+    int rows = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++rows) {
+        CWarehouseRecord r{rs.GetText(0), rs.GetText(1), {}};
+        for (int i = 0; i < n; ++i)
+            r.extras << rs.GetText(2 + i);
+        out.append(r);
+    }
+    return rows;
+}
+
+bool LoadWarehouse(const QString &code, CWarehouseRecord &out, platform::Database &db) {
+    const int n = ExtraCount(db);
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select RTrim(KNo),RTrim(Na)") + ExtraColumns(n) +
+                QStringLiteral(" From GdLib Where KNo=?"),
+            {code});
+    if (rs.IsEOF())
+        return false;
+    out = CWarehouseRecord{rs.GetText(0), rs.GetText(1), {}};
+    for (int i = 0; i < n; ++i)
+        out.extras << rs.GetText(2 + i);
+    return true;
+}
+
+bool NormaliseWarehouseCode(QString &code) {
+    QString text = code.trimmed();
+    // Only digits: "1a" is no code.
+    for (QChar c : text)
+        if (!c.isDigit()) {
+            code.clear();
+            return false;
+        }
+    if (!ZeroPadNumberText(text, 2, false) || text.isEmpty()) {
+        code.clear();
+        return false;
+    }
+    code = text;
+    return true;
+}
+
+QString ProposeWarehouseCode(platform::Database &db) {
+    const int next =
+        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNo)),0) From GdLib")) + 1;
+    QString out;
+    if (next > 99 || !FormatZeroPadded(next, out, 2, false))
+        return QString();
+    return out;
+}
+
+int GetWarehouseRowIndex(const QString &code, platform::Database &db) {
+    const int n = QueryIntValue(&db, QStringLiteral("Select Count(*) From GdLib Where KNo<=?"), {code});
+    return n < 1 ? -1 : n - 1;
+}
+
+bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QString &reason,
+                     platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
+        return false;
+    CWarehouseRecord r = record;
+    if (!CheckRecord(r, reason))
+        return false;
+    platform::ScopedTransaction t(&db);
+    if (CountCode(r.code, db) > 0) {
+        reason = kDuplicate;
+        return false;
+    }
+    InsertRow(r, db);
+    t.Commit();
+    return true;
+}
+
+bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
+                     QString &reason, platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
+        return false;
+    CWarehouseRecord r = record;
+    if (!CheckRecord(r, reason))
+        return false;
+    if (r.IsEqual(old))
+        return true;
+    platform::ScopedTransaction t(&db);
+    if (r.code != old.code) {
+        if (CountCode(r.code, db) > 0) {
+            reason = kDuplicate;
+            return false;
+        }
+        for (const char *sql : {"Update P3 Set CNo=? Where CNo=?", "Update BenToZw Set CNo=? Where CNo=?",
+                                "Update GdLib Set KNo=? Where KNo=?"})
+            db.Execute(QString::fromLatin1(sql), {r.code, old.code}, platform::dbFailOnError);
+    }
+    QString set = QStringLiteral("Update GdLib Set Na=?");
+    QVariantList values = {r.name};
+    for (int i = 0; i < r.extras.size() && i < kMaxExtras; ++i) {
+        set += QStringLiteral(",Nt%1=?").arg(i);
+        values << r.extras.at(i);
+    }
+    values << r.code;
+    db.Execute(set + QStringLiteral(" Where KNo=?"), values, platform::dbFailOnError);
+    t.Commit();
+    return true;
+}
+
+bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
+        return false;
+    platform::ScopedTransaction t(&db);
+    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P3 Where CNo=?"), {code}) > 0) {
+        reason = code + QStringLiteral("：该代码对应的仓库本年度内已发生业务或有余额，不能删除！");
+        return false;
+    }
+    db.Execute(QStringLiteral("Delete From GdLib Where KNo=?"), {code}, platform::dbFailOnError);
+    t.Commit();
+    return true;
+}
+
+QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
+                            const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    QStringList written;
+    if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
+        return written;
+    const QFileInfo source(sourcePath);
+    const bool sameFile = source.canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath();
+    platform::Database other;
+    platform::Database *from = &db;
+    if (!sameFile) {
+        try {
+            other.Open(source.absoluteFilePath(), true);
+        } catch (const platform::DbError &) {
+            reason = QStringLiteral("打开数据文件“%1”失败！").arg(source.fileName());
+            return written;
+        }
+        if (!other.HasTable(QStringLiteral("GdLib"))) {
+            reason = QStringLiteral("剪贴板中的记录不是来自存货数据文件，不能粘贴！");
+            return written;
+        }
+        from = &other;
+    }
+    QStringList notes;
+    platform::ScopedTransaction t(&db);
+    for (const QString &key : keys) {
+        CWarehouseRecord r;
+        if (!LoadWarehouse(key, r, *from))
+            continue;
+        r.code = ProposeWarehouseCode(db);
+        if (r.code.isEmpty()) {
+            notes << QStringLiteral("仓库代码已到99，其余仓库未粘贴！");
+            break;
+        }
+        QString why;
+        if (!InsertWarehouse(r, op, why, db)) {
+            notes << key + QLatin1Char(':') + why;
+            continue;
+        }
+        written << r.code;
+        // Only a move within this file removes the original; another file is never changed.
+        if (cut && sameFile && !DeleteWarehouse(key, op, why, db))
+            notes << why;
+    }
+    t.Commit();
+    reason = notes.join(QLatin1Char('\n'));
+    return written;
+}
+
+bool LoadGoodsOpeningBalance(const QString &warehouse, const QString &goodsCode, CStockBalance &out,
+                             platform::Database &db) {
+    out = CStockBalance();
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select F*NU,F*MY From P3 Where ") + kOpeningRow +
+                QStringLiteral(" And KNO=? And CNO=?"),
+            {goodsCode, warehouse});
+    bool found = false;
+    for (; !rs.IsEOF(); rs.MoveNext(), found = true) {
+        out.quantity += Quantity::FromDouble(rs.GetDouble(0));
+        out.amount += Amount::FromDouble(rs.GetDouble(1));
+    }
+    return found;
+}
+
+QList<CStockBalance> SumGoodsOpeningBalances(const QString &warehouse, const QString &groupCode,
+                                             const QList<CGoodsBalanceItem> &items, platform::Database &db) {
+    QList<CStockBalance> out(items.size());
+    QString sql = QStringLiteral("Select Trim(KNO),F*MY,F*NU From P3 Where ") + kOpeningRow;
+    QVariantList values;
+    if (!groupCode.isEmpty()) {
+        sql += QStringLiteral(" And (KNO=? Or Left(KNO,?)=?)");
+        values << groupCode << int(groupCode.size() + 1) << groupCode + QLatin1Char('-');
+    }
+    sql += QStringLiteral(" And CNO=? Order By KNO");
+    values << warehouse;
+    platform::Recordset rs(&db);
+    rs.Open(sql, values);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString kno = rs.GetText(0);
+        for (int i = 0; i < items.size(); ++i) {
+            const CGoodsBalanceItem &item = items.at(i);
+            if (kno != item.code && !kno.startsWith(item.code + QLatin1Char('-')))
+                continue;
+            out[i].amount += Amount::FromDouble(rs.GetDouble(1));
+            if (!item.isGroup)
+                out[i].quantity += Quantity::FromDouble(rs.GetDouble(2));
+            break;
+        }
+    }
+    return out;
+}
+
+bool SaveGoodsOpeningBalance(const COpeningRowContext &c, const QString &goodsCode, Quantity quantity,
+                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kOpeningStock, reason))
+        return false;
+    platform::ScopedTransaction t(&db);
+    db.Execute(QStringLiteral("Delete From P3 Where KNO=? And CNO=? And ") + kOpeningRow,
+               {goodsCode, c.warehouse}, platform::dbFailOnError);
+    if (!quantity.IsZero() || !amount.IsZero()) {
+        const QString mry =
+            c.carriedFromLastYear ? QStringLiteral("上 年 结 转") : QStringLiteral("期 初 余 额");
+        const QString opno = op.operatorNo;
+        db.Execute(
+            QStringLiteral("Insert Into P3(YW,GNO,PTT,PT,TT,T,CER,FNO,OP0,OP1,OP2,OP3,CNO,KNO,MRY,NU,F,MY,"
+                           "MYM,MyPercent,MYS,TAX,RN) "
+                           "Values('','','01',?,'01',?,'','',?,?,?,?,?,?,?,?,1,?,0,0,0,0,0)"),
+            {c.yearStart, c.accountingYearStart, opno, opno, opno, opno, c.warehouse, goodsCode, mry,
+             quantity.ToDouble(), amount.ToDouble()},
+            platform::dbFailOnError);
+    }
+    t.Commit();
+    return true;
+}

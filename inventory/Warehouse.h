@@ -1,0 +1,91 @@
+// Warehouses of the related inventory file (table GdLib, codes 01 to 99 with a name and up to
+// ten extra texts) and the opening stock of each goods item in each warehouse: the rows of P3
+// without a bill number (GNO empty or NULL; both count as openings).
+//
+// Changes need the operator's warehouse or opening-stock right. A code change carries the bill
+// lines and opening rows (P3.CNo) and the accounting links (BenToZw.CNo) with it in the same
+// transaction; saving an opening balance replaces every opening row of the item in the
+// warehouse, so no duplicate opening rows remain.
+#pragma once
+
+#include "app/Money.h"
+#include "inventory/InventoryRights.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+
+class CWarehouseRecord {
+public:
+    QString code, name;
+    QStringList extras; // one text per extra field in use
+    bool IsEqual(const CWarehouseRecord &other) const {
+        return code == other.code && name == other.name && extras == other.extras;
+    }
+};
+using CWarehouseArray = QList<CWarehouseRecord>;
+
+struct CStockBalance {
+    Quantity quantity;
+    Amount amount;
+};
+
+// Extra fields of warehouses in use (0 to 10) and their captions.
+int WarehouseExtraCaptions(QStringList &captions, platform::Database &db);
+int LoadWarehouses(CWarehouseArray &out, platform::Database &db);
+// The record with the code (code included); false when there is none.
+bool LoadWarehouse(const QString &code, CWarehouseRecord &out, platform::Database &db);
+// A typed code as two digits; false (code empty) outside 1 to 99.
+bool NormaliseWarehouseCode(QString &code);
+// The proposal for a new warehouse: 01 for none, else one above the highest code; empty when
+// 99 is taken (codes never wrap to 00).
+QString ProposeWarehouseCode(platform::Database &db);
+// The list row of the code (rows in code order); -1 when before every code.
+int GetWarehouseRowIndex(const QString &code, platform::Database &db);
+
+// Each refuses (reason says why) without the right, for a bad code, an empty name or a
+// duplicate; one transaction each.
+bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QString &reason,
+                     platform::Database &db);
+bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
+                     QString &reason, platform::Database &db);
+// Refused without the right and for a warehouse that any P3 row of the year names.
+bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
+
+// Pastes the warehouses keys of the inventory file at sourcePath under the next free codes.
+// From another file a cut is taken as a copy: nothing is deleted there. Within this file a cut
+// moves the warehouse (the old code is deleted when nothing uses it). Stops at code 99 and says
+// so in reason. Answers the codes written.
+QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,
+                            const CInvOperator &op, QString &reason, platform::Database &db);
+
+// The opening balance of one goods item in a warehouse, summed over its opening rows; false
+// when it has none.
+bool LoadGoodsOpeningBalance(const QString &warehouse, const QString &goodsCode, CStockBalance &out,
+                             platform::Database &db);
+
+struct CGoodsBalanceItem {
+    QString code;
+    bool isGroup = false;
+};
+// One balance per item: the opening rows of the warehouse under groupCode (all when empty)
+// summed into the first item whose code is the row's code or an ancestor of it; a class
+// group's quantity stays 0. Rows that match no item are ignored.
+QList<CStockBalance> SumGoodsOpeningBalances(const QString &warehouse, const QString &groupCode,
+                                             const QList<CGoodsBalanceItem> &items, platform::Database &db);
+
+// What an opening row is written with besides the item and its balance.
+struct COpeningRowContext {
+    QString warehouse;
+    QString yearStart;                // first day of the inventory file's year, YYYYMMDD
+    QString accountingYearStart;      // first day of the linked accounting file's year, or empty
+    bool carriedFromLastYear = false; // a previous year's file exists: "上 年 结 转"
+};
+// Replaces the opening rows of the item in the warehouse by one row (none for a zero balance),
+// in one transaction. Needs the opening-stock right.
+bool SaveGoodsOpeningBalance(const COpeningRowContext &context, const QString &goodsCode, Quantity quantity,
+                             Amount amount, const CInvOperator &op, QString &reason, platform::Database &db);

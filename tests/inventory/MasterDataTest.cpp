@@ -1,0 +1,293 @@
+// The inventory file's master data on a real file: code padding and proposals, code changes
+// that carry their references, opening stock summed and saved, rights, deletion after a
+// question, and pasting from another file.
+#include "inventory/CashAccount.h"
+#include "inventory/ChSubt.h"
+#include "inventory/InventoryRights.h"
+#include "inventory/Warehouse.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+#include "tests/support/InventoryFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const CInvOperator kClerk{QStringLiteral("102"), QStringLiteral("0701 0702 0703 0705 0801 ")};
+const CInvOperator kNoRights{QStringLiteral("103"), QStringLiteral("0101 ")};
+
+class MasterDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026); }
+    platform::Database &Inv() { return m_inv->Db(); }
+    QString Count(const QString &sql, const QVariantList &values = {}) { return m_inv->Text(sql, values); }
+    // The first column of every row, joined by commas.
+    QString Rows(const QString &sql) {
+        platform::Recordset rs(&Inv());
+        rs.Open(sql);
+        QStringList out;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out << rs.GetText(0);
+        return out.join(u',');
+    }
+    // An opening row of goods in a warehouse; gno is the bill number ("" or NULL for openings).
+    void AddStockRow(const QString &cno, const QString &kno, const QVariant &gno, double nu, double my,
+                     int f = 1) {
+        Inv().Execute(QStringLiteral("Insert Into P3(Yw,GNo,CNo,KNo,Nu,F,My) Values('',?,?,?,?,?,?)"),
+                      {gno, cno, kno, nu, f, my}, platform::dbFailOnError);
+    }
+    void AddGoods(const QString &code, const QString &name, bool group, double taxRate = 0) {
+        Inv().Execute(QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values(?,?,?,?,0,?)"),
+                      {code, name, int(code.count(u'-') + 1), group ? "0" : "1", taxRate},
+                      platform::dbFailOnError);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestInventoryFile> m_inv;
+};
+
+TEST_F(MasterDataTest, TypedCodesArePaddedOrRefused) {
+    const struct {
+        const char *typed, *cash, *warehouse;
+    } cases[] = {
+        {"12", "0012", "12"}, {"7", "0007", "07"}, {"123456", "", ""}, {"100", "0100", ""},
+        {"0", "", ""},        {"-5", "", ""},      {"a", "", ""},      {"1a", "0001", ""},
+    };
+    for (const auto &c : cases) {
+        QString cash = QString::fromLatin1(c.typed), warehouse = cash;
+        EXPECT_EQ(CCashAccountRecord::NormaliseCode(cash), *c.cash != 0) << c.typed;
+        EXPECT_EQ(cash, QString::fromLatin1(c.cash)) << c.typed;
+        EXPECT_EQ(NormaliseWarehouseCode(warehouse), *c.warehouse != 0) << c.typed;
+        EXPECT_EQ(warehouse, QString::fromLatin1(c.warehouse)) << c.typed;
+    }
+}
+
+TEST_F(MasterDataTest, ProposalsFollowTheHighestCodeAndNeverWrap) {
+    EXPECT_EQ(CCashAccountRecord::GetNextCode(Inv()), "0001");
+    EXPECT_EQ(ProposeWarehouseCode(Inv()), "01");
+    QString reason;
+    EXPECT_EQ(ProposeGoodsCode(QString(), reason, Inv()), "1");
+    for (const char *code : {"0001", "0007"})
+        m_inv->AddCashAccount(code, "现金");
+    for (const char *code : {"01", "02", "05"})
+        m_inv->AddWarehouse(code, "库");
+    AddGoods("2", "类组", true);
+    AddGoods("2-1", "甲", false);
+    AddGoods("2-3", "乙类", true);
+    EXPECT_EQ(CCashAccountRecord::GetNextCode(Inv()), "0008");
+    EXPECT_EQ(ProposeWarehouseCode(Inv()), "06");
+    EXPECT_EQ(ProposeGoodsCode("2", reason, Inv()), "2-4");
+    // The last codes: the proposal stays at the top (the save reports the duplicate) or is
+    // withheld; it never turns into 0000 or 00.
+    m_inv->AddCashAccount("9999", "银行");
+    m_inv->AddWarehouse("99", "末库");
+    EXPECT_EQ(CCashAccountRecord::GetNextCode(Inv()), "9999");
+    EXPECT_EQ(ProposeWarehouseCode(Inv()), "");
+    CWarehouseRecord w{"00", "零", {}};
+    EXPECT_FALSE(InsertWarehouse(w, kClerk, reason, Inv()));
+    EXPECT_EQ(reason, QStringLiteral("代码的范围应在01至99之间，请重新给定代码！"));
+    EXPECT_FALSE(CCashAccountRecord::Insert({"9999", "又一个", ""}, kClerk, reason, Inv()));
+    EXPECT_EQ(reason, QStringLiteral("账户代码“9999”已存在！重输。"));
+}
+
+TEST_F(MasterDataTest, CodeChangesCarryTheirReferencesOrChangeNothing) {
+    // Cash account 0002 -> 0005 moves its settlement lines and keeps its ordering key.
+    Inv().Execute(QStringLiteral("Insert Into MoneyDir(KNO,NA,MNO) Values('0002','工行','B')"));
+    m_inv->AddCashAccount("0003", "农行");
+    m_inv->AddSettlement(0, "000001", "03", "01", {{"0002", 100, "000009"}});
+    QString reason;
+    EXPECT_FALSE(CCashAccountRecord::Update("0002", {"0003", "工行", ""}, kClerk, reason, Inv()));
+    EXPECT_EQ(Count("Select Count(*) From MoneySheet Where KNO='0002'"), "1");
+    ASSERT_TRUE(CCashAccountRecord::Update("0002", {"5", "工'行", ""}, kClerk, reason, Inv()))
+        << reason.toStdString();
+    EXPECT_EQ(Count("Select KNO From MoneySheet"), "0005");
+    EXPECT_EQ(Count("Select NA&'/'&MNO From MoneyDir Where KNO='0005'"), QStringLiteral("工'行/B"));
+
+    // Warehouse 02 -> 08 moves bill lines, opening rows and links; onto 03 nothing moves.
+    m_inv->AddWarehouse("02", "原料库");
+    m_inv->AddWarehouse("03", "成品库");
+    m_inv->AddBill(0, "000001", "03", "01", {{"02", "1-1", 10}});
+    AddStockRow("02", "1-1", QString(), 1, 5);
+    Inv().Execute(QStringLiteral("Insert Into BenToZw(CNo,ZwNo) Values('02','1403')"));
+    const CWarehouseRecord old{"02", "原料库", {}};
+    EXPECT_FALSE(UpdateWarehouse(old, {"03", "原料库", {}}, kClerk, reason, Inv()));
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CNo='02'"), "2");
+    ASSERT_TRUE(UpdateWarehouse(old, {"8", "原料库", {}}, kClerk, reason, Inv()));
+    EXPECT_EQ(Count("Select Count(*) From P3 Where CNo='08'"), "2");
+    EXPECT_EQ(Count("Select CNo From BenToZw"), "08");
+    EXPECT_EQ(Count("Select Count(*) From GdLib Where KNo='02'"), "0");
+
+    // Class group 3 -> 4 moves its subtree and the references below it; a new tax rate goes
+    // down to every level.
+    AddGoods("3", "原料", true, 17);
+    AddGoods("3-1", "钢材", true, 17);
+    AddGoods("3-1-1", "圆钢", false, 17);
+    AddGoods("30", "别的", false, 17);
+    AddStockRow("01", "3-1-1", QString(), 1, 1);
+    Inv().Execute(QStringLiteral("Insert Into GdPrice(KNO,Price) Values('3-1-1',2)"));
+    Inv().Execute(QStringLiteral("Insert Into GdNum(KNO,CNo,Nu) Values('3-1',  '01',1)"));
+    CChSubt group;
+    group.Text(CChSubt::KNO) = "3";
+    ASSERT_EQ(group.LoadFirst(&Inv(), CTqData::ExactRecord, false), 1);
+    CChSubt changed = group;
+    changed.Text(CChSubt::KNO) = "4";
+    changed.Double(CChSubt::TAXRATE) = 13;
+    ASSERT_TRUE(ModifyGoods(changed, group, kClerk, reason, Inv())) << reason.toStdString();
+    EXPECT_EQ(Rows("Select KNO&':'&TAXRATE From CH Order By KNO"), "30:17,4:13,4-1:13,4-1-1:13");
+    EXPECT_EQ(Count("Select KNO From P3 Where CNo='01'"), "4-1-1");
+    EXPECT_EQ(Count("Select KNO From GdPrice"), "4-1-1");
+    EXPECT_EQ(Count("Select KNO From GdNum"), "4-1");
+    // A rate above 100 changes nothing.
+    changed.Double(CChSubt::TAXRATE) = 100.01;
+    CChSubt now = changed;
+    now.Double(CChSubt::TAXRATE) = 13;
+    EXPECT_FALSE(ModifyGoods(changed, now, kClerk, reason, Inv()));
+    EXPECT_EQ(reason, QStringLiteral("税率不合理！"));
+}
+
+TEST_F(MasterDataTest, OpeningStockCountsEmptyAndNullNumbersAndSavesOneRow) {
+    AddGoods("1", "原料", true);
+    AddGoods("1-1", "甲", false);
+    AddGoods("1-2", "乙", false);
+    AddStockRow("01", "1-1", QString(""), 3, 30);
+    AddStockRow("01", "1-1", QVariant(), 1, 10.05);
+    AddStockRow("01", "1-2", QVariant(), 2, 4);
+    AddStockRow("01", "1-1", QString("000001"), 50, 500); // a bill line, no opening
+    AddStockRow("02", "1-1", QVariant(), 7, 70);          // another warehouse
+    CStockBalance b;
+    ASSERT_TRUE(LoadGoodsOpeningBalance("01", "1-1", b, Inv()));
+    EXPECT_EQ(b.quantity.Text(), "4.0000");
+    EXPECT_EQ(b.amount.Text(), "40.05");
+    EXPECT_FALSE(LoadGoodsOpeningBalance("01", "9", b, Inv()));
+
+    const QList<CStockBalance> top =
+        SumGoodsOpeningBalances("01", QString(), {{"1", true}, {"5", false}}, Inv());
+    EXPECT_EQ(top[0].amount.Text(), "44.05");
+    EXPECT_TRUE(top[0].quantity.IsZero()); // a class group has no quantity
+    EXPECT_TRUE(top[1].amount.IsZero());
+    const QList<CStockBalance> inGroup =
+        SumGoodsOpeningBalances("01", "1", {{"1-1", false}, {"1-2", false}}, Inv());
+    EXPECT_EQ(inGroup[0].quantity.Text(), "4.0000");
+    EXPECT_EQ(inGroup[1].amount.Text(), "4.00");
+
+    // Saving replaces both opening rows by one and leaves bill lines and other warehouses.
+    const COpeningRowContext ctx{"01", "20260101", "20260101", false};
+    QString reason;
+    ASSERT_TRUE(SaveGoodsOpeningBalance(ctx, "1-1", Quantity::FromText(u"5"), Amount::FromText(u"12.34"),
+                                        kClerk, reason, Inv()));
+    EXPECT_EQ(Count("Select Count(*) From P3 Where KNO='1-1' And CNo='01' And (GNo Is Null Or GNo='')"), "1");
+    EXPECT_EQ(Count("Select MRY&'/'&NU&'/'&MY&'/'&OP0 From P3 Where KNO='1-1' And CNo='01' And GNo=''"),
+              QStringLiteral("期 初 余 额/5/12.34/102"));
+    EXPECT_EQ(Count("Select Count(*) From P3"), "4");
+    // A zero balance leaves no opening row.
+    ASSERT_TRUE(SaveGoodsOpeningBalance(ctx, "1-1", Quantity(), Amount(), kClerk, reason, Inv()));
+    EXPECT_EQ(Count("Select Count(*) From P3 Where KNO='1-1' And CNo='01'"), "1");
+}
+
+TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
+    m_inv->AddCashAccount("0001", "现金");
+    m_inv->AddWarehouse("01", "库");
+    AddGoods("1", "类", true);
+    m_inv->AddCostSheet(3, "103");
+    QString reason;
+    CChSubt goods;
+    goods.Text(CChSubt::KNO) = "2";
+    goods.Text(CChSubt::NA) = "新";
+    goods.Text(CChSubt::ISGOODS) = "1";
+    const COpeningRowContext ctx{"01", "20260101", "", false};
+    const struct {
+        const char *what;
+        std::function<bool()> change;
+    } cases[] = {
+        {"cash insert",
+         [&] {
+             return CCashAccountRecord::Insert({"0002", "银行", ""}, kNoRights, reason, Inv());
+         }},
+        {"cash delete", [&] { return CCashAccountRecord::Delete("0001", kNoRights, reason, Inv()); }},
+        {"warehouse insert",
+         [&] {
+             return InsertWarehouse({"02", "库", {}}, kNoRights, reason, Inv());
+         }},
+        {"warehouse delete", [&] { return DeleteWarehouse("01", kNoRights, reason, Inv()); }},
+        {"goods insert", [&] { return InsertGoods(goods, kNoRights, reason, Inv()); }},
+        {"goods delete", [&] { return DeleteGoods("1", kNoRights, reason, Inv()); }},
+        {"opening stock",
+         [&] {
+             return SaveGoodsOpeningBalance(ctx, "1", Quantity(), Amount::FromText(u"1"), kNoRights, reason,
+                                            Inv());
+         }},
+        {"cost sheet", [&] { return DeleteCostSheetWithRight(3, kNoRights, reason, Inv()); }},
+    };
+    for (const auto &c : cases) {
+        reason.clear();
+        EXPECT_FALSE(c.change()) << c.what;
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("您没有"))) << c.what;
+    }
+    EXPECT_EQ(
+        Count("Select (Select Count(*) From MoneyDir)&(Select Count(*) From GdLib)&(Select Count(*) From "
+              "CH)&(Select Count(*) From P3)&(Select Count(*) From SysCsTab Where CS=6)"),
+        "11101");
+    QStringList codes, names;
+    GetInventoryRights(codes, names);
+    EXPECT_EQ(codes.join(u' '), "0701 0702 0703 0705 0801");
+    EXPECT_EQ(names.size(), codes.size());
+}
+
+TEST_F(MasterDataTest, DeletionAsksFirstAndKeepsUsedRecords) {
+    m_inv->AddWarehouse("01", "用过");
+    m_inv->AddWarehouse("02", "空库");
+    AddStockRow("01", "1", QVariant(), 1, 1);
+    const auto deleteOne = [this](const QString &code, QString &why) {
+        return DeleteWarehouse(code, kClerk, why, Inv());
+    };
+    QString reason;
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        EXPECT_TRUE(DeleteAfterConfirmation({"01", "02"}, kClerk, inv_rights::kWarehouses, deleteOne, reason)
+                        .isEmpty());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除吗？")});
+    }
+    {
+        // Without the right nothing is asked.
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(
+            DeleteAfterConfirmation({"02"}, kNoRights, inv_rights::kWarehouses, deleteOne, reason).isEmpty());
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    EXPECT_EQ(DeleteAfterConfirmation({"01", "02"}, kClerk, inv_rights::kWarehouses, deleteOne, reason),
+              QStringList{"02"});
+    EXPECT_EQ(reason, QStringLiteral("01：该代码对应的仓库本年度内已发生业务或有余额，不能删除！"));
+    EXPECT_EQ(Count("Select KNO From GdLib"), "01");
+}
+
+TEST_F(MasterDataTest, PasteFromAnotherFileCopiesNamesWithQuotesAndNeverDeletesThere) {
+    QTemporaryDir otherDir;
+    TestInventoryFile other(otherDir.path(), 2026);
+    other.AddWarehouse("07", "O'Neil 仓");
+    other.AddWarehouse("08", "二号'库");
+    other.Db().Execute(
+        QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values(?,?,1,'0',0,17)"),
+        {"5", "It's 类"}, platform::dbFailOnError);
+    other.Db().Execute(
+        QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values(?,?,2,'1',3,17)"),
+        {"5-2", "O'Brien 牌"}, platform::dbFailOnError);
+    QString reason;
+    // A cut there is a copy here: the codes follow on from 01 and the other file keeps its rows.
+    EXPECT_EQ(PasteWarehouses({"07", "08"}, other.Path(), true, kClerk, reason, Inv()),
+              QStringList({"01", "02"}));
+    EXPECT_EQ(Count("Select NA From GdLib Where KNO='01'"), QStringLiteral("O'Neil 仓"));
+    EXPECT_EQ(other.Text("Select Count(*) From GdLib"), "2");
+
+    AddGoods("1", "类", true);
+    const QString code = PasteGoods("5", other.Path(), "1", kClerk, reason, Inv());
+    ASSERT_EQ(code, "1-1") << reason.toStdString();
+    EXPECT_EQ(Count("Select NA From CH Where KNO='1-1-2'"), QStringLiteral("O'Brien 牌"));
+    EXPECT_EQ(other.Text("Select Count(*) From CH"), "2");
+    // Only into a class group.
+    AddGoods("2", "件", false);
+    EXPECT_TRUE(PasteGoods("5", other.Path(), "2", kClerk, reason, Inv()).isEmpty());
+}
+
+} // namespace
