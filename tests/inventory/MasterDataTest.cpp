@@ -8,6 +8,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/YearFileFixture.h"
+
+#include <QDir>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -288,6 +291,22 @@ TEST_F(MasterDataTest, PasteFromAnotherFileCopiesNamesWithQuotesAndNeverDeletesT
     // Only into a class group.
     AddGoods("2", "件", false);
     EXPECT_TRUE(PasteGoods("5", other.Path(), "2", kClerk, reason, Inv()).isEmpty());
+}
+
+TEST_F(MasterDataTest, LinkedAccountingFileIsFoundWithTheFilesOwnSettings) {
+    // The inventory file names its accounting file in a sub-folder with its own extension; the
+    // default pattern (beside it, *.CWD) would find nothing.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("acc"));
+    {
+        platform::Database acc;
+        CreateYearFileAt(acc, m_dir.filePath("acc/2026.hsd"), 2026);
+        for (const char *sql : {"Create Table Subt (KNO CHAR(25))", "Create Table CerDir (CER CHAR(10))"})
+            acc.Execute(QString::fromLatin1(sql), platform::dbFailOnError);
+    }
+    EXPECT_EQ(LinkedAccountingYearStart(Inv(), 2026, "102"), "");
+    m_inv->SetParameter(0, 0, QString(), "acc/*.hsd");
+    EXPECT_EQ(LinkedAccountingYearStart(Inv(), 2026, "102"), "20260101");
+    EXPECT_EQ(LinkedAccountingYearStart(Inv(), 2025, "102"), "");
 }
 
 } // namespace
