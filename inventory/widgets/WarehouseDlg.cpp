@@ -1,0 +1,221 @@
+// The warehouse dialog and its edit dialog; see the header.
+#include "inventory/widgets/WarehouseDlg.h"
+
+#include "platform/db/Database.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+void Warn(const QString &text, QWidget *parent) {
+    if (!text.isEmpty())
+        platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
+}
+} // namespace
+
+CWarehouseListCtrl::CWarehouseListCtrl(platform::Database &inv, const CInvOperator &op, int mode,
+                                       QWidget *parent)
+    : CTqListCtrl(parent), m_inv(inv), m_op(op), m_nMode(mode) {}
+
+void CWarehouseListCtrl::Reload() {
+    clear();
+    m_rows.clear();
+    LoadWarehouses(m_rows, m_inv);
+    QList<QStringList> rows;
+    for (const CWarehouseRecord &r : m_rows)
+        rows << (QStringList{r.code, r.name} + r.extras);
+    AppendItems(rows, 0);
+}
+
+QString CWarehouseListCtrl::GetDatabasePath() {
+    return m_inv.GetName();
+}
+
+bool CWarehouseListCtrl::IsCommandAllowed(int id) {
+    switch (id) {
+    case ListCmd::New:
+    case ListCmd::Modify:
+    case ListCmd::Delete:
+    case ListCmd::Cut:
+    case ListCmd::Paste:
+        if (!m_op.HasRight(inv_rights::kWarehouses))
+            return false;
+        break;
+    default:
+        break;
+    }
+    return CTqListCtrl::IsCommandAllowed(id);
+}
+
+void CWarehouseListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([this, id] { CTqListCtrl::OnCommand(id); });
+}
+
+void CWarehouseListCtrl::OnOpenItem() {
+    if (m_nMode == 1) {
+        QList<int> rows;
+        GetSelectedIndices(rows);
+        if (rows.size() == 1 && m_onPick)
+            m_onPick();
+        return;
+    }
+    OnModifyItem();
+}
+
+void CWarehouseListCtrl::OnNewItem() {
+    platform::GuardDbErrors([this] {
+        const QString code = ProposeWarehouseCode(m_inv);
+        CWarehouseRecord r{code, QString(), QStringList()};
+        for (int i = 0; i < m_captions.size(); ++i)
+            r.extras << QString();
+        CWarehouseEditDlg dlg(m_inv, m_op, r, m_captions, true, window());
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return;
+        Reload();
+        clearSelection();
+        SelectItemByText(dlg.m_record.code, false);
+    });
+}
+
+void CWarehouseListCtrl::OnModifyItem() {
+    platform::GuardDbErrors([this] {
+        QList<int> rows;
+        GetSelectedIndices(rows);
+        if (rows.size() != 1 || rows.first() >= m_rows.size() || !m_op.HasRight(inv_rights::kWarehouses))
+            return;
+        CWarehouseEditDlg dlg(m_inv, m_op, m_rows.at(rows.first()), m_captions, false, window());
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return;
+        Reload();
+        clearSelection();
+        SelectItemByText(dlg.m_record.code, false);
+    });
+}
+
+void CWarehouseListCtrl::OnDeleteItems() {
+    platform::GuardDbErrors([this] {
+        QStringList keys;
+        if (GetSelectedKeys(keys) <= 0)
+            return;
+        QString reason;
+        const QStringList deleted = DeleteAfterConfirmation(
+            keys, m_op, inv_rights::kWarehouses,
+            [this](const QString &code, QString &why) { return DeleteWarehouse(code, m_op, why, m_inv); },
+            reason);
+        Warn(reason, this);
+        if (!deleted.isEmpty())
+            Reload();
+    });
+}
+
+void CWarehouseListCtrl::PasteItems() {
+    platform::GuardDbErrors([this] {
+        QStringList keys;
+        bool isCut = false;
+        if (GetClipboardItems(keys, isCut) <= 0)
+            return;
+        QString reason;
+        const QStringList written = PasteWarehouses(keys, m_strPasteSource, isCut, m_op, reason, m_inv);
+        Warn(reason, this);
+        Reload();
+        clearSelection();
+        SelectItems(written);
+    });
+}
+
+CWarehouseEditDlg::CWarehouseEditDlg(platform::Database &inv, const CInvOperator &op,
+                                     const CWarehouseRecord &record, const QStringList &captions, bool isNew,
+                                     QWidget *parent)
+    : CTqDlg(915, parent), m_record(record), m_inv(inv), m_op(op), m_old(record), m_bNew(isNew) {
+    setWindowTitle(isNew ? QStringLiteral("新增仓库") : QStringLiteral("修改仓库属性"));
+    m_code = new QLineEdit(record.code, this);
+    m_code->setMaxLength(2);
+    m_name = new QLineEdit(record.name, this);
+    m_name->setMaxLength(50);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("仓库代码"), m_code);
+    form->addRow(QStringLiteral("仓库名称"), m_name);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *edit = new QLineEdit(record.extras.value(i), this);
+        edit->setMaxLength(50);
+        form->addRow(captions.at(i), edit);
+        m_extras << edit;
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetOkButton(buttons->button(QDialogButtonBox::Ok));
+    connect(buttons, &QDialogButtonBox::rejected, this, &CWarehouseEditDlg::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+bool CWarehouseEditDlg::CommitData() {
+    CWarehouseRecord r{m_code->text(), m_name->text().trimmed(), {}};
+    for (QLineEdit *e : m_extras)
+        r.extras << e->text().trimmed();
+    QString reason;
+    const bool ok =
+        m_bNew ? InsertWarehouse(r, m_op, reason, m_inv) : UpdateWarehouse(m_old, r, m_op, reason, m_inv);
+    if (!ok) {
+        Warn(reason, this);
+        (reason.contains(QStringLiteral("名称")) ? m_name : m_code)->setFocus();
+        return false;
+    }
+    NormaliseWarehouseCode(r.code);
+    m_code->setText(r.code);
+    m_record = r;
+    return true;
+}
+
+CWarehouseDlg::CWarehouseDlg(platform::Database &inv, const CInvOperator &op, const QString &code, int mode,
+                             QWidget *parent)
+    : CTqDlg(916, parent), m_strCode(code), m_nMode(mode) {
+    m_bEnterMovesFocus = false;
+    setWindowTitle(QStringLiteral("仓库"));
+    m_list = new CWarehouseListCtrl(inv, op, mode, this);
+    m_list->m_onPick = [this] { OnOK(); };
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetOkButton(buttons->button(QDialogButtonBox::Ok));
+    connect(buttons, &QDialogButtonBox::rejected, this, &CWarehouseDlg::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
+    resize(520, 380);
+}
+
+void CWarehouseDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_list->InitList();
+    m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
+    platform::GuardDbErrors([this] { WarehouseExtraCaptions(m_list->m_captions, m_list->m_inv); });
+    QList<int> widths = {50, 200};
+    QStringList titles = {QStringLiteral("代码"), QStringLiteral("仓库名称")};
+    for (const QString &c : m_list->m_captions) {
+        widths << 100;
+        titles << c;
+    }
+    m_list->InsertColumns(widths, titles);
+    platform::GuardDbErrors([this] { m_list->Reload(); });
+    if (!m_strCode.isEmpty())
+        m_list->SelectItemByText(m_strCode, false);
+}
+
+bool CWarehouseDlg::CommitData() {
+    if (m_nMode != 1) {
+        m_list->OnModifyItem();
+        return false;
+    }
+    QList<int> rows;
+    m_list->GetSelectedIndices(rows);
+    if (rows.size() != 1)
+        return false;
+    m_strCode = m_list->m_rows.value(rows.first()).code;
+    return true;
+}

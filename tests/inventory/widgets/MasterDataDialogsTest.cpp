@@ -1,0 +1,116 @@
+// The master-data dialogs of the inventory file driven as an operator drives them: a series of
+// new cash accounts, a warehouse entered and deleted after the question, and the change
+// commands switched off without the right.
+#include "inventory/widgets/CashAccountDlg.h"
+#include "inventory/widgets/WarehouseDlg.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/support/InventoryFile.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const CInvOperator kClerk{QStringLiteral("102"), QStringLiteral("0701 0702 0705 0801 ")};
+const CInvOperator kReader{QStringLiteral("103"), QString()};
+
+class MasterDataDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026); }
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestInventoryFile> m_inv;
+};
+
+TEST_F(MasterDataDialogsTest, NewCashAccountsFollowOneAnotherUntilCancelled) {
+    m_inv->AddCashAccount("0001", "现金");
+    CCashAccountDlg dlg(m_inv->Db(), kClerk, QString(), false);
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &accounts = static_cast<CCashAccountDlg &>(d);
+            accounts.m_list->OnCommand(ListCmd::New);
+            accounts.reject();
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CCashAccountEditDlg &>(d);
+            EXPECT_EQ(edit.m_code->text(), "0002");
+            EXPECT_EQ(edit.m_name->text(), QStringLiteral("现金")); // the last row's name proposed
+            edit.m_code->setText("7");
+            edit.m_name->setText(QStringLiteral("工商银行"));
+            edit.accept();
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CCashAccountEditDlg &>(d);
+            EXPECT_EQ(edit.m_code->text(), "0008");
+            EXPECT_EQ(edit.m_name->text(), QStringLiteral("工商银行"));
+            edit.m_name->setText(QStringLiteral("农业银行"));
+            edit.accept();
+        })
+        .Reject();
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(m_inv->Text("Select NA From MoneyDir Where KNO='0007'"), QStringLiteral("工商银行"));
+    EXPECT_EQ(m_inv->Text("Select NA From MoneyDir Where KNO='0008'"), QStringLiteral("农业银行"));
+}
+
+TEST_F(MasterDataDialogsTest, WarehouseIsEnteredAndDeletedOnlyAfterTheQuestion) {
+    CWarehouseDlg dlg(m_inv->Db(), kClerk, QString(), 0);
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
+    dialogs
+        .Then([](QDialog &d) {
+            auto &warehouses = static_cast<CWarehouseDlg &>(d);
+            warehouses.m_list->OnCommand(ListCmd::New);
+            ASSERT_EQ(warehouses.m_list->GetItemCount(), 1);
+            EXPECT_EQ(warehouses.m_list->GetItemText(0, 1), QStringLiteral("O'Neil 原料库"));
+            warehouses.m_list->SelectItemByText("01", false);
+            warehouses.m_list->OnCommand(ListCmd::Delete); // answered No
+            EXPECT_EQ(warehouses.m_list->GetItemCount(), 1);
+            warehouses.m_list->OnCommand(ListCmd::Delete); // answered Yes
+            EXPECT_EQ(warehouses.m_list->GetItemCount(), 0);
+            warehouses.reject();
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CWarehouseEditDlg &>(d);
+            EXPECT_EQ(edit.m_code->text(), "01");
+            edit.m_name->setText(QStringLiteral("O'Neil 原料库"));
+            edit.accept();
+        });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("真的要删除吗？"), QStringLiteral("真的要删除吗？")}));
+    EXPECT_EQ(m_inv->Text("Select Count(*) From GdLib"), "0");
+}
+
+TEST_F(MasterDataDialogsTest, ChangeCommandsNeedTheRight) {
+    m_inv->AddCashAccount("0001", "现金");
+    m_inv->AddWarehouse("01", "库");
+    CCashAccountDlg accounts(m_inv->Db(), kReader, "0001", true);
+    CWarehouseDlg warehouses(m_inv->Db(), kReader, "01", 1);
+    platform::ScriptedDialogs dialogs;
+    const auto check = [](CTqListCtrl *list) {
+        for (int id : {int(ListCmd::New), int(ListCmd::Modify), int(ListCmd::Delete), int(ListCmd::Paste)})
+            EXPECT_FALSE(list->IsCommandEnabled(id)) << id;
+        EXPECT_TRUE(list->IsCommandEnabled(ListCmd::Open));
+    };
+    dialogs
+        .Then([&](QDialog &d) {
+            check(static_cast<CCashAccountDlg &>(d).m_list);
+            QTest::keyClick(static_cast<CCashAccountDlg &>(d).m_list, Qt::Key_Return);
+        })
+        .Then([&](QDialog &d) {
+            check(static_cast<CWarehouseDlg &>(d).m_list);
+            QTest::keyClick(static_cast<CWarehouseDlg &>(d).m_list, Qt::Key_Return);
+        });
+    // Picking still works.
+    EXPECT_EQ(platform::RunModalDialog(accounts), platform::IDOK);
+    EXPECT_EQ(accounts.m_strCode, "0001");
+    EXPECT_EQ(platform::RunModalDialog(warehouses), platform::IDOK);
+    EXPECT_EQ(warehouses.m_strCode, "01");
+}
+
+} // namespace
