@@ -2,6 +2,7 @@
 // new cash accounts, a warehouse entered and deleted after the question, and the change
 // commands switched off without the right.
 #include "inventory/widgets/CashAccountDlg.h"
+#include "inventory/widgets/GoodsDlg.h"
 #include "inventory/widgets/WarehouseDlg.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/InventoryFile.h"
@@ -111,6 +112,71 @@ TEST_F(MasterDataDialogsTest, ChangeCommandsNeedTheRight) {
     EXPECT_EQ(accounts.m_strCode, "0001");
     EXPECT_EQ(platform::RunModalDialog(warehouses), platform::IDOK);
     EXPECT_EQ(warehouses.m_strCode, "01");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MasterDataDialogsTest, GoodsAndTheirOpeningStockAreEnteredThroughTheDialogs) {
+    m_inv->AddWarehouse("01", "原料库");
+    const auto edit = [](const QString &name) {
+        return [name](QDialog &d) {
+            auto &e = static_cast<CGoodsEditDlg &>(d);
+            e.m_name->setText(name);
+            e.accept();
+        };
+    };
+    {
+        CGoodsDlg dlg(m_inv->Db(), kClerk, 0, QString(), QString(), false);
+        platform::ScriptedDialogs dialogs;
+        dialogs
+            .Then([](QDialog &d) {
+                auto &goods = static_cast<CGoodsDlg &>(d);
+                goods.m_list->OnCommand(ListCmd::New); // a class group, then cancel the series
+                goods.Enter("1");
+                goods.m_list->OnCommand(44218); // two goods items, then cancel
+                EXPECT_EQ(goods.m_list->GetItemCount(), 2);
+                goods.m_search->setText(QStringLiteral("钢"));
+                EXPECT_EQ(goods.m_list->GetItemCount(), 2);
+                EXPECT_FALSE(goods.m_list->IsCommandEnabled(ListCmd::Delete)); // not while searching
+                goods.reject();
+            })
+            .Then(edit(QStringLiteral("原料")))
+            .Reject()
+            .Then(edit(QStringLiteral("圆钢 O'Brien")))
+            .Then(edit(QStringLiteral("方钢")))
+            .Reject();
+        platform::RunModalDialog(dlg);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+    }
+    EXPECT_EQ(m_inv->Text("Select NA From CH Where KNO='1-1' And ISGOODS='1'"),
+              QStringLiteral("圆钢 O'Brien"));
+    EXPECT_EQ(m_inv->Text("Select NA From CH Where KNO='1-2'"), QStringLiteral("方钢"));
+
+    CGoodsDlg dlg(m_inv->Db(), kClerk, 0, "1-1", "01", true);
+    dlg.SetBalanceContext({"20260101", "", false});
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &goods = static_cast<CGoodsDlg &>(d);
+            goods.m_list->OnCommand(ListCmd::Modify);
+            EXPECT_EQ(goods.m_list->GetItemText(0, 3), "2.50");
+            goods.Back();
+            EXPECT_EQ(goods.m_list->GetItemText(0, 4), "10.00"); // the class group's sum
+            goods.reject();
+        })
+        .Then([](QDialog &d) {
+            auto &e = static_cast<CGoodsEditDlg &>(d);
+            e.m_quantity->setText("4");
+            e.m_amount->setText("10");
+            emit e.m_amount->editingFinished();
+            EXPECT_EQ(e.m_price->text(), "2.5000");
+            e.accept();
+        });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(m_inv->Text("Select Nu&'/'&My&'/'&CNo From P3 Where KNo='1-1' And GNo=''"), "4/10/01");
 }
 
 } // namespace

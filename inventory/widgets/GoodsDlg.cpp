@@ -1,0 +1,516 @@
+// The goods dialog and its edit dialog; see the header.
+#include "inventory/widgets/GoodsDlg.h"
+
+#include "app/Money.h"
+#include "platform/db/Database.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kNewGoods = 44218;
+
+void Warn(const QString &text, QWidget *parent) {
+    if (!text.isEmpty())
+        platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
+}
+
+// The unit price of a balance with two to four decimals; empty without a quantity.
+QString PriceText(const CStockBalance &b, int minDecimals) {
+    if (b.quantity.IsZero() || b.amount.IsZero() || b.quantity.Sign() != b.amount.Sign())
+        return QString();
+    std::int64_t units = 0;
+    // cents / ten-thousandths of a unit, as ten-thousandths of a yuan per unit.
+    if (!DivideRoundingHalfAway(__int128(b.amount.Cents()) * 1000000, b.quantity.Units(), units))
+        return QString();
+    return Quantity::FromUnits(units).Format(0, minDecimals, 4).remove(QLatin1Char(','));
+}
+
+QString NumberText(double v, int minDecimals, int maxDecimals) {
+    const QString s = Quantity::FromDouble(v).Format(0, minDecimals, maxDecimals).remove(QLatin1Char(','));
+    return s.trimmed();
+}
+
+} // namespace
+
+bool CGoodsListCtrl::IsCommandAllowed(int id) {
+    return (!m_allowed || m_allowed(id)) && CTqListCtrl::IsCommandAllowed(id);
+}
+
+void CGoodsListCtrl::OnCommand(int id) {
+    if (id == kNewGoods) {
+        if (IsCommandAllowed(id) && m_run)
+            m_run(id);
+        return;
+    }
+    CTqListCtrl::OnCommand(id);
+}
+
+void CGoodsListCtrl::OnNewItem() {
+    if (m_run)
+        m_run(ListCmd::New);
+}
+void CGoodsListCtrl::OnOpenItem() {
+    if (m_run)
+        m_run(ListCmd::Open);
+}
+void CGoodsListCtrl::OnModifyItem() {
+    if (m_run)
+        m_run(ListCmd::Modify);
+}
+void CGoodsListCtrl::OnDeleteItems() {
+    if (m_run)
+        m_run(ListCmd::Delete);
+}
+
+// --- the edit dialog ---
+
+CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, const QString &groupCode,
+                             const QString &code, bool isNew, bool isGoods, QWidget *parent)
+    : CTqDlg(918, parent), m_strCode(code), m_inv(inv), m_op(op), m_strGroup(groupCode), m_bNew(isNew),
+      m_bGoods(isGoods) {
+    setWindowTitle(isNew ? (isGoods ? QStringLiteral("新增存货...") : QStringLiteral("新增类组..."))
+                         : (isGoods ? QStringLiteral("修改存货...") : QStringLiteral("修改类组...")));
+    m_prefix = new QLabel(groupCode.isEmpty() ? QString() : groupCode + QLatin1Char('-'), this);
+    m_code = new QLineEdit(this);
+    m_name = new QLineEdit(this);
+    m_name->setMaxLength(50);
+    m_cost = new QLineEdit(this);
+    m_taxRate = new QLineEdit(this);
+    m_taxRate->setMaxLength(8);
+    m_quantity = new QLineEdit(this);
+    m_price = new QLineEdit(this);
+    m_amount = new QLineEdit(this);
+    for (QLineEdit *e : {m_quantity, m_price, m_amount})
+        e->setMaxLength(16);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(m_prefix);
+    codeRow->addWidget(m_code, 1);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("代码"), codeRow);
+    form->addRow(QStringLiteral("名称"), m_name);
+    form->addRow(QStringLiteral("参考成本"), m_cost);
+    form->addRow(QStringLiteral("税率％"), m_taxRate);
+    QStringList captions;
+    if (isGoods)
+        platform::GuardDbErrors([&] { GoodsExtraCaptions(captions, m_inv); });
+    for (const QString &c : captions) {
+        auto *e = new QLineEdit(this);
+        e->setMaxLength(50);
+        form->addRow(c, e);
+        m_extras << e;
+    }
+    form->addRow(QStringLiteral("期初数量"), m_quantity);
+    form->addRow(QStringLiteral("单价"), m_price);
+    form->addRow(QStringLiteral("期初金额"), m_amount);
+    if (!isGoods) {
+        m_cost->setEnabled(false);
+        m_cost->hide();
+        form->labelForField(m_cost)->hide();
+    }
+    for (QLineEdit *e : {m_quantity, m_price, m_amount})
+        e->setEnabled(false);
+    connect(m_quantity, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputePrice);
+    connect(m_amount, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputePrice);
+    connect(m_price, &QLineEdit::editingFinished, this, &CGoodsEditDlg::RecomputeAmount);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetOkButton(buttons->button(QDialogButtonBox::Ok));
+    connect(buttons, &QDialogButtonBox::rejected, this, &CGoodsEditDlg::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void CGoodsEditDlg::SetWarehouse(const QString &warehouse, const CGoodsBalanceContext &context) {
+    if (!m_bGoods)
+        return;
+    m_strWarehouse = warehouse;
+    m_context = context;
+}
+
+void CGoodsEditDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    platform::GuardDbErrors([this] {
+        CChSubt record;
+        record.Text(CChSubt::KNO) = m_strCode;
+        const bool found = !m_strCode.isEmpty() && record.LoadFirst(&m_inv, CTqData::ExactRecord, false) > 0;
+        const int prefixLength = int(m_prefix->text().size());
+        if (m_bNew) {
+            QString reason;
+            const QString next = ProposeGoodsCode(m_strGroup, reason, m_inv);
+            m_code->setText(next.mid(prefixLength));
+            m_code->setMaxLength(qMax(1, CChSubt::kMaxCodeLength - prefixLength));
+            if (!found)
+                record = CChSubt();
+        } else {
+            m_old = record;
+            m_code->setText(m_strCode.mid(prefixLength));
+            const int longest = record.GetMaxCodeLength(&m_inv);
+            m_code->setMaxLength(qMax(1, CChSubt::kMaxCodeLength - (longest - int(m_code->text().size()))));
+        }
+        m_name->setText(record.Text(CChSubt::NA));
+        m_cost->setText(NumberText(record.m_doubles.value(CChSubt::BEN), 2, 2));
+        m_taxRate->setText(NumberText(record.m_doubles.value(CChSubt::TAXRATE), 2, 4));
+        for (int i = 0; i < m_extras.size(); ++i)
+            m_extras[i]->setText(record.m_texts.value(CChSubt::NT0 + i));
+        const bool warehouseMode = !m_strWarehouse.isEmpty();
+        const bool balances = warehouseMode && m_op.HasRight(inv_rights::kOpeningStock);
+        for (QLineEdit *e : {m_quantity, m_price, m_amount})
+            e->setEnabled(balances);
+        if (!m_op.HasRight(inv_rights::kGoods))
+            for (QLineEdit *e : QList<QLineEdit *>{m_code, m_name, m_cost, m_taxRate} + m_extras)
+                e->setEnabled(false);
+        if (warehouseMode && !m_bNew) {
+            CStockBalance b;
+            LoadGoodsOpeningBalance(m_strWarehouse, m_strCode, b, m_inv);
+            m_quantity->setText(b.quantity.Format(0, 0, 4).remove(QLatin1Char(',')).trimmed());
+            m_price->setText(PriceText(b, 2));
+            m_amount->setText(b.amount.Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
+        }
+    });
+}
+
+void CGoodsEditDlg::RecomputePrice() {
+    const CStockBalance b{Quantity::FromText(m_quantity->text()), Amount::FromText(m_amount->text())};
+    m_price->setText(PriceText(b, 4));
+}
+
+void CGoodsEditDlg::RecomputeAmount() {
+    if (m_price->text().trimmed().isEmpty())
+        return;
+    const Amount amount = Amount::ProductOf(Quantity::FromText(m_price->text()).ToDouble(),
+                                            Quantity::FromText(m_quantity->text()).ToDouble());
+    m_amount->setText(amount.Text());
+}
+
+bool CGoodsEditDlg::CommitData() {
+    bool ok = true;
+    platform::GuardDbErrors([this, &ok] {
+        const QString prefix = m_prefix->text();
+        const QString code = prefix + QString::number(m_code->text().trimmed().toLongLong());
+        QString reason;
+        if (m_op.HasRight(inv_rights::kGoods)) {
+            CChSubt record = m_bNew ? CChSubt() : m_old;
+            record.Text(CChSubt::KNO) = code;
+            record.Text(CChSubt::NA) = m_name->text().trimmed();
+            record.Text(CChSubt::ISGOODS) = m_bGoods ? QStringLiteral("1") : QStringLiteral("0");
+            record.Double(CChSubt::BEN) = m_bGoods ? Amount::FromText(m_cost->text()).ToDouble() : 0.0;
+            record.Double(CChSubt::TAXRATE) = m_taxRate->text().trimmed().toDouble();
+            for (int i = 0; i < m_extras.size(); ++i)
+                record.m_texts[CChSubt::NT0 + i] = m_extras.at(i)->text().trimmed();
+            ok = m_bNew ? InsertGoods(record, m_op, reason, m_inv)
+                        : ModifyGoods(record, m_old, m_op, reason, m_inv);
+            if (!ok) {
+                Warn(reason, this);
+                m_code->setFocus();
+                return;
+            }
+            m_strCode = record.Text(CChSubt::KNO);
+        } else if (m_bNew) {
+            ok = CheckInventoryRight(m_op, inv_rights::kGoods, reason);
+            Warn(reason, this);
+            return;
+        }
+        if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock)) {
+            const COpeningRowContext row{m_strWarehouse, m_context.yearStart, m_context.accountingYearStart,
+                                         m_context.carriedFromLastYear};
+            ok = SaveGoodsOpeningBalance(row, m_strCode, Quantity::FromText(m_quantity->text()),
+                                         Amount::FromText(m_amount->text()), m_op, reason, m_inv);
+            Warn(reason, this);
+        }
+    });
+    return ok;
+}
+
+// --- the goods dialog ---
+
+CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, const QString &startCode,
+                     const QString &warehouseCode, bool warehouseMode, QWidget *parent)
+    : CTqDlg(917, parent), m_strWarehouse(warehouseCode), m_nMode(mode), m_bWarehouseMode(warehouseMode),
+      m_inv(inv), m_op(op) {
+    m_bEnterMovesFocus = false;
+    m_strStart = startCode.endsWith(QLatin1Char('-')) ? startCode.chopped(1) : startCode;
+    setWindowTitle(warehouseMode ? QStringLiteral("存货期初余额") : QStringLiteral("存货"));
+    m_title = new QLabel(this);
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(QStringLiteral("按名称查找"));
+    m_search->setEnabled(!warehouseMode);
+    m_warehouses = new QComboBox(this);
+    m_warehouses->setVisible(warehouseMode);
+    m_list = new CGoodsListCtrl(this);
+    m_list->m_allowed = [this](int id) { return IsAllowed(id); };
+    m_list->m_run = [this](int id) { Run(id); };
+    m_total = new QLabel(this);
+    m_total->setVisible(warehouseMode);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_title, 1);
+    if (warehouseMode)
+        top->addWidget(new QLabel(QStringLiteral("  仓库："), this));
+    top->addWidget(m_warehouses);
+    top->addWidget(m_search);
+    auto *buttons = new QHBoxLayout;
+    const struct {
+        const char16_t *text;
+        int id;
+    } commands[] = {{u"增类组", ListCmd::New},
+                    {u"增存货", kNewGoods},
+                    {u"修改", ListCmd::Modify},
+                    {u"删除", ListCmd::Delete},
+                    {u"进入", ListCmd::Open}};
+    for (const auto &c : commands) {
+        auto *b = new QPushButton(QString::fromUtf16(c.text), this);
+        const int id = c.id;
+        connect(b, &QPushButton::clicked, this, [this, id] {
+            if (IsAllowed(id))
+                Run(id);
+        });
+        b->setEnabled(m_op.HasRight(inv_rights::kGoods) || id == ListCmd::Open);
+        buttons->addWidget(b);
+    }
+    m_back = new QPushButton(QStringLiteral("&X.关闭"), this);
+    connect(m_back, &QPushButton::clicked, this, &CGoodsDlg::Back);
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    SetOkButton(ok);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(m_back);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_total);
+    layout->addLayout(buttons);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this] { platform::GuardDbErrors([this] { FillList(); }); });
+    connect(m_warehouses, &QComboBox::activated, this, [this](int index) {
+        const QString code = m_warehouses->itemText(index).section(QLatin1Char('_'), 0, 0);
+        if (code != m_strWarehouse) {
+            m_strWarehouse = code;
+            platform::GuardDbErrors([this] { FillList(); });
+        }
+    });
+    resize(760, 480);
+}
+
+void CGoodsDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_list->InitList();
+    m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
+    platform::GuardDbErrors([this] {
+        if (m_bWarehouseMode) {
+            m_list->InsertColumns({100, 180, 90, 90, 120},
+                                  {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("数  量"),
+                                   QStringLiteral("单  价"), QStringLiteral("余  额")});
+            CWarehouseArray warehouses;
+            LoadWarehouses(warehouses, m_inv);
+            for (const CWarehouseRecord &w : warehouses)
+                m_warehouses->addItem(w.code + QLatin1Char('_') + w.name);
+            int index = 0;
+            for (int i = 0; i < warehouses.size(); ++i)
+                if (!m_strWarehouse.isEmpty() && warehouses.at(i).code == m_strWarehouse)
+                    index = i;
+            if (!warehouses.isEmpty()) {
+                m_warehouses->setCurrentIndex(index);
+                m_strWarehouse = warehouses.at(index).code;
+            }
+        } else {
+            GoodsExtraCaptions(m_captions, m_inv);
+            QList<int> widths = {90, 180, 50, 90, 70};
+            QStringList titles = {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("属性"),
+                                  QStringLiteral("参考成本"), QStringLiteral("税率％")};
+            for (const QString &c : m_captions) {
+                widths << 90;
+                titles << c;
+            }
+            m_list->InsertColumns(widths, titles);
+        }
+        // The start code: a class group picked in mode 1 opens itself, otherwise its parent opens
+        // with the code selected; an unknown code opens the top level.
+        CChSubt start;
+        start.Text(CChSubt::KNO) = m_strStart;
+        const bool exists = !m_strStart.isEmpty() && start.LoadFirst(&m_inv, CTqData::ExactRecord, false) > 0;
+        m_strCurrent = !exists                              ? QString()
+                       : (m_nMode == 1 && !start.IsGoods()) ? m_strStart
+                                                            : CTqData::ParentCode(m_strStart);
+        FillList();
+        if (!exists || m_list->SelectItemByText(m_strStart, false) < 0)
+            m_list->SelectItemByText(m_list->GetItemText(0, 0), false);
+    });
+}
+
+void CGoodsDlg::FillList() {
+    const QString search = m_search->text().trimmed();
+    if (search.isEmpty()) {
+        CChSubt group;
+        group.Text(CChSubt::KNO) = m_strCurrent;
+        if (!m_strCurrent.isEmpty())
+            group.LoadFirst(&m_inv, CTqData::ExactRecord, false);
+        m_title->setText(m_strCurrent.isEmpty()
+                             ? QString()
+                             : m_strCurrent + QStringLiteral("  ") + group.Text(CChSubt::NA));
+        m_rows = LoadGoodsChildren(m_strCurrent, m_inv);
+    } else {
+        m_title->clear();
+        m_rows = SearchGoods(search, m_inv);
+    }
+    m_back->setText(m_strCurrent.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
+    m_list->clear();
+    if (m_bWarehouseMode) {
+        QList<CGoodsBalanceItem> items;
+        for (const CChSubt &r : m_rows)
+            items.append({r.Text(CChSubt::KNO), !r.IsGoods()});
+        const QList<CStockBalance> balances = SumGoodsOpeningBalances(
+            m_strWarehouse, search.isEmpty() ? m_strCurrent : QString(), items, m_inv);
+        Amount total;
+        QList<QStringList> rows;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const CStockBalance &b = balances.at(i);
+            rows << QStringList{m_rows.at(i).Text(CChSubt::KNO), m_rows.at(i).Text(CChSubt::NA),
+                                b.quantity.Format(0, 0, 4), PriceText(b, 2), b.amount.Format(0, 2, 2)};
+            total += b.amount;
+        }
+        m_list->AppendItems(rows, 0);
+        m_total->setText(QStringLiteral("合计: ") + total.Format(17, 2, 2));
+    } else {
+        m_list->AppendItems(
+            [this](const CTqListCtrl::RowSink &sink) {
+                for (const CChSubt &r : m_rows) {
+                    QStringList row = {r.Text(CChSubt::KNO), r.Text(CChSubt::NA),
+                                       r.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"),
+                                       NumberText(r.m_doubles.value(CChSubt::BEN), 2, 2),
+                                       NumberText(r.m_doubles.value(CChSubt::TAXRATE), 0, 4)};
+                    for (int i = 0; i < m_captions.size(); ++i)
+                        row << r.m_texts.value(CChSubt::NT0 + i);
+                    sink(row);
+                }
+            },
+            0);
+    }
+    if (search.isEmpty())
+        m_list->setFocus();
+}
+
+void CGoodsDlg::Enter(const QString &code) {
+    m_strCurrent = code;
+    platform::GuardDbErrors([this] { FillList(); });
+    m_list->SelectItemByText(m_list->GetItemText(0, 0), false);
+}
+
+void CGoodsDlg::Back() {
+    if (m_strCurrent.isEmpty() || !m_search->text().trimmed().isEmpty()) {
+        reject();
+        return;
+    }
+    const QString was = m_strCurrent;
+    Enter(CTqData::ParentCode(m_strCurrent));
+    m_list->clearSelection();
+    m_list->SelectItemByText(was, false);
+}
+
+bool CGoodsDlg::IsAllowed(int id) {
+    const bool searching = !m_search->text().trimmed().isEmpty();
+    QList<int> selected;
+    m_list->GetSelectedIndices(selected);
+    switch (id) {
+    case ListCmd::New:
+    case kNewGoods:
+    case ListCmd::Delete:
+    case ListCmd::Cut:
+    case ListCmd::Paste:
+        return !searching && m_op.HasRight(inv_rights::kGoods) &&
+               (id != ListCmd::Delete || !selected.isEmpty());
+    case ListCmd::Modify:
+        return !searching && selected.size() == 1 &&
+               (m_op.HasRight(inv_rights::kGoods) ||
+                (m_bWarehouseMode && m_op.HasRight(inv_rights::kOpeningStock)));
+    case ListCmd::Open:
+        return selected.size() == 1;
+    default:
+        return true;
+    }
+}
+
+void CGoodsDlg::Run(int id) {
+    platform::GuardDbErrors([this, id] {
+        const int row = m_list->GetFirstSelectedItem();
+        const CChSubt selected = row >= 0 ? m_rows.value(row) : CChSubt();
+        switch (id) {
+        case ListCmd::New:
+        case kNewGoods:
+            EditItem(selected.Text(CChSubt::KNO), true, id == kNewGoods);
+            break;
+        case ListCmd::Modify:
+            if (row >= 0)
+                EditItem(selected.Text(CChSubt::KNO), false, selected.IsGoods());
+            break;
+        case ListCmd::Delete:
+            DeleteSelected();
+            break;
+        case ListCmd::Open:
+            OnOK();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void CGoodsDlg::EditItem(const QString &code, bool isNew, bool isGoods) {
+    if (!m_op.HasRight(inv_rights::kGoods) && !m_op.HasRight(inv_rights::kOpeningStock))
+        return;
+    for (QString start = code;;) {
+        CGoodsEditDlg dlg(m_inv, m_op, m_strCurrent, start, isNew, isGoods, this);
+        if (m_bWarehouseMode)
+            dlg.SetWarehouse(m_strWarehouse, m_context);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return;
+        FillList();
+        m_list->clearSelection();
+        m_list->SelectItemByText(dlg.m_strCode, false);
+        if (!isNew)
+            return;
+        start = dlg.m_strCode; // a series: the next record starts from the one just written
+    }
+}
+
+void CGoodsDlg::DeleteSelected() {
+    QStringList keys;
+    if (m_list->GetSelectedKeys(keys) <= 0)
+        return;
+    std::reverse(keys.begin(), keys.end());
+    QString reason;
+    const QStringList deleted = DeleteAfterConfirmation(
+        keys, m_op, inv_rights::kGoods,
+        [this](const QString &code, QString &why) { return DeleteGoods(code, m_op, why, m_inv); }, reason);
+    Warn(reason, this);
+    if (!deleted.isEmpty())
+        FillList();
+}
+
+bool CGoodsDlg::CommitData() {
+    QList<int> selected;
+    m_list->GetSelectedIndices(selected);
+    if (selected.size() != 1)
+        return false;
+    const CChSubt row = m_rows.value(selected.first());
+    if (m_bWarehouseMode || m_nMode == 0 || (m_nMode == 1 && !row.IsGoods())) {
+        if (!row.IsGoods() && m_search->text().trimmed().isEmpty())
+            Enter(row.Text(CChSubt::KNO));
+        else if (row.IsGoods() && (m_bWarehouseMode || m_nMode == 0) && IsAllowed(ListCmd::Modify))
+            Run(ListCmd::Modify);
+        return false;
+    }
+    m_strCode = row.Text(CChSubt::KNO);
+    return true;
+}
