@@ -6,6 +6,7 @@
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
 #include "inventory/InvDataSettings.h"
+#include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -234,23 +235,10 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
         return QString();
-    const QFileInfo source(sourcePath);
-    const bool sameFile = source.canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath();
-    platform::Database other;
-    platform::Database *from = &db;
-    if (!sameFile) {
-        try {
-            other.Open(source.absoluteFilePath(), true);
-        } catch (const platform::DbError &) {
-            reason = QStringLiteral("打开数据文件“%1”失败！").arg(source.fileName());
-            return QString();
-        }
-        if (!other.HasTable(QStringLiteral("CH"))) {
-            reason = QStringLiteral("剪贴板中的记录不是来自存货数据文件，不能粘贴！");
-            return QString();
-        }
-        from = &other;
-    }
+    const CInvPasteSource source(sourcePath, db, QStringLiteral("CH"), reason);
+    platform::Database *from = source.Database();
+    if (!from)
+        return QString();
     CChSubt src;
     src.Text(CChSubt::KNO) = sourceCode;
     if (src.LoadFirst(from, CTqData::ExactRecord, false) == 0) {

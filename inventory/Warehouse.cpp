@@ -3,11 +3,10 @@
 
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
+#include "inventory/PasteSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -192,23 +191,11 @@ QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, 
     QStringList written;
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return written;
-    const QFileInfo source(sourcePath);
-    const bool sameFile = source.canonicalFilePath() == QFileInfo(db.GetName()).canonicalFilePath();
-    platform::Database other;
-    platform::Database *from = &db;
-    if (!sameFile) {
-        try {
-            other.Open(source.absoluteFilePath(), true);
-        } catch (const platform::DbError &) {
-            reason = QStringLiteral("打开数据文件“%1”失败！").arg(source.fileName());
-            return written;
-        }
-        if (!other.HasTable(QStringLiteral("GdLib"))) {
-            reason = QStringLiteral("剪贴板中的记录不是来自存货数据文件，不能粘贴！");
-            return written;
-        }
-        from = &other;
-    }
+    const CInvPasteSource source(sourcePath, db, QStringLiteral("GdLib"), reason);
+    platform::Database *from = source.Database();
+    if (!from)
+        return written;
+    const bool sameFile = source.IsSameFile();
     QStringList notes;
     platform::ScopedTransaction t(&db);
     for (const QString &key : keys) {

@@ -1,6 +1,7 @@
 // The cash-account dialog and its edit dialog; see the header.
 #include "inventory/widgets/CashAccountDlg.h"
 
+#include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -12,13 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-void Warn(const QString &text, QWidget *parent) {
-    if (!text.isEmpty())
-        platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
-}
-} // namespace
 
 CCashAccountListCtrl::CCashAccountListCtrl(platform::Database &inv, const CInvOperator &op, bool pick,
                                            QWidget *parent)
@@ -115,7 +109,7 @@ void CCashAccountListCtrl::OnDeleteItems() {
                 return CCashAccountRecord::Delete(code, m_op, why, m_inv);
             },
             reason);
-        Warn(reason, this);
+        WarnRefusal(reason, this);
         if (!deleted.isEmpty())
             Reload();
     });
@@ -154,7 +148,7 @@ bool CCashAccountEditDlg::CommitData() {
     const bool ok = m_bNew ? CCashAccountRecord::Insert(r, m_op, reason, m_inv)
                            : CCashAccountRecord::Update(m_strOldCode, r, m_op, reason, m_inv);
     if (!ok) {
-        Warn(reason, this);
+        WarnRefusal(reason, this);
         (reason.contains(QStringLiteral("名称")) ? m_name : m_code)->setFocus();
         return false;
     }
@@ -167,17 +161,10 @@ bool CCashAccountEditDlg::CommitData() {
 CCashAccountDlg::CCashAccountDlg(platform::Database &inv, const CInvOperator &op, const QString &code,
                                  bool pick, QWidget *parent)
     : CTqDlg(936, parent), m_strCode(code), m_bPick(pick) {
-    m_bEnterMovesFocus = false;
     setWindowTitle(QStringLiteral("结算账户"));
     m_list = new CCashAccountListCtrl(inv, op, pick, this);
     m_list->m_onPick = [this] { OnOK(); };
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetOkButton(buttons->button(QDialogButtonBox::Ok));
-    connect(buttons, &QDialogButtonBox::rejected, this, &CCashAccountDlg::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(buttons);
-    resize(460, 360);
+    LayOutListDialog(this, m_list, 460, 360);
 }
 
 void CCashAccountDlg::OnInitDialog() {

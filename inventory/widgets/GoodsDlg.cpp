@@ -2,6 +2,7 @@
 #include "inventory/widgets/GoodsDlg.h"
 
 #include "app/Money.h"
+#include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -21,11 +22,6 @@
 namespace {
 
 constexpr int kNewGoods = 44218;
-
-void Warn(const QString &text, QWidget *parent) {
-    if (!text.isEmpty())
-        platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
-}
 
 // The unit price of a balance with two to four decimals; empty without a quantity.
 QString PriceText(const CStockBalance &b, int minDecimals) {
@@ -213,14 +209,14 @@ bool CGoodsEditDlg::CommitData() {
             ok = m_bNew ? InsertGoods(record, m_op, reason, m_inv)
                         : ModifyGoods(record, m_old, m_op, reason, m_inv);
             if (!ok) {
-                Warn(reason, this);
+                WarnRefusal(reason, this);
                 m_code->setFocus();
                 return;
             }
             m_strCode = record.Text(CChSubt::KNO);
         } else if (m_bNew) {
             ok = CheckInventoryRight(m_op, inv_rights::kGoods, reason);
-            Warn(reason, this);
+            WarnRefusal(reason, this);
             return;
         }
         if (!m_strWarehouse.isEmpty() && m_op.HasRight(inv_rights::kOpeningStock)) {
@@ -228,7 +224,7 @@ bool CGoodsEditDlg::CommitData() {
                                          m_context.carriedFromLastYear};
             ok = SaveGoodsOpeningBalance(row, m_strCode, Quantity::FromText(m_quantity->text()),
                                          Amount::FromText(m_amount->text()), m_op, reason, m_inv);
-            Warn(reason, this);
+            WarnRefusal(reason, this);
         }
     });
     return ok;
@@ -493,7 +489,7 @@ void CGoodsDlg::DeleteSelected() {
     const QStringList deleted = DeleteAfterConfirmation(
         keys, m_op, inv_rights::kGoods,
         [this](const QString &code, QString &why) { return DeleteGoods(code, m_op, why, m_inv); }, reason);
-    Warn(reason, this);
+    WarnRefusal(reason, this);
     if (!deleted.isEmpty())
         FillList();
 }

@@ -1,6 +1,7 @@
 // The warehouse dialog and its edit dialog; see the header.
 #include "inventory/widgets/WarehouseDlg.h"
 
+#include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -12,13 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-void Warn(const QString &text, QWidget *parent) {
-    if (!text.isEmpty())
-        platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
-}
-} // namespace
 
 CWarehouseListCtrl::CWarehouseListCtrl(platform::Database &inv, const CInvOperator &op, int mode,
                                        QWidget *parent)
@@ -109,7 +103,7 @@ void CWarehouseListCtrl::OnDeleteItems() {
             keys, m_op, inv_rights::kWarehouses,
             [this](const QString &code, QString &why) { return DeleteWarehouse(code, m_op, why, m_inv); },
             reason);
-        Warn(reason, this);
+        WarnRefusal(reason, this);
         if (!deleted.isEmpty())
             Reload();
     });
@@ -123,7 +117,7 @@ void CWarehouseListCtrl::PasteItems() {
             return;
         QString reason;
         const QStringList written = PasteWarehouses(keys, m_strPasteSource, isCut, m_op, reason, m_inv);
-        Warn(reason, this);
+        WarnRefusal(reason, this);
         Reload();
         clearSelection();
         SelectItems(written);
@@ -164,7 +158,7 @@ bool CWarehouseEditDlg::CommitData() {
     const bool ok =
         m_bNew ? InsertWarehouse(r, m_op, reason, m_inv) : UpdateWarehouse(m_old, r, m_op, reason, m_inv);
     if (!ok) {
-        Warn(reason, this);
+        WarnRefusal(reason, this);
         (reason.contains(QStringLiteral("名称")) ? m_name : m_code)->setFocus();
         return false;
     }
@@ -177,17 +171,10 @@ bool CWarehouseEditDlg::CommitData() {
 CWarehouseDlg::CWarehouseDlg(platform::Database &inv, const CInvOperator &op, const QString &code, int mode,
                              QWidget *parent)
     : CTqDlg(916, parent), m_strCode(code), m_nMode(mode) {
-    m_bEnterMovesFocus = false;
     setWindowTitle(QStringLiteral("仓库"));
     m_list = new CWarehouseListCtrl(inv, op, mode, this);
     m_list->m_onPick = [this] { OnOK(); };
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetOkButton(buttons->button(QDialogButtonBox::Ok));
-    connect(buttons, &QDialogButtonBox::rejected, this, &CWarehouseDlg::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(buttons);
-    resize(520, 380);
+    LayOutListDialog(this, m_list, 520, 380);
 }
 
 void CWarehouseDlg::OnInitDialog() {

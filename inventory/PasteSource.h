@@ -1,0 +1,22 @@
+// The file records are pasted from: this inventory file itself, or another inventory file opened
+// read-only (never changed, also when its records were cut there).
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+class CInvPasteSource {
+public:
+    // Opens sourcePath unless it is target's own file; table must exist there. On failure
+    // Database() is null and reason says why.
+    CInvPasteSource(const QString &sourcePath, platform::Database &target, const QString &table,
+                    QString &reason);
+    platform::Database *Database() const { return m_source; }
+    bool IsSameFile() const { return m_bSameFile; }
+
+private:
+    platform::Database m_other;
+    platform::Database *m_source = nullptr;
+    bool m_bSameFile = false;
+};
