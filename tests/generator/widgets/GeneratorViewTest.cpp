@@ -175,6 +175,9 @@ TEST_F(GeneratorViewTest, PickerHandsBackFreeBillsAndItsFilters) {
     ASSERT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
     EXPECT_EQ(dlg.m_strResult, "000001000002");
     EXPECT_EQ(dlg.m_customer->text(), QStringLiteral("01 华东"));
+    // No operator filter: the empty entries stay chosen.
+    EXPECT_EQ(dlg.m_maker->currentIndex(), 0);
+    EXPECT_EQ(dlg.m_keeper->currentIndex(), 0);
     EXPECT_EQ(dlg.Filters().value(1), "03");
     EXPECT_EQ(dlg.Filters().value(4), "01");
 }
