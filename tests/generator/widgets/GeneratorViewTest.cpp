@@ -135,7 +135,7 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
     QStringList got;
     for (const CVoucherLineRecord &l : lines)
         if (!l.KNO.isEmpty())
-            got << QStringLiteral("%1 %2 %3").arg(l.KNO).arg(l.F).arg(l.ExactMY().Text());
+            got << QStringLiteral("%1 %2 %3").arg(l.KNO, QString::number(l.F), l.ExactMY().Text());
     EXPECT_EQ(got, QStringList({"1211 1 180.50", "2121 -1 180.50"}));
     Picture(*view, "generator-voucher-lines.png");
 
