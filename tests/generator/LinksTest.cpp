@@ -136,6 +136,13 @@ TEST_F(LinksTest, NullVoucherIsFreeAndAMissingBillIsMissing) {
     EXPECT_FALSE(m_settings.CheckSourceDocuments(0, "000001", related));
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000009”不存在！"),
                                           QStringLiteral("单据：“000001”已生成凭证！,")}));
+    // A bill another voucher took after the check keeps that voucher, and the operator is told.
+    m_settings.LinkSourceDocuments(0, "000001000002", "03", "0002", related);
+    EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+    EXPECT_EQ(Link("P3", "GNo='000001'"), "03_0001");
+    EXPECT_EQ(Link("GdDir", "GNo='000002'"), "03_0002");
+    EXPECT_EQ(boxes.Texts().value(2),
+              QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证03_0002关联：000001"));
     // The cost slot of a month whose voucher exists.
     m_settings.LinkSourceDocuments(3, "04", "04", "0003", related);
     EXPECT_EQ(InvText("Select '['+CsNa+']' From SysCsTab Where Cs=6 And CsN=4"),
