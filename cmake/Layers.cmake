@@ -16,7 +16,7 @@ set(TQ_LAYERS
     app ui frame forms)
 set(TQ_MODULES accounting books reports admin unified payroll inventory)
 # Modules that make vouchers or read books through the business modules' own classes.
-set(TQ_UPPER_MODULES generator)
+set(TQ_UPPER_MODULES assets generator)
 # The stand-ins that are windows: logic neither includes nor links them.
 set(TQ_WINDOW_STANDINS platform/shell platform/print)
 # Folders on top of the order.
