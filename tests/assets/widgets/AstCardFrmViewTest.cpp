@@ -134,6 +134,7 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
     view->m_editCode->setText("");
     QTest::keyClicks(view->m_editCode, "1501-3");
     EXPECT_EQ(doc->m_card.m_cells[3].m_strText, QStringLiteral("固定资产/车辆"));
+    EXPECT_EQ(doc->m_card.m_cells[11].m_strText.trimmed(), QString()); // no posted value yet
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
     EXPECT_EQ(Stored("uy", "1501-3"), QStringLiteral("8"));
     EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
