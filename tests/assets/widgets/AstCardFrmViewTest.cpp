@@ -180,6 +180,23 @@ TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) 
     EXPECT_TRUE(Stored("KNO", "1501-2").isEmpty());
     ASSERT_EQ(view->m_list->topLevelItemCount(), 1);
     EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+
+    // The workload method takes a workload unit, which the other methods clear and disable.
+    view->m_comboMethod->setCurrentIndex(kWorkload);
+    emit view->m_comboMethod->activated(kWorkload);
+    EXPECT_TRUE(view->m_comboWorkUnit->isEnabled());
+    {
+        platform::ScriptedMessageBoxes refused;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(refused.Texts(), QStringList{"未给出固定资产工作量的计量单位！"});
+        QWidget *focus = view->window()->focusWidget();
+        EXPECT_TRUE(focus == view->m_comboWorkUnit || view->m_comboWorkUnit->isAncestorOf(focus));
+    }
+    view->m_comboWorkUnit->setEditText("小时");
+    view->m_comboMethod->setCurrentIndex(kStraightLine);
+    emit view->m_comboMethod->activated(kStraightLine);
+    EXPECT_FALSE(view->m_comboWorkUnit->isEnabled());
+    EXPECT_TRUE(view->m_comboWorkUnit->currentText().isEmpty());
 }
 
 TEST_F(AstCardFrmViewTest, WithoutTheRightToChangeCardsTheCardIsOnlyShown) {
