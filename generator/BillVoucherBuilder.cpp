@@ -166,7 +166,7 @@ bool CBillVoucherBuilder::FromGoodsBills() {
         int row = 0;
         for (const CGoodsBillLineRecord &l : lines)
             items.append({l.KNo, l.CNo, l.FNo, l.F, l.My, l.Mys, l.Tax,
-                          QStringLiteral("单据%1第%2行").arg(gno).arg(++row)});
+                          QStringLiteral("单据%1第%2行").arg(gno, QString::number(++row))});
     }
     const auto &o = m_invSettings.m_options;
     const auto my = [](const Item &i) { return i.my; };
@@ -201,7 +201,7 @@ bool CBillVoucherBuilder::FromSettlements() {
         int row = 0;
         for (const CSettlementLineRecord &l : lines)
             items.append({l.KNo, QString(), l.FNo, l.F, l.My, Amount(), Amount(),
-                          QStringLiteral("结算单%1第%2行").arg(jno).arg(++row)});
+                          QStringLiteral("结算单%1第%2行").arg(jno, QString::number(++row))});
     }
     const auto my = [](const Item &i) { return i.my; };
     if (Generator() == 7)

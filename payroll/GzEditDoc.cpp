@@ -189,7 +189,8 @@ void CGzEditDoc::FillHeadFootCell(int noteIndex, QString &text, int context) {
     if (note == u"部门")
         text = m_strDepartmentName;
     else if (note == u"工资时间")
-        text = QStringLiteral("%1年%2月").arg(m_pLogin ? m_pLogin->GetYear() : 0).arg(m_choice.month);
+        text = QStringLiteral("%1年%2月")
+                   .arg(QString::number(m_pLogin ? m_pLogin->GetYear() : 0), m_choice.month);
 }
 
 void CGzEditDoc::OnCloseDocument() {
