@@ -172,6 +172,22 @@ TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) 
         EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
     }
     EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("9"));
+    {
+        // Typed under a new code and stored on leaving: the list gains the new card and the
+        // card chosen is shown with its row selected.
+        view->m_editCode->setText("1501-3");
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        Select(view, 0);
+        EXPECT_EQ(Stored("uy", "1501-3"), QStringLiteral("5"));
+        EXPECT_EQ(view->m_list->topLevelItemCount(), 3);
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+        ASSERT_EQ(view->m_list->selectedItems().size(), 1);
+        EXPECT_EQ(view->m_list->selectedItems().first()->text(0), QStringLiteral("1501-1"));
+        Exec("Delete From AST Where KNO='1501-3'");
+        view->Doc()->FillList();
+        view->FillListRows("1501-1");
+    }
+    Select(view, 1);
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
     view->m_list->setFocus();
