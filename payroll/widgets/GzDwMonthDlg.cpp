@@ -43,7 +43,9 @@ CGzDwMonthDlg::CGzDwMonthDlg(platform::Database *db, QWidget *parent)
     m_list.m_pDatabase = db;
     m_list.m_bMultiOpen = true;
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("&D.部门："), this), 0, 0, 1, 3);
+    auto *listLabel = new QLabel(QStringLiteral("&D.部门："), this);
+    listLabel->setBuddy(&m_list);
+    grid->addWidget(listLabel, 0, 0, 1, 3);
     grid->addWidget(&m_list, 1, 0, 1, 3);
     m_comboFormat = new QComboBox(this);
     m_comboFormat->setObjectName(QStringLiteral("1020"));
