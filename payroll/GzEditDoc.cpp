@@ -186,7 +186,8 @@ bool CGzEditDoc::NoteText(const QString &note, QString &text) const {
     if (note == u"部门")
         text = m_strDepartmentName;
     else if (note == u"工资时间")
-        text = QStringLiteral("%1年%2月").arg(m_pLogin ? m_pLogin->GetYear() : 0).arg(m_choice.month);
+        text = QStringLiteral("%1年%2月")
+                   .arg(QString::number(m_pLogin ? m_pLogin->GetYear() : 0), m_choice.month);
     else
         return false;
     return true;

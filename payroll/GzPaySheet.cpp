@@ -286,8 +286,8 @@ bool CGzPaySheet::ComputeFormulaColumns() {
                 QString message;
                 int code = 0, at = 0;
                 eval.GetError(&code, message, &at);
-                platform::ReportError(
-                    QStringLiteral("第%1行“%2”栏的公式出错：%3").arg(r + 1).arg(p.name, message));
+                platform::ReportError(QStringLiteral("第%1行“%2”栏的公式出错：%3")
+                                          .arg(QString::number(r + 1), p.name, message));
                 state->row = nullptr;
                 return false;
             }

@@ -47,16 +47,16 @@ int main(int argc, char **argv) {
         if (k % 2 == 0) {
             const QString dw = QStringLiteral("%1").arg(1 + k % 20, 2, 10, QLatin1Char('0'));
             formulas << Formula{
-                QStringLiteral("gzb(\"%1\",%2,%3)").arg(dw).arg(item).arg(month),
+                QStringLiteral("gzb(\"%1\",%2,%3)").arg(dw, QString::number(item), QString::number(month)),
                 QStringLiteral("Select Sum(Money_Cents(My)) From GzVal Where DW=? And COL=? And TT=?"),
                 {dw, col, tt}};
         } else {
             const QString kno =
                 QStringLiteral("%1").arg(1 + (k * 7) % shape.employees, 4, 10, QLatin1Char('0'));
-            formulas << Formula{
-                QStringLiteral("gzz(\"%1\",\"1:%2\",%3)").arg(kno).arg(shape.items).arg(month),
-                QStringLiteral("Select Sum(Money_Cents(My)) From GzVal Where KNO=? And TT=?"),
-                {kno, tt}};
+            formulas << Formula{QStringLiteral("gzz(\"%1\",\"1:%2\",%3)")
+                                    .arg(kno, QString::number(shape.items), QString::number(month)),
+                                QStringLiteral("Select Sum(Money_Cents(My)) From GzVal Where KNO=? And TT=?"),
+                                {kno, tt}};
         }
     }
     QStringList viaFormula, viaSql;

@@ -284,9 +284,7 @@ TEST_F(GzRecordsTest, CopyMonthTakesEmployeesAndTheValuesMarkedForCopying) {
     QStringList got;
     for (const CGzValRecord &v : values)
         got << QStringLiteral("%1/%2/%3/%4")
-                   .arg(v.m_strCode)
-                   .arg(v.m_nCol)
-                   .arg(v.m_amount.Text(), v.m_strText);
+                   .arg(v.m_strCode, QString::number(v.m_nCol), v.m_amount.Text(), v.m_strText);
     got.sort();
     EXPECT_EQ(got, (QStringList{"0001/1/1000.00/", "0002/5/0.00/01", "0002/9/7.00/"}));
 }
