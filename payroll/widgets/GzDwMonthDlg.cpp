@@ -133,8 +133,7 @@ bool CGzDwMonthDlg::CommitData() {
                     QStringLiteral("%1月的员工表尚未生成，需要从%2月份复制工资信息吗？").arg(month, source),
                     platform::MB_ICONQUESTION))
                 return false;
-            CGzMenRecord::CopyMonth(source, month, m_pDatabase, m_pDatabase);
-            CGzValRecord::CopyMonth(source, month, m_pDatabase, m_pDatabase);
+            CGzMenRecord::CopyMonthWithValues(source, month, m_pDatabase, m_pDatabase);
         }
     }
     for (const QString &dw : chosen)
