@@ -11,6 +11,8 @@
 #include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
 #include "app/TqDataType.h"
+#include "assets/widgets/AstCardFrmView.h"
+#include "assets/widgets/DepreciationVoucherDlg.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/SpecialPrintDlg.h"
 #include "frame/widgets/AppCommandHandlers.h"
@@ -20,6 +22,7 @@
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "payroll/widgets/GzEditView.h"
+#include "generator/widgets/GeneratorCommand.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
@@ -82,6 +85,9 @@ int main(int argc, char *argv[]) {
     InstallAccountingSetupCommands(app);
     // The set-up commands of the accounting and single-entry module menus.
     InstallAccountingCommands(app);
+    // The fixed assets: the depreciation voucher behind 43714.
+    InstallAssetCommands(app);
+    InstallAssetWidgets();
     // The budget code commands of the unified management module menu.
     InstallUnifiedCommands(app);
     RegisterIncomeTableView();
@@ -98,6 +104,8 @@ int main(int argc, char *argv[]) {
     });
     // The account books: their window, their conditions and the vouchers' ledger jump.
     InstallAccountBooks();
+    // Vouchers from the bills of the related inventory file, and their links.
+    InstallVoucherGenerator(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;
