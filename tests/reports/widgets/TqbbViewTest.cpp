@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -456,6 +457,17 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     ASSERT_EQ(bar.m_pZoomCombo->count(), 8);
     EXPECT_EQ(bar.m_pZoomCombo->currentText(), QStringLiteral("100%"));
     EXPECT_EQ(bar.m_pSizeCombo->itemText(5), QStringLiteral("14"));
+    // Each box shows its longest entry whole in its text field, beside the arrow.
+    for (QComboBox *box : {bar.m_pZoomCombo, bar.m_pSizeCombo}) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)))
+                << box->itemText(i).toStdString();
+    }
     // A zoom chosen from the list rescales every pane and counts as a change; the same zoom again
     // changes nothing.
     frame->ApplyZoomEntry(7);
