@@ -362,6 +362,20 @@ TEST(TqbbViewPaintTest, TheCurrentCellInsideASelectedRangeStaysReadable) {
     EXPECT_TRUE(HasDarkPixel(image, b2.adjusted(4, 4, -4, -4)));
 }
 
+// In the sub-table state a cell without a value of its own shows the report's text, current or
+// not, as the print does: a heading cell reads "项目" when the caret is on it.
+TEST(TqbbViewPaintTest, ASubTablesCurrentCellShowsTheReportsText) {
+    ViewOnReport v(6, 4, QSize(640, 320));
+    v.d().SetCellText(0, 0, QStringLiteral("项目"));
+    v.doc.m_nEditState = CTqbbDoc::EditSubTable;
+    const QRect a1 = v.view.LogicalToClient(v.view.GetCellRect(0, 0)).adjusted(4, 4, -4, -4);
+    for (const QPoint current : {QPoint(1, 1), QPoint(0, 0)}) {
+        v.Click(current.x(), current.y());
+        ASSERT_EQ(QPoint(v.d().nCurCol, v.d().nCurRow), current);
+        EXPECT_TRUE(HasDarkPixel(v.view.RenderClient(), a1)) << current.x();
+    }
+}
+
 TEST(TqbbViewCommandsTest, EditAndPrintStates) {
     ViewOnReport v(3, 3);
     struct Case {
