@@ -9,6 +9,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
+#include <QHash>
+#include <QPair>
 #include <algorithm>
 
 using platform::Database;
@@ -49,26 +51,36 @@ VoucherMakeField CheckVoucherMakeInput(QString &year, QString &month, QString &d
 
 void MergeVoucherLines(CVoucherLineArray &lines) {
     // Each line counts as it would be stored (to the cent, to four places), and the sums are
-    // exact: the merged line holds what its parts would have added up to in the books.
-    for (int i = 0; i < lines.size(); ++i) {
-        Amount amount = lines.at(i).ExactMY();
-        Quantity quantity = lines.at(i).ExactNU();
+    // exact: the merged line holds what its parts would have added up to in the books. One pass
+    // with the first line of each subject and side found by key, so that the lines of thousands
+    // of cards merge in linear time.
+    struct Sum {
+        Amount amount;
+        Quantity quantity;
         bool merged = false;
-        for (int j = i + 1; j < lines.size();) {
-            if (lines.at(j).KNO == lines.at(i).KNO && lines.at(j).F == lines.at(i).F) {
-                amount += lines.at(j).ExactMY();
-                quantity += lines.at(j).ExactNU();
-                lines.removeAt(j);
-                merged = true;
-            } else {
-                ++j;
-            }
+    };
+    CVoucherLineArray out;
+    QList<Sum> sums;
+    QHash<QPair<QString, qint32>, qsizetype> first;
+    for (const CVoucherLineRecord &line : std::as_const(lines)) {
+        const auto key = qMakePair(line.KNO, line.F);
+        if (const auto it = first.constFind(key); it != first.cend()) {
+            Sum &sum = sums[*it];
+            sum.amount += line.ExactMY();
+            sum.quantity += line.ExactNU();
+            sum.merged = true;
+            continue;
         }
-        if (merged) {
-            lines[i].MY = amount.ToDouble();
-            lines[i].NU = quantity.ToDouble();
-        }
+        first.insert(key, out.size());
+        out.append(line);
+        sums.append({line.ExactMY(), line.ExactNU()});
     }
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (sums.at(i).merged) {
+            out[i].MY = sums.at(i).amount.ToDouble();
+            out[i].NU = sums.at(i).quantity.ToDouble();
+        }
+    lines = std::move(out);
 }
 
 void OrderVoucherLines(CVoucherLineArray &lines) {

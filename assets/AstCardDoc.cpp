@@ -145,9 +145,7 @@ void CAstCardDoc::SelectCard(const QString &code) {
 }
 
 void CAstCardDoc::RefreshNames() {
-    m_current.fullNameKNO = SubjectFullName(m_current.KNO, *m_pDatabase);
-    m_current.fullNameMO = SubjectFullName(m_current.MO, *m_pDatabase);
-    m_current.fullNameZO = SubjectFullName(m_current.ZO, *m_pDatabase);
+    m_current.LoadBooks(*m_pDatabase);
     BuildCardCells(false);
 }
 

@@ -46,7 +46,7 @@ public:
     void FillList();
     // Shows the card of code (with its books) as current and saved.
     void SelectCard(const QString &code);
-    // The full names of the three codes again, after one was typed.
+    // The full names and balances of the card's codes again, after one was typed.
     void RefreshNames();
     // Deletes the cards after the operator's confirmation; false when nothing was deleted.
     bool DeleteCards(const QStringList &codes);

@@ -204,12 +204,22 @@ bool ComputeMonthDepreciation(const QString &tt, int year, Database &db, QList<C
                 own[row.KNO] += row.my;
     }
 
+    // What the cards sharing a subject may still depreciate together: their values less their
+    // residual values less the subject's whole posted balance, which also holds what earlier
+    // years booked (their own rows of those years are in the earlier year files).
+    QHash<QString, Amount> room;
+    for (const Card &c : all)
+        if (cardsOfMO.value(c.MO) > 1)
+            room[c.MO] += Amount::FromCents(balance.value(c.KNO)) - Amount::FromDouble(c.zy);
+    for (auto it = room.begin(); it != room.end(); ++it)
+        it.value() += Amount::FromCents(balance.value(it.key()));
+
     const int M1 = tt.toInt();
     for (const Card &c : all) {
+        const bool shared = cardsOfMO.value(c.MO) > 1;
         const Amount V = Amount::FromCents(balance.value(c.KNO));
         const Amount R = Amount::FromDouble(c.zy);
-        const Amount A =
-            cardsOfMO.value(c.MO) > 1 ? own.value(c.KNO) : -Amount::FromCents(balance.value(c.MO));
+        const Amount A = shared ? own.value(c.KNO) : -Amount::FromCents(balance.value(c.MO));
         int Y0 = 0, M0 = 0;
         FirstDepreciationMonth(c.BT, Y0, M0);
         double d = 0;
@@ -224,8 +234,13 @@ bool ComputeMonthDepreciation(const QString &tt, int year, Database &db, QList<C
         // Never more than what is left to depreciate.
         if (V - R < D + A)
             D = V - R - A;
-        if (D >= Amount::FromCents(1))
+        if (shared && D > room.value(c.MO))
+            D = room.value(c.MO);
+        if (D >= Amount::FromCents(1)) {
             cards.append({c.KNO, c.MO, c.ZO, D});
+            if (shared)
+                room[c.MO] -= D;
+        }
     }
     return true;
 }

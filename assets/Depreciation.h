@@ -5,8 +5,9 @@
 // half away from zero and never more than what is left to depreciate: the acquisition value less
 // the residual value less the card's accumulated depreciation. A card's accumulated depreciation
 // is the posted balance of its MO subject when no other card shares it; cards that share one MO
-// subject each count only their own depreciation booked by earlier runs (table ASTZJ, one row per
-// card and depreciation voucher), so one card never stops another.
+// subject each count only their own depreciation booked by earlier runs of the year (table ASTZJ,
+// one row per card and depreciation voucher), so one card never stops another, and together they
+// never take more than their values less their residual values less the subject's balance.
 //
 // A month is depreciated once: ASTZJ names the voucher each card's depreciation went into, and a
 // month whose depreciation voucher still exists is refused until that voucher is deleted.

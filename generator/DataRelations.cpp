@@ -242,3 +242,57 @@ bool CPzMakerSettings::CheckRelationCompleteness(int source, int category, Datab
     platform::ReportError(msg);
     return false;
 }
+
+QString CPzMakerSettings::BuildRelatedBalanceQuery(int source, int category, const QString &month,
+                                                   const CDataRelation &relation,
+                                                   QVariantList &values) const {
+    values.clear();
+    if (source != 0 || category < 0 || category > 10)
+        return QString();
+    struct Row {
+        const char *sum, *table, *monthColumn, *extra;
+    };
+    static const Row rows[] = {
+        {"Sum(F*My)", "P3", "TT", ""},
+        {"Sum(F*Mys)", "P3", "TT", " And Yw='1'"},
+        {"-1*Sum(F*My)", "P3", "TT", " And Yw='1'"},
+        {"-1*Sum(F*My)", "P3", "TT", " And Yw='3'"},
+        {"Sum(F*Tax)", "P3", "TT", " And Yw='0'"},
+        {"Sum(F*Tax)", "P3", "TT", " And Yw='1'"},
+        {"Sum(F*My)", "MoneySheet", "JTT", " And Yw='0'"},
+        {"Sum(F*My)", "MoneySheet", "JTT", " And Yw='1'"},
+        {"-1*Sum(F*My)", "MoneySheet", "TT", ""},
+        {"-1*Sum(F*Mys)", "P3", "TT", " And Yw='2'"},
+        {"-1*Sum(F*(Mys-My))", "P3", "TT", " And Yw='2'"},
+    };
+    const Row &r = rows[category];
+    QString sql = QStringLiteral("Select iif(Count(*)>0,%1,0) From %2 Where %3<=? And %3<>''")
+                      .arg(QLatin1String(r.sum), QLatin1String(r.table), QLatin1String(r.monthColumn)) +
+                  QLatin1String(r.extra);
+    values << month;
+    // A code filter covers the code and its descendants.
+    const auto within = [&](const char *column, const QString &code) {
+        if (code.isEmpty())
+            return;
+        sql += QStringLiteral(" And (%1=? Or Left(%1,?)=?)").arg(QLatin1String(column));
+        values << code << int(code.size() + 1) << code + u'-';
+    };
+    const QString k1 = relation.value(1), k2 = relation.value(2);
+    if (category == 0) {
+        if (!k1.isEmpty()) {
+            sql += QStringLiteral(" And CNO=?");
+            values << k1;
+        }
+        within("KNO", k2);
+    } else if (category == 1 || category == 2 || category == 4 || category == 5) {
+        within("KNO", k1);
+    } else if (category == 8) {
+        if (!k1.isEmpty()) {
+            sql += QStringLiteral(" And KNO=?");
+            values << k1;
+        }
+    } else {
+        within("FNO", k1);
+    }
+    return sql;
+}

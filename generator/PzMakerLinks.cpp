@@ -104,7 +104,11 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
     settings.Load(yearDb);
     Database related;
     if (!settings.OpenRelatedDataFile(0, related)) {
-        platform::ReportError(QStringLiteral("打开关联数据文件失败,请删除此凭证后重新生成！"));
+        // Kept recorded: the links are written once the file can be opened again.
+        platform::ReportError(
+            QStringLiteral(
+                "打开关联数据文件失败！尚有%1项凭证与单据的关联未写入，将在下次存盘、删除凭证或登录时补写。")
+                .arg(rows.size()));
         return;
     }
     try {

@@ -221,6 +221,7 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
         return;
     const CWriteBackDef &wb = m_writeBacks.at(m_generators.at(g).writeBack);
     platform::ScopedTransaction transaction(&related);
+    QStringList taken; // documents another voucher took (or that are gone) since the check
     for (int i = 0; i < wb.tables.size(); ++i) {
         const QString &m = wb.monthColumns.at(i), &n = wb.numberColumns.at(i);
         // Documents another voucher took meanwhile keep their voucher.
@@ -234,8 +235,10 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
         }
         const DocumentTable d = DocumentsOf(g);
         for (const QString &piece : SplitSources(sources))
-            related.Execute(set + QStringLiteral(" And Yw=? And %1=?").arg(d.numberColumn),
-                            {tt, cer, tt, cer, d.kind, piece}, platform::dbFailOnError);
+            if (related.Execute(set + QStringLiteral(" And Yw=? And %1=?").arg(d.numberColumn),
+                                {tt, cer, tt, cer, d.kind, piece}, platform::dbFailOnError) < 1 &&
+                i == 0)
+                taken << piece;
     }
     if (IsCostGenerator(g)) {
         CSysCsRecord row;
@@ -252,6 +255,9 @@ void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const 
                         platform::dbFailOnError);
     }
     transaction.Commit();
+    if (!taken.isEmpty())
+        platform::ReportError(QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证%1_%2关联：%3")
+                                  .arg(tt, cer, taken.join(QLatin1Char(' '))));
 }
 
 void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0,

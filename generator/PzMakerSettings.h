@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace platform {
 class Database;
@@ -99,6 +100,11 @@ public:
     bool RelatedItemExists(int source, int category, int key, const QString &code,
                            platform::Database &related);
     bool CheckRelationCompleteness(int source, int category, platform::Database &related);
+    // The statement that sums the related books of one relation up to a business month, for the
+    // related file; values gets what its "?" marks stand for. Empty for a data source other than
+    // 0 or a category above 10.
+    QString BuildRelatedBalanceQuery(int source, int category, const QString &month,
+                                     const CDataRelation &relation, QVariantList &values) const;
 
     int m_nGeneratorInUse = -1;
     QList<CWriteBackDef> m_writeBacks;

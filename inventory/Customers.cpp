@@ -22,38 +22,38 @@ QVariantList SubtreeValues(const QString &code) {
 
 } // namespace
 
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "Select CLAS,Rtrim(YW),Rtrim(KNO),Rtrim(NA),Rtrim(ISGOODS),Rtrim(FNO) From Frd Where YW=?");
+
+CFrd ReadRow(const platform::Recordset &rs) {
+    CFrd f;
+    f.CLAS = int(rs.GetDouble(0));
+    f.YW = rs.GetText(1);
+    f.KNO = rs.GetText(2);
+    f.NA = rs.GetText(3);
+    f.ISGOODS = rs.GetText(4);
+    f.FNO = rs.GetText(5);
+    return f;
+}
+
+} // namespace
+
 bool LoadCustomer(int kind, const QString &code, CFrd &out, platform::Database &inv) {
     platform::Recordset rs(&inv);
-    rs.Open(QStringLiteral("Select CLAS,Rtrim(YW),Rtrim(KNO),Rtrim(NA),Rtrim(ISGOODS),Rtrim(FNO) From Frd "
-                           "Where YW=? And KNO=?"),
-            {KindText(kind), code});
+    rs.Open(kColumns + QStringLiteral(" And KNO=?"), {KindText(kind), code});
     if (rs.IsEOF())
         return false;
-    out.CLAS = int(rs.GetDouble(0));
-    out.YW = rs.GetText(1);
-    out.KNO = rs.GetText(2);
-    out.NA = rs.GetText(3);
-    out.ISGOODS = rs.GetText(4);
-    out.FNO = rs.GetText(5);
+    out = ReadRow(rs);
     return true;
 }
 
 int LoadCustomers(int kind, CFrdArray &out, platform::Database &inv) {
     out.clear();
     platform::Recordset rs(&inv);
-    rs.Open(QStringLiteral("Select CLAS,Rtrim(YW),Rtrim(KNO),Rtrim(NA),Rtrim(ISGOODS),Rtrim(FNO) From Frd "
-                           "Where YW=? Order By KNO"),
-            {KindText(kind)});
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        CFrd f;
-        f.CLAS = int(rs.GetDouble(0));
-        f.YW = rs.GetText(1);
-        f.KNO = rs.GetText(2);
-        f.NA = rs.GetText(3);
-        f.ISGOODS = rs.GetText(4);
-        f.FNO = rs.GetText(5);
-        out.append(f);
-    }
+    for (rs.Open(kColumns + QStringLiteral(" Order By KNO"), {KindText(kind)}); !rs.IsEOF(); rs.MoveNext())
+        out.append(ReadRow(rs));
     return int(out.size());
 }
 

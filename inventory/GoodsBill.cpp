@@ -3,6 +3,8 @@
 
 #include "app/SysCsRecord.h"
 #include "app/TqDbset.h"
+#include "inventory/CostSheet.h"
+#include "inventory/Settlement.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 
@@ -168,4 +170,62 @@ void SetGoodsBillConfirmed(int kind, const QString &gno, const QString &operator
 
 int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv) {
     return CSysCsRecord(&inv).GetCountedList(40 + (((kind % 6) + 6) % 6), out);
+}
+
+bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv) {
+    CGoodsBillRecord b;
+    return LoadGoodsBill(kind, gno, b, inv) && b.Op0 == operatorNo && b.Op1.isEmpty() && b.Op2.isEmpty() &&
+           b.TT.isEmpty() && b.STT.isEmpty();
+}
+
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
+                    platform::Database &inv) {
+    confirm = 1;
+    CGoodsBillRecord b;
+    if (!LoadGoodsBill(kind, gno, b, inv))
+        return false;
+    if (b.Op1.isEmpty())
+        return true;
+    confirm = 0;
+    return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
+}
+
+QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo, int year,
+                             QStringList &refused, platform::Database &inv) {
+    const int k = ((kind % 6) + 6) % 6;
+    QStringList deleted;
+    refused.clear();
+    const int lastCost = GetLastCostSheetMonth(inv);
+    for (const QString &gno : gnos) {
+        platform::ScopedTransaction t(&inv);
+        CGoodsBillRecord b;
+        if (!LoadGoodsBill(k, gno, b, inv) || b.PTT.toInt() <= lastCost ||
+            !CanDeleteBill(k, gno, operatorNo, inv)) {
+            refused << gno;
+            continue;
+        }
+        DeleteGoodsBill(k, gno, inv);
+        DeleteGoodsBillLines(k, gno, inv);
+        if (k == 0 || k == 1)
+            DeleteBillSettlementLines(k, gno, year, inv);
+        t.Commit();
+        deleted << gno;
+    }
+    return deleted;
+}
+
+QStringList ConfirmGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo,
+                              bool lockAfterCost, QStringList &refused, platform::Database &inv) {
+    QStringList changed;
+    refused.clear();
+    for (const QString &gno : gnos) {
+        int confirm = 1;
+        if (CanConfirmBill(kind, gno, operatorNo, lockAfterCost, confirm, inv)) {
+            SetGoodsBillConfirmed(kind, gno, confirm ? operatorNo : QString(), inv);
+            changed << gno;
+        } else {
+            refused << gno;
+        }
+    }
+    return changed;
 }

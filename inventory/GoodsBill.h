@@ -70,3 +70,22 @@ void DeleteGoodsBillLines(int kind, const QString &gno, platform::Database &inv)
 // Header and lines get operatorNo as the confirming operator (empty: cancelled), together.
 void SetGoodsBillConfirmed(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv);
 int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv);
+
+// --- The bill list's maintenance ---
+// Whether operatorNo may delete the bill: it exists, he made it, and it is neither confirmed,
+// processed further nor in a voucher.
+bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv);
+// Whether operatorNo may confirm (confirm 1) or cancel the confirmation (0) of the bill: an
+// unconfirmed bill may be confirmed; a confirmed one may be cancelled only by the operator who
+// confirmed it, while no later step (Op2) is set and, with lockAfterCost (option 0 not 0), no
+// Op3 either.
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
+                    platform::Database &inv);
+// Deletes the bills of gnos that may be deleted and whose month is after the last cost sheet,
+// each with its lines and, for purchase and sales bills, its settlement lines of year, in one
+// transaction per bill. Answers the numbers deleted; refused gets the others.
+QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo, int year,
+                             QStringList &refused, platform::Database &inv);
+// Confirms or cancels each bill CanConfirmBill allows; answers those changed, refused the others.
+QStringList ConfirmGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo,
+                              bool lockAfterCost, QStringList &refused, platform::Database &inv);

@@ -221,8 +221,7 @@ void CGzDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
     const QString month = CGzMenRecord::GetLatestKey(&srcDb).left(2);
     if (month.isEmpty())
         return;
-    CGzMenRecord::CopyMonth(month, QStringLiteral("01"), &srcDb, &newDb);
-    CGzValRecord::CopyMonth(month, QStringLiteral("01"), &srcDb, &newDb);
+    CGzMenRecord::CopyMonthWithValues(month, QStringLiteral("01"), &srcDb, &newDb);
 }
 
 void CGzDataType::GetOperationNames(QList<int> &ids, QStringList &names) {

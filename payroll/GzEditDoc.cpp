@@ -182,15 +182,20 @@ QString CGzEditDoc::GetTextFileName() {
     return Sheet().TextFileName(gridtext::DocumentsFolder(), m_strDepartmentName);
 }
 
-void CGzEditDoc::FillHeadFootCell(int noteIndex, QString &text, int context) {
-    const QString note = m_definition.m_headNotes.value(noteIndex).sNote;
-    if (!context)
-        return;
+bool CGzEditDoc::NoteText(const QString &note, QString &text) const {
     if (note == u"部门")
         text = m_strDepartmentName;
     else if (note == u"工资时间")
         text = QStringLiteral("%1年%2月")
                    .arg(QString::number(m_pLogin ? m_pLogin->GetYear() : 0), m_choice.month);
+    else
+        return false;
+    return true;
+}
+
+void CGzEditDoc::FillHeadFootCell(int noteIndex, QString &text, int context) {
+    if (context)
+        NoteText(m_definition.m_headNotes.value(noteIndex).sNote, text);
 }
 
 void CGzEditDoc::OnCloseDocument() {

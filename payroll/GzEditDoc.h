@@ -48,6 +48,8 @@ public:
     bool CanSaveAs() override { return false; }
     QString GetTextFileName() override;
     void FillHeadFootCell(int noteIndex, QString &text, int context) override;
+    // The text of the notes the sheet fills ("部门", "工资时间"); false for any other note.
+    bool NoteText(const QString &note, QString &text) const;
     void OnCloseDocument() override;
 
     // F5: the formula columns of every row; false when a message stopped it.

@@ -148,8 +148,10 @@ platform::Database *PayrollDatabase(Eval *eval, const QString &fileArg) {
     if (!eval->OpenAccountDatabase(file))
         return nullptr;
     platform::Database *db = eval->GetSelectedDatabase();
-    // Any file a formula names could be opened; only a year file with payroll tables is read.
-    if (!db || !TableExists(db, QStringLiteral("SYSTAB")) || !TableExists(db, QStringLiteral("GzVal"))) {
+    // Any file a formula names could be opened; only a year file with payroll tables is read
+    // (the open year file is one).
+    if (!db || (db != eval->GetYearDb() &&
+                (!TableExists(db, QStringLiteral("SYSTAB")) || !TableExists(db, QStringLiteral("GzVal"))))) {
         eval->SetError(Eval::kErrOpenDatabase);
         return nullptr;
     }

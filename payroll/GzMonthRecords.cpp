@@ -262,16 +262,28 @@ void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, co
 }
 
 int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
-                            Database *target) {
+                            Database *target, QStringList *copiedCodes) {
     QList<CGzMenRecord> employees;
     LoadMonth(fromMonth, QString(), QString(), employees, source);
     ScopedTransaction transaction(target);
     for (CGzMenRecord e : employees) {
         e.m_strMonth = toMonth;
-        e.InsertChecked(target);
+        if (e.InsertChecked(target) && copiedCodes)
+            *copiedCodes << e.m_strCode;
     }
     transaction.Commit();
     return int(employees.size());
+}
+
+int CGzMenRecord::CopyMonthWithValues(const QString &fromMonth, const QString &toMonth, Database *source,
+                                      Database *target) {
+    ScopedTransaction transaction(target);
+    QStringList copied;
+    const int loaded = CopyMonth(fromMonth, toMonth, source, target, &copied);
+    // Pay of an employee who was refused would be counted for nobody on the month's list.
+    CGzValRecord::CopyMonth(fromMonth, toMonth, source, target, &copied);
+    transaction.Commit();
+    return loaded;
 }
 
 int CGzMenRecord::GetCodeLength(Database *db) {
@@ -375,7 +387,7 @@ void CGzValRecord::InsertValues(const QString &month, const QString &fmt, const 
 }
 
 void CGzValRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
-                             Database *target) {
+                             Database *target, const QStringList *employees) {
     QList<CGzDwRecord> departments;
     CGzDwRecord::LoadAll(departments, source);
     ScopedTransaction transaction(target);
@@ -392,7 +404,8 @@ void CGzValRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, D
                 copyFlags.insert(item.Number(), item.m_strCopy);
             // A value whose item no longer exists is copied; one of an item not marked is not.
             values.removeIf([&](const CGzValRecord &v) {
-                return copyFlags.contains(v.m_nCol) && copyFlags.value(v.m_nCol) != u"1";
+                return (copyFlags.contains(v.m_nCol) && copyFlags.value(v.m_nCol) != u"1") ||
+                       (employees && !employees->contains(v.m_strCode));
             });
             InsertValues(toMonth, fmt, values, target);
         }

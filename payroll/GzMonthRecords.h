@@ -48,7 +48,11 @@ public:
     // Inserts the employees of fromMonth of source as toMonth into target (refused ones are
     // told and left out) in one transaction of the target; the number loaded.
     static int CopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database *source,
-                         platform::Database *target);
+                         platform::Database *target, QStringList *copiedCodes = nullptr);
+    // The employees of fromMonth and the values marked for copying of those that were copied,
+    // in one transaction of the target: a failure leaves the target month as it was.
+    static int CopyMonthWithValues(const QString &fromMonth, const QString &toMonth,
+                                   platform::Database *source, platform::Database *target);
     // 1 to 6; 2 when none (or 0) is stored.
     static int GetCodeLength(platform::Database *db);
     // Digits of the largest numeric code, 0 without employees.
@@ -77,8 +81,9 @@ public:
     static void InsertValues(const QString &month, const QString &fmt, const QList<CGzValRecord> &values,
                              platform::Database *db);
     // The values of the items marked for copying, month A of source into month B of target.
+    // With employees, only their values are copied.
     static void CopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database *source,
-                          platform::Database *target);
+                          platform::Database *target, const QStringList *employees = nullptr);
     // 12 × items cells of an employee, items being every item code of the file.
     static void LoadAnnualSheet(const CGzMenRecord &employee, QList<class CGzColRecord> &items,
                                 QStringList &cells, platform::Database *db);

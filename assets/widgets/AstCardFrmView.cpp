@@ -292,10 +292,10 @@ void CAstCardFrmView::ListChanged(const QString &code) {
 void CAstCardFrmView::OnListSelectionChanged() {
     const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     CAstCardDoc *doc = Doc();
-    if (selected.size() != 1 || !doc)
+    if (selected.size() != 1 || !doc || m_bFilling)
         return;
-    if (m_bFilling)
-        return;
+    // The row goes when a save below refills the list; its code stays.
+    const QString code = selected.first()->text(0);
     // Unsaved changes of the card shown before are asked about first; Cancel, or a save that
     // fails its checks, keeps that card.
     QString question;
@@ -304,19 +304,28 @@ void CAstCardFrmView::OnListSelectionChanged() {
             QStringLiteral("固定资产卡片 %1 已修改，保存吗？").arg(doc->m_current.KNO),
             platform::MB_ICONQUESTION);
         if (answer == platform::IDCANCEL || (answer == platform::IDYES && !doc->SaveData(false))) {
-            const int row = int(doc->m_listCodes.indexOf(doc->m_saved.KNO));
-            m_list->blockSignals(true);
-            m_list->clearSelection();
-            if (row >= 0)
-                m_list->setCurrentItem(m_list->topLevelItem(row));
-            m_list->blockSignals(false);
+            SelectRowQuietly(doc->m_saved.KNO);
             return;
         }
     }
-    doc->SelectCard(selected.first()->text(0));
+    doc->SelectCard(code);
     WriteControls();
     EnableControls();
     update();
+    // A save under a new code refilled the list and selected that code's row.
+    SelectRowQuietly(code);
+}
+
+void CAstCardFrmView::SelectRowQuietly(const QString &code) {
+    const int row = int(Doc()->m_listCodes.indexOf(code));
+    QTreeWidgetItem *item = row >= 0 ? m_list->topLevelItem(row) : nullptr;
+    if (item && item->isSelected() && m_list->selectedItems().size() == 1)
+        return;
+    m_list->blockSignals(true);
+    m_list->clearSelection();
+    if (item)
+        m_list->setCurrentItem(item);
+    m_list->blockSignals(false);
 }
 
 void CAstCardFrmView::DeleteSelected() {

@@ -43,6 +43,8 @@ public:
     // The selected rows' cards deleted after the question.
     void DeleteSelected();
     void OnListSelectionChanged();
+    // Selects the row of code (none when the list has no such row) without showing its card.
+    void SelectRowQuietly(const QString &code);
     void OnCodeChanged();
     void OnPick(int buttonId);
     void OnPickGroupSubject();

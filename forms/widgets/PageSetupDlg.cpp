@@ -184,7 +184,8 @@ CPageSetupDlg::CPageSetupDlg(CFormPageSettings &settings, int nFlag, QWidget *pa
     m_pRegions->SetSingleSelection(true);
     m_pRegions->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
     m_pRegions->InitList();
-    m_pRegions->InsertColumns({50, 110, 50, 45, 50, 50, 70},
+    // The region column holds an icon beside a two-character name.
+    m_pRegions->InsertColumns({80, 110, 50, 45, 50, 50, 70},
                               {QStringLiteral("区域"), QStringLiteral("字体"), QStringLiteral("字样"),
                                QStringLiteral("字号"), QStringLiteral("删除线"), QStringLiteral("下划线"),
                                QStringLiteral("颜色")});

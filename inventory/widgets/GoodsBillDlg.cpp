@@ -248,8 +248,9 @@ void CGoodsBillDlg::FillOperatorCombo(QComboBox *combo, const QString &selected)
          rs.MoveNext())
         if (rs.GetText(0) != QLatin1String("101"))
             combo->addItem(rs.GetText(0) + u'_' + rs.GetText(1));
+    // The empty entry stands for no filter (an empty text read back is not a null one).
     for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(selected)) {
+        if (selected.isEmpty() ? i == 0 : combo->itemText(i).startsWith(selected)) {
             combo->setCurrentIndex(i);
             break;
         }

@@ -43,7 +43,9 @@ CGzDwMonthDlg::CGzDwMonthDlg(platform::Database *db, QWidget *parent)
     m_list.m_pDatabase = db;
     m_list.m_bMultiOpen = true;
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("&D.部门："), this), 0, 0, 1, 3);
+    auto *listLabel = new QLabel(QStringLiteral("&D.部门："), this);
+    listLabel->setBuddy(&m_list);
+    grid->addWidget(listLabel, 0, 0, 1, 3);
     grid->addWidget(&m_list, 1, 0, 1, 3);
     m_comboFormat = new QComboBox(this);
     m_comboFormat->setObjectName(QStringLiteral("1020"));
@@ -131,8 +133,7 @@ bool CGzDwMonthDlg::CommitData() {
                     QStringLiteral("%1月的员工表尚未生成，需要从%2月份复制工资信息吗？").arg(month, source),
                     platform::MB_ICONQUESTION))
                 return false;
-            CGzMenRecord::CopyMonth(source, month, m_pDatabase, m_pDatabase);
-            CGzValRecord::CopyMonth(source, month, m_pDatabase, m_pDatabase);
+            CGzMenRecord::CopyMonthWithValues(source, month, m_pDatabase, m_pDatabase);
         }
     }
     for (const QString &dw : chosen)

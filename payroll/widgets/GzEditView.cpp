@@ -21,6 +21,20 @@ CGzEditDoc *CGzEditView::GetSheetDoc() const {
     return dynamic_cast<CGzEditDoc *>(GetTqDoc());
 }
 
+void CGzEditView::DefineLayout() {
+    m_nFormFootLines = 1;
+    CForthView::DefineLayout();
+}
+
+void CGzEditView::FillHeadNote(CFormHeadNote &note) {
+    CGzEditDoc *doc = GetSheetDoc();
+    if (!doc)
+        return;
+    QString text;
+    if (doc->NoteText(note.sNote, text))
+        note.sWords = text;
+}
+
 bool CGzEditView::CanEditCell(int row, int col, const QString &region) {
     CGzEditDoc *doc = GetSheetDoc();
     if (!doc || region != u"TEXT")

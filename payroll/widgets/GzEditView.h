@@ -14,6 +14,10 @@ public:
     explicit CGzEditView(QWidget *parent = nullptr);
 
     CGzEditDoc *GetSheetDoc() const;
+    // One totals line below the rows.
+    void DefineLayout() override;
+    // "部门" the chosen department's name, "工资时间" the year and month.
+    void FillHeadNote(CFormHeadNote &note) override;
     bool CanEditCell(int row, int col, const QString &region) override;
     bool CanAddRows() override { return false; }
     void OnContextMenuBuilt(resources::MenuItem &menu) override;

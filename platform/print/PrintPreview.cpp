@@ -3,6 +3,7 @@
 
 #include "platform/shell/MessageBox.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEngine>
@@ -135,6 +136,7 @@ PrintPreviewWnd::PrintPreviewWnd(Printable &printable, PrinterSelection &selecti
     m_area->setAlignment(Qt::AlignCenter);
     m_view = new PreviewPagesWidget(*this);
     m_area->setWidget(m_view);
+    m_area->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_area, 1);
@@ -184,6 +186,12 @@ QImage PrintPreviewWnd::PageImage(int page, double scale) const {
     p.setClipRect(QRect(0, 0, m_caps.horzRes, m_caps.vertRes));
     p.drawPicture(0, 0, m_pages.at(page - 1));
     return image;
+}
+
+bool PrintPreviewWnd::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_area->viewport() && event->type() == QEvent::Resize)
+        m_view->Relayout();
+    return QDialog::eventFilter(watched, event);
 }
 
 void PrintPreviewWnd::NextPage() {

@@ -70,6 +70,11 @@ public:
 
     void reject() override { EndPreview(EndClosed); }
 
+protected:
+    // The pages are laid out again whenever the scroll area's viewport changes size: the first
+    // layout runs before the window is shown, when the viewport has no size of its own yet.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void UpdateControls();
     friend class PreviewPagesWidget;

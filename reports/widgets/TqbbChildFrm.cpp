@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QSplitter>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 
 namespace {
@@ -262,6 +263,21 @@ void CTqbbChildFrm::InitFormatCombos(CTqbbView *view) {
             zoomBox->addItem(QString::fromLatin1(z));
         size->setCurrentIndex(5);
         zoomBox->setCurrentIndex(3);
+        // The widths the bar was made with hold the entries in some styles only: a box is widened
+        // to show its longest entry whole beside its arrow.
+        for (QComboBox *box : {size, zoomBox}) {
+            int widest = 0;
+            for (int i = 0; i < box->count(); ++i)
+                widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            const int needed = box->style()
+                                   ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                      QSize(widest, box->fontMetrics().height()), box)
+                                   .width();
+            box->setFixedWidth(std::max(box->width(), needed));
+        }
     }
     const int twelve = size->findText(QStringLiteral("12"));
     if (twelve >= 0)

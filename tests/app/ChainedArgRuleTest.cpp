@@ -16,9 +16,9 @@
 namespace {
 
 // The folders of the program (tests build texts from their own fixed data, not from users).
-const char *const kSourceFolders[] = {"platform",  "app",       "ui",    "forms",   "accounting",
-                                      "books",     "reports",   "admin", "unified", "payroll",
-                                      "generator", "resources", "bench"};
+const char *const kSourceFolders[] = {"platform",  "app",     "ui",        "forms",   "accounting",
+                                      "books",     "reports", "admin",     "unified", "payroll",
+                                      "generator", "assets",  "resources", "bench"};
 
 // The source with comments and the insides of text and character literals blanked out, line
 // breaks kept, so that only code is looked at.

@@ -117,6 +117,20 @@ TEST_F(MonthDepreciationTest, TheCapLeavesWhatIsLeftAndSharedSubjectsCountEachCa
     EXPECT_EQ(cards[0].KNO, QStringLiteral("1501-1"));
 }
 
+TEST_F(MonthDepreciationTest, CardsSharingASubjectNeverTogetherExceedWhatIsLeftOnIt) {
+    // Two assets of 1000, residual 100 each, 80 a month; their shared subject brought 1750 of
+    // depreciation from earlier years, of which this year's file knows no card's share.
+    AddPosted("01", "A001", {{"1501-1", 1000}, {"1501-2", 1000}, {"1001", -2000}});
+    Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260101','',0,'期初余额','1502-1',-1,1750,0,'4','01','101','0','0')");
+    AddCard(Card("1501-1", kWorkload, 900, 100, 80, "202412"));
+    AddCard(Card("1501-2", kWorkload, 900, 100, 80, "202412"));
+    const QList<CardDepreciation> cards = Month("02");
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].KNO, QStringLiteral("1501-1"));
+    EXPECT_EQ(cards[0].amount, Amount::FromDouble(50));
+}
+
 TEST_F(MonthDepreciationTest, LinesMergeByTheVoucherAndADecliningCardTooShortStopsTheRun) {
     AddPosted("01", "A001", {{"1501-1", 12000}, {"1501-2", 15000}, {"1001", -27000}});
     AddCard(Card("1501-1", kStraightLine, 5, 0, 1, "202512"));

@@ -136,6 +136,13 @@ TEST_F(LinksTest, NullVoucherIsFreeAndAMissingBillIsMissing) {
     EXPECT_FALSE(m_settings.CheckSourceDocuments(0, "000001", related));
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000009”不存在！"),
                                           QStringLiteral("单据：“000001”已生成凭证！,")}));
+    // A bill another voucher took after the check keeps that voucher, and the operator is told.
+    m_settings.LinkSourceDocuments(0, "000001000002", "03", "0002", related);
+    EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+    EXPECT_EQ(Link("P3", "GNo='000001'"), "03_0001");
+    EXPECT_EQ(Link("GdDir", "GNo='000002'"), "03_0002");
+    EXPECT_EQ(boxes.Texts().value(2),
+              QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证03_0002关联：000001"));
     // The cost slot of a month whose voucher exists.
     m_settings.LinkSourceDocuments(3, "04", "04", "0003", related);
     EXPECT_EQ(InvText("Select '['+CsNa+']' From SysCsTab Where Cs=6 And CsN=4"),
@@ -180,6 +187,31 @@ TEST_F(LinksTest, AFailureBetweenTheTwoFilesIsCompletedNextTime) {
         EXPECT_EQ(links.PendingCount(Db()), 0);
         EXPECT_EQ(Link("GdDir", "GNo='" + gno + "'"), "03_" + cer);
         EXPECT_EQ(Link("P3", "GNo='" + gno + "'"), "03_" + cer);
+    }
+    // Without the related file the change stays recorded until the file is back.
+    {
+        m_inv.reset();
+        QDir dir(File().Folder());
+        ASSERT_TRUE(dir.rename("2026.CHD", "away.CHD"));
+        CPzMakerLinks links;
+        platform::ScopedTransaction t(&Db());
+        links.ClearSourceLinks("1", "03", "0001", Db());
+        t.Commit();
+        platform::ScriptedMessageBoxes boxes;
+        links.ApplyPendingLinks(Db());
+        EXPECT_TRUE(boxes.Texts().value(0).contains("尚有1项")) << boxes.Texts().value(0).toStdString();
+        EXPECT_EQ(links.PendingCount(Db()), 1);
+        ASSERT_TRUE(dir.rename("away.CHD", "2026.CHD"));
+        m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026, "unused.CHD");
+        m_inv->Db().Close();
+        m_inv->Db().Open(File().Folder() + "2026.CHD");
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "_");
+        // Back as it was for the rest of the test.
+        m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0001' Where GNo='000001'",
+                            platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='03',Cer='0001' Where GNo='000001'", platform::dbFailOnError);
     }
     // Moving and clearing run through the same record.
     CPzMakerLinks links;

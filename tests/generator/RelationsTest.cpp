@@ -64,4 +64,41 @@ TEST_F(RelationsTest, CompletenessNamesOverlapsAndUncoveredLowestItems) {
     EXPECT_EQ(boxes.Texts().value(2), QStringLiteral("此项数据关联已定义完备！"));
 }
 
+TEST_F(RelationsTest, RelatedBalancesPerRelation) {
+    using L = TestInventoryFile::Line;
+    m_inv->AddBill(0, "000001", "03", "01-001",
+                   {L{"A", "01-1", 100, 0, 17}, L{"B", "01-1", 40}, L{"A", "011", 5}});
+    m_inv->AddBill(1, "000002", "04", "02", {L{"A", "01-1", 30, 50, 0, -1}});
+    m_inv->AddSettlement(0, "000003", "03", "01-001", {{"1", 60, "000001"}});
+    m_inv->Db().Execute("Update P3 Set TT=PTT", platform::dbFailOnError);
+    m_inv->Db().Execute("Update MoneySheet Set TT=JTT", platform::dbFailOnError);
+    CPzMakerSettings &s = Settings();
+    platform::Database related;
+    ASSERT_TRUE(s.OpenRelatedDataFile(0, related));
+    struct Case {
+        int category;
+        QString month;
+        CDataRelation relation;
+        Amount expected;
+    };
+    const Case cases[] = {
+        {0, "03", {"1211", "A", "01"}, Amount::FromCents(10000)}, // warehouse A, goods 01 and below, not 011
+        {0, "04", {"1211", "", "01"}, Amount::FromCents(11000)},  // both warehouses, less the sale
+        {0, "02", {"1211", "", ""}, Amount()},
+        {1, "04", {"5101", "01"}, Amount::FromCents(-5000)},
+        {4, "12", {"2171", ""}, Amount::FromCents(1700)},
+        {6, "03", {"2121", "01"}, Amount::FromCents(-6000)},
+        {8, "03", {"1001", "1"}, Amount::FromCents(6000)},
+        {0, "03", {"1211", "A' Or ''='", ""}, Amount()},
+    };
+    for (const Case &c : cases) {
+        QVariantList values;
+        const QString sql = s.BuildRelatedBalanceQuery(0, c.category, c.month, c.relation, values);
+        EXPECT_EQ(Amount::FromDouble(QueryDoubleValue(&related, sql, values)), c.expected)
+            << c.category << " " << c.relation.join(',').toStdString();
+    }
+    QVariantList values;
+    EXPECT_TRUE(s.BuildRelatedBalanceQuery(0, 11, "03", {"1", ""}, values).isEmpty());
+}
+
 } // namespace

@@ -234,3 +234,56 @@ TEST_F(InventoryTest, PasteCopiesFromAnotherInventoryFileOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InventoryTest, ConfirmationRules) {
+    using L = TestInventoryFile::Line;
+    struct Case {
+        const char *op1, *op2, *op3;
+        bool lock;
+        const char *operatorNo;
+        bool allowed;
+        int confirm;
+    };
+    const Case cases[] = {
+        {"", "", "", true, "103", true, 1},         // unconfirmed: anyone confirms
+        {"103", "", "", true, "103", true, 0},      // the confirming operator cancels
+        {"103", "", "", true, "104", false, 0},     // nobody else
+        {"103", "105", "", false, "103", false, 0}, // processed further
+        {"103", "", "106", true, "103", false, 0},  // locked after costing
+        {"103", "", "106", false, "103", true, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString gno = QString::number(++n).rightJustified(6, u'0');
+        m_inv->AddBill(1, gno, "03", "01", {L{"1", "01", 10}}, "102", QString::fromLatin1(c.op1));
+        Inv().Execute("Update GdDir Set Op2=?,Op3=? Where GNo=?",
+                      {QString::fromLatin1(c.op2), QString::fromLatin1(c.op3), gno}, platform::dbFailOnError);
+        int confirm = -1;
+        EXPECT_EQ(CanConfirmBill(1, gno, QString::fromLatin1(c.operatorNo), c.lock, confirm, Inv()),
+                  c.allowed)
+            << n;
+        EXPECT_EQ(confirm, c.confirm) << n;
+    }
+}
+
+TEST_F(InventoryTest, DeletingBillsTakesTheirLinesAndSettlementLines) {
+    using L = TestInventoryFile::Line;
+    m_inv->AddBill(0, "000001", "04", "01", {L{"1", "01", 10}, L{"1", "02", 5}});
+    m_inv->AddBill(0, "000002", "04", "01", {L{"1", "01", 10}}, "103");        // another maker
+    m_inv->AddBill(0, "000003", "02", "01", {L{"1", "01", 10}});               // month costed
+    m_inv->AddBill(0, "000004", "04", "01", {L{"1", "01", 10}}, "102", "103"); // confirmed
+    m_inv->AddSettlement(0, "000001", "04", "01", {{"1", 15, "000001"}, {"1", 3, "000004"}});
+    m_inv->AddCostSheet(3, "102");
+    QStringList refused;
+    EXPECT_EQ(
+        DeleteGoodsBills(0, {"000001", "000002", "000003", "000004", "000009"}, "102", 2026, refused, Inv()),
+        QStringList({"000001"}));
+    EXPECT_EQ(refused, QStringList({"000002", "000003", "000004", "000009"}));
+    EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001'"), "0");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet"), "1");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir"), "3");
+}
+
+} // namespace

@@ -58,9 +58,8 @@ protected:
         rs.Open(QStringLiteral("Select TT,KNO,DW,COL,Money_Cents(My),SY From GzVal Order By TT,KNO,COL"));
         for (; !rs.IsEOF(); rs.MoveNext())
             rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
-                        .arg(rs.GetText(0), rs.GetText(1), rs.GetText(2), rs.GetText(3))
-                        .arg(qint64(rs.GetDouble(4)))
-                        .arg(rs.GetText(5));
+                        .arg(rs.GetText(0), rs.GetText(1), rs.GetText(2), rs.GetText(3),
+                             QString::number(qint64(rs.GetDouble(4))), rs.GetText(5));
         return rows.join(u' ');
     }
 };

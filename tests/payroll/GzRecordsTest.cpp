@@ -260,7 +260,7 @@ TEST_F(GzRecordsTest, CodeProposalsNeverWrapAndTheCodeLengthHoldsForAllCodes) {
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9120")), 1);
 }
 
-TEST_F(GzRecordsTest, CopyMonthTakesEmployeesAndTheValuesMarkedForCopying) {
+TEST_F(GzRecordsTest, CopyMonthTakesTheCopiedEmployeesAndTheirValuesMarkedForCopyingWhole) {
     auto *db = &Db();
     AddItem("2", "04", "扣款", 0, "", "0");
     AddItem("2", "05", "备注", 1, "", "1");
@@ -271,9 +271,18 @@ TEST_F(GzRecordsTest, CopyMonthTakesEmployeesAndTheValuesMarkedForCopying) {
     // 0003 in month 02 under another name than in month 06: refused, the others copied.
     AddEmployee("02", "0003", "02", "2", "钱七");
     AddEmployee("06", "0003", "02", "2", "孙八");
+    AddValue("02", "0003", "02", "2", "01", 300); // the refused employee's pay stays behind
+    // A failure while the values are written leaves month 05 as it was, employees included.
+    Db().ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER gz_fail BEFORE INSERT ON GzVal WHEN NEW.COL='05' "
+                                            "BEGIN SELECT RAISE(ABORT,'disk full'); END"));
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_THROW(CGzMenRecord::CopyMonthWithValues("02", "05", db, db), platform::DbError);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where TT='05'")), 0);
+    }
+    Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER gz_fail"));
     platform::ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_EQ(CGzMenRecord::CopyMonth("02", "05", db, db), 3);
-    CGzValRecord::CopyMonth("02", "05", db, db);
+    EXPECT_EQ(CGzMenRecord::CopyMonthWithValues("02", "05", db, db), 3);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("06月份孙八已使用该代码,修改失败!")});
     QList<CGzMenRecord> copied;
     CGzMenRecord::LoadMonth("05", "", "", copied, db);
@@ -284,9 +293,7 @@ TEST_F(GzRecordsTest, CopyMonthTakesEmployeesAndTheValuesMarkedForCopying) {
     QStringList got;
     for (const CGzValRecord &v : values)
         got << QStringLiteral("%1/%2/%3/%4")
-                   .arg(v.m_strCode)
-                   .arg(v.m_nCol)
-                   .arg(v.m_amount.Text(), v.m_strText);
+                   .arg(v.m_strCode, QString::number(v.m_nCol), v.m_amount.Text(), v.m_strText);
     got.sort();
     EXPECT_EQ(got, (QStringList{"0001/1/1000.00/", "0002/5/0.00/01", "0002/9/7.00/"}));
 }

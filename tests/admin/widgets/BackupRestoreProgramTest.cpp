@@ -152,7 +152,11 @@ TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {
         QTreeWidgetItem *chart = dlg.m_list->findItems(QStringLiteral("会计科目"), Qt::MatchExactly).value(0);
         ASSERT_TRUE(chart);
         chart->setSelected(true);
+        d.show();
+        const QSize before = d.size();
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        // The progress and the item names come and go inside the dialog: it keeps its size.
+        EXPECT_EQ(d.size(), before);
         d.reject();
     };
     platform::ScriptedDialogs dialogs;

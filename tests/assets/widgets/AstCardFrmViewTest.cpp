@@ -134,6 +134,7 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
     view->m_editCode->setText("");
     QTest::keyClicks(view->m_editCode, "1501-3");
     EXPECT_EQ(doc->m_card.m_cells[3].m_strText, QStringLiteral("固定资产/车辆"));
+    EXPECT_EQ(doc->m_card.m_cells[11].m_strText.trimmed(), QString()); // no posted value yet
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
     EXPECT_EQ(Stored("uy", "1501-3"), QStringLiteral("8"));
     EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
@@ -171,6 +172,22 @@ TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) 
         EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
     }
     EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("9"));
+    {
+        // Typed under a new code and stored on leaving: the list gains the new card and the
+        // card chosen is shown with its row selected.
+        view->m_editCode->setText("1501-3");
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        Select(view, 0);
+        EXPECT_EQ(Stored("uy", "1501-3"), QStringLiteral("5"));
+        EXPECT_EQ(view->m_list->topLevelItemCount(), 3);
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+        ASSERT_EQ(view->m_list->selectedItems().size(), 1);
+        EXPECT_EQ(view->m_list->selectedItems().first()->text(0), QStringLiteral("1501-1"));
+        Exec("Delete From AST Where KNO='1501-3'");
+        view->Doc()->FillList();
+        view->FillListRows("1501-1");
+    }
+    Select(view, 1);
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
     view->m_list->setFocus();
@@ -179,6 +196,23 @@ TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) 
     EXPECT_TRUE(Stored("KNO", "1501-2").isEmpty());
     ASSERT_EQ(view->m_list->topLevelItemCount(), 1);
     EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+
+    // The workload method takes a workload unit, which the other methods clear and disable.
+    view->m_comboMethod->setCurrentIndex(kWorkload);
+    emit view->m_comboMethod->activated(kWorkload);
+    EXPECT_TRUE(view->m_comboWorkUnit->isEnabled());
+    {
+        platform::ScriptedMessageBoxes refused;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(refused.Texts(), QStringList{"未给出固定资产工作量的计量单位！"});
+        QWidget *focus = view->window()->focusWidget();
+        EXPECT_TRUE(focus == view->m_comboWorkUnit || view->m_comboWorkUnit->isAncestorOf(focus));
+    }
+    view->m_comboWorkUnit->setEditText("小时");
+    view->m_comboMethod->setCurrentIndex(kStraightLine);
+    emit view->m_comboMethod->activated(kStraightLine);
+    EXPECT_FALSE(view->m_comboWorkUnit->isEnabled());
+    EXPECT_TRUE(view->m_comboWorkUnit->currentText().isEmpty());
 }
 
 TEST_F(AstCardFrmViewTest, WithoutTheRightToChangeCardsTheCardIsOnlyShown) {

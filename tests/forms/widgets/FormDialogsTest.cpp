@@ -19,6 +19,7 @@
 #include "tests/support/YearFileFixture.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/FontSetDlg.h"
+#include "ui/widgets/TqListCtrl.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -95,6 +97,17 @@ TEST_F(FormDialogsTest, PageSetupShowsTheLandscapePaperUprightAndOkKeepsIt) {
     EXPECT_EQ(dlg.m_pRegions->GetItemCount(), 4);
     EXPECT_EQ(dlg.m_pRegions->GetItemText(0, 1), "黑体");
     EXPECT_EQ(dlg.m_pRegions->GetItemText(0, 3), "29");
+    // Every column shows its texts whole, the region names beside their icons included.
+    CTqListCtrl *list = dlg.m_pRegions;
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(16, 16);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QModelIndex index = list->model()->index(row, column);
+            EXPECT_GE(list->columnWidth(column), list->itemDelegate()->sizeHint(option, index).width())
+                << row << "," << column << " " << index.data().toString().toStdString();
+        }
 
     // Enter confirms; nothing changed.
     QTest::keyClick(dlg.m_pEdits[pagesetup::Top], Qt::Key_Return);

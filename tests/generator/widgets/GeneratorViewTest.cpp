@@ -135,7 +135,7 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
     QStringList got;
     for (const CVoucherLineRecord &l : lines)
         if (!l.KNO.isEmpty())
-            got << QStringLiteral("%1 %2 %3").arg(l.KNO).arg(l.F).arg(l.ExactMY().Text());
+            got << QStringLiteral("%1 %2 %3").arg(l.KNO, QString::number(l.F), l.ExactMY().Text());
     EXPECT_EQ(got, QStringList({"1211 1 180.50", "2121 -1 180.50"}));
     Picture(*view, "generator-voucher-lines.png");
 
@@ -175,6 +175,9 @@ TEST_F(GeneratorViewTest, PickerHandsBackFreeBillsAndItsFilters) {
     ASSERT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
     EXPECT_EQ(dlg.m_strResult, "000001000002");
     EXPECT_EQ(dlg.m_customer->text(), QStringLiteral("01 华东"));
+    // No operator filter: the empty entries stay chosen.
+    EXPECT_EQ(dlg.m_maker->currentIndex(), 0);
+    EXPECT_EQ(dlg.m_keeper->currentIndex(), 0);
     EXPECT_EQ(dlg.Filters().value(1), "03");
     EXPECT_EQ(dlg.Filters().value(4), "01");
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -243,6 +244,16 @@ TEST_F(ViewPrintTest, PreviewEndsThroughItsHookAndItsPrintButtonUsesOurDialog) {
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->PageCount(), 3);
     EXPECT_TRUE(fake->Documents().isEmpty()); // a preview prints nothing
+    // The page fills the window's height, laid out for the window as shown, not as it was
+    // before its layout ran.
+    QApplication::processEvents();
+    auto *area = preview->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    const QImage pages = area->widget()->grab().toImage();
+    int paper = 0;
+    for (int y = 0; y < pages.height(); ++y)
+        paper += pages.pixelColor(pages.width() / 2, y) == QColor(Qt::white) ? 1 : 0;
+    EXPECT_GE(paper, area->viewport()->height() * 3 / 4) << paper << " of " << area->viewport()->height();
     QTest::mouseClick(preview->NextButton(), Qt::LeftButton);
     EXPECT_EQ(preview->CurrentPage(), 2);
     QTest::mouseClick(preview->TwoPageButton(), Qt::LeftButton);

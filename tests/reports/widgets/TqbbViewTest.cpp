@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -361,6 +362,20 @@ TEST(TqbbViewPaintTest, TheCurrentCellInsideASelectedRangeStaysReadable) {
     EXPECT_TRUE(HasDarkPixel(image, b2.adjusted(4, 4, -4, -4)));
 }
 
+// In the sub-table state a cell without a value of its own shows the report's text, current or
+// not, as the print does: a heading cell reads "项目" when the caret is on it.
+TEST(TqbbViewPaintTest, ASubTablesCurrentCellShowsTheReportsText) {
+    ViewOnReport v(6, 4, QSize(640, 320));
+    v.d().SetCellText(0, 0, QStringLiteral("项目"));
+    v.doc.m_nEditState = CTqbbDoc::EditSubTable;
+    const QRect a1 = v.view.LogicalToClient(v.view.GetCellRect(0, 0)).adjusted(4, 4, -4, -4);
+    for (const QPoint current : {QPoint(1, 1), QPoint(0, 0)}) {
+        v.Click(current.x(), current.y());
+        ASSERT_EQ(QPoint(v.d().nCurCol, v.d().nCurRow), current);
+        EXPECT_TRUE(HasDarkPixel(v.view.RenderClient(), a1)) << current.x();
+    }
+}
+
 TEST(TqbbViewCommandsTest, EditAndPrintStates) {
     ViewOnReport v(3, 3);
     struct Case {
@@ -456,6 +471,17 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     ASSERT_EQ(bar.m_pZoomCombo->count(), 8);
     EXPECT_EQ(bar.m_pZoomCombo->currentText(), QStringLiteral("100%"));
     EXPECT_EQ(bar.m_pSizeCombo->itemText(5), QStringLiteral("14"));
+    // Each box shows its longest entry whole in its text field, beside the arrow.
+    for (QComboBox *box : {bar.m_pZoomCombo, bar.m_pSizeCombo}) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)))
+                << box->itemText(i).toStdString();
+    }
     // A zoom chosen from the list rescales every pane and counts as a change; the same zoom again
     // changes nothing.
     frame->ApplyZoomEntry(7);
