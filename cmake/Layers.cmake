@@ -44,4 +44,4 @@ set(TQ_MUTABLE_GLOBALS
     reports/BbDataType.cpp:g_listModule
     reports/TqbbDocTemplate.cpp:g_windows
     ui/CaculateChild.cpp:g_reportLoader
-    ui/VarSet.cpp:g_moduleVariables)
+)

@@ -10,7 +10,6 @@
 #include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
-#include "app/TqDataType.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/SpecialPrintDlg.h"
 #include "frame/widgets/AppCommandHandlers.h"
@@ -27,7 +26,6 @@
 #include "program/ModuleList.h"
 #include "reports/BbCellTable.h"
 #include "reports/widgets/ReportWindows.h"
-#include "ui/VarSet.h"
 #include "ui/widgets/BusyWaitBox.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
@@ -56,11 +54,6 @@ int main(int argc, char *argv[]) {
     // Report formulas read report files and sub-tables through the report module's tables.
     static CBbReportLoader reportLoader;
     SetReportLoader(&reportLoader);
-    // Formula variables of a module come from its descriptor.
-    CVarSet::SetModuleVariablesHook([](int module, CVarSet *set) {
-        if (CTqDataType *type = FindDataTypeByTab(module))
-            type->GetFormulaVariables(set);
-    });
 
     CTqhsWinApp app;
     app.SetDataTypeFactories(ProductModules());

@@ -40,7 +40,7 @@ void CBbDataType::InitTemplates() {
     // which the module keeps.
     AddDocTemplate(nullptr);
     if (!m_pTemplate)
-        m_pTemplate = std::make_unique<CTqbbDocTemplate>(m_nResourceId);
+        m_pTemplate = std::make_unique<CTqbbDocTemplate>(m_nResourceId, this);
     if (!g_reportTemplate)
         g_reportTemplate = m_pTemplate.get();
     // Last, so that a label the user gave the tab wins.
