@@ -38,10 +38,8 @@ set(TQ_MUTABLE_GLOBALS
     app/FrameworkApp.cpp:g_pTheApp
     accounting/GeneratedLines.cpp:g_sink
     accounting/VoucherRecord.cpp:g_modules
-    accounting/ZwSubt.cpp:g_modules
     forms/TqDocTemplate.cpp:g_pWindows
     reports/BbDataType.cpp:g_reportTemplate
     reports/BbDataType.cpp:g_listModule
     reports/TqbbDocTemplate.cpp:g_windows
-    ui/CaculateChild.cpp:g_reportLoader
 )

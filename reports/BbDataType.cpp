@@ -3,6 +3,7 @@
 
 #include "app/FrameworkApp.h"
 #include "platform/message/MessageService.h"
+#include "reports/BbCellTable.h"
 #include "reports/ReportSchema.h"
 #include "reports/TqbbDoc.h"
 #include "reports/TqbbDocTemplate.h"
@@ -45,6 +46,10 @@ void CBbDataType::InitTemplates() {
         g_reportTemplate = m_pTemplate.get();
     // Last, so that a label the user gave the tab wins.
     CTqDataType::InitTemplates();
+}
+
+ReportCellsPtr CBbDataType::LoadReport(const QString &reference) {
+    return CBbReportLoader().LoadReport(reference);
 }
 
 CTqbbDocTemplate *CBbDataType::GetReportTemplate() {
