@@ -215,7 +215,7 @@ QString NoBusinessMonthsText() {
 }
 
 SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save, QString &message,
-                                         CLogWriter &log) {
+                                         CLogWriter &log, const QList<CTqDataType *> &modules) {
     message.clear();
     const int module = SubjectLogModule(save.nTableFlag);
     QString oldName;
@@ -238,6 +238,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
             }
         } else {
             CZwSubt old(save.nTableFlag);
+            old.SetReferencingModules(modules);
             old.SetCode(save.strGivenCode);
             if (old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
                 message =
@@ -288,8 +289,10 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
     return SubjectSaveResult::Saved;
 }
 
-bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &message, CLogWriter &log) {
+bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &message, CLogWriter &log,
+                   const QList<CTqDataType *> &modules) {
     CZwSubt subject(nTableFlag);
+    subject.SetReferencingModules(modules);
     subject.SetCode(code);
     if (!subject.DeleteRecord(&db)) {
         message = subject.LastMessage();
@@ -300,15 +303,17 @@ bool DeleteSubject(Database &db, int nTableFlag, const QString &code, QString &m
 }
 
 bool PasteSubject(Database &db, Database &source, int nTableFlag, const QString &oldCode, QString &newCode,
-                  bool bMove, QString &message, CLogWriter &log) {
+                  bool bMove, QString &message, CLogWriter &log, const QList<CTqDataType *> &modules) {
     message.clear();
     CZwSubt original(nTableFlag);
+    original.SetReferencingModules(modules);
     original.SetCode(oldCode);
     if (original.LoadFirst(&source, CTqData::ExactRecord, false) == 0) {
         message = QStringLiteral("源对象“") + oldCode + QStringLiteral("”已不存在，不能粘贴！");
         return false;
     }
     CZwSubt target(nTableFlag);
+    target.SetReferencingModules(modules);
     if (bMove) {
         target = original;
         target.SetCode(newCode);

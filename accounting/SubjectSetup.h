@@ -84,20 +84,23 @@ enum class SubjectSaveResult { Saved, Refused, NoBusinessMonths };
 // Writes the subject and its opening balance together or not at all. Refused: message holds
 // the record's refusal. NoBusinessMonths: the calendar has no valid first day of month 1, so
 // the balance cannot be dated; nothing was written. Saved: message is empty, or says which
-// ancestors' own opening rows the balance removed (for the information list).
+// ancestors' own opening rows the balance removed (for the information list). modules, here and
+// below: the running modules, whose tables that keep subject codes follow a changed code and
+// hold back a deletion.
 SubjectSaveResult SaveSubjectWithBalance(platform::Database &db, const CSubjectSave &save, QString &message,
-                                         CLogWriter &log);
+                                         CLogWriter &log, const QList<CTqDataType *> &modules);
 // The message of a calendar that cannot date an opening balance.
 QString NoBusinessMonthsText();
 
 // Deletes the subject (merging it into its parent when it is a used only child) and logs it.
 bool DeleteSubject(platform::Database &db, int nTableFlag, const QString &code, QString &message,
-                   CLogWriter &log);
+                   CLogWriter &log, const QList<CTqDataType *> &modules);
 
 // Copies (or, within one file, moves) the subject and its subtree from source as newCode;
 // newCode becomes the code written. Copies carry no generator link and no analysis flags.
 bool PasteSubject(platform::Database &db, platform::Database &source, int nTableFlag, const QString &oldCode,
-                  QString &newCode, bool bMove, QString &message, CLogWriter &log);
+                  QString &newCode, bool bMove, QString &message, CLogWriter &log,
+                  const QList<CTqDataType *> &modules);
 
 // Writes the fields marked in mask from values into every listed subject that still exists,
 // all of them or none. message lists the refusals.

@@ -11,11 +11,8 @@ using platform::SqlCondition;
 using platform::SqlNumber;
 
 namespace {
-const QList<CTqDataType *> *g_modules = nullptr;
 
-// "<column>=? Or <column> Like '<code>-*'" with the code as its value: the code and everything
-// under it. The pattern is written in quoted, as a Like pattern cannot be a parameter; subject
-// codes hold digits and "-" only.
+// The code and everything under it in column, every value bound.
 SqlCondition SubjectAndBelow(const QString &column, const QString &code) {
     return platform::CodeAndBelow(column, code);
 }
@@ -42,15 +39,18 @@ CZwSubt::CZwSubt(int nTableFlag) {
     m_params = {nTableFlag};
 }
 
-CZwSubt::CZwSubt(const CZwSubt &other) : CTqData(other) {}
+CZwSubt::CZwSubt(const CZwSubt &other) : CTqData(other), m_referencingModules(other.m_referencingModules) {}
 
 CZwSubt &CZwSubt::operator=(const CZwSubt &other) {
     CTqData::operator=(other);
+    m_referencingModules = other.m_referencingModules;
     return *this;
 }
 
 std::unique_ptr<CTqData> CZwSubt::CreateSameClass() const {
-    return std::make_unique<CZwSubt>(TableFlag());
+    auto same = std::make_unique<CZwSubt>(TableFlag());
+    same->m_referencingModules = m_referencingModules;
+    return same;
 }
 
 QString CZwSubt::LineTable() const {
@@ -59,10 +59,6 @@ QString CZwSubt::LineTable() const {
 
 QString CZwSubt::SubjectTable() const {
     return TableFlag() == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
-}
-
-void CZwSubt::SetReferencingModules(const QList<CTqDataType *> *modules) {
-    g_modules = modules;
 }
 
 void CZwSubt::GetFieldDescriptor(QString &table, QStringList &names) {
@@ -95,10 +91,7 @@ void CZwSubt::GetColumnDefs(QList<CDataColumnDef> &defs) {
 }
 
 void CZwSubt::ReferencingPairs(QStringList &tables, QStringList &columns) const {
-    const QList<CTqDataType *> *modules = g_modules;
-    if (!modules)
-        return;
-    for (CTqDataType *module : *modules)
+    for (CTqDataType *module : m_referencingModules)
         module->GetReferencingFields(QStringLiteral("SUBT"), tables, columns);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+class CTqDataType;
+
 class CZwSubt : public CTqData {
 public:
     // nTableFlag 1: SUBT and P0; 0: XM and PX.
@@ -45,10 +47,13 @@ public:
     QString Text(TextField f) const { return m_texts.value(f); }
     qint32 &Int(IntField f) { return m_ints[f]; }
 
-    // The tables and columns other modules keep subject codes in (the registered modules'
-    // answers for "SUBT"): the modules the program (or a test) registers here; none before.
-    static void SetReferencingModules(const QList<class CTqDataType *> *modules);
+    // The modules whose tables keep subject codes (their answers for "SUBT"): a deletion is
+    // refused while one of their rows names the subject, and a new code reaches their rows. The
+    // one who makes the record hands them in; copies keep them.
+    void SetReferencingModules(const QList<CTqDataType *> &modules) { m_referencingModules = modules; }
 
 private:
     void ReferencingPairs(QStringList &tables, QStringList &columns) const;
+
+    QList<CTqDataType *> m_referencingModules;
 };

@@ -33,7 +33,7 @@ void EnsureDefaultCheckVariables(Database &db) {
     CVarSet vars;
     vars.m_nSoft = 0;
     vars.m_nNo = 0;
-    vars.AddDefaults();
+    vars.AddDefaults(nullptr);
     vars.Save(&db);
 }
 

@@ -4,9 +4,6 @@
 
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
-#include "platform/db/SqlText.h"
-
-using platform::SqlNumber;
 
 namespace {
 constexpr int kLogCleanUp = 11;
@@ -31,21 +28,9 @@ QString DropDayBeyondMonth(const QString &date) {
     return date;
 }
 
-platform::SqlCondition BuildTaskCondition(const QString &date, const QString &computer) {
-    platform::SqlCondition where;
+CLogTaskFilter BuildTaskFilter(const QString &date, const QString &computer) {
     const QString day = date.mid(6, 2).trimmed();
-    if (day.isEmpty()) {
-        where.text = QStringLiteral("Left(sT1,6)=?");
-        where.values << date.left(6);
-    } else {
-        where.text = QStringLiteral("Left(sT1,8)=?");
-        where.values << date.left(8);
-    }
-    if (!computer.isEmpty()) {
-        where.text += QStringLiteral(" And sComputer=?");
-        where.values << computer;
-    }
-    return where;
+    return {day.isEmpty() ? date.left(6) : date.left(8), computer};
 }
 
 int LeadingNumber(const QString &text) {
@@ -55,25 +40,15 @@ int LeadingNumber(const QString &text) {
     return ok ? value : 0;
 }
 
-platform::SqlCondition BuildEntryCondition(const QString &operatorText, const QString &operation,
-                                           int nModule) {
-    platform::SqlCondition out;
-    QString where;
-    if (!operatorText.isEmpty()) {
-        where += QStringLiteral(" And sOp=?");
-        out.values << operatorText;
-    }
+CLogEntryFilter BuildEntryFilter(const QString &operatorText, const QString &operation, int nModule) {
     bool bOperation = false;
-    if (!operation.trimmed().isEmpty()) {
+    if (!operation.trimmed().isEmpty())
         operation.trimmed().section(QLatin1Char(' '), 0, 0).toInt(&bOperation);
-        if (bOperation)
-            where += QStringLiteral(" And nTaskID=") + SqlNumber(LeadingNumber(operation));
+    if (bOperation) {
+        const int id = LeadingNumber(operation);
+        return {operatorText, id, id + 1};
     }
-    if (!bOperation)
-        where += QStringLiteral(" And nTaskID>=%1 And nTaskID<%2")
-                     .arg(SqlNumber(nModule * 100), SqlNumber(nModule * 100 + 100));
-    out.text = where.mid(5);
-    return out;
+    return {operatorText, nModule * 100, nModule * 100 + 100};
 }
 
 QStringList LogYearChoices(int currentYear) {
@@ -108,13 +83,10 @@ QStringList LogOperationChoices(int nModule, const QList<int> &ids, const QStrin
 
 QList<CLogTask> CLogTaskQuery::Refresh(platform::Database &logDb) {
     QList<CLogTask> tasks;
-    const platform::SqlCondition taskWhere = BuildTaskCondition(m_strDate, m_strComputer);
-    CLogTask::LoadTasks(taskWhere.text, tasks, logDb, taskWhere.values);
-    if (m_bEntryFilter) {
-        const platform::SqlCondition entries =
-            BuildEntryCondition(m_strOperator, m_strOperation, LeadingNumber(m_strModule));
-        CLogTask::FindTasksWhere(entries.text, m_strMatching, logDb, entries.values);
-    }
+    CLogTask::LoadTasks(BuildTaskFilter(m_strDate, m_strComputer), tasks, logDb);
+    if (m_bEntryFilter)
+        CLogTask::FindTasksWith(BuildEntryFilter(m_strOperator, m_strOperation, LeadingNumber(m_strModule)),
+                                m_strMatching, logDb);
     m_bEntryFilter = false;
     if (m_strMatching == QLatin1String("all"))
         return tasks;

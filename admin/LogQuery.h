@@ -2,11 +2,11 @@
 // operation), the tasks of the log they leave, the choices of the filter lists, and the deletion
 // of old tasks.
 //
-// Filter texts reach SQL only as quoted literals or as numbers read from them.
+// The filters are values; the log's tasks and entries turn them into statements with every text
+// bound.
 #pragma once
 
 #include "app/LogTask.h"
-#include "platform/db/SqlText.h"
 
 #include <QDate>
 #include <QList>
@@ -24,14 +24,12 @@ QString DefaultLogDateFilter(const QDate &today);
 // The date without a day that the month does not have.
 QString DropDayBeyondMonth(const QString &date);
 
-// The condition on TqTask: tasks started in the month (or on the day), on the computer when
-// one is given.
-platform::SqlCondition BuildTaskCondition(const QString &date, const QString &computer);
-// The condition on TqLog: entries of the operator (when given) and of the operation (when
-// given, its number read from the text before the first blank), else of the module's range of
-// operation numbers. No leading connective.
-platform::SqlCondition BuildEntryCondition(const QString &operatorText, const QString &operation,
-                                           int nModule);
+// The tasks started in the month (or on the day) of the date filter, on the computer when one
+// is given.
+CLogTaskFilter BuildTaskFilter(const QString &date, const QString &computer);
+// The entries of the operator (when given) and of the operation (when given, its number read
+// from the text before the first blank), else of the module's range of operation numbers.
+CLogEntryFilter BuildEntryFilter(const QString &operatorText, const QString &operation, int nModule);
 
 // The number at the start of a filter text ("4 收支表" -> 4); 0 when there is none.
 int LeadingNumber(const QString &text);

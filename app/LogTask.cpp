@@ -190,12 +190,21 @@ bool CLogTask::LoadTask(int nTask, CLogTask &out, Database &db) {
     return true;
 }
 
-int CLogTask::LoadTasks(const QString &where, QList<CLogTask> &out, Database &db,
-                        const QVariantList &values) {
+int CLogTask::LoadTasks(const CLogTaskFilter &filter, QList<CLogTask> &out, Database &db) {
     out.clear();
+    QStringList where;
+    QVariantList values;
+    if (!filter.strStart.isEmpty()) {
+        where << QStringLiteral("Left(sT1,%1)=?").arg(platform::SqlNumber(int(filter.strStart.size())));
+        values << filter.strStart;
+    }
+    if (!filter.strComputer.isEmpty()) {
+        where << QStringLiteral("sComputer=?");
+        values << filter.strComputer;
+    }
     QString sql = kTaskColumns + QStringLiteral(",nTask From TqTask");
     if (!where.isEmpty())
-        sql += QStringLiteral(" Where ") + where;
+        sql += QStringLiteral(" Where ") + where.join(QStringLiteral(" And "));
     sql += QStringLiteral(" Order By nTask");
     Recordset rs(&db);
     for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext()) {
@@ -223,10 +232,23 @@ int CLogTask::LoadComputers(QStringList &out, Database &db) {
     return out.size();
 }
 
-int CLogTask::FindTasksWhere(const QString &where, QString &out, Database &db, const QVariantList &values) {
-    if (where.isEmpty()) {
+int CLogTask::FindTasksWith(const CLogEntryFilter &filter, QString &out, Database &db) {
+    if (filter.IsEmpty()) {
         out = QStringLiteral("all");
         return -1;
+    }
+    QStringList where;
+    QVariantList values;
+    if (!filter.strOperator.isEmpty()) {
+        where << QStringLiteral("sOp=?");
+        values << filter.strOperator;
+    }
+    if (filter.nEndOperation == filter.nFirstOperation + 1) {
+        where << QStringLiteral("nTaskID=?");
+        values << filter.nFirstOperation;
+    } else if (filter.nEndOperation > filter.nFirstOperation) {
+        where << QStringLiteral("nTaskID>=? And nTaskID<?");
+        values << filter.nFirstOperation << filter.nEndOperation;
     }
     out.clear();
     int count = 0;
@@ -235,8 +257,8 @@ int CLogTask::FindTasksWhere(const QString &where, QString &out, Database &db, c
     // matching entries would write each task once per entry.
     Recordset rs(&db);
     for (rs.Open(QStringLiteral("SELECT nTask From TqTask Where Exists (SELECT nTask From TqLog Where "
-                                "TqLog.nTask=TqTask.nTask And (") +
-                     where + QStringLiteral(")) Order By nTask"),
+                                "TqLog.nTask=TqTask.nTask And ") +
+                     where.join(QStringLiteral(" And ")) + QStringLiteral(") Order By nTask"),
                  values);
          !rs.IsEOF(); rs.MoveNext()) {
         out += QLatin1Char(' ') + QString::number(rs.GetLong(0)) + QLatin1Char(' ');

@@ -27,6 +27,28 @@ public:
     QString sNote;
 };
 
+// Which tasks a query of the log reads: those whose start ("yyyymmddhhmmss") begins with
+// strStart (a month "yyyymm" or a day "yyyymmdd"; empty: every task), on the computer strComputer
+// (empty: any).
+struct CLogTaskFilter {
+    QString strStart;
+    QString strComputer;
+
+    bool operator==(const CLogTaskFilter &) const = default;
+};
+
+// Which entries make a task match: those of the operator strOperator (empty: any) whose
+// operation numbers lie from nFirstOperation up to, not including, nEndOperation (an empty range:
+// any operation).
+struct CLogEntryFilter {
+    QString strOperator;
+    int nFirstOperation = 0;
+    int nEndOperation = 0;
+
+    bool IsEmpty() const { return strOperator.isEmpty() && nEndOperation <= nFirstOperation; }
+    bool operator==(const CLogEntryFilter &) const = default;
+};
+
 class CLogTask {
 public:
     CLogTask() = default;
@@ -50,13 +72,13 @@ public:
 
     static void DeleteTask(int nTask, platform::Database &db);
     static bool LoadTask(int nTask, CLogTask &out, platform::Database &db);
-    // The tasks of the condition (its values bound to its ? marks), by number.
-    static int LoadTasks(const QString &where, QList<CLogTask> &out, platform::Database &db,
-                         const QVariantList &values = {});
+    // The tasks the filter leaves, by number.
+    static int LoadTasks(const CLogTaskFilter &filter, QList<CLogTask> &out, platform::Database &db);
     static int LoadOperatorTexts(QStringList &out, platform::Database &db);
     static int LoadComputers(QStringList &out, platform::Database &db);
-    static int FindTasksWhere(const QString &where, QString &out, platform::Database &db,
-                              const QVariantList &values = {});
+    // The tasks with an entry the filter leaves, " <n> " each, in out and their count; an empty
+    // filter leaves every task: out is "all" and the count -1.
+    static int FindTasksWith(const CLogEntryFilter &filter, QString &out, platform::Database &db);
     // The entries of a task, each with the name of its operation from modules.
     static int LoadEntries(int nTask, QList<CLogEntry> &out, platform::Database &db,
                            const QList<CTqDataType *> &modules = {});

@@ -4,6 +4,7 @@
 #include "books/BookLines.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
 #include <QHash>
@@ -51,10 +52,14 @@ private:
     QHash<QString, int> m_index;
 };
 
+// The codes below the parent (every code without one).
 Cond ParentCond(const QString &parent) {
     Cond c;
-    if (!parent.trimmed().isEmpty())
-        c.text = QStringLiteral("KNO Like ") + platform::SqlQuote(parent.trimmed() + QStringLiteral("-*"));
+    if (!parent.trimmed().isEmpty()) {
+        const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), parent.trimmed());
+        c.text = below.text;
+        c.values = below.values;
+    }
     return c;
 }
 

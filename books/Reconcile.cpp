@@ -73,24 +73,40 @@ void FillHalf(Side &side, int c, QString &date, QString &summary, Amount &amount
     }
 }
 
-} // namespace
-
-int QueryCountAndSum(platform::Database &db, const QString &condition, const QVariantList &values,
-                     bool signedSum, Amount &sum) {
-    sum = Amount();
+// The number of PX lines the statement's tail selects with its values, and the sum of their
+// signed (signed true) or plain amounts in exact cents.
+int CountAndSum(platform::Database &db, const QString &tail, const QVariantList &values, bool signedSum,
+                Amount &sum) {
     int count = 0;
     std::int64_t cents = 0;
     platform::Recordset rs(&db);
-    rs.Scan(QStringLiteral("Select F,MY From PX Where ") + condition, values,
-            [&](const platform::RowView &r) {
-                const Amount amount = Amount::FromDouble(r.GetDouble(1));
-                cents += signedSum && r.GetInt(0) < 0 ? -amount.Cents() : amount.Cents();
-                ++count;
-            });
-    if (count > 0)
-        sum = Amount::FromCents(cents);
+    rs.Scan(QStringLiteral("Select F,MY From PX Where ") + tail, values, [&](const platform::RowView &r) {
+        const Amount amount = Amount::FromDouble(r.GetDouble(1));
+        cents += signedSum && r.GetInt(0) < 0 ? -amount.Cents() : amount.Cents();
+        ++count;
+    });
+    sum = Amount::FromCents(cents);
     return count;
 }
+
+// The account's balance in this book at end: every line up to it (openings included) but those
+// only the other party recorded.
+Amount BookBalance(platform::Database &db, const QString &account, const QString &end) {
+    Amount sum;
+    CountAndSum(db, QStringLiteral("Trim(KNO)=? And T<=? And Trim(CER)<>'1'"), {account, end}, true, sum);
+    return sum;
+}
+
+// The account's lines from start to end (openings left out) in one direction (1 debit, -1
+// credit) that only one side recorded (mark "1" the other party, "0" this book): their number
+// and plain sum.
+int OneSidedLines(platform::Database &db, const QString &account, const QString &start, const QString &end,
+                  int direction, const QString &mark, Amount &sum) {
+    return CountAndSum(db, QStringLiteral("Trim(KNO)=? And T>=? And T<=? And RN>0 And F=? And Trim(CER)=?"),
+                       {account, start, end, direction, mark}, false, sum);
+}
+
+} // namespace
 
 void BuildReconcileItems(const QString &start, const QString &end, const QString &account,
                          Amount otherBalance, platform::Database &db, CReconcileItemArray &items) {
@@ -98,14 +114,12 @@ void BuildReconcileItems(const QString &start, const QString &end, const QString
     const QString k = account.trimmed();
     // This book's balance: every line up to the end (openings included) but those only the
     // other party recorded.
-    Amount book;
-    QueryCountAndSum(db, QStringLiteral("Trim(KNO)=? And T<=? And Trim(CER)<>'1'"), {k, end}, true, book);
-    const QString range = QStringLiteral("Trim(KNO)=? And T>=? And T<=? And RN>0 And F=? And Trim(CER)=?");
+    const Amount book = BookBalance(db, k, end);
     Amount otherDebits, otherCredits, ownDebits, ownCredits;
-    const int nOD = QueryCountAndSum(db, range, {k, start, end, 1, QStringLiteral("1")}, false, otherDebits);
-    QueryCountAndSum(db, range, {k, start, end, -1, QStringLiteral("1")}, false, otherCredits);
-    const int nBD = QueryCountAndSum(db, range, {k, start, end, 1, QStringLiteral("0")}, false, ownDebits);
-    QueryCountAndSum(db, range, {k, start, end, -1, QStringLiteral("0")}, false, ownCredits);
+    const int nOD = OneSidedLines(db, k, start, end, 1, QStringLiteral("1"), otherDebits);
+    OneSidedLines(db, k, start, end, -1, QStringLiteral("1"), otherCredits);
+    const int nBD = OneSidedLines(db, k, start, end, 1, QStringLiteral("0"), ownDebits);
+    OneSidedLines(db, k, start, end, -1, QStringLiteral("0"), ownCredits);
 
     CReconcileItemRecord first;
     first.sOwnSummary = QStringLiteral("调节前本账户余额");

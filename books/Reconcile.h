@@ -36,11 +36,6 @@ using CReconcileItemArray = QList<CReconcileItemRecord>;
 void BuildReconcileItems(const QString &start, const QString &end, const QString &account,
                          Amount otherBalance, platform::Database &db, CReconcileItemArray &items);
 
-// The number of lines the condition with its values selects from PX and the sum of their
-// signed (signed true) or plain amounts in exact cents; 0 and 0 when none.
-int QueryCountAndSum(platform::Database &db, const QString &condition, const QVariantList &values,
-                     bool signedSum, Amount &sum);
-
 // Control ids of the conditions dialog, named by the check that fails on them.
 namespace reconciledlg {
 inline constexpr int kStartYear = 1105;

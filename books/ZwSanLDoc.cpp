@@ -10,6 +10,7 @@
 #include "books/MultiColumnBooks.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
@@ -303,10 +304,9 @@ void CZwSanLDoc::PrepareBook() {
                 sAccountName = names.join(QLatin1Char('/'));
             }
             rs.Close();
-            rs.Open(QStringLiteral("Select Count(*) From ") + table +
-                        QStringLiteral(" Where KNO=? Or KNO Like ") +
-                        platform::SqlQuote(sSubjectCode + QStringLiteral("-*")),
-                    {sSubjectCode});
+            const platform::SqlCondition own = platform::CodeAndBelow(QStringLiteral("KNO"), sSubjectCode);
+            rs.Open(QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + own.text,
+                    own.values);
             bSeveralSubjects = !rs.IsEOF() && rs.GetText(0).toInt() >= 2 ? 1 : 0;
             rs.Close();
         } else {

@@ -39,10 +39,8 @@ set(TQ_MUTABLE_GLOBALS
     accounting/GeneratedLines.cpp:g_sink
     accounting/VoucherSourceLinks.cpp:g_links
     accounting/VoucherRecord.cpp:g_modules
-    accounting/ZwSubt.cpp:g_modules
     forms/TqDocTemplate.cpp:g_pWindows
     reports/BbDataType.cpp:g_reportTemplate
     reports/BbDataType.cpp:g_listModule
     reports/TqbbDocTemplate.cpp:g_windows
-    ui/CaculateChild.cpp:g_reportLoader
-    ui/VarSet.cpp:g_moduleVariables)
+)

@@ -1,7 +1,6 @@
 // The program's entry point: the application object with its five modules, the main frame, the
 // login dialogs and the remembered window placements, then start-up, the event loop and exit.
 #include "accounting/VoucherRecord.h"
-#include "accounting/ZwSubt.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "accounting/widgets/SetupCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
@@ -29,9 +28,7 @@
 #include "platform/shell/ShellResources.h"
 #include "program/AccountBooks.h"
 #include "program/ModuleList.h"
-#include "reports/BbCellTable.h"
 #include "reports/widgets/ReportWindows.h"
-#include "ui/VarSet.h"
 #include "ui/widgets/BusyWaitBox.h"
 #include "ui/widgets/CalculatorDlg.h"
 #include "ui/widgets/WindowPosStore.h"
@@ -57,19 +54,10 @@ int main(int argc, char *argv[]) {
     InstallFormWidgets();
     // Reports open in report windows; the 报表 tab lists the year file's reports.
     InstallReportWidgets();
-    // Report formulas read report files and sub-tables through the report module's tables.
-    static CBbReportLoader reportLoader;
-    SetReportLoader(&reportLoader);
-    // Formula variables of a module come from its descriptor.
-    CVarSet::SetModuleVariablesHook([](int module, CVarSet *set) {
-        if (CTqDataType *type = FindDataTypeByTab(module))
-            type->GetFormulaVariables(set);
-    });
 
     CTqhsWinApp app;
     app.SetDataTypeFactories(ProductModules());
-    // Subjects and vouchers ask the modules before a change; the list fills at start-up.
-    CZwSubt::SetReferencingModules(&app.GetDataTypes());
+    // Vouchers ask the modules before a change; the list fills at start-up.
     CVoucherRecord::SetReferencingModules(&app.GetDataTypes());
 
     CTqMainFrm frame;

@@ -49,7 +49,7 @@ private:
     QStringList m_cells; // column + row × column count
 };
 
-// Loads report cell tables for the evaluator; install it with SetReportLoader.
+// Loads report cell tables for the evaluator (the report module's descriptor loads through it).
 class CBbReportLoader : public IReportLoader {
 public:
     ReportCellsPtr LoadReport(const QString &reference) override;

@@ -3,6 +3,7 @@
 
 #include "app/FrameworkApp.h"
 #include "platform/message/MessageService.h"
+#include "reports/BbCellTable.h"
 #include "reports/ReportSchema.h"
 #include "reports/TqbbDoc.h"
 #include "reports/TqbbDocTemplate.h"
@@ -40,11 +41,15 @@ void CBbDataType::InitTemplates() {
     // which the module keeps.
     AddDocTemplate(nullptr);
     if (!m_pTemplate)
-        m_pTemplate = std::make_unique<CTqbbDocTemplate>(m_nResourceId);
+        m_pTemplate = std::make_unique<CTqbbDocTemplate>(m_nResourceId, this);
     if (!g_reportTemplate)
         g_reportTemplate = m_pTemplate.get();
     // Last, so that a label the user gave the tab wins.
     CTqDataType::InitTemplates();
+}
+
+ReportCellsPtr CBbDataType::LoadReport(const QString &reference) {
+    return CBbReportLoader().LoadReport(reference);
 }
 
 CTqbbDocTemplate *CBbDataType::GetReportTemplate() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/TqDataType.h"
+#include "ui/ReportCellSource.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -33,11 +34,14 @@ public:
     }
 };
 
-class CBbDataType : public CTqDataType {
+// The report module's descriptor. It is also the loader of report cell tables that the
+// evaluators it is handed to read report files and sub-tables through.
+class CBbDataType : public CTqDataType, public IReportLoader {
 public:
     CBbDataType();
     ~CBbDataType() override;
     void InitTemplates() override;
+    ReportCellsPtr LoadReport(const QString &reference) override;
 
     void CreateOrUpgradeSchema(platform::Database &yearDb) override;
     void WriteDefaultRows(platform::Database &yearDb, int nYear) override;

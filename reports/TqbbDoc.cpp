@@ -181,7 +181,7 @@ void CTqbbDoc::ResetForNewReport() {
     m_data.varSet.m_nSoft = 3;
     m_data.varSet.m_nNo = m_nReportNo;
     m_data.varSet.m_nFlag = 0;
-    m_data.varSet.AddDefaults();
+    m_data.varSet.AddDefaults(m_pModule);
     ResetEditingStates();
 }
 

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <array>
 
+class CTqDataType;
 class QIODevice;
 
 namespace platform {
@@ -402,6 +403,9 @@ public:
 
     platform::Database *m_pYearDb = nullptr;
     IReportDocUi *m_pUi = nullptr;
+    // The report module's descriptor, which adds a new report's default variables; the template
+    // that opens the document hands it in.
+    CTqDataType *m_pModule = nullptr;
 
 protected:
     bool LoadFromYearFile();

@@ -42,6 +42,7 @@ CTqbbDoc *CTqbbDocTemplate::OpenReport(platform::Database *yearDb, const QString
             CloseDocument(doc);
     };
 
+    doc->m_pModule = m_pModule;
     doc->m_nReportNo = number;
     doc->m_nStorage = storage;
     doc->m_strSubNo = subNo;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CTqbbDoc;
+class CTqDataType;
 class IReportDocUi;
 
 namespace platform {
@@ -35,7 +36,9 @@ IReportWindows *GetReportWindows();
 
 class CTqbbDocTemplate {
 public:
-    explicit CTqbbDocTemplate(int resourceId = 304) : m_nResourceId(resourceId) {}
+    // module: the report module's descriptor, handed to every document the template opens.
+    explicit CTqbbDocTemplate(int resourceId = 304, CTqDataType *module = nullptr)
+        : m_nResourceId(resourceId), m_pModule(module) {}
     virtual ~CTqbbDocTemplate();
     CTqbbDocTemplate(const CTqbbDocTemplate &) = delete;
     CTqbbDocTemplate &operator=(const CTqbbDocTemplate &) = delete;
@@ -54,5 +57,6 @@ public:
 
 private:
     int m_nResourceId;
+    CTqDataType *m_pModule;
     std::vector<std::unique_ptr<CTqbbDoc>> m_headless;
 };

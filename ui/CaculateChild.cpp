@@ -8,6 +8,7 @@
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/ReportCells.h"
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/settings/Paths.h"
@@ -16,8 +17,6 @@
 #include <cmath>
 
 namespace {
-
-IReportLoader *g_reportLoader = nullptr;
 
 // The ";"-separated items of text; a ";" between double quotes does not separate.
 QStringList SplitItems(const QString &text) {
@@ -71,12 +70,12 @@ QString TwoDigitMonth(int month) {
 
 } // namespace
 
-void SetReportLoader(IReportLoader *loader) {
-    g_reportLoader = loader;
-}
-
-IReportLoader *GetReportLoader() {
-    return g_reportLoader;
+IReportLoader *CCaculateChild::GetReportLoader() const {
+    if (m_pModules)
+        for (CTqDataType *module : *m_pModules)
+            if (auto *loader = dynamic_cast<IReportLoader *>(module))
+                return loader;
+    return nullptr;
 }
 
 CCaculateChild::CCaculateChild() = default;
@@ -171,7 +170,8 @@ bool CCaculateChild::CheckSettings() {
         SetError(kErrDefaultFileName);
         return false;
     }
-    ReportCellsPtr table = g_reportLoader ? g_reportLoader->LoadReport(name) : nullptr;
+    IReportLoader *loader = GetReportLoader();
+    ReportCellsPtr table = loader ? loader->LoadReport(name) : nullptr;
     if (!table) {
         SetError(kErrDefaultReportName);
         return false;
@@ -416,7 +416,8 @@ bool CCaculateChild::SelectReport(const QString &name) {
         QString resolved = name;
         if (m_mainTable)
             CGeneralTools().ResolveYearPath(resolved, m_mainTable->GetName());
-        ReportCellsPtr table = g_reportLoader ? g_reportLoader->LoadReport(resolved) : nullptr;
+        IReportLoader *loader = GetReportLoader();
+        ReportCellsPtr table = loader ? loader->LoadReport(resolved) : nullptr;
         if (!table) {
             SetError(kErrNoSuchReport);
             return false;

@@ -116,6 +116,9 @@ public:
         m_pLogin = pLogin;
         m_pModules = pModules;
     }
+    // What loads reports for the report functions: the first module whose descriptor is also a
+    // report loader (the report module's); nullptr when none is among them.
+    IReportLoader *GetReportLoader() const;
     // The open year data file: the one a caller set, else the login's (not owned).
     void SetYearDatabase(platform::Database *db) { m_pYearDb = db; }
     platform::Database *GetYearDb() const;

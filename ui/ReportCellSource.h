@@ -1,7 +1,7 @@
 // What the formula evaluator needs of a report while report formulas run: the report's name,
-// its size and, for the report functions, its cells. The report module owns the real report
-// cell tables and installs the loader; until it does, no report can be selected (-202) and
-// tests install a loader of their own.
+// its size and, for the report functions, its cells. The report module's descriptor is the
+// loader of the real report cell tables; without it among an evaluator's modules no report can
+// be selected (-202), and tests hand in a loader of their own.
 #pragma once
 
 #include <QString>
@@ -30,7 +30,3 @@ public:
     // The report named by reference; nullptr when it cannot be loaded.
     virtual ReportCellsPtr LoadReport(const QString &reference) = 0;
 };
-
-// The loader every evaluator uses; nullptr: none installed. Not owned.
-void SetReportLoader(IReportLoader *loader);
-IReportLoader *GetReportLoader();

@@ -1,15 +1,10 @@
 // Formula variable sets and their rows in TQVAR.
 #include "ui/VarSet.h"
 
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-
-namespace {
-
-CVarSet::ModuleVariablesHook g_moduleVariables = nullptr;
-
-} // namespace
 
 bool CVarItem::operator==(const CVarItem &other) const {
     return m_strVar == other.m_strVar && m_strExp == other.m_strExp && m_nType == other.m_nType &&
@@ -34,14 +29,10 @@ bool CVarSet::Lookup(const QString &name, CVarItem *out) const {
     return false;
 }
 
-void CVarSet::SetModuleVariablesHook(ModuleVariablesHook hook) {
-    g_moduleVariables = hook;
-}
-
-void CVarSet::AddDefaults() {
+void CVarSet::AddDefaults(CTqDataType *owner) {
     if (m_nSoft != 0) {
-        if (g_moduleVariables)
-            g_moduleVariables(m_nSoft, this);
+        if (owner)
+            owner->GetFormulaVariables(this);
         return;
     }
     m_nNo = 0;

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class CTqDataType;
+
 namespace platform {
 class Database;
 }
@@ -62,8 +64,9 @@ public:
     // The first variable named exactly name (case-sensitive); copied to *out when out is given.
     bool Lookup(const QString &name, CVarItem *out) const;
     // Appends the built-in variables of the set's owner: the system's own for nSoft 0 (which
-    // also sets nNo and the flag to 0), otherwise those of the module with that tab number.
-    void AddDefaults();
+    // also sets nNo and the flag to 0), otherwise those the owning module's descriptor adds
+    // (none without one).
+    void AddDefaults(CTqDataType *owner);
     // Appends the stored rows of (nSoft, nNo), ordered by name. Does not clear the set first.
     // Database errors reach the caller (platform::DbError).
     void Load(platform::Database *db);
@@ -72,11 +75,6 @@ public:
     void Save(platform::Database *db) const;
     // Same variables in the same order; keys and flag are not compared.
     bool IsEqual(const CVarSet &other) const;
-
-    // The layer that knows the module descriptors installs how a module adds its variables
-    // (its GetFormulaVariables); without one, modules add none.
-    using ModuleVariablesHook = void (*)(int nSoft, CVarSet *set);
-    static void SetModuleVariablesHook(ModuleVariablesHook hook);
 
     int m_nSoft = 0;
     int m_nNo = 0;

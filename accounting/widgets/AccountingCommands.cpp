@@ -17,6 +17,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
+#include "app/TqDataType.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MessageBox.h"
@@ -93,7 +94,7 @@ void OnEntryTemplateVariables(CFrameworkApp &app) {
     stored.m_nSoft = 1;
     stored.m_nNo = 0;
     stored.Load(db);
-    CVarTableDlg dlg(stored);
+    CVarTableDlg dlg(stored, FindDataType(app.GetDataTypes(), stored.m_nSoft));
     if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_resultSet.IsEqual(stored))
         return;
     CVarSet edited = dlg.m_resultSet;

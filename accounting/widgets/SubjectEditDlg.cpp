@@ -315,7 +315,8 @@ bool CSubjectEditDlg::CommitData() {
 
     SubjectSaveResult result = SubjectSaveResult::Refused;
     QString message;
-    if (!platform::GuardDbErrors([&] { result = SaveSubjectWithBalance(*m_pDb, save, message, AppLog()); }))
+    if (!platform::GuardDbErrors(
+            [&] { result = SaveSubjectWithBalance(*m_pDb, save, message, AppLog(), AppModules()); }))
         return false;
     if (result != SubjectSaveResult::Saved) {
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);

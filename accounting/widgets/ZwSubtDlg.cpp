@@ -456,14 +456,15 @@ bool CZwSubtDlg::CanDeleteItem(const QString &code) {
 
 void CZwSubtDlg::DeleteItem(const QString &code) {
     QString message;
-    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog()))
+    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog(), AppModules()))
         Refuse(message);
 }
 
 bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
                            bool isCut) {
     QString message;
-    if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message, AppLog())) {
+    if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message, AppLog(),
+                      AppModules())) {
         Refuse(message);
         return false;
     }

@@ -268,7 +268,7 @@ void CDataCheckDlg::EditVariables() {
     set.m_nSoft = 0;
     set.m_nNo = 0;
     set.Load(&m_login.m_database);
-    CVarTableDlg dlg(set, this);
+    CVarTableDlg dlg(set, nullptr, this);
     if (platform::RunModalDialog(dlg) == platform::IDOK && !dlg.m_resultSet.IsEqual(set))
         dlg.m_resultSet.Save(&m_login.m_database);
 }

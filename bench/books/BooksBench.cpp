@@ -177,14 +177,16 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     const int n = bench::Size(200, 20), rounds = bench::Size(7, 1);
     std::vector<double> withSave, withReview, olderSave, olderReview, withoutSave, withoutReview;
     for (int round = 0; round < rounds; ++round) {
+        // A voucher number holds three digits after its class: each round has a month of its own.
+        const QString tt = QStringLiteral("%1").arg(12 - round % 7, 2, 10, QLatin1Char('0'));
         double save = 0, review = 0;
-        VoucherCosts(summed, QStringLiteral("11"), round * n, n, save, review);
+        VoucherCosts(summed, tt, 0, n, save, review);
         withSave.push_back(save);
         withReview.push_back(review);
-        VoucherCosts(older, QStringLiteral("11"), round * n, n, save, review);
+        VoucherCosts(older, tt, 0, n, save, review);
         olderSave.push_back(save);
         olderReview.push_back(review);
-        VoucherCosts(plain, QStringLiteral("11"), round * n, n, save, review);
+        VoucherCosts(plain, tt, 0, n, save, review);
         withoutSave.push_back(save);
         withoutReview.push_back(review);
     }

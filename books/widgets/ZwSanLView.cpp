@@ -15,6 +15,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/CommandIds.h"
@@ -248,10 +249,10 @@ void CZwSanLView::OnPrintMany(bool preprinted) {
         // Each chosen account and every account below it, in code order.
         QStringList subtree;
         platform::Recordset rs(doc->m_pDatabase);
+        const platform::SqlCondition own = platform::CodeAndBelow(QStringLiteral("KNO"), code);
         for (rs.Open(QStringLiteral("Select RTrim(KNO) From ") + doc->SubjectTable() +
-                         QStringLiteral(" Where KNO=? Or KNO Like ") +
-                         platform::SqlQuote(code + QStringLiteral("-*")) + QStringLiteral(" Order By KNO"),
-                     {code});
+                         QStringLiteral(" Where ") + own.text + QStringLiteral(" Order By KNO"),
+                     own.values);
              !rs.IsEOF(); rs.MoveNext())
             subtree << rs.GetText(0);
         rs.Close();

@@ -83,6 +83,11 @@ CLogWriter &AppLog() {
     return none;
 }
 
+QList<CTqDataType *> AppModules() {
+    CFrameworkApp *app = GetAppContext();
+    return app ? app->GetDataTypes() : QList<CTqDataType *>();
+}
+
 void WriteAppLog(int nOpId, const QString &note) {
     if (CFrameworkApp *app = GetAppContext())
         app->GetLog().Write(nOpId, note);

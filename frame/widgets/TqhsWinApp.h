@@ -76,3 +76,6 @@ bool HasModuleRight(int nModule, const QString &right);
 // log that keeps nothing when no application runs.
 CLogWriter &AppLog();
 void WriteAppLog(int nModule, int nOp, const QString &note);
+// The running application's module descriptors for the windows to hand to the logic they call;
+// none when no application runs.
+QList<CTqDataType *> AppModules();

@@ -12,6 +12,10 @@ namespace {
 
 constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 
+// 10^0 ... 10^18, each exact in a double.
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
 // The value moved away from zero by a hair, so that halves, and binary values a hair below a
 // half such as 1.005, round away from zero when printed. From about 10^6 up 1e-10 is under
 // half the spacing of doubles and vanishes in the addition (1234567890.125 would print as
@@ -19,11 +23,10 @@ constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 // well below the digit being rounded; beyond, the digit lies past a double's precision and
 // the value is left as it is.
 double NudgedAwayFromZero(double value, int decimals) {
-    const double away =
-        value >= 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
-    const double twoSteps = std::nextafter(std::nextafter(value, away), away);
+    // Doubles of one sign are ordered as their bit patterns: two more is two steps further out.
+    const double twoSteps = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) + 2);
     const double step = std::fabs(twoSteps - value);
-    if (step > 1e-10 && step < 0.25 * std::pow(10.0, -decimals))
+    if (step > 1e-10 && step < 0.25 / kPowers[decimals])
         return twoSteps;
     return value + (value >= 0 ? 1e-10 : -1e-10);
 }
@@ -65,19 +68,21 @@ bool DivideRoundingHalfAway(__int128 numerator, __int128 denominator, std::int64
 bool RoundToUnits(double value, int decimals, std::int64_t &units) {
     if (!std::isfinite(value) || decimals < 0 || decimals > 18 || std::fabs(value) >= 1e19)
         return false;
-    if (decimals <= 6) {
-        // Clearly away from a half of the unit, the nearest count is plain: the product carries
-        // one rounding error (a few 10^-16 of it), the nudge moves a value by at most 1e-10 or
-        // two steps of the double.
-        constexpr double kPowers[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
-        const double scaled = value * kPowers[decimals];
-        if (std::fabs(scaled) < 1e15) {
-            const double nearest = std::nearbyint(scaled);
-            const double margin = 2e-10 * kPowers[decimals] + std::fabs(scaled) * 1e-14;
-            if (std::fabs(std::fabs(scaled - nearest) - 0.5) > margin) {
-                units = std::int64_t(nearest);
-                return true;
-            }
+    // The count is the nudged value times 10^decimals, rounded to the nearest integer. The
+    // product p as a double differs from the exact product by its rounding error (what
+    // fma(nudged, power, -p) would give), at most half a step of p. Below 2^50 those steps are at
+    // most 1/8, so 0.5 is a whole number of them and p - nearest is exact; when it is under 0.5 it
+    // lies at least a step inside the half, which the error (half a step) cannot cross: the exact
+    // product has the same nearest integer as p. (Were the subtraction fused with the product, it
+    // would see the exact product itself.) When p lies on a half exactly, the error would decide,
+    // or the value is an exact half the nudge did not reach: the digits below settle it.
+    const double nudged = NudgedAwayFromZero(value, decimals);
+    const double scaled = nudged * kPowers[decimals];
+    if (std::fabs(scaled) < 0x1p50) {
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 0.5) {
+            units = std::int64_t(nearest);
+            return true;
         }
     }
     // An exact half has one more digit, a 5: the units are its digits before that, plus one.
@@ -85,10 +90,9 @@ bool RoundToUnits(double value, int decimals, std::int64_t &units) {
     // the nudged double, and its digits are the units. (Fixed notation alone rounds exact halves
     // to even, and the nudge no longer reaches them where the steps of a double are coarse.)
     const bool half = IsExactHalf(value, decimals);
-    const double nudged = half ? value : NudgedAwayFromZero(value, decimals);
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(nudged), std::chars_format::fixed,
-                                 decimals + (half ? 1 : 0));
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(half ? value : nudged),
+                                 std::chars_format::fixed, decimals + (half ? 1 : 0));
     if (r.ec != std::errc())
         return false;
     unsigned __int128 u = 0;

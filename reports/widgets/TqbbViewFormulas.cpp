@@ -73,7 +73,7 @@ void CTqbbView::RunFormulaCommand(int command) {
 void CTqbbView::OnReportVariables() {
     if (!m_pDoc || !QueryCommandState(ID_REPORT_VARIABLES).IsEnabled())
         return;
-    CVarTableDlg dlg(m_pDoc->m_data.varSet, this);
+    CVarTableDlg dlg(m_pDoc->m_data.varSet, m_pDoc->m_pModule, this);
     if (platform::RunModalDialog(dlg) == platform::IDOK)
         m_pDoc->TakeVariables(dlg.m_resultSet);
 }

@@ -25,12 +25,10 @@ protected:
     void SetUp() override {
         YearFileFixture::SetUp();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("王五"), {});
-        CZwSubt::SetReferencingModules(&m_modules);
         CVoucherRecord::SetReferencingModules(&m_modules);
         m_zw.SetYearDatabase(&Db());
     }
     void TearDown() override {
-        CZwSubt::SetReferencingModules(nullptr);
         CVoucherRecord::SetReferencingModules(nullptr);
         YearFileFixture::TearDown();
     }

@@ -64,6 +64,35 @@ TEST_F(SubjectsTest, UsedSubjectsCannotBeDeleted) {
     EXPECT_TRUE(parent.DeleteRecord(&Db())) << qPrintable(parent.LastMessage());
 }
 
+// A module that keeps subject codes in a table of its own.
+class CodeKeeper : public CTqDataType {
+public:
+    void GetReferencingFields(QString key, QStringList &tables, QStringList &columns) override {
+        if (key == QLatin1String("SUBT")) {
+            tables << QStringLiteral("KeptCodes");
+            columns << QStringLiteral("KNO");
+        }
+    }
+};
+
+TEST_F(SubjectsTest, TheModulesHandedInHoldBackADeletionAndFollowAMove) {
+    Db().ExecuteNativeSchema(QStringLiteral("CREATE TABLE KeptCodes(KNO TEXT)"));
+    Exec("Insert Into KeptCodes(KNO) Values('2001')");
+    CodeKeeper keeper;
+    const QList<CTqDataType *> modules{&m_zw, &keeper};
+    QString message;
+    EXPECT_FALSE(DeleteSubject(Db(), 1, QStringLiteral("2001"), message, Log(), modules));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(Count("SUBT Where KNO='2001'"), 1);
+    QString moved = QStringLiteral("2009");
+    ASSERT_TRUE(PasteSubject(Db(), Db(), 1, QStringLiteral("2001"), moved, true, message, Log(), modules))
+        << qPrintable(message);
+    EXPECT_EQ(Column("Select KNO From KeptCodes"), QStringList{"2009"});
+    // Without the module its table is not its business: the subject goes.
+    EXPECT_TRUE(DeleteSubject(Db(), 1, QStringLiteral("2009"), message, Log(), {&m_zw}))
+        << qPrintable(message);
+}
+
 // Each place that holds subject codes finds the subject (and, where children count, the codes
 // below it) and never a code that merely starts with the same digits.
 TEST_F(SubjectsTest, EachPlaceFindsItsOwnCodesOnly) {
@@ -212,7 +241,7 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     save.bSaveBalance = true;
     save.dAmount = 8;
     save.strOperatorNo = "102";
-    ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message, Log()), SubjectSaveResult::Saved);
+    ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message, Log(), m_modules), SubjectSaveResult::Saved);
     EXPECT_TRUE(message.contains(QStringLiteral("1001、1001-1"))) << message.toStdString();
     EXPECT_EQ(Column("Select KNO From P0 Where CER=''"), QStringList{"1001-1-1"});
 }

@@ -39,27 +39,22 @@ protected:
     }
 };
 
-// Every text of a filter is a bound value; the operation reaches SQL only as a number read from it.
-TEST_F(LogQueryTest, ConditionsBindEveryText) {
+// The filter texts become the filters' values; the operation only as a number read from it.
+TEST_F(LogQueryTest, FilterTextsBecomeFilterValues) {
+    EXPECT_EQ(BuildTaskFilter("202603  ", ""), (CLogTaskFilter{"202603", ""}));
+    EXPECT_EQ(BuildTaskFilter("20260302", "O'Hara's PC"), (CLogTaskFilter{"20260302", "O'Hara's PC"}));
     struct Case {
-        platform::SqlCondition condition;
-        QString text;
-        QVariantList values;
+        CLogEntryFilter filter;
+        CLogEntryFilter expected;
     };
     const Case cases[] = {
-        {BuildTaskCondition("202603  ", ""), "Left(sT1,6)=?", {"202603"}},
-        {BuildTaskCondition("20260302", "O'Hara's PC"),
-         "Left(sT1,8)=? And sComputer=?",
-         {"20260302", "O'Hara's PC"}},
-        {BuildEntryCondition("O'Neil(103)", "", 0), "sOp=? And nTaskID>=0 And nTaskID<100", {"O'Neil(103)"}},
-        {BuildEntryCondition("", "409 汇总", 4), "nTaskID=409", {}},
-        {BuildEntryCondition("", "1 or 1=1", 4), "nTaskID=1", {}},
-        {BuildEntryCondition("", "x'; drop table TqLog", 4), "nTaskID>=400 And nTaskID<500", {}},
+        {BuildEntryFilter("O'Neil(103)", "", 0), {"O'Neil(103)", 0, 100}},
+        {BuildEntryFilter("", "409 汇总", 4), {"", 409, 410}},
+        {BuildEntryFilter("", "1 or 1=1", 4), {"", 1, 2}},
+        {BuildEntryFilter("", "x'; drop table TqLog", 4), {"", 400, 500}},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(c.condition.text, c.text);
-        EXPECT_EQ(c.condition.values, c.values) << qPrintable(c.text);
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(c.filter, c.expected) << qPrintable(c.expected.strOperator) << c.expected.nFirstOperation;
 }
 
 TEST_F(LogQueryTest, FiltersNarrowTheTasks) {

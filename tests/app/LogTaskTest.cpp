@@ -110,7 +110,7 @@ TEST_F(LogTaskTest, StartAndEndOfWork) {
     QStringList ops;
     EXPECT_EQ(CLogTask::LoadOperatorTexts(ops, db), 1);
     QString all;
-    EXPECT_EQ(CLogTask::FindTasksWhere(QString(), all, db), -1);
+    EXPECT_EQ(CLogTask::FindTasksWith(CLogEntryFilter{}, all, db), -1);
     EXPECT_EQ(all, QStringLiteral("all"));
     CLogEntryArray entries;
     ASSERT_EQ(CLogTask::LoadEntries(1, entries, db), 2);
@@ -248,7 +248,7 @@ TEST_F(LogTaskTest, PercentSignsAndAmpersandsAreStoredAsTyped) {
     platform::Database db;
     db.Open(LogPath());
     CLogTaskArray tasks;
-    ASSERT_GE(CLogTask::LoadTasks(QString(), tasks, db), 1);
+    ASSERT_GE(CLogTask::LoadTasks(CLogTaskFilter{}, tasks, db), 1);
     for (const CLogTask &task : tasks)
         EXPECT_EQ(task.sUser, QStringLiteral("用户%2%6&"));
     QStringList ops;
@@ -341,7 +341,7 @@ TEST(LogTaskProcesses, TwoRunningCopiesNeverShareATaskNumber) {
     platform::Database db;
     db.Open(path);
     CLogTaskArray tasks;
-    ASSERT_EQ(CLogTask::LoadTasks(QString(), tasks, db), 50);
+    ASSERT_EQ(CLogTask::LoadTasks(CLogTaskFilter{}, tasks, db), 50);
     QSet<int> numbers;
     for (const CLogTask &t : tasks)
         numbers.insert(t.nTask);

@@ -2,7 +2,6 @@
 // default variable #z1 ("<this year's file>\..\<last year>.hsd"), which names that file through
 // this year's file name and "..".
 #include "accounting/ZwDataType.h"
-#include "reports/BbCellTable.h"
 #include "reports/ReportCalculation.h"
 #include "reports/TqbbDoc.h"
 #include "tests/reports/ReportsFixture.h"
@@ -58,15 +57,12 @@ TEST_F(LastYearColumnTest, TheLastYearColumnIsComputedFromLastYearsFile) {
     m_bb.GetFormulaVariables(&d.varSet); // a new report's variables
 
     QList<CTqDataType *> modules{&m_zw, &m_bb};
-    CBbReportLoader loader;
-    SetReportLoader(&loader);
     CCaculateChild eval;
     eval.SetYearDatabase(&Db());
     eval.SetContext(nullptr, &modules);
     CReportCalculation calc(doc, eval);
     calc.Prepare();
     EXPECT_TRUE(calc.Run(true)) << calc.CellLabel().toStdString() << ' ' << calc.Hint().toStdString();
-    SetReportLoader(nullptr);
     EXPECT_EQ(calc.Values().mid(5), QStringList({"500.00", "312.34", "187.66"}));
 
     // For a look at it in the program: the report stored in this year's file beside last year's.

@@ -46,13 +46,8 @@ protected:
         ASSERT_TRUE(CTqbbData(stored).SaveToDatabase(7, QStringLiteral("3/1/2"), false, Db()));
         m_subTable = File().Path() + "/7/3/1";
 
-        SetReportLoader(&m_loader);
         m_eval.SetYearDatabase(&Db());
         m_eval.SetContext(nullptr, &m_modules);
-    }
-    void TearDown() override {
-        SetReportLoader(nullptr);
-        ReportsFixture::TearDown();
     }
 
     struct Case {
@@ -81,7 +76,6 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_report, m_subTable;
-    CBbReportLoader m_loader;
     QList<CTqDataType *> m_modules{&m_bb};
     CCaculateChild m_eval;
 };

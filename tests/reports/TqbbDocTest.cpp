@@ -2,6 +2,7 @@
 // sub-table files with their password checks, the question before closing, saving to files
 // (never leaving a wrong or empty file behind) and saving as text.
 #include "reports/TqbbDoc.h"
+#include "reports/BbDataType.h"
 #include "reports/TqbbDocTemplate.h"
 #include "tests/reports/ReportsFixture.h"
 
@@ -562,4 +563,20 @@ TEST_F(TqbbDocYearFileTest, SubTableFromTheYearFile) {
     EXPECT_EQ(QList<int>(styles, styles + 4), (QList<int>{3, 4, 1, 1}));
     EXPECT_EQ(QList<int>(colors, colors + 4), (QList<int>{0, 0, 7, 10}));
     EXPECT_EQ(back, 0xFFFFFF);
+}
+
+TEST_F(TqbbDocTest, ANewReportTakesItsVariablesFromTheModuleItsTemplateServes) {
+    CBbDataType module;
+    CTqbbDocTemplate served(304, &module);
+    CTqbbDoc *doc = served.OpenReport(nullptr, QString(), CTqbbDoc::StorageFile, -1, QString(), false, true);
+    ASSERT_NE(doc, nullptr);
+    CVarSet expected;
+    expected.m_nSoft = 3;
+    module.GetFormulaVariables(&expected);
+    ASSERT_GT(expected.m_vars.GetSize(), 0);
+    EXPECT_TRUE(doc->m_data.varSet.IsEqual(expected));
+    // A template that serves no module starts a report without variables.
+    CTqbbDoc *bare = Open(QString());
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->m_data.varSet.m_vars.GetSize(), 0);
 }

@@ -27,8 +27,9 @@ public:
     int m_rows, m_cols;
 };
 
-// Reports by name, with the names asked for.
-class FakeLoader : public IReportLoader {
+// A module whose descriptor loads reports by name, as the report module's does, keeping the
+// names asked for.
+class FakeLoader : public CTqDataType, public IReportLoader {
 public:
     ReportCellsPtr LoadReport(const QString &reference) override {
         asked << reference;
@@ -71,11 +72,9 @@ protected:
         Db().Execute("Update SYSTAB Set NA='第一单位',KJ='张会计',T1='李主管'", platform::dbFailOnError);
         ASSERT_TRUE(m_login.Open(File().Path(), "101", false, "hsd"));
         m_eval.SetContext(&m_login, &m_modules);
-        SetReportLoader(&m_loader);
         m_eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
     }
     void TearDown() override {
-        SetReportLoader(nullptr);
         m_login.CloseDatabase();
         YearFileFixture::TearDown();
     }
@@ -91,7 +90,7 @@ protected:
     FetchModule m_module;
     FakeLoader m_loader;
     CLoginSession m_login;
-    QList<CTqDataType *> m_modules{&m_module};
+    QList<CTqDataType *> m_modules{&m_module, &m_loader};
     CCaculateChild m_eval;
 };
 

@@ -2,6 +2,7 @@
 // lookup, comparison, and variables resolved by an evaluator.
 #include "ui/VarSet.h"
 
+#include "app/TqDataType.h"
 #include "app/TqDbset.h"
 #include "platform/db/DbError.h"
 #include "tests/support/YearFileFixture.h"
@@ -36,7 +37,7 @@ TEST(VarSetDefaultsTest, SystemSetHasItsThreeVariables) {
     CVarSet set;
     set.m_nNo = 7;
     set.m_nFlag = 1;
-    set.AddDefaults();
+    set.AddDefaults(nullptr);
     EXPECT_EQ(set.m_nNo, 0);
     EXPECT_EQ(set.m_nFlag, 0);
     ASSERT_EQ(set.m_vars.GetSize(), 3);
@@ -50,16 +51,18 @@ TEST(VarSetDefaultsTest, SystemSetHasItsThreeVariables) {
     EXPECT_FALSE(set.Lookup(U("#Y"), &found)); // names are case-sensitive
     EXPECT_FALSE(set.Lookup(U("#"), nullptr));
 
-    // A module's set is filled by the module, through the hook its layer installs.
+    // A module's set is filled by the descriptor of the module it belongs to, handed in.
+    struct OwnerModule : CTqDataType {
+        void GetFormulaVariables(CVarSet *s) override {
+            s->m_vars.Add(
+                CVarItem(QStringLiteral("#m%1").arg(s->m_nSoft), QStringLiteral("1"), 4, QString()));
+        }
+    } owner;
     CVarSet module;
     module.m_nSoft = 6;
-    module.AddDefaults();
+    module.AddDefaults(nullptr);
     EXPECT_EQ(module.m_vars.GetSize(), 0);
-    CVarSet::SetModuleVariablesHook([](int soft, CVarSet *s) {
-        s->m_vars.Add(CVarItem(QStringLiteral("#m%1").arg(soft), QStringLiteral("1"), 4, QString()));
-    });
-    module.AddDefaults();
-    CVarSet::SetModuleVariablesHook(nullptr);
+    module.AddDefaults(&owner);
     ASSERT_EQ(module.m_vars.GetSize(), 1);
     EXPECT_EQ(module.m_vars.GetAt(0).m_strVar, U("#m6"));
 }
@@ -93,7 +96,7 @@ TEST(VarSetDefaultsTest, CopyCompareAndClear) {
 
 TEST_F(VarSetTest, StoredAndReloadedPerModuleAndSet) {
     CVarSet system;
-    system.AddDefaults();
+    system.AddDefaults(nullptr);
     system.Save(&Db());
     CVarSet reports = MakeSet(3, 2,
                               {{U("#d"), U("\"资产负债表\""), 5, U("默认报表")},

@@ -184,7 +184,7 @@ void CVarListCtrl::TakeDefaults() {
         return;
     m_set.m_vars.RemoveAll();
     const int soft = m_set.m_nSoft, no = m_set.m_nNo, flag = m_set.m_nFlag;
-    m_set.AddDefaults();
+    m_set.AddDefaults(m_pOwner);
     // The defaults of the system set reset its keys; another owner keeps its own.
     if (soft != 0) {
         m_set.m_nSoft = soft;
@@ -198,11 +198,13 @@ void CVarListCtrl::TakeDefaults() {
 
 // --- The editor ---
 
-CVarTableDlg::CVarTableDlg(const CVarSet &set, QWidget *parent) : CTqDlg(IDD, parent, 128) {
+CVarTableDlg::CVarTableDlg(const CVarSet &set, CTqDataType *owner, QWidget *parent)
+    : CTqDlg(IDD, parent, 128) {
     auto *vbox = new QVBoxLayout(this);
     m_list = new CVarListCtrl(this);
     m_list->setObjectName(QStringLiteral("1057"));
     m_list->m_set = set;
+    m_list->m_pOwner = owner;
     vbox->addWidget(m_list, 1);
     auto *row = new QHBoxLayout;
     const auto button = [this, row](int id, const QString &text) {

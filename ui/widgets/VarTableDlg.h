@@ -12,6 +12,7 @@
 #include <functional>
 
 class CFilterEdit;
+class CTqDataType;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,6 +43,8 @@ public:
     void TakeDefaults();
 
     CVarSet m_set;
+    // The module the set belongs to, which adds its default variables (none for the system's set).
+    CTqDataType *m_pOwner = nullptr;
     std::function<void()> m_updateButtons;
 
 private:
@@ -52,7 +55,9 @@ class CVarTableDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 820 };
-    explicit CVarTableDlg(const CVarSet &set, QWidget *parent = nullptr);
+    // owner: the descriptor of the module the set belongs to, whose variables 取默认值 takes;
+    // nullptr for the system's own set.
+    CVarTableDlg(const CVarSet &set, CTqDataType *owner, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool CommitData() override;

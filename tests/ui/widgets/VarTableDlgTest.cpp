@@ -41,7 +41,7 @@ QList<int> Selected(const CVarTableDlg &dlg) {
 class VarTableDlgTest : public ::testing::Test {
 protected:
     void Open(const CVarSet &set) {
-        m_dlg = std::make_unique<CVarTableDlg>(set);
+        m_dlg = std::make_unique<CVarTableDlg>(set, nullptr);
         m_dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
     }
