@@ -20,8 +20,9 @@
 #include "frame/widgets/ProgramLook.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
-#include "payroll/widgets/GzEditView.h"
 #include "generator/widgets/GeneratorCommand.h"
+#include "generator/widgets/GeneratorSetupDlg.h"
+#include "payroll/widgets/GzEditView.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
@@ -94,6 +95,8 @@ int main(int argc, char *argv[]) {
     InstallAccountBooks();
     // Vouchers from the bills of the related inventory file, and their links.
     InstallVoucherGenerator(app);
+    // The generator's set-up commands of the accounting module menu.
+    InstallGeneratorSetupCommands(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;

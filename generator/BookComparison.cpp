@@ -1,0 +1,65 @@
+// The comparison of the accounting books with the related books; see the header.
+#include "generator/BookComparison.h"
+
+#include "app/LineSummary.h"
+#include "app/TqDbset.h"
+#include "generator/PzMakerSettings.h"
+#include "platform/db/Database.h"
+
+namespace {
+
+// The posted balance of a subject and its descendants up to month, from the per-month summary
+// (openings included): one indexed range per subject instead of a pass over the year's lines.
+Amount BookBalance(platform::Database &yearDb, const QString &code, const QString &month) {
+    const QString sql =
+        QStringLiteral("Select Sum(PSMY) From %1 Where (KNO=? Or (KNO>? And KNO<?)) And TT<=?")
+            .arg(QLatin1String(kLineSummaryTable));
+    // Descendants are the codes beginning with "code-": between "code-" and "code." ('.' follows
+    // '-'), which the (KNO,TT,OPN) index reads as one range.
+    const QString text =
+        QueryStringValue(&yearDb, sql, {code, code + QLatin1Char('-'), code + QLatin1Char('.'), month});
+    return Amount::FromCents(text.toLongLong());
+}
+
+} // namespace
+
+QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platform::Database &related,
+                                             int source, int category, int month) {
+    QList<CBookComparisonRow> rows;
+    if (source < 0 || source >= settings.m_dataSources.size() || category < 0 ||
+        category >= settings.m_dataSources.at(source).categories.size())
+        return rows;
+    platform::Database &yearDb = *settings.YearDb();
+    const int keys = settings.m_dataSources.at(source).categories.at(category).keyLabels.size();
+    const QString tt = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    CDataRelationArray relations;
+    settings.LoadDataRelations(source, category, relations);
+    std::stable_sort(relations.begin(), relations.end(),
+                     [](const CDataRelation &a, const CDataRelation &b) { return a.value(0) < b.value(0); });
+    int firstOfSubject = -1;
+    for (const CDataRelation &relation : relations) {
+        CBookComparisonRow row;
+        row.code = relation.value(0);
+        QStringList items;
+        for (int k = 1; k <= keys; ++k)
+            items << (relation.value(k).isEmpty() ? QStringLiteral("全部") : relation.value(k));
+        row.items = items.join(QLatin1Char('_'));
+        QVariantList values;
+        const QString sql = settings.BuildRelatedBalanceQuery(source, category, tt, relation, values);
+        if (!sql.isEmpty())
+            row.related = Amount::FromDouble(QueryDoubleValue(&related, sql, values));
+        if (firstOfSubject >= 0 && rows.at(firstOfSubject).code == row.code) {
+            row.code.clear();
+            row.first = false;
+            rows[firstOfSubject].difference -= row.related;
+        } else {
+            row.name =
+                QueryStringValue(&yearDb, QStringLiteral("Select NA From SUBT Where KNO=?"), {row.code});
+            row.book = BookBalance(yearDb, row.code, tt);
+            row.difference = row.book - row.related;
+            firstOfSubject = int(rows.size());
+        }
+        rows.append(row);
+    }
+    return rows;
+}

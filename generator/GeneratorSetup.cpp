@@ -1,0 +1,85 @@
+// Storing the voucher generator's set-up; see the header.
+#include "generator/GeneratorSetup.h"
+
+#include "app/LogWriter.h"
+#include "app/SysCsRecord.h"
+#include "generator/PzMakerSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString CGeneratorSetup::BackLinkText() const {
+    const QFileInfo year(m_settings.YearDb()->GetName());
+    return QDir::toNativeSeparators(year.absolutePath()) + QDir::separator() + QStringLiteral("*.") +
+           year.suffix();
+}
+
+bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &path) {
+    // SQLite opens a file it may not write without saying so, and an administrator may write a
+    // file marked read-only all the same: a file so marked is refused before anything is stored.
+    const QFileInfo file(path);
+    if (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)) {
+        platform::ReportError(QStringLiteral("数据文件“%1”是只读文件，不能写入会计账套的路径！")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    try {
+        platform::ScopedTransaction t(&related);
+        CSysCsRecord cs(&related);
+        cs.Delete(0, 0);
+        CSysCsRecord row;
+        row.Set(0, 0, QStringLiteral("会计账套"), BackLinkText());
+        cs.Insert(row);
+        t.Commit();
+    } catch (const platform::DbError &e) {
+        platform::ReportError(QStringLiteral("数据文件“%1”不能写入会计账套的路径：%2")
+                                  .arg(QDir::toNativeSeparators(path), e.Message()));
+        return false;
+    }
+    return true;
+}
+
+bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) {
+    failed.clear();
+    platform::Database *yearDb = m_settings.YearDb();
+    bool stored = false;
+    for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
+        const QString typed = paths.value(i);
+        m_settings.m_dataSources[i].path = typed;
+        platform::Database related;
+        if (!m_settings.OpenRelatedDataFile(i, related)) {
+            platform::ReportError(QStringLiteral("数据文件“%1”描述不正确！").arg(typed));
+            failed << i;
+            continue;
+        }
+        if (!WriteBackLink(related, m_settings.m_dataSources.at(i).path)) {
+            failed << i;
+            continue;
+        }
+        platform::ScopedTransaction t(yearDb);
+        CSysCsRecord cs(yearDb);
+        cs.Delete(CPzMakerSettings::kPathCs, i);
+        CSysCsRecord row;
+        row.Set(CPzMakerSettings::kPathCs, i, m_settings.m_dataSources.at(i).name, typed);
+        cs.Insert(row);
+        t.Commit();
+        stored = true;
+    }
+    if (stored)
+        m_log.Write(kModule, kSourcesOp, QString());
+    return failed.isEmpty();
+}
+
+bool CGeneratorSetup::SaveGeneratorInUse(int generator) {
+    if (generator < 0 || generator >= CPzMakerSettings::kGeneratorCount)
+        generator = -1;
+    if (generator == m_settings.ReadGeneratorInUse())
+        return false;
+    m_settings.WriteGeneratorInUse(generator);
+    m_log.Write(kModule, kInUseOp, QString());
+    return true;
+}

@@ -1,0 +1,45 @@
+// Storing the voucher generator's set-up on a year file: the data-file path of each data
+// source, proved by opening the file and answered by a back-link to the year file's folder
+// written into it, and the generator in use. A change is logged only once it is stored.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CLogWriter;
+class CPzMakerSettings;
+
+namespace platform {
+class Database;
+}
+
+class CGeneratorSetup {
+public:
+    static constexpr int kModule = 1;
+    static constexpr int kSourcesOp = 9;
+    static constexpr int kInUseOp = 11;
+
+    // settings are loaded on the year file.
+    CGeneratorSetup(CPzMakerSettings &settings, CLogWriter &log) : m_settings(settings), m_log(log) {}
+
+    // The back-link a related file gets: the year file's folder, "/*." and its extension.
+    QString BackLinkText() const;
+
+    // Stores paths[i] as data source i's path where the file it leads to opens and takes the
+    // back-link (SysCsTab 0 of the related file, one transaction there, then 9130 of the year
+    // file in one transaction). A path that leads nowhere, or to a file that cannot be written,
+    // is told to the operator, stored neither side, and listed in failed. True when every path
+    // was stored; the log gets a row when any was.
+    bool SaveSources(const QStringList &paths, QList<int> &failed);
+
+    // Stores the generator in use (-1: none) when it differs from the stored one, and logs it.
+    // False when nothing changed.
+    bool SaveGeneratorInUse(int generator);
+
+private:
+    bool WriteBackLink(platform::Database &related, const QString &path);
+
+    CPzMakerSettings &m_settings;
+    CLogWriter &m_log;
+};

@@ -1,0 +1,64 @@
+// The voucher generator's set-up dialogs on the open year file: the data-file path of each
+// data source (942) and the generator in use (944), with the commands of the accounting module
+// menu that open them (43708, 40010; 43709 opens the data relations).
+#pragma once
+
+#include "generator/PzMakerSettings.h"
+#include "ui/widgets/TqDlg.h"
+#include "ui/widgets/TqListCtrl.h"
+
+#include <QList>
+
+class CFilterEdit;
+class CLogWriter;
+class CTqhsWinApp;
+class QLabel;
+class QPushButton;
+
+class CGeneratorSourcesDlg : public CTqDlg {
+    Q_OBJECT
+public:
+    CGeneratorSourcesDlg(platform::Database &yearDb, CLogWriter &log, QWidget *parent = nullptr);
+    void OnInitDialog() override;
+    bool CommitData() override;
+    // False when no data source is defined (the operator was told; the dialog ends cancelled).
+    bool HasSources() const { return !m_settings.m_dataSources.isEmpty(); }
+
+    QList<QLabel *> m_labels;
+    QList<CFilterEdit *> m_edits;
+
+private:
+    platform::Database &m_db;
+    CLogWriter &m_log;
+    CPzMakerSettings m_settings;
+};
+
+class CGeneratorList : public CTqListCtrl {
+    Q_OBJECT
+public:
+    explicit CGeneratorList(QWidget *parent = nullptr) : CTqListCtrl(parent) {}
+    void Fill();
+    void OnOpenItem() override;
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+
+    CPzMakerSettings m_settings;
+};
+
+class CChooseGeneratorDlg : public CTqDlg {
+    Q_OBJECT
+public:
+    CChooseGeneratorDlg(platform::Database &yearDb, CLogWriter &log, QWidget *parent = nullptr);
+    void OnInitDialog() override;
+    bool CommitData() override;
+
+    CGeneratorList *m_list;
+
+private:
+    platform::Database &m_db;
+    CLogWriter &m_log;
+};
+
+// Installs 43708, 43709 and 40010 with their update handlers: 43708 and 43709 need their right
+// and no document window open, 40010 its right.
+void InstallGeneratorSetupCommands(CTqhsWinApp &app);

@@ -1,0 +1,88 @@
+// Storing the generator's set-up: the data-file paths with their back-link into the related
+// file (refused, with nothing stored, for a read-only file or a path that leads nowhere), the
+// generator in use, and the log rows only for what was stored.
+#include "app/TqDbset.h"
+#include "generator/GeneratorSetup.h"
+#include "platform/message/MessageService.h"
+#include "tests/generator/GeneratorFixture.h"
+#include "tests/support/RecordedLog.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class SetupTest : public GeneratorFixture {
+protected:
+    QString YearPath() { return CSysCsRecord(&Db()).GetValue(CPzMakerSettings::kPathCs, 0); }
+    QString BackLink() { return InvText(QStringLiteral("Select CsVal From SysCsTab Where Cs=0 And CsN=0")); }
+    int BackLinkRows() {
+        return QueryIntValue(&m_inv->Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=0"));
+    }
+    CRecordedLog m_log;
+};
+
+TEST_F(SetupTest, SourcesStoreThePathAsTypedAndOneBackLink) {
+    m_inv->SetParameter(0, 0, "会计账套", "/elsewhere/*.hsd");
+    platform::ScriptedMessageBoxes boxes;
+    CGeneratorSetup setup(Settings(), m_log);
+    QList<int> failed;
+    EXPECT_TRUE(setup.SaveSources({"./*.CHD"}, failed));
+    EXPECT_EQ(YearPath(), "./*.CHD");
+    const QFileInfo year(Db().GetName());
+    EXPECT_EQ(BackLink(),
+              QDir::toNativeSeparators(year.absolutePath()) + QDir::separator() + "*." + year.suffix());
+    EXPECT_EQ(BackLinkRows(), 1);
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{109, QString()}}));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
+    struct Case {
+        const char *name;
+        QString typed;
+        bool readOnly;
+        QString message;
+    };
+    const QString invPath = QDir::toNativeSeparators(m_inv->Path());
+    const Case cases[] = {
+        {"missing file", "./nothere/*.CHD", false, "数据文件“./nothere/*.CHD”描述不正确！"},
+        {"read-only file", "./*.CHD", true, "数据文件“" + invPath + "”是只读文件，不能写入会计账套的路径！"},
+    };
+    m_inv->SetParameter(0, 0, "会计账套", "old");
+    CSysCsRecord row;
+    row.Set(CPzMakerSettings::kPathCs, 0, "存货账套", "./old/*.CHD");
+    CSysCsRecord(&Db()).Insert(row);
+    const QString path = m_inv->Path();
+    m_inv->Db().Close();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(path, c.readOnly ? QFileDevice::ReadOwner
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        platform::ScriptedMessageBoxes boxes;
+        CGeneratorSetup setup(Settings(), m_log);
+        QList<int> failed;
+        EXPECT_FALSE(setup.SaveSources({c.typed}, failed));
+        EXPECT_EQ(failed, QList<int>{0});
+        EXPECT_EQ(boxes.Texts(), QStringList{c.message});
+        EXPECT_EQ(YearPath(), "./old/*.CHD");
+        EXPECT_TRUE(m_log.rows.isEmpty());
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_inv->Db().Open(path);
+    EXPECT_EQ(BackLink(), "old");
+}
+
+TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
+    CGeneratorSetup setup(Settings(), m_log);
+    EXPECT_FALSE(setup.SaveGeneratorInUse(-1));
+    EXPECT_TRUE(setup.SaveGeneratorInUse(3));
+    EXPECT_FALSE(setup.SaveGeneratorInUse(3));
+    EXPECT_EQ(Settings().ReadGeneratorInUse(), 3);
+    EXPECT_TRUE(setup.SaveGeneratorInUse(-1));
+    EXPECT_EQ(Settings().ReadGeneratorInUse(), -1);
+    EXPECT_EQ(QueryIntValue(&Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=9131")), 0);
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{111, QString()}, {111, QString()}}));
+}
+
+} // namespace

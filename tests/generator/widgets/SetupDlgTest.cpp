@@ -1,0 +1,65 @@
+// The generator's set-up dialogs on a year file: the data-file dialog shows one labelled path
+// per data source and stores it with its back-link on confirmation; the generator dialog selects
+// the stored generator, and confirming another one stores it.
+#include "app/TqDbset.h"
+#include "generator/widgets/GeneratorSetupDlg.h"
+#include "platform/message/MessageService.h"
+#include "tests/generator/GeneratorFixture.h"
+#include "tests/support/RecordedLog.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class SetupDlgTest : public GeneratorFixture {
+protected:
+    CRecordedLog m_log;
+};
+
+TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
+    platform::ScriptedMessageBoxes boxes;
+    CGeneratorSourcesDlg dlg(Db(), m_log);
+    dlg.show();
+    ASSERT_EQ(dlg.m_labels.size(), 1);
+    EXPECT_EQ(dlg.m_labels.at(0)->text(), QStringLiteral("存货账套："));
+    EXPECT_EQ(dlg.m_edits.at(0)->text(), "./*.CHD");
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(CSysCsRecord(&Db()).GetValue(CPzMakerSettings::kPathCs, 0), "./*.CHD");
+    EXPECT_FALSE(InvText(QStringLiteral("Select CsVal From SysCsTab Where Cs=0 And CsN=0")).isEmpty());
+
+    // A path that leads nowhere keeps the dialog open and the stored path.
+    CGeneratorSourcesDlg again(Db(), m_log);
+    again.show();
+    again.m_edits.at(0)->setText("./x/*.CHD");
+    QTest::mouseClick(again.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(CSysCsRecord(&Db()).GetValue(CPzMakerSettings::kPathCs, 0), "./*.CHD");
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("数据文件“./x/*.CHD”描述不正确！")});
+    EXPECT_EQ(m_log.rows.size(), 1);
+}
+
+TEST_F(SetupDlgTest, ChooseGeneratorSelectsTheStoredOneAndStoresTheChoice) {
+    UseGenerator(2);
+    CChooseGeneratorDlg dlg(Db(), m_log);
+    dlg.show();
+    ASSERT_EQ(dlg.m_list->topLevelItemCount(), CPzMakerSettings::kGeneratorCount);
+    EXPECT_EQ(dlg.m_list->GetFirstSelectedItem(), 2);
+    EXPECT_EQ(dlg.m_list->topLevelItem(2)->text(0), QStringLiteral("内部调拨成本"));
+    QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(m_log.rows.isEmpty()); // unchanged: nothing stored or logged
+
+    CChooseGeneratorDlg other(Db(), m_log);
+    other.show();
+    // The row clicked, then Enter: the list opens (chooses) it and the dialog closes.
+    QTest::mouseClick(other.m_list->viewport(), Qt::LeftButton, {},
+                      other.m_list->visualItemRect(other.m_list->topLevelItem(6)).center());
+    QTest::keyClick(other.m_list, Qt::Key_Return);
+    EXPECT_EQ(other.result(), QDialog::Accepted);
+    EXPECT_EQ(Settings().ReadGeneratorInUse(), 6);
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{111, QString()}}));
+}
+
+} // namespace
