@@ -177,14 +177,17 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     const int n = bench::Size(200, 20), rounds = bench::Size(7, 1);
     std::vector<double> withSave, withReview, olderSave, olderReview, withoutSave, withoutReview;
     for (int round = 0; round < rounds; ++round) {
+        // Each round in a month of its own (December back), numbered from 记001 there: a voucher
+        // number holds four characters, so one month takes no more than 999 of them.
+        const QString tt = QString::number(12 - round % 12).rightJustified(2, QLatin1Char('0'));
         double save = 0, review = 0;
-        VoucherCosts(summed, QStringLiteral("11"), round * n, n, save, review);
+        VoucherCosts(summed, tt, 0, n, save, review);
         withSave.push_back(save);
         withReview.push_back(review);
-        VoucherCosts(older, QStringLiteral("11"), round * n, n, save, review);
+        VoucherCosts(older, tt, 0, n, save, review);
         olderSave.push_back(save);
         olderReview.push_back(review);
-        VoucherCosts(plain, QStringLiteral("11"), round * n, n, save, review);
+        VoucherCosts(plain, tt, 0, n, save, review);
         withoutSave.push_back(save);
         withoutReview.push_back(review);
     }
