@@ -7,6 +7,7 @@
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/GeneratedLines.h"
 #include "accounting/VoucherClasses.h"
+#include "accounting/VoucherSourceLinks.h"
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
 #include "app/BusinessMonths.h"
@@ -684,10 +685,24 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         }
     }
 
+    // A voucher made from documents is stored only while none of them has a voucher yet.
+    IVoucherSourceLinks *links = GetVoucherSourceLinks();
+    const bool linksSources = !m_strSources.isEmpty() && !lines.isEmpty();
+    if (linksSources) {
+        QString mark;
+        if (!links || !links->CheckSourcesFree(m_nGenerator, m_strSources, mark, db)) {
+            m_current.LY = QStringLiteral("0");
+            AddInfo(kSaveFailed);
+            return false;
+        }
+        m_current.LY = mark;
+    }
+
     const QString prefix = existing ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：");
     OpenParameters()[11] = m_current.T;
     QString refusal;
     bool hookRefused = false;
+    bool linksRecorded = false;
     try {
         // The old voucher goes and the new one comes in one transaction: a save that fails at any
         // step keeps the stored voucher as it was. Refusals are shown once the transaction ended,
@@ -709,6 +724,19 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
             else
                 CVoucherRecord::InsertLines(m_current, lines, db);
         }
+        // The links follow the voucher in its own transaction: recorded here, carried into the
+        // documents' file once committed.
+        if (refusal.isEmpty() && !hookRefused && links) {
+            const bool movedOrGone = replaces && IsGeneratedMark(old.LY) &&
+                                     (lines.isEmpty() || old.TT != m_current.TT || old.CER != m_current.CER);
+            if (movedOrGone && lines.isEmpty())
+                links->ClearSourceLinks(old.LY, old.TT, old.CER, db);
+            else if (movedOrGone)
+                links->RenumberSourceLinks(old.LY, old.TT, old.CER, m_current.TT, m_current.CER, db);
+            if (linksSources)
+                links->WriteVoucherToSources(m_nGenerator, m_strSources, m_current.TT, m_current.CER, db);
+            linksRecorded = movedOrGone || linksSources;
+        }
         if (refusal.isEmpty() && !hookRefused)
             transaction.Commit();
     } catch (const platform::DbError &) {
@@ -721,6 +749,10 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         AddInfo(kSaveFailed);
         return false;
     }
+    if (linksSources)
+        m_strSources.clear();
+    if (linksRecorded)
+        links->ApplyPendingLinks(db);
     const QString key = m_current.TT + QLatin1Char('_') + m_current.CER;
     if (!lines.isEmpty())
         m_strSavedReport = QStringLiteral("已存盘：凭证") + key;

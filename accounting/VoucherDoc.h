@@ -130,6 +130,10 @@ public:
     bool m_bBrowse = false;
     int m_nBrowsePosition = -1;
     QStringList m_selection; // seven-character keys TT_CER
+    // Set by the voucher generator: its number and the documents the lines were made from. The
+    // first save of the voucher links them (and empties the list).
+    int m_nGenerator = -1;
+    QString m_strSources;
 
 private:
     struct SubjectInfo {

@@ -2,6 +2,7 @@
 #include "accounting/VoucherList.h"
 
 #include "accounting/SubjectSetup.h"
+#include "accounting/VoucherSourceLinks.h"
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
 #include "app/LogWriter.h"
@@ -246,6 +247,23 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
 
 // --- Delete ---
 
+namespace {
+
+// Deletes the voucher and, for one the generator made, records the removal of its links in the
+// same transaction; they are carried into the documents' file once it committed.
+bool DeleteWithLinks(const CVoucherRecord &header, Database &db, const QString &operatorNo) {
+    IVoucherSourceLinks *links = GetVoucherSourceLinks();
+    platform::ScopedTransaction transaction(&db);
+    if (!CVoucherRecord::Delete(header.TT, header.CER, db, true, operatorNo))
+        return false;
+    if (links && IsGeneratedMark(header.LY))
+        links->ClearSourceLinks(header.LY, header.TT, header.CER, db);
+    transaction.Commit();
+    return true;
+}
+
+} // namespace
+
 QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString &operatorNo,
                            const QString &operatorName, const CLoginSession &login, CLogWriter &log) {
     QStringList deleted;
@@ -281,7 +299,7 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
             } else if (header.OPP != operatorNo) {
                 Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
                      QStringLiteral(")操作员删除！"));
-            } else if (CVoucherRecord::Delete(tt, cer, db, true, operatorNo)) {
+            } else if (DeleteWithLinks(header, db, operatorNo)) {
                 deleted << key;
             } else if (CVoucherRecord::ClosedMonth(db) >= tt.toInt()) {
                 // closed by another running copy since the list read the closed month
@@ -295,6 +313,8 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
         throw;
     }
     logDone();
+    if (IVoucherSourceLinks *links = GetVoucherSourceLinks(); links && !deleted.isEmpty())
+        links->ApplyPendingLinks(db);
     return deleted;
 }
 

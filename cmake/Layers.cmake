@@ -14,9 +14,9 @@
 set(TQ_LAYERS
     platform/text platform/message platform/settings platform/db platform/shell platform/print
     app ui frame forms)
-set(TQ_MODULES accounting books reports admin unified payroll)
+set(TQ_MODULES accounting books reports admin unified payroll inventory)
 # Modules that make vouchers or read books through the business modules' own classes.
-set(TQ_UPPER_MODULES)
+set(TQ_UPPER_MODULES assets generator)
 # The stand-ins that are windows: logic neither includes nor links them.
 set(TQ_WINDOW_STANDINS platform/shell platform/print)
 # Folders on top of the order.
@@ -37,6 +37,7 @@ set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)
 set(TQ_MUTABLE_GLOBALS
     app/FrameworkApp.cpp:g_pTheApp
     accounting/GeneratedLines.cpp:g_sink
+    accounting/VoucherSourceLinks.cpp:g_links
     accounting/VoucherRecord.cpp:g_modules
     accounting/ZwSubt.cpp:g_modules
     forms/TqDocTemplate.cpp:g_pWindows

@@ -1,4 +1,85 @@
+// The payroll module's descriptor.
 #include "payroll/GzDataType.h"
+
+#include "app/DatabaseCopy.h"
+#include "app/TqDbset.h"
+#include "forms/FormPageSettings.h"
+#include "forms/TqDocTemplate.h"
+#include "payroll/GzEditDoc.h"
+#include "payroll/GzMonthRecords.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
+
+#include <algorithm>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+void Run(Database &db, const QString &sql, const QVariantList &values = {}) {
+    db.Execute(sql, values, dbFailOnError);
+}
+
+bool AddTextColumn(Database &db, const char *table, const char *field, int size) {
+    if (FieldExists(&db, QString::fromLatin1(table), QString::fromLatin1(field)))
+        return false;
+    Run(db, QStringLiteral("Alter Table %1 Add Column %2 CHAR(%3)")
+                .arg(QString::fromLatin1(table), QString::fromLatin1(field), QString::number(size)));
+    return true;
+}
+
+void AddIndex(Database &db, const char *table, const char *index, const char *columns) {
+    if (!db.HasIndex(QString::fromLatin1(table), QString::fromLatin1(index)))
+        Run(db, QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+                    .arg(QLatin1String(index), QLatin1String(table), QLatin1String(columns)));
+}
+
+// The layout in which items had no text values: text values and the item flag.
+void UpgradeTextItems(Database &db) {
+    const bool sy = !FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("Sy"));
+    const bool str = !FieldExists(&db, QStringLiteral("gzCol"), QStringLiteral("bSTR"));
+    if (!sy && !str)
+        return;
+    platform::Inform(QStringLiteral("该年度工资数据需要升级！"));
+    if (AddTextColumn(db, "GzVal", "Sy", 40))
+        Run(db, QStringLiteral("Update GzVal Set Sy=''"));
+    if (AddTextColumn(db, "gzCol", "bSTR", 1))
+        Run(db, QStringLiteral("Update GzCol Set bSTR='0'"));
+}
+
+// The layout in which the department was the first two digits of the employee code and the
+// format belonged to the department.
+void UpgradeEmployeeDepartments(Database &db) {
+    const bool menDw = !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("DW"));
+    const bool valDw = !FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("DW"));
+    const bool menFmt = !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("Fmt"));
+    const bool dwFmt = FieldExists(&db, QStringLiteral("GzDw"), QStringLiteral("Fmt"));
+    if (!menDw && !valDw && !menFmt && !dwFmt)
+        return;
+    platform::Inform(QStringLiteral("该年度工资数据需要升级(员工代码的一致性)！"));
+    if (AddTextColumn(db, "GzMen", "DW", 2))
+        Run(db, QStringLiteral("Update GzMen Set DW=Left(KNO,2)"));
+    if (AddTextColumn(db, "GzVal", "DW", 2))
+        Run(db, QStringLiteral("Update GzVal Set DW=Left(KNO,2)"));
+    AddTextColumn(db, "GzMen", "Fmt", 1);
+    if (dwFmt) {
+        // Each employee takes the format of the department he was in.
+        QList<QPair<QString, QString>> formats;
+        platform::Recordset rs(&db);
+        rs.Open(QStringLiteral("Select KNO,FMT From GzDw"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            formats << qMakePair(rs.GetText(0).trimmed(), rs.GetText(1).trimmed());
+        rs.Close();
+        for (const auto &[dw, fmt] : formats)
+            Run(db, QStringLiteral("Update GzMen Set Fmt=? Where DW=? And (Fmt='' Or Fmt Is Null)"),
+                {fmt, dw});
+        Run(db, QStringLiteral("Alter Table GzDw Drop Column Fmt"));
+    }
+}
+
+} // namespace
 
 void CGzDataType::InitTemplates() {
     m_nModuleNo = 6;
@@ -18,6 +99,134 @@ void CGzDataType::InitTemplates() {
                            {148, 0, u"工资发放单", u"工资发放单", u"0608", 626, 1},
                            {147, 0, u"工资汇总表", u"按部门汇总工资表", u"0606", 642, 1},
                        });
+    for (CTqDocTemplate *tpl : GetTemplates())
+        if (CGzEditDoc::IsEditKind(tpl->m_nFlag) ||
+            std::find(std::begin(CGzEditDoc::kQueryKinds), std::end(CGzEditDoc::kQueryKinds), tpl->m_nFlag) !=
+                std::end(CGzEditDoc::kQueryKinds))
+            tpl->SetDocumentFactory([] { return std::make_unique<CGzEditDoc>(); });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
+}
+
+void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
+    ScopedTransaction transaction(&db);
+    if (!TableExists(&db, QStringLiteral("GzFmt"))) {
+        Run(db, QStringLiteral("CREATE TABLE GzFmt(KNO Char(1),Na Char(40))"));
+        Run(db,
+            QStringLiteral("CREATE TABLE gzCol(FMT Char(1),KNO Char(2),NA Char(20),COPY Char(1),bSTR Char(1),"
+                           "FLA Char(240))"));
+        Run(db, QStringLiteral("CREATE TABLE gzDw(KNO Char(2),NA Char(40))"));
+        Run(db, QStringLiteral("CREATE TABLE GzMen(TT Char(2),KNO Char(6),DW Char(2),Fmt Char(1),NA "
+                               "Char(20),BANK Char(30))"));
+        Run(db, QStringLiteral("CREATE TABLE GzVal(TT Char(2),KNO Char(6),DW Char(2),FMT Char(1),COL Char(2),"
+                               "My Double,SY Char(40))"));
+    } else {
+        const int lengthBefore = CGzMenRecord::GetCodeLength(&db);
+        const bool codesCarryDepartments = !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("DW"));
+        UpgradeTextItems(db);
+        UpgradeEmployeeDepartments(db);
+        // The codes keep the department's two digits: the length grows by them, stored or not.
+        // A length below the digits the codes have (an upgrade cut short before it was stored)
+        // is raised to them.
+        int length = codesCarryDepartments ? lengthBefore + 2 : lengthBefore;
+        const int digits =
+            QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(KNO))),0) From GzMen"));
+        length = qBound(1, qMax(length, digits), 6);
+        if (length != lengthBefore || codesCarryDepartments) {
+            Run(db, QStringLiteral("Delete From SysCsTab Where Cs=9120 And CsN=1"));
+            Run(db, QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,?,?)"),
+                {QStringLiteral("员工代码长度"), QString::number(length)});
+        }
+    }
+    AddIndex(db, "GzMen", "GzMen", "TT,KNO");
+    AddIndex(db, "GzMen", "GzMen1", "TT,DW");
+    AddIndex(db, "GzVal", "GzVal", "TT,KNO");
+    AddIndex(db, "GzVal", "GzVal1", "TT,DW");
+    transaction.Commit();
+}
+
+void CGzDataType::CreateOrUpgradeSchema(Database &yearDb) {
+    CreateOrUpgradeGzSchema(yearDb);
+}
+
+void CGzDataType::WriteDefaultRows(Database &yearDb, int) {
+    ScopedTransaction transaction(&yearDb);
+    for (int kind : {145, 146, 147, 148}) {
+        const QString mode = QStringLiteral("0");
+        CFormPageSettings settings;
+        settings.LoadDefaults(kind, mode);
+        GetDefaultPageSettings(kind, mode, &settings);
+        settings.Save(&yearDb, kind, mode);
+    }
+    transaction.Commit();
+}
+
+void CGzDataType::GetRights(QStringList &codes, QStringList &names) {
+    static const char *const rights[][2] = {
+        {"01", "工资表格式和工资项目"}, {"02", "部门与员工"}, {"03", "员工代码长度"},
+        {"04", "工资表编辑"},           {"05", "工资表查询"}, {"06", "工资表汇总"},
+        {"07", "复制往月工资信息"},     {"08", "工资发放单"}, {"09", "个人年度工资表"}};
+    for (const auto &r : rights) {
+        codes << QString::fromUtf8(r[0]);
+        names << QString::fromUtf8(r[1]);
+    }
+}
+
+void CGzDataType::GetDefaultPageSettings(int nFlag, QString, CFormPageSettings *pSettings) {
+    if (!pSettings)
+        return;
+    switch (nFlag) {
+    case 145:
+    case 146:
+    case 147:
+    case 170:
+    case 171:
+    case 172:
+    case 177:
+    case 178:
+    case 179:
+        pSettings->PageCopies = 0; // landscape
+        pSettings->PageWidth = 2970;
+        pSettings->PageLength = 2100;
+        pSettings->PageBottom = 150;
+        pSettings->PageRow = 22;
+        pSettings->m_fonts[2].lfHeight = -12;
+        break;
+    case 148:
+        pSettings->PageWidth = 2100;
+        pSettings->PageLength = 2970;
+        pSettings->PageBottom = 150;
+        pSettings->PageRow = 22;
+        pSettings->m_fonts[2].lfHeight = -10;
+        break;
+    default:
+        break;
+    }
+}
+
+void CGzDataType::GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) {
+    codes << 0;
+    names << QStringLiteral("工资信息");
+    tables << QStringLiteral("GzFmt");
+}
+
+void CGzDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database &newDb,
+                               const std::function<void(const QString &)> &) {
+    if (nGroup * 100 + nItem != 0)
+        return;
+    CopyTableRows(&srcDb, &newDb, QStringLiteral("GzFmt"), {}, {QStringLiteral("KNO")});
+    CopyTableRows(&srcDb, &newDb, QStringLiteral("GzCol"), {},
+                  {QStringLiteral("FMT"), QStringLiteral("KNO")});
+    CopyTableRows(&srcDb, &newDb, QStringLiteral("GzDw"), {}, {QStringLiteral("KNO")});
+    const QString month = CGzMenRecord::GetLatestKey(&srcDb).left(2);
+    if (month.isEmpty())
+        return;
+    CGzMenRecord::CopyMonth(month, QStringLiteral("01"), &srcDb, &newDb);
+    CGzValRecord::CopyMonth(month, QStringLiteral("01"), &srcDb, &newDb);
+}
+
+void CGzDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
+    ids << 3 << 0 << 1 << 2;
+    names << QStringLiteral("工资表格式") << QStringLiteral("工资项目") << QStringLiteral("部门管理")
+          << QStringLiteral("员工表");
 }

@@ -1,4 +1,8 @@
-// The descriptor of the payroll module: module number 6, menu 313, tab "工资".
+// The descriptor of the payroll module: module number 6, menu 313, tab "工资". It creates the
+// five payroll tables in a new year file and completes those of older files, writes the default
+// page settings of its forms, lists its rights and loggable operations, offers its set-up and
+// latest month for copying into a new year, and answers the formula functions "gzb" and "gzz"
+// (payroll/GzFetch.cpp). None of this needs a window.
 #pragma once
 
 #include "forms/FormDataType.h"
@@ -7,4 +11,24 @@ class CGzDataType : public CFormDataType {
 public:
     CGzDataType() = default;
     void InitTemplates() override;
+
+    void CreateOrUpgradeSchema(platform::Database &yearDb) override;
+    void WriteDefaultRows(platform::Database &yearDb, int nYear) override;
+    void GetRights(QStringList &codes, QStringList &names) override;
+    void GetDefaultPageSettings(int nFlag, QString strFieldMode, CFormPageSettings *pSettings) override;
+    void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
+    void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
+                      const std::function<void(const QString &)> &status) override;
+    // "gzb" (by department) and "gzz" (by employee): sums of pay values.
+    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
+                      int *pnType) override;
+    void GetOperationNames(QList<int> &ids, QStringList &names) override;
+
+    // The payroll tables in any year file: created in a new one, completed in an older one, in
+    // one transaction. Each missing piece of an older layout is detected on its own, so a file
+    // an interrupted upgrade left half done is completed. Raises platform::DbError.
+    static void CreateOrUpgradeGzSchema(platform::Database &db);
+    // The sum behind gzb (index 0) and gzz (index 1).
+    static int SumPayValues(int index, CCaculateChild *pEval, const QString &strArgs, QString &strResult,
+                            int *pnType);
 };

@@ -1,6 +1,7 @@
 #include "program/ModuleList.h"
 
 #include "accounting/ZwDataType.h"
+#include "assets/AstCardDoc.h"
 #include "books/MarkyDoc.h"
 #include "books/TqxmDoc3.h"
 #include "books/XmDataType.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The accounting module with the documents of the books module behind its form kinds (the
 // account book, the balance and turnover table, the record search, the interest table, the
-// account directory): the accounting module does not know them.
+// account directory) and the fixed-asset cards: the accounting module does not know them.
 class CProductZwDataType : public CZwDataType {
 public:
     void InitTemplates() override {
@@ -32,6 +33,8 @@ public:
                 tpl->SetDocumentFactory([] { return std::make_unique<CZwSubtPrnDoc>(); });
             else if (tpl->m_nFlag == CTqxmDoc3::kAccountingFlag)
                 tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc3>(); });
+            else if (tpl->m_nFlag == CAstCardDoc::kFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CAstCardDoc>(); });
     }
 };
 

@@ -11,6 +11,8 @@
 #include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
 #include "app/TqDataType.h"
+#include "assets/widgets/AstCardFrmView.h"
+#include "assets/widgets/DepreciationVoucherDlg.h"
 #include "forms/widgets/FormWindows.h"
 #include "forms/widgets/SpecialPrintDlg.h"
 #include "frame/widgets/AppCommandHandlers.h"
@@ -19,6 +21,8 @@
 #include "frame/widgets/ProgramLook.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "payroll/widgets/GzEditView.h"
+#include "generator/widgets/GeneratorCommand.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/ResourceRegistry.h"
@@ -81,10 +85,15 @@ int main(int argc, char *argv[]) {
     InstallAccountingSetupCommands(app);
     // The set-up commands of the accounting and single-entry module menus.
     InstallAccountingCommands(app);
+    // The fixed assets: the depreciation voucher behind 43714.
+    InstallAssetCommands(app);
+    InstallAssetWidgets();
     // The budget code commands of the unified management module menu.
     InstallUnifiedCommands(app);
     RegisterIncomeTableView();
     RegisterLastYearBalanceTable();
+    // The pay sheets and the department and month choice they open with.
+    RegisterPayrollWindows();
     // Its links pick subjects of a unit's or the central chart in the chart-of-accounts window.
     SetUnitSubjectPicker([](QWidget *parent, platform::Database *db, bool leafOnly, QString &code) {
         CZwSubtDlg dlg(1, db, leafOnly ? 1 : 2, code, false, false, false, true, false, false, parent);
@@ -95,6 +104,8 @@ int main(int argc, char *argv[]) {
     });
     // The account books: their window, their conditions and the vouchers' ledger jump.
     InstallAccountBooks();
+    // Vouchers from the bills of the related inventory file, and their links.
+    InstallVoucherGenerator(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;

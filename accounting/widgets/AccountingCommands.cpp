@@ -42,6 +42,11 @@ platform::Database *YearDb(CFrameworkApp &app) {
     return app.GetLoginSession().IsOpen() ? &app.GetLoginSession().m_database : nullptr;
 }
 
+DepreciationVoucherRunner &DepreciationRunner() {
+    static DepreciationVoucherRunner runner;
+    return runner;
+}
+
 void NotAvailable() {
     platform::MessageBox(FunctionNotAvailableText(), QString(),
                          platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -112,9 +117,15 @@ QString OnDepreciationVoucher(CFrameworkApp &app, const QDate &today) {
         return QString();
     // The voucher is made for a business month of the open year, whatever year the clock says.
     const QString month = DepreciationMonth(*db, today);
-    // The fixed-asset cards and their depreciation dialog are not part of this version.
-    NotAvailable();
+    if (DepreciationRunner())
+        DepreciationRunner()(*db, month);
+    else
+        NotAvailable();
     return month;
+}
+
+void SetDepreciationVoucherRunner(DepreciationVoucherRunner runner) {
+    DepreciationRunner() = std::move(runner);
 }
 
 int RunVoucherListDialog(CFrameworkApp &app, QStringList &openParameters, int mode, bool &bBrowse) {

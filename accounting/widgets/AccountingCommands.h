@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <functional>
 
 class CFrameworkApp;
 class QWidget;
@@ -36,8 +37,11 @@ int RunVoucherListDialog(CFrameworkApp &app, QStringList &openParameters, int mo
 bool PickSubjectCodes(QWidget *parent, platform::Database *db, QStringList &codes);
 // Month-end closing (dialog 879) on the open year file.
 void OnMonthClosing(CFrameworkApp &app);
-// The depreciation voucher: the business month it would be made for (answered), then the
-// operator is told that this version has no fixed-asset cards.
+// The depreciation voucher: the business month it is made for (answered), then the dialog the
+// fixed-asset module installed on the open year file; without one the operator is told that
+// this version has no fixed-asset cards.
 QString OnDepreciationVoucher(CFrameworkApp &app, const QDate &today);
+using DepreciationVoucherRunner = std::function<void(platform::Database &db, const QString &month)>;
+void SetDepreciationVoucherRunner(DepreciationVoucherRunner runner);
 // The entry-template variables (TQVAR set 1, 0): stored and logged only when changed.
 void OnEntryTemplateVariables(CFrameworkApp &app);

@@ -68,6 +68,9 @@ public:
     void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) override {
         v->InsertGeneratedLines(lines, bz);
     }
+    void PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) override {
+        v->PutGeneratedLines(generator, sources, lines);
+    }
     void AddInfo(const QString &text) override { v->AddInfo(text); }
 
 private:
@@ -620,6 +623,15 @@ void CTqzwpzView::InsertGeneratedLines(const CVoucherLineArray &lines, const QSt
     InsertLines(lines, false);
 }
 
+void CTqzwpzView::PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) {
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    if (doc && !lines.isEmpty() && m_bEditable) {
+        doc->m_nGenerator = generator;
+        doc->m_strSources = sources;
+    }
+    InsertLines(lines, true);
+}
+
 void CTqzwpzView::InsertLines(const CVoucherLineArray &lines, bool generatorFill) {
     CTqzwpzDoc *doc = GetVoucherDoc();
     if (lines.isEmpty()) {
@@ -747,8 +759,9 @@ void CTqzwpzView::ApplyReviewState(const QString &opn, const QString &mk, const 
 }
 
 bool CTqzwpzView::IsGeneratorKeyPending() {
-    // Lines of the voucher generator are not made in this version.
-    return false;
+    // Lines the generator made wait for the save that links their documents: one run a voucher.
+    CTqzwpzDoc *doc = GetVoucherDoc();
+    return doc && !doc->m_strSources.isEmpty();
 }
 
 int CTqzwpzView::BrowsePosition() {

@@ -340,8 +340,26 @@ void CVoucherEntryCommands::OnExchangeTransfer() {
     TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), OperatorNo(), AppLog(), &sink);
 }
 
+static CVoucherEntryCommands::GeneratorRunner &GeneratorRunnerSlot() {
+    static CVoucherEntryCommands::GeneratorRunner runner;
+    return runner;
+}
+
+void CVoucherEntryCommands::SetGeneratorRunner(GeneratorRunner runner) {
+    GeneratorRunnerSlot() = std::move(runner);
+}
+
 void CVoucherEntryCommands::OnVoucherGenerator() {
-    // The voucher generator (its settings, data sources and bill builder) is not part of this
-    // version.
-    platform::ShowMessage(FunctionNotAvailableText());
+    if (!GeneratorRunnerSlot()) {
+        platform::ShowMessage(FunctionNotAvailableText());
+        return;
+    }
+    if (!m_host.IsTextRegion() || m_host.IsReadOnly())
+        return;
+    int generator = -1;
+    QString sources;
+    CVoucherLineArray lines;
+    if (!GeneratorRunnerSlot()(m_host.YearDatabase(), m_host.DialogParent(), generator, sources, lines))
+        return;
+    m_host.PutGeneratedLines(generator, sources, lines);
 }

@@ -69,6 +69,9 @@ public:
     virtual void RunSubjectPicker() = 0;
     // Inserts ready-made lines at the current row; bz the entry template's flag ("" none).
     virtual void InsertGeneratedLines(const CVoucherLineArray &lines, const QString &bz) = 0;
+    // Puts the generator's lines in at the current row (subjects bound to the generator
+    // included) and keeps its number and the documents the next save links the voucher to.
+    virtual void PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) = 0;
     // The information list of the main frame.
     virtual void AddInfo(const QString &text) = 0;
 };
@@ -96,6 +99,14 @@ public:
     // Whether an opener is installed, and opening a ledger through it (other views jump too).
     static bool HasLedgerOpener();
     static void OpenLedger(const QStringList &parameters);
+
+    // The voucher generator (43710): builds lines for the voucher being edited from the documents
+    // of its related file. True with the lines, the generator's number and the documents they
+    // came from (which the voucher's save links); false when it ended without lines (it said
+    // why). None: the command says that this version has no generator.
+    using GeneratorRunner = std::function<bool(platform::Database &yearDb, QWidget *parent, int &generator,
+                                               QString &sources, CVoucherLineArray &lines)>;
+    static void SetGeneratorRunner(GeneratorRunner runner);
 
     // The commands.
     void GenerateVoucherNumber(bool bHighest); // 43704, 43202, F2 on the number cell

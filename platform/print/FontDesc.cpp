@@ -78,7 +78,11 @@ QFont ToQFont(const FontDesc &desc) {
         const int stretch = qBound(1, int(qRound(200.0 * desc.width / std::abs(desc.height))), 4000);
         font.setStretch(stretch);
     }
-    font.setStyleStrategy(QFont::PreferAntialias);
+    // Letters, digits and Chinese characters are drawn with the glyphs the font maps them to, not
+    // with forms its shaping would substitute (digits after a Latin letter take Latin forms): a
+    // printed PDF names the characters of its glyphs through that map, so a substituted glyph
+    // would be lost when the text is copied or searched ("A001" would copy as "A").
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
     return font;
 }
 

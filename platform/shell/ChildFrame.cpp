@@ -109,6 +109,14 @@ StatusBar *ChildFrame::GetStatusBar() const {
 void ChildFrame::ActivateFrame(bool maximised) {
     if (!m_subWindow)
         return;
+    // A window shown for the first time gets a normal size of three quarters of the area: one
+    // that opens maximised goes back to it when restored, rather than to the few pixels its bars
+    // ask for, where its view cannot be seen.
+    if (!m_subWindow->isVisible())
+        if (QMdiArea *area = m_subWindow->mdiArea()) {
+            const QSize room = area->viewport()->size();
+            m_subWindow->resize(m_subWindow->size().expandedTo(room * 3 / 4).boundedTo(room));
+        }
     if (maximised)
         m_subWindow->showMaximized();
     else

@@ -597,6 +597,9 @@ const CTqbbView::FontEntry &CTqbbView::FontFor(const CLogFont &lf) const {
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
+    // Glyphs as the font maps the characters, so a printed PDF gives every character back (a
+    // shaped "A001" takes Latin digit forms that the PDF's character map cannot name).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return *m_fonts.insert(key, FontEntry{lf, f, QFontMetrics(f)});
 }
 

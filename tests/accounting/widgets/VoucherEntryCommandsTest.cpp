@@ -64,7 +64,14 @@ public:
         m_inserted += lines;
         m_insertedBz << bz;
     }
+    void PutGeneratedLines(int generator, const QString &sources, const CVoucherLineArray &lines) override {
+        m_generator = generator;
+        m_sources = sources;
+        m_inserted += lines;
+    }
     void AddInfo(const QString &text) override { m_info << text; }
+    int m_generator = -1;
+    QString m_sources;
 
     platform::Database &m_db;
     CVoucherRecord m_voucher;

@@ -20,6 +20,9 @@
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/print/PrintLoop.h"
+#include "platform/print/Printer.h"
+#include "platform/print/PrinterSelection.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
@@ -28,7 +31,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -513,6 +520,105 @@ TEST_F(VoucherEntryViewTest, PrintedNumberCarriesItsPageAndTheNumberCellIsLeftOu
     view->m_nRows = doc->RowCount();
     EXPECT_TRUE(printed(0).contains(QStringLiteral("第A001(1/2)号")));
     EXPECT_TRUE(printed(perPage).contains(QStringLiteral("第A001(2/2)号")));
+}
+
+// A printed form lies between the margins its page setup gives: the voucher's wide binding margin
+// on the left as delivered, and a table centred on the page when both sides are set alike. The
+// ink of page 1 is measured on the PDF as printed.
+TEST_F(VoucherEntryViewTest, APrintedVoucherLiesBetweenTheMarginsOfItsPageSetup) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    // As delivered: landscape A4, 60 mm to bind on the left, 20 mm on the right.
+    EXPECT_EQ(view->m_page.PageCopies, 0);
+    EXPECT_EQ(view->m_page.PageLeft, 600);
+    EXPECT_EQ(view->m_page.PageRight, 200);
+    std::shared_ptr<platform::Printer> pdf = platform::FindPrinter(platform::PdfPrinterName());
+    platform::ScopedPrinters printers{{pdf}};
+    platform::ApplicationPrinter().SetPrinter(pdf);
+    QTemporaryDir dir;
+    struct Case {
+        int left, right; // tenths of a millimetre
+    };
+    for (const Case c : {Case{600, 200}, Case{250, 250}, Case{150, 450}}) {
+        view->m_page.PageLeft = c.left;
+        view->m_page.PageRight = c.right;
+        const QString path = dir.filePath(QStringLiteral("凭证%1.pdf").arg(c.left));
+        {
+            platform::ScriptedPrintDialogs toFile;
+            toFile.Ok(0, 0, path);
+            ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+        }
+        constexpr int dpi = 100;
+        QProcess render;
+        render.start(pdftoppm, {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                QStringLiteral("1"), path});
+        ASSERT_TRUE(render.waitForFinished(30000));
+        QImage page;
+        ASSERT_TRUE(page.loadFromData(render.readAllStandardOutput(), "PGM")) << c.left;
+        int first = page.width(), last = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            const uchar *row = page.constScanLine(y);
+            for (int x = 0; x < page.width(); ++x)
+                if (row[x] < 160) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        }
+        ASSERT_GE(last, first) << c.left;
+        const double mm = 25.4 / dpi;
+        EXPECT_NEAR(page.width() * mm, 297.0, 1.0);
+        // The frame's thick line and a pixel of rounding either side.
+        EXPECT_NEAR(first * mm, c.left / 10.0, 1.5) << c.left;
+        EXPECT_NEAR((page.width() - 1 - last) * mm, c.right / 10.0, 1.5) << c.left;
+    }
+}
+
+// The voucher's frame and the foot line under it stay whole inside the window at any height and
+// width, with or without scroll bars: under the frame's bottom line the foot's texts are drawn
+// and blank rows follow before the window's bottom edge.
+TEST_F(VoucherEntryViewTest, TheFootLineStaysInsideTheWindowAtAnyHeight) {
+    Frame().resize(1280, 800);
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    QMdiSubWindow *sub = nullptr;
+    for (QWidget *w = view; w && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow *>(w);
+    ASSERT_NE(sub, nullptr);
+    for (const int width : {1000, 450})
+        for (int height = 250; height <= 650; height += 29) {
+            sub->resize(width, height);
+            QApplication::processEvents();
+            const QRect client = view->GetClientRect();
+            const QImage image = view->grab(client).toImage();
+            const auto dark = [&](int y) {
+                int n = 0;
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+                return n;
+            };
+            // The frame's bottom line: the lowest row dark over half the window or the table.
+            int frame = -1;
+            for (int y = image.height() - 1; y >= 0 && frame < 0; --y)
+                if (dark(y) > std::min(image.width() / 2, 300))
+                    frame = y;
+            ASSERT_GT(frame, 0) << width << "x" << height;
+            int ink = 0, blank = 0;
+            for (int y = frame + 1; y < image.height(); ++y) {
+                if (dark(y) > 0) {
+                    ++ink;
+                    blank = 0;
+                } else {
+                    ++blank;
+                }
+            }
+            EXPECT_GT(ink, 3) << width << "x" << height; // the foot's texts
+            EXPECT_GE(blank, 2) << width << "x" << height;
+        }
+    Picture(*view, QStringLiteral("voucher_foot.png"));
 }
 
 } // namespace

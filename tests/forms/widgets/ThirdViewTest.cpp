@@ -654,14 +654,17 @@ TEST_F(ThirdViewTest, DrawsTheFormAndPrintsTwoPagesToPdf) {
 }
 
 // Text copied or searched in a printed PDF is the text printed: characters whose glyphs the font
-// shares with radicals of the same shape (工, 日, 金, 页, 入) come back as themselves.
+// shares with radicals of the same shape (工, 日, 金, 页, 入, and 户, whose radical ⼾ reads as 戶
+// elsewhere) come back as themselves, and so do digits after a Latin letter, which the font gives
+// forms of its own.
 TEST_F(ThirdViewTest, ThePrintedPdfGivesBackTheCellsTexts) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const QList<QStringList> rows = {{QStringLiteral("职工"), QStringLiteral("日期"), QStringLiteral("1")},
                                      {QStringLiteral("金额"), QStringLiteral("收入"), QStringLiteral("2")},
-                                     {QStringLiteral("第1页"), QStringLiteral("见"), QStringLiteral("3")}};
+                                     {QStringLiteral("第1页"), QStringLiteral("见"), QStringLiteral("3")},
+                                     {QStringLiteral("账户"), QStringLiteral("户"), QStringLiteral("A001")}};
     auto v = MakeView(rows);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("cells.pdf"));

@@ -300,6 +300,13 @@ TEST_F(ShellFixture, TemplateOpensDocumentInMdiChildAndClosesIt) {
     EXPECT_EQ(view->initialUpdates, 1);
     EXPECT_EQ(child->GetActiveDocument(), doc);
     EXPECT_TRUE(child->SubWindow()->isMaximized());
+    // Restored, the window keeps most of the area, not the few pixels its bars ask for.
+    child->SubWindow()->showNormal();
+    const QSize area = frame->MdiArea()->viewport()->size();
+    EXPECT_GE(child->SubWindow()->width(), area.width() / 2) << child->SubWindow()->width();
+    EXPECT_GE(child->SubWindow()->height(), area.height() / 2) << child->SubWindow()->height();
+    EXPECT_TRUE(QRect(QPoint(), area).contains(child->SubWindow()->geometry()));
+    child->SubWindow()->showMaximized();
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("无标题1"));
     EXPECT_EQ(child->SubWindow()->windowTitle(), doc->GetTitle());
 

@@ -13,7 +13,10 @@
 #include "tests/reports/widgets/ReportViewSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -226,6 +229,17 @@ TEST_F(ReportPrintTest, AFormattedReportPrintsToPdf) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // Its text copies as printed, the digits after a cell's letters too ("r0c1", not "rc").
+    if (const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        !pdftotext.isEmpty()) {
+        QProcess extract;
+        extract.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        ASSERT_TRUE(extract.waitForFinished(30000));
+        const QStringList words = QString::fromUtf8(extract.readAllStandardOutput())
+                                      .split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const char *cell : {"r0c1", "r3c0", "1,012.35"})
+            EXPECT_TRUE(words.contains(QLatin1String(cell))) << cell << ": " << words.join(' ').toStdString();
+    }
     if (qEnvironmentVariableIsSet("TQ_KEEP_REPORT_PDF"))
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_REPORT_PDF"));
 }

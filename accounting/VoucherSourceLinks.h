@@ -1,0 +1,45 @@
+// The links between a voucher the voucher generator made and the documents of another data file
+// it was made from. The voucher store knows nothing of that file: the generator installs itself
+// here and the voucher save and the voucher list's delete call it.
+//
+// A voucher and its links change together. The three changes are recorded in the year file in
+// the voucher's own transaction (its save or delete) and carried into the other file once that
+// transaction committed (ApplyPendingLinks); what a failure or a killed process left recorded is
+// carried over the next time the year file is opened.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+class IVoucherSourceLinks {
+public:
+    virtual ~IVoucherSourceLinks() = default;
+    // Before a voucher made from sources (the generator's document list) is stored: true when
+    // none of them is linked to a voucher yet; mark gets the generator's voucher mark. Tells the
+    // operator why not itself.
+    virtual bool CheckSourcesFree(int generator, const QString &sources, QString &mark,
+                                  platform::Database &yearDb) = 0;
+    // Inside the transaction that stores, renumbers or deletes the voucher.
+    virtual void WriteVoucherToSources(int generator, const QString &sources, const QString &tt,
+                                       const QString &cer, platform::Database &yearDb) = 0;
+    virtual void RenumberSourceLinks(const QString &mark, const QString &oldTT, const QString &oldCer,
+                                     const QString &newTT, const QString &newCer,
+                                     platform::Database &yearDb) = 0;
+    virtual void ClearSourceLinks(const QString &mark, const QString &tt, const QString &cer,
+                                  platform::Database &yearDb) = 0;
+    // After that transaction committed (outside any transaction).
+    virtual void ApplyPendingLinks(platform::Database &yearDb) = 0;
+};
+
+// The program installs the generator's links; none: vouchers carry no links.
+void SetVoucherSourceLinks(IVoucherSourceLinks *links);
+IVoucherSourceLinks *GetVoucherSourceLinks();
+
+// Whether a voucher mark names a generator ("0" and empty: made by hand).
+inline bool IsGeneratedMark(const QString &mark) {
+    const QString m = mark.trimmed();
+    return !m.isEmpty() && m != QLatin1String("0");
+}

@@ -1,0 +1,194 @@
+// The fixed-asset card record and the operations on AST; see the header.
+#include "assets/AssetCardRecord.h"
+
+#include "accounting/SubjectSetup.h"
+#include "accounting/ZwSubt.h"
+#include "app/LineSummary.h"
+#include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+using platform::Database;
+
+namespace {
+
+bool Near(double a, double b) {
+    return std::fabs(a - b) < 0.000001;
+}
+
+} // namespace
+
+QString AssetMethodName(int method) {
+    static const char *const names[] = {"平均年限法", "工作量法", "年数总和法", "双倍余额递减法"};
+    return method >= 0 && method <= 3 ? QString::fromUtf8(names[method]) : QString();
+}
+
+QString AssetMethodPrintName(int method) {
+    static const char *const names[] = {"平均年限法", "工作量法", "年数和法", "双倍余额递减法"};
+    return method >= 0 && method <= 3 ? QString::fromUtf8(names[method]) : QString();
+}
+
+bool CAssetCardRecord::IsEqual(const CAssetCardRecord &o) const {
+    return method == o.method && Near(uy, o.uy) && Near(nu, o.nu) && mmy == o.mmy && Amy == o.Amy &&
+           zy == o.zy && Near(zt, o.zt) && Near(my, o.my) && KNO == o.KNO && ggtz == o.ggtz &&
+           cfdd == o.cfdd && sybm == o.sybm && dw == o.dw && MO == o.MO && ZO == o.ZO && BT == o.BT &&
+           gb == o.gb && bz == o.bz && fullNameKNO == o.fullNameKNO && fullNameMO == o.fullNameMO &&
+           fullNameZO == o.fullNameZO && value == o.value &&
+           accumulatedDepreciation == o.accumulatedDepreciation;
+}
+
+QString SubjectFullName(const QString &code, Database &db) {
+    if (code.isEmpty())
+        return QString();
+    CZwSubt subject(1);
+    subject.Text(CZwSubt::KNO) = code;
+    QString fullName;
+    QStringList codes, names;
+    return subject.GetFullName(&db, fullName, codes, names) > 0 ? fullName : QString();
+}
+
+Amount PostedBalance(const QString &code, Database &db) {
+    qint64 cents = 0;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select Sum(PSMY) From %1 Where KNO=?").arg(QLatin1String(kLineSummaryTable)),
+            {code}, [&](const platform::RowView &r) { cents = r.GetInt(0); });
+    return Amount::FromCents(cents);
+}
+
+bool CAssetCardRecord::Load(bool withBooks, const QString &code, Database &db) {
+    Clear();
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select uy,nu,mmy,Amy,zy,zt,my,RTrim(K),RTrim(KNO),RTrim(ggtz),RTrim(cfdd),"
+                           "RTrim(sybm),RTrim(dw),RTrim(MO),RTrim(ZO),RTrim(BT),RTrim(gb),RTrim(bz) "
+                           "From AST Where KNO=?"),
+            {code});
+    if (rs.IsEOF())
+        return false;
+    uy = rs.GetDouble(0);
+    nu = rs.GetDouble(1);
+    mmy = Amount::FromDouble(rs.GetDouble(2));
+    Amy = Amount::FromDouble(rs.GetDouble(3));
+    zy = Amount::FromDouble(rs.GetDouble(4));
+    zt = rs.GetDouble(5);
+    my = rs.GetDouble(6);
+    // A method that is no number reads as the first method.
+    method = rs.GetText(7).trimmed().toInt();
+    QString *texts[] = {&KNO, &ggtz, &cfdd, &sybm, &dw, &MO, &ZO, &BT, &gb, &bz};
+    for (int i = 0; i < 10; ++i)
+        *texts[i] = rs.GetText(8 + i);
+    rs.Close();
+    if (withBooks)
+        LoadBooks(db);
+    return true;
+}
+
+void CAssetCardRecord::LoadBooks(Database &db) {
+    fullNameKNO = SubjectFullName(KNO, db);
+    fullNameMO = SubjectFullName(MO, db);
+    fullNameZO = SubjectFullName(ZO, db);
+    value = KNO.isEmpty() ? Amount() : PostedBalance(KNO, db);
+    accumulatedDepreciation = MO.isEmpty() ? Amount() : -PostedBalance(MO, db);
+}
+
+void CAssetCardRecord::Insert(Database &db) const {
+    db.Execute(
+        QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
+                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {uy, nu, mmy.ToDouble(), Amy.ToDouble(), zy.ToDouble(), zt, my, QString::number(method), KNO, ggtz,
+         cfdd, sybm, dw, MO, ZO, BT, gb, bz},
+        platform::dbFailOnError);
+}
+
+void DeleteAssetCard(const QString &code, Database &db) {
+    db.Execute(QStringLiteral("Delete From AST Where KNO=?"), {code}, platform::dbFailOnError);
+}
+
+int LoadAssetCodes(const QString &group, QStringList &codes, QStringList &names, Database &db) {
+    codes.clear();
+    names.clear();
+    const platform::SqlCondition below =
+        group.isEmpty() ? platform::SqlCondition{} : platform::CodesBelow(QStringLiteral("KNO"), group);
+    const QString where = platform::WhereClause(below);
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select KNO From AST %1 Order By KNO").arg(where), below.values,
+            [&](const platform::RowView &r) { codes << QString::fromUtf8(r.GetUtf8(0)).trimmed(); });
+    QHash<QString, QString> subjectNames;
+    rs.Scan(QStringLiteral("Select KNO,NA From SUBT %1").arg(where), below.values,
+            [&](const platform::RowView &r) {
+                subjectNames.insert(QString::fromUtf8(r.GetUtf8(0)).trimmed(),
+                                    QString::fromUtf8(r.GetUtf8(1)).trimmed());
+            });
+    names.reserve(codes.size());
+    for (const QString &code : codes)
+        names << subjectNames.value(code);
+    return int(codes.size());
+}
+
+int ValidateAssetCard(CAssetCardRecord &card, Database &db, QString &message) {
+    struct Check {
+        bool failed;
+        const char *text;
+        int control;
+    };
+    const Check numbers[] = {
+        {card.zy < Amount(), "残值应不小于零！", 1019},
+        {card.zt < -0.00001, "本期折旧期长(或工作量)应不小于零！", 1025},
+        {card.uy < -0.00001, "使用年限(或总工作量)应不小于零！", 1024},
+        {card.nu < 0.9999, "数量应不小于1！", 1015},
+        {card.mmy < Amount(), "买价应不小于零！", 1017},
+        {card.Amy < Amount(), "安装费应不小于零！", 1018},
+        {card.method < 0 || card.method > 3, "折旧方法不正确！", 1027},
+        {card.dw.trimmed().isEmpty(), "未给出固定资产计量单位！", 1030},
+    };
+    for (const Check &c : numbers)
+        if (c.failed) {
+            message = QString::fromUtf8(c.text);
+            return c.control;
+        }
+    if (card.method != kWorkload)
+        card.gb.clear();
+    else if (card.gb.trimmed().isEmpty()) {
+        message = QStringLiteral("未给出固定资产工作量的计量单位！");
+        return 1031;
+    }
+    // Double declining balance needs two years: its yearly rate 2 / life reaches 1 below that.
+    if (card.method == kDoubleDeclining && card.uy < 2) {
+        message = QStringLiteral("双倍余额递减法的使用年限应不小于2年！");
+        return 1024;
+    }
+    const QString &bt = card.BT;
+    if (bt.size() != 6 || bt.left(4) < QLatin1String("1000") || bt.mid(4) < QLatin1String("01") ||
+        bt.mid(4) > QLatin1String("12") ||
+        !std::all_of(bt.begin(), bt.end(), [](QChar c) { return c.isDigit(); })) {
+        message = QStringLiteral("未录入有效的固定资产购建年月！");
+        return 1022;
+    }
+    const Check subjects[] = {
+        {!IsLeafSubject(db, 1, card.KNO), "固定资产应为最低级会计科目！", 1012},
+        {!IsLeafSubject(db, 1, card.MO), "累计折旧科目应为最低级会计科目！", 1020},
+        {!IsLeafSubject(db, 1, card.ZO), "折旧费科目应为最低级会计科目！", 1021},
+    };
+    for (const Check &c : subjects)
+        if (c.failed) {
+            message = QString::fromUtf8(c.text);
+            return c.control;
+        }
+    message.clear();
+    return 0;
+}
+
+bool SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, Database &db) {
+    if (card.IsEqual(saved))
+        return false;
+    platform::ScopedTransaction transaction(&db);
+    DeleteAssetCard(card.KNO, db);
+    card.Insert(db);
+    transaction.Commit();
+    return true;
+}

@@ -1,0 +1,74 @@
+// One fixed-asset card: a row of AST, keyed by the asset's own lowest-level subject, with the
+// full names of its three subjects and two balances read from the posted books for display.
+// The card form loads, compares, stores and deletes cards through it; the depreciation run reads
+// AST itself with the column meanings kept here.
+#pragma once
+
+#include "app/Money.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+
+// The depreciation methods (column K), in the order of the card's method list.
+enum AssetMethod { kStraightLine = 0, kWorkload = 1, kSumOfYears = 2, kDoubleDeclining = 3 };
+
+// The method names of the card's list, and the shorter ones its printout shows; "" outside 0..3.
+QString AssetMethodName(int method);
+QString AssetMethodPrintName(int method);
+
+class CAssetCardRecord {
+public:
+    int method = 0; // K
+    double uy = 0;  // life in years, or the total workload
+    double nu = 0;  // quantity
+    Amount mmy;     // purchase price
+    Amount Amy;     // installation cost
+    Amount zy;      // residual value
+    double zt = 0;  // months of one run, or the workload of the period
+    double my = 0;  // carried unchanged
+    QString KNO, ggtz, cfdd, sybm, dw, MO, ZO, BT, gb, bz;
+    QString fullNameKNO, fullNameMO, fullNameZO;
+    Amount value;                   // posted balance of KNO
+    Amount accumulatedDepreciation; // posted credit balance of MO
+
+    CAssetCardRecord() = default;
+    void Clear() { *this = CAssetCardRecord(); }
+    void CopyFields(const CAssetCardRecord &other) { *this = other; }
+    // Numbers equal to a millionth, texts exactly (case counts), amounts exactly.
+    bool IsEqual(const CAssetCardRecord &other) const;
+    bool operator!=(const CAssetCardRecord &other) const { return !IsEqual(other); }
+
+    // Reads the card of code; false (an empty record) when AST has none. withBooks reads the
+    // three full names and the two balances too.
+    bool Load(bool withBooks, const QString &code, platform::Database &db);
+    // Reads the full names and balances of the card's codes again (codes typed on the card).
+    void LoadBooks(platform::Database &db);
+    // Appends the card as a new AST row; the caller removes the code's row first. Raises
+    // platform::DbError.
+    void Insert(platform::Database &db) const;
+};
+
+// The full name of a subject (every level's name joined), empty for an empty or unknown code.
+QString SubjectFullName(const QString &code, platform::Database &db);
+// The posted balance of a subject (debit positive) over the whole year.
+Amount PostedBalance(const QString &code, platform::Database &db);
+
+// Removes the card of code. Raises platform::DbError.
+void DeleteAssetCard(const QString &code, platform::Database &db);
+// The card codes strictly below group (all cards when group is empty), ordered, with each
+// subject's own name ("" for a code the chart does not hold); the number of codes.
+int LoadAssetCodes(const QString &group, QStringList &codes, QStringList &names, platform::Database &db);
+
+// The checks a card passes before it is stored, in order. The first that fails gives its message
+// and the input it concerns (the card form's control id); 0 when the card may be stored. The
+// workload unit of a method other than the workload method is emptied on the way.
+int ValidateAssetCard(CAssetCardRecord &card, platform::Database &db, QString &message);
+
+// Stores card in one unit of work: the row of its code is replaced. Nothing is written when card
+// equals saved; the answer says whether anything was. A card stored under a new code leaves the
+// card of the old code as it is. Raises platform::DbError (nothing written).
+bool SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, platform::Database &db);

@@ -1,0 +1,65 @@
+// The fixed-asset card form (固定资产卡片, form kind 111): the cards below one group subject of
+// the chart of accounts in a list, and the card of the selected asset as 42 framed cells that
+// are filled in place. The document keeps the group, the card shown (current) and the card as
+// last loaded or stored (saved); it counts as changed while the two differ. It loads, checks,
+// stores and deletes cards; the windows (assets/widgets) show it and read their controls into the
+// current card through the host before a save or a question.
+#pragma once
+
+#include "assets/AssetCardRecord.h"
+#include "forms/TqCardDoc.h"
+
+#include <functional>
+
+// What the document asks of its windows.
+class IAstCardHost {
+public:
+    virtual ~IAstCardHost() = default;
+    // Reads the card's controls into the current card.
+    virtual void ReadControls() = 0;
+    // Puts the focus on the control with that id after a refused save.
+    virtual void FocusControl(int id) = 0;
+    // The list was filled again; select the row of code.
+    virtual void ListChanged(const QString &code) = 0;
+};
+
+class CAstCardDoc : public CTqCardDoc {
+public:
+    static constexpr int kFlag = 111;
+
+    void InitParameters() override;
+    bool IsReadOnly() override { return !CanEditCards(); }
+    bool AskConditions(int openMode) override;
+    void LoadRows() override;
+    bool SaveData(bool saveAs) override;
+    bool GetSaveQuestion(QString &question) override;
+    bool CanSaveAs() override { return false; }
+    void OnCloseDocument() override;
+    QString GetCardCaption(int) override { return QStringLiteral("固定资产卡片"); }
+    int GetCardTitleHeight(int) override { return 10; }
+
+    // Editing needs the right 0130.
+    bool CanEditCards() const;
+    // Rebuilds the 42 cells; the printed values of the controls' cells with withValues.
+    void BuildCardCells(bool withValues);
+    // The cards of the group into the list arrays.
+    void FillList();
+    // Shows the card of code (with its books) as current and saved.
+    void SelectCard(const QString &code);
+    // The full names of the three codes again, after one was typed.
+    void RefreshNames();
+    // Deletes the cards after the operator's confirmation; false when nothing was deleted.
+    bool DeleteCards(const QStringList &codes);
+    // Sets the group subject; false when the code is the group already.
+    bool SetGroup(const QString &code);
+
+    // Picks the group subject (any code, starting at code); false when cancelled.
+    using GroupPicker = std::function<bool(platform::Database &db, QString &code)>;
+    static void SetGroupPicker(GroupPicker picker);
+    static bool PickGroup(platform::Database &db, QString &code);
+
+    QString m_strGroupCode, m_strGroupName;
+    CAssetCardRecord m_current, m_saved;
+    QStringList m_listCodes, m_listNames;
+    IAstCardHost *m_pHost = nullptr;
+};

@@ -1,0 +1,264 @@
+// Depreciation of the fixed-asset cards and the month's depreciation voucher; see the header.
+#include "assets/Depreciation.h"
+
+#include "app/LineSummary.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+using platform::Database;
+
+namespace {
+
+// x + 0.5 with its fraction dropped.
+double N(double x) {
+    return std::trunc(x + 0.5);
+}
+
+// Splits a run of W months at the next anniversary of the first month of depreciation M0, seen
+// from the current month M1: Wc months of the current use-year, Wn of the next.
+void SplitAtAnniversary(double W, int M0, int M1, double &Wc, double &Wn) {
+    int left = 12; // months left in the current use-year, the current month included
+    bool crosses = W > left;
+    if (M0 > M1) {
+        left = M0 - M1;
+        crosses = W > left;
+    } else if (M0 < M1) {
+        left = M0 - M1 + 12;
+        crosses = N(W) > left;
+    }
+    if (crosses) {
+        Wn = W - left;
+        Wc = N(W) - N(Wn);
+    } else {
+        Wc = W;
+        Wn = 0;
+    }
+}
+
+QString Text(const platform::RowView &r, int i) {
+    return QString::fromUtf8(r.GetUtf8(i)).trimmed();
+}
+
+const QString kBooked = QStringLiteral("ASTZJ");
+
+// The voucher of month tt's depreciation other than the one keyed except.
+QString FindOtherDepreciationVoucher(const QString &tt, const QString &except, Database &db) {
+    platform::Recordset rs(&db);
+    QStringList numbers;
+    if (db.HasTable(kBooked))
+        rs.Scan(QStringLiteral("Select Distinct CER From ASTZJ Where TT=?"), {tt},
+                [&](const platform::RowView &r) { numbers << Text(r, 0); });
+    // A voucher of the month that carries the month's depreciation summary counts too, so that
+    // a voucher renumbered since, or one made by hand, is not booked over.
+    rs.Scan(QStringLiteral("Select Distinct CER From P0 Where TT=? And RTrim(MRY)=? And CER<>''"),
+            {tt, DepreciationSummary(tt)}, [&](const platform::RowView &r) { numbers << Text(r, 0); });
+    for (const QString &cer : numbers) {
+        const QString key = tt + QLatin1Char('_') + cer;
+        if (key != except &&
+            QueryIntValue(&db, QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"),
+                          {tt, cer}) > 0)
+            return key;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool ComputeDepreciation(double V, double R, double L, int method, double *result, int Y0, int M0, int Y1,
+                         int M1, double W) {
+    *result = 0;
+    if (method == 3 && L < 2)
+        return false;
+    const int n = 12 * (Y1 - Y0) - M0 + M1; // months since the first month of depreciation
+    if (V < 0.000001 || n + 1 <= 0)
+        return true;
+    const double T = 12 * L; // the life in months
+    double Wc = 0, Wn = 0;
+    switch (method) {
+    case 0:
+        if (n + 1 > T)
+            return true;
+        if (n + W > T)
+            W = T - n;
+        *result = (V - R) * W / T;
+        return true;
+    case 1:
+        if (L <= 0 || W > L)
+            return true;
+        *result = (V - R) * W / L;
+        return true;
+    case 2: {
+        if (n + 1 > T)
+            return true;
+        const double denominator = 12 * L * (L + 1);
+        if (n + W > T) {
+            *result = 2 * (V - R) * (T - n) / denominator;
+            return true;
+        }
+        const double d = N(L - n / 12);
+        SplitAtAnniversary(W, M0, M1, Wc, Wn);
+        *result = 2 * (V - R) * (d * Wc + (d - 1) * Wn) / denominator;
+        return true;
+    }
+    case 3: {
+        if (n + 1 > T)
+            return true;
+        const double r = 2 / L;
+        const double q = 1 - r;
+        const double T2 = 12 * (L - 2); // months before the last two years
+        double total = 0;
+        if (n + W > T2) {
+            // The last two years: the net value at their start less the residual value, evenly.
+            const double S = n < T2 ? N(n + W - T2) : W;
+            total += (V * std::pow(q, L - 2) - R) * S / 24;
+            W -= S;
+        }
+        const int y = n / 12;
+        SplitAtAnniversary(W, M0, M1, Wc, Wn);
+        total += r * V * (std::pow(q, y) * Wc + std::pow(q, y + 1) * Wn) / 12;
+        *result = total;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void FirstDepreciationMonth(const QString &bt, int &Y0, int &M0) {
+    const int y = bt.left(4).toInt();
+    const int m = bt.mid(4).toInt();
+    Y0 = y + m / 12;
+    M0 = m % 12 + 1;
+}
+
+QString DepreciationSummary(const QString &tt) {
+    return QStringLiteral("计提%1月折旧").arg(tt);
+}
+
+void CreateOrUpgradeAssetSchema(Database &db) {
+    if (db.HasTable(kBooked))
+        return;
+    db.Execute(
+        QStringLiteral("Create Table ASTZJ (KNO CHAR(25),MO CHAR(25),TT CHAR(2),CER CHAR(4),MY DOUBLE)"),
+        platform::dbFailOnError);
+    db.Execute(QStringLiteral("Create Index ASTZJ On ASTZJ (TT,CER)"), platform::dbFailOnError);
+}
+
+QString FindDepreciationVoucher(const QString &tt, Database &db) {
+    return FindOtherDepreciationVoucher(tt, {}, db);
+}
+
+bool ComputeMonthDepreciation(const QString &tt, int year, Database &db, QList<CardDepreciation> &cards,
+                              QString &message) {
+    cards.clear();
+    struct Card {
+        double zy, uy, zt;
+        QString KNO, MO, ZO, BT;
+        int method;
+    };
+    QList<Card> all;
+    QHash<QString, int> cardsOfMO;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select zy,uy,zt,KNO,K,BT,MO,ZO From AST"), [&](const platform::RowView &r) {
+        all.append({r.GetDouble(0), r.GetDouble(1), r.GetDouble(2), Text(r, 3), Text(r, 6), Text(r, 7),
+                    Text(r, 5), Text(r, 4).toInt()});
+        ++cardsOfMO[all.last().MO];
+    });
+    // Posted balances up to and including the month, per subject, in cents.
+    QHash<QString, qint64> balance;
+    rs.Scan(QStringLiteral("Select KNO,Sum(PSMY) From %1 Where TT<=? Group By KNO")
+                .arg(QLatin1String(kLineSummaryTable)),
+            {tt}, [&](const platform::RowView &r) { balance.insert(Text(r, 0), r.GetInt(1)); });
+    // Each card's own depreciation from posted earlier runs, for cards sharing their MO subject.
+    QHash<QString, Amount> own;
+    if (db.HasTable(kBooked) &&
+        std::any_of(cardsOfMO.begin(), cardsOfMO.end(), [](int n) { return n > 1; })) {
+        struct Row {
+            QString KNO, key;
+            Amount my;
+        };
+        QList<Row> rows;
+        QSet<QString> vouchers;
+        rs.Scan(QStringLiteral("Select KNO,TT,CER,MY From ASTZJ Where TT<=?"), {tt},
+                [&](const platform::RowView &r) {
+                    rows.append({Text(r, 0), Text(r, 1) + QLatin1Char('_') + Text(r, 2),
+                                 Amount::FromDouble(r.GetDouble(3))});
+                    vouchers.insert(rows.last().key);
+                });
+        QSet<QString> posted;
+        for (const QString &key : vouchers) {
+            const QStringList parts = key.split(QLatin1Char('_'));
+            if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
+                              {parts.value(0), parts.value(1)}) > 0)
+                posted.insert(key);
+        }
+        for (const Row &row : rows)
+            if (posted.contains(row.key))
+                own[row.KNO] += row.my;
+    }
+
+    const int M1 = tt.toInt();
+    for (const Card &c : all) {
+        const Amount V = Amount::FromCents(balance.value(c.KNO));
+        const Amount R = Amount::FromDouble(c.zy);
+        const Amount A =
+            cardsOfMO.value(c.MO) > 1 ? own.value(c.KNO) : -Amount::FromCents(balance.value(c.MO));
+        int Y0 = 0, M0 = 0;
+        FirstDepreciationMonth(c.BT, Y0, M0);
+        double d = 0;
+        if (!ComputeDepreciation(V.ToDouble(), R.ToDouble(), c.uy, c.method, &d, Y0, M0, year, M1, c.zt)) {
+            message = QStringLiteral("固定资产卡片%1按双倍余额递减法折旧，使用年限应不小于2年，"
+                                     "请修改卡片后再计提折旧！")
+                          .arg(c.KNO);
+            cards.clear();
+            return false;
+        }
+        Amount D = Amount::FromDouble(d);
+        // Never more than what is left to depreciate.
+        if (V - R < D + A)
+            D = V - R - A;
+        if (D >= Amount::FromCents(1))
+            cards.append({c.KNO, c.MO, c.ZO, D});
+    }
+    return true;
+}
+
+CVoucherLineArray DepreciationLines(const QString &tt, const QList<CardDepreciation> &cards) {
+    CVoucherLineArray lines;
+    lines.reserve(cards.size() * 2);
+    const QString summary = DepreciationSummary(tt);
+    for (const CardDepreciation &c : cards) {
+        CVoucherLineRecord line;
+        line.MRY = summary;
+        line.KNO = c.ZO;
+        line.F = 1;
+        line.MY = c.amount.ToDouble();
+        lines.append(line);
+        line.KNO = c.MO;
+        line.F = -1;
+        lines.append(line);
+    }
+    return lines;
+}
+
+void RecordDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
+                               Database &db) {
+    CreateOrUpgradeAssetSchema(db);
+    const QString key = rec.TT + QLatin1Char('_') + rec.CER;
+    const QString other = FindOtherDepreciationVoucher(rec.TT, key, db);
+    if (!other.isEmpty())
+        throw platform::DbError(QStringLiteral("%1月的固定资产折旧已生成凭证%2，不能重复计提！")
+                                    .arg(rec.TT, other.section(QLatin1Char('_'), 1)));
+    // Rows of vouchers deleted since are no booking any more.
+    db.Execute(QStringLiteral("Delete From ASTZJ Where TT=?"), {rec.TT}, platform::dbFailOnError);
+    for (const CardDepreciation &c : cards)
+        db.Execute(QStringLiteral("Insert Into ASTZJ(KNO,MO,TT,CER,MY) Values(?,?,?,?,?)"),
+                   {c.KNO, c.MO, rec.TT, rec.CER, c.amount.ToDouble()}, platform::dbFailOnError);
+}

@@ -1,0 +1,63 @@
+// The depreciation of fixed-asset cards and the lines of a month's depreciation voucher.
+//
+// Each card gives a debit line on its expense subject (ZO) and a credit line on its
+// accumulated-depreciation subject (MO) with its depreciation of the month, rounded to the cent
+// half away from zero and never more than what is left to depreciate: the acquisition value less
+// the residual value less the card's accumulated depreciation. A card's accumulated depreciation
+// is the posted balance of its MO subject when no other card shares it; cards that share one MO
+// subject each count only their own depreciation booked by earlier runs (table ASTZJ, one row per
+// card and depreciation voucher), so one card never stops another.
+//
+// A month is depreciated once: ASTZJ names the voucher each card's depreciation went into, and a
+// month whose depreciation voucher still exists is refused until that voucher is deleted.
+#pragma once
+
+#include "accounting/VoucherRecord.h"
+#include "app/Money.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+// The depreciation of one run of one card, with all its decimals, into *result: acquisition
+// value V, residual value R, life in years or total workload L, the method (0 to 3), the first
+// month of depreciation Y0/M0, the current month Y1/M1 and the run's months or workload W.
+// False (result 0) for a card the method cannot depreciate: double declining balance with a life
+// under two years, whose rate 2 / L would reach 1.
+bool ComputeDepreciation(double V, double R, double L, int method, double *result, int Y0, int M0, int Y1,
+                         int M1, double W);
+
+// The first month of depreciation: the month after the month of purchase bt (YYYYMM).
+void FirstDepreciationMonth(const QString &bt, int &Y0, int &M0);
+
+// What one card adds to a depreciation voucher.
+struct CardDepreciation {
+    QString KNO, MO, ZO;
+    Amount amount;
+};
+
+// The summary of the lines of month tt's depreciation.
+QString DepreciationSummary(const QString &tt);
+
+// Creates the table of booked depreciation where it is missing (in the caller's unit of work).
+void CreateOrUpgradeAssetSchema(platform::Database &db);
+
+// The key (TT_CER) of the voucher that holds month tt's depreciation, "" when none exists.
+QString FindDepreciationVoucher(const QString &tt, platform::Database &db);
+
+// The cards' depreciation of business month tt of the accounting year: one entry per card that
+// gives at least a cent, in the order of AST. False with message for a card that cannot be
+// depreciated (nothing is built then).
+bool ComputeMonthDepreciation(const QString &tt, int year, platform::Database &db,
+                              QList<CardDepreciation> &cards, QString &message);
+// The voucher lines of the cards: for each, the debit on ZO and the credit on MO.
+CVoucherLineArray DepreciationLines(const QString &tt, const QList<CardDepreciation> &cards);
+
+// Records, inside the unit of work that stores voucher rec, which card's depreciation it holds.
+// Raises platform::DbError (rolling the voucher back) when another voucher of the month took the
+// month's depreciation meanwhile.
+void RecordDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
+                               platform::Database &db);

@@ -1,0 +1,329 @@
+// The bill-to-voucher builder.
+#include "generator/BillVoucherBuilder.h"
+
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "generator/PzMakerSettings.h"
+#include "inventory/CostSheet.h"
+#include "inventory/GoodsBill.h"
+#include "inventory/Settlement.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QDate>
+
+using platform::Database;
+
+namespace {
+
+constexpr int kGoodsFilterCs = 9000, kGoodsFilterCsN = 150, kSettlementFilterCsN = 160;
+
+// The kind of document each generator reads.
+constexpr int kKinds[CPzMakerSettings::kGeneratorCount] = {0, 1, 2, 3, 4, 5, 1, 0, 1};
+
+} // namespace
+
+CBillVoucherBuilder::CBillVoucherBuilder(CPzMakerSettings &settings, Database &inv, IBillPicker &picker)
+    : m_settings(settings), m_inv(inv), m_picker(picker) {}
+
+int CBillVoucherBuilder::Generator() const {
+    return m_settings.m_nGeneratorInUse;
+}
+
+int CBillVoucherBuilder::Kind() const {
+    const int g = Generator();
+    return g >= 0 && g < CPzMakerSettings::kGeneratorCount ? kKinds[g] : -1;
+}
+
+CVoucherLineArray CBillVoucherBuilder::VoucherLines() const {
+    CVoucherLineArray out;
+    for (const Line &l : m_lines) {
+        CVoucherLineRecord r;
+        r.MRY = l.MRY;
+        r.KNO = l.KNO;
+        r.F = l.F;
+        r.MY = l.MY.ToDouble();
+        out.append(r);
+    }
+    return out;
+}
+
+int CBillVoucherBuilder::GetBusinessMonth(const QString &date) const {
+    const int n = QueryIntValue(
+        &m_inv, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?"), {date});
+    if (n < 13)
+        return n;
+    return QueryIntValue(&m_inv, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?"),
+                         {date}) == 1
+               ? 12
+               : 13;
+}
+
+QString CBillVoucherBuilder::CurrentBusinessMonth() const {
+    const QDate today = QDate::currentDate();
+    const int month =
+        GetBusinessMonth(QString::number(m_settings.Year() * 10000 + today.month() * 100 + today.day()));
+    return month >= 2 && month <= 12 ? QString::number(month).rightJustified(2, u'0') : QStringLiteral("01");
+}
+
+bool CBillVoucherBuilder::Build() {
+    m_invSettings.Load(m_inv, m_settings.Year());
+    m_invSettings.Validate(m_inv, m_settings.Year());
+    m_lines.clear();
+    const int g = Generator();
+    if (g == 0 || g == 5 || g == 6) {
+        if (!SelectGoodsBills())
+            return false;
+    } else if (g >= 1 && g <= 4) {
+        if (!SelectCostSheetMonth())
+            return false;
+    } else if (g == 7 || g == 8) {
+        if (!SelectSettlements())
+            return false;
+    } else {
+        return false;
+    }
+    return Compute();
+}
+
+bool CBillVoucherBuilder::BuildFromResult(const QString &result) {
+    m_invSettings.Load(m_inv, m_settings.Year());
+    m_invSettings.Validate(m_inv, m_settings.Year());
+    m_lines.clear();
+    m_strResult = result;
+    return Compute();
+}
+
+bool CBillVoucherBuilder::Compute() {
+    const int g = Generator();
+    bool ok = false;
+    if (g == 0 || g == 5 || g == 6)
+        ok = FromGoodsBills();
+    else if (g >= 1 && g <= 4)
+        ok = FromCostSheet();
+    else if (g == 7 || g == 8)
+        ok = FromSettlements();
+    if (!ok || !CompactAndCheck()) {
+        m_lines.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CBillVoucherBuilder::SelectGoodsBills() {
+    CSysCsRecord cs(&m_inv);
+    QStringList filters;
+    cs.LoadOrderedList(kGoodsFilterCs, kGoodsFilterCsN, 0, filters);
+    if (filters.size() != 7)
+        filters = {QString(), CurrentBusinessMonth(), QString(),          QString(),
+                   QString(), QStringLiteral("0"),    QStringLiteral("0")};
+    QString result;
+    if (!m_picker.PickGoodsBills(Generator(), Kind(), filters, result, m_inv))
+        return false;
+    m_strResult = result;
+    platform::ScopedTransaction t(&m_inv);
+    cs.DeleteOrderedList(kGoodsFilterCs, kGoodsFilterCsN, 0);
+    cs.SaveOrderedList(kGoodsFilterCs, kGoodsFilterCsN, 0, filters, &m_inv);
+    t.Commit();
+    return true;
+}
+
+bool CBillVoucherBuilder::SelectSettlements() {
+    CSysCsRecord cs(&m_inv);
+    QStringList filters;
+    cs.LoadOrderedList(kGoodsFilterCs, kSettlementFilterCsN, 0, filters);
+    if (filters.size() != 5)
+        filters = {QString(), CurrentBusinessMonth(), QString(), QString(), QStringLiteral("0")};
+    QString result;
+    if (!m_picker.PickSettlements(Generator(), Kind(), filters, result, m_inv))
+        return false;
+    m_strResult = result;
+    platform::ScopedTransaction t(&m_inv);
+    cs.DeleteOrderedList(kGoodsFilterCs, kSettlementFilterCsN, 0);
+    cs.SaveOrderedList(kGoodsFilterCs, kSettlementFilterCsN, 0, filters, &m_inv);
+    t.Commit();
+    return true;
+}
+
+bool CBillVoucherBuilder::SelectCostSheetMonth() {
+    int month = GetLastCostSheetMonth(m_inv);
+    if (month >= 13)
+        return false;
+    if (!m_picker.PickCostMonth(Kind(), month, m_inv))
+        return false;
+    m_strResult = QString::number(month).rightJustified(2, u'0');
+    return true;
+}
+
+bool CBillVoucherBuilder::FromGoodsBills() {
+    const int g = Generator();
+    QList<Item> items;
+    for (const QString &gno : CPzMakerSettings::SplitSources(m_strResult)) {
+        CGoodsBillLineArray lines;
+        LoadGoodsBillLines(Kind(), gno, lines, m_inv);
+        int row = 0;
+        for (const CGoodsBillLineRecord &l : lines)
+            items.append({l.KNo, l.CNo, l.FNo, l.F, l.My, l.Mys, l.Tax,
+                          QStringLiteral("单据%1第%2行").arg(gno, QString::number(++row))});
+    }
+    const auto &o = m_invSettings.m_options;
+    const auto my = [](const Item &i) { return i.my; };
+    const auto mys = [](const Item &i) { return i.mys; };
+    const auto tax = [](const Item &i) { return i.tax; };
+    if (g == 0) {
+        const bool taxLine = o[2] == 0;
+        const bool payableTax = taxLine && o[7] != 0;
+        return AddRelationLines(items, 1, 0, QStringLiteral("购进"), my, false) &&
+               (!taxLine || AddRelationLines(items, 1, 4, QStringLiteral("进项税"), tax, false)) &&
+               AddRelationLines(
+                   items, -1, 6, QStringLiteral("应付购货款"),
+                   [payableTax](const Item &i) { return payableTax ? i.my + i.tax : i.my; }, false);
+    }
+    if (g == 5)
+        return AddRelationLines(items, 1, 0, QStringLiteral("处理存货损溢"), my, true) &&
+               AddRelationLines(items, -1, 0, QStringLiteral("处理存货损溢"), my, true);
+    const bool taxLine = o[3] == 0;
+    const bool receivableTax = taxLine && o[6] != 0;
+    return AddRelationLines(
+               items, 1, 7, QStringLiteral("应收销货款"),
+               [receivableTax](const Item &i) { return receivableTax ? i.mys + i.tax : i.mys; }, false) &&
+           AddRelationLines(items, -1, 1, QStringLiteral("销售收入"), mys, false) &&
+           (!taxLine || AddRelationLines(items, -1, 5, QStringLiteral("销项税"), tax, false));
+}
+
+bool CBillVoucherBuilder::FromSettlements() {
+    QList<Item> items;
+    for (const QString &jno : CPzMakerSettings::SplitSources(m_strResult)) {
+        CSettlementLineArray lines;
+        LoadSettlementLines(Kind(), jno, lines, m_inv);
+        int row = 0;
+        for (const CSettlementLineRecord &l : lines)
+            items.append({l.KNo, QString(), l.FNo, l.F, l.My, Amount(), Amount(),
+                          QStringLiteral("结算单%1第%2行").arg(jno, QString::number(++row))});
+    }
+    const auto my = [](const Item &i) { return i.my; };
+    if (Generator() == 7)
+        return AddRelationLines(items, 1, 6, QStringLiteral("付货款"), my, false) &&
+               AddRelationLines(items, -1, 8, QStringLiteral("付货款"), my, false);
+    return AddRelationLines(items, 1, 8, QStringLiteral("收货款"), my, false) &&
+           AddRelationLines(items, -1, 7, QStringLiteral("收货款"), my, false);
+}
+
+bool CBillVoucherBuilder::FromCostSheet() {
+    QList<Item> items;
+    platform::Recordset rs(&m_inv);
+    rs.Open(QStringLiteral("Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS From P3 Where PTT=? And Yw=?"),
+            {m_strResult, QString::number(Kind())});
+    for (int row = 1; !rs.IsEOF(); rs.MoveNext(), ++row)
+        items.append({rs.GetText(0), rs.GetText(1), rs.GetText(2), qint32(rs.GetDouble(3)),
+                      Amount::FromDouble(rs.GetDouble(4)), Amount::FromDouble(rs.GetDouble(5)), Amount(),
+                      QStringLiteral("%1月出库存货%2").arg(m_strResult, rs.GetText(0))});
+    if (items.isEmpty()) {
+        platform::ReportError(QStringLiteral("本月无此类存货单据!"));
+        return false;
+    }
+    const auto my = [](const Item &i) { return i.my; };
+    const auto mys = [](const Item &i) { return i.mys; };
+    switch (Generator()) {
+    case 1:
+        return AddRelationLines(items, 1, 2, QStringLiteral("销售成本"), my, false) &&
+               AddRelationLines(items, -1, 0, QStringLiteral("销售成本"), my, false);
+    case 2:
+        return AddRelationLines(items, 1, 9, QStringLiteral("内部调拨转入"), mys, false) &&
+               AddRelationLines(items, -1, 0, QStringLiteral("内部调拨转出"), my, false) &&
+               AddRelationLines(
+                   items, -1, 10, QStringLiteral("进销差价"), [](const Item &i) { return i.mys - i.my; },
+                   false);
+    case 3:
+        return AddRelationLines(items, 1, 3, QStringLiteral("领用存货成本"), my, false) &&
+               AddRelationLines(items, -1, 0, QStringLiteral("领用存货成本"), my, false);
+    default:
+        return AddRelationLines(items, 1, 0, QStringLiteral("移库存货成本"), my, true) &&
+               AddRelationLines(items, -1, 0, QStringLiteral("移库存货成本"), my, true);
+    }
+}
+
+bool CBillVoucherBuilder::AddRelationLines(const QList<Item> &items, int f, int rn, const QString &summary,
+                                           const std::function<Amount(const Item &)> &amount, bool sideByF) {
+    CDataRelationArray relations;
+    m_settings.LoadDataRelations(0, rn, relations);
+    const QString category = m_settings.m_dataSources.value(0).categories.value(rn).name;
+    const int first = int(m_lines.size());
+    for (const CDataRelation &r : relations)
+        m_lines.append({summary, r.value(0), f, Amount()});
+    for (const Item &item : items) {
+        if (sideByF && item.F != f)
+            continue;
+        const Amount value = amount(item);
+        // How closely each relation covers the item: the length of its matching keys, -1 when
+        // it does not match.
+        const auto closeness = [&](const CDataRelation &r) -> int {
+            const QString k1 = r.value(1), k2 = r.value(2);
+            if (rn == 0)
+                return IsCodeWithin(item.warehouse, k1) && IsCodeWithin(item.goods, k2)
+                           ? int(k1.size() + k2.size())
+                           : -1;
+            const QString &code =
+                (rn == 3 || rn == 6 || rn == 7 || rn == 9 || rn == 10) ? item.customer : item.goods;
+            return IsCodeWithin(code, k1) ? int(k1.size()) : -1;
+        };
+        int best = -1, bestAt = -1, tiedAt = -1;
+        for (int i = 0; i < relations.size(); ++i) {
+            const int c = closeness(relations.at(i));
+            if (c > best) {
+                best = c;
+                bestAt = i;
+                tiedAt = -1;
+            } else if (c == best && c >= 0 && relations.at(i).value(0) != relations.at(bestAt).value(0)) {
+                tiedAt = i;
+            }
+        }
+        if (value.IsZero())
+            continue;
+        if (bestAt < 0) {
+            platform::ReportError(
+                QStringLiteral("%1没有对应的数据关联（%2），不能生成凭证！").arg(item.label, category));
+            return false;
+        }
+        if (tiedAt >= 0) {
+            platform::ReportError(
+                QStringLiteral("%1同时属于数据关联（%2）中对应科目%3和%4的两项，不能生成凭证！")
+                    .arg(item.label, category, relations.at(bestAt).value(0), relations.at(tiedAt).value(0)));
+            return false;
+        }
+        m_lines[first + bestAt].MY += value;
+    }
+    return true;
+}
+
+bool CBillVoucherBuilder::CompactAndCheck() {
+    QList<Line> kept;
+    for (const Line &l : m_lines) {
+        if (l.MY.IsZero())
+            continue;
+        bool merged = false;
+        for (Line &k : kept)
+            if (k.KNO == l.KNO && k.F == l.F) {
+                k.MY += l.MY;
+                merged = true;
+                break;
+            }
+        if (!merged)
+            kept.append(l);
+    }
+    Amount debit, credit;
+    for (const Line &l : kept)
+        (l.F > 0 ? debit : credit) += l.MY;
+    // A gain-or-loss voucher holds the stock side only: the operator adds where the gains and
+    // losses go. Every other voucher takes both sides from the same documents and must balance.
+    if (debit != credit && Generator() != 5) {
+        platform::ReportError(QStringLiteral("生成的分录借贷不平：借方合计%1，贷方合计%2，不能生成凭证！")
+                                  .arg(debit.Text(), credit.Text()));
+        return false;
+    }
+    kept.removeIf([](const Line &l) { return l.MY.IsZero(); });
+    m_lines = kept;
+    return true;
+}

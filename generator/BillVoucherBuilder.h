@@ -1,0 +1,97 @@
+// The bill-to-voucher builder: turns goods bills, settlement sheets or a month's outbound cost
+// of the related inventory file into the lines of one voucher, through the data relations of
+// the generator in use. It writes nothing: the voucher view takes the lines, and the voucher's
+// save links the documents named by the result text.
+//
+// Every bill line counts once on each side of the voucher: in the relation whose keys cover
+// it most closely. The build is refused, with a message and no lines, when a line with an
+// amount matches no relation, when two equally close relations of different subjects cover it
+// (such as two with empty keys), or when the lines do not balance (a gain-or-loss voucher, which
+// holds the stock side only, excepted).
+#pragma once
+
+#include "accounting/VoucherRecord.h"
+#include "app/Money.h"
+#include "inventory/InvDataSettings.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CPzMakerSettings;
+namespace platform {
+class Database;
+}
+
+// How the builder asks the operator for the documents (the pickers of the inventory module in
+// the program; scripts in tests). Each returns false when the operator cancelled.
+class IBillPicker {
+public:
+    virtual ~IBillPicker() = default;
+    // filters: the seven saved filters of the goods-bill list (in and out); result: the picked
+    // six-character bill numbers.
+    virtual bool PickGoodsBills(int generator, int kind, QStringList &filters, QString &result,
+                                platform::Database &inv) = 0;
+    // filters: the five saved filters of the settlement list.
+    virtual bool PickSettlements(int generator, int kind, QStringList &filters, QString &result,
+                                 platform::Database &inv) = 0;
+    // month: in the last cost-sheet month, out the chosen one.
+    virtual bool PickCostMonth(int kind, int &month, platform::Database &inv) = 0;
+};
+
+class CBillVoucherBuilder {
+public:
+    // One voucher line as built, its amount exact.
+    struct Line {
+        QString MRY, KNO;
+        qint32 F = 0;
+        Amount MY;
+    };
+
+    CBillVoucherBuilder(CPzMakerSettings &settings, platform::Database &inv, IBillPicker &picker);
+
+    bool Build();
+    // Builds from documents already picked (the result text), without asking.
+    bool BuildFromResult(const QString &result);
+
+    QString m_strResult;
+    QList<Line> m_lines;
+    CInvDataSettings m_invSettings;
+    // The lines as the voucher takes them.
+    CVoucherLineArray VoucherLines() const;
+
+    // Business month of a date YYYYMMDD on the inventory file's calendar: 0 before the year,
+    // 13 after it.
+    int GetBusinessMonth(const QString &date) const;
+    // The default month filter: the business month of today's month and day in the year as two
+    // digits when it is 2 to 12, else "01".
+    QString CurrentBusinessMonth() const;
+
+private:
+    int Generator() const;
+    int Kind() const;
+    bool SelectGoodsBills();
+    bool SelectSettlements();
+    bool SelectCostSheetMonth();
+    bool Compute();
+    bool FromGoodsBills();
+    bool FromSettlements();
+    bool FromCostSheet();
+
+    struct Item {
+        QString goods, warehouse, customer; // the codes relations are matched against
+        qint32 F = 0;
+        Amount my, mys, tax;
+        QString label; // names the item in a refusal
+    };
+    // Adds one line per relation of category rn (direction f, summary) and the items' amounts,
+    // each item in its closest relation; false (told) on an unmatched or ambiguous item.
+    bool AddRelationLines(const QList<Item> &items, int f, int rn, const QString &summary,
+                          const std::function<Amount(const Item &)> &amount, bool sideByF);
+    bool CompactAndCheck();
+
+    CPzMakerSettings &m_settings;
+    platform::Database &m_inv;
+    IBillPicker &m_picker;
+};

@@ -1,0 +1,298 @@
+// The data relations of the generator (PzMakerKno of the year file): load, insert, change and
+// delete, the subjects' generator mark, the existence of a related item and the completeness
+// check.
+#include "generator/PzMakerSettings.h"
+
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+using platform::Database;
+
+namespace {
+
+CDataRelation Normalised(const CDataRelation &r) {
+    CDataRelation n = r;
+    while (n.size() < 6)
+        n << QString();
+    return n.mid(0, 6);
+}
+
+const QString kSameKeys =
+    QStringLiteral(" Where Fn=? And Rn=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?");
+
+QVariantList KeyValues(int source, int category, const CDataRelation &r) {
+    return {source, category, r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)};
+}
+
+} // namespace
+
+int CPzMakerSettings::LoadDataRelations(int source, int category, CDataRelationArray &out) const {
+    platform::Recordset rs(m_pDb);
+    rs.Open(QStringLiteral("Select Trim(ZWNO),Trim(FNO1),Trim(FNO2),Trim(FNO3),Trim(FNO4),Trim(FNO5) "
+                           "From PzMakerKno Where Fn=? And Rn=? Order By ZWNO"),
+            {source, category});
+    int n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+        CDataRelation r;
+        for (int i = 0; i < 6; ++i)
+            r << rs.GetText(i);
+        out.append(r);
+    }
+    return n;
+}
+
+void CPzMakerSettings::SetSubjectMark(const QString &subject, QChar mark) {
+    m_pDb->Execute(QStringLiteral("Update Subt Set OP=? Where KNO=?"), {QString(mark), subject},
+                   platform::dbFailOnError);
+}
+
+void CPzMakerSettings::ResetSubjectMarkIfUnused(int source, int category, const QString &subject) {
+    if (QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From PzMakerKno Where Fn=? And Rn=? And ZWNO=?"),
+                      {source, category, subject}) < 1)
+        SetSubjectMark(subject, u'0');
+}
+
+bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataRelation &relation) {
+    if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
+        return false;
+    const CDataRelation r = Normalised(relation);
+    {
+        platform::ScopedTransaction t(m_pDb);
+        if (QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+                          KeyValues(source, category, r)) == 0) {
+            m_pDb->Execute(QStringLiteral("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) "
+                                          "Values(?,?,?,?,?,?,?,?)"),
+                           {source, category, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)},
+                           platform::dbFailOnError);
+            SetSubjectMark(r.at(0), m_dataSources.at(0).categories.at(category).opMark);
+            t.Commit();
+            return true;
+        }
+    }
+    platform::ReportError(QStringLiteral("对应关联项重复！"));
+    return false;
+}
+
+bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataRelation &oldRelation,
+                                          const CDataRelation &newRelation) {
+    if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
+        return false;
+    const CDataRelation o = Normalised(oldRelation), n = Normalised(newRelation);
+    {
+        platform::ScopedTransaction t(m_pDb);
+        QVariantList values = {n.at(0), n.at(1), n.at(2),  n.at(3), n.at(4),
+                               n.at(5), source,  category, o.at(0)};
+        values += KeyValues(source, category, o).mid(2);
+        m_pDb->Execute(
+            QStringLiteral("Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=? Where Fn=? "
+                           "And Rn=? And ZWNO=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
+            values, platform::dbFailOnError);
+        if (QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+                          KeyValues(source, category, n)) == 1) {
+            if (n.at(0) != o.at(0)) {
+                SetSubjectMark(n.at(0), m_dataSources.at(0).categories.at(category).opMark);
+                ResetSubjectMarkIfUnused(source, category, o.at(0));
+            }
+            t.Commit();
+            return true;
+        }
+    }
+    platform::ReportError(QStringLiteral("对应关联项重复！"));
+    return false;
+}
+
+void CPzMakerSettings::DeleteDataRelation(int source, int category, const CDataRelation &relation) {
+    const CDataRelation r = Normalised(relation);
+    platform::ScopedTransaction t(m_pDb);
+    m_pDb->Execute(QStringLiteral("Delete From PzMakerKno") + kSameKeys, KeyValues(source, category, r),
+                   platform::dbFailOnError);
+    ResetSubjectMarkIfUnused(source, category, r.at(0));
+    t.Commit();
+}
+
+bool CPzMakerSettings::RelatedItemExists(int source, int category, int key, const QString &code,
+                                         Database &related) {
+    if (source != 0)
+        return false;
+    QString sql;
+    QVariantList values;
+    switch (category) {
+    case 0:
+        sql = key == 0 ? QStringLiteral("Select Count(*) From GdLib Where KNO=?")
+                       : QStringLiteral("Select Count(*) From CH Where KNO=?");
+        values = {code};
+        break;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+        sql = QStringLiteral("Select Count(*) From CH Where KNO=?");
+        values = {code};
+        break;
+    case 3:
+    case 6:
+    case 7:
+        sql = QStringLiteral("Select Count(*) From Frd Where Yw=? And KNO=?");
+        values = {QString::number(category == 3 ? 3 : category - 6), code};
+        break;
+    case 8:
+        sql = QStringLiteral("Select Count(*) From MONEYDIR Where KNO=?");
+        values = {code};
+        break;
+    case 9:
+    case 10:
+        sql = QStringLiteral("Select Count(*) From Frd Where Yw='2' And KNO=?");
+        values = {code};
+        break;
+    default:
+        return false;
+    }
+    return QueryIntValue(&related, sql, values) > 0;
+}
+
+bool CPzMakerSettings::CheckRelationCompleteness(int source, int category, Database &related) {
+    if (source != 0 || category < 0 || category > 10)
+        return false;
+    const int n = int(m_dataSources.at(0).categories.at(category).keyLabels.size());
+    CDataRelationArray loaded;
+    LoadDataRelations(source, category, loaded);
+    QList<QStringList> relations;
+    for (const CDataRelation &r : loaded)
+        relations << r.mid(1, n);
+    QString items;
+    switch (category) {
+    case 0:
+        items = QStringLiteral("Select Trim(a.KNO),Trim(b.KNO) From GdLib a,CH b");
+        break;
+    case 3:
+        items = QStringLiteral("Select Trim(KNO) From Frd Where Yw='3'");
+        break;
+    case 6:
+    case 7:
+        items = QStringLiteral("Select Trim(KNO) From Frd Where Yw='%1'").arg(category - 6);
+        break;
+    case 8:
+        items = QStringLiteral("Select Trim(KNO) From MONEYDIR");
+        break;
+    case 9:
+    case 10:
+        items = QStringLiteral("Select Trim(KNO) From Frd Where Yw='2'");
+        break;
+    default:
+        items = QStringLiteral("Select Trim(KNO) From CH");
+        break;
+    }
+    QList<QStringList> rows;
+    platform::Recordset rs(&related);
+    for (rs.Open(items); !rs.IsEOF(); rs.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < n; ++i)
+            row << rs.GetText(i);
+        rows << row;
+    }
+    const auto within = [n](const QStringList &a, const QStringList &b) {
+        for (int i = 0; i < n; ++i)
+            if (!IsCodeWithin(a.at(i), b.at(i)))
+                return false;
+        return true;
+    };
+    const auto text = [](const QStringList &keys) {
+        QString t;
+        for (const QString &k : keys)
+            t += k + QLatin1Char(' ');
+        return t;
+    };
+    for (int j = 0; j < relations.size(); ++j)
+        for (int k = j + 1; k < relations.size(); ++k)
+            if (within(relations.at(k), relations.at(j)) || within(relations.at(j), relations.at(k))) {
+                platform::ReportError(QStringLiteral("关联“%1”和“%2”存在包含关系！")
+                                          .arg(text(relations.at(k)), text(relations.at(j))));
+                return false;
+            }
+    // Only the lowest items count: an item that holds others is dropped.
+    QList<QStringList> lowest;
+    for (int s = 0; s < rows.size(); ++s) {
+        bool ancestor = false;
+        for (int t = 0; t < rows.size() && !ancestor; ++t)
+            ancestor = t != s && rows.at(t) != rows.at(s) && within(rows.at(t), rows.at(s));
+        if (!ancestor && !lowest.contains(rows.at(s)))
+            lowest << rows.at(s);
+    }
+    QList<QStringList> left;
+    for (const QStringList &item : lowest) {
+        bool covered = false;
+        for (const QStringList &r : relations)
+            covered = covered || within(item, r);
+        if (!covered)
+            left << item;
+    }
+    if (left.isEmpty()) {
+        platform::Inform(QStringLiteral("此项数据关联已定义完备！"));
+        return true;
+    }
+    QString msg = QStringLiteral("数据源文件“%1”中的下列数据项：\n\n\t").arg(related.GetName());
+    for (int i = 0; i < left.size() && i < 10; ++i)
+        msg += text(left.at(i)) + QStringLiteral("\n\t");
+    if (left.size() > 10)
+        msg += QStringLiteral("…………\n\t");
+    msg += QStringLiteral("\n\t没有包含在关联表内！");
+    platform::ReportError(msg);
+    return false;
+}
+
+QString CPzMakerSettings::BuildRelatedBalanceQuery(int source, int category, const QString &month,
+                                                   const CDataRelation &relation,
+                                                   QVariantList &values) const {
+    values.clear();
+    if (source != 0 || category < 0 || category > 10)
+        return QString();
+    struct Row {
+        const char *sum, *table, *monthColumn, *extra;
+    };
+    static const Row rows[] = {
+        {"Sum(F*My)", "P3", "TT", ""},
+        {"Sum(F*Mys)", "P3", "TT", " And Yw='1'"},
+        {"-1*Sum(F*My)", "P3", "TT", " And Yw='1'"},
+        {"-1*Sum(F*My)", "P3", "TT", " And Yw='3'"},
+        {"Sum(F*Tax)", "P3", "TT", " And Yw='0'"},
+        {"Sum(F*Tax)", "P3", "TT", " And Yw='1'"},
+        {"Sum(F*My)", "MoneySheet", "JTT", " And Yw='0'"},
+        {"Sum(F*My)", "MoneySheet", "JTT", " And Yw='1'"},
+        {"-1*Sum(F*My)", "MoneySheet", "TT", ""},
+        {"-1*Sum(F*Mys)", "P3", "TT", " And Yw='2'"},
+        {"-1*Sum(F*(Mys-My))", "P3", "TT", " And Yw='2'"},
+    };
+    const Row &r = rows[category];
+    QString sql = QStringLiteral("Select iif(Count(*)>0,%1,0) From %2 Where %3<=? And %3<>''")
+                      .arg(QLatin1String(r.sum), QLatin1String(r.table), QLatin1String(r.monthColumn)) +
+                  QLatin1String(r.extra);
+    values << month;
+    // A code filter covers the code and its descendants.
+    const auto within = [&](const char *column, const QString &code) {
+        if (code.isEmpty())
+            return;
+        sql += QStringLiteral(" And (%1=? Or Left(%1,?)=?)").arg(QLatin1String(column));
+        values << code << int(code.size() + 1) << code + u'-';
+    };
+    const QString k1 = relation.value(1), k2 = relation.value(2);
+    if (category == 0) {
+        if (!k1.isEmpty()) {
+            sql += QStringLiteral(" And CNO=?");
+            values << k1;
+        }
+        within("KNO", k2);
+    } else if (category == 1 || category == 2 || category == 4 || category == 5) {
+        within("KNO", k1);
+    } else if (category == 8) {
+        if (!k1.isEmpty()) {
+            sql += QStringLiteral(" And KNO=?");
+            values << k1;
+        }
+    } else {
+        within("FNO", k1);
+    }
+    return sql;
+}

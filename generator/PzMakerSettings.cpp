@@ -1,0 +1,289 @@
+// The voucher generator's settings, the finding of its related file and the link operations.
+#include "generator/PzMakerSettings.h"
+
+#include "app/GeneralTools.h"
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "inventory/CostSheet.h"
+#include "inventory/InvDataSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QFileInfo>
+
+using platform::Database;
+
+bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator) {
+    if (parent.isEmpty() || code == parent)
+        return true;
+    return code.size() > parent.size() + separator.size() && code.startsWith(parent) &&
+           QStringView(code).mid(parent.size()).startsWith(separator);
+}
+
+void CPzMakerSettings::Load(Database &yearDb) {
+    m_pDb = &yearDb;
+    m_nYear = QueryIntValue(&yearDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
+    m_writeBacks.clear();
+    m_dataSources.clear();
+    m_generators.clear();
+    DefineWriteBacks();
+    DefineDataSources();
+    DefineGenerators();
+}
+
+void CPzMakerSettings::DefineWriteBacks() {
+    const QString gd = QStringLiteral("GdDir"), p3 = QStringLiteral("P3");
+    const QString tt = QStringLiteral("TT"), cer = QStringLiteral("CER");
+    for (int i = 0; i < 5; ++i)
+        m_writeBacks.append({0, QChar(u'1' + i), {gd, p3}, {tt, tt}, {cer, cer}});
+    m_writeBacks.append({0, u'6', {gd}, {QStringLiteral("STT")}, {QStringLiteral("SCER")}});
+    m_writeBacks.append(
+        {0, u'7', {QStringLiteral("MoneySheetDir"), QStringLiteral("MoneySheet")}, {tt, tt}, {cer, cer}});
+}
+
+void CPzMakerSettings::DefineDataSources() {
+    CDataSourceDef source;
+    source.name = QStringLiteral("存货账套");
+    source.path = QStringLiteral("./*.CHD");
+    source.keyTable = QStringLiteral("CH");
+    const QString wh = QStringLiteral("仓    库"), goods = QStringLiteral("存    货"),
+                  unit = QStringLiteral("单    位"), customer = QStringLiteral("客    户"),
+                  cash = QStringLiteral("货币资金"), retail = QStringLiteral("零售点");
+    source.categories = {
+        {QStringLiteral("存货(资产类)"), u'1', {wh, goods}},
+        {QStringLiteral("存货销售收入(损益类)"), u'0', {goods}},
+        {QStringLiteral("存货销售成本(损益类)"), u'0', {goods}},
+        {QStringLiteral("存货领用成本(损益类或成本类)"), u'0', {unit}},
+        {QStringLiteral("存货进项税(负债类)"), u'0', {goods}},
+        {QStringLiteral("存货销项税(负债类)"), u'0', {goods}},
+        {QStringLiteral("应付账款(负债类)"), u'0', {customer}},
+        {QStringLiteral("应收账款(资产类)"), u'0', {customer}},
+        {QStringLiteral("货币资金(资产类)"), u'0', {cash}},
+        {QStringLiteral("零售库存(资产类)"), u'0', {retail}},
+        {QStringLiteral("进销差价(资产类)"), u'0', {retail}},
+    };
+    m_dataSources.append(source);
+    for (int i = 0; i < m_dataSources.size(); ++i) {
+        const QString stored = CSysCsRecord(m_pDb).GetValue(kPathCs, i).trimmed();
+        if (!stored.isEmpty())
+            m_dataSources[i].path = stored;
+    }
+}
+
+void CPzMakerSettings::DefineGenerators() {
+    const char *names[] = {"存货购进", "存货销售成本", "内部调拨成本", "存货领用",  "存货移库",
+                           "存货损溢", "存货销售收入", "付存货货款",   "收存货货款"};
+    const int writeBacks[] = {0, 1, 2, 3, 4, 0, 5, 6, 6};
+    for (int i = 0; i < kGeneratorCount; ++i)
+        m_generators.append({QString::fromUtf8(names[i]), writeBacks[i], 0});
+}
+
+bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
+    if (source < 0 || source >= m_dataSources.size() || !m_pDb)
+        return false;
+    CDataSourceDef &def = m_dataSources[source];
+    if (related.IsOpen())
+        related.Close();
+    const QString folder = QFileInfo(m_pDb->GetName()).absolutePath();
+    const QString found = FindFileByTitle(def.path, folder, QString::number(m_nYear));
+    def.path.clear();
+    if (found.isEmpty())
+        return false;
+    try {
+        related.Open(found);
+        if (!related.HasTable(def.keyTable)) {
+            related.Close();
+            return false;
+        }
+    } catch (const platform::DbError &) {
+        if (related.IsOpen())
+            related.Close();
+        return false;
+    }
+    def.path = found;
+    return true;
+}
+
+int CPzMakerSettings::ReadGeneratorInUse() const {
+    const QString value = CSysCsRecord(m_pDb).GetValue(kInUseCs, 1).trimmed();
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    return ok && n >= 0 && n < kGeneratorCount ? n : -1;
+}
+
+void CPzMakerSettings::WriteGeneratorInUse(int generator) {
+    platform::ScopedTransaction t(m_pDb);
+    CSysCsRecord cs(m_pDb);
+    cs.Delete(kInUseCs, 1);
+    if (generator >= 0 && generator < kGeneratorCount) {
+        CSysCsRecord row;
+        row.Set(kInUseCs, 1, QStringLiteral("在使用凭证生成器索引"), QString::number(generator));
+        cs.Insert(row);
+    }
+    t.Commit();
+}
+
+bool CPzMakerSettings::OpenGeneratorInUse(Database &related) {
+    m_nGeneratorInUse = ReadGeneratorInUse();
+    if (m_nGeneratorInUse < 0) {
+        platform::ReportError(QStringLiteral("未选择在使用凭证生成器"));
+        return false;
+    }
+    if (!OpenRelatedDataFile(m_generators.at(m_nGeneratorInUse).dataSource, related)) {
+        platform::ReportError(QStringLiteral("未选择在使用凭证生成器的相关数据文件路径"));
+        return false;
+    }
+    return true;
+}
+
+QString CPzMakerSettings::GeneratorMark(int generator) const {
+    if (generator < 0 || generator >= m_generators.size())
+        return QString();
+    return QString(m_writeBacks.at(m_generators.at(generator).writeBack).mark);
+}
+
+int CPzMakerSettings::WriteBackOfMark(const QString &mark) const {
+    const QString m = mark.trimmed();
+    if (m.isEmpty())
+        return -1;
+    for (int i = 0; i < m_writeBacks.size(); ++i)
+        if (m_writeBacks.at(i).mark == m.at(0))
+            return i;
+    return -1;
+}
+
+QStringList CPzMakerSettings::SplitSources(const QString &sources) {
+    QStringList pieces;
+    for (qsizetype i = 0; i + 6 <= sources.size(); i += 6)
+        pieces << sources.mid(i, 6);
+    return pieces;
+}
+
+namespace {
+
+bool IsCostGenerator(int g) {
+    return g >= 1 && g <= 4;
+}
+
+// The header table, its kind and its number column of a per-document generator.
+struct DocumentTable {
+    QString table, numberColumn, voucherColumn;
+    QString kind;
+};
+
+DocumentTable DocumentsOf(int g) {
+    if (g == 7 || g == 8)
+        return {QStringLiteral("MoneySheetDir"), QStringLiteral("JNO"), QStringLiteral("CER"),
+                QString::number(g - 7)};
+    if (g == 6)
+        return {QStringLiteral("GdDir"), QStringLiteral("GNO"), QStringLiteral("SCER"), QStringLiteral("1")};
+    return {QStringLiteral("GdDir"), QStringLiteral("GNO"), QStringLiteral("CER"), QString::number(g)};
+}
+
+} // namespace
+
+bool CPzMakerSettings::CheckSourceDocuments(int g, const QString &sources, Database &related) {
+    if (g < 0 || g >= kGeneratorCount)
+        return false;
+    if (IsCostGenerator(g)) {
+        CSysCsRecord row;
+        if (CSysCsRecord(&related).Find(6, TextToInt(sources), row) <= 0) {
+            platform::ReportError(QStringLiteral("在存货数据文件中找不到%1月份的成本计算表！").arg(sources));
+            return false;
+        }
+        if (!CostSlot(row.CsNa, g - 1).isEmpty()) {
+            platform::ReportError(QStringLiteral("%1月份的此类凭证已生成！").arg(sources));
+            return false;
+        }
+        return true;
+    }
+    const DocumentTable d = DocumentsOf(g);
+    const QString where = QStringLiteral(" From %1 Where Yw=? And %2=?").arg(d.table, d.numberColumn);
+    for (const QString &piece : SplitSources(sources)) {
+        if (QueryIntValue(&related, QStringLiteral("Select Count(*)") + where, {d.kind, piece}) < 1) {
+            platform::ReportError(QStringLiteral("单据：“%1”不存在！").arg(piece));
+            return false;
+        }
+        // A voucher number that was never written (Null) leaves the document free.
+        const QString free = QStringLiteral(" And (%1='' Or %1 Is Null)").arg(d.voucherColumn);
+        if (QueryIntValue(&related, QStringLiteral("Select Count(*)") + where + free, {d.kind, piece}) < 1) {
+            platform::ReportError(QStringLiteral("单据：“%1”已生成凭证！,").arg(piece));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,
+                                           const QString &cer, Database &related) {
+    if (g < 0 || g >= kGeneratorCount)
+        return;
+    const CWriteBackDef &wb = m_writeBacks.at(m_generators.at(g).writeBack);
+    platform::ScopedTransaction transaction(&related);
+    QStringList taken; // documents another voucher took (or that are gone) since the check
+    for (int i = 0; i < wb.tables.size(); ++i) {
+        const QString &m = wb.monthColumns.at(i), &n = wb.numberColumns.at(i);
+        // Documents another voucher took meanwhile keep their voucher.
+        const QString set =
+            QStringLiteral("Update %1 Set %2=?,%3=? Where (%3='' Or %3 Is Null Or (%2=? And %3=?))")
+                .arg(wb.tables.at(i), m, n);
+        if (IsCostGenerator(g)) {
+            related.Execute(set + QStringLiteral(" And Yw=? And PTT=?"),
+                            {tt, cer, tt, cer, QString::number(g), sources}, platform::dbFailOnError);
+            continue;
+        }
+        const DocumentTable d = DocumentsOf(g);
+        for (const QString &piece : SplitSources(sources))
+            if (related.Execute(set + QStringLiteral(" And Yw=? And %1=?").arg(d.numberColumn),
+                                {tt, cer, tt, cer, d.kind, piece}, platform::dbFailOnError) < 1 &&
+                i == 0)
+                taken << piece;
+    }
+    if (IsCostGenerator(g)) {
+        CSysCsRecord row;
+        const int month = TextToInt(sources);
+        if (CSysCsRecord(&related).Find(6, month, row) <= 0) {
+            transaction.Commit();
+            platform::ReportError(
+                QStringLiteral("在存货数据文件中找不到%1月份的成本计算表,请删除此凭证后重新生成！")
+                    .arg(sources));
+            return;
+        }
+        related.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=6 And CsN=?"),
+                        {WithCostSlot(row.CsNa, g - 1, tt + QLatin1Char('_') + cer), month},
+                        platform::dbFailOnError);
+    }
+    transaction.Commit();
+    if (!taken.isEmpty())
+        platform::ReportError(QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证%1_%2关联：%3")
+                                  .arg(tt, cer, taken.join(QLatin1Char(' '))));
+}
+
+void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0,
+                                       const QString &tt1, const QString &cer1, Database &related) {
+    const int w = WriteBackOfMark(mark);
+    if (w < 0)
+        return;
+    const CWriteBackDef &wb = m_writeBacks.at(w);
+    platform::ScopedTransaction transaction(&related);
+    for (int i = 0; i < wb.tables.size(); ++i)
+        related.Execute(QStringLiteral("Update %1 Set %2=?,%3=? Where %2=? And %3=?")
+                            .arg(wb.tables.at(i), wb.monthColumns.at(i), wb.numberColumns.at(i)),
+                        {tt1, cer1, tt0, cer0}, platform::dbFailOnError);
+    const int slot = wb.mark.unicode() - u'2';
+    if (slot >= 0 && slot <= 3) {
+        CSysCsRecordArray rows;
+        CSysCsRecord(&related).LoadGroup(6, rows);
+        const QString was = tt0 + QLatin1Char('_') + cer0;
+        const QString now = tt1.isEmpty() && cer1.isEmpty() ? QString() : tt1 + QLatin1Char('_') + cer1;
+        for (const CSysCsRecord &row : rows) {
+            if (CostSlot(row.CsNa, slot) != was)
+                continue;
+            related.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=6 And CsN=?"),
+                            {WithCostSlot(row.CsNa, slot, now), row.CsN}, platform::dbFailOnError);
+            break;
+        }
+    }
+    transaction.Commit();
+}

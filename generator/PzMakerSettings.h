@@ -1,0 +1,127 @@
+// The voucher generator's settings: its built-in data source with the relation categories, the
+// nine generators and the seven ways of marking source documents with a voucher; the stored
+// data-file pattern (SysCsTab 9130) and generator in use (9131) of the year file; the finding
+// of the related data file; and the link operations on an open related file.
+//
+// The related file is another application's file: it is found by its title (the year) through
+// a pattern resolved against the year file's folder, opened as a connection of its own, and
+// only the rows the link operations name are changed, each operation in one transaction.
+// Values reach SQL bound; table and column names come from the built-in definitions only.
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace platform {
+class Database;
+}
+
+struct CWriteBackDef {
+    int dataSource = 0;
+    QChar mark;
+    QStringList tables, monthColumns, numberColumns;
+};
+
+struct CGeneratorDef {
+    QString name;
+    int writeBack = 0;
+    int dataSource = 0;
+};
+
+struct CRelationCategory {
+    QString name;
+    QChar opMark;
+    QStringList keyLabels;
+};
+
+struct CDataSourceDef {
+    QString name;
+    QString path; // a pattern; after OpenRelatedDataFile the file found, or empty
+    QString keyTable;
+    QList<CRelationCategory> categories;
+};
+
+// A relation: subject, then keys 1 to 5.
+using CDataRelation = QStringList;
+using CDataRelationArray = QList<CDataRelation>;
+
+class CPzMakerSettings {
+public:
+    static constexpr int kGeneratorCount = 9;
+    static constexpr int kPathCs = 9130;
+    static constexpr int kInUseCs = 9131;
+
+    CPzMakerSettings() = default;
+    virtual ~CPzMakerSettings() = default;
+
+    // Binds the year file and fills the definitions, with the stored data-file patterns.
+    void Load(platform::Database &yearDb);
+    platform::Database *YearDb() const { return m_pDb; }
+    // The year of the year file (its header row).
+    int Year() const { return m_nYear; }
+
+    // Finds the data file of a data source beside the year file (its title the year) and opens it
+    // in related; true when opened and holding the key table. The source's path becomes the file
+    // found, or empty.
+    bool OpenRelatedDataFile(int source, platform::Database &related);
+    // -1 when none is stored (or a value that names no generator).
+    int ReadGeneratorInUse() const;
+    void WriteGeneratorInUse(int generator);
+    bool OpenGeneratorInUse(platform::Database &related);
+
+    // The mark of a generator's write-back ("1" to "7"); empty for no generator.
+    QString GeneratorMark(int generator) const;
+    // The write-back definition of a mark; -1 for none.
+    int WriteBackOfMark(const QString &mark) const;
+    // The whole six-character pieces of a document list.
+    static QStringList SplitSources(const QString &sources);
+
+    // --- On an open related file ---
+    // True when every document of the list exists and has no voucher; else tells the operator.
+    bool CheckSourceDocuments(int generator, const QString &sources, platform::Database &related);
+    // Writes the voucher's month and number into the documents (those still free or already
+    // this voucher's). One transaction.
+    void LinkSourceDocuments(int generator, const QString &sources, const QString &tt, const QString &cer,
+                             platform::Database &related);
+    // Moves the links of mark from (tt0, cer0) to (tt1, cer1), or clears them when tt1 and cer1
+    // are empty. One transaction.
+    void MoveSourceLinks(const QString &mark, const QString &tt0, const QString &cer0, const QString &tt1,
+                         const QString &cer1, platform::Database &related);
+
+    // --- Data relations (PzMakerKno of the year file) ---
+    int LoadDataRelations(int source, int category, CDataRelationArray &out) const;
+    bool InsertDataRelation(int source, int category, const CDataRelation &relation);
+    bool UpdateDataRelation(int source, int category, const CDataRelation &oldRelation,
+                            const CDataRelation &newRelation);
+    void DeleteDataRelation(int source, int category, const CDataRelation &relation);
+    bool RelatedItemExists(int source, int category, int key, const QString &code,
+                           platform::Database &related);
+    bool CheckRelationCompleteness(int source, int category, platform::Database &related);
+    // The statement that sums the related books of one relation up to a business month, for the
+    // related file; values gets what its "?" marks stand for. Empty for a data source other than
+    // 0 or a category above 10.
+    QString BuildRelatedBalanceQuery(int source, int category, const QString &month,
+                                     const CDataRelation &relation, QVariantList &values) const;
+
+    int m_nGeneratorInUse = -1;
+    QList<CWriteBackDef> m_writeBacks;
+    QList<CGeneratorDef> m_generators;
+    QList<CDataSourceDef> m_dataSources;
+
+private:
+    void DefineWriteBacks();
+    void DefineDataSources();
+    void DefineGenerators();
+    void SetSubjectMark(const QString &subject, QChar mark);
+    void ResetSubjectMarkIfUnused(int source, int category, const QString &subject);
+
+    platform::Database *m_pDb = nullptr;
+    int m_nYear = 0;
+};
+
+// True when code is parent, a descendant of parent (parent, separator, more), or parent is
+// empty.
+bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator = QStringLiteral("-"));

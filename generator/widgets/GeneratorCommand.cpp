@@ -1,0 +1,82 @@
+// The voucher generator's command; see the header.
+#include "generator/widgets/GeneratorCommand.h"
+
+#include "accounting/VoucherSourceLinks.h"
+#include "accounting/widgets/VoucherEntryCommands.h"
+#include "app/AppContext.h"
+#include "app/FrameworkApp.h"
+#include "generator/PzMakerLinks.h"
+#include "generator/PzMakerSettings.h"
+#include "inventory/widgets/GoodsBillDlg.h"
+#include "inventory/widgets/SettlementDlg.h"
+#include "platform/db/Database.h"
+#include "platform/shell/ModalDialog.h"
+
+bool CBillPickerDialogs::PickGoodsBills(int generator, int kind, QStringList &filters, QString &result,
+                                        platform::Database &inv) {
+    const QString caption = kind == 0   ? QStringLiteral("购货单")
+                            : kind == 5 ? QStringLiteral("存货损溢单")
+                                        : QStringLiteral("销货单");
+    Q_UNUSED(generator);
+    CGoodsBillDlg dlg(kind, filters, caption, inv, m_parent);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return false;
+    result = dlg.m_strResult;
+    filters = dlg.Filters();
+    return true;
+}
+
+bool CBillPickerDialogs::PickSettlements(int generator, int kind, QStringList &filters, QString &result,
+                                         platform::Database &inv) {
+    CSettlementDlg dlg(kind, filters,
+                       generator == 7 ? QStringLiteral("应付账款结算单") : QStringLiteral("应收账款结算单"),
+                       inv, m_parent);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return false;
+    result = dlg.m_strResult;
+    filters = dlg.Filters();
+    return true;
+}
+
+bool CBillPickerDialogs::PickCostMonth(int kind, int &month, platform::Database &inv) {
+    CCostSheetDlg dlg(month, QStringLiteral("出库成本计算表"), kind, inv, m_parent);
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return false;
+    month = dlg.m_nMonth;
+    return true;
+}
+
+bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicker &picker, int &generator,
+                         QString &sources, CVoucherLineArray &lines) {
+    Q_UNUSED(parent);
+    CPzMakerSettings settings;
+    settings.Load(yearDb);
+    platform::Database related;
+    if (!settings.OpenGeneratorInUse(related))
+        return false;
+    generator = settings.m_nGeneratorInUse;
+    if (settings.m_generators.at(generator).dataSource != 0)
+        return true;
+    CBillVoucherBuilder builder(settings, related, picker);
+    if (!builder.Build())
+        return false;
+    sources = builder.m_strResult;
+    lines = builder.VoucherLines();
+    return true;
+}
+
+void InstallVoucherGenerator(CFrameworkApp &app) {
+    static CPzMakerLinks links;
+    SetVoucherSourceLinks(&links);
+    // What a failure or a killed process left recorded is carried over when the file opens.
+    app.AddYearFileUpgrade([](platform::Database &yearDb) { links.ApplyPendingLinks(yearDb); });
+    CVoucherEntryCommands::SetGeneratorRunner([](platform::Database &yearDb, QWidget *parent, int &generator,
+                                                 QString &sources, CVoucherLineArray &lines) {
+        CBillPickerDialogs picker(parent);
+        if (!RunVoucherGenerator(yearDb, parent, picker, generator, sources, lines))
+            return false;
+        if (CFrameworkApp *running = GetAppContext())
+            running->GetLog().Write(1, 8, QString());
+        return true;
+    });
+}

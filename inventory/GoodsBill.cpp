@@ -1,0 +1,231 @@
+// Goods bill headers and lines.
+#include "inventory/GoodsBill.h"
+
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "inventory/CostSheet.h"
+#include "inventory/Settlement.h"
+#include "platform/db/Database.h"
+#include "platform/db/ScopedTransaction.h"
+
+namespace {
+
+constexpr int kMaxExtra = 10;
+
+QString KindText(int kind) {
+    return QString::number(((kind % 6) + 6) % 6);
+}
+
+QString HeaderColumns(int extra) {
+    QString sql =
+        QStringLiteral("Select Rtrim(Yw),Rtrim(GNo),Rtrim(PTT),Rtrim(PT),Rtrim(TT),Rtrim(T),Rtrim(Cer),"
+                       "Rtrim(STT),Rtrim(ST),Rtrim(SCer),Rtrim(DPY),Rtrim(DNo),Rtrim(FNo),Rtrim(Op0),"
+                       "Rtrim(Op1),Rtrim(Op2),Rtrim(Op3)");
+    for (int i = 0; i < extra; ++i)
+        sql += QStringLiteral(",Rtrim(Nt%1)").arg(i);
+    return sql + QStringLiteral(" From GdDir Where Yw=?");
+}
+
+void ReadHeader(const platform::Recordset &rs, int extra, CGoodsBillRecord &r) {
+    QString *fields[] = {&r.Yw,   &r.GNo, &r.PTT, &r.PT,  &r.TT,  &r.T,   &r.Cer, &r.STT, &r.ST,
+                         &r.SCer, &r.DPY, &r.DNo, &r.FNo, &r.Op0, &r.Op1, &r.Op2, &r.Op3};
+    for (int i = 0; i < 17; ++i)
+        *fields[i] = rs.GetText(i);
+    r.extra.clear();
+    for (int i = 0; i < extra; ++i)
+        r.extra << rs.GetText(17 + i);
+}
+
+} // namespace
+
+void CGoodsBillRecord::Clear() {
+    const qsizetype n = extra.size();
+    *this = CGoodsBillRecord();
+    for (qsizetype i = 0; i < n; ++i)
+        extra << QString();
+}
+
+QString CGoodsBillRecord::VoucherText() const {
+    if (Yw == QLatin1String("1"))
+        return STT.isEmpty() ? QString() : STT + QLatin1Char('_') + SCer;
+    return TT.isEmpty() ? QString() : TT + QLatin1Char('_') + Cer;
+}
+
+bool CGoodsBillRecord::HasVoucher() const {
+    return Yw == QLatin1String("1") ? !SCer.isEmpty() : !Cer.isEmpty();
+}
+
+QString GoodsBillCondition(int kind, const CGoodsBillFilter &f, QVariantList &values) {
+    const int k = ((kind % 6) + 6) % 6;
+    QString sql;
+    const auto add = [&](const QString &text, const QVariantList &v) {
+        sql += text;
+        values += v;
+    };
+    if (!f.month.isEmpty())
+        add(QStringLiteral(" And PTT=?"), {f.month});
+    if (!f.maker.isEmpty())
+        add(QStringLiteral(" And Op0=?"), {f.maker});
+    if (!f.confirmer.isEmpty())
+        add(QStringLiteral(" And Op1=?"), {f.confirmer});
+    if (!f.customer.isEmpty() && k <= 3)
+        // the code and its descendants; a prefix test, so no Like pattern carries the value
+        add(QStringLiteral(" And (FNo=? Or Left(FNo,?)=?)"),
+            {f.customer, int(f.customer.size() + 1), f.customer + QLatin1Char('-')});
+    const QString unset = QStringLiteral("(%1='' Or %1 Is Null)");
+    if (f.confirmedOnly)
+        add(QStringLiteral(" And Op1<>''"), {});
+    else if (f.unconfirmedOnly)
+        // Purchase bills too: an unconfirmed bill is one without a confirming operator.
+        add(QStringLiteral(" And ") + unset.arg(QStringLiteral("Op1")), {});
+    if (k == 0 || k == 1 || k == 5) {
+        const QString col = k == 1 ? QStringLiteral("SCer") : QStringLiteral("Cer");
+        if (f.withVoucherOnly)
+            add(QStringLiteral(" And %1<>''").arg(col), {});
+        else if (f.withoutVoucherOnly)
+            add(QStringLiteral(" And ") + unset.arg(col), {});
+    }
+    if (!f.sameVoucherMonth.isEmpty() || !f.sameVoucherNumber.isEmpty()) {
+        if (k == 1)
+            add(QStringLiteral(" And STT=? And SCer=?"), {f.sameVoucherMonth, f.sameVoucherNumber});
+        else
+            add(QStringLiteral(" And TT=? And Cer=?"), {f.sameVoucherMonth, f.sameVoucherNumber});
+    }
+    return sql;
+}
+
+int GoodsBillExtraCount(int kind, platform::Database &inv) {
+    const double n = CSysCsRecord(&inv).GetNumber(5, 40 + (((kind % 6) + 6) % 6));
+    if (!(n > 0))
+        return 0;
+    return n > kMaxExtra ? kMaxExtra : int(n);
+}
+
+bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv) {
+    const int extra = GoodsBillExtraCount(kind, inv);
+    platform::Recordset rs(&inv);
+    rs.Open(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {KindText(kind), gno});
+    if (rs.IsEOF())
+        return false;
+    ReadHeader(rs, extra, out);
+    return true;
+}
+
+int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv) {
+    const int extra = GoodsBillExtraCount(kind, inv);
+    QVariantList values = {KindText(kind)};
+    const QString cond = GoodsBillCondition(kind, filter, values);
+    platform::Recordset rs(&inv);
+    rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
+    int n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+        CGoodsBillRecord r;
+        ReadHeader(rs, extra, r);
+        out.append(r);
+    }
+    return n;
+}
+
+int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv) {
+    platform::Recordset rs(&inv);
+    rs.Open(QStringLiteral("Select Trim(CNo),Trim(KNo),Trim(MRY),Trim(FNO),F,Nu,My,Mym,MyPercent,Mys,Tax"
+                           " From P3 Where Yw=? And GNo=? Order By Rn"),
+            {KindText(kind), gno});
+    int n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+        CGoodsBillLineRecord l;
+        l.CNo = rs.GetText(0);
+        l.KNo = rs.GetText(1);
+        l.MRY = rs.GetText(2);
+        l.FNo = rs.GetText(3);
+        l.F = qint32(rs.GetDouble(4));
+        l.Nu = Quantity::FromDouble(rs.GetDouble(5));
+        l.My = Amount::FromDouble(rs.GetDouble(6));
+        l.Mym = Amount::FromDouble(rs.GetDouble(7));
+        l.MyPercent = rs.GetDouble(8);
+        l.Mys = Amount::FromDouble(rs.GetDouble(9));
+        l.Tax = Amount::FromDouble(rs.GetDouble(10));
+        out.append(l);
+    }
+    return n;
+}
+
+void DeleteGoodsBill(int kind, const QString &gno, platform::Database &inv) {
+    inv.Execute(QStringLiteral("Delete From GdDir Where Yw=? And GNo=?"), {KindText(kind), gno},
+                platform::dbFailOnError);
+}
+
+void DeleteGoodsBillLines(int kind, const QString &gno, platform::Database &inv) {
+    inv.Execute(QStringLiteral("Delete From P3 Where Yw=? And GNo=?"), {KindText(kind), gno},
+                platform::dbFailOnError);
+}
+
+void SetGoodsBillConfirmed(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv) {
+    platform::ScopedTransaction t(&inv);
+    for (const char *table : {"GdDir", "P3"})
+        inv.Execute(QStringLiteral("Update %1 Set Op1=? Where Yw=? And GNo=?").arg(QLatin1String(table)),
+                    {operatorNo, KindText(kind), gno}, platform::dbFailOnError);
+    t.Commit();
+}
+
+int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv) {
+    return CSysCsRecord(&inv).GetCountedList(40 + (((kind % 6) + 6) % 6), out);
+}
+
+bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv) {
+    CGoodsBillRecord b;
+    return LoadGoodsBill(kind, gno, b, inv) && b.Op0 == operatorNo && b.Op1.isEmpty() && b.Op2.isEmpty() &&
+           b.TT.isEmpty() && b.STT.isEmpty();
+}
+
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
+                    platform::Database &inv) {
+    confirm = 1;
+    CGoodsBillRecord b;
+    if (!LoadGoodsBill(kind, gno, b, inv))
+        return false;
+    if (b.Op1.isEmpty())
+        return true;
+    confirm = 0;
+    return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
+}
+
+QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo, int year,
+                             QStringList &refused, platform::Database &inv) {
+    const int k = ((kind % 6) + 6) % 6;
+    QStringList deleted;
+    refused.clear();
+    const int lastCost = GetLastCostSheetMonth(inv);
+    for (const QString &gno : gnos) {
+        platform::ScopedTransaction t(&inv);
+        CGoodsBillRecord b;
+        if (!LoadGoodsBill(k, gno, b, inv) || b.PTT.toInt() <= lastCost ||
+            !CanDeleteBill(k, gno, operatorNo, inv)) {
+            refused << gno;
+            continue;
+        }
+        DeleteGoodsBill(k, gno, inv);
+        DeleteGoodsBillLines(k, gno, inv);
+        if (k == 0 || k == 1)
+            DeleteBillSettlementLines(k, gno, year, inv);
+        t.Commit();
+        deleted << gno;
+    }
+    return deleted;
+}
+
+QStringList ConfirmGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo,
+                              bool lockAfterCost, QStringList &refused, platform::Database &inv) {
+    QStringList changed;
+    refused.clear();
+    for (const QString &gno : gnos) {
+        int confirm = 1;
+        if (CanConfirmBill(kind, gno, operatorNo, lockAfterCost, confirm, inv)) {
+            SetGoodsBillConfirmed(kind, gno, confirm ? operatorNo : QString(), inv);
+            changed << gno;
+        } else {
+            refused << gno;
+        }
+    }
+    return changed;
+}

@@ -1,0 +1,91 @@
+// Goods bills of the related inventory file: headers in GdDir, lines in P3, and the bill list's
+// filters.
+//
+// Kinds (Yw): 0 purchase, 1 sales, 2 internal transfer, 3 usage, 4 stock move, 5 gain or loss.
+// Every value reaches SQL bound; a filter is a set of values, never a condition text.
+#pragma once
+
+#include "app/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace platform {
+class Database;
+}
+
+class CGoodsBillRecord {
+public:
+    QString Yw, GNo, PTT, PT, TT, T, Cer, STT, ST, SCer, DPY, DNo, FNo, Op0, Op1, Op2, Op3;
+    QStringList extra; // Nt0, Nt1, ...
+
+    // Empties every text, keeping the number of extra texts.
+    void Clear();
+    // The voucher made from the bill: STT_SCer for sales bills, TT_Cer for the others; empty
+    // while there is none.
+    QString VoucherText() const;
+    bool HasVoucher() const;
+};
+using CGoodsBillArray = QList<CGoodsBillRecord>;
+
+class CGoodsBillLineRecord {
+public:
+    QString CNo, KNo, FNo, MRY;
+    Quantity Nu;
+    qint32 F = 0;
+    Amount My, Mym;
+    double MyPercent = 0.0; // carried, not interpreted
+    Amount Mys, Tax;
+};
+using CGoodsBillLineArray = QList<CGoodsBillLineRecord>;
+
+// The bill list's filters; empty texts and false flags filter nothing.
+struct CGoodsBillFilter {
+    QString month;     // PTT, two digits
+    QString maker;     // Op0
+    QString confirmer; // Op1
+    QString customer;  // FNo: the code and its descendants (kinds 0 to 3)
+    bool confirmedOnly = false;
+    bool unconfirmedOnly = false;
+    bool withVoucherOnly = false;                // kinds 0, 1 and 5
+    bool withoutVoucherOnly = false;             // kinds 0, 1 and 5
+    QString sameVoucherMonth, sameVoucherNumber; // both set: the bills of that voucher
+};
+
+// The condition (beginning with " And ", "?" for each value) the filter makes for kind.
+QString GoodsBillCondition(int kind, const CGoodsBillFilter &filter, QVariantList &values);
+
+// Extra-text count of bills of kind (SysCsTab 5, 40 + kind); missing or negative gives 0,
+// bounded by the columns a bill can have.
+int GoodsBillExtraCount(int kind, platform::Database &inv);
+
+bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv);
+// The bills of kind matching filter, by number.
+int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv);
+int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv);
+void DeleteGoodsBill(int kind, const QString &gno, platform::Database &inv);
+void DeleteGoodsBillLines(int kind, const QString &gno, platform::Database &inv);
+// Header and lines get operatorNo as the confirming operator (empty: cancelled), together.
+void SetGoodsBillConfirmed(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv);
+int GetBillExtraCaptions(int kind, QStringList &out, platform::Database &inv);
+
+// --- The bill list's maintenance ---
+// Whether operatorNo may delete the bill: it exists, he made it, and it is neither confirmed,
+// processed further nor in a voucher.
+bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, platform::Database &inv);
+// Whether operatorNo may confirm (confirm 1) or cancel the confirmation (0) of the bill: an
+// unconfirmed bill may be confirmed; a confirmed one may be cancelled only by the operator who
+// confirmed it, while no later step (Op2) is set and, with lockAfterCost (option 0 not 0), no
+// Op3 either.
+bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
+                    platform::Database &inv);
+// Deletes the bills of gnos that may be deleted and whose month is after the last cost sheet,
+// each with its lines and, for purchase and sales bills, its settlement lines of year, in one
+// transaction per bill. Answers the numbers deleted; refused gets the others.
+QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo, int year,
+                             QStringList &refused, platform::Database &inv);
+// Confirms or cancels each bill CanConfirmBill allows; answers those changed, refused the others.
+QStringList ConfirmGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo,
+                              bool lockAfterCost, QStringList &refused, platform::Database &inv);

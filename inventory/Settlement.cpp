@@ -1,0 +1,106 @@
+// Settlement sheet headers and lines.
+#include "inventory/Settlement.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+
+namespace {
+
+QString KindText(int kind) {
+    return QString::number(((kind % 6) + 6) % 6);
+}
+
+const QString kHeader =
+    QStringLiteral("Select Rtrim(Yw),Rtrim(JTT),Rtrim(JT),Rtrim(JNo),Rtrim(FNo),Rtrim(Op2),"
+                   "Rtrim(TT),Rtrim(Cer),Rtrim(Op3)");
+
+void ReadHeader(const platform::Recordset &rs, CSettlementRecord &r) {
+    QString *fields[] = {&r.Yw, &r.JTT, &r.JT, &r.JNo, &r.FNo, &r.Op2, &r.TT, &r.Cer, &r.Op3};
+    for (int i = 0; i < 9; ++i)
+        *fields[i] = rs.GetText(i);
+}
+
+} // namespace
+
+QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
+    QString sql;
+    if (!f.month.isEmpty()) {
+        sql += QStringLiteral(" And JTT=?");
+        values << f.month;
+    }
+    if (!f.maker.isEmpty()) {
+        sql += QStringLiteral(" And Op2=?");
+        values << f.maker;
+    }
+    if (!f.customer.isEmpty()) {
+        sql += QStringLiteral(" And (FNo=? Or Left(FNo,?)=?)");
+        values << f.customer << int(f.customer.size() + 1) << f.customer + QLatin1Char('-');
+    }
+    if (f.withVoucherOnly)
+        sql += QStringLiteral(" And Cer<>''");
+    else if (f.withoutVoucherOnly)
+        sql += QStringLiteral(" And (Cer='' Or Cer Is Null)");
+    return sql;
+}
+
+bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv) {
+    platform::Recordset rs(&inv);
+    rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"), {KindText(kind), jno});
+    if (rs.IsEOF())
+        return false;
+    ReadHeader(rs, out);
+    return true;
+}
+
+int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
+                    platform::Database &inv) {
+    out.clear();
+    QVariantList values = {KindText(kind)};
+    const QString cond = SettlementCondition(filter, values);
+    platform::Recordset rs(&inv);
+    rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
+                QStringLiteral(" Order By JNo"),
+            values);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CSettlementRecord r;
+        ReadHeader(rs, r);
+        out.append(r);
+    }
+    return int(out.size());
+}
+
+int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv) {
+    out.clear();
+    platform::Recordset rs(&inv);
+    rs.Open(QStringLiteral("Select Rtrim(FNo),Rtrim(KNo),Rtrim(PY),Rtrim(PTT),Rtrim(PT),Rtrim(GNo),F,My"
+                           " From MoneySheet Where Yw=? And JNo=? Order By GNo"),
+            {KindText(kind), jno});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CSettlementLineRecord l;
+        l.FNo = rs.GetText(0);
+        l.KNo = rs.GetText(1);
+        l.PY = rs.GetText(2);
+        l.PTT = rs.GetText(3);
+        l.PT = rs.GetText(4);
+        l.GNo = rs.GetText(5);
+        l.F = qint32(rs.GetDouble(6));
+        l.My = Amount::FromDouble(rs.GetDouble(7));
+        out.append(l);
+    }
+    return int(out.size());
+}
+
+void DeleteSettlement(int kind, const QString &jno, platform::Database &inv) {
+    platform::ScopedTransaction t(&inv);
+    for (const char *table : {"MoneySheetDir", "MoneySheet"})
+        inv.Execute(QStringLiteral("Delete From %1 Where Yw=? And JNo=?").arg(QLatin1String(table)),
+                    {KindText(kind), jno}, platform::dbFailOnError);
+    t.Commit();
+}
+
+void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {
+    const int k = ((kind % 6) + 6) % 6;
+    inv.Execute(QStringLiteral("Delete From MoneySheet Where Yw=? And PY=? And GNo=? And F=?"),
+                {KindText(k), QString::number(year), gno, k == 0 ? -1 : 1}, platform::dbFailOnError);
+}

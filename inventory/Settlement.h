@@ -1,0 +1,47 @@
+// Settlement sheets of the related inventory file: headers in MoneySheetDir, lines in
+// MoneySheet. Kind 0 pays suppliers, kind 1 receives from customers.
+#pragma once
+
+#include "app/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace platform {
+class Database;
+}
+
+class CSettlementRecord {
+public:
+    QString Yw, JTT, JT, JNo, FNo, Op2, TT, Cer, Op3;
+    void Clear() { *this = CSettlementRecord(); }
+};
+using CSettlementArray = QList<CSettlementRecord>;
+
+class CSettlementLineRecord {
+public:
+    QString FNo, KNo, PY, PTT, PT, GNo;
+    qint32 F = 0;
+    Amount My;
+};
+using CSettlementLineArray = QList<CSettlementLineRecord>;
+
+struct CSettlementFilter {
+    QString month;    // JTT
+    QString maker;    // Op2
+    QString customer; // FNo and its descendants
+    bool withVoucherOnly = false;
+    bool withoutVoucherOnly = false;
+};
+
+QString SettlementCondition(const CSettlementFilter &filter, QVariantList &values);
+
+bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv);
+int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
+                    platform::Database &inv);
+int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv);
+// Header and lines of one sheet, together.
+void DeleteSettlement(int kind, const QString &jno, platform::Database &inv);
+// The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.
+void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv);

@@ -1,0 +1,177 @@
+// The customer dialog and its edit dialog; see the header.
+#include "inventory/widgets/CustomerDlg.h"
+
+#include "platform/db/Database.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/MessageBox.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kKindNames[] = {"购货客户", "销货客户", "零售点", "存货领用单位"};
+
+} // namespace
+
+CCustomerListCtrl::CCustomerListCtrl(platform::Database &inv, int kind, QWidget *parent)
+    : CTqListCtrl(parent), m_inv(inv), m_nKind(kind) {}
+
+void CCustomerListCtrl::Reload() {
+    clear();
+    LoadCustomers(m_nKind, m_rows, m_inv);
+    // Class groups before customers, each in code order.
+    CFrdArray ordered;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const CFrd &f : m_rows)
+            if (f.IsGroup() == (pass == 0))
+                ordered << f;
+    m_rows = ordered;
+    QList<QStringList> rows;
+    for (const CFrd &f : m_rows)
+        rows << QStringList{f.KNO, f.NA, f.IsGroup() ? QStringLiteral("类组") : QStringLiteral("客户")};
+    AppendItems(rows, 0);
+}
+
+QString CCustomerListCtrl::GetDatabasePath() {
+    return m_inv.GetName();
+}
+
+bool CCustomerListCtrl::IsCommandAllowed(int id) {
+    return id != ListCmd::Modify && CTqListCtrl::IsCommandAllowed(id);
+}
+
+void CCustomerListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([this, id] { CTqListCtrl::OnCommand(id); });
+}
+
+void CCustomerListCtrl::OnOpenItem() {
+    if (m_onOpen)
+        m_onOpen();
+}
+
+void CCustomerListCtrl::OnNewItem() {
+    platform::GuardDbErrors([this] {
+        const int row = GetFirstSelectedItem();
+        const CFrd selected = m_rows.value(row);
+        CCustomerEditDlg dlg(m_inv, m_nKind, selected.IsGroup() ? selected.KNO : QString(), window());
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return;
+        Reload();
+        SelectItemByText(dlg.m_record.KNO, false);
+    });
+}
+
+void CCustomerListCtrl::OnDeleteItems() {
+    platform::GuardDbErrors([this] {
+        QStringList keys;
+        if (GetSelectedKeys(keys) <= 0 ||
+            platform::MessageBox(QStringLiteral("真的要删除所选客户（及其下级）吗？"), QString(),
+                                 platform::MB_YESNO | platform::MB_ICONQUESTION, this) != platform::IDYES)
+            return;
+        QStringList refused;
+        for (const QString &key : keys) {
+            QString reason;
+            if (!DeleteCustomer(m_nKind, key, reason, m_inv))
+                refused << reason;
+        }
+        if (!refused.isEmpty())
+            platform::MessageBox(refused.join(u'\n'), QString(),
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        Reload();
+    });
+}
+
+void CCustomerListCtrl::PasteItems() {
+    platform::GuardDbErrors([this] {
+        QStringList keys;
+        bool isCut = false;
+        if (GetClipboardItems(keys, isCut) <= 0)
+            return;
+        // A cut elsewhere is taken as a copy: the other file is only read.
+        QString reason;
+        const int pasted = PasteCustomers(m_nKind, keys, m_strPasteSource, m_inv, reason);
+        if (!reason.isEmpty())
+            platform::MessageBox(reason, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        if (pasted > 0)
+            Reload();
+    });
+}
+
+CCustomerEditDlg::CCustomerEditDlg(platform::Database &inv, int kind, const QString &parentCode,
+                                   QWidget *parent)
+    : CTqDlg(920, parent), m_inv(inv) {
+    setWindowTitle(QStringLiteral("新增客户"));
+    m_record.YW = QString::number(kind);
+    m_code = new QLineEdit(parentCode.isEmpty() ? QString() : parentCode + u'-', this);
+    m_code->setMaxLength(14);
+    m_name = new QLineEdit(this);
+    m_name->setMaxLength(50);
+    m_group = new QCheckBox(QStringLiteral("类组"), this);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("客户代码"), m_code);
+    form->addRow(QStringLiteral("客户名称"), m_name);
+    form->addRow(QString(), m_group);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetOkButton(buttons->button(QDialogButtonBox::Ok));
+    connect(buttons, &QDialogButtonBox::rejected, this, &CCustomerEditDlg::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+bool CCustomerEditDlg::CommitData() {
+    m_record.KNO = m_code->text().trimmed();
+    m_record.NA = m_name->text().trimmed();
+    m_record.ISGOODS = m_group->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    QString reason;
+    if (!InsertCustomer(m_record, reason, m_inv)) {
+        platform::MessageBox(reason, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        return false;
+    }
+    return true;
+}
+
+CCustomerDlg::CCustomerDlg(platform::Database &inv, int kind, const QString &startCode, int mode,
+                           QWidget *parent)
+    : CTqDlg(941, parent), m_strCode(startCode), m_nMode(mode) {
+    m_bEnterMovesFocus = false;
+    setWindowTitle(QString::fromUtf8(kKindNames[((kind % 4) + 4) % 4]));
+    m_list = new CCustomerListCtrl(inv, kind, this);
+    m_list->m_onOpen = [this] { OnOK(); };
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetOkButton(buttons->button(QDialogButtonBox::Ok));
+    connect(buttons, &QDialogButtonBox::rejected, this, &CCustomerDlg::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
+    resize(480, 400);
+}
+
+void CCustomerDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_list->InitList();
+    m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
+    m_list->InsertColumns({120, 200, 60},
+                          {QStringLiteral("客户代码"), QStringLiteral("客户名称"), QStringLiteral("类别")});
+    platform::GuardDbErrors([this] { m_list->Reload(); });
+    if (!m_strCode.isEmpty())
+        m_list->SelectItemByText(m_strCode, false);
+}
+
+bool CCustomerDlg::CommitData() {
+    const int row = m_list->GetFirstSelectedItem();
+    if (row < 0)
+        return false;
+    const CFrd chosen = m_list->m_rows.value(row);
+    if (m_nMode == 1 && chosen.IsGroup())
+        return false;
+    m_strCode = chosen.KNO;
+    return true;
+}

@@ -1,0 +1,307 @@
+// The goods-bill picker; see the header.
+#include "inventory/widgets/GoodsBillDlg.h"
+
+#include "inventory/Customers.h"
+#include "inventory/widgets/CustomerDlg.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+int KindOf(int kind) {
+    return ((kind % 6) + 6) % 6;
+}
+
+} // namespace
+
+CGoodsBillListCtrl::CGoodsBillListCtrl(platform::Database &inv, int kind, QWidget *parent)
+    : CTqListCtrl(parent), m_inv(inv), m_nKind(KindOf(kind)) {}
+
+int CGoodsBillListCtrl::VoucherColumn() const {
+    if (m_nKind == 0 || m_nKind == 1)
+        return 5;
+    return m_nKind == 5 ? 4 : -1;
+}
+
+void CGoodsBillListCtrl::InitColumns() {
+    QList<int> widths = {70, 140};
+    QStringList titles = {QStringLiteral("流水号"), QStringLiteral("开单日")};
+    if (m_nKind <= 2) {
+        widths << 80;
+        titles << (m_nKind == 0 ? QStringLiteral("发货户") : QStringLiteral("收货户"));
+    }
+    widths << 60 << 60;
+    titles << QStringLiteral("开单人") << QStringLiteral("仓管人");
+    if (VoucherColumn() >= 0) {
+        widths << 120;
+        titles << QStringLiteral("会计处理");
+    }
+    QStringList extra;
+    GetBillExtraCaptions(m_nKind, extra, m_inv);
+    for (const QString &caption : extra) {
+        widths << 80;
+        titles << caption;
+    }
+    InsertColumns(widths, titles);
+}
+
+void CGoodsBillListCtrl::Reload() {
+    clear();
+    CGoodsBillArray bills;
+    LoadGoodsBills(bills, m_nKind, m_filter, m_inv);
+    QList<QStringList> rows;
+    for (const CGoodsBillRecord &b : bills) {
+        QStringList row = {b.GNo, b.PT.left(4) + u'_' + b.PT.mid(4, 2) + u'_' + b.PT.mid(6)};
+        if (m_nKind <= 2)
+            row << b.FNo;
+        row << b.Op0 << b.Op1;
+        if (VoucherColumn() >= 0)
+            row << b.VoucherText();
+        row += b.extra;
+        rows << row;
+    }
+    AppendItems(rows, 0);
+    if (!m_strCurrent.isEmpty())
+        SelectItemByText(m_strCurrent, false);
+}
+
+QString CGoodsBillListCtrl::GetDatabasePath() {
+    return m_inv.GetName();
+}
+
+void CGoodsBillListCtrl::CustomizePopup(QMenu *popup) {
+    QAction *before = nullptr;
+    for (QAction *action : popup->actions()) {
+        const int id = action->data().toInt();
+        if (!action->isSeparator() && (id == ListCmd::Cut || id == ListCmd::Copy || id == ListCmd::Paste ||
+                                       id == ListCmd::New || id == ListCmd::Modify || id == ListCmd::Delete))
+            popup->removeAction(action);
+        else if (!before)
+            before = action;
+    }
+    const auto add = [&](int id, const QString &text, bool checked) {
+        QAction *a = new QAction(text, popup);
+        a->setData(id);
+        a->setCheckable(true);
+        a->setChecked(checked);
+        popup->insertAction(before, a);
+    };
+    if (VoucherColumn() >= 0) {
+        add(ID_BILLS_WITH_VOUCHER, QStringLiteral("显示已作会计凭证的单据"), m_filter.withVoucherOnly);
+        add(ID_BILLS_WITHOUT_VOUCHER, QStringLiteral("显示未作会计凭证的单据"), m_filter.withoutVoucherOnly);
+    }
+    add(ID_BILLS_CONFIRMED, QStringLiteral("显示已办理收发手续的单据"), m_filter.confirmedOnly);
+    add(ID_BILLS_UNCONFIRMED, QStringLiteral("显示未办理收发手续的单据"), m_filter.unconfirmedOnly);
+    popup->insertSeparator(before);
+}
+
+bool CGoodsBillListCtrl::IsCommandAllowed(int id) {
+    return id != ListCmd::Delete && id != ListCmd::New && id != ListCmd::Modify && id != ListCmd::Cut &&
+           id != ListCmd::Paste && CTqListCtrl::IsCommandAllowed(id);
+}
+
+void CGoodsBillListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([this, id] {
+        // Each state filter switches its partner off.
+        switch (id) {
+        case ID_BILLS_WITH_VOUCHER:
+            m_filter.withVoucherOnly = !m_filter.withVoucherOnly;
+            m_filter.withoutVoucherOnly = false;
+            break;
+        case ID_BILLS_WITHOUT_VOUCHER:
+            m_filter.withoutVoucherOnly = !m_filter.withoutVoucherOnly;
+            m_filter.withVoucherOnly = false;
+            break;
+        case ID_BILLS_CONFIRMED:
+            m_filter.confirmedOnly = !m_filter.confirmedOnly;
+            m_filter.unconfirmedOnly = false;
+            break;
+        case ID_BILLS_UNCONFIRMED:
+            m_filter.unconfirmedOnly = !m_filter.unconfirmedOnly;
+            m_filter.confirmedOnly = false;
+            break;
+        default:
+            CTqListCtrl::OnCommand(id);
+            return;
+        }
+        Reload();
+    });
+}
+
+void CGoodsBillListCtrl::OnOpenItem() {
+    if (m_onOpen)
+        m_onOpen();
+}
+
+// --- The dialog ---
+
+CGoodsBillDlg::CGoodsBillDlg(int kind, const QStringList &filters, const QString &caption,
+                             platform::Database &inv, QWidget *parent)
+    : CTqDlg(927, parent) {
+    m_bEnterMovesFocus = false;
+    setWindowTitle(caption);
+    m_list = new CGoodsBillListCtrl(inv, kind, this);
+    m_list->m_strCurrent = filters.value(0);
+    m_list->m_filter.month = filters.value(1);
+    m_list->m_filter.maker = filters.value(2);
+    m_list->m_filter.confirmer = filters.value(3);
+    m_list->m_filter.confirmedOnly = filters.value(5) == QLatin1String("1");
+    m_list->m_filter.unconfirmedOnly = filters.value(5) == QLatin1String("2");
+    m_list->m_filter.withVoucherOnly = filters.value(6) == QLatin1String("1");
+    m_list->m_filter.withoutVoucherOnly = filters.value(6) == QLatin1String("2");
+    m_list->m_onOpen = [this] { OnOK(); };
+
+    m_month = new QComboBox(this);
+    m_month->addItem(QStringLiteral("全部月份"));
+    for (int m = 1; m <= 12; ++m)
+        m_month->addItem(QStringLiteral("%1月").arg(m));
+    m_maker = new QComboBox(this);
+    m_keeper = new QComboBox(this);
+    m_customer = new QLabel(this);
+    m_customer->setMinimumWidth(160);
+    m_customerButton = new QPushButton(QStringLiteral("..."), this);
+    const int k = m_list->m_nKind;
+    auto *customerLabel =
+        new QLabel(k == 0 ? QStringLiteral("&F发货") : (k <= 3 ? QStringLiteral("&F收货") : QString()), this);
+    customerLabel->setBuddy(m_customerButton);
+    SetCustomer(filters.value(4));
+
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("月份"), this));
+    filterRow->addWidget(m_month);
+    filterRow->addWidget(new QLabel(QStringLiteral("开单人"), this));
+    filterRow->addWidget(m_maker);
+    filterRow->addWidget(new QLabel(QStringLiteral("仓管人"), this));
+    filterRow->addWidget(m_keeper);
+    filterRow->addWidget(customerLabel);
+    filterRow->addWidget(m_customer);
+    filterRow->addWidget(m_customerButton);
+    filterRow->addStretch();
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetOkButton(buttons->button(QDialogButtonBox::Ok));
+    connect(buttons, &QDialogButtonBox::rejected, this, &CGoodsBillDlg::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filterRow);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
+    resize(760, 420);
+    if (k > 3) {
+        customerLabel->hide();
+        m_customer->hide();
+        m_customerButton->hide();
+        m_customerButton->setEnabled(false);
+    }
+
+    connect(m_month, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        const QString text = index > 0 ? QString::number(index).rightJustified(2, u'0') : QString();
+        if (text != m_list->m_filter.month) {
+            m_list->m_filter.month = text;
+            platform::GuardDbErrors([this] { m_list->Reload(); });
+        }
+    });
+    const auto operatorChosen = [this](QComboBox *combo, QString CGoodsBillFilter::*field) {
+        const QString text = combo->currentText().left(3).trimmed();
+        if (text != m_list->m_filter.*field) {
+            m_list->m_filter.*field = text;
+            platform::GuardDbErrors([this] { m_list->Reload(); });
+        }
+    };
+    connect(m_maker, QOverload<int>::of(&QComboBox::activated), this,
+            [=, this] { operatorChosen(m_maker, &CGoodsBillFilter::maker); });
+    connect(m_keeper, QOverload<int>::of(&QComboBox::activated), this,
+            [=, this] { operatorChosen(m_keeper, &CGoodsBillFilter::confirmer); });
+    connect(m_customerButton, &QPushButton::clicked, this, [this] { ChooseCustomer(); });
+}
+
+void CGoodsBillDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_list->InitList();
+    m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
+    m_list->InitColumns();
+    platform::GuardDbErrors([this] {
+        m_list->Reload();
+        FillOperatorCombo(m_maker, m_list->m_filter.maker);
+        FillOperatorCombo(m_keeper, m_list->m_filter.confirmer);
+    });
+    bool ok = false;
+    const int month = m_list->m_filter.month.toInt(&ok);
+    m_month->setCurrentIndex(ok && month >= 1 && month <= 12 ? month : 0);
+}
+
+void CGoodsBillDlg::FillOperatorCombo(QComboBox *combo, const QString &selected) {
+    combo->clear();
+    combo->addItem(QString());
+    platform::Recordset rs(&m_list->m_inv);
+    for (rs.Open(QStringLiteral("Select Rtrim(OPNO),Rtrim(NA) From Opr Order By OPNO")); !rs.IsEOF();
+         rs.MoveNext())
+        if (rs.GetText(0) != QLatin1String("101"))
+            combo->addItem(rs.GetText(0) + u'_' + rs.GetText(1));
+    // The empty entry stands for no filter (an empty text read back is not a null one).
+    for (int i = 0; i < combo->count(); ++i)
+        if (selected.isEmpty() ? i == 0 : combo->itemText(i).startsWith(selected)) {
+            combo->setCurrentIndex(i);
+            break;
+        }
+}
+
+void CGoodsBillDlg::SetCustomer(const QString &code) {
+    CFrd customer;
+    if (!code.isEmpty() && m_list->m_nKind <= 3 &&
+        LoadCustomer(m_list->m_nKind, code, customer, m_list->m_inv)) {
+        m_list->m_filter.customer = code;
+        m_customer->setText(code + u' ' + customer.NA);
+    } else {
+        m_list->m_filter.customer.clear();
+        m_customer->clear();
+    }
+}
+
+void CGoodsBillDlg::ChooseCustomer() {
+    platform::GuardDbErrors([this] {
+        const QString current = m_list->m_filter.customer;
+        CCustomerDlg dlg(m_list->m_inv, m_list->m_nKind,
+                         current.left(std::max<qsizetype>(0, current.lastIndexOf(u'-'))), 3, this);
+        if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_strCode == current)
+            return;
+        SetCustomer(dlg.m_strCode);
+        m_list->Reload();
+    });
+}
+
+bool CGoodsBillDlg::CommitData() {
+    m_strResult.clear();
+    QList<int> rows;
+    m_list->GetSelectedIndices(rows);
+    const int voucherColumn = m_list->m_nKind == 5 ? 4 : (m_list->m_nKind <= 1 ? 5 : -1);
+    for (int row : rows)
+        if (voucherColumn < 0 || m_list->GetItemText(row, voucherColumn).isEmpty())
+            m_strResult += m_list->GetItemText(row, 0).leftJustified(6, u' ', true);
+    if (!rows.isEmpty())
+        m_list->m_strCurrent = m_list->GetItemText(rows.first(), 0);
+    return !m_strResult.isEmpty();
+}
+
+QStringList CGoodsBillDlg::Filters() const {
+    const CGoodsBillFilter &f = m_list->m_filter;
+    return {m_list->m_strCurrent,
+            f.month,
+            f.maker,
+            f.confirmer,
+            f.customer,
+            f.confirmedOnly ? QStringLiteral("1")
+                            : (f.unconfirmedOnly ? QStringLiteral("2") : QStringLiteral("0")),
+            f.withVoucherOnly ? QStringLiteral("1")
+                              : (f.withoutVoucherOnly ? QStringLiteral("2") : QStringLiteral("0"))};
+}

@@ -1,0 +1,69 @@
+// The goods-bill picker (dialog 927): the bills of one kind of the related inventory file,
+// filtered by month, maker, confirming operator, customer, confirmation and voucher state. In
+// pick mode (the voucher generator's) OK hands back the numbers of the chosen bills that have no
+// voucher yet, six characters each; bills are neither deleted nor confirmed there.
+#pragma once
+
+#include "inventory/GoodsBill.h"
+#include "ui/widgets/TqDlg.h"
+#include "ui/widgets/TqListCtrl.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+namespace platform {
+class Database;
+}
+
+enum GoodsBillCommand : int {
+    ID_BILLS_CONFIRMED = 44223,
+    ID_BILLS_UNCONFIRMED = 44224,
+    ID_BILLS_WITH_VOUCHER = 44226,
+    ID_BILLS_WITHOUT_VOUCHER = 44228,
+};
+
+class CGoodsBillListCtrl : public CTqListCtrl {
+    Q_OBJECT
+public:
+    CGoodsBillListCtrl(platform::Database &inv, int kind, QWidget *parent = nullptr);
+    void InitColumns();
+    void Reload();
+    // The voucher column's index, -1 for kinds without one.
+    int VoucherColumn() const;
+    QString GetDatabasePath() override;
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+    void OnCommand(int id) override;
+    void OnOpenItem() override;
+
+    platform::Database &m_inv;
+    int m_nKind;
+    CGoodsBillFilter m_filter;
+    QString m_strCurrent; // the number to select
+    std::function<void()> m_onOpen;
+};
+
+class CGoodsBillDlg : public CTqDlg {
+    Q_OBJECT
+public:
+    // filters: number to select, month, maker, confirming operator, customer, confirmation
+    // state ("1", "2", "0"), voucher state ("1", "2", "0"); read back after OK.
+    CGoodsBillDlg(int kind, const QStringList &filters, const QString &caption, platform::Database &inv,
+                  QWidget *parent = nullptr);
+    void OnInitDialog() override;
+    bool CommitData() override;
+    QStringList Filters() const;
+
+    QString m_strResult;
+    CGoodsBillListCtrl *m_list;
+    QComboBox *m_month, *m_maker, *m_keeper;
+    QLabel *m_customer;
+    QPushButton *m_customerButton;
+
+private:
+    void FillOperatorCombo(QComboBox *combo, const QString &selected);
+    void SetCustomer(const QString &code);
+    void ChooseCustomer();
+};

@@ -1,0 +1,72 @@
+// The pay sheet document of the edit form kinds (145, 177, 178, 179) and the query form kinds
+// (146, 170, 171, 172): one format's layout per form number, the month, format and departments
+// asked when it opens, rows and formulas of CGzPaySheet, and the save of an edit kind.
+//
+// A query kind is read-only from the start; asked to save, it says so and reports failure with
+// the edits left on screen. A save computes the formula columns first and stops on a formula
+// error before anything is written.
+#pragma once
+
+#include "forms/TqDoc.h"
+#include "payroll/GzPaySheet.h"
+
+#include <functional>
+#include <memory>
+
+class CGzEditDoc : public CTqDoc {
+public:
+    static constexpr int kEditKinds[] = {145, 177, 178, 179};
+    static constexpr int kQueryKinds[] = {146, 170, 171, 172};
+    static bool IsEditKind(int nFlag);
+
+    // The choice of month, format and departments: the dialog shows the preset and writes the
+    // operator's choice back; offerCopy: an empty month may be filled from the latest one.
+    // False when cancelled. The program installs the dialog.
+    struct Choice {
+        QString month, fmt;
+        QStringList departments;
+    };
+    using ChoiceAsker = std::function<bool(platform::Database *db, Choice &choice, bool offerCopy)>;
+    static void SetChoiceAsker(ChoiceAsker asker);
+
+    CGzEditDoc();
+    ~CGzEditDoc() override;
+
+    void InitParameters() override;
+    void InitDefinitionHeader(CFormDefinition &def) override;
+    void BuildDefaultColumns(CFormDefinition &def) override;
+    int GetColumnVisibility(CFormDefinition &def, int column) override;
+    void BuildDefaultHeadNotes(CFormDefinition &def) override;
+    bool IsReadOnly() override;
+    bool TakeParameters(QStringList parameters) override;
+    bool AskConditions(int openMode) override;
+    void LoadRows() override;
+    // Formula columns are computed on request (F5) and by a save, not when the sheet opens.
+    void ComputeColumnFormulas() override {}
+    bool SaveData(bool saveAs) override;
+    bool GetSaveQuestion(QString &question) override;
+    bool CanSaveAs() override { return false; }
+    QString GetTextFileName() override;
+    void FillHeadFootCell(int noteIndex, QString &text, int context) override;
+    void OnCloseDocument() override;
+
+    // F5: the formula columns of every row; false when a message stopped it.
+    bool ComputeFormulaColumns();
+    // The totals line over rows [first, last] and its head count.
+    QStringList Totals(int first, int last, int *headCount) const;
+
+    const Choice &GetChoice() const { return m_choice; }
+    QString GetDepartmentName() const { return m_strDepartmentName; }
+    // The sheet over the rows, its columns those displayed now.
+    CGzPaySheet &Sheet();
+
+private:
+    void TakeChoice(const Choice &choice);
+
+    Choice m_choice;
+    // The content revision right after the last computation of the formula columns: a save of
+    // rows unchanged since then need not compute them again.
+    quint64 m_computedRevision = ~quint64(0);
+    QString m_strDepartmentName;
+    std::unique_ptr<CGzPaySheet> m_sheet;
+};

@@ -1,0 +1,421 @@
+// Employees of each month and their pay values.
+#include "payroll/GzMonthRecords.h"
+
+#include "app/SysCsRecord.h"
+#include "app/TqDbset.h"
+#include "payroll/GzSetupRecords.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QHash>
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+constexpr int kCodeLengthCs = 9120;
+
+void Run(Database *db, const QString &sql, const QVariantList &values = {}) {
+    db->Execute(sql, values, dbFailOnError);
+}
+
+// " And DW=?" / " And Fmt=?" for the conditions that are given.
+QString MonthConditions(const QString &month, const QString &dw, const QString &fmt, QVariantList &values) {
+    values = {month};
+    QString where = QStringLiteral(" Where TT=?");
+    if (!dw.isEmpty()) {
+        where += QStringLiteral(" And DW=?");
+        values << dw;
+    }
+    if (!fmt.isEmpty()) {
+        where += QStringLiteral(" And Fmt=?");
+        values << fmt;
+    }
+    return where;
+}
+
+QString TwoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Employees
+
+bool CGzMenRecord::InsertChecked(Database *db) const {
+    // The checks come before the row, so that a refusal inside a caller's transaction (a copy
+    // of a whole month) leaves nothing behind.
+    platform::Recordset rs(db);
+    rs.Open(QStringLiteral("Select TT,Max(NA) From GzMen Where KNO=? Group By TT"), {m_strCode});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString month = rs.GetText(0).trimmed(), name = rs.GetText(1).trimmed();
+        if (month == m_strMonth) {
+            platform::ReportError(QStringLiteral("本月份%1已使用该代码,修改失败!").arg(name));
+            return false;
+        }
+        if (name != m_strName) {
+            platform::ReportError(QStringLiteral("%1月份%2已使用该代码,修改失败!").arg(month, name));
+            return false;
+        }
+    }
+    rs.Close();
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
+        platform::ReportError(QStringLiteral("无此工资表格式!"));
+        return false;
+    }
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
+        platform::ReportError(QStringLiteral("无此部门!"));
+        return false;
+    }
+    Run(db, QStringLiteral("Insert Into GzMen(KNO,DW,Fmt,NA,TT,BANK) Values(?,?,?,?,?,?)"),
+        {m_strCode, m_strDw, m_strFmt, m_strName, m_strMonth, m_strBank});
+    return true;
+}
+
+bool CGzMenRecord::Insert(Database *db) const {
+    ScopedTransaction transaction(db);
+    if (!InsertChecked(db))
+        return false;
+    transaction.Commit();
+    return true;
+}
+
+bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
+    CGzMenRecord stored;
+    if (!stored.Load(m_strMonth, oldCode, db)) {
+        platform::ReportError(QStringLiteral("被修改对象已不存在,修改失败!"));
+        return false;
+    }
+    const QString &T = m_strMonth, &N = m_strCode;
+    ScopedTransaction transaction(db);
+    if (m_strBank != stored.m_strBank)
+        Run(db, QStringLiteral("Update GzMen Set BANK=? Where TT=? And KNO=?"), {m_strBank, T, oldCode});
+    if (m_strName != stored.m_strName)
+        Run(db, QStringLiteral("Update GzMen Set NA=? Where KNO=?"), {m_strName, oldCode});
+    if (N != oldCode) {
+        Run(db, QStringLiteral("Update GzMen Set KNO=? Where KNO=?"), {N, oldCode});
+        QString clash;
+        platform::Recordset rs(db);
+        rs.Open(QStringLiteral("Select Count(*),TT From GzMen Where KNO=? Group By TT"), {N});
+        for (; !rs.IsEOF() && clash.isEmpty(); rs.MoveNext())
+            if (rs.GetLong(0) > 1)
+                clash = rs.GetText(1).trimmed();
+        rs.Close();
+        if (!clash.isEmpty()) {
+            platform::ReportError(QStringLiteral("%1月份已有人使用此代码,修改失败!").arg(clash));
+            return false;
+        }
+    }
+    Run(db, QStringLiteral("Update GzMen Set DW=?,Fmt=? Where TT=? And KNO=?"), {m_strDw, m_strFmt, T, N});
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
+        platform::ReportError(QStringLiteral("无此工资表格式,修改失败!"));
+        return false;
+    }
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
+        platform::ReportError(QStringLiteral("无此部门,修改失败!"));
+        return false;
+    }
+    if (m_strFmt != stored.m_strFmt &&
+        QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {T, oldCode}) >
+            0) {
+        platform::ReportError(QStringLiteral("已有本月工资数据,不能修改工资表格式,修改失败!"));
+        return false;
+    }
+    if (N != oldCode)
+        Run(db, QStringLiteral("Update GzVal Set KNO=? Where KNO=?"), {N, oldCode});
+    if (m_strDw != stored.m_strDw)
+        Run(db, QStringLiteral("Update GzVal Set DW=? Where TT=? And KNO=?"), {m_strDw, T, N});
+    if (m_strFmt != stored.m_strFmt)
+        Run(db, QStringLiteral("Update GzVal Set Fmt=? Where TT=? And KNO=?"), {m_strFmt, T, N});
+    transaction.Commit();
+    return true;
+}
+
+bool CGzMenRecord::Delete(const QString &month, const QString &code, Database *db) {
+    ScopedTransaction transaction(db);
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {month, code}) >
+        0) {
+        platform::ReportError(QStringLiteral("此此职工本月已有工资数据!"));
+        return false;
+    }
+    Run(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
+    transaction.Commit();
+    return true;
+}
+
+namespace {
+const QString kMenColumns = QStringLiteral("Select KNO,DW,Fmt,NA,BANK From GzMen");
+
+CGzMenRecord EmployeeFrom(const platform::Recordset &rs, const QString &month) {
+    CGzMenRecord e;
+    e.m_strCode = rs.GetText(0).trimmed();
+    e.m_strDw = rs.GetText(1).trimmed();
+    e.m_strFmt = rs.GetText(2).trimmed();
+    e.m_strName = rs.GetText(3).trimmed();
+    e.m_strBank = rs.GetText(4).trimmed();
+    e.m_strMonth = month;
+    return e;
+}
+} // namespace
+
+bool CGzMenRecord::Load(const QString &month, const QString &code, Database *db) {
+    platform::Recordset rs(db);
+    rs.Open(kMenColumns + QStringLiteral(" Where TT=? And KNO=?"), {month, code});
+    if (rs.IsEOF())
+        return false;
+    *this = EmployeeFrom(rs, month);
+    return true;
+}
+
+int CGzMenRecord::LoadMonth(const QString &month, const QString &dw, const QString &fmt,
+                            QList<CGzMenRecord> &out, Database *db) {
+    QVariantList values;
+    const QString where = MonthConditions(month, dw, fmt, values);
+    platform::Recordset rs(db);
+    rs.Open(kMenColumns + where + QStringLiteral(" Order By KNO"), values);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        out << EmployeeFrom(rs, month);
+    return int(out.size());
+}
+
+int CGzMenRecord::LoadMonthForDepartments(const QString &month, const QStringList &dws, const QString &fmt,
+                                          QList<CGzMenRecord> &out, Database *db) {
+    if (dws.size() == 1)
+        return LoadMonth(month, dws[0], fmt, out, db);
+    QList<CGzMenRecord> all;
+    LoadMonth(month, QString(), fmt, all, db);
+    for (const CGzMenRecord &e : all)
+        if (dws.contains(e.m_strDw))
+            out << e;
+    return int(out.size());
+}
+
+int CGzMenRecord::CountEmployees(const QString &month, const QString &dw, const QString &fmt, Database *db) {
+    QVariantList values;
+    const QString where = MonthConditions(month, dw, fmt, values);
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From GzMen") + where, values);
+}
+
+int CGzMenRecord::LoadMonths(QStringList &months, Database *db) {
+    platform::Recordset rs(db);
+    rs.Open(QStringLiteral("Select TT From GzMen Group By TT Order By TT"));
+    int n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n)
+        months << rs.GetText(0).trimmed();
+    return n;
+}
+
+int CGzMenRecord::LoadDepartmentHistory(const QString &dw, QList<CGzMenRecord> &out, Database *db) const {
+    platform::Recordset rs(db);
+    rs.Open(QStringLiteral("Select TT,KNO,NA,BANK From GzMen Where DW=? Order By KNO,TT"), {dw});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CGzMenRecord e = *this;
+        e.m_strMonth = rs.GetText(0).trimmed();
+        e.m_strCode = rs.GetText(1).trimmed();
+        e.m_strName = rs.GetText(2).trimmed();
+        e.m_strBank = rs.GetText(3).trimmed();
+        // Of the rows of one employee only the latest month stays.
+        if (!out.isEmpty() && out.back().m_strCode == e.m_strCode)
+            out.back() = e;
+        else
+            out << e;
+    }
+    return int(out.size());
+}
+
+QString CGzMenRecord::GetLatestKey(Database *db) {
+    const QString month =
+        QueryStringValue(db, QStringLiteral("Select iif(Count(*)>0,Max(TT),'') From GzMen")).trimmed();
+    if (month.isEmpty())
+        return QString();
+    const QString dw =
+        QueryStringValue(db, QStringLiteral("Select iif(Count(*)>0,Min(DW),'') From GzMen Where TT=?"),
+                         {month})
+            .trimmed();
+    if (dw.isEmpty())
+        return QString();
+    const QString fmt = QueryStringValue(db,
+                                         QStringLiteral("Select iif(Count(*)>0,Min(FMT),'') From GzMen Where "
+                                                        "TT=? And DW=?"),
+                                         {month, dw})
+                            .trimmed();
+    if (fmt.isEmpty())
+        return QString();
+    return month + dw + fmt;
+}
+
+QString CGzMenRecord::NextCode(int width, Database *db) {
+    const qint64 next =
+        qint64(QueryDoubleValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From GzMen"))) + 1;
+    const QString text = QString::number(next).rightJustified(width, u'0');
+    // A code that needs more digits than the length would wrap to a code in use.
+    return text.size() > width ? QString() : text;
+}
+
+void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, const QString &month,
+                                     Database *db) {
+    Run(db, QStringLiteral("Delete From GzVal Where TT=? And KNO=? And Fmt=?"), {month, code, fmt});
+}
+
+int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
+                            Database *target) {
+    QList<CGzMenRecord> employees;
+    LoadMonth(fromMonth, QString(), QString(), employees, source);
+    ScopedTransaction transaction(target);
+    for (CGzMenRecord e : employees) {
+        e.m_strMonth = toMonth;
+        e.InsertChecked(target);
+    }
+    transaction.Commit();
+    return int(employees.size());
+}
+
+int CGzMenRecord::GetCodeLength(Database *db) {
+    QStringList values;
+    CSysCsRecord(db).LoadValuesByName(kCodeLengthCs, 1, values);
+    const int n = values.isEmpty() ? 0 : values[0].trimmed().toInt();
+    // Nothing stored, or a length that cannot be, reads as the default.
+    if (n <= 0)
+        return 2;
+    return qMin(n, 6);
+}
+
+int CGzMenRecord::GetMinCodeLength(Database *db) {
+    return QueryIntValue(db,
+                         QStringLiteral("SELECT iif(Count(*)>0,Len(Trim(str(max(val(KNO))))),0) FROM GzMen"));
+}
+
+bool CGzMenRecord::SetCodeLength(int length, Database *db) {
+    const int least = GetMinCodeLength(db);
+    if (length < least) {
+        platform::ReportError(QStringLiteral("员工代码不能少于%1位！").arg(least));
+        return false;
+    }
+    const int current = GetCodeLength(db);
+    if (length == current)
+        return true;
+    ScopedTransaction transaction(db);
+    for (const char *table : {"GzMen", "GzVal"}) {
+        if (length < current)
+            Run(db, QStringLiteral("Update %1 Set KNO=Right(Trim(KNO),?)").arg(QLatin1String(table)),
+                {length});
+        else
+            Run(db, QStringLiteral("Update %1 Set KNO=?+Trim(KNO)").arg(QLatin1String(table)),
+                {QString(length - current, u'0')});
+    }
+    CSysCsRecord sys(db);
+    sys.Delete(kCodeLengthCs, 1);
+    CSysCsRecord row;
+    row.Set(kCodeLengthCs, 1, QStringLiteral("员工代码长度"), QString::number(length));
+    sys.Insert(row);
+    transaction.Commit();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+int CGzValRecord::LoadMonth(const QString &month, const QString &dw, const QString &fmt,
+                            QList<CGzValRecord> &out, Database *db) {
+    QVariantList values;
+    const QString where = MonthConditions(month, dw, fmt, values);
+    platform::Recordset rs(db);
+    rs.Open(QStringLiteral("Select my,KNO,DW,COL,Sy From GzVal") + where, values);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CGzValRecord v;
+        v.m_amount = Amount::FromDouble(rs.GetDouble(0));
+        v.m_strCode = rs.GetText(1).trimmed();
+        v.m_strDw = rs.GetText(2).trimmed();
+        v.m_nCol = rs.GetText(3).trimmed().toInt();
+        v.m_strText = rs.GetText(4);
+        out << v;
+    }
+    return int(out.size());
+}
+
+int CGzValRecord::LoadMonthForDepartments(const QString &month, const QStringList &dws, const QString &fmt,
+                                          QList<CGzValRecord> &out, Database *db) {
+    if (dws.size() == 1)
+        return LoadMonth(month, dws[0], fmt, out, db);
+    QList<CGzValRecord> all;
+    LoadMonth(month, QString(), fmt, all, db);
+    for (const CGzValRecord &v : all)
+        if (dws.contains(v.m_strDw))
+            out << v;
+    return int(out.size());
+}
+
+int CGzValRecord::SumByDepartment(const QString &month, const QString &fmt, QList<CGzValRecord> &out,
+                                  Database *db) {
+    platform::Recordset rs(db);
+    // Each value as whole cents, so that the sums are exact.
+    rs.Open(QStringLiteral("Select DW,val(COL),Sum(Money_Cents(my)) From GzVal Where TT=? And Fmt=? Group By "
+                           "DW,COL"),
+            {month, fmt});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CGzValRecord v;
+        v.m_strDw = rs.GetText(0).trimmed();
+        v.m_nCol = int(rs.GetDouble(1));
+        v.m_amount = Amount::FromCents(qRound64(rs.GetDouble(2)));
+        out << v;
+    }
+    return int(out.size());
+}
+
+void CGzValRecord::InsertValues(const QString &month, const QString &fmt, const QList<CGzValRecord> &values,
+                                Database *db) {
+    const QString sql = QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)");
+    for (const CGzValRecord &v : values)
+        Run(db, sql,
+            {month, v.m_strCode, v.m_strDw, fmt, TwoDigits(v.m_nCol), v.m_amount.ToDouble(), v.m_strText});
+}
+
+void CGzValRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
+                             Database *target) {
+    QList<CGzDwRecord> departments;
+    CGzDwRecord::LoadAll(departments, source);
+    ScopedTransaction transaction(target);
+    for (const CGzDwRecord &dw : departments)
+        for (int f = 1; f <= 9; ++f) {
+            const QString fmt = QString::number(f);
+            QList<CGzValRecord> values;
+            if (LoadMonth(fromMonth, dw.m_strCode, fmt, values, source) == 0)
+                continue;
+            QList<CGzColRecord> items;
+            CGzColRecord::LoadForFormat(fmt, items, source);
+            QHash<int, QString> copyFlags;
+            for (const CGzColRecord &item : items)
+                copyFlags.insert(item.Number(), item.m_strCopy);
+            // A value whose item no longer exists is copied; one of an item not marked is not.
+            values.removeIf([&](const CGzValRecord &v) {
+                return copyFlags.contains(v.m_nCol) && copyFlags.value(v.m_nCol) != u"1";
+            });
+            InsertValues(toMonth, fmt, values, target);
+        }
+    transaction.Commit();
+}
+
+void CGzValRecord::LoadAnnualSheet(const CGzMenRecord &employee, QList<CGzColRecord> &items,
+                                   QStringList &cells, Database *db) {
+    items.clear();
+    const int n = CGzColRecord::LoadAllCodes(items, db);
+    cells = QStringList();
+    for (int i = 0; i < 12 * n; ++i)
+        cells << QString();
+    platform::Recordset rs(db);
+    rs.Open(QStringLiteral("Select val(TT),my,COL,Sy From GzVal Where KNO=?"), {employee.m_strCode});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int month = int(rs.GetDouble(0));
+        if (month < 1 || month > 12) // months outside the year have no row of the grid
+            continue;
+        const QString col = rs.GetText(2).trimmed();
+        for (int j = 0; j < n; ++j)
+            if (items[j].m_strCode == col)
+                cells[(month - 1) * n + j] =
+                    items[j].m_nText ? rs.GetText(3) : Amount::FromDouble(rs.GetDouble(1)).Text();
+    }
+}

@@ -1,0 +1,91 @@
+// The monthly payroll rows: the employees of each month (GzMen) and their pay values (GzVal).
+//
+// An employee code is unique within a month and names the same person (same name) in every
+// month; all codes of a year file have the same number of digits (SysCsTab 9120). Every change
+// runs in one transaction: a refusal (told through the message service) leaves the tables as
+// they were. Amounts are exact (cents); every value reaches SQL bound.
+#pragma once
+
+#include "app/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+
+class CGzMenRecord {
+public:
+    void Clear() { *this = CGzMenRecord(); }
+    bool operator==(const CGzMenRecord &o) const = default;
+
+    bool Insert(platform::Database *db) const;
+    // Changes the employee of the record's month whose code was oldCode into the record.
+    bool Modify(const QString &oldCode, platform::Database *db) const;
+    static bool Delete(const QString &month, const QString &code, platform::Database *db);
+    bool Load(const QString &month, const QString &code, platform::Database *db);
+    // Employees of a month in code order; an empty department or format is no condition.
+    static int LoadMonth(const QString &month, const QString &dw, const QString &fmt,
+                         QList<CGzMenRecord> &out, platform::Database *db);
+    // The employees of the listed departments (none for an empty list).
+    static int LoadMonthForDepartments(const QString &month, const QStringList &dws, const QString &fmt,
+                                       QList<CGzMenRecord> &out, platform::Database *db);
+    static int CountEmployees(const QString &month, const QString &dw, const QString &fmt,
+                              platform::Database *db);
+    static int LoadMonths(QStringList &months, platform::Database *db);
+    // One record per employee ever in the department, as in the latest month there.
+    int LoadDepartmentHistory(const QString &dw, QList<CGzMenRecord> &out, platform::Database *db) const;
+    // Month, lowest department of the month and its lowest format (2 + 2 + 1 characters) of the
+    // latest month with employees; empty without employees.
+    static QString GetLatestKey(platform::Database *db);
+    // The largest code of all months plus one, width digits; empty when no code of that width
+    // is left.
+    static QString NextCode(int width, platform::Database *db);
+    static void DeleteMonthValues(const QString &code, const QString &fmt, const QString &month,
+                                  platform::Database *db);
+    // Inserts the employees of fromMonth of source as toMonth into target (refused ones are
+    // told and left out) in one transaction of the target; the number loaded.
+    static int CopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database *source,
+                         platform::Database *target);
+    // 1 to 6; 2 when none (or 0) is stored.
+    static int GetCodeLength(platform::Database *db);
+    // Digits of the largest numeric code, 0 without employees.
+    static int GetMinCodeLength(platform::Database *db);
+    // Brings every code of GzMen and GzVal to the length and stores it, in one transaction.
+    static bool SetCodeLength(int length, platform::Database *db);
+
+    QString m_strCode, m_strDw, m_strFmt, m_strName, m_strBank, m_strMonth;
+
+private:
+    bool InsertChecked(platform::Database *db) const;
+};
+
+class CGzValRecord {
+public:
+    void Clear() { *this = CGzValRecord(); }
+
+    static int LoadMonth(const QString &month, const QString &dw, const QString &fmt,
+                         QList<CGzValRecord> &out, platform::Database *db);
+    static int LoadMonthForDepartments(const QString &month, const QStringList &dws, const QString &fmt,
+                                       QList<CGzValRecord> &out, platform::Database *db);
+    // One record per department and item: department, item number and the summed amount.
+    static int SumByDepartment(const QString &month, const QString &fmt, QList<CGzValRecord> &out,
+                               platform::Database *db);
+    // One GzVal row per record; deletes nothing (callers remove what they replace).
+    static void InsertValues(const QString &month, const QString &fmt, const QList<CGzValRecord> &values,
+                             platform::Database *db);
+    // The values of the items marked for copying, month A of source into month B of target.
+    static void CopyMonth(const QString &fromMonth, const QString &toMonth, platform::Database *source,
+                          platform::Database *target);
+    // 12 × items cells of an employee, items being every item code of the file.
+    static void LoadAnnualSheet(const CGzMenRecord &employee, QList<class CGzColRecord> &items,
+                                QStringList &cells, platform::Database *db);
+
+    QString m_strCode; // employee
+    QString m_strDw;
+    int m_nCol = 0; // item number
+    Amount m_amount;
+    QString m_strText;
+};

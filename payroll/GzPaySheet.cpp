@@ -1,0 +1,395 @@
+// The pay sheet: rows, formula columns, totals and saving.
+#include "payroll/GzPaySheet.h"
+
+#include "app/AmountText.h"
+#include "app/TextChecks.h"
+#include "forms/TqDoc.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+#include "platform/text/GbkText.h"
+#include "ui/CaculateChild.h"
+
+#include <QDir>
+#include <algorithm>
+#include <memory>
+
+using platform::Database;
+
+namespace {
+
+QString WithoutSeparators(const QString &text) {
+    if (!text.contains(u',') && (text.isEmpty() || (text.front() != u' ' && text.back() != u' ')))
+        return text;
+    return QString(text).remove(u',').trimmed();
+}
+
+// An amount as a cell shows it: at most two decimals, trailing zeros dropped, no separators,
+// the empty text for zero.
+QString CentsText(std::int64_t cents) {
+    if (cents == 0)
+        return QString();
+    const bool negative = cents < 0;
+    const std::uint64_t a = negative ? std::uint64_t(-(cents + 1)) + 1 : std::uint64_t(cents);
+    QString text = QString::number(a / 100);
+    const int fraction = int(a % 100);
+    if (fraction % 10)
+        text += u'.' + QString::number(fraction).rightJustified(2, u'0');
+    else if (fraction)
+        text += u'.' + QString::number(fraction / 10);
+    return negative ? u'-' + text : text;
+}
+
+// What the formulas of one row read: "#c"/"#s" + item number and "#dw" are answered here, from
+// the row being computed, without a variable table to search.
+struct SheetState {
+    QHash<int, int> positions; // item number -> displayed position
+    QHash<int, bool> textItems;
+    QHash<int, QString> sums; // "#s" values, taken before computing
+    const QStringList *row = nullptr;
+    int lastItem = 0;
+    int dwCell = 0;
+};
+
+class SheetEvaluator : public CCaculateChild {
+public:
+    std::shared_ptr<SheetState> m_state;
+
+    bool GetVariable(const QString &name, QString &result, int *type) override {
+        if (m_state && m_state->row && name.size() >= 3 && name[0] == u'#') {
+            const QChar kind = name[1].toLower();
+            if (kind == u'd' && name.size() == 3 && name[2].toLower() == u'w') {
+                result = m_state->row->value(m_state->dwCell);
+                *type = kText;
+                return true;
+            }
+            int n = 0;
+            bool digits = name.size() <= 4;
+            for (qsizetype i = 2; i < name.size() && digits; ++i) {
+                digits = name[i] >= u'0' && name[i] <= u'9';
+                n = n * 10 + (name[i].unicode() - u'0');
+            }
+            if ((kind == u'c' || kind == u's') && digits && n >= 1 && n <= m_state->lastItem) {
+                if (kind == u's') {
+                    result = m_state->sums.value(n);
+                    *type = kNumber;
+                } else {
+                    const auto at = m_state->positions.constFind(n);
+                    if (at == m_state->positions.cend()) { // no item of the format: empty
+                        result.clear();
+                        *type = kNumber;
+                        return true;
+                    }
+                    const QString &cell = m_state->row->at(at.value());
+                    if (m_state->textItems.value(n, false)) {
+                        result = cell;
+                        *type = kText;
+                    } else {
+                        // Cells hold number texts; one typed with separators is read as a number.
+                        const QString plain = WithoutSeparators(cell);
+                        bool number = false;
+                        plain.toDouble(&number);
+                        result = plain.isEmpty() || number ? plain : CanonicalNumberText(ScanNumber(plain));
+                        *type = kNumber;
+                    }
+                }
+                return true;
+            }
+        }
+        return CCaculateChild::GetVariable(name, result, type);
+    }
+    void CopySettingsTo(CCaculate *other) const override {
+        CCaculateChild::CopySettingsTo(other);
+        if (auto *sheet = dynamic_cast<SheetEvaluator *>(other))
+            sheet->m_state = m_state;
+    }
+    std::unique_ptr<CCaculate> CreateSameKind() const override { return std::make_unique<SheetEvaluator>(); }
+};
+
+struct Prepared {
+    int label = 0;
+    int item = 0;
+    int position = 0;
+    bool text = false;
+    int decimals = 2;
+    QString name;
+    CFormula formula;
+};
+
+// "#c0d" and ":0d" read without the leading zero; ranges of "#c" and of "#s" are written out.
+QString ExpandReferences(QString text) {
+    for (int d = 0; d <= 9; ++d) {
+        text.replace(QStringLiteral("#c0%1").arg(d), QStringLiteral("#c%1").arg(d));
+        text.replace(QStringLiteral(":0%1").arg(d), QStringLiteral(":%1").arg(d));
+    }
+    text = CTqDoc::ExpandColumnRanges(text);
+    for (int d = 0; d <= 9; ++d)
+        text.replace(QStringLiteral("#s0%1").arg(d), QStringLiteral("#s%1").arg(d));
+    text.replace(QStringLiteral("#c"), QStringLiteral("#tmpgzb"));
+    text.replace(QStringLiteral("#s"), QStringLiteral("#c"));
+    text = CTqDoc::ExpandColumnRanges(text);
+    text.replace(QStringLiteral("#c"), QStringLiteral("#s"));
+    text.replace(QStringLiteral("#tmpgzb"), QStringLiteral("#c"));
+    return text;
+}
+
+} // namespace
+
+CGzPaySheet::CGzPaySheet(Database *db, int year, const QString &month, const QString &fmt,
+                         const QStringList &departments)
+    : m_db(db), m_year(year), m_month(month), m_fmt(fmt), m_departments(departments) {
+    CGzColRecord::LoadForFormat(fmt, m_items, db);
+}
+
+int CGzPaySheet::Position(int code) const {
+    for (int p = 0; p < m_columns.size(); ++p)
+        if (m_columns[p].code == code)
+            return p;
+    return -1;
+}
+
+QString CGzPaySheet::NumberCell(const Amount &a, int decimals) const {
+    return decimals >= 2 ? CentsText(a.Cents()) : WithoutSeparators(a.Format(0, 0, decimals));
+}
+
+int CGzPaySheet::LoadRows() {
+    QList<CGzMenRecord> employees;
+    CGzMenRecord::LoadMonthForDepartments(m_month, m_departments, m_fmt, employees, m_db);
+    const int n = int(m_columns.size());
+    const bool nameShown = Position(kNameColumn) >= 0;
+    QList<QStringList> &rows = Rows();
+    rows.clear();
+    rows.reserve(employees.size());
+    QHash<QByteArray, int> rowOf;
+    rowOf.reserve(employees.size());
+    for (const CGzMenRecord &e : employees) {
+        QStringList row(n + kHiddenCells);
+        for (int p = 0; p < n; ++p) {
+            const int code = m_columns[p].code;
+            if (code == kCodeColumn)
+                row[p] = e.m_strCode;
+            else if (code == kNameColumn)
+                row[p] = e.m_strName;
+            else if (code == kBankColumn)
+                row[p] = e.m_strBank;
+        }
+        if (!nameShown)
+            row[n + kHiddenName] = e.m_strName;
+        row[n + kHiddenDepartment] = e.m_strDw;
+        rowOf.insert(e.m_strCode.toUtf8(), int(rows.size()));
+        rows << row;
+    }
+    int position[97];
+    std::fill(std::begin(position), std::end(position), -1);
+    for (int p = 0; p < n; ++p)
+        if (m_columns[p].code >= 1 && m_columns[p].code <= 96)
+            position[m_columns[p].code] = p;
+    // The values straight from the rows of the month: the employees found above decide which
+    // count (their departments are the chosen ones).
+    QVariantList values{m_month, m_fmt};
+    QString sql = QStringLiteral("Select KNO,COL,My,SY From GzVal Where TT=? And Fmt=?");
+    if (m_departments.size() == 1) {
+        sql += QStringLiteral(" And DW=?");
+        values << m_departments[0];
+    }
+    platform::Recordset rs(m_db);
+    rs.Scan(sql, values, [&](const platform::RowView &r) {
+        const auto found = rowOf.constFind(r.GetUtf8(0).trimmed().toByteArray());
+        if (found == rowOf.cend())
+            return;
+        int col = 0;
+        for (char c : r.GetUtf8(1).trimmed())
+            col = c >= '0' && c <= '9' ? col * 10 + (c - '0') : 999;
+        if (col < 1 || col > 96 || position[col] < 0)
+            return;
+        const int p = position[col];
+        rows[found.value()][p] = m_columns[p].number ? CentsText(Amount::FromDouble(r.GetDouble(2)).Cents())
+                                                     : QString::fromUtf8(r.GetUtf8(3));
+    });
+    return int(rows.size());
+}
+
+bool CGzPaySheet::ComputeFormulaColumns() {
+    auto state = std::make_shared<SheetState>();
+    QList<Prepared> prepared;
+    SheetEvaluator eval;
+    for (const CGzColRecord &item : m_items) {
+        const int number = item.Number();
+        const int position = Position(number);
+        if (position < 0) {
+            // Nothing is computed; a save writes the rows as they stand.
+            platform::ReportError(QStringLiteral("当前工资表的栏不完整，不能生成计算栏！"));
+            return true;
+        }
+        state->positions.insert(number, position);
+        state->textItems.insert(number, item.m_nText != 0);
+        state->lastItem = qMax(state->lastItem, number);
+        if (item.m_strFormula.trimmed().isEmpty())
+            continue;
+        QString text = item.m_strFormula;
+        text.replace(QStringLiteral("#y"), u'"' + m_month + u'"');
+        text.replace(QStringLiteral("#n"), u'"' + QString::number(m_year) + u'"');
+        if (!eval.StripLineComment(text) || !eval.StripBlockComments(text, false) ||
+            !eval.StripBlockComments(text, true)) {
+            platform::ShowMessage(QStringLiteral("栏公式：“") + text + QStringLiteral("”出错！"));
+            return false;
+        }
+        Prepared p;
+        p.label = eval.TakeStatementLabel(text);
+        p.item = number;
+        p.position = position;
+        p.text = item.m_nText != 0;
+        p.decimals = m_columns[position].maxDecimals;
+        p.name = item.m_strName;
+        p.formula = eval.Compile(ExpandReferences(text));
+        prepared << p;
+    }
+    QList<QStringList> &rows = Rows();
+    if (prepared.isEmpty() || rows.isEmpty())
+        return true;
+    // Unlabelled formulas first, then by label; equal labels keep the order of their items.
+    std::stable_sort(prepared.begin(), prepared.end(),
+                     [](const Prepared &a, const Prepared &b) { return a.label < b.label; });
+    for (auto it = state->positions.cbegin(); it != state->positions.cend(); ++it) {
+        Amount sum;
+        for (const QStringList &row : rows)
+            sum += Amount::FromText(WithoutSeparators(row.value(it.value())));
+        state->sums.insert(it.key(), CCaculate::CanonicalNumberText(sum.ToDouble()));
+    }
+    state->dwCell = int(m_columns.size()) + kHiddenDepartment;
+    eval.m_state = state;
+    eval.SetContext(m_pLogin, m_pModules);
+    eval.SetYearDatabase(m_db);
+    if (!eval.Prepare()) {
+        QString message;
+        int code = 0, at = 0;
+        eval.GetError(&code, message, &at);
+        platform::ShowMessage(message);
+        return false;
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList &row = rows[r];
+        state->row = &row;
+        for (const Prepared &p : prepared) {
+            QString result;
+            int type = CCaculate::kNumber;
+            eval.m_nError = 0;
+            bool ok = false;
+            try {
+                ok = eval.Evaluate(result, &type, p.formula);
+            } catch (const platform::DbError &e) {
+                eval.m_nError = CCaculateChild::kErrOpenDatabase;
+                eval.m_strMessage = e.what();
+            }
+            if (!ok) {
+                QString message;
+                int code = 0, at = 0;
+                eval.GetError(&code, message, &at);
+                platform::ReportError(QStringLiteral("第%1行“%2”栏的公式出错：%3")
+                                          .arg(QString::number(r + 1), p.name, message));
+                state->row = nullptr;
+                return false;
+            }
+            // A text item keeps the text as it came, also one that looks like a number.
+            if (p.text || !IsNumericText(result, 0, 0))
+                row[p.position] = result;
+            else
+                row[p.position] =
+                    WithoutSeparators(FormatAmount(CCaculate::ScanNumber(result), 0, 0, p.decimals));
+        }
+    }
+    state->row = nullptr;
+    return true;
+}
+
+int CGzPaySheet::CollectValues(QList<CGzValRecord> &out) const {
+    const int codePos = Position(kCodeColumn);
+    if (codePos < 0)
+        return 0;
+    const int dwCell = int(m_columns.size()) + kHiddenDepartment;
+    out.reserve(out.size() + m_pRows->size() * m_columns.size());
+    for (const QStringList &row : *m_pRows) {
+        if (row.value(codePos).isEmpty())
+            continue; // a blank row of an empty sheet
+        for (int p = 0; p < m_columns.size(); ++p) {
+            const CGzSheetColumn &c = m_columns[p];
+            if (c.code < 1 || c.code > 96)
+                continue;
+            CGzValRecord v;
+            v.m_strCode = row.value(codePos);
+            v.m_strDw = row.value(dwCell);
+            v.m_nCol = c.code;
+            if (c.number) {
+                v.m_amount = Amount::FromText(WithoutSeparators(row.value(p)));
+                if (v.m_amount.IsZero())
+                    continue;
+            } else {
+                v.m_strText = platform::GbkLeft(row.value(p), 40);
+                if (v.m_strText.isEmpty())
+                    continue;
+            }
+            out << v;
+        }
+    }
+    return int(out.size());
+}
+
+bool CGzPaySheet::Save(bool computeFirst) {
+    if (computeFirst && !ComputeFormulaColumns())
+        return false;
+    QList<CGzValRecord> values;
+    CollectValues(values);
+    QStringList cols;
+    for (const CGzSheetColumn &c : m_columns)
+        if (c.code >= 1 && c.code <= 96)
+            cols << QStringLiteral("%1").arg(c.code, 2, 10, QLatin1Char('0'));
+    platform::ScopedTransaction transaction(m_db);
+    if (!cols.isEmpty()) {
+        // Hidden item columns and departments not chosen keep their values.
+        const QString del = QStringLiteral("Delete From GzVal Where TT=? And DW=? And Fmt=? And COL In (%1)")
+                                .arg(QStringList(cols.size(), QStringLiteral("?")).join(u','));
+        for (const QString &dw : m_departments) {
+            QVariantList bound{m_month, dw, m_fmt};
+            for (const QString &c : cols)
+                bound << c;
+            m_db->Execute(del, bound, platform::dbFailOnError);
+        }
+    }
+    CGzValRecord::InsertValues(m_month, m_fmt, values, m_db);
+    transaction.Commit();
+    return true;
+}
+
+QStringList CGzPaySheet::Totals(int first, int last, int *headCount) const {
+    const QList<QStringList> &rows = *m_pRows;
+    const int codePos = Position(kCodeColumn);
+    QList<Amount> sums(m_columns.size());
+    int heads = 0;
+    for (int r = qMax(0, first); r <= last && r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        for (int p = 0; p < m_columns.size(); ++p)
+            if (m_columns[p].number)
+                sums[p] += Amount::FromText(WithoutSeparators(row.value(p)));
+        if (codePos >= 0 && !row.value(codePos).isEmpty())
+            ++heads;
+    }
+    QStringList texts;
+    for (int p = 0; p < m_columns.size(); ++p)
+        texts << (m_columns[p].number ? NumberCell(sums[p], m_columns[p].maxDecimals) : QString());
+    if (headCount)
+        *headCount = heads;
+    return texts;
+}
+
+QString CGzPaySheet::TextFileName(const QString &folder, const QString &departmentName) const {
+    QString name = departmentName + u'_' + m_month + QStringLiteral("月.TXT");
+    // A department name is the operator's text: nothing in it may leave the folder or be
+    // refused as a file name.
+    for (QChar &c : name)
+        if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = u'_';
+    if (name.startsWith(u'.'))
+        name[0] = u'_';
+    return QDir(folder).filePath(name);
+}

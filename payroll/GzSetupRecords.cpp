@@ -1,0 +1,336 @@
+// Pay formats, pay items and departments.
+#include "payroll/GzSetupRecords.h"
+
+#include "app/TqDbset.h"
+#include "forms/FormDefinition.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+using platform::Database;
+using platform::dbFailOnError;
+
+namespace {
+
+void Run(Database *db, const QString &sql, const QVariantList &values) {
+    db->Execute(sql, values, dbFailOnError);
+}
+
+// Rows of a query as texts, one list per row.
+QList<QStringList> Rows(Database *db, const QString &sql, const QVariantList &values, int columns) {
+    QList<QStringList> rows;
+    platform::Recordset rs(db);
+    rs.Open(sql, values);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            row << rs.GetText(i).trimmed();
+        rows << row;
+    }
+    return rows;
+}
+
+// The change statement, then the count that proves the key unique; a count other than 1 rolls
+// everything back and shows the refusal. Returns whether the change stayed.
+bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList &changeValues,
+                         const QString &count, const QVariantList &countValues, const QString &refusal,
+                         const std::function<void()> &carry = {}) {
+    ScopedTransaction transaction(db);
+    Run(db, change, changeValues);
+    if (QueryIntValue(db, count, countValues) != 1) {
+        platform::ReportError(refusal);
+        return false; // the transaction rolls back
+    }
+    if (carry)
+        carry();
+    transaction.Commit();
+    return true;
+}
+
+// A delete that stays only when nothing refers to the row any more: the first check whose count
+// is above 0 rolls back with its message.
+bool DeleteUnlessUsed(Database *db, const QString &del, const QVariantList &values,
+                      const QList<QPair<QString, QString>> &checks, const std::function<void()> &after = {}) {
+    ScopedTransaction transaction(db);
+    Run(db, del, values);
+    for (const auto &[count, refusal] : checks)
+        if (QueryIntValue(db, count, values) > 0) {
+            platform::ReportError(refusal);
+            return false;
+        }
+    if (after)
+        after();
+    transaction.Commit();
+    return true;
+}
+
+QString ItemKind(int text) {
+    return text ? QStringLiteral("MDBSTRING/LEFT") : QStringLiteral("NUMBER/RIGHT");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Formats
+
+bool CGzFmtRecord::Insert(Database *db) const {
+    return ChangeWithUniqueKey(
+        db, QStringLiteral("Insert Into GzFmt(KNO,NA) Values(?,?)"), {m_strCode, m_strName},
+        QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strCode}, QStringLiteral("格式号重复!"));
+}
+
+bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
+    const QString newCode = m_strCode;
+    const int o = oldCode.toInt(), n = newCode.toInt();
+    return ChangeWithUniqueKey(
+        db, QStringLiteral("Update GzFmt Set KNO=?,NA=? Where KNO=?"), {newCode, m_strName, oldCode},
+        QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {newCode},
+        QStringLiteral("格式号重复,修改失败!"), [&] {
+            if (newCode == oldCode)
+                return;
+            for (const char *table : {"GzCol", "GzMen", "GzVal"})
+                Run(db, QStringLiteral("Update %1 Set FMT=? Where FMT=?").arg(QLatin1String(table)),
+                    {newCode, oldCode});
+            // The layouts and print settings of the format move with its number.
+            for (int kind : kGzLayoutKinds) {
+                for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
+                    Run(db,
+                        QStringLiteral("Update %1 Set nForm=? Where nFlag=? And nForm=?")
+                            .arg(QLatin1String(table)),
+                        {n, kind, o});
+                for (const char *table : {"FIELDWIDTH", "TQFONT", "TQPAGESET"})
+                    Run(db,
+                        QStringLiteral("Update %1 Set SFIELDMODE=? Where nFlag=? And RTrim(SFIELDMODE)=?")
+                            .arg(QLatin1String(table)),
+                        {QString::number(n), kind, QString::number(o)});
+            }
+        });
+}
+
+bool CGzFmtRecord::Delete(const QString &code, Database *db) const {
+    return DeleteUnlessUsed(
+        db, QStringLiteral("Delete From GzFmt Where KNO=?"), {code},
+        {{QStringLiteral("Select Count(*) From GzCol Where FMT=?"), QStringLiteral("此格式已定义工资项目!")},
+         {QStringLiteral("Select Count(*) From GzMen Where FMT=?"),
+          QStringLiteral("此格式已被部门的工资表采用!")}},
+        [&] {
+            for (int kind : kGzLayoutKinds)
+                CFormDefinition::Delete(kind, code.toInt(), db);
+        });
+}
+
+bool CGzFmtRecord::Load(const QString &code, Database *db) {
+    const auto rows = Rows(db, QStringLiteral("Select KNO,NA From GzFmt Where KNO=?"), {code}, 2);
+    if (rows.isEmpty())
+        return false;
+    m_strCode = rows[0][0];
+    m_strName = rows[0][1];
+    return true;
+}
+
+int CGzFmtRecord::LoadAll(QList<CGzFmtRecord> &out, Database *db) {
+    const auto rows = Rows(db, QStringLiteral("Select KNO,NA From GzFmt Order By KNO"), {}, 2);
+    for (const QStringList &r : rows)
+        out << CGzFmtRecord{r[0], r[1]};
+    return int(rows.size());
+}
+
+QStringList CGzFmtRecord::ComboEntries(Database *db) {
+    QList<CGzFmtRecord> all;
+    LoadAll(all, db);
+    QStringList entries;
+    for (const CGzFmtRecord &f : all)
+        entries << f.m_strCode + u' ' + f.m_strName;
+    return entries;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+bool CGzColRecord::Insert(Database *db) const {
+    const int item = Number(), format = m_strFormat.toInt();
+    return ChangeWithUniqueKey(
+        db, QStringLiteral("Insert Into GzCol(KNO,NA,FLA,Fmt,COPY,bStr) Values(?,?,?,?,?,?)"),
+        {m_strCode, m_strName, m_strFormula, m_strFormat, m_strCopy, QString::number(m_nText)},
+        QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
+        QStringLiteral("工资项目号重复!"), [&] {
+            // Each stored layout of the format gets the item's column in item order, before the
+            // first item column of a higher number; the fixed columns are passed over.
+            for (int kind : kGzLayoutKinds) {
+                CFormDefinition def;
+                def.SetKeys(db, kind, format);
+                if (def.LoadColumns() == 0)
+                    continue;
+                qsizetype at = def.m_columns.size();
+                for (qsizetype i = 0; i < def.m_columns.size(); ++i) {
+                    const int code = def.m_columns[i].nType % 100;
+                    if (code <= 96 && code >= item) {
+                        at = i;
+                        break;
+                    }
+                }
+                CFormColumn column;
+                column.Set(item + 100, 1010, 0, m_nText ? 0 : 2,
+                           QStringLiteral("%1/%2/0/0/").arg(m_strName, ItemKind(m_nText)));
+                def.m_columns.insert(at, column);
+                def.SaveColumns();
+            }
+        });
+}
+
+bool CGzColRecord::Modify(const QString &oldCode, Database *db) const {
+    const int o = oldCode.toInt(), n = Number(), format = m_strFormat.toInt();
+    return ChangeWithUniqueKey(
+        db, QStringLiteral("Update GzCol Set KNO=?,NA=?,COPY=?,bStr=?,FLA=? Where FMT=? And KNO=?"),
+        {m_strCode, m_strName, m_strCopy, QString::number(m_nText), m_strFormula, m_strFormat, oldCode},
+        QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
+        QStringLiteral("工资项目号重复,修改失败!"), [&] {
+            Run(db, QStringLiteral("Update GzVal Set COL=? Where FMT=? And COL=?"),
+                {m_strCode, m_strFormat, oldCode});
+            // The value column the item does not use is cleared.
+            if (m_nText)
+                Run(db, QStringLiteral("Update GzVal Set My=0 Where FMT=? And COL=?"),
+                    {m_strFormat, m_strCode});
+            else
+                Run(db, QStringLiteral("Update GzVal Set Sy='' Where FMT=? And COL=?"),
+                    {m_strFormat, m_strCode});
+            const QString descriptor = QStringLiteral("%1/%2/0/0/").arg(m_strName, ItemKind(m_nText));
+            for (int shown : {0, 100})
+                Run(db,
+                    QStringLiteral("Update TqFormFormula Set nType=?,sFormula=? Where ((nFlag>=145 And "
+                                   "nFlag<=147) Or (nFlag>=170 And nFlag<=179)) And nForm=? And nType=?"),
+                    {n + shown, descriptor, format, o + shown});
+        });
+}
+
+bool CGzColRecord::Delete(const QString &code, Database *db) const {
+    const int c = code.toInt(), format = m_strFormat.toInt();
+    return DeleteUnlessUsed(
+        db, QStringLiteral("Delete From GzCol Where FMT=? And KNO=?"), {m_strFormat, code},
+        {{QStringLiteral("Select Count(*) From GzVal Where FMT=? And COL=?"),
+          QStringLiteral("此工资项目已有工资数据!")}},
+        [&] {
+            Run(db,
+                QStringLiteral("Delete From TqFormFormula Where ((nFlag>=145 And nFlag<=147) Or (nFlag>=170 "
+                               "And nFlag<=179)) And nForm=? And (nType=? Or nType=?)"),
+                {format, c, c + 100});
+        });
+}
+
+namespace {
+const QString kColumns = QStringLiteral("Select KNO,NA,COPY,FLA,bStr From GzCol ");
+
+CGzColRecord ItemFromRow(const QStringList &r, const QString &fmt) {
+    CGzColRecord item;
+    item.m_strCode = r[0];
+    item.m_strName = r[1];
+    item.m_strCopy = r[2];
+    item.m_strFormula = r[3];
+    item.m_nText = r[4].toInt();
+    item.m_strFormat = fmt;
+    return item;
+}
+} // namespace
+
+bool CGzColRecord::Load(const QString &fmt, const QString &code, Database *db) {
+    const auto rows = Rows(db, kColumns + QStringLiteral("Where FMT=? And KNO=?"), {fmt, code}, 5);
+    if (rows.isEmpty())
+        return false;
+    *this = ItemFromRow(rows[0], fmt);
+    return true;
+}
+
+int CGzColRecord::LoadForFormat(const QString &fmt, QList<CGzColRecord> &out, Database *db) {
+    const auto rows = Rows(db, kColumns + QStringLiteral("Where FMT=? Order By KNO"), {fmt}, 5);
+    for (const QStringList &r : rows)
+        out << ItemFromRow(r, fmt);
+    return int(rows.size());
+}
+
+int CGzColRecord::LoadAllCodes(QList<CGzColRecord> &out, Database *db) {
+    const auto rows =
+        Rows(db, QStringLiteral("Select KNO,Min(Fmt) From GzCol Group By KNO Order By KNO"), {}, 2);
+    for (const QStringList &r : rows) {
+        CGzColRecord item;
+        if (item.Load(r[1], r[0], db))
+            out << item;
+    }
+    return int(out.size());
+}
+
+void CGzColRecord::DeleteValues(const QString &code, Database *db) const {
+    Run(db, QStringLiteral("Delete From GzVal Where FMT=? And Col=?"), {m_strFormat, code});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Departments
+
+bool CGzDwRecord::Insert(Database *db) const {
+    return ChangeWithUniqueKey(
+        db, QStringLiteral("Insert Into GzDw(KNO,NA) Values(?,?)"), {m_strCode, m_strName},
+        QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode}, QStringLiteral("部门号重复!"));
+}
+
+bool CGzDwRecord::Modify(const QString &oldCode, Database *db) const {
+    return ChangeWithUniqueKey(
+        db, QStringLiteral("Update GzDw Set KNO=?,NA=? Where KNO=?"), {m_strCode, m_strName, oldCode},
+        QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
+        QStringLiteral("部门号重复,修改失败!"), [&] {
+            if (m_strCode == oldCode)
+                return;
+            for (const char *table : {"GzMen", "GzVal"})
+                Run(db, QStringLiteral("Update %1 Set DW=? Where DW=?").arg(QLatin1String(table)),
+                    {m_strCode, oldCode});
+        });
+}
+
+bool CGzDwRecord::Delete(const QString &code, Database *db) const {
+    return DeleteUnlessUsed(
+        db, QStringLiteral("Delete From GzDw Where KNO=?"), {code},
+        {{QStringLiteral("Select Count(*) From GzMen Where DW=?"), QStringLiteral("此部门已有员工表!")}});
+}
+
+bool CGzDwRecord::Load(const QString &code, Database *db) {
+    const auto rows = Rows(db, QStringLiteral("Select KNO,NA From GzDw Where KNO=?"), {code}, 2);
+    if (rows.isEmpty())
+        return false;
+    m_strCode = rows[0][0];
+    m_strName = rows[0][1];
+    return true;
+}
+
+int CGzDwRecord::LoadAll(QList<CGzDwRecord> &out, Database *db, const QString &fmt, const QString &month) {
+    const auto rows =
+        fmt.isEmpty()
+            ? Rows(db, QStringLiteral("Select KNO,NA From GzDw Order By KNO"), {}, 2)
+            : Rows(db,
+                   QStringLiteral("Select KNO,NA From GzDw Where KNO In (Select DW From GzMen Where TT=? And "
+                                  "Fmt=?) Order By KNO"),
+                   {month, fmt}, 2);
+    for (const QStringList &r : rows)
+        out << CGzDwRecord{r[0], r[1]};
+    return int(out.size());
+}
+
+void CGzDwRecord::DeleteMonthValues(const QString &dw, const QString &fmt, const QString &month,
+                                    Database *db) {
+    Run(db, QStringLiteral("Delete From GzVal Where TT=? And DW=? And Fmt=?"), {month, dw, fmt});
+}
+
+QStringList CGzDwRecord::ComboEntries(Database *db) {
+    QList<CGzDwRecord> all;
+    LoadAll(all, db);
+    QStringList entries;
+    for (const CGzDwRecord &d : all)
+        entries << d.m_strCode + d.m_strName;
+    return entries;
+}
+
+QString CGzDwRecord::NextCode(Database *db) {
+    const int next =
+        QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From GzDw")) + 1;
+    if (next > 99)
+        return QString();
+    return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,93 @@
+// The payroll set-up rows: pay formats (GzFmt), the pay items of each format (gzCol) and the
+// departments (gzDw).
+//
+// Each record owns the SQL of its table. An insert or a change of code runs in one transaction
+// with the count that proves its key unique; a refusal rolls back, tells the operator through the
+// message service and returns false. A committed change of a format or item code is carried into
+// the employee and value tables and the stored layouts of the payroll forms in the same
+// transaction, so a failure there leaves the old code everywhere. Every value reaches SQL bound.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class Database;
+}
+
+// The form kinds whose stored layouts follow the formats and items: one layout per format,
+// nForm the format number.
+inline constexpr int kGzLayoutKinds[] = {145, 146, 147, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179};
+
+class CGzFmtRecord {
+public:
+    void Clear() { *this = CGzFmtRecord(); }
+    bool IsSameCodeName(const CGzFmtRecord &o) const {
+        return m_strCode == o.m_strCode && m_strName == o.m_strName;
+    }
+    bool operator!=(const CGzFmtRecord &o) const { return !IsSameCodeName(o); }
+
+    bool Insert(platform::Database *db) const;
+    // The record holds the new code and name.
+    bool Modify(const QString &oldCode, platform::Database *db) const;
+    bool Delete(const QString &code, platform::Database *db) const;
+    bool Load(const QString &code, platform::Database *db);
+    static int LoadAll(QList<CGzFmtRecord> &out, platform::Database *db);
+    // Combo-box entries: the code, one blank and the name, in code order.
+    static QStringList ComboEntries(platform::Database *db);
+
+    QString m_strCode; // "1" to "9"
+    QString m_strName;
+};
+
+class CGzColRecord {
+public:
+    void Clear() { *this = CGzColRecord(); }
+    bool operator==(const CGzColRecord &o) const = default;
+
+    bool Insert(platform::Database *db) const;
+    // The record holds the format and the new values.
+    bool Modify(const QString &oldCode, platform::Database *db) const;
+    // The record's format names the format.
+    bool Delete(const QString &code, platform::Database *db) const;
+    bool Load(const QString &fmt, const QString &code, platform::Database *db);
+    static int LoadForFormat(const QString &fmt, QList<CGzColRecord> &out, platform::Database *db);
+    // One record per item code over all formats (the lowest format holding it).
+    static int LoadAllCodes(QList<CGzColRecord> &out, platform::Database *db);
+    // Every month's values of this item of the record's format.
+    void DeleteValues(const QString &code, platform::Database *db) const;
+    int Number() const { return m_strCode.toInt(); }
+
+    QString m_strCode;    // "01" to "96"
+    QString m_strName;    // column caption
+    QString m_strFormat;  // GzFmt code
+    QString m_strFormula; // may be empty
+    QString m_strCopy;    // "1": carried into another month or year
+    int m_nText = 0;      // 1 text item (values in SY), 0 numeric item (values in My)
+};
+
+class CGzDwRecord {
+public:
+    void Clear() { *this = CGzDwRecord(); }
+    bool IsSameCodeName(const CGzDwRecord &o) const {
+        return m_strCode == o.m_strCode && m_strName == o.m_strName;
+    }
+
+    bool Insert(platform::Database *db) const;
+    bool Modify(const QString &oldCode, platform::Database *db) const;
+    bool Delete(const QString &code, platform::Database *db) const;
+    bool Load(const QString &code, platform::Database *db);
+    // With a format: only the departments that have an employee of that format in the month.
+    static int LoadAll(QList<CGzDwRecord> &out, platform::Database *db, const QString &fmt = QString(),
+                       const QString &month = QString());
+    static void DeleteMonthValues(const QString &dw, const QString &fmt, const QString &month,
+                                  platform::Database *db);
+    // Combo-box entries: the code directly followed by the name.
+    static QStringList ComboEntries(platform::Database *db);
+    // The largest code plus one, two digits; empty when "99" is taken (no code is left).
+    static QString NextCode(platform::Database *db);
+
+    QString m_strCode; // "01" to "99"
+    QString m_strName;
+};

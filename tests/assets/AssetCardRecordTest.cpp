@@ -1,0 +1,147 @@
+// The card record on a year file: stored and read back as typed, its balances from the posted
+// books, the codes of a group, comparison, the checks before a save and the save itself.
+#include "assets/AssetCardRecord.h"
+#include "tests/assets/AssetsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AssetCardRecordTest : public AssetsFixture {};
+
+TEST_F(AssetCardRecordTest, ACardIsReadBackAsTypedWithItsNamesAndPostedBalances) {
+    CAssetCardRecord card = Card("1501-1", kSumOfYears, 20, 500, 1, "202401");
+    card.bz = QStringLiteral("它's \"引号\" 'x'");
+    card.ggtz = QStringLiteral("砖混");
+    card.mmy = Amount::FromDouble(98000.5);
+    card.my = 7.25;
+    AddCard(card);
+    // Only posted lines count; the accumulated depreciation is the credit balance of MO.
+    AddPosted("01", "A001", {{"1501-1", 100000}, {"1001", -100000}});
+    AddPosted("02", "A001", {{"5001-1", 300}, {"1502-1", -300}});
+    AddVoucher("02", "A002", {{"5001-1", 999}, {"1502-1", -999}});
+
+    CAssetCardRecord read;
+    ASSERT_TRUE(read.Load(true, "1501-1", Db()));
+    EXPECT_EQ(read.bz, card.bz);
+    EXPECT_EQ(read.method, kSumOfYears);
+    EXPECT_EQ(read.mmy, card.mmy);
+    EXPECT_EQ(read.my, 7.25);
+    EXPECT_EQ(read.fullNameKNO, QStringLiteral("固定资产/房屋"));
+    EXPECT_EQ(read.fullNameZO, QStringLiteral("管理费用/折旧费"));
+    EXPECT_EQ(read.value, Amount::FromDouble(100000));
+    EXPECT_EQ(read.accumulatedDepreciation, Amount::FromDouble(300));
+
+    // A method that is no digit reads as the first method; a code without card reads nothing.
+    Db().Execute(QStringLiteral("Update AST Set K='x'"), platform::dbFailOnError);
+    ASSERT_TRUE(read.Load(true, "1501-1", Db()));
+    EXPECT_EQ(read.method, kStraightLine);
+    EXPECT_FALSE(read.Load(true, "1501-2", Db()));
+    EXPECT_TRUE(read.KNO.isEmpty());
+}
+
+TEST_F(AssetCardRecordTest, CodesOfAGroupAndComparison) {
+    AddSubject("15", "组");
+    AddSubject("15-1", "甲");
+    for (const char *code : {"15-1", "1501", "1501-2"})
+        AddCard(Card(code, 0, 5, 0, 1, "202401"));
+    QStringList codes, names;
+    EXPECT_EQ(LoadAssetCodes("15", codes, names, Db()), 1);
+    EXPECT_EQ(codes, QStringList{"15-1"});
+    EXPECT_EQ(names, QStringList{"甲"});
+    EXPECT_EQ(LoadAssetCodes("", codes, names, Db()), 3);
+    EXPECT_EQ(codes, QStringList({"15-1", "1501", "1501-2"}));
+    EXPECT_EQ(names, QStringList({"甲", "固定资产", "设备"}));
+
+    CAssetCardRecord a = Card("1501-1", 0, 5, 0, 1, "202401"), b = a;
+    b.uy += 0.0000001;
+    EXPECT_TRUE(a.IsEqual(b));
+    b.uy += 0.00001;
+    EXPECT_FALSE(a.IsEqual(b));
+    b = a;
+    b.dw = QStringLiteral("Tai");
+    a.dw = QStringLiteral("tai");
+    EXPECT_TRUE(a != b);
+}
+
+TEST_F(AssetCardRecordTest, ChecksBeforeASave) {
+    AddSubject("1501-1-1", "楼"); // 1501-1 is no lowest-level subject any more
+    struct Case {
+        const char *what;
+        std::function<void(CAssetCardRecord &)> change;
+        int control;
+        const char *message;
+    } cases[] = {
+        {"a good card", [](CAssetCardRecord &) {}, 0, ""},
+        {"negative residual", [](CAssetCardRecord &c) { c.zy = Amount::FromDouble(-0.01); }, 1019,
+         "残值应不小于零！"},
+        {"negative period", [](CAssetCardRecord &c) { c.zt = -0.001; }, 1025,
+         "本期折旧期长(或工作量)应不小于零！"},
+        {"negative life", [](CAssetCardRecord &c) { c.uy = -1; }, 1024, "使用年限(或总工作量)应不小于零！"},
+        {"quantity 0.9999 passes", [](CAssetCardRecord &c) { c.nu = 0.9999; }, 0, ""},
+        {"quantity 0.9998", [](CAssetCardRecord &c) { c.nu = 0.9998; }, 1015, "数量应不小于1！"},
+        {"negative price", [](CAssetCardRecord &c) { c.mmy = Amount::FromDouble(-1); }, 1017,
+         "买价应不小于零！"},
+        {"negative installation", [](CAssetCardRecord &c) { c.Amy = Amount::FromDouble(-1); }, 1018,
+         "安装费应不小于零！"},
+        {"method 4", [](CAssetCardRecord &c) { c.method = 4; }, 1027, "折旧方法不正确！"},
+        {"no unit", [](CAssetCardRecord &c) { c.dw.clear(); }, 1030, "未给出固定资产计量单位！"},
+        {"workload without its unit",
+         [](CAssetCardRecord &c) {
+             c.method = kWorkload;
+             c.gb.clear();
+         },
+         1031, "未给出固定资产工作量的计量单位！"},
+        {"declining over a year and a half",
+         [](CAssetCardRecord &c) {
+             c.method = kDoubleDeclining;
+             c.uy = 1.5;
+         },
+         1024, "双倍余额递减法的使用年限应不小于2年！"},
+        {"month 13", [](CAssetCardRecord &c) { c.BT = "202413"; }, 1022, "未录入有效的固定资产购建年月！"},
+        {"December 1999 passes", [](CAssetCardRecord &c) { c.BT = "199912"; }, 0, ""},
+        {"five characters", [](CAssetCardRecord &c) { c.BT = "20241"; }, 1022,
+         "未录入有效的固定资产购建年月！"},
+        {"letters", [](CAssetCardRecord &c) { c.BT = "2024a1"; }, 1022, "未录入有效的固定资产购建年月！"},
+        {"asset subject with children", [](CAssetCardRecord &c) { c.KNO = "1501-1"; }, 1012,
+         "固定资产应为最低级会计科目！"},
+        {"unknown accumulated subject", [](CAssetCardRecord &c) { c.MO = "1509"; }, 1020,
+         "累计折旧科目应为最低级会计科目！"},
+        {"group expense subject", [](CAssetCardRecord &c) { c.ZO = "5001"; }, 1021,
+         "折旧费科目应为最低级会计科目！"},
+    };
+    for (const Case &c : cases) {
+        CAssetCardRecord card = Card("1501-2", kStraightLine, 5, 0, 1, "202401");
+        card.gb = QStringLiteral("小时"); // emptied for any method but the workload method
+        c.change(card);
+        QString message;
+        EXPECT_EQ(ValidateAssetCard(card, Db(), message), c.control) << c.what;
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.what;
+        if (c.control == 0) {
+            EXPECT_TRUE(card.gb.isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
+    CAssetCardRecord saved = Card("1501-2", kStraightLine, 5, 0, 1, "202401");
+    AddCard(saved);
+    EXPECT_FALSE(SaveAssetCard(saved, saved, Db()));
+
+    // Stored under a new code, the old card stays.
+    CAssetCardRecord card = saved;
+    card.KNO = "1501-3";
+    EXPECT_TRUE(SaveAssetCard(card, saved, Db()));
+    EXPECT_EQ(Count("AST"), 2);
+
+    // A failing insert leaves the card of the code as it was.
+    card.uy = 8;
+    card.bz = QString(251, QLatin1Char('x')); // longer than the column
+    EXPECT_THROW(SaveAssetCard(card, saved, Db()), platform::DbError);
+    CAssetCardRecord read;
+    ASSERT_TRUE(read.Load(false, "1501-3", Db()));
+    EXPECT_EQ(read.uy, 5);
+    EXPECT_EQ(Count("AST"), 2);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The fixed-asset card form in the running program: the cards of the group in the list, a card
+// shown, edited, checked and stored, stored under a new code, the question before leaving a
+// changed card, deletion, the card printed with its values, and a reader without the right to
+// change cards.
+#include "assets/widgets/AstCardFrmView.h"
+#include "app/AppContext.h"
+#include "app/TqDbset.h"
+#include "forms/FormDataType.h"
+#include "forms/widgets/FormChildFrm.h"
+#include "forms/widgets/FormView.h"
+#include "forms/widgets/FormWindows.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/PrinterSelection.h"
+#include "platform/shell/CommandIds.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/PhraseComboBox.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace platform;
+
+namespace {
+
+class AstCardFrmViewTest : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        InstallFormWidgets();
+        InstallAssetWidgets();
+        CAstCardDoc::SetGroupPicker([](platform::Database &, QString &code) {
+            code = QStringLiteral("1501");
+            return true;
+        });
+        m_fake->SetPapers({{DMPAPER_A4, "A4", 2100, 2970}});
+    }
+    void TearDown() override {
+        {
+            platform::ScriptedMessageBoxes no({platform::IDNO, platform::IDNO});
+            MainFrameFixture::TearDown();
+        }
+        ApplicationPrinter().Clear();
+        RegisterFormView(CAstCardDoc::kFlag, nullptr);
+        CAstCardDoc::SetGroupPicker(nullptr);
+        SetFormWindows(nullptr);
+        CFormDataType::SetTemplateListFactory(nullptr);
+    }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
+    void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
+    // Starts the program for opno on a chart with two cards, and opens the card form.
+    CAstCardFrmView *Open(const QString &opno) {
+        File().AddOperator(QStringLiteral("107"), QStringLiteral("查询"), {QStringLiteral("0129")});
+        File().AddOperator(QStringLiteral("108"), QStringLiteral("资产管理"),
+                           {QStringLiteral("0129"), QStringLiteral("0130")});
+        StartApp(opno);
+        for (const auto &[code, name] : {std::pair{"1501", "固定资产"},
+                                         {"1501-1", "房屋"},
+                                         {"1501-2", "设备"},
+                                         {"1501-3", "车辆"},
+                                         {"1502", "累计折旧"},
+                                         {"1502-1", "房屋折旧"},
+                                         {"5001", "管理费用"}})
+            YearDb().Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                            "Values(?,?,?,'0','0','','0',0,0,'','','')"),
+                             {QString::fromUtf8(code), QString::fromUtf8(name), code[4] ? 2 : 1},
+                             platform::dbFailOnError);
+        Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+             "Values('20260101','',0,'期初余额','1501-1',1,12000,0,'4','01','101','0','0')");
+        for (const char *code : {"1501-1", "1501-2"}) {
+            CAssetCardRecord c;
+            c.KNO = code;
+            c.method = 2;
+            c.uy = 5;
+            c.zt = 1;
+            c.nu = 1;
+            c.dw = "台";
+            c.BT = "202512";
+            c.MO = "1502-1";
+            c.ZO = "5001";
+            c.mmy = Amount::FromDouble(11500);
+            c.Insert(YearDb());
+        }
+        auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+        if (!type || !type->OpenFormWithParameters(CAstCardDoc::kFlag, 0, {}))
+            return nullptr;
+        QApplication::processEvents();
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        return child ? qobject_cast<CAstCardFrmView *>(child->GetActiveView()) : nullptr;
+    }
+    void Select(CAstCardFrmView *view, int row) {
+        view->m_list->setCurrentItem(view->m_list->topLevelItem(row));
+    }
+    QString Stored(const QString &column, const QString &code) {
+        return QueryStringValue(&YearDb(), QStringLiteral("Select %1 From AST Where KNO=?").arg(column),
+                                {code});
+    }
+
+    std::shared_ptr<platform::FakePrinter> m_fake =
+        std::make_shared<platform::FakePrinter>(QStringLiteral("柜台打印机"), 300);
+    platform::ScopedPrinters m_printers{{m_fake}};
+};
+
+TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    CAstCardDoc *doc = view->Doc();
+    ASSERT_EQ(view->m_list->topLevelItemCount(), 2);
+    EXPECT_EQ(view->m_list->topLevelItem(1)->text(1), QStringLiteral("设备"));
+    EXPECT_EQ(view->m_editGroupName->text(), QStringLiteral("固定资产"));
+    Select(view, 0);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+    EXPECT_EQ(view->m_comboMethod->currentText(), QStringLiteral("年数总和法"));
+    EXPECT_FALSE(view->m_comboWorkUnit->isEnabled());
+    EXPECT_EQ(doc->m_card.m_cells[3].m_strText, QStringLiteral("固定资产/房屋"));
+    EXPECT_EQ(doc->m_card.m_cells[11].m_strText, QStringLiteral("12,000.00"));
+
+    // A month of purchase that is no month is refused, the focus on it, nothing stored.
+    view->m_editBT->setText("202513");
+    view->m_editLife->setText("8");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        Frame().ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(boxes.Texts(), QStringList{"未录入有效的固定资产购建年月！"});
+    }
+    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("5"));
+    view->m_editBT->setText("202511");
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
+    EXPECT_EQ(Stored("BT", "1501-1"), QStringLiteral("202511"));
+
+    // Typed under a new code the card is stored again; the old one stays and the list shows both.
+    view->m_editCode->setText("");
+    QTest::keyClicks(view->m_editCode, "1501-3");
+    EXPECT_EQ(doc->m_card.m_cells[3].m_strText, QStringLiteral("固定资产/车辆"));
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_EQ(Stored("uy", "1501-3"), QStringLiteral("8"));
+    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
+    ASSERT_EQ(view->m_list->topLevelItemCount(), 3);
+    EXPECT_EQ(view->m_list->currentItem()->text(0), QStringLiteral("1501-3"));
+
+    // The card printed with its values; method 2 under its printed name.
+    ApplicationPrinter().SetPrinter(m_fake);
+    EXPECT_TRUE(view->ExecuteCommand(ID_FILE_PRINT_DIRECT));
+    ASSERT_EQ(m_fake->Documents().size(), 1);
+    const QStringList texts = m_fake->Documents().first().pages[0].Texts();
+    for (const char *text : {"固定资产卡片", "1501-3", "年数和法", "11,500.00", "202511", "8", "1502-1"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << ' ' << texts.join('|').toStdString();
+    // On screen the controls stand over the value cells again.
+    EXPECT_TRUE(doc->m_card.m_cells[1].m_strText.isEmpty());
+}
+
+TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    Select(view, 0);
+    view->m_editLife->setText("9");
+    {
+        // Cancel stays on the changed card.
+        platform::ScriptedMessageBoxes boxes({platform::IDCANCEL});
+        Select(view, 1);
+        EXPECT_EQ(boxes.Texts(), QStringList{"固定资产卡片 1501-1 已修改，保存吗？"});
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+        EXPECT_EQ(view->m_editLife->text(), QStringLiteral("9"));
+    }
+    {
+        // Yes stores it and moves on.
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        Select(view, 1);
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+    }
+    EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("9"));
+
+    platform::ScriptedMessageBoxes boxes({platform::IDYES});
+    view->m_list->setFocus();
+    QTest::keyClick(view->m_list, Qt::Key_Delete);
+    EXPECT_EQ(boxes.Texts(), QStringList{"真的要删除被选择固定资产卡片吗？"});
+    EXPECT_TRUE(Stored("KNO", "1501-2").isEmpty());
+    ASSERT_EQ(view->m_list->topLevelItemCount(), 1);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+}
+
+TEST_F(AstCardFrmViewTest, WithoutTheRightToChangeCardsTheCardIsOnlyShown) {
+    CAstCardFrmView *view = Open("107");
+    ASSERT_NE(view, nullptr);
+    Select(view, 0);
+    EXPECT_FALSE(view->m_editCode->isEnabled());
+    EXPECT_FALSE(view->m_comboMethod->isEnabled());
+    EXPECT_FALSE(Frame().QueryCommandState(ID_FILE_SAVE).IsEnabled());
+    platform::ScriptedMessageBoxes boxes;
+    QTest::keyClick(view->m_list, Qt::Key_Delete);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_EQ(view->m_list->topLevelItemCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// Command 43714: the month's depreciation voucher made through the voucher-making dialog equals
+// the depreciation of its cards worked out by hand, and a second run for the month is refused.
+#include "assets/widgets/DepreciationVoucherDlg.h"
+#include "accounting/widgets/AccountingCommands.h"
+#include "assets/AssetCardRecord.h"
+#include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class DepreciationVoucherDlgTest : public AccountingWidgetFixture {
+protected:
+    void SetUp() override {
+        AccountingWidgetFixture::SetUp();
+        AddSubjects({{"1001", "现金"},
+                     {"1501", "固定资产"},
+                     {"1501-1", "房屋"},
+                     {"1501-2", "设备"},
+                     {"1501-3", "车辆"},
+                     {"1502", "累计折旧"},
+                     {"1502-1", "房屋折旧"},
+                     {"1502-2", "车辆折旧"},
+                     {"5001", "管理费用"},
+                     {"5001-1", "折旧费"}});
+        AddClasses({{"A", "记账凭证"}});
+        File().AddOperator(QStringLiteral("106"), QStringLiteral("主管"), {QStringLiteral("0131")});
+        Login(QStringLiteral("106"));
+        InstallAccountingCommands(*m_app);
+        InstallAssetCommands(*m_app);
+        // Bought in December 2025: depreciated from January on.
+        AddCard("1501-1", 0, 5, 0, 1, "1502-1");            // 12000 over 60 months: 200.00
+        AddCard("1501-2", 2, 5, 0, 1, "1502-1");            // 15000, first use-year: 416.67
+        AddCard("1501-3", 1, 100000, 1000, 2000, "1502-2"); // 10000 by workload: 180.00
+        AddVoucher("01", "A001", {{"1501-1", 12000}, {"1501-2", 15000}, {"1501-3", 10000}, {"1001", -37000}});
+        Exec("Update P0 Set MK='4'");
+    }
+    void TearDown() override {
+        SetDepreciationVoucherRunner(nullptr);
+        AccountingWidgetFixture::TearDown();
+    }
+    void AddCard(const char *kno, int method, double uy, double zy, double zt, const char *mo) {
+        CAssetCardRecord c;
+        c.KNO = kno;
+        c.method = method;
+        c.uy = uy;
+        c.zy = Amount::FromDouble(zy);
+        c.zt = zt;
+        c.nu = 1;
+        c.dw = "台";
+        c.gb = method == 1 ? "公里" : "";
+        c.BT = "202512";
+        c.MO = mo;
+        c.ZO = "5001-1";
+        c.Insert(Db());
+    }
+    // Runs the command for a day of March and confirms the dialog on the 31st; the texts shown.
+    QStringList RunForMarch() {
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([](QDialog &d) {
+            auto &dlg = static_cast<CDepreciationVoucherDlg &>(d);
+            dlg.m_editDay->setText("31");
+            dlg.m_editAttachments->setText("0");
+            QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+            if (dlg.isVisible())
+                dlg.reject();
+        });
+        EXPECT_EQ(OnDepreciationVoucher(*m_app, QDate(2026, 3, 10)), QStringLiteral("03"));
+        EXPECT_EQ(dialogs.Runs().size(), 1);
+        return boxes.Texts();
+    }
+};
+
+TEST_F(DepreciationVoucherDlgTest, TheMonthsVoucherHoldsTheCardsDepreciationOnce) {
+    EXPECT_EQ(RunForMarch(), QStringList{"凭证生成完毕！"});
+    CVoucherLineArray lines;
+    ASSERT_EQ(LoadVoucherLines("03", "A001", lines, Db()), 3);
+    struct Expected {
+        const char *kno;
+        int f;
+        double my;
+    } expected[] = {{"5001-1", 1, 200 + 416.67 + 180}, {"1502-1", -1, 200 + 416.67}, {"1502-2", -1, 180}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].KNO, QString::fromUtf8(expected[i].kno)) << i;
+        EXPECT_EQ(lines[i].F, expected[i].f) << i;
+        EXPECT_EQ(lines[i].ExactMY(), Amount::FromDouble(expected[i].my)) << i;
+        EXPECT_EQ(lines[i].MRY, QStringLiteral("计提03月折旧")) << i;
+    }
+
+    // The second run for March is refused and books nothing.
+    EXPECT_EQ(RunForMarch(), QStringList{"03月的固定资产折旧已生成凭证A001，不能重复计提！"});
+    EXPECT_EQ(Count("CERDIR Where TT='03'"), 1);
+    EXPECT_EQ(Count("P0 Where TT='03'"), 3);
+
+    // Once the voucher is deleted the month may be depreciated again.
+    ASSERT_TRUE(CVoucherRecord::Delete("03", "A001", Db(), false, "106"));
+    EXPECT_EQ(RunForMarch(), QStringList{"凭证生成完毕！"});
+    EXPECT_EQ(Count("P0 Where TT='03'"), 3);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// An accounting year file (2026) with a related inventory file beside it (2026.CHD), a small
+// chart of accounts and the relations the builder and the link tests use.
+#pragma once
+
+#include "app/SysCsRecord.h"
+#include "generator/PzMakerSettings.h"
+#include "tests/accounting/AccountingFixture.h"
+#include "tests/support/InventoryFile.h"
+
+#include <memory>
+
+class GeneratorFixture : public AccountingFixture {
+protected:
+    void SetUp() override {
+        AccountingFixture::SetUp();
+        m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
+        m_inv->AddCalendar(2026);
+        AddSubjects({{"1001", "现金"},
+                     {"1211", "库存商品"},
+                     {"1212", "零售库存"},
+                     {"1213", "进销差价"},
+                     {"2121", "应付账款"},
+                     {"1131", "应收账款"},
+                     {"2171", "应交税金"},
+                     {"5101", "销售收入"},
+                     {"5401", "销售成本"}});
+    }
+    void TearDown() override {
+        m_inv.reset();
+        AccountingFixture::TearDown();
+    }
+    CPzMakerSettings &Settings() {
+        m_settings.Load(Db());
+        return m_settings;
+    }
+    void Relate(int category, const QString &subject, const QString &k1, const QString &k2 = QString()) {
+        CPzMakerSettings s;
+        s.Load(Db());
+        ASSERT_TRUE(s.InsertDataRelation(0, category, {subject, k1, k2}));
+    }
+    void UseGenerator(int g) {
+        CPzMakerSettings s;
+        s.Load(Db());
+        s.WriteGeneratorInUse(g);
+    }
+    QString InvText(const QString &sql, const QVariantList &values = {}) { return m_inv->Text(sql, values); }
+
+    std::unique_ptr<TestInventoryFile> m_inv;
+    CPzMakerSettings m_settings;
+};

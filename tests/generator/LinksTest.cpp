@@ -1,0 +1,300 @@
+// The generator's settings and the links between generated vouchers and their documents: the
+// finding of the related file, the check, link, move and clear per generator, and the voucher
+// and its links changing together across the two files, through an injected failure and a
+// process killed between the two commits.
+#include "generator/PzMakerLinks.h"
+#include "platform/message/MessageService.h"
+#include "tests/generator/GeneratorFixture.h"
+#include "tests/support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+using L = TestInventoryFile::Line;
+
+class LinksTest : public GeneratorFixture {
+protected:
+    void SetUp() override {
+        GeneratorFixture::SetUp();
+        m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}, L{"1", "02", 50}});
+        m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 10}});
+        m_inv->AddBill(1, "000003", "03", "01", {L{"1", "01", 0, 80}});
+        m_inv->AddBill(3, "000004", "04", "01", {L{"1", "01", 30}});
+        m_inv->AddSettlement(0, "000005", "03", "01", {{"1", 40, "000001"}});
+        m_inv->AddCostSheet(4, "102");
+    }
+    // The voucher columns of a document: month and number as one text "TT_CER".
+    QString Link(const QString &table, const QString &where, const QString &tt = "TT",
+                 const QString &cer = "Cer") {
+        return InvText(QStringLiteral("Select %1+'_'+%2 From %3 Where %4").arg(tt, cer, table, where));
+    }
+    // Saves a voucher (month 03, number cer, mark of generator g) with its links recorded, as the
+    // voucher save does, and commits.
+    void SaveVoucher(CPzMakerLinks &links, int g, const QString &sources, const QString &cer) {
+        CVoucherRecord rec;
+        rec.T = "20260310";
+        rec.TT = "03";
+        rec.CER = cer;
+        rec.OPP = "102";
+        rec.LY = Settings().GeneratorMark(g);
+        platform::ScopedTransaction t(&Db());
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, 1.0, 0, {}, {}}}, Db(), false));
+        links.WriteVoucherToSources(g, sources, rec.TT, rec.CER, Db());
+        t.Commit();
+    }
+};
+
+TEST_F(LinksTest, RelatedFileIsFoundByTitleBesideTheYearFile) {
+    platform::Database related;
+    EXPECT_TRUE(Settings().OpenRelatedDataFile(0, related));
+    EXPECT_EQ(m_settings.m_dataSources.at(0).path, QDir(File().Folder()).absoluteFilePath("2026.CHD"));
+    related.Close();
+    // Another title is not taken; a file of the title without the key table is refused.
+    m_inv.reset();
+    QDir dir(File().Folder());
+    ASSERT_TRUE(dir.rename("2026.CHD", "2026a.CHD"));
+    EXPECT_FALSE(Settings().OpenRelatedDataFile(0, related));
+    EXPECT_TRUE(m_settings.m_dataSources.at(0).path.isEmpty());
+    {
+        platform::Database other;
+        other.Create(File().Folder() + "2026.chd");
+        other.Execute("Create Table GdDir (Yw CHAR(1))", platform::dbFailOnError);
+    }
+    EXPECT_FALSE(Settings().OpenRelatedDataFile(0, related));
+    // A stored pattern names another folder, relative to the year file's.
+    ASSERT_TRUE(dir.mkdir("inv"));
+    ASSERT_TRUE(QFile::rename(dir.filePath("2026a.CHD"), dir.filePath("inv/2026.CHD")));
+    CSysCsRecord row;
+    row.Set(CPzMakerSettings::kPathCs, 0, QStringLiteral("存货账套"), QStringLiteral("inv\\*.chd"));
+    CSysCsRecord(&Db()).Insert(row);
+    EXPECT_TRUE(Settings().OpenRelatedDataFile(0, related));
+    EXPECT_EQ(m_settings.m_dataSources.at(0).path, dir.filePath("inv/2026.CHD"));
+}
+
+TEST_F(LinksTest, GeneratorInUse) {
+    platform::ScriptedMessageBoxes boxes;
+    platform::Database related;
+    EXPECT_FALSE(Settings().OpenGeneratorInUse(related));
+    UseGenerator(9); // names no generator
+    EXPECT_EQ(Settings().ReadGeneratorInUse(), -1);
+    UseGenerator(6);
+    EXPECT_TRUE(Settings().OpenGeneratorInUse(related));
+    EXPECT_EQ(m_settings.m_nGeneratorInUse, 6);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("未选择在使用凭证生成器")}));
+}
+
+TEST_F(LinksTest, CheckLinkMoveAndClearPerGenerator) {
+    struct Case {
+        int generator;
+        QString sources;
+        QString table, where, tt, cer;
+        QString secondTable; // the lines' table, when the voucher goes there too
+    };
+    const Case cases[] = {
+        {0, "000001000002", "GdDir", "GNo='000002'", "TT", "Cer", "P3"},
+        {6, "000003", "GdDir", "GNo='000003'", "STT", "SCer", ""},
+        {7, "000005", "MoneySheetDir", "JNo='000005'", "TT", "Cer", "MoneySheet"},
+        {3, "04", "GdDir", "GNo='000004'", "TT", "Cer", "P3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.generator);
+        platform::Database related;
+        ASSERT_TRUE(Settings().OpenRelatedDataFile(0, related));
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(m_settings.CheckSourceDocuments(c.generator, c.sources, related));
+        m_settings.LinkSourceDocuments(c.generator, c.sources, "03", "0001", related);
+        EXPECT_EQ(Link(c.table, c.where, c.tt, c.cer), "03_0001");
+        if (!c.secondTable.isEmpty()) {
+            EXPECT_EQ(Link(c.secondTable, c.where), "03_0001");
+        }
+        EXPECT_FALSE(m_settings.CheckSourceDocuments(c.generator, c.sources, related));
+        const QString mark = m_settings.GeneratorMark(c.generator);
+        m_settings.MoveSourceLinks(mark, "03", "0001", "04", "0002", related);
+        EXPECT_EQ(Link(c.table, c.where, c.tt, c.cer), "04_0002");
+        m_settings.MoveSourceLinks(mark, "04", "0002", "", "", related);
+        EXPECT_EQ(Link(c.table, c.where, c.tt, c.cer), "_");
+        EXPECT_TRUE(m_settings.CheckSourceDocuments(c.generator, c.sources, related));
+        EXPECT_EQ(boxes.Texts().size(), 1);
+    }
+    // The usage cost voucher sits in the third slot of its month's cost sheet and leaves again.
+    EXPECT_EQ(InvText("Select CsNa From SysCsTab Where Cs=6 And CsN=4"), QString());
+    // A sales-revenue voucher (mark 6) never touched the purchase columns.
+    EXPECT_EQ(Link("GdDir", "GNo='000003'"), "_");
+}
+
+TEST_F(LinksTest, NullVoucherIsFreeAndAMissingBillIsMissing) {
+    m_inv->Db().Execute("Update GdDir Set Cer=Null,TT=Null Where GNo='000002'", platform::dbFailOnError);
+    platform::Database related;
+    ASSERT_TRUE(Settings().OpenRelatedDataFile(0, related));
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(m_settings.CheckSourceDocuments(0, "000002", related));
+    EXPECT_FALSE(m_settings.CheckSourceDocuments(0, "000002000009", related));
+    m_settings.LinkSourceDocuments(0, "000001", "03", "0001", related);
+    EXPECT_FALSE(m_settings.CheckSourceDocuments(0, "000001", related));
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000009”不存在！"),
+                                          QStringLiteral("单据：“000001”已生成凭证！,")}));
+    // A bill another voucher took after the check keeps that voucher, and the operator is told.
+    m_settings.LinkSourceDocuments(0, "000001000002", "03", "0002", related);
+    EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+    EXPECT_EQ(Link("P3", "GNo='000001'"), "03_0001");
+    EXPECT_EQ(Link("GdDir", "GNo='000002'"), "03_0002");
+    EXPECT_EQ(boxes.Texts().value(2),
+              QStringLiteral("下列单据已生成其他凭证或已被删除，未与凭证03_0002关联：000001"));
+    // The cost slot of a month whose voucher exists.
+    m_settings.LinkSourceDocuments(3, "04", "04", "0003", related);
+    EXPECT_EQ(InvText("Select '['+CsNa+']' From SysCsTab Where Cs=6 And CsN=4"),
+              "[" + QString(14, u' ') + "04_0003]");
+    EXPECT_FALSE(m_settings.CheckSourceDocuments(3, "04", related));
+    EXPECT_FALSE(m_settings.CheckSourceDocuments(2, "05", related));
+}
+
+// Fails at a chosen stage of carrying a recorded change over, as a crash there would.
+class FailingLinks : public CPzMakerLinks {
+public:
+    explicit FailingLinks(Stage at) : m_at(at) {}
+    bool armed = true;
+
+protected:
+    void OnStage(Stage s) override {
+        if (armed && s == m_at)
+            throw platform::DbError(QStringLiteral("injected"));
+    }
+
+private:
+    Stage m_at;
+};
+
+TEST_F(LinksTest, AFailureBetweenTheTwoFilesIsCompletedNextTime) {
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        FailingLinks links(stage == 0 ? FailingLinks::Stage::BeforeRelatedCommit
+                                      : FailingLinks::Stage::AfterRelatedCommit);
+        const QString cer = stage == 0 ? "0001" : "0002";
+        const QString gno = stage == 0 ? "000001" : "000002";
+        SaveVoucher(links, 0, gno, cer);
+        platform::ScriptedMessageBoxes boxes;
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(boxes.Texts().size(), 1);
+        // The voucher is stored; its change stays recorded until the related file has it.
+        EXPECT_EQ(Count("CerDir Where CER='" + cer + "' And LY='1'"), 1);
+        EXPECT_EQ(links.PendingCount(Db()), 1);
+        EXPECT_EQ(Link("GdDir", "GNo='" + gno + "'"), stage == 0 ? "_" : "03_" + cer);
+        links.armed = false;
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='" + gno + "'"), "03_" + cer);
+        EXPECT_EQ(Link("P3", "GNo='" + gno + "'"), "03_" + cer);
+    }
+    // Without the related file the change stays recorded until the file is back.
+    {
+        m_inv.reset();
+        QDir dir(File().Folder());
+        ASSERT_TRUE(dir.rename("2026.CHD", "away.CHD"));
+        CPzMakerLinks links;
+        platform::ScopedTransaction t(&Db());
+        links.ClearSourceLinks("1", "03", "0001", Db());
+        t.Commit();
+        platform::ScriptedMessageBoxes boxes;
+        links.ApplyPendingLinks(Db());
+        EXPECT_TRUE(boxes.Texts().value(0).contains("尚有1项")) << boxes.Texts().value(0).toStdString();
+        EXPECT_EQ(links.PendingCount(Db()), 1);
+        ASSERT_TRUE(dir.rename("away.CHD", "2026.CHD"));
+        m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026, "unused.CHD");
+        m_inv->Db().Close();
+        m_inv->Db().Open(File().Folder() + "2026.CHD");
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "_");
+        // Back as it was for the rest of the test.
+        m_inv->Db().Execute("Update GdDir Set TT='03',Cer='0001' Where GNo='000001'",
+                            platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='03',Cer='0001' Where GNo='000001'", platform::dbFailOnError);
+    }
+    // Moving and clearing run through the same record.
+    CPzMakerLinks links;
+    {
+        platform::ScopedTransaction t(&Db());
+        links.RenumberSourceLinks("1", "03", "0001", "03", "0007", Db());
+        links.ClearSourceLinks("1", "03", "0002", Db());
+        links.ClearSourceLinks("0", "03", "0002", Db()); // made by hand: nothing recorded
+        t.Commit();
+    }
+    EXPECT_EQ(links.PendingCount(Db()), 2);
+    links.ApplyPendingLinks(Db());
+    EXPECT_EQ(Link("P3", "GNo='000001'"), "03_0007");
+    EXPECT_EQ(Link("GdDir", "GNo='000002'"), "_");
+}
+
+// Run as a child by the test below: saves a generated voucher, then stops at the stage named by
+// its environment until the parent kills it.
+class StoppingLinks : public CPzMakerLinks {
+public:
+    explicit StoppingLinks(int at) : m_at(at) {}
+
+protected:
+    void OnStage(Stage s) override {
+        if (int(s) == m_at) {
+            testsupport::SignalParent("between");
+            testsupport::WaitForParent();
+        }
+    }
+
+private:
+    int m_at;
+};
+
+TEST(GeneratorChild, SaveAndStop) {
+    const QString path = qEnvironmentVariable("TQ_GEN_YEAR_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    platform::Database db;
+    db.Open(path);
+    StoppingLinks links(qEnvironmentVariableIntValue("TQ_GEN_STAGE"));
+    CVoucherRecord rec;
+    rec.T = "20260310";
+    rec.TT = "03";
+    rec.CER = "0001";
+    rec.OPP = "102";
+    rec.LY = "1";
+    {
+        platform::ScopedTransaction t(&db);
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, 1.0, 0, {}, {}}}, db, false));
+        links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, db);
+        t.Commit();
+    }
+    links.ApplyPendingLinks(db);
+}
+
+TEST_F(LinksTest, AKillBetweenTheTwoCommitsIsCompletedAtTheNextOpening) {
+    if (!qEnvironmentVariable("TQ_GEN_YEAR_FILE").isEmpty())
+        GTEST_SKIP();
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TQ_GEN_YEAR_FILE", File().Path());
+        env.insert("TQ_GEN_STAGE", QString::number(stage));
+        QProcess child;
+        ASSERT_TRUE(testsupport::StartChild(child, "GeneratorChild.SaveAndStop", env));
+        ASSERT_TRUE(testsupport::WaitForChild(child, "between").ok) << child.readAll().toStdString();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        // The voucher is committed; before the related commit the bill is still free.
+        EXPECT_EQ(Count("CerDir Where CER='0001' And LY='1'"), 1);
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), stage == 0 ? "_" : "03_0001");
+        CPzMakerLinks links;
+        EXPECT_EQ(links.PendingCount(Db()), 1);
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
+        EXPECT_EQ(Link("P3", "GNo='000001'"), "03_0001");
+    }
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// A voucher made from bills, saved through the voucher document: the bills get its month and
+// number in the related file; renumbering the saved voucher moves them, a refused save moves
+// nothing, and deleting it from the voucher list frees the bills.
+#include "accounting/VoucherDoc.h"
+#include "accounting/VoucherList.h"
+#include "generator/PzMakerLinks.h"
+#include "generator/PzMakerSettings.h"
+#include "platform/message/MessageService.h"
+#include "tests/accounting/VoucherContextFixture.h"
+#include "tests/support/InventoryFile.h"
+
+namespace {
+
+using L = TestInventoryFile::Line;
+
+class VoucherLinksTest : public VoucherContextFixture {
+protected:
+    void SetUp() override {
+        VoucherContextFixture::SetUp();
+        AddSubjects({{"1211", "库存商品"}, {"2121", "应付账款"}});
+        File().AddOperator("104", QStringLiteral("张三"), {"0116", "0125"});
+        m_app->GetLoginSession().CloseDatabase();
+        ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), "104", false, "hsd"));
+        m_app->GetLoginSession().LoadRights();
+        m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
+        m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
+        m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
+        SetVoucherSourceLinks(&m_links);
+    }
+    void TearDown() override {
+        SetVoucherSourceLinks(nullptr);
+        m_inv.reset();
+        VoucherContextFixture::TearDown();
+    }
+    std::unique_ptr<CTqzwpzDoc> MakeDoc(int openMode, const QString &key = QString()) {
+        auto doc = std::make_unique<CTqzwpzDoc>();
+        doc->m_nModuleNo = 1;
+        doc->m_nFlag = CTqzwpzDoc::kFlag;
+        doc->m_formItem.strName = QStringLiteral("记账凭证");
+        doc->m_nOpenMode = openMode;
+        doc->TakeContext(*m_app);
+        doc->Initialize();
+        if (openMode == 1 && !doc->TakeParameters({key}))
+            return nullptr;
+        if (openMode == 0 && !doc->AskConditions(0))
+            return nullptr;
+        doc->LoadFormDefinition();
+        if (openMode == 1)
+            doc->LoadRows();
+        else
+            doc->InitNewRows();
+        return doc;
+    }
+    static void SetHead(CTqzwpzDoc &doc, const QString &note, const QString &text) {
+        int line = 0, cell = 0, foot = 0;
+        ASSERT_TRUE(doc.FindHeadFootCell(note, line, cell, foot));
+        doc.SetCellText(line, cell, foot ? QStringLiteral("FOOT") : QStringLiteral("HEAD"), text);
+    }
+    // The new voucher 03/0001 with the lines the generator would hand over for both bills.
+    std::unique_ptr<CTqzwpzDoc> GeneratedVoucher() {
+        auto doc = MakeDoc(0);
+        if (!doc)
+            return doc;
+        SetHead(*doc, QStringLiteral("制证年"), "2026");
+        SetHead(*doc, QStringLiteral("制证月"), "3");
+        SetHead(*doc, QStringLiteral("制证日"), "10");
+        SetHead(*doc, QStringLiteral("凭证号"), "0001");
+        CVoucherLineArray lines(2);
+        lines[0] = {QStringLiteral("购进"), "1211", 1, 150, 0, {}, {}};
+        lines[1] = {QStringLiteral("应付购货款"), "2121", -1, 150, 0, {}, {}};
+        doc->FillRowsFromLines(lines, {"库存商品", "应付账款"}, {"0", "0"}, "  ");
+        doc->m_nGenerator = 0;
+        doc->m_strSources = "000001000002";
+        return doc;
+    }
+    QString Link(const QString &gno) {
+        return m_inv->Text("Select TT+'_'+Cer From GdDir Where GNo=?", {gno}) + " " +
+               m_inv->Text("Select TT+'_'+Cer From P3 Where GNo=?", {gno});
+    }
+
+    CPzMakerLinks m_links;
+    std::unique_ptr<TestInventoryFile> m_inv;
+};
+
+TEST_F(VoucherLinksTest, SaveLinksRenumberMovesDeleteFrees) {
+    auto doc = GeneratedVoucher();
+    ASSERT_TRUE(doc);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(doc->SaveData(false)) << boxes.Texts().join('|').toStdString();
+    }
+    EXPECT_EQ(Count("CerDir Where CER='0001' And LY='1'"), 1);
+    EXPECT_EQ(Count("P0 Where CER='0001' And LY='1'"), 2);
+    EXPECT_EQ(Link("000001"), "03_0001 03_0001");
+    EXPECT_EQ(Link("000002"), "03_0001 03_0001");
+    EXPECT_TRUE(doc->m_strSources.isEmpty());
+
+    // A second voucher of the same bills is refused and stores nothing.
+    auto again = GeneratedVoucher();
+    SetHead(*again, QStringLiteral("凭证号"), "0002");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(again->SaveData(false));
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000001”已生成凭证！,")}));
+    }
+    EXPECT_EQ(Count("CerDir"), 1);
+
+    // Renumbering the saved voucher moves its links; a refused renumbering moves nothing.
+    auto stored = MakeDoc(1, "03_0001");
+    ASSERT_TRUE(stored);
+    SetHead(*stored, QStringLiteral("凭证号"), "0005");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(stored->SaveData(false)) << boxes.Texts().join('|').toStdString();
+    }
+    EXPECT_EQ(Link("000002"), "03_0005 03_0005");
+    Exec("Update SysTab Set MM=3"); // the month closes: a save there is refused
+    SetHead(*stored, QStringLiteral("凭证号"), "0006");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(stored->SaveData(false));
+    }
+    EXPECT_EQ(Link("000001"), "03_0005 03_0005");
+    Exec("Update SysTab Set MM=0");
+
+    platform::ScriptedMessageBoxes yes({platform::IDYES});
+    EXPECT_EQ(
+        DeleteVouchers({"03_0005"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(), Log()),
+        QStringList({"03_0005"}));
+    EXPECT_EQ(Link("000001"), "_ _");
+    EXPECT_EQ(Link("000002"), "_ _");
+    EXPECT_EQ(m_links.PendingCount(Db()), 0);
+}
+
+} // namespace

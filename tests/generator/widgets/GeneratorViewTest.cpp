@@ -1,0 +1,185 @@
+// The voucher generator in the running program: 凭证生成器... in the voucher entry view opens the
+// goods-bill picker, two bills are picked, their lines come into the voucher, the save marks the
+// bills in the related file and deleting the voucher frees them. And the picker alone: pick mode
+// hands back only bills without a voucher, its filters go back to the caller.
+#include "accounting/VoucherDoc.h"
+#include "accounting/VoucherEntryCommands.h"
+#include "accounting/VoucherList.h"
+#include "accounting/VoucherSourceLinks.h"
+#include "accounting/widgets/AccountingCommands.h"
+#include "accounting/widgets/TqzwpzView.h"
+#include "accounting/widgets/VoucherEntryCommands.h"
+#include "forms/widgets/FormChildFrm.h"
+#include "forms/widgets/FormWindows.h"
+#include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/TqTemplateBox.h"
+#include "generator/PzMakerSettings.h"
+#include "generator/widgets/GeneratorCommand.h"
+#include "inventory/widgets/GoodsBillDlg.h"
+#include "platform/db/SqlText.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/frame/widgets/MainFrameFixture.h"
+#include "tests/support/InventoryFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using L = TestInventoryFile::Line;
+
+class GeneratorViewTest : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        InstallFormWidgets();
+        File().AddOperator("103", QStringLiteral("张三"), {"0114", "0116", "0125"});
+        StartApp("103");
+        InstallAccountingCommands(*m_app);
+        InstallVoucherGenerator(*m_app);
+        for (const auto &[code, name] : {std::pair{"1211", "库存商品"}, {"2121", "应付账款"}})
+            YearDb().Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                                            "Values(?,?,1,'0','0','','0',0,0,'','','')"),
+                             {QString::fromUtf8(code), QString::fromUtf8(name)}, platform::dbFailOnError);
+        m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
+        m_inv->AddCustomer(0, "01", QStringLiteral("华东"), true);
+        m_inv->AddCustomer(0, "01-001", QStringLiteral("甲厂"));
+        m_inv->AddBill(0, "000001", "03", "01-001", {L{"1", "01", 100}, L{"1", "02", 50}});
+        m_inv->AddBill(0, "000002", "03", "01-001", {L{"1", "01", 30.5}});
+        m_inv->AddBill(0, "000003", "03", "01-001", {L{"1", "01", 7}});
+        m_inv->Db().Execute("Update GdDir Set TT='02',Cer='0009' Where GNo='000003'",
+                            platform::dbFailOnError);
+        CPzMakerSettings s;
+        s.Load(YearDb());
+        ASSERT_TRUE(s.InsertDataRelation(0, 0, {"1211", "", ""}));
+        ASSERT_TRUE(s.InsertDataRelation(0, 6, {"2121", "01"}));
+        s.WriteGeneratorInUse(0);
+    }
+    void TearDown() override {
+        {
+            platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO});
+            MainFrameFixture::TearDown();
+        }
+        SetVoucherSourceLinks(nullptr);
+        CVoucherEntryCommands::SetGeneratorRunner(nullptr);
+        SetFormWindows(nullptr);
+        m_inv.reset();
+    }
+    platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
+    CTqzwpzView *NewVoucher() {
+        auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+        if (!list)
+            return nullptr;
+        const QRect rect = list->visualItemRect(list->topLevelItem(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, rect.center().y()));
+        QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+        return child ? qobject_cast<CTqzwpzView *>(child->GetActiveView()) : nullptr;
+    }
+    QString Link(const QString &gno) {
+        return m_inv->Text("Select TT+'_'+Cer From GdDir Where GNo=?", {gno});
+    }
+    static void Picture(QWidget &w, const QString &name) {
+        if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+            w.grab().save(QDir(pictures).absoluteFilePath(name));
+    }
+    // The picker's answer: all months, every row selected, OK.
+    static platform::ScriptedDialogs::Step PickAll(QStringList *shown = nullptr) {
+        return [shown](QDialog &d) {
+            auto &dlg = static_cast<CGoodsBillDlg &>(d);
+            dlg.m_month->setCurrentIndex(0);
+            emit dlg.m_month->activated(0);
+            dlg.m_list->selectAll();
+            if (shown)
+                for (int i = 0; i < dlg.m_list->GetItemCount(); ++i)
+                    *shown << dlg.m_list->GetItemText(i, 0) + u' ' + dlg.m_list->GetItemText(i, 5);
+            Picture(dlg, "generator-bill-picker.png");
+            QTest::keyClick(dlg.m_list, Qt::Key_Return);
+        };
+    }
+
+    std::unique_ptr<TestInventoryFile> m_inv;
+};
+
+TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesThem) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QApplication::processEvents();
+    // The caret in the first line of the body.
+    const QRect cell = view->GetCellRect(0, 0, QStringLiteral("TEXT"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.center().x() - view->m_nScrollX, cell.center().y()));
+    ASSERT_TRUE(view->IsCommandEnabled(ID_VOUCHER_GENERATOR));
+    platform::ScriptedDialogs dialogs;
+    QStringList shown;
+    dialogs.Then(PickAll(&shown));
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(view->ExecuteCommand(ID_VOUCHER_GENERATOR));
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+    }
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(shown, QStringList({"000001 ", "000002 ", "000003 02_0009"}));
+    CTqzwpzDoc *doc = view->GetVoucherDoc();
+    EXPECT_EQ(doc->m_strSources, "000001000002");
+    // One run a voucher: the lines wait for their save.
+    EXPECT_FALSE(view->IsCommandEnabled(ID_VOUCHER_GENERATOR));
+    CVoucherLineArray lines;
+    QStringList names, kinds;
+    QString marks;
+    doc->GetRowLines(lines, names, kinds, marks);
+    QStringList got;
+    for (const CVoucherLineRecord &l : lines)
+        if (!l.KNO.isEmpty())
+            got << QStringLiteral("%1 %2 %3").arg(l.KNO, QString::number(l.F), l.ExactMY().Text());
+    EXPECT_EQ(got, QStringList({"1211 1 180.50", "2121 -1 180.50"}));
+    Picture(*view, "generator-voucher-lines.png");
+
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(view->ExecuteCommand(CTqzwpzView::kCmdSave));
+    }
+    const QString key = doc->m_current.TT + u'_' + doc->m_current.CER;
+    EXPECT_EQ(doc->m_current.LY, "1");
+    EXPECT_EQ(Link("000001"), key);
+    EXPECT_EQ(Link("000002"), key);
+    EXPECT_EQ(Link("000003"), "02_0009");
+    Picture(*view, "generator-voucher-saved.png");
+
+    platform::ScriptedMessageBoxes yes({platform::IDYES});
+    EXPECT_EQ(DeleteVouchers({key}, YearDb(), "103", QStringLiteral("张三"), m_app->GetLoginSession(),
+                             m_app->GetLog()),
+              QStringList({key}));
+    EXPECT_EQ(Link("000001"), "_");
+    EXPECT_EQ(Link("000002"), "_");
+}
+
+TEST_F(GeneratorViewTest, PickerHandsBackFreeBillsAndItsFilters) {
+    QStringList filters = {"000002", "03", "", "", "01", "0", "0"};
+    CGoodsBillDlg dlg(0, filters, QStringLiteral("购货单"), m_inv->Db());
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &picker = static_cast<CGoodsBillDlg &>(d);
+        // Only the vouchered bill selected: OK keeps the dialog open.
+        picker.m_list->clearSelection();
+        picker.m_list->SelectItemByText("000003", false);
+        QTest::keyClick(picker.m_list, Qt::Key_Return);
+        EXPECT_TRUE(picker.isVisible());
+        picker.m_list->selectAll();
+        QTest::keyClick(picker.m_list, Qt::Key_Return);
+    });
+    ASSERT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
+    EXPECT_EQ(dlg.m_strResult, "000001000002");
+    EXPECT_EQ(dlg.m_customer->text(), QStringLiteral("01 华东"));
+    // No operator filter: the empty entries stay chosen.
+    EXPECT_EQ(dlg.m_maker->currentIndex(), 0);
+    EXPECT_EQ(dlg.m_keeper->currentIndex(), 0);
+    EXPECT_EQ(dlg.Filters().value(1), "03");
+    EXPECT_EQ(dlg.Filters().value(4), "01");
+}
+
+} // namespace

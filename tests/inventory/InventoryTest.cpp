@@ -1,0 +1,289 @@
+// The related inventory file's records on a real file: its settings and the finding of the
+// linked accounting file, the bill filters (every value bound), bill lines and confirmation,
+// customers that bills refer to, and cost sheets.
+#include "inventory/CostSheet.h"
+#include "inventory/Customers.h"
+#include "inventory/GoodsBill.h"
+#include "inventory/InvDataSettings.h"
+#include "inventory/Settlement.h"
+#include "tests/support/InventoryFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InventoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026); }
+    platform::Database &Inv() { return m_inv->Db(); }
+    QStringList Numbers(int kind, const CGoodsBillFilter &filter) {
+        CGoodsBillArray bills;
+        LoadGoodsBills(bills, kind, filter, Inv());
+        QStringList out;
+        for (const CGoodsBillRecord &b : bills)
+            out << b.GNo;
+        return out;
+    }
+    // An accounting file beside the inventory file: with both key tables, or without CerDir.
+    void MakeAccountingFile(const QString &name, bool complete) {
+        platform::Database db;
+        db.Create(m_dir.filePath(name));
+        db.Execute(QStringLiteral("Create Table Subt (KNO CHAR(25))"), platform::dbFailOnError);
+        if (complete)
+            db.Execute(QStringLiteral("Create Table CerDir (CER CHAR(10))"), platform::dbFailOnError);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestInventoryFile> m_inv;
+};
+
+TEST_F(InventoryTest, OptionsAreBoundedAndDefaulted) {
+    m_inv->SetOption(0, QStringLiteral("1.7"));
+    m_inv->SetOption(2, QStringLiteral("-3"));
+    m_inv->SetOption(3, QStringLiteral("0"));
+    m_inv->SetOption(10, QStringLiteral("4"));
+    m_inv->SetParameter(5, 12, QString(), QStringLiteral("4"));
+    CInvDataSettings s;
+    s.Load(Inv(), 2026);
+    EXPECT_EQ(s.m_options[0], 1);
+    EXPECT_EQ(s.m_options[2], 1); // negative: the default
+    EXPECT_EQ(s.m_options[3], 0);
+    EXPECT_EQ(s.m_options[7], 1);   // missing: the default
+    EXPECT_EQ(s.m_options[10], -1); // not below the list's size
+    m_inv->SetOption(10, QStringLiteral("3"));
+    s.Load(Inv(), 2026);
+    EXPECT_EQ(s.m_options[10], 3);
+}
+
+TEST_F(InventoryTest, LinkedAccountingFileIsFoundBesideWithoutChangingTheCurrentFolder) {
+    const QString before = QDir::currentPath();
+    CInvDataSettings s;
+    MakeAccountingFile(QStringLiteral("2025.CWD"), true);
+    EXPECT_FALSE(s.LoadAndValidate(Inv(), 2026));
+    EXPECT_TRUE(s.m_strPath.isEmpty());
+    // A folder of the right name is skipped; a file of the right title without CerDir does not
+    // qualify.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("2026.cwd")));
+    EXPECT_FALSE(s.LoadAndValidate(Inv(), 2026));
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("2026.cwd")));
+    MakeAccountingFile(QStringLiteral("2026.cwd"), false);
+    EXPECT_FALSE(s.LoadAndValidate(Inv(), 2026));
+    QFile::remove(m_dir.filePath(QStringLiteral("2026.cwd")));
+    MakeAccountingFile(QStringLiteral("2026.CWD"), true);
+    EXPECT_TRUE(s.LoadAndValidate(Inv(), 2026));
+    EXPECT_EQ(s.m_strPath, QDir(m_dir.path()).absoluteFilePath(QStringLiteral("2026.CWD")));
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_EQ(FindFileByTitle(QStringLiteral("./*.CWD"), m_dir.path(), QStringLiteral("2026a")), QString());
+}
+
+TEST_F(InventoryTest, BillFiltersPerKind) {
+    using L = TestInventoryFile::Line;
+    m_inv->AddBill(0, "000001", "03", "01-001", {L{"1", "01", 10}}, "102", "");
+    m_inv->AddBill(0, "000002", "03", "01-002-1", {L{"1", "01", 10}}, "102", "103");
+    m_inv->AddBill(0, "000003", "04", "011", {L{"1", "01", 10}}, "103", "");
+    m_inv->AddBill(1, "000004", "03", "01", {L{"1", "01", 10}}, "102", "");
+    m_inv->AddBill(1, "000005", "03", "01", {L{"1", "01", 10}}, "102", "103");
+    // A voucher number never written (Null) counts as none; a sales bill's revenue voucher is SCer.
+    Inv().Execute(QStringLiteral("Update GdDir Set Cer=Null Where GNo='000001'"), platform::dbFailOnError);
+    Inv().Execute(QStringLiteral("Update GdDir Set TT='03',Cer='0007' Where GNo='000002'"),
+                  platform::dbFailOnError);
+    Inv().Execute(QStringLiteral("Update GdDir Set STT='03',SCer='0008' Where GNo='000005'"),
+                  platform::dbFailOnError);
+    struct Case {
+        int kind;
+        CGoodsBillFilter filter;
+        QStringList expected;
+    };
+    CGoodsBillFilter customer01;
+    customer01.customer = QStringLiteral("01");
+    CGoodsBillFilter month03;
+    month03.month = QStringLiteral("03");
+    CGoodsBillFilter maker103;
+    maker103.maker = QStringLiteral("103");
+    CGoodsBillFilter unconfirmed;
+    unconfirmed.unconfirmedOnly = true;
+    CGoodsBillFilter confirmed;
+    confirmed.confirmedOnly = true;
+    CGoodsBillFilter free;
+    free.withoutVoucherOnly = true;
+    CGoodsBillFilter vouchered;
+    vouchered.withVoucherOnly = true;
+    CGoodsBillFilter hostile;
+    hostile.customer = QStringLiteral("01' Or '1'='1");
+    hostile.month = QStringLiteral("03' Or ''='");
+    CGoodsBillFilter same;
+    same.sameVoucherMonth = QStringLiteral("03");
+    same.sameVoucherNumber = QStringLiteral("0007");
+    const Case cases[] = {
+        {0, {}, {"000001", "000002", "000003"}},
+        {0, customer01, {"000001", "000002"}}, // descendants, not 011
+        {0, month03, {"000001", "000002"}},
+        {0, maker103, {"000003"}},
+        {0, unconfirmed, {"000001", "000003"}}, // purchase bills too
+        {1, unconfirmed, {"000004"}},
+        {0, confirmed, {"000002"}},
+        {0, free, {"000001", "000003"}},
+        {0, vouchered, {"000002"}},
+        {1, free, {"000004"}},
+        {1, vouchered, {"000005"}},
+        {0, same, {"000002"}},
+        {0, hostile, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Numbers(c.kind, c.filter), c.expected) << c.kind << " " << c.filter.customer.toStdString();
+}
+
+TEST_F(InventoryTest, LinesInLineOrderAndConfirmationOfHeaderAndLines) {
+    using L = TestInventoryFile::Line;
+    m_inv->AddBill(0, "000001", "03", "01", {L{"1", "02", 20.5}, L{"1", "01", 10.25, 0, 1.7}});
+    Inv().Execute(QStringLiteral("Update P3 Set RN=3-RN"), platform::dbFailOnError);
+    // A stock opening row (no kind, no number) never belongs to a bill.
+    Inv().Execute(QStringLiteral("Insert Into P3(Yw,GNo,KNo,My,RN) Values('','','09',5,0)"),
+                  platform::dbFailOnError);
+    CGoodsBillLineArray lines;
+    ASSERT_EQ(LoadGoodsBillLines(0, "000001", lines, Inv()), 2);
+    EXPECT_EQ(lines.at(0).KNo, "01");
+    EXPECT_EQ(lines.at(0).My, Amount::FromCents(1025));
+    EXPECT_EQ(lines.at(0).Tax, Amount::FromCents(170));
+    EXPECT_EQ(lines.at(1).KNo, "02");
+
+    SetGoodsBillConfirmed(0, "000001", "103", Inv());
+    EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001' And Op1='103'"), "2");
+    CGoodsBillRecord bill;
+    ASSERT_TRUE(LoadGoodsBill(0, "000001", bill, Inv()));
+    EXPECT_EQ(bill.Op1, "103");
+    SetGoodsBillConfirmed(0, "000001", QString(), Inv());
+    EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where Op1='103'"), "0");
+    EXPECT_FALSE(LoadGoodsBill(0, "000009", bill, Inv()));
+}
+
+TEST_F(InventoryTest, ReferencedCustomerIsNotDeleted) {
+    using L = TestInventoryFile::Line;
+    m_inv->AddCustomer(0, "01", "华东", true);
+    m_inv->AddCustomer(0, "01-001", "甲厂");
+    m_inv->AddCustomer(0, "02", "华北", true);
+    m_inv->AddCustomer(0, "02-001", "乙厂");
+    m_inv->AddBill(0, "000001", "03", "01-001", {L{"1", "01", 10}});
+    m_inv->AddSettlement(0, "000001", "03", "02-001", {{"1", 5, "000009"}});
+    QString reason;
+    // The group whose customer a bill names stays whole; the bill keeps its customer.
+    EXPECT_FALSE(DeleteCustomer(0, "01", reason, Inv()));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(DeleteCustomer(0, "02-001", reason, Inv()));
+    EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
+    EXPECT_EQ(m_inv->Text("Select FNo From GdDir"), "01-001");
+    // The same code of another kind is not referenced.
+    m_inv->AddCustomer(1, "01-001", "甲店");
+    EXPECT_TRUE(DeleteCustomer(1, "01-001", reason, Inv()));
+    EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
+}
+
+TEST_F(InventoryTest, OnlyTheLastOwnUnvoucheredCostSheetIsDeletable) {
+    m_inv->AddCostSheet(1, "102");
+    m_inv->AddCostSheet(2, "102");
+    m_inv->AddCostSheet(3, "102", QStringLiteral("03_0001"));
+    QString reason;
+    EXPECT_EQ(GetLastCostSheetMonth(Inv()), 3);
+    EXPECT_FALSE(CanDeleteCostSheet(3, reason, true, "102", Inv()));
+    EXPECT_EQ(reason, QStringLiteral("本月成本单已作会计处理！"));
+    EXPECT_FALSE(CanDeleteCostSheet(2, reason, true, "102", Inv()));
+    EXPECT_EQ(reason, QStringLiteral("不能删除中间月份的成本单！"));
+    m_inv->SetParameter(6, 3, QString(), "102");
+    EXPECT_TRUE(CanDeleteCostSheet(3, reason, true, "102", Inv()));
+    EXPECT_FALSE(CanDeleteCostSheet(3, reason, true, "103", Inv()));
+    EXPECT_EQ(reason, QStringLiteral("操作员不一致！"));
+    // Slots: a value shorter than a slot is blank there; writing slot 3 pads before it.
+    EXPECT_EQ(CostSlot(QStringLiteral("03_0001"), 1), QString());
+    EXPECT_EQ(WithCostSlot(QString(), 3, QStringLiteral("04_0002")), QString(21, u' ') + "04_0002");
+    EXPECT_EQ(CostSlot(WithCostSlot(QStringLiteral("03_0001"), 2, QStringLiteral("05_0003")), 2), "05_0003");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InventoryTest, PasteCopiesFromAnotherInventoryFileOnly) {
+    QTemporaryDir otherDir;
+    TestInventoryFile other(otherDir.path(), 2026);
+    other.AddCustomer(0, "05", "华南", true);
+    other.AddCustomer(0, "05-001", "丙厂");
+    other.AddCustomer(0, "06", "西北");
+    m_inv->AddCustomer(0, "06", "西北");
+    QString reason;
+    // A cut in the other file pastes as a copy: the other file keeps its rows.
+    EXPECT_EQ(PasteCustomers(0, {"05", "06"}, other.Path(), Inv(), reason), 2);
+    EXPECT_EQ(reason, QStringLiteral("下列代码未能粘贴：06"));
+    EXPECT_EQ(other.Text("Select Count(*) From Frd"), "3");
+    EXPECT_EQ(m_inv->Text("Select NA From Frd Where KNO='05-001'"), QStringLiteral("丙厂"));
+    // Only an inventory file is opened; the own file pastes nothing.
+    const QString yearLike = otherDir.filePath("2026.hsd");
+    ASSERT_TRUE(QFile::copy(other.Path(), yearLike));
+    EXPECT_EQ(PasteCustomers(0, {"05"}, yearLike, Inv(), reason), 0);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(PasteCustomers(0, {"05"}, m_inv->Path(), Inv(), reason), 0);
+    // A new code needs its class group, and at most 14 characters.
+    CFrd orphan;
+    orphan.YW = "0";
+    orphan.KNO = "07-001";
+    orphan.ISGOODS = "1";
+    EXPECT_FALSE(InsertCustomer(orphan, reason, Inv()));
+    orphan.KNO = "012345678901234";
+    EXPECT_FALSE(InsertCustomer(orphan, reason, Inv()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InventoryTest, ConfirmationRules) {
+    using L = TestInventoryFile::Line;
+    struct Case {
+        const char *op1, *op2, *op3;
+        bool lock;
+        const char *operatorNo;
+        bool allowed;
+        int confirm;
+    };
+    const Case cases[] = {
+        {"", "", "", true, "103", true, 1},         // unconfirmed: anyone confirms
+        {"103", "", "", true, "103", true, 0},      // the confirming operator cancels
+        {"103", "", "", true, "104", false, 0},     // nobody else
+        {"103", "105", "", false, "103", false, 0}, // processed further
+        {"103", "", "106", true, "103", false, 0},  // locked after costing
+        {"103", "", "106", false, "103", true, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString gno = QString::number(++n).rightJustified(6, u'0');
+        m_inv->AddBill(1, gno, "03", "01", {L{"1", "01", 10}}, "102", QString::fromLatin1(c.op1));
+        Inv().Execute("Update GdDir Set Op2=?,Op3=? Where GNo=?",
+                      {QString::fromLatin1(c.op2), QString::fromLatin1(c.op3), gno}, platform::dbFailOnError);
+        int confirm = -1;
+        EXPECT_EQ(CanConfirmBill(1, gno, QString::fromLatin1(c.operatorNo), c.lock, confirm, Inv()),
+                  c.allowed)
+            << n;
+        EXPECT_EQ(confirm, c.confirm) << n;
+    }
+}
+
+TEST_F(InventoryTest, DeletingBillsTakesTheirLinesAndSettlementLines) {
+    using L = TestInventoryFile::Line;
+    m_inv->AddBill(0, "000001", "04", "01", {L{"1", "01", 10}, L{"1", "02", 5}});
+    m_inv->AddBill(0, "000002", "04", "01", {L{"1", "01", 10}}, "103");        // another maker
+    m_inv->AddBill(0, "000003", "02", "01", {L{"1", "01", 10}});               // month costed
+    m_inv->AddBill(0, "000004", "04", "01", {L{"1", "01", 10}}, "102", "103"); // confirmed
+    m_inv->AddSettlement(0, "000001", "04", "01", {{"1", 15, "000001"}, {"1", 3, "000004"}});
+    m_inv->AddCostSheet(3, "102");
+    QStringList refused;
+    EXPECT_EQ(
+        DeleteGoodsBills(0, {"000001", "000002", "000003", "000004", "000009"}, "102", 2026, refused, Inv()),
+        QStringList({"000001"}));
+    EXPECT_EQ(refused, QStringList({"000002", "000003", "000004", "000009"}));
+    EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001'"), "0");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet"), "1");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir"), "3");
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The payroll functions gzb and gzz in formulas, on a real year file with the accounting module
+// asked first as in the program: codes, lists, wildcards, items, months and another year file,
+// each against a sum computed here from the rows inserted; and the refusals of their arguments.
+#include "accounting/ZwDataType.h"
+#include "tests/payroll/PayrollFixture.h"
+#include "ui/CaculateChild.h"
+
+#include <QFile>
+#include <map>
+
+namespace {
+
+struct Row {
+    const char *tt, *kno, *dw, *col;
+    double my;
+};
+// Departments 01, 02, 11; employees 0101.. with their department's digits in front.
+const Row kRows[] = {
+    {"03", "0101", "01", "01", 1000.10}, {"03", "0101", "01", "02", 200.20},
+    {"03", "0102", "01", "01", 1500.05}, {"03", "0201", "02", "01", 800.00},
+    {"03", "0201", "02", "03", 0.01},    {"03", "1101", "11", "01", 700.00},
+    {"02", "0101", "01", "01", 999.99},  {"04", "0101", "01", "01", 1000.10},
+    {"03", "1201", "11", "12", 33.33},
+};
+
+class GzFetchTest : public PayrollFixture {
+protected:
+    broadcast::ModuleList Modules() override { return {&m_zw, &m_gz}; }
+    void SetUp() override {
+        PayrollFixture::SetUp();
+        AddFormat("1", "干部");
+        for (const Row &r : kRows)
+            AddValue(r.tt, r.kno, r.dw, "1", r.col, r.my);
+        // A text item's value counts as its amount, 0.
+        AddValue("03", "0101", "01", "1", "04", 0, "备注");
+        for (const Row &r : kRows)
+            AddEmployee(r.tt, r.kno, r.dw, "1", r.kno);
+        m_eval.SetYearDatabase(&Db());
+        m_eval.SetContext(nullptr, &m_modules);
+        m_eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
+        m_eval.m_vars.m_vars.Add(CVarItem("#y", "3", 4, "month"));
+    }
+    // The sum of the rows that a predicate keeps, in cents.
+    static qint64 Expected(const std::function<bool(const Row &)> &keep) {
+        qint64 cents = 0;
+        for (const Row &r : kRows)
+            if (keep(r))
+                cents += qRound64(r.my * 100);
+        return cents;
+    }
+    QString Evaluate(const QString &formula, bool *ok = nullptr) {
+        m_eval.m_nError = 0;
+        QString result;
+        int type = 0;
+        const bool done = m_eval.Evaluate(result, &type, formula);
+        if (ok) {
+            *ok = done;
+        } else {
+            EXPECT_TRUE(done) << formula.toStdString() << " error " << m_eval.m_nError;
+        }
+        if (done) {
+            EXPECT_EQ(type, CCaculate::kNumber) << formula.toStdString();
+        }
+        return result;
+    }
+    static QString Text(qint64 cents) {
+        const QString text = CCaculate::CanonicalNumberText(cents / 100.0);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    }
+
+    CZwDataType m_zw;
+    QList<CTqDataType *> m_modules{&m_zw, &m_gz};
+    CCaculateChild m_eval;
+};
+
+TEST_F(GzFetchTest, SumsMatchTheRowsTheyName) {
+    const auto in = [](const char *v, std::initializer_list<const char *> set) {
+        for (const char *s : set)
+            if (QByteArray(v) == s)
+                return true;
+        return false;
+    };
+    struct Case {
+        const char *formula;
+        std::function<bool(const Row &)> keep;
+    } cases[] = {
+        {"gzb(\"01\",1)",
+         [&](const Row &r) { return in(r.dw, {"01"}) && in(r.col, {"01"}) && in(r.tt, {"03"}); }},
+        {"gzb(01,\"1:2\")",
+         [&](const Row &r) {
+             return in(r.dw, {"01"}) && in(r.col, {"01", "02"}) && in(r.tt, {"03"});
+         }},
+        {"gzb(\"0\",1)",
+         [&](const Row &r) {
+             return in(r.dw, {"01", "02"}) && in(r.col, {"01"}) && in(r.tt, {"03"});
+         }},
+        {"gzb(\"\",1)", [&](const Row &r) { return in(r.col, {"01"}) && in(r.tt, {"03"}); }},
+        {"gzb(\"01;11\",\"1;12\")",
+         [&](const Row &r) {
+             return in(r.dw, {"01", "11"}) && in(r.col, {"01", "12"}) && in(r.tt, {"03"});
+         }},
+        {"gzb(\"?1\",1)",
+         [&](const Row &r) {
+             return in(r.dw, {"01", "11"}) && in(r.col, {"01"}) && in(r.tt, {"03"});
+         }},
+        {"gzb(\"*\",\"1:96\",\"2:4\")", [&](const Row &) { return true; }},
+        {"gzb(\"01\",1,\"2;4\")",
+         [&](const Row &r) {
+             return in(r.dw, {"01"}) && in(r.col, {"01"}) && in(r.tt, {"02", "04"});
+         }},
+        {"gzz(\"0101\",\"1:4\")", [&](const Row &r) { return in(r.kno, {"0101"}) && in(r.tt, {"03"}); }},
+        {"gzz(\"01\",1)",
+         [&](const Row &r) {
+             return in(r.kno, {"0101", "0102"}) && in(r.col, {"01"}) && in(r.tt, {"03"});
+         }},
+        {"gzz(\"1*1\",\"1:12\")",
+         [&](const Row &r) {
+             return in(r.kno, {"1101", "1201"}) && in(r.tt, {"03"});
+         }},
+        {"gzz(\"02\"+\"01\",3)",
+         [&](const Row &r) { return in(r.kno, {"0201"}) && in(r.col, {"03"}) && in(r.tt, {"03"}); }},
+        {"gzb(\"05\",1)", [&](const Row &) { return false; }},
+        {"gzb(\"01\",1,12)", [&](const Row &) { return false; }},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Evaluate(QString::fromUtf8(c.formula)), Text(Expected(c.keep))) << c.formula;
+    // An empty sum is the number 0, usable in arithmetic.
+    EXPECT_EQ(Evaluate(QStringLiteral("gzb(\"05\",1)+1")), QStringLiteral("1"));
+}
+
+TEST_F(GzFetchTest, ArgumentErrorsAndFilesThatAreNoYearFiles) {
+    struct Case {
+        QString formula;
+        int error;
+    } cases[] = {
+        {QStringLiteral("gzb(\"01\")"), CCaculate::kErrTooFewArguments},
+        {QStringLiteral("gzb(\"01\",1,3,#z,5)"), CCaculate::kErrTooManyArguments},
+        {QStringLiteral("gzb(\"01\",\"1:\")"), CCaculateChild::kErrMonth},
+        {QStringLiteral("gzb(\"01\",1,3,\"") + File().Folder() + QStringLiteral("missing.hsd\")"),
+         CCaculateChild::kErrOpenDatabase},
+        {QStringLiteral("gzb(\"01\",1,3,\"") + File().Folder() + QStringLiteral("plain.db\")"),
+         CCaculateChild::kErrOpenDatabase},
+    };
+    // An SQLite file of something else: never read, never changed.
+    File().CreateEmpty(QStringLiteral("plain.db"));
+    for (const Case &c : cases) {
+        bool ok = true;
+        Evaluate(c.formula, &ok);
+        EXPECT_FALSE(ok) << c.formula.toStdString();
+        EXPECT_EQ(m_eval.m_nError, c.error) << c.formula.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(File().Folder() + QStringLiteral("missing.hsd")));
+    // Names other than the two are not the module's.
+    QString result;
+    int type = 0;
+    EXPECT_EQ(m_gz.FetchFunction(&m_eval, QStringLiteral("GZB"), QStringLiteral("\"01\",1"), result, &type),
+              0);
+}
+
+TEST_F(GzFetchTest, AnotherYearFileIsReadOpenedReadOnly) {
+    auto other = File().CreateSibling(QStringLiteral("2025.hsd"), 2025, {&m_zw, &m_gz});
+    other->Execute(
+        QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('12','0101','01','1','01',?,'')"),
+        {4321.09}, platform::dbFailOnError);
+    const QString path = other->GetName();
+    other.reset();
+    EXPECT_EQ(Evaluate(QStringLiteral("gzb(\"01\",1,12,\"%1\")").arg(path)), QStringLiteral("4321.09"));
+    EXPECT_EQ(Evaluate(QStringLiteral("gzb(\"01\",1,12)")), QStringLiteral("0"));
+}
+
+} // namespace

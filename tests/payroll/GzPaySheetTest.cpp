@@ -1,0 +1,198 @@
+// The pay sheet: rows loaded from the month, formula columns (order labels, leading zeros,
+// ranges of values and of column sums, month, year and department, comments, text items that
+// keep their text), their errors, the totals line, and the save: one transaction that keeps
+// hidden columns and other departments, refused by a formula error or a read-only sheet.
+#include "payroll/GzPaySheet.h"
+#include "app/TqDbset.h"
+#include "payroll/GzEditDoc.h"
+#include "platform/db/Recordset.h"
+#include "tests/payroll/PayrollFixture.h"
+
+namespace {
+
+using platform::IDOK;
+
+class GzPaySheetTest : public PayrollFixture {
+protected:
+    void SetUp() override {
+        PayrollFixture::SetUp();
+        AddFormat("1", "干部");
+        AddDepartment("01", "办公室");
+        AddDepartment("02", "车间");
+        struct Item {
+            const char *code, *name;
+            int text;
+            const char *formula;
+        } items[] = {
+            {"01", "基本工资", 0, ""},    {"02", "津贴", 0, "1:#c01*2"},
+            {"03", "应发", 0, "2:#c2+1"}, {"04", "上月津贴", 0, "#c2"},
+            {"05", "小计", 0, "#c1:3"},   {"06", "总额", 0, "#s01:02 // the sums before computing"},
+            {"07", "部门", 1, "#dw"},     {"08", "月份", 1, "#y"},
+            {"09", "年度", 0, "#n"},      {"10", "一半", 0, "{half} #c1/2"},
+        };
+        for (const Item &i : items)
+            AddItem("1", i.code, i.name, i.text, i.formula);
+        AddEmployee("03", "0001", "01", "1", "张三");
+        AddEmployee("03", "0002", "02", "1", "李四");
+        AddValue("03", "0001", "01", "1", "01", 1000);
+        AddValue("03", "0001", "01", "1", "02", 5);
+        AddValue("03", "0002", "02", "1", "01", 2000.5);
+    }
+    // Code column, then every item of the format; item 99 stands for none.
+    QList<CGzSheetColumn> Columns(int leaveOut = 99) {
+        QList<CGzSheetColumn> columns{{CGzPaySheet::kCodeColumn, false, 0}};
+        for (int item = 1; item <= 10; ++item)
+            if (item != leaveOut)
+                columns << CGzSheetColumn{item, item != 7 && item != 8, 2};
+        return columns;
+    }
+    std::unique_ptr<CGzPaySheet> Sheet(const QStringList &departments = {"01", "02"}) {
+        auto sheet = std::make_unique<CGzPaySheet>(&Db(), 2026, "03", "1", departments);
+        sheet->SetColumns(Columns());
+        sheet->LoadRows();
+        return sheet;
+    }
+    QString Stored() {
+        QStringList rows;
+        platform::Recordset rs(&Db());
+        rs.Open(QStringLiteral("Select TT,KNO,DW,COL,Money_Cents(My),SY From GzVal Order By TT,KNO,COL"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                        .arg(rs.GetText(0), rs.GetText(1), rs.GetText(2), rs.GetText(3))
+                        .arg(qint64(rs.GetDouble(4)))
+                        .arg(rs.GetText(5));
+        return rows.join(u' ');
+    }
+};
+
+TEST_F(GzPaySheetTest, FormulaColumnsFollowTheirLabelsAndReferences) {
+    auto sheet = Sheet();
+    ASSERT_EQ(sheet->Rows().size(), 2);
+    EXPECT_EQ(sheet->Rows()[0].mid(0, 3), (QStringList{"0001", "1000", "5"}));
+    EXPECT_EQ(sheet->Rows()[0].back(), QStringLiteral("01")); // the department, hidden
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(sheet->ComputeFormulaColumns());
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    // Unlabelled formulas first in item order (04 and 05 see item 2 as loaded), then label 1
+    // (item 2), then label 2 (item 3 sees item 2 as just computed). Column sums are those
+    // before computing: 1000 + 2000.5 + 5.
+    struct Case {
+        int row;
+        QStringList cells; // items 1 to 10
+    } cases[] = {
+        {0, {"1000", "2000", "2001", "5", "1005", "3005.5", "01", "03", "2026", "500"}},
+        {1, {"2000.5", "4001", "4002", "", "2000.5", "3005.5", "02", "03", "2026", "1000.25"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sheet->Rows()[c.row].mid(1, 10), c.cells) << c.row;
+    int heads = 0;
+    const QStringList totals = sheet->Totals(0, 1, &heads);
+    EXPECT_EQ(heads, 2);
+    EXPECT_EQ(totals.mid(0, 4), (QStringList{"", "3000.5", "6001", "6003"}));
+    EXPECT_EQ(totals[7], QString()); // a text column has no total
+}
+
+TEST_F(GzPaySheetTest, FormulaErrorsStopWithTheirMessage) {
+    struct Case {
+        const char *item, *formula;
+        int leaveOut;
+        QString message;
+    } cases[] = {
+        {"10", "#c1/0", 99, QStringLiteral("第1行“一半”栏的公式出错：")},
+        {"10", "\"abc // x", 99, QStringLiteral("栏公式：“\"abc // x”出错！")},
+        {"10", "\"abc", 99, QStringLiteral("第1行“一半”栏的公式出错：")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.formula);
+        Exec(QStringLiteral("Update GzCol Set FLA=? Where KNO=?"), {QString::fromUtf8(c.formula), c.item});
+        auto sheet = std::make_unique<CGzPaySheet>(&Db(), 2026, "03", "1", QStringList{"01", "02"});
+        sheet->SetColumns(Columns(c.leaveOut));
+        sheet->LoadRows();
+        const QString before = Stored();
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(sheet->Save());
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(c.message)) << boxes.Texts()[0].toStdString();
+        EXPECT_EQ(Stored(), before);
+    }
+}
+
+TEST_F(GzPaySheetTest, SaveReplacesTheShownColumnsOfTheChosenDepartmentsOnly) {
+    AddEmployee("03", "0003", "01", "1", "王五");
+    AddValue("03", "0003", "01", "1", "02", 7);
+    AddValue("04", "0001", "01", "1", "01", 1);
+    // Item 4 hidden: its stored value stays, and without its column no formula is computed
+    // (the rows are saved as they stand); department 02 is not chosen: its values stay.
+    AddValue("03", "0001", "01", "1", "04", 44);
+    auto sheet = std::make_unique<CGzPaySheet>(&Db(), 2026, "03", "1", QStringList{"01"});
+    sheet->SetColumns(Columns(4));
+    sheet->LoadRows();
+    ASSERT_EQ(sheet->Rows().size(), 2);
+    sheet->Rows()[1][1] = QStringLiteral("1,234.56"); // 0003's basic pay, typed with a separator
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    ASSERT_TRUE(sheet->Save());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("当前工资表的栏不完整，不能生成计算栏！")});
+    const QString stored = Stored();
+    for (const char *row :
+         {"03/0001/01/01/100000/", "03/0001/01/02/500/", "03/0001/01/04/4400/", "03/0003/01/01/123456/",
+          "03/0003/01/02/700/", "03/0002/02/01/200050/", "04/0001/01/01/100/"})
+        EXPECT_TRUE(stored.contains(QString::fromUtf8(row))) << row << "\n" << stored.toStdString();
+    EXPECT_EQ(QueryIntValue(&Db(), QStringLiteral("Select Count(*) From GzVal Where TT='03' And KNO='0003'")),
+              2);
+}
+
+TEST_F(GzPaySheetTest, AFailureBetweenDeleteAndInsertLosesNothing) {
+    const QString before = Stored();
+    Db().ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER gz_fail BEFORE INSERT ON GzVal WHEN NEW.COL='03' "
+                                            "BEGIN SELECT RAISE(ABORT,'disk full'); END"));
+    auto sheet = Sheet();
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_THROW(sheet->Save(), platform::DbError);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_FALSE(Db().InTransaction());
+}
+
+TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
+    CGzEditDoc doc;
+    doc.m_pDatabase = &Db();
+    doc.m_nFlag = 146;
+    ASSERT_TRUE(doc.TakeParameters({"03", "1", "01", "02"}));
+    doc.LoadFormDefinition();
+    doc.LoadRows();
+    ASSERT_EQ(doc.m_rows.size(), 2);
+    doc.m_rows[0][1] = QStringLiteral("9999");
+    const QString before = Stored();
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(doc.SaveData(false));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该文档是只读的，不能存盘！")});
+    EXPECT_EQ(doc.m_rows[0][1], QStringLiteral("9999"));
+    EXPECT_EQ(Stored(), before);
+
+    // The edit kind shows the code column and every item; its save writes the edit.
+    CGzEditDoc edit;
+    edit.m_pDatabase = &Db();
+    edit.m_nFlag = 145;
+    ASSERT_TRUE(edit.TakeParameters({"03", "1", "01"}));
+    edit.LoadFormDefinition();
+    edit.LoadRows();
+    EXPECT_EQ(edit.m_nDisplayCols, 11);
+    ASSERT_EQ(edit.m_rows.size(), 1);
+    edit.m_rows[0][1] = QStringLiteral("1500");
+    ASSERT_TRUE(edit.SaveData(false));
+    for (const char *row :
+         {"03/0001/01/01/150000/", "03/0001/01/02/300000/", "03/0001/01/07/0/01", "03/0001/01/08/0/03"})
+        EXPECT_TRUE(Stored().contains(QString::fromUtf8(row))) << row;
+    EXPECT_EQ(edit.GetDepartmentName(), QStringLiteral("办公室"));
+}
+
+TEST_F(GzPaySheetTest, SaveAsTextProposesASafeNameInTheFolder) {
+    struct Case {
+        const char *department, *name;
+    } cases[] = {{"办公室", "办公室_03月.TXT"}, {"../a:b*c", "_._a_b_c_03月.TXT"}, {"", "_03月.TXT"}};
+    CGzPaySheet sheet(&Db(), 2026, "03", "1", {});
+    for (const Case &c : cases)
+        EXPECT_EQ(sheet.TextFileName(QStringLiteral("/home/u/Documents"), QString::fromUtf8(c.department)),
+                  QStringLiteral("/home/u/Documents/") + QString::fromUtf8(c.name));
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+// The payroll set-up and monthly records: refusals of duplicate or used keys, codes carried
+// into every table and stored layout that refers to them, code proposals and the employee code
+// length, and the copy of a month.
+#include "app/TqDbset.h"
+#include "forms/FormDefinition.h"
+#include "tests/payroll/PayrollFixture.h"
+
+namespace {
+
+using platform::IDOK;
+
+class GzRecordsTest : public PayrollFixture {
+protected:
+    void SetUp() override {
+        PayrollFixture::SetUp();
+        AddFormat("1", "干部");
+        AddFormat("2", "工人");
+        AddDepartment("01", "办公室");
+        AddDepartment("02", "车间");
+        AddItem("2", "01", "基本工资");
+        AddItem("2", "03", "奖金");
+        AddEmployee("02", "0001", "01", "2", "张三", "6222");
+        AddEmployee("03", "0001", "01", "2", "张三", "6222");
+        AddValue("02", "0001", "01", "2", "01", 1000);
+    }
+    // Refusal and the message it showed; the table's rows before and after are compared.
+    void ExpectRefused(const std::function<bool()> &change, const QString &message, const QString &table) {
+        const int before = Count(QStringLiteral("Select Count(*) From ") + table);
+        const QString snapshot = Snapshot(table);
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(change());
+        EXPECT_EQ(boxes.Texts(), QStringList{message});
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From ") + table), before);
+        EXPECT_EQ(Snapshot(table), snapshot);
+    }
+    QString Snapshot(const QString &table) {
+        QStringList rows;
+        platform::Recordset rs(&Db());
+        rs.Open(QStringLiteral("Select * From ") + table);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                row << rs.GetText(i);
+            rows << row.join(u'|');
+        }
+        rows.sort();
+        return rows.join(u'\n');
+    }
+};
+
+TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
+    auto *db = &Db();
+    struct Case {
+        const char *what;
+        std::function<bool()> change;
+        const char *message, *table;
+    } cases[] = {
+        {"format insert",
+         [&] {
+             return CGzFmtRecord{"1", "x"}.Insert(db);
+         },
+         "格式号重复!", "GzFmt"},
+        {"format code change",
+         [&] {
+             return CGzFmtRecord{"2", "x"}.Modify("1", db);
+         },
+         "格式号重复,修改失败!", "GzFmt"},
+        {"format with items", [&] { return CGzFmtRecord().Delete("2", db); }, "此格式已定义工资项目!",
+         "GzFmt"},
+        {"item insert",
+         [&] {
+             CGzColRecord item;
+             item.m_strFormat = "2";
+             item.m_strCode = "03";
+             return item.Insert(db);
+         },
+         "工资项目号重复!", "GzCol"},
+        {"item code change",
+         [&] {
+             CGzColRecord item;
+             item.m_strFormat = "2";
+             item.m_strCode = "01";
+             return item.Modify("03", db);
+         },
+         "工资项目号重复,修改失败!", "GzCol"},
+        {"item with values",
+         [&] {
+             CGzColRecord item;
+             item.m_strFormat = "2";
+             return item.Delete("01", db);
+         },
+         "此工资项目已有工资数据!", "GzCol"},
+        {"department insert",
+         [&] {
+             return CGzDwRecord{"02", "x"}.Insert(db);
+         },
+         "部门号重复!", "GzDw"},
+        {"department code change",
+         [&] {
+             return CGzDwRecord{"02", "x"}.Modify("01", db);
+         },
+         "部门号重复,修改失败!", "GzDw"},
+        {"department with employees", [&] { return CGzDwRecord().Delete("01", db); }, "此部门已有员工表!",
+         "GzDw"},
+        {"employee twice in a month",
+         [&] { return CGzMenRecord{"0001", "02", "2", "王五", "", "02"}.Insert(db); },
+         "本月份张三已使用该代码,修改失败!", "GzMen"},
+        {"employee code under another name",
+         [&] { return CGzMenRecord{"0001", "02", "2", "王五", "", "05"}.Insert(db); },
+         "02月份张三已使用该代码,修改失败!", "GzMen"},
+        {"employee of no format",
+         [&] { return CGzMenRecord{"0009", "01", "7", "王五", "", "02"}.Insert(db); }, "无此工资表格式!",
+         "GzMen"},
+        {"employee of no department",
+         [&] { return CGzMenRecord{"0009", "07", "2", "王五", "", "02"}.Insert(db); }, "无此部门!", "GzMen"},
+        {"format of an employee with values, code changed in the same step",
+         [&] { return CGzMenRecord{"0002", "02", "1", "张三", "", "02"}.Modify("0001", db); },
+         "已有本月工资数据,不能修改工资表格式,修改失败!", "GzMen"},
+        {"employee with values", [&] { return CGzMenRecord::Delete("02", "0001", db); },
+         "此此职工本月已有工资数据!", "GzMen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectRefused(c.change, QString::fromUtf8(c.message), QString::fromLatin1(c.table));
+    }
+    // The refused employee change left the values too.
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='0001' And FMT='2'")), 1);
+    // The same person may be in every month.
+    EXPECT_TRUE((CGzMenRecord{"0001", "02", "2", "张三", "", "07"}.Insert(db)));
+}
+
+TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
+    auto *db = &Db();
+    // Stored layouts and print settings of format 2 in two form kinds; format 1's stay.
+    for (int kind : {145, 179})
+        for (int form : {1, 2}) {
+            CFormDefinition def;
+            def.SetKeys(db, kind, form);
+            def.sFna = QStringLiteral("工资表");
+            def.InsertListRow();
+            def.m_columns.clear();
+            for (int type : {197, 198, 199, 101, 103, 107}) {
+                CFormColumn column;
+                column.Set(type, 1010, 0, 2, QStringLiteral("x/NUMBER/RIGHT/0/0/"));
+                def.m_columns << column;
+            }
+            def.SaveColumns();
+            Exec(QStringLiteral("Insert Into FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) Values(?,?,1,10)"),
+                 {kind, QString::number(form)});
+        }
+    // A new item 05 goes between items 3 and 7; item 10 at the end.
+    CGzColRecord item;
+    item.m_strFormat = "2";
+    item.m_strCopy = "1";
+    item.m_strCode = "05";
+    item.m_strName = "津贴";
+    ASSERT_TRUE(item.Insert(db));
+    item.m_strCode = "10";
+    item.m_strName = "备注";
+    item.m_nText = 1;
+    ASSERT_TRUE(item.Insert(db));
+    CFormDefinition def;
+    def.SetKeys(db, 179, 2);
+    def.LoadColumns();
+    QList<int> types;
+    for (const CFormColumn &c : def.m_columns)
+        types << c.nType;
+    EXPECT_EQ(types, (QList<int>{197, 198, 199, 101, 103, 105, 107, 110}));
+    EXPECT_EQ(def.m_columns.back().sFormula, QStringLiteral("备注/MDBSTRING/LEFT/0/0/"));
+
+    // Format 2 becomes 5: items, employees, values, layouts and widths follow.
+    ASSERT_TRUE((CGzFmtRecord{"5", "工人"}.Modify("2", db)));
+    struct Check {
+        const char *sql;
+        int count;
+    } checks[] = {
+        {"Select Count(*) From GzCol Where FMT='5'", 4},
+        {"Select Count(*) From GzMen Where FMT='5'", 2},
+        {"Select Count(*) From GzVal Where FMT='5'", 1},
+        {"Select Count(*) From TqFormList Where nForm=5", 2},
+        {"Select Count(*) From TqFormFormula Where nForm=5", 16},
+        {"Select Count(*) From FIELDWIDTH Where SFIELDMODE='5'", 2},
+        {"Select Count(*) From TqFormList Where nForm=1", 2},
+        {"Select Count(*) From TqFormList Where nForm=2", 0},
+    };
+    for (const Check &c : checks)
+        EXPECT_EQ(Count(QString::fromLatin1(c.sql)), c.count) << c.sql;
+
+    // Item 01 becomes 02 and a text item: values and layout columns follow, amounts cleared.
+    CGzColRecord basic;
+    ASSERT_TRUE(basic.Load("5", "01", db));
+    basic.m_strCode = "02";
+    basic.m_nText = 1;
+    ASSERT_TRUE(basic.Modify("01", db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where COL='02' And My=0")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From TqFormFormula Where nForm=5 And nType=102 And "
+                                   "sFormula='基本工资/MDBSTRING/LEFT/0/0/'")),
+              2);
+
+    // Department 01 becomes 08.
+    ASSERT_TRUE((CGzDwRecord{"08", "办公室"}.Modify("01", db)));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where DW='08'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where DW='08'")), 1);
+
+    // Employee 0001 renamed and recoded in month 03: the name and code in every month, the
+    // department in month 03 only.
+    ASSERT_TRUE((CGzMenRecord{"0042", "02", "5", "张山", "", "03"}.Modify("0001", db)));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO='0042' And NA='张山'")), 2);
+    EXPECT_EQ(Text(QStringLiteral("Select DW From GzMen Where TT='02'")), QStringLiteral("08"));
+    EXPECT_EQ(Text(QStringLiteral("Select DW From GzMen Where TT='03'")), QStringLiteral("02"));
+    EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("0042"));
+
+    // Deleting format 1 (no items, no employees) removes its layouts only.
+    ASSERT_TRUE(CGzFmtRecord().Delete("1", db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From TqFormList")), 2);
+}
+
+TEST_F(GzRecordsTest, CodeProposalsNeverWrapAndTheCodeLengthHoldsForAllCodes) {
+    auto *db = &Db();
+    struct Case {
+        const char *largest;
+        const char *next;
+    } departments[] = {{nullptr, "01"}, {"07", "08"}, {"98", "99"}, {"99", ""}};
+    for (const Case &c : departments) {
+        Exec(QStringLiteral("Delete From GzDw"));
+        if (c.largest)
+            AddDepartment(c.largest, "x");
+        EXPECT_EQ(CGzDwRecord::NextCode(db), QString::fromLatin1(c.next)) << (c.largest ? c.largest : "none");
+    }
+    EXPECT_EQ(CGzMenRecord::NextCode(4, db), QStringLiteral("0002"));
+    EXPECT_EQ(CGzMenRecord::NextCode(1, db), QStringLiteral("2"));
+    AddEmployee("02", "9999", "02", "2", "赵六");
+    EXPECT_EQ(CGzMenRecord::NextCode(4, db), QString());
+
+    // The stored length: none or 0 read as 2.
+    struct Stored {
+        const char *value;
+        int length;
+    } stored[] = {{nullptr, 2}, {"0", 2}, {"4", 4}, {"6", 6}};
+    for (const Stored &s : stored) {
+        Exec(QStringLiteral("Delete From SysCsTab Where Cs=9120"));
+        if (s.value)
+            Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度',?)"),
+                 {QString::fromLatin1(s.value)});
+        EXPECT_EQ(CGzMenRecord::GetCodeLength(db), s.length) << (s.value ? s.value : "none");
+    }
+    Exec(QStringLiteral("Delete From SysCsTab Where Cs=9120"));
+    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度','4')"));
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_FALSE(CGzMenRecord::SetCodeLength(3, db));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("员工代码不能少于4位！")});
+    }
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(6, db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('000001','009999')")), 3);
+    EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("000001"));
+    EXPECT_EQ(CGzMenRecord::GetCodeLength(db), 6);
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('0001','9999')")), 3);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9120")), 1);
+}
+
+TEST_F(GzRecordsTest, CopyMonthTakesEmployeesAndTheValuesMarkedForCopying) {
+    auto *db = &Db();
+    AddItem("2", "04", "扣款", 0, "", "0");
+    AddItem("2", "05", "备注", 1, "", "1");
+    AddEmployee("02", "0002", "02", "2", "李四");
+    AddValue("02", "0001", "01", "2", "04", 50);
+    AddValue("02", "0002", "02", "2", "05", 0, "01");
+    AddValue("02", "0002", "02", "2", "09", 7); // an item no longer in the format
+    // 0003 in month 02 under another name than in month 06: refused, the others copied.
+    AddEmployee("02", "0003", "02", "2", "钱七");
+    AddEmployee("06", "0003", "02", "2", "孙八");
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_EQ(CGzMenRecord::CopyMonth("02", "05", db, db), 3);
+    CGzValRecord::CopyMonth("02", "05", db, db);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("06月份孙八已使用该代码,修改失败!")});
+    QList<CGzMenRecord> copied;
+    CGzMenRecord::LoadMonth("05", "", "", copied, db);
+    ASSERT_EQ(copied.size(), 2);
+    EXPECT_EQ(copied[1].m_strName, QStringLiteral("李四"));
+    QList<CGzValRecord> values;
+    CGzValRecord::LoadMonth("05", "", "", values, db);
+    QStringList got;
+    for (const CGzValRecord &v : values)
+        got << QStringLiteral("%1/%2/%3/%4")
+                   .arg(v.m_strCode)
+                   .arg(v.m_nCol)
+                   .arg(v.m_amount.Text(), v.m_strText);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"0001/1/1000.00/", "0002/5/0.00/01", "0002/9/7.00/"}));
+}
+
+TEST_F(GzRecordsTest, SumsByDepartmentAreExactAndTheAnnualSheetPlacesMonths) {
+    auto *db = &Db();
+    AddEmployee("02", "0002", "01", "2", "李四");
+    for (int i = 0; i < 10; ++i)
+        AddValue("02", "0002", "01", "2", "03", 0.1);
+    QList<CGzValRecord> sums;
+    CGzValRecord::SumByDepartment("02", "2", sums, db);
+    ASSERT_EQ(sums.size(), 2);
+    EXPECT_EQ(sums[1].m_amount, Amount::FromCents(100));
+    QList<CGzColRecord> items;
+    QStringList cells;
+    CGzValRecord::LoadAnnualSheet(CGzMenRecord{"0001", "01", "2", "张三", "", "02"}, items, cells, db);
+    ASSERT_EQ(items.size(), 2);
+    ASSERT_EQ(cells.size(), 24);
+    EXPECT_EQ(cells[2], QStringLiteral("1000.00"));
+    EXPECT_EQ(cells.join(QString()), QStringLiteral("1000.00"));
+}
+
+} // namespace
