@@ -41,6 +41,15 @@ function(tq_add_test_suite name)
     endif()
     add_executable(${name} ${_src})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    # Each test file parses the same GoogleTest, Qt and fixture headers, which cost far more than
+    # its own code: the suite compiles as a few unity files of TQ_TEST_UNITY_BATCH tests each.
+    # Helpers in a test file's anonymous namespace therefore need names of their own within the
+    # suite's folder.
+    if(TQ_UNITY_TESTS)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_TEST_UNITY_BATCH})
+        # GCC takes every included .cpp for a header and warns of fixtures in anonymous namespaces.
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     # Every suite runs its tests each in a home of its own (tests/support/TestHome.h); the widget
     # suites bring that main with test_gui_main, the others get test_main.
     if(NOT "test_gui_main" IN_LIST ARG_DEPS)

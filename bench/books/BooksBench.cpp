@@ -177,8 +177,9 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     const int n = bench::Size(200, 20), rounds = bench::Size(7, 1);
     std::vector<double> withSave, withReview, olderSave, olderReview, withoutSave, withoutReview;
     for (int round = 0; round < rounds; ++round) {
-        // A voucher number holds three digits after its class: each round has a month of its own.
-        const QString tt = QStringLiteral("%1").arg(12 - round % 7, 2, 10, QLatin1Char('0'));
+        // Each round in a month of its own (December back), numbered from 记001 there: a voucher
+        // number holds four characters, so one month takes no more than 999 of them.
+        const QString tt = QString::number(12 - round % 12).rightJustified(2, QLatin1Char('0'));
         double save = 0, review = 0;
         VoucherCosts(summed, tt, 0, n, save, review);
         withSave.push_back(save);

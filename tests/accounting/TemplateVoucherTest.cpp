@@ -194,7 +194,7 @@ TEST_F(TemplateVoucherTest, MissingTemplateOrLines) {
     EXPECT_EQ(boxes.Texts(), QStringList({"无此凭证分录模板！", "此模板未定义凭证分录行！"}));
 }
 
-class CapturingSink : public IGeneratedLinesSink {
+class TemplateCapturingSink : public IGeneratedLinesSink {
 public:
     void InsertGeneratedLines(const CVoucherLineArray &l, const QString &flag) override {
         lines = l;
@@ -213,7 +213,7 @@ TEST_F(TemplateVoucherTest, LinesGoToTheEntryViewOrBecomeAVoucher) {
     Generate(gen);
     ASSERT_EQ(gen.Press(false), CTemplateVoucherGenerator::Step::Confirmed);
     {
-        CapturingSink sink;
+        TemplateCapturingSink sink;
         EXPECT_TRUE(DeliverGeneratedLines(gen.ResultLines(), QString::number(gen.Template().bz), gen.Date(),
                                           Db(), "101", &sink)
                         .isEmpty());

@@ -7,7 +7,7 @@ namespace {
 
 class VoucherMakeTest : public AccountingFixture {};
 
-CVoucherLineRecord Line(const char *summary, const char *code, int f, double my, double nu = 0.0) {
+CVoucherLineRecord MadeLine(const char *summary, const char *code, int f, double my, double nu = 0.0) {
     return {QString::fromUtf8(summary), QString::fromLatin1(code), f, my, nu, {}, {}};
 }
 
@@ -49,14 +49,15 @@ TEST_F(VoucherMakeTest, DateAndAttachmentRefusals) {
 }
 
 TEST_F(VoucherMakeTest, LinesOfOneSubjectAndDirectionAreMergedWithTheirQuantities) {
-    CVoucherLineArray lines = {Line("折旧甲", "5001", 1, 100, 2),  Line("折旧", "1601", -1, 100, 0),
-                               Line("折旧乙", "5001", 1, 50, 1.5), Line("冲回", "5001", -1, 20, 3),
-                               Line("折旧丙", "5001", 1, 0.25, 0), Line("折旧", "1601", -1, 50.25, 0)};
+    CVoucherLineArray lines = {
+        MadeLine("折旧甲", "5001", 1, 100, 2),  MadeLine("折旧", "1601", -1, 100, 0),
+        MadeLine("折旧乙", "5001", 1, 50, 1.5), MadeLine("冲回", "5001", -1, 20, 3),
+        MadeLine("折旧丙", "5001", 1, 0.25, 0), MadeLine("折旧", "1601", -1, 50.25, 0)};
     MergeVoucherLines(lines);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], Line("折旧甲", "5001", 1, 150.25, 3.5));
-    EXPECT_EQ(lines[1], Line("折旧", "1601", -1, 150.25, 0));
-    EXPECT_EQ(lines[2], Line("冲回", "5001", -1, 20, 3));
+    EXPECT_EQ(lines[0], MadeLine("折旧甲", "5001", 1, 150.25, 3.5));
+    EXPECT_EQ(lines[1], MadeLine("折旧", "1601", -1, 150.25, 0));
+    EXPECT_EQ(lines[2], MadeLine("冲回", "5001", -1, 20, 3));
     // Each part counts as it is stored, so the merged line books what its parts would have.
     struct Case {
         double a, b;
@@ -70,21 +71,21 @@ TEST_F(VoucherMakeTest, LinesOfOneSubjectAndDirectionAreMergedWithTheirQuantitie
         {1234567890123.45, 0.01, 123456789012346, 1.00005, 2.00005, 30002},
     };
     for (const Case &c : cases) {
-        CVoucherLineArray two = {Line("a", "5001", 1, c.a, c.qa), Line("b", "5001", 1, c.b, c.qb)};
+        CVoucherLineArray two = {MadeLine("a", "5001", 1, c.a, c.qa), MadeLine("b", "5001", 1, c.b, c.qb)};
         MergeVoucherLines(two);
         ASSERT_EQ(two.size(), 1);
         EXPECT_EQ(two[0].ExactMY().Cents(), c.cents) << c.a << " " << c.b;
         EXPECT_EQ(two[0].ExactNU().Units(), c.tenThousandths) << c.qa << " " << c.qb;
     }
     // Codes are compared exactly.
-    CVoucherLineArray padded = {Line("a", "5001", 1, 1), Line("b", "5001 ", 1, 1)};
+    CVoucherLineArray padded = {MadeLine("a", "5001", 1, 1), MadeLine("b", "5001 ", 1, 1)};
     MergeVoucherLines(padded);
     EXPECT_EQ(padded.size(), 2);
 }
 
 TEST_F(VoucherMakeTest, DebitLinesComeFirstInTheirOrder) {
-    CVoucherLineArray lines = {Line("1", "1", -1, 1), Line("2", "2", 1, 1), Line("3", "3", -1, 1),
-                               Line("4", "4", -1, 1), Line("5", "5", 1, 1)};
+    CVoucherLineArray lines = {MadeLine("1", "1", -1, 1), MadeLine("2", "2", 1, 1), MadeLine("3", "3", -1, 1),
+                               MadeLine("4", "4", -1, 1), MadeLine("5", "5", 1, 1)};
     OrderVoucherLines(lines);
     QStringList order;
     for (const CVoucherLineRecord &l : lines)
@@ -95,12 +96,12 @@ TEST_F(VoucherMakeTest, DebitLinesComeFirstInTheirOrder) {
 TEST_F(VoucherMakeTest, SubjectsMustExistAndBeOfTheLowestLevel) {
     AddSubjects({{"5001", "费用"}, {"1601", "折旧"}, {"1601-1", "房屋"}});
     QString message;
-    EXPECT_TRUE(
-        CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601-1", -1, 1)}, Db(), message));
+    EXPECT_TRUE(CheckVoucherLineSubjects({MadeLine("x", "5001", 1, 1), MadeLine("x", "1601-1", -1, 1)}, Db(),
+                                         message));
     EXPECT_FALSE(
-        CheckVoucherLineSubjects({Line("x", "5001", 1, 1), Line("x", "1601", -1, 1)}, Db(), message));
+        CheckVoucherLineSubjects({MadeLine("x", "5001", 1, 1), MadeLine("x", "1601", -1, 1)}, Db(), message));
     EXPECT_EQ(message, QStringLiteral("会计科目(1601)非最低级！"));
-    EXPECT_FALSE(CheckVoucherLineSubjects({Line("x", "9999", 1, 1)}, Db(), message));
+    EXPECT_FALSE(CheckVoucherLineSubjects({MadeLine("x", "9999", 1, 1)}, Db(), message));
     EXPECT_EQ(message, QStringLiteral("会计科目(9999)不存在！"));
 }
 
@@ -111,15 +112,15 @@ TEST_F(VoucherMakeTest, ASaveWithoutAnyLineWritesNothing) {
     rec.TT = "03";
     rec.CER = "0001";
     rec.OPP = "102";
-    EXPECT_EQ(SaveMadeVoucher(rec, {Line("x", "5001", 1, 0), Line("x", "1601", -1, 0)}, Db()),
+    EXPECT_EQ(SaveMadeVoucher(rec, {MadeLine("x", "5001", 1, 0), MadeLine("x", "1601", -1, 0)}, Db()),
               MadeVoucherSave::NoLines);
     EXPECT_EQ(Count("CerDir"), 0);
     bool followed = false;
-    EXPECT_EQ(SaveMadeVoucher(rec, {Line("x", "5001", 1, 3), Line("x", "1601", -1, 3)}, Db(),
+    EXPECT_EQ(SaveMadeVoucher(rec, {MadeLine("x", "5001", 1, 3), MadeLine("x", "1601", -1, 3)}, Db(),
                               [&] { followed = true; }),
               MadeVoucherSave::Saved);
     EXPECT_TRUE(followed);
-    EXPECT_EQ(SaveMadeVoucher(rec, {Line("x", "5001", 1, 3)}, Db()), MadeVoucherSave::NumberUsed);
+    EXPECT_EQ(SaveMadeVoucher(rec, {MadeLine("x", "5001", 1, 3)}, Db()), MadeVoucherSave::NumberUsed);
     EXPECT_EQ(Count("P0"), 2);
 }
 
@@ -130,7 +131,7 @@ TEST_F(VoucherMakeTest, ARefusedSaveSaysTheStoresOwnReason) {
     rec.T = "20260310";
     rec.TT = "03";
     rec.CER = "A001";
-    const CVoucherLineArray lines = {Line("x", "5001", 1, 3), Line("x", "1601", -1, 3)};
+    const CVoucherLineArray lines = {MadeLine("x", "5001", 1, 3), MadeLine("x", "1601", -1, 3)};
     ASSERT_EQ(SaveMadeVoucher(rec, lines, Db()), MadeVoucherSave::Saved);
     struct Case {
         QString number;

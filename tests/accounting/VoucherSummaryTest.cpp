@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Line {
+struct SummaryLine {
     const char *kno;
     int f;
     double my;
@@ -28,14 +28,14 @@ protected:
                      {"501", "支出"}});
     }
     // A voucher of the month with its lines; reviewed when reviewer is given.
-    void AddVoucher(const char *tt, const char *cer, std::initializer_list<Line> lines,
+    void AddVoucher(const char *tt, const char *cer, std::initializer_list<SummaryLine> lines,
                     const char *reviewer = "") {
         Exec(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
                             "Values(%4,%2,'102',%3,0,'0','0',%1,'0')")
                  .arg(platform::SqlQuote(tt), platform::SqlQuote(cer), platform::SqlQuote(reviewer),
                       platform::SqlQuote(Date(tt))));
         int rn = 1;
-        for (const Line &l : lines)
+        for (const SummaryLine &l : lines)
             Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                                 "Values(%7,%2,%3,'摘要',%4,%5,%6,0,'0',%1,'102','0','0')")
                      .arg(platform::SqlQuote(tt), platform::SqlQuote(cer), QString::number(rn++),

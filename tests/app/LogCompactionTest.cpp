@@ -42,7 +42,7 @@ void MakeLog(const QString &path, int rows, int keep, int nTask = 1, int nThread
     db.Execute(QStringLiteral("Delete From TqLog Where nTaskID>=%1").arg(keep), platform::dbFailOnError);
 }
 
-int CountRows(const QString &path, const QString &where = QString()) {
+int CountLogRows(const QString &path, const QString &where = QString()) {
     platform::Database db;
     db.Open(path);
     return QueryCount(QStringLiteral("Select Count(*) From TqLog") + where, &db);
@@ -110,7 +110,7 @@ TEST_F(LogCompactionTest, CommandReportsAndKeepsTheLogOpen) {
     }
     app.GetLog().SetOn(true);
     app.GetLog().GetDatabase().Open(LogPath());
-    const int compactionRows = CountRows(LogPath(), QStringLiteral(" Where nTaskID=9"));
+    const int compactionRows = CountLogRows(LogPath(), QStringLiteral(" Where nTaskID=9"));
     QList<bool> waits;
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
@@ -120,7 +120,7 @@ TEST_F(LogCompactionTest, CommandReportsAndKeepsTheLogOpen) {
     }
     EXPECT_EQ(waits, (QList<bool>{true, false}));
     EXPECT_TRUE(app.GetLog().GetDatabase().IsOpen());
-    EXPECT_EQ(CountRows(LogPath(), QStringLiteral(" Where nTaskID=9")), compactionRows + 1);
+    EXPECT_EQ(CountLogRows(LogPath(), QStringLiteral(" Where nTaskID=9")), compactionRows + 1);
     EXPECT_EQ(app.m_nQuit, -1);
 
     // No open log: nothing to compact.
@@ -175,7 +175,7 @@ TEST_F(LogCompactionTest, LeftoversOfTheOldMethodAreRecovered) {
         EXPECT_FALSE(QFileInfo::exists(aside));
         EXPECT_FALSE(QFileInfo::exists(copy));
         ASSERT_TRUE(QFileInfo::exists(LogPath()));
-        EXPECT_EQ(CountRows(LogPath()), c.rows);
+        EXPECT_EQ(CountLogRows(LogPath()), c.rows);
         EXPECT_EQ(CountTasks(LogPath()), c.tasks);
     }
 }

@@ -51,7 +51,7 @@ public:
 
 namespace {
 // Quitting is noted, never done.
-class QuitRecordingApp : public CFrameworkApp {
+class TaskQuitRecordingApp : public CFrameworkApp {
 public:
     void QuitProgram(int nExitCode) override { m_nQuit = nExitCode; }
     int m_nQuit = -1;
@@ -64,7 +64,7 @@ protected:
         YearFileFixture::SetUp();
         File().AddOperator(QStringLiteral("105"), QStringLiteral("张三"), {});
         Db().Execute(QStringLiteral("UPDATE OPR SET NA='管理员' WHERE OPNO='101'"), platform::dbFailOnError);
-        m_app = std::make_unique<QuitRecordingApp>();
+        m_app = std::make_unique<TaskQuitRecordingApp>();
         m_app->SetFileExt(QStringLiteral("hsd"));
         m_app->GetLog().SetOn(true);
         m_app->AddDataTypeTemplate(&m_module, nullptr);
@@ -81,7 +81,7 @@ protected:
     TestYearFile &File() const { return *m_file; }
 
     NamingModule m_module;
-    std::unique_ptr<QuitRecordingApp> m_app;
+    std::unique_ptr<TaskQuitRecordingApp> m_app;
 };
 
 TEST_F(LogTaskTest, StartAndEndOfWork) {
@@ -356,7 +356,7 @@ TEST(LogTaskChild, BeginWork) {
     const QString path = qEnvironmentVariable("TQ_LOG_START_YEAR_FILE");
     if (path.isEmpty())
         GTEST_SKIP() << "only run as a child process";
-    QuitRecordingApp app;
+    TaskQuitRecordingApp app;
     app.SetFileExt(QStringLiteral("hsd"));
     app.GetLog().SetOn(true);
     ASSERT_TRUE(app.GetLoginSession().Open(path, QStringLiteral("101"), false, QStringLiteral("hsd")));

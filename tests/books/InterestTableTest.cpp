@@ -291,11 +291,11 @@ TEST_F(InterestTableTest, TheConditionsDialogsChecksInTheirOrder) {
         const char *y, *m, *d, *summary, *message;
         int focus;
     } posts[] = {
-        {"1989", "03", "31", "利息", "记账日期的年度不合理，请重输!", kYear},
-        {"2026", "13", "31", "利息", "记账日期的月份不合理，请重输!", kMonth},
-        {"2026", "02", "29", "利息", "记账日期的日不合理，请重输!", kDay},
-        {"2027", "01", "01", "利息", "记账日期已不在当前注册年度内，请重输!", kYear},
-        {"2026", "03", "31", " ", "摘要不能为空，请重输!", kSummary},
+        {"1989", "03", "31", "利息", "记账日期的年度不合理，请重输!", interestpost::kYear},
+        {"2026", "13", "31", "利息", "记账日期的月份不合理，请重输!", interestpost::kMonth},
+        {"2026", "02", "29", "利息", "记账日期的日不合理，请重输!", interestpost::kDay},
+        {"2027", "01", "01", "利息", "记账日期已不在当前注册年度内，请重输!", interestpost::kYear},
+        {"2026", "03", "31", " ", "摘要不能为空，请重输!", interestpost::kSummary},
         {"2026", "3", "31", "利息", "", 0},
     };
     for (const PostCase &p : posts) {

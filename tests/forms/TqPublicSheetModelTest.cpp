@@ -51,7 +51,7 @@ public:
     }
 };
 
-class NullFrame : public IMainFrame {
+class SheetNullFrame : public IMainFrame {
 public:
     bool Create() override { return true; }
     void ShowMaximized() override {}
@@ -183,7 +183,7 @@ protected:
 
     QTemporaryDir m_program;
     ScriptedLoginDialogs m_login;
-    NullFrame m_frame;
+    SheetNullFrame m_frame;
     RecordingList m_list;
     std::unique_ptr<NoQuitApp> m_app;
     CFormDataType *m_module = nullptr;

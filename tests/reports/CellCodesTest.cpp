@@ -8,7 +8,7 @@
 namespace {
 
 // "^" stands for ESC, "~" for FS (character 28).
-QString T(const char *text) {
+QString CodeText(const char *text) {
     QString out = QString::fromUtf8(text);
     out.replace(QLatin1Char('^'), QChar(27));
     out.replace(QLatin1Char('~'), QChar(28));
@@ -54,7 +54,7 @@ TEST(CellCodesTest, StateAtAPosition) {
     for (const Case &c : cases) {
         CLogFont font;
         qint32 color = -1;
-        CTqbbDoc::ApplyCodes(T(c.text), c.limit, font, color);
+        CTqbbDoc::ApplyCodes(CodeText(c.text), c.limit, font, color);
         EXPECT_EQ(font.lfWeight, c.weight) << c.text << " " << c.limit;
         EXPECT_EQ(font.lfItalic, c.italic) << c.text;
         EXPECT_EQ(font.lfUnderline, c.underline) << c.text;
@@ -67,7 +67,7 @@ TEST(CellCodesTest, StateAtAPosition) {
     qint32 color = 0;
     const CLogFont bold = Bold();
     const qint32 red = 255;
-    CTqbbDoc::ApplyCodes(T("ab"), 2, font, color, &bold, &red);
+    CTqbbDoc::ApplyCodes(CodeText("ab"), 2, font, color, &bold, &red);
     EXPECT_EQ(font.lfWeight, 700);
     EXPECT_EQ(color, 255);
 }
@@ -98,7 +98,7 @@ TEST(CellCodesTest, BuildsAndNormalizesCodes) {
         {"中^C^D文", "中文"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(S(CTqbbDoc::NormalizeCodes(T(c.in))), c.out) << c.in;
+        EXPECT_EQ(S(CTqbbDoc::NormalizeCodes(CodeText(c.in))), c.out) << c.in;
 }
 
 TEST(CellCodesTest, InsertsAtTheCaret) {
@@ -119,9 +119,9 @@ TEST(CellCodesTest, InsertsAtTheCaret) {
         {"", "中", 0, "中", 2},
     };
     for (const Case &c : cases) {
-        QString text = T(c.text);
+        QString text = CodeText(c.text);
         int caret = c.caret;
-        CTqbbDoc::InsertAtCaret(text, T(c.insert), caret);
+        CTqbbDoc::InsertAtCaret(text, CodeText(c.insert), caret);
         EXPECT_EQ(S(text), c.result) << c.text << " at " << c.caret;
         EXPECT_EQ(caret, c.caretAfter) << c.text << " at " << c.caret;
     }
@@ -139,7 +139,7 @@ TEST(CellCodesTest, MovesTheCaret) {
         {"中文", 2, 1, 4},    {"", 0, 1, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CTqbbDoc::MoveCaret(T(c.text), c.caret, c.direction), c.result)
+        EXPECT_EQ(CTqbbDoc::MoveCaret(CodeText(c.text), c.caret, c.direction), c.result)
             << c.text << " " << c.caret << " " << c.direction;
 
     struct Strip {
@@ -155,7 +155,7 @@ TEST(CellCodesTest, MovesTheCaret) {
         {"ab", 9, "ab", 2, 2},
     };
     for (const Strip &c : strips) {
-        QString text = T(c.text);
+        QString text = CodeText(c.text);
         int limit = c.limit;
         EXPECT_EQ(CTqbbDoc::StripCellCodes(text, limit), c.consumed) << c.text;
         EXPECT_EQ(S(text), c.shown) << c.text;
@@ -186,7 +186,7 @@ TEST(CellCodesTest, DeletesAtTheCaret) {
         {"中", 2, -1, "", 0},
     };
     for (const Case &c : cases) {
-        QString text = T(c.text);
+        QString text = CodeText(c.text);
         int caret = c.caret;
         CTqbbDoc::DeleteAtCaret(text, caret, c.n);
         EXPECT_EQ(S(text), c.result) << c.text << " caret " << c.caret << " n " << c.n;
@@ -207,7 +207,7 @@ TEST(CellCodesTest, CutsARange) {
         {"中文字", 2, 4, "文", "中字"},       {"abc", 1, 3, "bc", "a"},
     };
     for (const Case &c : cases) {
-        QString text = T(c.text);
+        QString text = CodeText(c.text);
         EXPECT_EQ(S(CTqbbDoc::GetTextRange(text, c.from, c.to)), c.cut) << c.text;
         EXPECT_EQ(S(text), c.rest) << c.text;
     }
@@ -234,7 +234,8 @@ TEST(CellCodesTest, AppliesAFontToARange) {
         {"^Gab", 0, 2, "^H", "ab"}, // leading codes reduced to what they change
     };
     for (const Case &c : cases)
-        EXPECT_EQ(S(CTqbbDoc::ApplyCodesToRange(T(c.text), c.from, c.to, font, 255, T(c.codeTemplate))),
+        EXPECT_EQ(S(CTqbbDoc::ApplyCodesToRange(CodeText(c.text), c.from, c.to, font, 255,
+                                                CodeText(c.codeTemplate))),
                   c.result)
             << c.text << " " << c.codeTemplate;
 }
@@ -256,7 +257,7 @@ TEST(CellCodesTest, InsertsWrapMarks) {
         {"ab^", "ab", 0},
     };
     for (const Case &c : cases) {
-        QString text = T(c.text);
+        QString text = CodeText(c.text);
         EXPECT_EQ(CTqbbDoc::InsertWrapMarks(text), c.marks) << c.text;
         EXPECT_EQ(S(text), c.result) << c.text;
     }

@@ -8,7 +8,7 @@
 namespace {
 
 // "|" stands for the layer separator (character 1), "^" for ESC and "~" for FS (character 28).
-QString T(const char *text) {
+QString LayerText(const char *text) {
     QString out = QString::fromUtf8(text);
     out.replace(QLatin1Char('|'), QChar(1));
     out.replace(QLatin1Char('^'), QChar(27));
@@ -33,12 +33,13 @@ TEST(CellLayersTest, ReadsALayer) {
         {"x|y", 5, "x", "x"},                    // a missing layer
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(CTqbbDoc::GetLayerText(T(c.cell), c.layer, false), T(c.plain)) << c.cell << " " << c.layer;
-        EXPECT_EQ(CTqbbDoc::GetLayerText(T(c.cell), c.layer, true), T(c.withCodes))
+        EXPECT_EQ(CTqbbDoc::GetLayerText(LayerText(c.cell), c.layer, false), LayerText(c.plain))
+            << c.cell << " " << c.layer;
+        EXPECT_EQ(CTqbbDoc::GetLayerText(LayerText(c.cell), c.layer, true), LayerText(c.withCodes))
             << c.cell << " " << c.layer;
     }
-    EXPECT_EQ(CTqbbDoc::GetLayerPlainText(T("^Ga|^Gb"), 1), T("b"));
-    EXPECT_EQ(CTqbbDoc::GetLayerPlainText(T("a|b"), 2), QString());
+    EXPECT_EQ(CTqbbDoc::GetLayerPlainText(LayerText("^Ga|^Gb"), 1), LayerText("b"));
+    EXPECT_EQ(CTqbbDoc::GetLayerPlainText(LayerText("a|b"), 2), QString());
 }
 
 TEST(CellLayersTest, SetsALayer) {
@@ -61,9 +62,9 @@ TEST(CellLayersTest, SetsALayer) {
         {"a|f|g|v|w", "b", 0, "b|f|g|v"}, // only the last field goes
     };
     for (const Case &c : cases) {
-        QString cell = T(c.cell);
-        CTqbbDoc::SetLayer(cell, T(c.text), c.layer);
-        EXPECT_EQ(cell, T(c.result)) << c.cell << " <- " << c.text << " in " << c.layer;
+        QString cell = LayerText(c.cell);
+        CTqbbDoc::SetLayer(cell, LayerText(c.text), c.layer);
+        EXPECT_EQ(cell, LayerText(c.result)) << c.cell << " <- " << c.text << " in " << c.layer;
     }
 }
 
@@ -72,27 +73,29 @@ TEST(CellLayersTest, CellsThroughTheEditState) {
     doc.m_data.nRowNum = 1;
     doc.m_data.nColNum = 4;
     doc.m_data.ResetFormats();
-    doc.m_data.arCellText = {T("1234.5"), T("abc"), T("^G-12.345|s()"), T("7")};
+    doc.m_data.arCellText = {LayerText("1234.5"), LayerText("abc"), LayerText("^G-12.345|s()"),
+                             LayerText("7")};
     doc.m_data.arNumFormat[3] = CBbPair{-1, 0};
 
-    EXPECT_EQ(doc.GetCellDisplayText(0, 0, true, true), T("1,234.50"));
-    EXPECT_EQ(doc.GetCellDisplayText(1, 0, true, true), T("abc"));
-    EXPECT_EQ(doc.GetCellDisplayText(2, 0, true, true), T("^G-12.35"));
-    EXPECT_EQ(doc.GetCellDisplayText(2, 0, false, true), T("-12.35"));
-    EXPECT_EQ(doc.GetCellDisplayText(3, 0, true, true), T("7"));
-    EXPECT_EQ(doc.GetCellLayerText(2, 0, 1), T("^Gs()"));
-    EXPECT_EQ(doc.GetCellLayerText(1, 0, 1), T(""));
+    EXPECT_EQ(doc.GetCellDisplayText(0, 0, true, true), LayerText("1,234.50"));
+    EXPECT_EQ(doc.GetCellDisplayText(1, 0, true, true), LayerText("abc"));
+    EXPECT_EQ(doc.GetCellDisplayText(2, 0, true, true), LayerText("^G-12.35"));
+    EXPECT_EQ(doc.GetCellDisplayText(2, 0, false, true), LayerText("-12.35"));
+    EXPECT_EQ(doc.GetCellDisplayText(3, 0, true, true), LayerText("7"));
+    EXPECT_EQ(doc.GetCellLayerText(2, 0, 1), LayerText("^Gs()"));
+    EXPECT_EQ(doc.GetCellLayerText(1, 0, 1), LayerText(""));
 
     doc.m_nEditState = CTqbbDoc::EditFetch;
-    EXPECT_EQ(doc.GetCellDisplayText(2, 0, true, false), T("^Gs()"));
-    doc.SetCellText(1, 0, T("^Gq(2)"));
-    EXPECT_EQ(doc.m_data.GetCellText(1, 0), T("abc|q(2)"));
+    EXPECT_EQ(doc.GetCellDisplayText(2, 0, true, false), LayerText("^Gs()"));
+    doc.SetCellText(1, 0, LayerText("^Gq(2)"));
+    EXPECT_EQ(doc.m_data.GetCellText(1, 0), LayerText("abc|q(2)"));
 
     QStringList fetch;
     doc.GetLayerTexts(fetch, 1);
     EXPECT_EQ(fetch, (QStringList{"", "q(2)", "s()", ""}));
     doc.SetLayerTexts({"a", "b"}, 3); // wrong size: nothing happens
-    EXPECT_EQ(doc.m_data.GetCellText(0, 0), T("1234.5"));
+    EXPECT_EQ(doc.m_data.GetCellText(0, 0), LayerText("1234.5"));
     doc.SetLayerTexts({"x", "y", "z", "w"}, 0);
-    EXPECT_EQ(doc.m_data.arCellText, (QStringList{T("x"), T("y|q(2)"), T("^Gz|s()"), T("w")}));
+    EXPECT_EQ(doc.m_data.arCellText,
+              (QStringList{LayerText("x"), LayerText("y|q(2)"), LayerText("^Gz|s()"), LayerText("w")}));
 }

@@ -15,8 +15,6 @@ namespace {
 
 using platform::ScriptedMessageBoxes;
 
-const QChar L = CTqbbData::kLayerSeparator;
-
 class ReportExchangeTest : public ReportsFixture {
 protected:
     void SetUp() override {

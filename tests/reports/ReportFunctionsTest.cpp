@@ -11,7 +11,7 @@
 namespace {
 
 // Layers of a cell text written with "|" for the layer separator.
-QString L(const char *text) {
+QString SepText(const char *text) {
     return QString::fromUtf8(text).replace(u'|', CTqbbData::kLayerSeparator);
 }
 
@@ -33,12 +33,13 @@ protected:
         const QString esc(QChar(27));
         // A1 1, B1 2.5, C1 text; A2 a value under a format code with a formula layer, B2 text;
         // A3 a number with separators, B3 trailing zeros.
-        CTqbbData report =
-            Grid(3, 3, {"1", "2.5", "文本", esc + "B10" + L("|f()"), "x", "", "1,234.5", "1234.50", ""});
+        CTqbbData report = Grid(
+            3, 3, {"1", "2.5", "文本", esc + "B10" + SepText("|f()"), "x", "", "1,234.5", "1234.50", ""});
         ASSERT_TRUE(report.SaveFile(m_report));
 
         // Report 7 with sub-table 3\1 (values 100 and -3.5) and its own sub-table 3\1\2.
-        CTqbbData stored = Grid(2, 2, {L("资产|||100"), L("|||"), L("|||"), L("|||-3.5")});
+        CTqbbData stored =
+            Grid(2, 2, {SepText("资产|||100"), SepText("|||"), SepText("|||"), SepText("|||-3.5")});
         ASSERT_TRUE(CTqbbData(stored).SaveToDatabase(7, QString(), false, Db()));
         stored.sTitle = QStringLiteral("三月");
         ASSERT_TRUE(CTqbbData(stored).SaveToDatabase(7, QStringLiteral("3/1"), false, Db()));
@@ -165,7 +166,8 @@ TEST_F(ReportFunctionsTest, SubTablesOfAYearFile) {
 // default variable #d1 ("<this year's file>\..\<last year>.hsd" and the sub-table's numbers).
 TEST_F(ReportFunctionsTest, SameSubTableOfLastYearsFile) {
     auto lastYear = File().CreateSibling("2025.hsd", 2025, Modules());
-    CTqbbData stored = Grid(2, 2, {L("资产|||80"), L("|||"), L("|||"), L("|||1,000")});
+    CTqbbData stored =
+        Grid(2, 2, {SepText("资产|||80"), SepText("|||"), SepText("|||"), SepText("|||1,000")});
     ASSERT_TRUE(CTqbbData(stored).SaveToDatabase(7, QStringLiteral("3/1"), false, *lastYear));
     lastYear->Close();
     m_bb.GetFormulaVariables(&m_eval.m_vars);
@@ -180,7 +182,7 @@ TEST_F(ReportFunctionsTest, SameSubTableOfLastYearsFile) {
 }
 
 TEST_F(ReportFunctionsTest, LoadingTables) {
-    CTqbbData texts = Grid(1, 2, {L("5|f()"), "x"});
+    CTqbbData texts = Grid(1, 2, {SepText("5|f()"), "x"});
     ASSERT_TRUE(texts.SaveFile(m_dir.path() + "/t.bsj"));
     QFile other(m_dir.path() + "/t.txt");
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
@@ -194,7 +196,7 @@ TEST_F(ReportFunctionsTest, LoadingTables) {
     EXPECT_FALSE(table.IsLoaded());
     // A cell-text file keeps its layers: only whole reports are reduced to their first layer.
     ASSERT_TRUE(table.LoadReport(m_dir.path() + "/t.bsj"));
-    EXPECT_EQ(table.GetValueText(0, 0), L("5|f()"));
+    EXPECT_EQ(table.GetValueText(0, 0), SepText("5|f()"));
     EXPECT_EQ(table.GetValueText(2, 0), "");
     ASSERT_TRUE(table.LoadReport(m_report));
     EXPECT_EQ(table.GetRowCount(), 3);

@@ -10,8 +10,8 @@ namespace {
 
 // A document holding a rows × cols report: cell (c, r) holds "rc", column c is 100 + c wide,
 // row r is 50 + r high.
-struct Grid {
-    Grid(int rows, int cols) : doc(nullptr, nullptr) {
+struct LayoutGrid {
+    LayoutGrid(int rows, int cols) : doc(nullptr, nullptr) {
         CTqbbData &d = doc.m_data;
         d.nRowNum = rows;
         d.nColNum = cols;
@@ -65,7 +65,7 @@ struct Grid {
 } // namespace
 
 TEST(ReportLayoutTest, AlignsAndMerges) {
-    Grid g(3, 6);
+    LayoutGrid g(3, 6);
     g.Select(2, 1, 4, 1);
     EXPECT_TRUE(g.doc.SetAlignment(6, 0, true, false)); // 跨栏居中
     EXPECT_EQ(g.Blocks(false, 1), "2-4 ");
@@ -116,7 +116,7 @@ TEST(ReportLayoutTest, AlignsAndMerges) {
 }
 
 TEST(ReportLayoutTest, TableLines) {
-    Grid g(4, 4);
+    LayoutGrid g(4, 4);
     g.Select(1, 1, 3, 2);
     CBbLineSettings set;
     set.style[0] = 2; // thick left
@@ -169,7 +169,7 @@ TEST(ReportLayoutTest, TableLines) {
 }
 
 TEST(ReportLayoutTest, Sizes) {
-    Grid g(3, 3);
+    LayoutGrid g(3, 3);
     g.doc.m_data.nScrFact = 50;
     g.doc.m_dScaleX = 2.0;
     g.doc.m_dScaleY = 4.0;
@@ -213,7 +213,7 @@ TEST(ReportLayoutTest, InsertsRowsAndColumns) {
     EXPECT_EQ(e.arCellText, QStringList(4));
 
     // A column at the end copies the last one's look, not its texts.
-    Grid g(2, 5);
+    LayoutGrid g(2, 5);
     CTqbbData &d = g.doc.m_data;
     d.arBackColor[d.CellIndex(4, 1)] = 0xABCDEF;
     d.arNumFormat[d.CellIndex(4, 0)] = CBbPair{0, 4};
@@ -229,7 +229,7 @@ TEST(ReportLayoutTest, InsertsRowsAndColumns) {
     EXPECT_EQ(d.arLineStyle.size(), 3 * 7);
 
     // Rows in the middle: the texts move down, the new ones are empty.
-    Grid h(3, 2);
+    LayoutGrid h(3, 2);
     h.doc.InsertRows(1, 2);
     EXPECT_EQ(h.Texts(), (QStringList{"00", "01", "", "", "", "", "10", "11", "20", "21"}));
     EXPECT_EQ(h.doc.m_data.arRowHeight, (QList<qint32>{50, 51, 51, 51, 52}));
@@ -249,7 +249,7 @@ TEST(ReportLayoutTest, MergedBlocksFollowInsertedRows) {
         {-1, 2, "1-3 "},
     };
     for (const Case &c : cases) {
-        Grid g(6, 2);
+        LayoutGrid g(6, 2);
         g.Select(0, 1, 0, 3);
         g.doc.SetAlignment(0, 4, false, true);
         g.doc.InsertRows(c.pos, c.n);
@@ -257,7 +257,7 @@ TEST(ReportLayoutTest, MergedBlocksFollowInsertedRows) {
         EXPECT_EQ(g.Blocks(true, 1), "") << c.pos;
     }
     // Columns alike: a block over columns 1 and 2 gains a column inserted at its last one.
-    Grid g(1, 4);
+    LayoutGrid g(1, 4);
     g.Select(1, 0, 2, 0);
     g.doc.SetAlignment(4, 0, true, false);
     g.doc.InsertColumns(2, 1);
@@ -281,7 +281,7 @@ TEST(ReportLayoutTest, MergedBlocksFollowDeletions) {
         {true, 0, 2, "0-2 "},  {true, 3, 1, "2-3 "}, {true, 1, 3, ""},
     };
     for (const Case &c : cases) {
-        Grid g(7, 7);
+        LayoutGrid g(7, 7);
         if (c.rows) {
             g.Select(6, 2, 6, 4);
             g.doc.SetAlignment(0, 4, false, true);
@@ -295,7 +295,7 @@ TEST(ReportLayoutTest, MergedBlocksFollowDeletions) {
             << (c.rows ? "rows " : "columns ") << c.first << "+" << c.count;
     }
     // A cell left alone keeps the plain part of its code.
-    Grid g(1, 5);
+    LayoutGrid g(1, 5);
     g.Select(2, 0, 4, 0);
     g.doc.SetAlignment(6, 0, true, false);
     g.doc.DeleteRowsColumns(3, 0, 2, 0);
@@ -304,7 +304,7 @@ TEST(ReportLayoutTest, MergedBlocksFollowDeletions) {
 }
 
 TEST(ReportLayoutTest, DeletesRowsAndColumns) {
-    Grid g(5, 4);
+    LayoutGrid g(5, 4);
     CTqbbData &d = g.doc.m_data;
     d.arLineStyle[d.NodeIndex(3, 5)] = CBbPair{1, 2}; // thick bottom edge under column 3
     g.doc.DeleteRowsColumns(1, 1, 2, 2);
@@ -327,7 +327,7 @@ TEST(ReportLayoutTest, DeletesRowsAndColumns) {
 
     // The current cell in the deleted last row moves to the new last row; a selection inside
     // the deleted columns moves to the first column after them.
-    Grid h(5, 5);
+    LayoutGrid h(5, 5);
     h.Current(2, 4);
     h.doc.m_data.nAnchorCol = 3;
     h.doc.m_data.nEndCol = 4;
@@ -341,7 +341,7 @@ TEST(ReportLayoutTest, DeletesRowsAndColumns) {
 }
 
 TEST(ReportLayoutTest, StructureChangeWarnsAboutFormulasAndUndoes) {
-    Grid g(3, 3);
+    LayoutGrid g(3, 3);
     CTqbbData &d = g.doc.m_data;
     // Without formulas nothing is asked.
     {

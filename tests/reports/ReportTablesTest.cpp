@@ -11,7 +11,7 @@ namespace {
 const QChar kSep = QChar(1);
 
 // "|" stands for the layer separator.
-QString L(const char *text) {
+QString TableText(const char *text) {
     return QString::fromUtf8(text).replace(QLatin1Char('|'), kSep);
 }
 
@@ -24,8 +24,8 @@ CTqbbData SampleReport() {
     d.nRowNum = 3;
     d.nColNum = 2;
     d.ResetFormats();
-    d.arCellText =
-        QStringList{L("资产||"), L("12||a'b"), L("||"), L("x|kmye(\"101\")|"), L("||"), L("  lead|f|")};
+    d.arCellText = QStringList{TableText("资产||"),           TableText("12||a'b"), TableText("||"),
+                               TableText("x|kmye(\"101\")|"), TableText("||"),      TableText("  lead|f|")};
     d.arRowHeight = {60, 70, 80};
     d.arColWidth = {300, 250};
     d.arLineStyle[0] = CBbPair{0, 2};
@@ -113,7 +113,7 @@ TEST_F(ReportTablesTest, ARoundTripGivesTheSameReport) {
     // Without its text rows every cell reads as its two separators.
     Exec("Delete From bbInfo5 Where nNo=7");
     ASSERT_TRUE(loaded.LoadFromDatabase(7, QString(), false, Db()));
-    EXPECT_EQ(loaded.arCellText, QStringList(6, L("||")));
+    EXPECT_EQ(loaded.arCellText, QStringList(6, TableText("||")));
 }
 
 TEST_F(ReportTablesTest, SavesOnlyTheChangedParts) {
@@ -130,7 +130,7 @@ TEST_F(ReportTablesTest, SavesOnlyTheChangedParts) {
     };
     const Case cases[] = {
         {"nothing", [](CTqbbData &) {}, {}},
-        {"a cell text", [](CTqbbData &d) { d.arCellText[4] = L("新||"); }, {"bbInfo5"}},
+        {"a cell text", [](CTqbbData &d) { d.arCellText[4] = TableText("新||"); }, {"bbInfo5"}},
         {"the name", [](CTqbbData &d) { d.sNa = QStringLiteral("负债表"); }, {"bbInfo", "bbInfo7"}},
         {"the zoom", [](CTqbbData &d) { d.nScrFact = 120; }, {"bbInfo1"}},
         {"a break", [](CTqbbData &d) { d.arRowBreak = {2}; }, {"bbInfo2"}},
@@ -164,8 +164,8 @@ TEST_F(ReportTablesTest, SubTableValuesAndTheirCatalogue) {
     CTqbbData report = SampleReport();
     ASSERT_TRUE(report.SaveToDatabase(7, QString(), false, Db()));
     // The fourth layer of a cell is its sub-table value; a slash in the number is stored as "\".
-    report.arCellText[0] = L("资产|||100");
-    report.arCellText[5] = L("  lead|f||-3.5");
+    report.arCellText[0] = TableText("资产|||100");
+    report.arCellText[5] = TableText("  lead|f||-3.5");
     report.sTitle = QStringLiteral("三月");
     ASSERT_TRUE(report.SaveToDatabase(7, QStringLiteral("3/1"), false, Db()));
     EXPECT_EQ(Rows("Select sSubNo,nx,ny,sValue From bbInfo6 Order By ny"),
@@ -175,8 +175,8 @@ TEST_F(ReportTablesTest, SubTableValuesAndTheirCatalogue) {
 
     CTqbbData whole;
     ASSERT_TRUE(whole.LoadFromDatabase(7, QStringLiteral("3\\1"), false, Db()));
-    EXPECT_EQ(whole.arCellText.at(0), L("资产|||100"));
-    EXPECT_EQ(whole.arCellText.at(2), L("|||"));
+    EXPECT_EQ(whole.arCellText.at(0), TableText("资产|||100"));
+    EXPECT_EQ(whole.arCellText.at(2), TableText("|||"));
     EXPECT_EQ(whole.sTitle, QStringLiteral("三月"));
 
     const QStringList values{"100", "", "", "", "", "-3.5"};
@@ -242,7 +242,7 @@ TEST_F(ReportTablesTest, ASaveIsAllOrNothing) {
     const Case cases[] = {
         {"a long text", [](CTqbbData &d) { d.arCellText[3] = QString(126, QChar(0x6C49)); },
          "第2行第2栏的内容超过250个字节（现有252个字节），报表未存盘！"},
-        {"a long formula", [](CTqbbData &d) { d.arCellText[1] = L("1|") + QString(251, 'f'); },
+        {"a long formula", [](CTqbbData &d) { d.arCellText[1] = TableText("1|") + QString(251, 'f'); },
          "第1行第2栏的取数公式超过250个字节（现有251个字节），报表未存盘！"},
         {"a long name", [](CTqbbData &d) { d.sNa = QString(31, QChar(0x8868)); },
          "报表名称超过60个字节（现有62个字节），报表未存盘！"},

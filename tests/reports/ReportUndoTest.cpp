@@ -6,8 +6,8 @@
 
 namespace {
 
-struct Doc {
-    Doc(int rows, int cols) : doc(nullptr, nullptr) {
+struct UndoDoc {
+    UndoDoc(int rows, int cols) : doc(nullptr, nullptr) {
         CTqbbData &d = doc.m_data;
         d.nRowNum = rows;
         d.nColNum = cols;
@@ -32,7 +32,7 @@ struct Doc {
 } // namespace
 
 TEST(ReportUndoTest, KeepsTwentySteps) {
-    Doc d(1, 1);
+    UndoDoc d(1, 1);
     for (int i = 0; i < 21; ++i)
         d.doc.PushUndo(CBbUndoStep(0, i, 0, 0, 3), false, true, true);
     EXPECT_EQ(d.doc.m_undoList.GetSize(), 20);
@@ -45,7 +45,7 @@ TEST(ReportUndoTest, KeepsTwentySteps) {
     EXPECT_FALSE(d.doc.PopUndo(step, true));
 
     // A dropped structure step takes its kept report with it.
-    Doc s(1, 1);
+    UndoDoc s(1, 1);
     s.doc.m_undoSnapshots.append(CTqbbData());
     s.doc.m_undoSnapshots.first().nRowNum = 7;
     s.doc.m_undoSnapshots.append(CTqbbData());
@@ -57,7 +57,7 @@ TEST(ReportUndoTest, KeepsTwentySteps) {
     EXPECT_EQ(s.doc.m_undoSnapshots.first().nRowNum, 0);
 
     // Closing a typing step changes only its kind.
-    Doc t(1, 1);
+    UndoDoc t(1, 1);
     t.doc.PushUndo(CBbUndoStep(3, 0, 0, 0, CBbUndoStep::KindAlignment, "x"), false, true, true);
     t.doc.CloseTypingStep();
     EXPECT_EQ(t.doc.m_undoList.GetAt(0).nKind, CBbUndoStep::KindAlignment);
@@ -84,21 +84,21 @@ TEST(ReportUndoTest, ChangeCounters) {
         {true, 0, 10, false, {}},
     };
     for (const Case &c : cases) {
-        Doc d(1, 1);
+        UndoDoc d(1, 1);
         d.doc.m_bSubTable = c.subTable;
         d.doc.m_nEditState = c.state;
         d.doc.PushUndo(CBbUndoStep(0, 0, 0, 9, c.kind), false, c.toUndo, true);
         EXPECT_EQ(d.Counters(), c.counters) << c.kind << " in " << c.state;
         EXPECT_EQ(d.doc.m_nEditState, c.state);
     }
-    Doc readOnly(1, 1);
+    UndoDoc readOnly(1, 1);
     readOnly.doc.m_bReadOnly = 1;
     readOnly.doc.PushUndo(CBbUndoStep(0, 0, 0, 0, 0), false, true, true);
     EXPECT_EQ(readOnly.Counters(), (std::array<int, 10>{}));
 }
 
 TEST(ReportUndoTest, LayoutTexts) {
-    Doc d(2, 2);
+    UndoDoc d(2, 2);
     CTqbbData &data = d.doc.m_data;
     CBbUndoStep step;
     EXPECT_FALSE(d.doc.DiffSizes(data.arColWidth, data.arRowHeight, step));
@@ -142,7 +142,7 @@ TEST(ReportUndoTest, LayoutTexts) {
 }
 
 TEST(ReportUndoTest, UndoAndRedoSequences) {
-    Doc d(3, 3);
+    UndoDoc d(3, 3);
     // 21 typed texts: 20 can be taken back.
     for (int i = 0; i < 21; ++i)
         d.Type(i % 3, 0, QString::number(i));
@@ -171,7 +171,7 @@ TEST(ReportUndoTest, UndoAndRedoSequences) {
     EXPECT_EQ(d.doc.m_data.nCurRow, 1);
 
     // Layout changes of each kind, taken back and done again.
-    Doc l(3, 3);
+    UndoDoc l(3, 3);
     CTqbbData &data = l.doc.m_data;
     const CTqbbData start = data;
     const QList<qint32> widths = data.arColWidth, heights = data.arRowHeight;

@@ -15,7 +15,7 @@
 namespace {
 
 // A grid of rows × cols whose cell (c, r) holds "<prefix>rc".
-CTqbbData Grid(int rows, int cols, const QString &prefix) {
+CTqbbData FilledGrid(int rows, int cols, const QString &prefix) {
     CTqbbData d;
     d.nRowNum = rows;
     d.nColNum = cols;
@@ -71,9 +71,9 @@ TEST(SubTableRestructureRulesTest, ChangesMoveTheValuesOrAreRefused) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         CTqbbDoc doc(nullptr, nullptr);
-        doc.m_data = Grid(c.reportRows, c.reportCols, QString());
+        doc.m_data = FilledGrid(c.reportRows, c.reportCols, QString());
         doc.m_structureChanges = c.changes;
-        CTqbbData sub = Grid(3, 2, QString());
+        CTqbbData sub = FilledGrid(3, 2, QString());
         EXPECT_EQ(doc.ApplyStructureChangesTo(sub), c.code);
         if (c.layout) {
             EXPECT_EQ(Layout(sub), QString::fromUtf8(c.layout));
@@ -81,9 +81,9 @@ TEST(SubTableRestructureRulesTest, ChangesMoveTheValuesOrAreRefused) {
     }
 
     CTqbbDoc doc(nullptr, nullptr);
-    doc.m_data = Grid(3, 2, QString());
+    doc.m_data = FilledGrid(3, 2, QString());
     doc.m_structureChanges = {{0, 5, 0, -1}};
-    CTqbbData sub = Grid(3, 2, QString());
+    CTqbbData sub = FilledGrid(3, 2, QString());
     platform::ScriptedMessageBoxes boxes;
     EXPECT_FALSE(doc.ApplyStructureChanges(QStringLiteral("(3)月报/1"), sub));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("(3)月报/1\n\n行、栏起始坐标不合理，修改失败！")});
@@ -104,11 +104,11 @@ class SubTableYearFileTest : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        CTqbbData report = Grid(3, 2, QStringLiteral("m"));
+        CTqbbData report = FilledGrid(3, 2, QStringLiteral("m"));
         report.sNa = QStringLiteral("月报");
         ASSERT_TRUE(report.SaveToDatabase(3, QString(), false, Db()));
         for (const QString &subNo : {QStringLiteral("1"), QStringLiteral("1\\2")}) {
-            CTqbbData values = Grid(3, 2, subNo + QLatin1Char(':'));
+            CTqbbData values = FilledGrid(3, 2, subNo + QLatin1Char(':'));
             values.sNa = report.sNa;
             values.sTitle = QStringLiteral("月") + subNo;
             values.WriteSubValues(3, subNo, true, Db());
@@ -204,11 +204,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("月报/分/下")));
         // Cells that show a main text hold no sub-table values: the report's cells are empty.
-        CTqbbData report = Grid(2, 2, QString());
+        CTqbbData report = FilledGrid(2, 2, QString());
         report.arCellText.fill(QString());
         ASSERT_TRUE(report.SaveFile(Path(QStringLiteral("月报.QZV"))));
         for (const QString &name : m_subs)
-            ASSERT_TRUE(Grid(2, 2, QFileInfo(name).baseName()).SaveFile(Path(name)));
+            ASSERT_TRUE(FilledGrid(2, 2, QFileInfo(name).baseName()).SaveFile(Path(name)));
     }
     QString Path(const QString &name) const { return m_dir.filePath(name); }
     QString FileLayout(const QString &name) const {

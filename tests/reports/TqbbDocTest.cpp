@@ -54,7 +54,7 @@ CTqbbData Report(int rows, int cols) {
     return d;
 }
 
-QByteArray ReadBytes(const QString &path) {
+QByteArray FileBytesOrMissing(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
@@ -318,7 +318,7 @@ TEST_F(TqbbDocTest, SubTableFileShowsItsValuesAndSavesBothFiles) {
 TEST_F(TqbbDocTest, ClosingAsksAndObeys) {
     CTqbbData report = Report(1, 1);
     ASSERT_TRUE(report.SaveFile(PathOf("c.QZV")));
-    const QByteArray stored = ReadBytes(PathOf("c.QZV"));
+    const QByteArray stored = FileBytesOrMissing(PathOf("c.QZV"));
     CTqbbDoc *doc = Open(PathOf("c.QZV"));
     ASSERT_NE(doc, nullptr);
     doc->SetCellText(0, 0, QStringLiteral("新"));
@@ -336,7 +336,7 @@ TEST_F(TqbbDocTest, ClosingAsksAndObeys) {
         platform::ScriptedMessageBoxes boxes({c.answer});
         EXPECT_EQ(doc->SaveModified(), c.closes) << c.answer;
         EXPECT_EQ(boxes.Texts(), QStringList{question});
-        EXPECT_EQ(ReadBytes(PathOf("c.QZV")) != stored, c.written) << c.answer;
+        EXPECT_EQ(FileBytesOrMissing(PathOf("c.QZV")) != stored, c.written) << c.answer;
     }
     EXPECT_FALSE(doc->IsModified());
 }
@@ -350,7 +350,7 @@ TEST_F(TqbbDocTest, SavesAsText) {
     m_ui.files = {PathOf("t.TXT")};
     ASSERT_TRUE(doc->SaveAsText());
     EXPECT_EQ(m_ui.asked, QStringList{QStringLiteral("文本文档(*.TXT;*.XLS) 收支表.TXT")});
-    EXPECT_EQ(ReadBytes(PathOf("t.TXT")), platform::ToGbk(QStringLiteral("甲\t3.5\r\n1,200\t\r\n")));
+    EXPECT_EQ(FileBytesOrMissing(PathOf("t.TXT")), platform::ToGbk(QStringLiteral("甲\t3.5\r\n1,200\t\r\n")));
 
     // A file that cannot be made is said, not passed over.
     m_ui.files = {PathOf("none/t.TXT")};

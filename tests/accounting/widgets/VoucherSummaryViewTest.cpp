@@ -40,7 +40,7 @@
 namespace {
 
 // The summary view noting every text it draws on the totals line.
-class RecordingView : public CTqzwpzAllView {
+class RecordingSummaryView : public CTqzwpzAllView {
 public:
     void DrawCellText(int line, int position, CGridDC &dc, const QString &s, const QString &align,
                       const QString &region, int yOffset) override {
@@ -61,7 +61,7 @@ protected:
                            {QStringLiteral("0114"), QStringLiteral("0115"), QStringLiteral("0116")});
         StartApp(QStringLiteral("103"));
         InstallAccountingCommands(*m_app);
-        RegisterFormView(CTqzwpzAllView::kFlag, [] { return new RecordingView(); });
+        RegisterFormView(CTqzwpzAllView::kFlag, [] { return new RecordingSummaryView(); });
         Exec("Insert Into CERCLS(CNO,NA) Values('A','记账')");
         AddSubject("1001", "现金");
         AddSubject("1002", "银行存款");
@@ -112,7 +112,7 @@ protected:
 
     // The summary from the template box (Ctrl+O on 记账凭证汇总表), the vouchers of the given list
     // rows chosen in the voucher list and OK pressed there.
-    RecordingView *OpenSummary(QList<int> listRows, QStringList *offered = nullptr) {
+    RecordingSummaryView *OpenSummary(QList<int> listRows, QStringList *offered = nullptr) {
         auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
         if (!list)
             return nullptr;
@@ -147,7 +147,7 @@ protected:
             EXPECT_EQ(dialogs.Runs().first().result, platform::IDOK);
         }
         auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
-        auto *view = child ? dynamic_cast<RecordingView *>(child->GetActiveView()) : nullptr;
+        auto *view = child ? dynamic_cast<RecordingSummaryView *>(child->GetActiveView()) : nullptr;
         if (view) {
             view->setFocus();
             QApplication::processEvents();
@@ -167,7 +167,7 @@ protected:
                           QPoint(r.center().x() - v.m_nScrollX, r.center().y()));
     }
     // The totals line as the screen shows it now.
-    static QStringList Totals(RecordingView &v) {
+    static QStringList Totals(RecordingSummaryView &v) {
         v.totals.clear();
         v.repaint();
         return v.totals;
@@ -194,7 +194,7 @@ protected:
 
 TEST_F(VoucherSummaryViewTest, ChosenVouchersAreSummedDrilledIntoAndBack) {
     QStringList offered;
-    RecordingView *view = OpenSummary({0, 1}, &offered);
+    RecordingSummaryView *view = OpenSummary({0, 1}, &offered);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(offered, QStringList({"01_A001", "01_A002", "01_A003"}));
     CTqzwpzAllDoc *doc = view->GetSummaryDoc();

@@ -40,7 +40,7 @@ namespace {
 constexpr int kCardKind = 950;
 constexpr int kReadOnlyKind = 951;
 
-CCardCell Cell(int l, int t, int r, int b, const QString &text, int prePrinted) {
+CCardCell CardCell(int l, int t, int r, int b, const QString &text, int prePrinted) {
     CCardCell c;
     c.m_nLeft = l;
     c.m_nTop = t;
@@ -56,9 +56,9 @@ CCardCell Cell(int l, int t, int r, int b, const QString &text, int prePrinted) 
 class TestCardDoc : public CTqCardDoc {
 public:
     TestCardDoc() {
-        m_card.m_cells = {Cell(0, 0, 100, 40, QStringLiteral("资产编号"), 0), Cell(100, 0, 400, 40, "", 1),
-                          Cell(0, 40, 100, 100, QStringLiteral("名称\\规格"), 0),
-                          Cell(100, 40, 400, 100, "", 1)};
+        m_card.m_cells = {
+            CardCell(0, 0, 100, 40, QStringLiteral("资产编号"), 0), CardCell(100, 0, 400, 40, "", 1),
+            CardCell(0, 40, 100, 100, QStringLiteral("名称\\规格"), 0), CardCell(100, 40, 400, 100, "", 1)};
     }
     bool IsReadOnly() override { return false; }
     void LoadRows() override {

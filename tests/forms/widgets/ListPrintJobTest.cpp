@@ -34,13 +34,13 @@ public:
     QString GetDatabasePath() override { return dbPath; }
 };
 
-void Click(QAbstractButton *button) {
+void PressButton(QAbstractButton *button) {
     const bool marked = qobject_cast<QRadioButton *>(button);
     QTest::mouseClick(button, Qt::LeftButton, {},
                       marked ? QPoint(6, button->height() / 2) : button->rect().center());
 }
 
-void Type(QLineEdit *edit, const QString &text) {
+void TypeOver(QLineEdit *edit, const QString &text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -198,16 +198,16 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
         EXPECT_EQ(dlg.m_pFoot->toPlainText(), "   第 %0/%1 页");
 
         ScriptedMessageBoxes boxes;
-        Type(dlg.m_pPaper->lineEdit(), "x 2970");
-        Click(dlg.m_pOk);
+        TypeOver(dlg.m_pPaper->lineEdit(), "x 2970");
+        PressButton(dlg.m_pOk);
         EXPECT_EQ(boxes.Texts(), QStringList{"未录入有效的纸张宽度！"});
         EXPECT_TRUE(dlg.isVisible());
 
-        Type(dlg.m_pPaper->lineEdit(), "2970 x 4200");
-        Type(dlg.m_pTitle, QStringLiteral("List %1"));
+        TypeOver(dlg.m_pPaper->lineEdit(), "2970 x 4200");
+        TypeOver(dlg.m_pTitle, QStringLiteral("List %1"));
         dlg.m_pHead->setPlainText(QStringLiteral("单位：'财务'\n%0 页"));
-        Click(dlg.m_pLandscape);
-        Click(dlg.m_pOk);
+        PressButton(dlg.m_pLandscape);
+        PressButton(dlg.m_pOk);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
     CListPrintSettings back;
@@ -223,9 +223,9 @@ TEST_F(ListPrintJobTest, PageSetupSavesTypedValuesAndStaysOpenWhenTheSaveFails) 
     dlg.m_settings.m_nKey = 812;
     dlg.m_db.Open(File().Path(), true);
     dlg.show();
-    Type(dlg.m_pTitle, QStringLiteral("Kept"));
+    TypeOver(dlg.m_pTitle, QStringLiteral("Kept"));
     ScriptedMessageBoxes boxes;
-    Click(dlg.m_pOk);
+    PressButton(dlg.m_pOk);
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.m_pTitle->text(), "Kept");

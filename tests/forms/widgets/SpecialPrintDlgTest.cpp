@@ -58,7 +58,7 @@ void Collect(int, int form, QList<int> &ids, QStringList &names, Database &db) {
     }
 }
 
-void Type(QLineEdit *edit, const QString &text) {
+void TypeKeys(QLineEdit *edit, const QString &text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -154,7 +154,7 @@ TEST_F(SpecialPrintDlgTest, ThePaperIsCheckedStoredAndShownAsItsListEntryOrCusto
         ASSERT_TRUE(dlg->m_bEditingPaper);
         EXPECT_EQ(dlg->m_pPaperButton->text(), "确认");
         EXPECT_FALSE(dlg->m_pFields->isEnabled());
-        Type(dlg->m_pPaper->lineEdit(), QString::fromUtf8(c.typed));
+        TypeKeys(dlg->m_pPaper->lineEdit(), QString::fromUtf8(c.typed));
         Click(dlg->m_pPaperButton);
         if (c.message) {
             EXPECT_EQ(boxes.Texts().last(), QString::fromUtf8(c.message));
@@ -169,7 +169,7 @@ TEST_F(SpecialPrintDlgTest, ThePaperIsCheckedStoredAndShownAsItsListEntryOrCusto
     }
     // Cancelling puts the stored paper back.
     Click(dlg->m_pPaperButton);
-    Type(dlg->m_pPaper->lineEdit(), "1480 x 2100");
+    TypeKeys(dlg->m_pPaper->lineEdit(), "1480 x 2100");
     Click(dlg->m_pPaperCancel);
     EXPECT_FALSE(dlg->m_bEditingPaper);
     EXPECT_EQ(dlg->m_pPaper->currentText(), "2000 x 3000 自定义");
@@ -189,10 +189,10 @@ TEST_F(SpecialPrintDlgTest, FieldsAreAddedOneAfterAnotherFromTheLastOnesProperti
             auto &f = static_cast<CPrintFieldDlg &>(d);
             EXPECT_EQ(f.windowTitle(), "增加打印字域");
             proposed << f.m_pNumber->text().toInt();
-            Type(f.m_pName, "备注");
-            Type(f.m_pX, "400");
-            Type(f.m_pY, "900");
-            Type(f.m_pWidth, "10");
+            TypeKeys(f.m_pName, "备注");
+            TypeKeys(f.m_pX, "400");
+            TypeKeys(f.m_pY, "900");
+            TypeKeys(f.m_pWidth, "10");
             f.m_pFace->setCurrentIndex(1);
             f.m_pItalic->setChecked(true);
             QTest::mouseClick(f.m_pOk, Qt::LeftButton);
@@ -203,13 +203,13 @@ TEST_F(SpecialPrintDlgTest, FieldsAreAddedOneAfterAnotherFromTheLastOnesProperti
             EXPECT_EQ(f.m_pName->text(), "备注"); // the last field's properties
             EXPECT_EQ(f.m_pFace->currentText(), "黑体");
             // A user field below 1000, then a number in use, are refused.
-            Type(f.m_pNumber, "12");
+            TypeKeys(f.m_pNumber, "12");
             QTest::mouseClick(f.m_pOk, Qt::LeftButton);
-            Type(f.m_pNumber, "1000");
+            TypeKeys(f.m_pNumber, "1000");
             QTest::mouseClick(f.m_pOk, Qt::LeftButton);
             EXPECT_TRUE(f.isVisible());
-            Type(f.m_pNumber, "1003");
-            Type(f.m_pName, "用途");
+            TypeKeys(f.m_pNumber, "1003");
+            TypeKeys(f.m_pName, "用途");
             QTest::mouseClick(f.m_pOk, Qt::LeftButton);
         })
         .Then([&](QDialog &d) {
@@ -248,7 +248,7 @@ TEST_F(SpecialPrintDlgTest, EnterChangesTheSelectedFieldAndANewNumberReplacesIts
             EXPECT_EQ(f.windowTitle(), "修改打印字域属性");
             EXPECT_TRUE(f.m_pNumber->isReadOnly());
             EXPECT_TRUE(f.m_pName->isReadOnly());
-            Type(f.m_pX, "1550");
+            TypeKeys(f.m_pX, "1550");
             f.m_pUnderline->setChecked(true);
             QTest::mouseClick(f.m_pOk, Qt::LeftButton);
         });
@@ -265,15 +265,15 @@ TEST_F(SpecialPrintDlgTest, EnterChangesTheSelectedFieldAndANewNumberReplacesIts
         dialogs.Then([&](QDialog &d) {
             auto &f = static_cast<CPrintFieldDlg &>(d);
             EXPECT_FALSE(f.m_pNumber->isReadOnly());
-            Type(f.m_pNumber, "12");
+            TypeKeys(f.m_pNumber, "12");
             QTest::mouseClick(f.m_pOk, Qt::LeftButton); // in use
-            Type(f.m_pNumber, "1000");
-            Type(f.m_pHeight, "30");
+            TypeKeys(f.m_pNumber, "1000");
+            TypeKeys(f.m_pHeight, "30");
             QTest::mouseClick(f.m_pOk, Qt::LeftButton); // its own number: accepted
         });
         dialogs.Then([&](QDialog &d) {
             auto &f = static_cast<CPrintFieldDlg &>(d);
-            Type(f.m_pNumber, "1005");
+            TypeKeys(f.m_pNumber, "1005");
             QTest::mouseClick(f.m_pOk, Qt::LeftButton);
         });
         Select(list, 1000);

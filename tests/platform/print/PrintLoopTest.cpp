@@ -3,6 +3,7 @@
 #include "platform/print/FontDesc.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/platform/print/PdfPages.h"
 
 #include <QDialog>
 #include <QFile>
@@ -48,14 +49,6 @@ public:
     DeviceCaps caps;
     QList<int> printed;
 };
-
-int CountPdfPages(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QString data = QString::fromLatin1(file.readAll());
-    return int(data.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
-}
 
 class PrintTest : public ::testing::Test {
 protected:

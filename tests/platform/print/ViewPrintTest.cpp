@@ -10,6 +10,7 @@
 #include "platform/shell/DrawHelpers.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "tests/platform/print/PdfPages.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,14 +28,6 @@ using namespace platform;
 using IntPair = QPair<int, int>;
 
 namespace {
-
-int CountPdfPages(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QString data = QString::fromLatin1(file.readAll());
-    return int(data.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
-}
 
 // A small ledger: a title, a ruled table of rows and a caption per row. On the screen it
 // scrolls by pixels; on paper each page holds rowsPerPage rows. One OnDraw serves both.

@@ -14,7 +14,7 @@
 
 namespace {
 
-void Type(CFilterEdit *edit, const QString &text) {
+void TypeFilter(CFilterEdit *edit, const QString &text) {
     edit->clear();
     QTest::keyClicks(edit, text);
 }
@@ -26,7 +26,7 @@ TEST(BbPasswordDlgsTest, CheckAcceptsOnlyTheExpectedPassword) {
     dlg.show();
     EXPECT_EQ(dlg.m_prompt->text(), QStringLiteral("“月报”有密码保护"));
     EXPECT_EQ(dlg.m_edit->echoMode(), QLineEdit::Password);
-    Type(dlg.m_edit, QStringLiteral("a-b !12345678901234567890"));
+    TypeFilter(dlg.m_edit, QStringLiteral("a-b !12345678901234567890"));
     EXPECT_EQ(dlg.m_edit->text(), QStringLiteral("ab123456789012345678")); // letters and digits, 20 at most
 
     const struct {
@@ -39,13 +39,13 @@ TEST(BbPasswordDlgsTest, CheckAcceptsOnlyTheExpectedPassword) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        Type(dlg.m_edit, QString::fromUtf8(c.typed));
+        TypeFilter(dlg.m_edit, QString::fromUtf8(c.typed));
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(dlg.isVisible());
     }
-    Type(dlg.m_edit, QStringLiteral("Ab12"));
+    TypeFilter(dlg.m_edit, QStringLiteral("Ab12"));
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.isVisible());
@@ -56,14 +56,14 @@ TEST(BbPasswordDlgsTest, ConfirmationNamesWhatDoesNotMatch) {
     dlg.show();
     EXPECT_FALSE(dlg.m_editRead->isEnabled());
     EXPECT_TRUE(dlg.m_editWrite->isEnabled());
-    Type(dlg.m_editWrite, QStringLiteral("W1"));
+    TypeFilter(dlg.m_editWrite, QStringLiteral("W1"));
     {
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("确认的修改密码与先前输入的不一致。")});
         EXPECT_TRUE(dlg.isVisible());
     }
-    Type(dlg.m_editWrite, QStringLiteral("w1"));
+    TypeFilter(dlg.m_editWrite, QStringLiteral("w1"));
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
@@ -114,8 +114,8 @@ TEST(BbPasswordDlgsTest, SettingClosesUnchangedOrConfirmsWhatChanged) {
             };
             dlg.show();
             EXPECT_EQ(dlg.m_editRead->text(), QStringLiteral("R1"));
-            Type(dlg.m_editRead, QString::fromUtf8(c.read));
-            Type(dlg.m_editWrite, QString::fromUtf8(c.write));
+            TypeFilter(dlg.m_editRead, QString::fromUtf8(c.read));
+            TypeFilter(dlg.m_editWrite, QString::fromUtf8(c.write));
             platform::ScriptedMessageBoxes boxes(c.answers);
             // Enter presses 确认, the dialog's default button.
             if (byEnter)

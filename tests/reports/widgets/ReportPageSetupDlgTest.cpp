@@ -15,13 +15,13 @@ using reporttest::ViewOnReport;
 
 namespace {
 
-void Type(QLineEdit *edit, const QString &text) {
+void TypeOver(QLineEdit *edit, const QString &text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
 }
 
 // A click on a radio button's circle.
-void Choose(QAbstractButton *button) {
+void ChooseRadio(QAbstractButton *button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
@@ -46,35 +46,36 @@ TEST(ReportPageSetupDlgTest, EveryCheckOfOkInItsOrder) {
     const auto cols = [](Dlg &d) -> QWidget * { return d.m_listColumns; };
     // A report of 10 rows and 6 columns with the new report's fixed counts (1, 2, 1, 1).
     const Case cases[] = {
-        {"纸张宽度不合理！", [](Dlg &d) { Type(d.m_editWidth, "0"); }, edit(&Dlg::m_editWidth)},
-        {"纸张长度不合理！", [](Dlg &d) { Type(d.m_editLength, "-5"); }, edit(&Dlg::m_editLength)},
-        {"页面上边距不合理！", [](Dlg &d) { Type(d.m_editTop, "-1"); }, edit(&Dlg::m_editTop)},
-        {"页面下边距不合理！", [](Dlg &d) { Type(d.m_editBottom, "-1"); }, edit(&Dlg::m_editBottom)},
-        {"页面左边距不合理！", [](Dlg &d) { Type(d.m_editLeft, "-1"); }, edit(&Dlg::m_editLeft)},
-        {"页面右边距不合理！", [](Dlg &d) { Type(d.m_editRight, "-1"); }, edit(&Dlg::m_editRight)},
+        {"纸张宽度不合理！", [](Dlg &d) { TypeOver(d.m_editWidth, "0"); }, edit(&Dlg::m_editWidth)},
+        {"纸张长度不合理！", [](Dlg &d) { TypeOver(d.m_editLength, "-5"); }, edit(&Dlg::m_editLength)},
+        {"页面上边距不合理！", [](Dlg &d) { TypeOver(d.m_editTop, "-1"); }, edit(&Dlg::m_editTop)},
+        {"页面下边距不合理！", [](Dlg &d) { TypeOver(d.m_editBottom, "-1"); }, edit(&Dlg::m_editBottom)},
+        {"页面左边距不合理！", [](Dlg &d) { TypeOver(d.m_editLeft, "-1"); }, edit(&Dlg::m_editLeft)},
+        {"页面右边距不合理！", [](Dlg &d) { TypeOver(d.m_editRight, "-1"); }, edit(&Dlg::m_editRight)},
         {"纸张宽、页面左边距、右边距三个数字互相矛盾！",
          [](Dlg &d) {
-             Type(d.m_editLeft, "150");
-             Type(d.m_editRight, "60.1");
+             TypeOver(d.m_editLeft, "150");
+             TypeOver(d.m_editRight, "60.1");
          },
          edit(&Dlg::m_editWidth)},
-        {"纸张长、页面上边距、下边距三个数字互相矛盾！", [](Dlg &d) { Type(d.m_editTop, "280"); },
+        {"纸张长、页面上边距、下边距三个数字互相矛盾！", [](Dlg &d) { TypeOver(d.m_editTop, "280"); },
          edit(&Dlg::m_editLength)},
-        {"上边固定行数不合理！", [](Dlg &d) { Type(d.m_editTopRows, "11"); }, edit(&Dlg::m_editTopRows)},
-        {"下边固定行数不合理！", [](Dlg &d) { Type(d.m_editBottomRows, "-1"); },
+        {"上边固定行数不合理！", [](Dlg &d) { TypeOver(d.m_editTopRows, "11"); }, edit(&Dlg::m_editTopRows)},
+        {"下边固定行数不合理！", [](Dlg &d) { TypeOver(d.m_editBottomRows, "-1"); },
          edit(&Dlg::m_editBottomRows)},
         {"上边固定行数、下边固定行数、总行数三个数字互相矛盾！",
          [](Dlg &d) {
-             Type(d.m_editTopRows, "6");
-             Type(d.m_editBottomRows, "5");
+             TypeOver(d.m_editTopRows, "6");
+             TypeOver(d.m_editBottomRows, "5");
          },
          edit(&Dlg::m_editTopRows)},
-        {"左边固定栏数不合理！", [](Dlg &d) { Type(d.m_editLeftCols, "7"); }, edit(&Dlg::m_editLeftCols)},
-        {"右边固定栏数不合理！", [](Dlg &d) { Type(d.m_editRightCols, "7"); }, edit(&Dlg::m_editRightCols)},
+        {"左边固定栏数不合理！", [](Dlg &d) { TypeOver(d.m_editLeftCols, "7"); }, edit(&Dlg::m_editLeftCols)},
+        {"右边固定栏数不合理！", [](Dlg &d) { TypeOver(d.m_editRightCols, "7"); },
+         edit(&Dlg::m_editRightCols)},
         {"左边固定栏数、右边固定栏数、总栏数三个数字互相矛盾！",
          [](Dlg &d) {
-             Type(d.m_editLeftCols, "3");
-             Type(d.m_editRightCols, "4");
+             TypeOver(d.m_editLeftCols, "3");
+             TypeOver(d.m_editRightCols, "4");
          },
          edit(&Dlg::m_editLeftCols)},
         {"行分页线不能连续！",
@@ -120,27 +121,27 @@ TEST(ReportPageSetupDlgTest, LandscapeUnitsStepsAndWhatOkStores) {
         EXPECT_EQ(dlg.m_comboZoom->currentText(), QStringLiteral("100％"));
         // Six columns of 30 mm and margins of 2 cm each side.
         EXPECT_EQ(dlg.WidthTotalText(), QStringLiteral("表宽+左右边距=22.0(厘米)"));
-        Choose(dlg.m_radioLandscape);
-        Choose(dlg.m_radioColumnsFirst);
-        Choose(dlg.m_radioCm);
+        ChooseRadio(dlg.m_radioLandscape);
+        ChooseRadio(dlg.m_radioColumnsFirst);
+        ChooseRadio(dlg.m_radioCm);
         EXPECT_EQ(dlg.m_editWidth->text(), QStringLiteral("21.00"));
         EXPECT_EQ(dlg.m_editLeft->text(), QStringLiteral("2.00"));
-        Choose(dlg.m_radioCm); // the unit already chosen: no change
+        ChooseRadio(dlg.m_radioCm); // the unit already chosen: no change
         EXPECT_EQ(dlg.m_editWidth->text(), QStringLiteral("21.00"));
         // Margin steps stop once left and right take the paper's width.
-        Type(dlg.m_editLeft, QStringLiteral("18.95"));
+        TypeOver(dlg.m_editLeft, QStringLiteral("18.95"));
         QTest::mouseClick(dlg.StepButton(dlg.m_editLeft, true), Qt::LeftButton);
         EXPECT_EQ(dlg.m_editLeft->text(), QStringLiteral("19.05"));
         QTest::mouseClick(dlg.StepButton(dlg.m_editLeft, true), Qt::LeftButton);
         EXPECT_EQ(dlg.m_editLeft->text(), QStringLiteral("19.05"));
-        Type(dlg.m_editLeft, QStringLiteral("2.5"));
+        TypeOver(dlg.m_editLeft, QStringLiteral("2.5"));
         // Fixed counts: top rows grow while top < rows - bottom, nothing goes below 0.
-        Type(dlg.m_editTopRows, QStringLiteral("8"));
+        TypeOver(dlg.m_editTopRows, QStringLiteral("8"));
         QTest::mouseClick(dlg.StepButton(dlg.m_editTopRows, true), Qt::LeftButton);
         EXPECT_EQ(dlg.m_editTopRows->text(), QStringLiteral("9"));
         QTest::mouseClick(dlg.StepButton(dlg.m_editTopRows, true), Qt::LeftButton);
         EXPECT_EQ(dlg.m_editTopRows->text(), QStringLiteral("9"));
-        Type(dlg.m_editTopRows, QStringLiteral("0"));
+        TypeOver(dlg.m_editTopRows, QStringLiteral("0"));
         QTest::mouseClick(dlg.StepButton(dlg.m_editTopRows, false), Qt::LeftButton);
         EXPECT_EQ(dlg.m_editTopRows->text(), QStringLiteral("0"));
         dlg.m_comboZoom->setCurrentIndex((80 - 10) / 5);
@@ -170,7 +171,7 @@ TEST(ReportPageSetupDlgTest, LandscapeUnitsStepsAndWhatOkStores) {
         EXPECT_EQ(dlg.m_editWidth->text(), QStringLiteral("210.00"));
         EXPECT_TRUE(dlg.m_radioLandscape->isChecked());
         EXPECT_TRUE(dlg.m_listRows->item(4)->isSelected());
-        Type(dlg.m_editWidth, QStringLiteral("100"));
+        TypeOver(dlg.m_editWidth, QStringLiteral("100"));
         dlg.reject();
     });
     EXPECT_FALSE(v.view.OnPageSetup());
