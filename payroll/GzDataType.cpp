@@ -141,7 +141,12 @@ void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
     AddIndex(db, "GzMen", "GzMen", "TT,KNO");
     AddIndex(db, "GzMen", "GzMen1", "TT,DW");
     AddIndex(db, "GzVal", "GzVal", "TT,KNO");
-    AddIndex(db, "GzVal", "GzVal1", "TT,DW");
+    // The department sums of gzb read one item of one month from this index alone, without a
+    // row of the table; it also serves every search by month and department, so the narrower
+    // index it replaces is dropped rather than kept up to date on every write.
+    AddIndex(db, "GzVal", "GzVal2", "TT,DW,COL,My");
+    if (db.HasIndex(QStringLiteral("GzVal"), QStringLiteral("GzVal1")))
+        Run(db, QStringLiteral("DROP INDEX GzVal1 ON GzVal"));
     transaction.Commit();
 }
 

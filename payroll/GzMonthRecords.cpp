@@ -380,10 +380,25 @@ int CGzValRecord::SumByDepartment(const QString &month, const QString &fmt, QLis
 
 void CGzValRecord::InsertValues(const QString &month, const QString &fmt, const QList<CGzValRecord> &values,
                                 Database *db) {
-    const QString sql = QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)");
-    for (const CGzValRecord &v : values)
-        Run(db, sql,
-            {month, v.m_strCode, v.m_strDw, fmt, TwoDigits(v.m_nCol), v.m_amount.ToDouble(), v.m_strText});
+    // A sheet writes hundreds of thousands of rows: one statement for all of them, each row only
+    // bound and run.
+    QString cols[100];
+    for (int c = 0; c < 100; ++c)
+        cols[c] = TwoDigits(c);
+    const auto fill = [&](qsizetype i, QVariantList &row) {
+        const CGzValRecord &v = values[i];
+        if (row.isEmpty())
+            row = {month, QString(), QString(), fmt, QString(), 0.0, QString()};
+        row[1] = v.m_strCode;
+        row[2] = v.m_strDw;
+        row[4] = v.m_nCol >= 0 && v.m_nCol < 100 ? cols[v.m_nCol] : TwoDigits(v.m_nCol);
+        row[5] = v.m_amount.ToDouble();
+        row[6] = v.m_strText;
+    };
+    platform::ScopedTransaction transaction(db);
+    db->ExecuteForEach(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)"),
+                       values.size(), fill);
+    transaction.Commit();
 }
 
 void CGzValRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,

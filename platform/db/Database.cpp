@@ -749,6 +749,67 @@ int Database::Impl::Execute(const QString &sql, const QVariantList *values, int 
     return changes;
 }
 
+int Database::ExecuteForEach(const QString &sql, qsizetype count,
+                             const std::function<void(qsizetype, QVariantList &)> &fill) {
+    if (!d->db)
+        throw DbError(QStringLiteral("Database is not open."), sql);
+    if (!d->inTrans)
+        throw DbError(QStringLiteral("Statements run for many rows need an open transaction."), sql);
+    if (count <= 0)
+        return 0;
+    QVariantList values;
+    fill(0, values);
+    PreparedCall call = d->Prepare(sql, &values);
+    const auto single = [&] {
+        const jet::Translation &tr = call.statement->translation;
+        return tr.kind != jet::Translation::Query && tr.kind != jet::Translation::Schema &&
+               tr.statements.size() == 1;
+    };
+    int changes = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (!single()) {
+            // A statement the layer runs as several (or not at all): each run as Execute runs it.
+            changes += d->Execute(sql, &values, dbFailOnError);
+        } else {
+            call.values = values;
+            sqlite3_stmt *st = nullptr;
+            int rc = SQLITE_OK;
+            try {
+                st = d->Statement(call, 0);
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                }
+            } catch (...) {
+                d->NoteWrites(*call.statement);
+                throw;
+            }
+            const QString error = rc == SQLITE_DONE ? QString() : d->Error();
+            if (rc == SQLITE_DONE)
+                changes += sqlite3_changes(d->db);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) {
+                d->NoteWrites(*call.statement);
+                d->lastError = error;
+                throw DbError(error, sql, rc);
+            }
+        }
+        if (i + 1 >= count)
+            break;
+        fill(i + 1, values);
+        // Values of other kinds (a number where a text was) may translate otherwise.
+        const QByteArray &kinds = call.text->kinds;
+        bool same = kinds.size() == values.size();
+        for (qsizetype k = 0; same && k < values.size(); ++k)
+            same = (kinds[k] == 'n') == IsNumber(values.at(k));
+        if (!same) {
+            d->NoteWrites(*call.statement);
+            call = d->Prepare(sql, &values);
+        }
+    }
+    d->NoteWrites(*call.statement);
+    d->changes = changes;
+    return changes;
+}
+
 void Database::ExecuteNativeSchema(const QString &sql) {
     if (!d->db)
         throw DbError(QStringLiteral("Database is not open."), sql);

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -103,6 +104,14 @@ public:
     // stands, but not for a Like pattern or a TOP count, nor in a change of structure; a count of
     // ? marks other than the number of values is refused (DbError, or -1 without dbFailOnError).
     int Execute(const QString &sql, const QVariantList &values, int options = 0);
+    // Runs one statement count times inside the open workspace transaction, with the values that
+    // fill(i, values) puts in values for run i (the list of the previous run, to overwrite). Each
+    // run binds and fits its values as Execute does, but the statement is looked up and checked
+    // once for all runs, not once a run: for writing many rows. Throws DbError on the first
+    // failure (the rows written before it stay in the transaction, for the caller to roll back),
+    // and when no transaction is open. Returns the number of rows affected by all runs.
+    int ExecuteForEach(const QString &sql, qsizetype count,
+                       const std::function<void(qsizetype, QVariantList &)> &fill);
     // Runs one change of structure written in SQLite's own dialect, for what the Jet dialect
     // cannot say: triggers that keep a table of sums with the rows of another, and tables keyed
     // for an upsert. For schema code only, never for values (the text is run as written). Takes

@@ -26,8 +26,9 @@ TEST_F(GzSchemaTest, NewFileHasTheTablesAndIndexesWithoutMessages) {
         EXPECT_TRUE(TableExists(&Db(), QString::fromLatin1(t))) << t;
     EXPECT_FALSE(Has("gzDw", "Fmt"));
     for (auto [table, index] :
-         {std::pair{"GzMen", "GzMen"}, {"GzMen", "GzMen1"}, {"GzVal", "GzVal"}, {"GzVal", "GzVal1"}})
+         {std::pair{"GzMen", "GzMen"}, {"GzMen", "GzMen1"}, {"GzVal", "GzVal"}, {"GzVal", "GzVal2"}})
         EXPECT_TRUE(Db().HasIndex(QString::fromLatin1(table), QString::fromLatin1(index))) << index;
+    EXPECT_FALSE(Db().HasIndex(QStringLiteral("GzVal"), QStringLiteral("GzVal1")));
     // Opening it again changes nothing and says nothing.
     platform::ScriptedMessageBoxes boxes;
     CGzDataType::CreateOrUpgradeGzSchema(Db());
@@ -88,6 +89,8 @@ TEST_F(GzSchemaTest, OlderLayoutsAndHalfDoneUpgradesEndTheSame) {
             Exec(QStringLiteral("CREATE TABLE ") + QString::fromLatin1(t));
         Exec(QStringLiteral("CREATE INDEX GzMen ON GzMen(TT,KNO)"));
         Exec(QStringLiteral("CREATE INDEX GzVal ON GzVal(TT,KNO)"));
+        if (Has("GzVal", "DW"))
+            Exec(QStringLiteral("CREATE INDEX GzVal1 ON GzVal(TT,DW)"));
         if (c.storedLength)
             Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度',?)"),
                  {QString::fromLatin1(c.storedLength)});
@@ -127,7 +130,9 @@ TEST_F(GzSchemaTest, OlderLayoutsAndHalfDoneUpgradesEndTheSame) {
         EXPECT_EQ(Text(QStringLiteral("Select Fmt From GzMen Where KNO='0201'")), QStringLiteral("2"));
         EXPECT_EQ(Text(QStringLiteral("Select bSTR From gzCol")), QStringLiteral("0"));
         EXPECT_TRUE(Db().HasIndex(QStringLiteral("GzMen"), QStringLiteral("GzMen1")));
-        EXPECT_TRUE(Db().HasIndex(QStringLiteral("GzVal"), QStringLiteral("GzVal1")));
+        // The narrow index of older files gives way to the one gzb reads alone.
+        EXPECT_TRUE(Db().HasIndex(QStringLiteral("GzVal"), QStringLiteral("GzVal2")));
+        EXPECT_FALSE(Db().HasIndex(QStringLiteral("GzVal"), QStringLiteral("GzVal1")));
         EXPECT_EQ(CGzMenRecord::GetCodeLength(&Db()), c.length);
 
         // The next opening finds nothing to do.

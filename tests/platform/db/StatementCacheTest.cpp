@@ -52,6 +52,35 @@ TEST_F(StatementCacheTest, ValuesGivenApartAreDataFittedToTheirColumns) {
     EXPECT_EQ(Text(db, "SELECT N & '|' & NA FROM T WHERE MY = 7"), QStringLiteral("2|3"));
 }
 
+TEST_F(StatementCacheTest, OneStatementForManyRowsFitsEachRowAndStopsAtTheFirstFailure) {
+    Database db;
+    db.Create(path());
+    db.Execute("CREATE TABLE T (N LONG, MY DOUBLE, NA CHAR(4))", dbFailOnError);
+    const QString insert = QStringLiteral("INSERT INTO T (N, MY, NA) VALUES (?, ?, ?)");
+    // Rows of numbers and texts in either kind: each fitted to its column as Execute fits it.
+    const QList<QVariantList> rows{{1, 0.1, QStringLiteral("ab  ")},
+                                   {2, QStringLiteral("2.5"), 7},
+                                   {QStringLiteral("3"), QVariant(), QVariant()}};
+    const auto fill = [&](qsizetype i, QVariantList &v) { v = rows[i]; };
+    EXPECT_THROW(db.ExecuteForEach(insert, rows.size(), fill), DbError); // no transaction
+    db.BeginTrans();
+    EXPECT_EQ(db.ExecuteForEach(insert, rows.size(), fill), 3);
+    db.CommitTrans();
+    EXPECT_EQ(Text(db, "SELECT N & '|' & MY & '|' & NA FROM T WHERE N = 1"), QStringLiteral("1|0.1|ab"));
+    EXPECT_EQ(Text(db, "SELECT N & '|' & MY & '|' & NA FROM T WHERE N = 2"), QStringLiteral("2|2.5|7"));
+    EXPECT_EQ(Text(db, "SELECT Count(*) FROM T WHERE N = 3 And MY Is Null And NA Is Null"),
+              QStringLiteral("1"));
+
+    // A text too long for its column fails the run at that row; the caller's rollback leaves
+    // nothing of the rows before it.
+    const QList<QVariantList> bad{{4, 1, QStringLiteral("ok")}, {5, 1, QStringLiteral("too long")}};
+    db.BeginTrans();
+    EXPECT_THROW(db.ExecuteForEach(insert, bad.size(), [&](qsizetype i, QVariantList &v) { v = bad[i]; }),
+                 DbError);
+    db.Rollback();
+    EXPECT_EQ(Text(db, "SELECT Count(*) FROM T"), QStringLiteral("3"));
+}
+
 TEST_F(StatementCacheTest, ValuesThatDoNotFitAreDbErrorsAndWriteNothing) {
     Database db;
     db.Create(path());
