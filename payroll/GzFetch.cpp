@@ -14,6 +14,7 @@
 #include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/QuotedItems.h"
 #include "ui/CaculateChild.h"
 
 #include <QRegularExpression>
@@ -21,25 +22,6 @@
 namespace {
 
 using Eval = CCaculateChild;
-
-// The ";"-separated elements; a ";" between double quotes does not separate.
-QStringList SplitElements(const QString &text) {
-    QStringList items;
-    QString current;
-    bool quoted = false;
-    for (QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == u';' && !quoted) {
-            items << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    items << current;
-    return items;
-}
 
 bool WrittenAsCodes(const QString &text) {
     static const QString allowed = QStringLiteral("0123456789-;*?");
@@ -77,7 +59,7 @@ bool CodeCondition(Eval *eval, platform::Database *db, const QString &arg, const
     if (!WrittenAsCodes(list) && !eval->EvaluateOnTemporary(arg, list, &type))
         return false;
     QStringList parts;
-    for (QString element : SplitElements(list)) {
+    for (QString element : platform::SplitQuotedItems(list)) {
         element = element.trimmed();
         if (!WrittenAsCodes(element)) {
             QString value;
@@ -112,13 +94,13 @@ bool CodeCondition(Eval *eval, platform::Database *db, const QString &arg, const
 bool NumberCondition(Eval *eval, const QString &arg, const QString &column, platform::SqlCondition &out) {
     QStringList parts;
     const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    for (const QString &element : SplitElements(arg)) {
+    for (const QString &element : platform::SplitQuotedItems(arg)) {
         QString value;
         int type = Eval::kNumber;
         if (!eval->EvaluateOnTemporary(element, value, &type))
             return false;
         // A text value may hold a list of its own ("1;12").
-        for (const QString &part : SplitElements(value)) {
+        for (const QString &part : platform::SplitQuotedItems(value)) {
             int range[2];
             if (!Eval::HasText(part)) {
                 eval->SetError(Eval::kErrMonth);

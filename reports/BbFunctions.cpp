@@ -9,6 +9,7 @@
 #include "app/TextChecks.h"
 #include "app/TqDbset.h"
 #include "platform/db/Database.h"
+#include "platform/text/QuotedItems.h"
 #include "ui/CaculateChild.h"
 
 #include <cmath>
@@ -16,25 +17,6 @@
 namespace {
 
 using Eval = CCaculateChild;
-
-// The ";"-separated items of text; a ";" between double quotes does not separate.
-QStringList SplitItems(const QString &text) {
-    QStringList items;
-    QString current;
-    bool quoted = false;
-    for (QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == u';' && !quoted) {
-            items << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    items << current;
-    return items;
-}
 
 QString Trimmed(const QString &text) {
     int b = 0, e = int(text.size());
@@ -228,8 +210,8 @@ bool AddArea(Eval *eval, const QString &report, const int cell1[2], const int ce
 bool FunctionSum(Eval *eval, const QString &args, bool counting, QString &result, int *type) {
     if (!eval->CheckArgumentRange(args, 1, 3))
         return false;
-    const QStringList areas = SplitItems(Eval::GetArgument(args, 0));
-    const QStringList reports = SplitItems(Eval::GetArgument(args, 1));
+    const QStringList areas = platform::SplitQuotedItems(Eval::GetArgument(args, 0));
+    const QStringList reports = platform::SplitQuotedItems(Eval::GetArgument(args, 1));
     const QString condition = Eval::GetArgument(args, 2);
     __int128 total = 0;
     for (const QString &reportItem : reports) {
@@ -262,7 +244,7 @@ bool FunctionGet(Eval *eval, const QString &args, QString &result, int *type) {
     int cell1[2], cell2[2];
     QString cell;
     int t = Eval::kText;
-    if (SplitItems(cellArg).size() > 1) {
+    if (platform::SplitQuotedItems(cellArg).size() > 1) {
         eval->SetError(Eval::kErrCellArea);
         return false;
     }
@@ -274,7 +256,7 @@ bool FunctionGet(Eval *eval, const QString &args, QString &result, int *type) {
         return false;
     }
     const QString reportArg = Eval::GetArgument(args, 1);
-    if (SplitItems(reportArg).size() > 1) {
+    if (platform::SplitQuotedItems(reportArg).size() > 1) {
         eval->SetError(Eval::kErrTooManyFiles);
         return false;
     }

@@ -12,30 +12,12 @@
 #include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/settings/Paths.h"
+#include "platform/text/QuotedItems.h"
 
 #include <QDir>
 #include <cmath>
 
 namespace {
-
-// The ";"-separated items of text; a ";" between double quotes does not separate.
-QStringList SplitItems(const QString &text) {
-    QStringList items;
-    QString current;
-    bool quoted = false;
-    for (QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == u';' && !quoted) {
-            items << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    items << current;
-    return items;
-}
 
 bool IsAllDigits(const QString &text) {
     for (QChar c : text)
@@ -226,7 +208,7 @@ bool CCaculateChild::ReportArgument(const QString &args, int index) {
         }
         name = m_mainTable->GetName();
     } else {
-        if (SplitItems(arg).size() > 1) {
+        if (platform::SplitQuotedItems(arg).size() > 1) {
             SetError(kErrTooManyFiles);
             return false;
         }
@@ -536,7 +518,7 @@ bool CCaculateChild::ParseMonthRange(const QString &text, int months[2]) {
 
 bool CCaculateChild::BuildMonthFilter(QString &text, int mode, const QString &monthColumn,
                                       const QString &blankColumn) {
-    const QStringList items = SplitItems(text);
+    const QStringList items = platform::SplitQuotedItems(text);
     if (mode != 0 && items.size() > 1) {
         SetError(kErrMonthList);
         return false;
@@ -594,7 +576,7 @@ bool CCaculateChild::BuildCodeFilter(QString &text, QVariantList &values, const 
     if (!OnlyCodeCharacters(codes) && !EvaluateOnTemporary(text, codes, &type))
         return false;
     QStringList parts;
-    for (QString item : SplitItems(codes)) {
+    for (QString item : platform::SplitQuotedItems(codes)) {
         if (!OnlyCodeCharacters(item)) {
             QString value;
             if (!EvaluateOnTemporary(item, value, &type))
