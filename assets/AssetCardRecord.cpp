@@ -12,17 +12,8 @@
 
 #include <QHash>
 #include <algorithm>
-#include <cmath>
 
 using platform::Database;
-
-namespace {
-
-bool Near(double a, double b) {
-    return std::fabs(a - b) < 0.000001;
-}
-
-} // namespace
 
 QString AssetMethodName(int method) {
     static const char *const names[] = {"平均年限法", "工作量法", "年数总和法", "双倍余额递减法"};
@@ -35,12 +26,11 @@ QString AssetMethodPrintName(int method) {
 }
 
 bool CAssetCardRecord::IsEqual(const CAssetCardRecord &o) const {
-    return method == o.method && Near(uy, o.uy) && Near(nu, o.nu) && mmy == o.mmy && Amy == o.Amy &&
-           zy == o.zy && Near(zt, o.zt) && Near(my, o.my) && KNO == o.KNO && ggtz == o.ggtz &&
-           cfdd == o.cfdd && sybm == o.sybm && dw == o.dw && MO == o.MO && ZO == o.ZO && BT == o.BT &&
-           gb == o.gb && bz == o.bz && fullNameKNO == o.fullNameKNO && fullNameMO == o.fullNameMO &&
-           fullNameZO == o.fullNameZO && value == o.value &&
-           accumulatedDepreciation == o.accumulatedDepreciation;
+    return method == o.method && uy == o.uy && nu == o.nu && mmy == o.mmy && Amy == o.Amy && zy == o.zy &&
+           zt == o.zt && my == o.my && KNO == o.KNO && ggtz == o.ggtz && cfdd == o.cfdd && sybm == o.sybm &&
+           dw == o.dw && MO == o.MO && ZO == o.ZO && BT == o.BT && gb == o.gb && bz == o.bz &&
+           fullNameKNO == o.fullNameKNO && fullNameMO == o.fullNameMO && fullNameZO == o.fullNameZO &&
+           value == o.value && accumulatedDepreciation == o.accumulatedDepreciation;
 }
 
 QString SubjectFullName(const QString &code, Database &db) {
@@ -70,12 +60,12 @@ bool CAssetCardRecord::Load(bool withBooks, const QString &code, Database &db) {
             {code});
     if (rs.IsEOF())
         return false;
-    uy = rs.GetDouble(0);
-    nu = rs.GetDouble(1);
+    uy = CardMeasure::FromDouble(rs.GetDouble(0));
+    nu = CardMeasure::FromDouble(rs.GetDouble(1));
     mmy = Amount::FromDouble(rs.GetDouble(2));
     Amy = Amount::FromDouble(rs.GetDouble(3));
     zy = Amount::FromDouble(rs.GetDouble(4));
-    zt = rs.GetDouble(5);
+    zt = CardMeasure::FromDouble(rs.GetDouble(5));
     my = rs.GetDouble(6);
     // A method that is no number reads as the first method.
     method = rs.GetText(7).trimmed().toInt();
@@ -100,8 +90,8 @@ void CAssetCardRecord::Insert(Database &db) const {
     db.Execute(
         QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
                        "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {uy, nu, mmy.ToDouble(), Amy.ToDouble(), zy.ToDouble(), zt, my, QString::number(method), KNO, ggtz,
-         cfdd, sybm, dw, MO, ZO, BT, gb, bz},
+        {uy.ToDouble(), nu.ToDouble(), mmy.ToDouble(), Amy.ToDouble(), zy.ToDouble(), zt.ToDouble(), my,
+         QString::number(method), KNO, ggtz, cfdd, sybm, dw, MO, ZO, BT, gb, bz},
         platform::dbFailOnError);
 }
 
@@ -138,9 +128,9 @@ int ValidateAssetCard(CAssetCardRecord &card, Database &db, QString &message) {
     };
     const Check numbers[] = {
         {card.zy < Amount(), "残值应不小于零！", 1019},
-        {card.zt < -0.00001, "本期折旧期长(或工作量)应不小于零！", 1025},
-        {card.uy < -0.00001, "使用年限(或总工作量)应不小于零！", 1024},
-        {card.nu < 0.9999, "数量应不小于1！", 1015},
+        {card.zt < CardMeasure::FromDouble(-0.00001), "本期折旧期长(或工作量)应不小于零！", 1025},
+        {card.uy < CardMeasure::FromDouble(-0.00001), "使用年限(或总工作量)应不小于零！", 1024},
+        {card.nu < CardMeasure::FromDouble(0.9999), "数量应不小于1！", 1015},
         {card.mmy < Amount(), "买价应不小于零！", 1017},
         {card.Amy < Amount(), "安装费应不小于零！", 1018},
         {card.method < 0 || card.method > 3, "折旧方法不正确！", 1027},
@@ -158,7 +148,7 @@ int ValidateAssetCard(CAssetCardRecord &card, Database &db, QString &message) {
         return 1031;
     }
     // Double declining balance needs two years: its yearly rate 2 / life reaches 1 below that.
-    if (card.method == kDoubleDeclining && card.uy < 2) {
+    if (card.method == kDoubleDeclining && card.uy < CardMeasure::FromDouble(2)) {
         message = QStringLiteral("双倍余额递减法的使用年限应不小于2年！");
         return 1024;
     }

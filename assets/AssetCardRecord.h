@@ -20,16 +20,20 @@ enum AssetMethod { kStraightLine = 0, kWorkload = 1, kSumOfYears = 2, kDoubleDec
 QString AssetMethodName(int method);
 QString AssetMethodPrintName(int method);
 
+// The card's life (or total workload), quantity and period (or workload of the period), exact to
+// the six decimals they are entered and shown with.
+using CardMeasure = ExactDecimal<6>;
+
 class CAssetCardRecord {
 public:
     int method = 0; // K
-    double uy = 0;  // life in years, or the total workload
-    double nu = 0;  // quantity
+    CardMeasure uy; // life in years, or the total workload
+    CardMeasure nu; // quantity
     Amount mmy;     // purchase price
     Amount Amy;     // installation cost
     Amount zy;      // residual value
-    double zt = 0;  // months of one run, or the workload of the period
-    double my = 0;  // carried unchanged
+    CardMeasure zt; // months of one run, or the workload of the period
+    double my = 0;  // carried unchanged: read, compared and written back as it was stored
     QString KNO, ggtz, cfdd, sybm, dw, MO, ZO, BT, gb, bz;
     QString fullNameKNO, fullNameMO, fullNameZO;
     Amount value;                   // posted balance of KNO
@@ -38,7 +42,7 @@ public:
     CAssetCardRecord() = default;
     void Clear() { *this = CAssetCardRecord(); }
     void CopyFields(const CAssetCardRecord &other) { *this = other; }
-    // Numbers equal to a millionth, texts exactly (case counts), amounts exactly.
+    // Every field exactly: the measures to the millionth, texts with case counting, amounts.
     bool IsEqual(const CAssetCardRecord &other) const;
     bool operator!=(const CAssetCardRecord &other) const { return !IsEqual(other); }
 

@@ -1,7 +1,6 @@
 // The fixed-asset card form's document; see the header.
 #include "assets/AstCardDoc.h"
 
-#include "app/AmountText.h"
 #include "app/LoginSession.h"
 #include "app/TqDbset.h"
 #include "forms/TqDocTemplate.h"
@@ -73,8 +72,8 @@ const CellDef kCells[42] = {
 QString Money(const Amount &a) {
     return a.Format(0, 2, 2);
 }
-QString Number(double x) {
-    return FormatAmount(x, 0, 0, 6);
+QString Number(CardMeasure x) {
+    return x.Format(0, 0, 6);
 }
 
 } // namespace

@@ -77,7 +77,8 @@ bool ComputeDepreciation(double V, double R, double L, int method, double *resul
     if (method == 3 && L < 2)
         return false;
     const int n = 12 * (Y1 - Y0) - M0 + M1; // months since the first month of depreciation
-    if (V < 0.000001 || n + 1 <= 0)
+    // An asset with no value to the cent has nothing to depreciate.
+    if (Amount::FromDouble(V).Sign() <= 0 || n + 1 <= 0)
         return true;
     const double T = 12 * L; // the life in months
     double Wc = 0, Wn = 0;

@@ -31,8 +31,8 @@ const struct {
                {1017, 17}, {1018, 19}, {1019, 21}, {1020, 23}, {1034, 24}, {1021, 26}, {1035, 27},
                {1022, 29}, {1027, 31}, {1031, 33}, {1024, 35}, {1025, 39}, {1026, 41}};
 
-QString NumberText(double x) {
-    return QString::number(x, 'f', 6).remove(QRegularExpression("\\.?0+$"));
+QString NumberText(CardMeasure x) {
+    return x.Text().remove(QRegularExpression("\\.?0+$"));
 }
 
 // Picks a subject of the chart of accounts: a lowest-level one (mode 1) or any (mode 2).
@@ -226,9 +226,9 @@ void CAstCardFrmView::ReadControls() {
     c.zy = Amount::FromText(m_editResidual->text());
     c.mmy = Amount::FromText(m_editPrice->text());
     c.Amy = Amount::FromText(m_editInstall->text());
-    c.zt = m_editPeriod->text().toDouble();
-    c.uy = m_editLife->text().toDouble();
-    c.nu = m_editQuantity->text().toDouble();
+    c.zt = CardMeasure::FromText(m_editPeriod->text());
+    c.uy = CardMeasure::FromText(m_editLife->text());
+    c.nu = CardMeasure::FromText(m_editQuantity->text());
 }
 
 void CAstCardFrmView::WriteControls() {

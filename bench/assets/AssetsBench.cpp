@@ -59,10 +59,10 @@ void Fill(Database &db) {
         CAssetCardRecord card;
         card.KNO = code;
         card.method = i % 4;
-        card.uy = card.method == kWorkload ? 100000 : 5;
-        card.zt = card.method == kWorkload ? 1500 : 1;
+        card.uy = CardMeasure::FromDouble(card.method == kWorkload ? 100000 : 5);
+        card.zt = CardMeasure::FromDouble(card.method == kWorkload ? 1500 : 1);
         card.zy = Amount::FromDouble(100);
-        card.nu = 1;
+        card.nu = CardMeasure::FromDouble(1);
         card.dw = QStringLiteral("台");
         card.gb = card.method == kWorkload ? QStringLiteral("小时") : QString();
         card.BT = QStringLiteral("2025%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));

@@ -54,9 +54,11 @@ TEST_F(AssetCardRecordTest, CodesOfAGroupAndComparison) {
     EXPECT_EQ(names, QStringList({"甲", "固定资产", "设备"}));
 
     CAssetCardRecord a = Card("1501-1", 0, 5, 0, 1, "202401"), b = a;
-    b.uy += 0.0000001;
+    // The measures hold the millionths they are entered with: a stored value off by less than half
+    // a millionth reads as the same card, one millionth more is a change.
+    b.uy = CardMeasure::FromDouble(5.0000001);
     EXPECT_TRUE(a.IsEqual(b));
-    b.uy += 0.00001;
+    b.uy = CardMeasure::FromDouble(5.000001);
     EXPECT_FALSE(a.IsEqual(b));
     b = a;
     b.dw = QStringLiteral("Tai");
@@ -75,11 +77,14 @@ TEST_F(AssetCardRecordTest, ChecksBeforeASave) {
         {"a good card", [](CAssetCardRecord &) {}, 0, ""},
         {"negative residual", [](CAssetCardRecord &c) { c.zy = Amount::FromDouble(-0.01); }, 1019,
          "残值应不小于零！"},
-        {"negative period", [](CAssetCardRecord &c) { c.zt = -0.001; }, 1025,
+        {"negative period", [](CAssetCardRecord &c) { c.zt = CardMeasure::FromDouble(-0.001); }, 1025,
          "本期折旧期长(或工作量)应不小于零！"},
-        {"negative life", [](CAssetCardRecord &c) { c.uy = -1; }, 1024, "使用年限(或总工作量)应不小于零！"},
-        {"quantity 0.9999 passes", [](CAssetCardRecord &c) { c.nu = 0.9999; }, 0, ""},
-        {"quantity 0.9998", [](CAssetCardRecord &c) { c.nu = 0.9998; }, 1015, "数量应不小于1！"},
+        {"negative life", [](CAssetCardRecord &c) { c.uy = CardMeasure::FromDouble(-1); }, 1024,
+         "使用年限(或总工作量)应不小于零！"},
+        {"quantity 0.9999 passes", [](CAssetCardRecord &c) { c.nu = CardMeasure::FromDouble(0.9999); }, 0,
+         ""},
+        {"quantity 0.9998", [](CAssetCardRecord &c) { c.nu = CardMeasure::FromDouble(0.9998); }, 1015,
+         "数量应不小于1！"},
         {"negative price", [](CAssetCardRecord &c) { c.mmy = Amount::FromDouble(-1); }, 1017,
          "买价应不小于零！"},
         {"negative installation", [](CAssetCardRecord &c) { c.Amy = Amount::FromDouble(-1); }, 1018,
@@ -95,7 +100,7 @@ TEST_F(AssetCardRecordTest, ChecksBeforeASave) {
         {"declining over a year and a half",
          [](CAssetCardRecord &c) {
              c.method = kDoubleDeclining;
-             c.uy = 1.5;
+             c.uy = CardMeasure::FromDouble(1.5);
          },
          1024, "双倍余额递减法的使用年限应不小于2年！"},
         {"month 13", [](CAssetCardRecord &c) { c.BT = "202413"; }, 1022, "未录入有效的固定资产购建年月！"},
@@ -135,12 +140,12 @@ TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
     EXPECT_EQ(Count("AST"), 2);
 
     // A failing insert leaves the card of the code as it was.
-    card.uy = 8;
+    card.uy = CardMeasure::FromDouble(8);
     card.bz = QString(251, QLatin1Char('x')); // longer than the column
     EXPECT_THROW(SaveAssetCard(card, saved, Db()), platform::DbError);
     CAssetCardRecord read;
     ASSERT_TRUE(read.Load(false, "1501-3", Db()));
-    EXPECT_EQ(read.uy, 5);
+    EXPECT_EQ(read.uy, CardMeasure::FromDouble(5));
     EXPECT_EQ(Count("AST"), 2);
 }
 

@@ -27,10 +27,10 @@ protected:
         CAssetCardRecord c;
         c.KNO = QString::fromUtf8(kno);
         c.method = method;
-        c.uy = uy;
+        c.uy = CardMeasure::FromDouble(uy);
         c.zy = Amount::FromDouble(zy);
-        c.zt = zt;
-        c.nu = 1;
+        c.zt = CardMeasure::FromDouble(zt);
+        c.nu = CardMeasure::FromDouble(1);
         c.dw = QStringLiteral("台");
         c.BT = QString::fromUtf8(bt);
         c.MO = QString::fromUtf8(mo);

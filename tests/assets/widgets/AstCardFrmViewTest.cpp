@@ -72,9 +72,9 @@ protected:
             CAssetCardRecord c;
             c.KNO = code;
             c.method = 2;
-            c.uy = 5;
-            c.zt = 1;
-            c.nu = 1;
+            c.uy = CardMeasure::FromDouble(5);
+            c.zt = CardMeasure::FromDouble(1);
+            c.nu = CardMeasure::FromDouble(1);
             c.dw = "台";
             c.BT = "202512";
             c.MO = "1502-1";

@@ -45,10 +45,10 @@ protected:
         CAssetCardRecord c;
         c.KNO = kno;
         c.method = method;
-        c.uy = uy;
+        c.uy = CardMeasure::FromDouble(uy);
         c.zy = Amount::FromDouble(zy);
-        c.zt = zt;
-        c.nu = 1;
+        c.zt = CardMeasure::FromDouble(zt);
+        c.nu = CardMeasure::FromDouble(1);
         c.dw = "台";
         c.gb = method == 1 ? "公里" : "";
         c.BT = "202512";
