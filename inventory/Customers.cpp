@@ -2,11 +2,10 @@
 #include "inventory/Customers.h"
 
 #include "app/TqDbset.h"
+#include "inventory/PasteSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -125,26 +124,12 @@ bool InsertCustomer(const CFrd &r, QString &reason, platform::Database &inv) {
 int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath, platform::Database &inv,
                    QString &reason) {
     reason.clear();
-    const QFileInfo source(sourcePath);
-    if (source.canonicalFilePath() == QFileInfo(inv.GetName()).canonicalFilePath())
+    // Customers pasted within their own file are already there.
+    const CInvPasteSource source(sourcePath, inv, QStringLiteral("Frd"), reason);
+    if (source.IsSameFile() || !source.Database())
         return 0;
-    if (!source.isFile() || source.suffix().compare(QStringLiteral("CHD"), Qt::CaseInsensitive) != 0) {
-        reason = QStringLiteral("剪贴板中的记录不是来自存货数据文件，不能粘贴！");
-        return 0;
-    }
-    platform::Database from;
-    try {
-        from.Open(source.absoluteFilePath(), true);
-    } catch (const platform::DbError &) {
-        reason = QStringLiteral("打开数据文件“%1”失败！").arg(source.fileName());
-        return 0;
-    }
-    if (!from.HasTable(QStringLiteral("Frd"))) {
-        reason = QStringLiteral("剪贴板中的记录不是来自存货数据文件，不能粘贴！");
-        return 0;
-    }
     CFrdArray all;
-    LoadCustomers(kind, all, from);
+    LoadCustomers(kind, all, *source.Database());
     int pasted = 0;
     QStringList skipped;
     platform::ScopedTransaction t(&inv);

@@ -11,6 +11,11 @@ CInvPasteSource::CInvPasteSource(const QString &sourcePath, platform::Database &
         m_source = &target;
         return;
     }
+    // Only an inventory data file is opened: another file's tables are never read as records.
+    if (!source.isFile() || source.suffix().compare(QStringLiteral("CHD"), Qt::CaseInsensitive) != 0) {
+        reason = QStringLiteral("剪贴板中的记录不是来自存货数据文件，不能粘贴！");
+        return;
+    }
     try {
         m_other.Open(source.absoluteFilePath(), true);
     } catch (const platform::DbError &) {

@@ -8,8 +8,8 @@
 
 class CInvPasteSource {
 public:
-    // Opens sourcePath unless it is target's own file; table must exist there. On failure
-    // Database() is null and reason says why.
+    // Opens sourcePath read-only unless it is target's own file; it must be an inventory data file
+    // (.CHD) that holds table. On failure Database() is null and reason says why.
     CInvPasteSource(const QString &sourcePath, platform::Database &target, const QString &table,
                     QString &reason);
     platform::Database *Database() const { return m_source; }

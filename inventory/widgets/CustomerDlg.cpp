@@ -1,6 +1,7 @@
 // The customer dialog and its edit dialog; see the header.
 #include "inventory/widgets/CustomerDlg.h"
 
+#include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
@@ -81,9 +82,7 @@ void CCustomerListCtrl::OnDeleteItems() {
             if (!DeleteCustomer(m_nKind, key, reason, m_inv))
                 refused << reason;
         }
-        if (!refused.isEmpty())
-            platform::MessageBox(refused.join(u'\n'), QString(),
-                                 platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        WarnRefusal(refused.join(u'\n'), this);
         Reload();
     });
 }
@@ -97,8 +96,7 @@ void CCustomerListCtrl::PasteItems() {
         // A cut elsewhere is taken as a copy: the other file is only read.
         QString reason;
         const int pasted = PasteCustomers(m_nKind, keys, m_strPasteSource, m_inv, reason);
-        if (!reason.isEmpty())
-            platform::MessageBox(reason, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        WarnRefusal(reason, this);
         if (pasted > 0)
             Reload();
     });
