@@ -179,8 +179,11 @@ void CAstCardFrmView::OnInitialUpdate() {
         if (button)
             m_controls.value(p.id)->raise();
     }
-    if (platform::ChildFrame *frame = GetParentFrame())
+    if (platform::ChildFrame *frame = GetParentFrame()) {
         frame->addDockWidget(Qt::LeftDockWidgetArea, m_pane);
+        // Wide enough for both columns, so that a click on a name does not scroll the codes away.
+        frame->resizeDocks({m_pane.data()}, {380}, Qt::Horizontal);
+    }
     // The list is a view of the document too, set up here, after the card it stands beside.
     if (platform::Document *shown = GetDocument())
         shown->AddView(m_listView);
