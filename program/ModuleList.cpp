@@ -10,6 +10,7 @@
 #include "books/ZwSanLDoc.h"
 #include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "generator/PzMakerMyDoc.h"
 #include "inventory/InventoryRights.h"
 #include "payroll/GzDataType.h"
 #include "reports/BbDataType.h"
@@ -19,7 +20,8 @@ namespace {
 
 // The accounting module with the documents of the books module behind its form kinds (the
 // account book, the balance and turnover table, the record search, the interest table, the
-// account directory) and the fixed-asset cards: the accounting module does not know them.
+// account directory), the fixed-asset cards and the comparison of the accounting books with the
+// voucher generator's related books: the accounting module does not know them.
 // It also offers the rights over the related inventory file's master data (warehouses, goods,
 // opening stock, cash accounts, cost sheets), whose pickers the voucher generator of the
 // voucher view opens: no descriptor of its own lists them. Carrying the fixed-asset cards into a
@@ -51,6 +53,8 @@ public:
                 tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc3>(); });
             else if (tpl->m_nFlag == CAstCardDoc::kFlag)
                 tpl->SetDocumentFactory([] { return std::make_unique<CAstCardDoc>(); });
+            else if (tpl->m_nFlag == CPzMakerMyDoc::kFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CPzMakerMyDoc>(); });
     }
 };
 
