@@ -22,6 +22,7 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "generator/widgets/GeneratorCommand.h"
 #include "generator/widgets/GeneratorSetupDlg.h"
+#include "generator/widgets/InventoryCommands.h"
 #include "payroll/widgets/GzEditView.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -97,6 +98,8 @@ int main(int argc, char *argv[]) {
     InstallVoucherGenerator(app);
     // The generator's set-up commands of the accounting module menu.
     InstallGeneratorSetupCommands(app);
+    // The related inventory file's warehouses, goods, opening stock, cash accounts and bills.
+    InstallInventoryCommands(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;
