@@ -23,6 +23,7 @@
 #include "generator/widgets/GeneratorCommand.h"
 #include "generator/widgets/GeneratorSetupDlg.h"
 #include "generator/widgets/PzMakerMyView.h"
+#include "generator/widgets/InventoryCommands.h"
 #include "payroll/widgets/GzEditView.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -100,6 +101,8 @@ int main(int argc, char *argv[]) {
     InstallGeneratorSetupCommands(app);
     // The comparison of the accounting books with the related books and its conditions.
     RegisterBookComparisonView();
+    // The related inventory file's warehouses, goods, opening stock, cash accounts and bills.
+    InstallInventoryCommands(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;
