@@ -265,42 +265,42 @@ QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, Da
 // ---------------------------------------------------------------------------------------------
 // Clearing values
 
-void GzClearItemValues(const QString &fmt, const QStringList &numbers, Database &db, CLogWriter *log) {
-    if (numbers.isEmpty())
+namespace {
+
+// One delete per key in one transaction, then the entry naming them all.
+void ClearEach(Database &db, const QStringList &keys, const std::function<void(const QString &)> &clear,
+               CLogWriter *log, int op, const QString &note) {
+    if (keys.isEmpty())
         return;
+    platform::ScopedTransaction transaction(&db);
+    for (const QString &key : keys)
+        clear(key);
+    transaction.Commit();
+    WriteLog(log, op, note + CodeList(keys));
+}
+
+} // namespace
+
+void GzClearItemValues(const QString &fmt, const QStringList &numbers, Database &db, CLogWriter *log) {
     CGzColRecord item;
     item.m_strFormat = fmt;
-    platform::ScopedTransaction transaction(&db);
-    for (const QString &number : numbers)
-        item.DeleteValues(number, &db);
-    transaction.Commit();
-    WriteLog(log, kGzLogFormatsItems,
-             QStringLiteral("清空格式“") + fmt + QStringLiteral("”下的下列项目的全年数据：") +
-                 CodeList(numbers));
+    ClearEach(
+        db, numbers, [&](const QString &number) { item.DeleteValues(number, &db); }, log, kGzLogFormatsItems,
+        QStringLiteral("清空格式“") + fmt + QStringLiteral("”下的下列项目的全年数据："));
 }
 
 void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStringList &dws, Database &db,
                             CLogWriter *log) {
-    if (dws.isEmpty())
-        return;
-    platform::ScopedTransaction transaction(&db);
-    for (const QString &dw : dws)
-        CGzDwRecord::DeleteMonthValues(dw, fmt, month, &db);
-    transaction.Commit();
-    WriteLog(log, kGzLogDepartmentsEmployees,
-             QStringLiteral("清空下列部门") + month + QStringLiteral("月份的数据：") + CodeList(dws));
+    ClearEach(
+        db, dws, [&](const QString &dw) { CGzDwRecord::DeleteMonthValues(dw, fmt, month, &db); }, log,
+        kGzLogDepartmentsEmployees, QStringLiteral("清空下列部门") + month + QStringLiteral("月份的数据："));
 }
 
 void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes, Database &db,
                           CLogWriter *log) {
-    if (codes.isEmpty())
-        return;
-    platform::ScopedTransaction transaction(&db);
-    for (const QString &code : codes)
-        CGzMenRecord::DeleteMonthValues(code, fmt, month, &db);
-    transaction.Commit();
-    WriteLog(log, kGzLogDepartmentsEmployees,
-             QStringLiteral("清空下列员工") + month + QStringLiteral("月份的数据：") + CodeList(codes));
+    ClearEach(
+        db, codes, [&](const QString &code) { CGzMenRecord::DeleteMonthValues(code, fmt, month, &db); }, log,
+        kGzLogDepartmentsEmployees, QStringLiteral("清空下列员工") + month + QStringLiteral("月份的数据："));
 }
 
 int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, Database &db) {

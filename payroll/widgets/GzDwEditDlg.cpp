@@ -1,51 +1,12 @@
 #include "payroll/widgets/GzDwEditDlg.h"
 
+#include "payroll/widgets/GzDialogParts.h"
+
 #include "platform/db/Database.h"
-#include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QPushButton>
-
-namespace {
-
-QString TrimmedEnd(const QString &text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1].isSpace())
-        --n;
-    return text.left(n);
-}
-
-bool RefuseWith(const QString &message, QWidget *field) {
-    platform::ReportError(message);
-    field->setFocus();
-    return false;
-}
-
-void AddButtons(CPlacementDlg *dlg, QFormLayout *form) {
-    auto *buttons = new QDialogButtonBox(dlg);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("1"));
-    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    form->addRow(buttons);
-    dlg->SetOkButton(ok);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, [dlg] { dlg->OnCancel(); });
-}
-
-// The entry of a box that starts with code; -1 when none.
-int EntryStartingWith(const QComboBox *box, const QString &code) {
-    if (code.isEmpty())
-        return -1;
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).startsWith(code))
-            return i;
-    return -1;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Department
@@ -64,7 +25,7 @@ CGzDwEditDlg::CGzDwEditDlg(platform::Database *db, CGzDwRecord &record, bool bNe
     m_editName->setMaxLength(40);
     form->addRow(QStringLiteral("序  号："), m_editCode);
     form->addRow(QStringLiteral("名  称："), m_editName);
-    AddButtons(this, form);
+    GzAddOkCancel(this, form);
 }
 
 void CGzDwEditDlg::OnInitDialog() {
@@ -96,10 +57,10 @@ bool CGzDwEditDlg::DoDataExchange(bool save) {
 bool CGzDwEditDlg::CommitData() {
     const int code = m_strCode.toInt();
     if (code < 1 || code > 99)
-        return RefuseWith(QStringLiteral("代码必须是 01～99之一!"), m_editCode);
-    m_strName = TrimmedEnd(m_strName);
+        return GzRefuseAt(QStringLiteral("代码必须是 01～99之一!"), m_editCode);
+    m_strName = GzTrimmedRight(m_strName);
     if (m_strName.isEmpty())
-        return RefuseWith(QStringLiteral("名称不能为空!"), m_editName);
+        return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
     m_strCode = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_strCode);
     const CGzDwRecord written{m_strCode, m_strName};
@@ -143,7 +104,7 @@ CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CGzMenRecord &record,
     form->addRow(QStringLiteral("&Y.银行账号："), m_editBank);
     form->addRow(QStringLiteral("&D.单    位："), m_comboDw);
     form->addRow(QStringLiteral("&F.表 格 式："), m_comboFormat);
-    AddButtons(this, form);
+    GzAddOkCancel(this, form);
     resize(360, 0);
 }
 
@@ -173,25 +134,25 @@ bool CGzMenEditDlg::DoDataExchange(bool save) {
         m_editCode->setText(m_record.m_strCode);
         m_editName->setText(m_record.m_strName);
         m_editBank->setText(m_record.m_strBank);
-        m_comboFormat->setCurrentIndex(EntryStartingWith(m_comboFormat, m_record.m_strFmt));
-        m_comboDw->setCurrentIndex(EntryStartingWith(m_comboDw, m_record.m_strDw));
+        m_comboFormat->setCurrentIndex(GzEntryStartingWith(m_comboFormat, m_record.m_strFmt));
+        m_comboDw->setCurrentIndex(GzEntryStartingWith(m_comboDw, m_record.m_strDw));
     }
     return true;
 }
 
 bool CGzMenEditDlg::CommitData() {
     if (m_record.m_strCode.isEmpty() || m_record.m_strCode.toLongLong() < 1)
-        return RefuseWith(QStringLiteral("代码不能为空或小于1!"), m_editCode);
-    m_record.m_strName = TrimmedEnd(m_record.m_strName);
+        return GzRefuseAt(QStringLiteral("代码不能为空或小于1!"), m_editCode);
+    m_record.m_strName = GzTrimmedRight(m_record.m_strName);
     if (m_record.m_strName.isEmpty())
-        return RefuseWith(QStringLiteral("姓名不能为空!"), m_editName);
-    m_record.m_strBank = TrimmedEnd(m_record.m_strBank);
+        return GzRefuseAt(QStringLiteral("姓名不能为空!"), m_editName);
+    m_record.m_strBank = GzTrimmedRight(m_record.m_strBank);
     m_record.m_strCode = m_record.m_strCode.rightJustified(m_nCodeLength, u'0');
     m_editCode->setText(m_record.m_strCode);
     if (m_record.m_strFmt.isEmpty())
-        return RefuseWith(QStringLiteral("未选择工资表格式!"), m_comboFormat);
+        return GzRefuseAt(QStringLiteral("未选择工资表格式!"), m_comboFormat);
     if (m_record.m_strDw.isEmpty())
-        return RefuseWith(QStringLiteral("未选择部门!"), m_comboDw);
+        return GzRefuseAt(QStringLiteral("未选择部门!"), m_comboDw);
     const bool ok = m_bNew ? m_record.Insert(m_pDatabase) : m_record.Modify(m_strOldCode, m_pDatabase);
     if (!ok) {
         m_editCode->setFocus();

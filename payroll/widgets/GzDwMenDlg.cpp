@@ -3,12 +3,14 @@
 #include "app/LogWriter.h"
 #include "payroll/GzSetupActions.h"
 #include "payroll/GzSetupRecords.h"
+#include "payroll/widgets/GzDialogParts.h"
 #include "payroll/widgets/GzDwEditDlg.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ClipboardText.h"
+#include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 #include "ui/widgets/ProgressDlg.h"
@@ -20,38 +22,9 @@
 
 namespace {
 
-void DropCommands(QMenu *popup, const QList<int> &ids) {
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && ids.contains(action->data().toInt()))
-            popup->removeAction(action);
-}
-
-void AddClearBefore(QMenu *popup, const QString &text, int before) {
-    QAction *anchor = nullptr;
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && action->data().toInt() == before)
-            anchor = action;
-    auto *clear = new QAction(text, popup);
-    clear->setData(ID_GZ_CLEAR_MONTH);
-    popup->insertAction(anchor, clear);
-    popup->insertSeparator(anchor);
-}
-
-void SelectKeysOnly(CTqListCtrl *list, const QStringList &keys) {
-    list->clearSelection();
-    list->SelectKeys(keys);
-}
-
 void LogNote(CLogWriter *log, const QString &note) {
     if (log)
         log->Write(kGzModule, kGzLogDepartmentsEmployees, note);
-}
-
-int EntryOf(const QComboBox *box, const QString &code) {
-    for (int i = 0; i < box->count() && !code.isEmpty(); ++i)
-        if (box->itemText(i).startsWith(code))
-            return i;
-    return -1;
 }
 
 QString TwoDigitMonth(int index) {
@@ -68,8 +41,8 @@ CGzDwEditListCtrl::CGzDwEditListCtrl(CGzDwMenDlg *owner) : CGzDwListCtrl(owner),
 }
 
 void CGzDwEditListCtrl::CustomizePopup(QMenu *popup) {
-    AddClearBefore(popup, QStringLiteral("清空所选部门和格式的月数据"), ListCmd::Copy);
-    DropCommands(popup, {ListCmd::Paste, ListCmd::Cut, ListCmd::Copy});
+    listsupport::InsertOwnCommands(popup, {{ID_GZ_CLEAR_MONTH, QStringLiteral("清空所选部门和格式的月数据")}},
+                                   ListCmd::Copy, {ListCmd::Paste, ListCmd::Cut, ListCmd::Copy});
 }
 
 bool CGzDwEditListCtrl::IsCommandAllowed(int id) {
@@ -115,7 +88,7 @@ void CGzDwEditListCtrl::OnNewItem() {
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         Reload();
-        SelectKeysOnly(this, {record.m_strCode});
+        GzSelectKeysOnly(this, {record.m_strCode});
         note += record.m_strCode + u';';
     }
     if (!note.isEmpty())
@@ -134,7 +107,7 @@ void CGzDwEditListCtrl::OnModifyItem() {
     LogNote(m_owner->m_pLog, QStringLiteral("修改部门：%1 %2为 %3 %4")
                                  .arg(old.m_strCode, old.m_strName, record.m_strCode, record.m_strName));
     Reload();
-    SelectKeysOnly(this, {record.m_strCode});
+    GzSelectKeysOnly(this, {record.m_strCode});
 }
 
 void CGzDwEditListCtrl::OnDeleteItems() {
@@ -221,8 +194,8 @@ int CGzMenListCtrl::GetClipboardItems(QStringList &items, bool &isCut) {
 }
 
 void CGzMenListCtrl::CustomizePopup(QMenu *popup) {
-    AddClearBefore(popup, QStringLiteral("清空所选员工的月数据"), ListCmd::Copy);
-    DropCommands(popup, {ListCmd::Cut});
+    listsupport::InsertOwnCommands(popup, {{ID_GZ_CLEAR_MONTH, QStringLiteral("清空所选员工的月数据")}},
+                                   ListCmd::Copy, {ListCmd::Cut});
 }
 
 bool CGzMenListCtrl::IsCommandAllowed(int id) {
@@ -300,17 +273,17 @@ void CGzMenListCtrl::OnModifyItem() {
 void CGzMenListCtrl::GoToEmployee(const CGzMenRecord &start, const CGzMenRecord &written) {
     CGzDwMenDlg *dlg = m_owner;
     if (written.m_strFmt != start.m_strFmt || written.m_strFmt != m_strFormat) {
-        dlg->m_comboFormat->setCurrentIndex(EntryOf(dlg->m_comboFormat, written.m_strFmt));
+        dlg->m_comboFormat->setCurrentIndex(GzEntryStartingWith(dlg->m_comboFormat, written.m_strFmt));
         m_strFormat = written.m_strFmt;
         dlg->m_dwList.m_strFormat = written.m_strFmt;
     }
     if (written.m_strDw != m_strDw) {
-        SelectKeysOnly(&dlg->m_dwList, {written.m_strDw}); // the employee list follows
+        GzSelectKeysOnly(&dlg->m_dwList, {written.m_strDw}); // the employee list follows
         dlg->FollowDepartment();
     } else {
         Reload();
     }
-    SelectKeysOnly(this, {written.m_strCode});
+    GzSelectKeysOnly(this, {written.m_strCode});
 }
 
 void CGzMenListCtrl::OnDeleteItems() {
@@ -330,7 +303,7 @@ void CGzMenListCtrl::OnDeleteItems() {
         QStringList refused = codes;
         for (const QString &code : deleted)
             refused.removeOne(code);
-        SelectKeysOnly(this, refused);
+        GzSelectKeysOnly(this, refused);
     }
 }
 
@@ -351,7 +324,7 @@ void CGzMenListCtrl::PasteItems() {
     progress.Hide();
     Reload();
     if (!inserted.isEmpty())
-        SelectKeysOnly(this, inserted);
+        GzSelectKeysOnly(this, inserted);
 }
 
 void CGzMenListCtrl::ClearMonth() {
@@ -414,7 +387,7 @@ void CGzDwMenDlg::OnInitDialog() {
         const QString key = CGzMenRecord::GetLatestKey(m_pDatabase);
         if (key.size() == 5) {
             m_comboMonth->setCurrentIndex(key.left(2).toInt() - 1);
-            m_comboFormat->setCurrentIndex(EntryOf(m_comboFormat, key.mid(4, 1)));
+            m_comboFormat->setCurrentIndex(GzEntryStartingWith(m_comboFormat, key.mid(4, 1)));
             remembered = key.mid(2, 2);
         } else {
             m_comboMonth->setCurrentIndex(0);

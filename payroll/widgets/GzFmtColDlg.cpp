@@ -2,11 +2,13 @@
 
 #include "app/LogWriter.h"
 #include "payroll/GzSetupActions.h"
+#include "payroll/widgets/GzDialogParts.h"
 #include "payroll/widgets/GzFmtEditDlg.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListPopupCommands.h"
 #include "ui/widgets/ListServices.h"
 #include "ui/widgets/ListSupport.h"
 
@@ -15,30 +17,6 @@
 #include <QMenu>
 
 namespace {
-
-void RemoveCommands(QMenu *popup, const QList<int> &ids) {
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && ids.contains(action->data().toInt()))
-            popup->removeAction(action);
-}
-
-// Puts the clear command and a separator in front of the entry of command before.
-void InsertClearCommand(QMenu *popup, const QString &text, int before) {
-    QAction *anchor = nullptr;
-    for (QAction *action : popup->actions())
-        if (!action->isSeparator() && action->data().toInt() == before)
-            anchor = action;
-    auto *clear = new QAction(text, popup);
-    clear->setData(ID_GZ_CLEAR_VALUES);
-    popup->insertAction(anchor, clear);
-    popup->insertSeparator(anchor);
-}
-
-// Only the rows of keys stay selected; the first of them becomes current.
-void SelectOnly(CTqListCtrl *list, const QStringList &keys) {
-    list->clearSelection();
-    list->SelectKeys(keys);
-}
 
 void SelectRowOrLast(CTqListCtrl *list, int row) {
     if (list->GetItemCount() > 0)
@@ -78,7 +56,7 @@ void CGzFmtListCtrl::Reload() {
 }
 
 void CGzFmtListCtrl::CustomizePopup(QMenu *popup) {
-    RemoveCommands(popup, {ListCmd::Cut});
+    listsupport::RemoveCommands(popup, {ListCmd::Cut});
 }
 
 bool CGzFmtListCtrl::IsCommandAllowed(int id) {
@@ -102,7 +80,7 @@ void CGzFmtListCtrl::OnNewItem() {
             break;
         added << record.m_strCode;
         Reload();
-        SelectOnly(this, {record.m_strCode});
+        GzSelectKeysOnly(this, {record.m_strCode});
     }
     if (!added.isEmpty())
         Log(m_owner->m_pLog, QStringLiteral("新增工资表格式：") + added.join(u' ') + u' ');
@@ -118,7 +96,7 @@ void CGzFmtListCtrl::OnModifyItem() {
     if (platform::RunModalDialog(dlg) != platform::IDOK || !(record != old))
         return;
     Reload();
-    SelectOnly(this, {record.m_strCode});
+    GzSelectKeysOnly(this, {record.m_strCode});
     Log(m_owner->m_pLog, QStringLiteral("修改工资表格式：%1 %2 为 %3 %4")
                              .arg(old.m_strCode, old.m_strName, record.m_strCode, record.m_strName));
 }
@@ -147,7 +125,7 @@ void CGzFmtListCtrl::PasteItems() {
     if (pasted.isEmpty())
         return;
     Reload();
-    SelectOnly(this, pasted);
+    GzSelectKeysOnly(this, pasted);
     // The items shown are those of the first format of the list.
     m_owner->m_colList.m_strFormat = m_formats.isEmpty() ? QString() : m_formats.first().m_strCode;
     m_owner->m_colList.Reload();
@@ -183,8 +161,8 @@ void CGzColListCtrl::Reload() {
 }
 
 void CGzColListCtrl::CustomizePopup(QMenu *popup) {
-    RemoveCommands(popup, {ListCmd::Cut});
-    InsertClearCommand(popup, QStringLiteral("清空所选项目的全年数据"), ListCmd::Copy);
+    listsupport::InsertOwnCommands(popup, {{ID_GZ_CLEAR_VALUES, QStringLiteral("清空所选项目的全年数据")}},
+                                   ListCmd::Copy, {ListCmd::Cut});
 }
 
 bool CGzColListCtrl::IsCommandAllowed(int id) {
@@ -225,7 +203,7 @@ void CGzColListCtrl::OnNewItem() {
             break;
         added << record.m_strCode;
         Reload();
-        SelectOnly(this, {record.m_strCode});
+        GzSelectKeysOnly(this, {record.m_strCode});
     }
     if (!added.isEmpty())
         Log(m_owner->m_pLog, QStringLiteral("新增工资表项目：") + added.join(u' ') + u' ');
@@ -241,7 +219,7 @@ void CGzColListCtrl::OnModifyItem() {
     if (platform::RunModalDialog(dlg) != platform::IDOK || record == old)
         return;
     Reload();
-    SelectOnly(this, {record.m_strCode});
+    GzSelectKeysOnly(this, {record.m_strCode});
     Log(m_owner->m_pLog, QStringLiteral("修改工资表项目：%1 %2 为 %3 %4")
                              .arg(old.m_strCode, old.m_strName, record.m_strCode, record.m_strName));
 }
@@ -279,7 +257,7 @@ void CGzColListCtrl::PasteItems() {
         GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat, *m_owner->m_pDatabase, m_owner->m_pLog);
     Reload();
     if (!pasted.isEmpty())
-        SelectOnly(this, pasted);
+        GzSelectKeysOnly(this, pasted);
 }
 
 void CGzColListCtrl::ClearValues() {

@@ -1,46 +1,15 @@
 #include "payroll/widgets/GzFmtEditDlg.h"
 
 #include "payroll/GzSetupActions.h"
+#include "payroll/widgets/GzDialogParts.h"
 #include "platform/db/Database.h"
-#include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-QString TrimmedRight(const QString &text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1].isSpace())
-        --n;
-    return text.left(n);
-}
-
-bool RefuseAt(const QString &message, QWidget *field) {
-    platform::ReportError(message);
-    field->setFocus();
-    return false;
-}
-
-QDialogButtonBox *AddOkCancel(CPlacementDlg *dlg, QFormLayout *form) {
-    auto *buttons = new QDialogButtonBox(dlg);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("1"));
-    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("2"));
-    form->addRow(buttons);
-    dlg->SetOkButton(ok);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, [dlg] { dlg->OnCancel(); });
-    return buttons;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Format
@@ -59,7 +28,7 @@ CGzFmtEditDlg::CGzFmtEditDlg(platform::Database *db, CGzFmtRecord &record, bool 
     m_editName->setMaxLength(40);
     form->addRow(QStringLiteral("格式号："), m_editCode);
     form->addRow(QStringLiteral("格式名："), m_editName);
-    AddOkCancel(this, form);
+    GzAddOkCancel(this, form);
 }
 
 void CGzFmtEditDlg::OnInitDialog() {
@@ -87,10 +56,10 @@ bool CGzFmtEditDlg::DoDataExchange(bool save) {
 
 bool CGzFmtEditDlg::CommitData() {
     if (m_strCode.size() != 1 || m_strCode < u"1" || m_strCode > u"9")
-        return RefuseAt(QStringLiteral("格式号必须是１～９之一!"), m_editCode);
-    m_strName = TrimmedRight(m_strName);
+        return GzRefuseAt(QStringLiteral("格式号必须是１～９之一!"), m_editCode);
+    m_strName = GzTrimmedRight(m_strName);
     if (m_strName.isEmpty())
-        return RefuseAt(QStringLiteral("格式名不能为空!"), m_editName);
+        return GzRefuseAt(QStringLiteral("格式名不能为空!"), m_editName);
     CGzFmtRecord written{m_strCode, m_strName};
     const bool ok =
         m_bNew ? written.Insert(m_pDatabase)
@@ -142,7 +111,7 @@ CGzColEditDlg::CGzColEditDlg(platform::Database *db, CGzColRecord &record, bool 
     kindRow->addWidget(m_radioNumber);
     kindRow->addWidget(m_radioText);
     form->addRow(kindRow);
-    AddOkCancel(this, form);
+    GzAddOkCancel(this, form);
     resize(420, 0);
 }
 
@@ -181,10 +150,10 @@ bool CGzColEditDlg::CommitData() {
     bool isNumber = false;
     const int number = m_edit.m_strCode.toInt(&isNumber);
     if (!isNumber || number < 1 || number > 96)
-        return RefuseAt(QStringLiteral("序号必须是 1～96之一!"), m_editCode);
-    m_edit.m_strName = TrimmedRight(m_edit.m_strName);
+        return GzRefuseAt(QStringLiteral("序号必须是 1～96之一!"), m_editCode);
+    m_edit.m_strName = GzTrimmedRight(m_edit.m_strName);
     if (m_edit.m_strName.isEmpty())
-        return RefuseAt(QStringLiteral("名称不能为空!"), m_editName);
+        return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
     m_edit.m_strCode = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_edit.m_strCode);
     CGzColRecord written = m_edit;

@@ -210,6 +210,29 @@ TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("同月数据无需复制！")});
 }
 
+TEST_F(GzSetupDlgTest, CodeLengthPadsEveryCodeOrIsRefused) {
+    {
+        CGzCodeLenDlg dlg(&Db());
+        dlg.show();
+        EXPECT_EQ(dlg.m_comboLength->currentText(), QStringLiteral("2"));
+        dlg.m_comboLength->setCurrentIndex(3);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('0001','0002')")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='0001'")), 2);
+    AddEmployee("05", "12345", "01", "1", "郑一");
+    CGzCodeLenDlg dlg(&Db());
+    dlg.show();
+    EXPECT_EQ(dlg.m_comboLength->currentText(), QStringLiteral("4"));
+    dlg.m_comboLength->setCurrentIndex(2);
+    ScriptedMessageBoxes boxes({IDOK});
+    dlg.accept();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("员工代码不能少于5位！")});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO='0001'")), 1);
+}
+
 TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRights) {
     File().AddOperator(QStringLiteral("103"), QStringLiteral("出纳"), {QStringLiteral("0601")});
     const QString path = Db().GetName();
