@@ -119,6 +119,42 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsAreEnteredInSeries) {
     EXPECT_FALSE(dlg.m_colList.IsCommandEnabled(ListCmd::New));
 }
 
+TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOwn) {
+    auto other = File().CreateSibling(QStringLiteral("2027.hsd"), 2027, {&m_gz});
+    CGzFmtColDlg here(&Db(), &m_log);
+    here.show();
+    here.m_fmtList.clearSelection();
+    here.m_fmtList.SelectKeys({"1"});
+    here.m_fmtList.OnCommand(ListCmd::Copy);
+    ASSERT_TRUE(here.m_fmtList.IsCommandEnabled(ListCmd::Paste));
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        here.m_fmtList.OnCommand(ListCmd::Paste);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
+    }
+    CGzFmtColDlg there(other.get(), &m_log);
+    there.show();
+    there.m_fmtList.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Rows(there.m_fmtList), QStringList{"1"});
+    EXPECT_EQ(Rows(there.m_colList), (QStringList{"01", "02"}));
+
+    // Items copied from format 1 go into format 2 of the same file, but not back into format 1.
+    here.m_colList.SelectAll();
+    here.m_colList.OnCommand(ListCmd::Copy);
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        here.m_colList.OnCommand(ListCmd::Paste);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
+    }
+    here.m_fmtList.clearSelection();
+    here.m_fmtList.SelectKeys({"2"});
+    here.m_colList.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Rows(here.m_colList), (QStringList{"01", "02"}));
+    EXPECT_EQ(m_log.rows,
+              (QList<CRecordedLog::Row>{{600, QStringLiteral("复制工资表格式：1 ")},
+                                        {600, QStringLiteral("在“2”格式中粘贴下列项目：01 02 ")}}));
+}
+
 TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {
     CGzDwMenDlg dlg(&Db(), &m_log);
     dlg.show();
