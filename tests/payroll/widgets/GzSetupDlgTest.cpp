@@ -28,6 +28,22 @@ using platform::IDYES;
 using platform::ScriptedDialogs;
 using platform::ScriptedMessageBoxes;
 
+// A main frame that only says whether a document window is open.
+class GzDocumentFrame : public IMainFrame {
+public:
+    bool Create() override { return true; }
+    void ShowMaximized() override {}
+    void RebuildTitle() override {}
+    QSize GetClientSize() const override { return {1024, 768}; }
+    int GetTabCount() const override { return 5; }
+    int GetSelectedTab() const override { return 4; }
+    void SelectTab(int) override {}
+    void SetTemplateBoxPlacement(int, int, int) override {}
+    void ShowTemplateBox() override {}
+    bool HasActiveMdiChild() const override { return m_bDocument; }
+    bool m_bDocument = false;
+};
+
 class GzSetupDlgTest : public PayrollFixture {
 protected:
     void SetUp() override {
@@ -269,23 +285,40 @@ TEST_F(GzSetupDlgTest, CodeLengthPadsEveryCodeOrIsRefused) {
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO='0001'")), 1);
 }
 
-TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRights) {
+TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRightsWhileNoDocumentIsOpen) {
+    // The administrator 101 holds no payroll right here: no operator passes without the right.
     File().AddOperator(QStringLiteral("103"), QStringLiteral("出纳"), {QStringLiteral("0601")});
+    File().AddOperator(
+        QStringLiteral("104"), QStringLiteral("会计"),
+        {QStringLiteral("0601"), QStringLiteral("0602"), QStringLiteral("0603"), QStringLiteral("0607")});
     const QString path = Db().GetName();
     Db().Close();
     CTqhsWinApp app;
+    GzDocumentFrame frame;
+    app.SetMainFrame(&frame);
     InstallPayrollCommands(app);
+    const int commands[] = {ID_GZ_FORMATS_ITEMS, ID_GZ_DEPARTMENTS_EMPLOYEES, ID_GZ_CODE_LENGTH,
+                            ID_GZ_COPY_MONTH};
+    const struct {
+        const char *opno;
+        bool document;
+        bool enabled[4];
+    } cases[] = {{"104", false, {true, true, true, true}},
+                 {"103", false, {true, false, false, false}},
+                 {"101", false, {false, false, false, false}},
+                 {"104", true, {false, false, false, false}}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(app.GetLoginSession().Open(path, QLatin1String(c.opno), false, QStringLiteral("hsd")));
+        app.GetLoginSession().LoadRights();
+        frame.m_bDocument = c.document;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(app.QueryCommandState(commands[i]).IsEnabled(), c.enabled[i])
+                << c.opno << " " << commands[i];
+        app.GetLoginSession().CloseDatabase();
+    }
     ASSERT_TRUE(app.GetLoginSession().Open(path, QStringLiteral("103"), false, QStringLiteral("hsd")));
     app.GetLoginSession().LoadRights();
-    const struct {
-        int id;
-        bool enabled;
-    } cases[] = {{ID_GZ_FORMATS_ITEMS, true},
-                 {ID_GZ_DEPARTMENTS_EMPLOYEES, false},
-                 {ID_GZ_CODE_LENGTH, false},
-                 {ID_GZ_COPY_MONTH, false}};
-    for (const auto &c : cases)
-        EXPECT_EQ(app.QueryCommandState(c.id).IsEnabled(), c.enabled) << c.id;
+    frame.m_bDocument = false;
     {
         ScriptedDialogs dialogs;
         dialogs.Reject();
@@ -295,6 +328,7 @@ TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRights) {
         EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("工资表格式和工资项目"));
     }
     app.GetLoginSession().CloseDatabase();
+    app.SetMainFrame(nullptr);
 }
 
 } // namespace
