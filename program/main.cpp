@@ -24,6 +24,7 @@
 #include "generator/widgets/GeneratorSetupDlg.h"
 #include "generator/widgets/PzMakerMyView.h"
 #include "generator/widgets/InventoryCommands.h"
+#include "payroll/widgets/GzCommands.h"
 #include "payroll/widgets/GzEditView.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -85,6 +86,8 @@ int main(int argc, char *argv[]) {
     RegisterLastYearBalanceTable();
     // The pay sheets and the department and month choice they open with.
     RegisterPayrollWindows();
+    // The payroll set-up commands of the payroll module menu.
+    InstallPayrollCommands(app);
     // Its links pick subjects of a unit's or the central chart in the chart-of-accounts window.
     SetUnitSubjectPicker([](QWidget *parent, platform::Database *db, bool leafOnly, QString &code) {
         CZwSubtDlg dlg(1, db, leafOnly ? 1 : 2, code, false, false, false, true, false, false, parent);
