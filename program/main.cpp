@@ -8,6 +8,7 @@
 #include "admin/widgets/AdminServices.h"
 #include "app/AppContext.h"
 #include "app/FrameworkApp.h"
+#include "app/ProcessMemory.h"
 #include "app/ProductInfo.h"
 #include "app/TqDataType.h"
 #include "assets/widgets/AstCardFrmView.h"
@@ -44,6 +45,7 @@
 #include <memory>
 
 int main(int argc, char *argv[]) {
+    KeepFreedMemoryForReuse();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvan"));
     resources::RegisterShellResources();
