@@ -63,8 +63,6 @@ int main(int argc, char *argv[]) {
 
     CTqhsWinApp app;
     app.SetDataTypeFactories(ProductModules());
-    // Vouchers ask the modules before a change; the list fills at start-up.
-    CVoucherRecord::SetReferencingModules(&app.GetDataTypes());
 
     CTqMainFrm frame;
     app.SetMainFrame(&frame);
