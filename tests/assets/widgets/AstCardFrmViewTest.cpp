@@ -304,6 +304,25 @@ TEST_F(AstCardFrmViewTest, TheListsContextMenuDeletesAndFindsCardsAndTheCardOffe
     EXPECT_EQ(columns, (QList<int>{1, 0}));
     EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
 
+    // The frame's find (Ctrl+F) and find next (F3) find cards too; select all (Ctrl+A) selects
+    // the rows while the list has the focus.
+    dialogs.Then(typeAndConfirm("1501-1"));
+    view->m_list->setFocus();
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_EDIT_FIND));
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+    EXPECT_EQ(columns.last(), 0);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(Frame().ExecuteCommand(ID_EDIT_REPEAT));
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+    }
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(view->m_list->selectedItems().size(), 2);
+    view->m_editCode->setFocus();
+    EXPECT_FALSE(Frame().QueryCommandState(ID_EDIT_SELECT_ALL).IsEnabled());
+    Select(view, 1);
+
     // The printer set-up is the program's.
     int setups = 0;
     const auto printSetup = GetListServices().printSetup;
