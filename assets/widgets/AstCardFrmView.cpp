@@ -208,12 +208,12 @@ void CAstCardFrmView::OnInitialUpdate() {
     m_list->blockSignals(true);
     m_listView->OnInitialUpdate();
     m_list->blockSignals(false);
-    const QString code = doc->m_current.KNO;
-    SelectListRow(code);
-    if (m_list->selectedItems().isEmpty())
-        doc->m_saved = doc->m_current;
+    // The remembered card is shown as it was loaded, unchanged, before its row is selected:
+    // selecting the row must not take the empty controls for changes and ask to save them.
+    doc->m_saved = doc->m_current;
     WriteControls();
     EnableControls();
+    SelectListRow(doc->m_current.KNO);
 }
 
 void CAstCardFrmView::OnUpdate(platform::View *sender, long hint, QObject *hintObject) {
