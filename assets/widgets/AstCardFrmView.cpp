@@ -140,9 +140,13 @@ CAstCardFrmView::CAstCardFrmView() : CTqCardFrmView(IDD) {
                          {platform::ID_EDIT_REPEAT, ListCmd::FindNext, false},
                          {platform::ID_EDIT_SELECT_ALL, ListCmd::SelectAll, true}};
     for (const auto &c : kListCommands) {
-        OnCommand(c.frameId, [this, id = c.listId] { m_listView->ExecuteCommand(id); });
+        // The pane (and the list in it) may go first while the frame closes.
+        OnCommand(c.frameId, [this, id = c.listId] {
+            if (m_pane)
+                m_listView->ExecuteCommand(id);
+        });
         OnUpdateCommand(c.frameId, [this, id = c.listId, focused = c.listFocused](platform::CmdUI &ui) {
-            ui.Enable((!focused || m_list->hasFocus()) && m_listView->IsCommandEnabled(id));
+            ui.Enable(m_pane && (!focused || m_list->hasFocus()) && m_listView->IsCommandEnabled(id));
         });
     }
 }
