@@ -2,6 +2,7 @@
 
 #include "accounting/ZwDataType.h"
 #include "assets/AstCardDoc.h"
+#include "assets/Depreciation.h"
 #include "books/MarkyDoc.h"
 #include "books/TqxmDoc3.h"
 #include "books/XmDataType.h"
@@ -23,9 +24,16 @@ namespace {
 // voucher generator's related books: the accounting module does not know them.
 // It also offers the rights over the related inventory file's master data (warehouses, goods,
 // opening stock, cash accounts, cost sheets), whose pickers the voucher generator of the
-// voucher view opens: no descriptor of its own lists them.
+// voucher view opens: no descriptor of its own lists them. Carrying the fixed-asset cards into a
+// new year carries each card's accumulated depreciation with them.
 class CProductZwDataType : public CZwDataType {
 public:
+    void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
+                      const std::function<void(const QString &)> &status) override {
+        CZwDataType::CopyItemFrom(nGroup, nItem, srcDb, newDb, status);
+        if (nGroup == 0 && nItem == kFixedAssetsItem)
+            CarryAssetDepreciation(srcDb, newDb);
+    }
     void AddSystemRights(QStringList &codes, QStringList &names) override {
         CZwDataType::AddSystemRights(codes, names);
         GetInventoryRights(codes, names);
