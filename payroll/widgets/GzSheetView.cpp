@@ -155,6 +155,7 @@ void CGzSheetView::OnDraw(platform::DrawContext &dc) {
     if (!p || dc.IsPrinting() || m_screen.PerPage() <= 0 || m_screen.pages <= 0)
         return; // pages are drawn by OnPrint with the printer's layout
     m_nCurPage = qBound(0, m_nCurPage, m_screen.pages - 1);
+    m_nPainterRegion = -1;
     int first = 0, end = 0;
     m_screen.EmployeesOn(m_nCurPage, first, end);
     for (int i = first; i < end; ++i)
@@ -200,6 +201,7 @@ void CGzSheetView::OnPrint(platform::PrintContext &dc, platform::PrintInfo &info
     if (!p || m_printer.pages <= 0)
         return;
     const int page = qMin(qMax(1, info.currentPage), m_printer.pages) - 1;
+    m_nPainterRegion = -1;
     int first = 0, end = 0;
     m_printer.EmployeesOn(page, first, end);
     for (int i = first; i < end; ++i)
@@ -212,6 +214,7 @@ void CGzSheetView::DrawSlip(QPainter &p, const CGzSlipLayout &layout, int employ
         return;
     const QPoint o = layout.OriginOf(employee);
     DrawSlipFrame(p, layout, o, printing);
+    m_nPainterRegion = -1; // the frame's pens were set
     const int year = doc->m_pLogin ? doc->m_pLogin->GetYear() : 0;
     DrawTextInRect(p, layout.TitleRect(o), CGzSheetDoc::TA_CENTER, kTopic,
                    QStringLiteral("%1年%2月工资单").arg(QString::number(year), doc->m_strMonth), printing);
@@ -257,19 +260,25 @@ void CGzSheetView::DrawTextInRect(QPainter &p, const QRect &rect, int align, int
                                   bool printing) {
     if (rect.isEmpty())
         return;
-    p.save();
-    p.setClipRect(rect);
-    p.fillRect(rect, Qt::white);
-    p.setFont(RegionFont(region, printing));
-    const int colour = region == kTopic  ? m_page.TopicColor
-                       : region == kHead ? m_page.HeadColor
-                                         : m_page.TextColor;
-    p.setPen(ColorFromRgb(colour));
+    // Paper is blank where a text goes; the screen's rectangle is cleared first.
+    if (!printing)
+        p.fillRect(rect, Qt::white);
+    if (text.isEmpty())
+        return;
+    // A thousand slips draw hundreds of thousands of texts: the font and colour change only
+    // between regions, and drawText clips only a text wider than its rectangle.
+    if (m_nPainterRegion != region) {
+        p.setFont(RegionFont(region, printing));
+        const int colour = region == kTopic  ? m_page.TopicColor
+                           : region == kHead ? m_page.HeadColor
+                                             : m_page.TextColor;
+        p.setPen(ColorFromRgb(colour));
+        m_nPainterRegion = region;
+    }
     const Qt::Alignment h = align == CGzSheetDoc::TA_RIGHT    ? Qt::AlignRight
                             : align == CGzSheetDoc::TA_CENTER ? Qt::AlignHCenter
                                                               : Qt::AlignLeft;
-    p.drawText(rect, int(h | Qt::AlignTop), text);
-    p.restore();
+    p.drawText(rect, int(h | Qt::AlignTop | Qt::TextSingleLine), text);
 }
 
 bool CGzSheetView::OnFilePageSetup() {

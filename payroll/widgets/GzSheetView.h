@@ -56,6 +56,7 @@ private:
     CGzSlipPage Page() const;
 
     CGzSlipLayout m_screen, m_printer;
+    int m_nPainterRegion = -1; // the region whose font and colour the painter holds
 };
 
 // The windows of the payslips, the summary and the annual sheet, and the dialogs they ask.
