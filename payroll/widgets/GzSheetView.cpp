@@ -155,7 +155,7 @@ void CGzSheetView::OnDraw(platform::DrawContext &dc) {
     if (!p || dc.IsPrinting() || m_screen.PerPage() <= 0 || m_screen.pages <= 0)
         return; // pages are drawn by OnPrint with the printer's layout
     m_nCurPage = qBound(0, m_nCurPage, m_screen.pages - 1);
-    m_nPainterRegion = -1;
+    ForgetPainterState();
     int first = 0, end = 0;
     m_screen.EmployeesOn(m_nCurPage, first, end);
     for (int i = first; i < end; ++i)
@@ -201,11 +201,17 @@ void CGzSheetView::OnPrint(platform::PrintContext &dc, platform::PrintInfo &info
     if (!p || m_printer.pages <= 0)
         return;
     const int page = qMin(qMax(1, info.currentPage), m_printer.pages) - 1;
-    m_nPainterRegion = -1;
+    ForgetPainterState();
     int first = 0, end = 0;
     m_printer.EmployeesOn(page, first, end);
     for (int i = first; i < end; ++i)
         DrawSlip(*p, m_printer, i, true);
+}
+
+void CGzSheetView::ForgetPainterState() {
+    m_nPainterRegion = -1;
+    for (RegionCache &cache : m_cache)
+        cache = RegionCache();
 }
 
 void CGzSheetView::DrawSlip(QPainter &p, const CGzSlipLayout &layout, int employee, bool printing) {
@@ -266,7 +272,8 @@ void CGzSheetView::DrawTextInRect(QPainter &p, const QRect &rect, int align, int
     if (text.isEmpty())
         return;
     // A thousand slips draw hundreds of thousands of texts: the font and colour change only
-    // between regions, and drawText clips only a text wider than its rectangle.
+    // between regions, each text is placed at its point (no layout of a text block), and only
+    // a text wider than its rectangle is clipped.
     if (m_nPainterRegion != region) {
         p.setFont(RegionFont(region, printing));
         const int colour = region == kTopic  ? m_page.TopicColor
@@ -275,10 +282,27 @@ void CGzSheetView::DrawTextInRect(QPainter &p, const QRect &rect, int align, int
         p.setPen(ColorFromRgb(colour));
         m_nPainterRegion = region;
     }
-    const Qt::Alignment h = align == CGzSheetDoc::TA_RIGHT    ? Qt::AlignRight
-                            : align == CGzSheetDoc::TA_CENTER ? Qt::AlignHCenter
-                                                              : Qt::AlignLeft;
-    p.drawText(rect, int(h | Qt::AlignTop | Qt::TextSingleLine), text);
+    RegionCache &cache = m_cache[region];
+    if (!cache.metrics)
+        cache.metrics.emplace(p.font(), p.device());
+    auto known = cache.widths.constFind(text);
+    if (known == cache.widths.cend())
+        known = cache.widths.insert(text, cache.metrics->horizontalAdvance(text));
+    const int width = known.value();
+    int x = rect.left();
+    if (align == CGzSheetDoc::TA_RIGHT)
+        x = rect.right() + 1 - width;
+    else if (align == CGzSheetDoc::TA_CENTER)
+        x = rect.left() + (rect.width() - width) / 2;
+    const int baseline = rect.top() + cache.metrics->ascent();
+    if (width <= rect.width()) {
+        p.drawText(x, baseline, text);
+        return;
+    }
+    p.save();
+    p.setClipRect(rect);
+    p.drawText(x, baseline, text);
+    p.restore();
 }
 
 bool CGzSheetView::OnFilePageSetup() {
