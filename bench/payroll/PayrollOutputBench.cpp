@@ -174,8 +174,8 @@ int main(int argc, char **argv) {
         std::printf(
             "payslips of %d employees (one department, %d items, 3 pairs a line) to PDF: median %6.0f ms, "
             "best %6.0f ms (processor %6.0f ms) (limit 5000; %lld bytes)\n",
-            slips, bench::Median(times), *std::min_element(times.begin(), times.end()), bench::Median(cpu),
-            static_cast<long long>(bytes));
+            slips, shape.items, bench::Median(times), *std::min_element(times.begin(), times.end()),
+            bench::Median(cpu), static_cast<long long>(bytes));
     }
     return bench::ExitCode();
 }
