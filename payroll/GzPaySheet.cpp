@@ -42,6 +42,26 @@ QString CentsText(std::int64_t cents) {
     return negative ? u'-' + text : text;
 }
 
+// An optional "-", digits and at most one "." between digits: a text the evaluator reads as the
+// number it shows, with no need to parse it here first.
+bool IsPlainNumber(const QString &text) {
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == u'-' ? 1 : 0;
+    if (i >= n)
+        return false;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point && digits && i + 1 < n)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
 // What the formulas of one row read: "#c"/"#s" + item number and "#dw" are answered here, from
 // the row being computed, without a variable table to search.
 struct SheetState {
@@ -87,11 +107,17 @@ public:
                         result = cell;
                         *type = kText;
                     } else {
-                        // Cells hold number texts; one typed with separators is read as a number.
-                        const QString plain = WithoutSeparators(cell);
-                        bool number = false;
-                        plain.toDouble(&number);
-                        result = plain.isEmpty() || number ? plain : CanonicalNumberText(ScanNumber(plain));
+                        // Cells hold plain number texts, handed on as they are; one typed with
+                        // separators or otherwise is read as a number first.
+                        if (IsPlainNumber(cell)) {
+                            result = cell;
+                        } else {
+                            const QString plain = WithoutSeparators(cell);
+                            bool number = false;
+                            plain.toDouble(&number);
+                            result =
+                                plain.isEmpty() || number ? plain : CanonicalNumberText(ScanNumber(plain));
+                        }
                         *type = kNumber;
                     }
                 }
@@ -295,6 +321,9 @@ bool CGzPaySheet::ComputeFormulaColumns() {
             // A text item keeps the text as it came, also one that looks like a number.
             if (p.text || !IsNumericText(result, 0, 0))
                 row[p.position] = result;
+            else if (p.decimals == 2)
+                // Cents exactly as a loaded cell shows them, without a trip through printf.
+                row[p.position] = CentsText(Amount::FromDouble(CCaculate::ScanNumber(result)).Cents());
             else
                 row[p.position] =
                     WithoutSeparators(FormatAmount(CCaculate::ScanNumber(result), 0, 0, p.decimals));
