@@ -6,6 +6,7 @@
 // QT_QPA_PLATFORM=offscreen.
 //
 // Usage: bench_payroll_output [--quick] [keep]   (keep: a folder for the payslips' PDF)
+#include "app/ProcessMemory.h"
 #include "bench/payroll/PayrollBenchFile.h"
 #include "forms/widgets/FormDocument.h"
 #include "payroll/GzSheetDoc.h"
@@ -65,6 +66,7 @@ int PrintSlips(platform::Database &db, const QString &month, const QString &dw, 
 } // namespace
 
 int main(int argc, char **argv) {
+    KeepFreedMemoryForReuse(); // as the program does
     bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
