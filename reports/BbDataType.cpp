@@ -14,6 +14,7 @@
 using platform::Database;
 
 CBbDataType::CBbDataType() {
+    AddFetchFunctions(m_fetchFunctions);
     m_nModuleNo = 3;
 }
 

@@ -52,8 +52,7 @@ public:
     void GetFormulaVariables(CVarSet *pVarSet) override;
     // The report functions of formulas: dir, dirt, dirn, bbna, horz, vert, col, row, char, sum,
     // count, get, page and totalpage (BbFunctions.cpp).
-    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                      int *pnType) override;
+    static void AddFetchFunctions(CFetchFunctionTable &table);
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
     // Standard interface (ReportExchange.cpp): the section [报表] and the files 报表<n>.txt.
     QString GetExchangeDescription(platform::Database &db) override;
