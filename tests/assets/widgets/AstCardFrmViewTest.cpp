@@ -36,7 +36,7 @@ class AstCardFrmViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         InstallAssetWidgets();
         CAstCardDoc::SetGroupPicker([](platform::Database &, QString &code) {
             code = QStringLiteral("1501");
@@ -53,7 +53,6 @@ protected:
         ApplicationPrinter().Clear();
         RegisterFormView(CAstCardDoc::kFlag, nullptr);
         CAstCardDoc::SetGroupPicker(nullptr);
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
