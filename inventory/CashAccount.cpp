@@ -85,6 +85,7 @@ bool CCashAccountRecord::Insert(const CCashAccountRecord &record, const CInvOper
     db.Execute(QStringLiteral("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)"), {r.KNo, r.Na, r.MNo},
                platform::dbFailOnError);
     t.Commit();
+    op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("新增：") + r.KNo);
     return true;
 }
 
@@ -109,6 +110,8 @@ bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord
         db.Execute(QStringLiteral("Update MoneySheet Set KNo=? Where KNo=?"), {r.KNo, oldCode},
                    platform::dbFailOnError);
     t.Commit();
+    op.Log(inv_log::kSettlements, inv_log::kCashAccounts,
+           QStringLiteral("修改：") + oldCode + QStringLiteral("为") + r.KNo + u'_' + r.Na);
     return true;
 }
 
@@ -124,5 +127,6 @@ bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QSt
     }
     db.Execute(QStringLiteral("Delete From MoneyDir Where KNO=?"), {code}, platform::dbFailOnError);
     t.Commit();
+    op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + code);
     return true;
 }

@@ -14,7 +14,6 @@
 #include "platform/db/SqlText.h"
 
 #include <QFileInfo>
-#include <cmath>
 
 using platform::SqlCondition;
 
@@ -22,11 +21,15 @@ namespace {
 
 const char *const kReferencingTables[] = {"P3", "GdPrice", "GdNum"};
 
-bool TaxRateFits(double rate) {
-    return rate >= -0.000001 && rate <= 100.001;
+void LogGoods(const CInvOperator &op, const QString &note) {
+    op.Log(inv_log::kInventory, inv_log::kGoods, note);
 }
 
 } // namespace
+
+bool TaxRateFits(Quantity rate) {
+    return rate >= Quantity() && rate <= Quantity::FromUnits(100 * 10000);
+}
 
 CChSubt::CChSubt() {
     InitFieldCounts();
@@ -100,7 +103,7 @@ SqlCondition CChSubt::BuildOrderBy(int codeField, const QString &separator, cons
 void CChSubt::ApplyTaxRateToGroup(platform::Database *db) {
     const SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), Text(KNO));
     db->Execute(QStringLiteral("Update CH Set TAXRATE=? Where ") + below.text,
-                QVariantList{m_doubles.value(TAXRATE)} + below.values, platform::dbFailOnError);
+                QVariantList{TaxRate().ToDouble()} + below.values, platform::dbFailOnError);
 }
 
 int GoodsExtraCaptions(QStringList &captions, platform::Database &db) {
@@ -164,10 +167,11 @@ bool CheckParentAndRate(CChSubt &record, QString &reason, platform::Database &db
             return false;
         }
     }
-    if (!TaxRateFits(record.Double(CChSubt::TAXRATE))) {
+    if (!TaxRateFits(record.TaxRate())) {
         reason = QStringLiteral("税率不合理！");
         return false;
     }
+    record.SetTaxRate(record.TaxRate());
     if (!record.IsGoods()) {
         record.Text(CChSubt::ISGOODS) = QStringLiteral("0");
         record.Double(CChSubt::BEN) = 0;
@@ -188,6 +192,7 @@ bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platf
         return false;
     }
     t.Commit();
+    LogGoods(op, QStringLiteral("增加：") + record.Text(CChSubt::KNO));
     return true;
 }
 
@@ -201,15 +206,19 @@ bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QS
     platform::ScopedTransaction t(&db);
     if (!CheckParentAndRate(record, reason, db))
         return false;
+    // Confirmed unchanged (say only to enter an opening balance): nothing to write or log.
+    if (record.m_texts == old.m_texts && record.TaxRate() == old.TaxRate() && record.Cost() == old.Cost())
+        return true;
     CChSubt before = old;
     if (!record.ModifyRecord(&db, before)) {
         reason = record.LastMessage();
         return false;
     }
-    if (!record.IsGoods() &&
-        std::fabs(record.m_doubles.value(CChSubt::TAXRATE) - old.m_doubles.value(CChSubt::TAXRATE)) > 0.0001)
+    if (!record.IsGoods() && record.TaxRate() != old.TaxRate())
         record.ApplyTaxRateToGroup(&db);
     t.Commit();
+    LogGoods(op, QStringLiteral("修改：") + old.Text(CChSubt::KNO) + QStringLiteral("->") +
+                     record.Text(CChSubt::KNO));
     return true;
 }
 
@@ -227,6 +236,7 @@ bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, p
         reason = record.LastMessage();
         return false;
     }
+    LogGoods(op, QStringLiteral("删除：") + code);
     return true;
 }
 
@@ -269,6 +279,9 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
         return QString();
     }
     t.Commit();
+    LogGoods(op, QStringLiteral("复制：%1 %2->%3 %4")
+                     .arg(QFileInfo(from->GetName()).fileName(), sourceCode,
+                          QFileInfo(db.GetName()).fileName(), target.Text(CChSubt::KNO)));
     return target.Text(CChSubt::KNO);
 }
 

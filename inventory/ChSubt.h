@@ -8,7 +8,9 @@
 // from 0 to 100) and the tax-rate cascade of a class group, each change one transaction.
 #pragma once
 
+#include "app/Money.h"
 #include "app/TqData.h"
+#include "app/TqDbset.h"
 #include "inventory/InventoryRights.h"
 
 class CChSubt : public CTqData {
@@ -37,6 +39,17 @@ public:
     QString Text(TextField f) const { return m_texts.value(f); }
     double &Double(DoubleField f) { return m_doubles[f]; }
     bool IsGoods() const { return Text(ISGOODS) == QLatin1String("1"); }
+    // A stored number; an empty (NULL) column, which the other application's files may hold, is 0.
+    double Value(DoubleField f) const {
+        const double v = m_doubles.value(f);
+        return v == kNullDoubleMarker ? 0.0 : v;
+    }
+    // The tax rate in percent, exact to the ten-thousandth (the precision it is typed with). The
+    // file stores a double; reading rounds it half away from zero, so a stored 16.99999999 is 17.
+    Quantity TaxRate() const { return Quantity::FromDouble(Value(TAXRATE)); }
+    // The reference cost, to the cent.
+    Amount Cost() const { return Amount::FromDouble(Value(BEN)); }
+    void SetTaxRate(Quantity rate) { m_doubles[TAXRATE] = rate.ToDouble(); }
 
     // Every descendant of the record gets its tax rate.
     void ApplyTaxRateToGroup(platform::Database *db);
@@ -52,9 +65,14 @@ QList<CChSubt> SearchGoods(const QString &text, platform::Database &db);
 // why) when it would not fit into 14 characters.
 QString ProposeGoodsCode(const QString &groupCode, QString &reason, platform::Database &db);
 
+// A tax rate from 0 to 100 percent.
+bool TaxRateFits(Quantity rate);
+
 // Insert, modify and delete with the goods right; reason holds the refusal. A new record's
-// parent must be an existing class group. Modifying a class group whose tax rate changed hands
-// the rate down to everything below it in the same transaction.
+// parent must be an existing class group. Modifying a class group whose tax rate changed (by a
+// ten-thousandth or more) hands the rate down to everything below it in the same transaction.
+// An unchanged record writes nothing. Each change is logged (module 7, operation 1) in the
+// operator's log.
 bool InsertGoods(CChSubt &record, const CInvOperator &op, QString &reason, platform::Database &db);
 bool ModifyGoods(CChSubt &record, const CChSubt &old, const CInvOperator &op, QString &reason,
                  platform::Database &db);

@@ -190,8 +190,9 @@ bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, boo
     return b.Op2.isEmpty() && (b.Op3.isEmpty() || !lockAfterCost) && b.Op1 == operatorNo;
 }
 
-QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo, int year,
+QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
                              QStringList &refused, platform::Database &inv) {
+    const QString &operatorNo = op.operatorNo;
     const int k = ((kind % 6) + 6) % 6;
     QStringList deleted;
     refused.clear();
@@ -210,6 +211,12 @@ QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const QString &o
             DeleteBillSettlementLines(k, gno, year, inv);
         t.Commit();
         deleted << gno;
+    }
+    if (!deleted.isEmpty()) {
+        QString note = QStringLiteral("删除：");
+        for (const QString &gno : deleted)
+            note += gno + u' ';
+        op.Log(inv_log::kInventory, inv_log::kBillsDeleted + k, note);
     }
     return deleted;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/Money.h"
+#include "inventory/InventoryRights.h"
 
 #include <QList>
 #include <QString>
@@ -81,10 +82,11 @@ bool CanDeleteBill(int kind, const QString &gno, const QString &operatorNo, plat
 // Op3 either.
 bool CanConfirmBill(int kind, const QString &gno, const QString &operatorNo, bool lockAfterCost, int &confirm,
                     platform::Database &inv);
-// Deletes the bills of gnos that may be deleted and whose month is after the last cost sheet,
+// Deletes the bills of gnos that op may delete and whose month is after the last cost sheet,
 // each with its lines and, for purchase and sales bills, its settlement lines of year, in one
-// transaction per bill. Answers the numbers deleted; refused gets the others.
-QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo, int year,
+// transaction per bill; the numbers deleted are logged together (module 7, operation 9 + kind).
+// Answers the numbers deleted; refused gets the others.
+QStringList DeleteGoodsBills(int kind, const QStringList &gnos, const CInvOperator &op, int year,
                              QStringList &refused, platform::Database &inv);
 // Confirms or cancels each bill CanConfirmBill allows; answers those changed, refused the others.
 QStringList ConfirmGoodsBills(int kind, const QStringList &gnos, const QString &operatorNo,

@@ -1,6 +1,7 @@
 // Rights over the inventory file's master data.
 #include "inventory/InventoryRights.h"
 
+#include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "inventory/CostSheet.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,11 @@
 
 bool CInvOperator::HasRight(const QString &code) const {
     return RightsTextHasCode(rights, code);
+}
+
+void CInvOperator::Log(int nModule, int nOp, const QString &note) const {
+    if (log)
+        log->Write(nModule, nOp, note);
 }
 
 void GetInventoryRights(QStringList &codes, QStringList &names) {
@@ -59,5 +65,6 @@ bool DeleteCostSheetWithRight(int month, const CInvOperator &op, QString &reason
     inv.Execute(QStringLiteral("Delete From SysCsTab Where CS=6 And CSN=?"), {month},
                 platform::dbFailOnError);
     t.Commit();
+    op.Log(inv_log::kInventory, inv_log::kCostSheet, QStringLiteral("删除 %1 月份成本计算单。").arg(month));
     return true;
 }

@@ -16,13 +16,27 @@ inline const QString kOpeningStock = QStringLiteral("0705");
 inline const QString kCashAccounts = QStringLiteral("0801");
 } // namespace inv_rights
 
-// The operator who changes the inventory file: number (written into opening rows) and rights
-// text (codes each followed by a blank, as the login holds it).
+class CLogWriter;
+
+// The operator who changes the inventory file: number (written into opening rows), rights text
+// (codes each followed by a blank, as the login holds it) and the operation log every change he
+// makes is written to (none: nothing is logged).
 struct CInvOperator {
     QString operatorNo;
     QString rights;
+    CLogWriter *log = nullptr;
     bool HasRight(const QString &code) const;
+    // One log row of module nModule, operation nOp, when there is a log.
+    void Log(int nModule, int nOp, const QString &note) const;
 };
+
+// Operation-log codes of the inventory file's changes (module, operation).
+namespace inv_log {
+constexpr int kInventory = 7;   // warehouses 0, goods 1, opening stock 2, bills 9 + kind, cost sheets 14
+constexpr int kSettlements = 8; // cash accounts 2
+constexpr int kWarehouses = 0, kGoods = 1, kOpeningStock = 2, kBillsDeleted = 9, kCostSheet = 14;
+constexpr int kCashAccounts = 2;
+} // namespace inv_log
 
 // The master-data rights with their names, for the rights dialog.
 void GetInventoryRights(QStringList &codes, QStringList &names);

@@ -136,6 +136,7 @@ bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QSt
     }
     InsertRow(r, db);
     t.Commit();
+    op.Log(inv_log::kInventory, inv_log::kWarehouses, QStringLiteral("增加：") + r.code);
     return true;
 }
 
@@ -168,6 +169,8 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     values << r.code;
     db.Execute(set + QStringLiteral(" Where KNo=?"), values, platform::dbFailOnError);
     t.Commit();
+    op.Log(inv_log::kInventory, inv_log::kWarehouses,
+           QStringLiteral("修改：") + old.code + QStringLiteral("->") + r.code);
     return true;
 }
 
@@ -182,6 +185,7 @@ bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reaso
     }
     db.Execute(QStringLiteral("Delete From GdLib Where KNo=?"), {code}, platform::dbFailOnError);
     t.Commit();
+    op.Log(inv_log::kInventory, inv_log::kWarehouses, QStringLiteral("删除：") + code);
     return true;
 }
 
@@ -196,6 +200,9 @@ QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, 
     if (!from)
         return written;
     const bool sameFile = source.IsSameFile();
+    // The paste is logged once, as a whole, not as the inserts and deletes it is made of.
+    CInvOperator quiet = op;
+    quiet.log = nullptr;
     QStringList notes;
     platform::ScopedTransaction t(&db);
     for (const QString &key : keys) {
@@ -208,16 +215,19 @@ QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, 
             break;
         }
         QString why;
-        if (!InsertWarehouse(r, op, why, db)) {
+        if (!InsertWarehouse(r, quiet, why, db)) {
             notes << key + QLatin1Char(':') + why;
             continue;
         }
         written << r.code;
         // Only a move within this file removes the original; another file is never changed.
-        if (cut && sameFile && !DeleteWarehouse(key, op, why, db))
+        if (cut && sameFile && !DeleteWarehouse(key, quiet, why, db))
             notes << why;
     }
     t.Commit();
+    if (!written.isEmpty())
+        op.Log(inv_log::kInventory, inv_log::kWarehouses,
+               (cut && sameFile ? QStringLiteral("移动：") : QStringLiteral("复制：")) + written.join(u' '));
     reason = notes.join(QLatin1Char('\n'));
     return written;
 }
@@ -286,5 +296,7 @@ bool SaveGoodsOpeningBalance(const COpeningRowContext &c, const QString &goodsCo
             platform::dbFailOnError);
     }
     t.Commit();
+    op.Log(inv_log::kInventory, inv_log::kOpeningStock,
+           QStringLiteral("修改余额：") + c.warehouse + u'_' + goodsCode);
     return true;
 }

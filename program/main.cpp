@@ -8,6 +8,7 @@
 #include "admin/widgets/AdminServices.h"
 #include "app/AppContext.h"
 #include "app/FrameworkApp.h"
+#include "app/ProcessMemory.h"
 #include "app/ProductInfo.h"
 #include "app/TqDataType.h"
 #include "assets/widgets/AstCardFrmView.h"
@@ -22,6 +23,8 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "generator/widgets/GeneratorCommand.h"
 #include "generator/widgets/GeneratorSetupDlg.h"
+#include "generator/widgets/PzMakerMyView.h"
+#include "generator/widgets/InventoryCommands.h"
 #include "payroll/widgets/GzCommands.h"
 #include "payroll/widgets/GzEditView.h"
 #include "platform/shell/MessageBox.h"
@@ -42,6 +45,7 @@
 #include <memory>
 
 int main(int argc, char *argv[]) {
+    KeepFreedMemoryForReuse();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvan"));
     resources::RegisterShellResources();
@@ -100,6 +104,10 @@ int main(int argc, char *argv[]) {
     InstallVoucherGenerator(app);
     // The generator's set-up commands of the accounting module menu.
     InstallGeneratorSetupCommands(app);
+    // The comparison of the accounting books with the related books and its conditions.
+    RegisterBookComparisonView();
+    // The related inventory file's warehouses, goods, opening stock, cash accounts and bills.
+    InstallInventoryCommands(app);
     RegisterAdminServices();
 
     CWindowPosStore placements;

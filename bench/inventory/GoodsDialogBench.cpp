@@ -94,18 +94,18 @@ int main(int argc, char *argv[]) {
 
     std::vector<double> open, search, warehouse;
     for (int r = 0; r < runs; ++r) {
-        CGoodsDlg dlg(db, op, 0, QStringLiteral("3-7"), QString(), false);
+        CGoodsDlg dlg(db, op, 0, QStringLiteral("3-7"), QString(), CGoodsDlgView::Plain);
         open.push_back(bench::OnceMs([&] { dlg.OnInitDialog(); }));
         bench::Check(dlg.m_list->GetItemCount() == qMin(500, goods), "the class group's 500 items listed");
         search.push_back(bench::OnceMs([&] { dlg.m_search->setText(QStringLiteral("123")); }));
         bench::Check(dlg.m_list->GetItemCount() == Expected(goods), "the search finds every matching name");
     }
     for (int r = 0; r < runs; ++r) {
-        CGoodsDlg dlg(db, op, 0, QStringLiteral("3-7"), QStringLiteral("01"), true);
+        CGoodsDlg dlg(db, op, 0, QStringLiteral("3-7"), QStringLiteral("01"), CGoodsDlgView::Warehouse);
         warehouse.push_back(bench::OnceMs([&] { dlg.OnInitDialog(); }));
         bench::Check(dlg.m_list->GetItemText(6, 4) == QStringLiteral("10.50"), "the item's opening amount");
     }
-    CGoodsDlg all(db, op, 0, QString(), QString(), false);
+    CGoodsDlg all(db, op, 0, QString(), QString(), CGoodsDlgView::Plain);
     all.OnInitDialog();
     const double everything = bench::OnceMs([&] { all.m_search->setText(QStringLiteral("商品")); });
     bench::Check(all.m_list->GetItemCount() == goods, "a search matching every name lists them all");

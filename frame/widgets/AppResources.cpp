@@ -48,6 +48,15 @@ Menu FrameContextMenu() {
                        Cmd(43002, "计算器(D)...\tF12"), MI::Separator(), Cmd(43022, "改变框架背景图案...")})};
 }
 
+// The related inventory file of the voucher generator: its lists and its bills.
+MenuItem InventoryPopup() {
+    return MI::Popup(QStringLiteral("相关存货账套(&I)"),
+                     {Cmd(43730, "仓库..."), Cmd(43731, "存货及类组..."), Cmd(43732, "存货期初余额..."),
+                      Cmd(43733, "结算账户..."), MI::Separator(), Cmd(43734, "购货单..."),
+                      Cmd(43735, "销货单..."), Cmd(43736, "内部调拨单..."), Cmd(43737, "存货领用单..."),
+                      Cmd(43738, "移库单..."), Cmd(43739, "存货损溢单...")});
+}
+
 // The module menus, one per form module: the set-up commands each module brings. Commands
 // whose module has not brought its dialogs yet have no handler and stay disabled.
 Menu ModuleMenu(int id) {
@@ -64,6 +73,7 @@ Menu ModuleMenu(int id) {
                  Cmd(43708, "凭证生成器的数据源文件..."),
                  Cmd(43709, "凭证生成器的数据关联..."),
                  Cmd(40010, "选择当前在使用凭证生成器..."),
+                 InventoryPopup(),
                  MI::Separator(),
                  Cmd(43506, "结账..."),
                  Cmd(43714, "计提固定资产折旧..."),

@@ -1,10 +1,13 @@
 // The goods-bill picker; see the header.
 #include "inventory/widgets/GoodsBillDlg.h"
 
+#include "inventory/CostSheet.h"
 #include "inventory/Customers.h"
+#include "inventory/InvDataSettings.h"
 #include "inventory/widgets/CustomerDlg.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListServices.h"
@@ -22,6 +25,17 @@ namespace {
 
 int KindOf(int kind) {
     return ((kind % 6) + 6) % 6;
+}
+
+// "head" and the refused numbers, two blanks before each, seven to a line.
+QString RefusalText(const QString &head, const QStringList &numbers) {
+    QString text = head;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (i > 0 && i % 7 == 0)
+            text += QStringLiteral("\n\t");
+        text += QStringLiteral("  ") + numbers.at(i);
+    }
+    return text;
 }
 
 } // namespace
@@ -85,8 +99,15 @@ void CGoodsBillListCtrl::CustomizePopup(QMenu *popup) {
     QAction *before = nullptr;
     for (QAction *action : popup->actions()) {
         const int id = action->data().toInt();
-        if (!action->isSeparator() && (id == ListCmd::Cut || id == ListCmd::Copy || id == ListCmd::Paste ||
-                                       id == ListCmd::New || id == ListCmd::Modify || id == ListCmd::Delete))
+        if (m_bMaintain && !action->isSeparator() && id == ListCmd::Cut) {
+            // The maintenance mode's cut is the confirmation.
+            action->setText(QStringLiteral("收发手续的确认与取消"));
+            action->setData(int(ID_BILLS_CONFIRM));
+            if (!before)
+                before = action;
+        } else if (!action->isSeparator() &&
+                   (id == ListCmd::Cut || id == ListCmd::Copy || id == ListCmd::Paste || id == ListCmd::New ||
+                    id == ListCmd::Modify || (id == ListCmd::Delete && !m_bMaintain)))
             popup->removeAction(action);
         else if (!before)
             before = action;
@@ -108,8 +129,70 @@ void CGoodsBillListCtrl::CustomizePopup(QMenu *popup) {
 }
 
 bool CGoodsBillListCtrl::IsCommandAllowed(int id) {
-    return id != ListCmd::Delete && id != ListCmd::New && id != ListCmd::Modify && id != ListCmd::Cut &&
-           id != ListCmd::Paste && CTqListCtrl::IsCommandAllowed(id);
+    if (id == ListCmd::Delete || id == ID_BILLS_CONFIRM) {
+        QStringList selected;
+        if (!m_bMaintain || GetSelectedKeys(selected) <= 0)
+            return false;
+        bool allowed = false;
+        platform::GuardDbErrors([&] {
+            // A month up to the last cost sheet is locked for deleting, and for confirming when
+            // the file locks confirmations after costing.
+            if (!m_filter.month.isEmpty() && GetLastCostSheetMonth(m_inv) >= m_filter.month.toInt() &&
+                (id == ListCmd::Delete || m_bLockAfterCost))
+                return;
+            if (selected.size() > 1) {
+                allowed = true; // each bill is tested when the command runs
+                return;
+            }
+            int confirm = 1;
+            allowed = id == ListCmd::Delete ? CanDeleteBill(m_nKind, selected.first(), m_op.operatorNo, m_inv)
+                                            : CanConfirmBill(m_nKind, selected.first(), m_op.operatorNo,
+                                                             m_bLockAfterCost, confirm, m_inv);
+        });
+        return allowed;
+    }
+    if (id == ListCmd::Open && m_bMaintain)
+        return false; // no bill window to open here: the dialog closes with its own button
+    return id != ListCmd::New && id != ListCmd::Modify && id != ListCmd::Cut && id != ListCmd::Paste &&
+           CTqListCtrl::IsCommandAllowed(id);
+}
+
+void CGoodsBillListCtrl::OnDeleteItems() {
+    platform::GuardDbErrors([this] {
+        QStringList selected;
+        if (!IsCommandEnabled(ListCmd::Delete) || GetSelectedKeys(selected) <= 0)
+            return;
+        if (!platform::AskYesNo(QStringLiteral("真的要删除此单据吗？")))
+            return;
+        QStringList refused;
+        const QStringList deleted = DeleteGoodsBills(m_nKind, selected, m_op, m_nYear, refused, m_inv);
+        if (deleted.isEmpty()) {
+            platform::Warn(QStringLiteral("所选单据都不能删除！"));
+            return;
+        }
+        if (!refused.isEmpty())
+            platform::Warn(RefusalText(QStringLiteral("下列单据不能删除：\n"), refused));
+        Reload();
+    });
+}
+
+void CGoodsBillListCtrl::ConfirmSelected() {
+    platform::GuardDbErrors([this] {
+        QStringList selected;
+        if (!m_bMaintain || GetSelectedKeys(selected) <= 0)
+            return;
+        QStringList refused;
+        const QStringList changed =
+            ConfirmGoodsBills(m_nKind, selected, m_op.operatorNo, m_bLockAfterCost, refused, m_inv);
+        if (changed.isEmpty()) {
+            platform::Warn(QStringLiteral("所选单据都不能变动！"));
+            return;
+        }
+        if (!refused.isEmpty())
+            platform::Warn(RefusalText(QStringLiteral("下列单据不能变动：\n"), refused));
+        m_strCurrent = changed.last();
+        Reload();
+    });
 }
 
 void CGoodsBillListCtrl::OnCommand(int id) {
@@ -132,6 +215,10 @@ void CGoodsBillListCtrl::OnCommand(int id) {
             m_filter.unconfirmedOnly = !m_filter.unconfirmedOnly;
             m_filter.confirmedOnly = false;
             break;
+        case ID_BILLS_CONFIRM:
+            if (IsCommandEnabled(id))
+                ConfirmSelected();
+            return;
         default:
             CTqListCtrl::OnCommand(id);
             return;
@@ -192,6 +279,21 @@ CGoodsBillDlg::CGoodsBillDlg(int kind, const QStringList &filters, const QString
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetOkButton(buttons->button(QDialogButtonBox::Ok));
     connect(buttons, &QDialogButtonBox::rejected, this, &CGoodsBillDlg::reject);
+    m_delete = buttons->addButton(QStringLiteral("&D.删除"), QDialogButtonBox::ActionRole);
+    m_confirm = buttons->addButton(QStringLiteral("&Q.收发确认/取消"), QDialogButtonBox::ActionRole);
+    for (QPushButton *b : {m_delete, m_confirm}) {
+        b->hide();
+        b->setAutoDefault(false);
+    }
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_list->OnCommand(ListCmd::Delete); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { m_list->OnCommand(ID_BILLS_CONFIRM); });
+    // The buttons offer what the list's commands offer for the selection.
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_list->m_bMaintain)
+            return;
+        m_delete->setEnabled(m_list->IsCommandEnabled(ListCmd::Delete));
+        m_confirm->setEnabled(m_list->IsCommandEnabled(ID_BILLS_CONFIRM));
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
     layout->addWidget(m_list, 1);
@@ -227,6 +329,12 @@ CGoodsBillDlg::CGoodsBillDlg(int kind, const QStringList &filters, const QString
 
 void CGoodsBillDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
+    if (m_list->m_bMaintain)
+        platform::GuardDbErrors([this] {
+            CInvDataSettings settings;
+            settings.Load(m_list->m_inv, m_list->m_nYear);
+            m_list->m_bLockAfterCost = settings.m_options[0] != 0;
+        });
     m_list->InitList();
     m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
     m_list->InitColumns();
@@ -280,7 +388,21 @@ void CGoodsBillDlg::ChooseCustomer() {
     });
 }
 
+void CGoodsBillDlg::SetMaintenance(const CInvOperator &op, int year) {
+    m_list->m_bMaintain = true;
+    m_list->m_op = op;
+    m_list->m_nYear = year;
+    m_delete->show();
+    m_confirm->show();
+    OkButton()->setText(QStringLiteral("&X.关闭"));
+    if (auto *box = qobject_cast<QDialogButtonBox *>(OkButton()->parentWidget()))
+        if (QPushButton *cancel = box->button(QDialogButtonBox::Cancel))
+            cancel->hide();
+}
+
 bool CGoodsBillDlg::CommitData() {
+    if (m_list->m_bMaintain)
+        return true;
     m_strResult.clear();
     QList<int> rows;
     m_list->GetSelectedIndices(rows);

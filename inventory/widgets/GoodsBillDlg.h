@@ -1,7 +1,9 @@
 // The goods-bill picker (dialog 927): the bills of one kind of the related inventory file,
 // filtered by month, maker, confirming operator, customer, confirmation and voucher state. In
 // pick mode (the voucher generator's) OK hands back the numbers of the chosen bills that have no
-// voucher yet, six characters each; bills are neither deleted nor confirmed there.
+// voucher yet, six characters each; bills are neither deleted nor confirmed there. In the
+// maintenance mode the operator deletes the bills he made and confirms the receipt or dispatch
+// of bills (or cancels his own confirmation), under the locks of the cost sheets.
 #pragma once
 
 #include "inventory/GoodsBill.h"
@@ -22,6 +24,7 @@ enum GoodsBillCommand : int {
     ID_BILLS_UNCONFIRMED = 44224,
     ID_BILLS_WITH_VOUCHER = 44226,
     ID_BILLS_WITHOUT_VOUCHER = 44228,
+    ID_BILLS_CONFIRM = 44221,
 };
 
 class CGoodsBillListCtrl : public CTqListCtrl {
@@ -37,8 +40,16 @@ public:
     bool IsCommandAllowed(int id) override;
     void OnCommand(int id) override;
     void OnOpenItem() override;
+    void OnDeleteItems() override;
+    // Maintenance mode: confirms the unconfirmed selected bills and cancels the confirmation of
+    // the confirmed ones the operator may cancel.
+    void ConfirmSelected();
 
     platform::Database &m_inv;
+    bool m_bMaintain = false;
+    CInvOperator m_op;             // maintenance mode: who deletes and confirms, and his log
+    int m_nYear = 0;               // the accounting year: settlement lines of deleted bills
+    bool m_bLockAfterCost = false; // option 0 of the inventory file
     int m_nKind;
     CGoodsBillFilter m_filter;
     QString m_strCurrent; // the number to select
@@ -55,12 +66,16 @@ public:
     void OnInitDialog() override;
     bool CommitData() override;
     QStringList Filters() const;
+    // Turns the dialog into the maintenance mode before it is shown: delete and confirm buttons,
+    // OK closes.
+    void SetMaintenance(const CInvOperator &op, int year);
 
     QString m_strResult;
     CGoodsBillListCtrl *m_list;
     QComboBox *m_month, *m_maker, *m_keeper;
     QLabel *m_customer;
     QPushButton *m_customerButton;
+    QPushButton *m_delete, *m_confirm;
 
 private:
     void FillOperatorCombo(QComboBox *combo, const QString &selected);

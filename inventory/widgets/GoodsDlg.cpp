@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -32,11 +33,6 @@ QString PriceText(const CStockBalance &b, int minDecimals) {
     if (!DivideRoundingHalfAway(__int128(b.amount.Cents()) * 1000000, b.quantity.Units(), units))
         return QString();
     return Quantity::FromUnits(units).Format(0, minDecimals, 4).remove(QLatin1Char(','));
-}
-
-QString NumberText(double v, int minDecimals, int maxDecimals) {
-    const QString s = Quantity::FromDouble(v).Format(0, minDecimals, maxDecimals).remove(QLatin1Char(','));
-    return s.trimmed();
 }
 
 } // namespace
@@ -157,8 +153,8 @@ void CGoodsEditDlg::OnInitDialog() {
             m_code->setMaxLength(qMax(1, CChSubt::kMaxCodeLength - (longest - int(m_code->text().size()))));
         }
         m_name->setText(record.Text(CChSubt::NA));
-        m_cost->setText(NumberText(record.m_doubles.value(CChSubt::BEN), 2, 2));
-        m_taxRate->setText(NumberText(record.m_doubles.value(CChSubt::TAXRATE), 2, 4));
+        m_cost->setText(record.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed());
+        m_taxRate->setText(record.TaxRate().Format(0, 2, 4).remove(QLatin1Char(',')).trimmed());
         for (int i = 0; i < m_extras.size(); ++i)
             m_extras[i]->setText(record.m_texts.value(CChSubt::NT0 + i));
         const bool warehouseMode = !m_strWarehouse.isEmpty();
@@ -203,7 +199,16 @@ bool CGoodsEditDlg::CommitData() {
             record.Text(CChSubt::NA) = m_name->text().trimmed();
             record.Text(CChSubt::ISGOODS) = m_bGoods ? QStringLiteral("1") : QStringLiteral("0");
             record.Double(CChSubt::BEN) = m_bGoods ? Amount::FromText(m_cost->text()).ToDouble() : 0.0;
-            record.Double(CChSubt::TAXRATE) = m_taxRate->text().trimmed().toDouble();
+            const QString rateText = m_taxRate->text().trimmed();
+            const std::optional<Quantity> rate =
+                rateText.isEmpty() ? std::optional<Quantity>(Quantity()) : Quantity::Parse(rateText);
+            if (!rate || !TaxRateFits(*rate)) {
+                ok = false;
+                WarnRefusal(QStringLiteral("税率不合理！"), this);
+                m_taxRate->setFocus();
+                return;
+            }
+            record.SetTaxRate(*rate);
             for (int i = 0; i < m_extras.size(); ++i)
                 record.m_texts[CChSubt::NT0 + i] = m_extras.at(i)->text().trimmed();
             ok = m_bNew ? InsertGoods(record, m_op, reason, m_inv)
@@ -233,9 +238,11 @@ bool CGoodsEditDlg::CommitData() {
 // --- the goods dialog ---
 
 CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, const QString &startCode,
-                     const QString &warehouseCode, bool warehouseMode, QWidget *parent)
-    : CTqDlg(917, parent), m_strWarehouse(warehouseCode), m_nMode(mode), m_bWarehouseMode(warehouseMode),
+                     const QString &warehouseCode, CGoodsDlgView view, QWidget *parent)
+    : CTqDlg(917, parent), m_strWarehouse(warehouseCode), m_nMode(mode),
+      m_bWarehouseMode(view == CGoodsDlgView::Warehouse), m_bPeriodMode(view == CGoodsDlgView::Period),
       m_inv(inv), m_op(op) {
+    const bool warehouseMode = m_bWarehouseMode;
     m_bEnterMovesFocus = false;
     m_strStart = startCode.endsWith(QLatin1Char('-')) ? startCode.chopped(1) : startCode;
     setWindowTitle(warehouseMode ? QStringLiteral("存货期初余额") : QStringLiteral("存货"));
@@ -244,7 +251,14 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     m_search->setPlaceholderText(QStringLiteral("按名称查找"));
     m_search->setEnabled(!warehouseMode);
     m_warehouses = new QComboBox(this);
-    m_warehouses->setVisible(warehouseMode);
+    m_warehouses->setVisible(warehouseMode || m_bPeriodMode);
+    m_periodCaption = new QLabel(this);
+    m_firstMonth = new QLineEdit(this);
+    m_lastMonth = new QLineEdit(this);
+    for (QLineEdit *e : {m_firstMonth, m_lastMonth}) {
+        e->setMaxLength(2);
+        e->setMaximumWidth(40);
+    }
     m_list = new CGoodsListCtrl(this);
     m_list->m_allowed = [this](int id) { return IsAllowed(id); };
     m_list->m_run = [this](int id) { Run(id); };
@@ -252,7 +266,20 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     m_total->setVisible(warehouseMode);
     auto *top = new QHBoxLayout;
     top->addWidget(m_title, 1);
-    if (warehouseMode)
+    if (m_bPeriodMode) {
+        top->addWidget(m_periodCaption);
+        top->addWidget(m_firstMonth);
+        top->addWidget(new QLabel(QStringLiteral("月至"), this));
+        top->addWidget(m_lastMonth);
+        top->addWidget(new QLabel(QStringLiteral("月"), this));
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(m_periodCaption), static_cast<QWidget *>(m_firstMonth),
+                           static_cast<QWidget *>(m_lastMonth)}) {
+            w->setEnabled(false);
+            w->hide();
+        }
+    }
+    if (warehouseMode || m_bPeriodMode)
         top->addWidget(new QLabel(QStringLiteral("  仓库："), this));
     top->addWidget(m_warehouses);
     top->addWidget(m_search);
@@ -290,6 +317,11 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     connect(m_search, &QLineEdit::textChanged, this,
             [this] { platform::GuardDbErrors([this] { FillList(); }); });
     connect(m_warehouses, &QComboBox::activated, this, [this](int index) {
+        if (m_bPeriodMode) {
+            m_strWarehouse =
+                index > 0 ? m_warehouses->itemText(index).section(QLatin1Char('_'), 0, 0) : QString();
+            return;
+        }
         const QString code = m_warehouses->itemText(index).section(QLatin1Char('_'), 0, 0);
         if (code != m_strWarehouse) {
             m_strWarehouse = code;
@@ -321,6 +353,25 @@ void CGoodsDlg::OnInitDialog() {
                 m_strWarehouse = warehouses.at(index).code;
             }
         } else {
+            if (m_bPeriodMode) {
+                // The year is shown; the months are edited; the warehouse is one of all or "全部".
+                m_periodCaption->setText(QStringLiteral("时间：") + m_strPeriod.left(4) +
+                                         QStringLiteral(" 年"));
+                m_firstMonth->setText(m_strPeriod.mid(4, 2));
+                m_lastMonth->setText(m_strPeriod.mid(6, 2));
+                m_warehouses->addItem(QStringLiteral("全部"));
+                CWarehouseArray warehouses;
+                LoadWarehouses(warehouses, m_inv);
+                int index = 0;
+                for (const CWarehouseRecord &w : warehouses) {
+                    m_warehouses->addItem(w.code + QLatin1Char('_') + w.name);
+                    if (!m_strWarehouse.isEmpty() && w.code == m_strWarehouse)
+                        index = m_warehouses->count() - 1;
+                }
+                m_warehouses->setCurrentIndex(index);
+                if (index == 0)
+                    m_strWarehouse.clear();
+            }
             GoodsExtraCaptions(m_captions, m_inv);
             QList<int> widths = {90, 180, 50, 90, 70};
             QStringList titles = {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("属性"),
@@ -384,8 +435,8 @@ void CGoodsDlg::FillList() {
                 for (const CChSubt &r : m_rows) {
                     QStringList row = {r.Text(CChSubt::KNO), r.Text(CChSubt::NA),
                                        r.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"),
-                                       NumberText(r.m_doubles.value(CChSubt::BEN), 2, 2),
-                                       NumberText(r.m_doubles.value(CChSubt::TAXRATE), 0, 4)};
+                                       r.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed(),
+                                       r.TaxRate().Format(0, 0, 4).remove(QLatin1Char(',')).trimmed()};
                     for (int i = 0; i < m_captions.size(); ++i)
                         row << r.m_texts.value(CChSubt::NT0 + i);
                     sink(row);
@@ -508,5 +559,25 @@ bool CGoodsDlg::CommitData() {
         return false;
     }
     m_strCode = row.Text(CChSubt::KNO);
+    return !m_bPeriodMode || CheckPeriod();
+}
+
+bool CGoodsDlg::CheckPeriod() {
+    bool firstRead = false, lastRead = false;
+    const int first = m_firstMonth->text().trimmed().toInt(&firstRead);
+    const int last = m_lastMonth->text().trimmed().toInt(&lastRead);
+    const bool firstValid = firstRead && first >= 1 && first <= 12;
+    const bool lastValid = lastRead && last >= 1 && last <= 12;
+    if (!firstValid || !lastValid || first > last) {
+        platform::MessageBox(QStringLiteral("无效月份！重输。"), QString(), platform::MB_OK, this);
+        (firstValid ? m_lastMonth : m_firstMonth)->setFocus();
+        return false;
+    }
+    m_strFirstMonth = QString::number(first).rightJustified(2, u'0');
+    m_strLastMonth = QString::number(last).rightJustified(2, u'0');
+    m_firstMonth->setText(m_strFirstMonth);
+    m_lastMonth->setText(m_strLastMonth);
+    const int index = m_warehouses->currentIndex();
+    m_strWarehouse = index > 0 ? m_warehouses->itemText(index).left(2) : QString();
     return true;
 }

@@ -2,8 +2,9 @@
 // goods by name over the whole table, picks a code (mode 1 goods only, 2 or more any code) and,
 // with the operator's goods right, adds class groups and goods, changes and deletes them. In
 // the warehouse mode the list shows every row's opening quantity, unit price and amount in one
-// warehouse and opening a goods item edits its balance. The edit dialog (918) writes one record
-// and, in the warehouse mode with the opening-stock right, its opening balance.
+// warehouse and opening a goods item edits its balance. The period mode picks a code together
+// with a range of months of one year and a warehouse (or all). The edit dialog (918) writes one
+// record and, in the warehouse mode with the opening-stock right, its opening balance.
 #pragma once
 
 #include "inventory/ChSubt.h"
@@ -69,11 +70,15 @@ private:
     CChSubt m_old;
 };
 
+// What the goods dialog shows besides the goods: nothing, one warehouse's opening stock, or a
+// range of months with a warehouse to pick together with the code.
+enum class CGoodsDlgView { Plain, Warehouse, Period };
+
 class CGoodsDlg : public CTqDlg {
     Q_OBJECT
 public:
     CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, const QString &startCode,
-              const QString &warehouseCode, bool warehouseMode, QWidget *parent = nullptr);
+              const QString &warehouseCode, CGoodsDlgView view, QWidget *parent = nullptr);
     void SetBalanceContext(const CGoodsBalanceContext &context) { m_context = context; }
     void OnInitDialog() override;
     bool CommitData() override;
@@ -82,11 +87,18 @@ public:
     void Enter(const QString &code);
     void Back();
 
-    QString m_strCode;    // the current class group, after OK the chosen code
-    QString m_strCurrent; // the group whose children are listed
-    QString m_strWarehouse;
+    QString m_strCode;      // the current class group, after OK the chosen code
+    QString m_strCurrent;   // the group whose children are listed
+    QString m_strWarehouse; // period mode: after OK the warehouse chosen, empty for all
     int m_nMode;
     bool m_bWarehouseMode;
+    bool m_bPeriodMode;
+    // Period mode: set before showing, four-digit year, first and last month ("20260103"); after
+    // OK the months chosen, two digits each.
+    QString m_strPeriod;
+    QString m_strFirstMonth, m_strLastMonth;
+    QLineEdit *m_firstMonth, *m_lastMonth;
+    QLabel *m_periodCaption;
     QList<CChSubt> m_rows;
     CGoodsListCtrl *m_list;
     QLineEdit *m_search;
@@ -98,6 +110,9 @@ private:
     bool IsAllowed(int id);
     void Run(int id);
     void EditItem(const QString &code, bool isNew, bool isGoods);
+    // Period mode: both months from 1 to 12, the first not after the last; otherwise says so
+    // and puts the focus on the month to correct.
+    bool CheckPeriod();
     void DeleteSelected();
 
     platform::Database &m_inv;

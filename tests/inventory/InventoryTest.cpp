@@ -7,6 +7,7 @@
 #include "inventory/InvDataSettings.h"
 #include "inventory/Settlement.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/RecordedLog.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -277,9 +278,12 @@ TEST_F(InventoryTest, DeletingBillsTakesTheirLinesAndSettlementLines) {
     m_inv->AddSettlement(0, "000001", "04", "01", {{"1", 15, "000001"}, {"1", 3, "000004"}});
     m_inv->AddCostSheet(3, "102");
     QStringList refused;
+    CRecordedLog log;
+    const CInvOperator op{"102", QString(), &log};
     EXPECT_EQ(
-        DeleteGoodsBills(0, {"000001", "000002", "000003", "000004", "000009"}, "102", 2026, refused, Inv()),
+        DeleteGoodsBills(0, {"000001", "000002", "000003", "000004", "000009"}, op, 2026, refused, Inv()),
         QStringList({"000001"}));
+    EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
     EXPECT_EQ(refused, QStringList({"000002", "000003", "000004", "000009"}));
     EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001'"), "0");
     EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet"), "1");

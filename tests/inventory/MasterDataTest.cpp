@@ -1,6 +1,7 @@
 // The inventory file's master data on a real file: code padding and proposals, code changes
 // that carry their references, opening stock summed and saved, rights, deletion after a
-// question, and pasting from another file.
+// question, pasting from another file, the operation log of every change, and tax rates
+// compared exactly.
 #include "inventory/CashAccount.h"
 #include "inventory/ChSubt.h"
 #include "inventory/InventoryRights.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/RecordedLog.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QDir>
@@ -291,6 +293,104 @@ TEST_F(MasterDataTest, PasteFromAnotherFileCopiesNamesWithQuotesAndNeverDeletesT
     // Only into a class group.
     AddGoods("2", "件", false);
     EXPECT_TRUE(PasteGoods("5", other.Path(), "2", kClerk, reason, Inv()).isEmpty());
+}
+
+TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
+    CRecordedLog log;
+    CInvOperator op = kClerk;
+    op.log = &log;
+    QString reason;
+    AddGoods("1", "类", true);
+    CChSubt goods;
+    goods.Text(CChSubt::KNO) = "1-1";
+    goods.Text(CChSubt::NA) = "甲";
+    goods.Text(CChSubt::ISGOODS) = "1";
+    m_inv->AddCostSheet(3, "102");
+    QTemporaryDir otherDir;
+    TestInventoryFile other(otherDir.path(), 2026);
+    other.AddWarehouse("05", "外库");
+    const struct {
+        const char *what;
+        std::function<bool()> change;
+    } changes[] = {
+        {"cash insert",
+         [&] {
+             return CCashAccountRecord::Insert({"1", "现金", ""}, op, reason, Inv());
+         }},
+        {"cash update",
+         [&] {
+             return CCashAccountRecord::Update("0001", {"2", "银行", ""}, op, reason, Inv());
+         }},
+        {"cash delete", [&] { return CCashAccountRecord::Delete("0002", op, reason, Inv()); }},
+        {"warehouse insert",
+         [&] {
+             return InsertWarehouse({"1", "库", {}}, op, reason, Inv());
+         }},
+        {"warehouse update",
+         [&] {
+             return UpdateWarehouse({"01", "库", {}}, {"3", "库", {}}, op, reason, Inv());
+         }},
+        {"warehouse paste",
+         [&] { return !PasteWarehouses({"05"}, other.Path(), true, op, reason, Inv()).isEmpty(); }},
+        {"warehouse delete", [&] { return DeleteWarehouse("03", op, reason, Inv()); }},
+        {"goods insert", [&] { return InsertGoods(goods, op, reason, Inv()); }},
+        {"goods modify",
+         [&] {
+             CChSubt changed = goods;
+             changed.Text(CChSubt::KNO) = "1-2";
+             return ModifyGoods(changed, goods, op, reason, Inv());
+         }},
+        {"opening stock",
+         [&] {
+             return SaveGoodsOpeningBalance({"01", "20260101", "", false}, "1-2", Quantity::FromText(u"1"),
+                                            Amount::FromText(u"2"), op, reason, Inv());
+         }},
+        {"goods delete", [&] { return DeleteGoods("1", op, reason, Inv()) || reason.contains(u"引用"); }},
+        {"cost sheet", [&] { return DeleteCostSheetWithRight(3, op, reason, Inv()); }},
+    };
+    for (const auto &c : changes)
+        EXPECT_TRUE(c.change()) << c.what << " " << reason.toStdString();
+    // The goods are referenced by their opening row: that deletion is refused and not logged.
+    EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{802, QStringLiteral("新增：0001")},
+                                                  {802, QStringLiteral("修改：0001为0002_银行")},
+                                                  {802, QStringLiteral("删除：0002")},
+                                                  {700, QStringLiteral("增加：01")},
+                                                  {700, QStringLiteral("修改：01->03")},
+                                                  {700, QStringLiteral("复制：04")},
+                                                  {700, QStringLiteral("删除：03")},
+                                                  {701, QStringLiteral("增加：1-1")},
+                                                  {701, QStringLiteral("修改：1-1->1-2")},
+                                                  {702, QStringLiteral("修改余额：01_1-2")},
+                                                  {714, QStringLiteral("删除 3 月份成本计算单。")}}));
+}
+
+TEST_F(MasterDataTest, TaxRatesAreComparedExactlyToTheTenThousandth) {
+    AddGoods("3", "原料", true, 17);
+    AddGoods("3-1", "钢材", false, 17);
+    AddGoods("4", "辅料", true, 16.99999999); // as a file written with floating point may hold it
+    AddGoods("4-1", "焊条", false, 9);
+    const auto modify = [this](const char *code, const char *rate, QString &reason) {
+        CChSubt old;
+        old.Text(CChSubt::KNO) = QString::fromLatin1(code);
+        old.LoadFirst(&Inv(), CTqData::ExactRecord, false);
+        CChSubt changed = old;
+        changed.SetTaxRate(Quantity::FromText(QString::fromLatin1(rate)));
+        return ModifyGoods(changed, old, kClerk, reason, Inv());
+    };
+    QString reason;
+    // A change of one ten-thousandth is a change: it goes down to the group's goods.
+    ASSERT_TRUE(modify("3", "17.0001", reason)) << reason.toStdString();
+    EXPECT_EQ(Rows("Select TAXRATE From CH Where KNO Like '3*' Order By KNO"), "17.0001,17.0001");
+    // The stored 16.99999999 is 17: saving the group at 17 leaves its goods alone.
+    ASSERT_TRUE(modify("4", "17", reason));
+    EXPECT_EQ(Rows("Select TAXRATE From CH Where KNO Like '4*' Order By KNO"), "16.99999999,9");
+    const struct {
+        const char *rate;
+        bool fits;
+    } cases[] = {{"0", true},       {"100", true},      {"100.0001", false},
+                 {"100.01", false}, {"-0.0001", false}, {"-1", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TaxRateFits(Quantity::FromText(QString::fromLatin1(c.rate))), c.fits) << c.rate;
 }
 
 TEST_F(MasterDataTest, LinkedAccountingFileIsFoundWithTheFilesOwnSettings) {

@@ -8,6 +8,8 @@
 #include "tests/support/InventoryFile.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +120,49 @@ TEST_F(MasterDataDialogsTest, ChangeCommandsNeedTheRight) {
 
 namespace {
 
+TEST_F(MasterDataDialogsTest, PeriodModePicksGoodsWithValidMonthsAndAWarehouse) {
+    m_inv->AddWarehouse("01", "原料库");
+    m_inv->AddWarehouse("02", "成品库");
+    m_inv->AddGoods("1", "圆钢");
+    CGoodsDlg dlg(m_inv->Db(), kReader, 1, "1", "02", CGoodsDlgView::Period);
+    dlg.m_strPeriod = "20260103";
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK, platform::IDOK, platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &goods = static_cast<CGoodsDlg &>(d);
+        EXPECT_EQ(goods.m_periodCaption->text(), QStringLiteral("时间：2026 年"));
+        EXPECT_EQ(goods.m_firstMonth->text(), "01");
+        EXPECT_EQ(goods.m_lastMonth->text(), "03");
+        ASSERT_EQ(goods.m_warehouses->count(), 3);
+        EXPECT_EQ(goods.m_warehouses->itemText(0), QStringLiteral("全部"));
+        EXPECT_EQ(goods.m_warehouses->currentIndex(), 2); // the warehouse it was opened with
+        // Refused: a month after the last, a month 13, an empty month; the dialog stays open.
+        const struct {
+            const char *first, *last;
+            QLineEdit *focus;
+        } bad[] = {
+            {"5", "3", goods.m_lastMonth}, {"13", "3", goods.m_firstMonth}, {"2", "", goods.m_lastMonth}};
+        for (const auto &c : bad) {
+            goods.m_firstMonth->setText(QString::fromLatin1(c.first));
+            goods.m_lastMonth->setText(QString::fromLatin1(c.last));
+            goods.OnOK();
+            EXPECT_TRUE(goods.isVisible()) << c.first;
+            EXPECT_EQ(goods.focusWidget(), c.focus) << c.first;
+        }
+        goods.m_firstMonth->setText("3");
+        goods.m_lastMonth->setText("5");
+        goods.m_warehouses->setCurrentIndex(0);
+        emit goods.m_warehouses->activated(0); // 全部
+        goods.OnOK();
+    });
+    EXPECT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(boxes.Texts(), QStringList(3, QStringLiteral("无效月份！重输。")));
+    EXPECT_EQ(dlg.m_strCode, "1");
+    EXPECT_EQ(dlg.m_strFirstMonth + dlg.m_strLastMonth, "0305");
+    EXPECT_EQ(dlg.m_strWarehouse, "");
+}
+
 TEST_F(MasterDataDialogsTest, GoodsAndTheirOpeningStockAreEnteredThroughTheDialogs) {
     m_inv->AddWarehouse("01", "原料库");
     const auto edit = [](const QString &name) {
@@ -128,7 +173,7 @@ TEST_F(MasterDataDialogsTest, GoodsAndTheirOpeningStockAreEnteredThroughTheDialo
         };
     };
     {
-        CGoodsDlg dlg(m_inv->Db(), kClerk, 0, QString(), QString(), false);
+        CGoodsDlg dlg(m_inv->Db(), kClerk, 0, QString(), QString(), CGoodsDlgView::Plain);
         platform::ScriptedDialogs dialogs;
         dialogs
             .Then([](QDialog &d) {
@@ -154,7 +199,7 @@ TEST_F(MasterDataDialogsTest, GoodsAndTheirOpeningStockAreEnteredThroughTheDialo
               QStringLiteral("圆钢 O'Brien"));
     EXPECT_EQ(m_inv->Text("Select NA From CH Where KNO='1-2'"), QStringLiteral("方钢"));
 
-    CGoodsDlg dlg(m_inv->Db(), kClerk, 0, "1-1", "01", true);
+    CGoodsDlg dlg(m_inv->Db(), kClerk, 0, "1-1", "01", CGoodsDlgView::Warehouse);
     dlg.SetBalanceContext({"20260101", "", false});
     platform::ScriptedDialogs dialogs;
     dialogs

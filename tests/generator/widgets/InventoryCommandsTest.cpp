@@ -1,0 +1,109 @@
+// The inventory commands of the accounting module menu: each opens its dialog on the related
+// inventory file beside the year file, as the logged-in operator with the program's log; the
+// opening stock entered through them carries both files' year starts; without the file the
+// command says so.
+#include "generator/widgets/InventoryCommands.h"
+#include "app/LogTask.h"
+#include "inventory/widgets/CashAccountDlg.h"
+#include "inventory/widgets/GoodsBillDlg.h"
+#include "inventory/widgets/GoodsDlg.h"
+#include "inventory/widgets/WarehouseDlg.h"
+#include "platform/message/MessageService.h"
+#include "tests/accounting/widgets/AccountingWidgetFixture.h"
+#include "tests/support/InventoryFile.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class InventoryCommandsTest : public AccountingWidgetFixture {
+protected:
+    void SetUp() override {
+        AccountingWidgetFixture::SetUp();
+        File().AddOperator(QStringLiteral("106"), QStringLiteral("库管"),
+                           {QStringLiteral("0702"), QStringLiteral("0705")});
+        Login(QStringLiteral("106"));
+        InstallInventoryCommands(*m_app);
+    }
+    void MakeInventoryFile() {
+        m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
+        m_inv->AddCalendar(2026);
+        m_inv->SetParameter(0, 0, QStringLiteral("会计账套"), QStringLiteral("*.hsd"));
+        m_inv->AddWarehouse("01", QStringLiteral("原料库"));
+        m_inv->AddGoods("1", QStringLiteral("圆钢"));
+    }
+    void TearDown() override {
+        m_inv.reset();
+        AccountingWidgetFixture::TearDown();
+    }
+    std::unique_ptr<TestInventoryFile> m_inv;
+};
+
+TEST_F(InventoryCommandsTest, EachCommandOpensItsDialogOnTheRelatedFile) {
+    MakeInventoryFile();
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto *warehouses = dynamic_cast<CWarehouseDlg *>(&d);
+            ASSERT_NE(warehouses, nullptr);
+            EXPECT_EQ(warehouses->m_nMode, 0);
+            EXPECT_EQ(warehouses->m_list->GetItemText(0, 1), QStringLiteral("原料库"));
+            d.reject();
+        })
+        .Then([](QDialog &d) {
+            auto *goods = dynamic_cast<CGoodsDlg *>(&d);
+            ASSERT_NE(goods, nullptr);
+            EXPECT_FALSE(goods->m_bWarehouseMode);
+            EXPECT_EQ(goods->m_list->GetItemText(0, 1), QStringLiteral("圆钢"));
+            d.reject();
+        })
+        .Then([](QDialog &d) {
+            auto *goods = dynamic_cast<CGoodsDlg *>(&d);
+            ASSERT_NE(goods, nullptr);
+            EXPECT_TRUE(goods->m_bWarehouseMode);
+            goods->m_list->SelectItemByText("1", false);
+            goods->m_list->OnCommand(ListCmd::Modify);
+            d.reject();
+        })
+        .Then([](QDialog &d) {
+            auto &edit = static_cast<CGoodsEditDlg &>(d);
+            edit.m_quantity->setText("4");
+            edit.m_amount->setText("10");
+            // The goods item's tax rate and cost are empty in the file: they read as none.
+            EXPECT_EQ(edit.m_taxRate->text() + edit.m_cost->text(), "");
+            edit.OnOK();
+        })
+        .Then([](QDialog &d) {
+            EXPECT_NE(dynamic_cast<CCashAccountDlg *>(&d), nullptr);
+            d.reject();
+        })
+        .Then([](QDialog &d) {
+            auto *bills = dynamic_cast<CGoodsBillDlg *>(&d);
+            ASSERT_NE(bills, nullptr);
+            EXPECT_EQ(bills->windowTitle(), QStringLiteral("存货损溢单"));
+            EXPECT_TRUE(bills->m_list->m_bMaintain);
+            EXPECT_EQ(bills->m_list->m_nKind, 5);
+            d.reject();
+        });
+    for (int id :
+         {ID_INV_WAREHOUSES, ID_INV_GOODS, ID_INV_OPENING_STOCK, ID_INV_CASH_ACCOUNTS, ID_INV_BILLS_LAST})
+        EXPECT_TRUE(m_app->ExecuteCommand(id)) << id;
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    // The opening row: the inventory file's first day, the linked accounting file's, the
+    // logged-in operator; the change is in the program's log.
+    EXPECT_EQ(m_inv->Text("Select PT&'/'&T&'/'&OP0&'/'&NU&'/'&MY&'/'&MRY From P3 Where KNO='1' And CNO='01'"),
+              QStringLiteral("20260101/20260101/106/4/10/期 初 余 额"));
+    EXPECT_EQ(LogNotes(), QStringList{QStringLiteral("702 修改余额：01_1")});
+}
+
+TEST_F(InventoryCommandsTest, WithoutTheRelatedFileTheCommandSaysSo) {
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    platform::ScriptedDialogs dialogs;
+    EXPECT_TRUE(m_app->ExecuteCommand(ID_INV_GOODS));
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("找不到相关的存货数据文件！请先设置凭证生成器的数据源文件。")});
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// The bill list in its maintenance mode: the operator deletes the bills he made after the
+// question (never one of a costed month or one confirmed), confirms a bill's receipt and cancels
+// only his own confirmation; deletions are logged, refusals listed.
+#include "inventory/widgets/GoodsBillDlg.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/support/InventoryFile.h"
+#include "tests/support/RecordedLog.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using BillLine = TestInventoryFile::Line;
+
+class GoodsBillMaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026);
+        m_inv->AddBill(0, "000001", "04", "01", {BillLine{"01", "1", 10}});
+        m_inv->AddBill(0, "000002", "04", "01", {BillLine{"01", "1", 5}}, "103");        // another maker
+        m_inv->AddBill(0, "000003", "02", "01", {BillLine{"01", "1", 7}});               // costed month
+        m_inv->AddBill(0, "000004", "04", "01", {BillLine{"01", "1", 3}}, "102", "103"); // confirmed by 103
+        m_inv->AddCostSheet(3, "102");
+    }
+    // Selects the bills by number in the dialog's list.
+    static void Select(CGoodsBillDlg &dlg, const QStringList &numbers) {
+        dlg.m_list->clearSelection();
+        for (int i = 0; i < dlg.m_list->topLevelItemCount(); ++i)
+            if (numbers.contains(dlg.m_list->GetItemText(i, 0)))
+                dlg.m_list->topLevelItem(i)->setSelected(true);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestInventoryFile> m_inv;
+    CRecordedLog m_log;
+};
+
+TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefused) {
+    CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+    dlg.SetMaintenance(CInvOperator{"102", QString(), &m_log}, 2026);
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES, platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &bills = static_cast<CGoodsBillDlg &>(d);
+        ASSERT_EQ(bills.m_list->GetItemCount(), 4);
+        // One bill: the buttons offer what may be done with it.
+        Select(bills, {"000002"});
+        EXPECT_FALSE(bills.m_delete->isEnabled());
+        Select(bills, {"000004"});
+        EXPECT_FALSE(bills.m_delete->isEnabled());
+        EXPECT_FALSE(bills.m_confirm->isEnabled()); // confirmed by another operator
+        Select(bills, {"000001"});
+        EXPECT_TRUE(bills.m_delete->isEnabled());
+        EXPECT_TRUE(bills.m_confirm->isEnabled());
+        bills.m_delete->click(); // answered No
+        EXPECT_EQ(bills.m_list->GetItemCount(), 4);
+        Select(bills, {"000001", "000002", "000003"});
+        bills.m_delete->click(); // Yes: only 000001 goes
+        EXPECT_EQ(bills.m_list->GetItemCount(), 3);
+        bills.OkButton()->click(); // closes
+    });
+    EXPECT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("真的要删除此单据吗？"), QStringLiteral("真的要删除此单据吗？"),
+                           QStringLiteral("下列单据不能删除：\n  000002  000003")}));
+    EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001'"), "0");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir"), "3");
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
+}
+
+TEST_F(GoodsBillMaintenanceTest, ConfirmsAndCancelsOnlyOwnConfirmations) {
+    CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+    dlg.SetMaintenance(CInvOperator{"103", QString(), &m_log}, 2026);
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes;
+    dialogs.Then([](QDialog &d) {
+        auto &bills = static_cast<CGoodsBillDlg &>(d);
+        Select(bills, {"000001", "000004"});
+        bills.m_confirm->click(); // 000001 confirmed by 103, 000004's confirmation cancelled
+        bills.reject();
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000001'"), "103");
+    EXPECT_EQ(m_inv->Text("Select Op1 From P3 Where GNo='000001'"), "103");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir Where GNo='000004' And Op1=''"), "1");
+    EXPECT_TRUE(m_log.rows.isEmpty()); // confirmations are not logged
+
+    // Another operator cannot cancel 103's confirmation.
+    CGoodsBillDlg other(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+    other.SetMaintenance(CInvOperator{"104", QString(), &m_log}, 2026);
+    dialogs.Then([](QDialog &d) {
+        auto &bills = static_cast<CGoodsBillDlg &>(d);
+        Select(bills, {"000001"});
+        EXPECT_FALSE(bills.m_list->IsCommandEnabled(ID_BILLS_CONFIRM));
+        EXPECT_FALSE(bills.m_confirm->isEnabled());
+        bills.reject();
+    });
+    platform::RunModalDialog(other);
+    EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000001'"), "103");
+}
+
+} // namespace
