@@ -252,6 +252,13 @@ CDataRelationsDlg::CDataRelationsDlg(platform::Database &yearDb, CLogWriter &log
     connect(m_categories, &QTreeWidget::itemSelectionChanged, this, [this] { OnCategoryChanged(); });
 }
 
+CDataRelationsDlg::~CDataRelationsDlg() {
+    // The lists outlive this part of the dialog while its base deletes them: they must not tell
+    // it of their selection then.
+    m_categories->blockSignals(true);
+    m_relations->blockSignals(true);
+}
+
 void CDataRelationsDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     if (!HasSources())
@@ -369,7 +376,7 @@ void CDataRelationItemDlg::OnBrowseKey(int key) {
     QString picked;
     bool ok = false;
     const auto pickGoods = [&] {
-        CGoodsDlg dlg(m_related, m_op, 2, code, QString(), false, this);
+        CGoodsDlg dlg(m_related, m_op, 2, code, QString(), CGoodsDlgView::Plain, this);
         ok = platform::RunModalDialog(dlg) == platform::IDOK;
         picked = dlg.m_strCode;
     };
