@@ -47,6 +47,7 @@ TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefus
     dialogs.Then([](QDialog &d) {
         auto &bills = static_cast<CGoodsBillDlg &>(d);
         ASSERT_EQ(bills.m_list->GetItemCount(), 4);
+        EXPECT_FALSE(bills.m_delete->isEnabled()); // nothing selected yet
         // One bill: the buttons offer what may be done with it.
         Select(bills, {"000002"});
         EXPECT_FALSE(bills.m_delete->isEnabled());
