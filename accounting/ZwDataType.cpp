@@ -266,7 +266,7 @@ void CZwDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
              {QStringLiteral("Fn"), QStringLiteral("Rn"), QStringLiteral("FNO1"), QStringLiteral("FNO2"),
               QStringLiteral("FNO3"), QStringLiteral("FNO4"), QStringLiteral("FNO5")});
         break;
-    case 6:
+    case kFixedAssetsItem:
         copy("Ast", {QStringLiteral("KNO")});
         break;
     case 100:

@@ -42,6 +42,8 @@ public:
     void AddSystemRights(QStringList &codes, QStringList &names) override;
     void GetReferencingFields(QString strKey, QStringList &tables, QStringList &columns) override;
     void GetDefaultPageSettings(int nFlag, QString strFieldMode, CFormPageSettings *pSettings) override;
+    // The copyable item of the fixed-asset cards (固定资产, table AST).
+    static constexpr int kFixedAssetsItem = 6;
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
                       const std::function<void(const QString &)> &status) override;

@@ -21,6 +21,8 @@ public:
     virtual void FocusControl(int id) = 0;
     // The list was filled again; select the row of code.
     virtual void ListChanged(const QString &code) = 0;
+    // Shows the card list's context menu at the screen point x, y.
+    virtual void ShowListMenu(int x, int y) = 0;
 };
 
 class CAstCardDoc : public CTqCardDoc {
@@ -36,6 +38,11 @@ public:
     bool CanSaveAs() override { return false; }
     void OnCloseDocument() override;
     QString GetCardCaption(int) override { return QStringLiteral("固定资产卡片"); }
+    // A right click on the card offers the card list's commands.
+    void OnCardContextMenu(QObject *, int x, int y) override {
+        if (m_pHost)
+            m_pHost->ShowListMenu(x, y);
+    }
     int GetCardTitleHeight(int) override { return 10; }
 
     // Editing needs the right 0130.

@@ -3,6 +3,7 @@
 
 #include "app/LineSummary.h"
 #include "app/TqDbset.h"
+#include "assets/AssetCardRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -47,6 +48,41 @@ QString Text(const platform::RowView &r, int i) {
 }
 
 const QString kBooked = QStringLiteral("ASTZJ");
+// The month of the rows that carry each card's accumulated depreciation from the years before.
+const QString kOpeningMonth = QStringLiteral("00");
+
+// Each card's depreciation booked up to and including month tt: the rows carried from earlier
+// years, and those of this year's vouchers that are posted (a voucher not yet posted, or deleted
+// since, books nothing).
+QHash<QString, Amount> BookedDepreciation(const QString &tt, Database &db) {
+    QHash<QString, Amount> own;
+    if (!db.HasTable(kBooked))
+        return own;
+    struct Row {
+        QString KNO, TT, CER;
+        Amount my;
+    };
+    QList<Row> rows;
+    QSet<QString> vouchers;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select KNO,TT,CER,MY From ASTZJ Where TT<=?"), {tt},
+            [&](const platform::RowView &r) {
+                rows.append({Text(r, 0), Text(r, 1), Text(r, 2), Amount::FromDouble(r.GetDouble(3))});
+                if (rows.last().TT != kOpeningMonth)
+                    vouchers.insert(rows.last().TT + QLatin1Char('_') + rows.last().CER);
+            });
+    QSet<QString> posted;
+    for (const QString &key : vouchers) {
+        const QStringList parts = key.split(QLatin1Char('_'));
+        if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
+                          {parts.value(0), parts.value(1)}) > 0)
+            posted.insert(key);
+    }
+    for (const Row &row : rows)
+        if (row.TT == kOpeningMonth || posted.contains(row.TT + QLatin1Char('_') + row.CER))
+            own[row.KNO] += row.my;
+    return own;
+}
 
 // The voucher of month tt's depreciation other than the one keyed except.
 QString FindOtherDepreciationVoucher(const QString &tt, const QString &except, Database &db) {
@@ -177,37 +213,15 @@ bool ComputeMonthDepreciation(const QString &tt, int year, Database &db, QList<C
     rs.Scan(QStringLiteral("Select KNO,Sum(PSMY) From %1 Where TT<=? Group By KNO")
                 .arg(QLatin1String(kLineSummaryTable)),
             {tt}, [&](const platform::RowView &r) { balance.insert(Text(r, 0), r.GetInt(1)); });
-    // Each card's own depreciation from posted earlier runs, for cards sharing their MO subject.
+    // Each card's own depreciation booked by posted earlier runs and carried from earlier years,
+    // for cards sharing their MO subject.
     QHash<QString, Amount> own;
-    if (db.HasTable(kBooked) &&
-        std::any_of(cardsOfMO.begin(), cardsOfMO.end(), [](int n) { return n > 1; })) {
-        struct Row {
-            QString KNO, key;
-            Amount my;
-        };
-        QList<Row> rows;
-        QSet<QString> vouchers;
-        rs.Scan(QStringLiteral("Select KNO,TT,CER,MY From ASTZJ Where TT<=?"), {tt},
-                [&](const platform::RowView &r) {
-                    rows.append({Text(r, 0), Text(r, 1) + QLatin1Char('_') + Text(r, 2),
-                                 Amount::FromDouble(r.GetDouble(3))});
-                    vouchers.insert(rows.last().key);
-                });
-        QSet<QString> posted;
-        for (const QString &key : vouchers) {
-            const QStringList parts = key.split(QLatin1Char('_'));
-            if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
-                              {parts.value(0), parts.value(1)}) > 0)
-                posted.insert(key);
-        }
-        for (const Row &row : rows)
-            if (posted.contains(row.key))
-                own[row.KNO] += row.my;
-    }
+    if (std::any_of(cardsOfMO.begin(), cardsOfMO.end(), [](int n) { return n > 1; }))
+        own = BookedDepreciation(tt, db);
 
     // What the cards sharing a subject may still depreciate together: their values less their
-    // residual values less the subject's whole posted balance, which also holds what earlier
-    // years booked (their own rows of those years are in the earlier year files).
+    // residual values less the subject's whole posted balance, which also holds what was booked
+    // before any card's own depreciation was recorded.
     QHash<QString, Amount> room;
     for (const Card &c : all)
         if (cardsOfMO.value(c.MO) > 1)
@@ -277,4 +291,30 @@ void RecordDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDeprec
     for (const CardDepreciation &c : cards)
         db.Execute(QStringLiteral("Insert Into ASTZJ(KNO,MO,TT,CER,MY) Values(?,?,?,?,?)"),
                    {c.KNO, c.MO, rec.TT, rec.CER, c.amount.ToDouble()}, platform::dbFailOnError);
+}
+
+void CarryAssetDepreciation(Database &srcDb, Database &newDb) {
+    CreateOrUpgradeAssetSchema(newDb);
+    // A repeated carry replaces what the earlier one wrote.
+    newDb.Execute(QStringLiteral("Delete From ASTZJ Where TT=?"), {kOpeningMonth}, platform::dbFailOnError);
+    if (!srcDb.HasTable(QStringLiteral("AST")))
+        return;
+    QList<QPair<QString, QString>> cards; // KNO, MO
+    QHash<QString, int> cardsOfMO;
+    platform::Recordset rs(&srcDb);
+    rs.Scan(QStringLiteral("Select KNO,MO From AST"), [&](const platform::RowView &r) {
+        cards.append({Text(r, 0), Text(r, 1)});
+        ++cardsOfMO[cards.last().second];
+    });
+    const QHash<QString, Amount> own = BookedDepreciation(QStringLiteral("99"), srcDb);
+    for (const auto &[kno, mo] : cards) {
+        if (kno.isEmpty() || mo.isEmpty())
+            continue;
+        // A card alone on its subject has depreciated what the subject holds, whoever booked it.
+        const Amount accumulated = cardsOfMO.value(mo) > 1 ? own.value(kno) : -PostedBalance(mo, srcDb);
+        if (accumulated.Sign() == 0)
+            continue;
+        newDb.Execute(QStringLiteral("Insert Into ASTZJ(KNO,MO,TT,CER,MY) Values(?,?,?,'',?)"),
+                      {kno, mo, kOpeningMonth, accumulated.ToDouble()}, platform::dbFailOnError);
+    }
 }

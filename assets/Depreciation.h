@@ -11,6 +11,10 @@
 //
 // A month is depreciated once: ASTZJ names the voucher each card's depreciation went into, and a
 // month whose depreciation voucher still exists is refused until that voucher is deleted.
+//
+// At the year-end copy of the cards each card's accumulated depreciation goes into the new year
+// file as one opening row of ASTZJ (month "00", no voucher), so that cards sharing a subject are
+// still capped by their own depreciation in the years after.
 #pragma once
 
 #include "accounting/VoucherRecord.h"
@@ -56,6 +60,13 @@ bool ComputeMonthDepreciation(const QString &tt, int year, platform::Database &d
                               QList<CardDepreciation> &cards, QString &message);
 // The voucher lines of the cards: for each, the debit on ZO and the credit on MO.
 CVoucherLineArray DepreciationLines(const QString &tt, const QList<CardDepreciation> &cards);
+
+// Writes into newDb, the year file after srcDb's, one opening row per card of srcDb with the
+// card's accumulated depreciation at the end of srcDb's year: for a card that shares its MO
+// subject the depreciation booked for it (posted runs and what srcDb carried itself), for a card
+// alone on its subject that subject's posted credit balance. A repeated carry replaces the rows
+// of the one before. Runs inside the caller's unit of work; raises platform::DbError.
+void CarryAssetDepreciation(platform::Database &srcDb, platform::Database &newDb);
 
 // Records, inside the unit of work that stores voucher rec, which card's depreciation it holds.
 // Raises platform::DbError (rolling the voucher back) when another voucher of the month took the

@@ -46,7 +46,7 @@ QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platfor
         row.items = items.join(QLatin1Char('_'));
         QVariantList values;
         const QString sql = settings.BuildRelatedBalanceQuery(source, category, tt, relation, values);
-        if (!sql.isEmpty())
+        if (!sql.isEmpty() && related.IsOpen())
             row.related = Amount::FromDouble(QueryDoubleValue(&related, sql, values));
         if (firstOfSubject >= 0 && rows.at(firstOfSubject).code == row.code) {
             row.code.clear();

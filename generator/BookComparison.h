@@ -26,6 +26,7 @@ struct CBookComparisonRow {
     bool first = true;
 };
 
-// settings are loaded on the year file; related is the data source's open related file.
+// settings are loaded on the year file; related is the data source's related file. When it is
+// not open, the related balances stay 0 and the caller says they were not read.
 QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platform::Database &related,
                                              int source, int category, int month);

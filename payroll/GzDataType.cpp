@@ -7,6 +7,9 @@
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzEditDoc.h"
 #include "payroll/GzMonthRecords.h"
+#include "payroll/GzSheetDoc.h"
+#include "payroll/GzSignalSheetDoc.h"
+#include "payroll/GzSumDoc.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
@@ -104,6 +107,12 @@ void CGzDataType::InitTemplates() {
             std::find(std::begin(CGzEditDoc::kQueryKinds), std::end(CGzEditDoc::kQueryKinds), tpl->m_nFlag) !=
                 std::end(CGzEditDoc::kQueryKinds))
             tpl->SetDocumentFactory([] { return std::make_unique<CGzEditDoc>(); });
+        else if (tpl->m_nFlag == CGzSheetDoc::kFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CGzSheetDoc>(); });
+        else if (tpl->m_nFlag == CSumGzDoc::kFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CSumGzDoc>(); });
+        else if (tpl->m_nFlag == CGzSignalSheetDoc::kFlag)
+            tpl->SetDocumentFactory([] { return std::make_unique<CGzSignalSheetDoc>(); });
     // Last, so that a label the user gave the tab wins.
     CFormDataType::InitTemplates();
 }

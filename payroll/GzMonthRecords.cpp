@@ -434,16 +434,26 @@ void CGzValRecord::LoadAnnualSheet(const CGzMenRecord &employee, QList<CGzColRec
     cells = QStringList();
     for (int i = 0; i < 12 * n; ++i)
         cells << QString();
+    QHash<QString, int> itemOf;
+    for (int j = 0; j < n; ++j)
+        itemOf.insert(items[j].m_strCode, j);
+    // The twelve months named, so that the month-and-code index finds the employee's rows
+    // instead of a pass over every value of the year.
+    QVariantList months;
+    for (int m = 1; m <= 12; ++m)
+        months << TwoDigits(m);
+    months << employee.m_strCode;
     platform::Recordset rs(db);
-    rs.Open(QStringLiteral("Select val(TT),my,COL,Sy From GzVal Where KNO=?"), {employee.m_strCode});
+    rs.Open(QStringLiteral("Select val(TT),my,COL,Sy From GzVal Where TT In (?,?,?,?,?,?,?,?,?,?,?,?) And "
+                           "KNO=?"),
+            months);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const int month = int(rs.GetDouble(0));
         if (month < 1 || month > 12) // months outside the year have no row of the grid
             continue;
-        const QString col = rs.GetText(2).trimmed();
-        for (int j = 0; j < n; ++j)
-            if (items[j].m_strCode == col)
-                cells[(month - 1) * n + j] =
-                    items[j].m_nText ? rs.GetText(3) : Amount::FromDouble(rs.GetDouble(1)).Text();
+        const auto j = itemOf.constFind(rs.GetText(2).trimmed());
+        if (j != itemOf.cend())
+            cells[(month - 1) * n + j.value()] =
+                items[j.value()].m_nText ? rs.GetText(3) : Amount::FromDouble(rs.GetDouble(1)).Text();
     }
 }

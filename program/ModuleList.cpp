@@ -2,6 +2,7 @@
 
 #include "accounting/ZwDataType.h"
 #include "assets/AstCardDoc.h"
+#include "assets/Depreciation.h"
 #include "books/MarkyDoc.h"
 #include "books/TqxmDoc3.h"
 #include "books/XmDataType.h"
@@ -9,6 +10,7 @@
 #include "books/ZwSanLDoc.h"
 #include "books/ZwSubtPrnDoc.h"
 #include "forms/TqDocTemplate.h"
+#include "generator/PzMakerMyDoc.h"
 #include "inventory/InventoryRights.h"
 #include "payroll/GzDataType.h"
 #include "reports/BbDataType.h"
@@ -18,12 +20,20 @@ namespace {
 
 // The accounting module with the documents of the books module behind its form kinds (the
 // account book, the balance and turnover table, the record search, the interest table, the
-// account directory) and the fixed-asset cards: the accounting module does not know them.
+// account directory), the fixed-asset cards and the comparison of the accounting books with the
+// voucher generator's related books: the accounting module does not know them.
 // It also offers the rights over the related inventory file's master data (warehouses, goods,
 // opening stock, cash accounts, cost sheets), whose pickers the voucher generator of the
-// voucher view opens: no descriptor of its own lists them.
+// voucher view opens: no descriptor of its own lists them. Carrying the fixed-asset cards into a
+// new year carries each card's accumulated depreciation with them.
 class CProductZwDataType : public CZwDataType {
 public:
+    void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
+                      const std::function<void(const QString &)> &status) override {
+        CZwDataType::CopyItemFrom(nGroup, nItem, srcDb, newDb, status);
+        if (nGroup == 0 && nItem == kFixedAssetsItem)
+            CarryAssetDepreciation(srcDb, newDb);
+    }
     void AddSystemRights(QStringList &codes, QStringList &names) override {
         CZwDataType::AddSystemRights(codes, names);
         GetInventoryRights(codes, names);
@@ -43,6 +53,8 @@ public:
                 tpl->SetDocumentFactory([] { return std::make_unique<CTqxmDoc3>(); });
             else if (tpl->m_nFlag == CAstCardDoc::kFlag)
                 tpl->SetDocumentFactory([] { return std::make_unique<CAstCardDoc>(); });
+            else if (tpl->m_nFlag == CPzMakerMyDoc::kFlag)
+                tpl->SetDocumentFactory([] { return std::make_unique<CPzMakerMyDoc>(); });
     }
 };
 

@@ -8,6 +8,7 @@
 #include "admin/widgets/AdminServices.h"
 #include "app/AppContext.h"
 #include "app/FrameworkApp.h"
+#include "app/ProcessMemory.h"
 #include "app/ProductInfo.h"
 #include "app/TqDataType.h"
 #include "assets/widgets/AstCardFrmView.h"
@@ -22,7 +23,9 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "generator/widgets/GeneratorCommand.h"
 #include "generator/widgets/GeneratorSetupDlg.h"
+#include "generator/widgets/PzMakerMyView.h"
 #include "generator/widgets/InventoryCommands.h"
+#include "payroll/widgets/GzCommands.h"
 #include "payroll/widgets/GzEditView.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -42,6 +45,7 @@
 #include <memory>
 
 int main(int argc, char *argv[]) {
+    KeepFreedMemoryForReuse();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvan"));
     resources::RegisterShellResources();
@@ -84,6 +88,8 @@ int main(int argc, char *argv[]) {
     RegisterLastYearBalanceTable();
     // The pay sheets and the department and month choice they open with.
     RegisterPayrollWindows();
+    // The payroll set-up commands of the payroll module menu.
+    InstallPayrollCommands(app);
     // Its links pick subjects of a unit's or the central chart in the chart-of-accounts window.
     SetUnitSubjectPicker([](QWidget *parent, platform::Database *db, bool leafOnly, QString &code) {
         CZwSubtDlg dlg(1, db, leafOnly ? 1 : 2, code, false, false, false, true, false, false, parent);
@@ -98,6 +104,8 @@ int main(int argc, char *argv[]) {
     InstallVoucherGenerator(app);
     // The generator's set-up commands of the accounting module menu.
     InstallGeneratorSetupCommands(app);
+    // The comparison of the accounting books with the related books and its conditions.
+    RegisterBookComparisonView();
     // The related inventory file's warehouses, goods, opening stock, cash accounts and bills.
     InstallInventoryCommands(app);
     RegisterAdminServices();

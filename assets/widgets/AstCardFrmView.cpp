@@ -1,11 +1,13 @@
 // The fixed-asset card form's window; see the header.
 #include "assets/widgets/AstCardFrmView.h"
+#include "assets/widgets/AstCardListView.h"
 
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "forms/widgets/FormView.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ChildFrame.h"
+#include "platform/shell/Document.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/PhraseComboBox.h"
@@ -115,14 +117,10 @@ CAstCardFrmView::CAstCardFrmView() : CTqCardFrmView(IDD) {
     group->addWidget(m_editGroupName);
     group->addWidget(m_btnGroup);
     layout->addLayout(group);
-    m_list = new QTreeWidget(pane);
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称")});
-    m_list->header()->resizeSection(0, 100);
-    m_list->header()->resizeSection(1, 250);
+    m_listView = new CAstCardListView(this, pane);
+    m_list = m_listView->GetListCtrl();
     m_list->installEventFilter(this);
-    layout->addWidget(m_list);
+    layout->addWidget(m_listView);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { OnListSelectionChanged(); });
     connect(m_btnGroup, &QPushButton::clicked, this, [this] { OnPickGroupSubject(); });
     m_pane = new QDockWidget(QStringLiteral("固定资产卡片"));
@@ -181,11 +179,20 @@ void CAstCardFrmView::OnInitialUpdate() {
         if (button)
             m_controls.value(p.id)->raise();
     }
-    if (platform::ChildFrame *frame = GetParentFrame())
+    if (platform::ChildFrame *frame = GetParentFrame()) {
         frame->addDockWidget(Qt::LeftDockWidgetArea, m_pane);
+        // Wide enough for both columns, so that a click on a name does not scroll the codes away.
+        frame->resizeDocks({m_pane.data()}, {380}, Qt::Horizontal);
+    }
+    // The list is a view of the document too, set up here, after the card it stands beside.
+    if (platform::Document *shown = GetDocument())
+        shown->AddView(m_listView);
     doc->FillList();
+    m_list->blockSignals(true);
+    m_listView->OnInitialUpdate();
+    m_list->blockSignals(false);
     const QString code = doc->m_current.KNO;
-    FillListRows(code);
+    SelectListRow(code);
     if (m_list->selectedItems().isEmpty())
         doc->m_saved = doc->m_current;
     WriteControls();
@@ -273,10 +280,14 @@ void CAstCardFrmView::FocusControl(int id) {
 }
 
 void CAstCardFrmView::FillListRows(const QString &code) {
-    CAstCardDoc *doc = Doc();
     m_list->blockSignals(true);
-    FillAssetList(m_list, doc->m_listCodes, doc->m_listNames);
+    m_listView->FillRows();
     m_list->blockSignals(false);
+    SelectListRow(code);
+}
+
+void CAstCardFrmView::SelectListRow(const QString &code) {
+    CAstCardDoc *doc = Doc();
     const int row = code.isEmpty() ? -1 : int(doc->m_listCodes.indexOf(code));
     if (row >= 0) {
         QTreeWidgetItem *item = m_list->topLevelItem(row);
@@ -287,6 +298,12 @@ void CAstCardFrmView::FillListRows(const QString &code) {
 
 void CAstCardFrmView::ListChanged(const QString &code) {
     FillListRows(code);
+}
+
+void CAstCardFrmView::ShowListMenu(int x, int y) {
+    platform::Document *shown = GetDocument();
+    if (auto *list = shown ? qobject_cast<CTqListView *>(FindView(*shown, 0)) : nullptr)
+        list->ShowContextMenu(QPoint(x, y));
 }
 
 void CAstCardFrmView::OnListSelectionChanged() {

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPointer>
 
+class CAstCardListView;
 class CFilterEdit;
 class CPhraseComboBox;
 class QComboBox;
@@ -35,11 +36,15 @@ public:
     void ReadControls() override;
     void FocusControl(int id) override;
     void ListChanged(const QString &code) override;
+    // The list's context menu at the screen point (a right click on the card).
+    void ShowListMenu(int x, int y) override;
     // The current card into the controls.
     void WriteControls();
     void EnableControls();
     // The list from the document's arrays; the row of code selected (none when "").
     void FillListRows(const QString &code);
+    // Selects the row of code (none when "" or not listed), which shows its card.
+    void SelectListRow(const QString &code);
     // The selected rows' cards deleted after the question.
     void DeleteSelected();
     void OnListSelectionChanged();
@@ -61,7 +66,8 @@ public:
     QPushButton *m_btnCode, *m_btnMO, *m_btnZO;
     // The list pane.
     QPointer<QDockWidget> m_pane;
-    QTreeWidget *m_list = nullptr;
+    CAstCardListView *m_listView = nullptr;
+    QTreeWidget *m_list = nullptr; // the list view's rows
     QLineEdit *m_editGroupCode = nullptr, *m_editGroupName = nullptr;
     QPushButton *m_btnGroup = nullptr;
 
@@ -73,7 +79,7 @@ private:
     bool m_bFilling = false;
 };
 
-// Fills the list of cards: one row (code, name) per card.
+// Fills the list of cards: one row (code, name) per card, replacing the rows it had.
 void FillAssetList(QTreeWidget *list, const QStringList &codes, const QStringList &names);
 
 // Registers the card form's window and the group picker; with InstallAssetCommands the module's

@@ -8,6 +8,7 @@
 // Usage: bench_books_print [--quick] folder [keep]   (the folder where bench_books keeps
 // books-1m.hsd; with a folder keep, the PDF files of the last run of each are left there to be
 // compared; --quick: the books of 10 accounts once, on bench_books --quick's file)
+#include "app/ProcessMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "books/ZwSanLDoc.h"
@@ -77,6 +78,7 @@ int PrintBooks(BookWindow &w, const QStringList &codes, const QString &folder) {
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
+    KeepFreedMemoryForReuse(); // as the program does
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_books_print folder (run bench_books on it first)\n");

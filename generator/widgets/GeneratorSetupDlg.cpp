@@ -5,6 +5,7 @@
 #include "app/LogWriter.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "generator/GeneratorSetup.h"
+#include "generator/widgets/DataRelationsDlg.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/ModalDialog.h"
@@ -161,9 +162,15 @@ void InstallGeneratorSetupCommands(CTqhsWinApp &app) {
                 platform::ReportError(QStringLiteral("无凭证生成器！"));
         }
     });
-    app.OnCommand(ID_DATA_RELATIONS, [] {
-        platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
-                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    app.OnCommand(ID_DATA_RELATIONS, [&app, yearDb] {
+        if (platform::Database *db = yearDb()) {
+            const CLoginSession &login = app.GetLoginSession();
+            CDataRelationsDlg dlg(*db, app.GetLog(), CInvOperator{login.GetOperatorNo(), login.GetRights()});
+            if (dlg.HasSources())
+                platform::RunModalDialog(dlg);
+            else
+                platform::ReportError(QStringLiteral("无凭证生成器！"));
+        }
     });
     app.OnCommand(ID_CHOOSE_GENERATOR, [&app, yearDb] {
         if (platform::Database *db = yearDb()) {

@@ -1,6 +1,6 @@
 // The voucher generator's set-up dialogs on the open year file: the data-file path of each
 // data source (942) and the generator in use (944), with the commands of the accounting module
-// menu that open them (43708, 40010; 43709 opens the data relations).
+// menu that open them and the data relations (43708, 40010, 43709).
 #pragma once
 
 #include "generator/PzMakerSettings.h"

@@ -3,6 +3,8 @@
 #include "forms/widgets/FormView.h"
 #include "payroll/GzEditDoc.h"
 #include "payroll/widgets/GzDwMonthDlg.h"
+#include "payroll/widgets/GzSheetView.h"
+#include "payroll/widgets/PayrollAccelerators.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -103,4 +105,6 @@ void RegisterPayrollWindows() {
         choice = {dlg.m_strMonth, dlg.m_strFormat, dlg.m_departments};
         return true;
     });
+    RegisterPayrollOutputWindows();
+    RegisterPayrollAccelerators();
 }

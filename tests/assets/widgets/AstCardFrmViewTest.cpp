@@ -5,6 +5,7 @@
 #include "assets/widgets/AstCardFrmView.h"
 #include "app/AppContext.h"
 #include "app/TqDbset.h"
+#include "assets/widgets/AstCardListView.h"
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormView.h"
@@ -12,11 +13,18 @@
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
+#include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListFindDlg.h"
+#include "ui/widgets/ListServices.h"
 #include "ui/widgets/PhraseComboBox.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,6 +45,7 @@ protected:
         m_fake->SetPapers({{DMPAPER_A4, "A4", 2100, 2970}});
     }
     void TearDown() override {
+        uiw::SetMenuHandler({});
         {
             platform::ScriptedMessageBoxes no({platform::IDNO, platform::IDNO});
             MainFrameFixture::TearDown();
@@ -91,6 +100,23 @@ protected:
     }
     void Select(CAstCardFrmView *view, int row) {
         view->m_list->setCurrentItem(view->m_list->topLevelItem(row));
+    }
+    // A right click at x on a row of the card list, as its viewport receives it.
+    static void RightClickRow(CAstCardFrmView *view, int x, int row) {
+        const QPoint pos(x, view->m_list->visualItemRect(view->m_list->topLevelItem(row)).center().y());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->m_list->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view->m_list->viewport(), &event);
+    }
+    // The menu's commands and whether each is enabled, as a right click shows them; choose
+    // picks the command run (0 none).
+    void ScriptMenu(QList<QPair<int, bool>> &shown, int choose) {
+        uiw::SetMenuHandler([&shown, choose](QMenu *menu, const QPoint &) {
+            shown.clear();
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator())
+                    shown << qMakePair(action->data().toInt(), action->isEnabled());
+            return choose;
+        });
     }
     QString Stored(const QString &column, const QString &code) {
         return QueryStringValue(&YearDb(), QStringLiteral("Select %1 From AST Where KNO=?").arg(column),
@@ -224,6 +250,91 @@ TEST_F(AstCardFrmViewTest, WithoutTheRightToChangeCardsTheCardIsOnlyShown) {
     EXPECT_FALSE(Frame().QueryCommandState(ID_FILE_SAVE).IsEnabled());
     platform::ScriptedMessageBoxes boxes;
     QTest::keyClick(view->m_list, Qt::Key_Delete);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_EQ(view->m_list->topLevelItemCount(), 2);
+}
+
+TEST_F(AstCardFrmViewTest, TheListsContextMenuDeletesAndFindsCardsAndTheCardOffersItToo) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    platform::Document *shown = view->GetDocument();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(FindView(*shown, 0), view->m_listView);
+    EXPECT_EQ(FindView(*shown, 1), view);
+    Select(view, 0);
+
+    // Nothing that makes, opens, changes or moves items through the clipboard is offered.
+    QList<QPair<int, bool>> menu;
+    ScriptMenu(menu, 0);
+    RightClickRow(view, 10, 0);
+    const QList<QPair<int, bool>> expected = {
+        {ListCmd::Delete, true},        {ListCmd::SelectAll, true},  {ListCmd::Invert, true},
+        {ListCmd::Find, true},          {ListCmd::PrintSetup, true}, {ListCmd::ViewLargeIcon, true},
+        {ListCmd::ViewSmallIcon, true}, {ListCmd::ViewList, true},   {ListCmd::ViewReport, true}};
+    EXPECT_EQ(menu, expected);
+    // A right click on the card shows the same menu.
+    menu.clear();
+    QContextMenuEvent onCard(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view, &onCard);
+    EXPECT_EQ(menu, expected);
+
+    // Find by the column under the point: a name in the second column shows that card.
+    platform::ScriptedDialogs dialogs;
+    QList<int> columns;
+    const auto typeAndConfirm = [&columns](const char *text) {
+        return [&columns, text](QDialog &d) {
+            auto &find = static_cast<CListFindDlg &>(d);
+            columns << find.m_nColumn;
+            find.FindCombo()->setEditText(QString::fromUtf8(text));
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("确认(&S)"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+    dialogs.Then(typeAndConfirm("设备")).Then(typeAndConfirm("9999"));
+    ScriptMenu(menu, ListCmd::Find);
+    RightClickRow(view, 150, 0);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+    EXPECT_EQ(view->m_comboMethod->currentText(), QStringLiteral("年数总和法"));
+    {
+        platform::ScriptedMessageBoxes boxes;
+        RightClickRow(view, 10, 1);
+        EXPECT_EQ(boxes.Texts().size(), 1); // not found: said, and the card stays
+    }
+    EXPECT_EQ(columns, (QList<int>{1, 0}));
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+
+    // The printer set-up is the program's.
+    int setups = 0;
+    const auto printSetup = GetListServices().printSetup;
+    GetListServices().printSetup = [&setups](QWidget *) { ++setups; };
+    ScriptMenu(menu, ListCmd::PrintSetup);
+    RightClickRow(view, 10, 1);
+    GetListServices().printSetup = printSetup;
+    EXPECT_EQ(setups, 1);
+
+    // Delete from the menu asks, deletes the selected card and shows the row before it.
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDYES});
+        ScriptMenu(menu, ListCmd::Delete);
+        RightClickRow(view, 10, 1);
+        EXPECT_EQ(boxes.Texts(), QStringList{"真的要删除被选择固定资产卡片吗？"});
+    }
+    EXPECT_TRUE(Stored("KNO", "1501-2").isEmpty());
+    ASSERT_EQ(view->m_list->topLevelItemCount(), 1);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+}
+
+TEST_F(AstCardFrmViewTest, WithoutTheRightToChangeCardsTheMenuCannotDelete) {
+    CAstCardFrmView *view = Open("107");
+    ASSERT_NE(view, nullptr);
+    Select(view, 0);
+    QList<QPair<int, bool>> menu;
+    ScriptMenu(menu, ListCmd::Delete);
+    platform::ScriptedMessageBoxes boxes;
+    RightClickRow(view, 10, 0);
+    ASSERT_FALSE(menu.isEmpty());
+    EXPECT_EQ(menu.first(), qMakePair(int(ListCmd::Delete), false));
     EXPECT_TRUE(boxes.Shown().isEmpty());
     EXPECT_EQ(view->m_list->topLevelItemCount(), 2);
 }

@@ -1,0 +1,70 @@
+// Adding or changing one data relation; see the header.
+#include "generator/DataRelationEdit.h"
+
+#include "app/LogWriter.h"
+#include "app/TqDbset.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+
+namespace {
+
+CDataRelation SixTexts(const CDataRelation &r) {
+    CDataRelation n = r.mid(0, 6);
+    while (n.size() < 6)
+        n << QString();
+    return n;
+}
+
+} // namespace
+
+int CDataRelationEdit::KeyCount() const {
+    if (m_nSource < 0 || m_nSource >= m_settings.m_dataSources.size())
+        return 0;
+    const QList<CRelationCategory> &categories = m_settings.m_dataSources.at(m_nSource).categories;
+    return m_nCategory >= 0 && m_nCategory < categories.size()
+               ? int(categories.at(m_nCategory).keyLabels.size())
+               : 0;
+}
+
+int CDataRelationEdit::Check(const CDataRelation &relation) {
+    const QString subject = relation.value(0);
+    if (subject.isEmpty()) {
+        platform::ReportError(QStringLiteral("会计科目不能为空！"));
+        return 0;
+    }
+    const QChar mark = m_settings.m_dataSources.value(m_nSource).categories.value(m_nCategory).opMark;
+    // The subject and its sub-subjects (codes from "subject-" up to "subject.", '.' following
+    // '-') that are free for the category: exactly the subject itself.
+    const int free =
+        QueryIntValue(m_settings.YearDb(),
+                      QStringLiteral("Select Count(*) From Subt Where (KNO=? Or (KNO>? And KNO<?)) "
+                                     "And (OP='0' Or OP=?)"),
+                      {subject, subject + QLatin1Char('-'), subject + QLatin1Char('.'), QString(mark)});
+    if (free != 1) {
+        platform::ReportError(QStringLiteral("符合条件的会计科目不存在！"));
+        return 0;
+    }
+    for (int i = 1; i <= KeyCount(); ++i) {
+        const QString key = relation.value(i);
+        if (!key.isEmpty() && !m_settings.RelatedItemExists(m_nSource, m_nCategory, i - 1, key, m_related)) {
+            platform::ReportError(QStringLiteral("符合条件的对应科目不存在！"));
+            return i;
+        }
+    }
+    return -1;
+}
+
+int CDataRelationEdit::Store(bool add, const CDataRelation &unchanged, const CDataRelation &relation) {
+    const CDataRelation r = SixTexts(relation), old = SixTexts(unchanged);
+    const int wrong = Check(r);
+    if (wrong >= 0)
+        return wrong;
+    if (!add && r == old)
+        return -1;
+    const bool stored = add ? m_settings.InsertDataRelation(m_nSource, m_nCategory, r)
+                            : m_settings.UpdateDataRelation(m_nSource, m_nCategory, old, r);
+    if (!stored)
+        return 0;
+    m_log.Write(kModule, kRelationsOp, QString());
+    return -1;
+}

@@ -1,0 +1,20 @@
+// The window of the comparison of the accounting books with the related books (form kind 110):
+// the grid with one totals line, the head note "时间" showing the year and the month.
+#pragma once
+
+#include "forms/widgets/ForthView.h"
+
+class CPzMakerMyDoc;
+
+class CPzMakerMyView : public CForthView {
+    Q_OBJECT
+public:
+    explicit CPzMakerMyView(QWidget *parent = nullptr);
+    CPzMakerMyDoc *GetComparisonDoc() const;
+    void DefineLayout() override;
+    void FillHeadNote(CFormHeadNote &note) override;
+};
+
+// Opens the comparison in its window, with the conditions dialog (946) asking for its data
+// source, category and month.
+void RegisterBookComparisonView();

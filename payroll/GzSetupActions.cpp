@@ -1,0 +1,313 @@
+// The payroll set-up's work on a year file.
+#include "payroll/GzSetupActions.h"
+
+#include "app/LogWriter.h"
+#include "app/TqDbset.h"
+#include "payroll/GzSetupRecords.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
+
+#include <QFileInfo>
+
+using platform::Database;
+
+namespace {
+
+void WriteLog(CLogWriter *log, int op, const QString &note) {
+    if (log)
+        log->Write(kGzModule, op, note);
+}
+
+// "a b c " as the entries list their codes.
+QString CodeList(const QStringList &codes) {
+    QString text;
+    for (const QString &code : codes)
+        text += code + u' ';
+    return text;
+}
+
+bool AllDigits(const QString &text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+const QString kNotAYearFile = QStringLiteral("剪贴板中的记录不是来自年度数据文件，不能粘贴！");
+
+} // namespace
+
+bool GzSameFile(const QString &a, const QString &b) {
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return fa.absoluteFilePath().compare(fb.absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+CGzPasteSource::CGzPasteSource(const QString &sourcePath, platform::Database &target) {
+    m_bSameFile = GzSameFile(sourcePath, target.GetName());
+    if (m_bSameFile) {
+        m_pSource = &target;
+        return;
+    }
+    // Only a year data file is read: the clipboard may name any file, and another file's tables
+    // are never taken for pay formats.
+    const QFileInfo info(sourcePath);
+    if (!info.isFile() || info.suffix().compare(QStringLiteral("hsd"), Qt::CaseInsensitive) != 0) {
+        m_strReason = kNotAYearFile;
+        return;
+    }
+    try {
+        m_other.Open(info.absoluteFilePath(), true);
+    } catch (const platform::DbError &) {
+        m_strReason = QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！");
+        return;
+    }
+    for (const char *table : {"SYSTAB", "GzFmt", "gzCol", "GzMen"})
+        if (!m_other.HasTable(QLatin1String(table))) {
+            m_other.Close();
+            m_strReason = kNotAYearFile;
+            return;
+        }
+    m_pSource = &m_other;
+}
+
+QString GzProposedFormatCode(Database &db) {
+    const int next =
+        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,1+Max(Val(KNO)),1) From GzFmt"));
+    return QString::number(qBound(1, next, 9));
+}
+
+QString GzProposedItemCode(const QString &fmt, Database &db) {
+    const int next = QueryIntValue(
+        &db, QStringLiteral("Select iif(Count(*)>0,1+Max(Val(KNO)),1) From GzCol Where FMT=?"), {fmt});
+    return QString::number(qBound(1, next, 96));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pastes
+
+QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, Database &db,
+                           CLogWriter *log) {
+    QStringList pasted;
+    if (codes.isEmpty())
+        return pasted;
+    const CGzPasteSource source(sourcePath, db);
+    if (source.IsSameFile()) {
+        platform::ShowMessage(QStringLiteral("不能就地粘贴！"), platform::MB_OK);
+        return pasted;
+    }
+    Database *src = source.Source();
+    if (!src) {
+        platform::ReportError(source.Reason());
+        return pasted;
+    }
+    for (const QString &code : codes) {
+        CGzFmtRecord format;
+        if (!format.Load(code, src) || !format.Insert(&db))
+            continue; // gone from the source, or the code is taken here: its items stay out too
+        QList<CGzColRecord> items;
+        CGzColRecord::LoadForFormat(code, items, src);
+        for (const CGzColRecord &item : items)
+            item.Insert(&db);
+        pasted << code;
+    }
+    if (!pasted.isEmpty())
+        WriteLog(log, kGzLogFormatsItems, QStringLiteral("复制工资表格式：") + CodeList(pasted));
+    return pasted;
+}
+
+QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, const QStringList &numbers,
+                         const QString &targetFmt, Database &db, CLogWriter *log) {
+    QStringList pasted;
+    if (numbers.isEmpty() || targetFmt.isEmpty())
+        return pasted;
+    const CGzPasteSource source(sourcePath, db);
+    if (source.IsSameFile() && sourceFmt == targetFmt) {
+        platform::ShowMessage(QStringLiteral("不能就地粘贴！"), platform::MB_OK);
+        return pasted;
+    }
+    Database *src = source.Source();
+    if (!src) {
+        platform::ReportError(source.Reason());
+        return pasted;
+    }
+    QList<CGzColRecord> items;
+    if (CGzColRecord::LoadForFormat(sourceFmt, items, src) == 0) {
+        platform::ReportError(QStringLiteral("源对象已不存在!"));
+        return pasted;
+    }
+    for (const QString &number : numbers) {
+        const auto it = std::find_if(items.begin(), items.end(),
+                                     [&](const CGzColRecord &item) { return item.m_strCode == number; });
+        if (it == items.end())
+            continue;
+        CGzColRecord item = *it;
+        items.erase(it); // a number listed twice is pasted once
+        item.m_strFormat = targetFmt;
+        if (item.Insert(&db))
+            pasted << number;
+    }
+    if (!pasted.isEmpty())
+        WriteLog(log, kGzLogFormatsItems,
+                 QStringLiteral("在“") + targetFmt + QStringLiteral("”格式中粘贴下列项目：") +
+                     CodeList(pasted));
+    return pasted;
+}
+
+QString GzEmployeeClipText(const QString &dbPath, const QString &month,
+                           const QList<CGzMenRecord> &employees) {
+    QString text = dbPath + u'\n' + month + u'\n';
+    for (const CGzMenRecord &e : employees)
+        text += e.m_strCode + u'\n' + e.m_strName + u'\n' + e.m_strBank + u'\n';
+    return text;
+}
+
+QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place, Database &db,
+                             CLogWriter *log, const std::function<void()> &step) {
+    QStringList inserted;
+    if (lines.size() < 2)
+        return inserted;
+    if (lines[1] == place.m_strMonth && GzSameFile(lines[0], db.GetName())) {
+        platform::ReportError(QStringLiteral("不能执行同月同库复制！"));
+        return inserted;
+    }
+    const QStringList rest = lines.mid(2);
+    if (rest.isEmpty() || rest.size() % 3 != 0)
+        return inserted;
+    const int length = CGzMenRecord::GetCodeLength(&db);
+    QStringList refused;
+    for (qsizetype i = 0; i < rest.size(); i += 3) {
+        if (step)
+            step();
+        // Leading zeros may go or come, as a change of the code length does; a code whose digits
+        // do not fit would become another person's code, so it is refused.
+        QString code = rest[i].trimmed();
+        const bool valid = AllDigits(code);
+        while (valid && code.size() > length && code.startsWith(u'0'))
+            code.remove(0, 1);
+        if (!valid || code.size() > length) {
+            refused << rest[i].trimmed();
+            continue;
+        }
+        CGzMenRecord e = place;
+        e.m_strCode = code.rightJustified(length, u'0');
+        e.m_strName = rest[i + 1].trimmed();
+        e.m_strBank = rest[i + 2].trimmed();
+        if (e.Insert(&db))
+            inserted << e.m_strCode;
+    }
+    if (!refused.isEmpty())
+        platform::ReportError(QStringLiteral("下列员工代码长于员工代码长度(%1位)，未粘贴：\n").arg(length) +
+                              refused.join(u' '));
+    if (!inserted.isEmpty())
+        WriteLog(log, kGzLogDepartmentsEmployees,
+                 QStringLiteral("粘贴员工到") + place.m_strMonth + QStringLiteral("月份：") +
+                     CodeList(inserted));
+    return inserted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deletes
+
+namespace {
+
+QStringList DeleteEach(const QStringList &keys, const std::function<bool(const QString &)> &del) {
+    QStringList deleted;
+    for (const QString &key : keys)
+        if (del(key))
+            deleted << key;
+    return deleted;
+}
+
+} // namespace
+
+QStringList GzDeleteFormats(const QStringList &codes, Database &db, CLogWriter *log) {
+    const QStringList deleted =
+        DeleteEach(codes, [&](const QString &code) { return CGzFmtRecord().Delete(code, &db); });
+    if (!deleted.isEmpty())
+        WriteLog(log, kGzLogFormatsItems, QStringLiteral("删除工资格式：") + CodeList(deleted));
+    return deleted;
+}
+
+QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, Database &db, CLogWriter *log) {
+    CGzColRecord item;
+    item.m_strFormat = fmt;
+    const QStringList deleted =
+        DeleteEach(numbers, [&](const QString &number) { return item.Delete(number, &db); });
+    if (!deleted.isEmpty())
+        WriteLog(log, kGzLogFormatsItems,
+                 QStringLiteral("删除格式“") + fmt + QStringLiteral("”下的项目：") + CodeList(deleted));
+    return deleted;
+}
+
+QStringList GzDeleteDepartments(const QStringList &codes, Database &db, CLogWriter *log) {
+    const QStringList deleted =
+        DeleteEach(codes, [&](const QString &code) { return CGzDwRecord().Delete(code, &db); });
+    if (!deleted.isEmpty())
+        WriteLog(log, kGzLogDepartmentsEmployees, QStringLiteral("删除部门：") + CodeList(deleted));
+    return deleted;
+}
+
+QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, Database &db, CLogWriter *log) {
+    const QStringList deleted =
+        DeleteEach(codes, [&](const QString &code) { return CGzMenRecord::Delete(month, code, &db); });
+    if (!deleted.isEmpty())
+        WriteLog(log, kGzLogDepartmentsEmployees,
+                 QStringLiteral("删除") + month + QStringLiteral("月份员工：") + CodeList(deleted));
+    return deleted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clearing values
+
+namespace {
+
+// One delete per key in one transaction, then the entry naming them all.
+void ClearEach(Database &db, const QStringList &keys, const std::function<void(const QString &)> &clear,
+               CLogWriter *log, int op, const QString &note) {
+    if (keys.isEmpty())
+        return;
+    platform::ScopedTransaction transaction(&db);
+    for (const QString &key : keys)
+        clear(key);
+    transaction.Commit();
+    WriteLog(log, op, note + CodeList(keys));
+}
+
+} // namespace
+
+void GzClearItemValues(const QString &fmt, const QStringList &numbers, Database &db, CLogWriter *log) {
+    CGzColRecord item;
+    item.m_strFormat = fmt;
+    ClearEach(
+        db, numbers, [&](const QString &number) { item.DeleteValues(number, &db); }, log, kGzLogFormatsItems,
+        QStringLiteral("清空格式“") + fmt + QStringLiteral("”下的下列项目的全年数据："));
+}
+
+void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStringList &dws, Database &db,
+                            CLogWriter *log) {
+    ClearEach(
+        db, dws, [&](const QString &dw) { CGzDwRecord::DeleteMonthValues(dw, fmt, month, &db); }, log,
+        kGzLogDepartmentsEmployees, QStringLiteral("清空下列部门") + month + QStringLiteral("月份的数据："));
+}
+
+void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes, Database &db,
+                          CLogWriter *log) {
+    ClearEach(
+        db, codes, [&](const QString &code) { CGzMenRecord::DeleteMonthValues(code, fmt, month, &db); }, log,
+        kGzLogDepartmentsEmployees, QStringLiteral("清空下列员工") + month + QStringLiteral("月份的数据："));
+}
+
+int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, Database &db) {
+    platform::ScopedTransaction transaction(&db);
+    db.Execute(QStringLiteral("Delete From GzMen Where TT=?"), {toMonth}, platform::dbFailOnError);
+    db.Execute(QStringLiteral("Delete From GzVal Where TT=?"), {toMonth}, platform::dbFailOnError);
+    const int loaded = CGzMenRecord::CopyMonthWithValues(fromMonth, toMonth, &db, &db);
+    transaction.Commit();
+    return loaded;
+}

@@ -1,0 +1,100 @@
+// What the payroll set-up dialogs do to a year file, apart from any window: pasting formats,
+// items and employees from the clipboard's source file, deleting a selection, clearing pay
+// values, copying a month into another, and the codes proposed for new rows.
+//
+// Each step writes through the payroll records, so every refusal is told by the record with its
+// own message and leaves its row as it was; the operation log gets one entry per command that
+// names what was really done (a refused delete is not listed as deleted). The source of a paste
+// is opened read-only and only when it is a payroll year file; pasting onto the rows it came
+// from is refused.
+#pragma once
+
+#include "payroll/GzMonthRecords.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CLogWriter;
+
+// Private clipboard formats of the set-up lists.
+inline constexpr unsigned kGzFormatClipFormat = 533;
+inline constexpr unsigned kGzEmployeeClipFormat = 534;
+inline constexpr unsigned kGzItemClipFormat = 535;
+
+// Operation-log operations of the payroll module (module 6).
+inline constexpr int kGzModule = 6;
+inline constexpr int kGzLogFormatsItems = 0;
+inline constexpr int kGzLogDepartmentsEmployees = 1;
+
+// The year file a paste reads from: the target itself when the clipboard names it, else the
+// named file opened read-only, and only when it is a year data file (".hsd") holding the payroll
+// tables. Another file is never opened for writing.
+class CGzPasteSource {
+public:
+    CGzPasteSource(const QString &sourcePath, platform::Database &target);
+    // Null when the source cannot be read; Reason() says why.
+    platform::Database *Source() const { return m_pSource; }
+    bool IsSameFile() const { return m_bSameFile; }
+    QString Reason() const { return m_strReason; }
+
+private:
+    platform::Database m_other;
+    platform::Database *m_pSource = nullptr;
+    bool m_bSameFile = false;
+    QString m_strReason;
+};
+
+// Whether two paths name the same file (the same file reached by another spelling counts).
+bool GzSameFile(const QString &a, const QString &b);
+
+// --- proposals for new rows ---
+// The largest format number plus one, at most 9 ("1" for none).
+QString GzProposedFormatCode(platform::Database &db);
+// The largest item number of the format plus one, at most 96, without leading zeros.
+QString GzProposedItemCode(const QString &fmt, platform::Database &db);
+
+// --- pastes ---
+// The formats codes of sourcePath, each with all its items; a format whose code exists here is
+// refused with its items. Refused with "不能就地粘贴！" from this file itself. The codes pasted.
+QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, platform::Database &db,
+                           CLogWriter *log);
+// The items numbers of format sourceFmt of sourcePath into format targetFmt (a number listed
+// twice is pasted once). Refused into the format they came from. The numbers pasted.
+QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, const QStringList &numbers,
+                         const QString &targetFmt, platform::Database &db, CLogWriter *log);
+
+// The employee clipboard record: the file, the month, then code, name and bank of each employee,
+// every part on a line of its own.
+QString GzEmployeeClipText(const QString &dbPath, const QString &month, const QList<CGzMenRecord> &employees);
+// Pastes the employees of a clipboard record (its lines) into place's month, department and
+// format. Codes shorter than the code length get leading zeros; longer ones are refused, never
+// cut to other codes. Refused into the month they came from. step runs once per employee. The
+// codes inserted.
+QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place, platform::Database &db,
+                             CLogWriter *log, const std::function<void()> &step = {});
+
+// --- deletes: each row on its own; the entry lists only the rows deleted ---
+QStringList GzDeleteFormats(const QStringList &codes, platform::Database &db, CLogWriter *log);
+QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, platform::Database &db,
+                          CLogWriter *log);
+QStringList GzDeleteDepartments(const QStringList &codes, platform::Database &db, CLogWriter *log);
+QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, platform::Database &db,
+                              CLogWriter *log);
+
+// --- clearing pay values (one transaction each) ---
+// Every month's values of the items of a format.
+void GzClearItemValues(const QString &fmt, const QStringList &numbers, platform::Database &db,
+                       CLogWriter *log);
+// A month's values of the departments paid by the format.
+void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStringList &dws,
+                            platform::Database &db, CLogWriter *log);
+// A month's values of the employees paid by the format.
+void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes,
+                          platform::Database &db, CLogWriter *log);
+
+// Replaces month toMonth by the employees of fromMonth and the values marked for copying of
+// those copied, in one transaction: any failure leaves toMonth as it was. The number of
+// employees of fromMonth.
+int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db);

@@ -1,0 +1,48 @@
+#include "payroll/widgets/GzDialogParts.h"
+
+#include "platform/message/MessageService.h"
+#include "ui/widgets/PlacementDlg.h"
+#include "ui/widgets/TqListCtrl.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+
+void GzAddOkCancel(CPlacementDlg *dlg, QFormLayout *form) {
+    auto *buttons = new QDialogButtonBox(dlg);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&S.确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("1"));
+    buttons->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("2"));
+    form->addRow(buttons);
+    dlg->SetOkButton(ok);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, [dlg] { dlg->OnCancel(); });
+}
+
+bool GzRefuseAt(const QString &message, QWidget *field) {
+    platform::ReportError(message);
+    field->setFocus();
+    return false;
+}
+
+QString GzTrimmedRight(const QString &text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].isSpace())
+        --n;
+    return text.left(n);
+}
+
+int GzEntryStartingWith(const QComboBox *box, const QString &code) {
+    if (code.isEmpty())
+        return -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).startsWith(code))
+            return i;
+    return -1;
+}
+
+void GzSelectKeysOnly(CTqListCtrl *list, const QStringList &keys) {
+    list->clearSelection();
+    list->SelectKeys(keys);
+}

@@ -1,0 +1,23 @@
+// Small pieces the payroll set-up dialogs share: the OK and cancel buttons of the edit dialogs,
+// a refusal that puts the focus back on its field, texts cut of trailing blanks, the combo-box
+// entry of a code and a selection of rows by their keys.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CPlacementDlg;
+class CTqListCtrl;
+class QComboBox;
+class QFormLayout;
+class QWidget;
+
+// "&S.确定" (control 1, the dialog's OK) and "&X.取消" as the last row of form.
+void GzAddOkCancel(CPlacementDlg *dlg, QFormLayout *form);
+// Shows message (error icon), puts the focus on field and answers false, so OK stays refused.
+bool GzRefuseAt(const QString &message, QWidget *field);
+QString GzTrimmedRight(const QString &text);
+// The first entry of box that starts with code; -1 for none or an empty code.
+int GzEntryStartingWith(const QComboBox *box, const QString &code);
+// Only the rows of keys stay selected; the first of them becomes current.
+void GzSelectKeysOnly(CTqListCtrl *list, const QStringList &keys);

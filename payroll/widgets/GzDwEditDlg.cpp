@@ -1,0 +1,162 @@
+#include "payroll/widgets/GzDwEditDlg.h"
+
+#include "payroll/widgets/GzDialogParts.h"
+
+#include "platform/db/Database.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+
+// ---------------------------------------------------------------------------------------------
+// Department
+
+CGzDwEditDlg::CGzDwEditDlg(platform::Database *db, CGzDwRecord &record, bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
+      m_strCode(record.m_strCode), m_strName(record.m_strName) {
+    auto *form = new QFormLayout(this);
+    m_editCode = new CFilterEdit(this);
+    m_editCode->setObjectName(QStringLiteral("1011"));
+    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editCode->setMaxLength(2);
+    m_editName = new CFilterEdit(this);
+    m_editName->setObjectName(QStringLiteral("1012"));
+    m_editName->SetPattern(QStringLiteral("MDBSTRING"));
+    m_editName->setMaxLength(40);
+    form->addRow(QStringLiteral("序  号："), m_editCode);
+    form->addRow(QStringLiteral("名  称："), m_editName);
+    GzAddOkCancel(this, form);
+}
+
+void CGzDwEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    if (m_bNew) {
+        setWindowTitle(QStringLiteral("新增部门"));
+        // With "99" taken no code is left: "00" is proposed and refused on OK.
+        m_strCode = CGzDwRecord::NextCode(m_pDatabase);
+        if (m_strCode.isEmpty())
+            m_strCode = QStringLiteral("00");
+    } else {
+        setWindowTitle(QStringLiteral("修改部门"));
+    }
+    DoDataExchange(false);
+    m_editName->setFocus();
+}
+
+bool CGzDwEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strCode = m_editCode->text().trimmed();
+        m_strName = m_editName->text();
+    } else {
+        m_editCode->setText(m_strCode);
+        m_editName->setText(m_strName);
+    }
+    return true;
+}
+
+bool CGzDwEditDlg::CommitData() {
+    const int code = m_strCode.toInt();
+    if (code < 1 || code > 99)
+        return GzRefuseAt(QStringLiteral("代码必须是 01～99之一!"), m_editCode);
+    m_strName = GzTrimmedRight(m_strName);
+    if (m_strName.isEmpty())
+        return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
+    m_strCode = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+    m_editCode->setText(m_strCode);
+    const CGzDwRecord written{m_strCode, m_strName};
+    const bool ok =
+        m_bNew ? written.Insert(m_pDatabase)
+               : (!written.IsSameCodeName(m_old) ? written.Modify(m_old.m_strCode, m_pDatabase) : true);
+    if (!ok) {
+        m_editCode->setFocus();
+        return false;
+    }
+    m_record = written;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Employee
+
+CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CGzMenRecord &record, int codeLength, bool bNew,
+                             QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_strOldCode(record.m_strCode),
+      m_nCodeLength(codeLength), m_bNew(bNew) {
+    auto *form = new QFormLayout(this);
+    m_editCode = new CFilterEdit(this);
+    m_editCode->setObjectName(QStringLiteral("1014"));
+    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editCode->setMaxLength(codeLength);
+    m_editName = new CFilterEdit(this);
+    m_editName->setObjectName(QStringLiteral("1015"));
+    m_editName->SetPattern(QStringLiteral("MDBSTRING"));
+    m_editName->setMaxLength(20);
+    m_editBank = new CFilterEdit(this);
+    m_editBank->setObjectName(QStringLiteral("1016"));
+    m_editBank->SetPattern(QStringLiteral("MDBSTRING"));
+    m_editBank->setMaxLength(30);
+    m_comboDw = new QComboBox(this);
+    m_comboDw->setObjectName(QStringLiteral("1032"));
+    m_comboFormat = new QComboBox(this);
+    m_comboFormat->setObjectName(QStringLiteral("1033"));
+    form->addRow(QStringLiteral("&N.代    码："), m_editCode);
+    form->addRow(QStringLiteral("&M.姓    名："), m_editName);
+    form->addRow(QStringLiteral("&Y.银行账号："), m_editBank);
+    form->addRow(QStringLiteral("&D.单    位："), m_comboDw);
+    form->addRow(QStringLiteral("&F.表 格 式："), m_comboFormat);
+    GzAddOkCancel(this, form);
+    resize(360, 0);
+}
+
+void CGzMenEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    if (m_bNew) {
+        setWindowTitle(QStringLiteral("新增员工"));
+        m_record.m_strCode = CGzMenRecord::NextCode(m_nCodeLength, m_pDatabase);
+    } else {
+        setWindowTitle(QStringLiteral("修改员工"));
+    }
+    m_comboFormat->addItems(CGzFmtRecord::ComboEntries(m_pDatabase));
+    m_comboDw->addItems(CGzDwRecord::ComboEntries(m_pDatabase));
+    DoDataExchange(false);
+    m_editName->setFocus();
+}
+
+bool CGzMenEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_record.m_strCode = m_editCode->text().trimmed();
+        m_record.m_strName = m_editName->text();
+        m_record.m_strBank = m_editBank->text();
+        const int fmt = m_comboFormat->currentIndex(), dw = m_comboDw->currentIndex();
+        m_record.m_strFmt = fmt >= 0 ? m_comboFormat->itemText(fmt).left(1) : QString();
+        m_record.m_strDw = dw >= 0 ? m_comboDw->itemText(dw).left(2) : QString();
+    } else {
+        m_editCode->setText(m_record.m_strCode);
+        m_editName->setText(m_record.m_strName);
+        m_editBank->setText(m_record.m_strBank);
+        m_comboFormat->setCurrentIndex(GzEntryStartingWith(m_comboFormat, m_record.m_strFmt));
+        m_comboDw->setCurrentIndex(GzEntryStartingWith(m_comboDw, m_record.m_strDw));
+    }
+    return true;
+}
+
+bool CGzMenEditDlg::CommitData() {
+    if (m_record.m_strCode.isEmpty() || m_record.m_strCode.toLongLong() < 1)
+        return GzRefuseAt(QStringLiteral("代码不能为空或小于1!"), m_editCode);
+    m_record.m_strName = GzTrimmedRight(m_record.m_strName);
+    if (m_record.m_strName.isEmpty())
+        return GzRefuseAt(QStringLiteral("姓名不能为空!"), m_editName);
+    m_record.m_strBank = GzTrimmedRight(m_record.m_strBank);
+    m_record.m_strCode = m_record.m_strCode.rightJustified(m_nCodeLength, u'0');
+    m_editCode->setText(m_record.m_strCode);
+    if (m_record.m_strFmt.isEmpty())
+        return GzRefuseAt(QStringLiteral("未选择工资表格式!"), m_comboFormat);
+    if (m_record.m_strDw.isEmpty())
+        return GzRefuseAt(QStringLiteral("未选择部门!"), m_comboDw);
+    const bool ok = m_bNew ? m_record.Insert(m_pDatabase) : m_record.Modify(m_strOldCode, m_pDatabase);
+    if (!ok) {
+        m_editCode->setFocus();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+// The edit dialogs of one department (908, "新增部门" / "修改部门") and of one employee of a
+// month (909, "新增员工" / "修改员工"). OK writes at once through the record classes and ends
+// the dialog only when the write succeeded; a refusal keeps what was typed.
+#pragma once
+
+#include "payroll/GzMonthRecords.h"
+#include "payroll/GzSetupRecords.h"
+#include "ui/widgets/PlacementDlg.h"
+
+class CFilterEdit;
+class QComboBox;
+
+namespace platform {
+class Database;
+}
+
+class CGzDwEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 908 };
+    CGzDwEditDlg(platform::Database *db, CGzDwRecord &record, bool bNew, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    platform::Database *m_pDatabase;
+    CGzDwRecord &m_record;
+    CGzDwRecord m_old;
+    bool m_bNew;
+    QString m_strCode, m_strName;
+    CFilterEdit *m_editCode; // 1011
+    CFilterEdit *m_editName; // 1012
+};
+
+class CGzMenEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 909 };
+    // The record's month, department and format are where a new employee goes.
+    CGzMenEditDlg(platform::Database *db, const CGzMenRecord &record, int codeLength, bool bNew,
+                  QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    platform::Database *m_pDatabase;
+    CGzMenRecord m_record; // the values written
+    QString m_strOldCode;
+    int m_nCodeLength;
+    bool m_bNew;
+    CFilterEdit *m_editCode;  // 1014
+    CFilterEdit *m_editName;  // 1015
+    CFilterEdit *m_editBank;  // 1016
+    QComboBox *m_comboDw;     // 1032
+    QComboBox *m_comboFormat; // 1033
+};

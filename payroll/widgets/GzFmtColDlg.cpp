@@ -1,0 +1,332 @@
+#include "payroll/widgets/GzFmtColDlg.h"
+
+#include "app/LogWriter.h"
+#include "payroll/GzSetupActions.h"
+#include "payroll/widgets/GzDialogParts.h"
+#include "payroll/widgets/GzFmtEditDlg.h"
+#include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/ModalDialog.h"
+#include "ui/widgets/ListPopupCommands.h"
+#include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+void SelectRowOrLast(CTqListCtrl *list, int row) {
+    if (list->GetItemCount() > 0)
+        listsupport::SelectRowOnly(list, std::min(row, list->GetItemCount() - 1));
+}
+
+void Log(CLogWriter *log, const QString &note) {
+    if (log)
+        log->Write(kGzModule, kGzLogFormatsItems, note);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Formats
+
+CGzFmtListCtrl::CGzFmtListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
+    setObjectName(QStringLiteral("1000"));
+}
+
+unsigned CGzFmtListCtrl::GetClipboardFormat() {
+    return kGzFormatClipFormat;
+}
+
+QString CGzFmtListCtrl::GetDatabasePath() {
+    return m_owner->m_pDatabase->GetName();
+}
+
+void CGzFmtListCtrl::Reload() {
+    clear();
+    m_formats.clear();
+    CGzFmtRecord::LoadAll(m_formats, m_owner->m_pDatabase);
+    QList<QStringList> rows;
+    for (const CGzFmtRecord &f : m_formats)
+        rows << QStringList{f.m_strCode, f.m_strName};
+    AppendItems(rows, 0);
+}
+
+void CGzFmtListCtrl::CustomizePopup(QMenu *popup) {
+    listsupport::RemoveCommands(popup, {ListCmd::Cut});
+}
+
+bool CGzFmtListCtrl::IsCommandAllowed(int id) {
+    return IsAllowedWithoutCut(id);
+}
+
+void CGzFmtListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([&] { CTqListCtrl::OnCommand(id); });
+}
+
+void CGzFmtListCtrl::OnNewItem() {
+    const int row = GetFirstSelectedItem();
+    CGzFmtRecord record = row >= 0              ? m_formats.value(row)
+                          : m_formats.isEmpty() ? CGzFmtRecord()
+                                                : m_formats.last();
+    QStringList added;
+    // A new format after another until the dialog is cancelled.
+    for (;;) {
+        CGzFmtEditDlg dlg(m_owner->m_pDatabase, record, true, m_owner);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            break;
+        added << record.m_strCode;
+        Reload();
+        GzSelectKeysOnly(this, {record.m_strCode});
+    }
+    if (!added.isEmpty())
+        Log(m_owner->m_pLog, QStringLiteral("新增工资表格式：") + added.join(u' ') + u' ');
+}
+
+void CGzFmtListCtrl::OnModifyItem() {
+    const int row = GetFirstSelectedItem();
+    if (row < 0)
+        return;
+    const CGzFmtRecord old = m_formats.value(row);
+    CGzFmtRecord record = old;
+    CGzFmtEditDlg dlg(m_owner->m_pDatabase, record, false, m_owner);
+    if (platform::RunModalDialog(dlg) != platform::IDOK || !(record != old))
+        return;
+    Reload();
+    GzSelectKeysOnly(this, {record.m_strCode});
+    Log(m_owner->m_pLog, QStringLiteral("修改工资表格式：%1 %2 为 %3 %4")
+                             .arg(old.m_strCode, old.m_strName, record.m_strCode, record.m_strName));
+}
+
+void CGzFmtListCtrl::OnDeleteItems() {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    if (rows.isEmpty())
+        return;
+    QStringList codes;
+    for (int row : rows)
+        codes << m_formats.value(row).m_strCode;
+    GzDeleteFormats(codes, *m_owner->m_pDatabase, m_owner->m_pLog);
+    Reload();
+    SelectRowOrLast(this, rows.first());
+    m_owner->FollowFormat();
+}
+
+void CGzFmtListCtrl::PasteItems() {
+    QStringList codes;
+    bool isCut = false;
+    if (GetClipboardItems(codes, isCut) == 0)
+        return;
+    const QStringList pasted =
+        GzPasteFormats(codes, m_strPasteSource, *m_owner->m_pDatabase, m_owner->m_pLog);
+    if (pasted.isEmpty())
+        return;
+    Reload();
+    GzSelectKeysOnly(this, pasted);
+    // The items shown are those of the first format of the list.
+    m_owner->m_colList.m_strFormat = m_formats.isEmpty() ? QString() : m_formats.first().m_strCode;
+    m_owner->m_colList.Reload();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+CGzColListCtrl::CGzColListCtrl(CGzFmtColDlg *owner) : CTqListCtrl(owner), m_owner(owner) {
+    setObjectName(QStringLiteral("1001"));
+}
+
+unsigned CGzColListCtrl::GetClipboardFormat() {
+    return kGzItemClipFormat;
+}
+
+QString CGzColListCtrl::GetDatabasePath() {
+    return m_owner->m_pDatabase->GetName();
+}
+
+void CGzColListCtrl::Reload() {
+    clear();
+    m_items.clear();
+    if (m_strFormat.isEmpty())
+        return;
+    CGzColRecord::LoadForFormat(m_strFormat, m_items, m_owner->m_pDatabase);
+    QList<QStringList> rows;
+    for (const CGzColRecord &item : m_items)
+        rows << QStringList{item.m_strCode, item.m_strName, item.m_strFormula,
+                            item.m_nText ? QStringLiteral("文字") : QStringLiteral("数值"),
+                            item.m_strCopy == u"1" ? QStringLiteral("复制") : QStringLiteral("不复制")};
+    AppendItems(rows, 0);
+}
+
+void CGzColListCtrl::CustomizePopup(QMenu *popup) {
+    listsupport::InsertOwnCommands(popup, {{ID_GZ_CLEAR_VALUES, QStringLiteral("清空所选项目的全年数据")}},
+                                   ListCmd::Copy, {ListCmd::Cut});
+}
+
+bool CGzColListCtrl::IsCommandAllowed(int id) {
+    QList<int> rows, formats;
+    GetSelectedIndices(rows);
+    m_owner->m_fmtList.GetSelectedIndices(formats);
+    switch (id) {
+    case ListCmd::New:
+        return formats.size() == 1 && !m_strFormat.isEmpty();
+    case ListCmd::Paste:
+        return !m_strFormat.isEmpty();
+    case ID_GZ_CLEAR_VALUES:
+        return !rows.isEmpty();
+    default:
+        return IsAllowedWithoutCut(id);
+    }
+}
+
+void CGzColListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([&] {
+        if (id == ID_GZ_CLEAR_VALUES)
+            ClearValues();
+        else
+            CTqListCtrl::OnCommand(id);
+    });
+}
+
+void CGzColListCtrl::OnNewItem() {
+    if (m_strFormat.isEmpty())
+        return;
+    const int row = GetFirstSelectedItem();
+    CGzColRecord record = row >= 0 ? m_items.value(row) : m_items.isEmpty() ? CGzColRecord() : m_items.last();
+    record.m_strFormat = m_strFormat;
+    QStringList added;
+    for (;;) {
+        CGzColEditDlg dlg(m_owner->m_pDatabase, record, true, m_owner);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            break;
+        added << record.m_strCode;
+        Reload();
+        GzSelectKeysOnly(this, {record.m_strCode});
+    }
+    if (!added.isEmpty())
+        Log(m_owner->m_pLog, QStringLiteral("新增工资表项目：") + added.join(u' ') + u' ');
+}
+
+void CGzColListCtrl::OnModifyItem() {
+    const int row = GetFirstSelectedItem();
+    if (row < 0)
+        return;
+    const CGzColRecord old = m_items.value(row);
+    CGzColRecord record = old;
+    CGzColEditDlg dlg(m_owner->m_pDatabase, record, false, m_owner);
+    if (platform::RunModalDialog(dlg) != platform::IDOK || record == old)
+        return;
+    Reload();
+    GzSelectKeysOnly(this, {record.m_strCode});
+    Log(m_owner->m_pLog, QStringLiteral("修改工资表项目：%1 %2 为 %3 %4")
+                             .arg(old.m_strCode, old.m_strName, record.m_strCode, record.m_strName));
+}
+
+void CGzColListCtrl::OnDeleteItems() {
+    QList<int> rows;
+    GetSelectedIndices(rows);
+    if (rows.isEmpty())
+        return;
+    QStringList numbers;
+    for (int row : rows)
+        numbers << m_items.value(row).m_strCode;
+    GzDeleteItems(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLog);
+    Reload();
+    SelectRowOrLast(this, rows.first());
+}
+
+void CGzColListCtrl::CopySelection() {
+    QStringList keys;
+    GetSelectedKeys(keys);
+    if (keys.isEmpty() || m_strFormat.isEmpty())
+        return;
+    // The record names the format the items come from before their numbers.
+    keys.prepend(m_strFormat);
+    listsupport::PutRecord(false, GetDatabasePath(), keys, kGzItemClipFormat);
+}
+
+void CGzColListCtrl::PasteItems() {
+    QStringList items;
+    bool isCut = false;
+    if (GetClipboardItems(items, isCut) < 2)
+        return;
+    const QString sourceFmt = items.takeFirst();
+    const QStringList pasted =
+        GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat, *m_owner->m_pDatabase, m_owner->m_pLog);
+    Reload();
+    if (!pasted.isEmpty())
+        GzSelectKeysOnly(this, pasted);
+}
+
+void CGzColListCtrl::ClearValues() {
+    QStringList numbers;
+    GetSelectedKeys(numbers);
+    if (numbers.isEmpty())
+        return;
+    const QString question =
+        QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这 %1 项的全年数据吗？").arg(numbers.size());
+    if (!platform::AskYesNo(question))
+        return;
+    GzClearItemValues(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLog);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialog
+
+CGzFmtColDlg::CGzFmtColDlg(platform::Database *db, CLogWriter *log, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLog(log), m_fmtList(this), m_colList(this) {
+    setWindowTitle(QStringLiteral("工资表格式和工资项目"));
+    m_bEnterMovesFocus = false;
+    auto *grid = new QGridLayout(this);
+    auto *fmtLabel = new QLabel(QStringLiteral("&F.工资表格式"), this);
+    fmtLabel->setBuddy(&m_fmtList);
+    auto *colLabel = new QLabel(QStringLiteral("&C.工资项目"), this);
+    colLabel->setBuddy(&m_colList);
+    grid->addWidget(fmtLabel, 0, 0);
+    grid->addWidget(colLabel, 0, 1);
+    grid->addWidget(&m_fmtList, 1, 0);
+    grid->addWidget(&m_colList, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 3);
+    connect(&m_fmtList, &QTreeWidget::itemSelectionChanged, this, [this] { FollowFormat(); });
+    resize(720, 400);
+}
+
+void CGzFmtColDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    m_fmtList.InitList();
+    m_fmtList.AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
+    m_fmtList.InsertColumns({35, 120}, {QStringLiteral("序"), QStringLiteral("格式名")});
+    m_colList.InitList();
+    m_colList.AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
+    m_colList.InsertColumns({45, 90, 180, 50, 130},
+                            {QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("公式"),
+                             QStringLiteral("值类型"), QStringLiteral("向下月复制工资数吗")});
+    platform::GuardDbErrors([this] {
+        m_fmtList.Reload();
+        if (m_fmtList.GetItemCount() > 0)
+            listsupport::SelectRowOnly(&m_fmtList, 0);
+        FollowFormat();
+        if (m_colList.GetItemCount() > 0)
+            listsupport::SelectRowOnly(&m_colList, 0);
+    });
+    m_fmtList.setFocus();
+}
+
+void CGzFmtColDlg::FollowFormat() {
+    QList<int> rows;
+    m_fmtList.GetSelectedIndices(rows);
+    m_colList.m_strFormat = rows.size() == 1 ? m_fmtList.m_formats.value(rows.first()).m_strCode : QString();
+    platform::GuardDbErrors([this] { m_colList.Reload(); });
+}
+
+bool CGzFmtColDlg::CommitData() {
+    CTqListCtrl *list = m_colList.hasFocus()   ? static_cast<CTqListCtrl *>(&m_colList)
+                        : m_fmtList.hasFocus() ? static_cast<CTqListCtrl *>(&m_fmtList)
+                                               : nullptr;
+    if (list && list->IsCommandEnabled(ListCmd::Modify))
+        list->OnCommand(ListCmd::Modify);
+    return false;
+}

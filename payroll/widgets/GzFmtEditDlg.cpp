@@ -1,0 +1,169 @@
+#include "payroll/widgets/GzFmtEditDlg.h"
+
+#include "payroll/GzSetupActions.h"
+#include "payroll/widgets/GzDialogParts.h"
+#include "platform/db/Database.h"
+#include "ui/widgets/FilterEdit.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+// ---------------------------------------------------------------------------------------------
+// Format
+
+CGzFmtEditDlg::CGzFmtEditDlg(platform::Database *db, CGzFmtRecord &record, bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
+      m_strCode(record.m_strCode), m_strName(record.m_strName) {
+    auto *form = new QFormLayout(this);
+    m_editCode = new CFilterEdit(this);
+    m_editCode->setObjectName(QStringLiteral("1004"));
+    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editCode->setMaxLength(1);
+    m_editName = new CFilterEdit(this);
+    m_editName->setObjectName(QStringLiteral("1005"));
+    m_editName->SetPattern(QStringLiteral("STRING NOT |[]' "));
+    m_editName->setMaxLength(40);
+    form->addRow(QStringLiteral("格式号："), m_editCode);
+    form->addRow(QStringLiteral("格式名："), m_editName);
+    GzAddOkCancel(this, form);
+}
+
+void CGzFmtEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    if (m_bNew) {
+        setWindowTitle(QStringLiteral("新增工资表格式"));
+        m_strCode = GzProposedFormatCode(*m_pDatabase);
+    } else {
+        setWindowTitle(QStringLiteral("修改工资表格式"));
+    }
+    DoDataExchange(false);
+    m_editName->setFocus();
+}
+
+bool CGzFmtEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_strCode = m_editCode->text().trimmed();
+        m_strName = m_editName->text();
+    } else {
+        m_editCode->setText(m_strCode);
+        m_editName->setText(m_strName);
+    }
+    return true;
+}
+
+bool CGzFmtEditDlg::CommitData() {
+    if (m_strCode.size() != 1 || m_strCode < u"1" || m_strCode > u"9")
+        return GzRefuseAt(QStringLiteral("格式号必须是１～９之一!"), m_editCode);
+    m_strName = GzTrimmedRight(m_strName);
+    if (m_strName.isEmpty())
+        return GzRefuseAt(QStringLiteral("格式名不能为空!"), m_editName);
+    CGzFmtRecord written{m_strCode, m_strName};
+    const bool ok =
+        m_bNew ? written.Insert(m_pDatabase)
+               : (!written.IsSameCodeName(m_old) ? written.Modify(m_old.m_strCode, m_pDatabase) : true);
+    if (!ok) {
+        m_editCode->setFocus();
+        return false;
+    }
+    m_record = written;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item
+
+CGzColEditDlg::CGzColEditDlg(platform::Database *db, CGzColRecord &record, bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
+      m_edit(record) {
+    auto *form = new QFormLayout(this);
+    m_labelFormat = new QLabel(this);
+    m_labelFormat->setObjectName(QStringLiteral("1006"));
+    form->addRow(m_labelFormat);
+    m_editCode = new CFilterEdit(this);
+    m_editCode->setObjectName(QStringLiteral("1007"));
+    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
+    m_editCode->setMaxLength(2);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(m_editCode);
+    codeRow->addWidget(new QLabel(QStringLiteral("注：序号为：01～96"), this));
+    form->addRow(QStringLiteral("序号："), codeRow);
+    m_editName = new CFilterEdit(this);
+    m_editName->setObjectName(QStringLiteral("1008"));
+    m_editName->SetPattern(QStringLiteral("STRING NOT |[]'"));
+    m_editName->setMaxLength(20);
+    form->addRow(QStringLiteral("名称："), m_editName);
+    m_editFormula = new CFilterEdit(this);
+    m_editFormula->setObjectName(QStringLiteral("1009"));
+    m_editFormula->SetPattern(QStringLiteral("MDBSTRING"));
+    m_editFormula->setMaxLength(240);
+    form->addRow(QStringLiteral("公式："), m_editFormula);
+    m_checkCopy = new QCheckBox(QStringLiteral("向下月复制工资数吗？"), this);
+    m_checkCopy->setObjectName(QStringLiteral("1010"));
+    form->addRow(m_checkCopy);
+    m_radioNumber = new QRadioButton(QStringLiteral("数值型"), this);
+    m_radioNumber->setObjectName(QStringLiteral("1031"));
+    m_radioText = new QRadioButton(QStringLiteral("文字型"), this);
+    m_radioText->setObjectName(QStringLiteral("1032"));
+    auto *kindRow = new QHBoxLayout;
+    kindRow->addWidget(m_radioNumber);
+    kindRow->addWidget(m_radioText);
+    form->addRow(kindRow);
+    GzAddOkCancel(this, form);
+    resize(420, 0);
+}
+
+void CGzColEditDlg::OnInitDialog() {
+    CPlacementDlg::OnInitDialog();
+    if (m_bNew) {
+        setWindowTitle(QStringLiteral("新增工资表项目"));
+        m_edit.m_strCode = GzProposedItemCode(m_edit.m_strFormat, *m_pDatabase);
+    } else {
+        setWindowTitle(QStringLiteral("修改工资表项目"));
+    }
+    m_labelFormat->setText(QStringLiteral("工资表格式：") + m_edit.m_strFormat);
+    DoDataExchange(false);
+    m_editName->setFocus();
+}
+
+bool CGzColEditDlg::DoDataExchange(bool save) {
+    if (save) {
+        m_edit.m_strCode = m_editCode->text().trimmed();
+        m_edit.m_strName = m_editName->text();
+        m_edit.m_strFormula = m_editFormula->text();
+        m_edit.m_strCopy = m_checkCopy->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        m_edit.m_nText = m_radioText->isChecked() ? 1 : 0;
+    } else {
+        m_editCode->setText(m_edit.m_strCode);
+        m_editName->setText(m_edit.m_strName);
+        m_editFormula->setText(m_edit.m_strFormula);
+        m_checkCopy->setChecked(m_edit.m_strCopy == u"1");
+        m_radioText->setChecked(m_edit.m_nText != 0);
+        m_radioNumber->setChecked(m_edit.m_nText == 0);
+    }
+    return true;
+}
+
+bool CGzColEditDlg::CommitData() {
+    bool isNumber = false;
+    const int number = m_edit.m_strCode.toInt(&isNumber);
+    if (!isNumber || number < 1 || number > 96)
+        return GzRefuseAt(QStringLiteral("序号必须是 1～96之一!"), m_editCode);
+    m_edit.m_strName = GzTrimmedRight(m_edit.m_strName);
+    if (m_edit.m_strName.isEmpty())
+        return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
+    m_edit.m_strCode = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    m_editCode->setText(m_edit.m_strCode);
+    CGzColRecord written = m_edit;
+    written.m_strFormat = m_record.m_strFormat; // an item never leaves its format here
+    const bool ok = m_bNew ? written.Insert(m_pDatabase)
+                           : (written != m_old ? written.Modify(m_old.m_strCode, m_pDatabase) : true);
+    if (!ok) {
+        m_editCode->setFocus();
+        return false;
+    }
+    m_record = written;
+    return true;
+}

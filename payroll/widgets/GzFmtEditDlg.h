@@ -1,0 +1,60 @@
+// The edit dialogs of one pay format (906, "新增工资表格式" / "修改工资表格式") and of one pay
+// item (907, "新增工资表项目" / "修改工资表项目"). OK writes the record at once through its
+// record class and ends the dialog only when the write succeeded; the record handed in then
+// holds what was written. A refusal keeps the dialog open with what was typed.
+#pragma once
+
+#include "payroll/GzSetupRecords.h"
+#include "ui/widgets/PlacementDlg.h"
+
+class CFilterEdit;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+
+namespace platform {
+class Database;
+}
+
+class CGzFmtEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 906 };
+    CGzFmtEditDlg(platform::Database *db, CGzFmtRecord &record, bool bNew, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    platform::Database *m_pDatabase;
+    CGzFmtRecord &m_record;
+    CGzFmtRecord m_old;
+    bool m_bNew;
+    QString m_strCode, m_strName;
+    CFilterEdit *m_editCode; // 1004
+    CFilterEdit *m_editName; // 1005
+};
+
+class CGzColEditDlg : public CPlacementDlg {
+    Q_OBJECT
+public:
+    enum { IDD = 907 };
+    CGzColEditDlg(platform::Database *db, CGzColRecord &record, bool bNew, QWidget *parent = nullptr);
+
+    void OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool CommitData() override;
+
+    platform::Database *m_pDatabase;
+    CGzColRecord &m_record;
+    CGzColRecord m_old;
+    bool m_bNew;
+    CGzColRecord m_edit;         // the fields as typed
+    CFilterEdit *m_editCode;     // 1007
+    CFilterEdit *m_editName;     // 1008
+    CFilterEdit *m_editFormula;  // 1009
+    QCheckBox *m_checkCopy;      // 1010
+    QRadioButton *m_radioNumber; // 1031
+    QRadioButton *m_radioText;   // 1032
+    QLabel *m_labelFormat;       // 1006
+};

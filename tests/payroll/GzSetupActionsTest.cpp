@@ -1,0 +1,233 @@
+// What the payroll set-up dialogs do to the year file: pastes between files (only from another
+// payroll year file, opened read-only), employee codes brought to the code length, the log
+// entries of deletes and pastes, and the copy of a month that replaces its target whole or not
+// at all.
+#include "payroll/GzSetupActions.h"
+#include "tests/payroll/PayrollFixture.h"
+#include "tests/support/RecordedLog.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace {
+
+using platform::IDOK;
+
+class GzSetupActionsTest : public PayrollFixture {
+protected:
+    void SetUp() override {
+        PayrollFixture::SetUp();
+        Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度','4')"));
+        AddFormat("1", "干部");
+        AddFormat("2", "工人");
+        AddDepartment("01", "办公室");
+        AddDepartment("02", "车间");
+        AddItem("1", "01", "基本工资");
+        AddItem("1", "02", "扣款", 0, "", "0");
+        AddEmployee("03", "0001", "01", "1", "张三", "6222");
+        AddEmployee("03", "0002", "02", "1", "李四");
+        AddValue("03", "0001", "01", "1", "01", 1000);
+        AddValue("03", "0001", "01", "1", "02", 30);
+        AddValue("03", "0002", "02", "1", "01", 800);
+    }
+    // Another payroll year file of the same account set, with formats of its own.
+    std::unique_ptr<platform::Database> OtherYear() {
+        auto other = File().CreateSibling(QStringLiteral("2025.hsd"), 2025, {&m_gz});
+        for (const auto &[code, name] : {std::pair{"1", "旧干部"}, std::pair{"3", "临时工"}})
+            other->Execute(QStringLiteral("Insert Into GzFmt(KNO,NA) Values(?,?)"),
+                           {QLatin1String(code), QString::fromUtf8(name)}, platform::dbFailOnError);
+        for (const auto &[fmt, code] : {std::pair{"1", "07"}, std::pair{"3", "01"}, std::pair{"3", "02"}})
+            other->Execute(
+                QStringLiteral("Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values(?,?,'项','1','0','')"),
+                {QLatin1String(fmt), QLatin1String(code)}, platform::dbFailOnError);
+        return other;
+    }
+    QByteArray Digest(const QString &path) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    QStringList Codes(const QString &sql, const QVariantList &values = {}) {
+        QStringList codes;
+        platform::Recordset rs(&Db());
+        rs.Open(sql, values);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            codes << rs.GetText(0).trimmed();
+        return codes;
+    }
+    CRecordedLog m_log;
+};
+
+TEST_F(GzSetupActionsTest, FormatsComeOnlyFromAnotherPayrollYearFileWhichStaysUnchanged) {
+    auto other = OtherYear();
+    const QString otherPath = other->GetName();
+    other->Close();
+    const QByteArray before = Digest(otherPath);
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_TRUE(GzPasteFormats({"1"}, Db().GetName(), Db(), &m_log).isEmpty());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
+    }
+    // A file that is no year file, or a year file without payroll tables, is not read.
+    QFile text(File().Folder() + QStringLiteral("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("GzFmt");
+    text.close();
+    auto bare = File().CreateSibling(QStringLiteral("2024.hsd"), 2024);
+    const QString barePath = bare->GetName();
+    bare->Close();
+    for (const QString &path : {text.fileName(), barePath, File().Folder() + QStringLiteral("gone.hsd")}) {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_TRUE(GzPasteFormats({"3"}, path, Db(), &m_log).isEmpty()) << path.toStdString();
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("剪贴板中的记录不是来自年度数据文件，不能粘贴！")});
+    }
+    EXPECT_TRUE(m_log.rows.isEmpty());
+
+    // Format 1 exists here: refused with its items; format 3 comes with both its items.
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_EQ(GzPasteFormats({"1", "3", "8"}, otherPath, Db(), &m_log), QStringList{"3"});
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("格式号重复!")});
+    EXPECT_EQ(Text(QStringLiteral("Select NA From GzFmt Where KNO='1'")), QStringLiteral("干部"));
+    EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzCol Where FMT='1' Order By KNO")),
+              (QStringList{"01", "02"}));
+    EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzCol Where FMT='3' Order By KNO")),
+              (QStringList{"01", "02"}));
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{600, QStringLiteral("复制工资表格式：3 ")}}));
+    EXPECT_EQ(Digest(otherPath), before);
+}
+
+TEST_F(GzSetupActionsTest, ItemsPasteIntoAnotherFormatOnceEach) {
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_TRUE(GzPasteItems(Db().GetName(), "1", {"01"}, "1", Db(), &m_log).isEmpty());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
+    }
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_TRUE(GzPasteItems(Db().GetName(), "2", {"01"}, "1", Db(), &m_log).isEmpty());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("源对象已不存在!")});
+    }
+    EXPECT_EQ(GzPasteItems(Db().GetName(), "1", {"02", "01", "02", "05"}, "2", Db(), &m_log),
+              (QStringList{"02", "01"}));
+    EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzCol Where FMT='2' Order By KNO")),
+              (QStringList{"01", "02"}));
+    EXPECT_EQ(Text(QStringLiteral("Select COPY From GzCol Where FMT='2' And KNO='02'")), QStringLiteral("0"));
+    EXPECT_EQ(m_log.rows,
+              (QList<CRecordedLog::Row>{{600, QStringLiteral("在“2”格式中粘贴下列项目：02 01 ")}}));
+}
+
+TEST_F(GzSetupActionsTest, PastedEmployeeCodesKeepTheirDigitsOrAreRefused) {
+    CGzMenRecord place;
+    place.m_strMonth = QStringLiteral("04");
+    place.m_strDw = QStringLiteral("02");
+    place.m_strFmt = QStringLiteral("2");
+    const QString here = Db().GetName();
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        place.m_strMonth = QStringLiteral("03");
+        EXPECT_TRUE(GzPasteEmployees({here, "03", "0005", "王五", ""}, place, Db(), &m_log).isEmpty());
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能执行同月同库复制！")});
+        place.m_strMonth = QStringLiteral("04");
+    }
+    // The code length is 4: shorter codes get zeros, zeros in front may go, but digits that do
+    // not fit would make another person's code and are refused.
+    const QStringList lines{here, "03",     "12",   "赵六", "",     "000013", "钱七",
+                            "",   "123456", "孙八", "",     "0001", "张三",   "6222-9"};
+    int steps = 0;
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_EQ(GzPasteEmployees(lines, place, Db(), &m_log, [&] { ++steps; }),
+              (QStringList{"0012", "0013", "0001"}));
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{QStringLiteral("下列员工代码长于员工代码长度(4位)，未粘贴：\n123456")});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('3456','123456')")), 0);
+    EXPECT_EQ(Codes(QStringLiteral("Select DW+Fmt+BANK From GzMen Where TT='04' Order By KNO")),
+              (QStringList{"0226222-9", "022", "022"}));
+    EXPECT_EQ(m_log.rows,
+              (QList<CRecordedLog::Row>{{601, QStringLiteral("粘贴员工到04月份：0012 0013 0001 ")}}));
+}
+
+TEST_F(GzSetupActionsTest, DeletesAreLoggedAsFarAsTheyWentThrough) {
+    AddItem("2", "03", "奖金");
+    AddDepartment("03", "仓库");
+    struct Case {
+        std::function<QStringList()> remove;
+        QStringList deleted;
+        QList<CRecordedLog::Row> logged;
+        QStringList messages;
+    } cases[] = {
+        // Refused deletes write no entry; the last item of format 2 and then format 2 itself go
+        // and are logged.
+        {[&] { return GzDeleteFormats({"1"}, Db(), &m_log); },
+         {},
+         {},
+         {QStringLiteral("此格式已定义工资项目!")}},
+        {[&] {
+             return GzDeleteItems("1", {"01", "02"}, Db(), &m_log);
+         },
+         {},
+         {},
+         {QStringLiteral("此工资项目已有工资数据!"), QStringLiteral("此工资项目已有工资数据!")}},
+        {[&] { return GzDeleteItems("2", {"03"}, Db(), &m_log); },
+         {"03"},
+         {{600, QStringLiteral("删除格式“2”下的项目：03 ")}},
+         {}},
+        {[&] { return GzDeleteFormats({"2"}, Db(), &m_log); },
+         {"2"},
+         {{600, QStringLiteral("删除工资格式：2 ")}},
+         {}},
+        {[&] {
+             return GzDeleteDepartments({"01", "03"}, Db(), &m_log);
+         },
+         {"03"},
+         {{601, QStringLiteral("删除部门：03 ")}},
+         {QStringLiteral("此部门已有员工表!")}},
+        {[&] {
+             return GzDeleteEmployees("03", {"0001", "0002"}, Db(), &m_log);
+         },
+         {},
+         {},
+         {QStringLiteral("此此职工本月已有工资数据!"), QStringLiteral("此此职工本月已有工资数据!")}},
+    };
+    for (const Case &c : cases) {
+        m_log.rows.clear();
+        platform::ScriptedMessageBoxes boxes({IDOK, IDOK});
+        EXPECT_EQ(c.remove(), c.deleted);
+        EXPECT_EQ(boxes.Texts(), c.messages);
+        EXPECT_EQ(m_log.rows, c.logged);
+    }
+    // With their values cleared the employees of month 03 go, and the entry names both.
+    m_log.rows.clear();
+    GzClearEmployeeMonth("03", "1", {"0001", "0002"}, Db(), &m_log);
+    EXPECT_EQ(GzDeleteEmployees("03", {"0001", "0002"}, Db(), &m_log), (QStringList{"0001", "0002"}));
+    EXPECT_EQ(m_log.rows,
+              (QList<CRecordedLog::Row>{{601, QStringLiteral("清空下列员工03月份的数据：0001 0002 ")},
+                                        {601, QStringLiteral("删除03月份员工：0001 0002 ")}}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen")), 0);
+}
+
+TEST_F(GzSetupActionsTest, ReplacingAMonthIsWholeOrNothing) {
+    AddEmployee("04", "0009", "01", "1", "周九");
+    AddValue("04", "0009", "01", "1", "01", 500);
+    // 0002 is someone else in month 05: refused, and none of its pay follows into month 04.
+    AddEmployee("05", "0002", "02", "1", "吴十");
+    Db().ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER gz_fail BEFORE INSERT ON GzVal WHEN NEW.TT='04' "
+                                            "BEGIN SELECT RAISE(ABORT,'disk full'); END"));
+    {
+        platform::ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_THROW(GzReplaceMonth("03", "04", Db()), platform::DbError);
+    }
+    EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzMen Where TT='04'")), QStringList{"0009"});
+    EXPECT_EQ(Codes(QStringLiteral("Select KNO+COL From GzVal Where TT='04'")), QStringList{"000901"});
+    Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER gz_fail"));
+
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_EQ(GzReplaceMonth("03", "04", Db()), 2);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("05月份吴十已使用该代码,修改失败!")});
+    EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzMen Where TT='04'")), QStringList{"0001"});
+    // Only the item marked for copying, only for the employee copied.
+    EXPECT_EQ(Codes(QStringLiteral("Select KNO+COL From GzVal Where TT='04'")), QStringList{"000101"});
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// The payroll set-up dialogs driven as the operator drives them: formats, items, departments and
+// employees entered in series (the edit dialog again after each OK until cancelled), employees
+// copied between months through the clipboard, the copy-month dialog, and the module menu's
+// commands enabled by their rights.
+#include "frame/widgets/TqhsWinApp.h"
+#include "payroll/widgets/GzCommands.h"
+#include "payroll/widgets/GzCopyMonthDlg.h"
+#include "payroll/widgets/GzDwEditDlg.h"
+#include "payroll/widgets/GzDwMenDlg.h"
+#include "payroll/widgets/GzFmtColDlg.h"
+#include "payroll/widgets/GzFmtEditDlg.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/payroll/PayrollFixture.h"
+#include "tests/support/RecordedLog.h"
+#include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+using platform::ScriptedDialogs;
+using platform::ScriptedMessageBoxes;
+
+// A main frame that only says whether a document window is open.
+class GzDocumentFrame : public IMainFrame {
+public:
+    bool Create() override { return true; }
+    void ShowMaximized() override {}
+    void RebuildTitle() override {}
+    QSize GetClientSize() const override { return {1024, 768}; }
+    int GetTabCount() const override { return 5; }
+    int GetSelectedTab() const override { return 4; }
+    void SelectTab(int) override {}
+    void SetTemplateBoxPlacement(int, int, int) override {}
+    void ShowTemplateBox() override {}
+    bool HasActiveMdiChild() const override { return m_bDocument; }
+    bool m_bDocument = false;
+};
+
+class GzSetupDlgTest : public PayrollFixture {
+protected:
+    void SetUp() override {
+        PayrollFixture::SetUp();
+        AddFormat("1", "干部");
+        AddFormat("2", "工人");
+        AddDepartment("01", "办公室");
+        AddDepartment("02", "车间");
+        AddItem("1", "01", "基本工资");
+        AddItem("1", "02", "扣款", 0, "", "0");
+        AddEmployee("03", "01", "02", "1", "张三", "6222");
+        AddEmployee("03", "02", "02", "1", "李四");
+        AddValue("03", "01", "02", "1", "01", 1000);
+        AddValue("03", "01", "02", "1", "02", 30);
+    }
+    static QStringList Rows(const CTqListCtrl &list, int column = 0) {
+        QStringList rows;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            rows << list.GetItemText(row, column);
+        return rows;
+    }
+    CRecordedLog m_log;
+};
+
+TEST_F(GzSetupDlgTest, FormatsAndItemsAreEnteredInSeries) {
+    CGzFmtColDlg dlg(&Db(), &m_log);
+    dlg.show();
+    ASSERT_EQ(Rows(dlg.m_fmtList), (QStringList{"1", "2"}));
+    EXPECT_EQ(Rows(dlg.m_colList), (QStringList{"01", "02"}));
+    EXPECT_EQ(Rows(dlg.m_colList, 4), (QStringList{"复制", "不复制"}));
+    {
+        ScriptedDialogs dialogs;
+        ScriptedMessageBoxes boxes({IDOK});
+        dialogs
+            .Then([](QDialog &d) {
+                auto &edit = static_cast<CGzFmtEditDlg &>(d);
+                EXPECT_EQ(edit.m_editCode->text(), QStringLiteral("3"));
+                edit.m_editName->setText(QStringLiteral("临时工"));
+                d.accept();
+            })
+            .Then([](QDialog &d) {
+                auto &edit = static_cast<CGzFmtEditDlg &>(d);
+                // The number is proposed afresh, the name typed last is kept.
+                EXPECT_EQ(edit.m_editCode->text(), QStringLiteral("4"));
+                EXPECT_EQ(edit.m_editName->text(), QStringLiteral("临时工"));
+                edit.m_editName->clear();
+                d.accept(); // refused: the dialog stays with the focus on the name
+                EXPECT_TRUE(d.isVisible());
+                edit.m_editName->setText(QStringLiteral("外聘"));
+                d.accept();
+            })
+            .Reject();
+        dlg.m_fmtList.OnCommand(ListCmd::New);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("格式名不能为空!")});
+        EXPECT_EQ(dialogs.Runs().size(), 3);
+    }
+    EXPECT_EQ(Rows(dlg.m_fmtList), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(Rows(dlg.m_fmtList, 1).last(), QStringLiteral("外聘"));
+    // The new format is selected and its (empty) item list shown; items go into it in series.
+    EXPECT_EQ(dlg.m_colList.m_strFormat, QStringLiteral("4"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs
+            .Then([](QDialog &d) {
+                auto &edit = static_cast<CGzColEditDlg &>(d);
+                EXPECT_EQ(edit.m_editCode->text(), QStringLiteral("1"));
+                edit.m_editCode->setText(QStringLiteral("5"));
+                edit.m_editName->setText(QStringLiteral("岗位津贴"));
+                d.accept();
+            })
+            .Then([](QDialog &d) {
+                auto &edit = static_cast<CGzColEditDlg &>(d);
+                EXPECT_EQ(edit.m_editCode->text(), QStringLiteral("6"));
+                edit.m_editName->setText(QStringLiteral("备注"));
+                edit.m_radioText->setChecked(true);
+                d.accept();
+            })
+            .Reject();
+        dlg.m_colList.OnCommand(ListCmd::New);
+    }
+    EXPECT_EQ(Rows(dlg.m_colList), (QStringList{"05", "06"}));
+    EXPECT_EQ(Rows(dlg.m_colList, 3), (QStringList{"数值", "文字"}));
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{600, QStringLiteral("新增工资表格式：3 4 ")},
+                                                    {600, QStringLiteral("新增工资表项目：05 06 ")}}));
+
+    // Two formats selected: no items, and no new item.
+    dlg.m_fmtList.SelectAll();
+    EXPECT_TRUE(Rows(dlg.m_colList).isEmpty());
+    EXPECT_FALSE(dlg.m_colList.IsCommandEnabled(ListCmd::New));
+}
+
+TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOwn) {
+    auto other = File().CreateSibling(QStringLiteral("2027.hsd"), 2027, {&m_gz});
+    CGzFmtColDlg here(&Db(), &m_log);
+    here.show();
+    here.m_fmtList.clearSelection();
+    here.m_fmtList.SelectKeys({"1"});
+    here.m_fmtList.OnCommand(ListCmd::Copy);
+    ASSERT_TRUE(here.m_fmtList.IsCommandEnabled(ListCmd::Paste));
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        here.m_fmtList.OnCommand(ListCmd::Paste);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
+    }
+    CGzFmtColDlg there(other.get(), &m_log);
+    there.show();
+    there.m_fmtList.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Rows(there.m_fmtList), QStringList{"1"});
+    EXPECT_EQ(Rows(there.m_colList), (QStringList{"01", "02"}));
+
+    // Items copied from format 1 go into format 2 of the same file, but not back into format 1.
+    here.m_colList.SelectAll();
+    here.m_colList.OnCommand(ListCmd::Copy);
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        here.m_colList.OnCommand(ListCmd::Paste);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
+    }
+    here.m_fmtList.clearSelection();
+    here.m_fmtList.SelectKeys({"2"});
+    here.m_colList.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Rows(here.m_colList), (QStringList{"01", "02"}));
+    EXPECT_EQ(m_log.rows,
+              (QList<CRecordedLog::Row>{{600, QStringLiteral("复制工资表格式：1 ")},
+                                        {600, QStringLiteral("在“2”格式中粘贴下列项目：01 02 ")}}));
+}
+
+TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {
+    CGzDwMenDlg dlg(&Db(), &m_log);
+    dlg.show();
+    // The latest data: month 03, its lowest department 02 and format 1.
+    EXPECT_EQ(dlg.m_comboMonth->currentText(), QStringLiteral("03"));
+    EXPECT_EQ(dlg.m_comboFormat->currentText(), QStringLiteral("1 干部"));
+    ASSERT_EQ(Rows(dlg.m_menList), (QStringList{"01", "02"}));
+    {
+        ScriptedDialogs dialogs;
+        ScriptedMessageBoxes boxes({IDOK});
+        dialogs
+            .Then([](QDialog &d) {
+                auto &edit = static_cast<CGzMenEditDlg &>(d);
+                EXPECT_EQ(edit.m_editCode->text(), QStringLiteral("03"));
+                edit.m_editCode->setText(QStringLiteral("0"));
+                edit.m_editName->setText(QStringLiteral("王五"));
+                d.accept();
+                edit.m_editCode->setText(QStringLiteral("7"));
+                d.accept();
+            })
+            .Reject();
+        dlg.m_menList.OnCommand(ListCmd::New);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("代码不能为空或小于1!")});
+    }
+    EXPECT_EQ(Rows(dlg.m_menList), (QStringList{"01", "02", "07"}));
+
+    // Copied to month 04 they take the department and format chosen there.
+    dlg.m_menList.SelectAll();
+    dlg.m_menList.OnCommand(ListCmd::Copy);
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        dlg.m_menList.OnCommand(ListCmd::Paste);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能执行同月同库复制！")});
+    }
+    dlg.m_comboMonth->setCurrentIndex(3);
+    dlg.OnCloseupMonth();
+    dlg.m_comboFormat->setCurrentIndex(1);
+    dlg.OnCloseupFormat();
+    EXPECT_TRUE(Rows(dlg.m_menList).isEmpty());
+    ASSERT_TRUE(dlg.m_menList.IsCommandEnabled(ListCmd::Paste));
+    dlg.m_menList.OnCommand(ListCmd::Paste);
+    EXPECT_EQ(Rows(dlg.m_menList), (QStringList{"01", "02", "07"}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where TT='04' And DW='02' And Fmt='2'")), 3);
+
+    // A delete is logged with the codes that went.
+    dlg.m_menList.clearSelection();
+    dlg.m_menList.SelectKeys({"02"});
+    dlg.m_menList.OnCommand(ListCmd::Delete);
+    EXPECT_EQ(Rows(dlg.m_menList), (QStringList{"01", "07"}));
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{601, QStringLiteral("新增03月份员工：07;")},
+                                                    {601, QStringLiteral("粘贴员工到04月份：01 02 07 ")},
+                                                    {601, QStringLiteral("删除04月份员工：02 ")}}));
+}
+
+TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
+    AddEmployee("04", "09", "01", "1", "周九");
+    AddValue("04", "09", "01", "1", "01", 500);
+    CGzCopyMonthDlg dlg(&Db());
+    dlg.show();
+    EXPECT_EQ(dlg.m_comboSource->currentText(), QStringLiteral("04"));
+    EXPECT_EQ(dlg.m_comboTarget->currentText(), QStringLiteral("05"));
+    dlg.m_comboSource->setCurrentIndex(0); // 03
+    dlg.m_comboTarget->setCurrentIndex(3); // 04 has employees: asked first
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("目标月份 04 已有工资信息")));
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where TT='04' And KNO='09'")), 1);
+    {
+        ScriptedMessageBoxes boxes({IDYES, IDOK});
+        QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts().last(), QStringLiteral("复制完毕！"));
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where TT='04'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where TT='04'")), 1);
+    // Into month 06, which then becomes a month to copy from.
+    dlg.m_comboTarget->setCurrentIndex(5);
+    {
+        ScriptedMessageBoxes boxes({IDOK});
+        QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("复制完毕！")});
+    }
+    EXPECT_GE(dlg.m_comboSource->findText(QStringLiteral("06")), 0);
+    dlg.m_comboTarget->setCurrentIndex(2);
+    ScriptedMessageBoxes boxes({IDOK});
+    QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("同月数据无需复制！")});
+}
+
+TEST_F(GzSetupDlgTest, CodeLengthPadsEveryCodeOrIsRefused) {
+    {
+        CGzCodeLenDlg dlg(&Db());
+        dlg.show();
+        EXPECT_EQ(dlg.m_comboLength->currentText(), QStringLiteral("2"));
+        dlg.m_comboLength->setCurrentIndex(3);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('0001','0002')")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='0001'")), 2);
+    AddEmployee("05", "12345", "01", "1", "郑一");
+    CGzCodeLenDlg dlg(&Db());
+    dlg.show();
+    EXPECT_EQ(dlg.m_comboLength->currentText(), QStringLiteral("4"));
+    dlg.m_comboLength->setCurrentIndex(2);
+    ScriptedMessageBoxes boxes({IDOK});
+    dlg.accept();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("员工代码不能少于5位！")});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO='0001'")), 1);
+}
+
+TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRightsWhileNoDocumentIsOpen) {
+    // The administrator 101 holds no payroll right here: no operator passes without the right.
+    File().AddOperator(QStringLiteral("103"), QStringLiteral("出纳"), {QStringLiteral("0601")});
+    File().AddOperator(
+        QStringLiteral("104"), QStringLiteral("会计"),
+        {QStringLiteral("0601"), QStringLiteral("0602"), QStringLiteral("0603"), QStringLiteral("0607")});
+    const QString path = Db().GetName();
+    Db().Close();
+    CTqhsWinApp app;
+    GzDocumentFrame frame;
+    app.SetMainFrame(&frame);
+    InstallPayrollCommands(app);
+    const int commands[] = {ID_GZ_FORMATS_ITEMS, ID_GZ_DEPARTMENTS_EMPLOYEES, ID_GZ_CODE_LENGTH,
+                            ID_GZ_COPY_MONTH};
+    const struct {
+        const char *opno;
+        bool document;
+        bool enabled[4];
+    } cases[] = {{"104", false, {true, true, true, true}},
+                 {"103", false, {true, false, false, false}},
+                 {"101", false, {false, false, false, false}},
+                 {"104", true, {false, false, false, false}}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(app.GetLoginSession().Open(path, QLatin1String(c.opno), false, QStringLiteral("hsd")));
+        app.GetLoginSession().LoadRights();
+        frame.m_bDocument = c.document;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(app.QueryCommandState(commands[i]).IsEnabled(), c.enabled[i])
+                << c.opno << " " << commands[i];
+        app.GetLoginSession().CloseDatabase();
+    }
+    ASSERT_TRUE(app.GetLoginSession().Open(path, QStringLiteral("103"), false, QStringLiteral("hsd")));
+    app.GetLoginSession().LoadRights();
+    frame.m_bDocument = false;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Reject();
+        app.ExecuteCommand(ID_GZ_FORMATS_ITEMS);
+        app.ExecuteCommand(ID_GZ_COPY_MONTH); // without the right nothing opens
+        ASSERT_EQ(dialogs.Runs().size(), 1);
+        EXPECT_EQ(dialogs.Runs()[0].title, QStringLiteral("工资表格式和工资项目"));
+    }
+    app.GetLoginSession().CloseDatabase();
+    app.SetMainFrame(nullptr);
+}
+
+} // namespace
