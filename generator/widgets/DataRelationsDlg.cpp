@@ -369,7 +369,7 @@ void CDataRelationItemDlg::OnBrowseKey(int key) {
     QString picked;
     bool ok = false;
     const auto pickGoods = [&] {
-        CGoodsDlg dlg(m_related, m_op, 2, code, QString(), false, this);
+        CGoodsDlg dlg(m_related, m_op, 2, code, QString(), CGoodsDlgView::Plain, this);
         ok = platform::RunModalDialog(dlg) == platform::IDOK;
         picked = dlg.m_strCode;
     };
