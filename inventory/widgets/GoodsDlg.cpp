@@ -257,6 +257,7 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     m_search->setEnabled(!warehouseMode);
     m_warehouses = new QComboBox(this);
     m_warehouses->setVisible(warehouseMode || m_bPeriodMode);
+    m_warehouses->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_periodCaption = new QLabel(this);
     m_firstMonth = new QLineEdit(this);
     m_lastMonth = new QLineEdit(this);
