@@ -45,6 +45,7 @@ const QList<CZwTemplateForm> &CZwDataType::TemplateForms() {
 }
 
 CZwDataType::CZwDataType() {
+    AddFetchFunctions(m_fetchFunctions);
     m_nModuleNo = 1;
     m_nResourceId = 309;
     m_strTabLabel = QStringLiteral("复式账");

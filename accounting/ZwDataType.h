@@ -50,11 +50,10 @@ public:
     bool CanChangeBusinessMonths(int nMonth, QString strNew, QString strOld) override;
     void OnBusinessMonthsChanged(int nMonth, QString strNew, QString strOld) override;
     void GetFormulaVariables(CVarSet *pVarSet) override;
-    // The accounting functions of formulas (ZwFetch.cpp): balances y, t, n, f with their marks
-    // and capitals, the flows tl, tll, tp, tpp, k, kj, jk, kd, dk, the voucher date pzt and the
-    // figures p, jp, pj, dp, pd, pk of the voucher being made.
-    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                      int *pnType) override;
+    // The accounting functions of formulas (ZwFetch.cpp), registered when the module is made:
+    // balances y, t, n, f with their marks and capitals, the flows tl, tll, tp, tpp, k, kj, jk,
+    // kd, dk, the voucher date pzt and the figures p, jp, pj, dp, pd, pk of the voucher being made.
+    static void AddFetchFunctions(CFetchFunctionTable &table);
     void AddSharedOperationNames(QList<int> &ids, QStringList &names) override;
     // Standard interface (ZwExchange.cpp): the sections [科目] [货币] [凭证] [余额] and their files.
     QString GetExchangeDescription(platform::Database &db) override;

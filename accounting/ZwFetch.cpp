@@ -421,26 +421,33 @@ int FetchVoucherFigures(Eval *eval, const QString &name, const QString &args, QS
 
 } // namespace
 
-int CZwDataType::FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                               int *pnType) {
-    if (strName == u"pzt")
-        return FetchVoucherDate(pEval, strArgs, strResult, pnType);
-    static const QStringList figures{"p", "jp", "pj", "dp", "pd", "pk"};
-    if (figures.contains(strName))
-        return FetchVoucherFigures(pEval, strName, strArgs, strResult, pnType);
-    QString letters = strName, digits;
-    if (!CCaculateChild::SplitTrailingDigits(letters, digits))
-        return 0;
-    static const QStringList net{"k", "kj", "kd", "jk", "dk"};
-    if (net.contains(letters))
-        return FetchNetExcluding(pEval, letters, digits, strArgs, strResult, pnType);
-    if (letters == u"tl")
-        return FetchContraFlow(pEval, digits, strArgs, strResult, pnType);
-    if (letters == u"tll" || letters == u"tp" || letters == u"tpp")
-        return FetchEntryTypeFlow(pEval, letters, digits, strArgs, strResult, pnType);
-    QString code = letters;
-    const int lower = CCaculateChild::NormalizeBalanceCode(code);
-    if (lower < 0)
-        return 0;
-    return FetchBalance(pEval, code, lower == 0, digits, strArgs, strResult, pnType);
+void CZwDataType::AddFetchFunctions(CFetchFunctionTable &table) {
+    table.Add(QStringLiteral("pzt"), [](const CFetchCall &c, QString &result, int *type) {
+        return FetchVoucherDate(c.eval, c.args, result, type);
+    });
+    for (const char *name : {"p", "jp", "pj", "dp", "pd", "pk"})
+        table.Add(QLatin1String(name), [](const CFetchCall &c, QString &result, int *type) {
+            return FetchVoucherFigures(c.eval, c.name, c.args, result, type);
+        });
+    for (const char *letters : {"k", "kj", "kd", "jk", "dk"})
+        table.AddNumbered(QLatin1String(letters), [](const CFetchCall &c, QString &result, int *type) {
+            return FetchNetExcluding(c.eval, c.letters, c.digits, c.args, result, type);
+        });
+    table.AddNumbered(QStringLiteral("tl"), [](const CFetchCall &c, QString &result, int *type) {
+        return FetchContraFlow(c.eval, c.digits, c.args, result, type);
+    });
+    for (const char *letters : {"tll", "tp", "tpp"})
+        table.AddNumbered(QLatin1String(letters), [](const CFetchCall &c, QString &result, int *type) {
+            return FetchEntryTypeFlow(c.eval, c.letters, c.digits, c.args, result, type);
+        });
+    // The balances: y, t, n, f with their marks in any order and any case, and a number after.
+    table.AddFamily([](const CFetchCall &c, QString &result, int *type) {
+        if (!c.numbered)
+            return 0;
+        QString code = c.letters;
+        const int lower = CCaculateChild::NormalizeBalanceCode(code);
+        if (lower < 0)
+            return 0;
+        return FetchBalance(c.eval, code, lower == 0, c.digits, c.args, result, type);
+    });
 }

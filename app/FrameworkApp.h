@@ -10,6 +10,7 @@
 
 #include "app/LoginSession.h"
 #include "app/OperationLog.h"
+#include "app/WindowServices.h"
 #include "platform/db/Database.h"
 #include "platform/settings/FileTypes.h"
 
@@ -105,6 +106,9 @@ public:
     void SetMainFrame(IMainFrame *pFrame) { m_pMainFrame = pFrame; }
     void SetLoginDialogs(ILoginDialogs *pDialogs) { m_pLoginDialogs = pDialogs; }
     IMainFrame *GetMainFrame() const { return m_pMainFrame; }
+    // The windows the program's documents open in, by interface; empty without windows.
+    CWindowServices &GetWindowServices() { return m_windowServices; }
+    const CWindowServices &GetWindowServices() const { return m_windowServices; }
     // The window-placement store lives with the dialogs above this layer: the program hands in
     // how it loads from and saves to the parameter database (start-up and exit call them).
     using PlacementHook = std::function<void(platform::Database *)>;
@@ -256,6 +260,7 @@ private:
     CLoginSession m_loginSession;
     platform::Database m_systemDatabase;
     COperationLog m_log{m_loginSession};
+    CWindowServices m_windowServices;
 
     bool OpenYearFileSteps(const QString &file);
     // Closes the log and the year file and ends the program with exit code 1.

@@ -139,7 +139,7 @@ void OnBusinessMonthsChanged(int month, const QString &newDate, const QString &o
 int EvaluateFetchFunction(CCaculateChild *evaluator, const QString &name, const QString &args,
                           QString &result, int *type, const ModuleList &modules) {
     for (CTqDataType *m : modules) {
-        const int answer = m->FetchFunction(evaluator, name, args, result, type);
+        const int answer = m->GetFetchFunctions().Call(evaluator, name, args, result, type);
         if (answer != 0)
             return answer;
     }

@@ -11,6 +11,8 @@
 // takes it (SetApplication), and a descriptor reaches the running program only through that.
 #pragma once
 
+#include "app/FetchFunctionTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -116,11 +118,14 @@ public:
     }
     // 17.
     virtual void OnBusinessMonthsChanged(int /*nMonth*/, QString /*strNew*/, QString /*strOld*/) {}
-    // 18. 0: not this module's function; 1: evaluated; other: evaluation failed (error code set
-    //     in the evaluator).
-    virtual int FetchFunction(CCaculateChild * /*pEval*/, QString /*strName*/, QString /*strArgs*/,
-                              QString & /*strResult*/, int * /*pnType*/) {
-        return 0;
+    // 18. The module's fetch functions, which it registers in its table when it is made; the
+    //     evaluator asks the tables of its modules in order.
+    const CFetchFunctionTable &GetFetchFunctions() const { return m_fetchFunctions; }
+    //     One call through the table: 0: not this module's function; 1: evaluated; other:
+    //     evaluation failed (error code set in the evaluator).
+    int FetchFunction(CCaculateChild *pEval, const QString &strName, const QString &strArgs,
+                      QString &strResult, int *pnType) const {
+        return m_fetchFunctions.Call(pEval, strName, strArgs, strResult, pnType);
     }
     // 19. nForm -1 lists the printable forms; otherwise writes that form's default field rows.
     virtual void CollectPrintFields(int /*nReserved*/, int /*nForm*/, QList<int> & /*ids*/,
@@ -154,6 +159,9 @@ public:
     int m_nModuleNo = -1;  // 1 accounting, 2 books, 3 reports, 4 unified, 6 payroll
     int m_nResourceId = 0; // icon and menu resource of the module
     QString m_strTabLabel; // label of the module's tab in the template box
+
+protected:
+    CFetchFunctionTable m_fetchFunctions;
 
 private:
     CFrameworkApp *m_pApp = nullptr;

@@ -10,7 +10,7 @@
 
 class CXmDataType : public CFormDataType {
 public:
-    CXmDataType() = default;
+    CXmDataType() { AddFetchFunctions(m_fetchFunctions); }
     void InitTemplates() override;
 
     void CreateOrUpgradeSchema(platform::Database &yearDb) override;
@@ -28,9 +28,8 @@ public:
     // A new start of the year moves the opening-balance rows to it.
     void OnBusinessMonthsChanged(int nMonth, QString strNew, QString strOld) override;
     // The formula functions "xm" + a balance code: balances and turnovers of single-entry
-    // accounts (books/XmFetch.cpp).
-    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                      int *pnType) override;
+    // accounts (books/XmFetch.cpp), registered when the module is made.
+    static void AddFetchFunctions(CFetchFunctionTable &table);
     void AddSharedOperationNames(QList<int> &ids, QStringList &names) override;
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
 

@@ -86,13 +86,14 @@ int FetchXmBalance(Eval *eval, const QString &code, bool quantity, const QString
 
 } // namespace
 
-int CXmDataType::FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                               int *pnType) {
-    if (!strName.startsWith(QLatin1String("xm")))
-        return 0;
-    QString code = strName.mid(2);
-    const int lower = CCaculateChild::NormalizeBalanceCode(code);
-    if (lower < 0)
-        return 0;
-    return FetchXmBalance(pEval, code, lower == 0, strArgs, strResult, pnType);
+void CXmDataType::AddFetchFunctions(CFetchFunctionTable &table) {
+    table.AddFamily([](const CFetchCall &c, QString &result, int *type) {
+        if (!c.name.startsWith(QLatin1String("xm")))
+            return 0;
+        QString code = c.name.mid(2);
+        const int lower = CCaculateChild::NormalizeBalanceCode(code);
+        if (lower < 0)
+            return 0;
+        return FetchXmBalance(c.eval, code, lower == 0, c.args, result, type);
+    });
 }

@@ -36,10 +36,5 @@ set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)
 # layering test fails for any other.
 set(TQ_MUTABLE_GLOBALS
     app/FrameworkApp.cpp:g_pTheApp
-    accounting/GeneratedLines.cpp:g_sink
     accounting/VoucherSourceLinks.cpp:g_links
-    forms/TqDocTemplate.cpp:g_pWindows
-    reports/BbDataType.cpp:g_reportTemplate
-    reports/BbDataType.cpp:g_listModule
-    reports/TqbbDocTemplate.cpp:g_windows
 )

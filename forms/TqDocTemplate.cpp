@@ -1,6 +1,7 @@
 // Document templates and the opening of a form; see the header.
 #include "forms/TqDocTemplate.h"
 
+#include "app/FrameworkApp.h"
 #include "app/LogWriter.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
@@ -17,21 +18,11 @@ QList<CTqDocTemplate *> &Registered() {
     return templates;
 }
 
-IFormWindows *g_pWindows = nullptr;
-
 void ReportNoDocument() {
     forms::Message(QStringLiteral("建立空文档失败。"), forms::kIconError);
 }
 
 } // namespace
-
-void SetFormWindows(IFormWindows *windows) {
-    g_pWindows = windows;
-}
-
-IFormWindows *GetFormWindows() {
-    return g_pWindows;
-}
 
 CTqDocTemplate::CTqDocTemplate(int resourceId, DocumentFactory document, int flag, int userForms)
     : m_nFlag(flag), m_bUserForms(userForms), m_nResourceId(resourceId),
@@ -39,6 +30,10 @@ CTqDocTemplate::CTqDocTemplate(int resourceId, DocumentFactory document, int fla
 
 CTqDocTemplate::~CTqDocTemplate() {
     Registered().removeAll(this);
+}
+
+IFormWindows *CTqDocTemplate::GetWindows() const {
+    return m_pApp ? m_pApp->GetWindowServices().Get<IFormWindows>() : nullptr;
 }
 
 const QList<CTqDocTemplate *> &CTqDocTemplate::All() {
@@ -89,8 +84,8 @@ CTqDoc *CTqDocTemplate::OpenForm(CTemplateFormItem item, int openMode, bool visi
         return nullptr;
     doc->LoadFormDefinition();
     if (propertiesOnly) {
-        if (doc->HasPropertiesSheet() && g_pWindows)
-            g_pWindows->ShowPropertiesSheet(doc.get());
+        if (IFormWindows *windows = GetWindows(); windows && doc->HasPropertiesSheet())
+            windows->ShowPropertiesSheet(doc.get());
         return nullptr;
     }
     return CreateFormFrame(openMode, std::move(doc), visible);
@@ -108,8 +103,9 @@ CTqDoc *CTqDocTemplate::OpenWithParameters(CTemplateFormItem item, QStringList p
 
 CTqDoc *CTqDocTemplate::CreateFormFrame(int openMode, std::unique_ptr<CTqDoc> doc, bool visible) {
     CTqDoc *pDoc = doc.get();
-    if (g_pWindows) {
-        if (!g_pWindows->CreateFrame(*this, doc, visible)) {
+    IFormWindows *windows = GetWindows();
+    if (windows) {
+        if (!windows->CreateFrame(*this, doc, visible)) {
             ReportNoDocument();
             return nullptr;
         }
@@ -117,8 +113,8 @@ CTqDoc *CTqDocTemplate::CreateFormFrame(int openMode, std::unique_ptr<CTqDoc> do
         m_headless.push_back(std::move(doc));
     }
     if (!pDoc->OnNewDocument()) {
-        if (g_pWindows)
-            g_pWindows->DestroyFrame(pDoc);
+        if (windows)
+            windows->DestroyFrame(pDoc);
         else
             m_headless.pop_back();
         return nullptr;
@@ -134,8 +130,8 @@ CTqDoc *CTqDocTemplate::CreateFormFrame(int openMode, std::unique_ptr<CTqDoc> do
         pDoc->ComputeColumnFormulas();
         pDoc->ScaleNumberColumns();
     }
-    if (g_pWindows)
-        g_pWindows->ShowFrame(pDoc, visible);
+    if (windows)
+        windows->ShowFrame(pDoc, visible);
     if (pDoc->m_pLog && openMode == 1)
         pDoc->m_pLog->Write(kOpOpenDocument, QStringLiteral("打开文档：") + pDoc->m_formItem.strName);
     else if (pDoc->m_pLog)

@@ -3,9 +3,9 @@
 //
 // Opening a form creates the document, lets it ask for its conditions, loads its definition,
 // has a document window made for it, fills its rows and records the opening in the operation
-// log. The windows are made by a document-window service that the program installs
-// (IFormWindows, from forms/widgets); without one (tests of the logic, tools) documents stay
-// open headless with their template until CloseDocument.
+// log. The windows are made by the document-window service (IFormWindows, from forms/widgets)
+// among the window services of the application the template was given; without one (tests of
+// the logic, tools) documents stay open headless with their template until CloseDocument.
 //
 // Templates are registered once at start-up by their module descriptor and live as long as it;
 // All() lists every registered template in registration order, which is the order of the
@@ -40,8 +40,6 @@ public:
     // Whether a document window is open (before this one).
     virtual bool HasActiveDocument() const = 0;
 };
-void SetFormWindows(IFormWindows *windows);
-IFormWindows *GetFormWindows();
 
 class CTqDocTemplate {
 public:
@@ -80,6 +78,8 @@ public:
     // The running program whose login, log and files the template's documents work on; set by the
     // module descriptor that registers the template.
     void SetApplication(CFrameworkApp *app) { m_pApp = app; }
+    // The document-window service of that application, none without windows.
+    IFormWindows *GetWindows() const;
 
     int m_nModuleNo = 0;
     int m_nFlag;

@@ -285,6 +285,43 @@ QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const Q
     return target.Text(CChSubt::KNO);
 }
 
+QString MoveGoods(const QString &code, const QString &groupCode, const CInvOperator &op, QString &reason,
+                  platform::Database &db) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kGoods, reason))
+        return QString();
+    CChSubt old;
+    old.Text(CChSubt::KNO) = code;
+    if (code.isEmpty() || old.LoadFirst(&db, CTqData::ExactRecord, false) == 0) {
+        reason = QStringLiteral("源对象“%1”已不存在，不能粘贴！").arg(code);
+        return QString();
+    }
+    // Already there, the group itself, or a group below the code: nothing can move.
+    if (CTqData::ParentCode(code) == groupCode || groupCode == code ||
+        groupCode.startsWith(code + QLatin1Char('-'))) {
+        reason = QStringLiteral("不能剪切：") + code;
+        return QString();
+    }
+    platform::ScopedTransaction t(&db);
+    CChSubt moved = old;
+    moved.Text(CChSubt::KNO) = ProposeGoodsCode(groupCode, reason, db);
+    if (moved.Text(CChSubt::KNO).isEmpty())
+        return QString();
+    if (old.GetMaxCodeLength(&db) - int(code.size()) + int(moved.Text(CChSubt::KNO).size()) >
+        CChSubt::kMaxCodeLength) {
+        reason = QStringLiteral("粘贴后代码超长，不能粘贴！");
+        return QString();
+    }
+    // The move is logged as one, not as the change it is made of.
+    CInvOperator quiet = op;
+    quiet.log = nullptr;
+    if (!ModifyGoods(moved, old, quiet, reason, db))
+        return QString();
+    t.Commit();
+    LogGoods(op, QStringLiteral("移动：") + code + QStringLiteral("->") + moved.Text(CChSubt::KNO));
+    return moved.Text(CChSubt::KNO);
+}
+
 QString LinkedAccountingYearStart(platform::Database &inv, int year, const QString &operatorNo) {
     CInvDataSettings settings;
     if (!settings.LoadAndValidate(inv, year))

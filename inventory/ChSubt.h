@@ -80,6 +80,12 @@ bool DeleteGoods(const QString &code, const CInvOperator &op, QString &reason, p
 QString PasteGoods(const QString &sourceCode, const QString &sourcePath, const QString &groupCode,
                    const CInvOperator &op, QString &reason, platform::Database &db);
 
+// Moves code with everything below it under groupCode (the next free child code) within this
+// file: the references follow. Refused onto itself, into its own subtree, under a goods item or
+// beyond 14 characters. Logged as a move. Answers the new code, empty when refused.
+QString MoveGoods(const QString &code, const QString &groupCode, const CInvOperator &op, QString &reason,
+                  platform::Database &db);
+
 // The first day of the year of the accounting file linked to the inventory file: found with the
 // inventory file's own settings and opened with the logged-in operator. Empty when there is none.
 QString LinkedAccountingYearStart(platform::Database &inv, int year, const QString &operatorNo);

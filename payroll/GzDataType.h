@@ -9,7 +9,7 @@
 
 class CGzDataType : public CFormDataType {
 public:
-    CGzDataType() = default;
+    CGzDataType() { AddFetchFunctions(m_fetchFunctions); }
     void InitTemplates() override;
 
     void CreateOrUpgradeSchema(platform::Database &yearDb) override;
@@ -19,9 +19,9 @@ public:
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
                       const std::function<void(const QString &)> &status) override;
-    // "gzb" (by department) and "gzz" (by employee): sums of pay values.
-    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                      int *pnType) override;
+    // "gzb" (by department) and "gzz" (by employee): sums of pay values (GzFetch.cpp);
+    // registered when the module is made.
+    static void AddFetchFunctions(CFetchFunctionTable &table);
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
 
     // The payroll tables in any year file: created in a new one, completed in an older one, in

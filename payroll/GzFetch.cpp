@@ -179,11 +179,11 @@ int CGzDataType::SumPayValues(int index, CCaculateChild *eval, const QString &ar
     return 1;
 }
 
-int CGzDataType::FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                               int *pnType) {
-    if (strName == u"gzb")
-        return SumPayValues(0, pEval, strArgs, strResult, pnType);
-    if (strName == u"gzz")
-        return SumPayValues(1, pEval, strArgs, strResult, pnType);
-    return 0;
+void CGzDataType::AddFetchFunctions(CFetchFunctionTable &table) {
+    table.Add(QStringLiteral("gzb"), [](const CFetchCall &c, QString &result, int *type) {
+        return SumPayValues(0, c.eval, c.args, result, type);
+    });
+    table.Add(QStringLiteral("gzz"), [](const CFetchCall &c, QString &result, int *type) {
+        return SumPayValues(1, c.eval, c.args, result, type);
+    });
 }

@@ -12,6 +12,7 @@
 #include "ui/CaculateChild.h"
 
 #include <QDir>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 
@@ -39,6 +40,26 @@ QString CentsText(std::int64_t cents) {
     else if (fraction)
         text += u'.' + QString::number(fraction / 10);
     return negative ? u'-' + text : text;
+}
+
+// An optional "-", digits and at most one "." between digits: a text the evaluator reads as the
+// number it shows, with no need to parse it here first.
+bool IsPlainNumber(const QString &text) {
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == u'-' ? 1 : 0;
+    if (i >= n)
+        return false;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point && digits && i + 1 < n)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
 }
 
 // What the formulas of one row read: "#c"/"#s" + item number and "#dw" are answered here, from
@@ -86,11 +107,17 @@ public:
                         result = cell;
                         *type = kText;
                     } else {
-                        // Cells hold number texts; one typed with separators is read as a number.
-                        const QString plain = WithoutSeparators(cell);
-                        bool number = false;
-                        plain.toDouble(&number);
-                        result = plain.isEmpty() || number ? plain : CanonicalNumberText(ScanNumber(plain));
+                        // Cells hold plain number texts, handed on as they are; one typed with
+                        // separators or otherwise is read as a number first.
+                        if (IsPlainNumber(cell)) {
+                            result = cell;
+                        } else {
+                            const QString plain = WithoutSeparators(cell);
+                            bool number = false;
+                            plain.toDouble(&number);
+                            result =
+                                plain.isEmpty() || number ? plain : CanonicalNumberText(ScanNumber(plain));
+                        }
                         *type = kNumber;
                     }
                 }
@@ -294,6 +321,9 @@ bool CGzPaySheet::ComputeFormulaColumns() {
             // A text item keeps the text as it came, also one that looks like a number.
             if (p.text || !IsNumericText(result, 0, 0))
                 row[p.position] = result;
+            else if (p.decimals == 2)
+                // Cents exactly as a loaded cell shows them, without a trip through printf.
+                row[p.position] = CentsText(Amount::FromDouble(CCaculate::ScanNumber(result)).Cents());
             else
                 row[p.position] =
                     WithoutSeparators(FormatAmount(CCaculate::ScanNumber(result), 0, 0, p.decimals));
@@ -341,12 +371,80 @@ bool CGzPaySheet::Save(bool computeFirst) {
     QList<CGzValRecord> values;
     CollectValues(values);
     QStringList cols;
+    bool shown[100] = {};
     for (const CGzSheetColumn &c : m_columns)
-        if (c.code >= 1 && c.code <= 96)
+        if (c.code >= 1 && c.code <= 96) {
             cols << QStringLiteral("%1").arg(c.code, 2, 10, QLatin1Char('0'));
+            shown[c.code] = true;
+        }
     platform::ScopedTransaction transaction(m_db);
-    if (!cols.isEmpty()) {
-        // Hidden item columns and departments not chosen keep their values.
+    if (cols.isEmpty()) {
+        CGzValRecord::InsertValues(m_month, m_fmt, values, m_db);
+        transaction.Commit();
+        return true;
+    }
+    // What the sheet's columns of the chosen departments hold now, one entry per employee,
+    // department and item. A value the sheet shows unchanged stays as it is stored: a save
+    // rewrites only what changed, which is most of the work of a sheet saved again.
+    struct StoredValue {
+        qint64 cents = 0;
+        QByteArray text;
+        int rows = 0;
+        bool kept = false;
+    };
+    // Keys in the bytes the file holds them in: employee, department and item.
+    const auto key = [](QByteArrayView code, QByteArrayView dw, int col) {
+        QByteArray k;
+        k.reserve(code.size() + dw.size() + 3);
+        k.append(code).append('\x1f').append(dw).append('\x1f').append(char(col));
+        return k;
+    };
+    QHash<QByteArray, StoredValue> stored;
+    {
+        QVariantList bound{m_month, m_fmt};
+        QString sql = QStringLiteral("Select KNO,DW,COL,My,SY From GzVal Where TT=? And Fmt=?");
+        if (m_departments.size() == 1) {
+            sql += QStringLiteral(" And DW=?");
+            bound << m_departments[0];
+        }
+        QList<QByteArray> chosen;
+        for (const QString &dw : m_departments)
+            chosen << dw.toUtf8();
+        stored.reserve(values.size());
+        platform::Recordset rs(m_db);
+        rs.Scan(sql, bound, [&](const platform::RowView &r) {
+            int col = 0;
+            for (char c : r.GetUtf8(2).trimmed())
+                col = c >= '0' && c <= '9' ? col * 10 + (c - '0') : 999;
+            if (col < 1 || col > 96 || !shown[col])
+                return;
+            const QByteArrayView dw = r.GetUtf8(1).trimmed();
+            if (std::none_of(chosen.cbegin(), chosen.cend(), [&](const QByteArray &c) { return c == dw; }))
+                return;
+            StoredValue &v = stored[key(r.GetUtf8(0).trimmed(), dw, col)];
+            v.cents = Amount::FromDouble(r.GetDouble(3)).Cents();
+            v.text = r.GetUtf8(4).toByteArray();
+            ++v.rows;
+        });
+    }
+    QList<CGzValRecord> changed;
+    changed.reserve(values.size());
+    for (const CGzValRecord &v : values) {
+        const auto found = stored.find(key(v.m_strCode.toUtf8(), v.m_strDw.toUtf8(), v.m_nCol));
+        if (found != stored.end() && found->rows == 1 && found->cents == v.m_amount.Cents() &&
+            found->text == v.m_strText.toUtf8()) {
+            found->kept = true;
+            continue;
+        }
+        changed << v;
+    }
+    QList<QList<QByteArray>> removed; // code, department, item of each stored value not kept
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (!it->kept)
+            removed << it.key().split('\x1f');
+    if (removed.size() * 4 > stored.size()) {
+        // Most of the sheet changed: the columns are replaced as a whole, which costs less than
+        // finding each changed value. Hidden item columns and departments not chosen keep theirs.
         const QString del = QStringLiteral("Delete From GzVal Where TT=? And DW=? And Fmt=? And COL In (%1)")
                                 .arg(QStringList(cols.size(), QStringLiteral("?")).join(u','));
         for (const QString &dw : m_departments) {
@@ -355,8 +453,16 @@ bool CGzPaySheet::Save(bool computeFirst) {
                 bound << c;
             m_db->Execute(del, bound, platform::dbFailOnError);
         }
+        CGzValRecord::InsertValues(m_month, m_fmt, values, m_db);
+    } else {
+        m_db->ExecuteForEach(
+            QStringLiteral("Delete From GzVal Where TT=? And KNO=? And DW=? And Fmt=? And val(COL)=?"),
+            removed.size(), [&](qsizetype i, QVariantList &row) {
+                const QList<QByteArray> &k = removed[i];
+                row = {m_month, QString::fromUtf8(k[0]), QString::fromUtf8(k[1]), m_fmt, int(k[2].at(0))};
+            });
+        CGzValRecord::InsertValues(m_month, m_fmt, changed, m_db);
     }
-    CGzValRecord::InsertValues(m_month, m_fmt, values, m_db);
     transaction.Commit();
     return true;
 }

@@ -56,12 +56,13 @@ int main(int argc, char *argv[]) {
     CCalculatorDlg::Register();
     // A file another program holds is waited for in a box that says so and can be cancelled.
     CBusyWaitBox::Install();
-    // Form documents open in form child frames; each form module's tab gets its template list.
-    InstallFormWidgets();
-    // Reports open in report windows; the 报表 tab lists the year file's reports.
-    InstallReportWidgets();
 
     CTqhsWinApp app;
+    // Form documents open in form child frames; each form module's tab gets its template list.
+    InstallFormWidgets(app);
+    // Reports open in report windows; the 报表 tab lists the year file's reports.
+    InstallReportWidgets();
+    InstallReportWindows(app);
     app.SetDataTypeFactories(ProductModules());
 
     CTqMainFrm frame;

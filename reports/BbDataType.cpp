@@ -13,25 +13,12 @@
 
 using platform::Database;
 
-namespace {
-
-// The report template of the running module list: the first one registered.
-CTqbbDocTemplate *g_reportTemplate = nullptr;
-// The module whose list shows the year file's reports (the last one that made a list).
-CBbDataType *g_listModule = nullptr;
-
-} // namespace
-
 CBbDataType::CBbDataType() {
+    AddFetchFunctions(m_fetchFunctions);
     m_nModuleNo = 3;
 }
 
-CBbDataType::~CBbDataType() {
-    if (g_listModule == this)
-        g_listModule = nullptr;
-    if (g_reportTemplate == m_pTemplate.get())
-        g_reportTemplate = nullptr;
-}
+CBbDataType::~CBbDataType() = default;
 
 void CBbDataType::InitTemplates() {
     m_nModuleNo = 3;
@@ -42,8 +29,6 @@ void CBbDataType::InitTemplates() {
     AddDocTemplate(nullptr);
     if (!m_pTemplate)
         m_pTemplate = std::make_unique<CTqbbDocTemplate>(m_nResourceId, this);
-    if (!g_reportTemplate)
-        g_reportTemplate = m_pTemplate.get();
     // Last, so that a label the user gave the tab wins.
     CTqDataType::InitTemplates();
 }
@@ -52,17 +37,17 @@ ReportCellsPtr CBbDataType::LoadReport(const QString &reference) {
     return CBbReportLoader().LoadReport(reference);
 }
 
-CTqbbDocTemplate *CBbDataType::GetReportTemplate() {
-    return g_reportTemplate;
+CTqbbDocTemplate *CBbDataType::GetReportTemplate() const {
+    return m_pTemplate.get();
 }
 
 CTqbbDoc *CBbDataType::OpenReportDocument(Database *yearDb, const QString &path, int storage, int nNo,
                                           const QString &subNo, bool readOnly) {
-    if (!g_reportTemplate) {
+    if (!m_pTemplate) {
         platform::ReportError(QStringLiteral("没有安装报表处理模块！"));
         return nullptr;
     }
-    return g_reportTemplate->OpenReport(yearDb, path, storage, nNo, subNo, readOnly, true);
+    return m_pTemplate->OpenReport(yearDb, path, storage, nNo, subNo, readOnly, true);
 }
 
 int CBbDataType::OpenReportFiles(Database *yearDb, const ReportFileChooser &choose) {
@@ -188,13 +173,12 @@ bool CBbDataType::CreateTemplateList(QWidget *pTemplateBox) {
         return false;
     m_pList = list;
     m_listWindow = list->WindowObject();
-    g_listModule = this;
     m_pTemplateCtrl = list->Window();
     return true;
 }
 
 void CBbDataType::NotifyReportSaved(int nNo, const QString &subNo) {
-    if (IReportList *list = g_listModule ? g_listModule->GetReportList() : nullptr)
+    if (IReportList *list = GetReportList())
         list->ShowReport(nNo, subNo);
 }
 

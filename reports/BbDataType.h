@@ -52,8 +52,7 @@ public:
     void GetFormulaVariables(CVarSet *pVarSet) override;
     // The report functions of formulas: dir, dirt, dirn, bbna, horz, vert, col, row, char, sum,
     // count, get, page and totalpage (BbFunctions.cpp).
-    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                      int *pnType) override;
+    static void AddFetchFunctions(CFetchFunctionTable &table);
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
     // Standard interface (ReportExchange.cpp): the section [报表] and the files 报表<n>.txt.
     QString GetExchangeDescription(platform::Database &db) override;
@@ -69,8 +68,8 @@ public:
     // How the tab's report list is made; without one the module has no list.
     static void SetReportListFactory(ReportListFactory factory);
     IReportList *GetReportList() const { return m_listWindow ? m_pList : nullptr; }
-    // Tells the report list of the running module that a report was stored in the year file.
-    static void NotifyReportSaved(int nNo, const QString &subNo);
+    // Tells the module's report list that a report was stored in the year file.
+    void NotifyReportSaved(int nNo, const QString &subNo);
     // The report windows' own copy of the last range copied, with the texts' codes, for the
     // whole run.
     static QString &InternalCopy();
@@ -81,18 +80,18 @@ public:
     static void CreateReportTables(platform::Database &db);
 
     // The template of report windows the module registered; none before InitTemplates.
-    static CTqbbDocTemplate *GetReportTemplate();
+    CTqbbDocTemplate *GetReportTemplate() const;
     // Opens a report window: storage 0 the report file at path, otherwise report nNo of yearDb
     // (below 0: a new report) with sub-table subNo (empty: the main table). The document, or
     // none when it was refused or no report template is installed (both said to the operator).
-    static CTqbbDoc *OpenReportDocument(platform::Database *yearDb, const QString &path, int storage, int nNo,
-                                        const QString &subNo, bool readOnly);
+    CTqbbDoc *OpenReportDocument(platform::Database *yearDb, const QString &path, int storage, int nNo,
+                                 const QString &subNo, bool readOnly);
     // How the operator picks report files: false when he cancels; paths in the order chosen and
     // whether they are to be opened read-only.
     using ReportFileChooser = std::function<bool(QStringList &paths, bool &readOnly)>;
     // 用文件对话框打开: opens every chosen file as a report window; a file that fails to open does
     // not stop the others. The number of windows opened.
-    static int OpenReportFiles(platform::Database *yearDb, const ReportFileChooser &choose);
+    int OpenReportFiles(platform::Database *yearDb, const ReportFileChooser &choose);
 
 private:
     std::unique_ptr<CTqbbDocTemplate> m_pTemplate;

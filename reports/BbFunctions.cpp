@@ -289,38 +289,56 @@ bool Position(Eval *eval, const QString &args, int value, QString &result, int *
 
 } // namespace
 
-int CBbDataType::FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                               int *pnType) {
-    const QString &name = strName;
-    const QString &args = strArgs;
-    bool ok = false;
-    if (name == u"dir")
-        ok = FunctionDir(pEval, args, strResult, pnType);
-    else if (name == u"dirt")
-        ok = FunctionDirt(pEval, args, strResult, pnType);
-    else if (name == u"dirn")
-        ok = FunctionDirn(pEval, args, strResult, pnType);
-    else if (name == u"bbna")
-        ok = FunctionBbna(pEval, args, strResult, pnType);
-    else if (name == u"horz")
-        ok = Position(pEval, args, pEval->m_nCalcCol, strResult, pnType);
-    else if (name == u"vert")
-        ok = Position(pEval, args, pEval->m_nCalcRow, strResult, pnType);
-    else if (name == u"col")
-        ok = Position(pEval, args, pEval->m_nMainCol, strResult, pnType);
-    else if (name == u"row")
-        ok = Position(pEval, args, pEval->m_nMainRow, strResult, pnType);
-    else if (name == u"char")
-        ok = FunctionChar(pEval, args, strResult, pnType);
-    else if (name == u"sum" || name == u"count")
-        ok = FunctionSum(pEval, args, name == u"count", strResult, pnType);
-    else if (name == u"get")
-        ok = FunctionGet(pEval, args, strResult, pnType);
-    else if (name == u"page" || name == u"totalpage") {
-        ok = pEval->CheckArgumentCount(args, 0);
-        strResult = QChar(name == u"page" ? 20 : 21);
-        *pnType = CCaculate::kText;
-    } else
-        return 0;
-    return ok ? 1 : -1;
+void CBbDataType::AddFetchFunctions(CFetchFunctionTable &table) {
+    // Every report function answers 1 when evaluated and -1 when it failed.
+    using Body = bool (*)(Eval * eval, const QString &name, const QString &args, QString &result, int *type);
+    const auto add = [&table](const char *name, Body body) {
+        table.Add(QLatin1String(name), [body](const CFetchCall &c, QString &result, int *type) {
+            return body(c.eval, c.name, c.args, result, type) ? 1 : -1;
+        });
+    };
+    add("dir", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionDir(e, a, r, t);
+    });
+    add("dirt", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionDirt(e, a, r, t);
+    });
+    add("dirn", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionDirn(e, a, r, t);
+    });
+    add("bbna", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionBbna(e, a, r, t);
+    });
+    add("horz", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return Position(e, a, e->m_nCalcCol, r, t);
+    });
+    add("vert", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return Position(e, a, e->m_nCalcRow, r, t);
+    });
+    add("col", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return Position(e, a, e->m_nMainCol, r, t);
+    });
+    add("row", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return Position(e, a, e->m_nMainRow, r, t);
+    });
+    add("char", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionChar(e, a, r, t);
+    });
+    add("sum", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionSum(e, a, false, r, t);
+    });
+    add("count", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionSum(e, a, true, r, t);
+    });
+    add("get", [](Eval *e, const QString &, const QString &a, QString &r, int *t) {
+        return FunctionGet(e, a, r, t);
+    });
+    const Body page = [](Eval *e, const QString &name, const QString &a, QString &r, int *t) {
+        const bool ok = e->CheckArgumentCount(a, 0);
+        r = QChar(name == u"page" ? 20 : 21);
+        *t = CCaculate::kText;
+        return ok;
+    };
+    add("page", page);
+    add("totalpage", page);
 }

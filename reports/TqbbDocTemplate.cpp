@@ -1,30 +1,25 @@
 // Opening report windows.
 #include "reports/TqbbDocTemplate.h"
 
+#include "app/FrameworkApp.h"
+#include "app/TqDataType.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbDoc.h"
 
 #include <algorithm>
 
-namespace {
-
-IReportWindows *g_windows = nullptr;
-
-} // namespace
-
-void SetReportWindows(IReportWindows *windows) {
-    g_windows = windows;
-}
-
-IReportWindows *GetReportWindows() {
-    return g_windows;
+IReportWindows *CTqbbDocTemplate::GetWindows() const {
+    if (m_pWindows)
+        return m_pWindows;
+    CFrameworkApp *app = m_pModule ? m_pModule->GetApplication() : nullptr;
+    return app ? app->GetWindowServices().Get<IReportWindows>() : nullptr;
 }
 
 CTqbbDocTemplate::~CTqbbDocTemplate() = default;
 
 CTqbbDoc *CTqbbDocTemplate::OpenReport(platform::Database *yearDb, const QString &path, int storage,
                                        int number, const QString &subNo, bool readOnly, bool visible) {
-    IReportWindows *windows = GetReportWindows();
+    IReportWindows *windows = GetWindows();
     auto owned = std::make_unique<CTqbbDoc>(yearDb, windows ? windows->Prompts() : nullptr);
     CTqbbDoc *doc = owned.get();
     if (windows) {

@@ -1,9 +1,10 @@
 // The template of report windows: creates a report document, has a window made for it, opens
 // the report or starts a new one, and shows the window.
 //
-// The windows are made by a service the report window installs (IReportWindows, from
-// reports/widgets); without one (tests of the logic, tools) documents stay open headless with
-// the template until CloseDocument.
+// The windows are made by a report-window service (IReportWindows, from reports/widgets): the
+// one the template was handed, else the one among the window services of its module's
+// application; without one (tests of the logic, tools) documents stay open headless with the
+// template until CloseDocument.
 #pragma once
 
 #include <QString>
@@ -31,8 +32,6 @@ public:
     // The dialogs the documents ask the operator through.
     virtual IReportDocUi *Prompts() = 0;
 };
-void SetReportWindows(IReportWindows *windows);
-IReportWindows *GetReportWindows();
 
 class CTqbbDocTemplate {
 public:
@@ -53,10 +52,15 @@ public:
     void CloseDocument(CTqbbDoc *doc);
 
     int GetResourceId() const { return m_nResourceId; }
+    // The report windows this template opens its documents in, in place of its application's;
+    // not owned.
+    void SetWindows(IReportWindows *windows) { m_pWindows = windows; }
+    IReportWindows *GetWindows() const;
     int m_nUntitledCount = 0;
 
 private:
     int m_nResourceId;
     CTqDataType *m_pModule;
+    IReportWindows *m_pWindows = nullptr;
     std::vector<std::unique_ptr<CTqbbDoc>> m_headless;
 };

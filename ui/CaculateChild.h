@@ -5,9 +5,11 @@
 // functions read (a default report, five cached ones and the current one), reads the open
 // year data file or up to two further year files, and answers the functions of its own:
 // zw, bb, qzv, bsj, rownum, colnum, day, co and sql. Any other function name goes to the
-// modules it was handed (each descriptor's FetchFunction) and then to the built-in functions. The modules'
-// fetch functions use its services: the selected database, month and code filters for SQL, balance-kind
-// letters, cell areas, and the voucher context that entry templates are evaluated in.
+// tables of fetch functions of the modules it was handed, in module order (each module registers
+// its own, app/FetchFunctionTable.h), and then to the built-in functions. The modules'
+// fetch functions are called with it as their context and use its services: the selected database, month and
+// code filters for SQL, balance-kind letters, cell areas, and the voucher context that entry templates are
+// evaluated in.
 //
 // Year files other than the open one are opened read-only: formulas travel with report files
 // between users, so nothing a formula names may change or create a file.

@@ -17,7 +17,7 @@ public:
     static constexpr int kSheetFlag = 140;   // the income and expenditure table (收支表)
     static constexpr int kBalanceFlag = 149; // the last-year balance table (上年结余表)
 
-    CTgDataType() = default;
+    CTgDataType() { AddFetchFunctions(m_fetchFunctions); }
     void InitTemplates() override;
 
     void CreateOrUpgradeSchema(platform::Database &yearDb) override;
@@ -27,9 +27,9 @@ public:
     void GetCopyableItems(QList<int> &codes, QStringList &names, QStringList &tables) override;
     void CopyItemFrom(int nGroup, int nItem, platform::Database &srcDb, platform::Database &newDb,
                       const std::function<void(const QString &)> &status) override;
-    // szb sums the P1 rows with F = 1, szbd those with F = -1 (TgFetch.cpp).
-    int FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                      int *pnType) override;
+    // szb sums the P1 rows with F = 1, szbd those with F = -1 (TgFetch.cpp); registered when
+    // the module is made.
+    static void AddFetchFunctions(CFetchFunctionTable &table);
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
 
     // Lkx, Mujie and P1 in any year file: created in a new one; in one whose P1.KNO1 is narrower

@@ -9,12 +9,10 @@
 #include "platform/db/Recordset.h"
 #include "ui/CaculateChild.h"
 
-int CTgDataType::FetchFunction(CCaculateChild *pEval, QString strName, QString strArgs, QString &strResult,
-                               int *pnType) {
-    // Only these two names are this module's; anything else goes to the next module.
-    const bool credit = strName == QLatin1String("szbd");
-    if (!credit && strName != QLatin1String("szb"))
-        return 0;
+namespace {
+
+int SumIncomeRows(bool credit, CCaculateChild *pEval, const QString &strArgs, QString &strResult,
+                  int *pnType) {
     using Eval = CCaculateChild;
     if (!pEval->CheckArgumentRange(strArgs, 0, 6))
         return -1;
@@ -63,4 +61,16 @@ int CTgDataType::FetchFunction(CCaculateChild *pEval, QString strName, QString s
     strResult = total.Format(0, 0, 6).remove(u',').trimmed();
     *pnType = Eval::kNumber;
     return 1;
+}
+
+} // namespace
+
+void CTgDataType::AddFetchFunctions(CFetchFunctionTable &table) {
+    // Only these two names are this module's; anything else goes to the next module.
+    table.Add(QStringLiteral("szb"), [](const CFetchCall &c, QString &result, int *type) {
+        return SumIncomeRows(false, c.eval, c.args, result, type);
+    });
+    table.Add(QStringLiteral("szbd"), [](const CFetchCall &c, QString &result, int *type) {
+        return SumIncomeRows(true, c.eval, c.args, result, type);
+    });
 }

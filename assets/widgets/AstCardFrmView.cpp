@@ -7,9 +7,11 @@
 #include "forms/widgets/FormView.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ChildFrame.h"
+#include "platform/shell/CommandIds.h"
 #include "platform/shell/Document.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/FilterEdit.h"
+#include "ui/widgets/ListServices.h"
 #include "ui/widgets/PhraseComboBox.h"
 
 #include <QComboBox>
@@ -128,6 +130,25 @@ CAstCardFrmView::CAstCardFrmView() : CTqCardFrmView(IDD) {
     m_pane->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_pane->setTitleBarWidget(new QWidget(m_pane));
     m_pane->setWidget(pane);
+
+    // The frame's find commands (Ctrl+F, F3) find a card in the list, and select all (Ctrl+A)
+    // selects the list's rows while the list has the focus, as the list's menu offers them.
+    const struct {
+        int frameId, listId;
+        bool listFocused;
+    } kListCommands[] = {{platform::ID_EDIT_FIND, ListCmd::Find, false},
+                         {platform::ID_EDIT_REPEAT, ListCmd::FindNext, false},
+                         {platform::ID_EDIT_SELECT_ALL, ListCmd::SelectAll, true}};
+    for (const auto &c : kListCommands) {
+        // The pane (and the list in it) may go first while the frame closes.
+        OnCommand(c.frameId, [this, id = c.listId] {
+            if (m_pane)
+                m_listView->ExecuteCommand(id);
+        });
+        OnUpdateCommand(c.frameId, [this, id = c.listId, focused = c.listFocused](platform::CmdUI &ui) {
+            ui.Enable(m_pane && (!focused || m_list->hasFocus()) && m_listView->IsCommandEnabled(id));
+        });
+    }
 }
 
 CAstCardFrmView::~CAstCardFrmView() {
@@ -191,12 +212,12 @@ void CAstCardFrmView::OnInitialUpdate() {
     m_list->blockSignals(true);
     m_listView->OnInitialUpdate();
     m_list->blockSignals(false);
-    const QString code = doc->m_current.KNO;
-    SelectListRow(code);
-    if (m_list->selectedItems().isEmpty())
-        doc->m_saved = doc->m_current;
+    // The remembered card is shown as it was loaded, unchanged, before its row is selected:
+    // selecting the row must not take the empty controls for changes and ask to save them.
+    doc->m_saved = doc->m_current;
     WriteControls();
     EnableControls();
+    SelectListRow(doc->m_current.KNO);
 }
 
 void CAstCardFrmView::OnUpdate(platform::View *sender, long hint, QObject *hintObject) {

@@ -3,6 +3,7 @@
 // there, or books-quick.hsd with --quick)
 // With a case number (1 on, in the order printed) and a count, that table alone is loaded that
 // many times, without the statements beside it: the run to look at under a profiler.
+#include "app/ProcessMemory.h"
 #include "bench/BenchYearFile.h"
 #include "bench/books/BalanceTableBench.h"
 #include "platform/db/Database.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
+    KeepFreedMemoryForReuse(); // as the program does
     QCoreApplication app(argc, argv);
     if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)
         return child;

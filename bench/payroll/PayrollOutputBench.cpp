@@ -1,11 +1,12 @@
 // What payroll shows and prints from a year of 5,000 employees × 60 items × 12 months (3.6
-// million values; quick mode 100 × 10): the payslips of every department's employees of one month
-// printed to PDF through the print loop (5,000 slips), the summary of one month by department,
+// million values; quick mode 100 × 10): the payslips of one month's 5,000 employees printed to
+// one PDF file through the print loop, the summary of one month by department,
 // and the annual sheet of one person. The summary's sums are checked against plain SQL sums and
 // the annual sheet's cells against the values stored. Medians of three runs. Run with
 // QT_QPA_PLATFORM=offscreen.
 //
-// Usage: bench_payroll_output [--quick] [keep]   (keep: a folder for the first department's PDF)
+// Usage: bench_payroll_output [--quick] [keep]   (keep: a folder for the payslips' PDF)
+#include "app/ProcessMemory.h"
 #include "bench/payroll/PayrollBenchFile.h"
 #include "forms/widgets/FormDocument.h"
 #include "payroll/GzSheetDoc.h"
@@ -32,13 +33,13 @@ QString Two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// Prints the slips of one department of month 06 to file; the slips printed.
-int PrintSlips(platform::Database &db, const QString &dw, const QString &file) {
+// Prints the slips of one department of a month to file; the slips printed.
+int PrintSlips(platform::Database &db, const QString &month, const QString &dw, const QString &file) {
     auto doc = std::make_unique<CGzSheetDoc>();
     doc->m_pDatabase = &db;
     doc->m_nFlag = CGzSheetDoc::kFlag;
     doc->InitParameters();
-    if (!doc->TakeParameters({QStringLiteral("06"), dw, QStringLiteral("1")}))
+    if (!doc->TakeParameters({month, dw, QStringLiteral("1")}))
         bench::Fail("department %s did not open", qPrintable(dw));
     doc->LoadFormDefinition();
     // Sixty items a slip: three pairs a line in narrower columns, as such a slip is set up.
@@ -65,6 +66,7 @@ int PrintSlips(platform::Database &db, const QString &dw, const QString &file) {
 } // namespace
 
 int main(int argc, char **argv) {
+    KeepFreedMemoryForReuse(); // as the program does
     bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
@@ -143,8 +145,11 @@ int main(int argc, char **argv) {
                     shape.items, bench::Median(times));
     }
 
-    // The payslips of every department, each to a PDF file of its own.
+    // The payslips of 5,000 employees in one PDF file: July's employees all moved into one
+    // department for it.
     {
+        db.Execute(QStringLiteral("Update GzMen Set DW='01' Where TT='07'"));
+        db.Execute(QStringLiteral("Update GzVal Set DW='01' Where TT='07'"));
         platform::ScopedPrinters pdf({platform::FindPrinter(platform::PdfPrinterName())});
         std::vector<double> times, cpu;
         int slips = 0;
@@ -152,30 +157,27 @@ int main(int argc, char **argv) {
         for (int run = 0; run < runs; ++run) {
             QTemporaryDir out;
             platform::ApplicationPrinter().Clear();
-            slips = 0;
+            const QString file = out.filePath(QStringLiteral("slips.pdf"));
             times.push_back(bench::OnceMs([&] {
-                cpu.push_back(bench::OnceCpuMs([&] {
-                    for (int d = 1; d <= 20; ++d)
-                        slips += PrintSlips(db, Two(d), out.filePath(Two(d) + QStringLiteral(".pdf")));
-                }));
+                cpu.push_back(
+                    bench::OnceCpuMs([&] { slips = PrintSlips(db, QStringLiteral("07"), Two(1), file); }));
             }));
-            bytes = 0;
-            for (const QFileInfo &f : QDir(out.path()).entryInfoList(QDir::Files))
-                bytes += f.size();
+            bytes = QFileInfo(file).size();
             if (argc > 1 && run == runs - 1) {
-                QFile::remove(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("slips-01.pdf")));
-                QFile::copy(out.filePath(QStringLiteral("01.pdf")),
-                            QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("slips-01.pdf")));
+                const QString kept =
+                    QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("slips.pdf"));
+                QFile::remove(kept);
+                QFile::copy(file, kept);
             }
         }
         if (slips != shape.employees || bytes == 0)
             bench::Fail("%d slips printed of %d employees, %lld bytes", slips, shape.employees,
                         (long long)bytes);
         std::printf(
-            "payslips of %d employees (20 departments) to PDF: median %6.0f ms, best %6.0f ms (processor "
-            "%6.0f ms) (limit 5000; %lld bytes)\n",
-            slips, bench::Median(times), *std::min_element(times.begin(), times.end()), bench::Median(cpu),
-            static_cast<long long>(bytes));
+            "payslips of %d employees (one department, %d items, 3 pairs a line) to PDF: median %6.0f ms, "
+            "best %6.0f ms (processor %6.0f ms) (limit 5000; %lld bytes)\n",
+            slips, shape.items, bench::Median(times), *std::min_element(times.begin(), times.end()),
+            bench::Median(cpu), static_cast<long long>(bytes));
     }
     return bench::ExitCode();
 }

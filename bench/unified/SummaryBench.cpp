@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -151,43 +152,65 @@ int main(int argc, char **argv) {
             tools.OpenSubLedgerDatabase(folder, unit, true);
         }
     });
-    long groups = 0;
-    const double reading = bench::OnceMs([&] {
-        for (const QString &folder : folders) {
-            platform::Database unit;
-            unit.Open(folder + QStringLiteral("/2026.hsd"), true);
-            platform::Recordset rs(&unit);
-            for (rs.Open(QStringLiteral("Select RTrim(KNO),Sum(Round(F*MY*100,0)) From P0 Where TT='06' "
-                                        "Group By RTrim(KNO)"));
-                 !rs.IsEOF(); rs.MoveNext())
-                ++groups;
-        }
-    });
+    // Each unit's month sums by subject read from its lines (as the summary reads them), and from
+    // its own per-month summary, which has no index by month and is read whole: both must give the
+    // same groups and sums, and the ratio says which is cheaper for units of this size.
+    long groups = 0, summaryGroups = 0;
+    qint64 lineCents = 0, summaryCents = 0;
+    const auto readUnits = [&](const QString &sql, long &count, qint64 &cents) {
+        return bench::OnceMs([&] {
+            for (const QString &folder : folders) {
+                platform::Database unit;
+                unit.Open(folder + QStringLiteral("/2026.hsd"), true);
+                platform::Recordset rs(&unit);
+                for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
+                    ++count;
+                    cents += qRound64(rs.GetDouble(1));
+                }
+            }
+        });
+    };
+    const double reading = readUnits(QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)) From P0 Where "
+                                                    "TT='06' And MK='4' Group By RTrim(KNO)"),
+                                     groups, lineCents);
+    const double readingSummary =
+        readUnits(QStringLiteral("Select KNO,Sum(PSMY) From [P0$Sum] Where TT='06' And PN<>0 Group By KNO"),
+                  summaryGroups, summaryCents);
+    if (groups != summaryGroups || lineCents != summaryCents)
+        bench::Fail("the units' per-month summaries give %ld groups of %lld cents, their lines %ld of %lld",
+                    summaryGroups, (long long)summaryCents, groups, (long long)lineCents);
     // The summary runs for an operator with its right.
     db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('101','0411')"), platform::dbFailOnError);
     CLoginSession login;
     login.Open(db.GetName(), QStringLiteral("101"), false, QStringLiteral("hsd"));
     login.LoadRights();
-    std::vector<double> runs;
+    std::vector<double> runs, cpu;
     for (int i = 0; i < bench::Size(3, 1); ++i) {
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
         summary.m_pLogin = &login;
         summary.m_strMonth = QStringLiteral("06");
         summary.m_strRange = QStringLiteral("4");
         runs.push_back(bench::OnceMs([&] {
-            if (summary.SummariseMonth().size() != kUnits)
-                bench::Fail("not every unit was summarised");
+            cpu.push_back(bench::OnceCpuMs([&] {
+                if (summary.SummariseMonth().size() != kUnits)
+                    bench::Fail("not every unit was summarised");
+            }));
         }));
     }
     const int rows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1 Where TT='06'"));
     bench::Check(rows > 0, "the summary wrote no rows");
-    std::printf("summary of month 6 from %d unit files: median %.0f ms of 3 (target 5000 ms), %d P1 rows\n",
-                kUnits, bench::Median(runs), rows);
+    std::printf(
+        "summary of month 6 from %d unit files: median %.0f ms of 3 (target 500 ms), processor %.0f ms, "
+        "%d P1 rows\n",
+        kUnits, bench::Median(runs), bench::Median(cpu), rows);
     std::printf("  finding and opening the %d files read-only (login check, then the open): %.0f ms\n",
                 kUnits, opening);
-    std::printf("  reading the month's sums by subject from each (%ld groups): %.0f ms\n", groups, reading);
+    std::printf(
+        "  reading the month's sums by subject from each (%ld groups): from the lines %.0f ms, from the "
+        "units' per-month summaries %.0f ms (%.1fx)\n",
+        groups, reading, readingSummary, reading / std::max(readingSummary, 0.001));
     std::printf("  the rest, mostly writing the rows (one transaction per unit): %.0f ms\n",
-                bench::Median(runs) - opening - reading);
+                bench::Median(runs) - opening - readingSummary);
 
     // The income and expenditure table's grouped query over the summarised year.
     for (int m = 1; m <= 12; ++m) {

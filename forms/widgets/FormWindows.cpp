@@ -2,6 +2,7 @@
 
 #include "forms/widgets/PrintJob.h"
 
+#include "app/FrameworkApp.h"
 #include "forms/FormDataType.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
@@ -20,8 +21,8 @@ CFormWindows &TheFormWindows() {
     return windows;
 }
 
-void InstallFormWidgets() {
-    SetFormWindows(&TheFormWindows());
+void InstallFormWidgets(CFrameworkApp &app) {
+    app.GetWindowServices().Set<IFormWindows>(&TheFormWindows());
     RegisterGridViewResources();
     // Lists and list views print through the list print job.
     InstallListPrinting();

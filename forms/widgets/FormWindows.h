@@ -38,6 +38,7 @@ private:
     std::vector<std::unique_ptr<platform::DocTemplate>> m_owned; // when no application owns them
 };
 
-// Installs the document-window service and the template-list windows (once, at start-up).
-void InstallFormWidgets();
+// Gives the application the document-window service and installs the template-list windows
+// (at start-up, before the login).
+void InstallFormWidgets(CFrameworkApp &app);
 CFormWindows &TheFormWindows();

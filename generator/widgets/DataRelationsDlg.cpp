@@ -252,6 +252,13 @@ CDataRelationsDlg::CDataRelationsDlg(platform::Database &yearDb, CLogWriter &log
     connect(m_categories, &QTreeWidget::itemSelectionChanged, this, [this] { OnCategoryChanged(); });
 }
 
+CDataRelationsDlg::~CDataRelationsDlg() {
+    // The lists outlive this part of the dialog while its base deletes them: they must not tell
+    // it of their selection then.
+    m_categories->blockSignals(true);
+    m_relations->blockSignals(true);
+}
+
 void CDataRelationsDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     if (!HasSources())

@@ -71,6 +71,7 @@ public:
     // op: the operator, whose rights let the pickers maintain the related file's lists.
     CDataRelationsDlg(platform::Database &yearDb, CLogWriter &log, const CInvOperator &op,
                       QWidget *parent = nullptr);
+    ~CDataRelationsDlg() override;
     void OnInitDialog() override;
     // The data source chosen in the box: its related file is opened and its categories listed.
     void OnSourceCloseUp();

@@ -165,7 +165,8 @@ void InstallGeneratorSetupCommands(CTqhsWinApp &app) {
     app.OnCommand(ID_DATA_RELATIONS, [&app, yearDb] {
         if (platform::Database *db = yearDb()) {
             const CLoginSession &login = app.GetLoginSession();
-            CDataRelationsDlg dlg(*db, app.GetLog(), CInvOperator{login.GetOperatorNo(), login.GetRights()});
+            CDataRelationsDlg dlg(*db, app.GetLog(),
+                                  CInvOperator{login.GetOperatorNo(), login.GetRights(), &app.GetLog()});
             if (dlg.HasSources())
                 platform::RunModalDialog(dlg);
             else

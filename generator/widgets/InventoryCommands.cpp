@@ -9,6 +9,7 @@
 #include "inventory/widgets/CashAccountDlg.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
+#include "inventory/widgets/SettlementDlg.h"
 #include "inventory/widgets/WarehouseDlg.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -84,6 +85,13 @@ void InstallInventoryCommands(CTqhsWinApp &app) {
                 platform::RunModalDialog(dlg);
             });
         });
-    for (int id = ID_INV_WAREHOUSES; id <= ID_INV_BILLS_LAST; ++id)
+    app.OnCommand(ID_INV_COST_SHEETS, [&app] {
+        WithInventoryFile(app, [](platform::Database &inv, const CInvOperator &op, int) {
+            CCostSheetDlg dlg(0, QStringLiteral("出库成本计算表"), 0, inv);
+            dlg.SetMaintenance(op);
+            platform::RunModalDialog(dlg);
+        });
+    });
+    for (int id = ID_INV_WAREHOUSES; id <= ID_INV_COST_SHEETS; ++id)
         app.OnUpdateCommand(id, [&app](platform::CmdUI &ui) { ui.Enable(app.GetLoginSession().IsOpen()); });
 }

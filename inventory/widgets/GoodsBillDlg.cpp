@@ -288,12 +288,7 @@ CGoodsBillDlg::CGoodsBillDlg(int kind, const QStringList &filters, const QString
     connect(m_delete, &QPushButton::clicked, this, [this] { m_list->OnCommand(ListCmd::Delete); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { m_list->OnCommand(ID_BILLS_CONFIRM); });
     // The buttons offer what the list's commands offer for the selection.
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!m_list->m_bMaintain)
-            return;
-        m_delete->setEnabled(m_list->IsCommandEnabled(ListCmd::Delete));
-        m_confirm->setEnabled(m_list->IsCommandEnabled(ID_BILLS_CONFIRM));
-    });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CGoodsBillDlg::UpdateButtons);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
     layout->addWidget(m_list, 1);
@@ -346,6 +341,7 @@ void CGoodsBillDlg::OnInitDialog() {
     bool ok = false;
     const int month = m_list->m_filter.month.toInt(&ok);
     m_month->setCurrentIndex(ok && month >= 1 && month <= 12 ? month : 0);
+    UpdateButtons();
 }
 
 void CGoodsBillDlg::FillOperatorCombo(QComboBox *combo, const QString &selected) {
@@ -386,6 +382,13 @@ void CGoodsBillDlg::ChooseCustomer() {
         SetCustomer(dlg.m_strCode);
         m_list->Reload();
     });
+}
+
+void CGoodsBillDlg::UpdateButtons() {
+    if (!m_list->m_bMaintain)
+        return;
+    m_delete->setEnabled(m_list->IsCommandEnabled(ListCmd::Delete));
+    m_confirm->setEnabled(m_list->IsCommandEnabled(ID_BILLS_CONFIRM));
 }
 
 void CGoodsBillDlg::SetMaintenance(const CInvOperator &op, int year) {

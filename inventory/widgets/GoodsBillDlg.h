@@ -79,6 +79,8 @@ public:
 
 private:
     void FillOperatorCombo(QComboBox *combo, const QString &selected);
+    // Maintenance mode: the buttons offer what the list's commands offer for the selection.
+    void UpdateButtons();
     void SetCustomer(const QString &code);
     void ChooseCustomer();
 };

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,10 @@ void CGoodsListCtrl::OnModifyItem() {
 void CGoodsListCtrl::OnDeleteItems() {
     if (m_run)
         m_run(ListCmd::Delete);
+}
+void CGoodsListCtrl::PasteItems() {
+    if (m_run)
+        m_run(ListCmd::Paste);
 }
 
 // --- the edit dialog ---
@@ -252,6 +257,7 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     m_search->setEnabled(!warehouseMode);
     m_warehouses = new QComboBox(this);
     m_warehouses->setVisible(warehouseMode || m_bPeriodMode);
+    m_warehouses->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_periodCaption = new QLabel(this);
     m_firstMonth = new QLineEdit(this);
     m_lastMonth = new QLineEdit(this);
@@ -262,6 +268,7 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     m_list = new CGoodsListCtrl(this);
     m_list->m_allowed = [this](int id) { return IsAllowed(id); };
     m_list->m_run = [this](int id) { Run(id); };
+    m_list->m_strDatabasePath = inv.GetName();
     m_total = new QLabel(this);
     m_total->setVisible(warehouseMode);
     auto *top = new QHBoxLayout;
@@ -504,6 +511,9 @@ void CGoodsDlg::Run(int id) {
         case ListCmd::Delete:
             DeleteSelected();
             break;
+        case ListCmd::Paste:
+            PasteFromClipboard();
+            break;
         case ListCmd::Open:
             OnOK();
             break;
@@ -543,6 +553,30 @@ void CGoodsDlg::DeleteSelected() {
     WarnRefusal(reason, this);
     if (!deleted.isEmpty())
         FillList();
+}
+
+void CGoodsDlg::PasteFromClipboard() {
+    QStringList keys;
+    bool isCut = false;
+    if (!IsAllowed(ListCmd::Paste) || m_list->GetClipboardItems(keys, isCut) <= 0)
+        return;
+    const QString source = m_list->m_strPasteSource;
+    const bool sameFile =
+        QFileInfo(source).canonicalFilePath() == QFileInfo(m_inv.GetName()).canonicalFilePath();
+    QStringList written, refusals;
+    for (const QString &key : keys) {
+        QString reason;
+        const QString code = isCut && sameFile ? MoveGoods(key, m_strCurrent, m_op, reason, m_inv)
+                                               : PasteGoods(key, source, m_strCurrent, m_op, reason, m_inv);
+        if (code.isEmpty())
+            refusals << reason;
+        else
+            written << code;
+    }
+    WarnRefusal(refusals.join(QLatin1Char('\n')), this);
+    FillList();
+    m_list->clearSelection();
+    m_list->SelectItems(written);
 }
 
 bool CGoodsDlg::CommitData() {

@@ -30,7 +30,10 @@ public:
     void OnOpenItem() override;
     void OnModifyItem() override;
     void OnDeleteItems() override;
+    void PasteItems() override;
+    QString GetDatabasePath() override { return m_strDatabasePath; }
 
+    QString m_strDatabasePath; // copied and cut records name the file they come from
     std::function<bool(int)> m_allowed;
     std::function<void(int)> m_run;
 };
@@ -114,6 +117,9 @@ private:
     // and puts the focus on the month to correct.
     bool CheckPeriod();
     void DeleteSelected();
+    // Pastes the copied or cut goods under the current group: a cut within this file moves
+    // them, anything else is copied (the other file is never changed).
+    void PasteFromClipboard();
 
     platform::Database &m_inv;
     CInvOperator m_op;

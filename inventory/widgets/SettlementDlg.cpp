@@ -3,6 +3,7 @@
 
 #include "app/SysCsRecord.h"
 #include "inventory/CostSheet.h"
+#include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
 #include "platform/shell/DbErrorBoundary.h"
 
@@ -22,9 +23,19 @@ public:
         : CTqListCtrl(parent), m_inv(inv), m_open(std::move(open)) {}
     QString GetDatabasePath() override { return m_inv.GetName(); }
     bool IsCommandAllowed(int id) override {
-        return IsAllowedWithoutCut(id) && id != 43004 && id != 43006 && id != 43007;
+        if (id == 43007)
+            return m_canDelete && IsAllowedWithoutCut(id) && m_canDelete();
+        return IsAllowedWithoutCut(id) && id != 43004 && id != 43006;
     }
     void OnOpenItem() override { m_open(); }
+    void OnDeleteItems() override {
+        if (m_delete && IsCommandEnabled(43007))
+            m_delete();
+    }
+
+    // Set where the list may delete: whether the selection may go, and the deletion.
+    std::function<bool()> m_canDelete;
+    std::function<void()> m_delete;
 
 private:
     platform::Database &m_inv;
@@ -127,8 +138,56 @@ CCostSheetDlg::CCostSheetDlg(int month, const QString &caption, int kind, platfo
     m_list->SetSingleSelection(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
-    AddButtons(this, layout);
+    QDialogButtonBox *buttons = AddButtons(this, layout);
+    m_delete = buttons->addButton(QStringLiteral("&D.删除"), QDialogButtonBox::ActionRole);
+    m_delete->setAutoDefault(false);
+    m_delete->hide();
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_list->OnCommand(43007); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_delete->setEnabled(m_list->IsCommandEnabled(43007)); });
     resize(820, 360);
+}
+
+int CCostSheetDlg::SelectedMonth() const {
+    QList<int> rows;
+    m_list->GetSelectedIndices(rows);
+    return rows.size() == 1 ? m_list->GetItemText(rows.first(), 0).left(3).trimmed().toInt() : 0;
+}
+
+void CCostSheetDlg::SetMaintenance(const CInvOperator &op) {
+    m_op = op;
+    m_bMaintain = true;
+    auto *list = static_cast<PickList *>(m_list);
+    // Only the last sheet, made by this operator and in no voucher, may go.
+    list->m_canDelete = [this] {
+        const int month = SelectedMonth();
+        QString reason;
+        bool allowed = false;
+        platform::GuardDbErrors(
+            [&] { allowed = month > 0 && CanDeleteCostSheet(month, reason, true, m_op.operatorNo, m_inv); });
+        return allowed;
+    };
+    list->m_delete = [this] {
+        platform::GuardDbErrors([this] {
+            const int month = SelectedMonth();
+            QString reason;
+            const QStringList deleted = DeleteAfterConfirmation(
+                {QString::number(month)}, m_op, inv_rights::kCostSheets,
+                [this, month](const QString &, QString &why) {
+                    return DeleteCostSheetWithRight(month, m_op, why, m_inv);
+                },
+                reason);
+            WarnRefusal(reason, this);
+            if (!deleted.isEmpty())
+                Reload();
+        });
+    };
+    m_delete->show();
+    m_delete->setEnabled(false);
+    OkButton()->setText(QStringLiteral("&X.关闭"));
+    if (auto *box = qobject_cast<QDialogButtonBox *>(OkButton()->parentWidget()))
+        if (QPushButton *cancel = box->button(QDialogButtonBox::Cancel))
+            cancel->hide();
 }
 
 void CCostSheetDlg::OnInitDialog() {
@@ -139,6 +198,11 @@ void CCostSheetDlg::OnInitDialog() {
                           {QStringLiteral("月份"), QStringLiteral("操作员"), QStringLiteral("销售成本凭证"),
                            QStringLiteral("内部调拨凭证"), QStringLiteral("领用存货成本凭证"),
                            QStringLiteral("移库存货成本凭证")});
+    Reload();
+}
+
+void CCostSheetDlg::Reload() {
+    m_list->clear();
     platform::GuardDbErrors([this] {
         CSysCsRecordArray sheets;
         CSysCsRecord(&m_inv).LoadGroup(6, sheets);
@@ -162,6 +226,8 @@ void CCostSheetDlg::OnInitDialog() {
 }
 
 bool CCostSheetDlg::CommitData() {
+    if (m_bMaintain)
+        return true; // the maintenance view only closes
     QList<int> rows;
     m_list->GetSelectedIndices(rows);
     if (rows.size() != 1)

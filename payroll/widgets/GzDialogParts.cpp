@@ -1,6 +1,7 @@
 #include "payroll/widgets/GzDialogParts.h"
 
 #include "platform/message/MessageService.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/PlacementDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
@@ -18,6 +19,14 @@ void GzAddOkCancel(CPlacementDlg *dlg, QFormLayout *form) {
     form->addRow(buttons);
     dlg->SetOkButton(ok);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, [dlg] { dlg->OnCancel(); });
+}
+
+CFilterEdit *GzPatternEdit(QWidget *parent, const QString &id, const QString &pattern, int maxLength) {
+    auto *edit = new CFilterEdit(parent);
+    edit->setObjectName(id);
+    edit->SetPattern(pattern);
+    edit->setMaxLength(maxLength);
+    return edit;
 }
 
 bool GzRefuseAt(const QString &message, QWidget *field) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class CFilterEdit;
 class CPlacementDlg;
 class CTqListCtrl;
 class QComboBox;
@@ -14,6 +15,8 @@ class QWidget;
 
 // "&S.确定" (control 1, the dialog's OK) and "&X.取消" as the last row of form.
 void GzAddOkCancel(CPlacementDlg *dlg, QFormLayout *form);
+// An edit field of control id that takes only what pattern allows, at most maxLength characters.
+CFilterEdit *GzPatternEdit(QWidget *parent, const QString &id, const QString &pattern, int maxLength);
 // Shows message (error icon), puts the focus on field and answers false, so OK stays refused.
 bool GzRefuseAt(const QString &message, QWidget *field);
 QString GzTrimmedRight(const QString &text);

@@ -15,14 +15,8 @@ CGzDwEditDlg::CGzDwEditDlg(platform::Database *db, CGzDwRecord &record, bool bNe
     : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
       m_strCode(record.m_strCode), m_strName(record.m_strName) {
     auto *form = new QFormLayout(this);
-    m_editCode = new CFilterEdit(this);
-    m_editCode->setObjectName(QStringLiteral("1011"));
-    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
-    m_editCode->setMaxLength(2);
-    m_editName = new CFilterEdit(this);
-    m_editName->setObjectName(QStringLiteral("1012"));
-    m_editName->SetPattern(QStringLiteral("MDBSTRING"));
-    m_editName->setMaxLength(40);
+    m_editCode = GzPatternEdit(this, QStringLiteral("1011"), QStringLiteral("STRING DIGIT"), 2);
+    m_editName = GzPatternEdit(this, QStringLiteral("1012"), QStringLiteral("MDBSTRING"), 40);
     form->addRow(QStringLiteral("序  号："), m_editCode);
     form->addRow(QStringLiteral("名  称："), m_editName);
     GzAddOkCancel(this, form);
@@ -83,18 +77,9 @@ CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CGzMenRecord &record,
     : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_strOldCode(record.m_strCode),
       m_nCodeLength(codeLength), m_bNew(bNew) {
     auto *form = new QFormLayout(this);
-    m_editCode = new CFilterEdit(this);
-    m_editCode->setObjectName(QStringLiteral("1014"));
-    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
-    m_editCode->setMaxLength(codeLength);
-    m_editName = new CFilterEdit(this);
-    m_editName->setObjectName(QStringLiteral("1015"));
-    m_editName->SetPattern(QStringLiteral("MDBSTRING"));
-    m_editName->setMaxLength(20);
-    m_editBank = new CFilterEdit(this);
-    m_editBank->setObjectName(QStringLiteral("1016"));
-    m_editBank->SetPattern(QStringLiteral("MDBSTRING"));
-    m_editBank->setMaxLength(30);
+    m_editCode = GzPatternEdit(this, QStringLiteral("1014"), QStringLiteral("STRING DIGIT"), codeLength);
+    m_editName = GzPatternEdit(this, QStringLiteral("1015"), QStringLiteral("MDBSTRING"), 20);
+    m_editBank = GzPatternEdit(this, QStringLiteral("1016"), QStringLiteral("MDBSTRING"), 30);
     m_comboDw = new QComboBox(this);
     m_comboDw->setObjectName(QStringLiteral("1032"));
     m_comboFormat = new QComboBox(this);

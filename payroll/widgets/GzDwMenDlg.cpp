@@ -376,6 +376,11 @@ CGzDwMenDlg::CGzDwMenDlg(platform::Database *db, CLogWriter *log, QWidget *paren
     resize(600, 420);
 }
 
+CGzDwMenDlg::~CGzDwMenDlg() {
+    m_dwList.blockSignals(true);
+    m_menList.blockSignals(true);
+}
+
 void CGzDwMenDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     QString remembered;

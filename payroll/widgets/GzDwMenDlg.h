@@ -67,6 +67,8 @@ class CGzDwMenDlg : public CTqDlg {
 public:
     enum { IDD = 905 };
     CGzDwMenDlg(platform::Database *db, CLogWriter *log, QWidget *parent = nullptr);
+    // The lists go one after the other: neither may follow the other's selection meanwhile.
+    ~CGzDwMenDlg() override;
 
     void OnInitDialog() override;
     // Enter modifies the selected row of the list with the focus; the dialog stays open.

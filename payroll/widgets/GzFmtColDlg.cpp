@@ -294,6 +294,11 @@ CGzFmtColDlg::CGzFmtColDlg(platform::Database *db, CLogWriter *log, QWidget *par
     resize(720, 400);
 }
 
+CGzFmtColDlg::~CGzFmtColDlg() {
+    m_fmtList.blockSignals(true);
+    m_colList.blockSignals(true);
+}
+
 void CGzFmtColDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     m_fmtList.InitList();

@@ -70,6 +70,8 @@ class CGzFmtColDlg : public CTqDlg {
 public:
     enum { IDD = 904 };
     CGzFmtColDlg(platform::Database *db, CLogWriter *log, QWidget *parent = nullptr);
+    // The lists go one after the other: neither may follow the other's selection meanwhile.
+    ~CGzFmtColDlg() override;
 
     void OnInitDialog() override;
     // Enter modifies the selected row of the list with the focus; the dialog stays open.

@@ -18,14 +18,8 @@ CGzFmtEditDlg::CGzFmtEditDlg(platform::Database *db, CGzFmtRecord &record, bool 
     : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
       m_strCode(record.m_strCode), m_strName(record.m_strName) {
     auto *form = new QFormLayout(this);
-    m_editCode = new CFilterEdit(this);
-    m_editCode->setObjectName(QStringLiteral("1004"));
-    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
-    m_editCode->setMaxLength(1);
-    m_editName = new CFilterEdit(this);
-    m_editName->setObjectName(QStringLiteral("1005"));
-    m_editName->SetPattern(QStringLiteral("STRING NOT |[]' "));
-    m_editName->setMaxLength(40);
+    m_editCode = GzPatternEdit(this, QStringLiteral("1004"), QStringLiteral("STRING DIGIT"), 1);
+    m_editName = GzPatternEdit(this, QStringLiteral("1005"), QStringLiteral("STRING NOT |[]' "), 40);
     form->addRow(QStringLiteral("格式号："), m_editCode);
     form->addRow(QStringLiteral("格式名："), m_editName);
     GzAddOkCancel(this, form);
@@ -82,23 +76,14 @@ CGzColEditDlg::CGzColEditDlg(platform::Database *db, CGzColRecord &record, bool 
     m_labelFormat = new QLabel(this);
     m_labelFormat->setObjectName(QStringLiteral("1006"));
     form->addRow(m_labelFormat);
-    m_editCode = new CFilterEdit(this);
-    m_editCode->setObjectName(QStringLiteral("1007"));
-    m_editCode->SetPattern(QStringLiteral("STRING DIGIT"));
-    m_editCode->setMaxLength(2);
+    m_editCode = GzPatternEdit(this, QStringLiteral("1007"), QStringLiteral("STRING DIGIT"), 2);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(m_editCode);
     codeRow->addWidget(new QLabel(QStringLiteral("注：序号为：01～96"), this));
     form->addRow(QStringLiteral("序号："), codeRow);
-    m_editName = new CFilterEdit(this);
-    m_editName->setObjectName(QStringLiteral("1008"));
-    m_editName->SetPattern(QStringLiteral("STRING NOT |[]'"));
-    m_editName->setMaxLength(20);
+    m_editName = GzPatternEdit(this, QStringLiteral("1008"), QStringLiteral("STRING NOT |[]'"), 20);
     form->addRow(QStringLiteral("名称："), m_editName);
-    m_editFormula = new CFilterEdit(this);
-    m_editFormula->setObjectName(QStringLiteral("1009"));
-    m_editFormula->SetPattern(QStringLiteral("MDBSTRING"));
-    m_editFormula->setMaxLength(240);
+    m_editFormula = GzPatternEdit(this, QStringLiteral("1009"), QStringLiteral("MDBSTRING"), 240);
     form->addRow(QStringLiteral("公式："), m_editFormula);
     m_checkCopy = new QCheckBox(QStringLiteral("向下月复制工资数吗？"), this);
     m_checkCopy->setObjectName(QStringLiteral("1010"));

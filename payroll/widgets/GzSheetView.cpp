@@ -155,6 +155,7 @@ void CGzSheetView::OnDraw(platform::DrawContext &dc) {
     if (!p || dc.IsPrinting() || m_screen.PerPage() <= 0 || m_screen.pages <= 0)
         return; // pages are drawn by OnPrint with the printer's layout
     m_nCurPage = qBound(0, m_nCurPage, m_screen.pages - 1);
+    ForgetPainterState();
     int first = 0, end = 0;
     m_screen.EmployeesOn(m_nCurPage, first, end);
     for (int i = first; i < end; ++i)
@@ -200,10 +201,17 @@ void CGzSheetView::OnPrint(platform::PrintContext &dc, platform::PrintInfo &info
     if (!p || m_printer.pages <= 0)
         return;
     const int page = qMin(qMax(1, info.currentPage), m_printer.pages) - 1;
+    ForgetPainterState();
     int first = 0, end = 0;
     m_printer.EmployeesOn(page, first, end);
     for (int i = first; i < end; ++i)
         DrawSlip(*p, m_printer, i, true);
+}
+
+void CGzSheetView::ForgetPainterState() {
+    m_nPainterRegion = -1;
+    for (RegionCache &cache : m_cache)
+        cache = RegionCache();
 }
 
 void CGzSheetView::DrawSlip(QPainter &p, const CGzSlipLayout &layout, int employee, bool printing) {
@@ -212,6 +220,7 @@ void CGzSheetView::DrawSlip(QPainter &p, const CGzSlipLayout &layout, int employ
         return;
     const QPoint o = layout.OriginOf(employee);
     DrawSlipFrame(p, layout, o, printing);
+    m_nPainterRegion = -1; // the frame's pens were set
     const int year = doc->m_pLogin ? doc->m_pLogin->GetYear() : 0;
     DrawTextInRect(p, layout.TitleRect(o), CGzSheetDoc::TA_CENTER, kTopic,
                    QStringLiteral("%1年%2月工资单").arg(QString::number(year), doc->m_strMonth), printing);
@@ -257,18 +266,42 @@ void CGzSheetView::DrawTextInRect(QPainter &p, const QRect &rect, int align, int
                                   bool printing) {
     if (rect.isEmpty())
         return;
+    // Paper is blank where a text goes; the screen's rectangle is cleared first.
+    if (!printing)
+        p.fillRect(rect, Qt::white);
+    if (text.isEmpty())
+        return;
+    // A thousand slips draw hundreds of thousands of texts: the font and colour change only
+    // between regions, each text is placed at its point (no layout of a text block), and only
+    // a text wider than its rectangle is clipped.
+    if (m_nPainterRegion != region) {
+        p.setFont(RegionFont(region, printing));
+        const int colour = region == kTopic  ? m_page.TopicColor
+                           : region == kHead ? m_page.HeadColor
+                                             : m_page.TextColor;
+        p.setPen(ColorFromRgb(colour));
+        m_nPainterRegion = region;
+    }
+    RegionCache &cache = m_cache[region];
+    if (!cache.metrics)
+        cache.metrics.emplace(p.font(), p.device());
+    auto known = cache.widths.constFind(text);
+    if (known == cache.widths.cend())
+        known = cache.widths.insert(text, cache.metrics->horizontalAdvance(text));
+    const int width = known.value();
+    int x = rect.left();
+    if (align == CGzSheetDoc::TA_RIGHT)
+        x = rect.right() + 1 - width;
+    else if (align == CGzSheetDoc::TA_CENTER)
+        x = rect.left() + (rect.width() - width) / 2;
+    const int baseline = rect.top() + cache.metrics->ascent();
+    if (width <= rect.width()) {
+        p.drawText(x, baseline, text);
+        return;
+    }
     p.save();
     p.setClipRect(rect);
-    p.fillRect(rect, Qt::white);
-    p.setFont(RegionFont(region, printing));
-    const int colour = region == kTopic  ? m_page.TopicColor
-                       : region == kHead ? m_page.HeadColor
-                                         : m_page.TextColor;
-    p.setPen(ColorFromRgb(colour));
-    const Qt::Alignment h = align == CGzSheetDoc::TA_RIGHT    ? Qt::AlignRight
-                            : align == CGzSheetDoc::TA_CENTER ? Qt::AlignHCenter
-                                                              : Qt::AlignLeft;
-    p.drawText(rect, int(h | Qt::AlignTop), text);
+    p.drawText(x, baseline, text);
     p.restore();
 }
 

@@ -9,6 +9,10 @@
 #include "payroll/GzSlipLayout.h"
 #include "platform/print/PrintView.h"
 
+#include <QFontMetrics>
+#include <QHash>
+#include <optional>
+
 class CGzSheetDoc;
 class QPainter;
 
@@ -56,6 +60,15 @@ private:
     CGzSlipPage Page() const;
 
     CGzSlipLayout m_screen, m_printer;
+    // What a drawing pass keeps: the region whose font and colour the painter holds, and per
+    // region the font's metrics on the device drawn on and the widths of the texts drawn.
+    void ForgetPainterState();
+    struct RegionCache {
+        std::optional<QFontMetrics> metrics;
+        QHash<QString, int> widths;
+    };
+    int m_nPainterRegion = -1;
+    RegionCache m_cache[3];
 };
 
 // The windows of the payslips, the summary and the annual sheet, and the dialogs they ask.

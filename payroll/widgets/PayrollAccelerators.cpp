@@ -9,7 +9,7 @@ void RegisterPayrollAccelerators() {
     using resources::Accelerator;
     const auto key = [](QKeyCombination k, int id) { return Accelerator{QKeySequence(k), id}; };
     // F5 computes the pay sheet; a second command on the same key could never be reached, so the
-    // key has this one command only.
+    // key has this one command only. Ctrl+F4 closes the window, as in every form window.
     resources::ResourceRegistry::Instance().AddAccelerators(313, {
                                                                      key(Qt::CTRL | Qt::Key_A, 57642),
                                                                      key(Qt::CTRL | Qt::Key_B, 43401),
@@ -42,5 +42,6 @@ void RegisterPayrollAccelerators() {
                                                                      key(Qt::CTRL | Qt::Key_X, 57635),
                                                                      key(Qt::CTRL | Qt::Key_Y, 57644),
                                                                      key(Qt::CTRL | Qt::Key_Z, 57643),
+                                                                     key(Qt::CTRL | Qt::Key_F4, 57602),
                                                                  });
 }

@@ -62,6 +62,7 @@ CSumGzDlg::CSumGzDlg(platform::Database *db, QWidget *parent)
     grid->addWidget(cancel, 3, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
+    m_listMonth.setMaximumWidth(110);
     SetOkButton(ok);
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_comboFormat, &QComboBox::activated, this, [this] { OnCloseupFormat(); });

@@ -534,14 +534,14 @@ bool CGroupFormatEditDlg::CommitData() {
 
 // --- the tree's commands ---
 
-void OpenWithGroupCommand(platform::Database *db) {
+void OpenWithGroupCommand(CBbDataType &module, platform::Database *db) {
     if (!db)
         return;
     CReportGroupOpenDlg dlg(*db, QApplication::activeWindow());
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
     for (const QString &path : dlg.m_resultPaths)
-        CBbDataType::OpenReportDocument(db, path, CTqbbDoc::StorageFile, -1, QString(), false);
+        module.OpenReportDocument(db, path, CTqbbDoc::StorageFile, -1, QString(), false);
 }
 
 void EditGroupsCommand(platform::Database *db) {

@@ -10,6 +10,8 @@
 
 #include <QRect>
 
+class CBbDataType;
+
 class CFilterEdit;
 class CLogWriter;
 class QComboBox;
@@ -168,6 +170,6 @@ private:
 
 // The report tree's commands: open by group (each resulting report file in its own window),
 // the group list, the format lists.
-void OpenWithGroupCommand(platform::Database *db);
+void OpenWithGroupCommand(CBbDataType &module, platform::Database *db);
 void EditGroupsCommand(platform::Database *db);
 void EditGroupFormatsCommand(platform::Database *db);

@@ -123,7 +123,8 @@ void CReportDocument::AfterSave() {
     if (m_model->GetTitle() != GetTitle())
         SetTitle(m_model->GetTitle());
     if (m_model->m_nStorage == CTqbbDoc::StorageDatabase && m_model->m_nReportNo >= 0)
-        CBbDataType::NotifyReportSaved(m_model->m_nReportNo, m_model->m_strSubNo);
+        if (auto *module = dynamic_cast<CBbDataType *>(m_model->m_pModule))
+            module->NotifyReportSaved(m_model->m_nReportNo, m_model->m_strSubNo);
 }
 
 CTqbbDoc *ReportOf(platform::Document *doc) {
@@ -448,9 +449,12 @@ void RegisterReportResources() {
             registry.AddString(id, tip + QLatin1Char('\n') + tip);
 }
 
+void InstallReportWindows(CFrameworkApp &app) {
+    app.GetWindowServices().Set<IReportWindows>(&TheReportWindows());
+}
+
 void InstallReportWidgets() {
     RegisterReportResources();
-    SetReportWindows(&TheReportWindows());
     CBbDataType::SetReportListFactory([](QWidget *box, CBbDataType *module) -> IReportList * {
         auto *tree = new CTqbbTree(box, module);
         tree->SetOperator(

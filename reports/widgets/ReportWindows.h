@@ -15,6 +15,8 @@ class ChildFrame;
 class DocTemplate;
 } // namespace platform
 
+class CFrameworkApp;
+
 constexpr int kReportResourceId = 304;
 constexpr int kContextMenuId = 305;
 constexpr int kFormatBarResourceId = 411;
@@ -103,6 +105,8 @@ private:
 
 // The resources of the report window (menu 304, tool bars 304 and 411, context menu 305).
 void RegisterReportResources();
-// Installs the report window service, the resources and the report list of the 报表 tab.
+// Installs the resources of the report window and the report list of the 报表 tab.
 void InstallReportWidgets();
+// Gives the application the report window service its report documents open in.
+void InstallReportWindows(CFrameworkApp &app);
 CReportWindows &TheReportWindows();

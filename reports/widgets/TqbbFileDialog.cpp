@@ -39,8 +39,8 @@ bool ChooseReportFiles(QStringList &paths, bool &readOnly, QWidget *parent) {
     return !paths.isEmpty();
 }
 
-int OpenReportFilesCommand(platform::Database *yearDb, QWidget *parent) {
-    return CBbDataType::OpenReportFiles(yearDb, [parent](QStringList &paths, bool &readOnly) {
+int OpenReportFilesCommand(CBbDataType &module, platform::Database *yearDb, QWidget *parent) {
+    return module.OpenReportFiles(yearDb, [parent](QStringList &paths, bool &readOnly) {
         return ChooseReportFiles(paths, readOnly, parent);
     });
 }

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+class CBbDataType;
+
 class QCheckBox;
 
 namespace platform {
@@ -31,5 +33,6 @@ private:
 bool ChooseReportFiles(QStringList &paths, bool &readOnly, QWidget *parent = nullptr);
 
 // 用文件对话框打开 ...: the dialog, then a report window for every chosen file (read-only when
-// the box was ticked). yearDb is the open year file the windows may store reports in.
-int OpenReportFilesCommand(platform::Database *yearDb, QWidget *parent = nullptr);
+// the box was ticked), through the report module. yearDb is the open year file the windows may
+// store reports in.
+int OpenReportFilesCommand(CBbDataType &module, platform::Database *yearDb, QWidget *parent = nullptr);

@@ -258,10 +258,16 @@ void CTqbbTree::RunCommand(int id) {
         ShowTemplateBox(!IsTemplateBoxVisible());
         break;
     case rt::ID_OPEN_FILES:
-        Guarded([this] { OpenReportFilesCommand(m_pDb, window()); });
+        Guarded([this] {
+            if (m_pModule)
+                OpenReportFilesCommand(*m_pModule, m_pDb, window());
+        });
         break;
     case rt::ID_OPEN_WITH_GROUP:
-        Guarded([this] { OpenWithGroupCommand(m_pDb); });
+        Guarded([this] {
+            if (m_pModule)
+                OpenWithGroupCommand(*m_pModule, m_pDb);
+        });
         break;
     case rt::ID_EDIT_GROUPS:
         Guarded([this] { EditGroupsCommand(m_pDb); });
@@ -302,11 +308,10 @@ void CTqbbTree::OnNewItem() {
     Guarded([this] {
         QStringList path;
         const int count = GetItemPath(path);
-        if (count < 0)
+        if (count < 0 || !m_pModule)
             return;
         if (count == 0) {
-            CBbDataType::OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase, -1, QString(),
-                                            false);
+            m_pModule->OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase, -1, QString(), false);
             return;
         }
         if (!m_pDb)
@@ -321,8 +326,8 @@ void CTqbbTree::OnNewItem() {
         }
         const CBbCatalogRecord sub = dlg.SubRecord();
         // The first save writes the catalogue row with the name and upload number given here.
-        if (CTqbbDoc *doc = CBbDataType::OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase,
-                                                            sub.nNo, sub.sSubNo, false)) {
+        if (CTqbbDoc *doc = m_pModule->OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase,
+                                                          sub.nNo, sub.sSubNo, false)) {
             doc->m_data.sTitle = sub.sNa;
             doc->m_data.srptNo = sub.srptNo;
         }
@@ -333,8 +338,8 @@ void CTqbbTree::OnOpenItem() {
     Guarded([this] {
         int nNo = -1;
         QString subNo;
-        if (GetSelected(nNo, subNo))
-            CBbDataType::OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase, nNo, subNo, false);
+        if (m_pModule && GetSelected(nNo, subNo))
+            m_pModule->OpenReportDocument(m_pDb, QString(), CTqbbDoc::StorageDatabase, nNo, subNo, false);
     });
 }
 

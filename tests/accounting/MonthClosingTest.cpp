@@ -12,10 +12,8 @@
 #include "tests/support/TestHome.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -261,9 +259,10 @@ TEST(ConcurrentClosingWorker, ClosesMonthOne) {
     db.Open(path);
     std::printf("READY\n");
     std::fflush(stdout);
-    // Both wait for the go, so that they check and close at the same time.
-    while (!QFile::exists(path + QStringLiteral(".go")))
-        QThread::usleep(200);
+    // Both wait for the go on their input, so that they check and close at the same time.
+    char go[8] = {};
+    if (!std::fgets(go, sizeof go, stdin))
+        return;
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
     CRecordedLog log;
     const ClosingResult result = CloseMonth(db, "01", log);
@@ -293,9 +292,10 @@ TEST_F(MonthClosingTest, TwoProcessesCloseTheMonthOnce) {
             said[i] += workers[i]->readAllStandardOutput();
         ASSERT_TRUE(said[i].contains("READY\n")) << said[i].constData();
     }
-    QFile go(File().Path() + QStringLiteral(".go"));
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    for (const std::unique_ptr<QProcess> &worker : workers)
+        worker->write("GO\n");
+    for (const std::unique_ptr<QProcess> &worker : workers)
+        ASSERT_TRUE(worker->waitForBytesWritten(10000));
     QStringList outputs;
     for (size_t i = 0; i < workers.size(); ++i) {
         ASSERT_TRUE(workers[i]->waitForFinished(120000));

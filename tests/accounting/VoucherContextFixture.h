@@ -14,7 +14,14 @@
 
 class VoucherContextModule : public CTqDataType {
 public:
-    int FetchFunction(CCaculateChild *eval, QString name, QString args, QString &result, int *type) override {
+    VoucherContextModule() {
+        for (const char *name : {"pk", "pj", "pd", "pzt"})
+            m_fetchFunctions.Add(QLatin1String(name), [](const CFetchCall &c, QString &result, int *type) {
+                return Answer(c.eval, c.name, c.args, result, type);
+            });
+    }
+    static int Answer(CCaculateChild *eval, const QString &name, const QString &args, QString &result,
+                      int *type) {
         const CVoucherContext &v = eval->m_voucher;
         if (name == u"pk") {
             result = v.strSubject;

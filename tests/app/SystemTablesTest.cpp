@@ -13,7 +13,10 @@ namespace {
 // A module that answers the broadcasts the way a test wants and notes being asked.
 class TestModule : public CTqDataType {
 public:
-    explicit TestModule(int no) { m_nModuleNo = no; }
+    explicit TestModule(int no) {
+        m_nModuleNo = no;
+        AddFetchFamily();
+    }
     void CreateOrUpgradeSchema(platform::Database &db) override {
         db.Execute(QStringLiteral("CREATE TABLE M%1(OPNO CHAR(3),N LONG)").arg(m_nModuleNo), dbFailOnError);
     }
@@ -47,12 +50,15 @@ public:
         return allow;
     }
     void OnBusinessMonthsChanged(int month, QString, QString) override { changed = month; }
-    int FetchFunction(CCaculateChild *, QString name, QString, QString &result, int *) override {
-        ++asked;
-        if (name != knows)
-            return 0;
-        result = QStringLiteral("from %1").arg(m_nModuleNo);
-        return 1;
+    // Knows the one function named by knows.
+    void AddFetchFamily() {
+        m_fetchFunctions.AddFamily([this](const CFetchCall &c, QString &result, int *) {
+            ++asked;
+            if (c.name != knows)
+                return 0;
+            result = QStringLiteral("from %1").arg(m_nModuleNo);
+            return 1;
+        });
     }
     void CopyTablesToNewYear(platform::Database &, platform::Database &) override { ++copied; }
 

@@ -393,6 +393,28 @@ TEST_F(MasterDataTest, TaxRatesAreComparedExactlyToTheTenThousandth) {
         EXPECT_EQ(TaxRateFits(Quantity::FromText(QString::fromLatin1(c.rate))), c.fits) << c.rate;
 }
 
+TEST_F(MasterDataTest, GoodsCutAndPastedWithinTheFileMoveWithTheirReferences) {
+    AddGoods("3", "原料", true);
+    AddGoods("3-1", "钢材", true);
+    AddGoods("3-1-1", "圆钢", false);
+    AddGoods("4", "辅料", true);
+    AddGoods("4-1", "焊条", false);
+    AddStockRow("01", "3-1-1", QVariant(), 1, 1);
+    CRecordedLog log;
+    CInvOperator op = kClerk;
+    op.log = &log;
+    QString reason;
+    const struct {
+        const char *code, *group;
+    } refused[] = {{"3-1", "3"}, {"3-1", "3-1"}, {"3", "3-1"}, {"3-1", "4-1"}, {"9", "4"}};
+    for (const auto &c : refused)
+        EXPECT_TRUE(MoveGoods(c.code, c.group, op, reason, Inv()).isEmpty()) << c.code << ">" << c.group;
+    EXPECT_EQ(MoveGoods("3-1", "4", op, reason, Inv()), "4-2") << reason.toStdString();
+    EXPECT_EQ(Rows("Select KNO From CH Order By KNO"), "3,4,4-1,4-2,4-2-1");
+    EXPECT_EQ(Count("Select KNO From P3"), "4-2-1");
+    EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{701, QStringLiteral("移动：3-1->4-2")}}));
+}
+
 TEST_F(MasterDataTest, LinkedAccountingFileIsFoundWithTheFilesOwnSettings) {
     // The inventory file names its accounting file in a sub-folder with its own extension; the
     // default pattern (beside it, *.CWD) would find nothing.

@@ -151,6 +151,31 @@ TEST_F(GzPaySheetTest, AFailureBetweenDeleteAndInsertLosesNothing) {
     EXPECT_FALSE(Db().InTransaction());
 }
 
+TEST_F(GzPaySheetTest, ASheetSavedAgainRewritesOnlyWhatChanged) {
+    auto sheet = Sheet();
+    ASSERT_TRUE(sheet->Save());
+    const int before = Count(QStringLiteral("Select Count(*) From GzVal"));
+    Exec(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','04',1,'')"));
+    Db().ExecuteNativeSchema(QStringLiteral("CREATE TABLE gz_written(n INTEGER)"));
+    Db().ExecuteNativeSchema(QStringLiteral(
+        "CREATE TRIGGER gz_count AFTER INSERT ON GzVal BEGIN INSERT INTO gz_written VALUES(1); END"));
+    // One value typed anew, one cleared, one stored twice (its item shown once): those are
+    // written, every other value stays as stored.
+    sheet->Rows()[1][1] = QStringLiteral("3000");
+    sheet->Rows()[0][2] = QString();
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(sheet->Save(false));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From gz_written")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where TT='03' And KNO='0001' And COL='04'")),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where TT='03' And KNO='0001' And COL='02'")),
+              0);
+    EXPECT_EQ(
+        Text(QStringLiteral("Select Money_Cents(My) From GzVal Where TT='03' And KNO='0002' And COL='01'")),
+        "300000");
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal")), before - 1);
+}
+
 TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     CGzEditDoc doc;
     doc.m_pDatabase = &Db();

@@ -108,7 +108,7 @@ TEST_F(ReportSchemaTest, ModuleRightsVariablesAndItems) {
 TEST_F(ReportSchemaTest, OpensReportsThroughItsTemplate) {
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_EQ(CBbDataType::OpenReportDocument(&Db(), QString(), 1, 5, QString(), false), nullptr);
+        EXPECT_EQ(m_bb.OpenReportDocument(&Db(), QString(), 1, 5, QString(), false), nullptr);
         EXPECT_EQ(boxes.Texts(), QStringList{"没有安装报表处理模块！"});
     }
     CTqbbData report;
@@ -118,11 +118,11 @@ TEST_F(ReportSchemaTest, OpensReportsThroughItsTemplate) {
     report.arCellText = QStringList{"资产", "负债"};
     ASSERT_TRUE(report.SaveFile(File().Folder() + "r.QZV"));
     m_bb.InitTemplates();
-    CTqbbDoc *doc = CBbDataType::OpenReportDocument(&Db(), File().Folder() + "r.QZV", 0, -1, QString(), true);
+    CTqbbDoc *doc = m_bb.OpenReportDocument(&Db(), File().Folder() + "r.QZV", 0, -1, QString(), true);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->m_data.arCellText, report.arCellText);
     EXPECT_EQ(doc->m_bReadOnly, 1);
-    EXPECT_EQ(CBbDataType::GetReportTemplate()->HeadlessDocuments().size(), 1u);
+    EXPECT_EQ(m_bb.GetReportTemplate()->HeadlessDocuments().size(), 1u);
 }
 
 // A year file as the program wrote it before sub-tables had levels: bbInfo6 numbers its

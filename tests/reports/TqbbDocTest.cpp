@@ -66,8 +66,7 @@ protected:
     CTqbbDoc *Open(const QString &path, bool readOnly = false) {
         return m_template.OpenReport(nullptr, path, CTqbbDoc::StorageFile, -1, QString(), readOnly, true);
     }
-    void SetUp() override { SetReportWindows(&m_windows); }
-    void TearDown() override { SetReportWindows(nullptr); }
+    void SetUp() override { m_template.SetWindows(&m_windows); }
 
     // Windows that are no windows: they keep the documents and hand out the scripted dialogs.
     class Windows : public IReportWindows {

@@ -46,17 +46,16 @@ public:
 // failure of its own.
 class FetchModule : public CTqDataType {
 public:
-    int FetchFunction(CCaculateChild *eval, QString name, QString, QString &result, int *type) override {
-        if (name == u"mod") {
-            result = CCaculate::CanonicalNumberText(eval->m_voucher.dDebitTotal);
+    FetchModule() {
+        m_fetchFunctions.Add(QStringLiteral("mod"), [](const CFetchCall &c, QString &result, int *type) {
+            result = CCaculate::CanonicalNumberText(c.eval->m_voucher.dDebitTotal);
             *type = CCaculate::kNumber;
             return 1;
-        }
-        if (name == u"bad") {
-            eval->SetError(CCaculateChild::kErrMonth);
+        });
+        m_fetchFunctions.Add(QStringLiteral("bad"), [](const CFetchCall &c, QString &, int *) {
+            c.eval->SetError(CCaculateChild::kErrMonth);
             return -1;
-        }
-        return 0;
+        });
     }
 };
 

@@ -56,7 +56,7 @@ class VoucherEntryViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0114"), QStringLiteral("0116")});
         StartApp(QStringLiteral("103"));
@@ -78,7 +78,6 @@ protected:
             MainFrameFixture::TearDown();
         }
         RegisterFormView(CTqzwpzView::kFlag, nullptr);
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
 
@@ -385,6 +384,37 @@ TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
     platform::ScriptedMessageBoxes boxes;
     DeliverGeneratedLines({}, QString(), QString(), YearDb(), QStringLiteral("103"), &sink);
     EXPECT_EQ(boxes.Texts(), QStringList{"没有有效的凭证分录行！"});
+}
+
+// The exchange transfer's lines go into the voucher window whose command asked for them, even
+// when another voucher window was activated after it.
+TEST_F(VoucherEntryViewTest, TransferLinesGoToTheAskingWindowNotTheLastActivated) {
+    Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260105','A900',1,'x','1002-2',1,6800,1000,'4','01','101','0','0')");
+    File().AddOperator(QStringLiteral("105"), QStringLiteral("王五"),
+                       {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0124")});
+    StopApp();
+    StartApp(QStringLiteral("105"));
+    InstallAccountingCommands(*m_app);
+    CTqzwpzView *asking = NewVoucher();
+    ASSERT_NE(asking, nullptr);
+    Click(*asking, 0, 0);
+    auto *askingFrame = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    CTqzwpzView *later = NewVoucher();
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(later, asking);
+    Click(*later, 0, 0);
+    ASSERT_NE(Frame().MDIGetActive(), askingFrame);
+
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(asking->ExecuteCommand(ID_VOUCHER_EXCHANGE));
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('\n').toStdString();
+    ASSERT_EQ(asking->GetVoucherDoc()->RowCount(), 2);
+    EXPECT_EQ(Cell(*asking, 0, kSubjectColumn), QStringLiteral("1002-2"));
+    EXPECT_EQ(Cell(*asking, 0, kDebitColumn), QStringLiteral("27.5"));
+    EXPECT_EQ(later->GetVoucherDoc()->RowCount(), 1);
+    EXPECT_EQ(Cell(*later, 0, kSubjectColumn), QString());
+    EXPECT_EQ(Rows("Select Count(*) From CERDIR"), QStringList{"0"});
 }
 
 TEST_F(VoucherEntryViewTest, ARefusedSavePutsTheCaretOnTheCellAtFault) {

@@ -56,7 +56,7 @@ class VoucherSummaryViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0114"), QStringLiteral("0115"), QStringLiteral("0116")});
         StartApp(QStringLiteral("103"));
@@ -79,7 +79,6 @@ protected:
         RegisterFormView(CTqzwpzView::kFlag, nullptr);
         CTqzwpzAllDoc::SetSelectionAsker(nullptr);
         CTqzwpzDoc::SetVoucherListRunner(nullptr);
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
 

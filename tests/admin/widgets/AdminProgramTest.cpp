@@ -98,7 +98,7 @@ TEST_F(AdminProgramTest, TheLogViewerListsWhatTheAdministratorJustDid) {
     Db().Close();
     StartApp("101");
     InstallAdminCommands(*m_app);
-    InstallFormWidgets();
+    InstallFormWidgets(*m_app);
     ASSERT_TRUE(m_app->GetLog().IsOn());
     ASSERT_TRUE(Enabled(43115));
 

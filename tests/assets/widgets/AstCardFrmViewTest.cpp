@@ -36,7 +36,7 @@ class AstCardFrmViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         InstallAssetWidgets();
         CAstCardDoc::SetGroupPicker([](platform::Database &, QString &code) {
             code = QStringLiteral("1501");
@@ -53,7 +53,6 @@ protected:
         ApplicationPrinter().Clear();
         RegisterFormView(CAstCardDoc::kFlag, nullptr);
         CAstCardDoc::SetGroupPicker(nullptr);
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
@@ -241,6 +240,32 @@ TEST_F(AstCardFrmViewTest, LeavingAChangedCardAsksAndDeletingSelectsTheNextRow) 
     EXPECT_TRUE(view->m_comboWorkUnit->currentText().isEmpty());
 }
 
+TEST_F(AstCardFrmViewTest, OpenedAgainTheRememberedCardIsShownWithoutAQuestion) {
+    CAstCardFrmView *view = Open("108");
+    ASSERT_NE(view, nullptr);
+    Select(view, 1);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        Frame().MDIGetActive()->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    platform::ScriptedMessageBoxes boxes;
+    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+    ASSERT_TRUE(type && type->OpenFormWithParameters(CAstCardDoc::kFlag, 0, {}));
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('|').toStdString();
+    auto *child = qobject_cast<CFormChildFrm *>(Frame().MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    view = qobject_cast<CAstCardFrmView *>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+    ASSERT_EQ(view->m_list->selectedItems().size(), 1);
+    EXPECT_EQ(view->m_list->selectedItems().first()->text(0), QStringLiteral("1501-2"));
+    QString question;
+    EXPECT_FALSE(view->Doc()->GetSaveQuestion(question));
+}
+
 TEST_F(AstCardFrmViewTest, WithoutTheRightToChangeCardsTheCardIsOnlyShown) {
     CAstCardFrmView *view = Open("107");
     ASSERT_NE(view, nullptr);
@@ -303,6 +328,25 @@ TEST_F(AstCardFrmViewTest, TheListsContextMenuDeletesAndFindsCardsAndTheCardOffe
     }
     EXPECT_EQ(columns, (QList<int>{1, 0}));
     EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-2"));
+
+    // The frame's find (Ctrl+F) and find next (F3) find cards too; select all (Ctrl+A) selects
+    // the rows while the list has the focus.
+    dialogs.Then(typeAndConfirm("1501-1"));
+    view->m_list->setFocus();
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_EDIT_FIND));
+    EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+    EXPECT_EQ(columns.last(), 0);
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(Frame().ExecuteCommand(ID_EDIT_REPEAT));
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(view->m_editCode->text(), QStringLiteral("1501-1"));
+    }
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(view->m_list->selectedItems().size(), 2);
+    view->m_editCode->setFocus();
+    EXPECT_FALSE(Frame().QueryCommandState(ID_EDIT_SELECT_ALL).IsEnabled());
+    Select(view, 1);
 
     // The printer set-up is the program's.
     int setups = 0;

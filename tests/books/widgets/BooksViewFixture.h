@@ -21,7 +21,7 @@ class BooksViewFixture : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
     }
     // Closes the program answering no to every question, then undoes the suite's and the form
     // windows' installed hooks.
@@ -31,7 +31,6 @@ protected:
             MainFrameFixture::TearDown();
         }
         ResetHooks();
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     virtual void ResetHooks() {}

@@ -116,7 +116,7 @@ class CardViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         Db().Execute(QStringLiteral("Create Table TESTCARD (NO CHAR(10), NA CHAR(40))"));
         Db().Execute(QStringLiteral("Insert Into TESTCARD(NO,NA) Values('A-001','办公桌')"));
         RegisterFormView(kCardKind, [] { return new TestCardFrmView(); });
@@ -126,7 +126,6 @@ protected:
     void TearDown() override {
         ApplicationPrinter().Clear();
         MainFrameFixture::TearDown();
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
         RegisterFormView(kCardKind, nullptr);
         RegisterFormView(kReadOnlyKind, nullptr);

@@ -52,13 +52,12 @@ class FormWindowsTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0114"), QStringLiteral("0115"), QStringLiteral("0116")});
     }
     void TearDown() override {
         MainFrameFixture::TearDown();
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     CTqTemplateList *AccountingList() {

@@ -132,7 +132,7 @@ class ForthViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         g_config = DocConfig();
         RegisterFormView(kFlag, [] { return new SalesView(); });
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
@@ -147,7 +147,6 @@ protected:
     void TearDown() override {
         MainFrameFixture::TearDown();
         RegisterFormView(kFlag, nullptr);
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     SalesView *Open(int openMode = 0) {

@@ -62,13 +62,12 @@ class TqPublicSheetAppTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0114"), QStringLiteral("0116")});
     }
     void TearDown() override {
         MainFrameFixture::TearDown();
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     CTqDoc *OpenVoucherForm() {

@@ -63,6 +63,8 @@ protected:
     // Starts the program and logs opno in; the frame is shown.
     void StartApp(const QString &opno) {
         MakeProgramWithFrame(m_app, m_frame);
+        if (m_installWidgets)
+            m_installWidgets(*m_app);
         m_app->SetLoginDialogs(&m_login);
         InstallAppCommands(*m_app);
         CLoginChoice choice;
@@ -78,6 +80,9 @@ protected:
     CTqMainFrm &Frame() { return *m_frame; }
 
     QTemporaryDir m_program;
+    // What each program StartApp makes installs of the windows before its login (the form
+    // windows, for instance); nothing by default.
+    std::function<void(CFrameworkApp &)> m_installWidgets;
     ScriptedLoginDialogs m_login;
     std::unique_ptr<NoQuitWinApp> m_app;
     std::unique_ptr<CTqMainFrm> m_frame;

@@ -34,7 +34,7 @@ class GeneratorViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         File().AddOperator("103", QStringLiteral("张三"), {"0114", "0116", "0125"});
         StartApp("103");
         InstallAccountingCommands(*m_app);
@@ -64,7 +64,6 @@ protected:
         }
         SetVoucherSourceLinks(nullptr);
         CVoucherEntryCommands::SetGeneratorRunner(nullptr);
-        SetFormWindows(nullptr);
         m_inv.reset();
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }

@@ -7,6 +7,7 @@
 #include "inventory/widgets/CashAccountDlg.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
+#include "inventory/widgets/SettlementDlg.h"
 #include "inventory/widgets/WarehouseDlg.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
@@ -85,9 +86,15 @@ TEST_F(InventoryCommandsTest, EachCommandOpensItsDialogOnTheRelatedFile) {
             EXPECT_TRUE(bills->m_list->m_bMaintain);
             EXPECT_EQ(bills->m_list->m_nKind, 5);
             d.reject();
+        })
+        .Then([](QDialog &d) {
+            auto *sheets = dynamic_cast<CCostSheetDlg *>(&d);
+            ASSERT_NE(sheets, nullptr);
+            EXPECT_FALSE(sheets->m_delete->isHidden());
+            d.reject();
         });
-    for (int id :
-         {ID_INV_WAREHOUSES, ID_INV_GOODS, ID_INV_OPENING_STOCK, ID_INV_CASH_ACCOUNTS, ID_INV_BILLS_LAST})
+    for (int id : {ID_INV_WAREHOUSES, ID_INV_GOODS, ID_INV_OPENING_STOCK, ID_INV_CASH_ACCOUNTS,
+                   ID_INV_BILLS_LAST, ID_INV_COST_SHEETS})
         EXPECT_TRUE(m_app->ExecuteCommand(id)) << id;
     EXPECT_EQ(dialogs.Unexpected(), 0);
     // The opening row: the inventory file's first day, the linked accounting file's, the

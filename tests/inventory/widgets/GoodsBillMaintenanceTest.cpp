@@ -1,7 +1,9 @@
 // The bill list in its maintenance mode: the operator deletes the bills he made after the
 // question (never one of a costed month or one confirmed), confirms a bill's receipt and cancels
-// only his own confirmation; deletions are logged, refusals listed.
+// only his own confirmation; deletions are logged, refusals listed. And the cost-sheet list, whose
+// last sheet its maker deletes after the question.
 #include "inventory/widgets/GoodsBillDlg.h"
+#include "inventory/widgets/SettlementDlg.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/InventoryFile.h"
@@ -47,6 +49,7 @@ TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefus
     dialogs.Then([](QDialog &d) {
         auto &bills = static_cast<CGoodsBillDlg &>(d);
         ASSERT_EQ(bills.m_list->GetItemCount(), 4);
+        EXPECT_FALSE(bills.m_delete->isEnabled()); // nothing selected yet
         // One bill: the buttons offer what may be done with it.
         Select(bills, {"000002"});
         EXPECT_FALSE(bills.m_delete->isEnabled());
@@ -104,6 +107,39 @@ TEST_F(GoodsBillMaintenanceTest, ConfirmsAndCancelsOnlyOwnConfirmations) {
     });
     platform::RunModalDialog(other);
     EXPECT_EQ(m_inv->Text("Select Op1 From GdDir Where GNo='000001'"), "103");
+}
+
+TEST_F(GoodsBillMaintenanceTest, LastCostSheetIsDeletedByItsMakerAfterTheQuestion) {
+    m_inv->AddCostSheet(4, "102");
+    m_inv->AddCostSheet(5, "103");
+    const auto run = [this](const CInvOperator &op, const std::function<void(CCostSheetDlg &)> &check) {
+        CCostSheetDlg dlg(5, QStringLiteral("出库成本计算表"), 0, m_inv->Db());
+        dlg.SetMaintenance(op);
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then([&](QDialog &d) {
+            check(static_cast<CCostSheetDlg &>(d));
+            d.reject();
+        });
+        platform::RunModalDialog(dlg);
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+    };
+    // Month 5 is 103's: 102 may not delete it, nor month 4 before it.
+    run(CInvOperator{"102", "0703 ", &m_log}, [](CCostSheetDlg &sheets) {
+        EXPECT_FALSE(sheets.m_delete->isEnabled());
+        sheets.m_list->SelectItemByText(sheets.m_list->GetItemText(1, 0), false);
+        EXPECT_FALSE(sheets.m_delete->isEnabled());
+    });
+    platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
+    run(CInvOperator{"103", "0703 ", &m_log}, [](CCostSheetDlg &sheets) {
+        ASSERT_TRUE(sheets.m_delete->isEnabled());
+        sheets.m_delete->click(); // No
+        EXPECT_EQ(sheets.m_list->GetItemCount(), 3);
+        sheets.m_delete->click(); // Yes
+        EXPECT_EQ(sheets.m_list->GetItemCount(), 2);
+    });
+    EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("真的要删除吗？")));
+    EXPECT_EQ(m_inv->Text("Select Count(*) From SysCsTab Where Cs=6 And CsN=5"), "0");
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{714, QStringLiteral("删除 5 月份成本计算单。")}}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "inventory/widgets/CashAccountDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
 #include "inventory/widgets/WarehouseDlg.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/InventoryFile.h"
 #include "ui/widgets/ListServices.h"
@@ -161,6 +162,35 @@ TEST_F(MasterDataDialogsTest, PeriodModePicksGoodsWithValidMonthsAndAWarehouse) 
     EXPECT_EQ(dlg.m_strCode, "1");
     EXPECT_EQ(dlg.m_strFirstMonth + dlg.m_strLastMonth, "0305");
     EXPECT_EQ(dlg.m_strWarehouse, "");
+}
+
+TEST_F(MasterDataDialogsTest, GoodsCutAndPastedMoveAndCopiedOnesAreCopied) {
+    for (const char *group : {"1", "2"})
+        m_inv->Db().Execute(QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS) Values(?,'类',1,'0')"),
+                            {QString::fromLatin1(group)}, platform::dbFailOnError);
+    m_inv->AddGoods("1-1", QStringLiteral("圆钢"));
+    platform::EmptyClipboard();
+    CGoodsDlg dlg(m_inv->Db(), kClerk, 0, "1-1", QString(), CGoodsDlgView::Plain);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &goods = static_cast<CGoodsDlg &>(d);
+        goods.m_list->OnCommand(ListCmd::Copy);
+        goods.Enter("2");
+        goods.m_list->OnCommand(ListCmd::Paste); // a copy: 2-1
+        goods.Enter("1");
+        goods.m_list->SelectItemByText("1-1", false);
+        goods.m_list->OnCommand(ListCmd::Cut);
+        goods.Enter("2");
+        goods.m_list->OnCommand(ListCmd::Paste); // moved: 2-2
+        EXPECT_EQ(goods.m_list->GetItemCount(), 2);
+        goods.reject();
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(m_inv->Text("Select Count(*) From CH Where KNO Like '1-*'"), "0");
+    EXPECT_EQ(m_inv->Text("Select NA From CH Where KNO='2-1'"), QStringLiteral("圆钢"));
+    EXPECT_EQ(m_inv->Text("Select NA From CH Where KNO='2-2'"), QStringLiteral("圆钢"));
+    platform::EmptyClipboard();
 }
 
 TEST_F(MasterDataDialogsTest, GoodsAndTheirOpeningStockAreEnteredThroughTheDialogs) {

@@ -293,8 +293,8 @@ TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRightsWhileNoDocumentIsOpen) {
         {QStringLiteral("0601"), QStringLiteral("0602"), QStringLiteral("0603"), QStringLiteral("0607")});
     const QString path = Db().GetName();
     Db().Close();
+    GzDocumentFrame frame; // outlives the application that points to it
     CTqhsWinApp app;
-    GzDocumentFrame frame;
     app.SetMainFrame(&frame);
     InstallPayrollCommands(app);
     const int commands[] = {ID_GZ_FORMATS_ITEMS, ID_GZ_DEPARTMENTS_EMPLOYEES, ID_GZ_CODE_LENGTH,

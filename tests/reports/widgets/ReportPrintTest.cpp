@@ -251,12 +251,12 @@ protected:
         ReportsFixture::SetUp();
         InstallReportWidgets();
         m_bb.InitTemplates();
+        m_bb.GetReportTemplate()->SetWindows(&TheReportWindows());
         ApplicationPrinter().SetPrinter(fake);
     }
     void TearDown() override {
         ApplicationPrinter().Clear();
         reporttest::CloseReportWindows();
-        SetReportWindows(nullptr);
         ReportsFixture::TearDown();
     }
     std::shared_ptr<FakePrinter> fake = std::make_shared<FakePrinter>("报表打印机", 300);
@@ -268,8 +268,7 @@ TEST_F(ReportPreviewTest, ThePreviewShowsThePagesWithoutTheToolBarUntilItEnds) {
     reporttest::MakeGrid(report, 100, 4);
     report.sNa = QStringLiteral("月报");
     ASSERT_TRUE(report.SaveToDatabase(3, QString(), false, Db()));
-    CTqbbDoc *doc =
-        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), true);
+    CTqbbDoc *doc = m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), true);
     ASSERT_NE(doc, nullptr);
     auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
     ASSERT_NE(frame, nullptr);

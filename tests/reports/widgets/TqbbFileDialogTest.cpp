@@ -84,7 +84,7 @@ TEST(TqbbFileDialogTest, OpensEveryChosenFile) {
     }
     CBbDataType bb;
     bb.InitTemplates();
-    CTqbbDocTemplate *reports = CBbDataType::GetReportTemplate();
+    CTqbbDocTemplate *reports = bb.GetReportTemplate();
     ASSERT_NE(reports, nullptr);
 
     platform::ScriptedDialogs script;
@@ -101,7 +101,7 @@ TEST(TqbbFileDialogTest, OpensEveryChosenFile) {
         files.accept();
     });
     platform::ScriptedMessageBoxes boxes;
-    EXPECT_EQ(OpenReportFilesCommand(nullptr), 2);
+    EXPECT_EQ(OpenReportFilesCommand(bb, nullptr), 2);
     EXPECT_EQ(boxes.Texts().size(), 1);
     ASSERT_EQ(reports->HeadlessDocuments().size(), 2u);
     QStringList opened;
@@ -115,7 +115,7 @@ TEST(TqbbFileDialogTest, OpensEveryChosenFile) {
     // Cancelled: nothing more.
     platform::ScriptedDialogs cancel;
     cancel.Reject();
-    EXPECT_EQ(OpenReportFilesCommand(nullptr), 0);
+    EXPECT_EQ(OpenReportFilesCommand(bb, nullptr), 0);
     EXPECT_EQ(reports->HeadlessDocuments().size(), 2u);
 }
 

@@ -423,10 +423,10 @@ protected:
         ReportsFixture::SetUp();
         InstallReportWidgets();
         m_bb.InitTemplates();
+        m_bb.GetReportTemplate()->SetWindows(&TheReportWindows());
     }
     void TearDown() override {
         reporttest::CloseReportWindows();
-        SetReportWindows(nullptr);
         ReportsFixture::TearDown();
     }
 };
@@ -453,8 +453,7 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     ASSERT_TRUE(list->GetSelected(nNo, subNo));
     EXPECT_EQ(nNo, 7);
 
-    CTqbbDoc *doc =
-        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, nNo, subNo, false);
+    CTqbbDoc *doc = m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, nNo, subNo, false);
     ASSERT_NE(doc, nullptr);
     auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
     ASSERT_NE(frame, nullptr);
@@ -510,7 +509,7 @@ TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
     // A report saved into the year file shows in the list at once, selected.
     SaveTestReport(Db(), 9, QStringLiteral("新表"));
     CTqbbDoc *added =
-        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 9, QString(), false);
+        m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 9, QString(), false);
     ASSERT_NE(added, nullptr);
     list->Fill(&Db());
     tree->setCurrentItem(tree->topLevelItem(0));
@@ -532,9 +531,9 @@ TEST_F(ReportWindowTest, AStructureChangeIsNotSavedWhileAnotherWindowShowsTheRep
     values.WriteSubValues(3, QStringLiteral("1"), true, Db());
 
     CTqbbDoc *main =
-        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), false);
-    CTqbbDoc *sub = CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3,
-                                                    QStringLiteral("1"), false);
+        m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QString(), false);
+    CTqbbDoc *sub =
+        m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 3, QStringLiteral("1"), false);
     ASSERT_NE(main, nullptr);
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(main, sub);
@@ -615,8 +614,7 @@ TEST_F(ReportWindowTest, ThePromptsAskThroughTheReportDialogs) {
 // behind the overflow arrow on a screen 1280 pixels wide.
 TEST_F(ReportWindowTest, EveryToolBarButtonIsShownAsAPictureAt1280Wide) {
     SaveTestReport(Db(), 2, QStringLiteral("月报"));
-    CTqbbDoc *doc =
-        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), false);
+    CTqbbDoc *doc = m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), false);
     ASSERT_NE(doc, nullptr);
     platform::ChildFrame *frame = TheReportWindows().FrameOf(doc);
     ASSERT_NE(frame, nullptr);
@@ -669,12 +667,11 @@ TEST_F(ReportWindowTest, AShownReportWindowHidesTheTemplateBox) {
     TemplateBoxFrame main;
     app.SetMainFrame(&main);
     SaveTestReport(Db(), 2, QStringLiteral("月报"));
-    CTqbbDoc *hidden = CBbDataType::GetReportTemplate()->OpenReport(
-        &Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), true, false);
+    CTqbbDoc *hidden = m_bb.GetReportTemplate()->OpenReport(&Db(), QString(), CTqbbDoc::StorageDatabase, 2,
+                                                            QString(), true, false);
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(main.m_hidden, 0);
-    CTqbbDoc *doc =
-        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), false);
+    CTqbbDoc *doc = m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 2, QString(), false);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(main.m_hidden, 1);
     TheReportWindows().DestroyFrame(doc);
@@ -696,8 +693,7 @@ TEST_F(ReportWindowTest, TheFileMenuSavesAsTextAsAFileOrUnderANewNumber) {
     report.SetCellText(0, 0, QStringLiteral("收入"));
     report.SetCellText(1, 1, QStringLiteral("12.50"));
     ASSERT_TRUE(report.SaveToDatabase(7, QString(), false, Db()));
-    CTqbbDoc *doc =
-        CBbDataType::OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 7, QString(), false);
+    CTqbbDoc *doc = m_bb.OpenReportDocument(&Db(), QString(), CTqbbDoc::StorageDatabase, 7, QString(), false);
     ASSERT_NE(doc, nullptr);
     auto *frame = qobject_cast<CTqbbChildFrm *>(TheReportWindows().FrameOf(doc));
     ASSERT_NE(frame, nullptr);

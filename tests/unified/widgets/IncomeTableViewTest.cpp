@@ -54,7 +54,7 @@ protected:
     }
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         RegisterIncomeTableView();
         RegisterLastYearBalanceTable();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
@@ -87,7 +87,6 @@ protected:
         SetRowLoadWait(nullptr);
         RegisterFormView(CYsSheet1Doc::kFlag, nullptr);
         RegisterFormView(CTgRestDoc::kFlag, nullptr);
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     void Exec(const char *sql, const QVariantList &values = {}) {
