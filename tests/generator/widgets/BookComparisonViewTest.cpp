@@ -36,7 +36,7 @@ class BookComparisonViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        InstallFormWidgets();
+        m_installWidgets = InstallFormWidgets;
         RegisterBookComparisonView();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"), {QStringLiteral("0106")});
         File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"), {QStringLiteral("0101")});
@@ -51,7 +51,6 @@ protected:
         m_inv.reset();
         RegisterFormView(D::kFlag, nullptr);
         D::SetConditionAsker(nullptr);
-        SetFormWindows(nullptr);
         CFormDataType::SetTemplateListFactory(nullptr);
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
