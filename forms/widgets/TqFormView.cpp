@@ -47,22 +47,6 @@
 #include <cmath>
 #include <unordered_map>
 
-using platform::GbkLength;
-
-using formregion::kFoot;
-using formregion::kFormFoot;
-using formregion::kFormHead;
-using formregion::kHead;
-using formregion::kText;
-using formregion::kTopic;
-
-using formcmd::kCmdCalculator;
-using formcmd::kCmdDelete;
-using formcmd::kCmdRedo;
-using formcmd::kContextMenuId;
-
-using namespace tqformview;
-
 // ---- construction and settings -----------------------------------------------------------------
 
 CTqFormView::CTqFormView(QWidget *parent)

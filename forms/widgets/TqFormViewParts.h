@@ -8,6 +8,7 @@
 
 #include "forms/widgets/GlyphBatch.h"
 #include "forms/widgets/PageFonts.h"
+#include "platform/text/GbkText.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -213,3 +214,20 @@ inline bool IsCellRegion(const QString &region) {
 }
 
 } // namespace tqformview
+
+// The view's source files name the regions, the commands and the shared helpers unqualified.
+using platform::GbkLength;
+
+using formregion::kFoot;
+using formregion::kFormFoot;
+using formregion::kFormHead;
+using formregion::kHead;
+using formregion::kText;
+using formregion::kTopic;
+
+using formcmd::kCmdCalculator;
+using formcmd::kCmdDelete;
+using formcmd::kCmdRedo;
+using formcmd::kContextMenuId;
+
+using namespace tqformview;
