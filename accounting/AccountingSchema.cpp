@@ -2,9 +2,9 @@
 #include "accounting/AccountingSchema.h"
 
 #include "accounting/AccountingMessages.h"
-#include "app/LineSummary.h"
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
-#include "app/TqDbset.h"
+#include "app/LineSummary.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 
@@ -95,8 +95,8 @@ void CreateCurrencyTables(Database &db) {
 
 // The lowest operator other than the administrator; empty when there is none.
 QString LowestOperator(Database &db) {
-    return QueryStringValue(&db, QStringLiteral("Select iif(Count(*)>0,Min(RTrim(OPNO)),'') From OPR "
-                                                "Where OPNO<>'101'"))
+    return QueryStringValue(db, QStringLiteral("Select iif(Count(*)>0,Min(RTrim(OPNO)),'') From OPR "
+                                               "Where OPNO<>'101'"))
         .trimmed();
 }
 
@@ -208,14 +208,12 @@ void AssignP0LineOperators(Database &db) {
     Run(db,
         QStringLiteral("Update P0 Set OPNO=? Where (CER='' Or CER Is Null) And (OPNO='' Or OPNO Is Null)"),
         {lowest});
-    TQ_Dbset set(0, 0, 3, &db);
-    set.m_strNames =
-        QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.Open(QStringLiteral("Select RTrim(TT),RTrim(CER),RTrim(OPP) From CERDIR"));
     QList<QStringList> headers;
-    for (; !set.IsEOF(); set.MoveNext())
-        headers << set.m_strValues;
-    set.Close();
+    platform::Recordset(&db).Scan(
+        QStringLiteral("Select RTrim(TT),RTrim(CER),RTrim(OPP) From CERDIR"),
+        [&headers](const platform::RowView &row) {
+            headers << QStringList{row.GetTrimmedText(0), row.GetTrimmedText(1), row.GetTrimmedText(2)};
+        });
     for (const QStringList &h : headers)
         Run(db, QStringLiteral("Update P0 Set OPNO=? Where TT=? And CER=?"),
             {h.value(2), h.value(0), h.value(1)});

@@ -7,10 +7,10 @@
 
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/ExchangeText.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/GbkText.h"
 
@@ -25,12 +25,8 @@ using platform::Database;
 
 namespace {
 
-QString Money(double v) {
-    return QString::number(v, 'f', 2);
-}
-
 int CountKey(Database &db, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {code});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {code});
 }
 
 // The integer of a text's first three characters.
@@ -41,34 +37,25 @@ int LeadingInt(const QString &text) {
 } // namespace
 
 bool CRateRecord::operator==(const CRateRecord &o) const {
-    // Both sides of a rate are kept to four places.
-    return T == o.T && Quantity::FromDouble(MY1) == Quantity::FromDouble(o.MY1) &&
-           Quantity::FromDouble(MY2) == Quantity::FromDouble(o.MY2);
+    return T == o.T && MY1 == o.MY1 && MY2 == o.MY2;
 }
 
 int LoadCurrencies(CCurrencyArray &out, Database &db) {
-    TQ_Dbset set(0, 0, 3, &db);
-    set.m_strNames =
-        QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    int read = 0;
-    for (set.Open(QStringLiteral("Select Trim(WNO),Trim(NA),Trim(HO) From Wbt Order By WNO")); !set.IsEOF();
-         set.MoveNext(), ++read)
-        out.append(
-            CCurrencyRecord{set.m_strValues.value(0), set.m_strValues.value(1), set.m_strValues.value(2)});
-    return read;
+    return int(platform::Recordset(&db).Scan(
+        QStringLiteral("Select Trim(WNO),Trim(NA),Trim(HO) From Wbt Order By WNO"),
+        [&out](const platform::RowView &row) {
+            out.append(CCurrencyRecord{row.GetTrimmedText(0), row.GetTrimmedText(1), row.GetTrimmedText(2)});
+        }));
 }
 
 bool LookupCurrency(const QString &code, QString &name, QString &subject, Database &db) {
     name.clear();
     subject.clear();
-    TQ_Dbset set(0, 0, 2, &db);
-    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(QStringLiteral("Select Trim(NA),Trim(HO) From Wbt Where WNO=?"), {code});
-    if (set.IsEOF())
-        return false;
-    name = set.m_strValues.value(0);
-    subject = set.m_strValues.value(1);
-    return true;
+    return platform::Recordset(&db).Scan(QStringLiteral("Select Trim(NA),Trim(HO) From Wbt Where WNO=?"),
+                                         {code}, [&](const platform::RowView &row) {
+                                             name = row.GetTrimmedText(0);
+                                             subject = row.GetTrimmedText(1);
+                                         }) > 0;
 }
 
 int FindCurrencyIndex(const QString &code, const CCurrencyArray &currencies) {
@@ -80,7 +67,7 @@ int FindCurrencyIndex(const QString &code, const CCurrencyArray &currencies) {
 }
 
 int NextCurrencyCode(Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(WNO)),0) From Wbt")) + 1;
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(WNO)),0) From Wbt")) + 1;
 }
 
 bool AddCurrency(const CCurrencyRecord &rec, Database &db) {
@@ -124,7 +111,7 @@ bool DeleteCurrency(const QString &code, Database &db) {
     for (const char *table : {"SUBT", "XM"}) {
         const QString t = QString::fromLatin1(table);
         if (TableExists(&db, t) &&
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where FZN=?").arg(t), {code}) > 0)
+            QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where FZN=?").arg(t), {code}) > 0)
             return false;
     }
     ScopedTransaction transaction(&db);
@@ -137,29 +124,24 @@ bool DeleteCurrency(const QString &code, Database &db) {
 int LoadRates(const QString &code, CRateArray &out, Database &db) {
     if (code.isEmpty())
         return 0;
-    TQ_Dbset set(0, 2, 1, &db);
-    set.m_doubleNames = QStringList{QStringLiteral("MY1"), QStringLiteral("MY2")};
-    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
-    int read = 0;
-    for (set.Open(QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=? Order By T"), {code});
-         !set.IsEOF(); set.MoveNext(), ++read) {
-        CRateRecord r;
-        r.T = set.m_strValues.value(0);
-        r.MY1 = set.m_dValues.value(0);
-        r.MY2 = set.m_dValues.value(1);
-        out.append(r);
-    }
-    return read;
+    return int(platform::Recordset(&db).Scan(
+        QStringLiteral("Select Trim(T),MY1,MY2 From Wbr Where WNO=? Order By T"), {code},
+        [&out](const platform::RowView &row) {
+            CRateRecord r;
+            r.T = row.GetTrimmedText(0);
+            r.MY1 = Amount::FromDouble(row.GetDouble(1));
+            r.MY2 = Amount::FromDouble(row.GetDouble(2));
+            out.append(r);
+        }));
 }
 
 namespace {
 void InsertRate(const QString &code, const CRateRecord &rate, Database &db) {
-    db.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,%1,%2)")
-                   .arg(Money(rate.MY1), Money(rate.MY2)),
-               {code, rate.T}, platform::dbFailOnError);
+    db.Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"),
+               {code, rate.T, rate.MY1.ToDouble(), rate.MY2.ToDouble()}, platform::dbFailOnError);
 }
 int CountRates(const QString &code, const QString &date, Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Wbr Where WNO=? And T=?"), {code, date});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From Wbr Where WNO=? And T=?"), {code, date});
 }
 } // namespace
 
@@ -205,16 +187,17 @@ double GetSubjectExchangeRate(const QString &date, const QString &subject, Datab
     if (subt.m_texts.value(CZwSubt::FZ).trimmed() != QLatin1String("2"))
         return 0.0;
     const QString currency = subt.m_texts.value(CZwSubt::FZN).trimmed();
-    TQ_Dbset latest(1, 0, 1, &db);
-    latest.m_intNames = QStringList{QStringLiteral("Expr1001")};
-    latest.m_strNames = QStringList{QStringLiteral("Expr1000")};
-    latest.Open(QStringLiteral("Select Rtrim(Max(T)),Count(*) From Wbr Where WNO=? And T<=?"),
-                {currency, date});
-    if (latest.IsEOF() || latest.m_lValues.value(0) == 0)
+    QString rateDate;
+    qint64 rates = 0;
+    platform::Recordset(&db).Scan(
+        QStringLiteral("Select Rtrim(Max(T)),Count(*) From Wbr Where WNO=? And T<=?"), {currency, date},
+        [&](const platform::RowView &row) {
+            rateDate = row.GetTrimmedText(0);
+            rates = row.GetInt(1);
+        });
+    if (rates == 0)
         return 0.0;
-    const QString rateDate = latest.m_strValues.value(0);
-    latest.Close();
-    return QueryDoubleValue(&db, QStringLiteral("Select iif(My1=0,0,My2/My1) From Wbr Where WNO=? And T=?"),
+    return QueryDoubleValue(db, QStringLiteral("Select iif(My1=0,0,My2/My1) From Wbr Where WNO=? And T=?"),
                             {currency, rateDate});
 }
 

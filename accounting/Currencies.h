@@ -6,6 +6,8 @@
 // writer inserts inside a transaction and commits only when the key occurs once.
 #pragma once
 
+#include "app/Money.h"
+
 #include <QList>
 #include <QString>
 
@@ -25,10 +27,10 @@ public:
 
 class CRateRecord {
 public:
-    QString T; // YYYYMMDD
-    double MY1 = 0.0;
-    double MY2 = 0.0;
-    void Clear() { T.clear(), MY1 = 0.0, MY2 = 0.0; }
+    QString T;  // YYYYMMDD
+    Amount MY1; // units of the foreign currency, kept to the cent as stored
+    Amount MY2; // their value in the base currency
+    void Clear() { *this = CRateRecord(); }
     bool operator==(const CRateRecord &o) const;
     bool operator!=(const CRateRecord &o) const { return !(*this == o); }
 };

@@ -1,7 +1,7 @@
 // The entry-template store on AUTDIR and AUTCER.
 #include "accounting/EntryTemplates.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/SqlText.h"
 
 using platform::Database;
@@ -14,7 +14,7 @@ int Number(const QString &text) {
 }
 
 int CountKey(Database &db, const QString &sql, const QVariantList &values) {
-    return QueryIntValue(&db, sql, values);
+    return QueryIntValue(db, sql, values);
 }
 
 int TextToFlag(const QString &text) {
@@ -45,33 +45,30 @@ bool IsEntryNumber(const QString &text) {
 }
 
 int LoadEntryTemplates(CEntryTemplateArray &out, Database &db) {
-    TQ_Dbset set(1, 0, 2, &db);
-    set.m_intNames = QStringList{QStringLiteral("N")};
-    set.m_strNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    int count = 0;
-    for (set.Open(QStringLiteral("Select N,RTrim(NA),RTrim(bz) From AutDir Order By N")); !set.IsEOF();
-         set.MoveNext()) {
-        CEntryTemplateRecord rec;
-        rec.N = QString::number(set.m_lValues.value(0));
-        rec.NA = set.m_strValues.value(0);
-        rec.bz = TextToFlag(set.m_strValues.value(1));
-        out << rec;
-        ++count;
-    }
-    return count;
+    return int(
+        platform::Recordset(&db).Scan(QStringLiteral("Select N,RTrim(NA),RTrim(bz) From AutDir Order By N"),
+                                      [&out](const platform::RowView &row) {
+                                          CEntryTemplateRecord rec;
+                                          rec.N = QString::number(row.GetInt(0));
+                                          rec.NA = row.GetTrimmedText(1);
+                                          rec.bz = TextToFlag(row.GetTrimmedText(2));
+                                          out << rec;
+                                      }));
 }
 
 QString GetEntryTemplate(CEntryTemplateRecord &rec, const QString &n, Database &db) {
     if (!IsEntryNumber(n))
         return QString();
-    TQ_Dbset set(0, 0, 2, &db);
-    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(QStringLiteral("Select RTrim(NA),RTrim(bz) From AutDir Where N=?"), {Number(n)});
-    if (set.IsEOF())
+    QString name, flag;
+    if (platform::Recordset(&db).Scan(QStringLiteral("Select RTrim(NA),RTrim(bz) From AutDir Where N=?"),
+                                      {Number(n)}, [&](const platform::RowView &row) {
+                                          name = row.GetTrimmedText(0);
+                                          flag = row.GetTrimmedText(1);
+                                      }) == 0)
         return QString();
     rec.N = QString::number(Number(n));
-    rec.NA = set.m_strValues.value(0);
-    rec.bz = TextToFlag(set.m_strValues.value(1));
+    rec.NA = name;
+    rec.bz = TextToFlag(flag);
     return rec.NA;
 }
 
@@ -83,7 +80,7 @@ int FindEntryTemplateIndex(const QString &n, const CEntryTemplateArray &template
 }
 
 int NextEntryTemplateNumber(Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(N)),0) From AutDir")) + 1;
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(N)),0) From AutDir")) + 1;
 }
 
 bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
@@ -141,27 +138,19 @@ void CopyEntryTemplate(const QString &n, Database &target, Database &source) {
 int LoadEntryLines(const QString &n, CEntryLineArray &out, Database &db) {
     if (!IsEntryNumber(n))
         return 0;
-    TQ_Dbset set(2, 0, 4, &db);
-    set.m_intNames = QStringList{QStringLiteral("RN"), QStringLiteral("F")};
-    set.m_strNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
-                                 QStringLiteral("Expr1004"), QStringLiteral("Expr1005")};
-    int count = 0;
-    for (set.Open(
-             QStringLiteral("Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? "
-                            "Order By RN"),
-             {Number(n)});
-         !set.IsEOF(); set.MoveNext()) {
-        CEntryLineRecord line;
-        line.RN = QString::number(set.m_lValues.value(0));
-        line.DecodeF(set.m_lValues.value(1));
-        line.MRY = set.m_strValues.value(0);
-        line.KNO = set.m_strValues.value(1);
-        line.FML = set.m_strValues.value(2);
-        line.FMLNU = set.m_strValues.value(3);
-        out << line;
-        ++count;
-    }
-    return count;
+    return int(platform::Recordset(&db).Scan(
+        QStringLiteral("Select RN,RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? "
+                       "Order By RN"),
+        {Number(n)}, [&out](const platform::RowView &row) {
+            CEntryLineRecord line;
+            line.RN = QString::number(row.GetInt(0));
+            line.DecodeF(qint32(row.GetInt(3)));
+            line.MRY = row.GetTrimmedText(1);
+            line.KNO = row.GetTrimmedText(2);
+            line.FML = row.GetTrimmedText(4);
+            line.FMLNU = row.GetTrimmedText(5);
+            out << line;
+        }));
 }
 
 int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines) {
@@ -174,7 +163,7 @@ int FindEntryLineIndex(const QString &rn, const CEntryLineArray &lines) {
 int NextEntryLineNumber(const QString &n, Database &db) {
     if (!IsEntryNumber(n))
         return 1;
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(RN)),0) From AutCer Where N=?"),
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(RN)),0) From AutCer Where N=?"),
                          {Number(n)}) +
            1;
 }
@@ -226,22 +215,18 @@ void CopyEntryLine(const QString &n, Database &target, const QString &m, const Q
                    Database &source) {
     if (!IsEntryNumber(m) || !IsEntryNumber(rn))
         return;
-    TQ_Dbset set(1, 0, 4, &source);
-    set.m_intNames = QStringList{QStringLiteral("F")};
-    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"),
-                                 QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
-    set.Open(
-        QStringLiteral("Select RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? And RN=?"),
-        {Number(m), Number(rn)});
-    if (set.IsEOF())
-        return;
     CEntryLineRecord line;
     line.RN = QString::number(Number(rn));
-    line.MRY = set.m_strValues.value(0);
-    line.KNO = set.m_strValues.value(1);
-    line.DecodeF(set.m_lValues.value(0));
-    line.FML = set.m_strValues.value(2);
-    line.FMLNU = set.m_strValues.value(3);
-    set.Close();
+    if (platform::Recordset(&source).Scan(
+            QStringLiteral(
+                "Select RTrim(MRY),Trim(KNO),F,Trim(FML),Trim(FMLNU) From AutCer Where N=? And RN=?"),
+            {Number(m), Number(rn)}, [&line](const platform::RowView &row) {
+                line.MRY = row.GetTrimmedText(0);
+                line.KNO = row.GetTrimmedText(1);
+                line.DecodeF(qint32(row.GetInt(2)));
+                line.FML = row.GetTrimmedText(3);
+                line.FMLNU = row.GetTrimmedText(4);
+            }) == 0)
+        return;
     AddEntryLine(n, line, target);
 }

@@ -3,10 +3,10 @@
 
 #include "accounting/AccountingMessages.h"
 #include "accounting/VoucherClasses.h"
+#include "app/DataAccess.h"
 #include "app/Money.h"
 #include "app/TextChecks.h"
 #include "app/TextFields.h"
-#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TableCache.h"
 
@@ -32,22 +32,21 @@ bool MatchPattern(const QString &code, const QString &pattern) {
            MatchWildcard(code, pattern + QStringLiteral("-*"), '?', '*');
 }
 
-void OpenTypes(TQ_Dbset &set, const QString &tail, const QVariantList &values = {}) {
-    set.m_strNames = QStringList{QStringLiteral("KNO"),  QStringLiteral("NA"),   QStringLiteral("KNOj"),
-                                 QStringLiteral("KNOd"), QStringLiteral("Use0"), QStringLiteral("Use1")};
-    set.Open(QStringLiteral("Select KNO,NA,KNOj,KNOd,Use0,Use1 From Flxz ") + tail, values);
-}
-
-CEntryTypeRecord ReadType(const TQ_Dbset &set) {
-    CEntryTypeRecord r;
-    r.KNO = set.m_strValues.value(0);
-    r.NA = set.m_strValues.value(1);
-    r.KNOJ = set.m_strValues.value(2);
-    r.KNOD = set.m_strValues.value(3);
-    // A rule that is not a number reads as 0 (forbidden).
-    r.Use0 = qint32(ScanDecimal(set.m_strValues.value(4)));
-    r.Use1 = qint32(ScanDecimal(set.m_strValues.value(5)));
-    return r;
+// The types the condition selects (its values bound) in code order.
+int ReadTypes(Database &db, const QString &where, const QVariantList &values, CEntryTypeArray &out) {
+    return int(platform::Recordset(&db).Scan(QStringLiteral("Select KNO,NA,KNOj,KNOd,Use0,Use1 From Flxz ") +
+                                                 where + QStringLiteral(" Order By KNO"),
+                                             values, [&out](const platform::RowView &row) {
+                                                 CEntryTypeRecord r;
+                                                 r.KNO = row.GetTrimmedText(0);
+                                                 r.NA = row.GetTrimmedText(1);
+                                                 r.KNOJ = row.GetTrimmedText(2);
+                                                 r.KNOD = row.GetTrimmedText(3);
+                                                 // A rule that is not a number reads as 0 (forbidden).
+                                                 r.Use0 = qint32(ScanDecimal(row.GetTrimmedText(4)));
+                                                 r.Use1 = qint32(ScanDecimal(row.GetTrimmedText(5)));
+                                                 out.append(r);
+                                             }));
 }
 
 bool RulesValid(const CEntryTypeRecord &r) {
@@ -55,7 +54,7 @@ bool RulesValid(const CEntryTypeRecord &r) {
 }
 
 int CountCode(Database &db, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Flxz Where KNO=?"), {code});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From Flxz Where KNO=?"), {code});
 }
 
 const QString kBadRule = QStringLiteral("分录限制只能是√或×（反向分录还可以不指定）！");
@@ -72,23 +71,20 @@ bool MatchPatternList(const QString &code, const QString &list) {
 
 QString NextEntryTypeCode(Database &db) {
     const int next =
-        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From Flxz")) + 1;
+        QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From Flxz")) + 1;
     return QString::number(next % 10000).rightJustified(4, QLatin1Char('0'));
 }
 
-int LoadEntryTypes(CEntryTypeArray &out, Database &db, const QString &condition) {
-    TQ_Dbset set(0, 0, 6, &db);
-    for (OpenTypes(set, condition + QStringLiteral(" Order By KNO")); !set.IsEOF(); set.MoveNext())
-        out.append(ReadType(set));
+int LoadEntryTypes(CEntryTypeArray &out, Database &db, const platform::SqlCondition &filter) {
+    ReadTypes(db, platform::WhereClause(filter), filter.values, out);
     return int(out.size());
 }
 
 bool CEntryTypeRecord::Load(const QString &code, Database &db) {
-    TQ_Dbset set(0, 0, 6, &db);
-    OpenTypes(set, QStringLiteral("Where KNO=?"), {code});
-    if (set.IsEOF())
+    CEntryTypeArray found;
+    if (ReadTypes(db, QStringLiteral("Where KNO=?"), {code}, found) == 0)
         return false;
-    *this = ReadType(set);
+    *this = found.first();
     KNO = code;
     return true;
 }
@@ -153,11 +149,11 @@ int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &sec
                 break;
             }
         }
-        if (line.ExactMY().IsZero())
+        if (line.MY.IsZero())
             continue;
         if (matched) {
             hit[side] = true;
-            sum[side] += line.ExactMY();
+            sum[side] += line.MY;
         } else {
             miss[side] = true;
         }

@@ -49,8 +49,8 @@ public:
 };
 
 QString NextEntryTypeCode(platform::Database &db);
-// condition: empty or a whole clause beginning with Where.
-int LoadEntryTypes(CEntryTypeArray &out, platform::Database &db, const QString &condition = QString());
+// The types the filter lets through (all for an empty one), in code order.
+int LoadEntryTypes(CEntryTypeArray &out, platform::Database &db, const platform::SqlCondition &filter = {});
 bool DeleteEntryType(const QString &code, platform::Database &db);
 // True when no two types overlap; else the first overlapping pair (lower index first).
 bool CheckDisjoint(const CEntryTypeArray &types, int &first, int &second);

@@ -5,9 +5,9 @@
 #include "accounting/GeneratedLines.h"
 #include "accounting/ZwSubt.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
@@ -58,7 +58,7 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
     const Amount x = foreign.TimesRate(rate) - base;
     if (x.IsZero())
         return 0;
-    line.MY = x.ToDouble();
+    line.MY = x;
     line.KNO = subject;
     line.F = 1;
     line.MRY = (x.Sign() > 0 ? QStringLiteral("转出%1月份汇兑收益") : QStringLiteral("转出%1月份汇兑损失"))
@@ -83,8 +83,8 @@ int BuildExchangeLine(const QString &tt, const QString &subject, CVoucherLineRec
         index = int(gainLoss.size()) - 1;
     }
     CVoucherLineRecord &counter = gainLoss[index];
-    const Amount rest = counter.ExactMY() - x;
-    counter.MY = rest.ToDouble();
+    const Amount rest = counter.MY - x;
+    counter.MY = rest;
     if (!rest.IsZero())
         counter.MRY =
             (rest.Sign() > 0 ? QStringLiteral("转入%1月份汇兑损失") : QStringLiteral("转入%1月份汇兑收益"))
@@ -99,13 +99,9 @@ int BuildExchangeLines(const QString &tt, CVoucherLineArray &lines, platform::Da
     lines.clear();
     CVoucherLineArray gainLoss;
     QStringList subjects;
-    {
-        TQ_Dbset set(0, 0, 1, &db);
-        set.m_strNames = QStringList{QStringLiteral("Expr1000")};
-        for (set.Open(QStringLiteral("Select Trim(KNO) From Subt Where Trim(FZ)='2' Order By KNO"));
-             !set.IsEOF(); set.MoveNext())
-            subjects << set.m_strValues.value(0);
-    }
+    platform::Recordset(&db).Scan(
+        QStringLiteral("Select Trim(KNO) From Subt Where Trim(FZ)='2' Order By KNO"),
+        [&subjects](const platform::RowView &row) { subjects << row.GetTrimmedText(0); });
     if (subjects.isEmpty())
         return 0;
     if (progress)
@@ -120,10 +116,10 @@ int BuildExchangeLines(const QString &tt, CVoucherLineArray &lines, platform::Da
     }
     const CVoucherLineArray joined = subjectLines + gainLoss;
     for (const CVoucherLineRecord &line : joined)
-        if (line.ExactMY().Sign() > 0)
+        if (line.MY.Sign() > 0)
             lines << line;
     for (CVoucherLineRecord line : joined) {
-        if (line.ExactMY().Sign() > 0)
+        if (line.MY.Sign() > 0)
             continue;
         line.F = -1;
         line.MY = -line.MY;

@@ -2,9 +2,9 @@
 #include "accounting/GeneratedLines.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
@@ -28,7 +28,7 @@ QString CheckVoucherDate(const QString &date, platform::Database &db, QString &t
     if (month < 1 || month > 12)
         return QStringLiteral("时间不在本年度内");
     tt = QString::number(month).rightJustified(2, u'0');
-    const int closed = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    const int closed = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
     if (closed >= month)
         return QStringLiteral("本月已作月结，不能再作凭证！");
     return QString();

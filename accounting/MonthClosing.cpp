@@ -2,10 +2,10 @@
 #include "accounting/MonthClosing.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
 #include "app/ProductInfo.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"

@@ -3,8 +3,8 @@
 
 #include "accounting/ZwSubt.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -24,7 +24,7 @@ const QString kOpeningRows = QStringLiteral("CER=''");
 // "上 年 结 转" when the previous year's file lies beside this one, else "期 初 余 额".
 QString OpeningSummary(Database &db) {
     const QFileInfo file(db.GetName());
-    const int year = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SYSTAB"));
+    const int year = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SYSTAB"));
     const QString previous =
         file.dir().filePath(QString::number(year - 1) + QLatin1Char('.') + file.suffix());
     return year > 0 && QFileInfo(previous).isFile() ? QStringLiteral("上 年 结 转")
@@ -46,16 +46,15 @@ QString COpeningBalance::LineTable() const {
 }
 
 int COpeningBalance::LoadOpeningBalance(const QString &code, Database &db) {
-    TQ_Dbset set(1, 2, 0, &db);
-    set.m_intNames = QStringList{QStringLiteral("F")};
-    set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
-    set.Open(QStringLiteral("Select F,MY,NU From %1 Where KNO=? And ").arg(LineTable()) + kOpeningRows,
-             {code});
-    if (set.IsEOF())
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select F,MY,NU From ") + LineTable() + QStringLiteral(" Where KNO=? And ") +
+                kOpeningRows,
+            {code});
+    if (rs.IsEOF())
         return 0;
-    m_dAmount = set.m_dValues.value(0);
-    m_dQuantity = set.m_dValues.value(1);
-    return set.m_lValues.value(0);
+    m_dAmount = rs.GetDouble(1);
+    m_dQuantity = rs.GetDouble(2);
+    return rs.GetLong(0);
 }
 
 void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqData> &subjects,
@@ -71,22 +70,19 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
         values << own.values;
     }
     sql += kOpeningRows + QStringLiteral(" Order By KNO");
-    TQ_Dbset set(0, 2, 1, &db);
-    set.m_doubleNames = QStringList{QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.m_strNames = QStringList{QStringLiteral("KNO")};
-    for (set.Open(sql, values); !set.IsEOF(); set.MoveNext()) {
-        const QString kno = set.m_strValues.value(0).trimmed();
+    platform::Recordset(&db).Scan(sql, values, [&](const platform::RowView &row) {
+        const QString kno = row.GetTrimmedText(0).trimmed();
         for (int i = 0; i < subjects.size(); ++i) {
             const QString code = subjects.at(i).m_texts.value(CZwSubt::KNO);
             if (kno == code || (kno.startsWith(code) && kno.mid(code.size(), 1) == QLatin1String("-"))) {
-                AddQuantity(balances[i].m_dQuantity, set.m_dValues.value(1));
-                AddAmount(balances[i].m_dAmount, set.m_dValues.value(0));
+                AddQuantity(balances[i].m_dQuantity, row.GetDouble(2));
+                AddAmount(balances[i].m_dAmount, row.GetDouble(1));
                 if (subjects.at(i).m_texts.value(CZwSubt::FZ) == QLatin1String("0"))
                     balances[i].m_dQuantity = 0.0;
                 break;
             }
         }
-    }
+    });
 }
 
 bool COpeningBalance::LoadOwnOpeningRows(const QString &code, Database &db) {
@@ -131,10 +127,10 @@ bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, do
     if (!amount.IsZero() || !quantity.IsZero())
         db.Execute(
             QStringLiteral("Insert Into ") + LineTable() +
-                QStringLiteral("(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,'    ',0,?,?,%1,%2,%3,"
-                               "'4','01',?,'0','0')")
-                    .arg(QString::number(nDirection), amount.Text(), quantity.Text()),
-            {firstDay, summary, code, operatorNo}, platform::dbFailOnError);
+                QStringLiteral("(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,'    ',0,?,?,?,?,?,"
+                               "'4','01',?,'0','0')"),
+            {firstDay, summary, code, nDirection, amount.ToDouble(), quantity.ToDouble(), operatorNo},
+            platform::dbFailOnError);
     transaction.Commit();
     if (removedAncestors)
         *removedAncestors << removed;

@@ -1,9 +1,9 @@
 // Checks of the set-up dialogs.
 #include "accounting/SetupChecks.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
@@ -72,7 +72,7 @@ bool CheckGainLossSubject(QString &subject, platform::Database &db) {
         return true;
     }
     const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), subject);
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From Subt Where Trim(KNO)=? Or ") + below.text,
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From Subt Where Trim(KNO)=? Or ") + below.text,
                          QVariantList{subject} + below.values) == 1;
 }
 

@@ -3,10 +3,10 @@
 
 #include "accounting/OpeningBalance.h"
 #include "app/AmountText.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
@@ -139,13 +139,13 @@ QStringList SubjectTotalsTexts(const CSubjectListPage &page) {
 
 bool SubjectExists(Database &db, int nTableFlag, const QString &code) {
     return QueryIntValue(
-               &db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(SubjectTableName(nTableFlag)),
+               db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(SubjectTableName(nTableFlag)),
                {code}) > 0;
 }
 
 bool IsLeafSubject(Database &db, int nTableFlag, const QString &code) {
     const platform::SqlCondition own = CodeAndBelow(code);
-    return QueryIntValue(&db,
+    return QueryIntValue(db,
                          QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) +
                              own.text,
                          own.values) == 1;
@@ -156,14 +156,14 @@ bool CanEnterSubject(Database &db, int nTableFlag, const QString &code) {
         return false;
     const platform::SqlCondition own = CodeAndBelow(code);
     const int rows = QueryIntValue(
-        &db, QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) + own.text,
+        db, QStringLiteral("Select Count(*) From %1 Where ").arg(SubjectTableName(nTableFlag)) + own.text,
         own.values);
     if (rows > 1)
         return true;
     if (rows == 0 || code.size() >= 25)
         return false;
     if (nTableFlag == 1 &&
-        QueryIntValue(&db, QStringLiteral("Select Count(*) From AST Where KNO=?"), {code}) > 0)
+        QueryIntValue(db, QStringLiteral("Select Count(*) From AST Where KNO=?"), {code}) > 0)
         return false;
     CZwSubt subject(nTableFlag);
     subject.SetCode(code);
@@ -181,12 +181,12 @@ QString ProposeSubjectCodePart(Database &db, int nTableFlag, const QString &pref
     long long largest = 0;
     if (prefix.isEmpty()) {
         largest = qint64(QueryDoubleValue(
-            &db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From %1 Where CLAS=1").arg(table)));
+            db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From %1 Where CLAS=1").arg(table)));
     } else {
         const int level = int(prefix.count(QLatin1Char('-'))) + 1;
         const platform::SqlCondition under = platform::CodesStartingWith(QStringLiteral("KNO"), prefix);
         largest = qint64(QueryDoubleValue(
-            &db,
+            db,
             QStringLiteral("Select iif(Count(*)>0,Max(Val(Mid(KNO,?))),0) From %1 Where ").arg(table) +
                 under.text + QStringLiteral(" And CLAS=?"),
             QVariantList{int(prefix.size()) + 1} + under.values + QVariantList{level}));
@@ -202,11 +202,11 @@ bool NewSubjectMayTakeBalance(Database &db, int nTableFlag, const QString &paren
         return true;
     const QString table = SubjectTableName(nTableFlag);
     const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), parent);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) + below.text,
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) + below.text,
                       below.values) > 0)
         return true;
     const QString lines = nTableFlag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=? And CER=''").arg(lines),
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where KNO=? And CER=''").arg(lines),
                          {parent}) == 0;
 }
 

@@ -4,9 +4,9 @@
 
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 
 #include <cmath>
@@ -132,11 +132,9 @@ void CTemplateVoucherGenerator::ExpandTemplateLine(int index) {
     }
     QStringList codes;
     {
-        TQ_Dbset set(0, 0, 1, &m_db);
-        set.m_strNames = QStringList{QStringLiteral("EXpr1000")};
-        for (set.Open(QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition, values);
-             !set.IsEOF(); set.MoveNext())
-            codes << set.m_strValues.value(0);
+        platform::Recordset(&m_db).Scan(
+            QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition, values,
+            [&codes](const platform::RowView &row) { codes << row.GetTrimmedText(0); });
     }
     int inserted = 0;
     for (const QString &code : codes) {
@@ -191,8 +189,8 @@ int CTemplateVoucherGenerator::EvaluateTemplateLine() {
     }
     QString amountText;
     if (amountOk) {
-        line.MY = Amount::FromDouble(amount).ToDouble();
-        amountText = FormatAmount(line.MY, 0, 0, 2);
+        line.MY = Amount::FromDouble(amount);
+        amountText = line.MY.Format(0, 0, 2);
     } else {
         amountText = ErrorText();
     }
@@ -202,8 +200,8 @@ int CTemplateVoucherGenerator::EvaluateTemplateLine() {
     const bool quantityOk = m_eval.EvaluateNumber(&quantity, t.FMLNU);
     QString quantityText;
     if (quantityOk) {
-        line.NU = Quantity::FromDouble(quantity).ToDouble();
-        quantityText = FormatAmount(line.NU, 0, 0, 4);
+        line.NU = Quantity::FromDouble(quantity);
+        quantityText = line.NU.Format(0, 0, 4);
     } else {
         quantityText = ErrorText();
     }
@@ -229,7 +227,7 @@ int CTemplateVoucherGenerator::EvaluateTemplateLine() {
     if (ok && !line.IsZero()) {
         // The running totals the next lines' formulas read, summed to the cent.
         double &total = line.F >= 1 ? m_eval.m_voucher.dDebitTotal : m_eval.m_voucher.dCreditTotal;
-        total = (Amount::FromDouble(total) + line.ExactMY()).ToDouble();
+        total = (Amount::FromDouble(total) + line.MY).ToDouble();
         m_result << line;
         ++m_nMade;
         NextTemplateLine();

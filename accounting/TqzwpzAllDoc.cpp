@@ -286,8 +286,8 @@ int CTqzwpzAllDoc::Summarize(const QString &selection, const QString &prefix, CV
         CVoucherLineRecord line;
         line.KNO = s.code;
         line.F = s.F;
-        line.MY = s.MY.ToDouble();
-        line.NU = s.NU.ToDouble();
+        line.MY = s.MY;
+        line.NU = s.NU;
         out.append(line);
     }
     return int(out.size());
@@ -417,7 +417,7 @@ void CTqzwpzAllDoc::BuildRows() {
             row[m_nDisplayCols] = name;
         const int amountColumn = s.F == 1 ? debitColumn : creditColumn;
         if (amountColumn >= 0)
-            row[amountColumn] = AmountCell(s.ExactMY());
+            row[amountColumn] = AmountCell(s.MY);
         m_rows.append(row);
         m_rowFlags.append(flags);
     }

@@ -1,8 +1,8 @@
 // The voucher-class dialogs' work on the year file; see the header.
 #include "accounting/VoucherClassSetup.h"
 
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 
 #include <QFileInfo>
@@ -17,15 +17,15 @@ constexpr int kModule = 1;
 constexpr int kOperation = 2;
 
 int VoucherCount(Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir"));
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From CerDir"));
 }
 
 int ClassCount(Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls"));
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls"));
 }
 
 bool ClassExists(Database &db, const QString &letters) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
                          {letters.trimmed()}) > 0;
 }
 
@@ -45,7 +45,7 @@ bool VoucherClassLengthIsBound(Database &db, bool bAdd) {
 int VoucherClassRequiredLength(Database &db, bool bAdd) {
     if (!VoucherClassLengthIsBound(db, bAdd))
         return 2;
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(CNO))),2) From CerCls"));
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(CNO))),2) From CerCls"));
 }
 
 VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &oldLetters,
@@ -107,7 +107,7 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
 }
 
 int CountVouchersOfClass(Database &db, const QString &letters) {
-    return QueryIntValue(&db,
+    return QueryIntValue(db,
                          QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),?,0)=0")
                              .arg(SqlNumber(int(letters.size()))),
                          {letters});

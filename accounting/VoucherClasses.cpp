@@ -2,7 +2,7 @@
 #include "accounting/VoucherClasses.h"
 
 #include "accounting/VoucherRecord.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -31,27 +31,18 @@ long long ScanDecimal(const QString &text, bool *ok) {
 }
 
 int LoadVoucherClasses(CVoucherClassArray &out, Database &db) {
-    TQ_Dbset set(0, 0, 2, &db);
-    set.m_strNames = QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    int read = 0;
-    for (set.Open(QStringLiteral("Select RTrim(CNo),RTrim(Na) From CerCls Order By CNo")); !set.IsEOF();
-         set.MoveNext()) {
-        out.append(
-            CVoucherClassRecord{set.m_strValues.value(0).trimmed(), set.m_strValues.value(1).trimmed()});
-        ++read;
-    }
-    return read;
+    return int(platform::Recordset(&db).Scan(
+        QStringLiteral("Select RTrim(CNo),RTrim(Na) From CerCls Order By CNo"),
+        [&out](const platform::RowView &row) {
+            out.append(CVoucherClassRecord{row.GetTrimmedText(0).trimmed(), row.GetTrimmedText(1).trimmed()});
+        }));
 }
 
 bool LoadVoucherClass(const QString &letters, CVoucherClassRecord &rec, Database &db) {
     rec.CNO = letters;
-    TQ_Dbset set(0, 0, 1, &db);
-    set.m_strNames = QStringList{QStringLiteral("Expr1000")};
-    set.Open(QStringLiteral("Select RTrim(Na) From CerCls Where RTrim(CNo)=?"), {letters});
-    if (set.IsEOF())
-        return false;
-    rec.NA = set.m_strValues.value(0).trimmed();
-    return true;
+    return platform::Recordset(&db).Scan(
+               QStringLiteral("Select RTrim(Na) From CerCls Where RTrim(CNo)=?"), {letters},
+               [&rec](const platform::RowView &row) { rec.NA = row.GetTrimmedText(0).trimmed(); }) > 0;
 }
 
 QString GetValidVoucherClass(const QString &letters, Database &db) {
@@ -119,9 +110,9 @@ bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
     ScopedTransaction transaction(&db);
     db.Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(?,?)"), {rec.CNO, rec.NA},
                platform::dbFailOnError);
-    const int same = QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
+    const int same = QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"),
                                    {rec.CNO.trimmed()});
-    const int vouchers = QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir"));
+    const int vouchers = QueryIntValue(db, QStringLiteral("Select Count(*) From CerDir"));
     if (same > 1 || vouchers >= 1)
         return false; // rolled back
     transaction.Commit();
@@ -144,8 +135,7 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
     }
     db.Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), {k, rec.NA, o},
                platform::dbFailOnError);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) >
-        1)
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) > 1)
         return VoucherClassChange::Duplicate;
     if (k != o) {
         // The stored vouchers follow in the same unit of work: a failure leaves the class and
@@ -160,7 +150,7 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
 }
 
 QString GetVoucherClassName(const QString &letters, Database &db) {
-    return QueryStringValue(&db, QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=?"),
+    return QueryStringValue(db, QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=?"),
                             {letters.trimmed()});
 }
 

@@ -11,12 +11,12 @@
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
@@ -90,7 +90,7 @@ bool SameLine(const CVoucherLineRecord &stored, const CVoucherLineRecord &line) 
         return s.left(n);
     };
     return trimmedRight(stored.MRY) == trimmedRight(line.MRY) && stored.KNO.trimmed() == line.KNO.trimmed() &&
-           stored.F == line.F && stored.ExactMY() == line.ExactMY() && stored.ExactNU() == line.ExactNU();
+           stored.F == line.F && stored.MY == line.MY && stored.NU == line.NU;
 }
 
 // The side and amount of a line from its debit and credit cells: a debit wins, then a credit; a
@@ -100,10 +100,10 @@ bool SameLine(const CVoucherLineRecord &stored, const CVoucherLineRecord &line) 
 bool TakeSide(CVoucherLineRecord &line, double debit, double credit) {
     if (!Amount::FromDouble(debit).IsZero()) {
         line.F = 1;
-        line.MY = debit;
+        line.MY = Amount::FromDouble(debit);
     } else {
-        line.MY = credit;
-        line.F = !Amount::FromDouble(credit).IsZero() ? -1 : (line.ExactNU().IsZero() ? 0 : 1);
+        line.MY = Amount::FromDouble(credit);
+        line.F = !Amount::FromDouble(credit).IsZero() ? -1 : (line.NU.IsZero() ? 0 : 1);
     }
     return line.F != 0;
 }
@@ -169,12 +169,12 @@ void CTqzwpzDoc::InitParameters() {
     // the first open month: the calendar's month is often one with nothing in it yet.
     QString month = TwoDigits(today.month());
     if (m_pDatabase && m_pDatabase->IsOpen()) {
-        const QString latest = QueryStringValue(m_pDatabase, QStringLiteral("Select Max(TT) From CerDir"));
+        const QString latest = QueryStringValue(*m_pDatabase, QStringLiteral("Select Max(TT) From CerDir"));
         if (!latest.trimmed().isEmpty()) {
             month = latest.trimmed();
         } else {
             const int closed =
-                QueryIntValue(m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+                QueryIntValue(*m_pDatabase, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
             month = TwoDigits(std::min(closed + 1, 12));
         }
     }
@@ -410,12 +410,12 @@ void CTqzwpzDoc::AppendLineRow(const CVoucherLineRecord &line, const QString &na
     if (FindDisplayedColumn(kSubjectName) >= 0)
         SetCell(r, kSubjectName, name);
     row[m_nDisplayCols + kHiddenName] = name;
-    const QString quantity = NumberText(line.NU, quantityDecimals);
+    const QString quantity = NumberText(line.NU.ToDouble(), quantityDecimals);
     row[m_nDisplayCols + kHiddenQuantity] = quantity;
     SetCell(r, kQuantity, quantity);
-    SetCell(r, line.F >= 1 ? kDebit : kCredit, NumberText(line.MY, 2));
-    if (!line.ExactNU().IsZero())
-        SetCell(r, kRate, NumberText(line.MY / line.NU, rateDecimals));
+    SetCell(r, line.F >= 1 ? kDebit : kCredit, NumberText(line.MY.ToDouble(), 2));
+    if (!line.NU.IsZero())
+        SetCell(r, kRate, NumberText(line.MY.ToDouble() / line.NU.ToDouble(), rateDecimals));
     const int subjectColumn = FindDisplayedColumn(kSubject);
     if (subjectColumn >= 0 && subjectColumn < m_rowFlags[r].size())
         m_rowFlags[r][subjectColumn] = mark;
@@ -457,7 +457,8 @@ void CTqzwpzDoc::GetRowLines(CVoucherLineArray &lines, QStringList &names, QStri
         CVoucherLineRecord line;
         line.MRY = CellText(r, kSummary);
         line.KNO = CellText(r, kSubject);
-        line.NU = TextToDouble(quantityShown ? CellText(r, kQuantity) : HiddenText(r, kHiddenQuantity));
+        line.NU = Quantity::FromDouble(
+            TextToDouble(quantityShown ? CellText(r, kQuantity) : HiddenText(r, kHiddenQuantity)));
         TakeSide(line, TextToDouble(CellText(r, kDebit)), TextToDouble(CellText(r, kCredit)));
         lines.append(line);
         names.append(nameShown ? CellText(r, kSubjectName) : HiddenText(r, kHiddenName));
@@ -586,7 +587,7 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
         const QString prefix = QStringLiteral("第%1行：").arg(r + 1);
         CVoucherLineRecord line;
         line.MRY = CellText(r, kSummary);
-        line.NU = quantityShown ? Quantity::FromText(CellText(r, kQuantity)).ToDouble() : 0.0;
+        line.NU = quantityShown ? Quantity::FromText(CellText(r, kQuantity)) : Quantity();
         if (!TakeSide(line, TextToDouble(CellText(r, kDebit)), TextToDouble(CellText(r, kCredit))))
             continue; // an empty row
         line.KNO = CellText(r, kSubject).trimmed();
@@ -600,7 +601,7 @@ int CTqzwpzDoc::CollectVoucherLines(CVoucherLineArray &lines) {
             SetErrorCell(r, kSubject);
             continue;
         }
-        if (line.ExactMY().Sign() * line.ExactNU().Sign() < 0 && subject.kind != QLatin1String("0")) {
+        if (line.MY.Sign() * line.NU.Sign() < 0 && subject.kind != QLatin1String("0")) {
             AddInfo(prefix + (subject.kind == QLatin1String("1")
                                   ? QStringLiteral("数量、金额的符号不匹配！")
                                   : QStringLiteral("外币与本位币金额的符号不匹配！")));
@@ -710,10 +711,11 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         ScopedTransaction transaction(&db);
         // The date check ran before the write lock was taken: a month closed by another copy
         // since then is seen here, where no closing can slip in before the commit.
-        const int closed = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+        const int closed = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
         if (closed >= m_current.TT.toInt() || (existing && closed >= m_saved.TT.toInt()))
             refusal = QStringLiteral("本月已作月结，不能再作凭证！");
-        else if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, false, op)) {
+        else if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, false, op,
+                                                     m_pModules ? *m_pModules : QList<CTqDataType *>())) {
             refusal = QStringLiteral("原凭证已被复核，不能存盘！");
         } else if (!lines.isEmpty()) {
             VoucherRefusal why = VoucherRefusal::None;
@@ -777,7 +779,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     // An unbalanced voucher may be kept as a draft, but the report says by how much it is off.
     Amount debit, credit;
     for (const CVoucherLineRecord &line : lines)
-        (line.F > 0 ? debit : credit) += Amount::FromDouble(line.MY);
+        (line.F > 0 ? debit : credit) += line.MY;
     if (debit != credit) {
         AddInfo(QStringLiteral("借贷不平：借方合计%1，贷方合计%2，相差%3！")
                     .arg(debit.Text(), credit.Text(), (debit - credit).Text()));

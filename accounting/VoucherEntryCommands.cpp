@@ -113,7 +113,8 @@ QString ProposeVoucherNumber(CVoucherRecord &voucher, bool bHighest, platform::D
 
 ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, const QString &operatorNo,
                                        const QStringList &rightsHeld, platform::Database &db,
-                                       QString &message, CLogWriter &log) {
+                                       QString &message, CLogWriter &log,
+                                       const QList<CTqDataType *> &modules) {
     message.clear();
     // An editable document is the operator's own unreviewed voucher (or a new one): nothing to
     // review.
@@ -126,7 +127,7 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
         }
         // The store refuses the maker ("操作员与复核员相同，不能复核！") and every voucher that
         // cannot be posted, with its reason.
-        if (!CVoucherRecord::Review(message, voucher.TT, voucher.CER, db, operatorNo))
+        if (!CVoucherRecord::Review(message, voucher.TT, voucher.CER, db, operatorNo, modules))
             return ReviewToggleResult::Refused;
         voucher.OPN = operatorNo;
         voucher.MK = QStringLiteral("4");
@@ -140,7 +141,7 @@ ReviewToggleResult ToggleVoucherReview(CVoucherRecord &voucher, bool bReadOnly, 
         return ReviewToggleResult::Refused;
     }
     // The store refuses a voucher of a closed month.
-    if (!CVoucherRecord::CancelReview(message, voucher.TT, voucher.CER, db, operatorNo))
+    if (!CVoucherRecord::CancelReview(message, voucher.TT, voucher.CER, db, operatorNo, modules))
         return ReviewToggleResult::Refused;
     voucher.OPN.clear();
     voucher.MK = QStringLiteral("0");

@@ -266,7 +266,7 @@ QString GeneratedLineCellText(const CVoucherLineRecord &line, int code) {
     case kCreditColumn:
         return line.F < 0 ? VoucherAmountText(line.MY) : QString();
     case kQuantityColumn:
-        return VoucherQuantityText(line.NU, 4);
+        return VoucherQuantityText(line.NU.ToDouble(), 4);
     default:
         return QString();
     }

@@ -6,11 +6,12 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherRecord.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/Money.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/GbkText.h"
@@ -396,7 +397,7 @@ static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folde
     for (int month = 1; month <= 12; ++month) {
         const QString tt = QString::number(month).rightJustified(2, QLatin1Char('0'));
         CVoucherArray vouchers;
-        LoadVouchers(QStringLiteral("TT=?"), {tt}, vouchers, db);
+        LoadVouchers({QStringLiteral("TT=?"), {tt}}, vouchers, db);
         for (const CVoucherRecord &v : vouchers) {
             CVoucherLineArray lines;
             LoadVoucherLines(v.TT, v.CER, lines, db);
@@ -412,15 +413,15 @@ static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folde
                     return Failed(unwritable);
                 QString currency;
                 double rate = 0.0, foreign = 0.0, quantity = 0.0, price = 0.0;
-                if (!line.ExactNU().IsZero()) {
+                if (!line.NU.IsZero()) {
                     const auto subject = subjects.value(kno);
                     if (subject.first == QLatin1String("1")) {
-                        quantity = line.NU;
-                        price = line.MY / line.NU;
+                        quantity = line.NU.ToDouble();
+                        price = line.MY.ToDouble() / quantity;
                     } else if (subject.first == QLatin1String("2")) {
                         currency = subject.second;
-                        foreign = line.NU;
-                        rate = line.MY / line.NU;
+                        foreign = line.NU.ToDouble();
+                        rate = line.MY.ToDouble() / foreign;
                     }
                 }
                 const bool debit = line.F > 0;
@@ -433,8 +434,8 @@ static CExchangeResult ExportVouchersTextWork(Database &db, const QString &folde
                                    currency,
                                    Lf(rate),
                                    Lf(foreign),
-                                   Lf2(debit ? line.MY : 0.0),
-                                   Lf2(debit ? 0.0 : line.MY),
+                                   Lf2(debit ? line.MY.ToDouble() : 0.0),
+                                   Lf2(debit ? 0.0 : line.MY.ToDouble()),
                                    Lf(quantity),
                                    Lf(price),
                                    v.OPP,
@@ -647,12 +648,23 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         if (direction < 0)
             quantity = -quantity;
         // Only the subject's opening rows are replaced; its voucher lines stay.
-        db.Execute(QStringLiteral("Delete From P0 Where KNO=? And CER=''"), {code}, platform::dbFailOnError);
+        DeleteVoucherLineRows(db, {QStringLiteral("KNO=? And CER=''"), {code}});
         if (!amount.IsZero() || !quantity.IsZero()) {
-            db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                      "Values(?,'    ',0,'年初余额',?,?,?,?,'4','01',?,'0','0')"),
-                       {firstDay, code, direction, amount.ToDouble(), quantity.ToDouble(), operatorNo},
-                       platform::dbFailOnError);
+            InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
+                row = CVoucherLineRow{firstDay,
+                                      QStringLiteral("01"),
+                                      QStringLiteral("    "),
+                                      QStringLiteral("4"),
+                                      0,
+                                      QStringLiteral("年初余额"),
+                                      code,
+                                      operatorNo,
+                                      QStringLiteral("0"),
+                                      QStringLiteral("0"),
+                                      direction,
+                                      amount,
+                                      quantity};
+            });
             ++r.nStored;
             (direction > 0 ? debitTotal : creditTotal) += amount;
         } else {
@@ -720,7 +732,7 @@ public:
         if (it == m_exists.cend())
             it = m_exists.insert(
                 opno,
-                QueryIntValue(&m_db, QStringLiteral("Select Count(*) From OPR Where OPNO=?"), {opno}) > 0);
+                QueryIntValue(m_db, QStringLiteral("Select Count(*) From OPR Where OPNO=?"), {opno}) > 0);
         return *it;
     }
     bool MayReview(const QString &opno) {
@@ -729,7 +741,7 @@ public:
         auto it = m_reviews.constFind(opno);
         if (it == m_reviews.cend())
             it = m_reviews.insert(
-                opno, QueryIntValue(&m_db, QStringLiteral("Select Count(*) From PWR Where OPNO=? And PWR=?"),
+                opno, QueryIntValue(m_db, QStringLiteral("Select Count(*) From PWR Where OPNO=? And PWR=?"),
                                     {opno, kReviewRight}) > 0);
         return *it;
     }
@@ -854,12 +866,11 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         vl.MRY = platform::GbkLeft(f.Raw(QStringLiteral("摘要")), 40);
         vl.KNO = code;
         vl.F = hasCredit ? -1 : 1;
-        vl.MY = hasCredit ? credit : debit;
+        vl.MY = Amount::FromDouble(hasCredit ? credit : debit);
         // Quantity and foreign amount carry the sign of the amount, as in every voucher line.
-        double nu = Quantity::FromDouble(quantity).IsZero() ? foreign : quantity;
-        if (!vl.ExactMY().IsZero())
-            nu = std::copysign(std::fabs(nu), vl.MY);
-        vl.NU = nu;
+        vl.NU = Quantity::FromDouble(Quantity::FromDouble(quantity).IsZero() ? foreign : quantity);
+        if (vl.MY.Sign() * vl.NU.Sign() < 0)
+            vl.NU = -vl.NU;
         if (vl.IsZero()) {
             ++r.nSkipped;
             continue;
@@ -901,8 +912,7 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
             vouchers.append(v);
         }
         vouchers[*it].lines.append(vl);
-        const Amount amount = Amount::FromDouble(vl.MY);
-        vouchers[*it].balance += vl.F > 0 ? amount : -amount;
+        vouchers[*it].balance += vl.SignedMY();
     }
 
     // Only balanced vouchers, numbered in this file's voucher classes.

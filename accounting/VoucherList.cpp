@@ -4,11 +4,11 @@
 #include "accounting/SubjectSetup.h"
 #include "accounting/VoucherSourceLinks.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -110,10 +110,10 @@ bool CVoucherListFilter::IsChecked(Box box) const {
     return false;
 }
 
-CSqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const QString &operatorNo,
-                                        const QString &closedMonth) {
+platform::SqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const QString &operatorNo,
+                                                 const QString &closedMonth) {
     QStringList parts;
-    CSqlCondition out;
+    platform::SqlCondition out;
     const auto add = [&](const QString &text, const QVariantList &values = {}) {
         parts << text;
         out.values << values;
@@ -142,9 +142,9 @@ CSqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const 
 
 int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo, CVoucherArray &out,
                     Database &db) {
-    const CSqlCondition condition = BuildVoucherListCondition(
+    const platform::SqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
-    return LoadVouchers(condition.text, condition.values, out, db);
+    return LoadVouchers(condition, out, db);
 }
 
 int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo, QList<QStringList> &rows,
@@ -155,7 +155,7 @@ int LoadVoucherListRows(const CVoucherListFilter &filter, const QString &operato
 
 int ScanVoucherListRows(const CVoucherListFilter &filter, const QString &operatorNo,
                         const std::function<void(const QStringList &)> &visit, Database &db) {
-    const CSqlCondition condition = BuildVoucherListCondition(
+    const platform::SqlCondition condition = BuildVoucherListCondition(
         filter, operatorNo, filter.m_bCanCancel ? ReadClosedMonthText(db) : QString());
     // The cells are read in place; only the six texts of each row are made.
     const auto text = [](QByteArrayView cell) { return QString::fromUtf8(cell).trimmed(); };
@@ -197,13 +197,14 @@ QStringList SplitVoucherSelection(const QString &selection) {
 }
 
 QString ReadClosedMonthText(Database &db) {
-    return TwoDigits(QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab")));
+    return TwoDigits(QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab")));
 }
 
 // --- Review ---
 
 QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, const QString &operatorNo,
-                           const CLoginSession &login, CLogWriter &log, const VoucherStep &step) {
+                           const CLoginSession &login, CLogWriter &log, const QList<CTqDataType *> &modules,
+                           const VoucherStep &step) {
     QStringList done;
     if (keys.isEmpty() || !login.HasRight(bCancel ? QStringLiteral("0118") : QStringLiteral("0117")))
         return done;
@@ -224,8 +225,9 @@ QStringList ReviewVouchers(const QStringList &keys, bool bCancel, Database &db, 
                         step();
                     QString tt, cer, message;
                     SplitVoucherKey(keys.at(i), tt, cer);
-                    const bool ok = bCancel ? CVoucherRecord::CancelReview(message, tt, cer, db, operatorNo)
-                                            : CVoucherRecord::Review(message, tt, cer, db, operatorNo);
+                    const bool ok =
+                        bCancel ? CVoucherRecord::CancelReview(message, tt, cer, db, operatorNo, modules)
+                                : CVoucherRecord::Review(message, tt, cer, db, operatorNo, modules);
                     if (ok)
                         passed << keys.at(i);
                     else
@@ -251,10 +253,11 @@ namespace {
 
 // Deletes the voucher and, for one the generator made, records the removal of its links in the
 // same transaction; they are carried into the documents' file once it committed.
-bool DeleteWithLinks(const CVoucherRecord &header, Database &db, const QString &operatorNo) {
+bool DeleteWithLinks(const CVoucherRecord &header, Database &db, const QString &operatorNo,
+                     const QList<CTqDataType *> &modules) {
     IVoucherSourceLinks *links = GetVoucherSourceLinks();
     platform::ScopedTransaction transaction(&db);
-    if (!CVoucherRecord::Delete(header.TT, header.CER, db, true, operatorNo))
+    if (!CVoucherRecord::Delete(header.TT, header.CER, db, true, operatorNo, modules))
         return false;
     if (links && IsGeneratedMark(header.LY))
         links->ClearSourceLinks(header.LY, header.TT, header.CER, db);
@@ -265,7 +268,8 @@ bool DeleteWithLinks(const CVoucherRecord &header, Database &db, const QString &
 } // namespace
 
 QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString &operatorNo,
-                           const QString &operatorName, const CLoginSession &login, CLogWriter &log) {
+                           const QString &operatorName, const CLoginSession &login, CLogWriter &log,
+                           const QList<CTqDataType *> &modules) {
     QStringList deleted;
     if (!login.HasRight(QStringLiteral("0116")) || keys.isEmpty())
         return deleted;
@@ -299,7 +303,7 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
             } else if (header.OPP != operatorNo) {
                 Tell(name + QStringLiteral("不能被") + operatorNo + QLatin1Char('(') + operatorName +
                      QStringLiteral(")操作员删除！"));
-            } else if (DeleteWithLinks(header, db, operatorNo)) {
+            } else if (DeleteWithLinks(header, db, operatorNo, modules)) {
                 deleted << key;
             } else if (CVoucherRecord::ClosedMonth(db) >= tt.toInt()) {
                 // closed by another running copy since the list read the closed month
@@ -357,8 +361,7 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
             reason = QStringLiteral("科目") + code + QStringLiteral("在本账套中不是最低级科目，不能粘贴");
             return false;
         }
-        const Amount amount = Amount::FromDouble(line.MY);
-        balance += line.F > 0 ? amount : -amount;
+        balance += line.F > 0 ? line.MY : -line.MY;
     }
     if (!balance.IsZero()) {
         reason = QStringLiteral("借贷不平（相差%1），不能粘贴").arg(balance.Abs().Text());

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "accounting/VoucherRecord.h"
+#include "platform/db/SqlText.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -61,16 +62,10 @@ public:
     bool IsChecked(Box box) const;
 };
 
-// A condition with its values, one for each "?".
-struct CSqlCondition {
-    QString text; // without " Where "; empty: every voucher
-    QVariantList values;
-};
-
 // The condition of the filters for the logged-in operator; closedMonth is the last closed
 // month as two digits (the 可取消复核 box lists only vouchers after it).
-CSqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const QString &operatorNo,
-                                        const QString &closedMonth);
+platform::SqlCondition BuildVoucherListCondition(const CVoucherListFilter &filter, const QString &operatorNo,
+                                                 const QString &closedMonth);
 // The vouchers the filters let through, in month and number order (the closed month read afresh).
 int LoadVoucherList(const CVoucherListFilter &filter, const QString &operatorNo, CVoucherArray &out,
                     platform::Database &db);
@@ -97,16 +92,17 @@ using VoucherStep = std::function<void()>;
 // Reviews (bCancel false) or takes back the review of (bCancel true) the vouchers of keys, in
 // order, as operatorNo. Each refusal is shown with the store's words and the batch goes on.
 // Nothing happens without the right of the command (0117 review, 0118 cancel). Logs one
-// operation with the keys done. Returns the keys done.
+// operation with the keys done. Returns the keys done. The referring tables of modules follow.
 QStringList ReviewVouchers(const QStringList &keys, bool bCancel, platform::Database &db,
                            const QString &operatorNo, const CLoginSession &login, CLogWriter &log,
-                           const VoucherStep &step = {});
+                           const QList<CTqDataType *> &modules, const VoucherStep &step = {});
 
 // Deletes the vouchers of keys after asking; refuses (with a message each) a voucher that is
 // gone, of a closed month, reviewed, or of another maker. Needs right 0116. Logs one operation
-// with the keys deleted. Returns the keys deleted.
+// with the keys deleted. Returns the keys deleted. The referring tables of modules follow.
 QStringList DeleteVouchers(const QStringList &keys, platform::Database &db, const QString &operatorNo,
-                           const QString &operatorName, const CLoginSession &login, CLogWriter &log);
+                           const QString &operatorName, const CLoginSession &login, CLogWriter &log,
+                           const QList<CTqDataType *> &modules);
 
 // Copies one voucher of the source file into the target as a new unreviewed voucher of
 // operatorNo with the same number, dated as in the source and filed in the target's business

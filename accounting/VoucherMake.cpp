@@ -2,8 +2,8 @@
 #include "accounting/VoucherMake.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
-#include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -66,19 +66,19 @@ void MergeVoucherLines(CVoucherLineArray &lines) {
         const auto key = qMakePair(line.KNO, line.F);
         if (const auto it = first.constFind(key); it != first.cend()) {
             Sum &sum = sums[*it];
-            sum.amount += line.ExactMY();
-            sum.quantity += line.ExactNU();
+            sum.amount += line.MY;
+            sum.quantity += line.NU;
             sum.merged = true;
             continue;
         }
         first.insert(key, out.size());
         out.append(line);
-        sums.append({line.ExactMY(), line.ExactNU()});
+        sums.append({line.MY, line.NU});
     }
     for (qsizetype i = 0; i < out.size(); ++i)
         if (sums.at(i).merged) {
-            out[i].MY = sums.at(i).amount.ToDouble();
-            out[i].NU = sums.at(i).quantity.ToDouble();
+            out[i].MY = sums.at(i).amount;
+            out[i].NU = sums.at(i).quantity;
         }
     lines = std::move(out);
 }

@@ -4,9 +4,11 @@
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/VoucherClasses.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
+#include "app/VoucherLineStore.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TableCache.h"
@@ -18,37 +20,37 @@
 
 using platform::Database;
 using platform::SqlNumber;
-using platform::SqlQuote;
 
 namespace {
-
-const QList<CTqDataType *> *g_modules = nullptr;
-
-const QStringList kHeaderTexts = {QStringLiteral("T"),   QStringLiteral("CER"), QStringLiteral("OPP"),
-                                  QStringLiteral("OPN"), QStringLiteral("LY"),  QStringLiteral("MK"),
-                                  QStringLiteral("TT"),  QStringLiteral("bz")};
 
 // The condition of one voucher; its values are {tt, cer}.
 const QString kVoucherWhere = QStringLiteral(" Where TT=? And CER=?");
 
-CVoucherRecord ReadHeader(const TQ_Dbset &set) {
-    CVoucherRecord rec;
-    rec.T = set.m_strValues.value(0).trimmed();
-    rec.CER = set.m_strValues.value(1).trimmed();
-    rec.OPP = set.m_strValues.value(2).trimmed();
-    rec.OPN = set.m_strValues.value(3).trimmed();
-    rec.LY = set.m_strValues.value(4).trimmed();
-    rec.MK = set.m_strValues.value(5);
-    rec.TT = set.m_strValues.value(6).trimmed();
-    rec.bz = set.m_strValues.value(7);
-    rec.PN = set.m_lValues.value(0);
-    return rec;
+QString RightTrimmed(QString text) {
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
 }
 
-void OpenHeaders(TQ_Dbset &set, const QString &tail, const QVariantList &values = {}) {
-    set.m_intNames = QStringList{QStringLiteral("PN")};
-    set.m_strNames = kHeaderTexts;
-    set.Open(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir") + tail, values);
+// The headers the condition selects (its values bound), in month and number order.
+int ReadHeaders(Database &db, const QString &where, const QVariantList &values, CVoucherArray &out) {
+    return int(
+        platform::Recordset(&db).Scan(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir ") +
+                                          where + QStringLiteral(" Order By TT,CER"),
+                                      values, [&out](const platform::RowView &r) {
+                                          const auto text = [&r](int i) { return r.GetTrimmedText(i); };
+                                          CVoucherRecord rec;
+                                          rec.T = text(0).trimmed();
+                                          rec.CER = text(1).trimmed();
+                                          rec.OPP = text(2).trimmed();
+                                          rec.OPN = text(3).trimmed();
+                                          rec.PN = qint32(r.GetInt(4));
+                                          rec.LY = text(5).trimmed();
+                                          rec.MK = RightTrimmed(text(6));
+                                          rec.TT = text(7).trimmed();
+                                          rec.bz = RightTrimmed(text(8));
+                                          out.append(rec);
+                                      }));
 }
 
 // The digits of a number of the class: 4 minus the GBK bytes of the letters.
@@ -68,25 +70,15 @@ QString ComposeNumber(const QString &letters, long long value, int n) {
     return letters + QString::number(value).rightJustified(n, QLatin1Char('0'));
 }
 
-// A Like pattern is part of the statement's translation and cannot be a bound value: the letters
-// are written in quoted.
-QString LikePrefix(const QString &letters) {
-    return SqlQuote(letters + QLatin1Char('*'));
-}
-
-QString RightTrimmed(QString text) {
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
+// The numbers of a class: its letters and anything after them.
+QString NumbersOfClass(const QString &letters) {
+    return platform::LikePattern(QStringLiteral("Cer"), letters + QLatin1Char('*'));
 }
 
 // Tells the modules that keep references to the voucher (none of this system's do).
-void SendVoucherEvent(Database &db, const QString &event, const QString &tt, const QString &cer,
-                      const QString &value = QString()) {
-    const QList<CTqDataType *> *modules = g_modules;
-    if (!modules)
-        return;
-    for (CTqDataType *module : *modules) {
+void SendVoucherEvent(Database &db, const QList<CTqDataType *> &modules, const QString &event,
+                      const QString &tt, const QString &cer, const QString &value = QString()) {
+    for (CTqDataType *module : modules) {
         QStringList tables, columns;
         module->GetReferencingFields(event, tables, columns);
         for (int i = 0; i < tables.size() && i < columns.size(); ++i) {
@@ -172,21 +164,21 @@ bool VoucherExists(Database &db, const QString &tt, const QString &cer) {
     return rs.GetLong(0) != 0;
 }
 
-void MarkVoucher(Database &db, const QString &tt, const QString &cer, const QString &mark,
-                 const QString &reviewer) {
+void MarkVoucher(Database &db, const QList<CTqDataType *> &modules, const QString &tt, const QString &cer,
+                 const QString &mark, const QString &reviewer) {
     db.Execute(QStringLiteral("Update CerDir Set MK=?,OPN=?") + kVoucherWhere, {mark, reviewer, tt, cer},
                platform::dbFailOnError);
     db.Execute(QStringLiteral("Update P0 Set MK=?") + kVoucherWhere, {mark, tt, cer},
                platform::dbFailOnError);
-    SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_OPNO"), tt, cer, reviewer);
-    SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_MK"), tt, cer, mark);
+    SendVoucherEvent(db, modules, QStringLiteral("CERDIR_UPDATE_OPNO"), tt, cer, reviewer);
+    SendVoucherEvent(db, modules, QStringLiteral("CERDIR_UPDATE_MK"), tt, cer, mark);
 }
 
 } // namespace
 
 bool CVoucherLineRecord::operator==(const CVoucherLineRecord &o) const {
-    return MRY == o.MRY && KNO == o.KNO && OPNO == o.OPNO && spare == o.spare && F == o.F &&
-           ExactMY() == o.ExactMY() && ExactNU() == o.ExactNU();
+    return MRY == o.MRY && KNO == o.KNO && OPNO == o.OPNO && spare == o.spare && F == o.F && MY == o.MY &&
+           NU == o.NU;
 }
 
 bool CVoucherRecord::operator==(const CVoucherRecord &o) const {
@@ -194,73 +186,32 @@ bool CVoucherRecord::operator==(const CVoucherRecord &o) const {
            LY == o.LY && MK == o.MK && bz == o.bz;
 }
 
-void CVoucherRecord::SetReferencingModules(const QList<CTqDataType *> *modules) {
-    g_modules = modules;
-}
-
 bool CVoucherRecord::Load(const QString &tt, const QString &cer, CVoucherRecord &out, Database &db) {
     out.Clear();
-    TQ_Dbset set(1, 0, 8, &db);
-    OpenHeaders(set, kVoucherWhere, {tt, cer});
-    if (set.IsEOF())
+    CVoucherArray found;
+    if (ReadHeaders(db, QStringLiteral("Where TT=? And CER=?"), {tt, cer}, found) == 0)
         return false;
-    out = ReadHeader(set);
+    out = found.first();
     return true;
 }
 
-int LoadVouchers(const QString &condition, CVoucherArray &out, Database &db) {
-    TQ_Dbset set(1, 0, 8, &db);
-    OpenHeaders(set, (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + condition) +
-                         QStringLiteral(" Order By TT,CER"));
-    int read = 0;
-    for (; !set.IsEOF(); set.MoveNext(), ++read)
-        out.append(ReadHeader(set));
-    return read;
-}
-
-int LoadVouchers(const QString &condition, const QVariantList &values, CVoucherArray &out, Database &db) {
-    platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select T,CER,OPP,OPN,PN,LY,MK,TT,bz From CerDir") +
-                (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + condition) +
-                QStringLiteral(" Order By TT,CER"),
-            values);
-    int read = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++read) {
-        CVoucherRecord rec;
-        rec.T = rs.GetText(0).trimmed();
-        rec.CER = rs.GetText(1).trimmed();
-        rec.OPP = rs.GetText(2).trimmed();
-        rec.OPN = rs.GetText(3).trimmed();
-        rec.PN = rs.GetLong(4);
-        rec.LY = rs.GetText(5).trimmed();
-        rec.MK = RightTrimmed(rs.GetText(6));
-        rec.TT = rs.GetText(7).trimmed();
-        rec.bz = RightTrimmed(rs.GetText(8));
-        out.append(rec);
-    }
-    return read;
+int LoadVouchers(const platform::SqlCondition &filter, CVoucherArray &out, Database &db) {
+    return ReadHeaders(db, platform::WhereClause(filter), filter.values, out);
 }
 
 int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &out, Database &db) {
-    TQ_Dbset set(1, 2, 3, &db);
-    set.m_intNames = QStringList{QStringLiteral("F")};
-    set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
-    set.m_strNames = QStringList{QStringLiteral("MRY"), QStringLiteral("KNO"), QStringLiteral("OPNO")};
-    int read = 0;
-    for (set.Open(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0") + kVoucherWhere +
-                      QStringLiteral(" Order By RN"),
-                  {tt, cer});
-         !set.IsEOF(); set.MoveNext(), ++read) {
-        CVoucherLineRecord line;
-        line.MRY = set.m_strValues.value(0);
-        line.KNO = set.m_strValues.value(1);
-        line.OPNO = set.m_strValues.value(2);
-        line.F = set.m_lValues.value(0);
-        line.MY = set.m_dValues.value(0);
-        line.NU = set.m_dValues.value(1);
-        out.append(line);
-    }
-    return read;
+    return int(platform::Recordset(&db).Scan(QStringLiteral("Select MRY,KNO,OPNO,F,MY,NU From P0") +
+                                                 kVoucherWhere + QStringLiteral(" Order By RN"),
+                                             {tt, cer}, [&](const platform::RowView &r) {
+                                                 CVoucherLineRecord line;
+                                                 line.MRY = r.GetTrimmedText(0);
+                                                 line.KNO = r.GetTrimmedText(1);
+                                                 line.OPNO = r.GetTrimmedText(2);
+                                                 line.F = qint32(r.GetInt(3));
+                                                 line.MY = Amount::FromDouble(r.GetDouble(4));
+                                                 line.NU = Quantity::FromDouble(r.GetDouble(5));
+                                                 out.append(line);
+                                             }));
 }
 
 void CVoucherRecord::InitNew(Database &db, const QString &date, const QString &operatorNo, int year) {
@@ -279,7 +230,7 @@ void CVoucherRecord::InitNew(Database &db, const QString &date, const QString &o
         T = FormatBusinessMonthDate(&db, 12, true);
     }
     // A closed month takes no voucher: the first open month's first day is proposed instead.
-    const int closed = QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    const int closed = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
     if (month <= closed && closed < 12) {
         month = closed + 1;
         T = FormatBusinessMonthDate(&db, month, false);
@@ -294,10 +245,10 @@ QString CVoucherRecord::NextNumber(const QString &letters, const QString &tt, Da
     const int n = DigitCount(k);
     if (n <= 0)
         return QString();
-    const int m = QueryIntValue(&db,
+    const int m = QueryIntValue(db,
                                 QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir "
-                                               "Where TT=? And Cer Like %2")
-                                    .arg(SqlNumber(n), LikePrefix(k)),
+                                               "Where TT=? And %2")
+                                    .arg(SqlNumber(n), NumbersOfClass(k)),
                                 {tt});
     return ComposeNumber(k, (long long)m + 1, n);
 }
@@ -307,18 +258,17 @@ QString CVoucherRecord::FirstFreeNumber(const QString &letters, const QString &t
     const int n = DigitCount(k);
     if (n <= 0)
         return QString();
-    TQ_Dbset set(0, 1, 0, &db);
-    set.m_doubleNames = QStringList{QStringLiteral("Expr1000")};
     long long c = 1;
-    for (set.Open(
-             QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=? And Cer Like %2 Order By CER")
-                 .arg(SqlNumber(n), LikePrefix(k)),
-             {tt});
-         !set.IsEOF(); set.MoveNext()) {
-        if ((long long)set.m_dValues.value(0) != c)
-            break;
-        ++c;
-    }
+    bool gap = false;
+    platform::Recordset(&db).Scan(
+        QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where TT=? And %2 Order By CER")
+            .arg(SqlNumber(n), NumbersOfClass(k)),
+        {tt}, [&](const platform::RowView &r) {
+            if (gap || (long long)r.GetDouble(0) != c)
+                gap = true;
+            else
+                ++c;
+        });
     return ComposeNumber(k, c, n);
 }
 
@@ -339,7 +289,7 @@ QString VoucherRefusalText(VoucherRefusal why) {
 }
 
 int CVoucherRecord::ClosedMonth(Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
 }
 
 namespace {
@@ -397,22 +347,29 @@ bool CVoucherRecord::Insert(const CVoucherRecord &rec, Database &db, VoucherRefu
 }
 
 void CVoucherRecord::InsertLines(const CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db) {
-    ScopedTransaction transaction(&db);
-    const QString insert = QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
-                                          "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    int rn = 1;
-    for (const CVoucherLineRecord &line : lines) {
-        const Amount amount = line.ExactMY();
-        const Quantity quantity = line.ExactNU();
-        if (amount.IsZero() && quantity.IsZero())
-            continue;
-        db.Execute(insert,
-                   {rec.T, rec.TT, rec.CER, rec.MK, rn, line.MRY, line.KNO, rec.OPP, rec.LY, rec.bz,
-                    int(line.F), amount.ToDouble(), quantity.ToDouble()},
-                   platform::dbFailOnError);
-        ++rn;
-    }
-    transaction.Commit();
+    QList<const CVoucherLineRecord *> kept;
+    kept.reserve(lines.size());
+    for (const CVoucherLineRecord &line : lines)
+        if (!line.IsZero())
+            kept.append(&line);
+    InsertVoucherLineRows(db, kept.size(), [&](qsizetype i, CVoucherLineRow &row) {
+        const CVoucherLineRecord &line = *kept.at(i);
+        if (i == 0) {
+            row.T = rec.T;
+            row.TT = rec.TT;
+            row.CER = rec.CER;
+            row.MK = rec.MK;
+            row.OPNO = rec.OPP;
+            row.LY = rec.LY;
+            row.bz = rec.bz;
+        }
+        row.RN = qint32(i + 1);
+        row.MRY = line.MRY;
+        row.KNO = line.KNO;
+        row.F = line.F;
+        row.MY = line.MY;
+        row.NU = line.NU;
+    });
 }
 
 bool CVoucherRecord::InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray &lines, Database &db,
@@ -436,7 +393,7 @@ bool CVoucherRecord::InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray 
 }
 
 bool CVoucherRecord::Delete(const QString &tt, const QString &cer, Database &db, bool bClearReferences,
-                            const QString &operatorNo) {
+                            const QString &operatorNo, const QList<CTqDataType *> &modules) {
     ScopedTransaction transaction(&db);
     if (MonthIsClosed(tt, db))
         return false;
@@ -448,10 +405,10 @@ bool CVoucherRecord::Delete(const QString &tt, const QString &cer, Database &db,
                        QStringLiteral(" And (OPN='' Or OPN Is Null) And OPP=?"),
                    {tt, cer, operatorNo}, platform::dbFailOnError);
     }
-    db.Execute(QStringLiteral("Delete From P0") + kVoucherWhere, {tt, cer}, platform::dbFailOnError);
-    SendVoucherEvent(db, QStringLiteral("CERDIR_DELETE"), tt, cer);
+    DeleteVoucherLineRows(db, {QStringLiteral("TT=? And CER=?"), {tt, cer}});
+    SendVoucherEvent(db, modules, QStringLiteral("CERDIR_DELETE"), tt, cer);
     if (bClearReferences)
-        SendVoucherEvent(db, QStringLiteral("CERDIR_UPDATE_CER"), tt, cer);
+        SendVoucherEvent(db, modules, QStringLiteral("CERDIR_UPDATE_CER"), tt, cer);
     transaction.Commit();
     return true;
 }
@@ -475,7 +432,7 @@ bool CVoucherRecord::LoadForReview(QString &message, const QString &prefix, cons
 }
 
 bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &cer, Database &db,
-                            const QString &operatorNo) {
+                            const QString &operatorNo, const QList<CTqDataType *> &modules) {
     message.clear();
     const QString p = ReviewMessagePrefix(tt, cer);
     ScopedTransaction transaction(&db);
@@ -541,13 +498,13 @@ bool CVoucherRecord::Review(QString &message, const QString &tt, const QString &
                       .arg(tt, cer, violated.KNO, violated.NA);
         return false;
     }
-    MarkVoucher(db, tt, cer, QStringLiteral("4"), operatorNo);
+    MarkVoucher(db, modules, tt, cer, QStringLiteral("4"), operatorNo);
     transaction.Commit();
     return true;
 }
 
 bool CVoucherRecord::CancelReview(QString &message, const QString &tt, const QString &cer, Database &db,
-                                  const QString &operatorNo) {
+                                  const QString &operatorNo, const QList<CTqDataType *> &modules) {
     message.clear();
     const QString p = ReviewMessagePrefix(tt, cer);
     ScopedTransaction transaction(&db);
@@ -566,7 +523,7 @@ bool CVoucherRecord::CancelReview(QString &message, const QString &tt, const QSt
         message = p + QStringLiteral("已被月结，不能取消它的复核！");
         return false;
     }
-    MarkVoucher(db, tt, cer, QStringLiteral("0"), QString());
+    MarkVoucher(db, modules, tt, cer, QStringLiteral("0"), QString());
     transaction.Commit();
     return true;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/Money.h"
+#include "platform/db/SqlText.h"
 
 #include <QList>
 #include <QString>
@@ -24,20 +25,17 @@ public:
     QString MRY;
     QString KNO;
     qint32 F = 0; // 1 debit, -1 credit
-    double MY = 0.0;
-    double NU = 0.0;
+    Amount MY;    // to the cent
+    Quantity NU;  // quantity or foreign amount, to 1/10,000
     QString OPNO;
     QString spare; // for callers; the store never reads or writes it
 
     void Clear() { *this = CVoucherLineRecord(); }
-    // Amount and quantity as stored: rounded to the cent and to four places.
-    Amount ExactMY() const { return Amount::FromDouble(MY); }
-    Quantity ExactNU() const { return Quantity::FromDouble(NU); }
     // The amount with the sign of its side (debit positive), as balances add lines up.
-    Amount SignedMY() const { return F > 0 ? ExactMY() : (F < 0 ? -ExactMY() : Amount()); }
-    // No amount and no quantity once rounded: such a line is never stored.
-    bool IsZero() const { return ExactMY().IsZero() && ExactNU().IsZero(); }
-    // Texts and side equal, amount and quantity equal as stored.
+    Amount SignedMY() const { return F > 0 ? MY : (F < 0 ? -MY : Amount()); }
+    // No amount and no quantity: such a line is never stored.
+    bool IsZero() const { return MY.IsZero() && NU.IsZero(); }
+    // Texts, side, amount and quantity equal.
     bool operator==(const CVoucherLineRecord &o) const;
     bool operator!=(const CVoucherLineRecord &o) const { return !(*this == o); }
 };
@@ -99,26 +97,23 @@ public:
     static bool InsertVoucher(CVoucherRecord &rec, const CVoucherLineArray &lines, platform::Database &db,
                               bool bTakeNumber, VoucherRefusal *why = nullptr);
     // Deletes an unreviewed voucher of the operator with its lines; false when its month is
-    // closed or the header exists but may not be deleted.
+    // closed or the header exists but may not be deleted. modules are asked for the tables that
+    // refer to vouchers (GetReferencingFields), which follow the change in the same unit of work.
     static bool Delete(const QString &tt, const QString &cer, platform::Database &db, bool bClearReferences,
-                       const QString &operatorNo);
-    // Review and its cancel refuse a voucher of a closed month, saying so in message.
+                       const QString &operatorNo, const QList<CTqDataType *> &modules);
+    // Review and its cancel refuse a voucher of a closed month, saying so in message; the
+    // referring tables of modules take the new reviewer and mark.
     static bool Review(QString &message, const QString &tt, const QString &cer, platform::Database &db,
-                       const QString &operatorNo);
+                       const QString &operatorNo, const QList<CTqDataType *> &modules);
     static bool CancelReview(QString &message, const QString &tt, const QString &cer, platform::Database &db,
-                             const QString &operatorNo);
-
-    // The modules asked for tables that refer to vouchers, as the program (or a test) registers
-    // them; none before.
-    static void SetReferencingModules(const QList<CTqDataType *> *modules);
+                             const QString &operatorNo, const QList<CTqDataType *> &modules);
 
 private:
     static bool LoadForReview(QString &message, const QString &prefix, const QString &tt, const QString &cer,
                               CVoucherRecord &header, platform::Database &db);
 };
 
-int LoadVouchers(const QString &condition, CVoucherArray &out, platform::Database &db);
-// The same with values bound to the condition's "?" marks.
-int LoadVouchers(const QString &condition, const QVariantList &values, CVoucherArray &out,
-                 platform::Database &db);
+// The headers the filter lets through (every voucher for an empty one), in month and number
+// order; the filter's values are bound to its "?" marks.
+int LoadVouchers(const platform::SqlCondition &filter, CVoucherArray &out, platform::Database &db);
 int LoadVoucherLines(const QString &tt, const QString &cer, CVoucherLineArray &out, platform::Database &db);

@@ -5,9 +5,10 @@
 #include "accounting/AccountingSchema.h"
 #include "accounting/TqzwpzAllDoc.h"
 #include "accounting/VoucherDoc.h"
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
+#include "app/VoucherLineStore.h"
 #include "app/YearCarryForward.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDoc.h"
@@ -288,7 +289,7 @@ bool CZwDataType::CanChangeBusinessMonths(int nMonth, QString strNew, QString st
     if (nMonth == 13 && strOld < strNew)
         return true; // the year's end moves later
     const int count = QueryIntValue(
-        db, QStringLiteral("Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)"),
+        *db, QStringLiteral("Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)"),
         {strNew, strOld, strOld, strNew});
     if (count > 0) {
         zw::Warn(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
@@ -302,7 +303,7 @@ void CZwDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {
     if (nMonth != 1 || !db || !db->IsOpen())
         return;
     ScopedTransaction transaction(db);
-    db->Execute(QStringLiteral("Update P0 Set T=? Where Cer=''"), {strNew}, platform::dbFailOnError);
+    DateOpeningRows(*db, strNew);
     db->Execute(QStringLiteral("Update PM Set T=? Where Cer=''"), {strNew}, platform::dbFailOnError);
     transaction.Commit();
 }

@@ -9,9 +9,9 @@
 #include "accounting/EntryTypeRecord.h"
 #include "accounting/ZwDataType.h"
 
+#include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "ui/CaculateChild.h"
 

@@ -1,8 +1,8 @@
 // The subject record: layout, usage conditions and the cascade of a changed code.
 #include "accounting/ZwSubt.h"
 
+#include "app/DataAccess.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
@@ -152,7 +152,7 @@ void CZwSubt::AdjustCommonChange(Database *db, CTqData &values, CTqData &mask) {
 QString CZwSubt::GetCurrencyName(const QString &currencyNo, Database *db) {
     if (currencyNo.trimmed().isEmpty())
         return QString();
-    return QueryStringValue(db, QStringLiteral("Select RTrim(NA) From WBT Where Trim(WNO)=?"),
+    return QueryStringValue(*db, QStringLiteral("Select RTrim(NA) From WBT Where Trim(WNO)=?"),
                             {currencyNo.trimmed()});
 }
 

@@ -2,9 +2,9 @@
 #include "admin/BackupRestore.h"
 
 #include "app/AmountText.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
-#include "app/TqDbset.h"
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -141,7 +141,7 @@ RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QStrin
     // The question is asked of the complete new file, before it replaces the old one.
     engine.SetBeforeReplace([&oldCode](platform::Database &built) {
         const QString newCode =
-            QueryStringValue(&built, QStringLiteral("Select RTrim(AN) From SysTab")).trimmed();
+            QueryStringValue(built, QStringLiteral("Select RTrim(AN) From SysTab")).trimmed();
         return newCode == oldCode ||
                platform::ShowMessage(
                    QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，\n两者"

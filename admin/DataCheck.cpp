@@ -1,10 +1,10 @@
 // Data-relation check subjects, their clipboard text and the evaluation of a run.
 #include "admin/DataCheck.h"
 
+#include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -28,7 +28,7 @@ bool CCheckSubject::IsBuiltIn() const {
 }
 
 void EnsureDefaultCheckVariables(Database &db) {
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From TqVar Where nSoft=0")) >= 1)
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From TqVar Where nSoft=0")) >= 1)
         return;
     CVarSet vars;
     vars.m_nSoft = 0;
@@ -53,13 +53,13 @@ QList<CCheckSubject> LoadCheckSubjects(Database &db) {
 }
 
 int NextCheckSubjectNumber(Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=?"),
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=?"),
                          {kSubjectCode}) +
            1;
 }
 
 bool CheckSubjectExists(Database &db, int nNo) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=?"),
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=?"),
                          {kSubjectCode, nNo}) > 0;
 }
 

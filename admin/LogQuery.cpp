@@ -2,7 +2,7 @@
 #include "app/LogTask.h"
 #include "app/LogWriter.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 
 namespace {

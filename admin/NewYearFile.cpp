@@ -1,6 +1,7 @@
 #include "admin/NewYearFile.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/DateText.h"
 #include "app/DbErrorText.h"
@@ -8,7 +9,6 @@
 #include "app/ModuleBroadcasts.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "app/VersionStamp.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -70,7 +70,7 @@ bool IsListableYearFile(const QFileInfo &info, const QString &extension) {
         header.Close();
         // The file must open for some operator; which one is the login's business, so a file
         // whose administrator row is gone is still a year file of the account set.
-        return QueryCount(QStringLiteral("SELECT Count(*) FROM OPR"), &db) > 0;
+        return QueryCount(db, QStringLiteral("SELECT Count(*) FROM OPR")) > 0;
     } catch (const platform::DbError &) {
         return false;
     }

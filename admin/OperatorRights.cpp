@@ -1,7 +1,7 @@
 #include "admin/OperatorRights.h"
 
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -14,12 +14,12 @@ constexpr int kLogOperatorAdmin = 10;
 constexpr int kNameChars = 8; // OPR.NA CHAR(8), in characters
 
 int CountRight(platform::Database &db, const QString &opno, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=? And Trim(PWR)=?"),
+    return QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=? And Trim(PWR)=?"),
                          {opno, code});
 }
 
 bool OperatorExists(platform::Database &db, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=?"), {code}) > 0;
+    return QueryIntValue(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE RTrim(OPNO)=?"), {code}) > 0;
 }
 
 // The numeric value of a code as far as it is digits ("abc" is 0).

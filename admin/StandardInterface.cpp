@@ -2,12 +2,12 @@
 #include "admin/StandardInterface.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -417,7 +417,7 @@ bool ExportStandardInterface(Database &db, int year, const QString &folder, cons
                              const broadcast::ModuleList &modules) {
     const QString text = BuildExchangeDescription(db, year, software, modules);
     // A unit name with a line break would end its line early.
-    const QString unit = QueryStringValue(&db, QStringLiteral("Select rtrim(NA) From SysTab"));
+    const QString unit = QueryStringValue(db, QStringLiteral("Select rtrim(NA) From SysTab"));
     if (HasLineBreakOrTab(unit)) {
         platform::ReportError(QStringLiteral("单位名称含有制表符或换行符，不能导出！"));
         return false;

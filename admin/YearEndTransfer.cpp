@@ -1,12 +1,12 @@
 // The year-end transfer's items, the previous year file and the run of the items.
 #include "admin/YearEndTransfer.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "app/YearCarryForward.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -60,7 +60,7 @@ QList<CTransferItem> CollectTransferItems(const QList<CTqDataType *> &modules) {
 bool IsItemFilled(platform::Database &current, const CTransferItem &item) {
     for (const QString &table : item.tables)
         if (current.HasTable(table) &&
-            QueryIntValue(&current, QStringLiteral("Select Count(*) From [%1]").arg(table)) > 0)
+            QueryIntValue(current, QStringLiteral("Select Count(*) From [%1]").arg(table)) > 0)
             return true;
     return false;
 }

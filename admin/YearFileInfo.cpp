@@ -1,9 +1,9 @@
 #include "admin/YearFileInfo.h"
 
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 
 YearFileHeader CurrentYearFileHeader(CLoginSession &session) {

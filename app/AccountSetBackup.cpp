@@ -1,7 +1,7 @@
 // Backup names, the remembered backup folder and the archive of one account set.
 #include "app/AccountSetBackup.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -57,7 +57,7 @@ QString WithTrailingSlash(const QString &folder) {
 QString LastBackupFolder(platform::Database &systemDb) {
     QString folder;
     if (systemDb.IsOpen() && systemDb.HasTable(QStringLiteral("SysCsTab")))
-        folder = QueryStringValue(&systemDb,
+        folder = QueryStringValue(systemDb,
                                   QStringLiteral("Select iif(Count(*)>0,Max(Trim(CsVal)),'') From SysCsTab "
                                                  "Where CS=? And CSN=1"),
                                   {kBackupFolderCs})
@@ -78,7 +78,7 @@ void RememberBackupFolder(platform::Database &systemDb, const QString &folder) {
 
 QString BackupAccountSet(platform::Database &db, const QString &folder, const CBackupAuthor &author,
                          const QString &extension, QSet<QString> &taken, const QDate &today) {
-    const QString unit = QueryStringValue(&db, QStringLiteral("Select RTrim(NA) From SysTab"));
+    const QString unit = QueryStringValue(db, QStringLiteral("Select RTrim(NA) From SysTab"));
     const QString path = UniqueBackupPath(folder, unit, today, author.nLoginYear, extension, taken);
     CTqMDBBak engine(&db, author.nProductNo, author.nLoginYear, author.strUnitName, author.strOperatorText);
     return engine.BackupToFile(path) ? path : QString();

@@ -1,12 +1,12 @@
 #include "app/BusinessMonths.h"
 
+#include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -180,12 +180,12 @@ QString FormatBusinessMonthDate(platform::Database *db, int businessMonth, bool 
 }
 
 int GetBusinessMonthOfDate(const QString &date, platform::Database *db) {
-    const int n =
-        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?"), db, {date});
+    const int n = QueryCount(
+        *db, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?"), {date});
     if (n < 13)
         return n;
     const int atEnd =
-        QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?"), db, {date});
+        QueryCount(*db, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?"), {date});
     return atEnd == 1 ? 12 : 13;
 }
 

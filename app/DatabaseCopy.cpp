@@ -1,7 +1,7 @@
 // Database copy and structure checks.
 #include "app/DatabaseCopy.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileContent.h"
 #include "platform/message/MessageService.h"
@@ -90,10 +90,7 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
         return false;
     const QString columns = quoted.join(QLatin1Char(','));
 
-    TQ_Dbset rs(int(intNames.size()), int(doubleNames.size()), int(textNames.size()), source);
-    rs.m_intNames = intNames;
-    rs.m_doubleNames = doubleNames;
-    rs.m_strNames = textNames;
+    platform::Recordset rs(source);
     try {
         rs.Open(QStringLiteral("Select ") + columns + QStringLiteral(" From ") + target);
     } catch (const DbError &) {
@@ -106,13 +103,20 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
     const QString insert = QStringLiteral("Insert Into ") + target + QLatin1Char('(') + columns +
                            QStringLiteral(") Values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     for (; !rs.IsEOF(); rs.MoveNext()) {
+        // Columns come in the order of all: whole numbers, doubles, texts (without trailing blanks).
         QVariantList values;
-        for (int i = 0; i < rs.m_nIntCols; ++i)
-            values.append(rs.IsIntNull(i) ? QVariant() : QVariant(rs.m_lValues[i]));
-        for (int i = 0; i < rs.m_nDoubleCols; ++i)
-            values.append(rs.IsDoubleNull(i) ? QVariant() : QVariant(rs.m_dValues[i]));
-        for (int i = 0; i < rs.m_nStringCols; ++i)
-            values.append(rs.m_strValues[i]);
+        for (int c = 0; c < all.size(); ++c) {
+            if (c < intNames.size()) {
+                values.append(rs.IsNull(c) ? QVariant() : QVariant(rs.GetLong(c)));
+            } else if (c < intNames.size() + doubleNames.size()) {
+                values.append(rs.IsNull(c) ? QVariant() : QVariant(rs.GetDouble(c)));
+            } else {
+                QString text = rs.GetText(c);
+                while (text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+                values.append(text);
+            }
+        }
         QStringList conditions;
         QVariantList keyValues;
         QString keyText;
@@ -131,7 +135,7 @@ bool CopyRows(Database *source, Database *dest, const QString &table, const Copy
         if (progress)
             progress(keyText);
         if (!conditions.isEmpty() &&
-            QueryIntValue(dest,
+            QueryIntValue(*dest,
                           QStringLiteral("Select Count(*) From ") + target + QStringLiteral(" Where ") +
                               conditions.join(QStringLiteral(" And ")),
                           keyValues) > 0)

@@ -2,6 +2,7 @@
 #include "app/AppContext.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/PathChecker.h"
@@ -10,7 +11,6 @@
 #include "app/SysCsRecord.h"
 #include "app/SystemTables.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "app/VersionStamp.h"
 #include "platform/db/DbError.h"
 #include "platform/message/MessageService.h"

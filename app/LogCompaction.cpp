@@ -1,6 +1,6 @@
 #include "app/LogCompaction.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Compact.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -47,10 +47,10 @@ void MergeLog(platform::Database &source, platform::Database &dest) {
     }
     ScopedTransaction trans(&dest);
     for (const TaskRow &t : tasks) {
-        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nThreadID=? And sT1=?"), &dest,
+        if (QueryCount(dest, QStringLiteral("Select Count(*) From TqTask Where nThreadID=? And sT1=?"),
                        {t.nThreadID, t.sT1}) > 0)
             continue;
-        const int n = QueryIntValue(&dest, QStringLiteral("Select Max(nTask) From TqTask")) + 1;
+        const int n = QueryIntValue(dest, QStringLiteral("Select Max(nTask) From TqTask")) + 1;
         dest.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
                                     "Values(?,?,?,?,?,?)"),
                      {n, t.nThreadID, t.sT1, t.sT2, t.sComputer, t.sUser}, platform::dbFailOnError);
@@ -66,7 +66,7 @@ void MergeLog(platform::Database &source, platform::Database &dest) {
     platform::Recordset ops(&source);
     for (ops.Open(QStringLiteral("SELECT RTrim(sOp) From TqLogOp")); !ops.IsEOF(); ops.MoveNext()) {
         const QString op = ops.GetText(0);
-        if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=?"), &dest, {op}) == 0)
+        if (QueryCount(dest, QStringLiteral("Select Count(*) From TqLogOp Where sOp=?"), {op}) == 0)
             dest.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(?)"), {op}, platform::dbFailOnError);
     }
     trans.Commit();

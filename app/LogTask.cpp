@@ -1,9 +1,9 @@
 #include "app/LogTask.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -138,7 +138,7 @@ void CLogTask::FindOrAddTask(Database &db) {
             db.Execute(QStringLiteral("Insert Into TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
                                       "Values(?,?,?,?,?,?)"),
                        {n, nThreadID, sT1, sT2, sComputer, sUser}, platform::dbFailOnError);
-            if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where nTask=?"), &db, {n}) == 1) {
+            if (QueryCount(db, QStringLiteral("Select Count(*) From TqTask Where nTask=?"), {n}) == 1) {
                 db.CommitTrans();
                 nTask = n;
                 return;
@@ -155,7 +155,7 @@ void CLogTask::FindOrAddTask(Database &db) {
 
 void CLogTask::RememberOperator(const QString &op, Database &db) {
     ScopedTransaction trans(&db);
-    if (QueryCount(QStringLiteral("Select Count(*) From TqLogOp Where sOp=?"), &db, {op}) == 0)
+    if (QueryCount(db, QStringLiteral("Select Count(*) From TqLogOp Where sOp=?"), {op}) == 0)
         db.Execute(QStringLiteral("Insert Into TqLogOp(sOp) Values(?)"), {op}, platform::dbFailOnError);
     trans.Commit();
 }

@@ -1,10 +1,10 @@
 #include "app/LoginSession.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/PasswordHash.h"
 #include "app/PathChecker.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"

@@ -1,11 +1,11 @@
 // Module broadcasts over the descriptor interface.
 #include "app/ModuleBroadcasts.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/LoginSession.h"
 #include "app/SystemTables.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 
 namespace broadcast {
@@ -66,7 +66,7 @@ bool IsValueUnreferenced(platform::Database &db, const QString &key, const QStri
                 continue;
             const QString sql =
                 QStringLiteral("SELECT COUNT(*) from %1 where %2=?").arg(tables[i], columns[i]);
-            if (QueryIntValue(&db, sql, {bound}) > 0)
+            if (QueryIntValue(db, sql, {bound}) > 0)
                 return false;
         }
     }

@@ -1,9 +1,9 @@
 #include "app/OperationLog.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/LogCompaction.h"
 #include "app/LoginSession.h"
-#include "app/TqDbset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
@@ -208,7 +208,7 @@ void COperationLog::EndWork(const QString &operatorText) {
     try {
         const QString key = QStringLiteral("nThreadID=? And sT1=?");
         const QVariantList keyValues = {task.nThreadID, task.sT1};
-        if (QueryCount(QStringLiteral("Select Count(*) From TqTask Where ") + key, &db, keyValues) > 0)
+        if (QueryCount(db, QStringLiteral("Select Count(*) From TqTask Where ") + key, keyValues) > 0)
             db.Execute(QStringLiteral("Update TqTask Set sT2=? Where ") + key,
                        QVariantList{CLogTask::NowText()} + keyValues, platform::dbFailOnError);
         const QString op = operatorText.isEmpty() ? m_login.GetOperatorLabel() : operatorText;

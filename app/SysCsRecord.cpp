@@ -1,8 +1,7 @@
-// The SysCsTab accessor. Every read runs its own short recordset; every text goes into SQL as
-// a quoted literal.
+// The SysCsTab accessor. Every read runs its own short recordset; every value reaches SQL bound.
 #include "app/SysCsRecord.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
@@ -19,25 +18,22 @@ namespace {
 
 // Appends the text of sql's one column, an expression, row by row, each without its first
 // skip characters.
-void AppendTexts(platform::Database *db, const QString &sql, QStringList &out, int skip = 0) {
-    TQ_Dbset rs(0, 0, 1, db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(sql);
-    for (; !rs.IsEOF(); rs.MoveNext())
-        out.append(rs.m_strValues[0].mid(skip));
+void AppendTexts(platform::Database *db, const QString &sql, const QVariantList &values, QStringList &out,
+                 int skip = 0) {
+    platform::Recordset(db).Scan(
+        sql, values, [&](const platform::RowView &row) { out.append(row.GetTrimmedText(0).mid(skip)); });
 }
 
-// Opens the whole rows of SysCsTab that where selects.
-void OpenFullRows(TQ_Dbset &rs, const QString &where) {
-    rs.m_intNames[0] = QStringLiteral("Cs");
-    rs.m_intNames[1] = QStringLiteral("CsN");
-    rs.m_strNames[0] = QStringLiteral("Expr1002");
-    rs.m_strNames[1] = QStringLiteral("Expr1003");
-    rs.Open(QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where ") + where);
-}
-
-void SetFromRow(CSysCsRecord &row, const TQ_Dbset &rs) {
-    row.Set(rs.m_lValues[0], rs.m_lValues[1], rs.m_strValues[0], rs.m_strValues[1]);
+// Reads the whole rows of SysCsTab that where selects (its values bound) into out.
+int ReadFullRows(platform::Database *db, const QString &where, const QVariantList &values,
+                 QList<CSysCsRecord> &out) {
+    return int(platform::Recordset(db).Scan(
+        QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where ") + where, values,
+        [&out](const platform::RowView &row) {
+            CSysCsRecord r;
+            r.Set(int(row.GetInt(0)), int(row.GetInt(1)), row.GetTrimmedText(2), row.GetTrimmedText(3));
+            out.append(r);
+        }));
 }
 
 } // namespace
@@ -71,8 +67,8 @@ bool CSysCsRecord::operator==(const CSysCsRecord &o) const {
 QString CSysCsRecord::GetValue(int cs, int csn) const {
     if (!m_db)
         return QString();
-    return QueryStringValue(m_db,
-                            CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d And CsN=%d", cs, csn));
+    return QueryStringValue(*m_db, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? And CsN=?"),
+                            {cs, csn});
 }
 
 double CSysCsRecord::GetNumber(int cs, int csn) const {
@@ -102,17 +98,12 @@ int CSysCsRecord::GetCountedList(int cs, QStringList &out) const {
     const int n = count >= kMaxCountedEntries ? kMaxCountedEntries : int(count);
     if (n <= 0)
         return 0;
-    TQ_Dbset rs(0, 0, 1, m_db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.Open(CFormat("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%d Order By CsN", cs));
-    for (int i = 0; i < n; ++i) {
-        if (!rs.IsEOF()) {
-            out.append(rs.m_strValues[0]);
-            rs.MoveNext();
-        } else {
-            out.append(QStringLiteral("未定义"));
-        }
-    }
+    AppendTexts(m_db, QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=? Order By CsN"), {cs}, out);
+    // The count row says how many entries there are: extra rows are left out, missing ones named.
+    if (out.size() > n)
+        out.resize(n);
+    while (out.size() < n)
+        out.append(QStringLiteral("未定义"));
     return n;
 }
 
@@ -121,11 +112,10 @@ int CSysCsRecord::Find(int cs, int csn, CSysCsRecord &out, platform::Database *d
     db = Db(db);
     if (!db)
         return -1;
-    TQ_Dbset rs(2, 0, 2, db);
-    OpenFullRows(rs, CFormat("Cs=%d And CsN=%d", cs, csn));
-    if (rs.IsEOF())
+    QList<CSysCsRecord> rows;
+    if (ReadFullRows(db, QStringLiteral("Cs=? And CsN=?"), {cs, csn}, rows) == 0)
         return 0;
-    SetFromRow(out, rs);
+    out = rows.first();
     return 1;
 }
 
@@ -134,7 +124,7 @@ QString CSysCsRecord::GetValueByName(int cs, int csn, const QString &csna, platf
     if (!db)
         return SysCsNoDatabaseText();
     return QueryStringValue(
-        db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+        *db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
         {cs, csn, csna});
 }
 
@@ -142,15 +132,7 @@ int CSysCsRecord::LoadGroup(int cs, QList<CSysCsRecord> &out, platform::Database
     db = Db(db);
     if (!db)
         return -1;
-    TQ_Dbset rs(2, 0, 2, db);
-    OpenFullRows(rs, CFormat("Cs=%d Order By CsN", cs));
-    int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
-        CSysCsRecord row;
-        SetFromRow(row, rs);
-        out.append(row);
-    }
-    return n;
+    return ReadFullRows(db, QStringLiteral("Cs=? Order By CsN"), {cs}, out);
 }
 
 int CSysCsRecord::LoadValuesByName(int cs, int csn, QStringList &out, platform::Database *db) const {
@@ -158,9 +140,9 @@ int CSysCsRecord::LoadValuesByName(int cs, int csn, QStringList &out, platform::
     if (!db)
         return -1;
     out.clear();
-    AppendTexts(
-        db, CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d Order By Val(CsNa)", cs, csn),
-        out);
+    AppendTexts(db,
+                QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? Order By Val(CsNa)"),
+                {cs, csn}, out);
     return int(out.size());
 }
 
@@ -169,18 +151,16 @@ int CSysCsRecord::LoadRowsByName(int cs, int csn, QList<CSysCsRecord> &out, plat
     if (!db)
         return -1;
     out.clear();
-    TQ_Dbset rs(0, 0, 2, db);
-    rs.m_strNames[0] = QStringLiteral("Expr1000");
-    rs.m_strNames[1] = QStringLiteral("Expr1001");
-    rs.Open(CFormat("Select Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d Order By Val(CsNa)",
-                    cs, csn));
     Cs = cs;
     CsN = csn;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        CsNa = rs.m_strValues[0];
-        CsVal = rs.m_strValues[1];
-        out.append(*this);
-    }
+    platform::Recordset(db).Scan(
+        QStringLiteral(
+            "Select Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? Order By Val(CsNa)"),
+        {cs, csn}, [&](const platform::RowView &row) {
+            CsNa = row.GetTrimmedText(0);
+            CsVal = row.GetTrimmedText(1);
+            out.append(*this);
+        });
     return int(out.size());
 }
 
@@ -192,20 +172,20 @@ int CSysCsRecord::LoadOrderedList(int cs, int csn, int key, QStringList &out, pl
     // The three-character index prefix SaveOrderedList wrote keeps the order and is dropped.
     AppendTexts(
         db,
-        CFormat("Select Rtrim(CsVal) From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d' Order By CsVal", cs,
-                csn, key),
-        out, 3);
+        QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=? Order By CsVal"),
+        {cs, csn, QString::number(key)}, out, 3);
     return int(out.size());
 }
 
 void CSysCsRecord::Delete(int cs, int csn, platform::Database *db) const {
     if ((db = Db(db)))
-        db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d", cs, csn), platform::dbFailOnError);
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=?"), {cs, csn},
+                    platform::dbFailOnError);
 }
 
 void CSysCsRecord::DeleteGroup(int cs, platform::Database *db) const {
     if ((db = Db(db)))
-        db->Execute(CFormat("Delete From SysCsTab Where Cs=%d", cs), platform::dbFailOnError);
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=?"), {cs}, platform::dbFailOnError);
 }
 
 void CSysCsRecord::Insert(const CSysCsRecord &row, platform::Database *db, int options) const {
@@ -243,6 +223,6 @@ void CSysCsRecord::SaveOrderedList(int cs, int csn, int key, const QStringList &
 
 void CSysCsRecord::DeleteOrderedList(int cs, int csn, int key, platform::Database *db) const {
     if ((db = Db(db)))
-        db->Execute(CFormat("Delete From SysCsTab Where Cs=%d And CsN=%d And CsNa='%d'", cs, csn, key),
-                    platform::dbFailOnError);
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+                    {cs, csn, QString::number(key)}, platform::dbFailOnError);
 }

@@ -3,16 +3,16 @@
 #include "app/TqData.h"
 
 #include "app/AmountText.h"
+#include "app/DataAccess.h"
 #include "app/InputPattern.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
 #include <cmath>
 
 using platform::SqlCondition;
 using platform::SqlNumber;
-using platform::SqlQuote;
 using platform::WhereClause;
 
 namespace {
@@ -157,13 +157,19 @@ void CTqData::ParseDescriptor(QString &table, CDataFieldInfo &info, QString &sep
     }
 }
 
-void CTqData::BindColumnNames(TQ_Dbset &set, const CDataFieldInfo &info, const QStringList &names) {
-    for (int i = 0; i < info.nIntCount; ++i)
-        set.m_intNames[i] = names.value(i);
+void CTqData::TakeRow(const platform::RowView &row, const CDataFieldInfo &info) {
+    // Whole-number fields read as the recordset reads a Long: halves to even, NULL as 0.
+    for (int i = 0; i < info.nIntCount; ++i) {
+        const double x = row.HoldsInteger(i) ? double(row.GetInt(i)) : std::nearbyint(row.GetDouble(i));
+        if (!(x >= -2147483648.0 && x <= 2147483647.0))
+            throw platform::DbError(
+                QStringLiteral("Overflow: a whole-number field holds a value beyond a Long."), QString());
+        m_ints[i] = qint32(x);
+    }
     for (int j = 0; j < info.nDoubleCount; ++j)
-        set.m_doubleNames[j] = names.value(info.nIntCount + j);
+        m_doubles[j] = row.GetDouble(info.nIntCount + j);
     for (int k = 0; k < info.nTextCount; ++k)
-        set.m_strNames[k] = names.value(info.nIntCount + info.nDoubleCount + k);
+        m_texts[k] = row.GetTrimmedText(info.nIntCount + info.nDoubleCount + k);
 }
 
 QString CTqData::BuildColumnList(const QStringList &names) {
@@ -216,18 +222,18 @@ SqlCondition CTqData::BuildWhere(const CDataFieldInfo &info, const QString &sepa
             if (info.nLevelField >= 0) {
                 conditions << names.at(info.nLevelField) + QStringLiteral("=1");
             } else { // the top level of a table without a level field: codes without a separator
-                conditions << name + QStringLiteral(" Not Like ") +
-                                  SqlQuote(QLatin1Char('*') + separator + QLatin1Char('*'));
+                conditions << platform::LikePattern(name, QLatin1Char('*') + separator + QLatin1Char('*'),
+                                                    true);
             }
         } else if (codeMode == CodeAndBelow) {
-            conditions << QStringLiteral("(%1=? Or %1 Like %2)").arg(name, SqlQuote(under));
+            conditions << QStringLiteral("(%1=? Or %2)").arg(name, platform::LikePattern(name, under));
             values << value;
         } else if (info.nLevelField < 0) {
-            conditions << QStringLiteral("%1 Like %2 And %1 Not Like %3")
-                              .arg(name, SqlQuote(under), SqlQuote(under + separator + QLatin1Char('*')));
+            conditions << platform::LikePattern(name, under) + QStringLiteral(" And ") +
+                              platform::LikePattern(name, under + separator + QLatin1Char('*'), true);
         } else {
-            conditions << QStringLiteral("%1 Like %2 And %3=?")
-                              .arg(name, SqlQuote(under), names.at(info.nLevelField));
+            conditions << platform::LikePattern(name, under) + QStringLiteral(" And ") +
+                              names.at(info.nLevelField) + QStringLiteral("=?");
             values << CodeLevel(value) + 1;
         }
     }
@@ -308,7 +314,8 @@ bool CTqData::IsReferenced(platform::Database *db) {
     QList<SqlCondition> conditions;
     GetReferencingConditions(conditions);
     for (const SqlCondition &condition : conditions) {
-        if (QueryIntValue(db, QStringLiteral("Select Count(*) From ") + condition.text, condition.values) > 0)
+        if (QueryIntValue(*db, QStringLiteral("Select Count(*) From ") + condition.text, condition.values) >
+            0)
             return true;
     }
     return false;
@@ -327,28 +334,18 @@ int CTqData::LoadFirst(platform::Database *db, int codeMode, bool ordered) {
     auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
     if (info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
         return 0;
-    TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
-    BindColumnNames(set, info, names);
     const SqlCondition where = BuildWhere(info, separator, names, keyFlags, codeMode);
     const SqlCondition order =
         ordered ? BuildOrderBy(info.nCodeField, separator, names, codeMode) : SqlCondition();
     const QString sql = QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") +
                         table + QLatin1Char(' ') + WhereClause(where) + QLatin1Char(' ') + order.text;
     try {
-        set.Open(sql, where.values + order.values);
-        if (set.IsEOF()) {
-            set.Close();
-            return 0;
-        }
-        for (int i = 0; i < info.nIntCount; ++i)
-            m_ints[i] = set.m_lValues.value(i);
-        for (int j = 0; j < info.nDoubleCount; ++j)
-            m_doubles[j] = set.m_dValues.value(j);
-        for (int k = 0; k < info.nTextCount; ++k)
-            m_texts[k] = RightTrimmed(set.m_strValues.value(k));
-        set.MoveLast();
-        const int rows = int(set.GetRecordCount());
-        set.Close();
+        // The first row is taken; the others are only counted.
+        int rows = 0;
+        platform::Recordset(db).Scan(sql, where.values + order.values, [&](const platform::RowView &row) {
+            if (rows++ == 0)
+                TakeRow(row, info);
+        });
         return rows;
     } catch (const platform::DbError &e) {
         SetMessage(QStringLiteral("错误1：\n") + sql + QLatin1Char('\n') + e.Message());
@@ -361,38 +358,25 @@ int CTqData::LoadAll(platform::Database *db, QList<CTqData> &rows, int codeMode,
     auto [table, info, separator, names, keyFlags] = ParsedDescriptor();
     if (where.text.isEmpty() && info.nCodeField >= 0 && !CheckCode(m_texts.value(info.nCodeField), separator))
         return 0;
-    TQ_Dbset set(info.nIntCount, info.nDoubleCount, info.nTextCount, db);
-    BindColumnNames(set, info, names);
     const SqlCondition filter =
         where.text.isEmpty() ? BuildWhere(info, separator, names, keyFlags, codeMode) : where;
     const SqlCondition order = orderBy.isEmpty() ? BuildOrderBy(info.nCodeField, separator, names, codeMode)
                                                  : SqlCondition{orderBy, {}};
     const QString sql = QStringLiteral("Select ") + BuildColumnList(names) + QStringLiteral(" From ") +
                         table + QLatin1Char(' ') + WhereClause(filter) + QLatin1Char(' ') + order.text;
-    try {
-        set.Open(sql, filter.values + order.values);
-    } catch (const platform::DbError &e) {
-        SetMessage(QStringLiteral("错误2：\n") + sql + QLatin1Char('\n') + e.Message());
-        return 0;
-    }
     int read = 0;
-    while (!set.IsEOF()) {
-        for (int i = 0; i < info.nIntCount; ++i)
-            m_ints[i] = set.m_lValues.value(i);
-        for (int j = 0; j < info.nDoubleCount; ++j)
-            m_doubles[j] = set.m_dValues.value(j);
-        for (int k = 0; k < info.nTextCount; ++k)
-            m_texts[k] = RightTrimmed(set.m_strValues.value(k));
-        rows.append(CTqData(*this));
-        ++read;
-        try {
-            set.MoveNext();
-        } catch (const platform::DbError &) {
-            SetMessage(QStringLiteral("移动记录指针出错！"));
-            break;
-        }
+    try {
+        platform::Recordset(db).Scan(sql, filter.values + order.values, [&](const platform::RowView &row) {
+            TakeRow(row, info);
+            rows.append(CTqData(*this));
+            ++read;
+        });
+    } catch (const platform::DbError &e) {
+        // A statement that fails before its first row is named with its text; a failure later
+        // keeps the rows read so far.
+        SetMessage(read == 0 ? QStringLiteral("错误2：\n") + sql + QLatin1Char('\n') + e.Message()
+                             : QStringLiteral("移动记录指针出错！"));
     }
-    set.Close();
     return read;
 }
 

@@ -21,7 +21,9 @@
 #include <QStringList>
 #include <memory>
 
-class TQ_Dbset;
+namespace platform {
+class RowView;
+}
 
 // What parsing a descriptor tells about the fields. Indexes count within their own kind (the
 // code and name fields among the texts, the level field among the integers); -1 when absent.
@@ -120,7 +122,8 @@ public:
     CParsedDescriptor ParsedDescriptor();
     // The field counts and the code and name positions alone.
     CDataFieldInfo DescriptorFieldInfo();
-    void BindColumnNames(TQ_Dbset &set, const CDataFieldInfo &info, const QStringList &names);
+    // Takes the current row of a query of every field (BuildColumnList's order) into the fields.
+    void TakeRow(const platform::RowView &row, const CDataFieldInfo &info);
     static QString BuildColumnList(const QStringList &names);
     // Every value in field order, to be bound.
     QVariantList BuildValueList();

@@ -6,7 +6,7 @@
 // one transaction, so that a failure leaves neither orphans nor half-renamed subtrees.
 #include "app/TqData.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/SqlText.h"
 
 #include <cmath>
@@ -41,7 +41,7 @@ void CTqData::GetNextChildCode(QString &out, platform::Database *db) {
     const QString sql = QStringLiteral("Select iif(Count(*)>0,Max(val(Mid(Trim(%1),%2))),0) From %3 ")
                             .arg(p.CodeName(), SqlNumber(start), p.table) +
                         WhereClause(where);
-    const int next = QueryIntValue(db, sql, where.values) + 1;
+    const int next = QueryIntValue(*db, sql, where.values) + 1;
     out = code.isEmpty() ? QString::number(next) : code + p.separator + QString::number(next);
 }
 
@@ -51,7 +51,7 @@ int CTqData::GetMaxCodeLength(platform::Database *db) {
         return 0;
     // An empty selection gives 0, not what a NULL maximum would read as.
     const SqlCondition where = BuildWhere(p.info, p.separator, p.names, p.keyFlags, CodeAndBelow);
-    return QueryIntValue(db,
+    return QueryIntValue(*db,
                          QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2 %3")
                              .arg(p.CodeName(), p.table, WhereClause(where)),
                          where.values);

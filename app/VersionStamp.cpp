@@ -1,8 +1,8 @@
 #include "app/VersionStamp.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 
 namespace {

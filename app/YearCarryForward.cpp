@@ -2,7 +2,7 @@
 // unfinished in a year.
 #include "app/YearCarryForward.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -18,13 +18,13 @@ QString FirstDayOfYear(Database &db) {
     if (!db.HasTable(QStringLiteral("SysCsTab")))
         return QString();
     return QueryStringValue(
-               &db, QStringLiteral(
-                        "Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"))
+               db, QStringLiteral(
+                       "Select iif(Count(*)>0,Min(Trim(CsVal)),'') From SysCsTab Where CS=4 And CsN=1"))
         .trimmed();
 }
 
 int ClosedMonthOf(Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+    return QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
 }
 
 struct Balance {
@@ -50,10 +50,10 @@ QList<Balance> PostedBalances(Database &db, const QString &lines) {
 
 // 0: the subject is missing from the chart; 1: it has no sub-subjects; 2: it has some.
 int PlaceInChart(Database &db, const QString &accounts, const QString &kno) {
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(accounts), {kno}) == 0)
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(accounts), {kno}) == 0)
         return 0;
     // Codes below kno lie between "kno-" and "kno." ("." follows "-").
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO>? And KNO<?").arg(accounts),
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where KNO>? And KNO<?").arg(accounts),
                          {kno + QLatin1Char('-'), kno + QLatin1Char('.')}) == 0
                ? 1
                : 2;
@@ -102,7 +102,7 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
     if (firstDay.isEmpty())
         firstDay = FirstDayOfYear(previous);
     if (firstDay.isEmpty())
-        firstDay = QString::number(QueryIntValue(&current, QStringLiteral("Select PY From SysTab"))) +
+        firstDay = QString::number(QueryIntValue(current, QStringLiteral("Select PY From SysTab"))) +
                    QStringLiteral("0101");
     const QList<Balance> balances = PostedBalances(previous, tables.lines);
 
@@ -150,7 +150,7 @@ void CarryForwardExchangeRates(Database &previous, Database &current, const Carr
     for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
         if (status)
             status(QStringLiteral("结转外币汇率：") + it.key());
-        if (QueryIntValue(&current, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {it.key()}) == 0)
+        if (QueryIntValue(current, QStringLiteral("Select Count(*) From Wbt Where WNO=?"), {it.key()}) == 0)
             continue;
         current.Execute(QStringLiteral("Delete From Wbr Where WNO=? And T=?"), {it.key(), it->date},
                         dbFailOnError);
@@ -203,7 +203,7 @@ QStringList UnfinishedYearNotes(Database &year) {
             continue;
         const QString name =
             year.HasTable(QStringLiteral("SUBT"))
-                ? QueryStringValue(&year, QStringLiteral("Select RTrim(NA) From SUBT Where KNO=?"), {b.kno})
+                ? QueryStringValue(year, QStringLiteral("Select RTrim(NA) From SUBT Where KNO=?"), {b.kno})
                       .trimmed()
                 : QString();
         subjects << QStringLiteral("    ") + b.kno + QStringLiteral("  ") + name + QStringLiteral("  ") +

@@ -3,8 +3,8 @@
 
 #include "accounting/SubjectSetup.h"
 #include "accounting/ZwSubt.h"
+#include "app/DataAccess.h"
 #include "app/LineSummary.h"
-#include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

@@ -1,8 +1,8 @@
 // The fixed-asset card form's document; see the header.
 #include "assets/AstCardDoc.h"
 
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
-#include "app/TqDbset.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
@@ -110,10 +110,10 @@ bool CAstCardDoc::AskConditions(int) {
     if (!m_pDatabase || !PickGroup(*m_pDatabase, code))
         return false;
     m_strGroupCode = code;
-    m_strGroupName =
-        code.isEmpty()
-            ? QString()
-            : QueryStringValue(m_pDatabase, QStringLiteral("Select RTrim(NA) From SUBT Where KNO=?"), {code});
+    m_strGroupName = code.isEmpty()
+                         ? QString()
+                         : QueryStringValue(*m_pDatabase,
+                                            QStringLiteral("Select RTrim(NA) From SUBT Where KNO=?"), {code});
     return true;
 }
 
@@ -122,7 +122,7 @@ bool CAstCardDoc::SetGroup(const QString &code) {
         return false;
     m_strGroupCode = code;
     m_strGroupName =
-        QueryStringValue(m_pDatabase, QStringLiteral("Select RTrim(NA) From SUBT Where KNO=?"), {code});
+        QueryStringValue(*m_pDatabase, QStringLiteral("Select RTrim(NA) From SUBT Where KNO=?"), {code});
     FillList();
     return true;
 }

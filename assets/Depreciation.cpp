@@ -1,8 +1,8 @@
 // Depreciation of the fixed-asset cards and the month's depreciation voucher; see the header.
 #include "assets/Depreciation.h"
 
+#include "app/DataAccess.h"
 #include "app/LineSummary.h"
-#include "app/TqDbset.h"
 #include "assets/AssetCardRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -74,7 +74,7 @@ QHash<QString, Amount> BookedDepreciation(const QString &tt, Database &db) {
     QSet<QString> posted;
     for (const QString &key : vouchers) {
         const QStringList parts = key.split(QLatin1Char('_'));
-        if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
                           {parts.value(0), parts.value(1)}) > 0)
             posted.insert(key);
     }
@@ -98,8 +98,8 @@ QString FindOtherDepreciationVoucher(const QString &tt, const QString &except, D
     for (const QString &cer : numbers) {
         const QString key = tt + QLatin1Char('_') + cer;
         if (key != except &&
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"),
-                          {tt, cer}) > 0)
+            QueryIntValue(db, QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"), {tt, cer}) >
+                0)
             return key;
     }
     return QString();
@@ -269,7 +269,7 @@ CVoucherLineArray DepreciationLines(const QString &tt, const QList<CardDepreciat
         line.MRY = summary;
         line.KNO = c.ZO;
         line.F = 1;
-        line.MY = c.amount.ToDouble();
+        line.MY = c.amount;
         lines.append(line);
         line.KNO = c.MO;
         line.F = -1;

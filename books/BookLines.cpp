@@ -37,8 +37,8 @@ Cond SubjectListCond(const QString &subjectList) {
         // and those below it are bound values (a range of the index).
         QVariantList below;
         if (HasWildcard(code)) {
-            own << QStringLiteral("KNO Like ") + platform::SqlQuote(code);
-            descendants << QStringLiteral("KNO Like ") + platform::SqlQuote(code + QStringLiteral("-*"));
+            own << platform::LikePattern(QStringLiteral("KNO"), code);
+            descendants << platform::LikePattern(QStringLiteral("KNO"), code + QStringLiteral("-*"));
         } else {
             own << QStringLiteral("KNO=?");
             c.values << code;

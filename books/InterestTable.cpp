@@ -3,8 +3,8 @@
 
 #include "app/AmountText.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
-#include "app/TqDbset.h"
 #include "books/BookLines.h"
 #include "books/LedgerQueries.h"
 #include "platform/db/Database.h"
@@ -219,11 +219,10 @@ int ComputeInterest(const CInterestConditions &c, CInterestRecordArray &records,
 QString InterestTableRefusal(platform::Database &db, bool accounting) {
     const QString accounts = accounting ? QStringLiteral("SUBT") : QStringLiteral("XM");
     const QString lines = accounting ? QStringLiteral("P0") : QStringLiteral("PX");
-    if (!db.HasTable(accounts) || QueryCount(QStringLiteral("Select Count(*) From ") + accounts, &db) == 0)
+    if (!db.HasTable(accounts) || QueryCount(db, QStringLiteral("Select Count(*) From ") + accounts) == 0)
         return QStringLiteral("本年度未建立账户无需计息！");
-    if (!db.HasTable(lines) ||
-        QueryCount(QStringLiteral("Select Count(*) From ") + lines + QStringLiteral(" Where MK='4'"), &db) ==
-            0)
+    if (!db.HasTable(lines) || QueryCount(db, QStringLiteral("Select Count(*) From ") + lines +
+                                                  QStringLiteral(" Where MK='4'")) == 0)
         return QStringLiteral("本年度无任何数据，无需计息！");
     return QString();
 }
@@ -245,9 +244,10 @@ CInterestCheck CheckInterestConditions(platform::Database &db, const CInterestCo
     const QString code = in.sCode.trimmed();
     if (!code.isEmpty()) {
         const QString table = in.bAccounting ? QStringLiteral("SUBT") : QStringLiteral("XM");
-        if (QueryCount(QStringLiteral("Select Count(*) From ") + table +
+        if (QueryCount(db,
+                       QStringLiteral("Select Count(*) From ") + table +
                            QStringLiteral(" Where KNO=? Or (KNO>=? And KNO<?)"),
-                       &db, TreeValues(code)) < 1)
+                       TreeValues(code)) < 1)
             return Refuse(QStringLiteral("指定账户不存在，请重输!"), kCode);
     }
     bool ok = false;
@@ -297,14 +297,15 @@ int PostInterestLines(platform::Database &db, const QString &date, const QString
         if (code.isEmpty())
             continue;
         // Only lowest-level accounts get lines: a parent's balance is its children's.
-        if (QueryCount(QStringLiteral("Select Count(*) From ") + accountTable +
+        if (QueryCount(db,
+                       QStringLiteral("Select Count(*) From ") + accountTable +
                            QStringLiteral(" Where KNO>=? And KNO<?"),
-                       &db, {code + QLatin1Char('-'), code + QLatin1Char('.')}) > 0)
+                       {code + QLatin1Char('-'), code + QLatin1Char('.')}) > 0)
             continue;
         const Amount interest = Amount::FromText(QString(interests[i]).remove(QLatin1Char(',')));
         if (interest.IsZero())
             continue;
-        const int rn = QueryIntValue(&db,
+        const int rn = QueryIntValue(db,
                                      QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From ") + lineTable +
                                          QStringLiteral(" Where KNO=? And T=?"),
                                      {code, date}) +

@@ -3,6 +3,7 @@
 #include "app/DateText.h"
 #include "app/LineSummary.h"
 #include "books/BookLines.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -350,8 +351,8 @@ QString CBookLineRecord::BuildSubjectListCondition(const QString &subjectList) {
     const QString column = wild ? QStringLiteral("RTrim(KNO)") : QStringLiteral("KNO");
     QStringList own, descendants;
     for (const QString &code : codes) {
-        own << column + QStringLiteral(" Like ") + platform::SqlQuote(code);
-        descendants << QStringLiteral("KNO Like ") + platform::SqlQuote(code + QStringLiteral("-*"));
+        own << platform::LikePattern(column, code);
+        descendants << platform::LikePattern(QStringLiteral("KNO"), code + QStringLiteral("-*"));
     }
     return QLatin1Char('(') + (own + descendants).join(QStringLiteral(" Or ")) + QLatin1Char(')');
 }

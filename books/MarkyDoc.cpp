@@ -1,8 +1,8 @@
 // The ledger record search's document; see the header.
 #include "books/MarkyDoc.h"
 
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
-#include "app/TqDbset.h"
 #include "books/BookLayout.h"
 #include "forms/TqDocTemplate.h"
 
@@ -60,7 +60,7 @@ void CMarkyDoc::InitParameters() {
     if (m_pLogin && m_pLogin->IsOpen())
         year = m_pLogin->GetYear();
     else if (m_pDatabase && m_pDatabase->IsOpen())
-        year = QueryIntValue(m_pDatabase, QStringLiteral("Select Max(PY) From SysTab"));
+        year = QueryIntValue(*m_pDatabase, QStringLiteral("Select Max(PY) From SysTab"));
     sYearText = QString::number(year);
     m_nExtraCells = 2;
     if (m_pTemplate) {

@@ -2,8 +2,8 @@
 #include "books/PxLineStore.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
@@ -25,33 +25,28 @@ bool CPxLineRecord::HasValue() const {
 
 void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArray &lines, Database &db,
                  const QString &operatorNo, bool byAccount) {
-    TQ_Dbset set(1, 2, 5, &db);
-    set.m_intNames = QStringList{QStringLiteral("F")};
-    set.m_doubleNames = QStringList{QStringLiteral("NU"), QStringLiteral("MY")};
-    set.m_strNames.clear();
-    for (int i = 1003; i <= 1007; ++i)
-        set.m_strNames << QStringLiteral("EXpr%1").arg(i);
     const QString select =
         QStringLiteral("Select F,NU,MY,RTrim(T),RTrim(KNO),RTrim(MRY),RTrim(CER),RTrim(Opno) From PX");
-    if (byAccount)
-        set.Open(select + QStringLiteral(" Where KNO=? And RN>0 And Left(T,6)=? Order By T,RN"),
-                 {account, dateOrMonth});
-    else
-        set.Open(select + QStringLiteral(" Where RN>0 And T=? And Opno=? Order By RN,KNO"),
-                 {dateOrMonth, operatorNo});
-    for (; !set.IsEOF(); set.MoveNext()) {
+    const auto take = [&lines](const platform::RowView &row) {
         CPxLineRecord r;
-        r.nDirection = set.m_lValues.value(0);
-        r.dQuantity = set.m_dValues.value(0);
-        r.dAmount = set.m_dValues.value(1);
-        r.sDate = set.m_strValues.value(0);
-        r.sAccount = set.m_strValues.value(1);
-        r.sSummary = set.m_strValues.value(2);
-        r.sMark = set.m_strValues.value(3);
-        r.sOperator = set.m_strValues.value(4);
+        r.nDirection = qint32(row.GetInt(0));
+        r.dQuantity = row.GetDouble(1);
+        r.dAmount = row.GetDouble(2);
+        r.sDate = row.GetTrimmedText(3);
+        r.sAccount = row.GetTrimmedText(4);
+        r.sSummary = row.GetTrimmedText(5);
+        r.sMark = row.GetTrimmedText(6);
+        r.sOperator = row.GetTrimmedText(7);
         lines.append(r);
-    }
-    set.Close();
+    };
+    if (byAccount)
+        platform::Recordset(&db).Scan(
+            select + QStringLiteral(" Where KNO=? And RN>0 And Left(T,6)=? Order By T,RN"),
+            {account, dateOrMonth}, take);
+    else
+        platform::Recordset(&db).Scan(select +
+                                          QStringLiteral(" Where RN>0 And T=? And Opno=? Order By RN,KNO"),
+                                      {dateOrMonth, operatorNo}, take);
 }
 
 namespace {

@@ -2,8 +2,8 @@
 #include "books/Reconcile.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
-#include "app/TqDbset.h"
 #include "books/BookLines.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -191,10 +191,10 @@ CReconcileCheck CheckReconcileConditions(platform::Database &db, const CReconcil
     if (code.isEmpty())
         return Refuse(QStringLiteral("指定账户不能为空，请重输!"), kCode);
     // The account itself and nothing below it: codes compared as texts, never as patterns.
-    if (QueryCount(QStringLiteral("Select Count(*) From XM Where Trim(KNO)=? Or (KNO>=? And KNO<?)"), &db,
+    if (QueryCount(db, QStringLiteral("Select Count(*) From XM Where Trim(KNO)=? Or (KNO>=? And KNO<?)"),
                    {code, code + QLatin1Char('-'), code + QLatin1Char('.')}) != 1)
         return Refuse(QStringLiteral("指定账户不存在或非明细账户，请重输!"), kCode);
-    if (QueryCount(QStringLiteral("Select Count(*) From PX Where Trim(KNO)=?"), &db, {code}) == 0)
+    if (QueryCount(db, QStringLiteral("Select Count(*) From PX Where Trim(KNO)=?"), {code}) == 0)
         return Refuse(QStringLiteral("指定账户本年度无任何数据，请重新指定其他账户！"), kCode);
     CReconcileCheck r;
     r.bOk = true;

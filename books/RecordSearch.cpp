@@ -1,8 +1,8 @@
 // The ledger record search; see the header.
 #include "books/RecordSearch.h"
 
+#include "app/DataAccess.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 
 #include <algorithm>
@@ -92,7 +92,7 @@ std::optional<CSearchRefusal> CheckConditions(CSearchConditions &c, platform::Da
             QStringLiteral("Select Count(*) From ") + AccountTable(accounting) + QStringLiteral(" Where ");
         QVariantList values;
         AddCodeCondition(sql, values, c.sSubjectCode);
-        if (QueryIntValue(&db, sql, values) < 1)
+        if (QueryIntValue(db, sql, values) < 1)
             return CSearchRefusal{QStringLiteral("给定的科代码不存在，请重输!"), kSearchCodeEdit};
     }
     if (Typed(c.sAmountFrom) && !ValidAmountText(c.sAmountFrom))

@@ -1,9 +1,9 @@
 // The single-entry module's descriptor.
 #include "books/XmDataType.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "app/YearCarryForward.h"
 #include "books/MarkyDoc.h"
 #include "books/TqxmDoc1.h"
@@ -88,8 +88,8 @@ void CXmDataType::CreateOrUpgradeXmSchema(Database &db) {
         // column on its own, so that a file left half upgraded is completed.
         if (AddTextColumn(db, "PX", "Opno", 3)) {
             const QString lowest =
-                QueryStringValue(&db, QStringLiteral("Select iif(Count(*)>0,Min(RTrim(OPNO)),'') From OPR "
-                                                     "Where OPNO<>'101'"))
+                QueryStringValue(db, QStringLiteral("Select iif(Count(*)>0,Min(RTrim(OPNO)),'') From OPR "
+                                                    "Where OPNO<>'101'"))
                     .trimmed();
             if (!lowest.isEmpty())
                 Run(db, QStringLiteral("Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null"), {lowest});
@@ -251,7 +251,7 @@ bool CXmDataType::CanChangeBusinessMonths(int, QString strNew, QString strOld) {
     if (!db || !db->IsOpen() || !TableExists(db, QStringLiteral("PX")))
         return true;
     const int count = QueryIntValue(
-        db, QStringLiteral("Select Count(*) From PX Where Cer<>'' And ((T>=? And T<=?) Or (T>=? And T<=?))"),
+        *db, QStringLiteral("Select Count(*) From PX Where Cer<>'' And ((T>=? And T<=?) Or (T>=? And T<=?))"),
         {strNew, strOld, strOld, strNew});
     if (count > 0) {
         platform::Warn(QStringLiteral("在修改的范围内已有单式账账簿记录，修改失败!"));

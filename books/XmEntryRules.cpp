@@ -3,10 +3,10 @@
 
 #include "app/AmountText.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/GeneralTools.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 

@@ -1,8 +1,8 @@
 // The account directory; see the header.
 #include "books/ZwSubtPrnDoc.h"
 
+#include "app/DataAccess.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
@@ -72,7 +72,7 @@ void CZwSubtPrnDoc::StoreParameters() {
 bool CZwSubtPrnDoc::AskConditions(int /*openMode*/) {
     // A year file without the module's account table has no directory either.
     if (m_pDatabase && m_pDatabase->HasTable(AccountTable()) &&
-        QueryIntValue(m_pDatabase, QStringLiteral("Select Count(*) From ") + AccountTable()) > 0)
+        QueryIntValue(*m_pDatabase, QStringLiteral("Select Count(*) From ") + AccountTable()) > 0)
         return true;
     platform::ShowMessage(QStringLiteral("本年度尚未建立账户目录"), platform::MB_OK);
     return false;
@@ -164,7 +164,7 @@ bool CZwSubtPrnDoc::HasSubAccounts(const QString &code) const {
         return false;
     // Codes below c sort after "c-" and before "c." ("." follows "-"); bound, so nothing in the
     // code acts as a wildcard.
-    return QueryIntValue(m_pDatabase,
+    return QueryIntValue(*m_pDatabase,
                          QStringLiteral("Select Count(*) From ") + AccountTable() +
                              QStringLiteral(" Where KNO>? And KNO<?"),
                          {c + QLatin1Char('-'), c + QLatin1Char('.')}) > 0;

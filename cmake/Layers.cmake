@@ -37,5 +37,4 @@ set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)
 set(TQ_MUTABLE_GLOBALS
     app/FrameworkApp.cpp:g_pTheApp
     accounting/VoucherSourceLinks.cpp:g_links
-    accounting/VoucherRecord.cpp:g_modules
 )

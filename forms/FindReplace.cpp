@@ -1,7 +1,7 @@
 // Find requests and the find histories; see the header.
 #include "forms/FindReplace.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -34,7 +34,7 @@ QStringList CFindHistory::Load(platform::Database *db, int cs) {
 
 bool CFindHistory::LoadWholeCell(platform::Database *db) {
     const QString value = QueryStringValue(
-        db, CFormat("Select RTrim(CsVal) From SysCsTab Where Cs=%d And CsN=0", kCsWholeCell));
+        *db, CFormat("Select RTrim(CsVal) From SysCsTab Where Cs=%d And CsN=0", kCsWholeCell));
     return value.trimmed().toInt() != 0;
 }
 

@@ -2,10 +2,10 @@
 // template list and the opening of the selected form.
 #include "forms/FormDataType.h"
 
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "forms/FormDefinition.h"
 #include "forms/TqDoc.h"
 #include "forms/TqDocTemplate.h"

@@ -1,7 +1,7 @@
 // Form definitions: the descriptor text of a column and the rows of the four definition tables.
 #include "forms/FormDefinition.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -290,7 +290,7 @@ int CFormDefinition::CountNoteLines(int side, bool all) const {
 }
 
 void CFormDefinition::SelectOpenForm() {
-    if (QueryCount(CFormat("SELECT Count(*) FROM TqFormList\tWHERE nFlag=%d", nFlag), m_db) == 0) {
+    if (QueryCount(*m_db, CFormat("SELECT Count(*) FROM TqFormList\tWHERE nFlag=%d", nFlag)) == 0) {
         nForm = 0;
         nOpen = kOpenDefault;
         bPageTotals = 0;

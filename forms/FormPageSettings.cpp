@@ -1,9 +1,9 @@
 // Page settings, fonts and column widths of a form.
 #include "forms/FormPageSettings.h"
 
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SystemTables.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"

@@ -1,7 +1,7 @@
 // The grid text format and the wizard's column list and choice; see the header.
 #include "forms/GridText.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/TqDoc.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
@@ -158,7 +158,7 @@ bool IsChosen(const QString &choiceText, int position) {
 
 QString LoadChoice(platform::Database *db, int nFlag, int nForm) {
     return QueryStringValue(
-        db, QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+        *db, QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
         {kCsColumnChoice, nFlag, QString::number(nForm)});
 }
 

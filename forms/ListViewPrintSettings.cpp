@@ -1,7 +1,7 @@
 // The card views' print page record and the paper text of its dialog; see the header.
 #include "forms/ListViewPrintSettings.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"

@@ -1,10 +1,10 @@
 // Special print settings rows; see the header.
 #include "forms/SpecialPrint.h"
 
+#include "app/DataAccess.h"
 #include "app/GeneralTools.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/text/CFormat.h"
@@ -90,7 +90,7 @@ bool SavePaperSize(platform::Database *db, int form, int width, int length) {
 bool FieldExists(platform::Database *db, int form, int number) {
     if (!db || !IsUsableFormNumber(form))
         return false;
-    return QueryIntValue(db, CFormat("Select Count(*) From SysCsTab Where Cs=%d And CsN=%d", form, number)) >
+    return QueryIntValue(*db, CFormat("Select Count(*) From SysCsTab Where Cs=%d And CsN=%d", form, number)) >
            0;
 }
 
@@ -98,7 +98,7 @@ int NextUserFieldNumber(platform::Database *db, int form) {
     int largest = 0;
     if (db && IsUsableFormNumber(form))
         largest =
-            QueryIntValue(db, CFormat("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=%d", form));
+            QueryIntValue(*db, CFormat("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=%d", form));
     return std::max(largest + 1, 1000);
 }
 

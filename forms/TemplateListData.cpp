@@ -1,12 +1,12 @@
 // The template list's work on the stored forms; see the header.
 #include "forms/TemplateListData.h"
 
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
 #include "app/SystemTables.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormMessages.h"
@@ -213,7 +213,7 @@ QString CheckStructureFile(platform::Database &transfer, const QString &path, CF
         if (!SameStructure(ExpectedStructure().value(table.toUpper()), transfer.GetTableDef(table)))
             return QStringLiteral("文档结构文件“%1”中数据表%2的结构不对，不能载入！").arg(path, table);
         const int limit = table == u"TqFormList" ? kMaxStructureForms : kMaxStructureRows;
-        if (QueryCount(QStringLiteral("SELECT Count(*) FROM ") + table, &transfer) > limit)
+        if (QueryCount(transfer, QStringLiteral("SELECT Count(*) FROM ") + table) > limit)
             return QStringLiteral("文档结构文件“%1”中数据表%2的记录多于%3条，不能载入！")
                 .arg(path, table, QString::number(limit));
     }
@@ -302,9 +302,8 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
         if (!tpl) {
             // A number some stored form of the kind holds already is not taken over.
             const bool taken =
-                QueryCount(
-                    CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", nFlag, nForm),
-                    &db) > 0;
+                QueryCount(db, CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", nFlag,
+                                       nForm)) > 0;
             store(taken ? NextFreeForm(db, nFlag, nForm) : nForm, form.def.nOpen, false);
             continue;
         }
@@ -333,7 +332,7 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
 
 int NextFreeForm(platform::Database &db, int nFlag, int after) {
     const qint64 highest = QueryIntValue(
-        &db, CFormat("SELECT iif(Count(*)>0,Max(nForm),0) FROM TqFormList WHERE nFlag=%d", nFlag));
+        db, CFormat("SELECT iif(Count(*)>0,Max(nForm),0) FROM TqFormList WHERE nFlag=%d", nFlag));
     const qint64 next = std::max<qint64>(after, highest) + 1;
     return next > kMaxFormNumber ? -1 : int(next);
 }
@@ -439,9 +438,9 @@ bool Paste(CFormDataType &module, const QStringList &keys, const QString &source
             forms::Message(QStringLiteral("文档模扳异常！"), forms::kIconError);
             return false;
         }
-        const bool taken = QueryCount(CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d",
-                                              srcFlag, srcForm),
-                                      &db) > 0;
+        const bool taken =
+            QueryCount(db, CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", srcFlag,
+                                   srcForm)) > 0;
         if (sameFile || taken || srcForm == 0 || srcForm > kMaxFormNumber)
             target = NextFreeForm(db, srcFlag, tpl->m_forms.last().nForm);
         else

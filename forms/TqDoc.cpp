@@ -2,9 +2,9 @@
 #include "forms/TqDoc.h"
 
 #include "app/AmountText.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDocTemplate.h"

@@ -1,8 +1,8 @@
 // The document properties sheet's working copy and its save; see the header.
 #include "forms/TqPublicSheetModel.h"
 
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/FormDefinitionEdits.h"
 #include "forms/FormMessages.h"
@@ -47,9 +47,8 @@ bool CTqPublicSheetModel::CheckHeaderBlocks(QString &warning) const {
 bool CTqPublicSheetModel::IsFormNumberTaken(int form) const {
     platform::Database *db = m_working.GetDatabase();
     if (db && db->IsOpen() &&
-        QueryCount(
-            CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d", m_working.nFlag, form),
-            db) > 0)
+        QueryCount(*db, CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=%d",
+                                m_working.nFlag, form)) > 0)
         return true;
     CTemplateFormItem item;
     CFormDataType *module = Module();

@@ -1,8 +1,8 @@
 // The bill-to-voucher builder.
 #include "generator/BillVoucherBuilder.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "generator/PzMakerSettings.h"
 #include "inventory/CostSheet.h"
 #include "inventory/GoodsBill.h"
@@ -44,7 +44,7 @@ CVoucherLineArray CBillVoucherBuilder::VoucherLines() const {
         r.MRY = l.MRY;
         r.KNO = l.KNO;
         r.F = l.F;
-        r.MY = l.MY.ToDouble();
+        r.MY = l.MY;
         out.append(r);
     }
     return out;
@@ -52,10 +52,10 @@ CVoucherLineArray CBillVoucherBuilder::VoucherLines() const {
 
 int CBillVoucherBuilder::GetBusinessMonth(const QString &date) const {
     const int n = QueryIntValue(
-        &m_inv, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?"), {date});
+        m_inv, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?"), {date});
     if (n < 13)
         return n;
-    return QueryIntValue(&m_inv, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?"),
+    return QueryIntValue(m_inv, QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?"),
                          {date}) == 1
                ? 12
                : 13;

@@ -1,8 +1,8 @@
 // The comparison of the accounting books with the related books; see the header.
 #include "generator/BookComparison.h"
 
+#include "app/DataAccess.h"
 #include "app/LineSummary.h"
-#include "app/TqDbset.h"
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
 
@@ -17,7 +17,7 @@ Amount BookBalance(platform::Database &yearDb, const QString &code, const QStrin
     // Descendants are the codes beginning with "code-": between "code-" and "code." ('.' follows
     // '-'), which the (KNO,TT,OPN) index reads as one range.
     const QString text =
-        QueryStringValue(&yearDb, sql, {code, code + QLatin1Char('-'), code + QLatin1Char('.'), month});
+        QueryStringValue(yearDb, sql, {code, code + QLatin1Char('-'), code + QLatin1Char('.'), month});
     return Amount::FromCents(text.toLongLong());
 }
 
@@ -47,14 +47,14 @@ QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platfor
         QVariantList values;
         const QString sql = settings.BuildRelatedBalanceQuery(source, category, tt, relation, values);
         if (!sql.isEmpty() && related.IsOpen())
-            row.related = Amount::FromDouble(QueryDoubleValue(&related, sql, values));
+            row.related = Amount::FromDouble(QueryDoubleValue(related, sql, values));
         if (firstOfSubject >= 0 && rows.at(firstOfSubject).code == row.code) {
             row.code.clear();
             row.first = false;
             rows[firstOfSubject].difference -= row.related;
         } else {
             row.name =
-                QueryStringValue(&yearDb, QStringLiteral("Select NA From SUBT Where KNO=?"), {row.code});
+                QueryStringValue(yearDb, QStringLiteral("Select NA From SUBT Where KNO=?"), {row.code});
             row.book = BookBalance(yearDb, row.code, tt);
             row.difference = row.book - row.related;
             firstOfSubject = int(rows.size());

@@ -1,8 +1,8 @@
 // Adding or changing one data relation; see the header.
 #include "generator/DataRelationEdit.h"
 
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -36,7 +36,7 @@ int CDataRelationEdit::Check(const CDataRelation &relation) {
     // The subject and its sub-subjects (codes from "subject-" up to "subject.", '.' following
     // '-') that are free for the category: exactly the subject itself.
     const int free =
-        QueryIntValue(m_settings.YearDb(),
+        QueryIntValue(*m_settings.YearDb(),
                       QStringLiteral("Select Count(*) From Subt Where (KNO=? Or (KNO>? And KNO<?)) "
                                      "And (OP='0' Or OP=?)"),
                       {subject, subject + QLatin1Char('-'), subject + QLatin1Char('.'), QString(mark)});

@@ -3,7 +3,7 @@
 // check.
 #include "generator/PzMakerSettings.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -50,7 +50,8 @@ void CPzMakerSettings::SetSubjectMark(const QString &subject, QChar mark) {
 }
 
 void CPzMakerSettings::ResetSubjectMarkIfUnused(int source, int category, const QString &subject) {
-    if (QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From PzMakerKno Where Fn=? And Rn=? And ZWNO=?"),
+    if (QueryIntValue(*m_pDb,
+                      QStringLiteral("Select Count(*) From PzMakerKno Where Fn=? And Rn=? And ZWNO=?"),
                       {source, category, subject}) < 1)
         SetSubjectMark(subject, u'0');
 }
@@ -61,7 +62,7 @@ bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataR
     const CDataRelation r = Normalised(relation);
     {
         platform::ScopedTransaction t(m_pDb);
-        if (QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+        if (QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
                           KeyValues(source, category, r)) == 0) {
             m_pDb->Execute(QStringLiteral("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) "
                                           "Values(?,?,?,?,?,?,?,?)"),
@@ -90,7 +91,7 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
             QStringLiteral("Update PzMakerKno Set ZWNO=?,FNO1=?,FNO2=?,FNO3=?,FNO4=?,FNO5=? Where Fn=? "
                            "And Rn=? And ZWNO=? And FNO1=? And FNO2=? And FNO3=? And FNO4=? And FNO5=?"),
             values, platform::dbFailOnError);
-        if (QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
+        if (QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
                           KeyValues(source, category, n)) == 1) {
             if (n.at(0) != o.at(0)) {
                 SetSubjectMark(n.at(0), m_dataSources.at(0).categories.at(category).opMark);
@@ -150,7 +151,7 @@ bool CPzMakerSettings::RelatedItemExists(int source, int category, int key, cons
     default:
         return false;
     }
-    return QueryIntValue(&related, sql, values) > 0;
+    return QueryIntValue(related, sql, values) > 0;
 }
 
 bool CPzMakerSettings::CheckRelationCompleteness(int source, int category, Database &related) {

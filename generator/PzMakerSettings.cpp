@@ -1,9 +1,9 @@
 // The voucher generator's settings, the finding of its related file and the link operations.
 #include "generator/PzMakerSettings.h"
 
+#include "app/DataAccess.h"
 #include "app/GeneralTools.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "inventory/CostSheet.h"
 #include "inventory/InvDataSettings.h"
 #include "platform/db/Database.h"
@@ -23,7 +23,7 @@ bool IsCodeWithin(const QString &code, const QString &parent, const QString &sep
 
 void CPzMakerSettings::Load(Database &yearDb) {
     m_pDb = &yearDb;
-    m_nYear = QueryIntValue(&yearDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
+    m_nYear = QueryIntValue(yearDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
     m_writeBacks.clear();
     m_dataSources.clear();
     m_generators.clear();
@@ -201,13 +201,13 @@ bool CPzMakerSettings::CheckSourceDocuments(int g, const QString &sources, Datab
     const DocumentTable d = DocumentsOf(g);
     const QString where = QStringLiteral(" From %1 Where Yw=? And %2=?").arg(d.table, d.numberColumn);
     for (const QString &piece : SplitSources(sources)) {
-        if (QueryIntValue(&related, QStringLiteral("Select Count(*)") + where, {d.kind, piece}) < 1) {
+        if (QueryIntValue(related, QStringLiteral("Select Count(*)") + where, {d.kind, piece}) < 1) {
             platform::ReportError(QStringLiteral("单据：“%1”不存在！").arg(piece));
             return false;
         }
         // A voucher number that was never written (Null) leaves the document free.
         const QString free = QStringLiteral(" And (%1='' Or %1 Is Null)").arg(d.voucherColumn);
-        if (QueryIntValue(&related, QStringLiteral("Select Count(*)") + where + free, {d.kind, piece}) < 1) {
+        if (QueryIntValue(related, QStringLiteral("Select Count(*)") + where + free, {d.kind, piece}) < 1) {
             platform::ReportError(QStringLiteral("单据：“%1”已生成凭证！,").arg(piece));
             return false;
         }

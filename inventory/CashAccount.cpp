@@ -1,7 +1,7 @@
 // Cash and bank accounts.
 #include "inventory/CashAccount.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -11,7 +11,7 @@ namespace {
 constexpr int kCodeWidth = 4;
 
 int CountCode(const QString &code, platform::Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From MoneyDir Where KNO=?"), {code});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From MoneyDir Where KNO=?"), {code});
 }
 
 bool CheckRecord(CCashAccountRecord &r, QString &reason) {
@@ -51,8 +51,8 @@ int CCashAccountRecord::FindIndex(const QString &code, const QList<CCashAccountR
 
 QString CCashAccountRecord::GetNextCode(platform::Database &db) {
     int next = 1;
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From MoneyDir")) > 0)
-        next = qBound(1, QueryIntValue(&db, QStringLiteral("Select Max(Val(KNO)) From MoneyDir")) + 1, 9999);
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From MoneyDir")) > 0)
+        next = qBound(1, QueryIntValue(db, QStringLiteral("Select Max(Val(KNO)) From MoneyDir")) + 1, 9999);
     QString out;
     FormatZeroPadded(next, out, kCodeWidth, false);
     return out;
@@ -103,7 +103,7 @@ bool CCashAccountRecord::Update(const QString &oldCode, const CCashAccountRecord
         return false;
     }
     // The account keeps its ordering key whatever the caller's copy holds.
-    r.MNo = QueryStringValue(&db, QStringLiteral("Select Trim(MNO) From MoneyDir Where KNO=?"), {oldCode});
+    r.MNo = QueryStringValue(db, QStringLiteral("Select Trim(MNO) From MoneyDir Where KNO=?"), {oldCode});
     db.Execute(QStringLiteral("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?"),
                {r.KNo, r.Na, r.MNo, oldCode}, platform::dbFailOnError);
     if (r.KNo != oldCode)
@@ -121,7 +121,7 @@ bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QSt
     if (!CheckInventoryRight(op, inv_rights::kCashAccounts, reason))
         return false;
     platform::ScopedTransaction t(&db);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From MoneySheet Where KNO=?"), {code}) > 0) {
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From MoneySheet Where KNO=?"), {code}) > 0) {
         reason = QStringLiteral("“%1”已被引用，不能删除！").arg(code);
         return false;
     }

@@ -2,9 +2,9 @@
 #include "inventory/ChSubt.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "inventory/InvDataSettings.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"

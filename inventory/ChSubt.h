@@ -8,9 +8,9 @@
 // from 0 to 100) and the tax-rate cascade of a class group, each change one transaction.
 #pragma once
 
+#include "app/DataAccess.h"
 #include "app/Money.h"
 #include "app/TqData.h"
-#include "app/TqDbset.h"
 #include "inventory/InventoryRights.h"
 
 class CChSubt : public CTqData {
@@ -40,10 +40,7 @@ public:
     double &Double(DoubleField f) { return m_doubles[f]; }
     bool IsGoods() const { return Text(ISGOODS) == QLatin1String("1"); }
     // A stored number; an empty (NULL) column, which the other application's files may hold, is 0.
-    double Value(DoubleField f) const {
-        const double v = m_doubles.value(f);
-        return v == kNullDoubleMarker ? 0.0 : v;
-    }
+    double Value(DoubleField f) const { return m_doubles.value(f); }
     // The tax rate in percent, exact to the ten-thousandth (the precision it is typed with). The
     // file stores a double; reading rounds it half away from zero, so a stored 16.99999999 is 17.
     Quantity TaxRate() const { return Quantity::FromDouble(Value(TAXRATE)); }

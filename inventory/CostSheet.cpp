@@ -1,11 +1,11 @@
 // Outbound cost sheets.
 #include "inventory/CostSheet.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 
 int GetLastCostSheetMonth(platform::Database &inv) {
-    return QueryIntValue(&inv, QStringLiteral("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=6"));
+    return QueryIntValue(inv, QStringLiteral("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=6"));
 }
 
 QString CostSlot(const QString &value, int slot) {

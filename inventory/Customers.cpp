@@ -1,7 +1,7 @@
 // Customers and class groups.
 #include "inventory/Customers.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/Database.h"
@@ -65,7 +65,7 @@ QString ReferencingTable(int kind, const QString &code, platform::Database &inv)
         QString cond = kSubtree;
         cond.replace(QStringLiteral("KNO"), QStringLiteral("FNO"));
         if (QueryIntValue(
-                &inv,
+                inv,
                 QStringLiteral("Select Count(*) From %1 Where %2 And YW=?").arg(QLatin1String(table), cond),
                 values) > 0)
             return QLatin1String(table);

@@ -1,8 +1,8 @@
 // Goods bill headers and lines.
 #include "inventory/GoodsBill.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "inventory/CostSheet.h"
 #include "inventory/Settlement.h"
 #include "platform/db/Database.h"

@@ -1,8 +1,8 @@
 // The inventory file's settings and the finding of files by pattern.
 #include "inventory/InvDataSettings.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 
 #include <QDir>

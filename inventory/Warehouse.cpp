@@ -1,8 +1,8 @@
 // Warehouses and opening stock.
 #include "inventory/Warehouse.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -27,7 +27,7 @@ QString ExtraColumns(int n) {
 }
 
 int CountCode(const QString &code, platform::Database &db) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From GdLib Where KNo=?"), {code});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From GdLib Where KNo=?"), {code});
 }
 
 bool CheckRecord(CWarehouseRecord &r, QString &reason) {
@@ -109,7 +109,7 @@ bool NormaliseWarehouseCode(QString &code) {
 
 QString ProposeWarehouseCode(platform::Database &db) {
     const int next =
-        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNo)),0) From GdLib")) + 1;
+        QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNo)),0) From GdLib")) + 1;
     QString out;
     if (next > 99 || !FormatZeroPadded(next, out, 2, false))
         return QString();
@@ -117,7 +117,7 @@ QString ProposeWarehouseCode(platform::Database &db) {
 }
 
 int GetWarehouseRowIndex(const QString &code, platform::Database &db) {
-    const int n = QueryIntValue(&db, QStringLiteral("Select Count(*) From GdLib Where KNo<=?"), {code});
+    const int n = QueryIntValue(db, QStringLiteral("Select Count(*) From GdLib Where KNo<=?"), {code});
     return n < 1 ? -1 : n - 1;
 }
 
@@ -179,7 +179,7 @@ bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reaso
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return false;
     platform::ScopedTransaction t(&db);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P3 Where CNo=?"), {code}) > 0) {
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From P3 Where CNo=?"), {code}) > 0) {
         reason = code + QStringLiteral("：该代码对应的仓库本年度内已发生业务或有余额，不能删除！");
         return false;
     }

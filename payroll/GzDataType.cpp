@@ -1,8 +1,8 @@
 // The payroll module's descriptor.
 #include "payroll/GzDataType.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
-#include "app/TqDbset.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzEditDoc.h"
@@ -139,7 +139,7 @@ void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
         // is raised to them.
         int length = codesCarryDepartments ? lengthBefore + 2 : lengthBefore;
         const int digits =
-            QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(KNO))),0) From GzMen"));
+            QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(Trim(KNO))),0) From GzMen"));
         length = qBound(1, qMax(length, digits), 6);
         if (length != lengthBefore || codesCarryDepartments) {
             Run(db, QStringLiteral("Delete From SysCsTab Where Cs=9120 And CsN=1"));

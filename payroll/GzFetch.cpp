@@ -9,9 +9,9 @@
 // of this system with payroll tables. Amounts are summed as whole cents.
 #include "payroll/GzDataType.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/QuotedItems.h"
@@ -169,7 +169,7 @@ int CGzDataType::SumPayValues(int index, CCaculateChild *eval, const QString &ar
         values = codes.values + values;
     }
     const double cents = QueryDoubleValue(
-        db, QStringLiteral("Select iif(Count(*)>0,Sum(Money_Cents(My)),0) From GzVal Where ") + where,
+        *db, QStringLiteral("Select iif(Count(*)>0,Sum(Money_Cents(My)),0) From GzVal Where ") + where,
         values);
     const Amount sum = Amount::FromCents(qRound64(cents));
     result = Eval::CanonicalNumberText(sum.ToDouble());

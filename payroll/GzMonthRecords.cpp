@@ -1,8 +1,8 @@
 // Employees of each month and their pay values.
 #include "payroll/GzMonthRecords.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -63,11 +63,11 @@ bool CGzMenRecord::InsertChecked(Database *db) const {
         }
     }
     rs.Close();
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
         platform::ReportError(QStringLiteral("无此工资表格式!"));
         return false;
     }
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
         platform::ReportError(QStringLiteral("无此部门!"));
         return false;
     }
@@ -111,16 +111,16 @@ bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
         }
     }
     Run(db, QStringLiteral("Update GzMen Set DW=?,Fmt=? Where TT=? And KNO=?"), {m_strDw, m_strFmt, T, N});
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
         platform::ReportError(QStringLiteral("无此工资表格式,修改失败!"));
         return false;
     }
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strDw}) < 1) {
         platform::ReportError(QStringLiteral("无此部门,修改失败!"));
         return false;
     }
     if (m_strFmt != stored.m_strFmt &&
-        QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {T, oldCode}) >
+        QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {T, oldCode}) >
             0) {
         platform::ReportError(QStringLiteral("已有本月工资数据,不能修改工资表格式,修改失败!"));
         return false;
@@ -137,7 +137,7 @@ bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
 
 bool CGzMenRecord::Delete(const QString &month, const QString &code, Database *db) {
     ScopedTransaction transaction(db);
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {month, code}) >
+    if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzVal Where TT=? And KNO=?"), {month, code}) >
         0) {
         platform::ReportError(QStringLiteral("此此职工本月已有工资数据!"));
         return false;
@@ -197,7 +197,7 @@ int CGzMenRecord::LoadMonthForDepartments(const QString &month, const QStringLis
 int CGzMenRecord::CountEmployees(const QString &month, const QString &dw, const QString &fmt, Database *db) {
     QVariantList values;
     const QString where = MonthConditions(month, dw, fmt, values);
-    return QueryIntValue(db, QStringLiteral("Select Count(*) From GzMen") + where, values);
+    return QueryIntValue(*db, QStringLiteral("Select Count(*) From GzMen") + where, values);
 }
 
 int CGzMenRecord::LoadMonths(QStringList &months, Database *db) {
@@ -229,16 +229,16 @@ int CGzMenRecord::LoadDepartmentHistory(const QString &dw, QList<CGzMenRecord> &
 
 QString CGzMenRecord::GetLatestKey(Database *db) {
     const QString month =
-        QueryStringValue(db, QStringLiteral("Select iif(Count(*)>0,Max(TT),'') From GzMen")).trimmed();
+        QueryStringValue(*db, QStringLiteral("Select iif(Count(*)>0,Max(TT),'') From GzMen")).trimmed();
     if (month.isEmpty())
         return QString();
     const QString dw =
-        QueryStringValue(db, QStringLiteral("Select iif(Count(*)>0,Min(DW),'') From GzMen Where TT=?"),
+        QueryStringValue(*db, QStringLiteral("Select iif(Count(*)>0,Min(DW),'') From GzMen Where TT=?"),
                          {month})
             .trimmed();
     if (dw.isEmpty())
         return QString();
-    const QString fmt = QueryStringValue(db,
+    const QString fmt = QueryStringValue(*db,
                                          QStringLiteral("Select iif(Count(*)>0,Min(FMT),'') From GzMen Where "
                                                         "TT=? And DW=?"),
                                          {month, dw})
@@ -250,7 +250,8 @@ QString CGzMenRecord::GetLatestKey(Database *db) {
 
 QString CGzMenRecord::NextCode(int width, Database *db) {
     const qint64 next =
-        qint64(QueryDoubleValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From GzMen"))) + 1;
+        qint64(QueryDoubleValue(*db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From GzMen"))) +
+        1;
     const QString text = QString::number(next).rightJustified(width, u'0');
     // A code that needs more digits than the length would wrap to a code in use.
     return text.size() > width ? QString() : text;
@@ -297,7 +298,7 @@ int CGzMenRecord::GetCodeLength(Database *db) {
 }
 
 int CGzMenRecord::GetMinCodeLength(Database *db) {
-    return QueryIntValue(db,
+    return QueryIntValue(*db,
                          QStringLiteral("SELECT iif(Count(*)>0,Len(Trim(str(max(val(KNO))))),0) FROM GzMen"));
 }
 

@@ -1,8 +1,8 @@
 // The payroll set-up's work on a year file.
 #include "payroll/GzSetupActions.h"
 
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
@@ -77,14 +77,13 @@ CGzPasteSource::CGzPasteSource(const QString &sourcePath, platform::Database &ta
 }
 
 QString GzProposedFormatCode(Database &db) {
-    const int next =
-        QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,1+Max(Val(KNO)),1) From GzFmt"));
+    const int next = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,1+Max(Val(KNO)),1) From GzFmt"));
     return QString::number(qBound(1, next, 9));
 }
 
 QString GzProposedItemCode(const QString &fmt, Database &db) {
     const int next = QueryIntValue(
-        &db, QStringLiteral("Select iif(Count(*)>0,1+Max(Val(KNO)),1) From GzCol Where FMT=?"), {fmt});
+        db, QStringLiteral("Select iif(Count(*)>0,1+Max(Val(KNO)),1) From GzCol Where FMT=?"), {fmt});
     return QString::number(qBound(1, next, 96));
 }
 

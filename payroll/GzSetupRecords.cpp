@@ -1,7 +1,7 @@
 // Pay formats, pay items and departments.
 #include "payroll/GzSetupRecords.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormDefinition.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -38,7 +38,7 @@ bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList
                          const std::function<void()> &carry = {}) {
     ScopedTransaction transaction(db);
     Run(db, change, changeValues);
-    if (QueryIntValue(db, count, countValues) != 1) {
+    if (QueryIntValue(*db, count, countValues) != 1) {
         platform::ReportError(refusal);
         return false; // the transaction rolls back
     }
@@ -55,7 +55,7 @@ bool DeleteUnlessUsed(Database *db, const QString &del, const QVariantList &valu
     ScopedTransaction transaction(db);
     Run(db, del, values);
     for (const auto &[count, refusal] : checks)
-        if (QueryIntValue(db, count, values) > 0) {
+        if (QueryIntValue(*db, count, values) > 0) {
             platform::ReportError(refusal);
             return false;
         }
@@ -329,7 +329,7 @@ QStringList CGzDwRecord::ComboEntries(Database *db) {
 
 QString CGzDwRecord::NextCode(Database *db) {
     const int next =
-        QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From GzDw")) + 1;
+        QueryIntValue(*db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From GzDw")) + 1;
     if (next > 99)
         return QString();
     return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));

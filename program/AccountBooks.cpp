@@ -4,8 +4,8 @@
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "books/ZwSanLDoc.h"
 #include "books/widgets/BalanceQueryDlg.h"
 #include "books/widgets/InterestConditionDlg.h"
@@ -33,7 +33,7 @@ void InstallAccountBooks() {
     const auto pickSubject = [](QWidget *parent, platform::Database *db, int tableFlag, QString &code) {
         CZwSubtDlg dlg(tableFlag, db, 3, code, true, false, false, true, false, false, parent);
         dlg.m_strQueryTime =
-            QString::number(QueryIntValue(db, QStringLiteral("Select Max(PY) From SysTab"))) +
+            QString::number(QueryIntValue(*db, QStringLiteral("Select Max(PY) From SysTab"))) +
             QStringLiteral("0112");
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return false;

@@ -64,8 +64,6 @@ int main(int argc, char *argv[]) {
     InstallReportWidgets();
     InstallReportWindows(app);
     app.SetDataTypeFactories(ProductModules());
-    // Vouchers ask the modules before a change; the list fills at start-up.
-    CVoucherRecord::SetReferencingModules(&app.GetDataTypes());
 
     CTqMainFrm frame;
     app.SetMainFrame(&frame);

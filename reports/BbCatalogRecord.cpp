@@ -1,7 +1,7 @@
 // The report catalogue.
 #include "reports/BbCatalogRecord.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -96,7 +96,7 @@ void CBbCatalogRecord::SplitFirstLevel(const QString &subNo, int &first, QString
 }
 
 bool CBbCatalogRecord::HasSubTableValues(int number, Database &db) {
-    return QueryCount(QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), &db, {number}) > 0;
+    return QueryCount(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {number}) > 0;
 }
 
 bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) const {
@@ -113,13 +113,13 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
             const bool renumbered = sSubNo != old.sSubNo;
             const QString below = old.sSubNo + kLevel;
             if (renumbered &&
-                QueryCount(QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"), &db,
+                QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo=?"),
                            {nNo, sSubNo}) > 0) {
                 refusal = QStringLiteral("该子表已存在！");
             } else {
                 // The longest number that moves with it: its own or one below it.
                 int longest = QueryIntValue(
-                    &db,
+                    db,
                     QStringLiteral(
                         "Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 Where nNo=? And ") +
                         SubTreeCondition(old.sSubNo),
@@ -152,7 +152,7 @@ bool CBbCatalogRecord::ApplyChange(const CBbCatalogRecord &old, Database &db) co
                 return false;
             const bool renumbered = nNo != old.nNo;
             if (renumbered &&
-                QueryCount(QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), &db, {nNo}) > 0) {
+                QueryCount(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {nNo}) > 0) {
                 refusal = QStringLiteral("该报表已存在！");
             } else {
                 Run(db, QStringLiteral("Update bbInfo Set sNa=? Where nNo=?"), {sNa, old.nNo});
@@ -202,14 +202,9 @@ bool CBbCatalogRecord::CopyReport(int srcNo, int &newNo, Database &target, Datab
     // The sub-tables are read before anything is written: source may be target itself.
     QList<CTqbbData> subTables;
     QStringList subNumbers;
-    {
-        TQ_Dbset set(0, 0, 1, &source);
-        set.m_strNames = QStringList{QStringLiteral("Expr1000")};
-        for (set.Open(QStringLiteral("Select rtrim(sSubNo) From bbInfo7 Where nNo=? And sSubNo<>''"),
-                      {srcNo});
-             !set.IsEOF(); set.MoveNext())
-            subNumbers << set.m_strValues.value(0);
-    }
+    platform::Recordset(&source).Scan(
+        QStringLiteral("Select rtrim(sSubNo) From bbInfo7 Where nNo=? And sSubNo<>''"), {srcNo},
+        [&subNumbers](const platform::RowView &row) { subNumbers << row.GetTrimmedText(0); });
     for (const QString &subNo : subNumbers) {
         CTqbbData values;
         values.LoadFromDatabase(srcNo, subNo, true, source);
@@ -225,10 +220,10 @@ bool CBbCatalogRecord::CopyReport(int srcNo, int &newNo, Database &target, Datab
         CBbCatalogRecord present;
         const bool taken =
             present.ReadOne(srcNo, QString(), target) ||
-            QueryCount(QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), &target, {srcNo}) > 0;
+            QueryCount(target, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {srcNo}) > 0;
         newNo = srcNo;
         if (taken) {
-            newNo = QueryIntValue(&target, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo"));
+            newNo = QueryIntValue(target, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo"));
             if (!report.sNa.startsWith(kCopyPrefix))
                 report.sNa = kCopyPrefix + report.sNa;
             report.sTitle = report.sNa;

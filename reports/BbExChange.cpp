@@ -1,10 +1,10 @@
 // Report data files; see the header.
 #include "reports/BbExChange.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"

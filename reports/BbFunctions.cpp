@@ -3,11 +3,11 @@
 #include "reports/BbCellTable.h"
 #include "reports/BbDataType.h"
 
+#include "app/DataAccess.h"
 #include "app/GeneralTools.h"
 #include "app/Money.h"
 #include "app/ReportCells.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/text/QuotedItems.h"
 #include "ui/CaculateChild.h"
@@ -118,7 +118,7 @@ bool FunctionBbna(Eval *eval, const QString &args, QString &result, int *type) {
     if (db && db->IsOpen()) {
         rest.replace(u'/', u'\\');
         result = QueryStringValue(
-            db, QStringLiteral("Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 Where nNo=? And sSubNo=?"),
+            *db, QStringLiteral("Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 Where nNo=? And sSubNo=?"),
             {report, rest});
     }
     *type = Eval::kText;

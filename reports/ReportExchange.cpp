@@ -1,10 +1,10 @@
 // The reports in the standard-interface text files.
 #include "reports/ReportExchange.h"
 
+#include "app/DataAccess.h"
 #include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/TextChecks.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
@@ -260,13 +260,12 @@ bool ImportReportsText(const QString &description, Database &db, const QString &
         db.Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,'',?,'')"),
                    {nNo, name});
         // A report without values keeps the size of a new one.
-        const int most =
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {nNo});
+        const int most = QueryIntValue(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), {nNo});
         const int columns =
-            most > 0 ? QueryIntValue(&db, QStringLiteral("Select max(nx) From bbInfo6 Where nNo=?"), {nNo})
+            most > 0 ? QueryIntValue(db, QStringLiteral("Select max(nx) From bbInfo6 Where nNo=?"), {nNo})
                      : 4;
         const int rows =
-            most > 0 ? QueryIntValue(&db, QStringLiteral("Select max(ny) From bbInfo6 Where nNo=?"), {nNo})
+            most > 0 ? QueryIntValue(db, QStringLiteral("Select max(ny) From bbInfo6 Where nNo=?"), {nNo})
                      : 10;
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) "
                                   "Values(?,?,'','','',?,?)"),

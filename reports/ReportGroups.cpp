@@ -1,8 +1,8 @@
 // Report groups and group formats; see the header.
 #include "reports/ReportGroups.h"
 
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -176,8 +176,7 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
         else
             Run(db, QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
                 {number, edit.nFormat, name, path, edit.nOldNo});
-        duplicate =
-            QueryCount(QStringLiteral("Select Count(*) From SheetTab Where N1=?"), &db, {number}) != 1;
+        duplicate = QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {number}) != 1;
         if (!duplicate)
             transaction.Commit();
     }
@@ -239,7 +238,7 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
                 Run(db, QStringLiteral("Insert Into Fmt1(N1,Na) Values(?,?)"), {number, name});
             else
                 Run(db, QStringLiteral("Update Fmt1 Set N1=?,Na=? Where N1=?"), {number, name, edit.nOldNo});
-            count = QueryCount(QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), &db, {number});
+            count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {number});
         } else if (level == 1) {
             if (edit.bAdd)
                 Run(db, QStringLiteral("Insert Into Fmt2(N1,N2,Na) Values(?,?,?)"), {f, number, name});
@@ -247,7 +246,7 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
                 Run(db, QStringLiteral("Update Fmt2 Set N2=?,Na=? Where N1=? And N2=?"),
                     {number, name, f, edit.nOldNo});
             count =
-                QueryCount(QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), &db, {f, number});
+                QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), {f, number});
         } else {
             if (edit.bAdd)
                 Run(db, QStringLiteral("Insert Into Fmt3(N1,N2,N3,Na) Values(?,?,?,?)"),
@@ -255,7 +254,7 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
             else
                 Run(db, QStringLiteral("Update Fmt3 Set N3=?,Na=? Where N1=? And N2=? And N3=?"),
                     {number, name, f, k, edit.nOldNo});
-            count = QueryCount(QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"), &db,
+            count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"),
                                {f, k, number});
         }
         duplicate = count != 1;
@@ -307,8 +306,7 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CL
     else
         what = QStringLiteral("组格式：(%1)的关键字(%2)的值(%3)")
                    .arg(QString::number(nFormat), QString::number(nKey), QString::number(nNo));
-    if (level == 0 &&
-        QueryCount(QStringLiteral("Select Count(*) From SheetTab Where N2=?"), &db, {nNo}) > 0) {
+    if (level == 0 && QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {nNo}) > 0) {
         platform::ShowMessage(QStringLiteral("该报表组格式已被引用！"));
         return false;
     }
@@ -320,7 +318,7 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CL
         platform::ScopedTransaction transaction(&db);
         // A group may have taken the format since the question: checked again under the lock.
         if (level == 0 &&
-            QueryCount(QStringLiteral("Select Count(*) From SheetTab Where N2=?"), &db, {nNo}) > 0) {
+            QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {nNo}) > 0) {
             refusal = QStringLiteral("该报表组格式已被引用！");
         } else if (level == 0) {
             Run(db, QStringLiteral("Delete From Fmt1 Where N1=?"), {nNo});

@@ -2,8 +2,8 @@
 // the copy into a new year's file.
 #include "reports/ReportSchema.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -31,8 +31,9 @@ bool ReportNumberTaken(Database &db, int nNo) {
     for (const char *table : kLayoutTables) {
         if (!db.HasTable(QString::fromLatin1(table)))
             continue;
-        if (QueryCount(QStringLiteral("Select Count(*) From %1 Where nNo=?").arg(QString::fromLatin1(table)),
-                       &db, {nNo}) > 0)
+        if (QueryCount(db,
+                       QStringLiteral("Select Count(*) From %1 Where nNo=?").arg(QString::fromLatin1(table)),
+                       {nNo}) > 0)
             return true;
     }
     return false;
@@ -197,13 +198,9 @@ void WriteDefaultReportGroups(Database &db, int year) {
 
 QList<int> CopyReportLayouts(Database &source, Database &target) {
     QList<int> numbers;
-    {
-        TQ_Dbset set(1, 0, 0, &source);
-        set.m_intNames = QStringList{QStringLiteral("nNo")};
-        for (set.Open(QStringLiteral("Select distinct nNo From bbInfo Order By nNo")); !set.IsEOF();
-             set.MoveNext())
-            numbers << set.m_lValues.value(0);
-    }
+    platform::Recordset(&source).Scan(
+        QStringLiteral("Select distinct nNo From bbInfo Order By nNo"),
+        [&numbers](const platform::RowView &row) { numbers << int(row.GetInt(0)); });
     QList<int> skipped;
     ScopedTransaction transaction(&target);
     for (int nNo : numbers) {

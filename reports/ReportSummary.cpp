@@ -1,6 +1,7 @@
 // The summary program, the summary text of a report and the source list.
 #include "reports/ReportSummary.h"
 
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlText.h"
@@ -145,9 +146,10 @@ bool GenerateBlock(const CBlock &block, const CSummaryContext &context, QStringL
                             try {
                                 // The report's own row (no sub-table number) holds no values to add.
                                 // A Like pattern cannot be bound: it enters the statement quoted.
-                                const QString tail = QStringLiteral("Where nNo=? And sSubNo<>'' And "
-                                                                    "Rtrim(sSubNo) Like %1 Order By sSubNo")
-                                                         .arg(platform::SqlQuote(pattern));
+                                const QString tail =
+                                    QStringLiteral("Where nNo=? And sSubNo<>'' And ") +
+                                    platform::LikePattern(QStringLiteral("Rtrim(sSubNo)"), pattern) +
+                                    QStringLiteral(" Order By sSubNo");
                                 CBbCatalogRecord::LoadCatalog(tail, {QVariant(n)}, rows, db);
                             } catch (const platform::DbError &) {
                                 platform::Inform(QStringLiteral("打开数据库%1失败！").arg(file));

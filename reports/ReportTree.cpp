@@ -1,7 +1,7 @@
 // The report tree's logic; see the header.
 #include "reports/ReportTree.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -211,11 +211,12 @@ bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, Databas
         platform::ScopedTransaction transaction(&db);
         const int existing =
             subNo.isEmpty()
-                ? QueryCount(QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo<>''"), &db,
+                ? QueryCount(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And sSubNo<>''"),
                              {nNo})
-                : QueryCount(QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And Left(sSubNo,%1)=?")
+                : QueryCount(db,
+                             QStringLiteral("Select Count(*) From bbInfo7 Where nNo=? And Left(sSubNo,%1)=?")
                                  .arg(QString::number(prefix.size())),
-                             &db, {nNo, prefix});
+                             {nNo, prefix});
         if (existing > 0) {
             refusal = QStringLiteral("该表已有子表！");
         } else if (kind == MonthSubTables || kind == QuarterSubTables) {
@@ -276,7 +277,7 @@ bool PasteReport(const QStringList &keys, const QString &sourcePath, Database &t
     Database *source = OpenSource(sourcePath, targetDb, opened);
     if (!source)
         return false;
-    if (QueryCount(QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), source, {srcNo}) == 0) {
+    if (QueryCount(*source, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), {srcNo}) == 0) {
         platform::ReportError(QStringLiteral("源报表已不存在！"));
         return false;
     }

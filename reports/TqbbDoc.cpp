@@ -3,11 +3,11 @@
 // to the year file and as text.
 #include "reports/TqbbDoc.h"
 
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/GeneralTools.h"
 #include "app/TextChecks.h"
 #include "app/TextFields.h"
-#include "app/TqDbset.h"
 #include "forms/GridText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -384,7 +384,7 @@ bool CTqbbDoc::DoFileSave() {
         int stored = 0;
         if (m_pYearDb && m_nReportNo >= 0) {
             try {
-                stored = QueryCount(QStringLiteral("Select Count(*) From bbInfo Where nNo=?"), m_pYearDb,
+                stored = QueryCount(*m_pYearDb, QStringLiteral("Select Count(*) From bbInfo Where nNo=?"),
                                     {m_nReportNo});
             } catch (const platform::DbError &e) {
                 platform::ReportError(DbErrorText(e));

@@ -4,9 +4,9 @@
 // the old grid size beside a report of the new one.
 #include "reports/TqbbDoc.h"
 
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/GeneralTools.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -272,7 +272,7 @@ bool CTqbbDoc::SaveStructureChanges() {
         if (!m_pYearDb || m_nReportNo < 0)
             return false;
         try {
-            hasSubTables = QueryCount(QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"), m_pYearDb,
+            hasSubTables = QueryCount(*m_pYearDb, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=?"),
                                       {m_nReportNo}) > 0;
         } catch (const platform::DbError &e) {
             platform::ReportError(DbErrorText(e));

@@ -3,13 +3,14 @@
 #include "ui/CaculateChild.h"
 
 #include "app/AmountText.h"
+#include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/ReportCells.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 #include "platform/settings/Paths.h"
 #include "platform/text/QuotedItems.h"
@@ -301,10 +302,15 @@ bool CCaculateChild::FunctionCo(const QString &args, QString &result, int *type)
     QString file;
     if (!FileArgument(args, 1, file) || !OpenAccountDatabase(file))
         return false;
-    TQ_Dbset set(0, 0, 3, GetSelectedDatabase());
-    set.m_strNames =
-        QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.Open(QStringLiteral("SELECT rtrim(NA),rtrim(KJ),rtrim(T1) FROM SYSTAB"));
+    // The first row's name, accountant and date.
+    QStringList first;
+    platform::Recordset(GetSelectedDatabase())
+        .Scan(
+            QStringLiteral("SELECT rtrim(NA),rtrim(KJ),rtrim(T1) FROM SYSTAB"),
+            [&first](const platform::RowView &row) {
+                if (first.isEmpty())
+                    first = QStringList{row.GetTrimmedText(0), row.GetTrimmedText(1), row.GetTrimmedText(2)};
+            });
     *type = kText;
     result.clear();
     if (kindValue == 3) {
@@ -312,14 +318,9 @@ bool CCaculateChild::FunctionCo(const QString &args, QString &result, int *type)
             result = m_pLogin->GetOperatorName();
         return true;
     }
-    if (set.IsEOF())
+    if (first.isEmpty())
         return true;
-    if (kindValue == 1)
-        result = set.m_strValues.value(1);
-    else if (kindValue == 2)
-        result = set.m_strValues.value(2);
-    else
-        result = set.m_strValues.value(0);
+    result = first.value(kindValue == 1 ? 1 : (kindValue == 2 ? 2 : 0));
     return true;
 }
 
@@ -352,13 +353,13 @@ bool CCaculateChild::FunctionSql(const QString &args, QString &result, int *type
     try {
         platform::ScopedReadDenial denial(*db, {{QStringLiteral("OPR"), QStringLiteral("PSD")}});
         if (kind == u"0") {
-            result = FormatIntAmount(QueryIntValue(db, query), 0, 0, 0).remove(u',').trimmed();
+            result = FormatIntAmount(QueryIntValue(*db, query), 0, 0, 0).remove(u',').trimmed();
             *type = kNumber;
         } else if (kind == u"1") {
-            result = CanonicalNumberText(QueryDoubleValue(db, query));
+            result = CanonicalNumberText(QueryDoubleValue(*db, query));
             *type = kNumber;
         } else {
-            result = QueryStringValue(db, query);
+            result = QueryStringValue(*db, query);
             *type = kText;
         }
     } catch (const platform::DbError &e) {
@@ -588,13 +589,14 @@ bool CCaculateChild::BuildCodeFilter(QString &text, QVariantList &values, const 
         QString part;
         if (!suffix.isEmpty()) {
             if (item.contains(u'*') || item.contains(u'?')) {
-                part = QStringLiteral("Rtrim(%1) Like %2 Or ").arg(codeColumn, platform::SqlQuote(item));
+                part = platform::LikePattern(QStringLiteral("Rtrim(") + codeColumn + QLatin1Char(')'), item) +
+                       QStringLiteral(" Or ");
             } else {
                 part = codeColumn + QStringLiteral("=? Or ");
                 bound << item;
             }
         }
-        part += QStringLiteral("%1 Like %2").arg(codeColumn, platform::SqlQuote(item + suffix + u'*'));
+        part += platform::LikePattern(codeColumn, item + suffix + u'*');
         parts << part;
     }
     text = u'(' + parts.join(QStringLiteral(" OR ")) + u')';

@@ -1,8 +1,8 @@
 // Formula variable sets and their rows in TQVAR.
 #include "ui/VarSet.h"
 
+#include "app/DataAccess.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 

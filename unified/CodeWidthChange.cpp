@@ -1,9 +1,9 @@
 // Changing a budget code level's width across the central and the sub-ledger year data files.
 #include "unified/CodeWidthChange.h"
 
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
@@ -68,7 +68,7 @@ bool CanRecode(Database &db, int level, int prefix, int oldWidth, int newWidth, 
         if (newWidth < oldWidth) {
             const int dropped = oldWidth - newWidth;
             const int collisions =
-                QueryIntValue(&db,
+                QueryIntValue(db,
                               QStringLiteral("Select Count(*) From %1").arg(c.table) + Where(c, prefix) +
                                   QStringLiteral(" And Mid(%1,%2,%3)<>?")
                                       .arg(c.column, QString::number(prefix + 1), QString::number(dropped)),
@@ -80,9 +80,9 @@ bool CanRecode(Database &db, int level, int prefix, int oldWidth, int newWidth, 
         } else {
             const int size = DeclaredSize(db, c);
             const int longest =
-                QueryIntValue(&db, QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2")
-                                           .arg(c.column, c.table) +
-                                       Where(c, prefix));
+                QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(%1))),0) From %2")
+                                          .arg(c.column, c.table) +
+                                      Where(c, prefix));
             if (size > 0 && longest > 0 && longest + newWidth - oldWidth > size) {
                 problem =
                     QStringLiteral("“%1”中%2的代码加长后超出字段长度，不能修改！").arg(db.GetName(), c.table);
@@ -198,7 +198,7 @@ CCodeWidthChange::Result CCodeWidthChange::Change(int level, int newWidth) {
         file.name = unit.CsNa.trimmed();
         if (!jobId.isEmpty())
             file.done =
-                QueryIntValue(db.get(),
+                QueryIntValue(*db.get(),
                               QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
                               {kRecodeCs, kDoneRow, jobId}) > 0;
         file.db = std::move(db);

@@ -1,9 +1,9 @@
 // Income and expenditure items of the central account set.
 #include "unified/IncomeItems.h"
 
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
@@ -49,7 +49,7 @@ QList<CSysCsRecord> CIncomeItems::LoadItems() const {
 }
 
 int CIncomeItems::NextNumber() const {
-    return QueryIntValue(&m_db,
+    return QueryIntValue(m_db,
                          QStringLiteral("Select iif(Count(*)>0,Max(CSN),0) From SysCsTab Where CS=9102")) +
            1;
 }
@@ -81,8 +81,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
     const int n = numberText.toInt();
     const bool numberChanged = add || n != start.CsN;
     if (numberChanged &&
-        QueryIntValue(&m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9102 And CSN=?"), {n}) >
-            0)
+        QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9102 And CSN=?"), {n}) > 0)
         return refuse(QStringLiteral("收支项目号：“") + numberText + QStringLiteral("” 已存在，重输入一个数"),
                       kNumberField);
     CSysCsRecord row;
@@ -96,13 +95,13 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
             const bool kindChanged = row.CsVal.left(1) != start.CsVal.left(1);
             const QString suffix = kindChanged ? QStringLiteral("，不能修改它的类别！")
                                                : QStringLiteral("，不能修改它的核算级次！");
-            if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {start.CsN}) > 0)
+            if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {start.CsN}) > 0)
                 return refuse(
                     QStringLiteral("收支项目：“%1” 已有数据%2").arg(QString::number(start.CsN), suffix),
                     kNoField);
             if (row.CsVal.mid(1, 1) != start.CsVal.mid(1, 1) &&
                 QueryIntValue(
-                    &m_db,
+                    m_db,
                     QStringLiteral("Select Count(*) From SysCsTab Where (CS=9103 Or CS=9104) And CSN=?"),
                     {start.CsN}) > 0)
                 return refuse(QStringLiteral("收支项目：“%1” 已定义了会计科目关联%2")
@@ -129,7 +128,7 @@ bool CIncomeItems::SaveItem(bool add, CSysCsRecord &start, const QString &number
 int CIncomeItems::DeleteItems(const QList<int> &items) {
     QList<int> deleted;
     for (int n : items) {
-        if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0) {
+        if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where PNO=?"), {n}) > 0) {
             platform::ShowMessage(QStringLiteral("科目“%1”已存在汇总数据，不能删除！").arg(n));
             continue;
         }

@@ -1,10 +1,10 @@
 // Item links: save, delete, copy and paste, and the 目节 detail subjects in the units' charts.
 #include "unified/ItemLinks.h"
 
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
@@ -52,7 +52,7 @@ QString CItemLinks::ItemKind(int item) const {
 }
 
 int CItemLinks::OwnUnitNumber(Database &yearDb) {
-    return QueryIntValue(&yearDb,
+    return QueryIntValue(yearDb,
                          QStringLiteral("Select iif(Count(*)=1,max(CsN),-1) From SysCsTab Where Cs=9101"));
 }
 
@@ -64,7 +64,7 @@ bool CItemLinks::IsLeafBudgetCode(const QString &code) const {
 QString CItemLinks::CheckSubject(int item, int unit, const QString &subject, const QString &csVal,
                                  Database &unitDb, bool quoted) const {
     if (QueryIntValue(
-            &m_db,
+            m_db,
             QStringLiteral("Select Count(*) From SysCsTab Where Cs=9103 And CsN<>? And CsNa=? And CsVal=?"),
             {item, QString::number(unit), subject}) > 0)
         return QStringLiteral("收支项目对应的会计科目：“") + subject +
@@ -169,7 +169,7 @@ QList<int> CItemLinks::SaveBudgetCodes(const QList<int> &items, int unit, const 
 }
 
 bool CItemLinks::DeleteLink(int item, int unit) {
-    if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"), {unit, item}) >
+    if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"), {unit, item}) >
         0) {
         platform::ShowMessage(QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(item));
         return false;
@@ -267,7 +267,7 @@ QStringList CItemLinks::Paste(const Clip &clip, int currentUnit, const CTgLedger
             }
             WriteLink(m_db, n, currentUnit, s, b);
             if (cut) {
-                if (QueryIntValue(source, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
+                if (QueryIntValue(*source, QStringLiteral("Select Count(*) From P1 Where Dw=? And PNO=?"),
                                   {clip.sourceUnit, n}) > 0)
                     platform::ShowMessage(QStringLiteral("项目：“%1”已存在汇总数据，不能删除！").arg(n));
                 else

@@ -1,7 +1,7 @@
 // Year-opening balances of balance items from the previous year's income and expenditure table.
+#include "app/DataAccess.h"
 #include "app/Money.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -35,7 +35,7 @@ bool CTgLedgerTools::GenerateOpeningBalances(const QList<int> &items, const QLis
     bool asked = false;
     for (int unit : units) {
         for (int item : items) {
-            if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P1 Where PNO=? And Dw=?"),
+            if (QueryIntValue(db, QStringLiteral("Select Count(*) From P1 Where PNO=? And Dw=?"),
                               {item, unit}) > 0) {
                 if (!platform::AskYesNo(QStringLiteral("已有年初结余数，要覆盖它吗？"),
                                         platform::MB_ICONQUESTION))

@@ -1,9 +1,9 @@
 // Sub-ledger unit rows of the central account set and their copies in the units' files.
 #include "unified/SubLedgerUnits.h"
 
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
@@ -48,7 +48,7 @@ QString CSubLedgerUnits::IdentCode(int unit) const {
 }
 
 bool CSubLedgerUnits::HasUnit(int unit) const {
-    return QueryIntValue(&m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9101 And CsN=?"),
+    return QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9101 And CsN=?"),
                          {unit}) > 0;
 }
 
@@ -104,7 +104,7 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
                                       .arg(other.CsN),
                               kFolderField);
     if (!input.code.isEmpty() && (add || input.code != startCode) &&
-        QueryIntValue(&m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9109 And CSVAL=?"),
+        QueryIntValue(m_db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9109 And CSVAL=?"),
                       {input.code}) > 0)
         return refuse(QStringLiteral("标识码：“") + input.code + QStringLiteral("” 已存在!"), kCodeField);
 
@@ -137,7 +137,7 @@ bool CSubLedgerUnits::SaveUnit(bool add, CSysCsRecord &start, const QString &sta
 
 bool CSubLedgerUnits::IsReferenced(int unit) const {
     return QueryIntValue(
-               &m_db,
+               m_db,
                QStringLiteral("Select Count(*) From SysCsTab Where ((CS=9103 Or CS=9104) And CSNa=?) "
                               "Or (Cs=9108 And CsN=?)"),
                {QString::number(unit), unit}) > 0;
@@ -160,7 +160,7 @@ int CSubLedgerUnits::DeleteUnits(const QList<CSysCsRecord> &units) {
             platform::ShowMessage(QStringLiteral("序号为：%1 的账套已被关联表引用，不能删除！").arg(n));
             continue;
         }
-        if (QueryIntValue(&m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0) {
+        if (QueryIntValue(m_db, QStringLiteral("Select Count(*) From P1 Where DW=?"), {n}) > 0) {
             platform::ShowMessage(QStringLiteral("序号为：%1 的账套已有收支表数据，不能删除！").arg(n));
             continue;
         }

@@ -1,8 +1,8 @@
 // Subject links between the central chart and the units' charts.
 #include "unified/SubjectLinks.h"
 
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -56,10 +56,9 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
         return false;
     }
     const int centralUsed = QueryIntValue(
-        &m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsNa=?"), {unit, c});
+        m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsNa=?"), {unit, c});
     const int unitUsed = QueryIntValue(
-        &m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsVal=?"),
-        {unit, s});
+        m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9108 And CsN=? And CsVal=?"), {unit, s});
     if ((isNew || c != c0) && centralUsed > 0) {
         platform::ShowMessage(QStringLiteral("统管账会计科目已被定义，请重输!"));
         return false;
@@ -70,7 +69,7 @@ bool CSubjectLinks::SaveLink(bool isNew, int unit, const QString &c, const QStri
     }
     if (!isNew && s != s0 &&
         (unitchart::CountBookLines(m_db, c0) > 0 ||
-         QueryIntValue(&m_db,
+         QueryIntValue(m_db,
                        QStringLiteral("Select Count(*) From P0 Where Left(KNO,%1)=?")
                            .arg(platform::SqlNumber(int(c0.size()) + 1)),
                        {c0 + u'-'}) > 0)) {

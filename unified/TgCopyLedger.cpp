@@ -2,10 +2,11 @@
 #include "unified/TgCopyLedger.h"
 
 #include "app/BusyFileWait.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/Money.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -19,7 +20,6 @@
 #include <vector>
 
 using platform::Database;
-using platform::dbFailOnError;
 
 namespace {
 
@@ -34,7 +34,7 @@ bool IsLowestSubject(Database &db, const QString &code) {
     QVariantList values;
     const QString where = SubjectTree(code, values);
     return !code.isEmpty() &&
-           QueryIntValue(&db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values) == 1;
+           QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values) == 1;
 }
 
 struct UnitToCopy {
@@ -51,17 +51,18 @@ QString MonthText(int month) {
 // before any insertion, since two units may be linked to one central subject. The number of
 // lines written.
 int CopyMonths(Database &centralDb, const std::vector<UnitToCopy> &chosen, const QList<int> &months) {
-    int copied = 0;
     for (const UnitToCopy &u : chosen)
         for (const CSysCsRecord &link : u.links) {
             const QString central = link.CsNa.trimmed();
             for (int m : months) {
-                QVariantList values{MonthText(m)};
-                const QString where = SubjectTree(central, values);
-                centralDb.Execute(QStringLiteral("Delete From P0 Where TT=? And Trim(CER)<>'' And ") + where,
-                                  values, dbFailOnError);
+                platform::SqlCondition filter{QStringLiteral("TT=? And Trim(CER)<>'' And "), {MonthText(m)}};
+                filter.text += SubjectTree(central, filter.values);
+                DeleteVoucherLineRows(centralDb, filter);
             }
         }
+    // Each unit's lines of a link and month are read first and written in one run of the insert.
+    int copied = 0;
+    QList<CVoucherLineRow> rows;
     for (const UnitToCopy &u : chosen)
         for (const CSysCsRecord &link : u.links) {
             const QString central = link.CsNa.trimmed();
@@ -70,6 +71,7 @@ int CopyMonths(Database &centralDb, const std::vector<UnitToCopy> &chosen, const
                 const QString tt = MonthText(m);
                 QVariantList values{tt};
                 const QString where = SubjectTree(own, values);
+                rows.clear();
                 platform::Recordset rs(u.db.get());
                 for (rs.Open(QStringLiteral(
                                  "Select RTrim(T),RTrim(CER),RTrim(MK),RTrim(MRY),RTrim(OPNO),RTrim(LY),"
@@ -77,16 +79,24 @@ int CopyMonths(Database &centralDb, const std::vector<UnitToCopy> &chosen, const
                                  where,
                              values);
                      !rs.IsEOF(); rs.MoveNext()) {
-                    centralDb.Execute(
-                        QStringLiteral("Insert Into P0(TT,T,CER,MK,MRY,KNO,OPNO,LY,bz,RN,F,MY,NU) "
-                                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                        {tt, rs.GetText(0), rs.GetText(1), rs.GetText(2),
-                         CTgCopyLedger::CopiedSummary(u.no, rs.GetText(3)), central, rs.GetText(4), rs.GetText(5),
-                         rs.GetText(6), rs.GetLong(7), rs.GetLong(8), Amount::FromDouble(rs.GetDouble(9)).ToDouble(),
-                         Quantity::FromDouble(rs.GetDouble(10)).ToDouble()},
-                        dbFailOnError);
-                    ++copied;
+                    CVoucherLineRow row;
+                    row.TT = tt;
+                    row.T = rs.GetText(0);
+                    row.CER = rs.GetText(1);
+                    row.MK = rs.GetText(2);
+                    row.MRY = CTgCopyLedger::CopiedSummary(u.no, rs.GetText(3));
+                    row.KNO = central;
+                    row.OPNO = rs.GetText(4);
+                    row.LY = rs.GetText(5);
+                    row.bz = rs.GetText(6);
+                    row.RN = rs.GetLong(7);
+                    row.F = rs.GetLong(8);
+                    row.MY = Amount::FromDouble(rs.GetDouble(9));
+                    row.NU = Quantity::FromDouble(rs.GetDouble(10));
+                    rows.append(row);
                 }
+                copied += InsertVoucherLineRows(
+                    centralDb, rows.size(), [&rows](qsizetype i, CVoucherLineRow &row) { row = rows.at(i); });
             }
         }
     return copied;
@@ -97,7 +107,7 @@ int CopyMonths(Database &centralDb, const std::vector<UnitToCopy> &chosen, const
 CTgCopyLedger::CTgCopyLedger(Database &centralDb, CLogWriter *pLog) : m_central(centralDb), m_pLog(pLog) {}
 
 bool CTgCopyLedger::HasOwnVouchers() const {
-    return QueryIntValue(&m_central, QStringLiteral("Select Count(*) From CerDir")) > 0;
+    return QueryIntValue(m_central, QStringLiteral("Select Count(*) From CerDir")) > 0;
 }
 
 QString CTgCopyLedger::CopiedSummary(int nUnit, const QString &summary) {
@@ -125,7 +135,7 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
         u.no = unit.CsN;
         u.db = std::make_unique<Database>();
         const auto state = tools.ReadUnitFile(folder, *u.db, [](Database &db) {
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From P0"));
+            QueryIntValue(db, QStringLiteral("Select Count(*) From P0"));
         });
         if (state == CTgLedgerTools::UnitFileState::Cancelled) {
             platform::ShowMessage(QStringLiteral("已取消拷贝，没有拷贝任何数据！"));
@@ -137,7 +147,8 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
             chosen.push_back(std::move(u));
     }
     if (!failures.isEmpty()) {
-        platform::ReportError(QStringLiteral("下列分户账套打不开，没有拷贝任何数据：\n") + failures.join(u'\n'));
+        platform::ReportError(QStringLiteral("下列分户账套打不开，没有拷贝任何数据：\n") +
+                              failures.join(u'\n'));
         return false;
     }
     // The links whose subjects are lowest-level in both charts; the others are named.
@@ -165,7 +176,7 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
         platform::ScopedTransaction transaction(&m_central);
         // Read under the write lock: a month closed by another running copy meanwhile keeps its
         // lines. A closed month's lines are what its closed books were made of.
-        closed = QueryIntValue(&m_central, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+        closed = QueryIntValue(m_central, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
         months.clear();
         for (int m = 1; m <= 12; ++m)
             if ((nMonth == 0 || nMonth == m) && m > closed)

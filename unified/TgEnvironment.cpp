@@ -1,9 +1,9 @@
 // Export and import of the unified-management environment.
 #include "unified/TgEnvironment.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormPageSettings.h"
 #include "platform/db/Database.h"
@@ -167,7 +167,7 @@ bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
     bool refused = false;
     ForEachUnit(m_central, [&](const CSysCsRecord &unit, Database &db) {
         if (refused || !TableExists(&db, table) ||
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From ") + table) <= 0)
+            QueryIntValue(db, QStringLiteral("Select Count(*) From ") + table) <= 0)
             return;
         refused = true;
         platform::ReportError(
@@ -182,7 +182,7 @@ bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
     present.LoadCodeWidths(m_central);
     imported = present;
     imported.LoadCodeWidths(file);
-    if (!(present == imported) && QueryIntValue(&m_central, QStringLiteral("Select Count(*) From P1")) > 0) {
+    if (!(present == imported) && QueryIntValue(m_central, QStringLiteral("Select Count(*) From P1")) > 0) {
         platform::ReportError(
             QStringLiteral("统管账务环境文件中的预算科目代码长度与本账套不同，而本账套的收支表中已有"
                            "数据，不能拷贝“收支项目”和“预算科目”！"));
@@ -222,8 +222,8 @@ bool CTgEnvironment::ImportItemsAndSubjects(Database &file, int parts) {
         }
     }
     if (parts & kBudgetSubjects) {
-        if (QueryIntValue(&file, QStringLiteral("Select Count(*) From Lkx")) < 1 &&
-            QueryIntValue(&file, QStringLiteral("Select Count(*) From Mujie")) < 1) {
+        if (QueryIntValue(file, QStringLiteral("Select Count(*) From Lkx")) < 1 &&
+            QueryIntValue(file, QStringLiteral("Select Count(*) From Mujie")) < 1) {
             platform::ReportError(QStringLiteral("统管账务环境文件中无“预算科目”！"));
         } else {
             CopyCode(file, m_central, 9105);

@@ -2,9 +2,9 @@
 #include "unified/TgLedgerTools.h"
 
 #include "app/BusyFileWait.h"
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -75,7 +75,7 @@ CTgLedgerTools::ReadUnitFile(const QString &folder, platform::Database &db,
             ScopedShortBusyTimeout shortWait(db);
             db.Open(path, true);
             // A file without the system tables is no year data file: this fails for it.
-            QueryIntValue(&db, QStringLiteral("Select Count(*) From SysTab"));
+            QueryIntValue(db, QStringLiteral("Select Count(*) From SysTab"));
             read(db);
         });
     } catch (const platform::DbError &) {

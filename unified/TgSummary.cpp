@@ -3,12 +3,12 @@
 
 #include "app/BusinessMonths.h"
 #include "app/BusyFileWait.h"
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -64,7 +64,7 @@ int CTgSummary::ProposedMonth(Database &centralDb, const QDate &today) {
     if (month >= 1 && month <= 12)
         return month;
     const int closed =
-        QueryIntValue(&centralDb, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
+        QueryIntValue(centralDb, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
     return std::clamp(closed + 1, 1, 12);
 }
 
@@ -129,8 +129,11 @@ QList<int> CTgSummary::SummariseMonth() {
         const QString path = tools.YearFilePath(folder);
         const QString canonical = QFileInfo(path).canonicalFilePath();
         if (const auto owner = owners.constFind(canonical); !canonical.isEmpty() && owner != owners.cend()) {
-            notes << QStringLiteral("序号为 %1 的单位与序号为 %2 的单位同用一个账套文件“%3”，该文件只按序号 %2 汇总一次。")
-                         .arg(QString::number(unit.CsN), QString::number(*owner), QDir::toNativeSeparators(path));
+            notes
+                << QStringLiteral(
+                       "序号为 %1 的单位与序号为 %2 的单位同用一个账套文件“%3”，该文件只按序号 %2 汇总一次。")
+                       .arg(QString::number(unit.CsN), QString::number(*owner),
+                            QDir::toNativeSeparators(path));
             continue;
         }
         UnitData data;

@@ -1,7 +1,7 @@
 #include "unified/TgSummaryCheck.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "unified/TgEnvironment.h"
 #include "unified/TgLedgerTools.h"
@@ -15,7 +15,7 @@ void SplitUnitsByRows(platform::Database &centralDb, const QString &tt, QStringL
     for (const CSysCsRecord &unit : units) {
         const QString text = QString::number(unit.CsN) + QStringLiteral("： ") + unit.CsNa.trimmed();
         const int rows = QueryIntValue(
-            &centralDb, QStringLiteral("Select Count(*) From P1 Where Dw=? And TT=?"), {unit.CsN, tt});
+            centralDb, QStringLiteral("Select Count(*) From P1 Where Dw=? And TT=?"), {unit.CsN, tt});
         (rows < 1 ? without : with) << text;
     }
 }

@@ -1,10 +1,10 @@
 // Writing and receiving upload files.
 #include "unified/TgUploadFile.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -136,11 +136,11 @@ QString CTgUploadFile::Check(Database &file, QString &month) {
     month.clear();
     if (!file.HasTable(QStringLiteral("P1")))
         return QStringLiteral("无有效数据库表！");
-    if (QueryIntValue(&file, QStringLiteral("Select Count(*) From P1")) <= 0)
+    if (QueryIntValue(file, QStringLiteral("Select Count(*) From P1")) <= 0)
         return QStringLiteral("上报表文件中无记录！");
-    if (QueryIntValue(&file, QStringLiteral("Select max(Dw)-min(Dw) From P1")) != 0)
+    if (QueryIntValue(file, QStringLiteral("Select max(Dw)-min(Dw) From P1")) != 0)
         return QStringLiteral("上报表文件中有多个核算单位的记录！");
-    if (QueryIntValue(&file, QStringLiteral("Select Count(*) From (Select Distinct TT From P1)")) != 1)
+    if (QueryIntValue(file, QStringLiteral("Select Count(*) From (Select Distinct TT From P1)")) != 1)
         return QStringLiteral("上报表文件中有多个月的记录！");
     platform::Recordset rs(&file);
     rs.Open(QStringLiteral("Select Max(TT) From P1"));
@@ -157,13 +157,13 @@ int CTgUploadFile::ProposedUnit(Database &file) const {
     if (an.isEmpty())
         return -1;
     return QueryIntValue(
-        &m_central,
+        m_central,
         QStringLiteral("Select iif(Count(*)>0,Max(CsN),-1) From SysCsTab Where Cs=9109 And RTrim(CsVal)=?"),
         {an});
 }
 
 int CTgUploadFile::ExistingRows(int nUnit, const QString &tt) const {
-    return QueryIntValue(&m_central, QStringLiteral("Select Count(*) From P1 Where Dw=? And TT=?"),
+    return QueryIntValue(m_central, QStringLiteral("Select Count(*) From P1 Where Dw=? And TT=?"),
                          {nUnit, tt});
 }
 

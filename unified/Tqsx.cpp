@@ -1,8 +1,8 @@
 // The budget subject code tree over Lkx and Mujie.
 #include "unified/Tqsx.h"
 
+#include "app/DataAccess.h"
 #include "app/InputPattern.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -169,13 +169,12 @@ bool CTqsx::IsReferenced(Database &db) const {
     const int n = int(KNO.size());
     const QString column = GetP1Column();
     if (QueryIntValue(
-            &db,
-            QStringLiteral("Select Count(*) From P1 Where Left(%1,%2)=?").arg(column, QString::number(n)),
+            db, QStringLiteral("Select Count(*) From P1 Where Left(%1,%2)=?").arg(column, QString::number(n)),
             {KNO}) > 0)
         return true;
     return m_nKind == 0 &&
            QueryIntValue(
-               &db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9104 And Left(CsVal,%1)=?").arg(n),
+               db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9104 And Left(CsVal,%1)=?").arg(n),
                {KNO}) > 0;
 }
 
@@ -200,7 +199,7 @@ void CTqsx::RenameSubtree(Database &db, const QString &oldCode) const {
 }
 
 bool CTqsx::ExistsCode(Database &db, const QString &code) const {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(GetTable()), {code}) >
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From %1 Where KNO=?").arg(GetTable()), {code}) >
            0;
 }
 
@@ -300,7 +299,7 @@ bool CTqsx::Modify(Database &db, const CTqsx &old, bool bMessages) {
     }
     if (moved) {
         // The moved codes must not meet codes already under the new code.
-        const int collisions = QueryIntValue(&db,
+        const int collisions = QueryIntValue(db,
                                              QStringLiteral("Select Count(*) From (Select KNO From %1 Where "
                                                             "Left(KNO,%2)=? Group By KNO Having Count(*)>1)")
                                                  .arg(GetTable(), QString::number(KNO.size())),

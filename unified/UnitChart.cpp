@@ -1,7 +1,7 @@
 // Reading and extending a sub-ledger unit's chart of accounts.
 #include "unified/UnitChart.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -44,7 +44,7 @@ int CountSubjectTree(platform::Database &db, const QString &code) {
         return 0;
     QVariantList values;
     const QString where = TreeCondition(code, values);
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values);
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where ") + where, values);
 }
 
 QString SubjectFullName(platform::Database &db, const QString &code) {
@@ -64,7 +64,7 @@ QString SubjectFullName(platform::Database &db, const QString &code) {
 }
 
 int CountBookLines(platform::Database &db, const QString &code) {
-    return QueryIntValue(&db, QStringLiteral("Select Count(*) From P0 Where KNO=?"), {code});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From P0 Where KNO=?"), {code});
 }
 
 bool InsertSubject(platform::Database &db, const QString &code, const QString &name) {
@@ -72,7 +72,7 @@ bool InsertSubject(platform::Database &db, const QString &code, const QString &n
     db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
                               "Values(?,?,?,'0','0','','0',0,0,'','','')"),
                {code, name, int(code.count(u'-')) + 1}, platform::dbFailOnError);
-    if (QueryIntValue(&db, QStringLiteral("Select Count(*) From SUBT Where KNO=?"), {code}) != 1)
+    if (QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where KNO=?"), {code}) != 1)
         return false; // the transaction rolls back
     transaction.Commit();
     return true;

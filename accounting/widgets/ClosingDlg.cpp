@@ -3,8 +3,8 @@
 #include "platform/message/ActionReport.h"
 
 #include "accounting/MonthClosing.h"
+#include "app/DataAccess.h"
 #include "app/ProductInfo.h"
-#include "app/TqDbset.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -53,7 +53,7 @@ void CClosingDlg::OnInitDialog() {
         QTimer::singleShot(0, this, [this] { QDialog::reject(); });
         return;
     }
-    m_nYear = QueryIntValue(m_pDb, QStringLiteral("Select Max(PY) From SysTab"));
+    m_nYear = QueryIntValue(*m_pDb, QStringLiteral("Select Max(PY) From SysTab"));
     m_strMonthText = QStringLiteral("%1 年 %2 月")
                          .arg(QString::number(m_nYear).rightJustified(4, QLatin1Char(' ')), m_strMonth);
     m_labelMonth->setText(m_strMonthText);

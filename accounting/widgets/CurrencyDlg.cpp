@@ -170,7 +170,7 @@ void CRateListCtrl::Reload(const QString &currency) {
     m_rates.clear();
     LoadRates(currency, m_rates, *m_owner->m_pDb);
     for (const CRateRecord &r : m_rates)
-        AppendItem({r.T, RateAmount(r.MY1), RateAmount(r.MY2)});
+        AppendItem({r.T, RateAmount(r.MY1.ToDouble()), RateAmount(r.MY2.ToDouble())});
 }
 
 void CRateListCtrl::CustomizePopup(QMenu *popup) {

@@ -222,7 +222,7 @@ void CEntryTypeListCtrl::CheckVouchers() {
         for (int month = 1; month <= 12; ++month) {
             const QString tt = QString::number(month).rightJustified(2, QLatin1Char('0'));
             CVoucherArray vouchers;
-            LoadVouchers(QStringLiteral("TT=?"), {tt}, vouchers, *m_pDb);
+            LoadVouchers({QStringLiteral("TT=?"), {tt}}, vouchers, *m_pDb);
             for (const CVoucherRecord &v : vouchers) {
                 CVoucherLineArray lines;
                 LoadVoucherLines(v.TT, v.CER, lines, *m_pDb);

@@ -74,8 +74,8 @@ void CRateEditDlg::OnInitDialog() {
         m_editYear->setText(m_rec.T.mid(0, 4));
         m_editMonth->setText(m_rec.T.mid(4, 2));
         m_editDay->setText(m_rec.T.mid(6, 2));
-        m_editForeign->setText(QString::number(m_rec.MY1, 'f', 2));
-        m_editBase->setText(QString::number(m_rec.MY2, 'f', 2));
+        m_editForeign->setText(m_rec.MY1.Text());
+        m_editBase->setText(m_rec.MY2.Text());
     }
     m_editYear->setFocus();
 }
@@ -92,8 +92,8 @@ bool CRateEditDlg::CommitData() {
     }
     CRateRecord rate;
     rate.T = date;
-    rate.MY1 = QLocale::c().toDouble(m_editForeign->text().trimmed());
-    rate.MY2 = QLocale::c().toDouble(m_editBase->text().trimmed());
+    rate.MY1 = Amount::FromDouble(QLocale::c().toDouble(m_editForeign->text().trimmed()));
+    rate.MY2 = Amount::FromDouble(QLocale::c().toDouble(m_editBase->text().trimmed()));
     const bool saved = m_bAdd ? AddRate(m_strCurrency, rate, *m_pDb)
                               : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_pDb);
     if (!saved) {

@@ -3,8 +3,8 @@
 
 #include "accounting/VoucherClassSetup.h"
 #include "accounting/widgets/VoucherClassEditDlg.h"
+#include "app/DataAccess.h"
 #include "app/ProductInfo.h"
-#include "app/TqDbset.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -135,7 +135,7 @@ void CVoucherClassListCtrl::PasteItems() {
         bool isCut = false;
         if (GetClipboardItems(keys, isCut) <= 0 || keys.isEmpty())
             return;
-        if (GetItemCount() == 0 && QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From CerCls")) > 0)
+        if (GetItemCount() == 0 && QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From CerCls")) > 0)
             Refresh();
         const QString firstListed = GetItemCount() > 0 ? GetItemText(0, 0) : QString();
         const VoucherClassPasteResult check =
@@ -208,7 +208,7 @@ CVoucherClassDlg::CVoucherClassDlg(platform::Database *db, QWidget *parent)
 bool CVoucherClassDlg::MayOpen(platform::Database &db, QWidget *parent) {
     CVoucherClassArray classes;
     if (LoadVoucherClasses(classes, db) == 0 &&
-        QueryIntValue(&db, QStringLiteral("Select Count(*) From CerDir")) > 0) {
+        QueryIntValue(db, QStringLiteral("Select Count(*) From CerDir")) > 0) {
         platform::MessageBox(QStringLiteral("本年度已有记账凭证，不能再设置凭证类别!"), kCaption,
                              platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
         return false;

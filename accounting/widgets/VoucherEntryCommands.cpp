@@ -246,8 +246,9 @@ void CVoucherEntryCommands::OnReviewToggle() {
     CVoucherRecord voucher = m_host.CurrentVoucher();
     const CVoucherEntryState state = CurrentState();
     QString message;
-    const ReviewToggleResult result = ToggleVoucherReview(
-        voucher, m_host.IsReadOnly(), operatorNo, state.rightsHeld, m_host.YearDatabase(), message, AppLog());
+    const ReviewToggleResult result =
+        ToggleVoucherReview(voucher, m_host.IsReadOnly(), operatorNo, state.rightsHeld, m_host.YearDatabase(),
+                            message, AppLog(), app ? app->GetDataTypes() : QList<CTqDataType *>());
     switch (result) {
     case ReviewToggleResult::Reviewed: {
         const QString name = app ? app->GetLoginSession().GetOperatorName() : QString();

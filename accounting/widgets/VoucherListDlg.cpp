@@ -214,7 +214,7 @@ void CVoucherListCtrl::ReviewSelected(int command) {
     QStringList done;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
-                              GetTheApp()->GetLoginSession(), AppLog(), step);
+                              GetTheApp()->GetLoginSession(), AppLog(), GetTheApp()->GetDataTypes(), step);
     });
     platform::ReportAction(
         BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
@@ -231,8 +231,9 @@ void CVoucherListCtrl::DeleteSelected() {
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty())
         return;
-    const QStringList deleted = DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName,
-                                               GetTheApp()->GetLoginSession(), AppLog());
+    const QStringList deleted =
+        DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName, GetTheApp()->GetLoginSession(),
+                       AppLog(), GetTheApp()->GetDataTypes());
     if (deleted.isEmpty())
         return;
     platform::ReportAction(QStringLiteral("已删除凭证：") + NameKeys(deleted));

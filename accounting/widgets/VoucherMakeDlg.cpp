@@ -3,8 +3,8 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherMake.h"
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/WaitBox.h"
@@ -27,7 +27,7 @@ int AccountingYear(platform::Database &db) {
     CFrameworkApp *app = GetAppContext();
     if (app && app->GetLoginSession().IsOpen())
         return app->GetLoginSession().GetYear();
-    return QueryIntValue(&db, QStringLiteral("Select Max(PY) From SysTab"));
+    return QueryIntValue(db, QStringLiteral("Select Max(PY) From SysTab"));
 }
 
 } // namespace

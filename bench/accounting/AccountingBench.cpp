@@ -21,9 +21,9 @@
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetFunctions.h"
@@ -49,10 +49,10 @@ CVoucherLineArray FourLines(int i) {
         QStringLiteral("1%1-%2").arg(QString::number(100 + i % 10), QString::number(1 + i % 20));
     const QString b =
         QStringLiteral("5%1-%2").arg(QString::number(100 + i % 10), QString::number(1 + (i / 7) % 20));
-    lines[0] = {QStringLiteral("收到款项"), a, 1, 120.50, 0, {}, {}};
-    lines[1] = {QStringLiteral("收到款项"), a, 1, 79.50, 0, {}, {}};
-    lines[2] = {QStringLiteral("收到款项"), b, -1, 150.00, 0, {}, {}};
-    lines[3] = {QStringLiteral("收到款项"), b, -1, 50.00, 0, {}, {}};
+    lines[0] = {QStringLiteral("收到款项"), a, 1, Amount::FromCents(12050), {}, {}, {}};
+    lines[1] = {QStringLiteral("收到款项"), a, 1, Amount::FromCents(7950), {}, {}, {}};
+    lines[2] = {QStringLiteral("收到款项"), b, -1, Amount::FromCents(15000), {}, {}, {}};
+    lines[3] = {QStringLiteral("收到款项"), b, -1, Amount::FromCents(5000), {}, {}, {}};
     return lines;
 }
 
@@ -200,8 +200,8 @@ bool PlainImport(const QString &path, const std::vector<ImportedVoucher> &vouche
                 text(line, 9, rec.LY);
                 text(line, 10, rec.bz);
                 sqlite3_bind_int(line, 11, l.F);
-                sqlite3_bind_double(line, 12, l.MY);
-                sqlite3_bind_double(line, 13, l.NU);
+                sqlite3_bind_double(line, 12, l.MY.ToDouble());
+                sqlite3_bind_double(line, 13, l.NU.ToDouble());
                 ok = ok && sqlite3_step(line) == SQLITE_DONE;
                 sqlite3_reset(line);
             }
@@ -240,10 +240,10 @@ bool LayerImport(Database &db, const std::vector<ImportedVoucher> &vouchers, int
 QString LineDigest(const QString &path) {
     Database db;
     db.Open(path);
-    const QString digest =
-        QString::number(QueryIntValue(&db, "Select Count(*) From P0")) + QLatin1Char('/') +
-        QString::number(QueryIntValue(&db, "Select Count(*) From CerDir")) + QLatin1Char('/') +
-        QString::number(qint64(QueryDoubleValue(&db, "Select Sum(Round(MY*100)) From P0")));
+    const QString digest = QString::number(QueryIntValue(db, "Select Count(*) From P0")) + QLatin1Char('/') +
+                           QString::number(QueryIntValue(db, "Select Count(*) From CerDir")) +
+                           QLatin1Char('/') +
+                           QString::number(qint64(QueryDoubleValue(db, "Select Sum(Round(MY*100)) From P0")));
     db.Close();
     return digest;
 }
@@ -331,7 +331,6 @@ int main(int argc, char **argv) {
     QFile::remove(path);
     CZwDataType zw;
     QList<CTqDataType *> none;
-    CVoucherRecord::SetReferencingModules(&none);
     Database db;
     db.Create(path);
     broadcast::CreateSystemTables(db, {&zw});
@@ -342,25 +341,22 @@ int main(int argc, char **argv) {
         ScopedTransaction t(&db);
         for (int top = 0; top < 20; ++top) {
             const QString code = QString::number(top < 10 ? 1100 + top : 5100 + top - 10);
-            db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(%1,'科目',1,'0','0')")
-                           .arg(platform::SqlQuote(code)),
-                       platform::dbFailOnError);
+            db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,'科目',1,'0','0')"),
+                       {code}, platform::dbFailOnError);
             for (int c = 1; c <= 99; ++c)
-                db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(%1,'明细',2,'0','0')")
-                               .arg(platform::SqlQuote(code + QLatin1Char('-') + QString::number(c))),
-                           platform::dbFailOnError);
+                db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ) Values(?,'明细',2,'0','0')"),
+                           {code + QLatin1Char('-') + QString::number(c)}, platform::dbFailOnError);
         }
         for (int k = 1; k <= 5; ++k)
             db.Execute(
-                QStringLiteral("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values(%1,'类型',%2,%3,'1','2')")
-                    .arg(platform::SqlQuote(QString::number(k).rightJustified(4, QLatin1Char('0'))),
-                         platform::SqlQuote(QStringLiteral("110%1;9*").arg(k)),
-                         platform::SqlQuote(QStringLiteral("510%1").arg(k))),
+                QStringLiteral("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values(?,'类型',?,?,'1','2')"),
+                {QString::number(k).rightJustified(4, QLatin1Char('0')), QStringLiteral("110%1;9*").arg(k),
+                 QStringLiteral("510%1").arg(k)},
                 platform::dbFailOnError);
         t.Commit();
     }
     std::printf("year file: %s, subjects %d\n", qPrintable(path),
-                QueryIntValue(&db, "Select Count(*) From SUBT"));
+                QueryIntValue(db, "Select Count(*) From SUBT"));
 
     // Interactive inserts into month 12: number taken and committed one by one. Every other one
     // is timed in two parts: its statements inside the transaction, then the commit.
@@ -490,7 +486,8 @@ int main(int argc, char **argv) {
         ScopedTransaction t(&db);
         for (int j = i; j < std::min<int>(i + reviewBatch, keys.size()); ++j) {
             QString message;
-            if (!CVoucherRecord::Review(message, keys[j].first, keys[j].second, db, QStringLiteral("103"))) {
+            if (!CVoucherRecord::Review(message, keys[j].first, keys[j].second, db, QStringLiteral("103"),
+                                        {})) {
                 bench::Fail("review refused: %s", qPrintable(message));
                 return 1;
             }

@@ -10,9 +10,9 @@
 #include "accounting/MonthClosing.h"
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -80,7 +80,6 @@ int main(int argc, char **argv) {
     QFile::remove(path);
     CZwDataType zw;
     QList<CTqDataType *> none;
-    CVoucherRecord::SetReferencingModules(&none);
     Database db;
     db.Create(path);
     broadcast::CreateSystemTables(db, {&zw});
@@ -88,8 +87,8 @@ int main(int argc, char **argv) {
     for (int m = 1; m <= 3; ++m)
         FillMonth(db, m);
     std::printf("year file: %s, vouchers %d, lines %d\n", qPrintable(path),
-                QueryIntValue(&db, "Select Count(*) From CerDir"),
-                QueryIntValue(&db, "Select Count(*) From P0"));
+                QueryIntValue(db, "Select Count(*) From CerDir"),
+                QueryIntValue(db, "Select Count(*) From P0"));
 
     QElapsedTimer timer;
     timer.start();

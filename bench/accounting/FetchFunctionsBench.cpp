@@ -6,8 +6,8 @@
 // Usage: bench_fetch_functions [--quick] [year file]   (--quick: 100 formulas on 10,000 lines)
 #include "accounting/ZwDataType.h"
 #include "app/AmountText.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "platform/db/Database.h"
@@ -114,7 +114,7 @@ int main(int argc, char **argv) {
                      : QStringLiteral(
                            "Select iif(Count(*)>0,Sum(f*My),0) From P0 Where Mk = '4' And %1 And %2")
                            .arg(subjects, monthCondition);
-            double value = QueryDoubleValue(&db, sql, values);
+            double value = QueryDoubleValue(db, sql, values);
             if (!d.code.startsWith(u'f') && d.code.at(1) == u'd')
                 value = -value;
             directResults << FormatAmount(value, 0, 0, 6).remove(u',');

@@ -8,10 +8,10 @@
 #include "accounting/VoucherList.h"
 #include "accounting/ZwDataType.h"
 #include "accounting/widgets/VoucherListDlg.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -67,7 +67,6 @@ int main(int argc, char **argv) {
     QFile::remove(path);
     CZwDataType zw;
     QList<CTqDataType *> none;
-    CVoucherRecord::SetReferencingModules(&none);
     {
         Database db;
         db.Create(path);
@@ -85,8 +84,10 @@ int main(int argc, char **argv) {
         t.Commit();
         const int total = bench::Size(100000, 2000), batch = 1000;
         CVoucherLineArray lines(2);
-        lines[0] = {QStringLiteral("收到款项"), QStringLiteral("1001"), 1, 120.50, 0, {}, {}};
-        lines[1] = {QStringLiteral("收到款项"), QStringLiteral("2001"), -1, 120.50, 0, {}, {}};
+        lines[0] = {
+            QStringLiteral("收到款项"), QStringLiteral("1001"), 1, Amount::FromCents(12050), {}, {}, {}};
+        lines[1] = {
+            QStringLiteral("收到款项"), QStringLiteral("2001"), -1, Amount::FromCents(12050), {}, {}, {}};
         for (int i = 0; i < total; i += batch) {
             ScopedTransaction tb(&db);
             for (int j = i; j < i + batch; ++j) {
@@ -108,7 +109,7 @@ int main(int argc, char **argv) {
         return 1;
     app.GetLoginSession().LoadRights();
     Database &db = app.GetLoginSession().m_database;
-    const int vouchers = QueryIntValue(&db, "Select Count(*) From CerDir");
+    const int vouchers = QueryIntValue(db, "Select Count(*) From CerDir");
     std::printf("year file: %s, vouchers %d\n", qPrintable(path), vouchers);
     platform::ScriptedMessageBoxes quiet; // no refusal is expected; none may wait for an answer
 
@@ -171,22 +172,22 @@ int main(int argc, char **argv) {
     std::printf("review %d vouchers from the list with progress, list refilled: %.3f s (processor %.3f s), "
                 "reviewed %d, selected after %d\n",
                 int(chosen.size()), Seconds(timer), CpuSeconds() - cpu,
-                QueryIntValue(&db, "Select Count(*) From CerDir Where MK='4'"),
+                QueryIntValue(db, "Select Count(*) From CerDir Where MK='4'"),
                 int(dlg->m_list->SelectedKeys().size()));
-    bench::Check(QueryIntValue(&db, "Select Count(*) From CerDir Where MK='4'") == chosen.size(),
+    bench::Check(QueryIntValue(db, "Select Count(*) From CerDir Where MK='4'") == chosen.size(),
                  "the list did not review every selected voucher");
     dlg.reset();
 
     // The same amount without windows.
     chosen.clear();
     CVoucherArray rest;
-    LoadVouchers(QStringLiteral("MK='0'"), QVariantList(), rest, db);
+    LoadVouchers({QStringLiteral("MK=?"), {QStringLiteral("0")}}, rest, db);
     for (int i = 0; i < reviews && i < rest.size(); ++i)
         chosen << VoucherKey(rest[i].TT, rest[i].CER);
     cpu = CpuSeconds();
     timer.start();
-    const int done =
-        int(ReviewVouchers(chosen, false, db, QStringLiteral("106"), app.GetLoginSession(), NoLog()).size());
+    const int done = int(
+        ReviewVouchers(chosen, false, db, QStringLiteral("106"), app.GetLoginSession(), NoLog(), {}).size());
     std::printf(
         "review %d vouchers without windows: %.3f s (processor %.3f s), reviewed %d; refusals shown %d\n",
         int(chosen.size()), Seconds(timer), CpuSeconds() - cpu, done, int(quiet.Shown().size()));

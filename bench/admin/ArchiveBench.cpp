@@ -6,8 +6,8 @@
 // Usage: bench_archive [--quick] [folder]   (a temporary folder by default; BENCH_VOUCHERS sets the
 // count; --quick: 2,000 vouchers)
 #include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "app/TqMDBBak.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
     });
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     std::printf("year file: %s, %d lines, %.1f MB\n", qPrintable(path),
-                QueryIntValue(&db, "Select Count(*) From P0"), QFileInfo(path).size() / 1e6);
+                QueryIntValue(db, "Select Count(*) From P0"), QFileInfo(path).size() / 1e6);
 
     const QString archive = path + QStringLiteral(".bak");
     CTqMDBBak writer(&db, CTqMDBBak::kProductNo, 2026, QStringLiteral("单位"), QStringLiteral("管理员(101)"));
@@ -64,13 +64,13 @@ int main(int argc, char **argv) {
     CTqMDBBak reader(&db, CTqMDBBak::kProductNo, 2026, QString(), QString());
     reader.SetSchemaBuilder([&zw](Database &built) { broadcast::CreateSystemTables(built, {&zw}); });
     double restoreCpuMs = 0;
-    const int lines = QueryIntValue(&db, "Select Count(*) From P0");
+    const int lines = QueryIntValue(db, "Select Count(*) From P0");
     const double restoreMs = bench::OnceMs(
         [&] { restoreCpuMs = bench::OnceCpuMs([&] { ok = reader.RestoreFromFile(archive, 3); }); });
     std::printf("restore (build beside, replace, reopen): %.0f ms (cpu %.0f ms), %d lines%s\n", restoreMs,
-                restoreCpuMs, QueryIntValue(&db, "Select Count(*) From P0"), ok ? "" : " FAILED");
+                restoreCpuMs, QueryIntValue(db, "Select Count(*) From P0"), ok ? "" : " FAILED");
     bench::Check(ok, "the restore failed");
-    bench::Check(QueryIntValue(&db, "Select Count(*) From P0") == lines, "the restore lost lines");
+    bench::Check(QueryIntValue(db, "Select Count(*) From P0") == lines, "the restore lost lines");
     for (const QString &text : boxes.Texts())
         std::printf("message: %s\n", qPrintable(text));
     return bench::ExitCode();

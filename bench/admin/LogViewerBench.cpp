@@ -9,8 +9,8 @@
 // entries in task 1, 200 other tasks)
 #include "admin/LogQuery.h"
 #include "admin/TqLogDoc.h"
+#include "app/DataAccess.h"
 #include "app/LogTask.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 

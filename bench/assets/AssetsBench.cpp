@@ -7,8 +7,8 @@
 // Usage: bench_assets [--quick] [folder]   (a temporary folder by default)
 #include "accounting/VoucherMake.h"
 #include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "assets/AssetCardRecord.h"
 #include "assets/Depreciation.h"
 #include "assets/widgets/AstCardFrmView.h"
@@ -106,7 +106,6 @@ int main(int argc, char **argv) {
     QFile::remove(path);
     CZwDataType zw;
     QList<CTqDataType *> none;
-    CVoucherRecord::SetReferencingModules(&none);
     Database db;
     db.Create(path);
     broadcast::CreateSystemTables(db, {&zw});
@@ -115,8 +114,7 @@ int main(int argc, char **argv) {
     Book(db, QStringLiteral("01"));
     Book(db, QStringLiteral("02"));
     std::printf("year file: %s, cards %d, lines %d\n", qPrintable(path),
-                QueryIntValue(&db, "Select Count(*) From AST"),
-                QueryIntValue(&db, "Select Count(*) From P0"));
+                QueryIntValue(db, "Select Count(*) From AST"), QueryIntValue(db, "Select Count(*) From P0"));
 
     const int runs = bench::Size(5, 1);
     std::vector<double> times;

@@ -98,7 +98,7 @@ void VoucherCosts(Database &db, const QString &tt, int first, int n, double &sav
             line.KNO = (r < 2 ? QStringLiteral("1100-") : QStringLiteral("5110-")) +
                        QString::number(1 + (i + r) % 99).rightJustified(2, QLatin1Char('0'));
             line.F = r < 2 ? 1 : -1;
-            line.MY = r % 2 ? 79.51 : 120.49;
+            line.MY = Amount::FromCents(r % 2 ? 7951 : 12049);
             lines << line;
         }
         if (!CVoucherRecord::InsertVoucher(rec, lines, db, false))
@@ -109,7 +109,7 @@ void VoucherCosts(Database &db, const QString &tt, int first, int n, double &sav
     t0 = CpuMs();
     QString message;
     for (const CVoucherRecord &rec : saved)
-        if (!CVoucherRecord::Review(message, rec.TT, rec.CER, db, QStringLiteral("101")))
+        if (!CVoucherRecord::Review(message, rec.TT, rec.CER, db, QStringLiteral("101"), {}))
             bench::Fail("review refused: %s", qPrintable(message));
     reviewUs = (CpuMs() - t0) * 1e3 / n;
 }

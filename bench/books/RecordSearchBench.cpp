@@ -10,8 +10,8 @@
 // kept in the folder (a temporary one by default) as record-search-1m.hsd and used again by the next run in
 // the same folder.
 #include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "books/MarkyDoc.h"
@@ -57,7 +57,7 @@ double Measure(const char *what, const std::function<int()> &f) {
 // The plain way: the statement with its values in the text, one name query per line.
 int PlainSearch(Database &db, const QString &count, const QString &select, QList<CSearchLineRecord> &out) {
     out.clear();
-    if (QueryIntValue(&db, count) == 0)
+    if (QueryIntValue(db, count) == 0)
         return 0;
     Amount sum;
     Recordset rs(&db);
@@ -112,7 +112,7 @@ void Compare(Database &db, const char *what, CSearchConditions c, const QString 
         CSearchConditions checked = c;
         return recordsearch::CheckConditions(checked, db, true) ? 0 : 1;
     });
-    Measure("  count of the matching lines", [&] { return QueryIntValue(&db, count.sql, count.values); });
+    Measure("  count of the matching lines", [&] { return QueryIntValue(db, count.sql, count.values); });
     const double load = Measure("load (lines, account names, total)", [&] {
         return recordsearch::LoadSearchLines(select, ours, db, QStringLiteral("Subt"));
     });
@@ -155,7 +155,7 @@ int main(int argc, char **argv) {
     Database db;
     if (QFile::exists(path)) {
         db.Open(path);
-        if (QueryIntValue(&db, QStringLiteral("Select Count(*) From P0")) == vouchers * 4) {
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From P0")) == vouchers * 4) {
             std::printf("year file: %s, %d lines, kept from an earlier run\n", qPrintable(path),
                         vouchers * 4);
         } else {

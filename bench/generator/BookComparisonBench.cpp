@@ -3,8 +3,8 @@
 // target 1 s. The parents' balances are checked against a sum over their children's lines.
 // Usage: bench_book_comparison [--quick]   (--quick: 10,000 lines)
 #include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "generator/BookComparison.h"
@@ -79,7 +79,7 @@ int main(int argc, char *argv[]) {
             continue;
         const Amount direct = Amount::FromCents(
             QueryStringValue(
-                &year,
+                year,
                 QStringLiteral("Select Sum(money_cents(F*MY)) From P0 Where Left(KNO,?)=? And TT<='06' "
                                "And MK='4'"),
                 {int(row.code.size() + 1), row.code + "-"})

@@ -7,8 +7,8 @@
 // Usage: bench_generator [--quick] [folder]   (a temporary folder by default; --quick: 2,000 bills)
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "generator/BillVoucherBuilder.h"
 #include "generator/PzMakerLinks.h"
@@ -180,7 +180,7 @@ int main(int argc, char *argv[]) {
         bench::Check(ok, "the voucher was not built, stored and linked");
         // 10 lines of 10.25 × r each bill: 563.75 a bill.
         bench::Check(total == Amount::FromCents(56375LL * picked), "the amount differs from the bills'");
-        bench::Check(QueryIntValue(&related, QStringLiteral("Select Count(*) From P3 Where Cer=?"), {cer}) ==
+        bench::Check(QueryIntValue(related, QStringLiteral("Select Count(*) From P3 Where Cer=?"), {cer}) ==
                          picked * 10,
                      "not every bill line carries the voucher");
     }

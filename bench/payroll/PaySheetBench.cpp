@@ -2,7 +2,7 @@
 // mode 200 × 20 with 10 formulas). Times the load with the computation of every formula and the
 // totals line (what the first screen shows), then the save, and checks that a second load
 // shows what was saved.
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "bench/payroll/PayrollBenchFile.h"
 #include "payroll/GzPaySheet.h"
 
@@ -69,6 +69,6 @@ int main(int argc, char **argv) {
                 "(processor time) "
                 "(%d values)\n",
                 shape.employees, shape.items, shape.formulas, openMs, saveMs,
-                QueryIntValue(&db, QStringLiteral("Select Count(*) From GzVal")));
+                QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")));
     return bench::ExitCode();
 }

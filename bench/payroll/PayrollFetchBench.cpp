@@ -2,7 +2,7 @@
 // items × 12 months, 3.6 million rows (quick mode 100 × 10 × 12). Each formula is checked
 // against one plain SQL sum of the same rows, and both paths are timed; the ratio is printed.
 #include "accounting/ZwDataType.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "bench/payroll/PayrollBenchFile.h"
 #include "platform/db/Recordset.h"
 #include "ui/CaculateChild.h"
@@ -71,7 +71,7 @@ int main(int argc, char **argv) {
     });
     const double sqlMs = bench::OnceMs([&] {
         for (const Formula &f : formulas) {
-            const double cents = QueryDoubleValue(&db, f.sql, f.values);
+            const double cents = QueryDoubleValue(db, f.sql, f.values);
             const QString text = CCaculate::CanonicalNumberText(double(qRound64(cents)) / 100);
             viaSql << (text.isEmpty() ? QStringLiteral("0") : text);
         }
@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
                         qPrintable(viaFormula[i]), qPrintable(viaSql.value(i)));
     std::printf("payroll fetch: %d values (filled in %.0f ms); 1000 gzb/gzz formulas %.0f ms, plain SQL sums "
                 "%.0f ms, ratio %.2f\n",
-                QueryIntValue(&db, QStringLiteral("Select Count(*) From GzVal")), fillMs, formulaMs, sqlMs,
+                QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")), fillMs, formulaMs, sqlMs,
                 sqlMs > 0 ? formulaMs / sqlMs : 0.0);
     return bench::ExitCode();
 }

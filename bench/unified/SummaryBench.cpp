@@ -13,9 +13,9 @@
 // allowed type unless given). Each load prints a digest of the table's texts, so that two builds
 // can be shown to fill the same table. With --quick: 5 units of 1,000 lines, one run of each.
 #include "accounting/ZwDataType.h"
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "platform/db/Database.h"
@@ -197,7 +197,7 @@ int main(int argc, char **argv) {
             }));
         }));
     }
-    const int rows = QueryIntValue(&db, QStringLiteral("Select Count(*) From P1 Where TT='06'"));
+    const int rows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1 Where TT='06'"));
     bench::Check(rows > 0, "the summary wrote no rows");
     std::printf(
         "summary of month 6 from %d unit files: median %.0f ms of 3 (target 500 ms), processor %.0f ms, "
@@ -221,7 +221,7 @@ int main(int argc, char **argv) {
         summary.m_strMonth = QString::number(m).rightJustified(2, u'0');
         summary.SummariseMonth();
     }
-    const int yearRows = QueryIntValue(&db, QStringLiteral("Select Count(*) From P1"));
+    const int yearRows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1"));
     // Each run's wall time and this thread's processor time: on a shared machine the second
     // shows the query's own cost where the first also counts waits for a processor.
     const auto timeType = [&](int type, int runs, int &records) {

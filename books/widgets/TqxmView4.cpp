@@ -1,8 +1,8 @@
 // The balance reconciliation sheet's window; see the header.
 #include "books/widgets/TqxmView4.h"
 
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
-#include "app/TqDbset.h"
 #include "books/NoteWords.h"
 #include "books/TqxmDoc4.h"
 #include "books/widgets/ReconcileQueryDlg.h"
@@ -73,7 +73,7 @@ void RegisterReconcileSheetView() {
     RegisterFormView(CTqxmDoc4::kSingleEntryFlag, [] { return new CTqxmView4(); });
     CTqxmDoc4::SetConditionAsker([](platform::Database *db, CReconcileConditions &c) {
         if (!db || !db->HasTable(QStringLiteral("XM")) ||
-            QueryCount(QStringLiteral("Select Count(*) From XM"), db) == 0) {
+            QueryCount(*db, QStringLiteral("Select Count(*) From XM")) == 0) {
             platform::ShowMessage(QStringLiteral("本年度尚未设置账户"),
                                   platform::MB_OK | platform::MB_ICONWARNING);
             return false;

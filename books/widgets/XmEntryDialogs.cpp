@@ -1,8 +1,8 @@
 // The open dialogs of the single-entry entry windows; see the header.
 #include "books/widgets/XmEntryDialogs.h"
 
+#include "app/DataAccess.h"
 #include "app/ProductInfo.h"
-#include "app/TqDbset.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"
 #include "platform/shell/MessageBox.h"
@@ -85,7 +85,7 @@ CEntryByDateDlg::CEntryByDateDlg(platform::Database *db, const QStringList &para
 
 void CEntryByDateDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    if (!m_pDb || QueryIntValue(m_pDb, QStringLiteral("Select Count(*) From XM")) == 0) {
+    if (!m_pDb || QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From XM")) == 0) {
         platform::MessageBox(QStringLiteral("本年度尚未设置任何账户"), kCaption,
                              platform::MB_OK | platform::MB_ICONWARNING, this);
         QTimer::singleShot(0, this, [this] { reject(); });

@@ -1,6 +1,6 @@
 #include "frame/widgets/OperatorList.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -35,6 +35,6 @@ int COperatorRecord::FindInArray(const QString &opno, const COperatorArray *arra
 }
 
 int CountOperatorRight(const QString &opno, const QString &right, platform::Database &db) {
-    return QueryCount(QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=? And Trim(PWR)=?"), &db,
+    return QueryCount(db, QStringLiteral("SELECT Count(*) FROM PWR WHERE Trim(OPNO)=? And Trim(PWR)=?"),
                       {opno, right});
 }

@@ -4,11 +4,11 @@
 
 #include "app/AppCommands.h"
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsCodes.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "frame/widgets/OutBox.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/settings/Paths.h"

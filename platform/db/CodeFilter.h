@@ -34,4 +34,13 @@ inline SqlCondition CodeAndBelow(const QString &column, const QString &code, QCh
     return {QStringLiteral("(%1=? Or %2)").arg(column, below.text), QVariantList{code} + below.values};
 }
 
+// "<column> Like '<pattern>'" ("Not Like" when negated), for a pattern that must stay a pattern:
+// one the operator typed with "*" or "?", or the codes under a code of a table without a level
+// field. A Like pattern shapes the statement's translation, so it cannot be a bound value: this
+// is the one place that writes one into a statement, quoted. column is a column or an
+// expression of the program's own, never a value.
+inline QString LikePattern(const QString &column, const QString &pattern, bool negated = false) {
+    return column + (negated ? QStringLiteral(" Not Like ") : QStringLiteral(" Like ")) + SqlQuote(pattern);
+}
+
 } // namespace platform

@@ -185,6 +185,27 @@ QByteArrayView RowView::GetUtf8(int index) const {
     return p ? QByteArrayView(p, sqlite3_column_bytes(m_st, index)) : QByteArrayView();
 }
 
+QString RowView::GetTrimmedText(int index) const {
+    switch (sqlite3_column_type(m_st, index)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(m_st, index));
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_column_double(m_st, index);
+        if (x == std::floor(x) && std::fabs(x) < 1e15)
+            return QString::number(qint64(x));
+        return QString::number(x, 'g', 15);
+    }
+    default:
+        break;
+    }
+    QByteArrayView bytes = GetUtf8(index);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
+}
+
 long Recordset::Scan(const QString &sql, const std::function<void(const RowView &)> &visit) {
     return ScanWith(sql, nullptr, visit);
 }

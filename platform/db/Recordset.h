@@ -34,6 +34,9 @@ public:
     qint64 GetInt(int index) const;
     double GetDouble(int index) const;
     QByteArrayView GetUtf8(int index) const;
+    // The cell as text without its trailing blanks (the padding of CHAR columns in older files);
+    // a number as Recordset::GetText writes it, NULL as the empty text.
+    QString GetTrimmedText(int index) const;
     // Whether the cell is NULL, and whether it holds an integer as stored (not a real or a text).
     bool IsNull(int index) const;
     bool HoldsInteger(int index) const;

@@ -6,7 +6,7 @@
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
 #include "accounting/ZwSubt.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/RecordedLog.h"
@@ -25,12 +25,7 @@ protected:
     void SetUp() override {
         YearFileFixture::SetUp();
         File().AddOperator(QStringLiteral("103"), QStringLiteral("王五"), {});
-        CVoucherRecord::SetReferencingModules(&m_modules);
         m_zw.SetYearDatabase(&Db());
-    }
-    void TearDown() override {
-        CVoucherRecord::SetReferencingModules(nullptr);
-        YearFileFixture::TearDown();
     }
 
     using Pairs = std::initializer_list<std::pair<const char *, const char *>>;
@@ -55,7 +50,7 @@ protected:
     }
     void Exec(const QString &sql) { Db().Execute(sql, platform::dbFailOnError); }
     int Count(const QString &sqlTail) {
-        return QueryIntValue(&Db(), QStringLiteral("Select Count(*) From ") + sqlTail);
+        return QueryIntValue(Db(), QStringLiteral("Select Count(*) From ") + sqlTail);
     }
     // The first column of every row, as text.
     QStringList Column(const QString &sql) {
@@ -81,7 +76,7 @@ protected:
             line.MRY = QStringLiteral("摘要");
             line.KNO = QString::fromUtf8(code);
             line.F = amount >= 0 ? 1 : -1;
-            line.MY = amount >= 0 ? amount : -amount;
+            line.MY = Amount::FromDouble(amount >= 0 ? amount : -amount);
             array << line;
         }
         EXPECT_TRUE(CVoucherRecord::InsertVoucher(rec, array, Db(), false)) << qPrintable(cer);

@@ -3,8 +3,8 @@
 // left half upgraded is completed.
 #include "accounting/AccountingSchema.h"
 
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
-#include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/AccountingFixture.h"
 
@@ -79,7 +79,7 @@ protected:
                      platform::dbFailOnError);
     }
     platform::Database &db() { return file->Db(); }
-    QString Text(const QString &sql) { return QueryStringValue(&db(), sql); }
+    QString Text(const QString &sql) { return QueryStringValue(db(), sql); }
     std::unique_ptr<TestYearFile> file;
 };
 
@@ -142,7 +142,7 @@ TEST_F(OldFileTest, FailingStepLeavesTheFileAsItWas) {
 TEST_F(OldFileTest, NamesMatchWithoutRegardToCase) {
     // "Subt" counts as SUBT: the file is upgraded, not created anew.
     CreateOrUpgradeAccountingSchema(db());
-    EXPECT_EQ(QueryIntValue(&db(), "Select Count(*) From SUBT"), 1);
+    EXPECT_EQ(QueryIntValue(db(), "Select Count(*) From SUBT"), 1);
 }
 
 } // namespace

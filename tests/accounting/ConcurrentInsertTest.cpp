@@ -26,12 +26,9 @@ TEST(ConcurrentVoucherWorker, InsertsVouchers) {
         GTEST_SKIP() << "run by ConcurrentInsertTest";
     platform::Database db;
     db.Open(path);
-    CVoucherRecord::SetReferencingModules(nullptr);
-    QList<CTqDataType *> none;
-    CVoucherRecord::SetReferencingModules(&none);
     CVoucherLineArray lines(2);
-    lines[0] = {"x", "1001", 1, 1.0, 0.0, {}, {}};
-    lines[1] = {"x", "2001", -1, 1.0, 0.0, {}, {}};
+    lines[0] = {"x", "1001", 1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
+    lines[1] = {"x", "2001", -1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
     for (int i = 0; i < kPerWorker; ++i) {
         CVoucherRecord rec;
         rec.T = "20260110";
@@ -50,11 +47,9 @@ TEST(ConcurrentVoucherWorker, InsertsWhileTheMonthIsClosed) {
         GTEST_SKIP() << "run by ConcurrentInsertTest";
     platform::Database db;
     db.Open(path);
-    QList<CTqDataType *> none;
-    CVoucherRecord::SetReferencingModules(&none);
     CVoucherLineArray lines(2);
-    lines[0] = {"x", "1001", 1, 1.0, 0.0, {}, {}};
-    lines[1] = {"x", "2001", -1, 1.0, 0.0, {}, {}};
+    lines[0] = {"x", "1001", 1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
+    lines[1] = {"x", "2001", -1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
     const QString op = qEnvironmentVariable("TQ_VOUCHER_WORKER_OPERATOR");
     QElapsedTimer timer;
     timer.start();
@@ -128,7 +123,7 @@ TEST_F(ConcurrentInsertTest, TwoProcessesGetDistinctNumbers) {
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().constData();
     }
     EXPECT_EQ(Count("CERDIR"), 2 * kPerWorker);
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From (Select Distinct CER From CERDIR)"), 2 * kPerWorker);
+    EXPECT_EQ(QueryIntValue(Db(), "Select Count(*) From (Select Distinct CER From CERDIR)"), 2 * kPerWorker);
     EXPECT_EQ(Count("P0"), 4 * kPerWorker);
     EXPECT_EQ(CVoucherRecord::NextNumber("A", "01", Db()), QStringLiteral("A081"));
 }
@@ -151,8 +146,8 @@ TEST_F(ConcurrentInsertTest, LinesWaitingWhileTheirMonthIsClosedAreRefused) {
     });
     locked.get_future().wait();
     CVoucherLineArray lines(2);
-    lines[0] = {"x", "1001", 1, 1.0, 0.0, {}, {}};
-    lines[1] = {"x", "2001", -1, 1.0, 0.0, {}, {}};
+    lines[0] = {"x", "1001", 1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
+    lines[1] = {"x", "2001", -1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
     platform::ScriptedMessageBoxes boxes;
     EXPECT_EQ(DeliverGeneratedLines(lines, QString(), QStringLiteral("20260310"), Db(), "102"), QString());
     closer.join();

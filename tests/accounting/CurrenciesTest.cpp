@@ -18,8 +18,8 @@ protected:
         AddSubject("1002-1", "美元户", "2", "0002");
         AddSubject("1003", "港币户", "2", "0003");
         ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
-        ASSERT_TRUE(AddRate("0002", {"20260105", 100, 827.70}, Db()));
-        ASSERT_TRUE(AddRate("0002", {"20260301", 100, 827.90}, Db()));
+        ASSERT_TRUE(AddRate("0002", {"20260105", Amount::FromDouble(100), Amount::FromDouble(827.70)}, Db()));
+        ASSERT_TRUE(AddRate("0002", {"20260301", Amount::FromDouble(100), Amount::FromDouble(827.90)}, Db()));
     }
 };
 
@@ -37,7 +37,7 @@ TEST_F(CurrenciesTest, RateOfASubjectAtADate) {
         EXPECT_NEAR(GetSubjectExchangeRate(c.date, c.subject, Db()), c.rate, 1e-9)
             << c.date << " " << c.subject;
     // A rate of MY1 0 reads 0 until the next rate.
-    ASSERT_TRUE(AddRate("0002", {"20260201", 0, 5}, Db()));
+    ASSERT_TRUE(AddRate("0002", {"20260201", Amount::FromDouble(0), Amount::FromDouble(5)}, Db()));
     EXPECT_EQ(GetSubjectExchangeRate("20260215", "1002-1", Db()), 0.0);
 }
 
@@ -49,10 +49,12 @@ TEST_F(CurrenciesTest, CodesAndDatesStayUnique) {
     EXPECT_EQ(Count("WBT Where WNO='0007'"), 1);
     EXPECT_FALSE(ModifyCurrency("0002", {"0007", "美元", ""}, Db()));
     EXPECT_EQ(Count("WBR Where WNO='0002'"), 2);
-    EXPECT_FALSE(AddRate("0002", {"20260105", 1, 1}, Db()));
-    EXPECT_FALSE(ReplaceRate("0002", "20260105", {"20260301", 1, 1}, Db()));
+    EXPECT_FALSE(AddRate("0002", {"20260105", Amount::FromDouble(1), Amount::FromDouble(1)}, Db()));
+    EXPECT_FALSE(
+        ReplaceRate("0002", "20260105", {"20260301", Amount::FromDouble(1), Amount::FromDouble(1)}, Db()));
     EXPECT_EQ(Column("Select T From WBR Where WNO='0002' Order By T"), (QStringList{"20260105", "20260301"}));
-    EXPECT_TRUE(ReplaceRate("0002", "20260105", {"20260110", 100, 828}, Db()));
+    EXPECT_TRUE(ReplaceRate("0002", "20260105",
+                            {"20260110", Amount::FromDouble(100), Amount::FromDouble(828)}, Db()));
     CRateArray rates;
     EXPECT_EQ(LoadRates("0002", rates, Db()), 2);
     EXPECT_EQ(FindRateIndex("20260301", rates), 1);
@@ -117,7 +119,7 @@ TEST_F(CurrenciesTest, CurrencyFileRoundTripAndRefusals) {
         EXPECT_EQ(ImportCurrencies(description, Db(), dir.path()), -1) << c.expected;
         EXPECT_TRUE(boxes.Texts().join('\n').contains(QString::fromUtf8(c.expected)))
             << boxes.Texts().join('\n').toStdString();
-        EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From WBT Where WNO Like '003*'"), 0);
+        EXPECT_EQ(QueryIntValue(Db(), "Select Count(*) From WBT Where WNO Like '003*'"), 0);
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(EntryTemplatesTest, DirectionAndChildChoiceTravelInF) {
         line.nChildChoice = c.choice;
         EXPECT_EQ(line.EncodeF(), c.f);
         AddLine("1", QString::number(c.f + 3), "1001", c.direction, c.choice);
-        EXPECT_EQ(QueryIntValue(&Db(), QStringLiteral("Select Max(F) From AutCer Where RN=%1").arg(c.f + 3)),
+        EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Max(F) From AutCer Where RN=%1").arg(c.f + 3)),
                   c.f);
     }
     CEntryLineArray lines;
@@ -62,7 +62,7 @@ TEST_F(EntryTemplatesTest, DirectionAndChildChoiceTravelInF) {
     CEntryLineRecord credit = lines.at(0);
     ASSERT_EQ(credit.EncodeF(), -2);
     ASSERT_TRUE(ModifyEntryLine("1", credit.RN, credit, Db()));
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Max(F) From AutCer Where RN=1"), -2);
+    EXPECT_EQ(QueryIntValue(Db(), "Select Max(F) From AutCer Where RN=1"), -2);
     // A stored 0 reads as direction 0 and choice -1.
     Exec("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,9,'','1001',0,'1','')");
     lines.clear();
@@ -116,7 +116,7 @@ TEST_F(EntryTemplatesTest, DuplicatesAreRefusedAndLinesFollowTheirTemplate) {
     rec.N = "5";
     EXPECT_FALSE(ModifyEntryTemplate("3", rec, Db()));
     EXPECT_EQ(LineNumbers("3"), QStringList({"1", "2"}));
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Max(NA) From AutDir Where N=3"), "三");
+    EXPECT_EQ(QueryStringValue(Db(), "Select Max(NA) From AutDir Where N=3"), "三");
 
     rec.N = "4";
     ASSERT_TRUE(ModifyEntryTemplate("3", rec, Db()));
@@ -130,7 +130,7 @@ TEST_F(EntryTemplatesTest, DuplicatesAreRefusedAndLinesFollowTheirTemplate) {
     moved.RN = "1";
     moved.MRY = "changed";
     EXPECT_FALSE(ModifyEntryLine("4", "2", moved, Db()));
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Max(MRY) From AutCer Where N=4 And RN=2"), "\"摘要2\"");
+    EXPECT_EQ(QueryStringValue(Db(), "Select Max(MRY) From AutCer Where N=4 And RN=2"), "\"摘要2\"");
     moved.RN = "9";
     ASSERT_TRUE(ModifyEntryLine("4", "2", moved, Db()));
     EXPECT_EQ(LineNumbers("4"), QStringList({"1", "9"}));
@@ -172,7 +172,7 @@ TEST_F(EntryTemplatesTest, CopiesSkipWhatExists) {
     for (const char *rn : {"1", "2", "3"})
         CopyEntryLine("2", Db(), "1", rn, Db());
     EXPECT_EQ(LineNumbers("2"), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Max(F) From AutCer Where N=2 And RN=2"),
+    EXPECT_EQ(QueryIntValue(Db(), "Select Max(F) From AutCer Where N=2 And RN=2"),
               1); // kept, not overwritten
     CopyEntryLine("1", Db(), "1", "3", Db());
     EXPECT_EQ(Count("AutCer Where N=1"), 3);

@@ -12,7 +12,7 @@ CVoucherLineArray Lines(std::initializer_list<std::pair<const char *, double>> l
         CVoucherLineRecord l;
         l.KNO = QString::fromLatin1(code);
         l.F = amount < 0 ? -1 : 1;
-        l.MY = amount < 0 ? -amount : amount;
+        l.MY = Amount::FromDouble(amount < 0 ? -amount : amount);
         out << l;
     }
     return out;
@@ -142,7 +142,7 @@ TEST_F(EntryTypeStoreTest, CodesRulesAndDuplicates) {
     // A rule text that is not a number reads as forbidden.
     Exec("Update Flxz Set Use0='x' Where KNO='0003'");
     CEntryTypeArray types;
-    LoadEntryTypes(types, Db(), "Where KNO='0003'");
+    LoadEntryTypes(types, Db(), {"KNO=?", {"0003"}});
     ASSERT_EQ(types.size(), 1);
     EXPECT_EQ(types[0].Use0, 0);
     EXPECT_TRUE(DeleteEntryType("0003", Db()));

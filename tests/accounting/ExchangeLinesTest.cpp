@@ -29,8 +29,8 @@ protected:
     void Rate(const QString &code, const QString &date, double rate) {
         CRateRecord r;
         r.T = date;
-        r.MY1 = 1;
-        r.MY2 = rate;
+        r.MY1 = Amount::FromCents(100);
+        r.MY2 = Amount::FromDouble(rate);
         ASSERT_TRUE(AddRate(code, r, Db()));
     }
     // A voucher line: amount in base currency, foreign amount; mk "4" is posted.
@@ -50,7 +50,7 @@ protected:
         QStringList out;
         for (const CVoucherLineRecord &l : lines)
             out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(l.KNO, QString::number(l.F), QString::number(l.MY, 'g', 12), l.MRY);
+                       .arg(l.KNO, QString::number(l.F), QString::number(l.MY.ToDouble(), 'g', 12), l.MRY);
         return out;
     }
 };

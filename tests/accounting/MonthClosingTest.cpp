@@ -4,9 +4,9 @@
 #include "accounting/MonthClosing.h"
 #include "accounting/VoucherMake.h"
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/OperationLog.h"
-#include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
 #include "tests/support/TestHome.h"
@@ -43,7 +43,7 @@ protected:
                       platform::SqlQuote(QString::fromLatin1(code)), QString::number(f),
                       platform::SqlNumber(my), platform::SqlQuote(tt)));
     }
-    int ClosedMonth() { return QueryIntValue(&Db(), "Select Max(MM) From SysTab"); }
+    int ClosedMonth() { return QueryIntValue(Db(), "Select Max(MM) From SysTab"); }
     void SetClosedMonth(int mm) { Exec(QStringLiteral("Update SysTab Set MM=%1").arg(mm)); }
 };
 
@@ -176,11 +176,10 @@ TEST_F(MonthClosingAloneTest, ClosesAndLogsWithNoApplicationObject) {
 
     platform::Database logDb;
     logDb.Open(log.GetLogFilePath());
-    EXPECT_EQ(
-        QueryStringValue(&logDb, QStringLiteral("Select sNote As Expr1000 From TqLog Where nTaskID=104"))
-            .trimmed(),
-        QStringLiteral("01 月份结账"));
-    EXPECT_EQ(QueryStringValue(&logDb, QStringLiteral("Select sOp As Expr1000 From TqLog Where nTaskID=104"))
+    EXPECT_EQ(QueryStringValue(logDb, QStringLiteral("Select sNote As Expr1000 From TqLog Where nTaskID=104"))
+                  .trimmed(),
+              QStringLiteral("01 月份结账"));
+    EXPECT_EQ(QueryStringValue(logDb, QStringLiteral("Select sOp As Expr1000 From TqLog Where nTaskID=104"))
                   .trimmed(),
               login.GetOperatorLabel());
 }
@@ -225,8 +224,8 @@ TEST_F(MonthClosingTest, NoVoucherIsMadeInAClosedMonth) {
     rec.CER = "0001";
     rec.OPP = "101";
     CVoucherLineArray lines(2);
-    lines[0] = {"x", "1001", 1, 5.0, 0.0, {}, {}};
-    lines[1] = {"x", "2001", -1, 5.0, 0.0, {}, {}};
+    lines[0] = {"x", "1001", 1, Amount::FromDouble(5.0), Quantity::FromDouble(0.0), {}, {}};
+    lines[1] = {"x", "2001", -1, Amount::FromDouble(5.0), Quantity::FromDouble(0.0), {}, {}};
     EXPECT_EQ(SaveMadeVoucher(rec, lines, Db()), MadeVoucherSave::MonthClosed);
     EXPECT_EQ(Count("CerDir"), 0);
     rec.T = "20260415";

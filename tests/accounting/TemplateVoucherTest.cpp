@@ -57,8 +57,8 @@ protected:
         QStringList out;
         for (const CVoucherLineRecord &l : lines)
             out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(l.KNO, QString::number(l.F), QString::number(l.MY, 'g', 12),
-                            QString::number(l.NU, 'g', 12));
+                       .arg(l.KNO, QString::number(l.F), QString::number(l.MY.ToDouble(), 'g', 12),
+                            QString::number(l.NU.ToDouble(), 'g', 12));
         return out;
     }
 };
@@ -114,7 +114,7 @@ TEST_F(TemplateVoucherTest, PauseMakesOneLinePerPress) {
         EXPECT_EQ(gen.MadeCount(), p.made);
         EXPECT_EQ(gen.OkCaption(), p.caption);
     }
-    EXPECT_EQ(gen.ResultLines().last().MY, 105);
+    EXPECT_EQ(gen.ResultLines().last().MY, Amount::FromCents(10500));
     EXPECT_EQ(gen.Display().amount, "105");
     EXPECT_EQ(gen.Display().direction, "贷");
     EXPECT_EQ(gen.Press(true), CTemplateVoucherGenerator::Step::Confirmed);
@@ -142,8 +142,8 @@ TEST_F(TemplateVoucherTest, AmountsRoundToTwoAndQuantitiesToFourDecimalsHalfAway
         ASSERT_TRUE(gen.Open());
         gen.Press(false);
         ASSERT_EQ(gen.ResultLines().size(), 1) << c.fml;
-        EXPECT_DOUBLE_EQ(gen.ResultLines().at(0).MY, c.my) << c.fml;
-        EXPECT_DOUBLE_EQ(gen.ResultLines().at(0).NU, c.nu) << c.fmlnu;
+        EXPECT_EQ(gen.ResultLines().at(0).MY, Amount::FromDouble(c.my)) << c.fml;
+        EXPECT_EQ(gen.ResultLines().at(0).NU, Quantity::FromDouble(c.nu)) << c.fmlnu;
         EXPECT_EQ(gen.Display().amount, c.shownMy) << c.fml;
         EXPECT_EQ(gen.Display().quantity, c.shownNu) << c.fmlnu;
     }

@@ -101,7 +101,7 @@ protected:
         QStringList out;
         for (const CVoucherLineRecord &l : lines)
             out << QStringLiteral("%1 %2 %3")
-                       .arg(l.KNO.trimmed(), QString::number(l.F), QString::number(l.MY));
+                       .arg(l.KNO.trimmed(), QString::number(l.F), QString::number(l.MY.ToDouble()));
         return out;
     }
 
@@ -221,8 +221,8 @@ TEST_F(VoucherDocTest, LineCollection) {
         QString got;
         if (!lines.isEmpty())
             got = QStringLiteral("%1 %2 %3")
-                      .arg(QString::number(lines[0].F), QString::number(lines[0].MY),
-                           QString::number(lines[0].NU));
+                      .arg(QString::number(lines[0].F), QString::number(lines[0].MY.ToDouble()),
+                           QString::number(lines[0].NU.ToDouble()));
         EXPECT_EQ(got, QString::fromUtf8(c.line));
         QStringList expected{QStringLiteral("文档存盘信息：")};
         if (*c.message)
@@ -333,7 +333,7 @@ TEST_F(VoucherDocTest, ReadOnlyVouchersRefuseToSave) {
                QStringLiteral("104"));
     QString message;
     ASSERT_TRUE(CVoucherRecord::Review(message, QStringLiteral("03"), QStringLiteral("A002"), Db(),
-                                       QStringLiteral("105")));
+                                       QStringLiteral("105"), {}));
     for (const char *key : {"03_A001", "03_A002"}) {
         SCOPED_TRACE(key);
         auto doc = MakeDoc(1, QString::fromUtf8(key));
@@ -348,7 +348,7 @@ TEST_F(VoucherDocTest, ReadOnlyVouchersRefuseToSave) {
                   (QStringList{QStringLiteral("该文档是只读的，不能存盘！"), QStringLiteral("存盘失败！")}));
         EXPECT_FALSE(doc->GetSaveQuestion(message));
     }
-    EXPECT_EQ(QueryIntValue(&Db(), QStringLiteral("Select Count(*) From P0 Where MY=999")), 0);
+    EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From P0 Where MY=999")), 0);
     auto reviewed = MakeDoc(1, QStringLiteral("03_A002"));
     EXPECT_EQ(reviewed->m_strReviewerText, QStringLiteral("李四(105)"));
 }
@@ -407,7 +407,7 @@ TEST_F(VoucherDocTest, AFailedSaveKeepsTheStoredVoucher) {
     // Reviewed by another operator while it was open: the stored voucher cannot be replaced.
     QString message;
     ASSERT_TRUE(CVoucherRecord::Review(message, QStringLiteral("03"), QStringLiteral("A005"), Db(),
-                                       QStringLiteral("105")));
+                                       QStringLiteral("105"), {}));
     TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("90"));
     TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("90"));
     ScriptedMessageBoxes boxes({IDOK});

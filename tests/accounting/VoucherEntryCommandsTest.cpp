@@ -262,27 +262,31 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleRefusals) {
 
     // An editable document is left alone.
     CVoucherRecord v = Stored("03", "0001");
-    EXPECT_EQ(ToggleVoucherReview(v, false, "103", all, Db(), message, Log()), ReviewToggleResult::Nothing);
+    EXPECT_EQ(ToggleVoucherReview(v, false, "103", all, Db(), message, Log(), {}),
+              ReviewToggleResult::Nothing);
     // Without the right to review.
-    EXPECT_EQ(ToggleVoucherReview(v, true, "103", noReview, Db(), message, Log()),
+    EXPECT_EQ(ToggleVoucherReview(v, true, "103", noReview, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, NoReviewRightText());
     // The maker, in a read-only document (browsing his own vouchers).
-    EXPECT_EQ(ToggleVoucherReview(v, true, "102", all, Db(), message, Log()), ReviewToggleResult::Refused);
+    EXPECT_EQ(ToggleVoucherReview(v, true, "102", all, Db(), message, Log(), {}),
+              ReviewToggleResult::Refused);
     EXPECT_EQ(message, QStringLiteral("凭证：03_0001\n\t操作员与复核员相同，不能复核！"));
     EXPECT_TRUE(Stored("03", "0001").OPN.isEmpty());
     EXPECT_EQ(PostedLines("03", "0001"), 0);
 
     // Reviewed by 103: nobody else cancels it, 103 needs the right, and not in a closed month.
-    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log()), ReviewToggleResult::Reviewed);
+    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+              ReviewToggleResult::Reviewed);
     CVoucherRecord other = Stored("03", "0001");
-    EXPECT_EQ(ToggleVoucherReview(other, true, "101", all, Db(), message, Log()),
+    EXPECT_EQ(ToggleVoucherReview(other, true, "101", all, Db(), message, Log(), {}),
               ReviewToggleResult::Nothing);
-    EXPECT_EQ(ToggleVoucherReview(v, true, "103", noCancel, Db(), message, Log()),
+    EXPECT_EQ(ToggleVoucherReview(v, true, "103", noCancel, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, NoCancelReviewRightText());
     SetClosedMonth(3);
-    EXPECT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log()), ReviewToggleResult::Refused);
+    EXPECT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+              ReviewToggleResult::Refused);
     EXPECT_EQ(message, QStringLiteral("凭证：03_0001\n\t已被月结，不能取消它的复核！"));
     EXPECT_EQ(Stored("03", "0001").OPN, QStringLiteral("103"));
     EXPECT_EQ(v.OPN, QStringLiteral("103"));
@@ -297,14 +301,16 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleBothWaysIsStoredAndLogged) {
     QString message;
     const QStringList all = VoucherEntryRightCodes();
 
-    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log()), ReviewToggleResult::Reviewed);
+    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+              ReviewToggleResult::Reviewed);
     EXPECT_EQ(v.OPN, QStringLiteral("103"));
     EXPECT_EQ(v.MK, QStringLiteral("4"));
     EXPECT_EQ(Stored("04", "0002").OPN, QStringLiteral("103"));
     EXPECT_EQ(PostedLines("04", "0002"), 2);
 
     // Pressed again by the reviewer while the month is open: the review is taken back.
-    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log()), ReviewToggleResult::Cancelled);
+    ASSERT_EQ(ToggleVoucherReview(v, true, "103", all, Db(), message, Log(), {}),
+              ReviewToggleResult::Cancelled);
     EXPECT_TRUE(v.OPN.isEmpty());
     EXPECT_EQ(v.MK, QStringLiteral("0"));
     EXPECT_TRUE(Stored("04", "0002").OPN.isEmpty());
@@ -313,7 +319,7 @@ TEST_F(VoucherEntryCommandsTest, ReviewToggleBothWaysIsStoredAndLogged) {
               QStringList({QStringLiteral("复核：04_0002"), QStringLiteral("取消复核：04_0002")}));
 
     CVoucherRecord unbalanced = Stored("04", "0003");
-    EXPECT_EQ(ToggleVoucherReview(unbalanced, true, "103", all, Db(), message, Log()),
+    EXPECT_EQ(ToggleVoucherReview(unbalanced, true, "103", all, Db(), message, Log(), {}),
               ReviewToggleResult::Refused);
     EXPECT_EQ(message, QStringLiteral("凭证：04_0003\n\t借贷不平，不能复核！"));
     EXPECT_TRUE(unbalanced.OPN.isEmpty());

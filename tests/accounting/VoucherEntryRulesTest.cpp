@@ -150,8 +150,8 @@ protected:
         AddSubject("1002-1", "美元户", "2", "0002");
         AddSubject("1405", "库存商品", "1");
         ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
-        ASSERT_TRUE(AddRate("0002", {"20260105", 100, 682.75}, Db()));
-        ASSERT_TRUE(AddRate("0002", {"20260301", 100, 683}, Db()));
+        ASSERT_TRUE(AddRate("0002", {"20260105", Amount::FromDouble(100), Amount::FromDouble(682.75)}, Db()));
+        ASSERT_TRUE(AddRate("0002", {"20260301", Amount::FromDouble(100), Amount::FromDouble(683)}, Db()));
     }
 };
 
@@ -268,8 +268,8 @@ TEST(VoucherGeneratedLineTexts, ByColumn) {
     debit.MRY = QStringLiteral("购入");
     debit.KNO = QStringLiteral("1405");
     debit.F = 1;
-    debit.MY = 1234.567;
-    debit.NU = 2.123456;
+    debit.MY = Amount::FromDouble(1234.567);
+    debit.NU = Quantity::FromDouble(2.123456);
     CVoucherLineRecord credit = debit;
     credit.F = -1;
     EXPECT_EQ(GeneratedLineCellText(debit, kSummaryColumn), QStringLiteral("购入"));

@@ -73,8 +73,8 @@ protected:
         l.MRY = QStringLiteral("摘要");
         l.KNO = QString::fromUtf8(code);
         l.F = signedAmount >= 0 ? 1 : -1;
-        l.MY = std::fabs(signedAmount);
-        l.NU = nu;
+        l.MY = Amount::FromDouble(std::fabs(signedAmount));
+        l.NU = Quantity::FromDouble(nu);
         return l;
     }
     // A voucher of maker 102, reviewed by 104 when posted.
@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), false));
         QString message;
         if (posted) {
-            ASSERT_TRUE(CVoucherRecord::Review(message, tt, cer, Db(), QStringLiteral("104")))
+            ASSERT_TRUE(CVoucherRecord::Review(message, tt, cer, Db(), QStringLiteral("104"), {}))
                 << message.toStdString();
         }
     }

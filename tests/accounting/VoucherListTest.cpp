@@ -116,7 +116,7 @@ TEST_F(VoucherListTest, EachFilterCombinationListsItsVouchers) {
     mixed.m_strClass = "A";
     mixed.m_strMaker = "107";
     mixed.m_bCanCancel = true;
-    const CSqlCondition condition = BuildVoucherListCondition(mixed, "106", "03");
+    const platform::SqlCondition condition = BuildVoucherListCondition(mixed, "106", "03");
     EXPECT_EQ(condition.text, QStringLiteral("TT=? And UCase(Left(CER,1))=? And OPP=? And OPN=? And TT>?"));
     EXPECT_EQ(condition.values, QVariantList({"04", "A", "107", "106", "03"}));
     EXPECT_TRUE(BuildVoucherListCondition(F(), "106", "03").text.isEmpty());
@@ -175,7 +175,7 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     LoginAs("107");
     {
         platform::ScriptedMessageBoxes boxes;
-        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107", m_app->GetLoginSession(), Log()).isEmpty());
+        EXPECT_TRUE(ReviewVouchers(keys, false, Db(), "107", m_app->GetLoginSession(), Log(), {}).isEmpty());
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
     EXPECT_EQ(Count("CerDir Where MK='4'"), 1);
@@ -184,7 +184,7 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     platform::ScriptedMessageBoxes boxes;
     int steps = 0;
     const QStringList done =
-        ReviewVouchers(keys, false, Db(), "106", m_app->GetLoginSession(), Log(), [&steps] { ++steps; });
+        ReviewVouchers(keys, false, Db(), "106", m_app->GetLoginSession(), Log(), {}, [&steps] { ++steps; });
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(done, QStringList({"01_A004", "02_A001"}));
     EXPECT_EQ(
@@ -201,9 +201,9 @@ TEST_F(VoucherListTest, BatchReviewGoesOnPastEachRefusalAndLogsWhatItDid) {
     // Cancel: the review of another operator and a closed month are refused, the rest taken back.
     CloseMonths(1);
     platform::ScriptedMessageBoxes cancelBoxes;
-    EXPECT_EQ(
-        ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106", m_app->GetLoginSession(), Log()),
-        QStringList({"02_A001"}));
+    EXPECT_EQ(ReviewVouchers({"01_A004", "01_A003", "02_A001"}, true, Db(), "106", m_app->GetLoginSession(),
+                             Log(), {}),
+              QStringList({"02_A001"}));
     EXPECT_EQ(cancelBoxes.Texts(),
               QStringList({QStringLiteral("凭证：01_A004\n\t已被月结，不能取消它的复核！"),
                            QStringLiteral("凭证：01_A003\n\t非您复核的凭证，不能取消它的复核！")}));
@@ -224,7 +224,7 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     {
         platform::ScriptedMessageBoxes no({platform::IDNO});
         EXPECT_TRUE(
-            DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log())
+            DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log(), {})
                 .isEmpty());
         EXPECT_EQ(no.Texts(), QStringList({QStringLiteral(
                                   "真的要删除这 5 张凭证（05_A009 02_A001 04_A001 04_A002 04_A003）吗？")}));
@@ -232,8 +232,9 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     EXPECT_EQ(Count("CerDir"), 4);
 
     platform::ScriptedMessageBoxes boxes({platform::IDYES});
-    EXPECT_EQ(DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log()),
-              QStringList({"04_A001"}));
+    EXPECT_EQ(
+        DeleteVouchers(keys, Db(), "107", QStringLiteral("制单员"), m_app->GetLoginSession(), Log(), {}),
+        QStringList({"04_A001"}));
     EXPECT_EQ(
         boxes.Texts(),
         QStringList(
@@ -250,9 +251,9 @@ TEST_F(VoucherListTest, DeleteAsksThenRefusesEachVoucherItMayNotDelete) {
     // Without the right to make vouchers nothing is asked or deleted.
     LoginAs("108");
     platform::ScriptedMessageBoxes none;
-    EXPECT_TRUE(
-        DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员"), m_app->GetLoginSession(), Log())
-            .isEmpty());
+    EXPECT_TRUE(DeleteVouchers({"04_A003"}, Db(), "108", QStringLiteral("查询员"), m_app->GetLoginSession(),
+                               Log(), {})
+                    .isEmpty());
     EXPECT_TRUE(none.Shown().isEmpty());
 }
 
@@ -269,16 +270,20 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
         rec.bz = "3";
         CVoucherLineArray lines;
         if (withLines != None) {
-            lines
-                << CVoucherLineRecord{QStringLiteral("收款"),
-                                      withLines == UnknownSubject ? "1009" : "1001",
-                                      1,
-                                      12.5,
-                                      0,
-                                      {},
-                                      {}}
-                << CVoucherLineRecord{
-                       QStringLiteral("收款"), "2001", -1, withLines == Unbalanced ? 12.49 : 12.5, 0, {}, {}};
+            lines << CVoucherLineRecord{QStringLiteral("收款"),
+                                        withLines == UnknownSubject ? "1009" : "1001",
+                                        1,
+                                        Amount::FromCents(1250),
+                                        {},
+                                        {},
+                                        {}}
+                  << CVoucherLineRecord{QStringLiteral("收款"),
+                                        "2001",
+                                        -1,
+                                        Amount::FromCents(withLines == Unbalanced ? 1249 : 1250),
+                                        {},
+                                        {},
+                                        {}};
         }
         source->Execute(
             QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) Values(?,?,?,'',?,'0','0',?,?)"),

@@ -8,7 +8,13 @@ namespace {
 class VoucherMakeTest : public AccountingFixture {};
 
 CVoucherLineRecord MadeLine(const char *summary, const char *code, int f, double my, double nu = 0.0) {
-    return {QString::fromUtf8(summary), QString::fromLatin1(code), f, my, nu, {}, {}};
+    return {QString::fromUtf8(summary),
+            QString::fromLatin1(code),
+            f,
+            Amount::FromDouble(my),
+            Quantity::FromDouble(nu),
+            {},
+            {}};
 }
 
 TEST_F(VoucherMakeTest, DateAndAttachmentRefusals) {
@@ -74,8 +80,8 @@ TEST_F(VoucherMakeTest, LinesOfOneSubjectAndDirectionAreMergedWithTheirQuantitie
         CVoucherLineArray two = {MadeLine("a", "5001", 1, c.a, c.qa), MadeLine("b", "5001", 1, c.b, c.qb)};
         MergeVoucherLines(two);
         ASSERT_EQ(two.size(), 1);
-        EXPECT_EQ(two[0].ExactMY().Cents(), c.cents) << c.a << " " << c.b;
-        EXPECT_EQ(two[0].ExactNU().Units(), c.tenThousandths) << c.qa << " " << c.qb;
+        EXPECT_EQ(two[0].MY.Cents(), c.cents) << c.a << " " << c.b;
+        EXPECT_EQ(two[0].NU.Units(), c.tenThousandths) << c.qa << " " << c.qb;
     }
     // Codes are compared exactly.
     CVoucherLineArray padded = {MadeLine("a", "5001", 1, 1), MadeLine("b", "5001 ", 1, 1)};

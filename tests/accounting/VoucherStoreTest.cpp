@@ -42,8 +42,8 @@ protected:
     }
     QString Header(const QString &tt, const QString &cer, const char *columns) {
         return QueryStringValue(
-            &Db(), QStringLiteral("Select %1 From CERDIR Where TT=%2 And CER=%3")
-                       .arg(QString::fromLatin1(columns), platform::SqlQuote(tt), platform::SqlQuote(cer)));
+            Db(), QStringLiteral("Select %1 From CERDIR Where TT=%2 And CER=%3")
+                      .arg(QString::fromLatin1(columns), platform::SqlQuote(tt), platform::SqlQuote(cer)));
     }
 };
 
@@ -197,17 +197,29 @@ TEST_F(VoucherStoreTest, LinesAreNumberedRoundedAndEmptyOnesLeftOut) {
     rec.CER = "0001";
     rec.OPP = "102";
     CVoucherLineArray lines(3);
-    lines[0] = {"甲", "1001", 1, 1.006, 1.23456, {}, {}};
-    lines[1] = {"乙", "1001", 1, 0.0, 0.0, {}, {}};
-    lines[2] = {"丙", "2001", -1, 1.01, 0.0, {}, {}};
+    lines[0] = {"甲", "1001", 1, Amount::FromDouble(1.006), Quantity::FromDouble(1.23456), {}, {}};
+    lines[1] = {"乙", "1001", 1, Amount::FromDouble(0.0), Quantity::FromDouble(0.0), {}, {}};
+    lines[2] = {"丙", "2001", -1, Amount::FromDouble(1.01), Quantity::FromDouble(0.0), {}, {}};
     ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), false));
     CVoucherLineArray back;
     ASSERT_EQ(LoadVoucherLines("01", "0001", back, Db()), 2);
     EXPECT_EQ(Column("Select RN From P0 Order By RN"), (QStringList{"1", "2"}));
-    EXPECT_DOUBLE_EQ(back[0].MY, 1.01);
-    EXPECT_DOUBLE_EQ(back[0].NU, 1.2346);
+    EXPECT_EQ(back[0].MY, Amount::FromCents(101));
+    EXPECT_EQ(back[0].NU, Quantity::FromUnits(12346));
     EXPECT_EQ(back[0].OPNO, QStringLiteral("102"));
     EXPECT_EQ(back[1].MRY, QStringLiteral("丙"));
+}
+
+// A line another tool left without an amount or quantity reads as zero, never as a huge negative
+// figure that would throw its voucher and every balance off.
+TEST_F(VoucherStoreTest, AMissingAmountReadsAsZero) {
+    AddVoucher("01", "0001", {{"1001", 5}, {"2001", -5}});
+    Exec("Update P0 Set MY=Null,NU=Null Where KNO='1001'");
+    CVoucherLineArray back;
+    ASSERT_EQ(LoadVoucherLines("01", "0001", back, Db()), 2);
+    EXPECT_EQ(back[0].MY, Amount());
+    EXPECT_EQ(back[0].NU, Quantity());
+    EXPECT_EQ(back[1].MY, Amount::FromCents(500));
 }
 
 // Amounts are stored rounded half away from zero to the cent, quantities to four places, as
@@ -239,7 +251,7 @@ TEST_F(VoucherStoreTest, StoredAmountsAreRoundedHalfAwayFromZero) {
     };
     CVoucherLineArray lines;
     for (const Case &c : cases)
-        lines.append({"甲", "1001", 1, c.value, c.value, {}, {}});
+        lines.append({"甲", "1001", 1, Amount::FromDouble(c.value), Quantity::FromDouble(c.value), {}, {}});
     CVoucherRecord rec;
     rec.T = "20260105";
     rec.TT = "01";
@@ -266,8 +278,9 @@ TEST_F(VoucherStoreTest, HeaderAndLinesAreOneUnitOfWork) {
     rec.CER = "0001";
     rec.OPP = "102";
     CVoucherLineArray lines(2);
-    lines[0] = {"甲", "1001", 1, 5.0, 0.0, {}, {}};
-    lines[1] = {QString(41, QLatin1Char('x')), "2001", -1, 5.0, 0.0, {}, {}}; // summary too long
+    lines[0] = {"甲", "1001", 1, Amount::FromDouble(5.0), Quantity::FromDouble(0.0), {}, {}};
+    lines[1] = {
+        QString(41, QLatin1Char('x')), "2001", -1, Amount::FromCents(500), {}, {}, {}}; // summary too long
     EXPECT_THROW(CVoucherRecord::InsertVoucher(rec, lines, Db(), false), platform::DbError);
     EXPECT_EQ(Count("CERDIR"), 0);
     EXPECT_EQ(Count("P0"), 0);
@@ -339,7 +352,7 @@ TEST_F(VoucherStoreTest, ReviewRefusalsInOrder) {
                           {"0006", "103", "此凭证没有借方分录，不能复核！"}};
     for (const Case &c : cases) {
         QString message;
-        EXPECT_FALSE(CVoucherRecord::Review(message, "01", c.cer, Db(), c.op)) << c.cer;
+        EXPECT_FALSE(CVoucherRecord::Review(message, "01", c.cer, Db(), c.op, {})) << c.cer;
         EXPECT_EQ(message,
                   QStringLiteral("凭证：01_") + c.cer + QStringLiteral("\n\t") + QString::fromUtf8(c.tail));
     }
@@ -354,8 +367,8 @@ TEST_F(VoucherStoreTest, ReviewFindsLargeBalancedVouchersBalanced) {
     AddVoucher("01", "0002",
                {{"1001", 9614519742264.03}, {"1001", 996624977905.96}, {"2001", -10611144720169.98}});
     QString message;
-    EXPECT_TRUE(CVoucherRecord::Review(message, "01", "0001", Db(), "103")) << qPrintable(message);
-    EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0002", Db(), "103"));
+    EXPECT_TRUE(CVoucherRecord::Review(message, "01", "0001", Db(), "103", {})) << qPrintable(message);
+    EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0002", Db(), "103", {}));
     EXPECT_EQ(message, QStringLiteral("凭证：01_0002\n\t借贷不平，不能复核！"));
 }
 
@@ -376,36 +389,36 @@ TEST_F(VoucherStoreTest, ReviewFindsSubjectsAsTheFileComparesCodes) {
                  {"0004", "凭证：01_0004\n\t科目：70不存在，不能复核！"}};
     for (const Case &c : cases) {
         QString message;
-        EXPECT_EQ(CVoucherRecord::Review(message, "01", c.cer, Db(), "103"), !*c.message) << c.cer;
+        EXPECT_EQ(CVoucherRecord::Review(message, "01", c.cer, Db(), "103", {}), !*c.message) << c.cer;
         EXPECT_EQ(message, QString::fromUtf8(c.message));
     }
     // A subject added after a review is known to the next one.
     AddSubject("70", "戊");
     QString message;
-    EXPECT_TRUE(CVoucherRecord::Review(message, "01", "0004", Db(), "103")) << qPrintable(message);
+    EXPECT_TRUE(CVoucherRecord::Review(message, "01", "0004", Db(), "103", {})) << qPrintable(message);
 }
 
 TEST_F(VoucherStoreTest, ReviewMarksHeaderAndLinesAndCancelTakesItBack) {
     AddVoucher("04", "0001", {{"1001", 0.1}, {"1001", 0.2}, {"2001", -0.3}});
     QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "04", "0001", Db(), "103")) << qPrintable(message);
+    ASSERT_TRUE(CVoucherRecord::Review(message, "04", "0001", Db(), "103", {})) << qPrintable(message);
     EXPECT_EQ(Header("04", "0001", "MK & OPN"), QStringLiteral("4103"));
     EXPECT_EQ(Count("P0 Where MK='4'"), 3);
-    EXPECT_FALSE(CVoucherRecord::Review(message, "04", "0001", Db(), "101"));
+    EXPECT_FALSE(CVoucherRecord::Review(message, "04", "0001", Db(), "101", {}));
     EXPECT_TRUE(message.endsWith(QStringLiteral("已经被复核！")));
     // Only the reviewer cancels, and only after the closed month.
-    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "101"));
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "101", {}));
     EXPECT_TRUE(message.endsWith(QStringLiteral("非您复核的凭证，不能取消它的复核！")));
     Exec("Update SysTab Set MM=4");
-    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103"));
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103", {}));
     EXPECT_TRUE(message.endsWith(QStringLiteral("已被月结，不能取消它的复核！")));
     Exec("Update SysTab Set MM=3");
-    EXPECT_TRUE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103"));
+    EXPECT_TRUE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103", {}));
     EXPECT_EQ(Header("04", "0001", "MK & '/' & OPN"), QStringLiteral("0/"));
     EXPECT_EQ(Count("P0 Where MK='0'"), 3);
-    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103"));
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0001", Db(), "103", {}));
     EXPECT_TRUE(message.endsWith(QStringLiteral("没有被复核！不必取消它的复核！")));
-    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0009", Db(), "103"));
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "04", "0009", Db(), "103", {}));
     EXPECT_TRUE(message.endsWith(QStringLiteral("不存在！")));
 }
 
@@ -424,10 +437,8 @@ public:
 TEST_F(VoucherStoreTest, ReviewIsOneUnitOfWork) {
     AddVoucher("02", "0001", {{"1001", 5}, {"2001", -5}});
     BrokenReferences broken;
-    m_modules << &broken;
     QString message;
-    EXPECT_THROW(CVoucherRecord::Review(message, "02", "0001", Db(), "103"), platform::DbError);
-    m_modules.clear();
+    EXPECT_THROW(CVoucherRecord::Review(message, "02", "0001", Db(), "103", {&broken}), platform::DbError);
     EXPECT_EQ(Header("02", "0001", "Trim(MK)"), QStringLiteral("0"));
     EXPECT_EQ(Count("P0 Where MK='4'"), 0);
 }
@@ -436,7 +447,7 @@ TEST_F(VoucherStoreTest, ReviewRefusesAVoucherThatBreaksAnEntryType) {
     Exec("Insert Into Flxz(KNO,NA,KNOj,KNOd,Use0,Use1) Values('0001','禁止','1001','2001','0','2')");
     AddVoucher("01", "0001", {{"1001", 5}, {"2001", -5}});
     QString message;
-    EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0001", Db(), "103"));
+    EXPECT_FALSE(CVoucherRecord::Review(message, "01", "0001", Db(), "103", {}));
     EXPECT_EQ(message, QStringLiteral("凭证：01_0001不符合：\n(0001)禁止\n对分录的限制！\n\t不能复核！"));
 }
 
@@ -446,13 +457,13 @@ TEST_F(VoucherStoreTest, NoChangeReachesAClosedMonth) {
     AddVoucher("02", "0001", {{"1001", 5}, {"2001", -5}});
     AddVoucher("02", "0002", {{"1001", 5}, {"2001", -5}});
     QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "02", "0002", Db(), "103"));
+    ASSERT_TRUE(CVoucherRecord::Review(message, "02", "0002", Db(), "103", {}));
     AddVoucher("03", "0001", {{"1001", 5}, {"2001", -5}});
     Exec("Update SysTab Set MM=2");
 
     CVoucherLineArray lines(2);
-    lines[0] = {"x", "1001", 1, 1.0, 0.0, {}, {}};
-    lines[1] = {"x", "2001", -1, 1.0, 0.0, {}, {}};
+    lines[0] = {"x", "1001", 1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
+    lines[1] = {"x", "2001", -1, Amount::FromDouble(1.0), Quantity::FromDouble(0.0), {}, {}};
     for (bool takeNumber : {false, true}) {
         CVoucherRecord rec;
         rec.T = "20260210";
@@ -466,38 +477,38 @@ TEST_F(VoucherStoreTest, NoChangeReachesAClosedMonth) {
         EXPECT_FALSE(CVoucherRecord::Insert(rec, Db(), &why));
         EXPECT_EQ(VoucherRefusalText(why), QStringLiteral("本月已作月结，不能再作凭证！"));
     }
-    EXPECT_FALSE(CVoucherRecord::Review(message, "02", "0001", Db(), "103"));
+    EXPECT_FALSE(CVoucherRecord::Review(message, "02", "0001", Db(), "103", {}));
     EXPECT_EQ(message, QStringLiteral("凭证：02_0001\n\t已被月结，不能复核！"));
-    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "02", "0002", Db(), "103"));
+    EXPECT_FALSE(CVoucherRecord::CancelReview(message, "02", "0002", Db(), "103", {}));
     EXPECT_EQ(message, QStringLiteral("凭证：02_0002\n\t已被月结，不能取消它的复核！"));
-    EXPECT_FALSE(CVoucherRecord::Delete("02", "0001", Db(), true, "102"));
+    EXPECT_FALSE(CVoucherRecord::Delete("02", "0001", Db(), true, "102", {}));
     EXPECT_EQ(Count("CERDIR Where TT='02'"), 2);
     EXPECT_EQ(Count("P0 Where TT='02'"), 4);
     EXPECT_EQ(Count("CERDIR Where TT='02' And MK='4'"), 1);
     // The next month is open.
-    EXPECT_TRUE(CVoucherRecord::Review(message, "03", "0001", Db(), "103")) << qPrintable(message);
+    EXPECT_TRUE(CVoucherRecord::Review(message, "03", "0001", Db(), "103", {})) << qPrintable(message);
     CVoucherRecord rec;
     rec.T = "20260310";
     rec.TT = "03";
     rec.OPP = "102";
     EXPECT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, Db(), true));
-    EXPECT_TRUE(CVoucherRecord::Delete("03", rec.CER, Db(), true, "102"));
+    EXPECT_TRUE(CVoucherRecord::Delete("03", rec.CER, Db(), true, "102", {}));
 }
 
 TEST_F(VoucherStoreTest, DeleteOnlyOwnUnreviewedVouchers) {
     AddVoucher("01", "0001", {{"1001", 5}, {"2001", -5}});
     AddVoucher("01", "0002", {{"1001", 5}, {"2001", -5}});
-    EXPECT_FALSE(CVoucherRecord::Delete("01", "0001", Db(), true, "103"));
+    EXPECT_FALSE(CVoucherRecord::Delete("01", "0001", Db(), true, "103", {}));
     QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "01", "0002", Db(), "103"));
-    EXPECT_FALSE(CVoucherRecord::Delete("01", "0002", Db(), true, "102"));
+    ASSERT_TRUE(CVoucherRecord::Review(message, "01", "0002", Db(), "103", {}));
+    EXPECT_FALSE(CVoucherRecord::Delete("01", "0002", Db(), true, "102", {}));
     EXPECT_EQ(Count("P0"), 4);
-    EXPECT_TRUE(CVoucherRecord::Delete("01", "0001", Db(), true, "102"));
+    EXPECT_TRUE(CVoucherRecord::Delete("01", "0001", Db(), true, "102", {}));
     EXPECT_EQ(Count("CERDIR"), 1);
     EXPECT_EQ(Count("P0"), 2);
     // Lines without a header go too.
     Exec("Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260101','0003',1,'1001',1,5,'0','01')");
-    EXPECT_TRUE(CVoucherRecord::Delete("01", "0003", Db(), false, "102"));
+    EXPECT_TRUE(CVoucherRecord::Delete("01", "0003", Db(), false, "102", {}));
     EXPECT_EQ(Count("P0 Where CER='0003'"), 0);
 }
 

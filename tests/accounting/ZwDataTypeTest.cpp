@@ -163,18 +163,18 @@ TEST_F(ZwDataTypeTest, CopyItemsIntoANewYear) {
     AddClasses({{"A", "现金"}});
     AddVoucher("05", "A001", {{"1001", 30}, {"2001", -30}});
     QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "05", "A001", Db(), "103"));
+    ASSERT_TRUE(CVoucherRecord::Review(message, "05", "A001", Db(), "103", {}));
     ASSERT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
-    ASSERT_TRUE(AddRate("0002", {"20260105", 100, 827}, Db()));
-    ASSERT_TRUE(AddRate("0002", {"20260601", 100, 830}, Db()));
+    ASSERT_TRUE(AddRate("0002", {"20260105", Amount::FromDouble(100), Amount::FromDouble(827)}, Db()));
+    ASSERT_TRUE(AddRate("0002", {"20260601", Amount::FromDouble(100), Amount::FromDouble(830)}, Db()));
     std::unique_ptr<platform::Database> next = File().CreateSibling("2027.hsd", 2027, {&m_zw});
     for (int id : {0, 1, 4, 100, 101})
         m_zw.CopyItemFrom(id / 100, id % 100, Db(), *next, nullptr);
-    EXPECT_EQ(QueryIntValue(next.get(), "Select Count(*) From SUBT"), 2);
-    EXPECT_EQ(QueryIntValue(next.get(), "Select Count(*) From CERCLS"), 1);
-    EXPECT_EQ(QueryStringValue(next.get(), "Select T & '|' & MRY & '|' & (F*MY) From P0 Where KNO='2001'"),
+    EXPECT_EQ(QueryIntValue(*next.get(), "Select Count(*) From SUBT"), 2);
+    EXPECT_EQ(QueryIntValue(*next.get(), "Select Count(*) From CERCLS"), 1);
+    EXPECT_EQ(QueryStringValue(*next.get(), "Select T & '|' & MRY & '|' & (F*MY) From P0 Where KNO='2001'"),
               QStringLiteral("20270101|上年结转|-30"));
-    EXPECT_EQ(QueryStringValue(next.get(), "Select T & '|' & MY2 From WBR"), QStringLiteral("20260601|830"));
+    EXPECT_EQ(QueryStringValue(*next.get(), "Select T & '|' & MY2 From WBR"), QStringLiteral("20260601|830"));
     QList<int> codes;
     QStringList names, tables;
     m_zw.GetCopyableItems(codes, names, tables);

@@ -3,8 +3,8 @@
 // when it is complete and wanted.
 #include "admin/BackupRestore.h"
 #include "app/AccountSetBackup.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
-#include "app/TqDbset.h"
 #include "app/TqMDBBak.h"
 #include "platform/message/MessageService.h"
 #include "tests/admin/AdminFixture.h"
@@ -33,7 +33,7 @@ protected:
             [](platform::Database &db) { broadcast::CreateSystemTables(db, {}); }, Log());
     }
     int MarkRows() {
-        return QueryIntValue(&YearDb(), QStringLiteral("Select Count(*) From SysCsTab Where CS=77"));
+        return QueryIntValue(YearDb(), QStringLiteral("Select Count(*) From SysCsTab Where CS=77"));
     }
     void AddMarkRow() {
         YearDb().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(77,1,'mark','x')"),
@@ -75,7 +75,7 @@ TEST_F(BackupRestoreTest, LastFolderIsRememberedOrHome) {
     RememberBackupFolder(*sys, Folder());
     RememberBackupFolder(*sys, Folder());
     EXPECT_EQ(LastBackupFolder(*sys), Folder());
-    EXPECT_EQ(QueryIntValue(sys.get(), QStringLiteral("Select Count(*) From SysCsTab Where CS=9006")), 1);
+    EXPECT_EQ(QueryIntValue(*sys.get(), QStringLiteral("Select Count(*) From SysCsTab Where CS=9006")), 1);
     // A folder that is gone is not offered.
     RememberBackupFolder(*sys, Folder() + QStringLiteral("gone/"));
     EXPECT_EQ(LastBackupFolder(*sys), WithTrailingSlash(QDir::homePath()));

@@ -98,11 +98,11 @@ TEST_F(DataCheckTest, BuiltInCheckComparesTheMonthsSummaryWithItsLines) {
 TEST_F(DataCheckTest, DefaultVariablesOnlyWhenThereAreNone) {
     Exec("Delete From TqVar Where nSoft=0");
     EnsureDefaultCheckVariables(Db());
-    const int n = QueryIntValue(&Db(), "Select Count(*) From TqVar Where nSoft=0");
+    const int n = QueryIntValue(Db(), "Select Count(*) From TqVar Where nSoft=0");
     EXPECT_GT(n, 0);
     // A set that has variables keeps them as they are.
     EnsureDefaultCheckVariables(Db());
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From TqVar Where nSoft=0"), n);
+    EXPECT_EQ(QueryIntValue(Db(), "Select Count(*) From TqVar Where nSoft=0"), n);
 }
 
 } // namespace

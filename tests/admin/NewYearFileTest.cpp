@@ -3,10 +3,10 @@
 #include "admin/NewYearFile.h"
 
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -111,12 +111,12 @@ TEST(NewYearFileTest, FirstYearFileOfAnEmptyFolderGetsTheDefaultRows) {
 
     platform::Database db;
     db.Open(out.path);
-    EXPECT_EQ(QueryIntValue(&db, "SELECT PY+0 FROM SYSTAB"), 2026);
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM OPR WHERE OPNO='101'", &db), 1);
+    EXPECT_EQ(QueryIntValue(db, "SELECT PY+0 FROM SYSTAB"), 2026);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM OPR WHERE OPNO='101'"), 1);
     EXPECT_TRUE(IsBusinessMonthCalendarValid(db, 2026));
     EXPECT_EQ(FormatBusinessMonthDate(&db, 1, false), "20260101");
     // This program's stamp from the start: the login must not offer to upgrade a new file.
-    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=9133 And CSN=1"), "5");
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=9133 And CSN=1"), "5");
     db.Close();
     EXPECT_EQ(ListYearFiles(tmp.path() + "/单位甲", "hsd"), QStringList{"2026"});
 
@@ -153,15 +153,15 @@ TEST(NewYearFileTest, NewYearIsCopiedFromTheNearestYearWithItsCalendarMoved) {
 
     platform::Database db;
     db.Open(out.path);
-    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(NA) FROM SYSTAB"), QString::fromUtf8("北山乡财政所"));
-    EXPECT_EQ(QueryIntValue(&db, "SELECT PY+0 FROM SYSTAB"), 2027);
-    EXPECT_EQ(QueryIntValue(&db, "SELECT MM+0 FROM SYSTAB"), 0);
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM OPR WHERE OPNO='105'", &db), 1);
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(NA) FROM SYSTAB"), QString::fromUtf8("北山乡财政所"));
+    EXPECT_EQ(QueryIntValue(db, "SELECT PY+0 FROM SYSTAB"), 2027);
+    EXPECT_EQ(QueryIntValue(db, "SELECT MM+0 FROM SYSTAB"), 0);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM OPR WHERE OPNO='105'"), 1);
     EXPECT_EQ(FormatBusinessMonthDate(&db, 1, false), "20261226");
     EXPECT_EQ(FormatBusinessMonthDate(&db, 12, true), "20271225");
     EXPECT_TRUE(IsBusinessMonthCalendarValid(db, 2027));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=9000 Or CS=6", &db), 0);
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=77", &db), 1);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM SysCsTab WHERE CS=9000 Or CS=6"), 0);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM SysCsTab WHERE CS=77"), 1);
 }
 
 TEST(NewYearFileTest, LeapDayOfTheSourceCalendarBecomesTheLastDayOfFebruary) {

@@ -50,7 +50,7 @@ protected:
         AddVoucher("01", "0001", {{"1001-12", 30.10}, {"4001", -30.10}});
         AddVoucher("04", "0001", {{"1201", 12.5}, {"1001-0", -12.5}});
         QString message;
-        ASSERT_TRUE(CVoucherRecord::Review(message, "01", "0001", Db(), "104")) << message.toStdString();
+        ASSERT_TRUE(CVoucherRecord::Review(message, "01", "0001", Db(), "104", {})) << message.toStdString();
         Exec("Update SysTab Set MM=2");
         // A second year file in its own folder, with data of its own that the import replaces.
         m_targetFolder = File().Folder() + QStringLiteral("target/");
@@ -154,7 +154,7 @@ TEST_F(StandardInterfaceTest, ClosedMonthFollowsTheCalendarLines) {
         WriteBytes(Path("Format.int"), platform::ToGbk(text));
         ScriptedMessageBoxes boxes({platform::IDYES});
         ASSERT_EQ(Import(), ExchangeImportResult::Imported) << c.calendar;
-        EXPECT_EQ(QueryIntValue(&m_login.m_database, "Select MM From SysTab"), c.closed) << c.calendar;
+        EXPECT_EQ(QueryIntValue(m_login.m_database, "Select MM From SysTab"), c.closed) << c.calendar;
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(StandardInterfaceTest, ImportKeepsASafetyCopyAndTheAccountSetsMarks) {
     ASSERT_TRUE(Export());
     ScriptedMessageBoxes boxes({platform::IDYES});
     ASSERT_EQ(Import(), ExchangeImportResult::Imported) << boxes.Texts().join('\n').toStdString();
-    EXPECT_EQ(QueryStringValue(&m_login.m_database, "Select rtrim(AN)+'|'+rtrim(KJ) From SysTab"),
+    EXPECT_EQ(QueryStringValue(m_login.m_database, "Select rtrim(AN)+'|'+rtrim(KJ) From SysTab"),
               QStringLiteral("SET-0042|会计甲"));
     const QString safety = ImportSafetyCopyPath(m_login.m_database.GetName());
     EXPECT_TRUE(boxes.Texts().last().contains(QDir::toNativeSeparators(safety)))

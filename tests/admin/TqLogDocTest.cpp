@@ -5,7 +5,7 @@
 #include "admin/TqLogDoc.h"
 #include "admin/LogQuery.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormDefinition.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/SqlText.h"
@@ -238,7 +238,7 @@ TEST_F(TqLogDocTest, AnOldStoredLogFormGetsItsHeadingsUnlessTheOperatorChangedIt
         def.Store();
     };
     const auto storedTopNum = [this] {
-        return QueryIntValue(&Db(),
+        return QueryIntValue(Db(),
                              QStringLiteral("SELECT nTopNum FROM TqFormList WHERE nFlag=990 AND nForm=0"));
     };
     struct Case {

@@ -27,11 +27,11 @@ protected:
         AddVoucher("05", "A001", {{"1001", 30.25}, {"2001", -30.25}});
         AddVoucher("06", "A002", {{"3001", 12}, {"1001", -12}});
         QString message;
-        EXPECT_TRUE(CVoucherRecord::Review(message, "05", "A001", Db(), "101"));
-        EXPECT_TRUE(CVoucherRecord::Review(message, "06", "A002", Db(), "101"));
+        EXPECT_TRUE(CVoucherRecord::Review(message, "05", "A001", Db(), "101", {}));
+        EXPECT_TRUE(CVoucherRecord::Review(message, "06", "A002", Db(), "101", {}));
         EXPECT_TRUE(AddCurrency({"0002", "美元", ""}, Db()));
-        EXPECT_TRUE(AddRate("0002", {"20260105", 100, 827}, Db()));
-        EXPECT_TRUE(AddRate("0002", {"20260601", 100, 830}, Db()));
+        EXPECT_TRUE(AddRate("0002", {"20260105", Amount::FromDouble(100), Amount::FromDouble(827)}, Db()));
+        EXPECT_TRUE(AddRate("0002", {"20260601", Amount::FromDouble(100), Amount::FromDouble(830)}, Db()));
         m_next = File().CreateSibling("2027.hsd", 2027, {&m_zw});
     }
     // Rows of the tables the items fill, sorted.
@@ -105,12 +105,12 @@ TEST_F(YearEndTransferTest, CarryingTwiceGivesTheSameFile) {
     EXPECT_EQ(Contents(*m_next), once);
     EXPECT_TRUE(IsItemFilled(*m_next, items.at(6)));
     // One opening row per subject with a balance, with the year's balance.
-    EXPECT_EQ(QueryStringValue(m_next.get(), "Select Count(*) & '|' & Sum(F*MY) From P0 Where KNO='1001'"),
+    EXPECT_EQ(QueryStringValue(*m_next.get(), "Select Count(*) & '|' & Sum(F*MY) From P0 Where KNO='1001'"),
               QStringLiteral("1|18.25"));
-    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 3);
-    EXPECT_EQ(QueryStringValue(m_next.get(), "Select T & '|' & MY2 From WBR"),
+    EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From P0"), 3);
+    EXPECT_EQ(QueryStringValue(*m_next.get(), "Select T & '|' & MY2 From WBR"),
               QStringLiteral("20260601|830"));
-    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 3);
+    EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From SUBT"), 3);
 
     CRecordedLog log;
     LogTransfer(log, "2026", 2027);
@@ -124,7 +124,7 @@ TEST_F(YearEndTransferTest, CarryingTwiceGivesTheSameFile) {
 TEST_F(YearEndTransferTest, BalancesWaitUntilTheNewChartTakesThemAll) {
     AddVoucher("07", "A003", {{"2001", 30.25}, {"3001", -30.25}});
     QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "07", "A003", Db(), "101"));
+    ASSERT_TRUE(CVoucherRecord::Review(message, "07", "A003", Db(), "101", {}));
     ASSERT_TRUE(Run(1000).isEmpty()); // the chart
     m_next->Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
                     "Values('1001-01','零用',2,'0','0','','0',0,0,'','','')",
@@ -140,7 +140,7 @@ TEST_F(YearEndTransferTest, BalancesWaitUntilTheNewChartTakesThemAll) {
         << failures[0].toStdString();
     EXPECT_TRUE(failures[0].contains(QStringLiteral("3001  贷 18.25（科目不存在）")))
         << failures[0].toStdString();
-    EXPECT_EQ(QueryStringValue(m_next.get(), "Select KNO & '|' & F*MY From P0"),
+    EXPECT_EQ(QueryStringValue(*m_next.get(), "Select KNO & '|' & F*MY From P0"),
               QStringLiteral("2001|-30.25"));
     const QList<CUncarriedBalance> uncarried = UncarriedBalances(kAccountingCarryTables, Db(), *m_next);
     ASSERT_EQ(uncarried.size(), 2);
@@ -152,9 +152,9 @@ TEST_F(YearEndTransferTest, BalancesWaitUntilTheNewChartTakesThemAll) {
                     "Values('3001','基金',1,'0','0','','0',0,0,'','','')",
                     platform::dbFailOnError);
     EXPECT_TRUE(Run(1004).isEmpty());
-    EXPECT_EQ(QueryStringValue(m_next.get(), "Select Count(*) & '|' & Sum(Round(F*MY*100,0)) From P0"),
+    EXPECT_EQ(QueryStringValue(*m_next.get(), "Select Count(*) & '|' & Sum(Round(F*MY*100,0)) From P0"),
               QStringLiteral("2|0"));
-    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0 Where KNO='2001'"), 0);
+    EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From P0 Where KNO='2001'"), 0);
 }
 
 // Openings are written only while the new year's first month is open: its closed months would
@@ -168,10 +168,10 @@ TEST_F(YearEndTransferTest, NoOpeningsIntoAYearWhoseFirstMonthIsClosed) {
             ASSERT_EQ(failures.size(), 1) << closed;
             EXPECT_EQ(failures[0],
                       QStringLiteral("会计账余额：本年度第1个业务月已经结账，上年余额不能再结转！"));
-            EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 0) << closed;
+            EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From P0"), 0) << closed;
         } else {
             EXPECT_TRUE(failures.isEmpty());
-            EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 3);
+            EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From P0"), 3);
         }
     }
 }
@@ -200,7 +200,7 @@ TEST_F(YearEndTransferTest, AnUnfinishedYearIsCarriedOnlyAfterAsking) {
     AddSubjects({{"4001", "拨款收入"}});
     AddVoucher("08", "A004", {{"1001", 100}, {"4001", -100}});
     QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "08", "A004", Db(), "101"));
+    ASSERT_TRUE(CVoucherRecord::Review(message, "08", "A004", Db(), "101", {}));
     // An unbalanced voucher not reviewed, and January closed only.
     AddVoucher("09", "A005", {{"1001", 5}, {"2001", -4}});
     Exec("Update SysTab Set MM=1");
@@ -219,25 +219,25 @@ TEST_F(YearEndTransferTest, AnUnfinishedYearIsCarriedOnlyAfterAsking) {
               "余额不为零的收入、支出科目：\n    4001  拨款收入  贷 100.00", "仍要结转吗？"})
             EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << question.toStdString();
         EXPECT_EQ(boxes.Shown()[0].style & platform::MB_DEFMASK, unsigned(platform::MB_DEFBUTTON2));
-        EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 0);
+        EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From SUBT"), 0);
     }
     {
         ScriptedMessageBoxes boxes;
         EXPECT_FALSE(TransferYearEndItems(clerk, {&m_zw}, items, Db(), *m_next, failures));
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("只有系统管理员才能进行年末转账！")});
-        EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 0);
+        EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From SUBT"), 0);
     }
     {
         ScriptedMessageBoxes boxes({platform::IDYES});
         EXPECT_TRUE(TransferYearEndItems(admin, {&m_zw}, items, Db(), *m_next, failures));
         EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
-        EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 4);
+        EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From SUBT"), 4);
     }
     // A finished year is carried without a question.
     Exec("Delete From P0 Where TT='09'");
     Exec("Delete From CERDIR Where TT='09'");
     AddVoucher("10", "A006", {{"4001", 100}, {"3001", -100}});
-    ASSERT_TRUE(CVoucherRecord::Review(message, "10", "A006", Db(), "101"));
+    ASSERT_TRUE(CVoucherRecord::Review(message, "10", "A006", Db(), "101", {}));
     Exec("Update SysTab Set MM=12");
     EXPECT_TRUE(UnfinishedYearNotes(Db()).isEmpty()) << UnfinishedYearNotes(Db()).join('\n').toStdString();
     ScriptedMessageBoxes boxes;
@@ -253,9 +253,9 @@ TEST_F(YearEndTransferTest, AFailingItemIsReportedAndLeavesTheFileAsBefore) {
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.first().startsWith(QStringLiteral("会计账余额：")));
     // The balances are all or none; the other items were carried.
-    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From P0"), 0);
-    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From SUBT"), 3);
-    EXPECT_EQ(QueryIntValue(m_next.get(), "Select Count(*) From CERCLS"), 1);
+    EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From P0"), 0);
+    EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From SUBT"), 3);
+    EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From CERCLS"), 1);
 }
 
 } // namespace

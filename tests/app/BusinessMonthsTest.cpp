@@ -1,7 +1,7 @@
 #include "app/BusinessMonths.h"
 
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/RecordedLog.h"

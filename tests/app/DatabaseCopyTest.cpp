@@ -1,6 +1,6 @@
 // Copies of tables between two real files and the structure checks.
 #include "app/DatabaseCopy.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/YearFileFixture.h"
@@ -21,7 +21,7 @@ protected:
         Db().Execute("Insert Into T(K,D,S,N2) Values(2,NULL,'b  ',5)", dbFailOnError);
     }
     int Count(platform::Database &db, const QString &where = "1=1") {
-        return QueryCount("Select Count(*) From T Where " + where, &db);
+        return QueryCount(db, "Select Count(*) From T Where " + where);
     }
     std::unique_ptr<platform::Database> m_dest;
 };
@@ -30,8 +30,8 @@ TEST_F(DatabaseCopyTest, CopiesValuesWholeAndKeepsNulls) {
     QStringList seen;
     ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "T", [&](const QString &key) { seen << key; }, {"k"}));
     EXPECT_EQ(seen, QStringList({"1  ", "2  "}));
-    EXPECT_EQ(QueryDoubleValue(m_dest.get(), "Select Max(D) From T"), 0.1234567891234);
-    EXPECT_EQ(QueryStringValue(m_dest.get(), "Select Max(S) From T Where K=1"), "it's");
+    EXPECT_EQ(QueryDoubleValue(*m_dest.get(), "Select Max(D) From T"), 0.1234567891234);
+    EXPECT_EQ(QueryStringValue(*m_dest.get(), "Select Max(S) From T Where K=1"), "it's");
     EXPECT_EQ(Count(*m_dest, "D Is Null And K=2"), 1);
     EXPECT_EQ(Count(*m_dest, "N2 Is Null And K=1"), 1);
 }
@@ -61,7 +61,7 @@ TEST_F(DatabaseCopyTest, RefusesWhatItCannotCopyAndLeavesTheDestinationAsItWas) 
     Db().Execute("CREATE TABLE U(K LONG,EXTRA LONG)", dbFailOnError);
     Db().Execute("Insert Into U(K,EXTRA) Values(1,2)", dbFailOnError);
     EXPECT_FALSE(CopyTableRows(&Db(), m_dest.get(), "U"));
-    EXPECT_EQ(QueryCount("Select Count(*) From U", m_dest.get()), 0);
+    EXPECT_EQ(QueryCount(*m_dest.get(), "Select Count(*) From U"), 0);
 }
 
 TEST_F(DatabaseCopyTest, StructureChecks) {
@@ -85,10 +85,10 @@ TEST_F(DatabaseCopyTest, CopyAllTablesBetweenFiles) {
     target->Close();
     EXPECT_EQ(CopyAllTables(File().Path(), targetPath), QString());
     target->Open(targetPath);
-    EXPECT_EQ(QueryCount("Select Count(*) From OPR", target.get()), 2);
-    EXPECT_EQ(QueryIntValue(target.get(), "Select Max(PY) From SYSTAB"), 2026);
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=4", target.get()), 13);
-    EXPECT_EQ(QueryCount("Select Count(*) From T", target.get()), 2);
+    EXPECT_EQ(QueryCount(*target.get(), "Select Count(*) From OPR"), 2);
+    EXPECT_EQ(QueryIntValue(*target.get(), "Select Max(PY) From SYSTAB"), 2026);
+    EXPECT_EQ(QueryCount(*target.get(), "Select Count(*) From SysCsTab Where Cs=4"), 13);
+    EXPECT_EQ(QueryCount(*target.get(), "Select Count(*) From T"), 2);
 }
 
 TEST_F(DatabaseCopyTest, CopyAllTablesReportsFailures) {
@@ -116,8 +116,8 @@ TEST_F(DatabaseCopyTest, NamesWithBlanksAndQuotesAreCopied) {
     Db().Execute("Insert Into [Tq Log]([n Task],[s'Note]) Values(2,'&9*9&')", dbFailOnError);
     ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "Tq Log", {}, {"n Task"}));
     ASSERT_TRUE(CopyTableRows(&Db(), m_dest.get(), "Tq Log", {}, {"n Task"})); // keys: nothing twice
-    EXPECT_EQ(QueryCount("Select Count(*) From [Tq Log]", m_dest.get()), 2);
-    EXPECT_EQ(QueryStringValue(m_dest.get(), "Select Max([s'Note]) From [Tq Log] Where [n Task]=1"), "a%1b");
+    EXPECT_EQ(QueryCount(*m_dest.get(), "Select Count(*) From [Tq Log]"), 2);
+    EXPECT_EQ(QueryStringValue(*m_dest.get(), "Select Max([s'Note]) From [Tq Log] Where [n Task]=1"), "a%1b");
 }
 
 // Text keys with quotes and pattern characters find exactly the row that holds the same text.
@@ -133,12 +133,12 @@ TEST_F(DatabaseCopyTest, TextKeysWithQuotesAndPatternCharactersMatchOnlyThemselv
     EXPECT_EQ(seen.first(), "'  ");
     for (int i = 0; i < keys.size(); ++i) {
         const int expected = keys[i] == "*" ? -1 : i; // the row there already stays alone
-        EXPECT_EQ(QueryCount("Select Count(*) From K Where S=?", m_dest.get(), {keys[i]}), 1)
+        EXPECT_EQ(QueryCount(*m_dest.get(), "Select Count(*) From K Where S=?", {keys[i]}), 1)
             << qPrintable(keys[i]);
-        EXPECT_EQ(QueryIntValue(m_dest.get(), "Select Max(N) From K Where S=?", {keys[i]}), expected)
+        EXPECT_EQ(QueryIntValue(*m_dest.get(), "Select Max(N) From K Where S=?", {keys[i]}), expected)
             << qPrintable(keys[i]);
     }
-    EXPECT_EQ(QueryCount("Select Count(*) From K", m_dest.get()), keys.size());
+    EXPECT_EQ(QueryCount(*m_dest.get(), "Select Count(*) From K"), keys.size());
 }
 
 // A built file takes the open file's place only while no other connection holds that file; the
@@ -172,7 +172,7 @@ TEST(DatabaseCopyChild, HoldOpen) {
         GTEST_SKIP() << "only run as a child process";
     platform::Database db;
     db.Open(path);
-    testsupport::SignalParent("open", QByteArray::number(QueryCount("Select Count(*) From T", &db)));
+    testsupport::SignalParent("open", QByteArray::number(QueryCount(db, "Select Count(*) From T")));
     testsupport::WaitForParent();
 }
 

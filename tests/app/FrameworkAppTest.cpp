@@ -2,10 +2,10 @@
 // dialogs on real files in temporary folders.
 #include "app/FrameworkApp.h"
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/PasswordHash.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
@@ -74,7 +74,7 @@ CLoginChoice Choice(const QString &file, const QString &opno, const QString &pas
 int CountRows(const QString &path, const QString &sql) {
     platform::Database db;
     db.Open(path);
-    return QueryCount(sql, &db);
+    return QueryCount(db, sql);
 }
 
 } // namespace
@@ -210,8 +210,8 @@ TEST_F(FrameworkAppTest, RestoresTabAndTemplateBoxAndRepairsCalendarAndStamp) {
     ASSERT_TRUE(m_app->InitInstance());
     EXPECT_EQ(m_frame.m_selected, (QList<int>{0, 3}));
     EXPECT_EQ(m_frame.m_placement, (QList<int>{300, 200, 59419 & 0xE81F}));
-    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=4"), &Db()), 13);
-    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=9133 AND CSN=2"), &Db()), 1);
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=4")), 13);
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=9133 AND CSN=2")), 1);
     EXPECT_EQ(CSysCsRecord(&Db()).GetValue(9133, 2), m_app->GetVersionStamp());
 }
 

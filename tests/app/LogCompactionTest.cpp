@@ -3,9 +3,9 @@
 // right.
 #include "app/LogCompaction.h"
 #include "app/AppCommands.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
@@ -45,13 +45,13 @@ void MakeLog(const QString &path, int rows, int keep, int nTask = 1, int nThread
 int CountLogRows(const QString &path, const QString &where = QString()) {
     platform::Database db;
     db.Open(path);
-    return QueryCount(QStringLiteral("Select Count(*) From TqLog") + where, &db);
+    return QueryCount(db, QStringLiteral("Select Count(*) From TqLog") + where);
 }
 
 int CountTasks(const QString &path) {
     platform::Database db;
     db.Open(path);
-    return QueryCount(QStringLiteral("Select Count(*) From TqTask"), &db);
+    return QueryCount(db, QStringLiteral("Select Count(*) From TqTask"));
 }
 
 class LogCompactionTest : public ::testing::Test {
@@ -81,7 +81,7 @@ TEST_F(LogCompactionTest, CompactsInPlaceAndKeepsEveryRow) {
     EXPECT_LT(r.nSizeAfter, r.nSizeBefore);
     EXPECT_EQ(r.nSizeAfter, LogFileSize(LogPath()));
     EXPECT_TRUE(db.IsOpen());
-    EXPECT_EQ(QueryCount(QStringLiteral("Select Count(*) From TqLog"), &db), 10);
+    EXPECT_EQ(QueryCount(db, QStringLiteral("Select Count(*) From TqLog")), 10);
     EXPECT_FALSE(QFileInfo::exists(LogCompactionCopyPath(LogPath())));
     EXPECT_FALSE(QFileInfo::exists(LogCompactionAsidePath(LogPath())));
     EXPECT_EQ(LogCompactionReport(LogPath(), r),
@@ -232,6 +232,6 @@ TEST(LogCompactionProcesses, CompactionWhileAnotherCopyWritesLosesNoRows) {
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     EXPECT_GE(written.text.toInt(), 50);
-    EXPECT_EQ(QueryCount(QStringLiteral("Select Count(*) From TqLog Where nTask=2"), &db),
+    EXPECT_EQ(QueryCount(db, QStringLiteral("Select Count(*) From TqLog Where nTask=2")),
               written.text.toInt());
 }

@@ -1,10 +1,10 @@
 // The SQL maintenance runner: the operator's statement inside a transaction that is kept or
 // dropped afterwards; a failing statement changes nothing and says why.
 #include "app/SqlMaintenance.h"
+#include "app/DataAccess.h"
 #include "app/LogTask.h"
 #include "app/LoginSession.h"
 #include "app/OperationLog.h"
-#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/GbkText.h"
 #include "tests/support/RecordedLog.h"
@@ -20,7 +20,7 @@ protected:
     CRecordedLog m_log;
 
     QString OperatorName(const QString &opno) {
-        return QueryStringValue(&Db(), QStringLiteral("Select RTrim(NA) From OPR Where OPNO='%1'").arg(opno))
+        return QueryStringValue(Db(), QStringLiteral("Select RTrim(NA) From OPR Where OPNO='%1'").arg(opno))
             .trimmed();
     }
 };

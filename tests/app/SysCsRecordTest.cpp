@@ -1,6 +1,6 @@
 // The SysCsTab accessor on a real year data file.
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "tests/support/YearFileFixture.h"
 
 class SysCsRecordTest : public YearFileFixture {
@@ -155,7 +155,7 @@ TEST_F(SysCsRecordTest, WritesReplaceAndUpdate) {
     CSysCsRecord rec(&Db());
     rec.SetValue(900, 1, "x");
     EXPECT_EQ(rec.GetValue(900, 1), ""); // no row is added
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=900", &Db()), 0);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From SysCsTab Where Cs=900"), 0);
 
     Put(900, 1, "", "old");
     Put(900, 2, "", "two");
@@ -169,9 +169,9 @@ TEST_F(SysCsRecordTest, WritesReplaceAndUpdate) {
     rows[0].Set(901, 1, "a", "1");
     rows[1].Set(901, 2, "b", "2");
     rec.InsertAll(rows, &Db(), platform::dbFailOnError);
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=901", &Db()), 2);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From SysCsTab Where Cs=901"), 2);
     rec.DeleteGroup(901);
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=901", &Db()), 0);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From SysCsTab Where Cs=901"), 0);
 
     // Unbound writes do nothing.
     CSysCsRecord none;

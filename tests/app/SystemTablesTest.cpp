@@ -1,9 +1,9 @@
 // System tables, default rows and the broadcasts to every module.
 #include "app/SystemTables.h"
+#include "app/DataAccess.h"
 #include "app/ModuleBroadcasts.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "tests/support/YearFileFixture.h"
 
 using platform::dbFailOnError;
@@ -81,21 +81,20 @@ TEST_F(SystemTablesTest, NewYearFileHoldsEverySystemTableAndItsDefaultRows) {
     EXPECT_EQ(Db().GetTableDef("TQPAGESET").fields.size(), 21);
     EXPECT_EQ(Db().GetTableDef("TQFONT").fields.size(), 17);
 
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Rtrim(NA) From SYSTAB"), QStringLiteral("××单位"));
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Rtrim(JT) From SYSTAB"), "031");
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Rtrim(NA) From OPR Where OPNO='101'"),
-              QStringLiteral("管理员"));
-    EXPECT_EQ(QueryCount("Select Count(*) From OPR Where Rtrim(PSD)='' Or PSD Is Null", &Db()), 2);
-    EXPECT_EQ(QueryCount("Select Count(*) From PWR Where OPNO='101'", &Db()), 1);
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Rtrim(PWR) From PWR Where OPNO='101'"), "0001");
+    EXPECT_EQ(QueryStringValue(Db(), "Select Rtrim(NA) From SYSTAB"), QStringLiteral("××单位"));
+    EXPECT_EQ(QueryStringValue(Db(), "Select Rtrim(JT) From SYSTAB"), "031");
+    EXPECT_EQ(QueryStringValue(Db(), "Select Rtrim(NA) From OPR Where OPNO='101'"), QStringLiteral("管理员"));
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From OPR Where Rtrim(PSD)='' Or PSD Is Null"), 2);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From PWR Where OPNO='101'"), 1);
+    EXPECT_EQ(QueryStringValue(Db(), "Select Rtrim(PWR) From PWR Where OPNO='101'"), "0001");
     // 102 holds every system right but the administrator's own.
-    EXPECT_EQ(QueryCount("Select Count(*) From PWR Where OPNO='102'", &Db()), 5);
-    EXPECT_EQ(QueryCount("Select Count(*) From PWR Where OPNO='102' And PWR='0001'", &Db()), 0);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From PWR Where OPNO='102'"), 5);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From PWR Where OPNO='102' And PWR='0001'"), 0);
 
     // The password column holds a salted hash text.
     const QString hash = QString(100, QLatin1Char('h'));
     Db().Execute("Update OPR Set PSD='" + hash + "' Where OPNO='102'", dbFailOnError);
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Rtrim(PSD) From OPR Where OPNO='102'"), hash);
+    EXPECT_EQ(QueryStringValue(Db(), "Select Rtrim(PSD) From OPR Where OPNO='102'"), hash);
 }
 
 TEST_F(SystemTablesTest, BusinessMonthCalendar) {
@@ -109,7 +108,7 @@ TEST_F(SystemTablesTest, BusinessMonthCalendar) {
     EXPECT_EQ(rows[12].CsNa, QStringLiteral("十二月结束日"));
     EXPECT_EQ(rows[12].CsVal, "20261231");
     CreateDefaultBusinessMonths(Db(), 2030);
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=4", &Db()), 13);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From SysCsTab Where Cs=4"), 13);
     EXPECT_EQ(rec.GetValue(4, 13), "20301231");
 }
 
@@ -124,21 +123,21 @@ TEST_F(SystemTablesTest, RightsListDecidesOperator102) {
     auto db = File().CreateEmpty("one.hsd");
     CreateSystemTableSet(*db);
     InsertSystemDefaultRows(*db, 2026, {"0001"});
-    EXPECT_EQ(QueryCount("Select Count(*) From PWR Where OPNO='102'", db.get()), 0);
-    EXPECT_EQ(QueryCount("Select Count(*) From OPR", db.get()), 2);
+    EXPECT_EQ(QueryCount(*db.get(), "Select Count(*) From PWR Where OPNO='102'"), 0);
+    EXPECT_EQ(QueryCount(*db.get(), "Select Count(*) From OPR"), 2);
 }
 
 TEST_F(SystemTablesTest, ModulesCreateAndFillTheirTablesInTheSameFile) {
     TestModule accounting(1), payroll(6);
     TestYearFile file(2026, {&accounting, &payroll});
-    EXPECT_EQ(QueryIntValue(&file.Db(), "Select Max(N) From M6"), 2026);
+    EXPECT_EQ(QueryIntValue(file.Db(), "Select Max(N) From M6"), 2026);
 
     QStringList codes, names;
     broadcast::GetRights(codes, names, {&accounting, &payroll});
     EXPECT_EQ(codes, QStringList({"0001", "0006", "0003", "0004", "0005", "0007", "0002", "0114", "0115",
                                   "0614", "0615"}));
     EXPECT_EQ(names.size(), codes.size());
-    EXPECT_EQ(QueryCount("Select Count(*) From PWR Where OPNO='102'", &file.Db()), codes.size() - 1);
+    EXPECT_EQ(QueryCount(file.Db(), "Select Count(*) From PWR Where OPNO='102'"), codes.size() - 1);
 }
 
 TEST_F(SystemTablesTest, ValueReferencesAcrossModules) {
@@ -156,8 +155,8 @@ TEST_F(SystemTablesTest, ValueReferencesAcrossModules) {
     EXPECT_TRUE(broadcast::IsValueUnreferenced(db, "OTHER", "101", nullptr, modules));
 
     broadcast::UpdateValueReferences(db, "OPR", "101", "105", nullptr, nullptr, modules);
-    EXPECT_EQ(QueryCount("Select Count(*) From M1 Where OPNO='105'", &db), 1);
-    EXPECT_EQ(QueryCount("Select Count(*) From M2 Where OPNO='105'", &db), 1);
+    EXPECT_EQ(QueryCount(db, "Select Count(*) From M1 Where OPNO='105'"), 1);
+    EXPECT_EQ(QueryCount(db, "Select Count(*) From M2 Where OPNO='105'"), 1);
     broadcast::UpdateValueReferences(db, "OPR", QString(), QString(), &seven, &eight, modules);
     EXPECT_TRUE(broadcast::IsValueUnreferenced(db, "OPR", QString(), &seven, modules));
 }
@@ -177,10 +176,9 @@ TEST_F(SystemTablesTest, ReferencesWithQuotesAndPatternCharactersFindOnlyTheirOw
         broadcast::UpdateValueReferences(db, "OPR", values[i], QString::number(i), nullptr, nullptr, modules);
     }
     QStringList left;
-    TQ_Dbset rs(0, 0, 1, &db);
-    rs.m_strNames = QStringList{"OPNO"};
-    for (rs.Open("Select OPNO From M1 Order By OPNO"); !rs.IsEOF(); rs.MoveNext())
-        left << rs.m_strValues[0].trimmed();
+    platform::Recordset(&db).Scan("Select OPNO From M1 Order By OPNO", [&left](const platform::RowView &row) {
+        left << row.GetTrimmedText(0).trimmed();
+    });
     EXPECT_EQ(left, QStringList({"0", "1", "101", "2", "3", "4", "5"}));
 }
 
@@ -235,9 +233,9 @@ TEST_F(SystemTablesTest, CopySystemTablesIntoANewYearFile) {
     CreateSystemTableSet(*target);
     broadcast::CopySystemTables(Db(), *target, {&m});
     EXPECT_EQ(m.copied, 1);
-    EXPECT_EQ(QueryCount("Select Count(*) From OPR", target.get()), 3);
-    EXPECT_EQ(QueryCount("Select Count(*) From PWR Where OPNO='103'", target.get()), 2);
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=4", target.get()), 13);
+    EXPECT_EQ(QueryCount(*target.get(), "Select Count(*) From OPR"), 3);
+    EXPECT_EQ(QueryCount(*target.get(), "Select Count(*) From PWR Where OPNO='103'"), 2);
+    EXPECT_EQ(QueryCount(*target.get(), "Select Count(*) From SysCsTab Where Cs=4"), 13);
     EXPECT_EQ(CSysCsRecord(target.get()).GetValue(9000, 5), "  0abc");
-    EXPECT_EQ(QueryCount("Select Count(*) From SYSTAB", target.get()), 0); // the header is not copied
+    EXPECT_EQ(QueryCount(*target.get(), "Select Count(*) From SYSTAB"), 0); // the header is not copied
 }

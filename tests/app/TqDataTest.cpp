@@ -4,7 +4,7 @@
 // when a follow-up statement fails, and texts that stay data.
 #include "app/TqData.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/YearFileFixture.h"

@@ -89,9 +89,9 @@ TEST_F(AssetYearCarryTest, CardsSharingASubjectAreCappedByTheirOwnRemainderInThe
     // The next year-end carries 2027's runs on top of what 2026 carried.
     std::unique_ptr<platform::Database> after = File().CreateSibling("2028.hsd", 2028, {m_product.get()});
     ASSERT_EQ(Carry(*next, *after), QStringList());
-    EXPECT_EQ(QueryStringValue(after.get(), "Select Sum(MY) From ASTZJ Where KNO='1501-1'"),
+    EXPECT_EQ(QueryStringValue(*after.get(), "Select Sum(MY) From ASTZJ Where KNO='1501-1'"),
               QStringLiteral("900"));
-    EXPECT_EQ(QueryStringValue(after.get(), "Select Sum(MY) From ASTZJ Where KNO='1501-2'"),
+    EXPECT_EQ(QueryStringValue(*after.get(), "Select Sum(MY) From ASTZJ Where KNO='1501-2'"),
               QStringLiteral("1400"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(AssetYearCarryTest, ACardAloneOnItsSubjectCarriesThatSubjectsBalance) {
     Book("01", 2026, Db());
     std::unique_ptr<platform::Database> next = File().CreateSibling("2027.hsd", 2027, {m_product.get()});
     ASSERT_EQ(Carry(Db(), *next), QStringList());
-    EXPECT_EQ(QueryStringValue(next.get(), "Select KNO & '|' & TT & '|' & MY From ASTZJ"),
+    EXPECT_EQ(QueryStringValue(*next.get(), "Select KNO & '|' & TT & '|' & MY From ASTZJ"),
               QStringLiteral("1501-1|00|370"));
 }
 

@@ -143,7 +143,7 @@ TEST_F(MonthDepreciationTest, LinesMergeByTheVoucherAndADecliningCardTooShortSto
     EXPECT_EQ(lines[0].F, 1);
     EXPECT_EQ(lines[1].KNO, QStringLiteral("1502-1"));
     EXPECT_EQ(lines[1].F, -1);
-    EXPECT_EQ(lines[2].ExactMY() + lines[0].ExactMY(), Amount::FromDouble(616.67));
+    EXPECT_EQ(lines[2].MY + lines[0].MY, Amount::FromDouble(616.67));
 
     Db().Execute(QStringLiteral("Update AST Set K='3',uy=1.5 Where KNO='1501-2'"), platform::dbFailOnError);
     QList<CardDepreciation> none;
@@ -165,8 +165,8 @@ TEST_F(MonthDepreciationTest, AMonthIsBookedOnceWhileItsVoucherExists) {
     EXPECT_THROW(RecordDepreciationVoucher(again, {}, Db()), platform::DbError);
 
     // Deleting the voucher frees the month.
-    ASSERT_TRUE(CVoucherRecord::Delete("03", "A001", Db(), false, "102"));
-    ASSERT_TRUE(CVoucherRecord::Delete("03", "A002", Db(), false, "102"));
+    ASSERT_TRUE(CVoucherRecord::Delete("03", "A001", Db(), false, "102", {}));
+    ASSERT_TRUE(CVoucherRecord::Delete("03", "A002", Db(), false, "102", {}));
     EXPECT_TRUE(FindDepreciationVoucher("03", Db()).isEmpty());
 
     // A voucher of the month with the depreciation summary, made by hand or renumbered, counts.
@@ -179,7 +179,7 @@ TEST_F(MonthDepreciationTest, AMonthIsBookedOnceWhileItsVoucherExists) {
     line.MRY = DepreciationSummary("03");
     line.KNO = "5001-1";
     line.F = 1;
-    line.MY = 10;
+    line.MY = Amount::FromCents(1000);
     CVoucherLineRecord credit = line;
     credit.KNO = "1502-1";
     credit.F = -1;

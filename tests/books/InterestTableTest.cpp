@@ -3,7 +3,7 @@
 // the credit direction, dropping accounts without a product sum, rate units, rounding once to
 // the cent; the checks of its two dialogs; the posting of the interest as one unit of work.
 #include "books/InterestTable.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "books/TqxmDoc3.h"
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"

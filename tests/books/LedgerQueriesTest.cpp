@@ -261,15 +261,15 @@ TEST_F(LedgerQueriesTest, SummaryStaysTrueThroughEveryWriter) {
     AddVoucher("04", "记001", {{"1001", 12.34}, {"5001", -12.34}});
     ExpectSummaryTrue();
     QString message;
-    ASSERT_TRUE(CVoucherRecord::Review(message, "04", "记001", Db(), "101")) << qPrintable(message);
+    ASSERT_TRUE(CVoucherRecord::Review(message, "04", "记001", Db(), "101", {})) << qPrintable(message);
     ExpectSummaryTrue();
     QList<CBookLineRecord> rows;
     CBookLineRecord("P0").LoadMonthlyRows(false, false, "1001", "04", "04", rows, Db());
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].debit.Text(), "12.34");
-    ASSERT_TRUE(CVoucherRecord::CancelReview(message, "04", "记001", Db(), "101")) << qPrintable(message);
+    ASSERT_TRUE(CVoucherRecord::CancelReview(message, "04", "记001", Db(), "101", {})) << qPrintable(message);
     ExpectSummaryTrue();
-    ASSERT_TRUE(CVoucherRecord::Delete("04", "记001", Db(), false, "102"));
+    ASSERT_TRUE(CVoucherRecord::Delete("04", "记001", Db(), false, "102", {}));
     ExpectSummaryTrue();
     // SQL maintenance: a statement dropped takes its share of the summary with it, a kept one
     // keeps it.

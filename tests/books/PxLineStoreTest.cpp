@@ -2,8 +2,8 @@
 // account-month, the stored columns, refusals of lines with problems, a failed write and a
 // second writer leaving everything as it was, and the opening balance of a month.
 #include "books/PxLineStore.h"
+#include "app/DataAccess.h"
 #include "app/Money.h"
-#include "app/TqDbset.h"
 #include "books/XmDataType.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
@@ -45,31 +45,23 @@ protected:
     void Exec(const char *sql) { Db().Execute(QString::fromUtf8(sql), dbFailOnError); }
     // Every stored row as "T|CER|RN|MRY|KNO|F|MY|NU|MK|TT|OPNO".
     QStringList Stored() {
-        TQ_Dbset set(2, 2, 7, &Db());
-        set.m_intNames = QStringList{QStringLiteral("RN"), QStringLiteral("F")};
-        set.m_doubleNames = QStringList{QStringLiteral("MY"), QStringLiteral("NU")};
-        set.m_strNames = QStringList{QStringLiteral("T"),   QStringLiteral("CER"), QStringLiteral("MRY"),
-                                     QStringLiteral("KNO"), QStringLiteral("MK"),  QStringLiteral("TT"),
-                                     QStringLiteral("OPNO")};
         QStringList rows;
-        for (set.Open(
-                 QStringLiteral("Select T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO From PX Order By OPNO,T,RN"));
-             !set.IsEOF(); set.MoveNext()) {
-            const QStringList &t = set.m_strValues;
-            rows << QStringList{t[0],
-                                t[1],
-                                QString::number(set.m_lValues[0]),
-                                t[2],
-                                t[3],
-                                QString::number(set.m_lValues[1]),
-                                Amount::FromDouble(set.m_dValues[0]).Text(),
-                                Quantity::FromDouble(set.m_dValues[1]).Text(),
-                                t[4],
-                                t[5],
-                                t[6]}
-                        .join(QLatin1Char('|'));
-        }
-        set.Close();
+        platform::Recordset(&Db()).Scan(
+            QStringLiteral("Select T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO From PX Order By OPNO,T,RN"),
+            [&rows](const platform::RowView &r) {
+                rows << QStringList{r.GetTrimmedText(0),
+                                    r.GetTrimmedText(1),
+                                    QString::number(r.GetInt(2)),
+                                    r.GetTrimmedText(3),
+                                    r.GetTrimmedText(4),
+                                    QString::number(r.GetInt(5)),
+                                    Amount::FromDouble(r.GetDouble(6)).Text(),
+                                    Quantity::FromDouble(r.GetDouble(7)).Text(),
+                                    r.GetTrimmedText(8),
+                                    r.GetTrimmedText(9),
+                                    r.GetTrimmedText(10)}
+                            .join(QLatin1Char('|'));
+            });
         return rows;
     }
     static QStringList Texts(const CPxLineArray &lines) {

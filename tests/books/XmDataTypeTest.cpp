@@ -2,8 +2,8 @@
 // upgrade of an older one, the print defaults of its forms, the carry-over into a new year and
 // the business-month hooks.
 #include "books/XmDataType.h"
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
-#include "app/TqDbset.h"
 #include "forms/FormPageSettings.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
@@ -27,15 +27,15 @@ QStringList Rows(platform::Database &db, const QString &columns, const QString &
     QStringList exprs;
     for (const QString &c : names)
         exprs << QStringLiteral("RTrim(%1)").arg(c);
-    TQ_Dbset set(0, 0, int(names.size()), &db);
-    set.m_strNames.clear();
-    for (int i = 0; i < names.size(); ++i)
-        set.m_strNames << QStringLiteral("Expr%1").arg(1000 + i);
     QStringList rows;
-    for (set.Open(QStringLiteral("Select ") + exprs.join(QLatin1Char(',')) + QStringLiteral(" From ") + from);
-         !set.IsEOF(); set.MoveNext())
-        rows << set.m_strValues.join(QLatin1Char('|'));
-    set.Close();
+    platform::Recordset(&db).Scan(QStringLiteral("Select ") + exprs.join(QLatin1Char(',')) +
+                                      QStringLiteral(" From ") + from,
+                                  [&](const platform::RowView &row) {
+                                      QStringList cells;
+                                      for (int i = 0; i < names.size(); ++i)
+                                          cells << row.GetTrimmedText(i);
+                                      rows << cells.join(QLatin1Char('|'));
+                                  });
     return rows;
 }
 
@@ -149,7 +149,7 @@ TEST_F(XmDataTypeTest, AnOlderFileGetsItsMissingColumnsAndLineMakersOnceAndNoCur
     // A line entered after the upgrade keeps its own maker at the next opening.
     db.Execute(QStringLiteral("Update PX Set OPNO='103' Where RN=1"), dbFailOnError);
     CXmDataType::CreateOrUpgradeXmSchema(db);
-    EXPECT_EQ(QueryStringValue(&db, QStringLiteral("Select OPNO From PX Where RN=1")), QStringLiteral("103"));
+    EXPECT_EQ(QueryStringValue(db, QStringLiteral("Select OPNO From PX Where RN=1")), QStringLiteral("103"));
 }
 
 TEST_F(XmDataTypeTest, BusinessMonthChangesAreRefusedOverMarkedLinesAndTheYearStartMovesTheOpenings) {
@@ -200,12 +200,12 @@ TEST_F(XmDataTypeTest, ANewYearGetsTheAccountsAndTheBalancesToTheCent) {
               QStringList({"1001|现金", "1002|银行"}));
     EXPECT_EQ(Rows(*next, QStringLiteral("T,CER,RN,MRY,KNO,F,MK,TT"), QStringLiteral("PX Order By KNO")),
               QStringList({"20270101||0|上年结转|1001|1|4|01", "20270101||0|上年结转|1002|1|4|01"}));
-    EXPECT_EQ(QueryDoubleValue(next.get(), QStringLiteral("Select MY From PX Where KNO='1001'")), 0.25);
-    EXPECT_EQ(QueryDoubleValue(next.get(), QStringLiteral("Select MY From PX Where KNO='1002'")),
+    EXPECT_EQ(QueryDoubleValue(*next.get(), QStringLiteral("Select MY From PX Where KNO='1001'")), 0.25);
+    EXPECT_EQ(QueryDoubleValue(*next.get(), QStringLiteral("Select MY From PX Where KNO='1002'")),
               -1234567.89);
     // Carrying again replaces the opening rows.
     m_xm.CopyItemFrom(0, 1, Db(), *next, nullptr);
-    EXPECT_EQ(QueryIntValue(next.get(), QStringLiteral("Select Count(*) From PX")), 2);
+    EXPECT_EQ(QueryIntValue(*next.get(), QStringLiteral("Select Count(*) From PX")), 2);
 }
 
 } // namespace

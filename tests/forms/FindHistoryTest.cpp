@@ -1,5 +1,5 @@
 // Find requests and the find and replace histories on a real year data file.
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FindReplace.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -9,7 +9,7 @@ namespace {
 class FindHistoryTest : public YearFileFixture {
 protected:
     int Count(int cs) {
-        return QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1").arg(cs), &Db());
+        return QueryCount(Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1").arg(cs));
     }
 };
 } // namespace
@@ -52,8 +52,8 @@ TEST_F(FindHistoryTest, NewTextsAgeTheOthersAndTheHistoryKeepsFiftyOne) {
     ASSERT_EQ(texts.size(), 51); // 52 texts: the oldest went
     EXPECT_EQ(texts.first(), "text 49");
     EXPECT_EQ(texts.last(), "beta");
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Max(CsN) From SysCsTab Where Cs=1000"), 50);
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=1000 And CsN=0 And CsVal='text 49'", &Db()),
+    EXPECT_EQ(QueryIntValue(Db(), "Select Max(CsN) From SysCsTab Where Cs=1000"), 50);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From SysCsTab Where Cs=1000 And CsN=0 And CsVal='text 49'"),
               1);
 }
 
@@ -78,5 +78,5 @@ TEST_F(FindHistoryTest, EachModeStoresItsOwnHistoriesAndTheOption) {
     EXPECT_EQ(Count(1002), 1);
     EXPECT_EQ(Count(1003), 1);
     EXPECT_FALSE(CFindHistory::LoadWholeCell(&Db()));
-    EXPECT_EQ(QueryStringValue(&Db(), "Select RTrim(CsVal) From SysCsTab Where Cs=1003 And CsN=0"), "0");
+    EXPECT_EQ(QueryStringValue(Db(), "Select RTrim(CsVal) From SysCsTab Where Cs=1003 And CsN=0"), "0");
 }

@@ -1,8 +1,8 @@
 // Form definitions on a real year data file: the column descriptor, storing and loading the
 // four definition tables, the default form of a kind, and removing a form with renumbering.
 #include "forms/FormDefinition.h"
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "forms/FormPageSettings.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -11,7 +11,7 @@
 namespace {
 
 int Count(platform::Database &db, const QString &sql) {
-    return QueryCount(sql, &db);
+    return QueryCount(db, sql);
 }
 
 CFormDefinition SampleDefinition(platform::Database &db, int flag, int form, const QString &name) {
@@ -101,7 +101,7 @@ TEST_F(FormDefinitionTest, StoreAndLoadRoundTripWithPageTotalsMarkerAndQuotes) {
     def.bPageTotals = 1;
     def.nOpen = kOpenUserForm;
     def.Store();
-    EXPECT_EQ(QueryStringValue(&Db(), "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=101"),
+    EXPECT_EQ(QueryStringValue(Db(), "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=101"),
               QStringLiteral("\t汇总表 'A'"));
 
     CFormDefinition back;
@@ -162,7 +162,7 @@ TEST_F(FormDefinitionTest, OneDefaultFormPerKindWithoutTouchingTheUserMarks) {
     CFormDefinition fresh = SampleDefinition(Db(), 140, 9, QStringLiteral("收支表"));
     fresh.SelectOpenForm();
     EXPECT_EQ(fresh.nForm, 0);
-    EXPECT_EQ(QueryIntValue(&Db(), "SELECT nOpen+0 FROM TqFormList WHERE nFlag=140 AND nForm=0"),
+    EXPECT_EQ(QueryIntValue(Db(), "SELECT nOpen+0 FROM TqFormList WHERE nFlag=140 AND nForm=0"),
               kOpenDefault);
 
     // Forms 0, 1 and 2 all marked as the default (1 and 2 also the operator's own): the first
@@ -183,7 +183,7 @@ TEST_F(FormDefinitionTest, OneDefaultFormPerKindWithoutTouchingTheUserMarks) {
     Db().Execute("UPDATE TqFormList SET nOpen=1 WHERE nFlag=101", platform::dbFailOnError);
     def.SelectOpenForm();
     EXPECT_EQ(def.nForm, 0);
-    EXPECT_EQ(QueryIntValue(&Db(), "SELECT nOpen+0 FROM TqFormList WHERE nFlag=101 AND nForm=0"), 3);
+    EXPECT_EQ(QueryIntValue(Db(), "SELECT nOpen+0 FROM TqFormList WHERE nFlag=101 AND nForm=0"), 3);
 }
 
 TEST_F(FormDefinitionTest, DeleteAndRenumberMovesLaterFormsWithTheirSettingsAndOpenParameters) {
@@ -209,7 +209,7 @@ TEST_F(FormDefinitionTest, DeleteAndRenumberMovesLaterFormsWithTheirSettingsAndO
     EXPECT_EQ(def.nForm, 1);
 
     EXPECT_EQ(Count(Db(), "SELECT Count(*) FROM TqFormList WHERE nFlag=145"), 2);
-    EXPECT_EQ(QueryStringValue(&Db(), "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=145 AND nForm=1"),
+    EXPECT_EQ(QueryStringValue(Db(), "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=145 AND nForm=1"),
               QStringLiteral("格式2"));
     for (const char *table : {"TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
         EXPECT_EQ(

@@ -1,6 +1,6 @@
 // Page settings, fonts and column widths of a form on a real year data file.
 #include "forms/FormPageSettings.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormDataType.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -38,8 +38,8 @@ TEST_F(FormPageSettingsTest, LandscapeIsStoredInPortraitOrderAndReadBack) {
     s.m_fonts[0].lfFaceName = QStringLiteral("O'Neil 体");
     s.SetColumnWidths({12, 0, 30});
     s.Save(&Db(), 106, QStringLiteral("3"));
-    EXPECT_EQ(QueryIntValue(&Db(), "SELECT PageWidth+0 FROM TQPAGESET WHERE nFlag=106"), 2100);
-    EXPECT_EQ(QueryIntValue(&Db(), "SELECT PageLength+0 FROM TQPAGESET WHERE nFlag=106"), 2970);
+    EXPECT_EQ(QueryIntValue(Db(), "SELECT PageWidth+0 FROM TQPAGESET WHERE nFlag=106"), 2100);
+    EXPECT_EQ(QueryIntValue(Db(), "SELECT PageLength+0 FROM TQPAGESET WHERE nFlag=106"), 2970);
 
     CFormPageSettings back;
     back.Load(&Db(), 106, QStringLiteral("3"));
@@ -50,8 +50,8 @@ TEST_F(FormPageSettingsTest, LandscapeIsStoredInPortraitOrderAndReadBack) {
 
     // Saving again replaces the rows.
     back.Save(&Db(), 106, QStringLiteral("3"));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TQFONT WHERE nFlag=106", &Db()), 4);
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM FIELDWIDTH WHERE nFlag=106", &Db()), 3);
+    EXPECT_EQ(QueryCount(Db(), "SELECT Count(*) FROM TQFONT WHERE nFlag=106"), 4);
+    EXPECT_EQ(QueryCount(Db(), "SELECT Count(*) FROM FIELDWIDTH WHERE nFlag=106"), 3);
 }
 
 TEST_F(FormPageSettingsTest, ComparisonIgnoresTheFieldModeAndEmptyWidthsKeepTheOld) {
@@ -88,7 +88,7 @@ TEST_F(FormPageSettingsTest, DefaultsComeWithTheModulesChangesAndNoWidthsCarryOv
     s140.Load(&Db(), 140, QStringLiteral("0"));
     EXPECT_EQ(s140.PageWidth, 3600);
     EXPECT_EQ(s140.PageLength, 2600);
-    EXPECT_EQ(QueryIntValue(&Db(), "SELECT PageWidth+0 FROM TQPAGESET WHERE nFlag=140"), 2600);
+    EXPECT_EQ(QueryIntValue(Db(), "SELECT PageWidth+0 FROM TQPAGESET WHERE nFlag=140"), 2600);
     EXPECT_EQ(s140.m_fonts[2].lfHeight, -10);
     EXPECT_EQ(s140.m_widths, (QList<int>{8, 9}));
     s141.Load(&Db(), 141, QStringLiteral("0"));

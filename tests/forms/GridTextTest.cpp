@@ -1,6 +1,6 @@
 // Save as text: the grid text bytes, the remembered column choice and the wizard's column list.
 #include "forms/GridText.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/text/GbkText.h"
 #include "tests/forms/GridTextSample.h"
 #include "tests/support/YearFileFixture.h"
@@ -86,7 +86,7 @@ TEST_F(GridTextTest, TheChoiceIsOneRowPerFormAndChecksItsColumns) {
     gridtext::SaveChoice(&Db(), 150, 2, {0, 1, 3});
     gridtext::SaveChoice(&Db(), 150, 2, {0, 2});
     gridtext::SaveChoice(&Db(), 150, 3, {1});
-    EXPECT_EQ(QueryCount("Select Count(*) From SysCsTab Where Cs=1358 And CsN=150 And CsNa='2'", &Db()), 1);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From SysCsTab Where Cs=1358 And CsN=150 And CsNa='2'"), 1);
     const QString stored = gridtext::LoadChoice(&Db(), 150, 2);
     EXPECT_EQ(stored.trimmed(), "0 2");
     QList<bool> checked;

@@ -1,10 +1,10 @@
 // The five module descriptors plugged into the product application: their numbers, menus and
 // tab labels, their order in the module list, and the user's tab labels keyed by module number.
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Paths.h"
@@ -139,5 +139,5 @@ TEST_F(ModuleDescriptorsTest, ListStyleRowsPerModule) {
     CFormDataType::WriteListStyle(&db, 4, 6);
     CFormDataType::WriteListStyle(&db, 4, 1);
     EXPECT_EQ(CSysCsRecord(&db).GetValue(1201, 4), QStringLiteral("1"));
-    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=1201 AND CSN=4"), &db), 1);
+    EXPECT_EQ(QueryCount(db, QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE CS=1201 AND CSN=4")), 1);
 }

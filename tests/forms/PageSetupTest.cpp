@@ -1,6 +1,6 @@
 // The form page setup's lengths and checks, and the card views' print page record with its
 // paper text, on a real parameter table.
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormPageSettings.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/PageSetupRules.h"
@@ -141,18 +141,18 @@ class ListViewPrintSettingsTest : public YearFileFixture {
 protected:
     QStringList StoredCodes(int key) {
         QStringList codes;
-        TQ_Dbset rs(1, 0, 0, &Db());
-        rs.m_intNames = QStringList{"Expr1000"};
-        rs.Open(QStringLiteral("Select Val(CsNa) From SysCsTab Where Cs=9003 And CsN=%1 Order By Val(CsNa)")
-                    .arg(key));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            codes << QString::number(rs.m_lValues.value(0));
+        platform::Recordset rs(&Db());
+        for (rs.Open(
+                 QStringLiteral("Select Val(CsNa) From SysCsTab Where Cs=9003 And CsN=? Order By Val(CsNa)"),
+                 {key});
+             !rs.IsEOF(); rs.MoveNext())
+            codes << QString::number(rs.GetLong(0));
         return codes;
     }
     QString Stored(int key, int code) {
-        return QueryStringValue(&Db(), QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=9003 And "
-                                                      "CsN=%1 And CsNa='%2'")
-                                           .arg(QString::number(key), QString::number(code)));
+        return QueryStringValue(Db(), QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=9003 And "
+                                                     "CsN=%1 And CsNa='%2'")
+                                          .arg(QString::number(key), QString::number(code)));
     }
 };
 } // namespace

@@ -1,7 +1,7 @@
 // Special print settings rows: fields and paper stored per form, and form numbers that would
 // overwrite the framework's own parameter rows refused.
 #include "forms/SpecialPrint.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@ namespace {
 class SpecialPrintTest : public YearFileFixture {
 protected:
     int Rows(int cs) {
-        return QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where Cs=") + QString::number(cs),
-                          &Db());
+        return QueryCount(Db(),
+                          QStringLiteral("Select Count(*) From SysCsTab Where Cs=") + QString::number(cs));
     }
 };
 } // namespace

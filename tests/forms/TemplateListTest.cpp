@@ -2,8 +2,8 @@
 // Open and the log query open (and log), and the operator's own forms: copies, deletion, and
 // pasting between two real year data files.
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TemplateListData.h"
@@ -114,9 +114,9 @@ protected:
         m_module->FillTemplateList();
     }
     int Logged(int op, const QString &note) {
-        return QueryCount(QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
-                              platform::SqlQuote(note),
-                          &m_app->GetLog().GetDatabase());
+        return QueryCount(m_app->GetLog().GetDatabase(),
+                          QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
+                              platform::SqlQuote(note));
     }
     QList<CTemplateRow> Rows() { return m_module->PrepareRows(); }
     int OpenCount(int flag) { return int(m_module->FindTemplate(flag)->HeadlessDocuments().size()); }
@@ -222,7 +222,7 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
 
     // A copy of the copy keeps its name and takes the next number.
     EXPECT_EQ(templatelist::AddCopy(*sums, db, m_app->GetLog(), &m_app->GetDataTypes()), 2);
-    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=2"),
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=2"),
               QStringLiteral("复件_汇总表"));
     // The built-in form marked as the kind's default is never listed as a user form, and
     // choosing a default hides none of the copies.
@@ -245,15 +245,15 @@ TEST_F(TemplateListTest, CopiesAreListedAsTheOperatorsFormsAndOnlyThoseAreDelete
     ASSERT_TRUE(templatelist::DeleteRows(*m_module, {0, 1, 3}, db, kept, m_app->GetLog()));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("真的要删除文档模扳吗？")});
     EXPECT_EQ(kept, (QList<int>{0, 2}));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 2);
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM FIELDWIDTH WHERE NFLAG=200 AND SFIELDMODE='1'", &db), 0);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200"), 2);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM FIELDWIDTH WHERE NFLAG=200 AND SFIELDMODE='1'"), 0);
     EXPECT_EQ(Logged(14, QStringLiteral("删除文档模板：复件_汇总表")), 1);
     EXPECT_EQ(Rows().size(), 4);
 
     // No: nothing is deleted.
     platform::ScriptedMessageBoxes no({platform::IDNO});
     EXPECT_FALSE(templatelist::DeleteRows(*m_module, {1}, db, kept, m_app->GetLog()));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 2);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200"), 2);
 }
 
 TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {
@@ -280,7 +280,7 @@ TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {
     // From another file the form keeps its number and name, with its page settings.
     ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
     EXPECT_EQ(nForm, 4);
-    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=4"),
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=4"),
               QStringLiteral("外来表"));
     CFormPageSettings pasted;
     pasted.Load(&db, 200, QStringLiteral("4"));
@@ -293,22 +293,22 @@ TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {
     boxes.Answer(platform::IDNO).Answer(platform::IDYES);
     EXPECT_FALSE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
     EXPECT_TRUE(templatelist::Paste(*m_module, {"200 4"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200 AND nForm=4", &db), 1);
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TQPAGESET WHERE nFlag=200 AND sFieldMode='4'", &db), 1);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200 AND nForm=4"), 1);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TQPAGESET WHERE nFlag=200 AND sFieldMode='4'"), 1);
 
     // Within the same file: a copy numbered after the template's last form.
     ASSERT_TRUE(templatelist::Paste(*m_module, {"200 4"}, db.GetName(), db, nFlag, nForm, m_app->GetLog()));
     EXPECT_EQ(nForm, 5);
-    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=5"),
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=200 AND nForm=5"),
               QStringLiteral("复件_外来表"));
 
     // Refusals write nothing.
-    const int before = QueryCount("SELECT Count(*) FROM TqFormList", &db);
+    const int before = QueryCount(db, "SELECT Count(*) FROM TqFormList");
     EXPECT_FALSE(
         templatelist::Paste(*m_module, {"200 4", "200 5"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
     EXPECT_FALSE(templatelist::Paste(*m_module, {"201 3"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
     EXPECT_FALSE(templatelist::Paste(*m_module, {"200 9"}, otherPath, db, nFlag, nForm, m_app->GetLog()));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), before);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList"), before);
     const QStringList texts = boxes.Texts();
     EXPECT_EQ(texts.mid(2), (QStringList{QStringLiteral("系统不能产生该种文档模扳的复件！"),
                                          QStringLiteral("源文档模板尚未存在盘，无法粘帖！")}));
@@ -370,8 +370,8 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
               (QStringList{QStringLiteral("汇总表\n\n　　已存在，覆盖吗？"),
                            QStringLiteral("复件_汇总表\n\n　　已存在，覆盖吗？"),
                            QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(path)}));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 3);
-    EXPECT_EQ(QueryIntValue(&db, "SELECT nOpen+0 FROM TqFormList WHERE nFlag=200 AND nForm=0"), 0);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200"), 3);
+    EXPECT_EQ(QueryIntValue(db, "SELECT nOpen+0 FROM TqFormList WHERE nFlag=200 AND nForm=0"), 0);
     CFormPageSettings imported;
     imported.Load(&db, 200, QStringLiteral("2"));
     EXPECT_EQ(imported.PageRow, 27);
@@ -380,7 +380,7 @@ TEST_F(TemplateListTest, StructureFilesTakeTheStoredFormsOutAndBackIn) {
 
     boxes.Answer(platform::IDCANCEL).Answer(platform::IDCANCEL);
     ASSERT_TRUE(templatelist::ImportForms(*m_module, db, path, 10, 2026));
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList WHERE nFlag=200", &db), 3);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList WHERE nFlag=200"), 3);
 }
 
 TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
@@ -439,7 +439,7 @@ TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
         platform::ScriptedMessageBoxes boxes;
         EXPECT_FALSE(templatelist::ImportForms(*m_module, db, path, 10, 2026)) << c.message;
         EXPECT_EQ(boxes.Texts(), QStringList{refusal(c.message)});
-        EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), 1) << c.message;
+        EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList"), 1) << c.message;
     }
 
     // A text too long for its column is refused in Chinese and nothing of that form is kept.
@@ -453,7 +453,7 @@ TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
     EXPECT_TRUE(boxes.Texts().at(1).contains(QStringLiteral("未载入"))) << boxes.Texts().at(1).toStdString();
     EXPECT_FALSE(boxes.Texts().at(1).contains(QStringLiteral("too small")))
         << boxes.Texts().at(1).toStdString();
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormList", &db), 1);
+    EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList"), 1);
 }
 
 TEST_F(TemplateListTest, FormNumbersEndAtTheHighestAllowed) {

@@ -1,7 +1,7 @@
 // The grid document without any view: its definition, the derived column attributes, the cell
 // contract and the row operations the views rely on.
 #include "forms/TqDoc.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
@@ -81,8 +81,8 @@ TEST_F(TqDocTest, ANewFormGetsItsDefaultsStoredAndTheColumnAttributes) {
     ASSERT_EQ(doc.m_footTexts.size(), 1);
 
     // The defaults were stored: the second opening reads them.
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM TqFormFormula WHERE nFlag=150 AND nForm=0", &Db()), 3);
-    EXPECT_EQ(QueryStringValue(&Db(), "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=150"),
+    EXPECT_EQ(QueryCount(Db(), "SELECT Count(*) FROM TqFormFormula WHERE nFlag=150 AND nForm=0"), 3);
+    EXPECT_EQ(QueryStringValue(Db(), "SELECT Trim(sFna) FROM TqFormList WHERE nFlag=150"),
               QStringLiteral("样表"));
     CTqDoc plain; // no defaults of its own
     Open(plain);

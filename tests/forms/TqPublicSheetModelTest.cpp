@@ -4,7 +4,7 @@
 #include "forms/TqPublicSheetModel.h"
 
 #include "app/AppContext.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormDataType.h"
 #include "forms/FormPageSettings.h"
 #include "forms/TqDoc.h"
@@ -167,15 +167,14 @@ protected:
         QList<int> counts;
         for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
             counts << QueryCount(
-                CFormat("SELECT Count(*) FROM %s WHERE nFlag=%d AND nForm=%d", table, kFlag, form), &Db());
+                Db(), CFormat("SELECT Count(*) FROM %s WHERE nFlag=%d AND nForm=%d", table, kFlag, form));
         for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
-            counts << QueryCount(CFormat("SELECT Count(*) FROM %s WHERE nFlag=%d AND Trim(SFIELDMODE)='%d'",
-                                         table, kFlag, form),
-                                 &Db());
+            counts << QueryCount(Db(),
+                                 CFormat("SELECT Count(*) FROM %s WHERE nFlag=%d AND Trim(SFIELDMODE)='%d'",
+                                         table, kFlag, form));
         counts << QueryCount(
-            CFormat("SELECT Count(*) FROM SysCsTab WHERE Cs=9000 AND CsN=%d AND Trim(CsNa)='%d'", kFlag,
-                    form),
-            &Params());
+            Params(), CFormat("SELECT Count(*) FROM SysCsTab WHERE Cs=9000 AND CsN=%d AND Trim(CsNa)='%d'",
+                              kFlag, form));
         return counts;
     }
     const QList<int> kFull = {1, 2, 1, 1, 1, 4, 3, 2};
@@ -205,11 +204,11 @@ TEST_F(TqPublicSheetModelTest, RenumberingMovesEveryRowThatHangsOnTheNumber) {
     EXPECT_EQ(RowsOf(5), kFull);
     EXPECT_EQ(RowsOf(4), kFull); // the other form keeps everything
     EXPECT_EQ(QueryIntValue(
-                  &Db(), CFormat("SELECT PageRow+0 FROM TQPAGESET WHERE nFlag=%d AND SFIELDMODE='5'", kFlag)),
+                  Db(), CFormat("SELECT PageRow+0 FROM TQPAGESET WHERE nFlag=%d AND SFIELDMODE='5'", kFlag)),
               33);
     EXPECT_EQ(
         QueryIntValue(
-            &Db(), CFormat("SELECT nFact+0 FROM TqFormFormula WHERE nFlag=%d AND nForm=5 AND nCol=1", kFlag)),
+            Db(), CFormat("SELECT nFact+0 FROM TqFormFormula WHERE nFlag=%d AND nForm=5 AND nCol=1", kFlag)),
         1515);
     // The open document follows its form, and the template list shows it selected.
     EXPECT_EQ(m_doc->m_formItem.nForm, 5);
@@ -265,11 +264,10 @@ TEST_F(TqPublicSheetModelTest, NoChangeWritesNothingAndATitleChangeRewritesUnder
     model.m_working.bPageTotals = 1;
     EXPECT_EQ(model.Commit(), CTqPublicSheetModel::kClosed);
     EXPECT_TRUE(model.m_bStored);
-    EXPECT_EQ(
-        QueryCount(CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=7 AND sFna=", kFlag) +
-                       platform::SqlQuote(QStringLiteral("\t新标题")),
-                   &Db()),
-        1);
+    EXPECT_EQ(QueryCount(Db(), CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=7 AND sFna=",
+                                       kFlag) +
+                                   platform::SqlQuote(QStringLiteral("\t新标题"))),
+              1);
     // The page settings come back as they were read: here the defaults.
     EXPECT_EQ(RowsOf(7).mid(4, 3), (QList<int>{1, 4, 0}));
     EXPECT_EQ(m_list.m_fills, 1);
@@ -283,19 +281,17 @@ TEST_F(TqPublicSheetModelTest, AFailedSaveLeavesBothFilesAsTheyWere) {
     platform::ScriptedMessageBoxes boxes;
     EXPECT_THROW(model.Commit(), platform::DbError);
     for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
-        EXPECT_EQ(
-            QueryCount(CFormat("SELECT Count(*) FROM %s WHERE nFlag=%d AND SFIELDMODE='3'", table, kFlag),
-                       &Db()),
-            QByteArray(table) == "TQPAGESET" ? 1
-            : QByteArray(table) == "TQFONT"  ? 4
-                                             : 3)
+        EXPECT_EQ(QueryCount(Db(), CFormat("SELECT Count(*) FROM %s WHERE nFlag=%d AND SFIELDMODE='3'", table,
+                                           kFlag)),
+                  QByteArray(table) == "TQPAGESET" ? 1
+                  : QByteArray(table) == "TQFONT"  ? 4
+                                                   : 3)
             << table;
     EXPECT_EQ(
-        QueryCount(CFormat("SELECT Count(*) FROM TqFormFormula WHERE nFlag=%d AND nForm=3", kFlag), &Db()),
-        2);
+        QueryCount(Db(), CFormat("SELECT Count(*) FROM TqFormFormula WHERE nFlag=%d AND nForm=3", kFlag)), 2);
     EXPECT_EQ(
-        QueryCount(CFormat("SELECT Count(*) FROM SysCsTab WHERE Cs=9000 AND CsN=%d AND CsNa='3'", kFlag),
-                   &Params()),
+        QueryCount(Params(),
+                   CFormat("SELECT Count(*) FROM SysCsTab WHERE Cs=9000 AND CsN=%d AND CsNa='3'", kFlag)),
         2);
     EXPECT_EQ(m_doc->m_formItem.nForm, 3);
 }

@@ -41,7 +41,8 @@ protected:
         rec.OPP = "102";
         rec.LY = Settings().GeneratorMark(g);
         platform::ScopedTransaction t(&Db());
-        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, 1.0, 0, {}, {}}}, Db(), false));
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, Amount::FromCents(100), {}, {}, {}}},
+                                                  Db(), false));
         links.WriteVoucherToSources(g, sources, rec.TT, rec.CER, Db());
         t.Commit();
     }
@@ -261,7 +262,8 @@ TEST(GeneratorChild, SaveAndStop) {
     rec.LY = "1";
     {
         platform::ScopedTransaction t(&db);
-        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, 1.0, 0, {}, {}}}, db, false));
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, Amount::FromCents(100), {}, {}, {}}},
+                                                  db, false));
         links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, db);
         t.Commit();
     }

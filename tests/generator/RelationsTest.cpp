@@ -8,7 +8,7 @@ namespace {
 class RelationsTest : public GeneratorFixture {
 protected:
     QString Mark(const QString &subject) {
-        return QueryStringValue(&Db(), "Select OP From Subt Where KNO=?", {subject}).trimmed();
+        return QueryStringValue(Db(), "Select OP From Subt Where KNO=?", {subject}).trimmed();
     }
 };
 
@@ -94,7 +94,7 @@ TEST_F(RelationsTest, RelatedBalancesPerRelation) {
     for (const Case &c : cases) {
         QVariantList values;
         const QString sql = s.BuildRelatedBalanceQuery(0, c.category, c.month, c.relation, values);
-        EXPECT_EQ(Amount::FromDouble(QueryDoubleValue(&related, sql, values)), c.expected)
+        EXPECT_EQ(Amount::FromDouble(QueryDoubleValue(related, sql, values)), c.expected)
             << c.category << " " << c.relation.join(',').toStdString();
     }
     QVariantList values;

@@ -1,7 +1,7 @@
 // Storing the generator's set-up: the data-file paths with their back-link into the related
 // file (refused, with nothing stored, for a read-only file or a path that leads nowhere), the
 // generator in use, and the log rows only for what was stored.
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "generator/GeneratorSetup.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
@@ -17,7 +17,7 @@ protected:
     QString YearPath() { return CSysCsRecord(&Db()).GetValue(CPzMakerSettings::kPathCs, 0); }
     QString BackLink() { return InvText(QStringLiteral("Select CsVal From SysCsTab Where Cs=0 And CsN=0")); }
     int BackLinkRows() {
-        return QueryIntValue(&m_inv->Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=0"));
+        return QueryIntValue(m_inv->Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=0"));
     }
     CRecordedLog m_log;
 };
@@ -81,7 +81,7 @@ TEST_F(SetupTest, GeneratorInUseIsStoredAndLoggedOnlyWhenChanged) {
     EXPECT_EQ(Settings().ReadGeneratorInUse(), 3);
     EXPECT_TRUE(setup.SaveGeneratorInUse(-1));
     EXPECT_EQ(Settings().ReadGeneratorInUse(), -1);
-    EXPECT_EQ(QueryIntValue(&Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=9131")), 0);
+    EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=9131")), 0);
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{111, QString()}, {111, QString()}}));
 }
 

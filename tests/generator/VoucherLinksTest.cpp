@@ -66,8 +66,8 @@ protected:
         SetHead(*doc, QStringLiteral("制证日"), "10");
         SetHead(*doc, QStringLiteral("凭证号"), "0001");
         CVoucherLineArray lines(2);
-        lines[0] = {QStringLiteral("购进"), "1211", 1, 150, 0, {}, {}};
-        lines[1] = {QStringLiteral("应付购货款"), "2121", -1, 150, 0, {}, {}};
+        lines[0] = {QStringLiteral("购进"), "1211", 1, Amount::FromCents(15000), {}, {}, {}};
+        lines[1] = {QStringLiteral("应付购货款"), "2121", -1, Amount::FromCents(15000), {}, {}, {}};
         doc->FillRowsFromLines(lines, {"库存商品", "应付账款"}, {"0", "0"}, "  ");
         doc->m_nGenerator = 0;
         doc->m_strSources = "000001000002";
@@ -125,7 +125,7 @@ TEST_F(VoucherLinksTest, SaveLinksRenumberMovesDeleteFrees) {
 
     platform::ScriptedMessageBoxes yes({platform::IDYES});
     EXPECT_EQ(
-        DeleteVouchers({"03_0005"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(), Log()),
+        DeleteVouchers({"03_0005"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(), Log(), {}),
         QStringList({"03_0005"}));
     EXPECT_EQ(Link("000001"), "_ _");
     EXPECT_EQ(Link("000002"), "_ _");

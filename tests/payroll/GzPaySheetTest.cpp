@@ -3,7 +3,7 @@
 // keep their text), their errors, the totals line, and the save: one transaction that keeps
 // hidden columns and other departments, refused by a formula error or a read-only sheet.
 #include "payroll/GzPaySheet.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "payroll/GzEditDoc.h"
 #include "platform/db/Recordset.h"
 #include "tests/payroll/PayrollFixture.h"
@@ -136,7 +136,7 @@ TEST_F(GzPaySheetTest, SaveReplacesTheShownColumnsOfTheChosenDepartmentsOnly) {
          {"03/0001/01/01/100000/", "03/0001/01/02/500/", "03/0001/01/04/4400/", "03/0003/01/01/123456/",
           "03/0003/01/02/700/", "03/0002/02/01/200050/", "04/0001/01/01/100/"})
         EXPECT_TRUE(stored.contains(QString::fromUtf8(row))) << row << "\n" << stored.toStdString();
-    EXPECT_EQ(QueryIntValue(&Db(), QStringLiteral("Select Count(*) From GzVal Where TT='03' And KNO='0003'")),
+    EXPECT_EQ(QueryIntValue(Db(), QStringLiteral("Select Count(*) From GzVal Where TT='03' And KNO='0003'")),
               2);
 }
 

@@ -1,7 +1,7 @@
 // The payroll set-up and monthly records: refusals of duplicate or used keys, codes carried
 // into every table and stored layout that refers to them, code proposals and the employee code
 // length, and the copy of a month.
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormDefinition.h"
 #include "tests/payroll/PayrollFixture.h"
 

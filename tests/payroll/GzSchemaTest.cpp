@@ -1,8 +1,8 @@
 // The payroll tables of a new year file and the completion of older layouts: items without
 // text values, and employee codes that carried the department with the format kept per
 // department; also files whose earlier upgrade stopped half way.
+#include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
-#include "app/TqDbset.h"
 #include "forms/FormPageSettings.h"
 #include "tests/payroll/PayrollFixture.h"
 

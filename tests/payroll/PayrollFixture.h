@@ -2,7 +2,7 @@
 // 02, a few items, employees of two months with values. Tests add what they need.
 #pragma once
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "payroll/GzDataType.h"
 #include "payroll/GzMonthRecords.h"
 #include "payroll/GzSetupRecords.h"
@@ -33,11 +33,11 @@ protected:
 };
 
 inline int PayrollFixture::Count(const QString &sql, const QVariantList &values) {
-    return QueryIntValue(&Db(), sql, values);
+    return QueryIntValue(Db(), sql, values);
 }
 
 inline QString PayrollFixture::Text(const QString &sql, const QVariantList &values) {
-    return QueryStringValue(&Db(), sql, values).trimmed();
+    return QueryStringValue(Db(), sql, values).trimmed();
 }
 
 inline void PayrollFixture::AddFormat(const char *code, const char *name) {

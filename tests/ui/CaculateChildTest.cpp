@@ -4,9 +4,9 @@
 // its owners do; no application object exists.
 #include "ui/CaculateChild.h"
 
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/YearFileFixture.h"
@@ -145,9 +145,9 @@ TEST_F(CaculateChildTest, SqlRunsOnlyASingleSelect) {
         }
         EXPECT_TRUE(refusedOrFailed) << expr;
     }
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Count(*) From SUBT"), 4);
+    EXPECT_EQ(QueryIntValue(Db(), "Select Count(*) From SUBT"), 4);
     EXPECT_FALSE(Db().HasTable("SUBT2"));
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Max(NA) From SUBT"), "x");
+    EXPECT_EQ(QueryStringValue(Db(), "Select Max(NA) From SUBT"), "x");
 }
 
 TEST_F(CaculateChildTest, SqlNeverReadsThePasswords) {
@@ -165,7 +165,7 @@ TEST_F(CaculateChildTest, SqlNeverReadsThePasswords) {
         EXPECT_EQ(Eval(expr), "<err -213>") << expr;
     // The rest of the table, and the year file's own readers, are untouched.
     EXPECT_EQ(Eval("sql(\"Select Count(*) From OPR\")"), "2");
-    EXPECT_NO_THROW(QueryStringValue(&Db(), "Select Max(PSD) From OPR"));
+    EXPECT_NO_THROW(QueryStringValue(Db(), "Select Max(PSD) From OPR"));
     int code = 0, position = 0;
     QString text;
     m_eval.Evaluate(text, &code, "sql(\"Select Max(PSD) From OPR\",\"s\")");
@@ -192,7 +192,7 @@ TEST_F(CaculateChildTest, OtherYearFilesOpenReadOnlyAndAreNeverCreated) {
         m_eval.Evaluate(result, &type, QStringLiteral("sql(\"Delete From SUBT\",0,\"%1\")").arg(otherPath)));
     platform::Database check;
     check.Open(otherPath, true);
-    EXPECT_EQ(QueryIntValue(&check, "Select Count(*) From SUBT"), 1);
+    EXPECT_EQ(QueryIntValue(check, "Select Count(*) From SUBT"), 1);
     check.Close();
 
     const QString missing = File().Folder() + "2019.hsd";

@@ -2,8 +2,8 @@
 // lookup, comparison, and variables resolved by an evaluator.
 #include "ui/VarSet.h"
 
+#include "app/DataAccess.h"
 #include "app/TqDataType.h"
-#include "app/TqDbset.h"
 #include "platform/db/DbError.h"
 #include "tests/support/YearFileFixture.h"
 #include "ui/Caculate.h"
@@ -126,7 +126,7 @@ TEST_F(VarSetTest, StoredAndReloadedPerModuleAndSet) {
     empty.Save(&Db());
     EXPECT_EQ(LoadSet(Db(), 6, 0).m_vars.GetSize(), 0);
     EXPECT_EQ(LoadSet(Db(), 0, 0).m_vars.GetSize(), 3);
-    EXPECT_EQ(QueryIntValue(&Db(), U("SELECT Count(*) FROM TQVAR")), 4);
+    EXPECT_EQ(QueryIntValue(Db(), U("SELECT Count(*) FROM TQVAR")), 4);
 }
 
 TEST_F(VarSetTest, LoadAppendsAndTheFirstOfANameWins) {

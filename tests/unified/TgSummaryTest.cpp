@@ -4,8 +4,8 @@
 #include "tests/unified/UnifiedFixture.h"
 
 #include "app/BusyFileWait.h"
+#include "app/DataAccess.h"
 #include "app/LoginSession.h"
-#include "app/TqDbset.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/TgSummary.h"
 
@@ -423,7 +423,7 @@ TEST_F(TgSummaryTest, RangeIsKeptInTheCentralFile) {
 }
 
 TEST_F(TgSummaryTest, ProposedMonthIsTodaysBusinessMonthElseTheFirstOpenOne) {
-    const int year = QueryIntValue(m_central.get(), QStringLiteral("Select PY From SysTab"));
+    const int year = QueryIntValue(*m_central.get(), QStringLiteral("Select PY From SysTab"));
     m_central->Execute(QStringLiteral("Update SysTab Set MM=3"), platform::dbFailOnError);
     struct Case {
         QDate today;

@@ -3,7 +3,7 @@
 // the central folder (9100). All files carry the unified management tables.
 #pragma once
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
@@ -42,7 +42,7 @@ protected:
         db.Execute(QString::fromUtf8(sql), values, platform::dbFailOnError);
     }
     static int Count(platform::Database &db, const char *sql, const QVariantList &values = {}) {
-        return QueryIntValue(&db, QString::fromUtf8(sql), values);
+        return QueryIntValue(db, QString::fromUtf8(sql), values);
     }
     // The first column of every row, right-trimmed, joined by " ".
     static QString Column(platform::Database &db, const char *sql, const QVariantList &values = {}) {

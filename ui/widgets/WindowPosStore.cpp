@@ -1,8 +1,8 @@
 // Remembered placements in SysCsTab of the system parameter database.
 #include "ui/widgets/WindowPosStore.h"
 
+#include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "platform/db/Database.h"
 #include "ui/widgets/WidgetServices.h"
 

@@ -1,8 +1,8 @@
 #include "unified/widgets/BudgetSubjectDlg.h"
 
+#include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
-#include "app/TqDbset.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"

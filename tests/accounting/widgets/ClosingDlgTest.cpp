@@ -33,7 +33,7 @@ protected:
         AddVoucher(tt, cer, {{"1001", 10}, {"2001", -10}});
         Exec(QStringLiteral("Update CerDir Set MK='4',OPN='101' Where TT='%1' And CER='%2'").arg(tt, cer));
     }
-    int ClosedMonth() { return QueryIntValue(&Db(), "Select Max(MM) From SysTab"); }
+    int ClosedMonth() { return QueryIntValue(Db(), "Select Max(MM) From SysTab"); }
 };
 
 TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
@@ -116,9 +116,9 @@ public:
 
 TEST_F(ClosingDlgTest, TheVoucherMakingDialogStoresMergedLines) {
     TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "03", QStringLiteral("计提折旧"));
-    dlg.m_given = {{"折旧", "1601", -1, 100, 0, {}, {}},
-                   {"折旧", "5001", 1, 60, 2, {}, {}},
-                   {"折旧", "5001", 1, 40, 1, {}, {}}};
+    dlg.m_given = {{"折旧", "1601", -1, Amount::FromCents(10000), {}, {}, {}},
+                   {"折旧", "5001", 1, Amount::FromCents(6000), Quantity::FromUnits(20000), {}, {}},
+                   {"折旧", "5001", 1, Amount::FromCents(4000), Quantity::FromUnits(10000), {}, {}}};
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("计提折旧"));
     EXPECT_EQ(dlg.m_editYear->text(), QStringLiteral("2026"));
@@ -144,8 +144,8 @@ TEST_F(ClosingDlgTest, TheVoucherMakingDialogStoresMergedLines) {
     CVoucherLineArray stored;
     ASSERT_EQ(LoadVoucherLines("03", "0001", stored, Db()), 2);
     EXPECT_EQ(stored[0].KNO, QStringLiteral("5001"));
-    EXPECT_DOUBLE_EQ(stored[0].MY, 100);
-    EXPECT_DOUBLE_EQ(stored[0].NU, 3);
+    EXPECT_EQ(stored[0].MY, Amount::FromCents(10000));
+    EXPECT_EQ(stored[0].NU, Quantity::FromUnits(30000));
     EXPECT_EQ(stored[1].KNO, QStringLiteral("1601"));
 }
 

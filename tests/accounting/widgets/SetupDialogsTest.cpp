@@ -96,7 +96,8 @@ TEST_F(SetupDialogsTest, RateDialogRefusesDatesAndAmounts) {
     EXPECT_EQ(Column("Select T From Wbr Order By T"), (QStringList{"20260105", "20280229"}));
 
     // A changed date that another rate holds is refused and the old rate stays.
-    CRateEditDlg change(&Db(), "0002", false, {"20260105", 100, 827.7}, 2026);
+    CRateEditDlg change(&Db(), "0002", false,
+                        {"20260105", Amount::FromCents(10000), Amount::FromCents(82770)}, 2026);
     change.show();
     EXPECT_EQ(change.m_editForeign->text(), "100.00");
     Type(change.m_editYear, "2028");
@@ -149,7 +150,7 @@ TEST_F(SetupDialogsTest, CurrencyDialogChecksCodeNameAndSubject) {
 TEST_F(SetupDialogsTest, CurrencyListAddsDeletesAndRefusesPastingInPlace) {
     ASSERT_TRUE(AddCurrency({"0001", "美元", ""}, Db()));
     ASSERT_TRUE(AddCurrency({"0002", "港币", ""}, Db()));
-    ASSERT_TRUE(AddRate("0002", {"20260105", 100, 91.5}, Db()));
+    ASSERT_TRUE(AddRate("0002", {"20260105", Amount::FromDouble(100), Amount::FromDouble(91.5)}, Db()));
     CCurrencyDlg dlg(&Db(), 2026);
     dlg.show();
     ASSERT_EQ(dlg.m_currencyList->GetItemCount(), 2);

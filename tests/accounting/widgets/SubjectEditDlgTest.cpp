@@ -316,7 +316,7 @@ TEST_F(SubjectBalanceInfoTest, SavingAChildsBalanceSaysWhichParentRowWent) {
         info->item(info->count() - 1)->text().contains(QStringLiteral("已删除上级科目1001自身的期初余额")))
         << info->item(info->count() - 1)->text().toStdString();
     EXPECT_TRUE(Frame().Bars().IsVisible(CTqMainFrm::ID_INFO_BOX));
-    EXPECT_EQ(QueryIntValue(&db, "Select Count(*) From P0 Where KNO='1001'"), 0);
+    EXPECT_EQ(QueryIntValue(db, "Select Count(*) From P0 Where KNO='1001'"), 0);
 }
 
 } // namespace

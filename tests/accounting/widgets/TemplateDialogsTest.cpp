@@ -128,7 +128,7 @@ TEST_F(TemplateDialogsTest, DirectoryAndLinesWithTheRight) {
     EXPECT_EQ(boxes.Texts().mid(1),
               QStringList({"分录序号已存在，请重输!", "分录金额取数分式不能为空，请重输!"}));
     EXPECT_EQ(Keys(dlg.m_lines), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Max(F) From AutCer Where N=1 And RN=3"), -1);
+    EXPECT_EQ(QueryIntValue(Db(), "Select Max(F) From AutCer Where N=1 And RN=3"), -1);
 
     // Deleting every template closes the dialog.
     SelectRow(dlg.m_templates, 0);
@@ -216,7 +216,7 @@ TEST_F(TemplateDialogsTest, PastedKeysMustBeNumbers) {
     ASSERT_TRUE(listsupport::PutRecord(false, Db().GetName(), {"1", "1", "2) Or (1=1", "2"}, 0x20d));
     dlg.m_lines->OnCommand(57637);
     EXPECT_EQ(Keys(dlg.m_lines), QStringList({"1", "2"})); // line 1 exists in template 2: kept
-    EXPECT_EQ(QueryStringValue(&Db(), "Select Max(FML) From AutCer Where N=2 And RN=1"), "7");
+    EXPECT_EQ(QueryStringValue(Db(), "Select Max(FML) From AutCer Where N=2 And RN=1"), "7");
     EXPECT_EQ(Count("AutCer"), 4);
 }
 
@@ -257,7 +257,7 @@ TEST_F(TemplateDialogsTest, TemplateVoucherDialogPassByPass) {
         });
     MakeVoucherFromTemplate("20260331", Db());
     EXPECT_EQ(Count("CerDir Where TT='03'"), 1);
-    EXPECT_EQ(QueryIntValue(&Db(), "Select Sum(MY) From P0"), 7);
+    EXPECT_EQ(QueryIntValue(Db(), "Select Sum(MY) From P0"), 7);
     EXPECT_EQ(boxes.Texts(), QStringList({"已生成记账凭证：03_A001"}));
 }
 

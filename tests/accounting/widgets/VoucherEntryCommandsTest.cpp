@@ -383,7 +383,7 @@ TEST_F(VoucherEntryCommandsWidgetTest, TemplateLinesGoIntoTheShownVoucher) {
     }
     ASSERT_EQ(m_host->m_inserted.size(), 1);
     EXPECT_EQ(m_host->m_inserted.at(0).KNO, QStringLiteral("1001"));
-    EXPECT_EQ(m_host->m_inserted.at(0).MY, 7.0);
+    EXPECT_EQ(m_host->m_inserted.at(0).MY, Amount::FromCents(700));
     EXPECT_EQ(m_host->m_insertedBz, QStringList({QStringLiteral("3")}));
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
 

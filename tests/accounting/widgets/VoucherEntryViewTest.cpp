@@ -9,7 +9,7 @@
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/AppContext.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormDocument.h"
@@ -354,12 +354,12 @@ TEST_F(VoucherEntryViewTest, ReadyMadeLinesGoInAboveTheCurrentRow) {
     lines[0].MRY = QStringLiteral("结转");
     lines[0].KNO = QStringLiteral("1405");
     lines[0].F = 1;
-    lines[0].MY = 250;
-    lines[0].NU = 10;
+    lines[0].MY = Amount::FromCents(25000);
+    lines[0].NU = Quantity::FromUnits(100000);
     lines[1].MRY = QStringLiteral("结转");
     lines[1].KNO = QStringLiteral("1001");
     lines[1].F = -1;
-    lines[1].MY = 250;
+    lines[1].MY = Amount::FromCents(25000);
     {
         platform::ScriptedMessageBoxes boxes;
         const QString key =
@@ -456,12 +456,12 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     lines[0].MRY = QStringLiteral("购汇");
     lines[0].KNO = QStringLiteral("1002-2");
     lines[0].F = 1;
-    lines[0].MY = 682.75;
-    lines[0].NU = 100;
+    lines[0].MY = Amount::FromCents(68275);
+    lines[0].NU = Quantity::FromUnits(1000000);
     lines[1].MRY = QStringLiteral("购汇");
     lines[1].KNO = QStringLiteral("1001");
     lines[1].F = -1;
-    lines[1].MY = 682.75;
+    lines[1].MY = Amount::FromCents(68275);
     ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, lines, YearDb(), false));
     File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"),
                        {QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117")});

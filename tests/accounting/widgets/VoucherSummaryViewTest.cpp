@@ -12,9 +12,9 @@
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/VoucherListDlg.h"
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
 #include "forms/widgets/FormChildFrm.h"
@@ -103,7 +103,7 @@ protected:
             line.MRY = QStringLiteral("摘要");
             line.KNO = QString::fromUtf8(code);
             line.F = amount >= 0 ? 1 : -1;
-            line.MY = amount >= 0 ? amount : -amount;
+            line.MY = Amount::FromDouble(amount >= 0 ? amount : -amount);
             array << line;
         }
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, array, YearDb(), false)) << qPrintable(cer);
@@ -268,7 +268,7 @@ TEST_F(VoucherSummaryViewTest, ChosenVouchersAreSummedDrilledIntoAndBack) {
     EXPECT_EQ(Rows(*view).first(), QStringLiteral("1001|现金|300.25|"));
     EXPECT_EQ(view->m_nCurRow, 1);
     // Nothing of the selection is left in the year file.
-    EXPECT_EQ(QueryIntValue(&YearDb(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=2000")), 0);
+    EXPECT_EQ(QueryIntValue(YearDb(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=2000")), 0);
 
     // The books are not part of this version: the ledger jump says so.
     {

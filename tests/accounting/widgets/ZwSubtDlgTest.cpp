@@ -270,7 +270,7 @@ TEST_F(ZwSubtDlgTest, PasteFromAnotherYearFileCopiesTheSubtreeAndLogsOnlyWhatWen
     EXPECT_EQ(Column("Select NA From SUBT Where KNO='1001'"), QStringList({"现金"}));
     EXPECT_EQ(LogNotes(), QStringList({"100 复制：科目：1009->1009"}));
     // A copy from another file is never a move: the source keeps its rows.
-    EXPECT_EQ(QueryIntValue(other.get(), "Select Count(*) From SUBT"), 3);
+    EXPECT_EQ(QueryIntValue(*other.get(), "Select Count(*) From SUBT"), 3);
 }
 
 TEST_F(ZwSubtDlgTest, PropertiesOfSubjectsThatDifferLeaveTheirAccountingAlone) {

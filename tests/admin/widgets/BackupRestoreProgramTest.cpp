@@ -5,7 +5,7 @@
 #include "admin/widgets/AdminServices.h"
 #include "admin/widgets/BackupRestoreDlg.h"
 #include "admin/widgets/YearEndTransferDlg.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
@@ -32,7 +32,7 @@ protected:
         InstallAdminCommands(*m_app);
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
-    int MarkRows() { return QueryIntValue(&YearDb(), "Select Count(*) From SysCsTab Where CS=77"); }
+    int MarkRows() { return QueryIntValue(YearDb(), "Select Count(*) From SysCsTab Where CS=77"); }
     // The folder dialog opened by 浏览 picks folder.
     static platform::ScriptedDialogs::Step PickFolder(const QString &folder) {
         return [folder](QDialog &d) {
@@ -165,10 +165,10 @@ TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {
     EXPECT_TRUE(boxes.Texts().value(1).startsWith(QStringLiteral("上年度（2024）的账务尚未处理完毕：\n\n"
                                                                  "未结账的月份：01月至12月")))
         << boxes.Texts().value(1).toStdString();
-    EXPECT_EQ(QueryIntValue(&YearDb(), "Select Count(*) From SUBT Where KNO='1001'"), 0);
+    EXPECT_EQ(QueryIntValue(YearDb(), "Select Count(*) From SUBT Where KNO='1001'"), 0);
     EXPECT_TRUE(Frame().ExecuteCommand(43109));
     EXPECT_EQ(boxes.Texts().value(3), QStringLiteral("结转完毕！"));
-    EXPECT_EQ(QueryStringValue(&YearDb(), "Select RTrim(NA) From SUBT Where KNO='1001'"),
+    EXPECT_EQ(QueryStringValue(YearDb(), "Select RTrim(NA) From SUBT Where KNO='1001'"),
               QStringLiteral("现金"));
 }
 

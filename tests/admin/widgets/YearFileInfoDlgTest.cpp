@@ -2,8 +2,8 @@
 // and the login context, and the operation-log switch row.
 #include "admin/widgets/YearFileInfoDlg.h"
 
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
@@ -44,11 +44,11 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     dlg.accept();
     EXPECT_FALSE(dlg.isVisible());
     platform::Database &db = app.GetLoginSession().m_database;
-    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(NA) FROM SYSTAB"), QStringLiteral("西河镇中心校"));
-    EXPECT_EQ(QueryStringValue(&db, "SELECT Trim(KJ) FROM SYSTAB"), QStringLiteral("周九"));
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(NA) FROM SYSTAB"), QStringLiteral("西河镇中心校"));
+    EXPECT_EQ(QueryStringValue(db, "SELECT Trim(KJ) FROM SYSTAB"), QStringLiteral("周九"));
     EXPECT_EQ(app.GetLoginSession().GetUnitName(), QStringLiteral("西河镇中心校"));
     EXPECT_FALSE(app.GetLog().IsOn());
-    EXPECT_EQ(QueryStringValue(&app.GetSystemDb(), "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=0 And CSN=0"),
+    EXPECT_EQ(QueryStringValue(app.GetSystemDb(), "SELECT Trim(CsVal) FROM SysCsTab WHERE CS=0 And CSN=0"),
               "0");
 
     CYearFileInfoDlg again(&app.GetLoginSession());
@@ -57,7 +57,7 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     again.m_radioLogOn->setChecked(true);
     again.accept();
     EXPECT_TRUE(app.GetLog().IsOn());
-    EXPECT_EQ(QueryCount("SELECT Count(*) FROM SysCsTab WHERE CS=0", &app.GetSystemDb()), 0);
+    EXPECT_EQ(QueryCount(app.GetSystemDb(), "SELECT Count(*) FROM SysCsTab WHERE CS=0"), 0);
     app.GetLoginSession().CloseDatabase();
 }
 

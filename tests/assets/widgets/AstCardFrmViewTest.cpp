@@ -4,7 +4,7 @@
 // change cards.
 #include "assets/widgets/AstCardFrmView.h"
 #include "app/AppContext.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "assets/widgets/AstCardListView.h"
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormChildFrm.h"
@@ -118,7 +118,7 @@ protected:
         });
     }
     QString Stored(const QString &column, const QString &code) {
-        return QueryStringValue(&YearDb(), QStringLiteral("Select %1 From AST Where KNO=?").arg(column),
+        return QueryStringValue(YearDb(), QStringLiteral("Select %1 From AST Where KNO=?").arg(column),
                                 {code});
     }
 

@@ -86,7 +86,7 @@ TEST_F(DepreciationVoucherDlgTest, TheMonthsVoucherHoldsTheCardsDepreciationOnce
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(lines[i].KNO, QString::fromUtf8(expected[i].kno)) << i;
         EXPECT_EQ(lines[i].F, expected[i].f) << i;
-        EXPECT_EQ(lines[i].ExactMY(), Amount::FromDouble(expected[i].my)) << i;
+        EXPECT_EQ(lines[i].MY, Amount::FromDouble(expected[i].my)) << i;
         EXPECT_EQ(lines[i].MRY, QStringLiteral("计提03月折旧")) << i;
     }
 
@@ -96,7 +96,7 @@ TEST_F(DepreciationVoucherDlgTest, TheMonthsVoucherHoldsTheCardsDepreciationOnce
     EXPECT_EQ(Count("P0 Where TT='03'"), 3);
 
     // Once the voucher is deleted the month may be depreciated again.
-    ASSERT_TRUE(CVoucherRecord::Delete("03", "A001", Db(), false, "106"));
+    ASSERT_TRUE(CVoucherRecord::Delete("03", "A001", Db(), false, "106", {}));
     EXPECT_EQ(RunForMarch(), QStringList{"凭证生成完毕！"});
     EXPECT_EQ(Count("P0 Where TT='03'"), 3);
 }

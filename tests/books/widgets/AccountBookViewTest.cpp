@@ -7,7 +7,7 @@
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/AppContext.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "books/BookLayout.h"
 #include "books/ZwSanLDoc.h"
 #include "books/widgets/ZwSanLView.h"
@@ -202,7 +202,7 @@ TEST_F(AccountBookViewTest, AMultiColumnBookKeepsPageSettingsForEachColumnCount)
     });
     view->OnFilePageSetup();
     CTqFormView::SetPageSetupDialog(nullptr);
-    EXPECT_EQ(QueryStringValue(&YearDb(), "Select Max(Trim(sFieldMode)) From TQPAGESET Where PageLeft=333"),
+    EXPECT_EQ(QueryStringValue(YearDb(), "Select Max(Trim(sFieldMode)) From TQPAGESET Where PageLeft=333"),
               QStringLiteral("11"));
 
     struct Case {

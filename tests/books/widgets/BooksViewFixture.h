@@ -91,7 +91,7 @@ protected:
             line.MRY = QStringLiteral("摘要") + QString::fromUtf8(code);
             line.KNO = QString::fromUtf8(code);
             line.F = amount >= 0 ? 1 : -1;
-            line.MY = amount >= 0 ? amount : -amount;
+            line.MY = Amount::FromDouble(amount >= 0 ? amount : -amount);
             array << line;
         }
         ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, array, YearDb(), false));

@@ -5,7 +5,7 @@
 #include "tests/frame/widgets/MainFrameFixture.h"
 
 #include "app/AppContext.h"
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/FormDataType.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/TqCardDoc.h"
@@ -64,7 +64,7 @@ public:
     void LoadRows() override {
         m_card.m_cells[1].m_strText = QStringLiteral("A-001");
         m_card.m_cells[3].m_strText =
-            QueryStringValue(m_pDatabase, QStringLiteral("Select RTrim(NA) From TESTCARD Where NO='A-001'"));
+            QueryStringValue(*m_pDatabase, QStringLiteral("Select RTrim(NA) From TESTCARD Where NO='A-001'"));
     }
     bool GetSaveQuestion(QString &question) override {
         question.clear();
@@ -191,9 +191,9 @@ TEST_F(CardViewTest, ACardIsTypedIntoItsCellsSavedAndLoadedAgain) {
     TypeText(name, QStringLiteral("会议桌"));
     EXPECT_EQ(doc->m_card.m_cells[3].m_strText, "会议桌");
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
-    EXPECT_EQ(QueryStringValue(&Db(), QStringLiteral("Select RTrim(NA) From TESTCARD Where NO='A-001'")),
+    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select RTrim(NA) From TESTCARD Where NO='A-001'")),
               "会议桌");
-    EXPECT_EQ(QueryCount(QStringLiteral("Select Count(*) From TESTCARD"), &Db()), 1);
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From TESTCARD")), 1);
 
     // Opened again, the card shows what was saved.
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));

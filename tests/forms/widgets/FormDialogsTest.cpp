@@ -1,7 +1,7 @@
 // The form dialogs offscreen: page setup of a form and of the card views, the save-as-text
 // wizard writing a real file, and the find and replace dialog with its histories.
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "forms/FormDataType.h"
 #include "forms/FormPageSettings.h"
 #include "forms/GridText.h"
@@ -214,7 +214,7 @@ TEST_F(FormDialogsTest, FormPageSetupCommandStoresTheSettingsOnlyOnOk) {
         script.Reject();
         EXPECT_FALSE(EditFormPageSetup(settings, 106, &Db(), "明细表"));
     }
-    EXPECT_EQ(QueryCount("Select Count(*) From TQPAGESET Where nFlag=106", &Db()), 0);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From TQPAGESET Where nFlag=106"), 0);
     {
         ScriptedDialogs script;
         script.Then([](QDialog &d) {
@@ -224,8 +224,7 @@ TEST_F(FormDialogsTest, FormPageSetupCommandStoresTheSettingsOnlyOnOk) {
         EXPECT_TRUE(EditFormPageSetup(settings, 106, &Db(), "明细表"));
     }
     EXPECT_EQ(settings.PageTop, 300);
-    EXPECT_EQ(QueryIntValue(&Db(), "Select PageTop+0 From TQPAGESET Where nFlag=106 And sFieldMode='3'"),
-              300);
+    EXPECT_EQ(QueryIntValue(Db(), "Select PageTop+0 From TQPAGESET Where nFlag=106 And sFieldMode='3'"), 300);
 }
 
 TEST_F(FormDialogsTest, ListViewPageSetupShowsTheStoredPaperAndSavesTheTypedOne) {
@@ -371,7 +370,7 @@ TEST_F(SaveAsTextTest, TheDocumentsCommandsOpenTheWizardAndThePageSetup) {
     ASSERT_EQ(script.Runs().size(), 2);
     EXPECT_EQ(script.Runs()[0].className, "CSaveAsTextSheet");
     EXPECT_EQ(script.Runs()[1].className, "CPageSetupDlg");
-    EXPECT_EQ(QueryCount("Select Count(*) From TQPAGESET Where nFlag=150 And sFieldMode='2'", &Db()), 0);
+    EXPECT_EQ(QueryCount(Db(), "Select Count(*) From TQPAGESET Where nFlag=150 And sFieldMode='2'"), 0);
 }
 
 namespace {
@@ -379,7 +378,7 @@ namespace {
 class FindReplaceDlgTest : public YearFileFixture {
 protected:
     int Count(int cs) {
-        return QueryCount(QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1").arg(cs), &Db());
+        return QueryCount(Db(), QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1").arg(cs));
     }
 };
 

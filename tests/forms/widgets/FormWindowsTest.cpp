@@ -4,8 +4,8 @@
 #include "tests/frame/widgets/MainFrameFixture.h"
 
 #include "app/AppContext.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormDocument.h"
@@ -71,9 +71,9 @@ protected:
                           QPoint(60, rect.center().y())); // on the name, clear of the check box
     }
     int Logged(int op, const QString &note) {
-        return QueryCount(QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
-                              platform::SqlQuote(note),
-                          &m_app->GetLog().GetDatabase());
+        return QueryCount(m_app->GetLog().GetDatabase(),
+                          QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
+                              platform::SqlQuote(note));
     }
 };
 
@@ -321,9 +321,9 @@ TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {
     EXPECT_EQ(seenFlag, 100);
     EXPECT_EQ(view->m_page.PageRow, 40);
     EXPECT_EQ(
-        QueryCount(QStringLiteral(
-                       "SELECT Count(*) FROM TQPAGESET WHERE nFlag=100 AND sFieldMode='0' AND PageRow=40"),
-                   GetYearDatabase()),
+        QueryCount(*GetYearDatabase(),
+                   QStringLiteral(
+                       "SELECT Count(*) FROM TQPAGESET WHERE nFlag=100 AND sFieldMode='0' AND PageRow=40")),
         1);
     EXPECT_EQ(Logged(16, QStringLiteral("设置了“记账凭证”的页面属性")), 1);
     // The log names the whole form, however long, while the window title is cut.

@@ -4,7 +4,7 @@
 // and foot fields, copy and paste between two sheets, a bad clipboard text).
 #include "tests/frame/widgets/MainFrameFixture.h"
 
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "forms/TqDoc.h"
 #include "forms/widgets/BuddySpin.h"
 #include "forms/widgets/ColumnPropDlg.h"
@@ -190,7 +190,7 @@ TEST_F(TqPublicSheetAppTest, AColumnChangedInTheSheetIsThereWhenTheFormOpensAgai
     EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("显示宽度超界！"),
                                           QStringLiteral("警告：栏头单元块未定义完备！ 存盘吗？")}));
     EXPECT_EQ(QueryStringValue(
-                  &Db(), "SELECT Trim(sFormula) FROM TqFormFormula WHERE nFlag=100 AND nForm=0 AND nCol=2"),
+                  Db(), "SELECT Trim(sFormula) FROM TqFormFormula WHERE nFlag=100 AND nForm=0 AND nCol=2"),
               QStringLiteral("科目名称/MDBSTRING/LEFT/00/0/"));
 
     Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
@@ -275,7 +275,7 @@ TEST_F(TqPublicSheetTest, ColumnChecksFollowTheDisplayRuleAndTheDialogAddsAColum
 
     // Cancel: the year data file keeps its definition.
     sheet.reject();
-    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM TqFormFormula WHERE nFlag=300"), &Db()), 4);
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("SELECT Count(*) FROM TqFormFormula WHERE nFlag=300")), 4);
 }
 
 TEST_F(TqPublicSheetTest, HeaderBlocksStartOnAFreeCellAndTheHeaderLinesFollowThem) {
@@ -337,9 +337,9 @@ TEST_F(TqPublicSheetTest, HeaderBlocksStartOnAFreeCellAndTheHeaderLinesFollowThe
     QTest::mouseClick(sheet.findChild<QPushButton *>(QStringLiteral("1")), Qt::LeftButton);
     EXPECT_EQ(boxes.Texts().size(), 4);
     EXPECT_FALSE(sheet.isVisible());
-    EXPECT_EQ(QueryIntValue(&Db(), "SELECT nTopNum+0 FROM TqFormList WHERE nFlag=301"), 3);
+    EXPECT_EQ(QueryIntValue(Db(), "SELECT nTopNum+0 FROM TqFormList WHERE nFlag=301"), 3);
     EXPECT_EQ(
-        QueryCount(QStringLiteral("SELECT Count(*) FROM TqFormTopWord WHERE nFlag=301 AND nRow2=3"), &Db()),
+        QueryCount(Db(), QStringLiteral("SELECT Count(*) FROM TqFormTopWord WHERE nFlag=301 AND nRow2=3")),
         1);
 }
 

@@ -6,8 +6,8 @@
 #include "admin/widgets/AdminServices.h"
 #include "admin/widgets/NewYearFileDlg.h"
 #include "app/BusinessMonths.h"
+#include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
-#include "app/TqDbset.h"
 #include "frame/widgets/AppResources.h"
 #include "frame/widgets/LoginDialogs.h"
 #include "frame/widgets/LoginDlg.h"
@@ -128,14 +128,14 @@ TEST_F(FirstRunTest, NoDataToLoginThroughANewYearFile) {
     for (const char *table :
          {"SYSTAB", "SYSCSTAB", "OPR", "PWR", "TqFormList", "TQVAR", "TQPAGESET", "TQFONT"})
         EXPECT_TRUE(db.HasTable(QLatin1String(table))) << table;
-    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM SYSTAB WHERE PY=2026 And MM=0"), &db), 1);
-    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM OPR WHERE OPNO='101' Or OPNO='102'"), &db), 2);
-    EXPECT_EQ(QueryCount(QStringLiteral("SELECT Count(*) FROM PWR WHERE OPNO='101' And PWR='0001'"), &db), 1);
+    EXPECT_EQ(QueryCount(db, QStringLiteral("SELECT Count(*) FROM SYSTAB WHERE PY=2026 And MM=0")), 1);
+    EXPECT_EQ(QueryCount(db, QStringLiteral("SELECT Count(*) FROM OPR WHERE OPNO='101' Or OPNO='102'")), 2);
+    EXPECT_EQ(QueryCount(db, QStringLiteral("SELECT Count(*) FROM PWR WHERE OPNO='101' And PWR='0001'")), 1);
     EXPECT_TRUE(IsBusinessMonthCalendarValid(db, 2026));
     EXPECT_EQ(FormatBusinessMonthDate(&db, 1, false), QStringLiteral("20260101"));
     EXPECT_EQ(FormatBusinessMonthDate(&db, 12, true), QStringLiteral("20261231"));
     EXPECT_EQ(
-        QueryStringValue(&db, QStringLiteral("SELECT Trim(CsVal) FROM SysCsTab WHERE CS=9133 And CSN=2")),
+        QueryStringValue(db, QStringLiteral("SELECT Trim(CsVal) FROM SysCsTab WHERE CS=9133 And CSN=2")),
         m_app->GetVersionStamp());
 
     // The next start remembers the file and the operator, never a password.

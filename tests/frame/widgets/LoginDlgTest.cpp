@@ -3,8 +3,8 @@
 // and what OK hands back to start-up.
 #include "frame/widgets/LoginDlg.h"
 
+#include "app/DataAccess.h"
 #include "app/PasswordHash.h"
-#include "app/TqDbset.h"
 #include "frame/widgets/LoginDialogs.h"
 #include "frame/widgets/LoginServices.h"
 #include "platform/db/SqlText.h"
@@ -192,8 +192,7 @@ TEST_F(LoginDlgTest, PasswordIsCheckedForEveryLogin) {
     // The password stored in clear was replaced by its hash at the successful login.
     platform::Database db;
     db.Open(file);
-    const QString stored =
-        QueryStringValue(&db, QStringLiteral("SELECT Trim(PSD) FROM OPR WHERE OPNO='106'"));
+    const QString stored = QueryStringValue(db, QStringLiteral("SELECT Trim(PSD) FROM OPR WHERE OPNO='106'"));
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_TRUE(VerifyPassword(stored, QStringLiteral("xyz")));
 }

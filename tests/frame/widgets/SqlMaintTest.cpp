@@ -1,9 +1,9 @@
 // The SQL maintenance dialog on a real year data file: one click runs a statement once, a
 // failing statement is undone and the reason shown in the system's words, a busy file can be
 // retried, the operator's answer keeps or drops a change, and the SQL files.
+#include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/SqlMaintenance.h"
-#include "app/TqDbset.h"
 #include "frame/widgets/SqlMaintDlg.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/RecordedLog.h"
@@ -22,8 +22,7 @@ protected:
     CRecordedLog m_log;
 
     QString Name102() {
-        return QueryStringValue(&Db(), QStringLiteral("Select RTrim(NA) From OPR Where OPNO='102'"))
-            .trimmed();
+        return QueryStringValue(Db(), QStringLiteral("Select RTrim(NA) From OPR Where OPNO='102'")).trimmed();
     }
 };
 
@@ -117,7 +116,7 @@ TEST_F(SqlMaintTest, OneClickOnExecuteRunsTheStatementOnce) {
         QTest::mouseClick(dlg.m_btnExecute, Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("SQL语句处理完毕！提交吗？")});
     }
-    EXPECT_EQ(QueryStringValue(&Db(), QStringLiteral("Select Count(*) From OPR Where OPNO='109'")),
+    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select Count(*) From OPR Where OPNO='109'")),
               QStringLiteral("1"));
     EXPECT_TRUE(Db().HasTable(QStringLiteral("Repair")));
 }

@@ -39,7 +39,7 @@ protected:
         return out;
     }
     QString Mark(const QString &subject) {
-        return QueryStringValue(&Db(), QStringLiteral("Select OP From SUBT Where KNO=?"), {subject});
+        return QueryStringValue(Db(), QStringLiteral("Select OP From SUBT Where KNO=?"), {subject});
     }
     const CInvOperator m_op{QStringLiteral("102"), QString()};
     platform::Database m_related;

@@ -134,7 +134,7 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
     QStringList got;
     for (const CVoucherLineRecord &l : lines)
         if (!l.KNO.isEmpty())
-            got << QStringLiteral("%1 %2 %3").arg(l.KNO, QString::number(l.F), l.ExactMY().Text());
+            got << QStringLiteral("%1 %2 %3").arg(l.KNO, QString::number(l.F), l.MY.Text());
     EXPECT_EQ(got, QStringList({"1211 1 180.50", "2121 -1 180.50"}));
     Picture(*view, "generator-voucher-lines.png");
 
@@ -151,7 +151,7 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
 
     platform::ScriptedMessageBoxes yes({platform::IDYES});
     EXPECT_EQ(DeleteVouchers({key}, YearDb(), "103", QStringLiteral("张三"), m_app->GetLoginSession(),
-                             m_app->GetLog()),
+                             m_app->GetLog(), {}),
               QStringList({key}));
     EXPECT_EQ(Link("000001"), "_");
     EXPECT_EQ(Link("000002"), "_");

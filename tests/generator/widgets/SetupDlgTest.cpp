@@ -1,7 +1,7 @@
 // The generator's set-up dialogs on a year file: the data-file dialog shows one labelled path
 // per data source and stores it with its back-link on confirmation; the generator dialog selects
 // the stored generator, and confirming another one stores it.
-#include "app/TqDbset.h"
+#include "app/DataAccess.h"
 #include "generator/widgets/GeneratorSetupDlg.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"

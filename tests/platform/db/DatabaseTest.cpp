@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -41,6 +42,27 @@ TEST_F(DatabaseTest, QuotedTextStaysData) {
     rs.Open("SELECT NA FROM T");
     ASSERT_FALSE(rs.IsEOF());
     EXPECT_EQ(rs.GetText("na"), evil);
+}
+
+// A pattern written into a statement matches as a pattern and cannot end its quotes early.
+TEST_F(DatabaseTest, LikePatternsMatchAndStayData) {
+    Database db;
+    db.Create(path());
+    db.Execute("CREATE TABLE T (KNO CHAR(40))", dbFailOnError);
+    for (const char *code : {"1001", "1001-1", "1002", "O'Hara-1"})
+        db.Execute("INSERT INTO T (KNO) VALUES (?)", {QString::fromUtf8(code)}, dbFailOnError);
+    const auto matching = [&db](const QString &pattern, bool negated) {
+        QStringList found;
+        Recordset(&db).Scan("SELECT KNO FROM T WHERE " + platform::LikePattern("KNO", pattern, negated) +
+                                " ORDER BY KNO",
+                            [&found](const platform::RowView &row) { found << row.GetTrimmedText(0); });
+        return found;
+    };
+    EXPECT_EQ(matching("100?", false), QStringList({"1001", "1002"}));
+    EXPECT_EQ(matching("*-*", true), QStringList({"1001", "1002"}));
+    EXPECT_EQ(matching("O'Hara*", false), QStringList({"O'Hara-1"}));
+    EXPECT_EQ(matching("x' Or 'a'='a", false), QStringList());
+    EXPECT_EQ(matching("*", false).size(), 4);
 }
 
 TEST_F(DatabaseTest, QuotedNameStaysName) {

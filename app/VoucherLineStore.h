@@ -1,0 +1,45 @@
+// The writing of voucher lines (table P0) beneath the voucher store: the one insert statement
+// and the deletes, shared by the accounting module's voucher store (CVoucherRecord) and by the
+// modules that cannot include it, such as the unified module's ledger copy.
+//
+// Many lines go through one prepared statement, looked up once and bound per line
+// (Database::ExecuteForEach), inside one unit of work that joins the caller's transaction.
+// Amounts and quantities arrive exact and become doubles only where they are bound.
+#pragma once
+
+#include "app/Money.h"
+#include "platform/db/SqlText.h"
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+class Database;
+}
+
+// One P0 row as it is written.
+struct CVoucherLineRow {
+    QString T;  // date YYYYMMDD
+    QString TT; // business month
+    QString CER;
+    QString MK;
+    qint32 RN = 0;
+    QString MRY;
+    QString KNO;
+    QString OPNO;
+    QString LY;
+    QString bz;
+    qint32 F = 0;
+    Amount MY;
+    Quantity NU;
+};
+
+// Writes count lines, line i as fill(i, row) describes it (row holds line i - 1's values, for
+// fill to overwrite), in one unit of work. Answers the number written; throws DbError.
+int InsertVoucherLineRows(platform::Database &db, qsizetype count,
+                          const std::function<void(qsizetype, CVoucherLineRow &)> &fill);
+// Deletes the lines the filter lets through (every line for an empty one); answers how many.
+int DeleteVoucherLineRows(platform::Database &db, const platform::SqlCondition &filter);
+// Dates every opening row (a line whose number is empty) date, as when the first business month
+// moves; answers how many rows changed.
+int DateOpeningRows(platform::Database &db, const QString &date);
