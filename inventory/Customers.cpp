@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/PasteSource.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -138,6 +139,97 @@ bool InsertCustomer(const CFrd &r, const CInvOperator &op, QString &reason, plat
         return false;
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("增加：") + KindText(r.YW.toInt()) + u'_' + r.KNO);
+    return true;
+}
+
+namespace {
+// The tables whose FNO names a party of the same YW.
+const char *const kCustomerReferences[] = {"P3", "GdDir", "MoneySheetDir", "MoneySheet"};
+
+// The checks of a code change; the row old exists.
+bool CanMoveCustomerCode(int kind, const QString &oldCode, const QString &code, QString &reason,
+                         platform::Database &inv) {
+    if (code.startsWith(oldCode + u'-')) {
+        reason = QStringLiteral("目标代码“") + code + QStringLiteral("”在源对象“") + oldCode +
+                 QStringLiteral("”之下，不能修改！");
+        return false;
+    }
+    // Any row at or below the new code would collide with the record or a descendant moved there.
+    const platform::SqlCondition target = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    if (QueryIntValue(inv, QStringLiteral("Select Count(*) From Frd Where YW=? And ") + target.text,
+                      QVariantList{KindText(kind)} + target.values) > 0) {
+        reason = QStringLiteral("目标代码“") + code + QStringLiteral("”产生重码，不能修改！");
+        return false;
+    }
+    const platform::SqlCondition source = platform::CodeAndBelow(QStringLiteral("KNO"), oldCode);
+    const int longest = QueryIntValue(
+        inv, QStringLiteral("Select Max(Len(Rtrim(KNO))) From Frd Where YW=? And ") + source.text,
+        QVariantList{KindText(kind)} + source.values);
+    if (longest + code.size() - oldCode.size() > 14) {
+        reason = QStringLiteral("源对象“") + oldCode + QStringLiteral("”修改成“") + code +
+                 QStringLiteral("”后代码超长，不能修改！");
+        return false;
+    }
+    const qsizetype dash = code.lastIndexOf(u'-');
+    CFrd parent;
+    if (dash > 0 && (!LoadCustomer(kind, code.left(dash), parent, inv) || !parent.IsGroup())) {
+        reason = QStringLiteral("代码“%1”的上级类组不存在！").arg(code);
+        return false;
+    }
+    return true;
+}
+
+// Moves the descendants of oldCode and every reference of the same kind to code.
+void MoveCustomerCode(int kind, const QString &oldCode, const QString &code, platform::Database &inv) {
+    const QString rest =
+        QStringLiteral("?+Mid(%1,") + platform::SqlNumber(int(oldCode.size()) + 1) + QStringLiteral(")");
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), oldCode);
+    inv.Execute(QStringLiteral("Update Frd Set KNO=") + rest.arg(QStringLiteral("KNO")) +
+                    QStringLiteral(",CLAS=CLAS+? Where YW=? And ") + below.text,
+                QVariantList{code, int(code.count(u'-') - oldCode.count(u'-')), KindText(kind)} +
+                    below.values,
+                platform::dbFailOnError);
+    const platform::SqlCondition named = platform::CodeAndBelow(QStringLiteral("FNO"), oldCode);
+    for (const char *table : kCustomerReferences)
+        inv.Execute(QStringLiteral("Update ") + QLatin1String(table) + QStringLiteral(" Set FNO=") +
+                        rest.arg(QStringLiteral("FNO")) + QStringLiteral(" Where ") + named.text +
+                        QStringLiteral(" And YW=?"),
+                    QVariantList{code} + named.values + QVariantList{KindText(kind)},
+                    platform::dbFailOnError);
+}
+} // namespace
+
+bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
+                    platform::Database &inv) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
+        return false;
+    const int kind = old.YW.toInt();
+    const QString code = record.KNO.trimmed();
+    if (code.isEmpty() || code.size() > 14) {
+        reason = QStringLiteral("客户代码长度不能超过14位！");
+        return false;
+    }
+    platform::ScopedTransaction t(&inv);
+    CFrd stored;
+    // An empty old code would select every row below the top level.
+    if (old.KNO.isEmpty() || !LoadCustomer(kind, old.KNO, stored, inv)) {
+        reason = QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！");
+        return false;
+    }
+    const bool moved = code != stored.KNO;
+    if (moved) {
+        if (!CanMoveCustomerCode(kind, stored.KNO, code, reason, inv))
+            return false;
+        MoveCustomerCode(kind, stored.KNO, code, inv);
+    }
+    inv.Execute(QStringLiteral("Update Frd Set KNO=?,CLAS=?,NA=? Where YW=? And KNO=?"),
+                {code, int(code.count(u'-') + 1), record.NA, KindText(kind), stored.KNO},
+                platform::dbFailOnError);
+    t.Commit();
+    op.Log(inv_log::kSettlements, inv_log::kCustomers,
+           QStringLiteral("修改：") + KindText(kind) + u'_' + stored.KNO + QStringLiteral("->") +
+               KindText(kind) + u'_' + code);
     return true;
 }
 

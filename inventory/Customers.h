@@ -34,6 +34,14 @@ bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QStri
 // Adds a customer or class group under its parent (which must exist unless the code is top
 // level); a code of more than 14 characters, one in use, or a customer as parent is refused.
 bool InsertCustomer(const CFrd &record, const CInvOperator &op, QString &reason, platform::Database &inv);
+// Changes the code or name of old (a customer or class group of old's kind) to record's; kind,
+// ISGOODS and FNO stay as they were. A changed code takes the descendants along (old-x becomes
+// new-x, their levels follow) and the bills, bill lines and settlements of the same kind that
+// name the code or a descendant. Refused, changing nothing, when the new code is in use (also
+// by an orphan below it), lies below the old one, has no class group as parent, or would make a
+// descendant's code longer than 14 characters. One transaction.
+bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
+                    platform::Database &inv);
 
 // Pastes the customers of keys (with their descendants) of the file at sourcePath into inv.
 // The source is opened read-only and only when it is an inventory data file (extension .CHD

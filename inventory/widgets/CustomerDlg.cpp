@@ -3,7 +3,6 @@
 
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
-#include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -51,7 +50,6 @@ QString CCustomerListCtrl::GetDatabasePath() {
 bool CCustomerListCtrl::IsCommandAllowed(int id) {
     switch (id) {
     case ListCmd::Modify:
-        return false;
     case ListCmd::New:
     case ListCmd::Delete:
     case ListCmd::Cut:
@@ -90,6 +88,25 @@ void CCustomerListCtrl::NewItem(bool group) {
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
         Reload();
+        SelectItemByText(dlg.m_record.KNO, false);
+    });
+}
+
+void CCustomerListCtrl::OnModifyItem() {
+    if (!m_bMayChange)
+        return;
+    platform::GuardDbErrors([this] {
+        QList<int> rows;
+        GetSelectedIndices(rows);
+        if (rows.size() != 1 || rows.first() < 0 || rows.first() >= m_rows.size())
+            return;
+        const CFrd selected = m_rows.at(rows.first());
+        CCustomerEditDlg dlg(m_inv, m_op, m_nKind, QString(), selected.IsGroup(), window());
+        dlg.SetModified(selected);
+        if (platform::RunModalDialog(dlg) != platform::IDOK)
+            return;
+        Reload();
+        clearSelection();
         SelectItemByText(dlg.m_record.KNO, false);
     });
 }
@@ -154,12 +171,29 @@ CCustomerEditDlg::CCustomerEditDlg(platform::Database &inv, const CInvOperator &
     layout->addWidget(buttons);
 }
 
+void CCustomerEditDlg::SetModified(const CFrd &old) {
+    m_bModify = true;
+    m_old = old;
+    m_record = old;
+    setWindowTitle(old.IsGroup() ? QStringLiteral("修改类组...") : QStringLiteral("修改客户..."));
+    m_code->setText(old.KNO);
+    m_name->setText(old.NA);
+    m_group->setChecked(old.IsGroup());
+    m_group->setEnabled(false);
+}
+
 bool CCustomerEditDlg::CommitData() {
     m_record.KNO = m_code->text().trimmed();
     m_record.NA = m_name->text().trimmed();
-    m_record.ISGOODS = m_group->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
     QString reason;
-    if (!InsertCustomer(m_record, m_op, reason, m_inv)) {
+    bool saved = false;
+    if (m_bModify) {
+        saved = ModifyCustomer(m_record, m_old, m_op, reason, m_inv);
+    } else {
+        m_record.ISGOODS = m_group->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+        saved = InsertCustomer(m_record, m_op, reason, m_inv);
+    }
+    if (!saved) {
         platform::MessageBox(reason, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
         return false;
     }
@@ -183,8 +217,13 @@ CCustomerDlg::CCustomerDlg(platform::Database &inv, const CInvOperator &op, int 
     }
     connect(m_newGroup, &QPushButton::clicked, this, [this] { m_list->NewItem(true); });
     connect(m_newCustomer, &QPushButton::clicked, this, [this] { m_list->NewItem(false); });
-    connect(m_modify, &QPushButton::clicked, this,
-            [] { platform::ShowMessage(QStringLiteral("本版本未提供此功能！"), platform::MB_OK); });
+    connect(m_modify, &QPushButton::clicked, this, [this] {
+        if (m_list->IsCommandEnabled(ListCmd::Modify))
+            m_list->OnModifyItem();
+        else
+            platform::MessageBox(QStringLiteral("请选择一个要修改的客户或类组！"), QString(),
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+    });
     connect(m_delete, &QPushButton::clicked, this, [this] { m_list->OnDeleteItems(); });
     auto *changes = new QHBoxLayout;
     for (QPushButton *b : {m_newGroup, m_newCustomer, m_modify, m_delete})

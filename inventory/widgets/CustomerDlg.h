@@ -1,8 +1,8 @@
 // The customer dialog (941): the customers and class groups of one kind of the related inventory
 // file, to pick a code (mode 1: customers only, 2 or more: any code) and, in every mode, to add,
-// delete, copy and paste them. Adding, deleting, cutting and pasting need the operator's
+// modify, delete, copy and paste them. Adding, modifying, deleting, cutting and pasting need the operator's
 // customer right, read once when the dialog is made; without it the list is browsed, copied and
-// picked from only. Its edit dialog (920) adds one code.
+// picked from only. Its edit dialog (920) adds or modifies one code.
 #pragma once
 
 #include "inventory/Customers.h"
@@ -27,6 +27,8 @@ public:
     bool IsCommandAllowed(int id) override;
     void OnCommand(int id) override;
     void OnNewItem() override;
+    // Opens the edit dialog on the one selected row; the list then shows the code written.
+    void OnModifyItem() override;
     void OnDeleteItems() override;
     void PasteItems() override;
     void OnOpenItem() override;
@@ -47,6 +49,9 @@ class CCustomerEditDlg : public CTqDlg {
 public:
     CCustomerEditDlg(platform::Database &inv, const CInvOperator &op, int kind, const QString &parentCode,
                      bool group, QWidget *parent = nullptr);
+    // Turns the dialog into the modification of old: its code and name are proposed, whether it
+    // is a class group or a customer stays.
+    void SetModified(const CFrd &old);
     bool CommitData() override;
     CFrd m_record;
     QLineEdit *m_code, *m_name;
@@ -55,6 +60,8 @@ public:
 private:
     platform::Database &m_inv;
     CInvOperator m_op;
+    bool m_bModify = false;
+    CFrd m_old;
 };
 
 class CCustomerDlg : public CTqDlg {

@@ -7,10 +7,12 @@
 #include "inventory/InvDataSettings.h"
 #include "inventory/InventoryRights.h"
 #include "inventory/Settlement.h"
+#include "platform/db/Recordset.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -193,6 +195,127 @@ TEST_F(InventoryTest, ReferencedCustomerIsNotDeleted) {
     m_inv->AddCustomer(1, "01-001", "甲店");
     EXPECT_TRUE(DeleteCustomer(1, "01-001", kCustomerKeeper, reason, Inv()));
     EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
+}
+
+// Customers of kind 0 under group 01 and a look-alike 010, kind 1 with the same codes, and a
+// bill and a settlement of each kind naming them.
+class CustomerCodeChangeTest : public InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        using L = TestInventoryFile::Line;
+        for (int kind : {0, 1}) {
+            m_inv->AddCustomer(kind, "01", "华东", true);
+            m_inv->AddCustomer(kind, "01-002", "江苏", true);
+            m_inv->AddCustomer(kind, "01-002-1", "甲厂");
+            m_inv->AddCustomer(kind, "02", "华北", true);
+            m_inv->AddCustomer(kind, "010", "乙厂");
+            const QString gno = QStringLiteral("00000%1").arg(kind + 1);
+            m_inv->AddBill(kind, gno, "03", "01-002-1", {L{"1", "01", 10}});
+            m_inv->AddBill(kind, QStringLiteral("00001%1").arg(kind), "03", "010", {L{"1", "01", 10}});
+            m_inv->AddSettlement(kind, gno, "03", "01", {{"1", 5, gno}});
+        }
+    }
+    // Code:level of every Frd row of kind, and FNO of every referencing row of kind, in order.
+    QString Parties(int kind) {
+        QStringList out;
+        platform::Recordset rs(&Inv());
+        for (rs.Open(QStringLiteral("Select Rtrim(KNO),CLAS,Rtrim(NA) From Frd Where YW=? Order By KNO"),
+                     {QString::number(kind)});
+             !rs.IsEOF(); rs.MoveNext())
+            out << rs.GetText(0) + u':' + rs.GetText(1) + u':' + rs.GetText(2);
+        for (const char *table : {"GdDir", "P3", "MoneySheetDir", "MoneySheet"}) {
+            platform::Recordset refs(&Inv());
+            for (refs.Open(QStringLiteral("Select Rtrim(FNo) From ") + QLatin1String(table) +
+                               QStringLiteral(" Where Yw=? Order By FNo"),
+                           {QString::number(kind)});
+                 !refs.IsEOF(); refs.MoveNext())
+                out << QLatin1String(table) + u'=' + refs.GetText(0);
+        }
+        return out.join(u' ');
+    }
+    // The same file again, as SetUp makes it.
+    void Fresh() {
+        const QString path = m_inv->Path();
+        m_inv.reset();
+        QFile::remove(path);
+        SetUp();
+    }
+    bool Modify(const CInvOperator &op, const QString &from, const QString &to, QString &reason) {
+        CFrd old;
+        EXPECT_TRUE(LoadCustomer(0, from, old, Inv()));
+        CFrd changed = old;
+        changed.KNO = to;
+        changed.NA = QStringLiteral("新名");
+        return ModifyCustomer(changed, old, op, reason, Inv());
+    }
+};
+
+// A class group's new code carries its descendants (with their levels) and every reference of its
+// kind to the code or below it; the look-alike 010 and the other kind stay as they were.
+TEST_F(CustomerCodeChangeTest, ClassGroupTakesItsDescendantsAndReferences) {
+    struct Case {
+        const char *to;
+        const char *kind0;
+    };
+    const Case cases[] = {
+        {"5", "010:1:乙厂 02:1:华北 5:1:新名 5-002:2:江苏 5-002-1:3:甲厂 GdDir=010 GdDir=5-002-1 P3=010 "
+              "P3=5-002-1 MoneySheetDir=5 MoneySheet=5"},
+        {"02-7", "010:1:乙厂 02:1:华北 02-7:2:新名 02-7-002:3:江苏 02-7-002-1:4:甲厂 GdDir=010 "
+                 "GdDir=02-7-002-1 P3=010 P3=02-7-002-1 MoneySheetDir=02-7 MoneySheet=02-7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.to);
+        Fresh();
+        const QString kind1 = Parties(1);
+        CRecordedLog log;
+        CInvOperator op = kCustomerKeeper;
+        op.log = &log;
+        QString reason;
+        ASSERT_TRUE(Modify(op, "01", c.to, reason)) << reason.toStdString();
+        EXPECT_EQ(Parties(0), QString::fromUtf8(c.kind0));
+        EXPECT_EQ(Parties(1), kind1);
+        EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{800, QStringLiteral("修改：0_01->0_") + c.to}}));
+    }
+    // The name alone changes without touching any reference.
+    Fresh();
+    const QString before = Parties(0);
+    QString reason;
+    ASSERT_TRUE(Modify(kCustomerKeeper, "01-002-1", "01-002-1", reason));
+    EXPECT_EQ(Parties(0), QString(before).replace(QStringLiteral("甲厂"), QStringLiteral("新名")));
+}
+
+// Every refusal says why and changes nothing in either kind.
+TEST_F(CustomerCodeChangeTest, RefusalsChangeNothing) {
+    const CInvOperator noRight{QStringLiteral("103"), QStringLiteral("0802 ")};
+    struct Case {
+        CInvOperator op;
+        const char *from, *to, *reason;
+    };
+    const Case cases[] = {
+        {kCustomerKeeper, "01", "02", "目标代码“02”产生重码，不能修改！"},
+        {kCustomerKeeper, "02", "01", "目标代码“01”产生重码，不能修改！"},
+        {kCustomerKeeper, "01", "1234567890", "源对象“01”修改成“1234567890”后代码超长，不能修改！"},
+        {kCustomerKeeper, "01", "01-002-1-9", "目标代码“01-002-1-9”在源对象“01”之下，不能修改！"},
+        {kCustomerKeeper, "01", "010-1", "代码“010-1”的上级类组不存在！"},
+        {noRight, "01", "5", nullptr},
+    };
+    const QString kind0 = Parties(0), kind1 = Parties(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "->" + c.to);
+        CRecordedLog log;
+        CInvOperator op = c.op;
+        op.log = &log;
+        QString reason;
+        EXPECT_FALSE(Modify(op, c.from, c.to, reason));
+        if (c.reason)
+            EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+        else
+            EXPECT_FALSE(reason.isEmpty());
+        EXPECT_TRUE(log.rows.isEmpty());
+        EXPECT_EQ(Parties(0), kind0);
+        EXPECT_EQ(Parties(1), kind1);
+    }
 }
 
 TEST_F(InventoryTest, OnlyTheLastOwnUnvoucheredCostSheetIsDeletable) {

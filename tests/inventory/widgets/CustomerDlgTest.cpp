@@ -139,4 +139,44 @@ TEST_F(CustomerDlgTest, ChangesNeedTheCustomerRight) {
     }
 }
 
+// 修改 on class group 01: a code in use is refused with the edit dialog left open; the next code
+// moves the group, its customer and the bill naming it, and the list selects the new code.
+TEST_F(CustomerDlgTest, ModifyButtonRenamesTheSelectedGroup) {
+    CCustomerDlg dlg(m_inv->Db(), kCustomerKeeper, 0, QString(), 3);
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    QString selectedAfter;
+    dialogs.Then([&selectedAfter](QDialog &d) {
+        auto &c = static_cast<CCustomerDlg &>(d);
+        c.m_list->clearSelection();
+        c.m_list->SelectItemByText("01", false);
+        QTest::mouseClick(c.m_modify, Qt::LeftButton);
+        const QList<int> rows = [&c] {
+            QList<int> r;
+            c.m_list->GetSelectedIndices(r);
+            return r;
+        }();
+        ASSERT_EQ(rows.size(), 1);
+        selectedAfter = c.m_list->GetItemText(rows.first(), 0);
+        c.reject();
+    });
+    bool stayedOpen = false;
+    dialogs.Then([&stayedOpen](QDialog &d) {
+        auto &edit = static_cast<CCustomerEditDlg &>(d);
+        EXPECT_EQ(edit.windowTitle(), QStringLiteral("修改类组..."));
+        EXPECT_EQ(edit.m_code->text(), "01");
+        edit.m_code->setText("02");
+        QTest::mouseClick(edit.OkButton(), Qt::LeftButton);
+        stayedOpen = edit.isVisible();
+        edit.m_code->setText("05");
+        QTest::mouseClick(edit.OkButton(), Qt::LeftButton);
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("目标代码“02”产生重码，不能修改！")});
+    EXPECT_EQ(selectedAfter, "05");
+    EXPECT_EQ(CustomerCodesOfKind0(), "02,05,05-001");
+    EXPECT_EQ(m_inv->Text("Select FNo From GdDir"), "05-001");
+}
+
 } // namespace
