@@ -115,7 +115,8 @@ TEST_F(CustomerDlgTest, ChangesNeedTheCustomerRight) {
             platform::ScriptedMessageBoxes boxes({platform::IDYES});
             for (QPushButton *b : {cd.m_newGroup, cd.m_newCustomer, cd.m_modify, cd.m_delete})
                 EXPECT_EQ(b->isEnabled(), c.mayChange) << b->text().toStdString();
-            for (int id : {int(ListCmd::New), int(ListCmd::Delete), int(ListCmd::Cut), int(ListCmd::Paste)})
+            for (int id : {int(ListCmd::New), int(ListCmd::Modify), int(ListCmd::Delete), int(ListCmd::Cut),
+                           int(ListCmd::Paste)})
                 EXPECT_EQ(cd.m_list->IsCommandAllowed(id), c.mayChange) << id;
             EXPECT_TRUE(cd.m_list->IsCommandAllowed(ListCmd::Copy));
             cd.m_list->clearSelection();
