@@ -2,6 +2,7 @@
 #include "inventory/Customers.h"
 
 #include "app/DataAccess.h"
+#include "inventory/InventoryRights.h"
 #include "inventory/PasteSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -77,8 +78,11 @@ bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv
     return !ReferencingTable(kind, code, inv).isEmpty();
 }
 
-bool DeleteCustomer(int kind, const QString &code, QString &reason, platform::Database &inv) {
+bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QString &reason,
+                    platform::Database &inv) {
     reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
+        return false;
     platform::ScopedTransaction t(&inv);
     if (!ReferencingTable(kind, code, inv).isEmpty()) {
         reason = QStringLiteral("“%1”或其下级已被单据使用，不能删除！").arg(code);
@@ -89,10 +93,14 @@ bool DeleteCustomer(int kind, const QString &code, QString &reason, platform::Da
     inv.Execute(QStringLiteral("Delete From Frd Where YW=? And ") + kSubtree, values,
                 platform::dbFailOnError);
     t.Commit();
+    op.Log(inv_log::kSettlements, inv_log::kCustomers,
+           QStringLiteral("删除：") + KindText(kind) + u'_' + code);
     return true;
 }
 
-bool InsertCustomer(const CFrd &r, QString &reason, platform::Database &inv) {
+namespace {
+// Writes one Frd row after its checks; the caller holds the right and logs.
+bool InsertCustomerRow(const CFrd &r, QString &reason, platform::Database &inv) {
     reason.clear();
     const int kind = r.YW.toInt();
     if (r.KNO.isEmpty() || r.KNO.size() > 14) {
@@ -120,10 +128,24 @@ bool InsertCustomer(const CFrd &r, QString &reason, platform::Database &inv) {
     t.Commit();
     return true;
 }
+} // namespace
 
-int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath, platform::Database &inv,
-                   QString &reason) {
+bool InsertCustomer(const CFrd &r, const CInvOperator &op, QString &reason, platform::Database &inv) {
     reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
+        return false;
+    if (!InsertCustomerRow(r, reason, inv))
+        return false;
+    op.Log(inv_log::kSettlements, inv_log::kCustomers,
+           QStringLiteral("增加：") + KindText(r.YW.toInt()) + u'_' + r.KNO);
+    return true;
+}
+
+int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath, const CInvOperator &op,
+                   platform::Database &inv, QString &reason) {
+    reason.clear();
+    if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
+        return 0;
     // Customers pasted within their own file are already there.
     const CInvPasteSource source(sourcePath, inv, QStringLiteral("Frd"), reason);
     if (source.IsSameFile() || !source.Database())
@@ -131,7 +153,7 @@ int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath,
     CFrdArray all;
     LoadCustomers(kind, all, *source.Database());
     int pasted = 0;
-    QStringList skipped;
+    QStringList skipped, copied;
     platform::ScopedTransaction t(&inv);
     for (const CFrd &f : all) {
         bool wanted = false;
@@ -140,12 +162,19 @@ int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath,
         if (!wanted)
             continue;
         QString why;
-        if (InsertCustomer(f, why, inv))
+        if (InsertCustomerRow(f, why, inv)) {
             ++pasted;
-        else
+            copied << f.KNO;
+        } else {
             skipped << f.KNO;
+        }
     }
     t.Commit();
+    // One row per code copied, naming both files: the source is another file.
+    for (const QString &code : copied)
+        op.Log(inv_log::kSettlements, inv_log::kCustomers,
+               QStringLiteral("复制：") + sourcePath + u' ' + KindText(kind) + u'_' + code +
+                   QStringLiteral("->") + inv.GetName() + u' ' + KindText(kind) + u'_' + code);
     if (!skipped.isEmpty())
         reason = QStringLiteral("下列代码未能粘贴：") + skipped.join(u' ');
     return pasted;

@@ -19,10 +19,10 @@ void CInvOperator::Log(int nModule, int nOp, const QString &note) const {
 
 void GetInventoryRights(QStringList &codes, QStringList &names) {
     codes << inv_rights::kWarehouses << inv_rights::kGoods << inv_rights::kCostSheets
-          << inv_rights::kOpeningStock << inv_rights::kCashAccounts;
+          << inv_rights::kOpeningStock << inv_rights::kCustomers << inv_rights::kCashAccounts;
     names << QStringLiteral("存货仓库设置") << QStringLiteral("存货及类组设置")
           << QStringLiteral("出库成本计算表删除") << QStringLiteral("存货期初余额录入")
-          << QStringLiteral("存货结算账户设置");
+          << QStringLiteral("往来客户设置") << QStringLiteral("存货结算账户设置");
 }
 
 bool CheckInventoryRight(const CInvOperator &op, const QString &code, QString &reason) {

@@ -1,5 +1,5 @@
 // Who may change the master data of the related inventory file: warehouses, goods, opening
-// stock, cash accounts and cost sheets. Each change needs its own right of the logged-in
+// stock, cost sheets, customers and cash accounts. Each change needs its own right of the logged-in
 // operator; the rights dialog offers them through the module that hosts the voucher generator
 // (GetInventoryRights), as four-character codes in the operator's rights text.
 #pragma once
@@ -13,7 +13,8 @@ inline const QString kWarehouses = QStringLiteral("0701");
 inline const QString kGoods = QStringLiteral("0702");
 inline const QString kCostSheets = QStringLiteral("0703");
 inline const QString kOpeningStock = QStringLiteral("0705");
-inline const QString kCashAccounts = QStringLiteral("0801");
+inline const QString kCustomers = QStringLiteral("0801");
+inline const QString kCashAccounts = QStringLiteral("0802");
 } // namespace inv_rights
 
 class CLogWriter;
@@ -33,9 +34,9 @@ struct CInvOperator {
 // Operation-log codes of the inventory file's changes (module, operation).
 namespace inv_log {
 constexpr int kInventory = 7;   // warehouses 0, goods 1, opening stock 2, bills 9 + kind, cost sheets 14
-constexpr int kSettlements = 8; // cash accounts 2
+constexpr int kSettlements = 8; // customers 0, cash accounts 2
 constexpr int kWarehouses = 0, kGoods = 1, kOpeningStock = 2, kBillsDeleted = 9, kCostSheet = 14;
-constexpr int kCashAccounts = 2;
+constexpr int kCustomers = 0, kCashAccounts = 2;
 } // namespace inv_log
 
 // The master-data rights with their names, for the rights dialog.

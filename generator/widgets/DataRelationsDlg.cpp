@@ -407,7 +407,7 @@ void CDataRelationItemDlg::OnBrowseKey(int key) {
         default: {
             // Units, suppliers, customers and retail points are customers of their kind.
             const int kind = m_nCategory == 3 ? 3 : m_nCategory == 6 ? 0 : m_nCategory == 7 ? 1 : 2;
-            CCustomerDlg dlg(m_related, kind, code, 2, this);
+            CCustomerDlg dlg(m_related, m_op, kind, code, 2, this);
             ok = platform::RunModalDialog(dlg) == platform::IDOK;
             picked = dlg.m_strCode;
             break;

@@ -3,6 +3,7 @@
 
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,8 +23,10 @@ const char *const kKindNames[] = {"购货客户", "销货客户", "零售点", "
 
 } // namespace
 
-CCustomerListCtrl::CCustomerListCtrl(platform::Database &inv, int kind, QWidget *parent)
-    : CTqListCtrl(parent), m_inv(inv), m_nKind(kind) {}
+CCustomerListCtrl::CCustomerListCtrl(platform::Database &inv, const CInvOperator &op, int kind,
+                                     QWidget *parent)
+    : CTqListCtrl(parent), m_inv(inv), m_op(op), m_bMayChange(op.HasRight(inv_rights::kCustomers)),
+      m_nKind(kind) {}
 
 void CCustomerListCtrl::Reload() {
     clear();
@@ -45,7 +49,20 @@ QString CCustomerListCtrl::GetDatabasePath() {
 }
 
 bool CCustomerListCtrl::IsCommandAllowed(int id) {
-    return id != ListCmd::Modify && CTqListCtrl::IsCommandAllowed(id);
+    switch (id) {
+    case ListCmd::Modify:
+        return false;
+    case ListCmd::New:
+    case ListCmd::Delete:
+    case ListCmd::Cut:
+    case ListCmd::Paste:
+        if (!m_bMayChange)
+            return false;
+        break;
+    default:
+        break;
+    }
+    return CTqListCtrl::IsCommandAllowed(id);
 }
 
 void CCustomerListCtrl::OnCommand(int id) {
@@ -58,10 +75,18 @@ void CCustomerListCtrl::OnOpenItem() {
 }
 
 void CCustomerListCtrl::OnNewItem() {
-    platform::GuardDbErrors([this] {
+    NewItem(false);
+}
+
+void CCustomerListCtrl::NewItem(bool group) {
+    // Without the right nothing opens: the buttons and commands are disabled already.
+    if (!m_bMayChange)
+        return;
+    platform::GuardDbErrors([this, group] {
         const int row = GetFirstSelectedItem();
         const CFrd selected = m_rows.value(row);
-        CCustomerEditDlg dlg(m_inv, m_nKind, selected.IsGroup() ? selected.KNO : QString(), window());
+        CCustomerEditDlg dlg(m_inv, m_op, m_nKind, selected.IsGroup() ? selected.KNO : QString(), group,
+                             window());
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return;
         Reload();
@@ -70,6 +95,8 @@ void CCustomerListCtrl::OnNewItem() {
 }
 
 void CCustomerListCtrl::OnDeleteItems() {
+    if (!m_bMayChange)
+        return;
     platform::GuardDbErrors([this] {
         QStringList keys;
         if (GetSelectedKeys(keys) <= 0 ||
@@ -79,7 +106,7 @@ void CCustomerListCtrl::OnDeleteItems() {
         QStringList refused;
         for (const QString &key : keys) {
             QString reason;
-            if (!DeleteCustomer(m_nKind, key, reason, m_inv))
+            if (!DeleteCustomer(m_nKind, key, m_op, reason, m_inv))
                 refused << reason;
         }
         WarnRefusal(refused.join(u'\n'), this);
@@ -88,6 +115,8 @@ void CCustomerListCtrl::OnDeleteItems() {
 }
 
 void CCustomerListCtrl::PasteItems() {
+    if (!m_bMayChange)
+        return;
     platform::GuardDbErrors([this] {
         QStringList keys;
         bool isCut = false;
@@ -95,23 +124,24 @@ void CCustomerListCtrl::PasteItems() {
             return;
         // A cut elsewhere is taken as a copy: the other file is only read.
         QString reason;
-        const int pasted = PasteCustomers(m_nKind, keys, m_strPasteSource, m_inv, reason);
+        const int pasted = PasteCustomers(m_nKind, keys, m_strPasteSource, m_op, m_inv, reason);
         WarnRefusal(reason, this);
         if (pasted > 0)
             Reload();
     });
 }
 
-CCustomerEditDlg::CCustomerEditDlg(platform::Database &inv, int kind, const QString &parentCode,
-                                   QWidget *parent)
-    : CTqDlg(920, parent), m_inv(inv) {
-    setWindowTitle(QStringLiteral("新增客户"));
+CCustomerEditDlg::CCustomerEditDlg(platform::Database &inv, const CInvOperator &op, int kind,
+                                   const QString &parentCode, bool group, QWidget *parent)
+    : CTqDlg(920, parent), m_inv(inv), m_op(op) {
+    setWindowTitle(group ? QStringLiteral("新增类组...") : QStringLiteral("新增客户..."));
     m_record.YW = QString::number(kind);
     m_code = new QLineEdit(parentCode.isEmpty() ? QString() : parentCode + u'-', this);
     m_code->setMaxLength(14);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(50);
     m_group = new QCheckBox(QStringLiteral("类组"), this);
+    m_group->setChecked(group);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("客户代码"), m_code);
     form->addRow(QStringLiteral("客户名称"), m_name);
@@ -129,25 +159,43 @@ bool CCustomerEditDlg::CommitData() {
     m_record.NA = m_name->text().trimmed();
     m_record.ISGOODS = m_group->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
     QString reason;
-    if (!InsertCustomer(m_record, reason, m_inv)) {
+    if (!InsertCustomer(m_record, m_op, reason, m_inv)) {
         platform::MessageBox(reason, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
         return false;
     }
     return true;
 }
 
-CCustomerDlg::CCustomerDlg(platform::Database &inv, int kind, const QString &startCode, int mode,
-                           QWidget *parent)
+CCustomerDlg::CCustomerDlg(platform::Database &inv, const CInvOperator &op, int kind,
+                           const QString &startCode, int mode, QWidget *parent)
     : CTqDlg(941, parent), m_strCode(startCode), m_nMode(mode) {
     m_bEnterMovesFocus = false;
     setWindowTitle(QString::fromUtf8(kKindNames[((kind % 4) + 4) % 4]));
-    m_list = new CCustomerListCtrl(inv, kind, this);
+    m_list = new CCustomerListCtrl(inv, op, kind, this);
     m_list->m_onOpen = [this] { OnOK(); };
+    m_newGroup = new QPushButton(QStringLiteral("增类组"), this);
+    m_newCustomer = new QPushButton(QStringLiteral("增客户"), this);
+    m_modify = new QPushButton(QStringLiteral("修改"), this);
+    m_delete = new QPushButton(QStringLiteral("删除"), this);
+    for (QPushButton *b : {m_newGroup, m_newCustomer, m_modify, m_delete}) {
+        b->setAutoDefault(false);
+        b->setEnabled(m_list->m_bMayChange);
+    }
+    connect(m_newGroup, &QPushButton::clicked, this, [this] { m_list->NewItem(true); });
+    connect(m_newCustomer, &QPushButton::clicked, this, [this] { m_list->NewItem(false); });
+    connect(m_modify, &QPushButton::clicked, this,
+            [] { platform::ShowMessage(QStringLiteral("本版本未提供此功能！"), platform::MB_OK); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_list->OnDeleteItems(); });
+    auto *changes = new QHBoxLayout;
+    for (QPushButton *b : {m_newGroup, m_newCustomer, m_modify, m_delete})
+        changes->addWidget(b);
+    changes->addStretch(1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetOkButton(buttons->button(QDialogButtonBox::Ok));
     connect(buttons, &QDialogButtonBox::rejected, this, &CCustomerDlg::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
+    layout->addLayout(changes);
     layout->addWidget(buttons);
     resize(480, 400);
 }

@@ -375,7 +375,7 @@ void CGoodsBillDlg::SetCustomer(const QString &code) {
 void CGoodsBillDlg::ChooseCustomer() {
     platform::GuardDbErrors([this] {
         const QString current = m_list->m_filter.customer;
-        CCustomerDlg dlg(m_list->m_inv, m_list->m_nKind,
+        CCustomerDlg dlg(m_list->m_inv, m_list->m_op, m_list->m_nKind,
                          current.left(std::max<qsizetype>(0, current.lastIndexOf(u'-'))), 3, this);
         if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_strCode == current)
             return;

@@ -5,6 +5,7 @@
 #include "inventory/Customers.h"
 #include "inventory/GoodsBill.h"
 #include "inventory/InvDataSettings.h"
+#include "inventory/InventoryRights.h"
 #include "inventory/Settlement.h"
 #include "tests/support/InventoryFile.h"
 #include "tests/support/RecordedLog.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const CInvOperator kCustomerKeeper{QStringLiteral("102"), QStringLiteral("0801 ")};
 
 class InventoryTest : public ::testing::Test {
 protected:
@@ -34,6 +37,17 @@ protected:
         db.Execute(QStringLiteral("Create Table Subt (KNO CHAR(25))"), platform::dbFailOnError);
         if (complete)
             db.Execute(QStringLiteral("Create Table CerDir (CER CHAR(10))"), platform::dbFailOnError);
+    }
+
+    // The codes of kind 0, sorted and joined by commas.
+    QString CustomerCodesOfKind0() {
+        CFrdArray rows;
+        LoadCustomers(0, rows, m_inv->Db());
+        QStringList codes;
+        for (const CFrd &f : rows)
+            codes << f.KNO;
+        codes.sort();
+        return codes.join(u',');
     }
 
     QTemporaryDir m_dir;
@@ -170,14 +184,14 @@ TEST_F(InventoryTest, ReferencedCustomerIsNotDeleted) {
     m_inv->AddSettlement(0, "000001", "03", "02-001", {{"1", 5, "000009"}});
     QString reason;
     // The group whose customer a bill names stays whole; the bill keeps its customer.
-    EXPECT_FALSE(DeleteCustomer(0, "01", reason, Inv()));
+    EXPECT_FALSE(DeleteCustomer(0, "01", kCustomerKeeper, reason, Inv()));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_FALSE(DeleteCustomer(0, "02-001", reason, Inv()));
+    EXPECT_FALSE(DeleteCustomer(0, "02-001", kCustomerKeeper, reason, Inv()));
     EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
     EXPECT_EQ(m_inv->Text("Select FNo From GdDir"), "01-001");
     // The same code of another kind is not referenced.
     m_inv->AddCustomer(1, "01-001", "甲店");
-    EXPECT_TRUE(DeleteCustomer(1, "01-001", reason, Inv()));
+    EXPECT_TRUE(DeleteCustomer(1, "01-001", kCustomerKeeper, reason, Inv()));
     EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "4");
 }
 
@@ -214,24 +228,62 @@ TEST_F(InventoryTest, PasteCopiesFromAnotherInventoryFileOnly) {
     m_inv->AddCustomer(0, "06", "西北");
     QString reason;
     // A cut in the other file pastes as a copy: the other file keeps its rows.
-    EXPECT_EQ(PasteCustomers(0, {"05", "06"}, other.Path(), Inv(), reason), 2);
+    EXPECT_EQ(PasteCustomers(0, {"05", "06"}, other.Path(), kCustomerKeeper, Inv(), reason), 2);
     EXPECT_EQ(reason, QStringLiteral("下列代码未能粘贴：06"));
     EXPECT_EQ(other.Text("Select Count(*) From Frd"), "3");
     EXPECT_EQ(m_inv->Text("Select NA From Frd Where KNO='05-001'"), QStringLiteral("丙厂"));
     // Only an inventory file is opened; the own file pastes nothing.
     const QString yearLike = otherDir.filePath("2026.hsd");
     ASSERT_TRUE(QFile::copy(other.Path(), yearLike));
-    EXPECT_EQ(PasteCustomers(0, {"05"}, yearLike, Inv(), reason), 0);
+    EXPECT_EQ(PasteCustomers(0, {"05"}, yearLike, kCustomerKeeper, Inv(), reason), 0);
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_EQ(PasteCustomers(0, {"05"}, m_inv->Path(), Inv(), reason), 0);
+    EXPECT_EQ(PasteCustomers(0, {"05"}, m_inv->Path(), kCustomerKeeper, Inv(), reason), 0);
     // A new code needs its class group, and at most 14 characters.
     CFrd orphan;
     orphan.YW = "0";
     orphan.KNO = "07-001";
     orphan.ISGOODS = "1";
-    EXPECT_FALSE(InsertCustomer(orphan, reason, Inv()));
+    EXPECT_FALSE(InsertCustomer(orphan, kCustomerKeeper, reason, Inv()));
     orphan.KNO = "012345678901234";
-    EXPECT_FALSE(InsertCustomer(orphan, reason, Inv()));
+    EXPECT_FALSE(InsertCustomer(orphan, kCustomerKeeper, reason, Inv()));
+}
+
+// Customer changes need the customer right (the cash-account right is not it) and each one
+// is logged under operation 800.
+TEST_F(InventoryTest, CustomerChangesNeedTheirRightAndAreLogged) {
+    QTemporaryDir otherDir;
+    TestInventoryFile other(otherDir.path(), 2026);
+    other.AddCustomer(0, "05", "华南");
+    m_inv->AddCustomer(0, "01", "华东");
+    CFrd added;
+    added.YW = "0";
+    added.KNO = "02";
+    added.NA = "华北";
+    added.ISGOODS = "1";
+    struct Case {
+        const char *rights;
+        bool allowed;
+    };
+    for (const Case &c : {Case{"0802 0701 ", false}, Case{"0801 ", true}}) {
+        CRecordedLog log;
+        const CInvOperator op{QStringLiteral("102"), QString::fromLatin1(c.rights), &log};
+        QString reason;
+        EXPECT_EQ(InsertCustomer(added, op, reason, Inv()), c.allowed) << c.rights;
+        EXPECT_EQ(PasteCustomers(0, {"05"}, other.Path(), op, Inv(), reason), c.allowed ? 1 : 0) << c.rights;
+        EXPECT_EQ(DeleteCustomer(0, "01", op, reason, Inv()), c.allowed) << c.rights;
+        if (!c.allowed) {
+            EXPECT_EQ(reason, QStringLiteral("您没有“往来客户设置”的权限！"));
+            EXPECT_EQ(m_inv->Text("Select Count(*) From Frd"), "1");
+            EXPECT_TRUE(log.rows.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(CustomerCodesOfKind0(), "02,05");
+        ASSERT_EQ(log.rows.size(), 3);
+        EXPECT_EQ(log.rows.at(0), (CRecordedLog::Row{800, QStringLiteral("增加：0_02")}));
+        EXPECT_TRUE(log.rows.at(1).note.startsWith(QStringLiteral("复制：") + other.Path()));
+        EXPECT_TRUE(log.rows.at(1).note.endsWith(QStringLiteral(" 0_05")));
+        EXPECT_EQ(log.rows.at(2), (CRecordedLog::Row{800, QStringLiteral("删除：0_01")}));
+    }
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-const CInvOperator kClerk{QStringLiteral("102"), QStringLiteral("0701 0702 0703 0705 0801 ")};
+const CInvOperator kClerk{QStringLiteral("102"), QStringLiteral("0701 0702 0703 0705 0802 ")};
 const CInvOperator kNoRights{QStringLiteral("103"), QStringLiteral("0101 ")};
 
 class MasterDataTest : public ::testing::Test {
@@ -235,7 +235,7 @@ TEST_F(MasterDataTest, ChangesNeedTheOperatorsRight) {
         "11101");
     QStringList codes, names;
     GetInventoryRights(codes, names);
-    EXPECT_EQ(codes.join(u' '), "0701 0702 0703 0705 0801");
+    EXPECT_EQ(codes.join(u' '), "0701 0702 0703 0705 0801 0802");
     EXPECT_EQ(names.size(), codes.size());
 }
 

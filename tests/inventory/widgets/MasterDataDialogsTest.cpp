@@ -18,7 +18,7 @@
 
 namespace {
 
-const CInvOperator kClerk{QStringLiteral("102"), QStringLiteral("0701 0702 0705 0801 ")};
+const CInvOperator kClerk{QStringLiteral("102"), QStringLiteral("0701 0702 0705 0802 ")};
 const CInvOperator kReader{QStringLiteral("103"), QString()};
 
 class MasterDataDialogsTest : public ::testing::Test {
