@@ -32,6 +32,15 @@ namespace {
 
 int g_runs = 7;
 
+// A text written into a statement as a literal, its quotes doubled. The bench measures statements
+// with their values written in against bound ones on purpose, so it writes its own literals; the
+// program binds every value and has no use for this.
+QString InlineText(const QString &text) {
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
 double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -162,14 +171,14 @@ int main(int argc, char **argv) {
             checkLayer = 0;
             for (const QString &c : codes) {
                 Recordset rs(&db);
-                rs.Open(jet.arg(SqlQuote(c)));
+                rs.Open(jet.arg(InlineText(c)));
                 checkLayer += rs.GetDouble(0);
             }
         },
         [&] {
             checkRaw = 0;
             for (const QString &c : codes) {
-                const QByteArray sql = QString::fromLatin1(rawSql).arg(SqlQuote(c)).toUtf8();
+                const QByteArray sql = QString::fromLatin1(rawSql).arg(InlineText(c)).toUtf8();
                 sqlite3_stmt *st = nullptr;
                 Check(sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &st, nullptr), raw);
                 if (sqlite3_step(st) == SQLITE_ROW)
@@ -203,7 +212,8 @@ int main(int argc, char **argv) {
         return QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,MK,TT) "
                               "VALUES('20261231','9%1',%2,%3,%4,1,%5,'0','12')")
             .arg(QStringLiteral("%1").arg(i % 1000, 3, 10, QChar('0')), QString::number(i),
-                 SqlQuote(QStringLiteral("摘要%1").arg(i)), SqlQuote(Code(i % kCodes)), SqlNumber(i * 1.25));
+                 InlineText(QStringLiteral("摘要%1").arg(i)), InlineText(Code(i % kCodes)),
+                 SqlNumber(i * 1.25));
     };
     const std::vector<double> c = Interleaved({
         [&] {
@@ -227,7 +237,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < kCodes; ++i)
         db.Execute(
             QStringLiteral("INSERT INTO SUBT(KNO,NA,CLAS) VALUES(%1,%2,%3)")
-                .arg(SqlQuote(Code(i)), SqlQuote(QStringLiteral("科目%1").arg(i)), SqlNumber(1 + i % 3)),
+                .arg(InlineText(Code(i)), InlineText(QStringLiteral("科目%1").arg(i)), SqlNumber(1 + i % 3)),
             dbFailOnError);
     db.CommitTrans();
     db.Execute("CREATE INDEX SUBT ON SUBT(KNO)", dbFailOnError);
@@ -259,7 +269,7 @@ int main(int argc, char **argv) {
             lenText = 0;
             for (const QString &code : codes) {
                 Recordset rs(&db);
-                rs.Open(QStringLiteral("SELECT NA FROM SUBT WHERE KNO=%1").arg(SqlQuote(code)));
+                rs.Open(QStringLiteral("SELECT NA FROM SUBT WHERE KNO=%1").arg(InlineText(code)));
                 lenText += size_t(rs.GetText(0).size());
             }
         },

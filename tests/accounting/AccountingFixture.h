@@ -37,20 +37,20 @@ protected:
     void AddSubject(const QString &code, const QString &name, const QString &fz = QStringLiteral("0"),
                     const QString &fzn = QString()) {
         Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                            "Values(%1,%2,%3,'0',%4,%5,'0',0,0,'','','')")
-                 .arg(platform::SqlQuote(code), platform::SqlQuote(name),
-                      QString::number(CTqData::CodeLevel(code)), platform::SqlQuote(fz),
-                      platform::SqlQuote(fzn)));
+                            "Values(?,?,?,'0',?,?,'0',0,0,'','','')"),
+             {code, name, CTqData::CodeLevel(code), fz, fzn});
     }
     void AddClasses(Pairs classes) {
         for (const auto &[cno, name] : classes)
-            Exec(QStringLiteral("Insert Into CERCLS(CNO,NA) Values(%1,%2)")
-                     .arg(platform::SqlQuote(QString::fromUtf8(cno)),
-                          platform::SqlQuote(QString::fromUtf8(name))));
+            Exec(QStringLiteral("Insert Into CERCLS(CNO,NA) Values(?,?)"),
+                 {QString::fromUtf8(cno), QString::fromUtf8(name)});
     }
     void Exec(const QString &sql) { Db().Execute(sql, platform::dbFailOnError); }
-    int Count(const QString &sqlTail) {
-        return QueryIntValue(Db(), QStringLiteral("Select Count(*) From ") + sqlTail);
+    void Exec(const QString &sql, const QVariantList &values) {
+        Db().Execute(sql, values, platform::dbFailOnError);
+    }
+    int Count(const QString &sqlTail, const QVariantList &values = {}) {
+        return QueryIntValue(Db(), QStringLiteral("Select Count(*) From ") + sqlTail, values);
     }
     // The first column of every row, as text.
     QStringList Column(const QString &sql) {

@@ -37,11 +37,9 @@ protected:
     void Post(const QString &kno, const QString &tt, int f, double my, double nu, const QString &mk = "4") {
         static int n = 0;
         Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                            "Values(%1,%2,1,'x',%3,%4,%5,%6,%7,%8,'101','0','0')")
-                 .arg(platform::SqlQuote("2026" + tt + "05"),
-                      platform::SqlQuote(QStringLiteral("A%1").arg(++n, 3, 10, QLatin1Char('0'))),
-                      platform::SqlQuote(kno), QString::number(f), QString::number(my), QString::number(nu),
-                      platform::SqlQuote(mk), platform::SqlQuote(tt)));
+                            "Values(?,?,1,'x',?,%1,%2,%3,?,?,'101','0','0')")
+                 .arg(QString::number(f), QString::number(my), QString::number(nu)),
+             {"2026" + tt + "05", QStringLiteral("A%1").arg(++n, 3, 10, QLatin1Char('0')), kno, mk, tt});
     }
     QStringList Build(const QString &tt = "03") {
         CVoucherLineArray lines;

@@ -38,10 +38,10 @@ protected:
     }
     void AddLine(const QString &tt, const QString &cer, int rn, const char *code, int f, double my) {
         Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                            "Values('2026%1%2',%3,%4,'x',%5,%6,%7,0,'4',%8,'101','0','0')")
-                 .arg(tt, QStringLiteral("10"), platform::SqlQuote(cer), QString::number(rn),
-                      platform::SqlQuote(QString::fromLatin1(code)), QString::number(f),
-                      platform::SqlNumber(my), platform::SqlQuote(tt)));
+                            "Values('2026%1%2',?,%3,'x',?,%4,%5,0,'4',?,'101','0','0')")
+                 .arg(tt, QStringLiteral("10"), QString::number(rn), QString::number(f),
+                      platform::SqlNumber(my)),
+             {cer, QString::fromLatin1(code), tt});
     }
     int ClosedMonth() { return QueryIntValue(Db(), "Select Max(MM) From SysTab"); }
     void SetClosedMonth(int mm) { Exec(QStringLiteral("Update SysTab Set MM=%1").arg(mm)); }

@@ -19,8 +19,9 @@ protected:
     }
     void Line(const char *kno, double my) {
         Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                            "Values('20260110','0001',1,'x',%1,1,%2,0,'0','01','102','0','0')")
-                 .arg(platform::SqlQuote(QString::fromLatin1(kno)), QString::number(my)));
+                            "Values('20260110','0001',1,'x',?,1,%1,0,'0','01','102','0','0')")
+                 .arg(QString::number(my)),
+             {QString::fromLatin1(kno)});
     }
     CZwSubt Subject(const QString &code) {
         CZwSubt s(1);
@@ -210,9 +211,9 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     AddSubjects({{"1001-1-1", "零钱"}});
     const auto stray = [&](const char *code, double signedAmount) {
         Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                            "Values('20260101','    ',0,'x',%1,%2,%3,0,'4','01','102','0','0')")
-                 .arg(platform::SqlQuote(QString::fromLatin1(code)), signedAmount < 0 ? "-1" : "1",
-                      QString::number(std::fabs(signedAmount))));
+                            "Values('20260101','    ',0,'x',?,%1,%2,0,'4','01','102','0','0')")
+                 .arg(signedAmount < 0 ? "-1" : "1", QString::number(std::fabs(signedAmount))),
+             {QString::fromLatin1(code)});
     };
     stray("1001", 30);
     stray("1001-1", -5);

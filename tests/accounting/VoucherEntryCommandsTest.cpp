@@ -25,8 +25,7 @@ protected:
         return rec;
     }
     int PostedLines(const QString &tt, const QString &cer) {
-        return Count(QStringLiteral("P0 Where MK='4' And TT=%1 And CER=%2")
-                         .arg(platform::SqlQuote(tt), platform::SqlQuote(cer)));
+        return Count(QStringLiteral("P0 Where MK='4' And TT=? And CER=?"), {tt, cer});
     }
 };
 

@@ -553,10 +553,9 @@ TEST_F(VoucherExchangeTest, RoundTripIntoANewYearFileGivesTheSameBooks) {
     for (const QString &row : Rows(Db(), "Select KNO,NA,CLAS,FZ,FZN From SUBT")) {
         const QStringList c = row.split('|');
         target.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                                      "Values(%1,%2,%3,'0',%4,%5,'0',0,0,'','','')")
-                           .arg(platform::SqlQuote(c[0]), platform::SqlQuote(c[1]), c[2],
-                                platform::SqlQuote(c[3]), platform::SqlQuote(c[4])),
-                       platform::dbFailOnError);
+                                      "Values(?,?,%1,'0',?,?,'0',0,0,'','','')")
+                           .arg(c[2]),
+                       {c[0], c[1], c[3], c[4]}, platform::dbFailOnError);
     }
     ScriptedMessageBoxes boxes;
     ASSERT_TRUE(ImportOpeningBalancesText(description, target, m_folder, 2026, "102").bOk);

@@ -29,21 +29,22 @@ protected:
     };
     // A voucher of month 01 by 102 written straight into the tables.
     void RawVoucher(const char *cer, std::initializer_list<RawLine> lines) {
-        const QString c = platform::SqlQuote(QString::fromLatin1(cer));
+        const QString c = QString::fromLatin1(cer);
         Exec(QStringLiteral("Insert Into CERDIR(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
-                            "Values('20260110',%1,'102','',0,'0','0','01','0')")
-                 .arg(c));
+                            "Values('20260110',?,'102','',0,'0','0','01','0')"),
+             {c});
         int rn = 1;
         for (const RawLine &l : lines)
             Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                "Values('20260110',%1,%2,'x',%3,%4,%5,0,'0','01','102','0','0')")
-                     .arg(c, QString::number(rn++), platform::SqlQuote(QString::fromLatin1(l.kno)),
-                          QString::number(l.f), QString::number(l.my)));
+                                "Values('20260110',?,%1,'x',?,%2,%3,0,'0','01','102','0','0')")
+                     .arg(QString::number(rn++), QString::number(l.f), QString::number(l.my)),
+                 {c, QString::fromLatin1(l.kno)});
     }
     QString Header(const QString &tt, const QString &cer, const char *columns) {
         return QueryStringValue(
-            Db(), QStringLiteral("Select %1 From CERDIR Where TT=%2 And CER=%3")
-                      .arg(QString::fromLatin1(columns), platform::SqlQuote(tt), platform::SqlQuote(cer)));
+            Db(),
+            QStringLiteral("Select %1 From CERDIR Where TT=? And CER=?").arg(QString::fromLatin1(columns)),
+            {tt, cer});
     }
 };
 

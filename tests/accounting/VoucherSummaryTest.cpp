@@ -31,16 +31,14 @@ protected:
     void AddVoucher(const char *tt, const char *cer, std::initializer_list<SummaryLine> lines,
                     const char *reviewer = "") {
         Exec(QStringLiteral("Insert Into CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) "
-                            "Values(%4,%2,'102',%3,0,'0','0',%1,'0')")
-                 .arg(platform::SqlQuote(tt), platform::SqlQuote(cer), platform::SqlQuote(reviewer),
-                      platform::SqlQuote(Date(tt))));
+                            "Values(?,?,'102',?,0,'0','0',?,'0')"),
+             {Date(tt), QString::fromUtf8(cer), QString::fromUtf8(reviewer), QString::fromUtf8(tt)});
         int rn = 1;
         for (const SummaryLine &l : lines)
             Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                "Values(%7,%2,%3,'摘要',%4,%5,%6,0,'0',%1,'102','0','0')")
-                     .arg(platform::SqlQuote(tt), platform::SqlQuote(cer), QString::number(rn++),
-                          platform::SqlQuote(l.kno), QString::number(l.f), QString::number(l.my, 'f', 4),
-                          platform::SqlQuote(Date(tt))));
+                                "Values(?,?,%1,'摘要',?,%2,%3,0,'0',?,'102','0','0')")
+                     .arg(QString::number(rn++), QString::number(l.f), QString::number(l.my, 'f', 4)),
+                 {Date(tt), QString::fromUtf8(cer), QString::fromUtf8(l.kno), QString::fromUtf8(tt)});
     }
     static QString Date(const char *tt) { return QStringLiteral("2026") + QLatin1String(tt) + "05"; }
     // A document of the default form on the fixture's file, for the selection.

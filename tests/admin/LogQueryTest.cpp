@@ -11,11 +11,9 @@ namespace {
 class LogQueryTest : public LoggedInAdminFixture {
 protected:
     void AddTask(int nTask, const QString &start, const QString &computer) {
-        LogDb().Execute(
-            QStringLiteral("INSERT INTO TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                           "VALUES(%1,-7,%2,%2,%3,'u')")
-                .arg(platform::SqlNumber(nTask), platform::SqlQuote(start), platform::SqlQuote(computer)),
-            platform::dbFailOnError);
+        LogDb().Execute(QStringLiteral("INSERT INTO TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                                       "VALUES(?,-7,?,?,?,'u')"),
+                        {nTask, start, start, computer}, platform::dbFailOnError);
     }
     void AddEntry(int nTask, const QString &op, int nId) {
         CLogTask::WriteLogRow(nTask, op, QStringLiteral("20260301120000"), nId, QStringLiteral("x"), LogDb());

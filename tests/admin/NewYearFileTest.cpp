@@ -323,10 +323,8 @@ TEST(NewYearFileTest, PercentSignsAndAmpersandsInTheHeaderAreCopiedAsTyped) {
                                     p,
                                     QStringLiteral("&9*9&"),
                                     p + QStringLiteral("%9&")};
-        src.Execute(QStringLiteral("UPDATE SYSTAB SET NA=%1,KJ=%2,AN=%3,JT=%4,T1=%5,T13=%6")
-                        .arg(platform::SqlQuote(header[0]), platform::SqlQuote(header[1]),
-                             platform::SqlQuote(header[2]), platform::SqlQuote(header[3]),
-                             platform::SqlQuote(header[4]), platform::SqlQuote(header[5])),
+        src.Execute(QStringLiteral("UPDATE SYSTAB SET NA=?,KJ=?,AN=?,JT=?,T1=?,T13=?"),
+                    {header[0], header[1], header[2], header[3], header[4], header[5]},
                     platform::dbFailOnError);
         const QString year = QString::number(2025 + n);
         const NewYearFileOutcome out = CreateNewYearFile(tmp.path(), year, "hsd", NoModules());

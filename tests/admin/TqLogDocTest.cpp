@@ -41,11 +41,8 @@ protected:
     void AddTask(int nTask, const QString &t1, const QString &t2, const QString &computer,
                  const QString &user, int thread) {
         LogDb().Execute(QStringLiteral("INSERT INTO TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                                       "VALUES(%1,%2,%3,%4,%5,%6)")
-                            .arg(platform::SqlNumber(nTask), platform::SqlNumber(thread),
-                                 platform::SqlQuote(t1), platform::SqlQuote(t2), platform::SqlQuote(computer),
-                                 platform::SqlQuote(user)),
-                        platform::dbFailOnError);
+                                       "VALUES(?,?,?,?,?,?)"),
+                        {nTask, thread, t1, t2, computer, user}, platform::dbFailOnError);
     }
     void Entry(int nTask, const QString &op, const QString &time, int id, const QString &note) {
         CLogTask::WriteLogRow(nTask, op, time, id, note, LogDb());

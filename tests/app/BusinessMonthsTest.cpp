@@ -18,11 +18,8 @@ protected:
     void SetCalendar(const QStringList &dates) {
         Db().Execute("Delete From SysCsTab Where CS=4", platform::dbFailOnError);
         for (int i = 0; i < dates.size(); ++i)
-            Db().Execute(
-                QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%1,%2,%3)")
-                    .arg(i + 1)
-                    .arg(platform::SqlQuote(BusinessMonthLabel(i + 1)), platform::SqlQuote(dates[i])),
-                platform::dbFailOnError);
+            Db().Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,?,?,?)"),
+                         {i + 1, BusinessMonthLabel(i + 1), dates[i]}, platform::dbFailOnError);
     }
     QStringList Dates() {
         CBusinessMonthArray rows;

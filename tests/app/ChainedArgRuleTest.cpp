@@ -4,7 +4,7 @@
 // may be one that a's value brought in: a unit name "北山%6" turned into "北山81" that way, and
 // a "%4" in an operator's name rewrote the log row built around it. One multi-argument call,
 // text.arg(a, b, c), replaces in one pass and leaves what the values hold alone; values are
-// made texts first (QString::number, SqlNumber, SqlQuote).
+// made texts first (QString::number, SqlNumber).
 #include "tests/support/TestHome.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "app/TqData.h"
 
 #include "app/DataAccess.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "tests/support/YearFileFixture.h"
@@ -12,7 +13,6 @@
 #include <memory>
 
 using platform::Database;
-using platform::SqlQuote;
 
 namespace {
 
@@ -45,17 +45,18 @@ public:
     }
     void GetReferencingConditions(QList<platform::SqlCondition> &conditions) override {
         const QString code = m_texts[0];
-        conditions << platform::SqlCondition{
-            QStringLiteral("PZ Where KNO=? Or KNO Like %1").arg(SqlQuote(code + "-*")), {code}};
+        conditions << platform::SqlCondition{QStringLiteral("PZ Where KNO=? Or ") +
+                                                 platform::LikePattern(QStringLiteral("KNO"), code + "-*"),
+                                             {code}};
     }
     void RenumberReferences(Database *db, CTqData &old) override {
         if (s_failRenumber)
             db->Execute(QStringLiteral("Update NoSuchTable Set X=1"), platform::dbFailOnError);
         const QString oldCode = old.m_texts[0];
-        db->Execute(QStringLiteral("Update PZ Set KNO=%1+Mid(KNO,%2) Where KNO=%3 Or KNO Like %4")
-                        .arg(SqlQuote(m_texts[0]), QString::number(oldCode.size() + 1), SqlQuote(oldCode),
-                             SqlQuote(oldCode + "-*")),
-                    platform::dbFailOnError);
+        db->Execute(QStringLiteral("Update PZ Set KNO=?+Mid(KNO,%1) Where KNO=? Or ")
+                            .arg(QString::number(oldCode.size() + 1)) +
+                        platform::LikePattern(QStringLiteral("KNO"), oldCode + "-*"),
+                    {m_texts[0], oldCode}, platform::dbFailOnError);
     }
     static inline bool s_failRenumber = false;
 };
@@ -127,9 +128,8 @@ protected:
     }
     void AddRow(const QString &code, const QString &name) { AddRow(Db(), code, name); }
     void AddRef(const QString &code, double amount) {
-        Db().Execute(QStringLiteral("Insert Into PZ(KNO,MY) Values(%1,%2)")
-                         .arg(SqlQuote(code), platform::SqlNumber(amount)),
-                     platform::dbFailOnError);
+        Db().Execute(QStringLiteral("Insert Into PZ(KNO,MY) Values(?,%1)").arg(platform::SqlNumber(amount)),
+                     {code}, platform::dbFailOnError);
     }
     // "code level name" of every row, in code order.
     static QStringList Rows(Database &db) {

@@ -264,10 +264,11 @@ TEST_F(TqPublicSheetModelTest, NoChangeWritesNothingAndATitleChangeRewritesUnder
     model.m_working.bPageTotals = 1;
     EXPECT_EQ(model.Commit(), CTqPublicSheetModel::kClosed);
     EXPECT_TRUE(model.m_bStored);
-    EXPECT_EQ(QueryCount(Db(), CFormat("SELECT Count(*) FROM TqFormList WHERE nFlag=%d AND nForm=7 AND sFna=",
-                                       kFlag) +
-                                   platform::SqlQuote(QStringLiteral("\t新标题"))),
-              1);
+    EXPECT_EQ(
+        QueryCount(Db(),
+                   QStringLiteral("SELECT Count(*) FROM TqFormList WHERE nFlag=? AND nForm=7 AND sFna=?"),
+                   {kFlag, QStringLiteral("\t新标题")}),
+        1);
     // The page settings come back as they were read: here the defaults.
     EXPECT_EQ(RowsOf(7).mid(4, 3), (QList<int>{1, 4, 0}));
     EXPECT_EQ(m_list.m_fills, 1);

@@ -36,14 +36,11 @@ QString TestYearFile::Path() const {
 
 void TestYearFile::AddOperator(const QString &opno, const QString &name, const QStringList &rights,
                                const QString &psd) {
-    using platform::SqlQuote;
-    m_db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(%1,%2,%3)")
-                     .arg(SqlQuote(opno), SqlQuote(name), SqlQuote(psd)),
+    m_db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(?,?,?)"), {opno, name, psd},
                  platform::dbFailOnError);
     for (const QString &right : rights)
-        m_db.Execute(
-            QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES(%1,%2)").arg(SqlQuote(opno), SqlQuote(right)),
-            platform::dbFailOnError);
+        m_db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES(?,?)"), {opno, right},
+                     platform::dbFailOnError);
 }
 
 std::unique_ptr<platform::Database> TestYearFile::CreateSibling(const QString &fileName, int year,

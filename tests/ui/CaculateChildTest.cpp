@@ -65,9 +65,8 @@ protected:
         YearFileFixture::SetUp();
         Db().Execute("Create Table SUBT (KNO CHAR(25),NA CHAR(30))", platform::dbFailOnError);
         for (const char *code : {"1001", "1002", "1002-1", "1002-2"})
-            Db().Execute(
-                QStringLiteral("Insert Into SUBT(KNO,NA) Values(%1,'x')").arg(platform::SqlQuote(code)),
-                platform::dbFailOnError);
+            Db().Execute(QStringLiteral("Insert Into SUBT(KNO,NA) Values(?,'x')"), {QString::fromUtf8(code)},
+                         platform::dbFailOnError);
         Db().Execute("Update SYSTAB Set NA='第一单位',KJ='张会计',T1='李主管'", platform::dbFailOnError);
         ASSERT_TRUE(m_login.Open(File().Path(), "101", false, "hsd"));
         m_eval.SetContext(&m_login, &m_modules);

@@ -63,9 +63,9 @@ protected:
     // Opening rows as (code, F, MY, NU).
     void AddOpening(const QString &code, int f, double my, double nu = 0.0) {
         Exec(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                            "Values('20260101','    ',0,'期 初 余 额',%1,%2,%3,%4,'4','01','101','0','0')")
-                 .arg(platform::SqlQuote(code), QString::number(f), QString::number(my, 'f', 2),
-                      QString::number(nu, 'f', 4)));
+                            "Values('20260101','    ',0,'期 初 余 额',?,%1,%2,%3,'4','01','101','0','0')")
+                 .arg(QString::number(f), QString::number(my, 'f', 2), QString::number(nu, 'f', 4)),
+             {code});
     }
 
     std::unique_ptr<CTqhsWinApp> m_app;

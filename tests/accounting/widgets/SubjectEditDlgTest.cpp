@@ -38,9 +38,8 @@ protected:
     QStringList Opening(const QString &code) {
         QStringList out;
         platform::Recordset rs(&Db());
-        for (rs.Open(QStringLiteral("Select F,MY,NU From P0 Where CER='' And KNO=") +
-                     platform::SqlQuote(code));
-             !rs.IsEOF(); rs.MoveNext())
+        for (rs.Open(QStringLiteral("Select F,MY,NU From P0 Where CER='' And KNO=?"), {code}); !rs.IsEOF();
+             rs.MoveNext())
             out << QString::number(rs.GetLong(0)) + QLatin1Char('/') + QString::number(rs.GetDouble(1)) +
                        QLatin1Char('/') + QString::number(rs.GetDouble(2));
         return out;

@@ -83,13 +83,15 @@ protected:
 
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
+    void Exec(const QString &sql, const QVariantList &values) {
+        YearDb().Execute(sql, values, platform::dbFailOnError);
+    }
     void AddSubject(const QString &code, const QString &name, const QString &fz = QStringLiteral("0"),
                     const QString &fzn = QString()) {
         Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                            "Values(%1,%2,%3,'0',%4,%5,'0',0,0,'','','')")
-                 .arg(platform::SqlQuote(code), platform::SqlQuote(name),
-                      QString::number(code.count(QLatin1Char('-')) + 1), platform::SqlQuote(fz),
-                      platform::SqlQuote(fzn)));
+                            "Values(?,?,%1,'0',?,?,'0',0,0,'','','')")
+                 .arg(QString::number(code.count(QLatin1Char('-')) + 1)),
+             {code, name, fz, fzn});
     }
     QStringList Rows(const QString &sql) {
         QStringList out;

@@ -84,11 +84,14 @@ protected:
 
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }
+    void Exec(const QString &sql, const QVariantList &values) {
+        YearDb().Execute(sql, values, platform::dbFailOnError);
+    }
     void AddSubject(const QString &code, const QString &name) {
         Exec(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                            "Values(%1,%2,%3,'0','0','','0',0,0,'','','')")
-                 .arg(platform::SqlQuote(code), platform::SqlQuote(name),
-                      QString::number(code.count(QLatin1Char('-')) + 1)));
+                            "Values(?,?,%1,'0','0','','0',0,0,'','','')")
+                 .arg(QString::number(code.count(QLatin1Char('-')) + 1)),
+             {code, name});
     }
     void AddVoucher(const QString &tt, const QString &cer,
                     std::initializer_list<std::pair<const char *, double>> lines) {

@@ -16,11 +16,9 @@ namespace {
 class LogQueryDlgTest : public LoggedInAdminFixture {
 protected:
     void AddTask(int nTask, const QString &start, const QString &computer) {
-        LogDb().Execute(
-            QStringLiteral("INSERT INTO TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                           "VALUES(%1,-7,%2,%2,%3,'u')")
-                .arg(platform::SqlNumber(nTask), platform::SqlQuote(start), platform::SqlQuote(computer)),
-            platform::dbFailOnError);
+        LogDb().Execute(QStringLiteral("INSERT INTO TqTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                                       "VALUES(?,-7,?,?,?,'u')"),
+                        {nTask, start, start, computer}, platform::dbFailOnError);
     }
     void SetUp() override {
         LoggedInAdminFixture::SetUp();

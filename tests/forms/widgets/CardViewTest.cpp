@@ -72,13 +72,10 @@ public:
     }
     bool SaveData(bool) override {
         platform::ScopedTransaction trans(m_pDatabase);
-        m_pDatabase->Execute(QStringLiteral("Delete From TESTCARD Where NO=") +
-                                 SqlQuote(m_card.m_cells[1].m_strText),
+        m_pDatabase->Execute(QStringLiteral("Delete From TESTCARD Where NO=?"), {m_card.m_cells[1].m_strText},
                              dbFailOnError);
-        m_pDatabase->Execute(QStringLiteral("Insert Into TESTCARD(NO,NA) Values(%1)")
-                                 .arg(SqlQuote(m_card.m_cells[1].m_strText) + QLatin1Char(',') +
-                                      SqlQuote(m_card.m_cells[3].m_strText)),
-                             dbFailOnError);
+        m_pDatabase->Execute(QStringLiteral("Insert Into TESTCARD(NO,NA) Values(?,?)"),
+                             {m_card.m_cells[1].m_strText, m_card.m_cells[3].m_strText}, dbFailOnError);
         trans.Commit();
         m_bChanged = false;
         return true;

@@ -72,8 +72,8 @@ protected:
     }
     int Logged(int op, const QString &note) {
         return QueryCount(m_app->GetLog().GetDatabase(),
-                          QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=%1 AND sNote=").arg(op) +
-                              platform::SqlQuote(note));
+                          QStringLiteral("SELECT Count(*) FROM TqLog WHERE nTaskID=? AND sNote=?"),
+                          {op, note});
     }
 };
 

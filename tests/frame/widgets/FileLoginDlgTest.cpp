@@ -36,12 +36,13 @@ const QString kFilter = QStringLiteral("普通版零户统管财务数据文件(
 
 class FileLoginDlgTest : public LoginDialogFixture {
 protected:
-    QString MakeFile(const QString &relative, int year, const QStringList &extraOperators = {}) {
+    // extraOperators: rows of (OPNO, NA, PSD) added to OPR.
+    QString MakeFile(const QString &relative, int year, const QList<QVariantList> &extraOperators = {}) {
         const QString path = m_tmp.path() + QLatin1Char('/') + relative;
         platform::Database db;
         CreateStampedYearFile(db, path, year, QStringLiteral("东山学校"));
-        for (const QString &row : extraOperators)
-            db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(%1)").arg(row),
+        for (const QVariantList &row : extraOperators)
+            db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(?,?,?)"), row,
                        platform::dbFailOnError);
         return path;
     }
@@ -77,7 +78,7 @@ TEST_F(FileLoginDlgTest, OperatorQueries) {
 }
 
 TEST_F(FileLoginDlgTest, OperatorsInNumberOrderWithTheRememberedOnePreselected) {
-    const QString file = MakeFile("甲/2026.hsd", 2026, {"'099','钱七',''", "'103','孙八',''"});
+    const QString file = MakeFile("甲/2026.hsd", 2026, {{"099", "钱七", ""}, {"103", "孙八", ""}});
     const QString alone = MakeFile("乙/2025.hsd", 2025);
     {
         platform::Database db;
@@ -138,8 +139,7 @@ TEST_F(FileLoginDlgTest, AFileThatIsNoYearFileIsNotTaken) {
 }
 
 TEST_F(FileLoginDlgTest, PasswordAndNextTimeStyle) {
-    const QString file = MakeFile(
-        "甲/2026.hsd", 2026, {QStringLiteral("'105','王五',%1").arg(platform::SqlQuote(HashPassword("k9")))});
+    const QString file = MakeFile("甲/2026.hsd", 2026, {{"105", "王五", HashPassword("k9")}});
     CLoginRequest request;
     request.strFile = file;
     request.strOperatorNo = "105";

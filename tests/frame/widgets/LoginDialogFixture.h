@@ -36,8 +36,7 @@ protected:
                                       const QString &unit) {
         QDir().mkpath(QFileInfo(path).path());
         CreateYearFileAt(db, path, year);
-        db.Execute(QStringLiteral("UPDATE SYSTAB SET NA=%1").arg(platform::SqlQuote(unit)),
-                   platform::dbFailOnError);
+        db.Execute(QStringLiteral("UPDATE SYSTAB SET NA=?"), {unit}, platform::dbFailOnError);
         db.Execute(QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','5')"),
                    platform::dbFailOnError);
     }

@@ -40,10 +40,10 @@ protected:
         CreateStampedYearFile(db, path, year, unit.isEmpty() ? relative : unit);
         return path;
     }
-    void Exec(const QString &path, const QString &sql) {
+    void Exec(const QString &path, const QString &sql, const QVariantList &values = {}) {
         platform::Database db;
         db.Open(path);
-        db.Execute(sql, platform::dbFailOnError);
+        db.Execute(sql, values, platform::dbFailOnError);
     }
     // Shows the dialog (its start runs on showing), as the modal run does.
     static void Start(CLoginDlg &dlg) {
@@ -159,8 +159,8 @@ TEST_F(LoginDlgTest, AFileWithoutTheAdministratorIsListedAndARememberedFileKeeps
 
 TEST_F(LoginDlgTest, PasswordIsCheckedForEveryLogin) {
     const QString file = MakeFile(QStringLiteral("甲/2026.hsd"), 2026);
-    Exec(file, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五',%1)")
-                   .arg(platform::SqlQuote(HashPassword(QStringLiteral("abc1")))));
+    Exec(file, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('105','王五',?)"),
+         {HashPassword(QStringLiteral("abc1"))});
     Exec(file,
          QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('106','赵六','xyz')")); // stored in clear before
 

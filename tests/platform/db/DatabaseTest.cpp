@@ -37,7 +37,8 @@ TEST_F(DatabaseTest, QuotedTextStaysData) {
     db.Create(path());
     db.Execute("CREATE TABLE T (NA CHAR(40))", dbFailOnError);
     const QString evil = "x'); DROP TABLE T; --";
-    EXPECT_EQ(db.Execute("INSERT INTO T (NA) VALUES (" + SqlQuote(evil) + ")", dbFailOnError), 1);
+    // Written as an operator types it: the quote inside the text doubled.
+    EXPECT_EQ(db.Execute("INSERT INTO T (NA) VALUES ('x''); DROP TABLE T; --')", dbFailOnError), 1);
     Recordset rs(&db);
     rs.Open("SELECT NA FROM T");
     ASSERT_FALSE(rs.IsEOF());

@@ -780,19 +780,17 @@ public:
         m_db.BeginTrans();
         for (const QString &key : keys) {
             platform::Recordset rs(&source);
-            rs.Open("SELECT NA,PSD FROM OPR WHERE OPNO=" + platform::SqlQuote(key));
+            rs.Open("SELECT NA,PSD FROM OPR WHERE OPNO=?", {key});
             if (rs.IsEOF())
                 continue;
-            m_db.Execute("DELETE FROM OPR WHERE OPNO=" + platform::SqlQuote(key), 128);
-            m_db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(%1,%2,%3)")
-                             .arg(platform::SqlQuote(key), platform::SqlQuote(rs.GetText(0)),
-                                  platform::SqlQuote(rs.GetText(1))),
-                         128);
+            m_db.Execute("DELETE FROM OPR WHERE OPNO=?", {key}, 128);
+            m_db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(?,?,?)"),
+                         {key, rs.GetText(0), rs.GetText(1)}, 128);
         }
         m_db.CommitTrans();
         if (isCut) {
             for (const QString &key : keys)
-                source.Execute("DELETE FROM OPR WHERE OPNO=" + platform::SqlQuote(key), 128);
+                source.Execute("DELETE FROM OPR WHERE OPNO=?", {key}, 128);
         }
         Refill();
         SelectItems(keys);
