@@ -687,7 +687,7 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
     }
 
     // A voucher made from documents is stored only while none of them has a voucher yet.
-    IVoucherSourceLinks *links = GetVoucherSourceLinks();
+    IVoucherSourceLinks *links = FindVoucherSourceLinks(m_pModules ? *m_pModules : QList<CTqDataType *>());
     const bool linksSources = !m_strSources.isEmpty() && !lines.isEmpty();
     if (linksSources) {
         QString mark;

@@ -255,7 +255,7 @@ namespace {
 // same transaction; they are carried into the documents' file once it committed.
 bool DeleteWithLinks(const CVoucherRecord &header, Database &db, const QString &operatorNo,
                      const QList<CTqDataType *> &modules) {
-    IVoucherSourceLinks *links = GetVoucherSourceLinks();
+    IVoucherSourceLinks *links = FindVoucherSourceLinks(modules);
     platform::ScopedTransaction transaction(&db);
     if (!CVoucherRecord::Delete(header.TT, header.CER, db, true, operatorNo, modules))
         return false;
@@ -317,7 +317,7 @@ QStringList DeleteVouchers(const QStringList &keys, Database &db, const QString 
         throw;
     }
     logDone();
-    if (IVoucherSourceLinks *links = GetVoucherSourceLinks(); links && !deleted.isEmpty())
+    if (IVoucherSourceLinks *links = FindVoucherSourceLinks(modules); links && !deleted.isEmpty())
         links->ApplyPendingLinks(db);
     return deleted;
 }

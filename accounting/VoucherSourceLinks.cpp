@@ -1,14 +1,14 @@
-// The installed links of generated vouchers.
+// Finds the generator's links among the running program's services.
 #include "accounting/VoucherSourceLinks.h"
 
-namespace {
-IVoucherSourceLinks *g_links = nullptr;
-}
+#include "app/FrameworkApp.h"
+#include "app/TqDataType.h"
 
-void SetVoucherSourceLinks(IVoucherSourceLinks *links) {
-    g_links = links;
-}
+#include <QList>
 
-IVoucherSourceLinks *GetVoucherSourceLinks() {
-    return g_links;
+IVoucherSourceLinks *FindVoucherSourceLinks(const QList<CTqDataType *> &modules) {
+    for (const CTqDataType *module : modules)
+        if (CFrameworkApp *app = module ? module->GetApplication() : nullptr)
+            return app->GetWindowServices().Get<IVoucherSourceLinks>();
+    return nullptr;
 }

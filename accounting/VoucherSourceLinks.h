@@ -8,6 +8,7 @@
 // carried over the next time the year file is opened.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -34,9 +35,12 @@ public:
     virtual void ApplyPendingLinks(platform::Database &yearDb) = 0;
 };
 
-// The program installs the generator's links; none: vouchers carry no links.
-void SetVoucherSourceLinks(IVoucherSourceLinks *links);
-IVoucherSourceLinks *GetVoucherSourceLinks();
+class CTqDataType;
+
+// The generator's links installed in the running program (among its services, by the command that
+// makes vouchers from documents), found through the application of the modules at hand; none:
+// vouchers carry no links.
+IVoucherSourceLinks *FindVoucherSourceLinks(const QList<CTqDataType *> &modules);
 
 // Whether a voucher mark names a generator ("0" and empty: made by hand).
 inline bool IsGeneratedMark(const QString &mark) {

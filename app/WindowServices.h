@@ -1,5 +1,6 @@
-// The window services of the running program: objects of the widgets layers (the windows that
-// documents open in, for instance) that logic above this layer looks up by their interface.
+// The services of the running program: objects of the layers above (the windows that documents
+// open in, the voucher generator's links to the documents it made vouchers from) that logic above
+// this layer looks up by their interface.
 //
 // The application keeps one table of them, handed to documents and templates with the rest of
 // its context, so that logic reaches the windows of the program it runs in and a test without

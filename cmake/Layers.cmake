@@ -36,5 +36,4 @@ set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)
 # layering test fails for any other.
 set(TQ_MUTABLE_GLOBALS
     app/FrameworkApp.cpp:g_pTheApp
-    accounting/VoucherSourceLinks.cpp:g_links
 )

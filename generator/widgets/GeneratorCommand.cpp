@@ -67,7 +67,7 @@ bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicke
 
 void InstallVoucherGenerator(CFrameworkApp &app) {
     static CPzMakerLinks links;
-    SetVoucherSourceLinks(&links);
+    app.GetWindowServices().Set<IVoucherSourceLinks>(&links);
     // What a failure or a killed process left recorded is carried over when the file opens.
     app.AddYearFileUpgrade([](platform::Database &yearDb) { links.ApplyPendingLinks(yearDb); });
     CVoucherEntryCommands::SetGeneratorRunner([](platform::Database &yearDb, QWidget *parent, int &generator,

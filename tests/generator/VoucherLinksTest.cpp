@@ -25,10 +25,10 @@ protected:
         m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
         m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
         m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
-        SetVoucherSourceLinks(&m_links);
+        m_app->GetWindowServices().Set<IVoucherSourceLinks>(&m_links);
     }
     void TearDown() override {
-        SetVoucherSourceLinks(nullptr);
+        m_app->GetWindowServices().Set<IVoucherSourceLinks>(nullptr);
         m_inv.reset();
         VoucherContextFixture::TearDown();
     }
@@ -124,9 +124,9 @@ TEST_F(VoucherLinksTest, SaveLinksRenumberMovesDeleteFrees) {
     Exec("Update SysTab Set MM=0");
 
     platform::ScriptedMessageBoxes yes({platform::IDYES});
-    EXPECT_EQ(
-        DeleteVouchers({"03_0005"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(), Log(), {}),
-        QStringList({"03_0005"}));
+    EXPECT_EQ(DeleteVouchers({"03_0005"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(),
+                             Log(), m_app->GetDataTypes()),
+              QStringList({"03_0005"}));
     EXPECT_EQ(Link("000001"), "_ _");
     EXPECT_EQ(Link("000002"), "_ _");
     EXPECT_EQ(m_links.PendingCount(Db()), 0);

@@ -62,7 +62,6 @@ protected:
             platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO});
             MainFrameFixture::TearDown();
         }
-        SetVoucherSourceLinks(nullptr);
         CVoucherEntryCommands::SetGeneratorRunner(nullptr);
         m_inv.reset();
     }
@@ -151,7 +150,7 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
 
     platform::ScriptedMessageBoxes yes({platform::IDYES});
     EXPECT_EQ(DeleteVouchers({key}, YearDb(), "103", QStringLiteral("张三"), m_app->GetLoginSession(),
-                             m_app->GetLog(), {}),
+                             m_app->GetLog(), m_app->GetDataTypes()),
               QStringList({key}));
     EXPECT_EQ(Link("000001"), "_");
     EXPECT_EQ(Link("000002"), "_");
