@@ -2,7 +2,7 @@
 // read-only (never changed, also when its records were cut there).
 #pragma once
 
-#include "platform/db/Database.h"
+#include "platform/db/ReadOnlySource.h"
 
 #include <QString>
 
@@ -12,11 +12,9 @@ public:
     // (.CHD) that holds table. On failure Database() is null and reason says why.
     CInvPasteSource(const QString &sourcePath, platform::Database &target, const QString &table,
                     QString &reason);
-    platform::Database *Database() const { return m_source; }
-    bool IsSameFile() const { return m_bSameFile; }
+    platform::Database *Database() const { return m_source.Get(); }
+    bool IsSameFile() const { return m_source.IsSameFile(); }
 
 private:
-    platform::Database m_other;
-    platform::Database *m_source = nullptr;
-    bool m_bSameFile = false;
+    platform::ReadOnlySource m_source;
 };

@@ -40,41 +40,15 @@ const QString kNotAYearFile = QStringLiteral("剪贴板中的记录不是来自�
 
 } // namespace
 
-bool GzSameFile(const QString &a, const QString &b) {
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return fa.absoluteFilePath().compare(fb.absoluteFilePath(), Qt::CaseInsensitive) == 0;
-}
-
-CGzPasteSource::CGzPasteSource(const QString &sourcePath, platform::Database &target) {
-    m_bSameFile = GzSameFile(sourcePath, target.GetName());
-    if (m_bSameFile) {
-        m_pSource = &target;
-        return;
-    }
-    // Only a year data file is read: the clipboard may name any file, and another file's tables
-    // are never taken for pay formats.
-    const QFileInfo info(sourcePath);
-    if (!info.isFile() || info.suffix().compare(QStringLiteral("hsd"), Qt::CaseInsensitive) != 0) {
-        m_strReason = kNotAYearFile;
-        return;
-    }
-    try {
-        m_other.Open(info.absoluteFilePath(), true);
-    } catch (const platform::DbError &) {
-        m_strReason = QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！");
-        return;
-    }
-    for (const char *table : {"SYSTAB", "GzFmt", "gzCol", "GzMen"})
-        if (!m_other.HasTable(QLatin1String(table))) {
-            m_other.Close();
-            m_strReason = kNotAYearFile;
-            return;
-        }
-    m_pSource = &m_other;
-}
+// Only a year data file with the payroll tables is read: the clipboard may name any file, and
+// another file's tables are never taken for pay formats.
+CGzPasteSource::CGzPasteSource(const QString &sourcePath, platform::Database &target)
+    : m_source(sourcePath, target,
+               {QStringLiteral("hsd"),
+                {QStringLiteral("SYSTAB"), QStringLiteral("GzFmt"), QStringLiteral("gzCol"),
+                 QStringLiteral("GzMen")},
+                kNotAYearFile,
+                QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！")}) {}
 
 QString GzProposedFormatCode(Database &db) {
     const int next = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,1+Max(Val(KNO)),1) From GzFmt"));
@@ -171,7 +145,7 @@ QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place
     QStringList inserted;
     if (lines.size() < 2)
         return inserted;
-    if (lines[1] == place.m_strMonth && GzSameFile(lines[0], db.GetName())) {
+    if (lines[1] == place.m_strMonth && platform::IsSameFile(lines[0], db.GetName())) {
         platform::ReportError(QStringLiteral("不能执行同月同库复制！"));
         return inserted;
     }

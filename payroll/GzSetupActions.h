@@ -10,7 +10,7 @@
 #pragma once
 
 #include "payroll/GzMonthRecords.h"
-#include "platform/db/Database.h"
+#include "platform/db/ReadOnlySource.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,19 +35,13 @@ class CGzPasteSource {
 public:
     CGzPasteSource(const QString &sourcePath, platform::Database &target);
     // Null when the source cannot be read; Reason() says why.
-    platform::Database *Source() const { return m_pSource; }
-    bool IsSameFile() const { return m_bSameFile; }
-    QString Reason() const { return m_strReason; }
+    platform::Database *Source() const { return m_source.Get(); }
+    bool IsSameFile() const { return m_source.IsSameFile(); }
+    QString Reason() const { return m_source.Reason(); }
 
 private:
-    platform::Database m_other;
-    platform::Database *m_pSource = nullptr;
-    bool m_bSameFile = false;
-    QString m_strReason;
+    platform::ReadOnlySource m_source;
 };
-
-// Whether two paths name the same file (the same file reached by another spelling counts).
-bool GzSameFile(const QString &a, const QString &b);
 
 // --- proposals for new rows ---
 // The largest format number plus one, at most 9 ("1" for none).
