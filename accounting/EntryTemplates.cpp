@@ -13,7 +13,7 @@ int Number(const QString &text) {
     return text.toInt();
 }
 
-int CountKey(Database &db, const QString &sql, const QVariantList &values) {
+int EntryTemplatesCountKey(Database &db, const QString &sql, const QVariantList &values) {
     return QueryIntValue(db, sql, values);
 }
 
@@ -90,7 +90,7 @@ bool AddEntryTemplate(const CEntryTemplateRecord &rec, Database &db) {
     platform::ScopedTransaction transaction(&db);
     db.Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(?,?,?)"),
                {n, rec.NA, QString::number(qBound(0, rec.bz, 9))}, platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) >= 2)
+    if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) >= 2)
         return false;
     transaction.Commit();
     return true;
@@ -103,7 +103,7 @@ bool ModifyEntryTemplate(const QString &oldN, const CEntryTemplateRecord &rec, D
     platform::ScopedTransaction transaction(&db);
     db.Execute(QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"),
                {n, rec.NA, QString::number(qBound(0, rec.bz, 9)), o}, platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) > 1)
+    if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), {n}) > 1)
         return false;
     // The lines follow their template in the same unit of work.
     if (n != o)
@@ -184,7 +184,8 @@ bool AddEntryLine(const QString &n, const CEntryLineRecord &line, Database &db) 
     platform::ScopedTransaction transaction(&db);
     db.Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(?,?,?,?,?,?,?)"),
                QVariantList{tn, rn} + LineValues(line), platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), {tn, rn}) >= 2)
+    if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                               {tn, rn}) >= 2)
         return false;
     transaction.Commit();
     return true;
@@ -198,7 +199,8 @@ bool ModifyEntryLine(const QString &n, const QString &oldRn, const CEntryLineRec
     db.Execute(QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=? Where N=? And RN=?"),
                QVariantList{tn, rn} + LineValues(line) + QVariantList{tn, Number(oldRn)},
                platform::dbFailOnError);
-    if (CountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), {tn, rn}) >= 2)
+    if (EntryTemplatesCountKey(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"),
+                               {tn, rn}) >= 2)
         return false;
     transaction.Commit();
     return true;

@@ -39,7 +39,7 @@ QString BadLine(int number, const QString &reason) {
     return QStringLiteral("%1第%2行：%3\n导入已取消。").arg(kSubjectFile, QString::number(number), reason);
 }
 
-int LeadingInt(const QString &text) {
+int SubjectExchangeLeadingInt(const QString &text) {
     return int(ScanDecimal(text.trimmed().left(3)));
 }
 
@@ -143,7 +143,7 @@ bool ImportSubjectsText(const QString &description, Database &db, const QString 
         zw::ReportError(QStringLiteral("格式文件[科目]段的科目结构不正确！"));
         return false;
     }
-    const int nFields = LeadingInt(ExtractIniValue(section, QStringLiteral("字段数"), 0));
+    const int nFields = SubjectExchangeLeadingInt(ExtractIniValue(section, QStringLiteral("字段数"), 0));
     QHash<QString, int> pos;
     for (int i = 0; i < nFields; ++i) {
         const QStringList parts = ExtractIniValue(section, QStringLiteral("字段"), i).split(QLatin1Char(','));

@@ -17,7 +17,7 @@ namespace {
 constexpr int kLastPass = 99;
 
 // A subject that exists and has no child subjects.
-bool IsLeafSubject(const QString &code, platform::Database &db) {
+bool TemplateVoucherIsLeafSubject(const QString &code, platform::Database &db) {
     CZwSubt subject(1);
     subject.m_texts[CZwSubt::KNO] = code;
     return subject.LoadFirst(&db, CTqData::CodeAndBelow, false) == 1;
@@ -138,7 +138,7 @@ void CTemplateVoucherGenerator::ExpandTemplateLine(int index) {
     }
     int inserted = 0;
     for (const QString &code : codes) {
-        if (!IsLeafSubject(code, m_db))
+        if (!TemplateVoucherIsLeafSubject(code, m_db))
             continue;
         CEntryLineRecord copy = line;
         copy.KNO = code;

@@ -31,7 +31,7 @@ using platform::Database;
 
 namespace {
 
-constexpr int kModule = 1;
+constexpr int kVoucherDocModule = 1;
 constexpr int kLogVoucher = 5; // "记账凭证操作"
 const QString kCannotSave = QStringLiteral("\n\n不能存盘！");
 const QString kSaveFailed = QStringLiteral("存盘失败！");
@@ -41,12 +41,12 @@ CTqzwpzDoc::VoucherListRunner &ListRunner() {
     return runner;
 }
 
-struct DefaultColumn {
+struct VoucherDocDefaultColumn {
     int type, fact, less, more;
     const char16_t *descriptor;
     bool auxiliary; // only in form 1
 };
-const DefaultColumn kColumns[] = {
+const VoucherDocDefaultColumn kVoucherDocColumns[] = {
     {1, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
     {2, 3025, 0, 0, u"会计科目/CLASSNOSTRING/LEFT", false},
     {3, 3050, 0, 0, u"科目名称/MDBSTRING/LEFT", false},
@@ -56,12 +56,12 @@ const DefaultColumn kColumns[] = {
     {22, 1214, 2, 2, u"贷方金额/NUMBER/RIGHT", false},
 };
 
-struct DefaultNote {
+struct VoucherDocDefaultNote {
     const char16_t *note;
     int isTail, colPecent, isUse, isSystem;
     const char16_t *words;
 };
-const DefaultNote kNotes[] = {
+const VoucherDocDefaultNote kVoucherDocNotes[] = {
     {u"制证年", 0, 439, 1, 1, u"用户录入"},   {u"制证年后缀", 0, 44, 1, 0, u"年"},
     {u"制证月", 0, 247, 1, 1, u"用户录入"},   {u"制证月后缀", 0, 50, 1, 0, u"月"},
     {u"制证日", 0, 253, 1, 1, u"用户录入"},   {u"制证日后缀", 0, 56, 1, 0, u"日"},
@@ -202,7 +202,7 @@ void CTqzwpzDoc::InitDefinitionHeader(CFormDefinition &def) {
 
 void CTqzwpzDoc::BuildDefaultColumns(CFormDefinition &def) {
     def.m_columns.clear();
-    for (const DefaultColumn &c : kColumns) {
+    for (const VoucherDocDefaultColumn &c : kVoucherDocColumns) {
         if (c.auxiliary && def.nForm != 1)
             continue;
         CFormColumn column;
@@ -229,7 +229,7 @@ int CTqzwpzDoc::GetColumnVisibility(CFormDefinition &def, int column) {
 
 void CTqzwpzDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
     def.m_headNotes.clear();
-    for (const DefaultNote &n : kNotes) {
+    for (const VoucherDocDefaultNote &n : kVoucherDocNotes) {
         CFormHeadNote note;
         note.Set(n.isTail, 0, n.colPecent, n.isUse, n.isSystem, QString::fromUtf16(n.note),
                  QString::fromUtf16(n.words));
@@ -247,7 +247,7 @@ void CTqzwpzDoc::SwitchForm(int form) {
 
 bool CTqzwpzDoc::IsReadOnly() {
     // Rights are whole codes for every operator; a browsing document only shows.
-    if (!(m_pLogin && m_pLogin->HasRight(ModuleRightCode(kModule, QStringLiteral("16")))))
+    if (!(m_pLogin && m_pLogin->HasRight(ModuleRightCode(kVoucherDocModule, QStringLiteral("16")))))
         return true;
     if (m_bBrowse)
         return true;
@@ -257,7 +257,7 @@ bool CTqzwpzDoc::IsReadOnly() {
 }
 
 QString CTqzwpzDoc::ReadOnlyReason() {
-    if (!(m_pLogin && m_pLogin->HasRight(ModuleRightCode(kModule, QStringLiteral("16")))))
+    if (!(m_pLogin && m_pLogin->HasRight(ModuleRightCode(kVoucherDocModule, QStringLiteral("16")))))
         return QStringLiteral("您无记账凭证制作权，只能查看");
     if (!m_current.OPN.isEmpty())
         return QStringLiteral("该凭证已复核登账，只能查看");
@@ -283,7 +283,7 @@ bool CTqzwpzDoc::LoadSelectionEntry(const QString &entry, CVoucherRecord &out) {
 
 bool CTqzwpzDoc::AskConditions(int openMode) {
     if (openMode == 0) {
-        if (m_pLogin && m_pLogin->HasRight(ModuleRightCode(kModule, QStringLiteral("16"))))
+        if (m_pLogin && m_pLogin->HasRight(ModuleRightCode(kVoucherDocModule, QStringLiteral("16"))))
             return true;
         platform::ShowMessage(QStringLiteral("您无记账凭证制作权！"),
                               platform::MB_OK | platform::MB_ICONERROR);
@@ -310,7 +310,7 @@ bool CTqzwpzDoc::AskConditions(int openMode) {
         m_nBrowsePosition = n - 1;
     } else if (n > 1) {
         // Every further chosen voucher opens in a document of its own; this one shows the last.
-        CFormDataType *module = FindModule(kModule);
+        CFormDataType *module = FindModule(kVoucherDocModule);
         for (int i = 0; module && i < n - 1; ++i)
             module->OpenFormWithParameter(kFlag, 0, m_selection.at(i));
     }
@@ -794,7 +794,8 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
             QStringLiteral("该凭证不符合：\n(%1)%2\n对分录的限制！").arg(violated.KNO, violated.NA),
             platform::MB_OK | platform::MB_ICONERROR);
     if (m_pLog)
-        m_pLog->Write(kModule, kLogVoucher, prefix + m_current.TT + QLatin1Char('_') + m_current.CER);
+        m_pLog->Write(kVoucherDocModule, kLogVoucher,
+                      prefix + m_current.TT + QLatin1Char('_') + m_current.CER);
     return true;
 }
 

@@ -94,7 +94,7 @@ QString FieldText(const QString &text) {
 }
 
 // The integer of a text's first three characters (0 when it is no number).
-int LeadingInt(const QString &text) {
+int VoucherExchangeLeadingInt(const QString &text) {
     return int(ScanDecimal(text.left(3)));
 }
 
@@ -164,7 +164,7 @@ QString ReadFormat(const QString &description, const QString &section, const QSt
     if (fileName.isEmpty() || !QFileInfo(format.path).isFile())
         return QStringLiteral("格式文件[%1]段所指的数据文件不存在：\n%2")
             .arg(section, QDir::toNativeSeparators(format.path));
-    format.nFields = LeadingInt(ExtractIniValue(text, QStringLiteral("字段数"), 0));
+    format.nFields = VoucherExchangeLeadingInt(ExtractIniValue(text, QStringLiteral("字段数"), 0));
     if (format.nFields < minFields)
         return QStringLiteral("格式文件[%1]段的字段数不正确！").arg(section);
     for (int i = 0; i < format.nFields; ++i) {
@@ -252,7 +252,7 @@ void NoteSuccess(CExchangeResult &r, const QString &file, const QString &what) {
     }
 }
 
-QString BadLine(const QString &file, int number, const QString &reason) {
+QString VoucherExchangeBadLine(const QString &file, int number, const QString &reason) {
     return QStringLiteral("%1第%2行：%3\n导入已取消，数据文件没有任何改动。")
         .arg(file, QString::number(number), reason);
 }
@@ -582,15 +582,16 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         }
         const QStringList split = line.text.split(QLatin1Char('\t'));
         if (split.size() != format.nFields)
-            return Failed(BadLine(fileName, line.number,
-                                  QStringLiteral("有%1个字段，应为%2个。")
-                                      .arg(QString::number(split.size()), QString::number(format.nFields))));
+            return Failed(VoucherExchangeBadLine(
+                fileName, line.number,
+                QStringLiteral("有%1个字段，应为%2个。")
+                    .arg(QString::number(split.size()), QString::number(format.nFields))));
         const LineFields f(format, split);
         if (f.Has(QStringLiteral("会计年度"))) {
             bool ok = false;
             const int y = f.Text(QStringLiteral("会计年度")).toInt(&ok);
             if (!ok)
-                return Failed(BadLine(
+                return Failed(VoucherExchangeBadLine(
                     fileName, line.number,
                     QStringLiteral("会计年度“%1”不是数字。").arg(f.Text(QStringLiteral("会计年度")))));
             if (y != year) {
@@ -602,8 +603,8 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         const QString periodText = f.Text(QStringLiteral("会计期间"));
         const int period = periodText.left(2).toInt(&ok);
         if (!ok)
-            return Failed(
-                BadLine(fileName, line.number, QStringLiteral("会计期间“%1”不是数字。").arg(periodText)));
+            return Failed(VoucherExchangeBadLine(fileName, line.number,
+                                                 QStringLiteral("会计期间“%1”不是数字。").arg(periodText)));
         if (period != 1) {
             ++r.nSkipped;
             continue;
@@ -611,11 +612,12 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         QString codeWhy;
         const QString code = DashedCode(f.Text(QStringLiteral("科目代码")), widths, codeWhy);
         if (!codeWhy.isEmpty())
-            return Failed(BadLine(fileName, line.number, codeWhy));
+            return Failed(VoucherExchangeBadLine(fileName, line.number, codeWhy));
         if (code.isEmpty())
-            return Failed(BadLine(fileName, line.number, QStringLiteral("科目代码为空。")));
+            return Failed(VoucherExchangeBadLine(fileName, line.number, QStringLiteral("科目代码为空。")));
         if (!chart.codes.contains(code))
-            return Failed(BadLine(fileName, line.number, QStringLiteral("科目%1不在会计科目中。").arg(code)));
+            return Failed(VoucherExchangeBadLine(fileName, line.number,
+                                                 QStringLiteral("科目%1不在会计科目中。").arg(code)));
         if (chart.parents.contains(code)) {
             // A parent's balance is the sum of its children's rows.
             ++r.nSkipped;
@@ -627,16 +629,17 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
                                   QStringLiteral("本位币期初贷方余额"), QStringLiteral("期初贷方数量")};
         for (int i = 0; i < 6; ++i) {
             if (!f.Number(names[i], v[i]))
-                return Failed(BadLine(fileName, line.number,
-                                      QStringLiteral("%1“%2”不是数字。").arg(names[i], f.Text(names[i]))));
+                return Failed(VoucherExchangeBadLine(
+                    fileName, line.number,
+                    QStringLiteral("%1“%2”不是数字。").arg(names[i], f.Text(names[i]))));
         }
         const QString range = OutOfRange(f, {names[1], names[4]}, {names[0], names[2], names[3], names[5]});
         if (!range.isEmpty())
-            return Failed(BadLine(fileName, line.number, range));
+            return Failed(VoucherExchangeBadLine(fileName, line.number, range));
         const QString decimals =
             TooManyDecimals(f, {names[1], names[4]}, {names[0], names[2], names[3], names[5]});
         if (!decimals.isEmpty())
-            return Failed(BadLine(fileName, line.number, decimals));
+            return Failed(VoucherExchangeBadLine(fileName, line.number, decimals));
         // The balance to the cent and its quantity (or foreign amount) to four places, each figure
         // rounded as it is stored before the two sides are netted.
         const Amount d = Amount::FromDouble(v[1]) - Amount::FromDouble(v[4]);
@@ -794,7 +797,7 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         }
         const QStringList split = line.text.split(QLatin1Char('\t'));
         const auto bad = [&](const QString &reason) {
-            return Failed(BadLine(fileName, line.number, reason));
+            return Failed(VoucherExchangeBadLine(fileName, line.number, reason));
         };
         if (split.size() != format.nFields)
             return bad(QStringLiteral("有%1个字段，应为%2个。")
@@ -923,15 +926,16 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         classLetters << c.CNO;
     for (ImportedVoucher &v : vouchers) {
         if (!v.balance.IsZero())
-            return Failed(
-                BadLine(fileName, v.firstLine,
-                        QStringLiteral("从本行开始的凭证（期间%1，凭证字“%2”，凭证号“%3”）借贷不平，"
-                                       "相差%4。")
-                            .arg(v.tt, v.word, v.number, v.balance.Text())));
+            return Failed(VoucherExchangeBadLine(
+                fileName, v.firstLine,
+                QStringLiteral("从本行开始的凭证（期间%1，凭证字“%2”，凭证号“%3”）借贷不平，"
+                               "相差%4。")
+                    .arg(v.tt, v.word, v.number, v.balance.Text())));
         if (!ChooseVoucherClass(v, classes))
-            return Failed(BadLine(fileName, v.firstLine,
-                                  QStringLiteral("凭证字“%1”不是本账套的凭证类别（%2），凭证无法编号。")
-                                      .arg(v.word, classLetters.join(QStringLiteral("、")))));
+            return Failed(
+                VoucherExchangeBadLine(fileName, v.firstLine,
+                                       QStringLiteral("凭证字“%1”不是本账套的凭证类别（%2），凭证无法编号。")
+                                           .arg(v.word, classLetters.join(QStringLiteral("、")))));
     }
 
     // Numbers per month and class in the text order of voucher word and number, after the
@@ -971,7 +975,7 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
                 // The store checks the month and the number as for any voucher.
                 VoucherRefusal why = VoucherRefusal::None;
                 if (!CVoucherRecord::Insert(h, db, &why))
-                    return Failed(BadLine(
+                    return Failed(VoucherExchangeBadLine(
                         fileName, v->firstLine,
                         QStringLiteral("凭证%1_%2不能存入：%3").arg(h.TT, h.CER, VoucherRefusalText(why))));
                 // Lines numbered 1, 2 ... within the voucher, in the order of the file.

@@ -37,7 +37,7 @@ void Tell(const QString &text) {
     platform::ShowMessage(text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-QString TwoDigits(int month) {
+QString VoucherListTwoDigits(int month) {
     return QString::number(month + 100).mid(1);
 }
 
@@ -197,7 +197,8 @@ QStringList SplitVoucherSelection(const QString &selection) {
 }
 
 QString ReadClosedMonthText(Database &db) {
-    return TwoDigits(QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab")));
+    return VoucherListTwoDigits(
+        QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab")));
 }
 
 // --- Review ---
@@ -367,7 +368,7 @@ bool PasteVoucher(Database &source, Database &target, const QString &key, const 
         reason = QStringLiteral("借贷不平（相差%1），不能粘贴").arg(balance.Abs().Text());
         return false;
     }
-    header.TT = TwoDigits(month);
+    header.TT = VoucherListTwoDigits(month);
     header.OPP = operatorNo;
     header.OPN.clear();
     header.MK = QStringLiteral("0");

@@ -7,7 +7,7 @@
 
 namespace {
 
-int TextToIntOrZero(const QString &text) {
+int VersionStampTextToIntOrZero(const QString &text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
@@ -40,7 +40,8 @@ void WriteVersionStamp(platform::Database &db, const QString &programStamp) {
     CSysCsRecord access(&db);
     CSysCsRecord row;
     const bool bFormatOk = access.Find(syscs::kVersionStamp, syscs::kVersionStampFormat, row) > 0 &&
-                           TextToIntOrZero(row.CsNa) == 0 && TextToIntOrZero(row.CsVal) == kYearFileFormat;
+                           VersionStampTextToIntOrZero(row.CsNa) == 0 &&
+                           VersionStampTextToIntOrZero(row.CsVal) == kYearFileFormat;
     row.Clear();
     const bool bStampOk = access.Find(syscs::kVersionStamp, syscs::kVersionStampProgram, row) > 0 &&
                           row.CsVal.trimmed().compare(programStamp, Qt::CaseInsensitive) == 0;

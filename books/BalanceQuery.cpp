@@ -6,8 +6,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
-using namespace balancequery;
-
 namespace {
 
 int NumberOf(const QString &text) {
@@ -30,7 +28,7 @@ CBalanceQueryResult Refuse(const QString &message, int focus) {
 // The year, month and day checks of one end of the period; empty when they pass.
 QString CheckDate(int year, int month, int day, bool start, int &focus) {
     const QString which = start ? QStringLiteral("起始") : QStringLiteral("终止");
-    const int base = start ? kStartYear : kEndYear;
+    const int base = start ? balancequery::kStartYear : balancequery::kEndYear;
     if (year < 1990 || year > 9999) {
         focus = base;
         return which + QStringLiteral("年度不合理，请重输！");
@@ -97,14 +95,14 @@ CBalanceQueryResult CheckBalanceQuery(platform::Database &db, const CBalanceQuer
     const QString first = FormatBusinessMonthDate(&db, 1, false);
     const QString last = FormatBusinessMonthDate(&db, 12, true);
     if (start < first || end > last || start > last || end < first)
-        return Refuse(QStringLiteral("输入时间已不在当前会计年度内，请重输！"), kStartYear);
+        return Refuse(QStringLiteral("输入时间已不在当前会计年度内，请重输！"), balancequery::kStartYear);
     if (start > end)
-        return Refuse(QStringLiteral("起始时间大于终止时间，请重输！"), kStartYear);
+        return Refuse(QStringLiteral("起始时间大于终止时间，请重输！"), balancequery::kStartYear);
 
     const QString code = in.sCode.trimmed();
     if (!code.isEmpty() && CountSubjectTree(db, in.bAccounting, code) <= 1)
         return Refuse(QStringLiteral("科目“") + code + QStringLiteral("”不存在或没有子科目，请重输！"),
-                      kCode);
+                      balancequery::kCode);
 
     CBalanceQueryResult r;
     r.bOk = true;

@@ -15,7 +15,7 @@
 
 namespace {
 
-int NumberOf(const QString &text) {
+int InterestTableNumberOf(const QString &text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
@@ -70,7 +70,7 @@ std::int64_t SignedCents(platform::Database &db, const QString &sql, const QVari
     return sum;
 }
 
-CInterestCheck Refuse(const QString &message, int focus) {
+CInterestCheck InterestTableRefuse(const QString &message, int focus) {
     CInterestCheck r;
     r.sMessage = message;
     r.nFocus = focus;
@@ -229,18 +229,20 @@ QString InterestTableRefusal(platform::Database &db, bool accounting) {
 
 CInterestCheck CheckInterestConditions(platform::Database &db, const CInterestConditionInput &in) {
     using namespace interestdlg;
-    const int sy = NumberOf(in.sStartYear), sm = NumberOf(in.sStartMonth), sd = NumberOf(in.sStartDay);
-    const int ey = NumberOf(in.sEndYear), em = NumberOf(in.sEndMonth), ed = NumberOf(in.sEndDay);
+    const int sy = InterestTableNumberOf(in.sStartYear), sm = InterestTableNumberOf(in.sStartMonth),
+              sd = InterestTableNumberOf(in.sStartDay);
+    const int ey = InterestTableNumberOf(in.sEndYear), em = InterestTableNumberOf(in.sEndMonth),
+              ed = InterestTableNumberOf(in.sEndDay);
     int focus = 0;
     QString problem =
         CheckDateParts(sy, sm, sd, QStringLiteral("起息日"), kStartYear, kStartMonth, kStartDay, focus);
     if (problem.isEmpty())
         problem = CheckDateParts(ey, em, ed, QStringLiteral("止息日"), kEndYear, kEndMonth, kEndDay, focus);
     if (!problem.isEmpty())
-        return Refuse(problem, focus);
+        return InterestTableRefuse(problem, focus);
     const QString start = DateOf(sy, sm, sd), end = DateOf(ey, em, ed);
     if (start >= end)
-        return Refuse(QStringLiteral("止息日不合理，请重输!"), kEndYear);
+        return InterestTableRefuse(QStringLiteral("止息日不合理，请重输!"), kEndYear);
     const QString code = in.sCode.trimmed();
     if (!code.isEmpty()) {
         const QString table = in.bAccounting ? QStringLiteral("SUBT") : QStringLiteral("XM");
@@ -248,12 +250,12 @@ CInterestCheck CheckInterestConditions(platform::Database &db, const CInterestCo
                        QStringLiteral("Select Count(*) From ") + table +
                            QStringLiteral(" Where KNO=? Or (KNO>=? And KNO<?)"),
                        TreeValues(code)) < 1)
-            return Refuse(QStringLiteral("指定账户不存在，请重输!"), kCode);
+            return InterestTableRefuse(QStringLiteral("指定账户不存在，请重输!"), kCode);
     }
     bool ok = false;
     const double rate = in.sRate.trimmed().toDouble(&ok);
     if (!ok || rate < 0.000001)
-        return Refuse(QStringLiteral("日利率是一个千分数，且不得小于或等“0”，请重输!"), kRate);
+        return InterestTableRefuse(QStringLiteral("日利率是一个千分数，且不得小于或等“0”，请重输!"), kRate);
     CInterestCheck r;
     r.bOk = true;
     r.sStartDate = start;
@@ -265,16 +267,17 @@ CInterestCheck CheckInterestConditions(platform::Database &db, const CInterestCo
 CInterestCheck CheckInterestPosting(platform::Database &db, const QString &year, const QString &month,
                                     const QString &day, const QString &summary) {
     using namespace interestpost;
-    const int y = NumberOf(year), m = NumberOf(month), d = NumberOf(day);
+    const int y = InterestTableNumberOf(year), m = InterestTableNumberOf(month),
+              d = InterestTableNumberOf(day);
     int focus = 0;
     const QString problem = CheckDateParts(y, m, d, QStringLiteral("记账日期"), kYear, kMonth, kDay, focus);
     if (!problem.isEmpty())
-        return Refuse(problem, focus);
+        return InterestTableRefuse(problem, focus);
     const QString date = DateOf(y, m, d);
     if (date < FormatBusinessMonthDate(&db, 1, false) || date > FormatBusinessMonthDate(&db, 12, true))
-        return Refuse(QStringLiteral("记账日期已不在当前注册年度内，请重输!"), kYear);
+        return InterestTableRefuse(QStringLiteral("记账日期已不在当前注册年度内，请重输!"), kYear);
     if (summary.trimmed().isEmpty())
-        return Refuse(QStringLiteral("摘要不能为空，请重输!"), kSummary);
+        return InterestTableRefuse(QStringLiteral("摘要不能为空，请重输!"), kSummary);
     CInterestCheck r;
     r.bOk = true;
     r.sStartDate = r.sEndDate = date;

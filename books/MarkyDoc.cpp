@@ -25,7 +25,7 @@ CMarkyDoc::ConditionAsker &Asker() {
     return asker;
 }
 
-void AddBlock(CFormDefinition &def, int col1, int row1, int col2, int row2, const QString &words) {
+void MarkyDocAddBlock(CFormDefinition &def, int col1, int row1, int col2, int row2, const QString &words) {
     CFormTopWord w;
     w.Set(col1, row1, col2, row2, words);
     def.m_topWords.append(w);
@@ -210,9 +210,9 @@ void CMarkyDoc::BuildDefaultHeaderBlocks(CFormDefinition &def) {
         QList<int> found;
         if (!AreColumnsContiguous(def, first, found, codes) || found.size() != codes.size())
             return false;
-        AddBlock(def, first + 1, 1, first + int(codes.size()), half, year);
+        MarkyDocAddBlock(def, first + 1, 1, first + int(codes.size()), half, year);
         for (int i = 0; i < codes.size(); ++i)
-            AddBlock(def, first + 1 + i, half + 1, first + 1 + i, def.nTopNum, below[i]);
+            MarkyDocAddBlock(def, first + 1 + i, half + 1, first + 1 + i, def.nTopNum, below[i]);
         return true;
     };
     const auto spanned = [&](const QList<int> &codes, const QString &words) {
@@ -220,7 +220,7 @@ void CMarkyDoc::BuildDefaultHeaderBlocks(CFormDefinition &def) {
         QList<int> found;
         if (!AreColumnsContiguous(def, first, found, codes) || found.isEmpty())
             return false;
-        AddBlock(def, first + 1, 1, first + int(found.size()), def.nTopNum, words);
+        MarkyDocAddBlock(def, first + 1, 1, first + int(found.size()), def.nTopNum, words);
         return true;
     };
     if (!group({kYear, kMonth, kDay}, {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")})) {

@@ -2,9 +2,9 @@
 
 #include "app/LineSummary.h"
 #include "books/BookLines.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
 #include <QHash>
@@ -17,9 +17,9 @@ using namespace books;
 
 namespace {
 
-const QString kOpeningCaption = QStringLiteral("期初余额汇总");
-const QString kMonthCaption = QStringLiteral("本 月 合 计");
-const QString kYearCaption = QStringLiteral("本 年 累 计");
+const QString kMultiColumnBooksOpeningCaption = QStringLiteral("期初余额汇总");
+const QString kMultiColumnBooksMonthCaption = QStringLiteral("本 月 合 计");
+const QString kMultiColumnBooksYearCaption = QStringLiteral("本 年 累 计");
 
 // Which column a line of a subject counts in: the parent's child that holds it, or an ancestor
 // of that child, among the columns.
@@ -70,7 +70,7 @@ bool IsBlank(QByteArrayView v) {
     return true;
 }
 
-template <class Row> void SetDate(Row &row, const QString &date) {
+template <class Row> void MultiColumnBooksSetDate(Row &row, const QString &date) {
     SplitDate(date, row.sYear, row.sMonth, row.sDay);
 }
 
@@ -190,8 +190,8 @@ int LoadMultiColumnRows(int nModuleFlag, bool bUnpostedOrOther, bool bOwnBook, c
     }
     if (anyGroup) {
         MonthDates dates(db);
-        SetDate(opening, dates.First(startMonth));
-        opening.sSummary = kOpeningCaption;
+        MultiColumnBooksSetDate(opening, dates.First(startMonth));
+        opening.sSummary = kMultiColumnBooksOpeningCaption;
         out << opening;
     }
     if (bByMonth)
@@ -244,14 +244,14 @@ void LoadMultiColumnVoucherRows(const CMultiColumnQuery &q, QList<CMultiColumnRo
         closeRow();
         if (monthRows == 0)
             return;
-        SetDate(month, dates.Last(currentTT));
+        MultiColumnBooksSetDate(month, dates.Last(currentTT));
         month.sVoucherNo.clear();
-        month.sSummary = kMonthCaption;
+        month.sSummary = kMultiColumnBooksMonthCaption;
         month.balance = balance;
         if (monthRows > 1)
             out << month;
         year.AddColumns(month);
-        year.sSummary = kYearCaption;
+        year.sSummary = kMultiColumnBooksYearCaption;
         out << year;
         month.ZeroColumns();
         monthRows = 0;
@@ -275,7 +275,7 @@ void LoadMultiColumnVoucherRows(const CMultiColumnQuery &q, QList<CMultiColumnRo
                     closeRow();
                     rowKey = key;
                     rowOpen = true;
-                    SetDate(row, t);
+                    MultiColumnBooksSetDate(row, t);
                     row.sVoucherNo = cer;
                     row.sSummary.clear();
                 }
@@ -339,12 +339,12 @@ void LoadMultiColumnMonthRows(const CMultiColumnQuery &q, QList<CMultiColumnRowR
     for (auto it = months.begin(); it != months.end(); ++it) {
         CMultiColumnRowRecord &row = it.value();
         balance += moved.value(it.key());
-        SetDate(row, dates.Last(it.key()));
-        row.sSummary = kMonthCaption;
+        MultiColumnBooksSetDate(row, dates.Last(it.key()));
+        row.sSummary = kMultiColumnBooksMonthCaption;
         row.balance = balance;
         out << row;
         year.AddColumns(row);
-        year.sSummary = kYearCaption;
+        year.sSummary = kMultiColumnBooksYearCaption;
         out << year;
     }
 }

@@ -10,13 +10,13 @@
 
 namespace {
 
-int NumberOf(const QString &text) {
+int ReconcileNumberOf(const QString &text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
-CReconcileCheck Refuse(const QString &message, int focus) {
+CReconcileCheck ReconcileRefuse(const QString &message, int focus) {
     CReconcileCheck r;
     r.sMessage = message;
     r.nFocus = focus;
@@ -168,34 +168,35 @@ bool BusinessYearIsOneCalendarYear(platform::Database &db) {
 
 CReconcileCheck CheckReconcileConditions(platform::Database &db, const CReconcileInput &in) {
     using namespace reconciledlg;
-    const int parts[6] = {NumberOf(in.sStartYear), NumberOf(in.sStartMonth), NumberOf(in.sStartDay),
-                          NumberOf(in.sEndYear),   NumberOf(in.sEndMonth),   NumberOf(in.sEndDay)};
+    const int parts[6] = {ReconcileNumberOf(in.sStartYear), ReconcileNumberOf(in.sStartMonth),
+                          ReconcileNumberOf(in.sStartDay),  ReconcileNumberOf(in.sEndYear),
+                          ReconcileNumberOf(in.sEndMonth),  ReconcileNumberOf(in.sEndDay)};
     const int ids[6] = {kStartYear, kStartMonth, kStartDay, kEndYear, kEndMonth, kEndDay};
     for (int side = 0; side < 2; ++side) {
         const QString which = side == 0 ? QStringLiteral("起始时间") : QStringLiteral("终止时间");
         const int y = parts[side * 3], m = parts[side * 3 + 1], d = parts[side * 3 + 2];
         if (y < 1990 || y > 9999)
-            return Refuse(which + QStringLiteral("的年度不合理，请重输!"), ids[side * 3]);
+            return ReconcileRefuse(which + QStringLiteral("的年度不合理，请重输!"), ids[side * 3]);
         if (m < 1 || m > 12)
-            return Refuse(which + QStringLiteral("的月份不合理，请重输!"), ids[side * 3 + 1]);
+            return ReconcileRefuse(which + QStringLiteral("的月份不合理，请重输!"), ids[side * 3 + 1]);
         if (d < 1 || d > GetDaysInMonth(y, m))
-            return Refuse(which + QStringLiteral("的日不合理，请重输!"), ids[side * 3 + 2]);
+            return ReconcileRefuse(which + QStringLiteral("的日不合理，请重输!"), ids[side * 3 + 2]);
     }
     const QString start = QString::asprintf("%04d%02d%02d", parts[0], parts[1], parts[2]);
     const QString end = QString::asprintf("%04d%02d%02d", parts[3], parts[4], parts[5]);
     if (start < FormatBusinessMonthDate(&db, 1, false))
-        return Refuse(QStringLiteral("起始时间小于本年度的年初日，请重输!"), kStartYear);
+        return ReconcileRefuse(QStringLiteral("起始时间小于本年度的年初日，请重输!"), kStartYear);
     if (end > FormatBusinessMonthDate(&db, 12, true))
-        return Refuse(QStringLiteral("终止时间大于本年度的年末日，请重输!"), kEndYear);
+        return ReconcileRefuse(QStringLiteral("终止时间大于本年度的年末日，请重输!"), kEndYear);
     const QString code = in.sCode.trimmed();
     if (code.isEmpty())
-        return Refuse(QStringLiteral("指定账户不能为空，请重输!"), kCode);
+        return ReconcileRefuse(QStringLiteral("指定账户不能为空，请重输!"), kCode);
     // The account itself and nothing below it: codes compared as texts, never as patterns.
     if (QueryCount(db, QStringLiteral("Select Count(*) From XM Where Trim(KNO)=? Or (KNO>=? And KNO<?)"),
                    {code, code + QLatin1Char('-'), code + QLatin1Char('.')}) != 1)
-        return Refuse(QStringLiteral("指定账户不存在或非明细账户，请重输!"), kCode);
+        return ReconcileRefuse(QStringLiteral("指定账户不存在或非明细账户，请重输!"), kCode);
     if (QueryCount(db, QStringLiteral("Select Count(*) From PX Where Trim(KNO)=?"), {code}) == 0)
-        return Refuse(QStringLiteral("指定账户本年度无任何数据，请重新指定其他账户！"), kCode);
+        return ReconcileRefuse(QStringLiteral("指定账户本年度无任何数据，请重新指定其他账户！"), kCode);
     CReconcileCheck r;
     r.bOk = true;
     r.sStartDate = start;

@@ -13,7 +13,7 @@
 
 namespace {
 
-CTqxmDoc1::AccountAsker &Asker() {
+CTqxmDoc1::AccountAsker &TqxmDoc1Asker() {
     static CTqxmDoc1::AccountAsker asker;
     return asker;
 }
@@ -40,7 +40,7 @@ const CBookDefaultNote kNotes[] = {
 } // namespace
 
 void CTqxmDoc1::SetAccountAsker(AccountAsker asker) {
-    Asker() = std::move(asker);
+    TqxmDoc1Asker() = std::move(asker);
 }
 
 CTqxmDoc1::CTqxmDoc1() = default;
@@ -78,13 +78,13 @@ void CTqxmDoc1::BuildDefaultHeadNotes(CFormDefinition &def) {
 bool CTqxmDoc1::AskConditions(int openMode) {
     if (openMode == 0)
         return true;
-    if (!Asker()) {
+    if (!TqxmDoc1Asker()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     QStringList &params = OpenParameters();
-    if (!Asker()(m_pDatabase, params, !MayEnterLines()))
+    if (!TqxmDoc1Asker()(m_pDatabase, params, !MayEnterLines()))
         return false;
     m_strAccount = params.value(2).trimmed();
     m_strMonth = QString::number(TextToInt(params.value(0))).rightJustified(4, QLatin1Char('0')) +

@@ -12,12 +12,12 @@
 
 namespace {
 
-CTqxmDoc2::DateAsker &Asker() {
+CTqxmDoc2::DateAsker &TqxmDoc2Asker() {
     static CTqxmDoc2::DateAsker asker;
     return asker;
 }
 
-const CXmDefaultColumn kColumns[] = {
+const CXmDefaultColumn kTqxmDoc2Columns[] = {
     {1, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
     {2, 3014, 0, 0, u"账户代码/CLASSNOSTRING/LEFT", false},
     {3, 3050, 0, 0, u"账户名称/MDBSTRING/LEFT", false},
@@ -28,7 +28,7 @@ const CXmDefaultColumn kColumns[] = {
     {4, 601, 0, 0, u"对账/STRING 012/LEFT", false},
 };
 
-const CBookDefaultNote kNotes[] = {
+const CBookDefaultNote kTqxmDoc2Notes[] = {
     {u"主体名", u"系统生成", 0, 0, 0, 0},  {u"时间", u"系统生成", 0, 0, 42},
     {u"页码", u"第 #pp 页", 0, 0, 90},     {u"套打页码", u"#pp", 0, 0, 91},
     {u"主管前导", u"会计主管：", 1, 0, 0}, {u"主管名", u"系统生成", 1, 0, 10},
@@ -43,7 +43,7 @@ bool IsAuxiliaryKind(const QString &kind) {
 } // namespace
 
 void CTqxmDoc2::SetDateAsker(DateAsker asker) {
-    Asker() = std::move(asker);
+    TqxmDoc2Asker() = std::move(asker);
 }
 
 CTqxmDoc2::CTqxmDoc2() = default;
@@ -68,7 +68,7 @@ void CTqxmDoc2::InitDefinitionHeader(CFormDefinition &def) {
 }
 
 void CTqxmDoc2::BuildDefaultColumns(CFormDefinition &def) {
-    BuildColumns(def, kColumns);
+    BuildColumns(def, kTqxmDoc2Columns);
 }
 
 int CTqxmDoc2::GetColumnVisibility(CFormDefinition &def, int column) {
@@ -77,19 +77,19 @@ int CTqxmDoc2::GetColumnVisibility(CFormDefinition &def, int column) {
 
 void CTqxmDoc2::BuildDefaultHeadNotes(CFormDefinition &def) {
     def.m_headNotes.clear();
-    AppendDefaultNotes(def, kNotes);
+    AppendDefaultNotes(def, kTqxmDoc2Notes);
 }
 
 bool CTqxmDoc2::AskConditions(int openMode) {
     if (openMode == 0)
         return true;
-    if (!Asker()) {
+    if (!TqxmDoc2Asker()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     QStringList &params = OpenParameters();
-    if (!Asker()(m_pDatabase, params))
+    if (!TqxmDoc2Asker()(m_pDatabase, params))
         return false;
     m_strDate = params.value(0) + params.value(1) + params.value(2);
     UpdateReadOnly();

@@ -11,14 +11,14 @@
 
 namespace {
 
-enum Slot : int {
-    kStartYear = 0,
-    kStartMonth,
-    kStartDay,
-    kEndYear,
-    kEndMonth,
-    kEndDay,
-    kCodeSlot,
+enum TqxmDoc3Slot : int {
+    kTqxmDoc3StartYear = 0,
+    kTqxmDoc3StartMonth,
+    kTqxmDoc3StartDay,
+    kTqxmDoc3EndYear,
+    kTqxmDoc3EndMonth,
+    kTqxmDoc3EndDay,
+    kTqxmDoc3CodeSlot,
     kRateSlot,
     kDebitSlot,
     kEqualMonthsSlot,
@@ -26,10 +26,10 @@ enum Slot : int {
     kAllLevelsSlot,
     kIncludeSlot,
     kThisAccountSlot,
-    kDropZeroSlot,
+    kTqxmDoc3DropZeroSlot,
 };
 
-CTqxmDoc3::ConditionAsker &Asker() {
+CTqxmDoc3::ConditionAsker &TqxmDoc3Asker() {
     static CTqxmDoc3::ConditionAsker asker;
     return asker;
 }
@@ -47,7 +47,7 @@ QString Flag(bool value) {
 } // namespace
 
 void CTqxmDoc3::SetConditionAsker(ConditionAsker asker) {
-    Asker() = std::move(asker);
+    TqxmDoc3Asker() = std::move(asker);
 }
 
 QStringList CTqxmDoc3::DefaultParameters(int year) {
@@ -66,11 +66,11 @@ void CTqxmDoc3::InitParameters() {
     if (p.size() != kParameterCount)
         p = DefaultParameters(m_nYear);
     // A saved period always falls into the open year.
-    p[kStartYear] = p[kEndYear] = QString::number(m_nYear);
+    p[kTqxmDoc3StartYear] = p[kTqxmDoc3EndYear] = QString::number(m_nYear);
     CInterestConditions &c = m_conditions;
-    c.sStartDate = p[kStartYear] + p[kStartMonth] + p[kStartDay];
-    c.sEndDate = p[kEndYear] + p[kEndMonth] + p[kEndDay];
-    c.sCode = p[kCodeSlot].trimmed();
+    c.sStartDate = p[kTqxmDoc3StartYear] + p[kTqxmDoc3StartMonth] + p[kTqxmDoc3StartDay];
+    c.sEndDate = p[kTqxmDoc3EndYear] + p[kTqxmDoc3EndMonth] + p[kTqxmDoc3EndDay];
+    c.sCode = p[kTqxmDoc3CodeSlot].trimmed();
     c.dDailyRate = p[kRateSlot].trimmed().toDouble();
     c.bDebitDirection = ReadNumber(p[kDebitSlot]) != 0;
     c.bEqualMonths = ReadNumber(p[kEqualMonthsSlot]) != 0;
@@ -78,7 +78,7 @@ void CTqxmDoc3::InitParameters() {
     c.bAllLevels = ReadNumber(p[kAllLevelsSlot]) != 0;
     c.bIncludeFlag = ReadNumber(p[kIncludeSlot]) != 0;
     c.bThisAccountFlag = ReadNumber(p[kThisAccountSlot]) != 0;
-    c.bDropZero = ReadNumber(p[kDropZeroSlot]) != 0;
+    c.bDropZero = ReadNumber(p[kTqxmDoc3DropZeroSlot]) != 0;
 }
 
 void CTqxmDoc3::TakeConditions(const CInterestConditions &c) {
@@ -104,10 +104,10 @@ void CTqxmDoc3::TakeConditions(const CInterestConditions &c) {
 }
 
 bool CTqxmDoc3::AskConditions(int /*openMode*/) {
-    if (!Asker())
+    if (!TqxmDoc3Asker())
         return true;
     CInterestConditions c = m_conditions;
-    if (!Asker()(*this, c))
+    if (!TqxmDoc3Asker()(*this, c))
         return false;
     TakeConditions(c);
     return true;

@@ -9,7 +9,7 @@
 
 namespace {
 
-CTqxmDoc4::ConditionAsker &Asker() {
+CTqxmDoc4::ConditionAsker &TqxmDoc4Asker() {
     static CTqxmDoc4::ConditionAsker asker;
     return asker;
 }
@@ -23,7 +23,7 @@ QString PeriodText(const QString &s, const QString &e) {
 } // namespace
 
 void CTqxmDoc4::SetConditionAsker(ConditionAsker asker) {
-    Asker() = std::move(asker);
+    TqxmDoc4Asker() = std::move(asker);
 }
 
 void CTqxmDoc4::InitParameters() {
@@ -63,10 +63,10 @@ void CTqxmDoc4::TakeConditions(const CReconcileConditions &c) {
 }
 
 bool CTqxmDoc4::AskConditions(int /*openMode*/) {
-    if (!Asker())
+    if (!TqxmDoc4Asker())
         return true;
     CReconcileConditions c = m_conditions;
-    if (!Asker()(m_pDatabase, c))
+    if (!TqxmDoc4Asker()(m_pDatabase, c))
         return false;
     TakeConditions(c);
     return true;

@@ -144,7 +144,7 @@ CXmYear LoadXmYear(Database &db) {
 
 namespace {
 
-QString DateText(int y, int m, int d) {
+QString XmEntryRulesDateText(int y, int m, int d) {
     const auto digits = [](int n, int width) {
         return QString::number(n).rightJustified(width, QLatin1Char('0'));
     };
@@ -156,7 +156,7 @@ QString DateText(int y, int m, int d) {
 CXmDialogProblem CheckEntryDate(const QString &year, const QString &month, const QString &day,
                                 const CXmYear &businessYear, QString &date) {
     const int y = TextToInt(year), m = TextToInt(month), d = TextToInt(day);
-    date = DateText(y, m, d);
+    date = XmEntryRulesDateText(y, m, d);
     if (year < businessYear.first.left(4) || year > businessYear.last.left(4))
         return {QStringLiteral("你输入的年已不在本年度之内，请重输"), 1105};
     if (m < 1 || m > 12)
@@ -175,7 +175,7 @@ CXmDialogProblem CheckEntryAccountMonth(const QString &year, const QString &mont
         return {QStringLiteral("输入年度不合理，请重输！"), 1194};
     if (m < 1 || m > 12)
         return {QStringLiteral("输入月份不合理，请重输！"), 1195};
-    yyyymm = DateText(y, m, 1).left(6);
+    yyyymm = XmEntryRulesDateText(y, m, 1).left(6);
     if (yyyymm < businessYear.first.left(6) || yyyymm > businessYear.last.left(6))
         return {QStringLiteral("指定月份不在本年度内，请重输！"), 1194};
     if (!LookupXmAccount(code.trimmed(), db).IsLeaf())
@@ -204,5 +204,5 @@ QString XmNeighbourDate(const QString &date, bool next) {
         }
         d = GetDaysInMonth(y, m);
     }
-    return DateText(y, m, d);
+    return XmEntryRulesDateText(y, m, d);
 }

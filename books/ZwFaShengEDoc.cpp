@@ -87,10 +87,10 @@ bool AllValid(const QList<platform::Database::ChangeStamp> &stamps) {
                        [](const platform::Database::ChangeStamp &s) { return s.IsValid(); });
 }
 
-enum Slot : int {
+enum ZwFaShengEDocSlot : int {
     kStartSlot = 0,
     kEndSlot,
-    kCodeSlot,
+    kZwFaShengEDocCodeSlot,
     kLevelSlot,
     kUnpostedSlot,
     kOwnBookSlot,
@@ -99,12 +99,12 @@ enum Slot : int {
     kTurnoverSlot,
 };
 
-CZwFaShengEDoc::ConditionAsker &Asker() {
+CZwFaShengEDoc::ConditionAsker &ZwFaShengEDocAsker() {
     static CZwFaShengEDoc::ConditionAsker asker;
     return asker;
 }
 
-int ReadNumber(const QString &text) {
+int ZwFaShengEDocReadNumber(const QString &text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
@@ -113,7 +113,7 @@ int ReadNumber(const QString &text) {
 // The value with at least minDecimals and at most maxDecimals places (rounded half away from
 // zero), without separators; empty for zero. The text a grid cell of a number column holds,
 // built in one go: a table of thousands of rows formats tens of thousands of them.
-template <int D> QString Plain(ExactDecimal<D> value, int minDecimals, int maxDecimals) {
+template <int D> QString ZwFaShengEDocPlain(ExactDecimal<D> value, int minDecimals, int maxDecimals) {
     std::int64_t v = value.Units();
     int decimals = D;
     if (maxDecimals < D) {
@@ -149,7 +149,7 @@ template <int D> QString Plain(ExactDecimal<D> value, int minDecimals, int maxDe
 }
 
 // Leading digits of a code part as a number, as the chart orders its levels.
-long long PartValue(const QString &part) {
+long long ZwFaShengEDocPartValue(const QString &part) {
     long long v = 0;
     for (QChar ch : part.trimmed()) {
         if (!ch.isDigit())
@@ -167,7 +167,7 @@ CodeOrder OrderOf(const QStringList &parts) {
     CodeOrder order;
     order.reserve(parts.size());
     for (const QString &part : parts)
-        order.append({PartValue(part), part});
+        order.append({ZwFaShengEDocPartValue(part), part});
     return order;
 }
 
@@ -178,7 +178,7 @@ QString DirectionWord(int direction) {
 } // namespace
 
 void CZwFaShengEDoc::SetConditionAsker(ConditionAsker asker) {
-    Asker() = std::move(asker);
+    ZwFaShengEDocAsker() = std::move(asker);
 }
 
 QStringList CZwFaShengEDoc::DefaultParameters(platform::Database *db, int clockMonth) {
@@ -210,13 +210,13 @@ void CZwFaShengEDoc::InitParameters() {
     const QString year = QString::number(m_nYear);
     sStartDate = year + params[kStartSlot].mid(4);
     sEndDate = year + params[kEndSlot].mid(4);
-    sSubjectCode = params[kCodeSlot].trimmed();
+    sSubjectCode = params[kZwFaShengEDocCodeSlot].trimmed();
     sLevelMode = params[kLevelSlot];
-    bUnpostedOrOther = ReadNumber(params[kUnpostedSlot]);
-    bOwnBook = ReadNumber(params[kOwnBookSlot]);
-    bDropZeroBalance = ReadNumber(params[kDropZeroSlot]);
-    bDropNoTurnover = ReadNumber(params[kDropNoTurnoverSlot]);
-    bWithTurnover = ReadNumber(params[kTurnoverSlot]);
+    bUnpostedOrOther = ZwFaShengEDocReadNumber(params[kUnpostedSlot]);
+    bOwnBook = ZwFaShengEDocReadNumber(params[kOwnBookSlot]);
+    bDropZeroBalance = ZwFaShengEDocReadNumber(params[kDropZeroSlot]);
+    bDropNoTurnover = ZwFaShengEDocReadNumber(params[kDropNoTurnoverSlot]);
+    bWithTurnover = ZwFaShengEDocReadNumber(params[kTurnoverSlot]);
 }
 
 void CZwFaShengEDoc::StoreParameters() {
@@ -263,10 +263,10 @@ void CZwFaShengEDoc::TakeConditions(const CBalanceConditions &c) {
 }
 
 bool CZwFaShengEDoc::AskConditions(int /*openMode*/) {
-    if (!Asker())
+    if (!ZwFaShengEDocAsker())
         return true;
     CBalanceConditions c = Conditions();
-    if (!Asker()(m_pDatabase, c))
+    if (!ZwFaShengEDocAsker()(m_pDatabase, c))
         return false;
     TakeConditions(c);
     return true;
@@ -594,11 +594,11 @@ void CZwFaShengEDoc::FillRows(const QStringList &codes, const QStringList &names
     const Group closing = at(kClosingQty, kClosingPrice, kClosingAmount);
     const auto put = [](QStringList &row, const Group &g, const Amount &amount, const Quantity &qty) {
         if (g.qty >= 0)
-            row[g.qty] = Plain(qty, 2, 4);
+            row[g.qty] = ZwFaShengEDocPlain(qty, 2, 4);
         if (g.price >= 0)
             row[g.price] = books::UnitPriceText(amount, qty, 0);
         if (g.amount >= 0)
-            row[g.amount] = Plain(amount, 0, 2);
+            row[g.amount] = ZwFaShengEDocPlain(amount, 0, 2);
     };
     // A balance with a direction column shows its magnitude and the direction; without one,
     // the signed value.

@@ -9,8 +9,8 @@
 #include "books/LedgerQueries.h"
 #include "books/MultiColumnBooks.h"
 #include "forms/TqDocTemplate.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/CodeFilter.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
@@ -20,19 +20,19 @@ using namespace booklayout;
 
 namespace {
 
-enum Slot : int {
-    kStartSlot = 0,
-    kEndSlot = 1,
-    kCodeSlot = 2,
+enum ZwSanLDocSlot : int {
+    kZwSanLDocStartSlot = 0,
+    kZwSanLDocEndSlot = 1,
+    kZwSanLDocCodeSlot = 2,
     kLayoutSlot = 3,
     kDetailSlot = 4,
-    kUnpostedSlot = 5,
-    kOwnBookSlot = 6,
+    kZwSanLDocUnpostedSlot = 5,
+    kZwSanLDocOwnBookSlot = 6,
     kMultiSlot = 7,
     kHideSlot = 8,
 };
 
-CZwSanLDoc::ConditionAsker &Asker() {
+CZwSanLDoc::ConditionAsker &ZwSanLDocAsker() {
     static CZwSanLDoc::ConditionAsker asker;
     return asker;
 }
@@ -43,25 +43,25 @@ bool HasWildcards(const QString &code) {
 }
 
 // A number text of the saved parameters: leading digits, 0 when there are none.
-int ReadNumber(const QString &text) {
+int ZwSanLDocReadNumber(const QString &text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
-QString Plain(const QString &formatted) {
+QString ZwSanLDocPlain(const QString &formatted) {
     return QString(formatted).remove(QLatin1Char(','));
 }
 
 QString AmountText(const Amount &a) {
-    return Plain(a.Format(0, 0, 2));
+    return ZwSanLDocPlain(a.Format(0, 0, 2));
 }
 
 QString QuantityText(const Quantity &q) {
-    return Plain(q.Format(0, 0, 4));
+    return ZwSanLDocPlain(q.Format(0, 0, 4));
 }
 
-QString DirectionText(const Amount &balance) {
+QString ZwSanLDocDirectionText(const Amount &balance) {
     return balance.Sign() > 0   ? QStringLiteral("借")
            : balance.Sign() < 0 ? QStringLiteral("贷")
                                 : QStringLiteral("平");
@@ -84,11 +84,11 @@ const QString kCarryCaption = QStringLiteral("  结 转 下 年");
 } // namespace
 
 void CZwSanLDoc::SetConditionAsker(ConditionAsker asker) {
-    Asker() = std::move(asker);
+    ZwSanLDocAsker() = std::move(asker);
 }
 
 const CZwSanLDoc::ConditionAsker &CZwSanLDoc::GetConditionAsker() {
-    return Asker();
+    return ZwSanLDocAsker();
 }
 
 QStringList CZwSanLDoc::DefaultParameters() {
@@ -125,16 +125,16 @@ void CZwSanLDoc::InitParameters() {
     QStringList *params = m_pTemplate ? &m_pTemplate->m_openParameters : &defaults;
     if (params->size() != kParameterCount)
         *params = DefaultParameters();
-    sStartMonth = params->at(kStartSlot);
-    sEndMonth = params->at(kEndSlot);
-    sSubjectCode = params->at(kCodeSlot);
-    nLayoutChoice = ReadNumber(params->at(kLayoutSlot));
-    bDetail = ReadNumber(params->at(kDetailSlot));
-    bUnpostedOrOther = ReadNumber(params->at(kUnpostedSlot));
-    bOwnBook = ReadNumber(params->at(kOwnBookSlot));
+    sStartMonth = params->at(kZwSanLDocStartSlot);
+    sEndMonth = params->at(kZwSanLDocEndSlot);
+    sSubjectCode = params->at(kZwSanLDocCodeSlot);
+    nLayoutChoice = ZwSanLDocReadNumber(params->at(kLayoutSlot));
+    bDetail = ZwSanLDocReadNumber(params->at(kDetailSlot));
+    bUnpostedOrOther = ZwSanLDocReadNumber(params->at(kZwSanLDocUnpostedSlot));
+    bOwnBook = ZwSanLDocReadNumber(params->at(kZwSanLDocOwnBookSlot));
     sAccountName.clear();
-    bMultiColumn = ReadNumber(params->at(kMultiSlot));
-    bHideEmptyColumns = ReadNumber(params->at(kHideSlot));
+    bMultiColumn = ZwSanLDocReadNumber(params->at(kMultiSlot));
+    bHideEmptyColumns = ZwSanLDocReadNumber(params->at(kHideSlot));
 }
 
 void CZwSanLDoc::StoreParameters() {
@@ -143,13 +143,13 @@ void CZwSanLDoc::StoreParameters() {
     QStringList &params = m_pTemplate->m_openParameters;
     if (params.size() != kParameterCount)
         params = DefaultParameters();
-    params[kStartSlot] = sStartMonth;
-    params[kEndSlot] = sEndMonth;
-    params[kCodeSlot] = sSubjectCode;
+    params[kZwSanLDocStartSlot] = sStartMonth;
+    params[kZwSanLDocEndSlot] = sEndMonth;
+    params[kZwSanLDocCodeSlot] = sSubjectCode;
     params[kLayoutSlot] = QString::number(nLayoutChoice);
     params[kDetailSlot] = QString::number(bDetail);
-    params[kUnpostedSlot] = QString::number(bUnpostedOrOther);
-    params[kOwnBookSlot] = QString::number(bOwnBook);
+    params[kZwSanLDocUnpostedSlot] = QString::number(bUnpostedOrOther);
+    params[kZwSanLDocOwnBookSlot] = QString::number(bOwnBook);
     params[kMultiSlot] = QString::number(bMultiColumn);
     params[kHideSlot] = QString::number(bHideEmptyColumns);
 }
@@ -169,7 +169,7 @@ bool CZwSanLDoc::TakeParameters(QStringList parameters) {
 }
 
 bool CZwSanLDoc::AskConditions(int /*openMode*/) {
-    if (!Asker())
+    if (!ZwSanLDocAsker())
         return true;
     CBookConditions c;
     c.nModuleNo = m_nModuleNo;
@@ -181,7 +181,7 @@ bool CZwSanLDoc::AskConditions(int /*openMode*/) {
     c.bMultiColumn = bMultiColumn != 0;
     c.bHideEmptyColumns = bHideEmptyColumns != 0;
     c.sQueryTime = sYearText + sStartMonth + sEndMonth;
-    if (!Asker()(m_pDatabase, c))
+    if (!ZwSanLDocAsker()(m_pDatabase, c))
         return false;
     sStartMonth = c.sStartMonth;
     sEndMonth = c.sEndMonth;
@@ -324,7 +324,7 @@ void CZwSanLDoc::PrepareBook() {
     if (bSeveralSubjects) {
         form = bMultiColumn ? kMultiColumnForm : kThreeColumnForm;
     } else if (exists) {
-        form = ReadNumber(kind);
+        form = ZwSanLDocReadNumber(kind);
         // A multi-column kind read from a leaf has no columns to show: its amounts are a
         // three-column book.
         if (form == kMultiColumnForm)
@@ -493,7 +493,7 @@ int CZwSanLDoc::FillAmountRows(QList<CBookLineRecord> &records) {
             case kCredit:
                 return AmountText(r.credit);
             case kDirection:
-                return hide ? QString() : DirectionText(r.balance);
+                return hide ? QString() : ZwSanLDocDirectionText(r.balance);
             case kBalance:
                 return hide ? QString() : AmountText(r.balance.Abs());
             default:
@@ -530,7 +530,7 @@ int CZwSanLDoc::FillQuantityRows(QList<CQtyBookLineRecord> &records) {
             case kCredit:
                 return AmountText(r.creditAmount);
             case kDirection:
-                return hide ? QString() : DirectionText(r.balanceAmount);
+                return hide ? QString() : ZwSanLDocDirectionText(r.balanceAmount);
             case kBalanceQty:
                 return hide ? QString() : QuantityText(r.balanceQty.Abs());
             case kBalancePrice:
@@ -571,7 +571,7 @@ int CZwSanLDoc::FillMultiColumnRows(int count, QList<CMultiColumnRowRecord> &rec
             case kSummary:
                 return r.sSummary;
             case kDirection:
-                return hide ? QString() : DirectionText(r.balance);
+                return hide ? QString() : ZwSanLDocDirectionText(r.balance);
             case kBalance:
                 return hide ? QString() : AmountText(r.balance.Abs());
             default:

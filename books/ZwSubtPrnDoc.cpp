@@ -43,7 +43,8 @@ bool DepthFirst(const Account &a, const Account &b) {
     return a.parts.size() < b.parts.size();
 }
 
-void AddBlock(CFormDefinition &def, int col1, int row1, int col2, int row2, const QString &words) {
+void ZwSubtPrnDocAddBlock(CFormDefinition &def, int col1, int row1, int col2, int row2,
+                          const QString &words) {
     CFormTopWord w;
     w.Set(col1, row1, col2, row2, words);
     def.m_topWords.append(w);
@@ -142,11 +143,11 @@ void CZwSubtPrnDoc::BuildDefaultHeaderBlocks(CFormDefinition &def) {
     const QList<int> aux = {kMultiColumn, kMultiDirection, kAuxKind};
     if (AreColumnsContiguous(def, first, found, aux) && found.size() == aux.size()) {
         const int half = def.nTopNum / 2;
-        AddBlock(def, first + 1, 1, first + 3, half, QStringLiteral("辅  助  核  算"));
+        ZwSubtPrnDocAddBlock(def, first + 1, 1, first + 3, half, QStringLiteral("辅  助  核  算"));
         const QStringList below = {QStringLiteral("多栏"), QStringLiteral("多栏方向"),
                                    QStringLiteral("数量或外币")};
         for (int i = 0; i < 3; ++i)
-            AddBlock(def, first + 1 + i, half + 1, first + 1 + i, def.nTopNum, below[i]);
+            ZwSubtPrnDocAddBlock(def, first + 1 + i, half + 1, first + 1 + i, def.nTopNum, below[i]);
     } else {
         AddHeaderBlocksForCodes(def, aux);
     }

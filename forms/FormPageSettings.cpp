@@ -13,7 +13,7 @@ using platform::CFormat;
 
 namespace {
 
-constexpr int kFail = platform::dbFailOnError;
+constexpr int kFormPageSettingsFail = platform::dbFailOnError;
 constexpr int kWindowTextColour = 0x000000;
 
 const QStringList &FontColumns() {
@@ -152,7 +152,8 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
     const QString &mode = fieldMode;
     ScopedTransaction trans(db);
     for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
-        db->Execute(CFormat("DELETE FROM %s WHERE nFlag=%d AND SFIELDMODE = ?", table, flag), {mode}, kFail);
+        db->Execute(CFormat("DELETE FROM %s WHERE nFlag=%d AND SFIELDMODE = ?", table, flag), {mode},
+                    kFormPageSettingsFail);
 
     QStringList values;
     const QList<const int *> numbers = Numbers();
@@ -168,7 +169,7 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
     db->Execute(QStringLiteral("INSERT INTO TQPAGESET(nFlag,sFieldMode,") +
                     PageColumns().join(QLatin1Char(',')) + CFormat(") VALUES(%d,?,", flag) +
                     values.join(QLatin1Char(',')) + QLatin1Char(')'),
-                {mode}, kFail);
+                {mode}, kFormPageSettingsFail);
     for (int ord = 0; ord < 4; ++ord) {
         QStringList fontValues;
         for (int *p : FontNumbers(const_cast<CLogFont &>(m_fonts[ord])))
@@ -177,22 +178,22 @@ void CFormPageSettings::Save(platform::Database *db, int flag, const QString &fi
                         FontColumns().join(QLatin1Char(',')) +
                         CFormat(",lfFaceName) VALUES(%d,?,%d,", flag, ord) +
                         fontValues.join(QLatin1Char(',')) + QStringLiteral(",?)"),
-                    {mode, m_fonts[ord].lfFaceName}, kFail);
+                    {mode, m_fonts[ord].lfFaceName}, kFormPageSettingsFail);
     }
     for (int i = 0; i < m_widths.size(); ++i)
         db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)"),
-                    {flag, mode, i, m_widths[i]}, kFail);
+                    {flag, mode, i, m_widths[i]}, kFormPageSettingsFail);
     trans.Commit();
 }
 
 void CFormPageSettings::CreatePageTables(platform::Database *db) {
     const QStringList statements = PageSettingTableStatements();
-    db->Execute(statements.value(0), kFail); // TQPAGESET
-    db->Execute(statements.value(1), kFail); // FIELDWIDTH
+    db->Execute(statements.value(0), kFormPageSettingsFail); // TQPAGESET
+    db->Execute(statements.value(1), kFormPageSettingsFail); // FIELDWIDTH
 }
 
 void CFormPageSettings::CreateFontTable(platform::Database *db) {
-    db->Execute(PageSettingTableStatements().value(2), kFail);
+    db->Execute(PageSettingTableStatements().value(2), kFormPageSettingsFail);
 }
 
 void WriteDefaultPageSettings(platform::Database *db, const QList<int> &flags,

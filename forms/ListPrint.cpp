@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kFaceName = 13;
 
-QList<int *> FontNumbers(CLogFont &f) {
+QList<int *> ListPrintFontNumbers(CLogFont &f) {
     return {&f.lfHeight,        &f.lfWidth,     &f.lfEscapement,    &f.lfOrientation, &f.lfWeight,
             &f.lfItalic,        &f.lfUnderline, &f.lfStrikeOut,     &f.lfCharSet,     &f.lfOutPrecision,
             &f.lfClipPrecision, &f.lfQuality,   &f.lfPitchAndFamily};
@@ -129,7 +129,7 @@ void CListPrintSettings::Load(platform::Database *db) {
             if (n % 100 == kFaceName)
                 font.lfFaceName = v;
             else
-                *FontNumbers(font)[n % 100] = TextToInt(v);
+                *ListPrintFontNumbers(font)[n % 100] = TextToInt(v);
         }
     }
     if (m_bLandscape)
@@ -157,8 +157,8 @@ QList<QPair<int, QString>> CListPrintSettings::RowsToWrite() const {
     if (m_bLandscape != def.m_bLandscape)
         rows.append({50, QString::number(m_bLandscape)});
     for (int k = 0; k < 4; ++k) {
-        const QList<int *> now = FontNumbers(const_cast<CLogFont &>(m_fonts[k]));
-        const QList<int *> was = FontNumbers(const_cast<CLogFont &>(def.m_fonts[k]));
+        const QList<int *> now = ListPrintFontNumbers(const_cast<CLogFont &>(m_fonts[k]));
+        const QList<int *> was = ListPrintFontNumbers(const_cast<CLogFont &>(def.m_fonts[k]));
         const int base = 100 * (k + 1);
         for (int i = 0; i < now.size(); ++i)
             if (*now[i] != *was[i])

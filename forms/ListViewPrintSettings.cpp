@@ -29,9 +29,9 @@ enum Code {
     kTitleFont = 100,
     kBodyFont = 200,
 };
-constexpr int kFaceName = 13;
+constexpr int kListViewPrintSettingsFaceName = 13;
 
-QList<int *> FontNumbers(CLogFont &f) {
+QList<int *> ListViewPrintSettingsFontNumbers(CLogFont &f) {
     return {&f.lfHeight,        &f.lfWidth,     &f.lfEscapement,    &f.lfOrientation, &f.lfWeight,
             &f.lfItalic,        &f.lfUnderline, &f.lfStrikeOut,     &f.lfCharSet,     &f.lfOutPrecision,
             &f.lfClipPrecision, &f.lfQuality,   &f.lfPitchAndFamily};
@@ -65,13 +65,13 @@ int LeadingInt(const QString &text) {
 }
 
 void AddFontRows(QList<QPair<int, QString>> &rows, int base, const CLogFont &font, const CLogFont &defaults) {
-    const QList<int *> now = FontNumbers(const_cast<CLogFont &>(font));
-    const QList<int *> def = FontNumbers(const_cast<CLogFont &>(defaults));
+    const QList<int *> now = ListViewPrintSettingsFontNumbers(const_cast<CLogFont &>(font));
+    const QList<int *> def = ListViewPrintSettingsFontNumbers(const_cast<CLogFont &>(defaults));
     for (int i = 0; i < now.size(); ++i)
         if (*now[i] != *def[i])
             rows.append({base + i, QString::number(*now[i])});
     if (font.lfFaceName != defaults.lfFaceName)
-        rows.append({base + kFaceName, font.lfFaceName});
+        rows.append({base + kListViewPrintSettingsFaceName, font.lfFaceName});
 }
 
 } // namespace
@@ -134,10 +134,10 @@ void CListViewPrintSettings::Load(platform::Database *db) {
         default:
             for (int base : {int(kTitleFont), int(kBodyFont)}) {
                 CLogFont &font = base == kTitleFont ? m_titleFont : m_bodyFont;
-                if (code == base + kFaceName)
+                if (code == base + kListViewPrintSettingsFaceName)
                     font.lfFaceName = value;
-                else if (code >= base && code < base + kFaceName)
-                    *FontNumbers(font)[code - base] = number;
+                else if (code >= base && code < base + kListViewPrintSettingsFaceName)
+                    *ListViewPrintSettingsFontNumbers(font)[code - base] = number;
             }
             break;
         }

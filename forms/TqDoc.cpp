@@ -16,7 +16,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kCsOpenParameters = 9000;
+constexpr int kTqDocCsOpenParameters = 9000;
 // A range "#c1:n" longer than this is cut: no form has that many columns, and an unchecked
 // range would build a formula of any size.
 constexpr int kMaxRangeTerms = 1000;
@@ -63,7 +63,7 @@ void CTqDoc::Initialize() {
     platform::Database *params = m_pSystemDb;
     if (m_pTemplate && params && params->IsOpen()) {
         QStringList texts;
-        CSysCsRecord(params).LoadOrderedList(kCsOpenParameters, m_nFlag, m_formItem.nForm, texts);
+        CSysCsRecord(params).LoadOrderedList(kTqDocCsOpenParameters, m_nFlag, m_formItem.nForm, texts);
         m_pTemplate->m_openParameters = texts;
     }
     InitParameters();
@@ -358,9 +358,9 @@ void CTqDoc::OnCloseDocument() {
     if (m_pTemplate && params && params->IsOpen()) {
         CSysCsRecord access(params);
         ScopedTransaction trans(params);
-        access.DeleteOrderedList(kCsOpenParameters, m_nFlag, m_formItem.nForm);
-        access.SaveOrderedList(kCsOpenParameters, m_nFlag, m_formItem.nForm, m_pTemplate->m_openParameters,
-                               params);
+        access.DeleteOrderedList(kTqDocCsOpenParameters, m_nFlag, m_formItem.nForm);
+        access.SaveOrderedList(kTqDocCsOpenParameters, m_nFlag, m_formItem.nForm,
+                               m_pTemplate->m_openParameters, params);
         trans.Commit();
     }
     if (CFormDataType *type = FindModule(m_nModuleNo))

@@ -17,8 +17,8 @@
 using platform::CFormat;
 
 namespace {
-constexpr int kFail = platform::dbFailOnError;
-constexpr int kCsOpenParameters = 9000;
+constexpr int kTqPublicSheetModelFail = platform::dbFailOnError;
+constexpr int kTqPublicSheetModelCsOpenParameters = 9000;
 } // namespace
 
 CTqPublicSheetModel::CTqPublicSheetModel(CTqDoc *doc) : m_pDoc(doc) {
@@ -106,16 +106,16 @@ void CTqPublicSheetModel::Store(platform::Database *paramDb) {
         for (const char *table : {"TQPAGESET", "TQFONT", "FIELDWIDTH"})
             db->Execute(CFormat("UPDATE %s SET SFIELDMODE='%d' WHERE nFlag=%d AND Trim(SFIELDMODE)='%d'",
                                 table, newForm, flag, oldForm),
-                        kFail);
+                        kTqPublicSheetModelFail);
         if (paramTrans) {
             // Parameters left under the new number by an earlier form belong to nobody.
             paramDb->Execute(CFormat("DELETE FROM SysCsTab WHERE Cs=%d AND CsN=%d AND Trim(CsNa)='%d'",
-                                     kCsOpenParameters, flag, newForm),
-                             kFail);
+                                     kTqPublicSheetModelCsOpenParameters, flag, newForm),
+                             kTqPublicSheetModelFail);
             paramDb->Execute(
                 CFormat("UPDATE SysCsTab SET CsNa='%d' WHERE Cs=%d AND CsN=%d AND Trim(CsNa)='%d'", newForm,
-                        kCsOpenParameters, flag, oldForm),
-                kFail);
+                        kTqPublicSheetModelCsOpenParameters, flag, oldForm),
+                kTqPublicSheetModelFail);
         }
     }
     m_pDoc->NormaliseColumns(m_working);
@@ -125,7 +125,8 @@ void CTqPublicSheetModel::Store(platform::Database *paramDb) {
     settings.m_pModules = m_pDoc->m_pModules;
     settings.Load(db, flag, fieldMode);
     CFormDefinition::Delete(flag, oldForm, db);
-    db->Execute(CFormat("DELETE FROM TqFormList WHERE nFlag=%d AND nForm=%d", flag, newForm), kFail);
+    db->Execute(CFormat("DELETE FROM TqFormList WHERE nFlag=%d AND nForm=%d", flag, newForm),
+                kTqPublicSheetModelFail);
     m_working.InsertListRow();
     m_working.SaveColumns();
     m_working.SaveTopWords();

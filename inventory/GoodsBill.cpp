@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kMaxExtra = 10;
 
-QString KindText(int kind) {
+QString GoodsBillKindText(int kind) {
     return QString::number(((kind % 6) + 6) % 6);
 }
 
@@ -104,7 +104,7 @@ int GoodsBillExtraCount(int kind, platform::Database &inv) {
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
     platform::Recordset rs(&inv);
-    rs.Open(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {KindText(kind), gno});
+    rs.Open(HeaderColumns(extra) + QStringLiteral(" And GNo=?"), {GoodsBillKindText(kind), gno});
     if (rs.IsEOF())
         return false;
     ReadHeader(rs, extra, out);
@@ -113,7 +113,7 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
 
 int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
-    QVariantList values = {KindText(kind)};
+    QVariantList values = {GoodsBillKindText(kind)};
     const QString cond = GoodsBillCondition(kind, filter, values);
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
@@ -130,7 +130,7 @@ int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, p
     platform::Recordset rs(&inv);
     rs.Open(QStringLiteral("Select Trim(CNo),Trim(KNo),Trim(MRY),Trim(FNO),F,Nu,My,Mym,MyPercent,Mys,Tax"
                            " From P3 Where Yw=? And GNo=? Order By Rn"),
-            {KindText(kind), gno});
+            {GoodsBillKindText(kind), gno});
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
         CGoodsBillLineRecord l;
@@ -151,12 +151,12 @@ int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, p
 }
 
 void DeleteGoodsBill(int kind, const QString &gno, platform::Database &inv) {
-    inv.Execute(QStringLiteral("Delete From GdDir Where Yw=? And GNo=?"), {KindText(kind), gno},
+    inv.Execute(QStringLiteral("Delete From GdDir Where Yw=? And GNo=?"), {GoodsBillKindText(kind), gno},
                 platform::dbFailOnError);
 }
 
 void DeleteGoodsBillLines(int kind, const QString &gno, platform::Database &inv) {
-    inv.Execute(QStringLiteral("Delete From P3 Where Yw=? And GNo=?"), {KindText(kind), gno},
+    inv.Execute(QStringLiteral("Delete From P3 Where Yw=? And GNo=?"), {GoodsBillKindText(kind), gno},
                 platform::dbFailOnError);
 }
 
@@ -164,7 +164,7 @@ void SetGoodsBillConfirmed(int kind, const QString &gno, const QString &operator
     platform::ScopedTransaction t(&inv);
     for (const char *table : {"GdDir", "P3"})
         inv.Execute(QStringLiteral("Update %1 Set Op1=? Where Yw=? And GNo=?").arg(QLatin1String(table)),
-                    {operatorNo, KindText(kind), gno}, platform::dbFailOnError);
+                    {operatorNo, GoodsBillKindText(kind), gno}, platform::dbFailOnError);
     t.Commit();
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString KindText(int kind) {
+QString SettlementKindText(int kind) {
     return QString::number(((kind % 6) + 6) % 6);
 }
 
@@ -15,7 +15,7 @@ const QString kHeader =
     QStringLiteral("Select Rtrim(Yw),Rtrim(JTT),Rtrim(JT),Rtrim(JNo),Rtrim(FNo),Rtrim(Op2),"
                    "Rtrim(TT),Rtrim(Cer),Rtrim(Op3)");
 
-void ReadHeader(const platform::Recordset &rs, CSettlementRecord &r) {
+void SettlementReadHeader(const platform::Recordset &rs, CSettlementRecord &r) {
     QString *fields[] = {&r.Yw, &r.JTT, &r.JT, &r.JNo, &r.FNo, &r.Op2, &r.TT, &r.Cer, &r.Op3};
     for (int i = 0; i < 9; ++i)
         *fields[i] = rs.GetText(i);
@@ -46,17 +46,18 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
 
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv) {
     platform::Recordset rs(&inv);
-    rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"), {KindText(kind), jno});
+    rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=? And JNo=?"),
+            {SettlementKindText(kind), jno});
     if (rs.IsEOF())
         return false;
-    ReadHeader(rs, out);
+    SettlementReadHeader(rs, out);
     return true;
 }
 
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
                     platform::Database &inv) {
     out.clear();
-    QVariantList values = {KindText(kind)};
+    QVariantList values = {SettlementKindText(kind)};
     const QString cond = SettlementCondition(filter, values);
     platform::Recordset rs(&inv);
     rs.Open(kHeader + QStringLiteral(" From MoneySheetDir Where Yw=?") + cond +
@@ -64,7 +65,7 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
             values);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CSettlementRecord r;
-        ReadHeader(rs, r);
+        SettlementReadHeader(rs, r);
         out.append(r);
     }
     return int(out.size());
@@ -75,7 +76,7 @@ int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out,
     platform::Recordset rs(&inv);
     rs.Open(QStringLiteral("Select Rtrim(FNo),Rtrim(KNo),Rtrim(PY),Rtrim(PTT),Rtrim(PT),Rtrim(GNo),F,My"
                            " From MoneySheet Where Yw=? And JNo=? Order By GNo"),
-            {KindText(kind), jno});
+            {SettlementKindText(kind), jno});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         CSettlementLineRecord l;
         l.FNo = rs.GetText(0);
@@ -95,12 +96,13 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv) {
     platform::ScopedTransaction t(&inv);
     for (const char *table : {"MoneySheetDir", "MoneySheet"})
         inv.Execute(QStringLiteral("Delete From %1 Where Yw=? And JNo=?").arg(QLatin1String(table)),
-                    {KindText(kind), jno}, platform::dbFailOnError);
+                    {SettlementKindText(kind), jno}, platform::dbFailOnError);
     t.Commit();
 }
 
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {
     const int k = ((kind % 6) + 6) % 6;
     inv.Execute(QStringLiteral("Delete From MoneySheet Where Yw=? And PY=? And GNo=? And F=?"),
-                {KindText(k), QString::number(year), gno, k == 0 ? -1 : 1}, platform::dbFailOnError);
+                {SettlementKindText(k), QString::number(year), gno, k == 0 ? -1 : 1},
+                platform::dbFailOnError);
 }

@@ -26,11 +26,11 @@ QString ExtraColumns(int n) {
     return s;
 }
 
-int CountCode(const QString &code, platform::Database &db) {
+int WarehouseCountCode(const QString &code, platform::Database &db) {
     return QueryIntValue(db, QStringLiteral("Select Count(*) From GdLib Where KNo=?"), {code});
 }
 
-bool CheckRecord(CWarehouseRecord &r, QString &reason) {
+bool WarehouseCheckRecord(CWarehouseRecord &r, QString &reason) {
     if (!NormaliseWarehouseCode(r.code)) {
         reason = QStringLiteral("代码的范围应在01至99之间，请重新给定代码！");
         return false;
@@ -127,10 +127,10 @@ bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QSt
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return false;
     CWarehouseRecord r = record;
-    if (!CheckRecord(r, reason))
+    if (!WarehouseCheckRecord(r, reason))
         return false;
     platform::ScopedTransaction t(&db);
-    if (CountCode(r.code, db) > 0) {
+    if (WarehouseCountCode(r.code, db) > 0) {
         reason = kDuplicate;
         return false;
     }
@@ -146,13 +146,13 @@ bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record
     if (!CheckInventoryRight(op, inv_rights::kWarehouses, reason))
         return false;
     CWarehouseRecord r = record;
-    if (!CheckRecord(r, reason))
+    if (!WarehouseCheckRecord(r, reason))
         return false;
     if (r.IsEqual(old))
         return true;
     platform::ScopedTransaction t(&db);
     if (r.code != old.code) {
-        if (CountCode(r.code, db) > 0) {
+        if (WarehouseCountCode(r.code, db) > 0) {
             reason = kDuplicate;
             return false;
         }

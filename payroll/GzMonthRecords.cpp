@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kCodeLengthCs = 9120;
 
-void Run(Database *db, const QString &sql, const QVariantList &values = {}) {
+void GzMonthRecordsRun(Database *db, const QString &sql, const QVariantList &values = {}) {
     db->Execute(sql, values, dbFailOnError);
 }
 
@@ -71,8 +71,8 @@ bool CGzMenRecord::InsertChecked(Database *db) const {
         platform::ReportError(QStringLiteral("无此部门!"));
         return false;
     }
-    Run(db, QStringLiteral("Insert Into GzMen(KNO,DW,Fmt,NA,TT,BANK) Values(?,?,?,?,?,?)"),
-        {m_strCode, m_strDw, m_strFmt, m_strName, m_strMonth, m_strBank});
+    GzMonthRecordsRun(db, QStringLiteral("Insert Into GzMen(KNO,DW,Fmt,NA,TT,BANK) Values(?,?,?,?,?,?)"),
+                      {m_strCode, m_strDw, m_strFmt, m_strName, m_strMonth, m_strBank});
     return true;
 }
 
@@ -93,11 +93,12 @@ bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
     const QString &T = m_strMonth, &N = m_strCode;
     ScopedTransaction transaction(db);
     if (m_strBank != stored.m_strBank)
-        Run(db, QStringLiteral("Update GzMen Set BANK=? Where TT=? And KNO=?"), {m_strBank, T, oldCode});
+        GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set BANK=? Where TT=? And KNO=?"),
+                          {m_strBank, T, oldCode});
     if (m_strName != stored.m_strName)
-        Run(db, QStringLiteral("Update GzMen Set NA=? Where KNO=?"), {m_strName, oldCode});
+        GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set NA=? Where KNO=?"), {m_strName, oldCode});
     if (N != oldCode) {
-        Run(db, QStringLiteral("Update GzMen Set KNO=? Where KNO=?"), {N, oldCode});
+        GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set KNO=? Where KNO=?"), {N, oldCode});
         QString clash;
         platform::Recordset rs(db);
         rs.Open(QStringLiteral("Select Count(*),TT From GzMen Where KNO=? Group By TT"), {N});
@@ -110,7 +111,8 @@ bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
             return false;
         }
     }
-    Run(db, QStringLiteral("Update GzMen Set DW=?,Fmt=? Where TT=? And KNO=?"), {m_strDw, m_strFmt, T, N});
+    GzMonthRecordsRun(db, QStringLiteral("Update GzMen Set DW=?,Fmt=? Where TT=? And KNO=?"),
+                      {m_strDw, m_strFmt, T, N});
     if (QueryIntValue(*db, QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strFmt}) < 1) {
         platform::ReportError(QStringLiteral("无此工资表格式,修改失败!"));
         return false;
@@ -126,11 +128,12 @@ bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
         return false;
     }
     if (N != oldCode)
-        Run(db, QStringLiteral("Update GzVal Set KNO=? Where KNO=?"), {N, oldCode});
+        GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set KNO=? Where KNO=?"), {N, oldCode});
     if (m_strDw != stored.m_strDw)
-        Run(db, QStringLiteral("Update GzVal Set DW=? Where TT=? And KNO=?"), {m_strDw, T, N});
+        GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set DW=? Where TT=? And KNO=?"), {m_strDw, T, N});
     if (m_strFmt != stored.m_strFmt)
-        Run(db, QStringLiteral("Update GzVal Set Fmt=? Where TT=? And KNO=?"), {m_strFmt, T, N});
+        GzMonthRecordsRun(db, QStringLiteral("Update GzVal Set Fmt=? Where TT=? And KNO=?"),
+                          {m_strFmt, T, N});
     transaction.Commit();
     return true;
 }
@@ -142,7 +145,7 @@ bool CGzMenRecord::Delete(const QString &month, const QString &code, Database *d
         platform::ReportError(QStringLiteral("此此职工本月已有工资数据!"));
         return false;
     }
-    Run(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
+    GzMonthRecordsRun(db, QStringLiteral("Delete From GzMen Where TT=? And KNO=?"), {month, code});
     transaction.Commit();
     return true;
 }
@@ -259,7 +262,8 @@ QString CGzMenRecord::NextCode(int width, Database *db) {
 
 void CGzMenRecord::DeleteMonthValues(const QString &code, const QString &fmt, const QString &month,
                                      Database *db) {
-    Run(db, QStringLiteral("Delete From GzVal Where TT=? And KNO=? And Fmt=?"), {month, code, fmt});
+    GzMonthRecordsRun(db, QStringLiteral("Delete From GzVal Where TT=? And KNO=? And Fmt=?"),
+                      {month, code, fmt});
 }
 
 int CGzMenRecord::CopyMonth(const QString &fromMonth, const QString &toMonth, Database *source,
@@ -314,11 +318,12 @@ bool CGzMenRecord::SetCodeLength(int length, Database *db) {
     ScopedTransaction transaction(db);
     for (const char *table : {"GzMen", "GzVal"}) {
         if (length < current)
-            Run(db, QStringLiteral("Update %1 Set KNO=Right(Trim(KNO),?)").arg(QLatin1String(table)),
+            GzMonthRecordsRun(
+                db, QStringLiteral("Update %1 Set KNO=Right(Trim(KNO),?)").arg(QLatin1String(table)),
                 {length});
         else
-            Run(db, QStringLiteral("Update %1 Set KNO=?+Trim(KNO)").arg(QLatin1String(table)),
-                {QString(length - current, u'0')});
+            GzMonthRecordsRun(db, QStringLiteral("Update %1 Set KNO=?+Trim(KNO)").arg(QLatin1String(table)),
+                              {QString(length - current, u'0')});
     }
     CSysCsRecord sys(db);
     sys.Delete(kCodeLengthCs, 1);

@@ -13,7 +13,7 @@ using platform::dbFailOnError;
 
 namespace {
 
-void Run(Database *db, const QString &sql, const QVariantList &values) {
+void GzSetupRecordsRun(Database *db, const QString &sql, const QVariantList &values) {
     db->Execute(sql, values, dbFailOnError);
 }
 
@@ -37,7 +37,7 @@ bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList
                          const QString &count, const QVariantList &countValues, const QString &refusal,
                          const std::function<void()> &carry = {}) {
     ScopedTransaction transaction(db);
-    Run(db, change, changeValues);
+    GzSetupRecordsRun(db, change, changeValues);
     if (QueryIntValue(*db, count, countValues) != 1) {
         platform::ReportError(refusal);
         return false; // the transaction rolls back
@@ -53,7 +53,7 @@ bool ChangeWithUniqueKey(Database *db, const QString &change, const QVariantList
 bool DeleteUnlessUsed(Database *db, const QString &del, const QVariantList &values,
                       const QList<QPair<QString, QString>> &checks, const std::function<void()> &after = {}) {
     ScopedTransaction transaction(db);
-    Run(db, del, values);
+    GzSetupRecordsRun(db, del, values);
     for (const auto &[count, refusal] : checks)
         if (QueryIntValue(*db, count, values) > 0) {
             platform::ReportError(refusal);
@@ -90,17 +90,19 @@ bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
             if (newCode == oldCode)
                 return;
             for (const char *table : {"GzCol", "GzMen", "GzVal"})
-                Run(db, QStringLiteral("Update %1 Set FMT=? Where FMT=?").arg(QLatin1String(table)),
-                    {newCode, oldCode});
+                GzSetupRecordsRun(db,
+                                  QStringLiteral("Update %1 Set FMT=? Where FMT=?").arg(QLatin1String(table)),
+                                  {newCode, oldCode});
             // The layouts and print settings of the format move with its number.
             for (int kind : kGzLayoutKinds) {
                 for (const char *table : {"TqFormList", "TqFormFormula", "TqFormTopWord", "TqFormHeadNote"})
-                    Run(db,
-                        QStringLiteral("Update %1 Set nForm=? Where nFlag=? And nForm=?")
-                            .arg(QLatin1String(table)),
-                        {n, kind, o});
+                    GzSetupRecordsRun(db,
+                                      QStringLiteral("Update %1 Set nForm=? Where nFlag=? And nForm=?")
+                                          .arg(QLatin1String(table)),
+                                      {n, kind, o});
                 for (const char *table : {"FIELDWIDTH", "TQFONT", "TQPAGESET"})
-                    Run(db,
+                    GzSetupRecordsRun(
+                        db,
                         QStringLiteral("Update %1 Set SFIELDMODE=? Where nFlag=? And RTrim(SFIELDMODE)=?")
                             .arg(QLatin1String(table)),
                         {QString::number(n), kind, QString::number(o)});
@@ -186,18 +188,19 @@ bool CGzColRecord::Modify(const QString &oldCode, Database *db) const {
         {m_strCode, m_strName, m_strCopy, QString::number(m_nText), m_strFormula, m_strFormat, oldCode},
         QStringLiteral("Select Count(*) From GzCol Where FMT=? And KNO=?"), {m_strFormat, m_strCode},
         QStringLiteral("工资项目号重复,修改失败!"), [&] {
-            Run(db, QStringLiteral("Update GzVal Set COL=? Where FMT=? And COL=?"),
-                {m_strCode, m_strFormat, oldCode});
+            GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set COL=? Where FMT=? And COL=?"),
+                              {m_strCode, m_strFormat, oldCode});
             // The value column the item does not use is cleared.
             if (m_nText)
-                Run(db, QStringLiteral("Update GzVal Set My=0 Where FMT=? And COL=?"),
-                    {m_strFormat, m_strCode});
+                GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set My=0 Where FMT=? And COL=?"),
+                                  {m_strFormat, m_strCode});
             else
-                Run(db, QStringLiteral("Update GzVal Set Sy='' Where FMT=? And COL=?"),
-                    {m_strFormat, m_strCode});
+                GzSetupRecordsRun(db, QStringLiteral("Update GzVal Set Sy='' Where FMT=? And COL=?"),
+                                  {m_strFormat, m_strCode});
             const QString descriptor = QStringLiteral("%1/%2/0/0/").arg(m_strName, ItemKind(m_nText));
             for (int shown : {0, 100})
-                Run(db,
+                GzSetupRecordsRun(
+                    db,
                     QStringLiteral("Update TqFormFormula Set nType=?,sFormula=? Where ((nFlag>=145 And "
                                    "nFlag<=147) Or (nFlag>=170 And nFlag<=179)) And nForm=? And nType=?"),
                     {n + shown, descriptor, format, o + shown});
@@ -211,7 +214,8 @@ bool CGzColRecord::Delete(const QString &code, Database *db) const {
         {{QStringLiteral("Select Count(*) From GzVal Where FMT=? And COL=?"),
           QStringLiteral("此工资项目已有工资数据!")}},
         [&] {
-            Run(db,
+            GzSetupRecordsRun(
+                db,
                 QStringLiteral("Delete From TqFormFormula Where ((nFlag>=145 And nFlag<=147) Or (nFlag>=170 "
                                "And nFlag<=179)) And nForm=? And (nType=? Or nType=?)"),
                 {format, c, c + 100});
@@ -260,7 +264,7 @@ int CGzColRecord::LoadAllCodes(QList<CGzColRecord> &out, Database *db) {
 }
 
 void CGzColRecord::DeleteValues(const QString &code, Database *db) const {
-    Run(db, QStringLiteral("Delete From GzVal Where FMT=? And Col=?"), {m_strFormat, code});
+    GzSetupRecordsRun(db, QStringLiteral("Delete From GzVal Where FMT=? And Col=?"), {m_strFormat, code});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,8 +284,9 @@ bool CGzDwRecord::Modify(const QString &oldCode, Database *db) const {
             if (m_strCode == oldCode)
                 return;
             for (const char *table : {"GzMen", "GzVal"})
-                Run(db, QStringLiteral("Update %1 Set DW=? Where DW=?").arg(QLatin1String(table)),
-                    {m_strCode, oldCode});
+                GzSetupRecordsRun(db,
+                                  QStringLiteral("Update %1 Set DW=? Where DW=?").arg(QLatin1String(table)),
+                                  {m_strCode, oldCode});
         });
 }
 
@@ -315,7 +320,8 @@ int CGzDwRecord::LoadAll(QList<CGzDwRecord> &out, Database *db, const QString &f
 
 void CGzDwRecord::DeleteMonthValues(const QString &dw, const QString &fmt, const QString &month,
                                     Database *db) {
-    Run(db, QStringLiteral("Delete From GzVal Where TT=? And DW=? And Fmt=?"), {month, dw, fmt});
+    GzSetupRecordsRun(db, QStringLiteral("Delete From GzVal Where TT=? And DW=? And Fmt=?"),
+                      {month, dw, fmt});
 }
 
 QStringList CGzDwRecord::ComboEntries(Database *db) {

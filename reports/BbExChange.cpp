@@ -23,12 +23,12 @@ namespace {
 
 constexpr int kExchangeCs = 9010;
 constexpr int kUnitNameCsN = 2;
-constexpr int kMaxSubNo = 15;
-const QChar kLevel = QLatin1Char('\\');
+constexpr int kBbExChangeMaxSubNo = 15;
+const QChar kBbExChangeLevel = QLatin1Char('\\');
 
 // "5" gives 5 and "", "5\2\1" gives 5 and "2\1"; -1 for a text that starts with no number.
 void ParseNumber(const QString &text, int &nNo, QString &subNo) {
-    const int mark = int(text.indexOf(kLevel));
+    const int mark = int(text.indexOf(kBbExChangeLevel));
     bool ok = false;
     nNo = (mark < 0 ? text : text.left(mark)).toInt(&ok);
     if (!ok)
@@ -37,7 +37,7 @@ void ParseNumber(const QString &text, int &nNo, QString &subNo) {
 }
 
 QString NumberText(int nNo, const QString &subNo) {
-    return subNo.isEmpty() ? QString::number(nNo) : QString::number(nNo) + kLevel + subNo;
+    return subNo.isEmpty() ? QString::number(nNo) : QString::number(nNo) + kBbExChangeLevel + subNo;
 }
 
 CBbCatalogRecord Record(int nNo, const QString &subNo, const QString &name = {}, const QString &rptNo = {}) {
@@ -218,7 +218,7 @@ bool CBbExChange::CheckLoadTarget(const QString &source, const QString &rptNo, i
     ParseNumber(source, srcNo, srcSub);
     ParseNumber(rptNo, tgtNo, tgtSub);
     if (rptNo.isEmpty() || !IsValidLevelCode(rptNo, -1, '\\') || srcNo < 0 || tgtNo < 0 ||
-        tgtSub.size() > kMaxSubNo)
+        tgtSub.size() > kBbExChangeMaxSubNo)
         return false;
     if (srcSub.isEmpty() != tgtSub.isEmpty())
         return false;
@@ -263,7 +263,7 @@ void CBbExChange::BuildLoadPlan(const QList<CBbExChangeRow> &rows, const QString
         const int nNo = targets.at(i).nNo;
         QString level = targets.at(i).sSubNo;
         do {
-            const int mark = int(level.lastIndexOf(kLevel));
+            const int mark = int(level.lastIndexOf(kBbExChangeLevel));
             level = mark < 0 ? QString() : level.left(mark);
             const int here = findIn(local, nNo, level);
             const int planned = findIn(targets, nNo, level);
@@ -280,8 +280,8 @@ void CBbExChange::BuildLoadPlan(const QList<CBbExChangeRow> &rows, const QString
         if (findIn(targets, r.nNo, r.sSubNo) >= 0)
             continue;
         const bool above = std::any_of(targets.begin(), targets.end(), [&r](const CBbCatalogRecord &t) {
-            return t.nNo == r.nNo &&
-                   (r.sSubNo.isEmpty() ? !t.sSubNo.isEmpty() : t.sSubNo.startsWith(r.sSubNo + kLevel));
+            return t.nNo == r.nNo && (r.sSubNo.isEmpty() ? !t.sSubNo.isEmpty()
+                                                         : t.sSubNo.startsWith(r.sSubNo + kBbExChangeLevel));
         });
         if (above)
             treeRecords.Add(r);

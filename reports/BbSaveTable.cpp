@@ -11,7 +11,7 @@
 
 namespace {
 
-const QChar kLevel = QLatin1Char('\\');
+const QChar kBbSaveTableLevel = QLatin1Char('\\');
 
 // The sub-table numbers of report nNo that are children of parent (empty: first level).
 QStringList Children(int nNo, const QString &parent, platform::Database &db, QStringList *names = nullptr) {
@@ -23,12 +23,12 @@ QStringList Children(int nNo, const QString &parent, platform::Database &db, QSt
         QString rest;
         if (parent.isEmpty()) {
             rest = subNo;
-        } else if (subNo.startsWith(parent + kLevel)) {
+        } else if (subNo.startsWith(parent + kBbSaveTableLevel)) {
             rest = subNo.mid(parent.size() + 1);
         } else {
             continue;
         }
-        if (rest.isEmpty() || rest.contains(kLevel))
+        if (rest.isEmpty() || rest.contains(kBbSaveTableLevel))
             continue;
         children << rest;
         if (names)
@@ -73,7 +73,7 @@ QString CBbSaveTable::NextSubTableNumber(int nNo, const QString &parent, platfor
     for (const QString &level : Children(nNo, parent, db))
         largest = std::max(largest, level.toLongLong());
     const QString next = QString::number(largest + 1);
-    return parent.isEmpty() ? next : parent + kLevel + next;
+    return parent.isEmpty() ? next : parent + kBbSaveTableLevel + next;
 }
 
 QString CBbSaveTable::ProposedSubTableName(int nNo, const QString &parent, platform::Database &db) {
@@ -94,7 +94,7 @@ bool CBbSaveTable::IsValidSubTableNumber(const QString &subNo) {
 CBbSaveTable::CBbSaveTable(int mode, int nNo, const QString &subNo, platform::Database &db)
     : m_nMode(mode), m_db(db) {
     QString given = subNo;
-    given.replace(QLatin1Char('/'), kLevel);
+    given.replace(QLatin1Char('/'), kBbSaveTableLevel);
     m_opened.nNo = nNo;
     m_opened.sSubNo = given;
     int number = nNo;
@@ -127,12 +127,12 @@ bool CBbSaveTable::Accept(int &focus) {
             return Refuse("母表名不能为空！", ReportNameEdit, focus);
     }
     if (m_nMode == NewReportAndSubTable || m_nMode == NewSubTable || m_nMode == ModifySubTable) {
-        m_sub.sSubNo.replace(QLatin1Char('/'), kLevel);
+        m_sub.sSubNo.replace(QLatin1Char('/'), kBbSaveTableLevel);
         if (m_sub.sSubNo.isEmpty())
             return Refuse("子表号不能为空！", SubNumberEdit, focus);
         if (!IsValidSubTableNumber(m_sub.sSubNo))
             return Refuse("子表号不正确！", SubNumberEdit, focus);
-        const int cut = m_sub.sSubNo.lastIndexOf(kLevel);
+        const int cut = m_sub.sSubNo.lastIndexOf(kBbSaveTableLevel);
         if (cut > 0) {
             CBbCatalogRecord parent;
             if (!parent.ReadOne(m_sub.nNo, m_sub.sSubNo.left(cut), m_db))

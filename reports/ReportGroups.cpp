@@ -24,7 +24,7 @@ int NumberOf(const QString &text) {
     return end == 0 ? 0 : trimmed.left(end).toInt();
 }
 
-void Run(Database &db, const QString &sql, const QVariantList &values) {
+void ReportGroupsRun(Database &db, const QString &sql, const QVariantList &values) {
     db.Execute(sql, values, dbFailOnError);
 }
 
@@ -171,11 +171,11 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
     {
         platform::ScopedTransaction transaction(&db);
         if (edit.bAdd)
-            Run(db, QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
-                {number, edit.nFormat, name, path});
+            ReportGroupsRun(db, QStringLiteral("Insert Into SheetTab(N1,N2,Na,Pth) Values(?,?,?,?)"),
+                            {number, edit.nFormat, name, path});
         else
-            Run(db, QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
-                {number, edit.nFormat, name, path, edit.nOldNo});
+            ReportGroupsRun(db, QStringLiteral("Update SheetTab Set N1=?,N2=?,Na=?,Pth=? Where N1=?"),
+                            {number, edit.nFormat, name, path, edit.nOldNo});
         duplicate = QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N1=?"), {number}) != 1;
         if (!duplicate)
             transaction.Commit();
@@ -196,7 +196,7 @@ bool SaveGroup(const GroupEdit &edit, Database &db, CLogWriter &log, int &savedN
 bool DeleteGroup(int nNo, Database &db, CLogWriter &log) {
     if (!platform::AskYesNo(QStringLiteral("真的要删除报表组(%1)吗？").arg(nNo), platform::MB_ICONQUESTION))
         return false;
-    Run(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
+    ReportGroupsRun(db, QStringLiteral("Delete From SheetTab Where N1=?"), {nNo});
     log.Write(kReportModule, kGroupOperation, QStringLiteral("删除报表组定义：(%1)").arg(nNo));
     return true;
 }
@@ -235,25 +235,27 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
         int count = 0;
         if (level == 0) {
             if (edit.bAdd)
-                Run(db, QStringLiteral("Insert Into Fmt1(N1,Na) Values(?,?)"), {number, name});
+                ReportGroupsRun(db, QStringLiteral("Insert Into Fmt1(N1,Na) Values(?,?)"), {number, name});
             else
-                Run(db, QStringLiteral("Update Fmt1 Set N1=?,Na=? Where N1=?"), {number, name, edit.nOldNo});
+                ReportGroupsRun(db, QStringLiteral("Update Fmt1 Set N1=?,Na=? Where N1=?"),
+                                {number, name, edit.nOldNo});
             count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt1 Where N1=?"), {number});
         } else if (level == 1) {
             if (edit.bAdd)
-                Run(db, QStringLiteral("Insert Into Fmt2(N1,N2,Na) Values(?,?,?)"), {f, number, name});
+                ReportGroupsRun(db, QStringLiteral("Insert Into Fmt2(N1,N2,Na) Values(?,?,?)"),
+                                {f, number, name});
             else
-                Run(db, QStringLiteral("Update Fmt2 Set N2=?,Na=? Where N1=? And N2=?"),
-                    {number, name, f, edit.nOldNo});
+                ReportGroupsRun(db, QStringLiteral("Update Fmt2 Set N2=?,Na=? Where N1=? And N2=?"),
+                                {number, name, f, edit.nOldNo});
             count =
                 QueryCount(db, QStringLiteral("Select Count(*) From Fmt2 Where N1=? And N2=?"), {f, number});
         } else {
             if (edit.bAdd)
-                Run(db, QStringLiteral("Insert Into Fmt3(N1,N2,N3,Na) Values(?,?,?,?)"),
-                    {f, k, number, name});
+                ReportGroupsRun(db, QStringLiteral("Insert Into Fmt3(N1,N2,N3,Na) Values(?,?,?,?)"),
+                                {f, k, number, name});
             else
-                Run(db, QStringLiteral("Update Fmt3 Set N3=?,Na=? Where N1=? And N2=? And N3=?"),
-                    {number, name, f, k, edit.nOldNo});
+                ReportGroupsRun(db, QStringLiteral("Update Fmt3 Set N3=?,Na=? Where N1=? And N2=? And N3=?"),
+                                {number, name, f, k, edit.nOldNo});
             count = QueryCount(db, QStringLiteral("Select Count(*) From Fmt3 Where N1=? And N2=? And N3=?"),
                                {f, k, number});
         }
@@ -262,11 +264,13 @@ bool SaveFormatRow(const FormatEdit &edit, Database &db, CLogWriter &log, int &s
         // path formats keep the number they were typed with.
         if (!duplicate && !edit.bAdd && number != edit.nOldNo) {
             if (level == 0) {
-                Run(db, QStringLiteral("Update Fmt2 Set N1=? Where N1=?"), {number, edit.nOldNo});
-                Run(db, QStringLiteral("Update Fmt3 Set N1=? Where N1=?"), {number, edit.nOldNo});
-                Run(db, QStringLiteral("Update SheetTab Set N2=? Where N2=?"), {number, edit.nOldNo});
+                ReportGroupsRun(db, QStringLiteral("Update Fmt2 Set N1=? Where N1=?"), {number, edit.nOldNo});
+                ReportGroupsRun(db, QStringLiteral("Update Fmt3 Set N1=? Where N1=?"), {number, edit.nOldNo});
+                ReportGroupsRun(db, QStringLiteral("Update SheetTab Set N2=? Where N2=?"),
+                                {number, edit.nOldNo});
             } else if (level == 1) {
-                Run(db, QStringLiteral("Update Fmt3 Set N2=? Where N1=? And N2=?"), {number, f, edit.nOldNo});
+                ReportGroupsRun(db, QStringLiteral("Update Fmt3 Set N2=? Where N1=? And N2=?"),
+                                {number, f, edit.nOldNo});
             }
         }
         if (!duplicate)
@@ -321,14 +325,15 @@ bool DeleteFormatRow(int level, int nFormat, int nKey, int nNo, Database &db, CL
             QueryCount(db, QStringLiteral("Select Count(*) From SheetTab Where N2=?"), {nNo}) > 0) {
             refusal = QStringLiteral("该报表组格式已被引用！");
         } else if (level == 0) {
-            Run(db, QStringLiteral("Delete From Fmt1 Where N1=?"), {nNo});
-            Run(db, QStringLiteral("Delete From Fmt2 Where N1=?"), {nNo});
-            Run(db, QStringLiteral("Delete From Fmt3 Where N1=?"), {nNo});
+            ReportGroupsRun(db, QStringLiteral("Delete From Fmt1 Where N1=?"), {nNo});
+            ReportGroupsRun(db, QStringLiteral("Delete From Fmt2 Where N1=?"), {nNo});
+            ReportGroupsRun(db, QStringLiteral("Delete From Fmt3 Where N1=?"), {nNo});
         } else if (level == 1) {
-            Run(db, QStringLiteral("Delete From Fmt2 Where N1=? And N2=?"), {nFormat, nNo});
-            Run(db, QStringLiteral("Delete From Fmt3 Where N1=? And N2=?"), {nFormat, nNo});
+            ReportGroupsRun(db, QStringLiteral("Delete From Fmt2 Where N1=? And N2=?"), {nFormat, nNo});
+            ReportGroupsRun(db, QStringLiteral("Delete From Fmt3 Where N1=? And N2=?"), {nFormat, nNo});
         } else {
-            Run(db, QStringLiteral("Delete From Fmt3 Where N1=? And N2=? And N3=?"), {nFormat, nKey, nNo});
+            ReportGroupsRun(db, QStringLiteral("Delete From Fmt3 Where N1=? And N2=? And N3=?"),
+                            {nFormat, nKey, nNo});
         }
         if (!refusal)
             transaction.Commit();

@@ -18,7 +18,7 @@ using platform::dbFailOnError;
 
 namespace {
 
-void Run(Database &db, const QString &sql, const QVariantList &values = {}) {
+void ReportSchemaRun(Database &db, const QString &sql, const QVariantList &values = {}) {
     db.Execute(sql, values, dbFailOnError);
 }
 
@@ -64,7 +64,7 @@ void CopyReportRows(Database &source, Database &target, const QString &table, in
         QVariantList values;
         for (int i = 0; i < columns.size(); ++i)
             values << (rs.IsNull(i) ? QVariant() : rs.GetValue(i));
-        Run(target, insert, values);
+        ReportSchemaRun(target, insert, values);
     }
 }
 
@@ -72,33 +72,39 @@ void CopyReportRows(Database &source, Database &target, const QString &table, in
 
 void CreateReportTables(Database &db) {
     // Each table and its index bear the same name.
-    Run(db, QStringLiteral(
+    ReportSchemaRun(
+        db, QStringLiteral(
                 "Create Table bbInfo(\tnNo Long,\tsNa Char(60),\tsCopyRight Char(10),\tsWritePsd Char(20),"
                 "\tsReadPsd Char(20),\tnRowNum Long,\tnColNum Long)"));
-    Run(db, QStringLiteral("Create Index bbInfo On bbInfo(nNo)"));
-    Run(db, QStringLiteral("Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),"
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo On bbInfo(nNo)"));
+    ReportSchemaRun(
+        db, QStringLiteral("Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),"
                            "\tsizePaper char(12),\tbIsRowFirst Long,\tnScrFact Long,\tnLpFact Long)"));
-    Run(db, QStringLiteral("Create Index bbInfo1 On bbInfo1(nNo)"));
-    Run(db, QStringLiteral("Create Table bbInfo2(nNo Long,sFlg Char(1),sValue Char(20))"));
-    Run(db, QStringLiteral("Create Index bbInfo2 On bbInfo2(nNo,sFlg)"));
-    Run(db, QStringLiteral("Create Table bbInfo3(nNo Long,sFlg Char(1),nxy Long,nValue Long)"));
-    Run(db, QStringLiteral("Create Index bbInfo3 On bbInfo3(nNo,sFlg,nxy)"));
-    Run(db, QStringLiteral("Create Table bbInfo4(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(30))"));
-    Run(db, QStringLiteral("Create Index bbInfo4 On bbInfo4(nNo,sFlg,nx,ny)"));
-    Run(db, QStringLiteral("Create Table bbInfo5(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(250))"));
-    Run(db, QStringLiteral("Create Index bbInfo5 On bbInfo5(nNo,sFlg,nx,ny)"));
-    Run(db,
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo1 On bbInfo1(nNo)"));
+    ReportSchemaRun(db, QStringLiteral("Create Table bbInfo2(nNo Long,sFlg Char(1),sValue Char(20))"));
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo2 On bbInfo2(nNo,sFlg)"));
+    ReportSchemaRun(db, QStringLiteral("Create Table bbInfo3(nNo Long,sFlg Char(1),nxy Long,nValue Long)"));
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo3 On bbInfo3(nNo,sFlg,nxy)"));
+    ReportSchemaRun(
+        db, QStringLiteral("Create Table bbInfo4(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(30))"));
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo4 On bbInfo4(nNo,sFlg,nx,ny)"));
+    ReportSchemaRun(
+        db, QStringLiteral("Create Table bbInfo5(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(250))"));
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo5 On bbInfo5(nNo,sFlg,nx,ny)"));
+    ReportSchemaRun(
+        db,
         QStringLiteral("Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))"));
-    Run(db, QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"));
-    Run(db, QStringLiteral("Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))"));
-    Run(db, QStringLiteral("Create Index bbInfo7 On bbInfo7(nNo,sSubNo)"));
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"));
+    ReportSchemaRun(
+        db, QStringLiteral("Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))"));
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo7 On bbInfo7(nNo,sSubNo)"));
 }
 
 void CreateReportGroupTables(Database &db) {
-    Run(db, QStringLiteral("Create Table FMT1(N1 Long,Na Char(100))"));
-    Run(db, QStringLiteral("Create Table FMT2(N1 Long,N2 Long,Na Char(100))"));
-    Run(db, QStringLiteral("Create Table FMT3(N1 Long,N2 Long,N3 Long,Na Char(100))"));
-    Run(db, QStringLiteral("Create Table SheetTab(N1 Long,N2 Long,Na Char(250),pth Char(250))"));
+    ReportSchemaRun(db, QStringLiteral("Create Table FMT1(N1 Long,Na Char(100))"));
+    ReportSchemaRun(db, QStringLiteral("Create Table FMT2(N1 Long,N2 Long,Na Char(100))"));
+    ReportSchemaRun(db, QStringLiteral("Create Table FMT3(N1 Long,N2 Long,N3 Long,Na Char(100))"));
+    ReportSchemaRun(db, QStringLiteral("Create Table SheetTab(N1 Long,N2 Long,Na Char(250),pth Char(250))"));
 }
 
 void CreateOrUpgradeReportSchema(Database &db) {
@@ -133,66 +139,73 @@ void UpgradeReportsToMultiLevel(Database &db, const std::function<void(int)> &af
     if (old6Numbered || !hasOld6) {
         if (old6Numbered) {
             if (hasTmp)
-                Run(db, QStringLiteral("Drop Table bbInfotmp"));
-            Run(db, QStringLiteral(
+                ReportSchemaRun(db, QStringLiteral("Drop Table bbInfotmp"));
+            ReportSchemaRun(
+                db, QStringLiteral(
                         "Create Table bbInfotmp(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))"));
             done();
-            Run(db, QStringLiteral("Insert Into bbInfotmp(nNo,nSubNo,nx,ny,sValue) "
-                                   "Select nNo,nSubNo,nx,ny,sValue From bbInfo6"));
+            ReportSchemaRun(db, QStringLiteral("Insert Into bbInfotmp(nNo,nSubNo,nx,ny,sValue) "
+                                               "Select nNo,nSubNo,nx,ny,sValue From bbInfo6"));
             done();
-            Run(db, QStringLiteral("Drop Table bbInfo6"));
+            ReportSchemaRun(db, QStringLiteral("Drop Table bbInfo6"));
             done();
         } else if (!hasTmp) {
-            Run(db, QStringLiteral(
+            ReportSchemaRun(
+                db, QStringLiteral(
                         "Create Table bbInfotmp(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))"));
             step = 3;
         } else {
             step = 3;
         }
-        Run(db, QStringLiteral(
+        ReportSchemaRun(
+            db, QStringLiteral(
                     "Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))"));
         done();
-        Run(db, QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) "
-                               "Select nNo,Left(nSubNo,15),nx,ny,sValue From bbInfotmp"));
+        ReportSchemaRun(db, QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) "
+                                           "Select nNo,Left(nSubNo,15),nx,ny,sValue From bbInfotmp"));
         done();
-        Run(db, QStringLiteral("Drop Table bbInfotmp"));
+        ReportSchemaRun(db, QStringLiteral("Drop Table bbInfotmp"));
         done();
-        Run(db, QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"));
+        ReportSchemaRun(db, QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"));
         done();
     } else {
         // bbInfo6 was rebuilt already; a leftover copy of its old values is dropped.
         if (hasTmp)
-            Run(db, QStringLiteral("Drop Table bbInfotmp"));
+            ReportSchemaRun(db, QStringLiteral("Drop Table bbInfotmp"));
         if (!db.HasIndex(QStringLiteral("bbInfo6"), QStringLiteral("bbInfo6")))
-            Run(db, QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"));
+            ReportSchemaRun(db, QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"));
         step = 7;
     }
-    Run(db, QStringLiteral("Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))"));
+    ReportSchemaRun(
+        db, QStringLiteral("Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))"));
     done();
     // One catalogue row per report, and one named 月 per sub-table that holds values.
-    Run(db, QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select nNo,'',sNa,'' From bbInfo"));
+    ReportSchemaRun(
+        db, QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select nNo,'',sNa,'' From bbInfo"));
     done();
-    Run(db,
+    ReportSchemaRun(
+        db,
         QStringLiteral(
             "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select distinct nNo,sSubNo,'月','' From bbInfo6"));
     done();
-    Run(db, QStringLiteral("Create Index bbInfo7 On bbInfo7(nNo,sSubNo)"));
+    ReportSchemaRun(db, QStringLiteral("Create Index bbInfo7 On bbInfo7(nNo,sSubNo)"));
     done();
     transaction.Commit();
 }
 
 void WriteDefaultReportGroups(Database &db, int year) {
     ScopedTransaction transaction(&db);
-    Run(db, QStringLiteral("Insert Into FMT1(N1,Na) Values(1,'年报表')"));
-    Run(db, QStringLiteral("Insert Into FMT1(N1,Na) Values(2,'月报表')"));
-    Run(db, QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(1,1,'年度')"));
-    Run(db, QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(2,1,'年度')"));
-    Run(db, QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(2,2,'月份')"));
+    ReportSchemaRun(db, QStringLiteral("Insert Into FMT1(N1,Na) Values(1,'年报表')"));
+    ReportSchemaRun(db, QStringLiteral("Insert Into FMT1(N1,Na) Values(2,'月报表')"));
+    ReportSchemaRun(db, QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(1,1,'年度')"));
+    ReportSchemaRun(db, QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(2,1,'年度')"));
+    ReportSchemaRun(db, QStringLiteral("Insert Into FMT2(N1,N2,Na) Values(2,2,'月份')"));
     for (int n1 = 1; n1 <= 2; ++n1)
-        Run(db, QStringLiteral("Insert Into FMT3(N1,N2,N3,Na) Values(?,1,1,?)"), {n1, QString::number(year)});
+        ReportSchemaRun(db, QStringLiteral("Insert Into FMT3(N1,N2,N3,Na) Values(?,1,1,?)"),
+                        {n1, QString::number(year)});
     for (int month = 1; month <= 12; ++month)
-        Run(db, QStringLiteral("Insert Into FMT3(N1,N2,N3,Na) Values(2,2,?,?)"),
-            {month, QString::number(month)});
+        ReportSchemaRun(db, QStringLiteral("Insert Into FMT3(N1,N2,N3,Na) Values(2,2,?,?)"),
+                        {month, QString::number(month)});
     transaction.Commit();
 }
 

@@ -26,7 +26,7 @@ using platform::Recordset;
 
 namespace {
 
-constexpr int kReportModule = 3;
+constexpr int kReportTablesReportModule = 3;
 const QChar kStoredQuote = QChar(15);
 const QChar kQuote = QLatin1Char('\'');
 // A piece of the long text ends with these two characters, so that reading right-trimmed texts
@@ -34,7 +34,7 @@ const QChar kQuote = QLatin1Char('\'');
 const QString kPieceEnd = QStringLiteral(" ") + QChar(15);
 constexpr int kPieceBytes = 27;
 
-void Run(Database &db, const QString &sql, const QVariantList &values) {
+void ReportTablesRun(Database &db, const QString &sql, const QVariantList &values) {
     db.Execute(sql, values, dbFailOnError);
 }
 
@@ -174,8 +174,9 @@ bool CTqbbData::ReadInfo(int nNo, Database &db) {
 }
 
 void CTqbbData::WriteInfo(int nNo, Database &db) const {
-    Run(db, QStringLiteral("Delete From bbInfo Where nNo=?"), {nNo});
-    Run(db,
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo Where nNo=?"), {nNo});
+    ReportTablesRun(
+        db,
         QStringLiteral("Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) "
                        "Values(?,?,?,?,?,?,?)"),
         {nNo, sNa, sCopyRight, sWritePsd, sReadPsd, nRowNum, nColNum});
@@ -221,8 +222,9 @@ void CTqbbData::WritePage(int nNo, Database &db) const {
     CBbSize paper = sizePaper;
     if (bIsRowFirst & 2)
         std::swap(paper.cx, paper.cy);
-    Run(db, QStringLiteral("Delete From bbInfo1 Where nNo=?"), {nNo});
-    Run(db,
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo1 Where nNo=?"), {nNo});
+    ReportTablesRun(
+        db,
         QStringLiteral("Insert Into bbInfo1(nNo,bIsRowFirst,nScrFact,nLpFact,rectBound,rectStatic,sizePaper) "
                        "Values(?,?,?,?,?,?,?)"),
         {nNo, bIsRowFirst, nScrFact, nLpFact, RectText(rectBound), RectText(rectStatic),
@@ -255,12 +257,12 @@ int CTqbbData::ReadBreaks(int nNo, Database &db) {
 }
 
 void CTqbbData::WriteBreaks(int nNo, Database &db) const {
-    Run(db, QStringLiteral("Delete From bbInfo2 Where nNo=?"), {nNo});
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo2 Where nNo=?"), {nNo});
     const QString insert = QStringLiteral("Insert Into bbInfo2(nNo,sFlg,sValue) Values(?,?,?)");
     for (qint32 b : arColBreak)
-        Run(db, insert, {nNo, QStringLiteral("0"), QString::number(b)});
+        ReportTablesRun(db, insert, {nNo, QStringLiteral("0"), QString::number(b)});
     for (qint32 b : arRowBreak)
-        Run(db, insert, {nNo, QStringLiteral("1"), QString::number(b)});
+        ReportTablesRun(db, insert, {nNo, QStringLiteral("1"), QString::number(b)});
 }
 
 bool CTqbbData::IsBreaksEqual(const CTqbbData &o) const {
@@ -290,12 +292,12 @@ int CTqbbData::ReadSizes(int nNo, Database &db) {
 }
 
 void CTqbbData::WriteSizes(int nNo, Database &db) const {
-    Run(db, QStringLiteral("Delete From bbInfo3 Where nNo=?"), {nNo});
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo3 Where nNo=?"), {nNo});
     const QString insert = QStringLiteral("Insert Into bbInfo3(nNo,sFlg,nxy,nValue) Values(?,?,?,?)");
     for (qint32 i = 0; i < nRowNum; ++i)
-        Run(db, insert, {nNo, QStringLiteral("1"), i + 1, arRowHeight.value(i)});
+        ReportTablesRun(db, insert, {nNo, QStringLiteral("1"), i + 1, arRowHeight.value(i)});
     for (qint32 j = 0; j < nColNum; ++j)
-        Run(db, insert, {nNo, QStringLiteral("0"), j + 1, arColWidth.value(j)});
+        ReportTablesRun(db, insert, {nNo, QStringLiteral("0"), j + 1, arColWidth.value(j)});
 }
 
 bool CTqbbData::IsSizesEqual(const CTqbbData &o) const {
@@ -355,10 +357,10 @@ int CTqbbData::ReadFormats(int nNo, Database &db) {
 }
 
 void CTqbbData::WriteFormats(int nNo, Database &db) const {
-    Run(db, QStringLiteral("Delete From bbInfo4 Where nNo=?"), {nNo});
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo4 Where nNo=?"), {nNo});
     const QString insert = QStringLiteral("Insert Into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
     const auto put = [&](const char *flag, int nx, int ny, const QString &value) {
-        Run(db, insert, {nNo, QString::fromLatin1(flag), nx, ny, value});
+        ReportTablesRun(db, insert, {nNo, QString::fromLatin1(flag), nx, ny, value});
     };
     for (qint32 i = 0; i <= nRowNum; ++i) {
         for (qint32 j = 1; j <= nColNum + 1; ++j) {
@@ -418,7 +420,7 @@ void CTqbbData::ReadTexts(int nNo, Database &db) {
 }
 
 void CTqbbData::WriteTexts(int nNo, Database &db) const {
-    Run(db, QStringLiteral("Delete From bbInfo5 Where nNo=?"), {nNo});
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo5 Where nNo=?"), {nNo});
     const QString insert = QStringLiteral("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
     for (qint32 i = 0; i < nRowNum; ++i) {
         for (qint32 j = 0; j < nColNum; ++j) {
@@ -427,7 +429,8 @@ void CTqbbData::WriteTexts(int nNo, Database &db) const {
                 QString text = layers.at(layer);
                 if (text.isEmpty())
                     continue;
-                Run(db, insert,
+                ReportTablesRun(
+                    db, insert,
                     {nNo, QString::number(layer), j + 1, i + 1, text.replace(kQuote, kStoredQuote)});
             }
         }
@@ -462,13 +465,13 @@ void CTqbbData::ReadSubValues(int nNo, const QString &subNo, bool valuesOnly, Da
 
 void CTqbbData::WriteSubValues(int nNo, const QString &subNo, bool valuesOnly, Database &db) const {
     const QString number = SubNumberStored(subNo);
-    Run(db, QStringLiteral("Delete From bbInfo6 Where nNo=? And sSubNo=?"), {nNo, number});
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo6 Where nNo=? And sSubNo=?"), {nNo, number});
     const QString insert = QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)");
     for (qint32 i = 0; i < nRowNum; ++i) {
         for (qint32 j = 0; j < nColNum; ++j) {
             const QString value = SubValueOf(arCellText.value(qint64(i) * nColNum + j), valuesOnly);
             if (!value.isEmpty())
-                Run(db, insert, {nNo, number, j + 1, i + 1, value});
+                ReportTablesRun(db, insert, {nNo, number, j + 1, i + 1, value});
         }
     }
     WriteCatalog(nNo, number, db);
@@ -486,9 +489,9 @@ void CTqbbData::ReadCatalog(int nNo, const QString &subNo, Database &db) {
 
 void CTqbbData::WriteCatalog(int nNo, const QString &subNo, Database &db) const {
     const QString number = SubNumberStored(subNo);
-    Run(db, QStringLiteral("Delete From bbInfo7 Where nNo=? And sSubNo=?"), {nNo, number});
-    Run(db, QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,?)"),
-        {nNo, number, number.isEmpty() ? sNa : sTitle, srptNo});
+    ReportTablesRun(db, QStringLiteral("Delete From bbInfo7 Where nNo=? And sSubNo=?"), {nNo, number});
+    ReportTablesRun(db, QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,?)"),
+                    {nNo, number, number.isEmpty() ? sNa : sTitle, srptNo});
 }
 
 bool CTqbbData::IsVariablesEqual(const CTqbbData &o) const {
@@ -511,7 +514,7 @@ bool CTqbbData::LoadFromDatabase(int nNo, const QString &subNo, bool valuesOnly,
         ReadSubValues(nNo, subNo, valuesOnly, db);
     else
         ReadCatalog(nNo, subNo, db); // the report's upload number
-    varSet.m_nSoft = kReportModule;
+    varSet.m_nSoft = kReportTablesReportModule;
     varSet.m_nNo = nNo;
     varSet.m_nFlag = 0;
     if (!valuesOnly) {
@@ -578,12 +581,12 @@ bool CTqbbData::SaveToDatabase(int nNo, const QString &subNo, bool valuesOnly, D
     if (!subNo.isEmpty())
         WriteSubValues(nNo, subNo, valuesOnly, db);
     CVarSet variables = varSet;
-    variables.m_nSoft = kReportModule;
+    variables.m_nSoft = kReportTablesReportModule;
     variables.m_nNo = nNo;
     variables.m_nFlag = 0;
     variables.Save(&db);
     transaction.Commit();
-    varSet.m_nSoft = kReportModule;
+    varSet.m_nSoft = kReportTablesReportModule;
     varSet.m_nNo = nNo;
     varSet.m_nFlag = 0;
     return true;
@@ -613,13 +616,13 @@ bool CTqbbData::SaveChangedToDatabase(const CTqbbData &old, bool compare, int nN
         WriteSubValues(nNo, subNo, false, db);
     if (!compare || !IsVariablesEqual(old)) {
         CVarSet variables = varSet;
-        variables.m_nSoft = kReportModule;
+        variables.m_nSoft = kReportTablesReportModule;
         variables.m_nNo = nNo;
         variables.m_nFlag = 0;
         variables.Save(&db);
     }
     transaction.Commit();
-    varSet.m_nSoft = kReportModule;
+    varSet.m_nSoft = kReportTablesReportModule;
     varSet.m_nNo = nNo;
     varSet.m_nFlag = 0;
     return true;

@@ -18,8 +18,8 @@ using platform::Database;
 
 namespace {
 
-constexpr int kMaxSubNo = 15;
-const QChar kLevel = QLatin1Char('\\');
+constexpr int kReportTreeMaxSubNo = 15;
+const QChar kReportTreeLevel = QLatin1Char('\\');
 
 // The value of a number text as the year files' Val gives it: the digits it starts with (after
 // blanks), 0 when there are none.
@@ -86,7 +86,7 @@ QList<CBbTreeNode> BuildReportTree(const CBbCatalogRecordArray &rows) {
             node.sLevel = QString::number(r.nNo);
             reports.append(node);
         } else {
-            const int mark = int(r.sSubNo.lastIndexOf(kLevel));
+            const int mark = int(r.sSubNo.lastIndexOf(kReportTreeLevel));
             children[r.nNo][mark < 0 ? QString() : r.sSubNo.left(mark)].append(r);
         }
     }
@@ -95,7 +95,7 @@ QList<CBbTreeNode> BuildReportTree(const CBbCatalogRecordArray &rows) {
             for (const CBbCatalogRecord &r : byParent.value(parent.record.sSubNo)) {
                 CBbTreeNode node;
                 node.record = r;
-                const int mark = int(r.sSubNo.lastIndexOf(kLevel));
+                const int mark = int(r.sSubNo.lastIndexOf(kReportTreeLevel));
                 node.sLevel = mark < 0 ? r.sSubNo : r.sSubNo.mid(mark + 1);
                 addBelow(node, byParent);
                 parent.children.append(node);
@@ -117,7 +117,7 @@ QString ItemNumber(const QString &itemText) {
 
 void ParseItemPath(const QStringList &path, int &nNo, QString &subNo) {
     nNo = path.isEmpty() ? -1 : path.first().toInt();
-    subNo = path.mid(1).join(kLevel);
+    subNo = path.mid(1).join(kReportTreeLevel);
 }
 
 void BuildItemPath(QStringList &path, int nNo, const QString &subNo) {
@@ -126,7 +126,7 @@ void BuildItemPath(QStringList &path, int nNo, const QString &subNo) {
         return;
     path << QString::number(nNo);
     if (!subNo.isEmpty())
-        path << subNo.split(kLevel);
+        path << subNo.split(kReportTreeLevel);
 }
 
 QList<int> FindRememberedItem(const QList<CBbTreeNode> &reports, const QStringList &path) {
@@ -203,7 +203,7 @@ bool IsCommandAllowed(int id, const CommandState &state) {
 }
 
 bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, Database &db) {
-    const QString separator = subNo.isEmpty() ? QString() : QString(kLevel);
+    const QString separator = subNo.isEmpty() ? QString() : QString(kReportTreeLevel);
     const QString prefix = subNo + separator;
     QList<QPair<QString, QString>> rows; // number, name
     std::optional<QString> refusal;
@@ -221,7 +221,7 @@ bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, Databas
             refusal = QStringLiteral("该表已有子表！");
         } else if (kind == MonthSubTables || kind == QuarterSubTables) {
             const int count = kind == MonthSubTables ? 12 : 4;
-            if (prefix.size() + QString::number(count).size() > kMaxSubNo)
+            if (prefix.size() + QString::number(count).size() > kReportTreeMaxSubNo)
                 refusal = QStringLiteral("该表子表的长度不够！");
             for (int i = 1; i <= count && !refusal; ++i)
                 rows.append({prefix + QString::number(i),
@@ -249,7 +249,7 @@ bool GenerateSubTables(SubTableKind kind, int nNo, const QString &subNo, Databas
             }
             if (!refusal && rows.isEmpty())
                 refusal = QStringLiteral("单位表中没有单位！");
-            else if (!refusal && prefix.size() + QString::number(largest).size() > kMaxSubNo)
+            else if (!refusal && prefix.size() + QString::number(largest).size() > kReportTreeMaxSubNo)
                 refusal = QStringLiteral("该表子表的长度不够！");
         }
         if (!refusal) {

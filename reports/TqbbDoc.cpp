@@ -23,7 +23,7 @@
 
 namespace {
 
-QString Native(const QString &path) {
+QString TqbbDocNative(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
@@ -50,7 +50,7 @@ QString NumberedName(int number, const QString &name) {
 
 // "path:n栏,m行" for the question about sizes that differ.
 QString SizeLine(const QString &path, const CTqbbData &data) {
-    return Native(path) + QLatin1Char(':') + QString::number(data.nColNum) + QStringLiteral("栏,") +
+    return TqbbDocNative(path) + QLatin1Char(':') + QString::number(data.nColNum) + QStringLiteral("栏,") +
            QString::number(data.nRowNum) + QStringLiteral("行");
 }
 
@@ -269,13 +269,13 @@ bool CTqbbDoc::LoadFromFile(const QString &path) {
     const CGeneralTools tools;
     const QString ext = tools.GetFileExtUpper(path);
     if (ext != QLatin1String("QZV") && ext != QLatin1String("BSJ")) {
-        platform::ShowMessage(Native(path) + QStringLiteral("\n\n该文件名无效!"));
+        platform::ShowMessage(TqbbDocNative(path) + QStringLiteral("\n\n该文件名无效!"));
         return false;
     }
     if (ext == QLatin1String("BSJ")) {
         const QString owner = tools.FindOwningReportFile(path);
         if (owner.isEmpty()) {
-            platform::ShowMessage(Native(path) + QStringLiteral("\n\n无母表文件!"));
+            platform::ShowMessage(TqbbDocNative(path) + QStringLiteral("\n\n无母表文件!"));
             return false;
         }
         m_strSubTablePath = path;
@@ -358,13 +358,14 @@ bool CTqbbDoc::SaveModified() {
     } else if (m_strReportPath.isEmpty()) {
         question = QStringLiteral("新建报表存盘吗？");
     } else if (!m_structureChanges.isEmpty()) {
-        question = QStringLiteral("当前报表：\n\n  ") + Native(m_strReportPath) +
+        question = QStringLiteral("当前报表：\n\n  ") + TqbbDocNative(m_strReportPath) +
                    QStringLiteral("\n\n    的行栏数已被改变，存盘吗？");
     } else if (m_bSubTable) {
-        question = QStringLiteral("当前报表：\n\n  ") + Native(m_strReportPath) + QStringLiteral("\n  ") +
-                   Native(m_strSubTablePath) + QStringLiteral("\n\n    已被改变，存盘吗？");
+        question = QStringLiteral("当前报表：\n\n  ") + TqbbDocNative(m_strReportPath) +
+                   QStringLiteral("\n  ") + TqbbDocNative(m_strSubTablePath) +
+                   QStringLiteral("\n\n    已被改变，存盘吗？");
     } else {
-        question = QStringLiteral("当前报表：\n\n  ") + Native(m_strReportPath) +
+        question = QStringLiteral("当前报表：\n\n  ") + TqbbDocNative(m_strReportPath) +
                    QStringLiteral("\n\n    已被改变，存盘吗？");
     }
     switch (platform::AskYesNoCancel(question)) {

@@ -17,7 +17,7 @@ constexpr CBbPair kNewLineColor{CTqbbData::kNewLineColor, CTqbbData::kNewLineCol
 constexpr qint32 kNewRowHeight = 70;
 constexpr qint32 kNewColumnWidth = 300;
 
-template <typename T> T At(const QList<T> &list, qint64 index, T fallback = T()) {
+template <typename T> T TqbbDocLayoutAt(const QList<T> &list, qint64 index, T fallback = T()) {
     return index >= 0 && index < list.size() ? list.at(index) : fallback;
 }
 
@@ -130,17 +130,17 @@ void CTqbbDoc::GetAlignment(CBbPair &align, CBbPair &same, bool &severalAreas) {
         return;
     }
     if (d.nSelMode != 2) {
-        align = At(d.arAlign, d.CellIndex(d.nCurCol, d.nCurRow));
+        align = TqbbDocLayoutAt(d.arAlign, d.CellIndex(d.nCurCol, d.nCurRow));
         same = CBbPair{align.first < 4 ? 1 : 0, align.second < 4 ? 1 : 0};
         return;
     }
     ClampSelection();
-    align = At(d.arAlign, d.CellIndex(d.nAnchorCol, d.nAnchorRow));
+    align = TqbbDocLayoutAt(d.arAlign, d.CellIndex(d.nAnchorCol, d.nAnchorRow));
     same = CBbPair{1, 1};
     for (const CBbRect &r : SelectionAreas()) {
         for (int row = r.top; row <= r.bottom; ++row) {
             for (int col = r.left; col <= r.right; ++col) {
-                const CBbPair a = At(d.arAlign, d.CellIndex(col, row));
+                const CBbPair a = TqbbDocLayoutAt(d.arAlign, d.CellIndex(col, row));
                 if (a.first != align.first)
                     same.first = 0;
                 if (a.second != align.second)
@@ -158,7 +158,7 @@ bool CTqbbDoc::SetAlignment(int h, int v, bool setH, bool setV) {
         if (!d.IsCellInGrid(d.nCurCol, d.nCurRow))
             return false;
         const int index = d.CellIndex(d.nCurCol, d.nCurRow);
-        const CBbPair old = At(d.arAlign, index);
+        const CBbPair old = TqbbDocLayoutAt(d.arAlign, index);
         CBbPair now = old;
         if (setH)
             now.first = h % 4;
@@ -183,7 +183,7 @@ bool CTqbbDoc::SetAlignment(int h, int v, bool setH, bool setV) {
 void CTqbbDoc::ClearSpansInArea(const CBbRect &rect, bool setH, bool setV) {
     for (int row = rect.top; row <= rect.bottom; ++row)
         for (int col = rect.left; col <= rect.right; ++col) {
-            const CBbPair a = At(m_data.arAlign, m_data.CellIndex(col, row));
+            const CBbPair a = TqbbDocLayoutAt(m_data.arAlign, m_data.CellIndex(col, row));
             if ((setH && a.first >= 4) || (setV && a.second >= 4))
                 ClearSpanAt(col, row, setH, setV);
         }
@@ -194,12 +194,12 @@ void CTqbbDoc::ClearSpanAt(int col, int row, bool setH, bool setV) {
     if (!d.IsCellInGrid(col, row))
         return;
     const int index = d.CellIndex(col, row);
-    const CBbPair a = At(d.arAlign, index);
+    const CBbPair a = TqbbDocLayoutAt(d.arAlign, index);
     // A block merged across rows only is cleared as well: its cells carry the span too.
     if ((a.first < 4 && a.second < 4) || (!setH && !setV))
         return;
-    const CBbPair start = At(d.arSpanStart, index);
-    const CBbPair end = At(d.arSpanEnd, index);
+    const CBbPair start = TqbbDocLayoutAt(d.arSpanStart, index);
+    const CBbPair end = TqbbDocLayoutAt(d.arSpanEnd, index);
     const int left = a.first >= 4 ? start.first : col;
     const int right = a.first >= 4 ? end.first : col;
     const int top = a.second >= 4 ? start.second : row;
@@ -207,7 +207,8 @@ void CTqbbDoc::ClearSpanAt(int col, int row, bool setH, bool setV) {
     for (int r = std::max(top, 0); r <= bottom && r < d.nRowNum; ++r) {
         for (int c = std::max(left, 0); c <= right && c < d.nColNum; ++c) {
             const int i = d.CellIndex(c, r);
-            CBbPair al = At(d.arAlign, i), s = At(d.arSpanStart, i), e = At(d.arSpanEnd, i);
+            CBbPair al = TqbbDocLayoutAt(d.arAlign, i), s = TqbbDocLayoutAt(d.arSpanStart, i),
+                    e = TqbbDocLayoutAt(d.arSpanEnd, i);
             if (setH) {
                 al.first = 0;
                 s.first = e.first = 0;
@@ -228,7 +229,8 @@ void CTqbbDoc::ApplyAlignmentToArea(int h, int v, const CBbRect &rect, bool setH
     for (int row = std::max(rect.top, 0); row <= rect.bottom && row < d.nRowNum; ++row) {
         for (int col = std::max(rect.left, 0); col <= rect.right && col < d.nColNum; ++col) {
             const int i = d.CellIndex(col, row);
-            CBbPair al = At(d.arAlign, i), s = At(d.arSpanStart, i), e = At(d.arSpanEnd, i);
+            CBbPair al = TqbbDocLayoutAt(d.arAlign, i), s = TqbbDocLayoutAt(d.arSpanStart, i),
+                    e = TqbbDocLayoutAt(d.arSpanEnd, i);
             if (setH) {
                 al.first = h;
                 s.first = h >= 4 ? rect.left : 0;
@@ -257,8 +259,8 @@ bool CTqbbDoc::GetLineStyles(CBbLineSettings &lines) {
     const CBbRect r = SelectionRect();
     if (!IsRectInGrid(d, r))
         return false;
-    auto style = [&d](int c, int row) { return At(d.arLineStyle, d.NodeIndex(c, row)); };
-    auto color = [&d](int c, int row) { return At(d.arLineColor, d.NodeIndex(c, row)); };
+    auto style = [&d](int c, int row) { return TqbbDocLayoutAt(d.arLineStyle, d.NodeIndex(c, row)); };
+    auto color = [&d](int c, int row) { return TqbbDocLayoutAt(d.arLineColor, d.NodeIndex(c, row)); };
     // Outer values: left, top, right, bottom.
     lines = CBbLineSettings();
     lines.style[0] = style(r.left, r.top).first;
@@ -269,7 +271,7 @@ bool CTqbbDoc::GetLineStyles(CBbLineSettings &lines) {
     lines.color[1] = color(r.left, r.top).second;
     lines.color[2] = color(r.right + 1, r.bottom).first;
     lines.color[3] = color(r.right, r.bottom + 1).second;
-    lines.back = At(d.arBackColor, d.CellIndex(r.left, r.top));
+    lines.back = TqbbDocLayoutAt(d.arBackColor, d.CellIndex(r.left, r.top));
     const int rows = r.bottom - r.top + 1;
     const int cols = r.right - r.left + 1;
     if (rows <= 2 && cols <= 2) {
@@ -316,7 +318,7 @@ bool CTqbbDoc::GetLineStyles(CBbLineSettings &lines) {
                     check(k.second, lines.innerColor, lines.innerColorFlag);
                 }
                 if (row <= r.bottom)
-                    check(At(d.arBackColor, d.CellIndex(c, row)), lines.back, lines.backFlag);
+                    check(TqbbDocLayoutAt(d.arBackColor, d.CellIndex(c, row)), lines.back, lines.backFlag);
             }
         }
     }
@@ -335,8 +337,8 @@ void CTqbbDoc::SetLineStyles(const CBbLineSettings &lines) {
             if (row == r.bottom + 1 && c == r.right + 1)
                 continue;
             const int node = d.NodeIndex(c, row);
-            CBbPair s = At(d.arLineStyle, node, kNewLineStyle);
-            CBbPair k = At(d.arLineColor, node, kNewLineColor);
+            CBbPair s = TqbbDocLayoutAt(d.arLineStyle, node, kNewLineStyle);
+            CBbPair k = TqbbDocLayoutAt(d.arLineColor, node, kNewLineColor);
             if (row <= r.bottom) {
                 const int which = c == r.left ? 0 : c == r.right + 1 ? 2 : -1;
                 const bool setStyle = which >= 0 ? lines.styleFlag[which] : lines.innerStyleFlag;
@@ -395,14 +397,14 @@ void CTqbbDoc::ResizeSelection(int col, int row, int pixels) {
 void CTqbbDoc::GetSelectionSizes(CBbRect &rect, qint32 &width, qint32 &height, bool &sameWidth,
                                  bool &sameHeight) {
     rect = SelectionRect();
-    width = At(m_data.arColWidth, rect.left);
-    height = At(m_data.arRowHeight, rect.top);
+    width = TqbbDocLayoutAt(m_data.arColWidth, rect.left);
+    height = TqbbDocLayoutAt(m_data.arRowHeight, rect.top);
     sameWidth = sameHeight = true;
     for (int c = rect.left; c <= rect.right; ++c)
-        if (At(m_data.arColWidth, c) != width)
+        if (TqbbDocLayoutAt(m_data.arColWidth, c) != width)
             sameWidth = false;
     for (int r = rect.top; r <= rect.bottom; ++r)
-        if (At(m_data.arRowHeight, r) != height)
+        if (TqbbDocLayoutAt(m_data.arRowHeight, r) != height)
             sameHeight = false;
 }
 
@@ -758,12 +760,12 @@ bool CTqbbDoc::DiffSizes(const QList<qint32> &oldWidths, const QList<qint32> &ol
     step.nKind = CBbUndoStep::KindSizes;
     const qsizetype cols = std::max(oldWidths.size(), m_data.arColWidth.size());
     for (qsizetype i = 0; i < cols; ++i)
-        if (At(oldWidths, i) != At(m_data.arColWidth, i))
-            step.strText += platform::CFormat("0 %d %d\n", int(i), At(oldWidths, i));
+        if (TqbbDocLayoutAt(oldWidths, i) != TqbbDocLayoutAt(m_data.arColWidth, i))
+            step.strText += platform::CFormat("0 %d %d\n", int(i), TqbbDocLayoutAt(oldWidths, i));
     const qsizetype rows = std::max(oldHeights.size(), m_data.arRowHeight.size());
     for (qsizetype i = 0; i < rows; ++i)
-        if (At(oldHeights, i) != At(m_data.arRowHeight, i))
-            step.strText += platform::CFormat("1 %d %d\n", int(i), At(oldHeights, i));
+        if (TqbbDocLayoutAt(oldHeights, i) != TqbbDocLayoutAt(m_data.arRowHeight, i))
+            step.strText += platform::CFormat("1 %d %d\n", int(i), TqbbDocLayoutAt(oldHeights, i));
     return !step.strText.isEmpty();
 }
 
@@ -787,12 +789,13 @@ bool CTqbbDoc::DiffAlignment(const QList<CBbPair> &oldAlign, const QList<CBbPair
     step.nKind = CBbUndoStep::KindAlignment;
     const qint64 cells = std::max<qint64>(m_data.CellCount(), 0);
     for (qint64 i = 0; i < cells; ++i) {
-        const CBbPair a = At(oldAlign, i), s = At(oldStart, i), e = At(oldEnd, i);
-        if (a != At(m_data.arAlign, i))
+        const CBbPair a = TqbbDocLayoutAt(oldAlign, i), s = TqbbDocLayoutAt(oldStart, i),
+                      e = TqbbDocLayoutAt(oldEnd, i);
+        if (a != TqbbDocLayoutAt(m_data.arAlign, i))
             step.strText += platform::CFormat("0 %d %d %d\n", int(i), a.first, a.second);
-        if (s != At(m_data.arSpanStart, i))
+        if (s != TqbbDocLayoutAt(m_data.arSpanStart, i))
             step.strText += platform::CFormat("1 %d %d %d\n", int(i), s.first, s.second);
-        if (e != At(m_data.arSpanEnd, i))
+        if (e != TqbbDocLayoutAt(m_data.arSpanEnd, i))
             step.strText += platform::CFormat("2 %d %d %d\n", int(i), e.first, e.second);
     }
     return !step.strText.isEmpty();
@@ -823,15 +826,15 @@ bool CTqbbDoc::DiffLines(const QList<CBbPair> &oldStyles, const QList<CBbPair> &
     for (int row = 0; row <= d.nRowNum; ++row) {
         for (int col = 0; col <= d.nColNum; ++col) {
             const int node = d.NodeIndex(col, row);
-            const CBbPair s = At(oldStyles, node), k = At(oldColors, node);
-            if (s != At(d.arLineStyle, node))
+            const CBbPair s = TqbbDocLayoutAt(oldStyles, node), k = TqbbDocLayoutAt(oldColors, node);
+            if (s != TqbbDocLayoutAt(d.arLineStyle, node))
                 step.strText += platform::CFormat("0 %d %d %d\n", node, s.first, s.second);
-            if (k != At(d.arLineColor, node))
+            if (k != TqbbDocLayoutAt(d.arLineColor, node))
                 step.strText += platform::CFormat("1 %d %d %d\n", node, k.first, k.second);
             if (d.IsCellInGrid(col, row)) {
                 const int cell = d.CellIndex(col, row);
-                if (At(oldBack, cell) != At(d.arBackColor, cell))
-                    step.strText += platform::CFormat("2 %d %d 0\n", cell, At(oldBack, cell));
+                if (TqbbDocLayoutAt(oldBack, cell) != TqbbDocLayoutAt(d.arBackColor, cell))
+                    step.strText += platform::CFormat("2 %d %d 0\n", cell, TqbbDocLayoutAt(oldBack, cell));
             }
         }
     }

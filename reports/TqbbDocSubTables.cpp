@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Native(const QString &path) {
+QString TqbbDocSubTablesNative(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
@@ -65,7 +65,7 @@ bool CTqbbDoc::CheckOpenWindows() const {
             if (m_strReportPath.isEmpty() || doc->m_strReportPath != m_strReportPath)
                 continue;
             list += QStringLiteral("\n    ") +
-                    Native(doc->m_bSubTable ? doc->m_strSubTablePath : doc->m_strReportPath);
+                    TqbbDocSubTablesNative(doc->m_bSubTable ? doc->m_strSubTablePath : doc->m_strReportPath);
         } else {
             if (m_nReportNo == -1 || doc->m_nReportNo != m_nReportNo)
                 continue;
@@ -199,10 +199,10 @@ bool CTqbbDoc::RestructureDatabaseSubTables() {
 bool CTqbbDoc::RestructureSubTableFile(const QString &path, FileList &files) const {
     CTqbbData data;
     if (!data.OpenFile(path)) {
-        ReportStructureError(Native(path), StructureUnreadable);
+        ReportStructureError(TqbbDocSubTablesNative(path), StructureUnreadable);
         return false;
     }
-    if (!ApplyStructureChanges(Native(path), data))
+    if (!ApplyStructureChanges(TqbbDocSubTablesNative(path), data))
         return false;
     QByteArray bytes;
     if (!data.BuildFile(path, bytes))
@@ -238,8 +238,9 @@ bool CTqbbDoc::ReplaceFilesTogether(const FileList &files) {
     const auto failed = [&written](const QString &path) {
         for (const QString &temp : written)
             QFile::remove(temp);
-        platform::ShowMessage(QStringLiteral("写入文件“%1”失败，报表未保存！").arg(Native(path)),
-                              platform::MB_ICONWARNING);
+        platform::ShowMessage(
+            QStringLiteral("写入文件“%1”失败，报表未保存！").arg(TqbbDocSubTablesNative(path)),
+            platform::MB_ICONWARNING);
         return false;
     };
     for (const auto &[path, bytes] : files) {

@@ -11,7 +11,7 @@ namespace tqformula {
 
 namespace {
 
-FormulaValue IntegerValue(int value) {
+FormulaValue FormulaRunnerIntegerValue(int value) {
     return FormulaValue::FromText(QString::number(value), CCaculate::kNumber);
 }
 
@@ -253,7 +253,7 @@ bool FormulaRunner::Binary(FormulaOp op, int pos, FormulaValue &left, const Form
     default:
         break;
     }
-    left = IntegerValue(v ? 1 : 0);
+    left = FormulaRunnerIntegerValue(v ? 1 : 0);
     return true;
 }
 

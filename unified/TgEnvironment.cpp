@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kTableFlag = CTgDataType::kSheetFlag;
 
-void Run(Database &db, const char *sql) {
+void TgEnvironmentRun(Database &db, const char *sql) {
     db.Execute(QString::fromUtf8(sql), dbFailOnError);
 }
 
@@ -93,20 +93,24 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
         Database file;
         file.Create(work);
         platform::ScopedTransaction transaction(&file);
-        Run(file, "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
-        Run(file, "CREATE TABLE TqFormList(nFlag Long,nForm Long,sFna Char(40),nOpen Long,nTopNum Long)");
-        Run(file,
+        TgEnvironmentRun(file, "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        TgEnvironmentRun(
+            file, "CREATE TABLE TqFormList(nFlag Long,nForm Long,sFna Char(40),nOpen Long,nTopNum Long)");
+        TgEnvironmentRun(
+            file,
             "CREATE TABLE TqFormFormula(nFlag Long,nForm Long,nCol Long,nType Long,nFact Long,nLess Long,"
             "nMore Long,sFormula Char(200))");
-        Run(file,
+        TgEnvironmentRun(
+            file,
             "CREATE TABLE TqFormTopWord(nFlag Long,nForm Long,nCol1 Long,nRow1 Long,nCol2 Long,nRow2 Long,"
             "sWords Char(100))");
-        Run(file, "CREATE TABLE TqFormHeadNote(nFlag Long,nForm Long,bIsTail Long,nRow Long,nColPecent Long,"
+        TgEnvironmentRun(
+            file, "CREATE TABLE TqFormHeadNote(nFlag Long,nForm Long,bIsTail Long,nRow Long,nColPecent Long,"
                   "bIsUse Long,bIsSystem Long,sNote Char(20),sWords Char(200))");
         CFormPageSettings::CreateFontTable(&file);
         CFormPageSettings::CreatePageTables(&file);
-        Run(file, "CREATE TABLE Lkx(KNO CHAR(10),NA CHAR(40))");
-        Run(file, "CREATE TABLE Mujie(KNO CHAR(10),NA CHAR(40))");
+        TgEnvironmentRun(file, "CREATE TABLE Lkx(KNO CHAR(10),NA CHAR(40))");
+        TgEnvironmentRun(file, "CREATE TABLE Mujie(KNO CHAR(10),NA CHAR(40))");
         if (parts & kItems)
             for (int cs : {9102, 9103, 9104})
                 CopyCode(m_central, file, cs);

@@ -31,7 +31,7 @@ bool AllDigits(const QString &text) {
     return true;
 }
 
-bool SameFile(const Database &a, const Database &b) {
+bool TqsxSameFile(const Database &a, const Database &b) {
     const QString pa = QFileInfo(a.GetName()).absoluteFilePath();
     const QString pb = QFileInfo(b.GetName()).absoluteFilePath();
     return pa.compare(pb, Qt::CaseInsensitive) == 0;
@@ -368,7 +368,7 @@ bool CTqsx::Paste(Database &destDb, Database &sourceDb, const CTqsx &source, boo
     KNO = KNO.trimmed();
     if (!ExistsCode(destDb, KNO)) {
         NA = self->NA;
-    } else if (SameFile(destDb, sourceDb) && KNO == source.KNO) {
+    } else if (TqsxSameFile(destDb, sourceDb) && KNO == source.KNO) {
         const QString copyCode = CTqsx(m_widths, m_nKind, ParentCode()).NextChildCode(destDb);
         const QString prefix = QStringLiteral("复件：");
         if (copyCode.isEmpty()) {

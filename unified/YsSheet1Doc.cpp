@@ -35,12 +35,12 @@ enum Slot : int {
 
 constexpr int kTypeRow = 9107;
 
-CYsSheet1Doc::ConditionAsker &Asker() {
+CYsSheet1Doc::ConditionAsker &YsSheet1DocAsker() {
     static CYsSheet1Doc::ConditionAsker asker;
     return asker;
 }
 
-int ReadNumber(const QString &text, int fallback) {
+int YsSheet1DocReadNumber(const QString &text, int fallback) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : fallback;
@@ -98,7 +98,8 @@ CodeLengths LengthsOf(const CBudgetCodeWidths &widths) {
 
 QString NameOf(platform::Database &db, int cs, const QString &key) {
     CSysCsRecord row;
-    return CSysCsRecord(&db).Find(cs, ReadNumber(key, -1), row) > 0 ? row.CsNa.trimmed() : QString();
+    return CSysCsRecord(&db).Find(cs, YsSheet1DocReadNumber(key, -1), row) > 0 ? row.CsNa.trimmed()
+                                                                               : QString();
 }
 
 QString CodeName(platform::Database &db, const char *table, const QString &code) {
@@ -112,7 +113,7 @@ QString CodeName(platform::Database &db, const char *table, const QString &code)
 // ---- free functions ---------------------------------------------------------------------------
 
 QString CheckSheetConditions(CTgSheetConditions &c, int *field) {
-    const int start = ReadNumber(c.start, 1), end = ReadNumber(c.end, 1);
+    const int start = YsSheet1DocReadNumber(c.start, 1), end = YsSheet1DocReadNumber(c.end, 1);
     if (field)
         *field = -1;
     if (start < 1 || end > 12 || end < start)
@@ -148,7 +149,7 @@ int ReadSheetType(platform::Database *centralDb, int form) {
     CSysCsRecord row;
     if (CSysCsRecord(centralDb).Find(kTypeRow, form, row) <= 0)
         return CYsSheet1Doc::kDefaultType;
-    return ReadNumber(row.CsNa, 0);
+    return YsSheet1DocReadNumber(row.CsNa, 0);
 }
 
 void StoreSheetType(platform::Database &centralDb, int form, int type, CLogWriter *log) {
@@ -214,7 +215,7 @@ void AddAmountColumnsToDeliveredForms(platform::Database &db) {
 // ---- the document -----------------------------------------------------------------------------
 
 void CYsSheet1Doc::SetConditionAsker(ConditionAsker asker) {
-    Asker() = std::move(asker);
+    YsSheet1DocAsker() = std::move(asker);
 }
 
 QStringList CYsSheet1Doc::DefaultParameters(int clockMonth) {
@@ -244,9 +245,9 @@ void CYsSheet1Doc::InitParameters() {
     m_conditions.mujie = params[kMujieSlot];
     m_conditions.start = params[kStartSlot];
     m_conditions.end = params[kEndSlot];
-    m_conditions.removeEmpty = ReadNumber(params[kEmptySlot], 0) != 0;
-    m_conditions.fullLkx = ReadNumber(params[kFullLkxSlot], 0) != 0;
-    m_conditions.fullMujie = ReadNumber(params[kFullMujieSlot], 0) != 0;
+    m_conditions.removeEmpty = YsSheet1DocReadNumber(params[kEmptySlot], 0) != 0;
+    m_conditions.fullLkx = YsSheet1DocReadNumber(params[kFullLkxSlot], 0) != 0;
+    m_conditions.fullMujie = YsSheet1DocReadNumber(params[kFullMujieSlot], 0) != 0;
 }
 
 void CYsSheet1Doc::SetType(int type) {
@@ -271,10 +272,10 @@ void CYsSheet1Doc::TakeConditions(const CTgSheetConditions &c) {
 bool CYsSheet1Doc::AskConditions(int /*openMode*/) {
     if (!m_pCentral || !m_pCentral->IsOpen())
         return false;
-    if (!Asker())
+    if (!YsSheet1DocAsker())
         return true;
     CTgSheetConditions c = m_conditions;
-    if (!Asker()(*m_pCentral, c, m_nType))
+    if (!YsSheet1DocAsker()(*m_pCentral, c, m_nType))
         return false;
     TakeConditions(c);
     return true;
@@ -454,9 +455,9 @@ void CYsSheet1Doc::LoadRows() {
 
     CTgSheetFilter filter;
     for (const QString &key : Keys(m_conditions.units))
-        filter.units << ReadNumber(key, -1);
+        filter.units << YsSheet1DocReadNumber(key, -1);
     for (const QString &key : Keys(m_conditions.items))
-        filter.items << ReadNumber(key, -1);
+        filter.items << YsSheet1DocReadNumber(key, -1);
     filter.lkx = Keys(m_conditions.lkx);
     filter.mujie = Keys(m_conditions.mujie);
     filter.strStart = m_conditions.start;

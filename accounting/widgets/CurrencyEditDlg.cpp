@@ -13,7 +13,7 @@
 
 namespace {
 const QString kCaption = ProductTitle();
-constexpr int kLogCurrencies = 20; // 外币账户设置
+constexpr int kCurrencyEditDlgLogCurrencies = 20; // 外币账户设置
 } // namespace
 
 CCurrencyEditDlg::CCurrencyEditDlg(platform::Database *pDb, bool bAdd, const CCurrencyRecord &rec,
@@ -91,7 +91,7 @@ bool CCurrencyEditDlg::CommitData() {
                              kCaption, platform::MB_OK, this);
         return false;
     }
-    WriteAppLog(kLogCurrencies,
+    WriteAppLog(kCurrencyEditDlgLogCurrencies,
                 m_bAdd ? QStringLiteral("设置外币(") + code + QStringLiteral(")：") + m_rec.NA
                        : QStringLiteral("修改外币(") + m_strOldCode + QStringLiteral(")为：") + code);
     return true;

@@ -16,8 +16,8 @@
 #include <QPushButton>
 
 namespace {
-const QString kCaption = ProductTitle();
-constexpr int kLogCurrencies = 20; // 外币账户设置
+const QString kRateEditDlgCaption = ProductTitle();
+constexpr int kRateEditDlgLogCurrencies = 20; // 外币账户设置
 } // namespace
 
 CRateEditDlg::CRateEditDlg(platform::Database *pDb, const QString &currency, bool bAdd,
@@ -86,7 +86,7 @@ bool CRateEditDlg::CommitData() {
                                            m_editForeign->text(), m_editBase->text(), date, message);
     if (field != RateField::None) {
         QWidget *edits[] = {nullptr, m_editYear, m_editMonth, m_editDay, m_editForeign, m_editBase};
-        platform::MessageBox(message, kCaption, platform::MB_OK | platform::MB_ICONERROR, this);
+        platform::MessageBox(message, kRateEditDlgCaption, platform::MB_OK | platform::MB_ICONERROR, this);
         edits[int(field)]->setFocus();
         return false;
     }
@@ -97,13 +97,14 @@ bool CRateEditDlg::CommitData() {
     const bool saved = m_bAdd ? AddRate(m_strCurrency, rate, *m_pDb)
                               : ReplaceRate(m_strCurrency, m_strOldDate, rate, *m_pDb);
     if (!saved) {
-        platform::MessageBox(QStringLiteral("当前设置日期的汇率已存在，重新指定一个日期！"), kCaption,
-                             platform::MB_OK, this);
+        platform::MessageBox(QStringLiteral("当前设置日期的汇率已存在，重新指定一个日期！"),
+                             kRateEditDlgCaption, platform::MB_OK, this);
         m_editYear->setFocus();
         return false;
     }
     m_rec = rate;
-    WriteAppLog(kLogCurrencies, (m_bAdd ? QStringLiteral("设置外币(") : QStringLiteral("修改外币(")) +
-                                    m_strCurrency + QStringLiteral(")的汇率，时间：") + date);
+    WriteAppLog(kRateEditDlgLogCurrencies,
+                (m_bAdd ? QStringLiteral("设置外币(") : QStringLiteral("修改外币(")) + m_strCurrency +
+                    QStringLiteral(")的汇率，时间：") + date);
     return true;
 }

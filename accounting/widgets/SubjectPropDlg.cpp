@@ -21,7 +21,7 @@
 
 namespace {
 
-template <class W> W *Named(W *widget, int id) {
+template <class W> W *SubjectPropDlgNamed(W *widget, int id) {
     widget->setObjectName(QString::number(id));
     return widget;
 }
@@ -48,10 +48,10 @@ CSubjectPropDlg::CSubjectPropDlg(int nTableFlag, platform::Database *db, const Q
     auto *grid = new QGridLayout(this);
     auto *aux = new QGroupBox(QStringLiteral("辅助核算"), this);
     auto *auxGrid = new QGridLayout(aux);
-    m_checkQuantity = Named(new QCheckBox(QStringLiteral("数量金额"), aux), 1038);
-    m_editUnit = Named(new CFilterEdit(aux), 1001);
-    m_checkCurrency = Named(new QCheckBox(QStringLiteral("外币核算"), aux), 1039);
-    m_comboCurrency = Named(new QComboBox(aux), 1040);
+    m_checkQuantity = SubjectPropDlgNamed(new QCheckBox(QStringLiteral("数量金额"), aux), 1038);
+    m_editUnit = SubjectPropDlgNamed(new CFilterEdit(aux), 1001);
+    m_checkCurrency = SubjectPropDlgNamed(new QCheckBox(QStringLiteral("外币核算"), aux), 1039);
+    m_comboCurrency = SubjectPropDlgNamed(new QComboBox(aux), 1040);
     auxGrid->addWidget(m_checkQuantity, 0, 0);
     auxGrid->addWidget(new QLabel(QStringLiteral("数量单位："), aux), 0, 1);
     auxGrid->addWidget(m_editUnit, 0, 2);
@@ -62,9 +62,9 @@ CSubjectPropDlg::CSubjectPropDlg(int nTableFlag, platform::Database *db, const Q
 
     auto *multi = new QGroupBox(QStringLiteral("多栏式账页"), this);
     auto *multiRow = new QHBoxLayout(multi);
-    m_checkMulti = Named(new QCheckBox(QStringLiteral("需要"), multi), 1041);
-    m_checkDebit = Named(new QCheckBox(QStringLiteral("借方栏"), multi), 1048);
-    m_spinWidth = Named(new QSpinBox(multi), 1044);
+    m_checkMulti = SubjectPropDlgNamed(new QCheckBox(QStringLiteral("需要"), multi), 1041);
+    m_checkDebit = SubjectPropDlgNamed(new QCheckBox(QStringLiteral("借方栏"), multi), 1048);
+    m_spinWidth = SubjectPropDlgNamed(new QSpinBox(multi), 1044);
     multiRow->addWidget(m_checkMulti);
     multiRow->addWidget(m_checkDebit);
     multiRow->addWidget(m_spinWidth);

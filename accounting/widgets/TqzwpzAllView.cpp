@@ -4,6 +4,7 @@
 #include "accounting/TqzwpzAllDoc.h"
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "app/AppCommands.h"
+#include "forms/FormLayout.h"
 #include "forms/FormTotals.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/PageFonts.h"
@@ -20,10 +21,11 @@
 #include <QPointer>
 #include <QToolBar>
 
+using formregion::kFormFoot;
+using formregion::kHead;
+using formregion::kText;
+
 namespace {
-const QString kText = QStringLiteral("TEXT");
-const QString kHead = QStringLiteral("HEAD");
-const QString kFormFoot = QStringLiteral("FORMFOOT");
 const QString kNumberNote = QStringLiteral("凭证号");
 } // namespace
 

@@ -27,7 +27,7 @@ using formregion::kHead;
 using formregion::kText;
 
 namespace {
-const QString kNumberNote = QStringLiteral("凭证号");
+const QString kTqzwpzViewNumberNote = QStringLiteral("凭证号");
 constexpr int kBlue = 0xFF0000; // RGB(0, 0, 255) as 0x00BBGGRR
 } // namespace
 
@@ -154,7 +154,7 @@ void CTqzwpzView::DefineLayout() {
     if (!doc || doc->m_nOpenMode != 0)
         return;
     int line = 0, cell = 0, foot = 0;
-    if (!doc->FindHeadFootCell(kNumberNote, line, cell, foot))
+    if (!doc->FindHeadFootCell(kTqzwpzViewNumberNote, line, cell, foot))
         return;
     m_nCurRow = line;
     m_nCurCol = cell;
@@ -205,7 +205,7 @@ void CTqzwpzView::CommitCellEdit(const QString &text, int row, int col, const QS
     if (!doc)
         return;
     if (region != kText) {
-        if (NoteName(row, col, region) != kNumberNote || !doc->m_pDatabase)
+        if (NoteName(row, col, region) != kTqzwpzViewNumberNote || !doc->m_pDatabase)
             return;
         // The number takes its canonical form; a class that does not exist leaves it empty (the
         // save then says that no valid number was given).
@@ -529,12 +529,12 @@ void CTqzwpzView::DrawNotes(CGridDC &dc) {
     // On paper the number is part of its leading note, with the page when the voucher takes more
     // than one: "第A001(1/2)号".
     CTqzwpzDoc *doc = GetVoucherDoc();
-    QString number = kNumberNote;
+    QString number = kTqzwpzViewNumberNote;
     if (!doc || !doc->LookupHeadFootValue(number))
         number.clear();
     const bool preprinted = IsPreprintedDC(dc);
     for (const CFormHeadNote &stored : m_definition.m_headNotes) {
-        if (stored.sNote == kNumberNote || stored.sNote == QStringLiteral("凭证号后缀"))
+        if (stored.sNote == kTqzwpzViewNumberNote || stored.sNote == QStringLiteral("凭证号后缀"))
             continue;
         CFormHeadNote note = stored;
         FillNoteValue(dc, note);
@@ -554,7 +554,7 @@ bool CTqzwpzView::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &
     if (!doc)
         return false;
     if (region != kText)
-        return dc.printing && NoteName(row, col, region) == kNumberNote;
+        return dc.printing && NoteName(row, col, region) == kTqzwpzViewNumberNote;
     const CVoucherColumns cols = Columns();
     if (cols.CodeAt(col) != kSubjectColumn || cols.Has(kSubjectNameColumn))
         return false;

@@ -22,7 +22,7 @@
 #include <algorithm>
 
 namespace {
-const QString kCaption = ProductTitle();
+const QString kVoucherClassDlgCaption = ProductTitle();
 }
 
 // --- The list ---
@@ -114,7 +114,7 @@ void CVoucherClassListCtrl::OnDeleteItems() {
             if (DeleteVoucherClassIfUnused(*m_pDb, letters))
                 deleted << letters;
             else
-                platform::MessageBox(VoucherClassInUseText(letters), kCaption,
+                platform::MessageBox(VoucherClassInUseText(letters), kVoucherClassDlgCaption,
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
         }
         Refresh();
@@ -143,16 +143,17 @@ void CVoucherClassListCtrl::PasteItems() {
         if (check != VoucherClassPasteResult::Pasted) {
             const QString text = VoucherClassPasteText(check);
             if (!text.isEmpty())
-                platform::MessageBox(text, kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+                platform::MessageBox(text, kVoucherClassDlgCaption,
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
             return;
         }
         platform::Database source;
         try {
             source.Open(m_strPasteSource, true);
         } catch (const platform::DbError &) {
-            platform::MessageBox(QStringLiteral("打开源数据库：") + m_strPasteSource +
-                                     QStringLiteral(" 失败！"),
-                                 kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+            platform::MessageBox(
+                QStringLiteral("打开源数据库：") + m_strPasteSource + QStringLiteral(" 失败！"),
+                kVoucherClassDlgCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
             return;
         }
         QStringList pasted;
@@ -209,8 +210,8 @@ bool CVoucherClassDlg::MayOpen(platform::Database &db, QWidget *parent) {
     CVoucherClassArray classes;
     if (LoadVoucherClasses(classes, db) == 0 &&
         QueryIntValue(db, QStringLiteral("Select Count(*) From CerDir")) > 0) {
-        platform::MessageBox(QStringLiteral("本年度已有记账凭证，不能再设置凭证类别!"), kCaption,
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
+        platform::MessageBox(QStringLiteral("本年度已有记账凭证，不能再设置凭证类别!"),
+                             kVoucherClassDlgCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION, parent);
         return false;
     }
     return true;

@@ -26,7 +26,7 @@ CVoucherEntryCommands::LedgerOpener &Opener() {
     return opener;
 }
 
-QString OperatorNo() {
+QString VoucherEntryCommandsOperatorNo() {
     CFrameworkApp *app = GetAppContext();
     return app && app->GetLoginSession().IsOpen() ? app->GetLoginSession().GetOperatorNo() : QString();
 }
@@ -149,7 +149,7 @@ CVoucherEntryState CVoucherEntryCommands::CurrentState() {
     s.strOPN = v.OPN;
     s.strTT = v.TT;
     s.strLY = v.LY;
-    s.strOperatorNo = OperatorNo();
+    s.strOperatorNo = VoucherEntryCommandsOperatorNo();
     if (CFrameworkApp *app = GetAppContext(); app && app->GetLoginSession().IsOpen())
         s.strClosedMonth = app->GetLoginSession().GetClosedMonthText();
     for (const QString &code : VoucherEntryRightCodes())
@@ -242,7 +242,7 @@ void CVoucherEntryCommands::OnF2() {
 
 void CVoucherEntryCommands::OnReviewToggle() {
     CFrameworkApp *app = GetAppContext();
-    const QString operatorNo = OperatorNo();
+    const QString operatorNo = VoucherEntryCommandsOperatorNo();
     CVoucherRecord voucher = m_host.CurrentVoucher();
     const CVoucherEntryState state = CurrentState();
     QString message;
@@ -338,7 +338,8 @@ void CVoucherEntryCommands::OnEntryTemplate() {
 void CVoucherEntryCommands::OnExchangeTransfer() {
     const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
     HostSink sink(m_host);
-    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), OperatorNo(), AppLog(), &sink);
+    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), VoucherEntryCommandsOperatorNo(),
+                                   AppLog(), &sink);
 }
 
 static CVoucherEntryCommands::GeneratorRunner &GeneratorRunnerSlot() {

@@ -38,7 +38,7 @@ QAction *MakeSeparator(QMenu *popup) {
     return separator;
 }
 
-QAction *FindAction(QMenu *popup, int id) {
+QAction *VoucherListDlgFindAction(QMenu *popup, int id) {
     for (QAction *action : popup->actions())
         if (!action->isSeparator() && action->data().toInt() == id)
             return action;
@@ -46,12 +46,12 @@ QAction *FindAction(QMenu *popup, int id) {
 }
 
 // A wait cursor for the lifetime of the object.
-class WaitCursor {
+class VoucherListDlgWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    VoucherListDlgWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~VoucherListDlgWaitCursor() { QApplication::restoreOverrideCursor(); }
+    VoucherListDlgWaitCursor(const VoucherListDlgWaitCursor &) = delete;
+    VoucherListDlgWaitCursor &operator=(const VoucherListDlgWaitCursor &) = delete;
 };
 
 } // namespace
@@ -90,18 +90,18 @@ QString CVoucherListCtrl::CollectSelection() const {
 }
 
 void CVoucherListCtrl::CustomizePopup(QMenu *popup) {
-    if (QAction *del = FindAction(popup, ListCmd::Delete))
+    if (QAction *del = VoucherListDlgFindAction(popup, ListCmd::Delete))
         popup->insertAction(del, MakeAction(popup, ID_VOUCHER_BROWSE, QStringLiteral("逐张浏览")));
-    if (QAction *cut = FindAction(popup, ListCmd::Cut)) {
+    if (QAction *cut = VoucherListDlgFindAction(popup, ListCmd::Cut)) {
         popup->insertActions(cut, {MakeAction(popup, ID_VOUCHER_REVIEW, QStringLiteral("复核登账")),
                                    MakeAction(popup, ID_VOUCHER_CANCEL_REVIEW, QStringLiteral("取消复核")),
                                    MakeSeparator(popup)});
         popup->removeAction(cut);
     }
-    if (QAction *all = FindAction(popup, ListCmd::SelectAll))
+    if (QAction *all = VoucherListDlgFindAction(popup, ListCmd::SelectAll))
         popup->insertAction(all, MakeAction(popup, ID_VOUCHER_REFRESH, QStringLiteral("刷新")));
     for (int id : {int(ListCmd::New), int(ListCmd::Modify)})
-        if (QAction *action = FindAction(popup, id))
+        if (QAction *action = VoucherListDlgFindAction(popup, id))
             popup->removeAction(action);
 }
 
@@ -166,7 +166,7 @@ void CVoucherListCtrl::OnOpenItem() {
 }
 
 template <class Work> void CVoucherListCtrl::WithProgress(int count, Work work) {
-    WaitCursor wait;
+    VoucherListDlgWaitCursor wait;
     if (count <= 3) {
         work(VoucherStep());
         return;

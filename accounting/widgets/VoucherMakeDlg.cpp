@@ -18,7 +18,7 @@
 
 namespace {
 
-QString OperatorNo() {
+QString VoucherMakeDlgOperatorNo() {
     CFrameworkApp *app = GetAppContext();
     return app ? app->GetLoginSession().GetOperatorNo() : QString();
 }
@@ -153,7 +153,7 @@ bool CVoucherMakeDlg::CommitData() {
     m_voucher.T = date;
     m_voucher.TT = QString::number(businessMonth).rightJustified(2, QLatin1Char('0'));
     m_voucher.PN = m_strAttachments.trimmed().toInt();
-    m_voucher.OPP = OperatorNo();
+    m_voucher.OPP = VoucherMakeDlgOperatorNo();
     m_voucher.OPN.clear();
     m_voucher.LY = m_voucher.MK = m_voucher.bz = QStringLiteral("0");
 

@@ -30,7 +30,7 @@ QPushButton *MakeButton(QWidget *parent, int id, const QString &text) {
     return button;
 }
 
-template <class W> W *Named(W *widget, int id) {
+template <class W> W *ZwSubtDlgNamed(W *widget, int id) {
     widget->setObjectName(QString::number(id));
     return widget;
 }
@@ -54,7 +54,7 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
 void CZwSubtDlg::BuildControls() {
     auto *vbox = qobject_cast<QVBoxLayout *>(layout());
     vbox->removeWidget(&m_list);
-    m_labelParent = Named(new QLabel(this), 1022);
+    m_labelParent = ZwSubtDlgNamed(new QLabel(this), 1022);
     vbox->addWidget(m_labelParent);
 
     auto *middle = new QHBoxLayout;
@@ -78,31 +78,31 @@ void CZwSubtDlg::BuildControls() {
     auto *codeRow = new QHBoxLayout(m_queryRow);
     codeRow->setContentsMargins(0, 0, 0, 0);
     codeRow->addWidget(new QLabel(QStringLiteral("当前科目："), m_queryRow));
-    m_editCode = Named(new CFilterEdit(m_queryRow), 1000);
+    m_editCode = ZwSubtDlgNamed(new CFilterEdit(m_queryRow), 1000);
     codeRow->addWidget(m_editCode, 1);
-    m_labelTime = Named(new QLabel(m_queryRow), 1008);
+    m_labelTime = ZwSubtDlgNamed(new QLabel(m_queryRow), 1008);
     codeRow->addWidget(m_labelTime);
-    m_labelFrom = Named(new QLabel(QStringLiteral("从"), m_queryRow), 1010);
+    m_labelFrom = ZwSubtDlgNamed(new QLabel(QStringLiteral("从"), m_queryRow), 1010);
     codeRow->addWidget(m_labelFrom);
     auto *months = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), this);
-    m_editFirst = Named(new QLineEdit(m_queryRow), 1001);
+    m_editFirst = ZwSubtDlgNamed(new QLineEdit(m_queryRow), 1001);
     m_editFirst->setValidator(months);
     m_editFirst->setMaximumWidth(40);
     codeRow->addWidget(m_editFirst);
-    m_labelTo = Named(new QLabel(QStringLiteral("月至"), m_queryRow), 1011);
+    m_labelTo = ZwSubtDlgNamed(new QLabel(QStringLiteral("月至"), m_queryRow), 1011);
     codeRow->addWidget(m_labelTo);
-    m_editLast = Named(new QLineEdit(m_queryRow), 1009);
+    m_editLast = ZwSubtDlgNamed(new QLineEdit(m_queryRow), 1009);
     m_editLast->setValidator(months);
     m_editLast->setMaximumWidth(40);
     codeRow->addWidget(m_editLast);
     vbox->addWidget(m_queryRow);
 
     auto *bottom = new QHBoxLayout;
-    m_checkUnreviewed = Named(new QCheckBox(QStringLiteral("&P.包含未复核凭证"), this), 1052);
-    m_checkOwnBook = Named(new QCheckBox(QStringLiteral("本账"), this), 1054);
-    m_checkOpposite = Named(new QCheckBox(QStringLiteral("对方账户"), this), 1057);
-    m_checkMulti = Named(new QCheckBox(QStringLiteral("多栏账"), this), 1012);
-    m_checkHideEmpty = Named(new QCheckBox(QStringLiteral("隐藏空栏"), this), 1013);
+    m_checkUnreviewed = ZwSubtDlgNamed(new QCheckBox(QStringLiteral("&P.包含未复核凭证"), this), 1052);
+    m_checkOwnBook = ZwSubtDlgNamed(new QCheckBox(QStringLiteral("本账"), this), 1054);
+    m_checkOpposite = ZwSubtDlgNamed(new QCheckBox(QStringLiteral("对方账户"), this), 1057);
+    m_checkMulti = ZwSubtDlgNamed(new QCheckBox(QStringLiteral("多栏账"), this), 1012);
+    m_checkHideEmpty = ZwSubtDlgNamed(new QCheckBox(QStringLiteral("隐藏空栏"), this), 1013);
     for (QCheckBox *c : {m_checkUnreviewed, m_checkOwnBook, m_checkOpposite, m_checkMulti, m_checkHideEmpty})
         bottom->addWidget(c);
     m_totalsRow = new QWidget(this);
@@ -110,7 +110,7 @@ void CZwSubtDlg::BuildControls() {
     totals->setContentsMargins(0, 0, 0, 0);
     const auto total = [this, totals](const QString &caption, int id) {
         totals->addWidget(new QLabel(caption, m_totalsRow));
-        auto *value = Named(new QLabel(m_totalsRow), id);
+        auto *value = ZwSubtDlgNamed(new QLabel(m_totalsRow), id);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(110);
         value->setFrameShape(QFrame::StyledPanel);

@@ -17,11 +17,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace interestdlg;
-
 namespace {
 
-CInterestConditionDlg::AccountPicker &Picker() {
+CInterestConditionDlg::AccountPicker &InterestConditionDlgPicker() {
     static CInterestConditionDlg::AccountPicker picker;
     return picker;
 }
@@ -29,7 +27,7 @@ CInterestConditionDlg::AccountPicker &Picker() {
 } // namespace
 
 void CInterestConditionDlg::SetAccountPicker(AccountPicker picker) {
-    Picker() = std::move(picker);
+    InterestConditionDlgPicker() = std::move(picker);
 }
 
 CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database *db,
@@ -38,7 +36,8 @@ CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database
     setWindowTitle(ProductTitle() + QStringLiteral("(利息计算)"));
     auto *layout = new QVBoxLayout(this);
     auto *dates = new QGridLayout;
-    const int ids[6] = {kStartYear, kStartMonth, kStartDay, kEndYear, kEndMonth, kEndDay};
+    const int ids[6] = {interestdlg::kStartYear, interestdlg::kStartMonth, interestdlg::kStartDay,
+                        interestdlg::kEndYear,   interestdlg::kEndMonth,   interestdlg::kEndDay};
     const int widths[3] = {4, 2, 2};
     const QString units[3] = {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")};
     for (int row = 0; row < 2; ++row) {
@@ -59,7 +58,7 @@ CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database
 
     auto *code = new QHBoxLayout;
     m_editCode = new CFilterEdit(this);
-    m_editCode->setObjectName(QString::number(kCode));
+    m_editCode->setObjectName(QString::number(interestdlg::kCode));
     m_btnBrowse = new QPushButton(QStringLiteral("浏览..."), this);
     code->addWidget(new QLabel(QStringLiteral("账户代码："), this));
     code->addWidget(m_editCode);
@@ -68,9 +67,9 @@ CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database
 
     auto *rate = new QHBoxLayout;
     m_editRate = new CFilterEdit(this);
-    m_editRate->setObjectName(QString::number(kRate));
+    m_editRate->setObjectName(QString::number(interestdlg::kRate));
     m_comboUnit = new QComboBox(this);
-    m_comboUnit->setObjectName(QString::number(kUnit));
+    m_comboUnit->setObjectName(QString::number(interestdlg::kUnit));
     m_comboUnit->addItems(
         {QStringLiteral("0 日利率"), QStringLiteral("1 月利率"), QStringLiteral("2 年利率")});
     rate->addWidget(new QLabel(QStringLiteral("利    率："), this));
@@ -115,13 +114,14 @@ CInterestConditionDlg::CInterestConditionDlg(bool accounting, platform::Database
 }
 
 QWidget *CInterestConditionDlg::Control(int id) const {
-    const int ids[6] = {kStartYear, kStartMonth, kStartDay, kEndYear, kEndMonth, kEndDay};
+    const int ids[6] = {interestdlg::kStartYear, interestdlg::kStartMonth, interestdlg::kStartDay,
+                        interestdlg::kEndYear,   interestdlg::kEndMonth,   interestdlg::kEndDay};
     for (int i = 0; i < 6; ++i)
         if (ids[i] == id)
             return m_edits[i];
-    if (id == kCode)
+    if (id == interestdlg::kCode)
         return m_editCode;
-    if (id == kRate)
+    if (id == interestdlg::kRate)
         return m_editRate;
     return nullptr;
 }
@@ -173,9 +173,9 @@ void CInterestConditionDlg::OnUnitChanged() {
 
 void CInterestConditionDlg::OnBrowse() {
     QString code = m_editCode->text().trimmed();
-    if (!Picker()) {
+    if (!InterestConditionDlgPicker()) {
         platform::MessageBox(QStringLiteral("本版本未提供此功能！"), QString(), platform::MB_OK, this);
-    } else if (Picker()(this, m_bAccounting, m_pDb, code)) {
+    } else if (InterestConditionDlgPicker()(this, m_bAccounting, m_pDb, code)) {
         m_editCode->setText(code);
     }
     m_editCode->setFocus();

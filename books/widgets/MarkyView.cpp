@@ -7,6 +7,7 @@
 #include "books/MarkyDoc.h"
 #include "books/widgets/SearchConditionDlg.h"
 #include "forms/FormDataType.h"
+#include "forms/FormLayout.h"
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -15,9 +16,7 @@
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
 
-namespace {
-const QString kText = QStringLiteral("TEXT");
-} // namespace
+using formregion::kText;
 
 CMarkyView::CMarkyView(QWidget *parent) : CForthView(parent) {
     setObjectName(QStringLiteral("MarkyView"));

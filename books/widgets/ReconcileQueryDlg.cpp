@@ -12,21 +12,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace reconciledlg;
-
 namespace {
 
-CReconcileQueryDlg::AccountPicker &Picker() {
+CReconcileQueryDlg::AccountPicker &ReconcileQueryDlgPicker() {
     static CReconcileQueryDlg::AccountPicker picker;
     return picker;
 }
 
-const int kDateIds[6] = {kStartYear, kStartMonth, kStartDay, kEndYear, kEndMonth, kEndDay};
+const int kDateIds[6] = {reconciledlg::kStartYear, reconciledlg::kStartMonth, reconciledlg::kStartDay,
+                         reconciledlg::kEndYear,   reconciledlg::kEndMonth,   reconciledlg::kEndDay};
 
 } // namespace
 
 void CReconcileQueryDlg::SetAccountPicker(AccountPicker picker) {
-    Picker() = std::move(picker);
+    ReconcileQueryDlgPicker() = std::move(picker);
 }
 
 CReconcileQueryDlg::CReconcileQueryDlg(platform::Database *db, const CReconcileConditions &conditions,
@@ -49,13 +48,13 @@ CReconcileQueryDlg::CReconcileQueryDlg(platform::Database *db, const CReconcileC
         }
     }
     m_editCode = new CFilterEdit(this);
-    m_editCode->setObjectName(QString::number(kCode));
+    m_editCode->setObjectName(QString::number(reconciledlg::kCode));
     m_btnBrowse = new QPushButton(QStringLiteral("浏览..."), this);
     grid->addWidget(new QLabel(QStringLiteral("账 户 代 码:"), this), 2, 0);
     grid->addWidget(m_editCode, 2, 1, 1, 5);
     grid->addWidget(m_btnBrowse, 2, 6);
     m_editBalance = new CFilterEdit(this);
-    m_editBalance->setObjectName(QString::number(kBalance));
+    m_editBalance->setObjectName(QString::number(reconciledlg::kBalance));
     grid->addWidget(new QLabel(QStringLiteral("对方账户余额:"), this), 3, 0);
     grid->addWidget(m_editBalance, 3, 1, 1, 5);
     layout->addLayout(grid);
@@ -67,9 +66,9 @@ CFilterEdit *CReconcileQueryDlg::Edit(int id) const {
     for (int i = 0; i < 6; ++i)
         if (kDateIds[i] == id)
             return m_edits[i];
-    if (id == kCode)
+    if (id == reconciledlg::kCode)
         return m_editCode;
-    return id == kBalance ? m_editBalance : nullptr;
+    return id == reconciledlg::kBalance ? m_editBalance : nullptr;
 }
 
 void CReconcileQueryDlg::OnInitDialog() {
@@ -100,9 +99,9 @@ void CReconcileQueryDlg::OnInitDialog() {
 
 void CReconcileQueryDlg::OnBrowse() {
     QString code = m_editCode->text().trimmed();
-    if (!Picker()) {
+    if (!ReconcileQueryDlgPicker()) {
         platform::MessageBox(QStringLiteral("本版本未提供此功能！"), QString(), platform::MB_OK, this);
-    } else if (Picker()(this, m_pDb, code)) {
+    } else if (ReconcileQueryDlgPicker()(this, m_pDb, code)) {
         m_editCode->setText(code);
     }
     m_editCode->setFocus();

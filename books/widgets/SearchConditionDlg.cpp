@@ -17,7 +17,7 @@
 
 namespace {
 
-CSearchConditionDlg::SubjectPicker &Picker() {
+CSearchConditionDlg::SubjectPicker &SearchConditionDlgPicker() {
     static CSearchConditionDlg::SubjectPicker picker;
     return picker;
 }
@@ -25,7 +25,7 @@ CSearchConditionDlg::SubjectPicker &Picker() {
 } // namespace
 
 void CSearchConditionDlg::SetSubjectPicker(SubjectPicker picker) {
-    Picker() = std::move(picker);
+    SearchConditionDlgPicker() = std::move(picker);
 }
 
 CSearchConditionDlg::CSearchConditionDlg(const CSearchConditions &conditions, bool accounting,
@@ -230,9 +230,9 @@ bool CSearchConditionDlg::CommitData() {
 
 void CSearchConditionDlg::OnBrowse() {
     QString code = m_editCode->text().trimmed();
-    if (!Picker())
+    if (!SearchConditionDlgPicker())
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"));
-    else if (Picker()(this, m_pDb, m_bAccounting ? 1 : 0, code)) {
+    else if (SearchConditionDlgPicker()(this, m_pDb, m_bAccounting ? 1 : 0, code)) {
         m_editCode->setText(code);
         OnCodeChanged();
     }

@@ -20,7 +20,7 @@
 #include <QListWidget>
 
 namespace {
-const QString kText = QStringLiteral("TEXT");
+const QString kTqxmView3Text = QStringLiteral("TEXT");
 } // namespace
 
 CTqxmView3::CTqxmView3(QWidget *parent) : CForthView(parent) {
@@ -125,14 +125,14 @@ bool CTqxmView3::IsCommandEnabled(int id) {
     CTqxmDoc3 *doc = GetInterestDoc();
     if (!doc)
         return false;
-    const bool body = m_szCurRegion == kText && doc->FindDisplayedColumn(CTqxmDoc3::kCode) >= 0;
+    const bool body = m_szCurRegion == kTqxmView3Text && doc->FindDisplayedColumn(CTqxmDoc3::kCode) >= 0;
     switch (id) {
     case kCmdBack:
         return body;
     case kCmdSubAccounts:
         return body && doc->GoToSubAccounts(CurrentCode(), false);
     case kCmdOpenBook:
-        return m_szCurRegion == kText && HasModuleRight(doc->m_nModuleNo, QStringLiteral("01"));
+        return m_szCurRegion == kTqxmView3Text && HasModuleRight(doc->m_nModuleNo, QStringLiteral("01"));
     case kCmdPost:
         return !doc->IsAccounting() && m_bPostingAllowed && doc->FindDisplayedColumn(CTqxmDoc3::kCode) >= 0 &&
                doc->FindDisplayedColumn(CTqxmDoc3::kInterest) >= 0 && HasModuleRight(2, QStringLiteral("13"));

@@ -21,7 +21,7 @@ namespace {
 
 const QString kCaption = ProductTitle();
 
-XmAccountPicker &Picker() {
+XmAccountPicker &XmEntryDialogsPicker() {
     static XmAccountPicker picker;
     return picker;
 }
@@ -47,15 +47,15 @@ void Refuse(QWidget *dialog, const CXmDialogProblem &problem, const QList<CFilte
 } // namespace
 
 void SetXmAccountPicker(XmAccountPicker picker) {
-    Picker() = std::move(picker);
+    XmEntryDialogsPicker() = std::move(picker);
 }
 
 bool RunXmAccountPicker(QWidget *parent, platform::Database *db, int mode, QString &code) {
-    if (!Picker()) {
+    if (!XmEntryDialogsPicker()) {
         platform::MessageBox(QStringLiteral("本版本未提供此功能！"), QString(), platform::MB_OK, parent);
         return false;
     }
-    return Picker()(parent, db, mode, code);
+    return XmEntryDialogsPicker()(parent, db, mode, code);
 }
 
 // ---- 881 ---------------------------------------------------------------------------------------

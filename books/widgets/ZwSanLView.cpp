@@ -13,9 +13,9 @@
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/CommandIds.h"
@@ -26,7 +26,7 @@
 #include <QPointer>
 
 namespace {
-const QString kText = QStringLiteral("TEXT");
+const QString kZwSanLViewText = QStringLiteral("TEXT");
 constexpr int kCmdPreprintedPrint = 43400;
 } // namespace
 
@@ -144,7 +144,8 @@ bool CZwSanLView::IsCommandEnabled(int id) {
         return false;
     switch (id) {
     case kCmdOpenVoucher: {
-        if (!doc->IsAccounting() || !HasModuleRight(1, QStringLiteral("14")) || m_szCurRegion != kText)
+        if (!doc->IsAccounting() || !HasModuleRight(1, QStringLiteral("14")) ||
+            m_szCurRegion != kZwSanLViewText)
             return false;
         const int col = doc->FindDisplayedColumn(booklayout::kVoucherNo);
         return col >= 0 && !doc->m_rows.value(m_nCurRow).value(col).trimmed().isEmpty();
@@ -359,12 +360,12 @@ void CZwSanLView::OnDraw(CGridDC &dc) {
     // clear of the text, which the cell keeps off its lines.
     const int w = std::max(1, dc.lineWidth);
     p.setPen(QPen(QColor(255, 0, 0), w, Qt::SolidLine, Qt::FlatCap));
-    const int left = GetColumnLineX(0, true, kText, 0) + (w + 1) / 2;
-    const int right = GetColumnLineX(m_nCols, true, kText, 0) + 1 - (3 * w + 1) / 2;
+    const int left = GetColumnLineX(0, true, kZwSanLViewText, 0) + (w + 1) / 2;
+    const int right = GetColumnLineX(m_nCols, true, kZwSanLViewText, 0) + 1 - (3 * w + 1) / 2;
     const int last = std::min(dc.firstRow + perPage, int(doc->m_rows.size()));
     for (int row = dc.firstRow; row < last; ++row) {
         const int rules = bookprint::RedRuleCount(*doc, row);
-        const int bottom = GetRegionLineY(row + 1, dc, kText);
+        const int bottom = GetRegionLineY(row + 1, dc, kZwSanLViewText);
         for (int k = 0; k < rules; ++k) {
             const int y = bottom - 2 * w * k;
             p.drawLine(left, y, right, y);

@@ -11,7 +11,7 @@
 #include <QListWidget>
 
 namespace {
-const QString kText = QStringLiteral("TEXT");
+const QString kZwSubtPrnViewText = QStringLiteral("TEXT");
 } // namespace
 
 CZwSubtPrnView::CZwSubtPrnView(QWidget *parent) : CForthView(parent) {
@@ -31,7 +31,7 @@ CZwSubtPrnDoc *CZwSubtPrnView::GetDirectoryDoc() const {
 
 QString CZwSubtPrnView::CurrentCode() const {
     CZwSubtPrnDoc *doc = GetDirectoryDoc();
-    if (!doc || m_szCurRegion != kText)
+    if (!doc || m_szCurRegion != kZwSubtPrnViewText)
         return QString();
     const int col = doc->FindDisplayedColumn(CZwSubtPrnDoc::kCode);
     return col < 0 ? QString() : doc->m_rows.value(m_nCurRow).value(col).trimmed();

@@ -22,14 +22,14 @@
 
 namespace {
 
-QLineEdit *NumberEdit(QWidget *parent, int id) {
+QLineEdit *ListViewPageSetupDlgNumberEdit(QWidget *parent, int id) {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(id));
     edit->setValidator(new QIntValidator(0, 999999, edit));
     return edit;
 }
 
-int NumberOf(const QLineEdit *edit) {
+int ListViewPageSetupDlgNumberOf(const QLineEdit *edit) {
     return edit->text().trimmed().toInt();
 }
 
@@ -51,12 +51,12 @@ CListViewPageSetupDlg::CListViewPageSetupDlg(QWidget *parent) : CTqDlg(IDD, pare
     m_pPortrait->setObjectName("1034");
     m_pLandscape = new QRadioButton(QStringLiteral("横向"), this);
     m_pLandscape->setObjectName("1035");
-    m_pLeft = NumberEdit(this, 1023);
-    m_pTop = NumberEdit(this, 1024);
-    m_pRight = NumberEdit(this, 1026);
-    m_pBottom = NumberEdit(this, 1025);
-    m_pScreenWidth = NumberEdit(this, 1029);
-    m_pScreenHeight = NumberEdit(this, 1031);
+    m_pLeft = ListViewPageSetupDlgNumberEdit(this, 1023);
+    m_pTop = ListViewPageSetupDlgNumberEdit(this, 1024);
+    m_pRight = ListViewPageSetupDlgNumberEdit(this, 1026);
+    m_pBottom = ListViewPageSetupDlgNumberEdit(this, 1025);
+    m_pScreenWidth = ListViewPageSetupDlgNumberEdit(this, 1029);
+    m_pScreenHeight = ListViewPageSetupDlgNumberEdit(this, 1031);
     m_pOk = new QPushButton(QStringLiteral("&S.确认"), this);
     m_pOk->setObjectName("1027");
     m_pCancel = new QPushButton(QStringLiteral("&X.取消"), this);
@@ -154,8 +154,10 @@ void CListViewPageSetupDlg::OnBodyFont() {
 bool CListViewPageSetupDlg::CommitData() {
     int width = 0, length = 0;
     const listpage::Check check = listpage::CheckPage(
-        m_pPaper->currentText(), NumberOf(m_pLeft), NumberOf(m_pTop), NumberOf(m_pRight), NumberOf(m_pBottom),
-        NumberOf(m_pScreenWidth), NumberOf(m_pScreenHeight), width, length);
+        m_pPaper->currentText(), ListViewPageSetupDlgNumberOf(m_pLeft), ListViewPageSetupDlgNumberOf(m_pTop),
+        ListViewPageSetupDlgNumberOf(m_pRight), ListViewPageSetupDlgNumberOf(m_pBottom),
+        ListViewPageSetupDlgNumberOf(m_pScreenWidth), ListViewPageSetupDlgNumberOf(m_pScreenHeight), width,
+        length);
     if (!check.Passed()) {
         platform::ShowMessage(check.message, platform::MB_ICONERROR);
         QWidget *focus[] = {m_pPaper, m_pLeft, m_pTop, m_pScreenWidth};
@@ -166,12 +168,12 @@ bool CListViewPageSetupDlg::CommitData() {
     m_settings.m_nWidth = width;
     m_settings.m_nLength = length;
     m_settings.m_bLandscape = m_pLandscape->isChecked() ? 1 : 0;
-    m_settings.m_nLeft = NumberOf(m_pLeft);
-    m_settings.m_nTop = NumberOf(m_pTop);
-    m_settings.m_nRight = NumberOf(m_pRight);
-    m_settings.m_nBottom = NumberOf(m_pBottom);
-    m_settings.m_nScreenWidth = NumberOf(m_pScreenWidth);
-    m_settings.m_nScreenHeight = NumberOf(m_pScreenHeight);
+    m_settings.m_nLeft = ListViewPageSetupDlgNumberOf(m_pLeft);
+    m_settings.m_nTop = ListViewPageSetupDlgNumberOf(m_pTop);
+    m_settings.m_nRight = ListViewPageSetupDlgNumberOf(m_pRight);
+    m_settings.m_nBottom = ListViewPageSetupDlgNumberOf(m_pBottom);
+    m_settings.m_nScreenWidth = ListViewPageSetupDlgNumberOf(m_pScreenWidth);
+    m_settings.m_nScreenHeight = ListViewPageSetupDlgNumberOf(m_pScreenHeight);
     if (m_pDatabase)
         m_settings.Save(m_pDatabase);
     return true;

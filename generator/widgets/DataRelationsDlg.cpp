@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr unsigned kCategoryIcon = 666;
+constexpr unsigned kDataRelationsDlgCategoryIcon = 666;
 constexpr unsigned kRelationIcon = 665;
 
 class WaitCursor {
@@ -93,7 +93,7 @@ void CRelationCategoryList::CustomizePopup(QMenu *popup) {
 }
 
 void CRelationCategoryList::GetIconIds(QList<unsigned> &ids) {
-    ids = {kCategoryIcon};
+    ids = {kDataRelationsDlgCategoryIcon};
 }
 
 // ---- the relation list ------------------------------------------------------------------------

@@ -33,7 +33,7 @@ bool AnyNull(int argc, sqlite3_value **argv) {
 }
 
 // How Jet writes a number as text: integers plainly, other values with up to 15 digits.
-QString NumberText(sqlite3_value *v) {
+QString JetFunctionsNumberText(sqlite3_value *v) {
     if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER)
         return QString::number(sqlite3_value_int64(v));
     const double d = sqlite3_value_double(v);
@@ -42,7 +42,7 @@ QString NumberText(sqlite3_value *v) {
     return QString::number(d, 'g', 15).toUpper();
 }
 
-bool IsNumber(sqlite3_value *v) {
+bool JetFunctionsIsNumber(sqlite3_value *v) {
     const int t = sqlite3_value_type(v);
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
@@ -223,7 +223,7 @@ void Refuse(sqlite3_context *ctx, const QString &message) {
 void FnText(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
-    QString s = IsNumber(argv[0]) ? NumberText(argv[0]) : TextArg(argv[0]);
+    QString s = JetFunctionsIsNumber(argv[0]) ? JetFunctionsNumberText(argv[0]) : TextArg(argv[0]);
     const QString error = FitText(&s, sqlite3_value_int(argv[1]), TextArg(argv[2]));
     if (!error.isEmpty())
         return Refuse(ctx, error);
@@ -268,7 +268,7 @@ template <bool Whole> void FnFitNumber(sqlite3_context *ctx, int, sqlite3_value 
 void FnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    if (IsNumber(argv[0]))
+    if (JetFunctionsIsNumber(argv[0]))
         return sqlite3_result_value(ctx, argv[0]);
     sqlite3_result_double(ctx, Val(TextArg(argv[0])));
 }
@@ -284,19 +284,19 @@ void FnRight(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 void FnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    const QString s = NumberText(argv[0]);
+    const QString s = JetFunctionsNumberText(argv[0]);
     ResultText(ctx, s.startsWith(QLatin1Char('-')) ? s : QLatin1Char(' ') + s);
 }
 
 void FnCStr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    ResultText(ctx, IsNumber(argv[0]) ? NumberText(argv[0]) : TextArg(argv[0]));
+    ResultText(ctx, JetFunctionsIsNumber(argv[0]) ? JetFunctionsNumberText(argv[0]) : TextArg(argv[0]));
 }
 
 void FnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     int start = 1, a = 0;
-    if (argc >= 3 && IsNumber(argv[0])) {
+    if (argc >= 3 && JetFunctionsIsNumber(argv[0])) {
         if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
             return sqlite3_result_null(ctx);
         start = sqlite3_value_int(argv[0]);
@@ -339,7 +339,7 @@ void FnSpace(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 void FnString(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (AnyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    QChar c = IsNumber(argv[1]) ? QChar(char16_t(sqlite3_value_int(argv[1]))) : [&] {
+    QChar c = JetFunctionsIsNumber(argv[1]) ? QChar(char16_t(sqlite3_value_int(argv[1]))) : [&] {
         const QString t = TextArg(argv[1]);
         return t.isEmpty() ? QChar(u' ') : t[0];
     }();

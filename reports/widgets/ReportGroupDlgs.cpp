@@ -36,8 +36,8 @@ QDialogButtonBox *OkCancel(CTqDlg *dlg, const QString &ok, const QString &cancel
     return buttons;
 }
 
-CFilterEdit *AddEdit(QGridLayout *grid, int row, const QString &label, const QString &pattern, int limit,
-                     QWidget *parent) {
+CFilterEdit *ReportGroupDlgsAddEdit(QGridLayout *grid, int row, const QString &label, const QString &pattern,
+                                    int limit, QWidget *parent) {
     auto *edit = new CFilterEdit(parent);
     edit->SetPattern(pattern, limit);
     auto *text = new QLabel(label, parent);
@@ -60,7 +60,7 @@ void Place(QDialog &dlg, const QRect &remembered) {
     }
 }
 
-void Refocus(QWidget *edit) {
+void ReportGroupDlgsRefocus(QWidget *edit) {
     edit->setFocus();
     if (auto *line = qobject_cast<QLineEdit *>(edit))
         line->selectAll();
@@ -300,12 +300,14 @@ CReportGroupEditDlg::CReportGroupEditDlg(bool add, int row, const QList<CReportG
     setWindowTitle(add ? QStringLiteral("增加格式组报表") : QStringLiteral("修改格式组报表"));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    m_editNumber = AddEdit(grid, 0, QStringLiteral("报表序号："), QStringLiteral("STRING DIGIT"), 3, this);
-    m_editName = AddEdit(grid, 1, QStringLiteral("表名："), QStringLiteral("MDBSTRING"), 250, this);
+    m_editNumber = ReportGroupDlgsAddEdit(grid, 0, QStringLiteral("报表序号："),
+                                          QStringLiteral("STRING DIGIT"), 3, this);
+    m_editName =
+        ReportGroupDlgsAddEdit(grid, 1, QStringLiteral("表名："), QStringLiteral("MDBSTRING"), 250, this);
     grid->addWidget(new QLabel(QStringLiteral("组格式："), this), 2, 0);
     m_combo = new QComboBox(this);
     grid->addWidget(m_combo, 2, 1);
-    m_editPath = AddEdit(grid, 3, QStringLiteral("路径格式："), kPathPattern, 250, this);
+    m_editPath = ReportGroupDlgsAddEdit(grid, 3, QStringLiteral("路径格式："), kPathPattern, 250, this);
     auto *browse = new QPushButton(QStringLiteral("浏览路径..."), this);
     grid->addWidget(browse, 3, 2);
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -357,7 +359,9 @@ bool CReportGroupEditDlg::CommitData() {
     bool saved = false;
     platform::GuardDbErrors([&] { saved = SaveGroup(edit, m_db, m_log, m_nSavedNo, focus); });
     if (!saved && focus)
-        Refocus(focus == NumberField ? m_editNumber : focus == NameField ? m_editName : m_editPath);
+        ReportGroupDlgsRefocus(focus == NumberField ? m_editNumber
+                               : focus == NameField ? m_editName
+                                                    : m_editPath);
     return saved;
 }
 
@@ -498,8 +502,10 @@ CGroupFormatEditDlg::CGroupFormatEditDlg(bool add, int row, CGroupFormatList &li
     setWindowTitle(add ? QStringLiteral("增加") : QStringLiteral("修改"));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    m_editNumber = AddEdit(grid, 0, QStringLiteral("序号："), QStringLiteral("STRING DIGIT"), 3, this);
-    m_editName = AddEdit(grid, 1, QStringLiteral("名称："), QStringLiteral("MDBSTRING"), 100, this);
+    m_editNumber =
+        ReportGroupDlgsAddEdit(grid, 0, QStringLiteral("序号："), QStringLiteral("STRING DIGIT"), 3, this);
+    m_editName =
+        ReportGroupDlgsAddEdit(grid, 1, QStringLiteral("名称："), QStringLiteral("MDBSTRING"), 100, this);
     layout->addLayout(grid);
     layout->addWidget(OkCancel(this, QStringLiteral("确定"), QStringLiteral("取消")));
     Place(*this, list.m_editRect);
@@ -528,7 +534,7 @@ bool CGroupFormatEditDlg::CommitData() {
     platform::GuardDbErrors(
         [&] { saved = SaveFormatRow(edit, m_owner.m_db, m_owner.m_log, m_nSavedNo, focus); });
     if (!saved && focus)
-        Refocus(focus == NumberField ? m_editNumber : m_editName);
+        ReportGroupDlgsRefocus(focus == NumberField ? m_editNumber : m_editName);
     return saved;
 }
 

@@ -28,7 +28,7 @@ namespace rt = reporttree;
 
 namespace {
 
-enum Image { RootImage = 0, ReportImage = 1, OpenReportImage = 2, SubTableImage = 3 };
+enum TqbbTreeImage { RootImage = 0, ReportImage = 1, OpenReportImage = 2, SubTableImage = 3 };
 
 const QString kRootText = QStringLiteral("我的报表");
 

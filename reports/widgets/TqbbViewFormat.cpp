@@ -17,13 +17,13 @@
 
 namespace {
 
-const QChar kEsc(27);
+const QChar kTqbbViewFormatEsc(27);
 
-QColor ToColor(qint32 c) {
+QColor TqbbViewFormatToColor(qint32 c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-qint32 FromColor(const QColor &c) {
+qint32 TqbbViewFormatFromColor(const QColor &c) {
     return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
@@ -102,15 +102,15 @@ void CTqbbView::OnFormatFont() {
     qint32 color = 0;
     QString heads;
     m_pDoc->GetSelectionFont(font, color, heads);
-    CFontSetDlg dlg(ToDialogFont(font), ToColor(color), heads, this);
+    CFontSetDlg dlg(ToDialogFont(font), TqbbViewFormatToColor(color), heads, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     LogFont chosen = ToDialogFont(font);
-    QColor colour = ToColor(color);
+    QColor colour = TqbbViewFormatToColor(color);
     QString codes;
     dlg.GetResult(chosen, colour, codes);
     FromDialogFont(chosen, font);
-    ApplyFontToSelection(font, FromColor(colour), codes);
+    ApplyFontToSelection(font, TqbbViewFormatFromColor(colour), codes);
 }
 
 void CTqbbView::ToggleFontStyle(int style) {
@@ -129,14 +129,14 @@ void CTqbbView::ToggleFontStyle(int style) {
                                   : font.lfUnderline != 0;
     // A selection that has the style throughout loses it; one that has it partly or not at all
     // gets it everywhere.
-    flag = heads.contains(QString(kEsc) + QLatin1Char(on[style])) || !has ? 1 : 0;
+    flag = heads.contains(QString(kTqbbViewFormatEsc) + QLatin1Char(on[style])) || !has ? 1 : 0;
     if (style == 0)
         font.lfWeight = flag ? 700 : 400;
     else if (style == 1)
         font.lfItalic = flag;
     else
         font.lfUnderline = flag;
-    const QString codes = QString(kEsc) + QLatin1Char(flag ? on[style] : off[style]);
+    const QString codes = QString(kTqbbViewFormatEsc) + QLatin1Char(flag ? on[style] : off[style]);
     ApplyFontToSelection(font, color, codes);
 }
 
