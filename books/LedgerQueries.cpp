@@ -134,6 +134,28 @@ QString LineOrder(const QString &table) {
                : QStringLiteral(" Order By T,OPNO,RN");
 }
 
+struct ByteHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A code's key as codes compare (CodeKey: trailing blanks cut, upper case), in UTF-8.
+std::string CodeKeyBytes(std::string_view code) {
+    while (!code.empty() && code.back() == ' ')
+        code.remove_suffix(1);
+    std::string key(code);
+    bool ascii = true;
+    for (char &c : key) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    if (ascii)
+        return key;
+    const QByteArray upper = CodeKey(QString::fromUtf8(code.data(), qsizetype(code.size()))).toUtf8();
+    return std::string(upper.constData(), size_t(upper.size()));
+}
+
 // Figures per code as the file spells it (trailing blanks cut), found by the code's bytes: a
 // line costs no text of its own. Rows come in runs of one code (the summary in its order, a
 // day's lines by code), so the code of the row before is tried first.
@@ -154,18 +176,14 @@ public:
         m_last = &it->second;
         return it->second;
     }
-    // Adds everything into the figures by code key.
-    void MergeInto(QHash<QString, Figures> &byCode) const {
+    // Each code with its figures, in no particular order.
+    template <class Visit> void ForEach(Visit visit) const {
         for (const auto &[code, fig] : m_map)
-            byCode[CodeKey(QString::fromUtf8(code.data(), qsizetype(code.size())))].Add(fig);
+            visit(std::string_view(code), fig);
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, Figures, Hash, std::equal_to<>> m_map;
+    std::unordered_map<std::string, Figures, ByteHash, std::equal_to<>> m_map;
     std::string_view m_lastKey;
     Figures *m_last = nullptr;
 };
@@ -176,9 +194,8 @@ private:
 // holds every column they need: those on the far side are taken away again, or those on the near
 // side added. Every month's summary rows come from one pass over the summary.
 void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &startDate,
-                    const QString &endDate, Database &db, QHash<QString, Figures> &byCode) {
+                    const QString &endDate, Database &db, RawCodeFigures &raw) {
     MonthDates dates(db);
-    RawCodeFigures raw;
     Recordset rs(&db);
     // The months taken from the summary, and those of them that count with their turnover.
     bool fromSummary[13] = {}, turnover[13] = {};
@@ -233,22 +250,20 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
             }
         }
     }
-    QVariantList months;
+    int lastMonth = 0;
     for (int m = 1; m <= 12; ++m)
         if (fromSummary[m])
-            months << QString::asprintf("%02d", m);
-    if (!months.isEmpty()) {
+            lastMonth = m;
+    if (lastMonth > 0) {
         // One pass over the summary in its own order, the months picked by their number: cheaper
-        // than the database grouping through the index, which looks up each row again. The months
-        // and the rows holding lines of the posting condition are tested by the database, which
-        // passes on only the rows that count.
+        // than the database grouping through the index, which looks up each row again. The
+        // database passes on the rows holding lines of the posting condition (up to the last month
+        // taken, unless that is the year's last); the months are picked here, where a test of a
+        // list of months costs the database a lookup for every row.
         Cond c = filter;
-        QStringList marks;
-        for (qsizetype i = 0; i < months.size(); ++i)
-            marks << QStringLiteral("?");
-        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And TT In (") +
-                  marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-              months);
+        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0"));
+        if (lastMonth < 12)
+            c.And(QStringLiteral("TT<=?"), {QString::asprintf("%02d", lastMonth)});
         rs.Scan(QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]")
                         .arg(SummaryFigures(bUnpostedOrOther).section(QLatin1Char(','), 0, 5)) +
                     c.Where(),
@@ -285,7 +300,6 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
                                       cl.balance, inTurnover, cl.sign);
                 });
     }
-    raw.MergeInto(byCode);
 }
 
 template <class Row> void SetDate(Row &row, const QString &date) {
@@ -609,50 +623,51 @@ int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool 
                                      QList<CSubjectSums> &sums) const {
     // Sums per code of the lines, then each code's sums added into the subject itself and every
     // ancestor that is in the list.
-    QHash<QString, Figures> byCode;
+    RawCodeFigures raw;
     Cond filter;
     if (!subjectCodeFilter.trimmed().isEmpty())
         filter = SubjectTreeCond(subjectCodeFilter.trimmed());
     Recordset rs(&db);
-    const auto addLine = [&](const RowView &r) {
-        // KNO,T,CER,F,MY,NU
-        const QString t = TrimmedOf(r.GetUtf8(1));
-        if (t > endDate)
-            return;
-        Figures &fig = byCode[CodeKey(TextOf(r.GetUtf8(0)))];
-        const bool turnover = t >= startDate && !IsOpeningCer(r.GetUtf8(2));
-        const qint64 f = r.GetInt(3);
-        const qint64 cents = LineCents(r.GetDouble(4));
-        const qint64 units = LineUnits(r.GetDouble(5));
-        // Outside the turnover dates a line counts in the balance only, as an opening does.
-        fig.AddLine(f, cents, units, !turnover);
-    };
     if (table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 &&
         sKey.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && UseSummary(table, db)) {
-        SumFromSummary(bUnpostedOrOther, filter, startDate, endDate, db, byCode);
+        SumFromSummary(bUnpostedOrOther, filter, startDate, endDate, db, raw);
     } else {
         Cond lc = filter;
         lc.And(QStringLiteral("T<=?"), {endDate});
         lc.And(PostingCond(sKey, bUnpostedOrOther, bOwnBook));
         rs.Scan(QStringLiteral("Select KNO,T,CER,F,MY,NU From %1").arg(table) + lc.Where(), lc.values,
-                addLine);
+                [&](const RowView &r) {
+                    const QString t = TrimmedOf(r.GetUtf8(1));
+                    if (t > endDate)
+                        return;
+                    const bool turnover = t >= startDate && !IsOpeningCer(r.GetUtf8(2));
+                    // Outside the turnover dates a line counts in the balance only, as an opening
+                    // does.
+                    raw.Of(r.GetUtf8(0))
+                        .AddLine(r.GetInt(3), LineCents(r.GetDouble(4)), LineUnits(r.GetDouble(5)),
+                                 !turnover);
+                });
     }
 
     sums.clear();
     sums.resize(subjects.size());
-    QHash<QString, int> index;
+    // The listed subjects by their keys' bytes; each code's figures go to the subject of its own
+    // key and to those of its ancestors' keys, the key cut at each dash from the end.
+    std::unordered_map<std::string, int, ByteHash, std::equal_to<>> index;
+    index.reserve(size_t(subjects.size()));
     QList<bool> withQuantity(subjects.size());
     for (int i = 0; i < subjects.size(); ++i) {
-        index.insert(CodeKey(subjects[i].sCode), i);
+        const QByteArray code = subjects[i].sCode.toUtf8();
+        index[CodeKeyBytes(std::string_view(code.constData(), size_t(code.size())))] = i;
         withQuantity[i] = subjects[i].sKind.trimmed().toInt() != 0;
     }
-    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
-        const Figures &fig = it.value();
-        QString code = it.key();
+    raw.ForEach([&](std::string_view rawCode, const Figures &fig) {
+        const std::string key = CodeKeyBytes(rawCode);
+        std::string_view code = key;
         for (;;) {
-            const auto found = index.constFind(code);
-            if (found != index.cend()) {
-                const int i = found.value();
+            const auto found = index.find(code);
+            if (found != index.end()) {
+                const int i = found->second;
                 CSubjectSums &s = sums[i];
                 s.debitAmount += Amount::FromCents(fig.dmy);
                 s.creditAmount += Amount::FromCents(fig.cmy);
@@ -663,12 +678,12 @@ int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool 
                     s.balanceQty += Quantity::FromUnits(fig.snu);
                 }
             }
-            const qsizetype dash = code.lastIndexOf(QLatin1Char('-'));
-            if (dash < 0)
+            const size_t dash = code.rfind('-');
+            if (dash == std::string_view::npos)
                 break;
-            code.truncate(dash);
+            code = code.substr(0, dash);
         }
-    }
+    });
 
     outputKind = 0;
     for (int i = int(subjects.size()) - 1; i >= 0; --i) {
