@@ -1,7 +1,6 @@
 // How the process's heap gives memory back to the system; see the header.
 #include "app/ProcessMemory.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib> // defines __GLIBC__ where the GNU C library is used
 #if defined(__GLIBC__)
@@ -12,10 +11,6 @@
 #include <unistd.h>
 #endif
 
-namespace {
-std::atomic<bool> g_keepFreed{false};
-} // namespace
-
 void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
     // Blocks below 32 MiB (the most the library allows) come from the heap; up to 128 MiB free
@@ -23,7 +18,6 @@ void KeepFreedMemoryForReuse() {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
-    g_keepFreed = true;
 #endif
 }
 
@@ -34,7 +28,7 @@ void MapHeapAhead(std::size_t bytes) {
 #endif
     // Below the threshold set above, so the block comes from the heap and, freed, stays there.
     constexpr std::size_t kMost = 24 * 1024 * 1024;
-    if (!g_keepFreed || bytes == 0)
+    if (bytes == 0)
         return;
     bytes = bytes < kMost ? bytes : kMost;
     void *block = std::malloc(bytes);

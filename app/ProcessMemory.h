@@ -17,6 +17,7 @@ void KeepFreedMemoryForReuse();
 // pages it reads). Fresh heap memory is otherwise mapped page by page as it is first written, and
 // on a virtual machine each such fault costs tens of microseconds, where mapping the whole run at
 // once costs one or two per page. Memory the heap already holds mapped costs next to nothing.
-// Does nothing unless KeepFreedMemoryForReuse was called (the heap would hand the memory back at
-// once), nor without the GNU C library on Linux.
+// Meant for a process that called KeepFreedMemoryForReuse: elsewhere the memory may go back to the
+// system when it is freed, and the call then costs only its own mapping. Does nothing without the
+// GNU C library on Linux.
 void MapHeapAhead(std::size_t bytes);
