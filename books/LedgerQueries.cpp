@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/LineSummary.h"
+#include "app/ProcessMemory.h"
 #include "books/BookLines.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -208,6 +209,8 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         bool balance;
         qint64 sign;
         bool turnoverByDate = false;
+        int month = 0;
+        double share = 1; // of the month's days, those whose lines are read
     };
     QList<CutLines> cutLines;
     // Which side of a cut to read is chosen by the days on each side: counting the lines of both
@@ -228,63 +231,83 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         }
         const bool cutAtStart = first < startDate;
         const bool cutAtEnd = last > endDate;
+        const double days = std::max(1, DaysBetween(first, last, false) + 1);
         if (cutAtStart && cutAtEnd) {
-            cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1, true});
+            cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1, true, m,
+                             (DaysBetween(first, endDate, false) + 1) / days});
         } else if (cutAtEnd) {
             // Days up to the end, the end included, against the days after it.
-            if (DaysBetween(first, endDate, false) + 1 <= DaysBetween(endDate, last, false)) {
-                cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1});
+            const int upTo = DaysBetween(first, endDate, false) + 1,
+                      after = DaysBetween(endDate, last, false);
+            if (upTo <= after) {
+                cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1, false, m, upTo / days});
             } else {
                 fromSummary[m] = turnover[m] = true;
-                cutLines.append({tt, QStringLiteral("T>?"), endDate, true, -1});
+                cutLines.append({tt, QStringLiteral("T>?"), endDate, true, -1, false, m, after / days});
             }
         } else {
             // Cut at the start: the lines before it count in the balance only.
             fromSummary[m] = true;
             // Days from the start on, the start included, against the days before it.
-            if (DaysBetween(startDate, last, false) + 1 <= DaysBetween(first, startDate, false)) {
-                cutLines.append({tt, QStringLiteral("T>=?"), startDate, false, 1});
+            const int from = DaysBetween(startDate, last, false) + 1,
+                      before = DaysBetween(first, startDate, false);
+            if (from <= before) {
+                cutLines.append({tt, QStringLiteral("T>=?"), startDate, false, 1, false, m, from / days});
             } else {
                 turnover[m] = true;
-                cutLines.append({tt, QStringLiteral("T<?"), startDate, false, -1});
+                cutLines.append({tt, QStringLiteral("T<?"), startDate, false, -1, false, m, before / days});
             }
         }
     }
+    // The lines of each cut month, counted from the summary in the same pass: the pages of the
+    // index a cut reads are held in the database's page cache, whose memory is mapped ahead.
+    qint64 monthLines[13] = {};
     int lastMonth = 0;
     for (int m = 1; m <= 12; ++m)
         if (fromSummary[m])
             lastMonth = m;
+    for (const CutLines &cl : cutLines)
+        lastMonth = std::max(lastMonth, cl.month);
+    const bool countLines = !cutLines.isEmpty();
     if (lastMonth > 0) {
         // One pass over the summary in its own order, the months picked by their number: cheaper
         // than the database grouping through the index, which looks up each row again. The
         // database passes on the rows holding lines of the posting condition (up to the last month
-        // taken, unless that is the year's last); the months are picked here, where a test of a
-        // list of months costs the database a lookup for every row.
+        // taken or cut, unless that is the year's last); the months are picked here, where a test
+        // of a list of months costs the database a lookup for every row.
         Cond c = filter;
         c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0"));
         if (lastMonth < 12)
             c.And(QStringLiteral("TT<=?"), {QString::asprintf("%02d", lastMonth)});
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]")
-                        .arg(SummaryFigures(bUnpostedOrOther).section(QLatin1Char(','), 0, 5)) +
-                    c.Where(),
-                c.values, [&](const RowView &r) {
-                    const QByteArrayView tt = r.GetUtf8(1);
-                    const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
-                    if (m < 1 || m > 12 || !fromSummary[m])
-                        return;
-                    Figures &fig = raw.Of(r.GetUtf8(0));
-                    if (turnover[m] && r.GetInt(2) == 0) {
-                        fig.dmy += r.GetInt(3);
-                        fig.cmy += r.GetInt(4);
-                        fig.dnu += r.GetInt(6);
-                        fig.cnu += r.GetInt(7);
-                    }
-                    fig.smy += r.GetInt(5);
-                    fig.snu += r.GetInt(8);
-                });
+        rs.Scan(
+            QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]")
+                    .arg(SummaryFigures(bUnpostedOrOther).section(QLatin1Char(','), 0, countLines ? 6 : 5)) +
+                c.Where(),
+            c.values, [&](const RowView &r) {
+                const QByteArrayView tt = r.GetUtf8(1);
+                const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
+                if (m < 1 || m > 12)
+                    return;
+                if (countLines)
+                    monthLines[m] += r.GetInt(9);
+                if (!fromSummary[m])
+                    return;
+                Figures &fig = raw.Of(r.GetUtf8(0));
+                if (turnover[m] && r.GetInt(2) == 0) {
+                    fig.dmy += r.GetInt(3);
+                    fig.cmy += r.GetInt(4);
+                    fig.dnu += r.GetInt(6);
+                    fig.cnu += r.GetInt(7);
+                }
+                fig.smy += r.GetInt(5);
+                fig.snu += r.GetInt(8);
+            });
     }
     const QString linePosting = PostingCond(QStringLiteral("P0"), bUnpostedOrOther, false);
+    const QByteArray start = startDate.toUtf8();
     for (const CutLines &cl : cutLines) {
+        // About 64 bytes of page cache for each line of the index read.
+        MapHeapAhead(std::size_t(double(monthLines[cl.month]) * cl.share * 64));
         Cond lc = filter;
         lc.And(QStringLiteral("TT=? And ") + cl.dateCond, {cl.tt, cl.date});
         lc.And(linePosting);
@@ -293,8 +316,14 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
                     (cl.turnoverByDate ? QStringLiteral(",T") : QString()) + QStringLiteral(" From P0") +
                     lc.Where(),
                 lc.values, [&](const RowView &r) {
-                    const bool inTurnover = !IsOpeningCer(r.GetUtf8(1)) &&
-                                            (!cl.turnoverByDate || TrimmedOf(r.GetUtf8(5)) >= startDate);
+                    // The date compared as the bytes it is stored in, its trailing blanks cut.
+                    const auto fromStart = [&start](QByteArrayView t) {
+                        while (!t.isEmpty() && t.back() == ' ')
+                            t.chop(1);
+                        return t >= QByteArrayView(start);
+                    };
+                    const bool inTurnover =
+                        !IsOpeningCer(r.GetUtf8(1)) && (!cl.turnoverByDate || fromStart(r.GetUtf8(5)));
                     raw.Of(r.GetUtf8(0))
                         .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
                                       cl.balance, inTurnover, cl.sign);
