@@ -242,12 +242,18 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
     };
     std::sort(segments.begin(), segments.end(),
               [&](const Segment &a, const Segment &b) { return keyOf(a) < keyOf(b); });
+    // Counted first, so that the records are made in place, once: a record holds three texts, and
+    // moving a hundred thousand of them as the list grows costs more than the scan.
+    qsizetype groups = 0;
+    for (size_t i = 0; i < segments.size(); ++i)
+        groups += i == 0 || keyOf(segments[i]) != keyOf(segments[i - 1]);
+    records.reserve(records.size() + groups);
     const int before = int(records.size());
     std::array<std::string_view, 3> lastParts;
     std::array<QString, 3> keys;
     for (size_t first = 0; first < segments.size();) {
         const std::string_view key = keyOf(segments[first]);
-        CTgSheetRecord r;
+        CTgSheetRecord &r = records.emplaceBack();
         size_t last = first;
         for (; last < segments.size() && keyOf(segments[last]) == key; ++last) {
             r.span += segments[last].span;
@@ -273,7 +279,6 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
             r.sMiddleKey = keys[1];
         r.sColumnKey = keys[parts.size() - 1];
         r.nF = int(NumberOf(NextPart(key, at, true)));
-        records << r;
     }
     return int(records.size()) - before;
 }
