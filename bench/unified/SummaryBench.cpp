@@ -16,6 +16,7 @@
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
+#include "app/ProcessMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "platform/db/Database.h"
@@ -123,6 +124,9 @@ QStringList PlainSheetRecords(platform::Database &db, int type, const CTgSheetFi
 // The income and expenditure table over the summarised year in db: its grouped query for every
 // type, then the whole load of the table for every type (or those the arguments name).
 void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
+    // The program keeps the memory it frees for its next allocations: each opening of the table
+    // fills a new connection's page cache, which then reuses the heap the one before it left.
+    KeepFreedMemoryForReuse();
     const int yearRows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1"));
     const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
     QList<int> tableTypes;
