@@ -16,6 +16,7 @@
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
+#include "app/ProcessMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "platform/db/Database.h"
@@ -30,8 +31,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -78,12 +81,190 @@ QStringList FormulaTexts(int columnDigit) {
             QStringLiteral("L;%1;%2;%3;").arg(k[0], k[1], k[2])};
 }
 
+// The P1 expressions of a type digit, as a plain grouped statement writes them (the bench file's
+// code widths: 类 2, 款 2, 项 2, 目 2, 节 2).
+QStringList PlainKeyExpressions(int digit) {
+    static const char *const expressions[] = {"Dw",   "PNO",          "Left(KNO1,2)", "Left(KNO1,4)",
+                                              "KNO1", "Left(KNO2,2)", "KNO2"};
+    return digit == 7 ? QStringList{QStringLiteral("KNO1"), QStringLiteral("KNO2")}
+                      : QStringList{QLatin1String(expressions[digit])};
+}
+
+// A record as a line of text, to compare two paths' records.
+QString RecordText(const CTgSheetRecord &r) {
+    return r.sRowKey + u'|' + r.sMiddleKey + u'|' + r.sColumnKey + u'|' + QString::number(r.nF) + u'|' +
+           r.span.Text() + u'|' + r.cumulative.Text();
+}
+
+// The peer of the table's query: one plain grouped statement that sums each line's cents.
+QStringList PlainSheetRecords(platform::Database &db, int type, const CTgSheetFilter &filter) {
+    const QStringList keys = PlainKeyExpressions(type / 10) + PlainKeyExpressions(type % 10);
+    const QString group = keys.join(u',') + QStringLiteral(",F");
+    const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
+    QStringList out;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select Sum(iif(TT>=?,") + cents + QStringLiteral(",0)),Sum(") + cents +
+                     QStringLiteral("),") + group + QStringLiteral(" From P1 Where TT<=? Group By ") + group +
+                     QStringLiteral(" Order By ") + group,
+                 {filter.strStart, filter.strEnd});
+         !rs.IsEOF(); rs.MoveNext()) {
+        CTgSheetRecord r;
+        const int n = int(keys.size());
+        r.sRowKey = rs.GetText(2).trimmed();
+        r.sMiddleKey = n == 3 ? rs.GetText(3).trimmed() : QString();
+        r.sColumnKey = rs.GetText(n + 1).trimmed();
+        r.nF = int(rs.GetLong(n + 2));
+        r.span = Amount::FromCents(qRound64(rs.GetDouble(0)));
+        r.cumulative = Amount::FromCents(qRound64(rs.GetDouble(1)));
+        out << RecordText(r);
+    }
+    return out;
+}
+
+// The income and expenditure table over the summarised year in db: its grouped query for every
+// type, then the whole load of the table for every type (or those the arguments name).
+void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
+    // The program keeps the memory it frees for its next allocations: each opening of the table
+    // fills a new connection's page cache, which then reuses the heap the one before it left.
+    KeepFreedMemoryForReuse();
+    const int yearRows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1"));
+    const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
+    QList<int> tableTypes;
+    for (int i = 2; i < argc; ++i)
+        tableTypes << QString::fromLocal8Bit(argv[i]).toInt();
+    const bool everyType = tableTypes.isEmpty();
+    if (everyType)
+        tableTypes = AllowedSheetTypes();
+    // Each run's wall time and this thread's processor time: on a shared machine the second
+    // shows the query's own cost where the first also counts waits for a processor.
+    // The peer path, the plain grouped statement, runs once per type beside it: its records must
+    // be the same, and the ratio of the times says what the query gains.
+    const auto timeType = [&](int type, int runs, int &records) {
+        std::vector<double> wall, cpu;
+        CTgSheetFilter filter;
+        filter.strStart = QStringLiteral("06");
+        QList<CTgSheetRecord> out;
+        for (int i = 0; i < runs; ++i) {
+            out.clear();
+            cpu.push_back(bench::OnceCpuMs([&] {
+                wall.push_back(bench::OnceMs([&] {
+                    records = QueryIncomeExpenditureSums(out, db, type, CBudgetCodeWidths(), filter);
+                }));
+            }));
+        }
+        QStringList plain;
+        const double plainMs = bench::OnceMs([&] { plain = PlainSheetRecords(db, type, filter); });
+        QStringList texts;
+        for (const CTgSheetRecord &r : out)
+            texts << RecordText(r);
+        if (texts != plain)
+            bench::Fail("type %02d: the query gives %d records, the plain grouped statement %d, not the same",
+                        type, int(texts.size()), int(plain.size()));
+        return std::tuple{bench::Median(wall), bench::Median(cpu), plainMs};
+    };
+    for (int type : everyType ? QList<int>{41, 1, 70} : QList<int>()) {
+        int records = 0;
+        const auto [wall, cpu, plainMs] = timeType(type, bench::Size(5, 1), records);
+        std::printf(
+            "table query of type %02d over %d P1 rows of the year: median %.0f ms of 5, processor %.0f ms, "
+            "%d groups; the plain grouped statement %.0f ms (%.1fx)\n",
+            type, yearRows, wall, cpu, records, plainMs, plainMs / std::max(wall, 0.001));
+    }
+    // Every row and column type, three runs each.
+    std::printf("every type, median of 3 (processor time in brackets), and the plain grouped statement:\n");
+    int slowest = 0, listed = 0;
+    double slowestMs = 0;
+    for (int type : tableTypes) {
+        int records = 0;
+        const auto [wall, cpu, plainMs] = timeType(type, bench::Size(3, 1), records);
+        if (wall > slowestMs) {
+            slowestMs = wall;
+            slowest = type;
+        }
+        std::printf("  %02d: %4.0f (%4.0f) ms, plain %4.0f ms%s", type, wall, cpu, plainMs,
+                    ++listed % 4 == 0 ? "\n" : "");
+    }
+    std::printf("\nslowest query of the %d types: %02d, %.0f ms\n", listed, slowest, slowestMs);
+
+    // The whole load of the table, as opening it does, for every type.
+    std::printf("the whole table load of every type on a newly opened connection, as each opening of the "
+                "table has (conditions, query, rows and amounts, empty rows removed), 8 formula columns, "
+                "months 06 to 12, median of %d:\n",
+                tableRuns);
+    slowestMs = 0;
+    slowest = 0;
+    for (int type : tableTypes) {
+        std::vector<double> wall, cpu;
+        int rowCount = 0;
+        QByteArray digest;
+        for (int i = 0; i < tableRuns; ++i) {
+            // Each opening of the table opens the central file on a connection of its own, whose
+            // page cache starts empty: so does each run here.
+            platform::Database central;
+            central.Open(db.GetName());
+            CYsSheet1Doc doc;
+            doc.m_nModuleNo = 4;
+            doc.m_nFlag = CYsSheet1Doc::kFlag;
+            doc.m_pDatabase = &central;
+            doc.UseCentral(&central);
+            doc.InitParameters();
+            doc.SetType(type);
+            doc.LoadFormDefinition();
+            doc.m_definition.m_columns.resize(2); // the code and the name
+            for (const QString &formula : FormulaTexts(type % 10)) {
+                CFormColumn column;
+                column.Set(100, 1414, 0, 2, QStringLiteral("金额/NUMBER/RIGHT/11/0/") + formula);
+                doc.m_definition.m_columns.append(column);
+            }
+            doc.m_definition.Store();
+            doc.LoadFormDefinition();
+            CTgSheetConditions conditions;
+            conditions.start = QStringLiteral("06");
+            conditions.end = QStringLiteral("12");
+            doc.TakeConditions(conditions);
+            cpu.push_back(bench::OnceCpuMs([&] {
+                wall.push_back(bench::OnceMs([&] {
+                    if (doc.AskConditions(0))
+                        doc.LoadRows();
+                }));
+            }));
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            for (const QStringList &row : doc.m_rows)
+                hash.addData(row.join(u'|').toUtf8() + '\n');
+            rowCount = doc.RowCount();
+            digest = hash.result().toHex().left(12);
+        }
+        const double w = bench::Median(wall);
+        if (w > slowestMs) {
+            slowestMs = w;
+            slowest = type;
+        }
+        std::printf("  %02d: %6.0f ms (processor %6.0f ms), %5d rows, digest %s\n", type, w,
+                    bench::Median(cpu), rowCount, digest.constData());
+        std::fflush(stdout);
+    }
+    std::printf("slowest table load: type %02d, %.0f ms (target 300 ms)\n", slowest, slowestMs);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
     kUnits = bench::Size(100, 5);
     QCoreApplication app(argc, argv);
+    // TQ_BENCH_DATA names a folder that keeps the summarised central file between runs: when it
+    // holds one, only the table is timed on it (opened as the program opens it, upgrade included).
+    const QString kept = qEnvironmentVariable("TQ_BENCH_DATA");
+    const QString keptCentral =
+        kept + (bench::Quick() ? QStringLiteral("/central/quick.hsd") : QStringLiteral("/central/2026.hsd"));
+    if (!kept.isEmpty() && QFileInfo::exists(keptCentral)) {
+        platform::Database db;
+        db.Open(keptCentral);
+        CTgDataType::CreateOrUpgradeTgSchema(db);
+        TimeIncomeTable(db, argc, argv);
+        return bench::ExitCode();
+    }
+    const auto made = std::chrono::steady_clock::now();
     QTemporaryDir tmp;
     CZwDataType zw;
     CTgDataType tg;
@@ -221,104 +402,12 @@ int main(int argc, char **argv) {
         summary.m_strMonth = QString::number(m).rightJustified(2, u'0');
         summary.SummariseMonth();
     }
-    const int yearRows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1"));
-    // Each run's wall time and this thread's processor time: on a shared machine the second
-    // shows the query's own cost where the first also counts waits for a processor.
-    const auto timeType = [&](int type, int runs, int &records) {
-        std::vector<double> wall, cpu;
-        for (int i = 0; i < runs; ++i) {
-            QList<CTgSheetRecord> out;
-            CTgSheetFilter filter;
-            filter.strStart = QStringLiteral("06");
-            cpu.push_back(bench::OnceCpuMs([&] {
-                wall.push_back(bench::OnceMs([&] {
-                    records = QueryIncomeExpenditureSums(out, db, type, CBudgetCodeWidths(), filter);
-                }));
-            }));
-        }
-        return std::pair{bench::Median(wall), bench::Median(cpu)};
-    };
-    for (int type : {41, 1, 70}) {
-        int records = 0;
-        const auto [wall, cpu] = timeType(type, bench::Size(5, 1), records);
-        std::printf(
-            "table query of type %02d over %d P1 rows of the year: median %.0f ms of 5 (target 500 ms), "
-            "processor %.0f ms, %d groups\n",
-            type, yearRows, wall, cpu, records);
+    std::printf("the summarised year made in %.0f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count());
+    if (!kept.isEmpty()) {
+        QDir().mkpath(kept + QStringLiteral("/central"));
+        db.BackupTo(keptCentral);
     }
-    // Every row and column type, three runs each.
-    std::printf("every type, median of 3 (processor time in brackets):\n");
-    int slowest = 0, listed = 0;
-    double slowestMs = 0;
-    for (int type : AllowedSheetTypes()) {
-        int records = 0;
-        const auto [wall, cpu] = timeType(type, bench::Size(3, 1), records);
-        if (wall > slowestMs) {
-            slowestMs = wall;
-            slowest = type;
-        }
-        std::printf("  %02d: %4.0f (%4.0f) ms%s", type, wall, cpu, ++listed % 5 == 0 ? "\n" : "");
-    }
-    std::printf("\nslowest of the %d types: %02d, %.0f ms (target 500 ms)\n", listed, slowest, slowestMs);
-
-    // The whole load of the table, as opening it does, for every type.
-    const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
-    QList<int> tableTypes;
-    for (int i = 2; i < argc; ++i)
-        tableTypes << QString::fromLocal8Bit(argv[i]).toInt();
-    if (tableTypes.isEmpty())
-        tableTypes = AllowedSheetTypes();
-    std::printf("the whole table load of every type (conditions, query, rows and amounts, empty rows "
-                "removed), 8 formula columns, months 06 to 12, median of %d:\n",
-                tableRuns);
-    slowestMs = 0;
-    slowest = 0;
-    for (int type : tableTypes) {
-        std::vector<double> wall, cpu;
-        int rowCount = 0;
-        QByteArray digest;
-        for (int i = 0; i < tableRuns; ++i) {
-            CYsSheet1Doc doc;
-            doc.m_nModuleNo = 4;
-            doc.m_nFlag = CYsSheet1Doc::kFlag;
-            doc.m_pDatabase = &db;
-            doc.UseCentral(&db);
-            doc.InitParameters();
-            doc.SetType(type);
-            doc.LoadFormDefinition();
-            doc.m_definition.m_columns.resize(2); // the code and the name
-            for (const QString &formula : FormulaTexts(type % 10)) {
-                CFormColumn column;
-                column.Set(100, 1414, 0, 2, QStringLiteral("金额/NUMBER/RIGHT/11/0/") + formula);
-                doc.m_definition.m_columns.append(column);
-            }
-            doc.m_definition.Store();
-            doc.LoadFormDefinition();
-            CTgSheetConditions conditions;
-            conditions.start = QStringLiteral("06");
-            conditions.end = QStringLiteral("12");
-            doc.TakeConditions(conditions);
-            cpu.push_back(bench::OnceCpuMs([&] {
-                wall.push_back(bench::OnceMs([&] {
-                    if (doc.AskConditions(0))
-                        doc.LoadRows();
-                }));
-            }));
-            QCryptographicHash hash(QCryptographicHash::Sha1);
-            for (const QStringList &row : doc.m_rows)
-                hash.addData(row.join(u'|').toUtf8() + '\n');
-            rowCount = doc.RowCount();
-            digest = hash.result().toHex().left(12);
-        }
-        const double w = bench::Median(wall);
-        if (w > slowestMs) {
-            slowestMs = w;
-            slowest = type;
-        }
-        std::printf("  %02d: %6.0f ms (processor %6.0f ms), %5d rows, digest %s\n", type, w,
-                    bench::Median(cpu), rowCount, digest.constData());
-        std::fflush(stdout);
-    }
-    std::printf("slowest table load: type %02d, %.0f ms (target 500 ms)\n", slowest, slowestMs);
+    TimeIncomeTable(db, argc, argv);
     return bench::ExitCode();
 }
