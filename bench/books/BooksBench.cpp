@@ -8,13 +8,13 @@
 // round()), in alternating rounds. Medians of seven runs. The year file is made through the
 // voucher store's line writer, the time of each 100,000 lines printed as it fills.
 //
-// Usage: bench_books [--quick] [--lines N] [folder [store [with|without]]] (--quick: 10,000 lines,
-// kept as books-quick.hsd, one run of each figure and of the voucher rounds; --lines: a file of N
-// lines instead of a million, kept as books-N.hsd, e.g. to see that its fill grows linearly). The generated
-// file is kept in the folder (a temporary one by default) as books-1m.hsd and used again by the next run in
-// the same folder; each run works on copies of it. With "store" only the voucher store's costs are measured.
-// With "store with" (or "store without") one round of vouchers is saved and reviewed on the copy with the
-// summary (or without its triggers) alone: the run to count instructions under a profiler, e.g.
+// Usage: bench_books [--quick] [--millions N] [folder [store [with|without]]] (--quick: 10,000 lines,
+// kept as books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in
+// the folder (a temporary one by default) as books-1m.hsd (books-Nm.hsd with N million lines) and used
+// again by the next run in the same folder; each run works on copies of it. With "store" only the voucher
+// store's costs are measured. With "store with" (or "store without") one round of vouchers is saved and
+// reviewed on the copy with the summary (or without its triggers) alone: the run to count instructions under
+// a profiler, e.g.
 //   valgrind --tool=callgrind --toggle-collect='*VoucherCosts*' bench_books <folder> store with
 // whose inclusive counts of CVoucherRecord::InsertVoucher and ::Review, divided by the vouchers,
 // are the work per voucher; the two runs' difference is what the summary costs.
@@ -47,8 +47,8 @@ using platform::Recordset;
 namespace {
 
 // A voucher's number in its month, four characters as the voucher store keeps them: 0001 to
-// 9999, then two letters and two digits (AA00 to ZZ99), so that a month holds 77,599 vouchers and
-// a file of a few million lines can be made.
+// 9999, then two letters and two digits (AA00 to ZZ99, the first character going on past Z for
+// files of more than 3.7 million lines), so that a month holds the vouchers of millions of lines.
 QString FillNumber(int k) {
     if (k <= 9999)
         return QString::number(k).rightJustified(4, QLatin1Char('0'));
@@ -286,37 +286,21 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
                 withSummary ? "with" : "without", n, save, review);
 }
 
-// Takes "--lines N" out of the arguments: the year file's lines (a multiple of four), 0 when not
-// given.
-long TakeLines(int &argc, char **argv) {
-    long lines = 0;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--lines") == 0 && i + 1 < argc)
-            lines = std::atol(argv[++i]);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    argv[argc] = nullptr;
-    return lines;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
-    const long lines = TakeLines(argc, argv);
+    if (!bench::TakeBooksMillions(argc, argv)) {
+        std::fprintf(stderr, "--millions takes a whole number from 1 to 20\n");
+        return 2;
+    }
     QCoreApplication app(argc, argv);
     if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)
         return child;
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    // Another number of lines than the shared file's is kept under a name of its own.
-    const int vouchers = lines > 0 ? int((lines + 3) / 4) : bench::BooksYearVouchers();
-    const QString kept = lines > 0 && vouchers != bench::BooksYearVouchers()
-                             ? folder + QStringLiteral("/books-%1.hsd").arg(vouchers * 4L)
-                             : bench::BooksYearFile(folder);
+    const int vouchers = bench::BooksYearVouchers();
+    const QString kept = bench::BooksYearFile(folder);
     MakeYearFile(kept, vouchers);
     if (argc > 2 && QByteArray(argv[2]) == "store") {
         const QByteArray side = argc > 3 ? QByteArray(argv[3]) : QByteArray();
