@@ -79,10 +79,6 @@ CFrameworkApp *AppOf(const QObject *window) {
     return nullptr;
 }
 
-CTqhsWinApp *WinAppOf(const QObject *window) {
-    return dynamic_cast<CTqhsWinApp *>(AppOf(window));
-}
-
 bool HasRight(const QObject *window, const QString &code) {
     CFrameworkApp *app = AppOf(window);
     return app && app->HasRight(code);

@@ -69,9 +69,6 @@ void SetWindowApp(QObject *window, CFrameworkApp *app);
 // The application the window belongs to: the one handed to the window or to the nearest of its
 // parents that was handed one; nullptr when none was.
 CFrameworkApp *AppOf(const QObject *window);
-// The same object as the shell's application (command route, document manager); nullptr when
-// the window has no application or it has no window side.
-CTqhsWinApp *WinAppOf(const QObject *window);
 // Rights of the logged-in operator of the window's application, for the windows' enabling
 // rules; none without an application. No operator number is exempt.
 bool HasRight(const QObject *window, const QString &code);
