@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
+#include <tuple>
 
 #include <vector>
 
@@ -160,7 +162,8 @@ QList<int> CTgSummary::SummariseMonth() {
     }
 
     // One transaction replaces the month's rows of every unit with a folder, and of units no
-    // longer listed, which have nobody to replace them.
+    // longer listed, which have nobody to replace them. A unit whose rows would be written again
+    // as they are keeps them: summarising a month again rewrites only what changed.
     const FileWaitResult state = RunWhenFileFree(m_central.GetName(), [&] {
         m_messages.clear();
         ScopedShortBusyTimeout shortWait(m_central);
@@ -169,14 +172,20 @@ QList<int> CTgSummary::SummariseMonth() {
                                          "Where Cs=9101)") +
                               kNotBalanceItem,
                           {m_strMonth}, dbFailOnError);
-        for (int unit : std::as_const(replaced))
+        auto next = read.cbegin();
+        for (int unit : std::as_const(replaced)) {
+            m_rows.clear();
+            const bool wasRead = next != read.cend() && next->no == unit;
+            if (wasRead) {
+                SummariseUnitData(*next++);
+                if (HoldsRows(unit))
+                    continue;
+            }
             m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw=?") + kNotBalanceItem,
                               {m_strMonth, unit}, dbFailOnError);
-        m_rows.clear();
-        for (const UnitData &data : read) {
-            SummariseUnitData(data);
             WriteRows();
         }
+        m_rows.clear();
         transaction.Commit();
     });
     if (state != FileWaitResult::Done) {
@@ -336,6 +345,38 @@ void CTgSummary::SummariseItem(int nUnit, const Item &item, const QString &subje
             continue;
         m_rows.push_back(Row{nUnit, item.no, f, lkx, mujie, f * it.value()});
     }
+}
+
+namespace {
+
+// A row of P1 as stored: the amount's bits, so that only the very value the summary writes
+// counts as equal.
+using StoredRow = std::tuple<int, QString, QString, int, quint64>;
+
+} // namespace
+
+bool CTgSummary::HoldsRows(int nUnit) const {
+    std::vector<StoredRow> held, wanted;
+    wanted.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        wanted.emplace_back(row.item, row.lkx, row.mujie, row.f,
+                            std::bit_cast<quint64>(Amount::FromCents(row.cents).ToDouble()));
+    bool complete = true;
+    platform::Recordset rs(&m_central);
+    rs.Scan(QStringLiteral("Select PNO,KNO1,KNO2,F,My From P1 Where TT=? And Dw=?") + kNotBalanceItem,
+            {m_strMonth, nUnit}, [&](const platform::RowView &r) {
+                if (r.IsNull(0) || r.IsNull(1) || r.IsNull(2) || r.IsNull(3) || r.IsNull(4) ||
+                    !r.HoldsInteger(0) || !r.HoldsInteger(3))
+                    complete = false;
+                held.emplace_back(int(r.GetInt(0)), QString::fromUtf8(r.GetUtf8(1)),
+                                  QString::fromUtf8(r.GetUtf8(2)), int(r.GetInt(3)),
+                                  std::bit_cast<quint64>(r.GetDouble(4)));
+            });
+    if (!complete || held.size() != wanted.size())
+        return false;
+    std::sort(held.begin(), held.end());
+    std::sort(wanted.begin(), wanted.end());
+    return held == wanted;
 }
 
 void CTgSummary::WriteRows() {

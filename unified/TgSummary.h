@@ -107,6 +107,9 @@ private:
     void SummariseUnitData(const UnitData &data);
     // Writes the rows gathered by SummariseUnitData, inside the caller's transaction.
     void WriteRows();
+    // Whether the unit's rows of the month in P1 (but the balance items') are already those
+    // gathered, to the bits of each amount.
+    bool HoldsRows(int nUnit) const;
     void Say(const QString &fileName, const QString &what, const QString &sentence);
     void SummariseItem(int nUnit, const Item &item, const QString &subject, const QString &lkx, int f,
                        const QMap<QString, qint64> &sums, const QString &unitFile);

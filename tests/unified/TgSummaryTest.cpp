@@ -256,6 +256,41 @@ TEST_F(TgSummaryTest, PerMonthSummariesGiveTheLinesRows) {
     }
 }
 
+// Summarising a month again rewrites only the units whose rows changed; a row changed, added or
+// removed by anyone else, even by a fraction of a cent, is written again as the lines give it.
+TEST_F(TgSummaryTest, ASummaryAgainRewritesOnlyWhatChanged) {
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    const QStringList expected = Expected("03", false);
+    m_central->ExecuteNativeSchema(QStringLiteral("CREATE TEMP TRIGGER NoRewrite BEFORE DELETE ON main.P1 "
+                                                  "BEGIN SELECT RAISE(ABORT,'rows rewritten'); END"));
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(m_succeeded);
+    m_central->ExecuteNativeSchema(QStringLiteral("DROP TRIGGER temp.NoRewrite"));
+    // Unit 2 gets a new line; unit 1 keeps its rows.
+    Exec(*m_unit2,
+         "Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260302','0003',1,'4010',-1,1,'4','03')");
+    m_central->ExecuteNativeSchema(
+        QStringLiteral("CREATE TEMP TRIGGER NoRewrite BEFORE DELETE ON main.P1 "
+                       "WHEN OLD.Dw<>2 BEGIN SELECT RAISE(ABORT,'rows rewritten'); END"));
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(m_succeeded);
+    m_central->ExecuteNativeSchema(QStringLiteral("DROP TRIGGER temp.NoRewrite"));
+    Exec(*m_unit2, "Delete From P0 Where CER='0003'");
+    for (const char *change :
+         {"Update P1 Set My=My+0.001 Where Dw=1 And PNO=2 And KNO2='0203'",
+          "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(2,'03',2,'010102','01',1,0.3)",
+          "Delete From P1 Where Dw=3 And PNO=1", "Update P1 Set KNO2=Null Where Dw=1 And PNO=1",
+          "Update P1 Set F=-F Where Dw=2 And PNO=1"}) {
+        Exec(*m_central, change);
+        EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3})) << change;
+        EXPECT_EQ(Rows("03"), expected) << change;
+        EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where Round(My*1000,0)<>Round(My*100,0)*10"), 0)
+            << change;
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+}
+
 // Reading a unit's file leaves it as it was: an older file is not upgraded, and no file is left
 // beside it.
 TEST_F(TgSummaryTest, ReadingAUnitFileChangesNothing) {
