@@ -2,9 +2,9 @@
 
 #include "app/LineSummary.h"
 #include "books/BookLines.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
 #include <QHash>

@@ -9,8 +9,8 @@
 #include "books/LedgerQueries.h"
 #include "books/MultiColumnBooks.h"
 #include "forms/TqDocTemplate.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/CodeFilter.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 

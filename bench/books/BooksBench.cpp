@@ -7,12 +7,13 @@
 // without its triggers (and on one with the triggers of older files, which rounded with SQLite's
 // round()), in alternating rounds. Medians of seven runs.
 //
-// Usage: bench_books [--quick] [folder [store [with|without]]] (--quick: 10,000 lines, kept as
-// books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in the
-// folder (a temporary one by default) as books-1m.hsd and used again by the next run in the same folder; each
-// run works on copies of it. With "store" only the voucher store's costs are measured. With "store
-// with" (or "store without") one round of vouchers is saved and reviewed on the copy with the
-// summary (or without its triggers) alone: the run to count instructions under a profiler, e.g.
+// Usage: bench_books [--quick] [--millions N] [folder [store [with|without]]] (--quick: 10,000 lines,
+// kept as books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in
+// the folder (a temporary one by default) as books-1m.hsd (books-Nm.hsd with N million lines) and used
+// again by the next run in the same folder; each run works on copies of it. With "store" only the voucher
+// store's costs are measured. With "store with" (or "store without") one round of vouchers is saved and
+// reviewed on the copy with the summary (or without its triggers) alone: the run to count instructions under
+// a profiler, e.g.
 //   valgrind --tool=callgrind --toggle-collect='*VoucherCosts*' bench_books <folder> store with
 // whose inclusive counts of CVoucherRecord::InsertVoucher and ::Review, divided by the vouchers,
 // are the work per voucher; the two runs' difference is what the summary costs.
@@ -228,6 +229,10 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
+    if (!bench::TakeBooksMillions(argc, argv)) {
+        std::fprintf(stderr, "--millions takes a whole number from 1 to 20\n");
+        return 2;
+    }
     QCoreApplication app(argc, argv);
     if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)
         return child;
