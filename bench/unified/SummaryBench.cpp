@@ -3,7 +3,9 @@
 // four lines over twelve months); 20 items are linked for every unit, one to each top subject, and
 // split by the children's 目 codes, so every line of the month counts. The files are opened
 // read-only one after another, as the summary does. Beside the whole run, its parts are timed on
-// their own: finding and opening the 100 files, and reading each file's month sums. Then the
+// their own: opening the 100 files, and reading each file's month sums from its lines and from its
+// per-month summary; the whole run is timed again on files without the summary's month index,
+// which are read from their lines, and must write the same rows. Then the
 // other months are summarised too and the income and expenditure table's grouped query is timed
 // over the whole year, for every row and column type; last the whole load of the table (the
 // conditions, the query, the rows with their amounts and parents, empty rows removed), for every
@@ -16,6 +18,7 @@
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
+#include "app/Money.h"
 #include "app/ProcessMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
@@ -327,36 +330,47 @@ int main(int argc, char **argv) {
                 filled, kUnits);
 
     const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(db);
+    // Each file opened read-only, checked and closed as the summary reads it, with nothing else read.
     const double opening = bench::OnceMs([&] {
         for (const QString &folder : folders) {
             platform::Database unit;
-            tools.OpenSubLedgerDatabase(folder, unit, true);
+            if (tools.ReadUnitFile(folder, unit, [](platform::Database &) {}) !=
+                CTgLedgerTools::UnitFileState::Read)
+                bench::Fail("a unit file could not be read");
         }
     });
-    // Each unit's month sums by subject read from its lines (as the summary reads them), and from
-    // its own per-month summary, which has no index by month and is read whole: both must give the
-    // same groups and sums, and the ratio says which is cheaper for units of this size.
+    // Each unit's month sums by subject read from its lines, and from its own per-month summary
+    // through its index by month: both must give the same groups and sums, and the ratio says
+    // which is cheaper for units of this size. The lines' groups also give what the summary must
+    // write for each unit: a row for each subject with a sum other than 0, whose signed amounts
+    // add up to the unit's sum of the month.
     long groups = 0, summaryGroups = 0;
     qint64 lineCents = 0, summaryCents = 0;
-    const auto readUnits = [&](const QString &sql, long &count, qint64 &cents) {
+    std::vector<std::pair<int, qint64>> expected(static_cast<size_t>(kUnits)); // rows and cents of each unit
+    const auto readUnits = [&](const QString &sql, long &count, qint64 &cents, bool fromLines) {
         return bench::OnceMs([&] {
-            for (const QString &folder : folders) {
+            for (int u = 0; u < kUnits; ++u) {
                 platform::Database unit;
-                unit.Open(folder + QStringLiteral("/2026.hsd"), true);
+                unit.Open(folders[u] + QStringLiteral("/2026.hsd"), true);
                 platform::Recordset rs(&unit);
                 for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
                     ++count;
-                    cents += qRound64(rs.GetDouble(1));
+                    const qint64 sum = qRound64(rs.GetDouble(1));
+                    cents += sum;
+                    if (fromLines && sum != 0) {
+                        ++expected[size_t(u)].first;
+                        expected[size_t(u)].second += sum;
+                    }
                 }
             }
         });
     };
     const double reading = readUnits(QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)) From P0 Where "
                                                     "TT='06' And MK='4' Group By RTrim(KNO)"),
-                                     groups, lineCents);
+                                     groups, lineCents, true);
     const double readingSummary =
         readUnits(QStringLiteral("Select KNO,Sum(PSMY) From [P0$Sum] Where TT='06' And PN<>0 Group By KNO"),
-                  summaryGroups, summaryCents);
+                  summaryGroups, summaryCents, false);
     if (groups != summaryGroups || lineCents != summaryCents)
         bench::Fail("the units' per-month summaries give %ld groups of %lld cents, their lines %ld of %lld",
                     summaryGroups, (long long)summaryCents, groups, (long long)lineCents);
@@ -365,8 +379,8 @@ int main(int argc, char **argv) {
     CLoginSession login;
     login.Open(db.GetName(), QStringLiteral("101"), false, QStringLiteral("hsd"));
     login.LoadRights();
-    std::vector<double> runs, cpu;
-    for (int i = 0; i < bench::Size(3, 1); ++i) {
+    // The first run writes the month's rows into an empty P1, the others replace them.
+    const auto summariseJune = [&](std::vector<double> &runs, std::vector<double> &cpu) {
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
         summary.m_pLogin = &login;
         summary.m_strMonth = QStringLiteral("06");
@@ -377,21 +391,72 @@ int main(int argc, char **argv) {
                     bench::Fail("not every unit was summarised");
             }));
         }));
-    }
-    const int rows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1 Where TT='06'"));
+    };
+    // What the summary wrote for each unit, against the lines' own groups; and all of P1's rows
+    // of the month as text, to compare the two ways of reading the units.
+    const auto checkRows = [&](const char *how) {
+        QStringList all;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral(
+                 "Select Dw,PNO,KNO1,KNO2,F,My From P1 Where TT='06' Order By Dw,PNO,KNO1,KNO2"));
+             !rs.IsEOF(); rs.MoveNext())
+            all << QStringList{rs.GetText(0), rs.GetText(1), rs.GetText(2),
+                               rs.GetText(3), rs.GetText(4), rs.GetText(5)}
+                       .join(u' ');
+        for (int u = 1; u <= kUnits; ++u) {
+            int count = 0;
+            qint64 cents = 0;
+            for (rs.Open(QStringLiteral("Select F,My From P1 Where TT='06' And Dw=?"), {u}); !rs.IsEOF();
+                 rs.MoveNext()) {
+                ++count;
+                cents += rs.GetLong(0) * Amount::FromDouble(rs.GetDouble(1)).Cents();
+            }
+            if (count != expected[size_t(u - 1)].first || cents != expected[size_t(u - 1)].second)
+                bench::Fail("%s: unit %d has %d rows of %lld cents, its lines %d of %lld", how, u, count,
+                            (long long)cents, expected[size_t(u - 1)].first,
+                            (long long)expected[size_t(u - 1)].second);
+        }
+        return all;
+    };
+    std::vector<double> runs, cpu;
+    for (int i = 0; i < bench::Size(3, 1); ++i)
+        summariseJune(runs, cpu);
+    const QStringList fromSummaries = checkRows("read from the per-month summaries");
+    const int rows = int(fromSummaries.size());
     bench::Check(rows > 0, "the summary wrote no rows");
+    // The peer path: unit files without the month index, as older files are, read from their lines.
+    const auto setMonthIndex = [&](bool present) {
+        for (const QString &folder : folders) {
+            platform::Database unit;
+            unit.Open(folder + QStringLiteral("/2026.hsd"));
+            sqlite3_exec(unit.Handle(),
+                         present ? "CREATE INDEX \"P0$SUM$MONTH\" ON \"P0$Sum\"(TT,KNO)"
+                                 : "DROP INDEX \"P0$SUM$MONTH\"",
+                         nullptr, nullptr, nullptr);
+        }
+    };
+    setMonthIndex(false);
+    std::vector<double> lineRuns, lineCpu;
+    for (int i = 0; i < bench::Size(3, 1); ++i)
+        summariseJune(lineRuns, lineCpu);
+    if (checkRows("read from the lines") != fromSummaries)
+        bench::Fail(
+            "the summary writes other rows from the units' lines than from their per-month summaries");
+    setMonthIndex(true);
     std::printf(
-        "summary of month 6 from %d unit files: median %.0f ms of 3 (target 500 ms), processor %.0f ms, "
-        "%d P1 rows\n",
-        kUnits, bench::Median(runs), bench::Median(cpu), rows);
-    std::printf("  finding and opening the %d files read-only (login check, then the open): %.0f ms\n",
+        "summary of month 6 from %d unit files: median %.0f ms of %zu (target 500 ms), first run %.0f ms, "
+        "processor %.0f ms, %d P1 rows\n",
+        kUnits, bench::Median(runs), runs.size(), runs.front(), bench::Median(cpu), rows);
+    std::printf("  the same from the units' lines (files without the month index): median %.0f ms (%.2fx)\n",
+                bench::Median(lineRuns), bench::Median(lineRuns) / bench::Median(runs));
+    std::printf("  opening the %d files read-only, checking and closing them, nothing read: %.0f ms\n",
                 kUnits, opening);
-    std::printf(
-        "  reading the month's sums by subject from each (%ld groups): from the lines %.0f ms, from the "
-        "units' per-month summaries %.0f ms (%.1fx)\n",
-        groups, reading, readingSummary, reading / std::max(readingSummary, 0.001));
-    std::printf("  the rest, mostly writing the rows (one transaction per unit): %.0f ms\n",
-                bench::Median(runs) - opening - readingSummary);
+    std::printf("  opening each and reading the month's sums by subject (%ld groups): from the lines %.0f "
+                "ms, from the "
+                "units' per-month summaries %.0f ms (%.1fx)\n",
+                groups, reading, readingSummary, reading / std::max(readingSummary, 0.001));
+    std::printf("  the rest, the charts' linked subjects and writing the rows: %.0f ms\n",
+                bench::Median(runs) - readingSummary);
 
     // The income and expenditure table's grouped query over the summarised year.
     for (int m = 1; m <= 12; ++m) {
