@@ -27,15 +27,6 @@
 
 namespace {
 
-CFrameworkApp *g_pTheApp = nullptr;
-
-// Every living application object, newest last. Tests make one per case and do not always
-// destroy them in the reverse order, so the current one is the newest that still lives.
-std::vector<CFrameworkApp *> &LivingApps() {
-    static std::vector<CFrameworkApp *> apps;
-    return apps;
-}
-
 constexpr int kLeftDockBar = 0xE81C;
 
 // The value of a SysCsTab row, or nothing when the row does not exist.
@@ -80,46 +71,22 @@ void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::
         qWarning("A document template was registered with no application to own it.");
 }
 
-// Like the shell's application object, a second one (tests make one per case) stands in for
-// the first until it goes.
 CFrameworkApp::CFrameworkApp() {
     m_log.SetModules(&m_dataTypes);
-    LivingApps().push_back(this);
-    g_pTheApp = this;
 }
 
-CFrameworkApp::~CFrameworkApp() {
-    std::vector<CFrameworkApp *> &apps = LivingApps();
-    apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
-    g_pTheApp = apps.empty() ? nullptr : apps.back();
-}
+CFrameworkApp::~CFrameworkApp() = default;
 
-CFrameworkApp *GetAppContext() {
-    return g_pTheApp;
-}
-
-platform::Database *GetYearDatabase() {
-    return g_pTheApp ? &g_pTheApp->GetLoginSession().m_database : nullptr;
-}
-
-platform::Database *GetSystemDatabase() {
-    return g_pTheApp ? &g_pTheApp->GetSystemDb() : nullptr;
-}
-
-CTqDataType *GetCurrentDataType() {
-    if (!g_pTheApp || !g_pTheApp->GetMainFrame())
+CTqDataType *GetCurrentDataType(const CFrameworkApp &app) {
+    if (!app.GetMainFrame())
         return nullptr;
-    const int tab = g_pTheApp->GetMainFrame()->GetSelectedTab();
-    const QList<CTqDataType *> &types = g_pTheApp->GetDataTypes();
+    const int tab = app.GetMainFrame()->GetSelectedTab();
+    const QList<CTqDataType *> &types = app.GetDataTypes();
     return tab >= 0 && tab < types.size() ? types[tab] : nullptr;
 }
 
-CTqDataType *FindDataTypeByTab(int nModuleNo) {
-    return g_pTheApp ? FindDataType(g_pTheApp->GetDataTypes(), nModuleNo) : nullptr;
-}
-
-bool HasActiveMdiChild() {
-    return g_pTheApp && g_pTheApp->GetMainFrame() && g_pTheApp->GetMainFrame()->HasActiveMdiChild();
+CTqDataType *FindDataTypeByTab(const CFrameworkApp &app, int nModuleNo) {
+    return FindDataType(app.GetDataTypes(), nModuleNo);
 }
 
 QString GetExeShortPath() {

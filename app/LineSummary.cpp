@@ -261,8 +261,19 @@ void CreateOrUpgradeLineSummary(Database &db) {
     if (!db.HasTable(QStringLiteral("P0")))
         return;
     const bool covered = db.HasIndex(QStringLiteral("P0"), QStringLiteral("P04"));
-    if (covered && HasLineSummary(db))
+    const auto hasMonthIndex = [&] {
+        return db.HasIndex(QStringLiteral("P0$Sum"), QLatin1String(kLineSummaryMonthIndex));
+    };
+    if (covered && HasLineSummary(db) && hasMonthIndex())
         return;
+    // Read by month (a summary of every subject's month), the table would be read whole without it.
+    // New rows alone write it: the triggers' updates of a row's figures leave it as it is.
+    const auto addMonthIndex = [&] {
+        if (!hasMonthIndex())
+            db.Execute(QStringLiteral("Create Index %1 On [P0$Sum] (TT,KNO)")
+                           .arg(QLatin1String(kLineSummaryMonthIndex)),
+                       dbFailOnError);
+    };
     ScopedTransaction transaction(&db);
     // The lines of a month a period cuts are read by date from this index alone: it holds every
     // column the sums need. It takes the place of the plain (TT,T) index of older files.
@@ -272,6 +283,7 @@ void CreateOrUpgradeLineSummary(Database &db) {
             db.Execute(QStringLiteral("Drop Index P03 On P0"), dbFailOnError);
     }
     if (HasLineSummary(db)) {
+        addMonthIndex();
         transaction.Commit();
         return;
     }
@@ -293,6 +305,7 @@ void CreateOrUpgradeLineSummary(Database &db) {
                    dbFailOnError);
         db.Execute(QStringLiteral("Create Unique Index K On [P0$Sum] (KNO,TT,OPN)"), dbFailOnError);
     }
+    addMonthIndex();
     if (db.HasTrigger(QLatin1String(kOldUpdateTrigger)))
         db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(kOldUpdateTrigger)));
     // Triggers that round by another rule are made again; the rebuild below then gives the

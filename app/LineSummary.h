@@ -31,6 +31,9 @@ class Database;
 }
 
 inline constexpr const char *kLineSummaryTable = "[P0$Sum]";
+// The table's index by month (TT,KNO), for readers of one month's rows of every subject; files
+// made before it was kept have it from the upgrade.
+inline constexpr const char *kLineSummaryMonthIndex = "Month";
 
 // The figure columns of a row, DMY,CMY,SMY,DNU,CNU,SNU,N in that order: those over the posted
 // lines (PDMY,...,PN) or those over every line.
@@ -55,10 +58,10 @@ inline std::int64_t LineUnits(double nu) {
 
 // Whether the file has the summary table and its triggers, rounding by the money types' rule.
 bool HasLineSummary(platform::Database &db);
-// Creates the table, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where missing (making
-// a table of the older layout, a row per posting state, again, and replacing the update trigger of
-// older files) and fills the table from the lines (in one transaction, joining the
-// caller's). Nothing happens to a file that has them all. Raises platform::DbError.
+// Creates the table, its month index, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where
+// missing (making a table of the older layout, a row per posting state, again, and replacing the update
+// trigger of older files) and fills the table from the lines (in one transaction, joining the caller's).
+// Nothing happens to a file that has them all. Raises platform::DbError.
 void CreateOrUpgradeLineSummary(platform::Database &db);
 // Fills the table again from the lines. Raises platform::DbError.
 void RebuildLineSummary(platform::Database &db);

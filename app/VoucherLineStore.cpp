@@ -2,22 +2,73 @@
 #include "app/VoucherLineStore.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/db/TriggerText.h"
+
+namespace {
+
+// A write of at least this many lines that at least doubles the lines of the file is a bulk write.
+// Each line goes into P0's indexes, most of them keyed by subject or by date, so its entries fall
+// all over them: once the indexes outgrow the connection's page cache, nearly every line reads
+// and writes pages of its own, and each 100,000 lines take longer than the last. A bulk write
+// therefore takes the indexes down, appends the lines, and builds them again at the end, which
+// sorts each index once.
+constexpr qsizetype kBulkLines = 100000;
+
+bool IsBulkWrite(platform::Database &db, qsizetype count) {
+    if (count < kBulkLines)
+        return false;
+    qsizetype lines = 0;
+    platform::Recordset(&db).Scan(QStringLiteral("Select Count(*) From P0"),
+                                  [&](const platform::RowView &r) { lines = qsizetype(r.GetInt(0)); });
+    return count >= lines;
+}
+
+// P0's indexes built again as they were made.
+void RestoreIndexes(platform::Database &db, const QList<platform::IndexStatement> &indexes) {
+    for (const platform::IndexStatement &index : indexes)
+        db.ExecuteNativeSchema(index.sql);
+}
+
+} // namespace
 
 int InsertVoucherLineRows(platform::Database &db, qsizetype count,
                           const std::function<void(qsizetype, CVoucherLineRow &)> &fill) {
     if (count <= 0)
         return 0;
+    // One unit of work: the lines, and for a bulk write the indexes taken down and built again,
+    // commit together or not at all.
     platform::ScopedTransaction transaction(&db);
+    QList<platform::IndexStatement> dropped;
+    if (IsBulkWrite(db, count)) {
+        dropped = platform::IndexesOf(db, QStringLiteral("P0"));
+        for (const platform::IndexStatement &index : dropped)
+            db.ExecuteNativeSchema(QStringLiteral("DROP INDEX \"%1\"")
+                                       .arg(QString(index.name).replace(u'"', QStringLiteral("\"\""))));
+    }
     CVoucherLineRow row;
-    const int written = db.ExecuteForEach(
-        QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
-                       "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        count, [&](qsizetype i, QVariantList &values) {
-            fill(i, row);
-            values = {row.T,    row.TT, row.CER, row.MK,     int(row.RN),       row.MRY,          row.KNO,
-                      row.OPNO, row.LY, row.bz,  int(row.F), row.MY.ToDouble(), row.NU.ToDouble()};
-        });
+    int written = 0;
+    try {
+        written = db.ExecuteForEach(
+            QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+                           "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            count, [&](qsizetype i, QVariantList &values) {
+                fill(i, row);
+                values = {row.T,    row.TT, row.CER, row.MK,     int(row.RN),       row.MRY,          row.KNO,
+                          row.OPNO, row.LY, row.bz,  int(row.F), row.MY.ToDouble(), row.NU.ToDouble()};
+            });
+    } catch (...) {
+        // A caller whose transaction goes on after the failure must still find the indexes.
+        if (!dropped.isEmpty()) {
+            try {
+                RestoreIndexes(db, dropped);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    RestoreIndexes(db, dropped);
     transaction.Commit();
     return written;
 }

@@ -35,7 +35,10 @@ struct CVoucherLineRow {
 };
 
 // Writes count lines, line i as fill(i, row) describes it (row holds line i - 1's values, for
-// fill to overwrite), in one unit of work. Answers the number written; throws DbError.
+// fill to overwrite), in one unit of work. Answers the number written; throws DbError. A bulk
+// write (from 100,000 lines, at least as many as the file holds) takes P0's indexes down while
+// it appends and builds them again before it returns, so that its time grows with the lines
+// alone; they are there again also when it fails.
 int InsertVoucherLineRows(platform::Database &db, qsizetype count,
                           const std::function<void(qsizetype, CVoucherLineRow &)> &fill);
 // Deletes the lines the filter lets through (every line for an empty one); answers how many.

@@ -7,20 +7,49 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <utility>
 
 namespace bench {
 
-// The year file of a million posted lines bench_books keeps in its folder for the books'
-// benchmarks (in quick mode one of 10,000 lines, under a name of its own).
+// The millions of posted lines of the books' year file: 1, or the count given with --millions.
+inline int &BooksMillions() {
+    static int millions = 1;
+    return millions;
+}
+
+// Takes "--millions N" out of the arguments (wherever it stands, so that the positional arguments
+// keep their places): the books' year file then holds N million lines. False for a count that is
+// not a whole number from 1 to 20.
+inline bool TakeBooksMillions(int &argc, char **argv) {
+    int kept = 1;
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--millions") == 0 && i + 1 < argc) {
+            const int n = std::atoi(argv[++i]);
+            ok = n >= 1 && n <= 20;
+            BooksMillions() = ok ? n : 1;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return ok;
+}
+
+// The year file of a million posted lines (or the millions asked for) bench_books keeps in its
+// folder for the books' benchmarks (in quick mode one of 10,000 lines, under a name of its own).
 inline QString BooksYearFile(const QString &folder) {
-    return folder + (Quick() ? QStringLiteral("/books-quick.hsd") : QStringLiteral("/books-1m.hsd"));
+    return folder + (Quick() ? QStringLiteral("/books-quick.hsd")
+                             : QStringLiteral("/books-%1m.hsd").arg(BooksMillions()));
 }
 
 // The vouchers of four lines in it.
 inline int BooksYearVouchers() {
-    return Size(250000, 2500);
+    return Size(250000 * BooksMillions(), 2500);
 }
 
 // The subjects and their children; a child's name is "明细", followed by its code with

@@ -2,6 +2,7 @@
 
 #include "app/DateText.h"
 #include "app/LineSummary.h"
+#include "app/ProcessMemory.h"
 #include "books/BookLines.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -134,6 +135,28 @@ QString LineOrder(const QString &table) {
                : QStringLiteral(" Order By T,OPNO,RN");
 }
 
+struct ByteHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A code's key as codes compare (CodeKey: trailing blanks cut, upper case), in UTF-8.
+std::string CodeKeyBytes(std::string_view code) {
+    while (!code.empty() && code.back() == ' ')
+        code.remove_suffix(1);
+    std::string key(code);
+    bool ascii = true;
+    for (char &c : key) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    if (ascii)
+        return key;
+    const QByteArray upper = CodeKey(QString::fromUtf8(code.data(), qsizetype(code.size()))).toUtf8();
+    return std::string(upper.constData(), size_t(upper.size()));
+}
+
 // Figures per code as the file spells it (trailing blanks cut), found by the code's bytes: a
 // line costs no text of its own. Rows come in runs of one code (the summary in its order, a
 // day's lines by code), so the code of the row before is tried first.
@@ -154,18 +177,14 @@ public:
         m_last = &it->second;
         return it->second;
     }
-    // Adds everything into the figures by code key.
-    void MergeInto(QHash<QString, Figures> &byCode) const {
+    // Each code with its figures, in no particular order.
+    template <class Visit> void ForEach(Visit visit) const {
         for (const auto &[code, fig] : m_map)
-            byCode[CodeKey(QString::fromUtf8(code.data(), qsizetype(code.size())))].Add(fig);
+            visit(std::string_view(code), fig);
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, Figures, Hash, std::equal_to<>> m_map;
+    std::unordered_map<std::string, Figures, ByteHash, std::equal_to<>> m_map;
     std::string_view m_lastKey;
     Figures *m_last = nullptr;
 };
@@ -176,9 +195,8 @@ private:
 // holds every column they need: those on the far side are taken away again, or those on the near
 // side added. Every month's summary rows come from one pass over the summary.
 void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &startDate,
-                    const QString &endDate, Database &db, QHash<QString, Figures> &byCode) {
+                    const QString &endDate, Database &db, RawCodeFigures &raw) {
     MonthDates dates(db);
-    RawCodeFigures raw;
     Recordset rs(&db);
     // The months taken from the summary, and those of them that count with their turnover.
     bool fromSummary[13] = {}, turnover[13] = {};
@@ -191,6 +209,8 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         bool balance;
         qint64 sign;
         bool turnoverByDate = false;
+        int month = 0;
+        double share = 1; // of the month's days, those whose lines are read
     };
     QList<CutLines> cutLines;
     // Which side of a cut to read is chosen by the days on each side: counting the lines of both
@@ -211,65 +231,83 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
         }
         const bool cutAtStart = first < startDate;
         const bool cutAtEnd = last > endDate;
+        const double days = std::max(1, DaysBetween(first, last, false) + 1);
         if (cutAtStart && cutAtEnd) {
-            cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1, true});
+            cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1, true, m,
+                             (DaysBetween(first, endDate, false) + 1) / days});
         } else if (cutAtEnd) {
             // Days up to the end, the end included, against the days after it.
-            if (DaysBetween(first, endDate, false) + 1 <= DaysBetween(endDate, last, false)) {
-                cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1});
+            const int upTo = DaysBetween(first, endDate, false) + 1,
+                      after = DaysBetween(endDate, last, false);
+            if (upTo <= after) {
+                cutLines.append({tt, QStringLiteral("T<=?"), endDate, true, 1, false, m, upTo / days});
             } else {
                 fromSummary[m] = turnover[m] = true;
-                cutLines.append({tt, QStringLiteral("T>?"), endDate, true, -1});
+                cutLines.append({tt, QStringLiteral("T>?"), endDate, true, -1, false, m, after / days});
             }
         } else {
             // Cut at the start: the lines before it count in the balance only.
             fromSummary[m] = true;
             // Days from the start on, the start included, against the days before it.
-            if (DaysBetween(startDate, last, false) + 1 <= DaysBetween(first, startDate, false)) {
-                cutLines.append({tt, QStringLiteral("T>=?"), startDate, false, 1});
+            const int from = DaysBetween(startDate, last, false) + 1,
+                      before = DaysBetween(first, startDate, false);
+            if (from <= before) {
+                cutLines.append({tt, QStringLiteral("T>=?"), startDate, false, 1, false, m, from / days});
             } else {
                 turnover[m] = true;
-                cutLines.append({tt, QStringLiteral("T<?"), startDate, false, -1});
+                cutLines.append({tt, QStringLiteral("T<?"), startDate, false, -1, false, m, before / days});
             }
         }
     }
-    QVariantList months;
+    // The lines of each cut month, counted from the summary in the same pass: the pages of the
+    // index a cut reads are held in the database's page cache, whose memory is mapped ahead.
+    qint64 monthLines[13] = {};
+    int lastMonth = 0;
     for (int m = 1; m <= 12; ++m)
         if (fromSummary[m])
-            months << QString::asprintf("%02d", m);
-    if (!months.isEmpty()) {
+            lastMonth = m;
+    for (const CutLines &cl : cutLines)
+        lastMonth = std::max(lastMonth, cl.month);
+    const bool countLines = !cutLines.isEmpty();
+    if (lastMonth > 0) {
         // One pass over the summary in its own order, the months picked by their number: cheaper
-        // than the database grouping through the index, which looks up each row again. The months
-        // and the rows holding lines of the posting condition are tested by the database, which
-        // passes on only the rows that count.
+        // than the database grouping through the index, which looks up each row again. The
+        // database passes on the rows holding lines of the posting condition (up to the last month
+        // taken or cut, unless that is the year's last); the months are picked here, where a test
+        // of a list of months costs the database a lookup for every row.
         Cond c = filter;
-        QStringList marks;
-        for (qsizetype i = 0; i < months.size(); ++i)
-            marks << QStringLiteral("?");
-        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0 And TT In (") +
-                  marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-              months);
-        rs.Scan(QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]")
-                        .arg(SummaryFigures(bUnpostedOrOther).section(QLatin1Char(','), 0, 5)) +
-                    c.Where(),
-                c.values, [&](const RowView &r) {
-                    const QByteArrayView tt = r.GetUtf8(1);
-                    const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
-                    if (m < 1 || m > 12 || !fromSummary[m])
-                        return;
-                    Figures &fig = raw.Of(r.GetUtf8(0));
-                    if (turnover[m] && r.GetInt(2) == 0) {
-                        fig.dmy += r.GetInt(3);
-                        fig.cmy += r.GetInt(4);
-                        fig.dnu += r.GetInt(6);
-                        fig.cnu += r.GetInt(7);
-                    }
-                    fig.smy += r.GetInt(5);
-                    fig.snu += r.GetInt(8);
-                });
+        c.And(SummaryFigure("N", bUnpostedOrOther) + QStringLiteral("<>0"));
+        if (lastMonth < 12)
+            c.And(QStringLiteral("TT<=?"), {QString::asprintf("%02d", lastMonth)});
+        rs.Scan(
+            QStringLiteral("Select KNO,TT,OPN,%1 From [P0$Sum]")
+                    .arg(SummaryFigures(bUnpostedOrOther).section(QLatin1Char(','), 0, countLines ? 6 : 5)) +
+                c.Where(),
+            c.values, [&](const RowView &r) {
+                const QByteArrayView tt = r.GetUtf8(1);
+                const int m = tt.size() == 2 ? (tt[0] - '0') * 10 + (tt[1] - '0') : 0;
+                if (m < 1 || m > 12)
+                    return;
+                if (countLines)
+                    monthLines[m] += r.GetInt(9);
+                if (!fromSummary[m])
+                    return;
+                Figures &fig = raw.Of(r.GetUtf8(0));
+                if (turnover[m] && r.GetInt(2) == 0) {
+                    fig.dmy += r.GetInt(3);
+                    fig.cmy += r.GetInt(4);
+                    fig.dnu += r.GetInt(6);
+                    fig.cnu += r.GetInt(7);
+                }
+                fig.smy += r.GetInt(5);
+                fig.snu += r.GetInt(8);
+            });
     }
     const QString linePosting = PostingCond(QStringLiteral("P0"), bUnpostedOrOther, false);
+    const QByteArray start = startDate.toUtf8();
     for (const CutLines &cl : cutLines) {
+        // About 64 bytes of page cache for each line of the index read.
+        MapHeapAhead(std::size_t(double(monthLines[cl.month]) * cl.share * 64));
         Cond lc = filter;
         lc.And(QStringLiteral("TT=? And ") + cl.dateCond, {cl.tt, cl.date});
         lc.And(linePosting);
@@ -278,14 +316,19 @@ void SumFromSummary(bool bUnpostedOrOther, const Cond &filter, const QString &st
                     (cl.turnoverByDate ? QStringLiteral(",T") : QString()) + QStringLiteral(" From P0") +
                     lc.Where(),
                 lc.values, [&](const RowView &r) {
-                    const bool inTurnover = !IsOpeningCer(r.GetUtf8(1)) &&
-                                            (!cl.turnoverByDate || TrimmedOf(r.GetUtf8(5)) >= startDate);
+                    // The date compared as the bytes it is stored in, its trailing blanks cut.
+                    const auto fromStart = [&start](QByteArrayView t) {
+                        while (!t.isEmpty() && t.back() == ' ')
+                            t.chop(1);
+                        return t >= QByteArrayView(start);
+                    };
+                    const bool inTurnover =
+                        !IsOpeningCer(r.GetUtf8(1)) && (!cl.turnoverByDate || fromStart(r.GetUtf8(5)));
                     raw.Of(r.GetUtf8(0))
                         .AddLineParts(r.GetInt(2), LineCents(r.GetDouble(3)), LineUnits(r.GetDouble(4)),
                                       cl.balance, inTurnover, cl.sign);
                 });
     }
-    raw.MergeInto(byCode);
 }
 
 template <class Row> void SetDate(Row &row, const QString &date) {
@@ -609,50 +652,51 @@ int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool 
                                      QList<CSubjectSums> &sums) const {
     // Sums per code of the lines, then each code's sums added into the subject itself and every
     // ancestor that is in the list.
-    QHash<QString, Figures> byCode;
+    RawCodeFigures raw;
     Cond filter;
     if (!subjectCodeFilter.trimmed().isEmpty())
         filter = SubjectTreeCond(subjectCodeFilter.trimmed());
     Recordset rs(&db);
-    const auto addLine = [&](const RowView &r) {
-        // KNO,T,CER,F,MY,NU
-        const QString t = TrimmedOf(r.GetUtf8(1));
-        if (t > endDate)
-            return;
-        Figures &fig = byCode[CodeKey(TextOf(r.GetUtf8(0)))];
-        const bool turnover = t >= startDate && !IsOpeningCer(r.GetUtf8(2));
-        const qint64 f = r.GetInt(3);
-        const qint64 cents = LineCents(r.GetDouble(4));
-        const qint64 units = LineUnits(r.GetDouble(5));
-        // Outside the turnover dates a line counts in the balance only, as an opening does.
-        fig.AddLine(f, cents, units, !turnover);
-    };
     if (table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 &&
         sKey.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0 && UseSummary(table, db)) {
-        SumFromSummary(bUnpostedOrOther, filter, startDate, endDate, db, byCode);
+        SumFromSummary(bUnpostedOrOther, filter, startDate, endDate, db, raw);
     } else {
         Cond lc = filter;
         lc.And(QStringLiteral("T<=?"), {endDate});
         lc.And(PostingCond(sKey, bUnpostedOrOther, bOwnBook));
         rs.Scan(QStringLiteral("Select KNO,T,CER,F,MY,NU From %1").arg(table) + lc.Where(), lc.values,
-                addLine);
+                [&](const RowView &r) {
+                    const QString t = TrimmedOf(r.GetUtf8(1));
+                    if (t > endDate)
+                        return;
+                    const bool turnover = t >= startDate && !IsOpeningCer(r.GetUtf8(2));
+                    // Outside the turnover dates a line counts in the balance only, as an opening
+                    // does.
+                    raw.Of(r.GetUtf8(0))
+                        .AddLine(r.GetInt(3), LineCents(r.GetDouble(4)), LineUnits(r.GetDouble(5)),
+                                 !turnover);
+                });
     }
 
     sums.clear();
     sums.resize(subjects.size());
-    QHash<QString, int> index;
+    // The listed subjects by their keys' bytes; each code's figures go to the subject of its own
+    // key and to those of its ancestors' keys, the key cut at each dash from the end.
+    std::unordered_map<std::string, int, ByteHash, std::equal_to<>> index;
+    index.reserve(size_t(subjects.size()));
     QList<bool> withQuantity(subjects.size());
     for (int i = 0; i < subjects.size(); ++i) {
-        index.insert(CodeKey(subjects[i].sCode), i);
+        const QByteArray code = subjects[i].sCode.toUtf8();
+        index[CodeKeyBytes(std::string_view(code.constData(), size_t(code.size())))] = i;
         withQuantity[i] = subjects[i].sKind.trimmed().toInt() != 0;
     }
-    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
-        const Figures &fig = it.value();
-        QString code = it.key();
+    raw.ForEach([&](std::string_view rawCode, const Figures &fig) {
+        const std::string key = CodeKeyBytes(rawCode);
+        std::string_view code = key;
         for (;;) {
-            const auto found = index.constFind(code);
-            if (found != index.cend()) {
-                const int i = found.value();
+            const auto found = index.find(code);
+            if (found != index.end()) {
+                const int i = found->second;
                 CSubjectSums &s = sums[i];
                 s.debitAmount += Amount::FromCents(fig.dmy);
                 s.creditAmount += Amount::FromCents(fig.cmy);
@@ -663,12 +707,12 @@ int CBookLineRecord::LoadSubjectSums(bool bUnpostedOrOther, bool bOwnBook, bool 
                     s.balanceQty += Quantity::FromUnits(fig.snu);
                 }
             }
-            const qsizetype dash = code.lastIndexOf(QLatin1Char('-'));
-            if (dash < 0)
+            const size_t dash = code.rfind('-');
+            if (dash == std::string_view::npos)
                 break;
-            code.truncate(dash);
+            code = code.substr(0, dash);
         }
-    }
+    });
 
     outputKind = 0;
     for (int i = int(subjects.size()) - 1; i >= 0; --i) {

@@ -4,6 +4,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DateText.h"
 #include "app/LoginSession.h"
+#include "app/ProcessMemory.h"
 #include "books/BalanceQuery.h"
 #include "books/BookLines.h"
 #include "books/DefaultDefinition.h"
@@ -148,27 +149,77 @@ template <int D> QString ZwFaShengEDocPlain(ExactDecimal<D> value, int minDecima
     return QString::fromLatin1(p, end - p);
 }
 
+// The cell text of a hidden figure: every decimal place, a leading zero and a minus sign where
+// negative ("-12.30", "0.0000"), as ExactDecimal::Text writes it, built in one go; zero is one
+// shared text.
+template <int D> QString FullText(ExactDecimal<D> value) {
+    static const QString zero = ExactDecimal<D>().Text();
+    const std::int64_t v = value.Units();
+    if (v == 0)
+        return zero;
+    char buffer[40];
+    char *end = buffer + sizeof buffer, *p = end;
+    std::uint64_t magnitude = v < 0 ? std::uint64_t(-v) : std::uint64_t(v);
+    for (int i = 0; i < D; ++i) {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (v < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+
 // Leading digits of a code part as a number, as the chart orders its levels.
-long long ZwFaShengEDocPartValue(const QString &part) {
+long long ZwFaShengEDocPartValue(QStringView part) {
     long long v = 0;
     for (QChar ch : part.trimmed()) {
-        if (!ch.isDigit())
+        // ZwFaShengEDocPlain digits first: they are nearly all there is, and cost no look-up.
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            v = v * 10 + (ch.unicode() - '0');
+        else if (ch.isDigit())
+            v = v * 10 + ch.digitValue();
+        else
             break;
-        v = v * 10 + ch.digitValue();
     }
     return v;
 }
 
-// A code's levels as (value of the level's leading digits, its text): codes ordered by these
-// come depth first, each level by its number.
-using CodeOrder = QList<std::pair<long long, QString>>;
+// The chart's order of codes: level by level, by the value of a level's leading digits and then
+// by its text, a code before those below it; so the tree comes depth first, each level by its
+// number. Compared in place, part by part.
+bool CodeBefore(QStringView a, QStringView b) {
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        const bool aDone = i > a.size(), bDone = j > b.size();
+        if (aDone || bDone)
+            return aDone && !bDone;
+        qsizetype ie = i, je = j;
+        while (ie < a.size() && a[ie] != QLatin1Char('-'))
+            ++ie;
+        while (je < b.size() && b[je] != QLatin1Char('-'))
+            ++je;
+        const QStringView pa = a.sliced(i, ie - i), pb = b.sliced(j, je - j);
+        const long long va = ZwFaShengEDocPartValue(pa), vb = ZwFaShengEDocPartValue(pb);
+        if (va != vb)
+            return va < vb;
+        if (pa != pb)
+            return pa < pb;
+        i = ie + 1;
+        j = je + 1;
+    }
+}
 
-CodeOrder OrderOf(const QStringList &parts) {
-    CodeOrder order;
-    order.reserve(parts.size());
-    for (const QString &part : parts)
-        order.append({ZwFaShengEDocPartValue(part), part});
-    return order;
+// The level of a code as the file spells it: one more than its dashes.
+int LevelOf(QByteArrayView code) {
+    int level = 1;
+    for (char c : code)
+        level += c == '-';
+    return level;
 }
 
 QString DirectionWord(int direction) {
@@ -424,20 +475,28 @@ void CZwFaShengEDoc::BuildDefaultHeaderBlocks(CFormDefinition &def) {
 
 // ---- loading ----------------------------------------------------------------------------------
 
-void CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStringList &kinds) const {
+qsizetype CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStringList &kinds) const {
     codes.clear();
     names.clear();
     kinds.clear();
     if (!m_pDatabase)
-        return;
+        return 0;
     const QString code = sSubjectCode.trimmed();
     const int base = code.isEmpty() ? 0 : int(code.count(QLatin1Char('-'))) + 1;
     const bool oneLevel = sLevelMode != QLatin1String("0");
     struct Account {
-        CodeOrder order;
         QString code, name, kind;
     };
     QList<Account> accounts;
+    // The few kinds of the chart, each text made once and shared by its accounts.
+    QList<std::pair<QByteArray, QString>> kindTexts;
+    const auto kindText = [&kindTexts](QByteArrayView bytes) {
+        for (const auto &[b, text] : kindTexts)
+            if (b == bytes)
+                return text;
+        kindTexts.append({bytes.toByteArray(), books::TrimmedOf(bytes)});
+        return kindTexts.last().second;
+    };
     platform::Recordset rs(m_pDatabase);
     QString sql = QStringLiteral("Select KNO,NA,FZ From ") + SubjectTable();
     QVariantList values;
@@ -445,28 +504,40 @@ void CZwFaShengEDoc::ListAccounts(QStringList &codes, QStringList &names, QStrin
         sql += QStringLiteral(" Where KNO>=? And KNO<?");
         values = {code + QLatin1Char('-'), code + QLatin1Char('.')};
     }
-    rs.Scan(sql, values, [&](const platform::RowView &r) {
+    const qsizetype read = rs.Scan(sql, values, [&](const platform::RowView &r) {
+        // Accounts on other levels are passed over before any text is made of them.
+        const QByteArrayView kno = r.GetUtf8(0);
+        const int level = LevelOf(kno);
+        if (level <= base || (oneLevel && level != base + 1))
+            return;
         Account a;
-        a.code = books::TrimmedOf(r.GetUtf8(0)).trimmed();
-        const QStringList parts = a.code.split(QLatin1Char('-'));
-        const int level = int(parts.size());
-        if (a.code.isEmpty() || level <= base || (oneLevel && level != base + 1))
+        a.code = books::TrimmedOf(kno).trimmed();
+        if (a.code.isEmpty())
             return;
         a.name = books::TrimmedOf(r.GetUtf8(1)).trimmed();
-        a.kind = books::TrimmedOf(r.GetUtf8(2));
-        a.order = OrderOf(parts);
+        a.kind = kindText(r.GetUtf8(2));
         // Every level below the chart's first is indented by two blanks.
-        if (!oneLevel)
-            a.name = QString((level - 1) * 2, QLatin1Char(' ')) + a.name;
+        static const QString blanks(48, QLatin1Char(' '));
+        const qsizetype indent = oneLevel ? 0 : (level - 1) * 2;
+        if (indent > blanks.size())
+            a.name.prepend(QString(indent, QLatin1Char(' ')));
+        else if (indent > 0)
+            a.name.prepend(QStringView(blanks).left(indent));
         accounts.append(std::move(a));
     });
-    std::sort(accounts.begin(), accounts.end(),
-              [](const Account &a, const Account &b) { return a.order < b.order; });
-    for (const Account &a : accounts) {
-        codes << a.code;
-        names << a.name;
-        kinds << a.kind;
+    // The chart is mostly stored in its order already.
+    const auto before = [](const Account &a, const Account &b) { return CodeBefore(a.code, b.code); };
+    if (!std::is_sorted(accounts.begin(), accounts.end(), before))
+        std::stable_sort(accounts.begin(), accounts.end(), before);
+    codes.reserve(accounts.size());
+    names.reserve(accounts.size());
+    kinds.reserve(accounts.size());
+    for (Account &a : accounts) {
+        codes << std::move(a.code);
+        names << std::move(a.name);
+        kinds << std::move(a.kind);
     }
+    return read;
 }
 
 QString CZwFaShengEDoc::ConditionsKey() const {
@@ -536,8 +607,15 @@ void CZwFaShengEDoc::ApplyQuantityKind(int kind) {
 }
 
 void CZwFaShengEDoc::MakeTable(QStringList &keptCodes, QStringList &keptNames, QList<CSubjectSums> &sums) {
+    // The heap's fresh memory is mapped a page at a time as it is first written, which on a
+    // virtual machine costs more than reading the table: what the chart's accounts, then the
+    // summary's pages and the rows will take is mapped at once. About 600 bytes of the database's
+    // page cache for each account of the chart read (the summary's rows of its months), and 1,200
+    // for each listed one (its cells and sums).
+    MapHeapAhead(512 * 1024);
     QStringList codes, names, kinds;
-    ListAccounts(codes, names, kinds);
+    const qsizetype chartRows = ListAccounts(codes, names, kinds);
+    MapHeapAhead(std::size_t(chartRows) * 600 + std::size_t(codes.size()) * 1200);
     QList<CBookSubject> subjects;
     subjects.reserve(codes.size());
     for (int i = 0; i < codes.size(); ++i)
@@ -615,11 +693,16 @@ void CZwFaShengEDoc::FillRows(const QStringList &codes, const QStringList &names
         put(row, g, amount, qty);
     };
     const int hidden = m_nDisplayCols;
-    for (int i = 0; i < codes.size() && i < sums.size(); ++i) {
+    // Every row starts as a copy of one blank row and shares its flags, which no cell changes.
+    QStringList blank;
+    QString flags;
+    MakeBlankRow(blank, flags);
+    const qsizetype count = std::min(codes.size(), sums.size());
+    m_rows.reserve(count);
+    m_rowFlags.reserve(count);
+    for (int i = 0; i < count; ++i) {
         const CSubjectSums &s = sums[i];
-        QStringList row;
-        QString flags;
-        MakeBlankRow(row, flags);
+        QStringList row = blank;
         if (codeAt >= 0)
             row[codeAt] = codes[i];
         if (nameAt >= 0)
@@ -628,15 +711,15 @@ void CZwFaShengEDoc::FillRows(const QStringList &codes, const QStringList &names
             row[hidden + kHiddenName] = names.value(i);
         const Amount openAmount = s.balanceAmount + s.creditAmount - s.debitAmount;
         const Quantity openQty = s.balanceQty + s.creditQty - s.debitQty;
-        row[hidden + kHiddenOpening] = openAmount.Text();
-        row[hidden + kHiddenClosing] = s.balanceAmount.Text();
-        row[hidden + kHiddenOpeningQty] = openQty.Text();
-        row[hidden + kHiddenClosingQty] = s.balanceQty.Text();
+        row[hidden + kHiddenOpening] = FullText(openAmount);
+        row[hidden + kHiddenClosing] = FullText(s.balanceAmount);
+        row[hidden + kHiddenOpeningQty] = FullText(openQty);
+        row[hidden + kHiddenClosingQty] = FullText(s.balanceQty);
         balance(row, opening, openDir, openAmount, openQty);
         put(row, debit, s.debitAmount, s.debitQty);
         put(row, credit, s.creditAmount, s.creditQty);
         balance(row, closing, closeDir, s.balanceAmount, s.balanceQty);
-        m_rows.append(row);
+        m_rows.append(std::move(row));
         m_rowFlags.append(flags);
     }
 }

@@ -137,8 +137,9 @@ public:
     int nQuantityKind = 0;
 
 private:
-    // The accounts listed for the conditions, with their names (indented in the tree) and kinds.
-    void ListAccounts(QStringList &codes, QStringList &names, QStringList &kinds) const;
+    // The accounts listed for the conditions, with their names (indented in the tree) and kinds;
+    // the number of accounts of the chart read for them (listed or not).
+    qsizetype ListAccounts(QStringList &codes, QStringList &names, QStringList &kinds) const;
     // Lists the accounts, sums them and fills the rows: the accounts kept with their names and
     // sums.
     void MakeTable(QStringList &keptCodes, QStringList &keptNames, QList<CSubjectSums> &sums);

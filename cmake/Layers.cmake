@@ -31,9 +31,6 @@ set(TQ_APP_CONTEXT_NAMES GetAppContext GetTheApp GetYearDatabase GetSystemDataba
     FindDataTypeByTab)
 set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)
 
-# The mutable g_ globals logic may keep, as "file:name": the running application itself, which
-# only the entry points above reach, and the ones not yet handed in through a context. The
-# layering test fails for any other.
-set(TQ_MUTABLE_GLOBALS
-    app/FrameworkApp.cpp:g_pTheApp
-)
+# The mutable g_ globals logic may keep, as "file:name": none; what logic works on is handed in.
+# The layering test fails for any g_ variable in a root library that is not listed here.
+set(TQ_MUTABLE_GLOBALS)

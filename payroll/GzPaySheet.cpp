@@ -333,12 +333,24 @@ bool CGzPaySheet::ComputeFormulaColumns() {
     return true;
 }
 
+// What a cell of an item column stores: an amount other than zero in a number column, a text
+// (cut to what the column holds) in a text column. False when it stores nothing.
+bool CGzPaySheet::CellValue(const QString &cell, int position, Amount *amount, QString *text) const {
+    if (m_columns[position].number) {
+        *amount = Amount::FromText(WithoutSeparators(cell));
+        text->clear();
+        return !amount->IsZero();
+    }
+    *amount = Amount();
+    *text = platform::GbkLeft(cell, 40);
+    return !text->isEmpty();
+}
+
 int CGzPaySheet::CollectValues(QList<CGzValRecord> &out) const {
     const int codePos = Position(kCodeColumn);
     if (codePos < 0)
         return 0;
     const int dwCell = int(m_columns.size()) + kHiddenDepartment;
-    out.reserve(out.size() + m_pRows->size() * m_columns.size());
     for (const QStringList &row : *m_pRows) {
         if (row.value(codePos).isEmpty())
             continue; // a blank row of an empty sheet
@@ -347,18 +359,11 @@ int CGzPaySheet::CollectValues(QList<CGzValRecord> &out) const {
             if (c.code < 1 || c.code > 96)
                 continue;
             CGzValRecord v;
+            if (!CellValue(row.value(p), p, &v.m_amount, &v.m_strText))
+                continue;
             v.m_strCode = row.value(codePos);
             v.m_strDw = row.value(dwCell);
             v.m_nCol = c.code;
-            if (c.number) {
-                v.m_amount = Amount::FromText(WithoutSeparators(row.value(p)));
-                if (v.m_amount.IsZero())
-                    continue;
-            } else {
-                v.m_strText = platform::GbkLeft(row.value(p), 40);
-                if (v.m_strText.isEmpty())
-                    continue;
-            }
             out << v;
         }
     }
@@ -368,41 +373,65 @@ int CGzPaySheet::CollectValues(QList<CGzValRecord> &out) const {
 bool CGzPaySheet::Save(bool computeFirst) {
     if (computeFirst && !ComputeFormulaColumns())
         return false;
-    QList<CGzValRecord> values;
-    CollectValues(values);
-    QStringList cols;
-    bool shown[100] = {};
-    for (const CGzSheetColumn &c : m_columns)
-        if (c.code >= 1 && c.code <= 96) {
-            cols << QStringLiteral("%1").arg(c.code, 2, 10, QLatin1Char('0'));
-            shown[c.code] = true;
+    const int codePos = Position(kCodeColumn);
+    const int dwCell = int(m_columns.size()) + kHiddenDepartment;
+    // The shown item columns: their positions, and each item's place among them.
+    QList<int> itemPositions;
+    int itemIndex[100];
+    std::fill(std::begin(itemIndex), std::end(itemIndex), -1);
+    for (int p = 0; p < m_columns.size(); ++p) {
+        const int code = m_columns[p].code;
+        if (code >= 1 && code <= 96 && itemIndex[code] < 0) {
+            itemIndex[code] = int(itemPositions.size());
+            itemPositions << p;
         }
-    platform::ScopedTransaction transaction(m_db);
-    if (cols.isEmpty()) {
-        CGzValRecord::InsertValues(m_month, m_fmt, values, m_db);
-        transaction.Commit();
-        return true;
     }
-    // What the sheet's columns of the chosen departments hold now, one entry per employee,
-    // department and item. A value the sheet shows unchanged stays as it is stored: a save
-    // rewrites only what changed, which is most of the work of a sheet saved again.
-    struct StoredValue {
-        qint64 cents = 0;
-        QByteArray text;
-        int rows = 0;
-        bool kept = false;
-    };
-    // Keys in the bytes the file holds them in: employee, department and item.
-    const auto key = [](QByteArrayView code, QByteArrayView dw, int col) {
+    const QList<QStringList> &rows = *m_pRows;
+    platform::ScopedTransaction transaction(m_db);
+    if (itemPositions.isEmpty() || codePos < 0) {
+        transaction.Commit();
+        return true; // no value to write, none to replace
+    }
+    // One slot per employee and department of the sheet; the stored value of each shown item of
+    // a slot sits at slot × items + item. A value the sheet shows unchanged stays as it is, a
+    // changed one is written over its row, and only values new to the month are inserted: a save
+    // after F5 or a few typed cells writes no more than what changed, and an update leaves the
+    // month-and-employee index alone. No text per value is made to find it.
+    const qsizetype items = itemPositions.size();
+    const auto slotKey = [](QByteArrayView code, QByteArrayView dw) {
         QByteArray k;
-        k.reserve(code.size() + dw.size() + 3);
-        k.append(code).append('\x1f').append(dw).append('\x1f').append(char(col));
-        return k;
+        k.reserve(code.size() + dw.size() + 1);
+        return k.append(code).append('\x1f').append(dw);
     };
-    QHash<QByteArray, StoredValue> stored;
+    QHash<QByteArray, int> slotOf;
+    slotOf.reserve(rows.size());
+    QList<int> rowSlot(rows.size(), -1);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString &code = rows[r].at(codePos);
+        if (code.isEmpty())
+            continue; // a blank row of an empty sheet
+        const QByteArray k = slotKey(code.toUtf8(), rows[r].value(dwCell).toUtf8());
+        const auto found = slotOf.constFind(k);
+        // The same employee twice keeps the first row's slot; the second one's values are new.
+        rowSlot[r] = found == slotOf.cend() ? int(slotOf.size()) : -2;
+        if (found == slotOf.cend())
+            slotOf.insert(k, int(slotOf.size()));
+    }
+    struct StoredCell {
+        qint64 row = 0;
+        qint64 cents = 0;
+        int text = -1; // into texts
+        bool present = false;
+        bool matched = false;
+    };
+    std::vector<StoredCell> stored(size_t(slotOf.size()) * size_t(items));
+    QList<QByteArray> texts;
+    QList<qint64> removed; // rows of values the sheet no longer holds, and second rows of a value
+    // Rows are named by SQLite's rowid, read and written inside this one transaction, which holds
+    // the write lock: no other copy can move or renumber them in between.
     {
         QVariantList bound{m_month, m_fmt};
-        QString sql = QStringLiteral("Select KNO,DW,COL,My,SY From GzVal Where TT=? And Fmt=?");
+        QString sql = QStringLiteral("Select rowid,KNO,DW,COL,My,SY From GzVal Where TT=? And Fmt=?");
         if (m_departments.size() == 1) {
             sql += QStringLiteral(" And DW=?");
             bound << m_departments[0];
@@ -410,59 +439,104 @@ bool CGzPaySheet::Save(bool computeFirst) {
         QList<QByteArray> chosen;
         for (const QString &dw : m_departments)
             chosen << dw.toUtf8();
-        stored.reserve(values.size());
+        // The rows of one employee come together: the last one's slot is asked first.
+        QByteArray lastCode, lastDw;
+        int lastSlot = -1;
+        bool lastChosen = false;
         platform::Recordset rs(m_db);
         rs.Scan(sql, bound, [&](const platform::RowView &r) {
+            const QByteArrayView colText = r.GetUtf8(3);
             int col = 0;
-            for (char c : r.GetUtf8(2).trimmed())
+            for (char c : colText.trimmed())
                 col = c >= '0' && c <= '9' ? col * 10 + (c - '0') : 999;
-            if (col < 1 || col > 96 || !shown[col])
+            if (col < 1 || col > 96 || itemIndex[col] < 0)
                 return;
-            const QByteArrayView dw = r.GetUtf8(1).trimmed();
-            if (std::none_of(chosen.cbegin(), chosen.cend(), [&](const QByteArray &c) { return c == dw; }))
+            const QByteArrayView code = r.GetUtf8(1), dw = r.GetUtf8(2);
+            if (lastSlot == -1 || code != lastCode || dw != lastDw) {
+                const QByteArrayView dwCode = dw.trimmed();
+                lastChosen = std::any_of(chosen.cbegin(), chosen.cend(),
+                                         [&](const QByteArray &c) { return c == dwCode; });
+                lastSlot = slotOf.value(slotKey(code, dw), -2);
+                lastCode = code.toByteArray();
+                lastDw = dw.toByteArray();
+                // Codes written otherwise than the sheet writes them (blanks around them) are
+                // replaced, so that every value of the month reads alike in sums by code.
+                if (code.trimmed().size() != code.size() || dwCode.size() != dw.size())
+                    lastSlot = -2;
+            }
+            if (!lastChosen)
                 return;
-            StoredValue &v = stored[key(r.GetUtf8(0).trimmed(), dw, col)];
-            v.cents = Amount::FromDouble(r.GetDouble(3)).Cents();
-            v.text = r.GetUtf8(4).toByteArray();
-            ++v.rows;
+            const qint64 row = qint64(r.GetDouble(0));
+            // A value of an employee the sheet does not show, an item written without its
+            // leading zero, or a second row of one value: replaced by what the sheet holds.
+            if (lastSlot < 0 || colText.size() != 2) {
+                removed << row;
+                return;
+            }
+            StoredCell &c = stored[size_t(lastSlot) * size_t(items) + size_t(itemIndex[col])];
+            if (c.present) {
+                removed << row;
+                return;
+            }
+            c.present = true;
+            c.row = row;
+            c.cents = Amount::FromDouble(r.GetDouble(4)).Cents();
+            const QByteArrayView sy = r.GetUtf8(5);
+            if (!sy.isEmpty()) {
+                c.text = int(texts.size());
+                texts << sy.toByteArray();
+            }
         });
     }
-    QList<CGzValRecord> changed;
-    changed.reserve(values.size());
-    for (const CGzValRecord &v : values) {
-        const auto found = stored.find(key(v.m_strCode.toUtf8(), v.m_strDw.toUtf8(), v.m_nCol));
-        if (found != stored.end() && found->rows == 1 && found->cents == v.m_amount.Cents() &&
-            found->text == v.m_strText.toUtf8()) {
-            found->kept = true;
+    QList<CGzValRecord> added;
+    struct Update {
+        qint64 row;
+        Amount amount;
+        QString text;
+    };
+    QList<Update> updated;
+    Amount amount;
+    QString text;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const int slot = rowSlot[r];
+        if (slot == -1)
             continue;
+        const QStringList &row = rows[r];
+        for (qsizetype i = 0; i < items; ++i) {
+            const int p = itemPositions[i];
+            const bool has = CellValue(row.value(p), p, &amount, &text);
+            StoredCell *c = slot >= 0 ? &stored[size_t(slot) * size_t(items) + size_t(i)] : nullptr;
+            if (!c || !c->present || c->matched) {
+                if (has) {
+                    CGzValRecord v;
+                    v.m_strCode = row.at(codePos);
+                    v.m_strDw = row.value(dwCell);
+                    v.m_nCol = m_columns[p].code;
+                    v.m_amount = amount;
+                    v.m_strText = text;
+                    added << v;
+                }
+                continue;
+            }
+            if (!has)
+                continue; // removed below with every stored value not matched
+            c->matched = true;
+            const bool sameText = c->text < 0 ? text.isEmpty() : texts[c->text] == text.toUtf8();
+            if (c->cents != amount.Cents() || !sameText)
+                updated << Update{c->row, amount, text};
         }
-        changed << v;
     }
-    QList<QList<QByteArray>> removed; // code, department, item of each stored value not kept
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        if (!it->kept)
-            removed << it.key().split('\x1f');
-    if (removed.size() * 4 > stored.size()) {
-        // Most of the sheet changed: the columns are replaced as a whole, which costs less than
-        // finding each changed value. Hidden item columns and departments not chosen keep theirs.
-        const QString del = QStringLiteral("Delete From GzVal Where TT=? And DW=? And Fmt=? And COL In (%1)")
-                                .arg(QStringList(cols.size(), QStringLiteral("?")).join(u','));
-        for (const QString &dw : m_departments) {
-            QVariantList bound{m_month, dw, m_fmt};
-            for (const QString &c : cols)
-                bound << c;
-            m_db->Execute(del, bound, platform::dbFailOnError);
-        }
-        CGzValRecord::InsertValues(m_month, m_fmt, values, m_db);
-    } else {
-        m_db->ExecuteForEach(
-            QStringLiteral("Delete From GzVal Where TT=? And KNO=? And DW=? And Fmt=? And val(COL)=?"),
-            removed.size(), [&](qsizetype i, QVariantList &row) {
-                const QList<QByteArray> &k = removed[i];
-                row = {m_month, QString::fromUtf8(k[0]), QString::fromUtf8(k[1]), m_fmt, int(k[2].at(0))};
-            });
-        CGzValRecord::InsertValues(m_month, m_fmt, changed, m_db);
-    }
+    for (const StoredCell &c : stored)
+        if (c.present && !c.matched)
+            removed << c.row;
+    m_db->ExecuteForEach(QStringLiteral("Delete From GzVal Where rowid=?"), removed.size(),
+                         [&](qsizetype i, QVariantList &row) { row = {removed[i]}; });
+    m_db->ExecuteForEach(QStringLiteral("Update GzVal Set My=?,SY=? Where rowid=?"), updated.size(),
+                         [&](qsizetype i, QVariantList &row) {
+                             const Update &u = updated[i];
+                             row = {u.amount.ToDouble(), u.text, u.row};
+                         });
+    CGzValRecord::InsertValues(m_month, m_fmt, added, m_db);
     transaction.Commit();
     return true;
 }

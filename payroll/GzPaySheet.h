@@ -81,6 +81,7 @@ public:
 
 private:
     QString NumberCell(const Amount &a, int decimals) const;
+    bool CellValue(const QString &cell, int position, Amount *amount, QString *text) const;
 
     platform::Database *m_db;
     int m_year;

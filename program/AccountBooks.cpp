@@ -20,6 +20,7 @@
 #include "books/widgets/ZwSanLView.h"
 #include "books/widgets/ZwSubtPrnView.h"
 #include "forms/FormDataType.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
 
 void InstallAccountBooks() {
@@ -87,8 +88,9 @@ void InstallAccountBooks() {
             return true;
         });
     // The vouchers' ledger jump opens the account book of the line's subject.
-    CVoucherEntryCommands::SetLedgerOpener([](const QStringList &parameters) {
-        if (auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1)))
+    CVoucherEntryCommands::SetLedgerOpener([](QWidget *window, const QStringList &parameters) {
+        CFrameworkApp *app = AppOf(window);
+        if (auto *type = app ? dynamic_cast<CFormDataType *>(FindDataTypeByTab(*app, 1)) : nullptr)
             type->OpenFormWithParameters(CZwSanLDoc::kAccountingFlag, 0, parameters);
     });
 }

@@ -6,7 +6,6 @@
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "admin/widgets/AdminResources.h"
 #include "admin/widgets/AdminServices.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/ProcessMemory.h"
 #include "app/ProductInfo.h"
@@ -23,8 +22,8 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "generator/widgets/GeneratorCommand.h"
 #include "generator/widgets/GeneratorSetupDlg.h"
-#include "generator/widgets/PzMakerMyView.h"
 #include "generator/widgets/InventoryCommands.h"
+#include "generator/widgets/PzMakerMyView.h"
 #include "payroll/widgets/GzCommands.h"
 #include "payroll/widgets/GzEditView.h"
 #include "platform/shell/MessageBox.h"
@@ -68,6 +67,8 @@ int main(int argc, char *argv[]) {
     CTqMainFrm frame;
     app.SetMainFrame(&frame);
     static_cast<platform::ShellApp &>(app).SetMainFrame(&frame);
+    // The windows reach the application through the frame they are in.
+    SetWindowApp(&frame, &app);
     InstallAppCommands(app);
     InstallLoginDialogs(app);
     // The administration's commands come after the application's and replace them where both

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 bool IsAllowedSheetType(int type) {
@@ -134,8 +135,8 @@ QString TextOf(std::string_view part) {
     return QString::fromUtf8(text).trimmed();
 }
 
-// Consecutive lines of one group: where its key lies in the key store, and its sums.
-struct Segment {
+// The sums of a run of lines of one group, and where its key lies in the key store.
+struct RunSums {
     size_t offset = 0, size = 0;
     Amount span, cumulative;
 };
@@ -186,11 +187,21 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
     const QString sql = QStringLiteral("Select ") + columns.join(u',') +
                         QStringLiteral(",iif(TT>=?,F*2+1,F*2),My From P1") + where +
                         QStringLiteral(" Order By Dw,PNO,KNO1,KNO2,F");
-    // A line whose keys equal those of the line before adds to its segment; a new segment's key
-    // goes into one store. Sorting the segments by key then brings each group's segments
-    // together, in the order of the table's keys.
+    // A line whose keys equal those of the line before adds to the same run; else a new run
+    // starts. The runs' keys lie one after the other in one store, which the sort reads them from;
+    // sorting the runs by key then brings each group's runs together, in the order of the table's
+    // keys. Where the type's keys leave out some of the index's columns, many runs belong to one
+    // group: a new run's key is then looked up among those met so far, and a run of a known group
+    // adds to it and takes its key back. Where nearly every run is a group of its own (the unit
+    // and the code pair, say), the lookups cost more than they save, so they stop after a sample.
     std::string store;
-    std::vector<Segment> segments;
+    std::vector<RunSums> runs;
+    const auto keyOf = [&](const RunSums &g) { return std::string_view(store).substr(g.offset, g.size); };
+    const auto hash = [&](size_t g) { return std::hash<std::string_view>()(keyOf(runs[g])); };
+    const auto equal = [&](size_t a, size_t b) { return keyOf(runs[a]) == keyOf(runs[b]); };
+    std::unordered_set<size_t, decltype(hash), decltype(equal)> index(64, hash, equal);
+    size_t current = 0, looked = 0, found = 0;
+    bool indexing = true;
     std::array<qint64, 3> numbers{};
     std::array<std::string, 3> texts;
     qint64 previousF = 0;
@@ -198,7 +209,7 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
     rs.Scan(sql, values, [&](const platform::RowView &row) {
         const qint64 signAndSpan = row.GetInt(signColumn);
         const qint64 f = signAndSpan >> 1;
-        bool same = !segments.empty() && f == previousF;
+        bool same = !runs.empty() && f == previousF;
         std::array<QByteArrayView, 3> read;
         for (qsizetype i = 0; i < parts.size(); ++i) {
             const KeyPart &part = parts[i];
@@ -216,8 +227,8 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
             }
         }
         if (!same) {
-            Segment segment;
-            segment.offset = store.size();
+            RunSums run;
+            run.offset = store.size();
             for (qsizetype i = 0; i < parts.size(); ++i) {
                 if (parts[i].numeric) {
                     AppendNumber(store, numbers[i]);
@@ -228,36 +239,52 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
             }
             AppendNumber(store, f);
             previousF = f;
-            segment.size = store.size() - segment.offset;
-            segments.push_back(segment);
+            run.size = store.size() - run.offset;
+            runs.push_back(run);
+            current = runs.size() - 1;
+            if (indexing) {
+                const auto [known, added] = index.insert(current);
+                if (!added) {
+                    runs.pop_back();
+                    store.resize(run.offset);
+                    current = *known;
+                    ++found;
+                }
+                if (++looked == 4096 && found < looked / 4) {
+                    indexing = false;
+                    index.clear();
+                }
+            }
         }
         const Amount cents = Amount::FromCents(LineCents(row.GetDouble(amountColumn)));
-        Segment &segment = segments.back();
-        segment.cumulative += cents;
+        RunSums &sums = runs[current];
+        sums.cumulative += cents;
         if (signAndSpan & 1)
-            segment.span += cents;
+            sums.span += cents;
     });
-    const auto keyOf = [&store](const Segment &s) {
-        return std::string_view(store).substr(s.offset, s.size);
-    };
-    std::sort(segments.begin(), segments.end(),
-              [&](const Segment &a, const Segment &b) { return keyOf(a) < keyOf(b); });
+    index.clear();
+    std::sort(runs.begin(), runs.end(),
+              [&](const RunSums &a, const RunSums &b) { return keyOf(a) < keyOf(b); });
+    // Counted first, so that the records are made in place, once: a record holds three texts, and
+    // moving a hundred thousand of them as the list grows costs more than the scan.
+    qsizetype count = 0;
+    for (size_t i = 0; i < runs.size(); ++i)
+        count += i == 0 || keyOf(runs[i]) != keyOf(runs[i - 1]);
+    records.reserve(records.size() + count);
     const int before = int(records.size());
     std::array<std::string_view, 3> lastParts;
     std::array<QString, 3> keys;
-    for (size_t first = 0; first < segments.size();) {
-        const std::string_view key = keyOf(segments[first]);
-        CTgSheetRecord r;
-        size_t last = first;
-        for (; last < segments.size() && keyOf(segments[last]) == key; ++last) {
-            r.span += segments[last].span;
-            r.cumulative += segments[last].cumulative;
+    for (size_t first = 0; first < runs.size();) {
+        const std::string_view groupKey = keyOf(runs[first]);
+        CTgSheetRecord &r = records.emplaceBack();
+        for (; first < runs.size() && keyOf(runs[first]) == groupKey; ++first) {
+            r.span += runs[first].span;
+            r.cumulative += runs[first].cumulative;
         }
-        first = last;
-        // Neighbouring groups often share a key part: its text is made once and shared.
+        // Neighbouring runs often share a key part: its text is made once and shared.
         size_t at = 0;
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            const std::string_view part = NextPart(key, at, parts[i].numeric);
+            const std::string_view part = NextPart(groupKey, at, parts[i].numeric);
             if (part == lastParts[i] && !keys[i].isNull())
                 continue;
             lastParts[i] = part;
@@ -272,8 +299,7 @@ int QueryIncomeExpenditureSums(QList<CTgSheetRecord> &records, platform::Databas
         if (parts.size() == 3)
             r.sMiddleKey = keys[1];
         r.sColumnKey = keys[parts.size() - 1];
-        r.nF = int(NumberOf(NextPart(key, at, true)));
-        records << r;
+        r.nF = int(NumberOf(NextPart(groupKey, at, true)));
     }
     return int(records.size()) - before;
 }

@@ -24,6 +24,7 @@ struct CTgSheetRecord {
     Amount span;       // the months from the start to the end month
     Amount cumulative; // every month up to the end month
 };
+Q_DECLARE_TYPEINFO(CTgSheetRecord, Q_RELOCATABLE_TYPE);
 
 struct CTgSheetFilter {
     QList<int> units, items; // empty: all

@@ -5,6 +5,7 @@
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
+#include "app/LineSummary.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
+#include <tuple>
 
 #include <vector>
 
@@ -159,7 +162,8 @@ QList<int> CTgSummary::SummariseMonth() {
     }
 
     // One transaction replaces the month's rows of every unit with a folder, and of units no
-    // longer listed, which have nobody to replace them.
+    // longer listed, which have nobody to replace them. A unit whose rows would be written again
+    // as they are keeps them: summarising a month again rewrites only what changed.
     const FileWaitResult state = RunWhenFileFree(m_central.GetName(), [&] {
         m_messages.clear();
         ScopedShortBusyTimeout shortWait(m_central);
@@ -168,11 +172,20 @@ QList<int> CTgSummary::SummariseMonth() {
                                          "Where Cs=9101)") +
                               kNotBalanceItem,
                           {m_strMonth}, dbFailOnError);
-        for (int unit : std::as_const(replaced))
+        auto next = read.cbegin();
+        for (int unit : std::as_const(replaced)) {
+            m_rows.clear();
+            const bool wasRead = next != read.cend() && next->no == unit;
+            if (wasRead) {
+                SummariseUnitData(*next++);
+                if (HoldsRows(unit))
+                    continue;
+            }
             m_central.Execute(QStringLiteral("Delete From P1 Where TT=? And Dw=?") + kNotBalanceItem,
                               {m_strMonth, unit}, dbFailOnError);
-        for (const UnitData &data : read)
-            SummariseUnitData(data);
+            WriteRows();
+        }
+        m_rows.clear();
         transaction.Commit();
     });
     if (state != FileWaitResult::Done) {
@@ -208,30 +221,69 @@ void CTgSummary::Say(const QString &fileName, const QString &what, const QString
 
 QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
     QMap<QString, qint64> sums;
-    QString sql = QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)) From P0 Where TT=?");
-    if (m_strRange == u"4")
-        sql += QStringLiteral(" And MK='4'");
-    sql += QStringLiteral(" Group By RTrim(KNO)");
+    const bool posted = m_strRange == u"4";
+    QString sql;
+    // The per-month summary holds one row per subject, month and kind of row, kept by the file's
+    // triggers: read by month through its index, it gives the lines' own sums without reading
+    // every line. A file without the triggers or the index is read from its lines. Rows whose
+    // lines all went, or none of them posted, are no subject with a line in the month.
+    if (unitDb.HasIndex(QStringLiteral("P0$Sum"), QLatin1String(kLineSummaryMonthIndex)) &&
+        HasLineSummary(unitDb)) {
+        sql = QStringLiteral("Select KNO,Sum(%1) From [P0$Sum] Where TT=? And %2<>0 Group By KNO")
+                  .arg(LineSummaryFigure("SMY", posted), LineSummaryFigure("N", posted));
+    } else {
+        sql = QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)) From P0 Where TT=?");
+        if (posted)
+            sql += QStringLiteral(" And MK='4'");
+        sql += QStringLiteral(" Group By RTrim(KNO)");
+    }
     platform::Recordset rs(&unitDb);
-    for (rs.Open(sql, {m_strMonth}); !rs.IsEOF(); rs.MoveNext())
-        sums.insert(rs.GetText(0).trimmed(), qRound64(rs.GetDouble(1)));
+    rs.Scan(sql, {m_strMonth}, [&](const platform::RowView &row) {
+        sums.insert(row.GetTrimmedText(0).trimmed(), qRound64(row.GetDouble(1)));
+    });
     return sums;
+}
+
+QStringList CTgSummary::LinkedSubjects(int nUnit) const {
+    QStringList subjects;
+    for (const Item &item : m_items) {
+        const QString subject = m_subjects.value(Key(item.no, nUnit));
+        if (item.kind != u'2' && !subject.isEmpty() && !subjects.contains(subject))
+            subjects << subject;
+    }
+    return subjects;
 }
 
 void CTgSummary::ReadUnit(Database &unitDb, UnitData &data) const {
     data.file = unitDb.GetName();
     data.sums = LoadMonthSums(unitDb);
-    data.chart.clear();
+    data.trees.clear();
+    // Only the linked subjects' subtrees are looked up, each through the chart's index by code:
+    // the codes from the subject up to the subject and "." (the character after "-"), of which
+    // those equal to the subject or below it count. Two rows are all the checks ask about.
     platform::Recordset rs(&unitDb);
-    for (rs.Open(QStringLiteral("Select RTrim(KNO) From SUBT")); !rs.IsEOF(); rs.MoveNext())
-        data.chart << rs.GetText(0).trimmed();
+    for (const QString &subject : LinkedSubjects(data.no)) {
+        const QString below = subject + u'-';
+        int rows = 0;
+        for (rs.Open(QStringLiteral("Select RTrim(KNO) From SUBT Where KNO>=? And KNO<?"),
+                     {subject, subject + u'.'});
+             !rs.IsEOF() && rows < 2; rs.MoveNext()) {
+            const QString code = rs.GetText(0).trimmed();
+            if (code == subject || code.startsWith(below))
+                ++rows;
+        }
+        rs.Close();
+        data.trees.insert(subject, rows);
+    }
 }
 
 void CTgSummary::SummariseUnit(int nUnit, Database &unitDb) {
     UnitData data;
     data.no = nUnit;
     ReadUnit(unitDb, data);
+    m_rows.clear();
     SummariseUnitData(data);
+    WriteRows();
     for (const QString &text : std::as_const(m_messages))
         platform::ShowMessage(text);
     m_messages.clear();
@@ -241,7 +293,6 @@ void CTgSummary::SummariseUnitData(const UnitData &data) {
     const int nUnit = data.no;
     const QString &unitFile = data.file;
     const QMap<QString, qint64> &sums = data.sums;
-    const QStringList &chart = data.chart;
     for (const Item &item : std::as_const(m_items)) {
         if (item.kind == u'2')
             continue;
@@ -249,11 +300,7 @@ void CTgSummary::SummariseUnitData(const UnitData &data) {
         const QString lkx = m_lkxCodes.value(Key(item.no, nUnit));
         if (subject.isEmpty() && lkx.isEmpty())
             continue;
-        const QString below = subject + u'-';
-        const qsizetype tree =
-            subject.isEmpty() ? 0 : std::count_if(chart.cbegin(), chart.cend(), [&](const QString &k) {
-                return k == subject || k.startsWith(below);
-            });
+        const int tree = subject.isEmpty() ? 0 : data.trees.value(subject);
         if (tree == 0) {
             Say(unitFile, item.name, QStringLiteral("此会计科目不存在！"));
             continue;
@@ -296,11 +343,53 @@ void CTgSummary::SummariseItem(int nUnit, const Item &item, const QString &subje
         }
         if (it.value() == 0)
             continue;
-        m_central.Execute(
-            QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,MY,F) Values(?,?,?,?,?,?,?)"),
-            {nUnit, m_strMonth, item.no, lkx, mujie, Amount::FromCents(f * it.value()).ToDouble(), f},
-            dbFailOnError);
+        m_rows.push_back(Row{nUnit, item.no, f, lkx, mujie, f * it.value()});
     }
+}
+
+namespace {
+
+// A row of P1 as stored: the amount's bits, so that only the very value the summary writes
+// counts as equal.
+using StoredRow = std::tuple<int, QString, QString, int, quint64>;
+
+} // namespace
+
+bool CTgSummary::HoldsRows(int nUnit) const {
+    std::vector<StoredRow> held, wanted;
+    wanted.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        wanted.emplace_back(row.item, row.lkx, row.mujie, row.f,
+                            std::bit_cast<quint64>(Amount::FromCents(row.cents).ToDouble()));
+    bool complete = true;
+    platform::Recordset rs(&m_central);
+    rs.Scan(QStringLiteral("Select PNO,KNO1,KNO2,F,My From P1 Where TT=? And Dw=?") + kNotBalanceItem,
+            {m_strMonth, nUnit}, [&](const platform::RowView &r) {
+                if (r.IsNull(0) || r.IsNull(1) || r.IsNull(2) || r.IsNull(3) || r.IsNull(4) ||
+                    !r.HoldsInteger(0) || !r.HoldsInteger(3))
+                    complete = false;
+                held.emplace_back(int(r.GetInt(0)), QString::fromUtf8(r.GetUtf8(1)),
+                                  QString::fromUtf8(r.GetUtf8(2)), int(r.GetInt(3)),
+                                  std::bit_cast<quint64>(r.GetDouble(4)));
+            });
+    if (!complete || held.size() != wanted.size())
+        return false;
+    std::sort(held.begin(), held.end());
+    std::sort(wanted.begin(), wanted.end());
+    return held == wanted;
+}
+
+void CTgSummary::WriteRows() {
+    if (m_rows.empty())
+        return;
+    m_central.ExecuteForEach(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,MY,F) Values(?,?,?,?,?,?,?)"),
+                             qsizetype(m_rows.size()), [&](qsizetype i, QVariantList &values) {
+                                 const Row &row = m_rows[size_t(i)];
+                                 values = {row.unit, m_strMonth, row.item,
+                                           row.lkx,  row.mujie,  Amount::FromCents(row.cents).ToDouble(),
+                                           row.f};
+                             });
+    m_rows.clear();
 }
 
 int CTgSummary::CountTree(int nKind, const QString &code) {

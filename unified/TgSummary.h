@@ -25,6 +25,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class CLogWriter;
 class CLoginSession;
@@ -85,13 +86,30 @@ private:
         int no = 0;
         QString file;               // the unit file's name, for the messages
         QMap<QString, qint64> sums; // LoadMonthSums
-        QStringList chart;          // the unit's subject codes
+        // Each subject linked for the unit: the rows of its subtree in the unit's chart (itself
+        // and the codes below it), counted up to 2, which tells all the checks need.
+        QHash<QString, int> trees;
+    };
+    // A P1 row to write.
+    struct Row {
+        int unit = 0, item = 0, f = 0;
+        QString lkx, mujie;
+        qint64 cents = 0;
     };
     void LoadSetup();
-    // The month's movement of every subject of the unit, in cents of Sum(F*MY).
+    // The month's movement of every subject of the unit with a line in the month (in the range),
+    // in cents of Sum(F*MY): from the unit's per-month summary where it is kept and indexed by
+    // month, else from the lines.
     QMap<QString, qint64> LoadMonthSums(platform::Database &unitDb) const;
+    // The subjects linked for the unit, to be looked up in its chart.
+    QStringList LinkedSubjects(int nUnit) const;
     void ReadUnit(platform::Database &unitDb, UnitData &data) const;
     void SummariseUnitData(const UnitData &data);
+    // Writes the rows gathered by SummariseUnitData, inside the caller's transaction.
+    void WriteRows();
+    // Whether the unit's rows of the month in P1 (but the balance items') are already those
+    // gathered, to the bits of each amount.
+    bool HoldsRows(int nUnit) const;
     void Say(const QString &fileName, const QString &what, const QString &sentence);
     void SummariseItem(int nUnit, const Item &item, const QString &subject, const QString &lkx, int f,
                        const QMap<QString, qint64> &sums, const QString &unitFile);
@@ -105,5 +123,6 @@ private:
     QHash<QString, QString> m_subjects, m_lkxCodes; // "item:unit" -> the linked code
     QHash<QString, int> m_treeSizes;                // "kind:code" -> rows in its subtree
     QStringList m_messages;                         // link messages, shown after the commit
+    std::vector<Row> m_rows;                        // rows to write, gathered unit by unit
     bool m_bSucceeded = false;
 };

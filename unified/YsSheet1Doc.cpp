@@ -555,6 +555,7 @@ void CYsSheet1Doc::FillAmounts(int codeColumn, const QList<CTgSheetRecord> &reco
     const size_t width = columns.size();
     std::vector<Amount> sums(size_t(rowCount) * width);
     QHash<QString, QList<int>> rowsByKey, columnsByKey;
+    QString pairKey;
     const CTgSheetRecord *last = nullptr;
     QList<int> rows;
     for (const CTgSheetRecord &r : records) {
@@ -568,11 +569,16 @@ void CYsSheet1Doc::FillAmounts(int codeColumn, const QList<CTgSheetRecord> &reco
         }
         if (rows.isEmpty())
             continue;
-        const QString columnKey =
-            columnDigit == 7 ? r.sMiddleKey + QChar(u'\0') + r.sColumnKey : r.sColumnKey;
-        auto listing = columnsByKey.constFind(columnKey);
+        // A pair of codes is written into one reused text, not a new one for each record.
+        const QString *columnKey = &r.sColumnKey;
+        if (columnDigit == 7) {
+            pairKey.resize(0);
+            pairKey.append(r.sMiddleKey).append(QChar(u'\0')).append(r.sColumnKey);
+            columnKey = &pairKey;
+        }
+        auto listing = columnsByKey.constFind(*columnKey);
         if (listing == columnsByKey.cend())
-            listing = columnsByKey.insert(columnKey, columnsListing(r));
+            listing = columnsByKey.insert(*columnKey, columnsListing(r));
         for (int c : *listing) {
             const FormulaColumn &column = columns[size_t(c)];
             if (column.sign != r.nF)

@@ -65,6 +65,7 @@ void OnChartOfAccounts(CFrameworkApp &app, int nTableFlag, bool bBalance) {
         return;
     }
     CZwSubtDlg dlg(nTableFlag, db, 0, QString(), false, bBalance, false, true, false, false);
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
 }
 
@@ -73,6 +74,7 @@ void OnVoucherClasses(CFrameworkApp &app) {
     if (!db || !CVoucherClassDlg::MayOpen(*db))
         return;
     CVoucherClassDlg dlg(db);
+    SetWindowApp(&dlg, &app);
     dlg.m_bStartChecked = true;
     platform::RunModalDialog(dlg);
 }
@@ -83,6 +85,7 @@ void OnEntryTemplates(CFrameworkApp &app) {
         return;
     // From the menu the directory is maintained, not chosen from.
     CEntryTemplateDlg dlg(*db, 0);
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
 }
 
@@ -101,7 +104,7 @@ void OnEntryTemplateVariables(CFrameworkApp &app) {
     edited.m_nSoft = 1;
     edited.m_nNo = 0;
     edited.Save(db);
-    WriteAppLog(1, 7, QStringLiteral("修改分录模板变量表"));
+    app.GetLog().Write(1 * 100 + 7, QStringLiteral("修改分录模板变量表"));
 }
 
 void OnMonthClosing(CFrameworkApp &app) {
@@ -109,6 +112,7 @@ void OnMonthClosing(CFrameworkApp &app) {
     if (!db)
         return;
     CClosingDlg dlg(db);
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
 }
 
@@ -136,6 +140,7 @@ int RunVoucherListDialog(CFrameworkApp &app, QStringList &openParameters, int mo
         return platform::IDCANCEL;
     CVoucherListDlg dlg(openParameters, mode, db, app.GetLoginSession().GetOperatorNo(),
                         app.GetLoginSession().GetOperatorName());
+    SetWindowApp(&dlg, &app);
     const int answer = platform::RunModalDialog(dlg);
     bBrowse = answer == platform::IDOK && dlg.m_bBrowse;
     return answer;

@@ -65,10 +65,10 @@ void CClosingDlg::OnOK() {
         return;
     // Pressed once only: the button stays off whatever the closing answers.
     m_btnOk->setEnabled(false);
-    switch (CloseMonth(*m_pDb, m_strMonth, AppLog())) {
+    switch (CloseMonth(*m_pDb, m_strMonth, AppLog(this))) {
     case ClosingResult::Closed:
         // The login's copy of the closed month follows the file.
-        if (CFrameworkApp *app = GetTheApp(); app && app->GetLoginSession().IsOpen())
+        if (CFrameworkApp *app = AppOf(this); app && app->GetLoginSession().IsOpen())
             app->GetLoginSession().GetClosedMonth(true);
         platform::ReportAction(QStringLiteral("已结账：") + m_strMonthText);
         EndOK();

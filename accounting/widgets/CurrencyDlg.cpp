@@ -119,7 +119,7 @@ void CCurrencyListCtrl::OnDeleteItems() {
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, std::min(int(rows.size()), GetItemCount() - 1));
     m_owner->FollowCurrency();
-    WriteAppLog(kLogCurrencies, note);
+    WriteAppLog(this, kLogCurrencies, note);
 }
 
 void CCurrencyListCtrl::PasteItems() {
@@ -143,7 +143,7 @@ void CCurrencyListCtrl::PasteItems() {
     if (GetItemCount() > 0) {
         listsupport::SelectRowOnly(this, FindCurrencyIndex(codes.last(), m_currencies));
         m_owner->FollowCurrency();
-        WriteAppLog(kLogCurrencies, note);
+        WriteAppLog(this, kLogCurrencies, note);
     }
 }
 
@@ -246,7 +246,7 @@ void CRateListCtrl::OnDeleteItems() {
     Reload(m_strCurrency);
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, GetItemCount() - 1);
-    WriteAppLog(kLogCurrencies, note);
+    WriteAppLog(this, kLogCurrencies, note);
 }
 
 // ---- the dialog ----

@@ -91,7 +91,7 @@ bool CCurrencyEditDlg::CommitData() {
                              kCaption, platform::MB_OK, this);
         return false;
     }
-    WriteAppLog(kCurrencyEditDlgLogCurrencies,
+    WriteAppLog(this, kCurrencyEditDlgLogCurrencies,
                 m_bAdd ? QStringLiteral("设置外币(") + code + QStringLiteral(")：") + m_rec.NA
                        : QStringLiteral("修改外币(") + m_strOldCode + QStringLiteral(")为：") + code);
     return true;

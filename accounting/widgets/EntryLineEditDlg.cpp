@@ -158,7 +158,7 @@ bool CEntryLineEditDlg::CommitData() {
     if (!done)
         return refuse(QStringLiteral("分录序号已存在，请重输!"), m_editLine);
     m_rec.RN = QString::number(m_rec.RN.toInt());
-    WriteAppLog(1, 3,
+    WriteAppLog(this, 1, 3,
                 (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) +
                     QStringLiteral("凭证分录模板记录"));
     return true;

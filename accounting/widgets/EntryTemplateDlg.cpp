@@ -2,7 +2,6 @@
 
 #include "accounting/widgets/EntryLineEditDlg.h"
 #include "accounting/widgets/EntryTemplateEditDlg.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/LogTask.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -164,7 +163,7 @@ void CEntryTemplateListCtrl::OnDeleteItems() {
         note += m_items.at(row).NA + u' ';
     }
     Fill();
-    WriteAppLog(1, 3, note);
+    WriteAppLog(this, 1, 3, note);
     if (m_items.isEmpty()) {
         m_dlg->reject();
         return;
@@ -198,7 +197,7 @@ void CEntryTemplateListCtrl::PasteItems() {
     if (!keys.isEmpty())
         SelectItemByText(keys.last(), false);
     m_dlg->OnTemplateSelectionChanged();
-    WriteAppLog(1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板"));
+    WriteAppLog(this, 1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,7 +309,7 @@ void CEntryLineListCtrl::OnDeleteItems() {
     Fill(m_strTemplate);
     if (!m_items.isEmpty())
         SelectItemByText(m_items.last().RN, false);
-    WriteAppLog(1, 3, QStringLiteral("删除凭证分录模板记录"));
+    WriteAppLog(this, 1, 3, QStringLiteral("删除凭证分录模板记录"));
     m_dlg->UpdateButtons();
 }
 
@@ -340,7 +339,7 @@ void CEntryLineListCtrl::PasteItems() {
     clearSelection();
     if (!keys.isEmpty())
         SelectItemByText(keys.last(), false);
-    WriteAppLog(1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板记录"));
+    WriteAppLog(this, 1, 3, QStringLiteral("从") + m_strPasteSource + QStringLiteral("粘贴凭证分录模板记录"));
     m_dlg->UpdateButtons();
 }
 
@@ -395,7 +394,7 @@ CEntryTemplateDlg::CEntryTemplateDlg(platform::Database &db, int nChoosing, QWid
 
 void CEntryTemplateDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    CFrameworkApp *app = GetAppContext();
+    CFrameworkApp *app = AppOf(this);
     m_bRight = app && app->HasRight(QStringLiteral("0122"));
     m_templates->InitList();
     m_lines->InitList();

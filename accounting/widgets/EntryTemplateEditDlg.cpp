@@ -77,7 +77,7 @@ bool CEntryTemplateEditDlg::CommitData() {
     if (!done)
         return refuse(QStringLiteral("模板序号已存在，请重输!"), m_editNumber, true);
     m_rec.N = QString::number(m_rec.N.toInt());
-    WriteAppLog(1, 3,
+    WriteAppLog(this, 1, 3,
                 (m_bAdd ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));
     return true;
 }

@@ -103,7 +103,7 @@ bool CRateEditDlg::CommitData() {
         return false;
     }
     m_rec = rate;
-    WriteAppLog(kRateEditDlgLogCurrencies,
+    WriteAppLog(this, kRateEditDlgLogCurrencies,
                 (m_bAdd ? QStringLiteral("设置外币(") : QStringLiteral("修改外币(")) + m_strCurrency +
                     QStringLiteral(")的汇率，时间：") + date);
     return true;

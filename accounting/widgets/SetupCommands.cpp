@@ -10,6 +10,7 @@ void OnCurrencies(CFrameworkApp &app) {
     if (!app.GetLoginSession().IsOpen() || !app.HasRight(QStringLiteral("0002")))
         return;
     CCurrencyDlg dlg(&app.GetLoginSession().m_database, app.GetLoginSession().GetYear());
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
 }
 
@@ -17,6 +18,7 @@ void OnEntryTypes(CFrameworkApp &app) {
     if (!app.GetLoginSession().IsOpen() || !app.HasRight(QStringLiteral("0132")))
         return;
     CEntryTypeDlg dlg(&app.GetLoginSession().m_database, true);
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
 }
 

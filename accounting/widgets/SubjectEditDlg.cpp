@@ -7,7 +7,6 @@
 #include "accounting/VoucherClasses.h"
 #include "accounting/ZwSubt.h"
 #include "app/AmountText.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/Money.h"
 #include "frame/widgets/OutBox.h"
@@ -41,8 +40,8 @@ QString EditNumber(double value, int minDecimals, int maxDecimals) {
     return ReplaceAll(FormatAmount(value, 0, minDecimals, maxDecimals), QStringLiteral(","), QString());
 }
 
-QString OperatorNo() {
-    CFrameworkApp *app = GetAppContext();
+QString OperatorNo(const QObject *window) {
+    CFrameworkApp *app = AppOf(window);
     return app ? app->GetLoginSession().GetOperatorNo() : QString();
 }
 
@@ -301,7 +300,7 @@ bool CSubjectEditDlg::CommitData() {
     save.strFz = m_strFz;
     save.strFzn = m_strFzn;
     save.nDirection = m_nDirection;
-    save.strOperatorNo = OperatorNo();
+    save.strOperatorNo = OperatorNo(this);
     const bool shown = m_nFocusKind != 0 && m_editAmount->isEnabled();
     // Quantities belong only to subjects with quantity or currency accounting.
     save.dQuantity = m_strFz != QLatin1String("0") && !m_strFz.isEmpty() ? TextToDouble(m_strQuantity) : 0.0;
@@ -316,7 +315,7 @@ bool CSubjectEditDlg::CommitData() {
     SubjectSaveResult result = SubjectSaveResult::Refused;
     QString message;
     if (!platform::GuardDbErrors(
-            [&] { result = SaveSubjectWithBalance(*m_pDb, save, message, AppLog(), AppModules()); }))
+            [&] { result = SaveSubjectWithBalance(*m_pDb, save, message, AppLog(this), AppModules(this)); }))
         return false;
     if (result != SubjectSaveResult::Saved) {
         platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);

@@ -283,6 +283,6 @@ bool CSubjectPropDlg::CommitData() {
     QString note = QStringLiteral("修改科目：") + m_codes.first();
     if (m_codes.size() > 1)
         note += QStringLiteral("、") + m_codes.at(1) + QStringLiteral("等");
-    WriteAppLog(SubjectLogModule(m_nTableFlag), 0, note + QStringLiteral("的属性。"));
+    WriteAppLog(this, SubjectLogModule(m_nTableFlag), 0, note + QStringLiteral("的属性。"));
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "accounting/GeneratedLines.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
@@ -16,10 +15,7 @@
 
 CTemplateVoucherDlg::CTemplateVoucherDlg(const QString &n, int year, int month, int day,
                                          platform::Database &db, QWidget *parent)
-    : CTqDlg(IDD, parent), m_generator(n, year, month, day, db, AppLog()) {
-    // The formulas read the login's operator and the modules' fetch functions.
-    if (CFrameworkApp *app = GetTheApp())
-        m_generator.Evaluator().SetContext(&app->GetLoginSession(), &app->GetDataTypes());
+    : CTqDlg(IDD, parent), m_generator(n, year, month, day, db, m_log) {
     auto *layout = new QVBoxLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
@@ -49,6 +45,10 @@ CTemplateVoucherDlg::CTemplateVoucherDlg(const QString &n, int year, int month, 
 
 void CTemplateVoucherDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
+    // The formulas read the login's operator and the modules' fetch functions of the dialog's
+    // application.
+    if (CFrameworkApp *app = AppOf(this))
+        m_generator.Evaluator().SetContext(&app->GetLoginSession(), &app->GetDataTypes());
     if (!m_generator.Open()) {
         QTimer::singleShot(0, this, [this] { QDialog::reject(); });
         return;
@@ -100,7 +100,6 @@ void MakeVoucherFromTemplate(const QString &date, platform::Database &db, QWidge
                             date.mid(6, 2).toInt(), db, parent);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return;
-    const QString operatorNo =
-        GetAppContext() ? GetAppContext()->GetLoginSession().GetOperatorNo() : QString();
+    const QString operatorNo = AppOf(&dlg) ? AppOf(&dlg)->GetLoginSession().GetOperatorNo() : QString();
     DeliverGeneratedLines(dlg.ResultLines(), QString::number(dlg.Template().bz), date, db, operatorNo);
 }

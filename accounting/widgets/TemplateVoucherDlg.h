@@ -4,6 +4,7 @@
 #pragma once
 
 #include "accounting/TemplateVoucher.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "ui/widgets/TqDlg.h"
 
 class QPushButton;
@@ -32,6 +33,8 @@ public:
 
 private:
     void ShowLine();
+    // The log of the application the dialog belongs to, asked when the voucher is made.
+    CWindowLog m_log{this};
     CTemplateVoucherGenerator m_generator;
     bool m_bOpened = false;
 };

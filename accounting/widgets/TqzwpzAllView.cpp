@@ -200,7 +200,7 @@ void CTqzwpzAllView::OnLedger() {
     }
     QStringList parameters;
     if (doc->GetLedgerParameters(m_nCurRow, parameters))
-        CVoucherEntryCommands::OpenLedger(parameters);
+        CVoucherEntryCommands::OpenLedger(this, parameters);
 }
 
 void CTqzwpzAllView::OnContextMenuBuilt(resources::MenuItem &menu) {

@@ -123,7 +123,7 @@ void CVoucherClassListCtrl::OnDeleteItems() {
             const int row = std::min(int(rows.size()), GetItemCount() - 1);
             SelectItemByText(GetItemText(row, 0), false);
         }
-        LogVoucherClassesDeleted(deleted, AppLog());
+        LogVoucherClassesDeleted(deleted, AppLog(this));
         if (m_updateButtons)
             m_updateButtons();
     });
@@ -157,7 +157,7 @@ void CVoucherClassListCtrl::PasteItems() {
             return;
         }
         QStringList pasted;
-        PasteVoucherClasses(*m_pDb, source, keys, pasted, AppLog());
+        PasteVoucherClasses(*m_pDb, source, keys, pasted, AppLog(this));
         source.Close();
         Refresh();
         SelectClass(pasted.isEmpty() ? QString() : pasted.last());

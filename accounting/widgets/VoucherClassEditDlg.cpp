@@ -71,7 +71,7 @@ bool CVoucherClassEditDlg::CommitData() {
     rec.NA = m_strName;
     VoucherClassSaveResult result = VoucherClassSaveResult::Duplicate;
     if (!platform::GuardDbErrors([&] {
-            result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength, AppLog());
+            result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength, AppLog(this));
         }))
         return false;
     m_editLetters->setMaxLength(m_nRequiredLength);

@@ -11,7 +11,6 @@
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "accounting/widgets/TemplateVoucherDlg.h"
 #include "app/AppCommands.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "platform/message/MessageService.h"
@@ -26,8 +25,8 @@ CVoucherEntryCommands::LedgerOpener &Opener() {
     return opener;
 }
 
-QString VoucherEntryCommandsOperatorNo() {
-    CFrameworkApp *app = GetAppContext();
+QString VoucherEntryCommandsOperatorNo(const QObject *window) {
+    CFrameworkApp *app = AppOf(window);
     return app && app->GetLoginSession().IsOpen() ? app->GetLoginSession().GetOperatorNo() : QString();
 }
 
@@ -102,9 +101,9 @@ bool CVoucherEntryCommands::HasLedgerOpener() {
     return bool(Opener());
 }
 
-void CVoucherEntryCommands::OpenLedger(const QStringList &parameters) {
+void CVoucherEntryCommands::OpenLedger(QWidget *window, const QStringList &parameters) {
     if (Opener())
-        Opener()(parameters);
+        Opener()(window, parameters);
 }
 
 void CVoucherEntryCommands::Install(platform::CommandTarget &target) {
@@ -149,11 +148,11 @@ CVoucherEntryState CVoucherEntryCommands::CurrentState() {
     s.strOPN = v.OPN;
     s.strTT = v.TT;
     s.strLY = v.LY;
-    s.strOperatorNo = VoucherEntryCommandsOperatorNo();
-    if (CFrameworkApp *app = GetAppContext(); app && app->GetLoginSession().IsOpen())
+    s.strOperatorNo = VoucherEntryCommandsOperatorNo(m_host.DialogParent());
+    if (CFrameworkApp *app = AppOf(m_host.DialogParent()); app && app->GetLoginSession().IsOpen())
         s.strClosedMonth = app->GetLoginSession().GetClosedMonthText();
     for (const QString &code : VoucherEntryRightCodes())
-        if (HasRight(code))
+        if (HasRight(m_host.DialogParent(), code))
             s.rightsHeld << code;
     return s;
 }
@@ -241,14 +240,14 @@ void CVoucherEntryCommands::OnF2() {
 }
 
 void CVoucherEntryCommands::OnReviewToggle() {
-    CFrameworkApp *app = GetAppContext();
-    const QString operatorNo = VoucherEntryCommandsOperatorNo();
+    CFrameworkApp *app = AppOf(m_host.DialogParent());
+    const QString operatorNo = VoucherEntryCommandsOperatorNo(m_host.DialogParent());
     CVoucherRecord voucher = m_host.CurrentVoucher();
     const CVoucherEntryState state = CurrentState();
     QString message;
-    const ReviewToggleResult result =
-        ToggleVoucherReview(voucher, m_host.IsReadOnly(), operatorNo, state.rightsHeld, m_host.YearDatabase(),
-                            message, AppLog(), app ? app->GetDataTypes() : QList<CTqDataType *>());
+    const ReviewToggleResult result = ToggleVoucherReview(
+        voucher, m_host.IsReadOnly(), operatorNo, state.rightsHeld, m_host.YearDatabase(), message,
+        AppLog(m_host.DialogParent()), app ? app->GetDataTypes() : QList<CTqDataType *>());
     switch (result) {
     case ReviewToggleResult::Reviewed: {
         const QString name = app ? app->GetLoginSession().GetOperatorName() : QString();
@@ -308,7 +307,7 @@ void CVoucherEntryCommands::OnLedger() {
         m_host.AddInfo(QStringLiteral("当前行没有会计科目！"));
         return;
     }
-    Opener()(SubjectLedgerParameters(subject));
+    Opener()(m_host.DialogParent(), SubjectLedgerParameters(subject));
 }
 
 void CVoucherEntryCommands::OnEntryTemplate() {
@@ -338,8 +337,9 @@ void CVoucherEntryCommands::OnEntryTemplate() {
 void CVoucherEntryCommands::OnExchangeTransfer() {
     const CVoucherRecord voucher = m_host.ReadVoucherFromCells();
     HostSink sink(m_host);
-    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(), VoucherEntryCommandsOperatorNo(),
-                                   AppLog(), &sink);
+    TransferExchangeGainsAndLosses(voucher.T, m_host.YearDatabase(),
+                                   VoucherEntryCommandsOperatorNo(m_host.DialogParent()),
+                                   AppLog(m_host.DialogParent()), &sink);
 }
 
 static CVoucherEntryCommands::GeneratorRunner &GeneratorRunnerSlot() {

@@ -93,12 +93,13 @@ public:
     CVoucherEntryState CurrentState();
 
     // The ledger of a subject; none: 查分类账 says that this version has no books. The program
-    // installs one once the account books can be opened with parameters.
-    using LedgerOpener = std::function<void(const QStringList &parameters)>;
+    // installs one once the account books can be opened with parameters. The window asking is
+    // handed on: the books open in its application.
+    using LedgerOpener = std::function<void(QWidget *window, const QStringList &parameters)>;
     static void SetLedgerOpener(LedgerOpener opener);
     // Whether an opener is installed, and opening a ledger through it (other views jump too).
     static bool HasLedgerOpener();
-    static void OpenLedger(const QStringList &parameters);
+    static void OpenLedger(QWidget *window, const QStringList &parameters);
 
     // The voucher generator (43710): builds lines for the voucher being edited from the documents
     // of its related file. True with the lines, the generator's number and the documents they

@@ -110,19 +110,19 @@ bool CVoucherListCtrl::IsCommandAllowed(int id) {
     GetSelectedIndices(rows);
     switch (id) {
     case ListCmd::Open:
-        return !rows.isEmpty() &&
-               (m_nMode == 1 ? HasRight(QStringLiteral("0115"))
-                             : HasRight(QStringLiteral("0114")) || HasRight(QStringLiteral("0116")));
+        return !rows.isEmpty() && (m_nMode == 1 ? HasRight(this, QStringLiteral("0115"))
+                                                : HasRight(this, QStringLiteral("0114")) ||
+                                                      HasRight(this, QStringLiteral("0116")));
     case ListCmd::Delete:
-        return !rows.isEmpty() && m_nMode == 0 && HasRight(QStringLiteral("0116"));
+        return !rows.isEmpty() && m_nMode == 0 && HasRight(this, QStringLiteral("0116"));
     case ID_VOUCHER_REVIEW:
-        return HasRight(QStringLiteral("0117"));
+        return HasRight(this, QStringLiteral("0117"));
     case ID_VOUCHER_CANCEL_REVIEW:
-        return HasRight(QStringLiteral("0118"));
+        return HasRight(this, QStringLiteral("0118"));
     case ID_VOUCHER_BROWSE:
-        return m_nMode == 0 && rows.size() >= 2 && HasRight(QStringLiteral("0114"));
+        return m_nMode == 0 && rows.size() >= 2 && HasRight(this, QStringLiteral("0114"));
     case ListCmd::Paste:
-        return HasRight(QStringLiteral("0116"));
+        return HasRight(this, QStringLiteral("0116"));
     case ListCmd::New:
     case ListCmd::Modify:
     case ListCmd::Cut:
@@ -211,10 +211,12 @@ void CVoucherListCtrl::ReviewSelected(int command) {
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty())
         return;
+    // The commands are enabled by the rights of the application's operator: it is there.
+    CFrameworkApp &app = *AppOf(this);
     QStringList done;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
         done = ReviewVouchers(keys, command == ID_VOUCHER_CANCEL_REVIEW, *m_pDb, m_strOperatorNo,
-                              GetTheApp()->GetLoginSession(), AppLog(), GetTheApp()->GetDataTypes(), step);
+                              app.GetLoginSession(), app.GetLog(), app.GetDataTypes(), step);
     });
     platform::ReportAction(
         BatchReport(command == ID_VOUCHER_CANCEL_REVIEW ? QStringLiteral("取消复核") : QStringLiteral("复核"),
@@ -231,9 +233,9 @@ void CVoucherListCtrl::DeleteSelected() {
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty())
         return;
-    const QStringList deleted =
-        DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName, GetTheApp()->GetLoginSession(),
-                       AppLog(), GetTheApp()->GetDataTypes());
+    CFrameworkApp &app = *AppOf(this);
+    const QStringList deleted = DeleteVouchers(keys, *m_pDb, m_strOperatorNo, m_strOperatorName,
+                                               app.GetLoginSession(), app.GetLog(), app.GetDataTypes());
     if (deleted.isEmpty())
         return;
     platform::ReportAction(QStringLiteral("已删除凭证：") + NameKeys(deleted));
@@ -247,10 +249,11 @@ void CVoucherListCtrl::Paste() {
     bool isCut = false;
     if (GetClipboardItems(keys, isCut) <= 0 || keys.isEmpty())
         return;
+    CFrameworkApp &app = *AppOf(this);
     QStringList pasted;
     WithProgress(int(keys.size()), [&](const VoucherStep &step) {
-        pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo,
-                               GetTheApp()->GetLoginSession(), AppLog(), step);
+        pasted = PasteVouchers(keys, m_strPasteSource, *m_pDb, m_strOperatorNo, app.GetLoginSession(),
+                               app.GetLog(), step);
     });
     platform::ReportAction(BatchReport(QStringLiteral("粘贴"), keys, pasted));
     Requery();

@@ -2,9 +2,9 @@
 
 #include "accounting/VoucherClasses.h"
 #include "accounting/VoucherMake.h"
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/WaitBox.h"
@@ -18,13 +18,13 @@
 
 namespace {
 
-QString VoucherMakeDlgOperatorNo() {
-    CFrameworkApp *app = GetAppContext();
+QString VoucherMakeDlgOperatorNo(const QObject *window) {
+    CFrameworkApp *app = AppOf(window);
     return app ? app->GetLoginSession().GetOperatorNo() : QString();
 }
 
-int AccountingYear(platform::Database &db) {
-    CFrameworkApp *app = GetAppContext();
+int AccountingYear(platform::Database &db, const QObject *window) {
+    CFrameworkApp *app = AppOf(window);
     if (app && app->GetLoginSession().IsOpen())
         return app->GetLoginSession().GetYear();
     return QueryIntValue(db, QStringLiteral("Select Max(PY) From SysTab"));
@@ -98,7 +98,7 @@ void CVoucherMakeDlg::OnInitDialog() {
     m_editAttachments->SetPattern(QStringLiteral("STRING DIGIT"));
     m_editAttachments->setMaxLength(4);
     m_voucher.CER = CVoucherRecord::NextNumber(QString(), m_voucher.TT, *m_pDb);
-    m_strYear = QString::number(AccountingYear(*m_pDb));
+    m_strYear = QString::number(AccountingYear(*m_pDb, this));
     m_strMonth = m_voucher.TT;
     DoDataExchange(false);
 }
@@ -153,7 +153,7 @@ bool CVoucherMakeDlg::CommitData() {
     m_voucher.T = date;
     m_voucher.TT = QString::number(businessMonth).rightJustified(2, QLatin1Char('0'));
     m_voucher.PN = m_strAttachments.trimmed().toInt();
-    m_voucher.OPP = VoucherMakeDlgOperatorNo();
+    m_voucher.OPP = VoucherMakeDlgOperatorNo(this);
     m_voucher.OPN.clear();
     m_voucher.LY = m_voucher.MK = m_voucher.bz = QStringLiteral("0");
 

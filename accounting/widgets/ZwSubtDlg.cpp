@@ -46,7 +46,7 @@ CZwSubtDlg::CZwSubtDlg(int nTableFlag, platform::Database *db, int mode, const Q
     m_strCode = startCode;
     while (m_strCode.endsWith(QLatin1Char('-')))
         m_strCode.chop(1);
-    m_bEditRight = HasModuleRight(nTableFlag == 1 ? 1 : 2, QStringLiteral("11"));
+    m_bEditRight = false; // known when the dialog starts, from its application
     BuildControls();
     resize(620, 420);
 }
@@ -142,6 +142,7 @@ void CZwSubtDlg::BuildControls() {
 }
 
 void CZwSubtDlg::BeforeInitList() {
+    m_bEditRight = HasModuleRight(this, m_nTableFlag == 1 ? 1 : 2, QStringLiteral("11"));
     m_list.m_pListDatabase = m_pDatabase;
     m_editCode->SetPattern(QStringLiteral("STRING 0123456789-;*?"), 200);
     m_editCode->setMaxLength(200);
@@ -456,15 +457,15 @@ bool CZwSubtDlg::CanDeleteItem(const QString &code) {
 
 void CZwSubtDlg::DeleteItem(const QString &code) {
     QString message;
-    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog(), AppModules()))
+    if (!DeleteSubject(*m_pDatabase, m_nTableFlag, code, message, AppLog(this), AppModules(this)))
         Refuse(message);
 }
 
 bool CZwSubtDlg::PasteItem(platform::Database *sourceDb, const QString &oldCode, QString &newCode,
                            bool isCut) {
     QString message;
-    if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message, AppLog(),
-                      AppModules())) {
+    if (!PasteSubject(*m_pDatabase, *sourceDb, m_nTableFlag, oldCode, newCode, isCut, message, AppLog(this),
+                      AppModules(this))) {
         Refuse(message);
         return false;
     }
@@ -481,7 +482,7 @@ void CZwSubtDlg::OnClearParentBalance() {
                              this) != platform::IDYES)
         return;
     QString message;
-    if (!ClearParentOpeningBalance(*m_pDatabase, m_nTableFlag, m_strCode, message, AppLog()))
+    if (!ClearParentOpeningBalance(*m_pDatabase, m_nTableFlag, m_strCode, message, AppLog(this)))
         Refuse(message);
     FillList();
 }

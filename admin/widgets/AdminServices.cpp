@@ -47,11 +47,11 @@ bool NoDocumentOpen(CFrameworkApp &app) {
 
 void RegisterAdminServices() {
     CLoginServices &services = LoginServices();
-    services.searchAccountSets = [](QWidget *, QString &filePath, QString &location) {
+    services.searchAccountSets = [](QWidget *parent, QString &filePath, QString &location) {
         // The login dialogs run it without a parent.
         bool chosen = false;
         platform::GuardDbErrors([&] {
-            CNewAccountSetDlg dlg(1);
+            CNewAccountSetDlg dlg(1, nullptr, AppOf(parent));
             if (platform::RunModalDialog(dlg) != platform::IDOK)
                 return;
             filePath = dlg.GetChosenPath();
@@ -60,9 +60,10 @@ void RegisterAdminServices() {
         });
         return chosen;
     };
-    services.newYearFile = [](QWidget *, const QString &suggestedFolder, QString &folder, QString &year) {
+    services.newYearFile = [](QWidget *parent, const QString &suggestedFolder, QString &folder,
+                              QString &year) {
         platform::GuardDbErrors([&] {
-            CNewYearFileDlg dlg(nullptr, suggestedFolder);
+            CNewYearFileDlg dlg(nullptr, suggestedFolder, AppOf(parent));
             platform::RunModalDialog(dlg);
             folder = dlg.GetCreatedFolder();
             year = dlg.GetCreatedYear();
@@ -70,13 +71,14 @@ void RegisterAdminServices() {
     };
 }
 
-void OnNewYearFile(CFrameworkApp &) {
-    CNewYearFileDlg dlg;
+void OnNewYearFile(CFrameworkApp &app) {
+    CNewYearFileDlg dlg(nullptr, QString(), &app);
     platform::RunModalDialog(dlg);
 }
 
 void OnYearFileInfo(CFrameworkApp &app) {
     CYearFileInfoDlg dlg(&app.GetLoginSession());
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
     // The title shows the unit name.
     if (app.GetMainFrame())
@@ -103,6 +105,7 @@ void OnPassword(CFrameworkApp &app) {
     if (!app.GetLoginSession().IsOpen())
         return;
     CPasswordDlg dlg(&app.GetLoginSession());
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
 }
 

@@ -52,8 +52,8 @@ void CLogTaskListCtrl::DeleteTasks() {
     const int firstIndex = GetFirstSelectedItem();
     bool bRunning = false;
     QList<int> deleted;
-    AdminGuarded(this,
-                 [&] { deleted = DeleteLogTasks(*m_pLogDb, tasks, m_nRunningTask, &bRunning, AppLog()); });
+    AdminGuarded(
+        this, [&] { deleted = DeleteLogTasks(*m_pLogDb, tasks, m_nRunningTask, &bRunning, AppLog(this)); });
     if (!deleted.isEmpty()) {
         m_query.m_bEntryFilter = true;
         Refresh();
@@ -104,6 +104,7 @@ bool CLogTaskListCtrl::IsCommandAllowed(int id) {
 
 CLogQueryDlg::CLogQueryDlg(CFrameworkApp &app, int nChosenTask, const QStringList &filters, QWidget *parent)
     : CTqDlg(IDD, parent), m_nChosenTask(nChosenTask), m_app(app) {
+    SetWindowApp(this, &app);
     auto *grid = new QGridLayout(this);
     const auto combo = [this] {
         auto *c = new QComboBox(this);
@@ -223,7 +224,7 @@ void CLogQueryDlg::FillOperations() {
     QStringList names;
     if (nModule == 0) {
         m_app.GetOperationNames(ids, names);
-    } else if (CTqDataType *module = FindDataTypeByTab(nModule)) {
+    } else if (CTqDataType *module = FindDataTypeByTab(m_app, nModule)) {
         module->GetOperationNames(ids, names);
     }
     m_comboOperation->clear();

@@ -34,9 +34,10 @@ QString NothingFoundText() {
 
 } // namespace
 
-CNewAccountSetDlg::CNewAccountSetDlg(int nOpenMode, QWidget *parent)
-    : CTqDlg(IDD, parent), m_nOpenMode(nOpenMode), m_strExtension(YearFileExtension()),
-      m_scanner(YearFileExtension()) {
+CNewAccountSetDlg::CNewAccountSetDlg(int nOpenMode, QWidget *parent, CFrameworkApp *app)
+    : CTqDlg(IDD, parent), m_nOpenMode(nOpenMode),
+      m_strExtension(YearFileExtensionOf(app ? app : AppOf(parent))), m_scanner(m_strExtension) {
+    SetWindowApp(this, app);
     setWindowTitle(QStringLiteral("建立新账套"));
     auto *grid = new QGridLayout(this);
     m_editLocation = new CFilterEdit(this);
@@ -148,7 +149,7 @@ void CNewAccountSetDlg::OnSearch() {
     }
 
     // The open account set and its year come preselected.
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = AppOf(this);
     if (!app || app->GetLoginSession().GetFolder().isEmpty())
         return;
     const QString open = QDir::cleanPath(app->GetLoginSession().GetFolder());
@@ -161,7 +162,7 @@ void CNewAccountSetDlg::OnSearch() {
         if (!years.isEmpty()) {
             m_listYears->setCurrentItem(years.first());
             try {
-                WriteAppLog(4, QStringLiteral("搜索账套"));
+                WriteAppLog(this, 4, QStringLiteral("搜索账套"));
             } catch (const platform::DbError &) {
                 // The search is done; a log that cannot take its row does not undo it.
             }

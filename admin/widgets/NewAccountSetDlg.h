@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class CFrameworkApp;
 class CFilterEdit;
 class QLabel;
 class QListWidget;
@@ -17,7 +18,8 @@ class CNewAccountSetDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 808 };
-    CNewAccountSetDlg(int nOpenMode, QWidget *parent = nullptr);
+    // The application (the parent's unless handed in) preselects its open account set.
+    CNewAccountSetDlg(int nOpenMode, QWidget *parent = nullptr, CFrameworkApp *app = nullptr);
     ~CNewAccountSetDlg() override;
 
     void OnInitDialog() override;

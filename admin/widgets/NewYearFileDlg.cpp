@@ -18,10 +18,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
-CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder)
-    : CTqDlg(IDD, parent), m_strExtension(YearFileExtension()) {
+CNewYearFileDlg::CNewYearFileDlg(QWidget *parent, const QString &suggestedFolder, CFrameworkApp *pApp)
+    : CTqDlg(IDD, parent) {
+    SetWindowApp(this, pApp);
+    m_strExtension = YearFileExtension(this);
     setWindowTitle(QStringLiteral("建立新年度数据文件"));
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = AppOf(this);
     m_strFolder = app && !app->GetLoginSession().GetFolder().isEmpty() ? app->GetLoginSession().GetFolder()
                                                                        : suggestedFolder;
 
@@ -159,7 +161,7 @@ void CNewYearFileDlg::OnDeleteYearFile() {
                              this) != platform::IDYES)
         return;
     QString why;
-    const CFrameworkApp *app = GetTheApp();
+    const CFrameworkApp *app = AppOf(this);
     const QString open = app && app->GetLoginSession().m_database.IsOpen()
                              ? app->GetLoginSession().m_database.GetName()
                              : QString();
@@ -184,10 +186,10 @@ bool CNewYearFileDlg::CommitData() {
     NewYearFileOutcome out;
     {
         CWaitBox wait;
-        CFrameworkApp *app = GetTheApp();
+        CFrameworkApp *app = AppOf(this);
         out = CreateNewYearFile(m_strFolder, m_strYear, m_strExtension,
                                 {app ? app->GetDataTypes() : broadcast::ModuleList(),
-                                 app ? app->GetVersionStamp() : QString(), AppLog()});
+                                 app ? app->GetVersionStamp() : QString(), AppLog(this)});
     }
     if (out.result != NewYearFileOutcome::Created) {
         const QString shown =

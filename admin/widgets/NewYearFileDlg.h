@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class CFrameworkApp;
 class CFilterEdit;
 class QLabel;
 class QListWidget;
@@ -17,7 +18,10 @@ class CNewYearFileDlg : public CTqDlg {
 public:
     enum { IDD = 813 };
     // The folder starts as the open account set's; with none open, as suggestedFolder.
-    explicit CNewYearFileDlg(QWidget *parent = nullptr, const QString &suggestedFolder = QString());
+    // The folder of the application's open year file is proposed before suggestedFolder; the
+    // application is the parent's unless handed in.
+    explicit CNewYearFileDlg(QWidget *parent = nullptr, const QString &suggestedFolder = QString(),
+                             CFrameworkApp *app = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;

@@ -58,7 +58,7 @@ bool COperatorEditDlg::CommitData() {
     OperatorEditResult result = OperatorEditResult::Unchanged;
     if (!AdminGuarded(this, [&] {
             result = SaveOperator(*m_pDb, m_bNew, m_strOldCode, m_strOldName, m_strCode, m_strName, m_modules,
-                                  AppLog());
+                                  AppLog(this));
         }))
         return false;
     const QString message = OperatorEditMessage(result);

@@ -63,7 +63,7 @@ bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
     bool bDone = false;
     AdminGuarded(this, [&] {
         bDone = SetOperatorRight(*m_pDb, m_strOperator, m_shownCodes[row], GetItemText(row, 0), checked,
-                                 AppLog());
+                                 AppLog(this));
     });
     if (bDone)
         m_checked[row] = checked;
@@ -197,8 +197,9 @@ void COperatorListCtrl::DeleteOperator() {
         return;
     const COperatorRow row = m_operators[selected];
     OperatorDeleteResult result = OperatorDeleteResult::NotAllowed;
-    if (!AdminGuarded(
-            this, [&] { result = ::DeleteOperator(*m_pDb, row.strNo, row.strName, m_modules, AppLog()); }))
+    if (!AdminGuarded(this, [&] {
+            result = ::DeleteOperator(*m_pDb, row.strNo, row.strName, m_modules, AppLog(this));
+        }))
         return;
     if (result == OperatorDeleteResult::InUse) {
         platform::MessageBox(OperatorInUseMessage(), QString(), platform::MB_OK | platform::MB_ICONERROR,
@@ -239,6 +240,7 @@ bool COperatorListCtrl::IsCommandAllowed(int id) {
 
 COperatorRightsDlg::COperatorRightsDlg(CFrameworkApp &app, QWidget *parent)
     : CTqDlg(IDD, parent), m_app(app) {
+    SetWindowApp(this, &app);
     auto *grid = new QGridLayout(this);
     m_operatorList = new COperatorListCtrl(this);
     m_tab = new QTabBar(this);

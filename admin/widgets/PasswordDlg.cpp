@@ -90,8 +90,8 @@ bool CPasswordDlg::CommitNewPassword() {
         return false;
     }
     PasswordChange change = PasswordChange::Unchanged;
-    if (!AdminGuarded(this,
-                      [&] { change = ChangeOperatorPassword(*m_pSession, m_editFirst->text(), AppLog()); }))
+    if (!AdminGuarded(
+            this, [&] { change = ChangeOperatorPassword(*m_pSession, m_editFirst->text(), AppLog(this)); }))
         return false;
     if (change == PasswordChange::Invalid) {
         platform::MessageBox(QStringLiteral("口令只能由数字和小写字母组成，最多10位！"), QString(),

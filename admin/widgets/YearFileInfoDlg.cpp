@@ -17,8 +17,8 @@
 
 namespace {
 
-bool LogSwitchOn() {
-    CFrameworkApp *app = GetTheApp();
+bool LogSwitchOn(const QObject *window) {
+    CFrameworkApp *app = AppOf(window);
     return app && app->GetLog().IsOn();
 }
 
@@ -77,7 +77,7 @@ void CYearFileInfoDlg::OnInitDialog() {
     m_strFilePath = m_pSession->GetFilePath();
     m_strLegalRep = m_pSession->GetLegalRepresentative();
     DoDataExchange(false);
-    (LogSwitchOn() ? m_radioLogOn : m_radioLogOff)->setChecked(true);
+    (LogSwitchOn(this) ? m_radioLogOn : m_radioLogOff)->setChecked(true);
     UpdateOkButton();
 }
 
@@ -102,7 +102,7 @@ void CYearFileInfoDlg::UpdateOkButton() {
     const YearFileHeader typed{m_editUnitName->text().trimmed(), m_editSupervisor->text().trimmed(),
                                m_editIdentCode->text().trimmed(), m_editLegalRep->text().trimmed()};
     const bool changed =
-        typed != CurrentYearFileHeader(*m_pSession) || m_radioLogOn->isChecked() != LogSwitchOn();
+        typed != CurrentYearFileHeader(*m_pSession) || m_radioLogOn->isChecked() != LogSwitchOn(this);
     m_btnOk->setEnabled(changed && !typed.unitName.isEmpty() && !typed.supervisor.isEmpty());
 }
 
@@ -112,7 +112,7 @@ bool CYearFileInfoDlg::CommitData() {
     const YearFileHeader header{m_strUnitName, m_strSupervisor, m_strIdentCode, m_strLegalRep};
     // A database error ends the save with a message; the dialog stays open to try again.
     try {
-        CFrameworkApp *app = GetTheApp();
+        CFrameworkApp *app = AppOf(this);
         if (app && header != CurrentYearFileHeader(*m_pSession))
             SaveYearFileHeader(*m_pSession, header, app->GetLog());
         if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn())

@@ -43,6 +43,8 @@ void CDepreciationVoucherDlg::OnVoucherSaved() {
 void InstallAssetCommands(CTqhsWinApp &app) {
     SetDepreciationVoucherRunner([&app](platform::Database &db, const QString &month) {
         CDepreciationVoucherDlg dlg(&db, month, app.GetLoginSession().GetYear());
+        // The voucher is made by the application's operator.
+        SetWindowApp(&dlg, &app);
         platform::RunModalDialog(dlg);
     });
     app.AddTeardown([] { SetDepreciationVoucherRunner(nullptr); });

@@ -20,7 +20,6 @@
 #include "accounting/VoucherDoc.h"
 #include "accounting/VoucherRecord.h"
 #include "accounting/ZwDataType.h"
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/ModuleBroadcasts.h"
@@ -301,7 +300,7 @@ void SaveTwentyLineVouchers(const QString &path, int saves) {
         // timed without the commit.
         std::optional<ScopedTransaction> outer;
         if (i % 2)
-            outer.emplace(GetYearDatabase());
+            outer.emplace(&app.GetLoginSession().m_database);
         timer.start();
         if (!doc.SaveData(false)) {
             bench::Fail("save refused: %s", qPrintable(doc.InfoMessages().join(QLatin1Char(' '))));

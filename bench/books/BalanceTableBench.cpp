@@ -156,9 +156,10 @@ void PrepareTable(CZwFaShengEDoc &doc, Database &db, const Case &c) {
 }
 
 // The first open of case n in a fresh process: this program run again with --first-open; the
-// median of its runs in milliseconds, or a negative figure when a run failed.
-double FirstOpenMs(const QString &path, int n, int runs) {
-    std::vector<double> times;
+// median of its runs in milliseconds, or a negative figure when a run failed; in cpu the median of
+// their processor times.
+double FirstOpenMs(const QString &path, int n, int runs, double &cpu) {
+    std::vector<double> times, cpus;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -166,12 +167,15 @@ double FirstOpenMs(const QString &path, int n, int runs) {
         if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0)
             return -1;
-        bool ok = false;
-        const double ms = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-        if (!ok)
+        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
+        bool ok = false, cpuOk = false;
+        const double ms = figures.value(0).toDouble(&ok), cpuMs = figures.value(1).trimmed().toDouble(&cpuOk);
+        if (!ok || !cpuOk)
             return -1;
         times.push_back(ms);
+        cpus.push_back(cpuMs);
     }
+    cpu = bench::Median(cpus);
     return bench::Median(times);
 }
 
@@ -198,8 +202,9 @@ int BalanceTableFirstOpen(int argc, char **argv) {
     Database db;
     db.Open(QString::fromLocal8Bit(argv[2]));
     CZwFaShengEDoc doc;
+    const double cpu0 = CpuMs();
     const double ms = bench::OnceMs([&] { PrepareTable(doc, db, kCases[n - 1]); });
-    std::printf("%.3f\n", ms);
+    std::printf("%.3f %.3f\n", ms, CpuMs() - cpu0);
     return doc.m_rows.isEmpty() ? 1 : 0;
 }
 
@@ -217,8 +222,8 @@ bool LoadBalanceTableCase(Database &db, int n, int loads) {
 
 bool BenchBalanceTable(Database &db) {
     std::printf("\nbalance and turnover table to rows: first open in a fresh process (median of %d), made "
-                "anew in this process (as after a change), opened again with nothing changed (median of %d, "
-                "processor time in brackets), beside the chart read record by record and the lines grouped "
+                "anew in this process (as after a change), opened again with nothing changed (median of %d; "
+                "processor times in brackets), beside the chart read record by record and the lines grouped "
                 "by subject:\n",
                 bench::Size(5, 1), bench::Size(7, 1));
     db.Checkpoint(); // what the fresh processes read is in the file itself
@@ -226,7 +231,8 @@ bool BenchBalanceTable(Database &db) {
     int n = 0;
     for (const Case &c : kCases) {
         ++n;
-        const double first = FirstOpenMs(db.GetName(), n, bench::Size(5, 1));
+        double firstCpu = 0;
+        const double first = FirstOpenMs(db.GetName(), n, bench::Size(5, 1), firstCpu);
         if (first < 0) {
             std::printf("  %s: the first open in a fresh process failed\n", c.what);
             allSame = false;
@@ -262,10 +268,10 @@ bool BenchBalanceTable(Database &db) {
         }
         allSame = allSame && differences == 0;
         std::printf(
-            "  %-36s first open %7.2f ms, made anew %7.2f ms, again %6.3f ms (%6.3f), statements %9.2f "
-            "ms: %5.0fx and %6.0fx, %lld rows, %s\n",
-            c.what, first, anew, again, againCpu, statements, statements / first, statements / again,
-            (long long)doc.m_rows.size(),
+            "  %-36s first open %7.2f ms (%6.2f), made anew %7.2f ms, again %6.3f ms (%6.3f), statements "
+            "%9.2f ms: %5.0fx and %6.0fx, %lld rows, %s\n",
+            c.what, first, firstCpu, anew, again, againCpu, statements, statements / first,
+            statements / again, (long long)doc.m_rows.size(),
             differences == 0 ? "same to the cent, also after a change"
                              : qPrintable(QString::number(differences) + QStringLiteral(" rows differ")));
     }

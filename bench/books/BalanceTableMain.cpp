@@ -1,6 +1,6 @@
 // The balance and turnover table alone, on a copy of the year file bench_books keeps.
-// Usage: bench_balance_table [--quick] <folder of bench_books> [case loads]   (reads books-1m.hsd
-// there, or books-quick.hsd with --quick)
+// Usage: bench_balance_table [--quick] [--millions N] <folder of bench_books> [case loads]   (reads
+// books-1m.hsd there, books-Nm.hsd made by bench_books --millions N, or books-quick.hsd with --quick)
 // With a case number (1 on, in the order printed) and a count, that table alone is loaded that
 // many times, without the statements beside it: the run to look at under a profiler.
 #include "app/ProcessMemory.h"
@@ -14,6 +14,10 @@
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
+    if (!bench::TakeBooksMillions(argc, argv)) {
+        std::fprintf(stderr, "--millions takes a whole number from 1 to 20\n");
+        return 2;
+    }
     KeepFreedMemoryForReuse(); // as the program does
     QCoreApplication app(argc, argv);
     if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)

@@ -5,14 +5,16 @@
 // layer, in the same run). Then the processor time the per-month summary adds to each voucher
 // saved and reviewed through the voucher store, against the same work on a copy of the file
 // without its triggers (and on one with the triggers of older files, which rounded with SQLite's
-// round()), in alternating rounds. Medians of seven runs.
+// round()), in alternating rounds. Medians of seven runs. The year file is made through the
+// voucher store's line writer, the time of each 100,000 lines printed as it fills.
 //
-// Usage: bench_books [--quick] [folder [store [with|without]]] (--quick: 10,000 lines, kept as
-// books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in the
-// folder (a temporary one by default) as books-1m.hsd and used again by the next run in the same folder; each
-// run works on copies of it. With "store" only the voucher store's costs are measured. With "store
-// with" (or "store without") one round of vouchers is saved and reviewed on the copy with the
-// summary (or without its triggers) alone: the run to count instructions under a profiler, e.g.
+// Usage: bench_books [--quick] [--millions N] [folder [store [with|without]]] (--quick: 10,000 lines,
+// kept as books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in
+// the folder (a temporary one by default) as books-1m.hsd (books-Nm.hsd with N million lines) and used
+// again by the next run in the same folder; each run works on copies of it. With "store" only the voucher
+// store's costs are measured. With "store with" (or "store without") one round of vouchers is saved and
+// reviewed on the copy with the summary (or without its triggers) alone: the run to count instructions under
+// a profiler, e.g.
 //   valgrind --tool=callgrind --toggle-collect='*VoucherCosts*' bench_books <folder> store with
 // whose inclusive counts of CVoucherRecord::InsertVoucher and ::Review, divided by the vouchers,
 // are the work per voucher; the two runs' difference is what the summary costs.
@@ -20,6 +22,7 @@
 #include "accounting/ZwDataType.h"
 #include "app/LineSummary.h"
 #include "app/ModuleBroadcasts.h"
+#include "app/VoucherLineStore.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "bench/books/BalanceTableBench.h"
@@ -33,6 +36,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
@@ -42,15 +46,73 @@ using platform::Recordset;
 
 namespace {
 
-// The shared year file's subjects and lines.
+// A voucher's number in its month, four characters as the voucher store keeps them: 0001 to
+// 9999, then two letters and two digits (AA00 to ZZ99, the first character going on past Z for
+// files of more than 3.7 million lines), so that a month holds the vouchers of millions of lines.
+QString FillNumber(int k) {
+    if (k <= 9999)
+        return QString::number(k).rightJustified(4, QLatin1Char('0'));
+    const int n = k - 10000;
+    return QString(QChar(u'A' + n / 2600)) + QChar(u'A' + n / 100 % 26) +
+           QString::number(n % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+// The shared year file's subjects and lines: vouchers of four lines, twelve months in turn,
+// written through the voucher store's line writer in one unit of work, as an import writes them.
+// The time of each 100,000 lines is printed as they are written: a fill that slows as the file
+// grows shows it here.
 void Fill(Database &db, int vouchers) {
     sqlite3 *h = db.Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     bench::AddSubjects(h, false);
-    bench::AddLines(h, vouchers, [](int, int r, int) {
-        return std::pair{QByteArray("摘要"), r % 2 ? 79.51 : 120.49};
-    });
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    const qsizetype lines = qsizetype(vouchers) * 4;
+    const qsizetype step = 100000;
+    std::vector<double> stepMs;
+    auto t0 = std::chrono::steady_clock::now();
+    std::printf("  ms per 100,000 lines:");
+    std::fflush(stdout);
+    const int written = InsertVoucherLineRows(db, lines, [&](qsizetype n, CVoucherLineRow &row) {
+        if (n > 0 && n % step == 0) {
+            const auto t = std::chrono::steady_clock::now();
+            stepMs.push_back(std::chrono::duration<double, std::milli>(t - t0).count());
+            t0 = t;
+            std::printf(" %.0f", stepMs.back());
+            std::fflush(stdout);
+        }
+        const int j = int(n / 4), r = int(n % 4);
+        const QString tt = QString::number(1 + j % 12).rightJustified(2, QLatin1Char('0'));
+        const int top = r < 2 ? j % 10 : 10 + (j / 7) % 10;
+        row.T = QStringLiteral("2026") + tt +
+                QString::number(1 + (j / 12) % 28).rightJustified(2, QLatin1Char('0'));
+        row.TT = tt;
+        row.CER = FillNumber(1 + j / 12);
+        row.MK = QStringLiteral("4");
+        row.RN = r + 1;
+        row.MRY = QStringLiteral("摘要");
+        row.KNO = QString::number(top < 10 ? 1100 + top : 5100 + top) + QLatin1Char('-') +
+                  QString::number(1 + (j / 10 + r) % 99).rightJustified(2, QLatin1Char('0'));
+        row.OPNO = QStringLiteral("102");
+        row.LY = QStringLiteral("0");
+        row.bz = QStringLiteral("0");
+        row.F = r < 2 ? 1 : -1;
+        row.MY = Amount::FromCents(r % 2 ? 7951 : 12049);
+        row.NU = Quantity();
+    });
+    std::printf("\n  the last lines, the indexes built again and the commit: %.0f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (written != lines)
+        bench::Fail("the fill wrote %d of %lld lines", written, (long long)lines);
+    if (stepMs.size() >= 4) {
+        // The first steps against the last: a fill that grows linearly keeps them alike.
+        const size_t q = stepMs.size() / 4;
+        const std::vector<double> first(stepMs.begin(), stepMs.begin() + q),
+            last(stepMs.end() - q, stepMs.end());
+        std::printf("  per 100,000 lines: median %.0f ms, first quarter %.0f ms, last quarter %.0f ms "
+                    "(ratio %.2f)\n",
+                    bench::Median(stepMs), bench::Median(first), bench::Median(last),
+                    bench::Median(last) / bench::Median(first));
+    }
 }
 
 double CpuMs() {
@@ -140,7 +202,7 @@ void MakeYearFile(const QString &path, int vouchers) {
     broadcast::InsertDefaultRows(db, 2026, {&zw});
     db.Execute(QStringLiteral("Insert Into CERCLS(CNO,NA) Values('记','记账凭证')"), platform::dbFailOnError);
     const double fillMs = bench::OnceMs([&] { Fill(db, vouchers); });
-    std::printf("year file: %s, %d lines, filled through the triggers in %.0f ms\n", qPrintable(path),
+    std::printf("year file: %s, %d lines, filled through the voucher store in %.0f ms\n", qPrintable(path),
                 vouchers * 4, fillMs);
     db.Close();
 }
@@ -228,6 +290,10 @@ void VoucherStoreOneSide(const QString &kept, const QString &folder, bool withSu
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
+    if (!bench::TakeBooksMillions(argc, argv)) {
+        std::fprintf(stderr, "--millions takes a whole number from 1 to 20\n");
+        return 2;
+    }
     QCoreApplication app(argc, argv);
     if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)
         return child;

@@ -3,7 +3,9 @@
 // four lines over twelve months); 20 items are linked for every unit, one to each top subject, and
 // split by the children's 目 codes, so every line of the month counts. The files are opened
 // read-only one after another, as the summary does. Beside the whole run, its parts are timed on
-// their own: finding and opening the 100 files, and reading each file's month sums. Then the
+// their own: opening the 100 files, and reading each file's month sums from its lines and from its
+// per-month summary; the whole run is timed again on files without the summary's month index,
+// which are read from their lines, and must write the same rows. Then the
 // other months are summarised too and the income and expenditure table's grouped query is timed
 // over the whole year, for every row and column type; last the whole load of the table (the
 // conditions, the query, the rows with their amounts and parents, empty rows removed), for every
@@ -16,6 +18,8 @@
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/ModuleBroadcasts.h"
+#include "app/Money.h"
+#include "app/ProcessMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchYearFile.h"
 #include "platform/db/Database.h"
@@ -30,8 +34,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -78,12 +84,190 @@ QStringList FormulaTexts(int columnDigit) {
             QStringLiteral("L;%1;%2;%3;").arg(k[0], k[1], k[2])};
 }
 
+// The P1 expressions of a type digit, as a plain grouped statement writes them (the bench file's
+// code widths: 类 2, 款 2, 项 2, 目 2, 节 2).
+QStringList PlainKeyExpressions(int digit) {
+    static const char *const expressions[] = {"Dw",   "PNO",          "Left(KNO1,2)", "Left(KNO1,4)",
+                                              "KNO1", "Left(KNO2,2)", "KNO2"};
+    return digit == 7 ? QStringList{QStringLiteral("KNO1"), QStringLiteral("KNO2")}
+                      : QStringList{QLatin1String(expressions[digit])};
+}
+
+// A record as a line of text, to compare two paths' records.
+QString RecordText(const CTgSheetRecord &r) {
+    return r.sRowKey + u'|' + r.sMiddleKey + u'|' + r.sColumnKey + u'|' + QString::number(r.nF) + u'|' +
+           r.span.Text() + u'|' + r.cumulative.Text();
+}
+
+// The peer of the table's query: one plain grouped statement that sums each line's cents.
+QStringList PlainSheetRecords(platform::Database &db, int type, const CTgSheetFilter &filter) {
+    const QStringList keys = PlainKeyExpressions(type / 10) + PlainKeyExpressions(type % 10);
+    const QString group = keys.join(u',') + QStringLiteral(",F");
+    const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
+    QStringList out;
+    platform::Recordset rs(&db);
+    for (rs.Open(QStringLiteral("Select Sum(iif(TT>=?,") + cents + QStringLiteral(",0)),Sum(") + cents +
+                     QStringLiteral("),") + group + QStringLiteral(" From P1 Where TT<=? Group By ") + group +
+                     QStringLiteral(" Order By ") + group,
+                 {filter.strStart, filter.strEnd});
+         !rs.IsEOF(); rs.MoveNext()) {
+        CTgSheetRecord r;
+        const int n = int(keys.size());
+        r.sRowKey = rs.GetText(2).trimmed();
+        r.sMiddleKey = n == 3 ? rs.GetText(3).trimmed() : QString();
+        r.sColumnKey = rs.GetText(n + 1).trimmed();
+        r.nF = int(rs.GetLong(n + 2));
+        r.span = Amount::FromCents(qRound64(rs.GetDouble(0)));
+        r.cumulative = Amount::FromCents(qRound64(rs.GetDouble(1)));
+        out << RecordText(r);
+    }
+    return out;
+}
+
+// The income and expenditure table over the summarised year in db: its grouped query for every
+// type, then the whole load of the table for every type (or those the arguments name).
+void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
+    // The program keeps the memory it frees for its next allocations: each opening of the table
+    // fills a new connection's page cache, which then reuses the heap the one before it left.
+    KeepFreedMemoryForReuse();
+    const int yearRows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1"));
+    const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
+    QList<int> tableTypes;
+    for (int i = 2; i < argc; ++i)
+        tableTypes << QString::fromLocal8Bit(argv[i]).toInt();
+    const bool everyType = tableTypes.isEmpty();
+    if (everyType)
+        tableTypes = AllowedSheetTypes();
+    // Each run's wall time and this thread's processor time: on a shared machine the second
+    // shows the query's own cost where the first also counts waits for a processor.
+    // The peer path, the plain grouped statement, runs once per type beside it: its records must
+    // be the same, and the ratio of the times says what the query gains.
+    const auto timeType = [&](int type, int runs, int &records) {
+        std::vector<double> wall, cpu;
+        CTgSheetFilter filter;
+        filter.strStart = QStringLiteral("06");
+        QList<CTgSheetRecord> out;
+        for (int i = 0; i < runs; ++i) {
+            out.clear();
+            cpu.push_back(bench::OnceCpuMs([&] {
+                wall.push_back(bench::OnceMs([&] {
+                    records = QueryIncomeExpenditureSums(out, db, type, CBudgetCodeWidths(), filter);
+                }));
+            }));
+        }
+        QStringList plain;
+        const double plainMs = bench::OnceMs([&] { plain = PlainSheetRecords(db, type, filter); });
+        QStringList texts;
+        for (const CTgSheetRecord &r : out)
+            texts << RecordText(r);
+        if (texts != plain)
+            bench::Fail("type %02d: the query gives %d records, the plain grouped statement %d, not the same",
+                        type, int(texts.size()), int(plain.size()));
+        return std::tuple{bench::Median(wall), bench::Median(cpu), plainMs};
+    };
+    for (int type : everyType ? QList<int>{41, 1, 70} : QList<int>()) {
+        int records = 0;
+        const auto [wall, cpu, plainMs] = timeType(type, bench::Size(5, 1), records);
+        std::printf(
+            "table query of type %02d over %d P1 rows of the year: median %.0f ms of 5, processor %.0f ms, "
+            "%d groups; the plain grouped statement %.0f ms (%.1fx)\n",
+            type, yearRows, wall, cpu, records, plainMs, plainMs / std::max(wall, 0.001));
+    }
+    // Every row and column type, three runs each.
+    std::printf("every type, median of 3 (processor time in brackets), and the plain grouped statement:\n");
+    int slowest = 0, listed = 0;
+    double slowestMs = 0;
+    for (int type : tableTypes) {
+        int records = 0;
+        const auto [wall, cpu, plainMs] = timeType(type, bench::Size(3, 1), records);
+        if (wall > slowestMs) {
+            slowestMs = wall;
+            slowest = type;
+        }
+        std::printf("  %02d: %4.0f (%4.0f) ms, plain %4.0f ms%s", type, wall, cpu, plainMs,
+                    ++listed % 4 == 0 ? "\n" : "");
+    }
+    std::printf("\nslowest query of the %d types: %02d, %.0f ms\n", listed, slowest, slowestMs);
+
+    // The whole load of the table, as opening it does, for every type.
+    std::printf("the whole table load of every type on a newly opened connection, as each opening of the "
+                "table has (conditions, query, rows and amounts, empty rows removed), 8 formula columns, "
+                "months 06 to 12, median of %d:\n",
+                tableRuns);
+    slowestMs = 0;
+    slowest = 0;
+    for (int type : tableTypes) {
+        std::vector<double> wall, cpu;
+        int rowCount = 0;
+        QByteArray digest;
+        for (int i = 0; i < tableRuns; ++i) {
+            // Each opening of the table opens the central file on a connection of its own, whose
+            // page cache starts empty: so does each run here.
+            platform::Database central;
+            central.Open(db.GetName());
+            CYsSheet1Doc doc;
+            doc.m_nModuleNo = 4;
+            doc.m_nFlag = CYsSheet1Doc::kFlag;
+            doc.m_pDatabase = &central;
+            doc.UseCentral(&central);
+            doc.InitParameters();
+            doc.SetType(type);
+            doc.LoadFormDefinition();
+            doc.m_definition.m_columns.resize(2); // the code and the name
+            for (const QString &formula : FormulaTexts(type % 10)) {
+                CFormColumn column;
+                column.Set(100, 1414, 0, 2, QStringLiteral("金额/NUMBER/RIGHT/11/0/") + formula);
+                doc.m_definition.m_columns.append(column);
+            }
+            doc.m_definition.Store();
+            doc.LoadFormDefinition();
+            CTgSheetConditions conditions;
+            conditions.start = QStringLiteral("06");
+            conditions.end = QStringLiteral("12");
+            doc.TakeConditions(conditions);
+            cpu.push_back(bench::OnceCpuMs([&] {
+                wall.push_back(bench::OnceMs([&] {
+                    if (doc.AskConditions(0))
+                        doc.LoadRows();
+                }));
+            }));
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            for (const QStringList &row : doc.m_rows)
+                hash.addData(row.join(u'|').toUtf8() + '\n');
+            rowCount = doc.RowCount();
+            digest = hash.result().toHex().left(12);
+        }
+        const double w = bench::Median(wall);
+        if (w > slowestMs) {
+            slowestMs = w;
+            slowest = type;
+        }
+        std::printf("  %02d: %6.0f ms (processor %6.0f ms), %5d rows, digest %s\n", type, w,
+                    bench::Median(cpu), rowCount, digest.constData());
+        std::fflush(stdout);
+    }
+    std::printf("slowest table load: type %02d, %.0f ms (target 300 ms)\n", slowest, slowestMs);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
     kUnits = bench::Size(100, 5);
     QCoreApplication app(argc, argv);
+    // TQ_BENCH_DATA names a folder that keeps the summarised central file between runs: when it
+    // holds one, only the table is timed on it (opened as the program opens it, upgrade included).
+    const QString kept = qEnvironmentVariable("TQ_BENCH_DATA");
+    const QString keptCentral =
+        kept + (bench::Quick() ? QStringLiteral("/central/quick.hsd") : QStringLiteral("/central/2026.hsd"));
+    if (!kept.isEmpty() && QFileInfo::exists(keptCentral)) {
+        platform::Database db;
+        db.Open(keptCentral);
+        CTgDataType::CreateOrUpgradeTgSchema(db);
+        TimeIncomeTable(db, argc, argv);
+        return bench::ExitCode();
+    }
+    const auto made = std::chrono::steady_clock::now();
     QTemporaryDir tmp;
     CZwDataType zw;
     CTgDataType tg;
@@ -146,36 +330,47 @@ int main(int argc, char **argv) {
                 filled, kUnits);
 
     const CTgLedgerTools tools = CTgLedgerTools::ForYearFile(db);
+    // Each file opened read-only, checked and closed as the summary reads it, with nothing else read.
     const double opening = bench::OnceMs([&] {
         for (const QString &folder : folders) {
             platform::Database unit;
-            tools.OpenSubLedgerDatabase(folder, unit, true);
+            if (tools.ReadUnitFile(folder, unit, [](platform::Database &) {}) !=
+                CTgLedgerTools::UnitFileState::Read)
+                bench::Fail("a unit file could not be read");
         }
     });
-    // Each unit's month sums by subject read from its lines (as the summary reads them), and from
-    // its own per-month summary, which has no index by month and is read whole: both must give the
-    // same groups and sums, and the ratio says which is cheaper for units of this size.
+    // Each unit's month sums by subject read from its lines, and from its own per-month summary
+    // through its index by month: both must give the same groups and sums, and the ratio says
+    // which is cheaper for units of this size. The lines' groups also give what the summary must
+    // write for each unit: a row for each subject with a sum other than 0, whose signed amounts
+    // add up to the unit's sum of the month.
     long groups = 0, summaryGroups = 0;
     qint64 lineCents = 0, summaryCents = 0;
-    const auto readUnits = [&](const QString &sql, long &count, qint64 &cents) {
+    std::vector<std::pair<int, qint64>> expected(static_cast<size_t>(kUnits)); // rows and cents of each unit
+    const auto readUnits = [&](const QString &sql, long &count, qint64 &cents, bool fromLines) {
         return bench::OnceMs([&] {
-            for (const QString &folder : folders) {
+            for (int u = 0; u < kUnits; ++u) {
                 platform::Database unit;
-                unit.Open(folder + QStringLiteral("/2026.hsd"), true);
+                unit.Open(folders[u] + QStringLiteral("/2026.hsd"), true);
                 platform::Recordset rs(&unit);
                 for (rs.Open(sql); !rs.IsEOF(); rs.MoveNext()) {
                     ++count;
-                    cents += qRound64(rs.GetDouble(1));
+                    const qint64 sum = qRound64(rs.GetDouble(1));
+                    cents += sum;
+                    if (fromLines && sum != 0) {
+                        ++expected[size_t(u)].first;
+                        expected[size_t(u)].second += sum;
+                    }
                 }
             }
         });
     };
     const double reading = readUnits(QStringLiteral("Select RTrim(KNO),Sum(F*Money_Cents(MY)) From P0 Where "
                                                     "TT='06' And MK='4' Group By RTrim(KNO)"),
-                                     groups, lineCents);
+                                     groups, lineCents, true);
     const double readingSummary =
         readUnits(QStringLiteral("Select KNO,Sum(PSMY) From [P0$Sum] Where TT='06' And PN<>0 Group By KNO"),
-                  summaryGroups, summaryCents);
+                  summaryGroups, summaryCents, false);
     if (groups != summaryGroups || lineCents != summaryCents)
         bench::Fail("the units' per-month summaries give %ld groups of %lld cents, their lines %ld of %lld",
                     summaryGroups, (long long)summaryCents, groups, (long long)lineCents);
@@ -184,8 +379,8 @@ int main(int argc, char **argv) {
     CLoginSession login;
     login.Open(db.GetName(), QStringLiteral("101"), false, QStringLiteral("hsd"));
     login.LoadRights();
-    std::vector<double> runs, cpu;
-    for (int i = 0; i < bench::Size(3, 1); ++i) {
+    // The first run writes the month's rows into an empty P1, the others replace them.
+    const auto summariseJune = [&](std::vector<double> &runs, std::vector<double> &cpu) {
         CTgSummary summary(db, CBudgetCodeWidths(), nullptr);
         summary.m_pLogin = &login;
         summary.m_strMonth = QStringLiteral("06");
@@ -196,21 +391,72 @@ int main(int argc, char **argv) {
                     bench::Fail("not every unit was summarised");
             }));
         }));
-    }
-    const int rows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1 Where TT='06'"));
+    };
+    // What the summary wrote for each unit, against the lines' own groups; and all of P1's rows
+    // of the month as text, to compare the two ways of reading the units.
+    const auto checkRows = [&](const char *how) {
+        QStringList all;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral(
+                 "Select Dw,PNO,KNO1,KNO2,F,My From P1 Where TT='06' Order By Dw,PNO,KNO1,KNO2"));
+             !rs.IsEOF(); rs.MoveNext())
+            all << QStringList{rs.GetText(0), rs.GetText(1), rs.GetText(2),
+                               rs.GetText(3), rs.GetText(4), rs.GetText(5)}
+                       .join(u' ');
+        for (int u = 1; u <= kUnits; ++u) {
+            int count = 0;
+            qint64 cents = 0;
+            for (rs.Open(QStringLiteral("Select F,My From P1 Where TT='06' And Dw=?"), {u}); !rs.IsEOF();
+                 rs.MoveNext()) {
+                ++count;
+                cents += rs.GetLong(0) * Amount::FromDouble(rs.GetDouble(1)).Cents();
+            }
+            if (count != expected[size_t(u - 1)].first || cents != expected[size_t(u - 1)].second)
+                bench::Fail("%s: unit %d has %d rows of %lld cents, its lines %d of %lld", how, u, count,
+                            (long long)cents, expected[size_t(u - 1)].first,
+                            (long long)expected[size_t(u - 1)].second);
+        }
+        return all;
+    };
+    std::vector<double> runs, cpu;
+    for (int i = 0; i < bench::Size(3, 1); ++i)
+        summariseJune(runs, cpu);
+    const QStringList fromSummaries = checkRows("read from the per-month summaries");
+    const int rows = int(fromSummaries.size());
     bench::Check(rows > 0, "the summary wrote no rows");
+    // The peer path: unit files without the month index, as older files are, read from their lines.
+    const auto setMonthIndex = [&](bool present) {
+        for (const QString &folder : folders) {
+            platform::Database unit;
+            unit.Open(folder + QStringLiteral("/2026.hsd"));
+            sqlite3_exec(unit.Handle(),
+                         present ? "CREATE INDEX \"P0$SUM$MONTH\" ON \"P0$Sum\"(TT,KNO)"
+                                 : "DROP INDEX \"P0$SUM$MONTH\"",
+                         nullptr, nullptr, nullptr);
+        }
+    };
+    setMonthIndex(false);
+    std::vector<double> lineRuns, lineCpu;
+    for (int i = 0; i < bench::Size(3, 1); ++i)
+        summariseJune(lineRuns, lineCpu);
+    if (checkRows("read from the lines") != fromSummaries)
+        bench::Fail(
+            "the summary writes other rows from the units' lines than from their per-month summaries");
+    setMonthIndex(true);
     std::printf(
-        "summary of month 6 from %d unit files: median %.0f ms of 3 (target 500 ms), processor %.0f ms, "
-        "%d P1 rows\n",
-        kUnits, bench::Median(runs), bench::Median(cpu), rows);
-    std::printf("  finding and opening the %d files read-only (login check, then the open): %.0f ms\n",
+        "summary of month 6 from %d unit files: median %.0f ms of %zu (target 500 ms), first run %.0f ms, "
+        "processor %.0f ms, %d P1 rows\n",
+        kUnits, bench::Median(runs), runs.size(), runs.front(), bench::Median(cpu), rows);
+    std::printf("  the same from the units' lines (files without the month index): median %.0f ms (%.2fx)\n",
+                bench::Median(lineRuns), bench::Median(lineRuns) / bench::Median(runs));
+    std::printf("  opening the %d files read-only, checking and closing them, nothing read: %.0f ms\n",
                 kUnits, opening);
-    std::printf(
-        "  reading the month's sums by subject from each (%ld groups): from the lines %.0f ms, from the "
-        "units' per-month summaries %.0f ms (%.1fx)\n",
-        groups, reading, readingSummary, reading / std::max(readingSummary, 0.001));
-    std::printf("  the rest, mostly writing the rows (one transaction per unit): %.0f ms\n",
-                bench::Median(runs) - opening - readingSummary);
+    std::printf("  opening each and reading the month's sums by subject (%ld groups): from the lines %.0f "
+                "ms, from the "
+                "units' per-month summaries %.0f ms (%.1fx)\n",
+                groups, reading, readingSummary, reading / std::max(readingSummary, 0.001));
+    std::printf("  the rest, the charts' linked subjects and writing the rows: %.0f ms\n",
+                bench::Median(runs) - readingSummary);
 
     // The income and expenditure table's grouped query over the summarised year.
     for (int m = 1; m <= 12; ++m) {
@@ -221,104 +467,12 @@ int main(int argc, char **argv) {
         summary.m_strMonth = QString::number(m).rightJustified(2, u'0');
         summary.SummariseMonth();
     }
-    const int yearRows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1"));
-    // Each run's wall time and this thread's processor time: on a shared machine the second
-    // shows the query's own cost where the first also counts waits for a processor.
-    const auto timeType = [&](int type, int runs, int &records) {
-        std::vector<double> wall, cpu;
-        for (int i = 0; i < runs; ++i) {
-            QList<CTgSheetRecord> out;
-            CTgSheetFilter filter;
-            filter.strStart = QStringLiteral("06");
-            cpu.push_back(bench::OnceCpuMs([&] {
-                wall.push_back(bench::OnceMs([&] {
-                    records = QueryIncomeExpenditureSums(out, db, type, CBudgetCodeWidths(), filter);
-                }));
-            }));
-        }
-        return std::pair{bench::Median(wall), bench::Median(cpu)};
-    };
-    for (int type : {41, 1, 70}) {
-        int records = 0;
-        const auto [wall, cpu] = timeType(type, bench::Size(5, 1), records);
-        std::printf(
-            "table query of type %02d over %d P1 rows of the year: median %.0f ms of 5 (target 500 ms), "
-            "processor %.0f ms, %d groups\n",
-            type, yearRows, wall, cpu, records);
+    std::printf("the summarised year made in %.0f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count());
+    if (!kept.isEmpty()) {
+        QDir().mkpath(kept + QStringLiteral("/central"));
+        db.BackupTo(keptCentral);
     }
-    // Every row and column type, three runs each.
-    std::printf("every type, median of 3 (processor time in brackets):\n");
-    int slowest = 0, listed = 0;
-    double slowestMs = 0;
-    for (int type : AllowedSheetTypes()) {
-        int records = 0;
-        const auto [wall, cpu] = timeType(type, bench::Size(3, 1), records);
-        if (wall > slowestMs) {
-            slowestMs = wall;
-            slowest = type;
-        }
-        std::printf("  %02d: %4.0f (%4.0f) ms%s", type, wall, cpu, ++listed % 5 == 0 ? "\n" : "");
-    }
-    std::printf("\nslowest of the %d types: %02d, %.0f ms (target 500 ms)\n", listed, slowest, slowestMs);
-
-    // The whole load of the table, as opening it does, for every type.
-    const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
-    QList<int> tableTypes;
-    for (int i = 2; i < argc; ++i)
-        tableTypes << QString::fromLocal8Bit(argv[i]).toInt();
-    if (tableTypes.isEmpty())
-        tableTypes = AllowedSheetTypes();
-    std::printf("the whole table load of every type (conditions, query, rows and amounts, empty rows "
-                "removed), 8 formula columns, months 06 to 12, median of %d:\n",
-                tableRuns);
-    slowestMs = 0;
-    slowest = 0;
-    for (int type : tableTypes) {
-        std::vector<double> wall, cpu;
-        int rowCount = 0;
-        QByteArray digest;
-        for (int i = 0; i < tableRuns; ++i) {
-            CYsSheet1Doc doc;
-            doc.m_nModuleNo = 4;
-            doc.m_nFlag = CYsSheet1Doc::kFlag;
-            doc.m_pDatabase = &db;
-            doc.UseCentral(&db);
-            doc.InitParameters();
-            doc.SetType(type);
-            doc.LoadFormDefinition();
-            doc.m_definition.m_columns.resize(2); // the code and the name
-            for (const QString &formula : FormulaTexts(type % 10)) {
-                CFormColumn column;
-                column.Set(100, 1414, 0, 2, QStringLiteral("金额/NUMBER/RIGHT/11/0/") + formula);
-                doc.m_definition.m_columns.append(column);
-            }
-            doc.m_definition.Store();
-            doc.LoadFormDefinition();
-            CTgSheetConditions conditions;
-            conditions.start = QStringLiteral("06");
-            conditions.end = QStringLiteral("12");
-            doc.TakeConditions(conditions);
-            cpu.push_back(bench::OnceCpuMs([&] {
-                wall.push_back(bench::OnceMs([&] {
-                    if (doc.AskConditions(0))
-                        doc.LoadRows();
-                }));
-            }));
-            QCryptographicHash hash(QCryptographicHash::Sha1);
-            for (const QStringList &row : doc.m_rows)
-                hash.addData(row.join(u'|').toUtf8() + '\n');
-            rowCount = doc.RowCount();
-            digest = hash.result().toHex().left(12);
-        }
-        const double w = bench::Median(wall);
-        if (w > slowestMs) {
-            slowestMs = w;
-            slowest = type;
-        }
-        std::printf("  %02d: %6.0f ms (processor %6.0f ms), %5d rows, digest %s\n", type, w,
-                    bench::Median(cpu), rowCount, digest.constData());
-        std::fflush(stdout);
-    }
-    std::printf("slowest table load: type %02d, %.0f ms (target 500 ms)\n", slowest, slowestMs);
+    TimeIncomeTable(db, argc, argv);
     return bench::ExitCode();
 }

@@ -40,7 +40,7 @@ bool CMarkyView::IsCommandEnabled(int id) {
     case kCmdOpenVoucher:
         // The voucher opens only for an operator who may look at vouchers (凭证查询).
         return doc && doc->IsAccounting() && m_szCurRegion == kText &&
-               HasModuleRight(1, QStringLiteral("14")) && !CurrentVoucherKey().isEmpty();
+               HasModuleRight(this, 1, QStringLiteral("14")) && !CurrentVoucherKey().isEmpty();
     case kCmdRefresh:
         return doc != nullptr;
     default:
@@ -88,7 +88,8 @@ void CMarkyView::OnOpenVoucher() {
     CMarkyDoc *doc = GetSearchDoc();
     if (!doc || key.isEmpty() || !IsCommandEnabled(kCmdOpenVoucher))
         return;
-    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(doc->m_nModuleNo));
+    CFrameworkApp *app = AppOf(this);
+    auto *type = app ? dynamic_cast<CFormDataType *>(FindDataTypeByTab(*app, doc->m_nModuleNo)) : nullptr;
     if (!type)
         return;
     type->OpenFormWithParameters(kVoucherFlag, 0, {key});

@@ -132,10 +132,12 @@ bool CTqxmView3::IsCommandEnabled(int id) {
     case kCmdSubAccounts:
         return body && doc->GoToSubAccounts(CurrentCode(), false);
     case kCmdOpenBook:
-        return m_szCurRegion == kTqxmView3Text && HasModuleRight(doc->m_nModuleNo, QStringLiteral("01"));
+        return m_szCurRegion == kTqxmView3Text &&
+               HasModuleRight(this, doc->m_nModuleNo, QStringLiteral("01"));
     case kCmdPost:
         return !doc->IsAccounting() && m_bPostingAllowed && doc->FindDisplayedColumn(CTqxmDoc3::kCode) >= 0 &&
-               doc->FindDisplayedColumn(CTqxmDoc3::kInterest) >= 0 && HasModuleRight(2, QStringLiteral("13"));
+               doc->FindDisplayedColumn(CTqxmDoc3::kInterest) >= 0 &&
+               HasModuleRight(this, 2, QStringLiteral("13"));
     case kCmdThisAccount:
         return !doc->IsAccounting();
     case kCmdRefresh:
@@ -222,7 +224,8 @@ void CTqxmView3::OnOpenBook() {
     const QString code = CurrentCode();
     if (!doc || code.isEmpty() || !IsCommandEnabled(kCmdOpenBook))
         return;
-    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(doc->m_nModuleNo));
+    CFrameworkApp *app = AppOf(this);
+    auto *type = app ? dynamic_cast<CFormDataType *>(FindDataTypeByTab(*app, doc->m_nModuleNo)) : nullptr;
     if (!type) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"), platform::MB_OK);
         return;

@@ -144,7 +144,7 @@ bool CZwSanLView::IsCommandEnabled(int id) {
         return false;
     switch (id) {
     case kCmdOpenVoucher: {
-        if (!doc->IsAccounting() || !HasModuleRight(1, QStringLiteral("14")) ||
+        if (!doc->IsAccounting() || !HasModuleRight(this, 1, QStringLiteral("14")) ||
             m_szCurRegion != kZwSanLViewText)
             return false;
         const int col = doc->FindDisplayedColumn(booklayout::kVoucherNo);
@@ -198,7 +198,8 @@ void CZwSanLView::OnOpenVoucher() {
     const QString voucher = row.value(doc->m_nDisplayCols + 1).trimmed();
     const int month = GetBusinessMonthOfDate(date, doc->m_pDatabase);
     const QString key = QStringLiteral("%1_").arg(month, 2, 10, QLatin1Char('0')) + voucher;
-    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(doc->m_nModuleNo));
+    CFrameworkApp *app = AppOf(this);
+    auto *type = app ? dynamic_cast<CFormDataType *>(FindDataTypeByTab(*app, doc->m_nModuleNo)) : nullptr;
     if (!type)
         return;
     type->OpenFormWithParameters(kVoucherFlag, 0, {key});
@@ -336,7 +337,7 @@ void CZwSanLView::FillHeadNote(CFormHeadNote &note) {
     else if (note.sNote == QStringLiteral("辅助核算"))
         note.sWords = doc->sAuxText;
     else if (note.sNote == QStringLiteral("主管名")) {
-        CFrameworkApp *app = GetAppContext();
+        CFrameworkApp *app = AppOf(this);
         note.sWords =
             app && app->GetLoginSession().IsOpen() ? app->GetLoginSession().GetSupervisor() : QString();
     } else if (note.sWords == QStringLiteral("系统生成"))

@@ -60,7 +60,7 @@ bool CFormChildFrm::CreateStatusBar() {
 
 void CFormChildFrm::ShowOperatorPane() {
     platform::StatusBar *bar = GetStatusBar();
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = AppOf(this);
     if (!bar || !app)
         return;
     bar->SetPaneText(1, QStringLiteral("操作：") + app->GetLoginSession().GetOperatorNo() +

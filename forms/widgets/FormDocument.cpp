@@ -37,7 +37,8 @@ CFormDocument::CFormDocument() {
         CFormPageSettings settings;
         settings.m_pModules = m_model->m_pModules;
         settings.Load(m_model->m_pDatabase, m_model->m_nFlag, mode);
-        EditFormPageSetup(settings, m_model->m_nFlag, m_model->m_pDatabase, m_model->m_formItem.strName);
+        EditFormPageSetup(settings, m_model->m_nFlag, m_model->m_pDatabase, m_model->m_formItem.strName,
+                          nullptr, m_model->m_pLog);
     });
     OnUpdateCommand(platform::ID_FILE_PAGE_SETUP,
                     [this](platform::CmdUI &ui) { ui.Enable(m_model && m_model->m_pDatabase); });

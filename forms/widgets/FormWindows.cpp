@@ -3,6 +3,7 @@
 #include "forms/widgets/PrintJob.h"
 
 #include "app/FrameworkApp.h"
+#include "app/TqDataType.h"
 #include "forms/FormDataType.h"
 #include "forms/FormMessages.h"
 #include "forms/TqDoc.h"
@@ -11,6 +12,7 @@
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/TqPublicSheet.h"
 #include "forms/widgets/TqTemplateList.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/DocTemplate.h"
 #include "platform/shell/MdiFrame.h"
@@ -69,6 +71,10 @@ bool CFormWindows::CreateFrame(CTqDocTemplate &tpl, std::unique_ptr<CTqDoc> &doc
         delete document;
         return false;
     }
+    // The frame and the views in it belong to the application of the document's module.
+    if (const CTqDoc *model = document->Model(); model && model->m_pModules)
+        if (CTqDataType *module = FindDataType(*model->m_pModules, model->m_nModuleNo))
+            SetWindowApp(frame, module->GetApplication());
     document->SetTitle(QString());
     if (!visible)
         document->m_bEmbedded = true;

@@ -2,6 +2,7 @@
 #include "forms/widgets/PageSetupDlg.h"
 
 #include "app/LogTask.h"
+#include "app/LogWriter.h"
 #include "app/ProductInfo.h"
 #include "forms/FormPageSettings.h"
 #include "forms/widgets/PageFonts.h"
@@ -373,7 +374,7 @@ bool CPageSetupDlg::CommitData() {
 }
 
 bool EditFormPageSetup(CFormPageSettings &settings, int nFlag, platform::Database *db, const QString &caption,
-                       QWidget *parent) {
+                       QWidget *parent, CLogWriter *log) {
     CFormPageSettings copy = settings;
     CPageSetupDlg dlg(copy, nFlag, parent);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
@@ -382,6 +383,7 @@ bool EditFormPageSetup(CFormPageSettings &settings, int nFlag, platform::Databas
         settings = copy;
     if (db)
         settings.Save(db, nFlag, settings.m_strFieldMode);
-    WriteAppLog(kLogPageSetup, QStringLiteral("设置了“") + caption + QStringLiteral("”的页面属性"));
+    if (log)
+        log->Write(kLogPageSetup, QStringLiteral("设置了“") + caption + QStringLiteral("”的页面属性"));
     return true;
 }

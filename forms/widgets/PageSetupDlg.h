@@ -14,6 +14,7 @@
 #include "ui/widgets/TqListCtrl.h"
 
 class CFormPageSettings;
+class CLogWriter;
 class CPageSetupDlg;
 class QLineEdit;
 class QPushButton;
@@ -97,6 +98,7 @@ private:
 
 // The grid views' page setup command: runs the dialog on a copy of the view's settings; on OK
 // the copy replaces them when it differs, is stored under the form kind and the settings' field
-// mode and the change is logged ("设置了“<caption>”的页面属性"). True on OK.
+// mode and the change is logged ("设置了“<caption>”的页面属性") in the document's log, when it has
+// one. True on OK.
 bool EditFormPageSetup(CFormPageSettings &settings, int nFlag, platform::Database *db, const QString &caption,
-                       QWidget *parent = nullptr);
+                       QWidget *parent = nullptr, CLogWriter *log = nullptr);

@@ -2,7 +2,6 @@
 #include "forms/widgets/SpecialPrintDlg.h"
 
 #include "app/AppCommands.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/SpecialPrint.h"
@@ -25,10 +24,9 @@
 
 namespace specialprint {
 
-FieldCollector ApplicationCollector() {
-    return [](int reserved, int form, QList<int> &ids, QStringList &names, platform::Database &db) {
-        if (CFrameworkApp *app = GetTheApp())
-            app->CollectPrintFields(reserved, form, ids, names, db);
+FieldCollector ApplicationCollector(CFrameworkApp &app) {
+    return [&app](int reserved, int form, QList<int> &ids, QStringList &names, platform::Database &db) {
+        app.CollectPrintFields(reserved, form, ids, names, db);
     };
 }
 
@@ -362,14 +360,12 @@ void CSpecialPrintDlg::PrintCoordinateGrid() {
     job.Print(printcmd::PrintDirect);
 }
 
-void OnSpecialPrintSettings() {
-    platform::Database *db = GetYearDatabase();
-    if (!db)
-        return;
-    CSpecialPrintDlg dlg(db, specialprint::ApplicationCollector(), QApplication::activeWindow());
+void OnSpecialPrintSettings(CFrameworkApp &app) {
+    platform::Database *db = &app.GetLoginSession().m_database;
+    CSpecialPrintDlg dlg(db, specialprint::ApplicationCollector(app), QApplication::activeWindow());
     platform::RunModalDialog(dlg);
 }
 
 void InstallSpecialPrintCommand(CTqhsWinApp &app) {
-    app.OnCommand(ID_SPECIAL_PRINT, &OnSpecialPrintSettings);
+    app.OnCommand(ID_SPECIAL_PRINT, [&app] { OnSpecialPrintSettings(app); });
 }

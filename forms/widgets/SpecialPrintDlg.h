@@ -17,6 +17,7 @@
 class QComboBox;
 class QPushButton;
 class CSpecialPrintDlg;
+class CFrameworkApp;
 class CTqhsWinApp;
 
 namespace specialprint {
@@ -27,7 +28,7 @@ enum Command : int { PrintCoordinateGrid = 43019, RestoreDefaults = 43203 };
 using FieldCollector =
     std::function<void(int reserved, int form, QList<int> &ids, QStringList &names, platform::Database &db)>;
 // The application's broadcast to its modules.
-FieldCollector ApplicationCollector();
+FieldCollector ApplicationCollector(CFrameworkApp &app);
 } // namespace specialprint
 
 // A page with the coordinate grid, printed straight to the application's printer.
@@ -107,8 +108,8 @@ private:
     void LoadPaper();
 };
 
-// Command 43124 "特殊打印设置 ...": the dialog on the open year data file.
-void OnSpecialPrintSettings();
+// Command 43124 "特殊打印设置 ...": the dialog on the application's open year data file.
+void OnSpecialPrintSettings(CFrameworkApp &app);
 // Puts the command's handler into the application's message map, in place of the notice that
 // the function is missing.
 void InstallSpecialPrintCommand(CTqhsWinApp &app);

@@ -1,7 +1,6 @@
 // The card views; see the header.
 #include "forms/widgets/TqCardView.h"
 
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
 #include "forms/ListViewPrintSettings.h"
 #include "forms/TqCardDoc.h"
@@ -68,7 +67,7 @@ void CCardViewBase::OnInitialUpdate() {
     platform::PrintView::OnInitialUpdate();
     CTqCardDoc *doc = GetCardDocument();
     if (CCardLayout *card = GetCardLayout(); card && doc) {
-        card->LoadPageSettings(GetSystemDatabase(), PageSetupKey(), doc->GetCardTitleHeight(m_nCardIndex),
+        card->LoadPageSettings(doc->m_pSystemDb, PageSetupKey(), doc->GetCardTitleHeight(m_nCardIndex),
                                doc->GetCardCaption(m_nCardIndex));
         OnUpdate(nullptr, 0, nullptr);
     }
@@ -120,7 +119,8 @@ void CCardViewBase::OnEndPrintPreview(bool) {
 
 bool CCardViewBase::OnFilePageSetup() {
     CCardLayout *card = GetCardLayout();
-    platform::Database *sysDb = GetSystemDatabase();
+    CTqCardDoc *doc = GetCardDocument();
+    platform::Database *sysDb = doc ? doc->m_pSystemDb : nullptr;
     if (!card || !sysDb)
         return false;
     CListViewPageSetupDlg dlg(window());

@@ -4,7 +4,6 @@
 #include "forms/widgets/TqFormViewParts.h"
 
 #include "app/AmountText.h"
-#include "app/AppContext.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/InputPattern.h"
@@ -97,9 +96,9 @@ platform::PrinterSelection &CTqFormView::PrinterSelection() {
 
 void CTqFormView::InitFromAppSettings() {
     m_bInitialised = true;
-    if (CFrameworkApp *app = GetAppContext()) {
+    if (CFrameworkApp *app = AppOf(this)) {
         m_pLoginContext = &app->GetLoginSession();
-        m_pDatabase = GetYearDatabase();
+        m_pDatabase = &app->GetLoginSession().m_database;
         m_page.m_pModules = &app->GetDataTypes();
     }
     m_bCaretShown = m_bHasFocus = false;

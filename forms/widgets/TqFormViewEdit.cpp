@@ -4,7 +4,6 @@
 #include "forms/widgets/TqFormViewParts.h"
 
 #include "app/AmountText.h"
-#include "app/AppContext.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/InputPattern.h"

@@ -3,7 +3,6 @@
 #include "forms/widgets/TqFormViewParts.h"
 
 #include "app/AmountText.h"
-#include "app/AppContext.h"
 #include "app/DbErrorText.h"
 #include "app/FrameworkApp.h"
 #include "app/InputPattern.h"
@@ -82,7 +81,7 @@ void CTqFormView::OnFilePageSetup() {
         }
     }
     if (GetDocument())
-        WriteAppLog(16, QStringLiteral("设置了“") + GetFormName() + QStringLiteral("”的页面属性"));
+        WriteAppLog(this, 16, QStringLiteral("设置了“") + GetFormName() + QStringLiteral("”的页面属性"));
 }
 
 QString CTqFormView::GetFormName() const {
@@ -110,7 +109,7 @@ bool CTqFormView::OnPreparePrinting(platform::PrintInfo &info) {
     const int dpiX = resolution.first > 0 ? resolution.first : selection.Mode().resolution;
     const int dpiY = resolution.second > 0 ? resolution.second : selection.Mode().resolution;
     const QPair<int, int> border = selection.PrinterMargins();
-    if (CFrameworkApp *app = GetAppContext()) {
+    if (CFrameworkApp *app = AppOf(this)) {
         app->SetPrinterMargins(border.first, border.second);
     }
     QString sides;

@@ -1,6 +1,5 @@
 #include "forms/widgets/TqTemplateList.h"
 
-#include "app/AppContext.h"
 #include "forms/FormMessages.h"
 #include "forms/TemplateListData.h"
 #include "forms/TqDocTemplate.h"
@@ -35,8 +34,14 @@ QAction *FindAction(QMenu *menu, int id) {
     return nullptr;
 }
 
-platform::Database *YearDb() {
-    platform::Database *db = GetYearDatabase();
+// The application of the module whose forms the list shows; else the one of its window.
+CFrameworkApp *ListApp(const QObject *list, const CFormDataType *module) {
+    CFrameworkApp *app = module ? module->GetApplication() : nullptr;
+    return app ? app : AppOf(list);
+}
+
+platform::Database *YearDb(CFrameworkApp *app) {
+    platform::Database *db = app ? &app->GetLoginSession().m_database : nullptr;
     return db && db->IsOpen() ? db : nullptr;
 }
 
@@ -186,7 +191,7 @@ bool CTqTemplateList::IsCommandAllowed(int id) {
 }
 
 QString CTqTemplateList::GetDatabasePath() {
-    platform::Database *db = YearDb();
+    platform::Database *db = YearDb(ListApp(this, m_pModule));
     return db ? db->GetName() : QString();
 }
 
@@ -222,13 +227,13 @@ void CTqTemplateList::OnOpenItem() {
 }
 
 void CTqTemplateList::OnDeleteItems() {
-    platform::Database *db = YearDb();
+    platform::Database *db = YearDb(ListApp(this, m_pModule));
     if (!m_pModule || !db)
         return;
     platform::GuardDbErrors([this, db] {
         QList<int> rows, kept;
         GetSelectedIndices(rows);
-        if (!templatelist::DeleteRows(*m_pModule, rows, *db, kept, AppLog()))
+        if (!templatelist::DeleteRows(*m_pModule, rows, *db, kept, AppLog(this)))
             return;
         Fill();
         for (int row : kept)
@@ -237,7 +242,7 @@ void CTqTemplateList::OnDeleteItems() {
 }
 
 void CTqTemplateList::PasteItems() {
-    platform::Database *db = YearDb();
+    platform::Database *db = YearDb(ListApp(this, m_pModule));
     if (!m_pModule || !db)
         return;
     platform::GuardDbErrors([this, db] {
@@ -246,7 +251,7 @@ void CTqTemplateList::PasteItems() {
         if (GetClipboardItems(keys, isCut) == 0)
             return;
         int nFlag = 0, nForm = 0;
-        if (!templatelist::Paste(*m_pModule, keys, m_strPasteSource, *db, nFlag, nForm, AppLog()))
+        if (!templatelist::Paste(*m_pModule, keys, m_strPasteSource, *db, nFlag, nForm, AppLog(this)))
             return;
         Fill();
         clearSelection();
@@ -255,7 +260,7 @@ void CTqTemplateList::PasteItems() {
 }
 
 void CTqTemplateList::OnAddTemplateCopy() {
-    platform::Database *db = YearDb();
+    platform::Database *db = YearDb(ListApp(this, m_pModule));
     if (!m_pModule || !db)
         return;
     platform::GuardDbErrors([this, db] {
@@ -265,7 +270,7 @@ void CTqTemplateList::OnAddTemplateCopy() {
         if (!tpl)
             return;
         const int nForm =
-            templatelist::AddCopy(*tpl, *db, AppLog(), m_pModule ? m_pModule->GetModules() : nullptr);
+            templatelist::AddCopy(*tpl, *db, AppLog(this), m_pModule ? m_pModule->GetModules() : nullptr);
         if (nForm < 0)
             return;
         Fill();
@@ -277,38 +282,36 @@ void CTqTemplateList::OnAddTemplateCopy() {
 namespace {
 
 // The extension and the file-dialog filter of document structure files ("hsdtempl").
-QString StructureExtension() {
-    CFrameworkApp *app = GetTheApp();
+QString StructureExtension(const CFrameworkApp *app) {
     return (app && !app->GetFileExt().isEmpty() ? app->GetFileExt() : QStringLiteral("hsd")) +
            QStringLiteral("templ");
 }
 
-QString StructureFilter() {
-    return QStringLiteral("文档结构文件(*.%1)").arg(StructureExtension());
+QString StructureFilter(const CFrameworkApp *app) {
+    return QStringLiteral("文档结构文件(*.%1)").arg(StructureExtension(app));
 }
 
-QString UnitName() {
-    CFrameworkApp *app = GetTheApp();
+QString UnitName(CFrameworkApp *app) {
     return app ? app->GetLoginSession().GetUnitName().trimmed() : QString();
 }
 
 } // namespace
 
 void CTqTemplateList::OnExportStructure() {
-    platform::Database *db = YearDb();
-    CFrameworkApp *app = GetTheApp();
+    platform::Database *db = YearDb(ListApp(this, m_pModule));
+    CFrameworkApp *app = ListApp(this, m_pModule);
     if (!m_pModule || !db || !app)
         return;
     platform::GuardDbErrors([this, db, app] {
         const QString last = templatelist::RememberedStructurePath(m_pModule->GetSystemDb(), 10);
         const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
-        const QString proposed =
-            QDir(folder).filePath(QStringLiteral("%1文档结构.%2").arg(UnitName(), StructureExtension()));
-        QString path = uiw::AskSaveFile(this, QStringLiteral("卸出文档结构"), proposed, StructureFilter());
+        const QString proposed = QDir(folder).filePath(
+            QStringLiteral("%1文档结构.%2").arg(UnitName(app), StructureExtension(app)));
+        QString path = uiw::AskSaveFile(this, QStringLiteral("卸出文档结构"), proposed, StructureFilter(app));
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
-            path += QLatin1Char('.') + StructureExtension();
+            path += QLatin1Char('.') + StructureExtension(app);
         QList<int> rows;
         GetSelectedIndices(rows);
         templatelist::ExportForms(*m_pModule, rows, *db, path, app->GetProductNo(),
@@ -317,17 +320,17 @@ void CTqTemplateList::OnExportStructure() {
 }
 
 void CTqTemplateList::OnImportStructure() {
-    platform::Database *db = YearDb();
-    CFrameworkApp *app = GetTheApp();
+    platform::Database *db = YearDb(ListApp(this, m_pModule));
+    CFrameworkApp *app = ListApp(this, m_pModule);
     if (!m_pModule || !db || !app)
         return;
     platform::GuardDbErrors([this, db, app] {
         QString proposed = templatelist::RememberedStructurePath(m_pModule->GetSystemDb(), 11);
         if (proposed.isEmpty())
-            proposed =
-                QDir::home().filePath(QStringLiteral("%1文档结构.%2").arg(UnitName(), StructureExtension()));
+            proposed = QDir::home().filePath(
+                QStringLiteral("%1文档结构.%2").arg(UnitName(app), StructureExtension(app)));
         const QString path =
-            uiw::AskOpenFile(this, QStringLiteral("载入文档结构"), proposed, StructureFilter());
+            uiw::AskOpenFile(this, QStringLiteral("载入文档结构"), proposed, StructureFilter(app));
         if (path.isEmpty())
             return;
         templatelist::ImportForms(*m_pModule, *db, path, app->GetProductNo(),

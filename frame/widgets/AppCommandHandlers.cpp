@@ -21,11 +21,8 @@
 
 #include <memory>
 
-void OnAppAbout() {
-    CFrameworkApp *app = GetTheApp();
-    if (!app)
-        return;
-    CAboutDlg dlg(app->GetTitle(), QStringLiteral("(%1版)").arg(app->GetVersion()));
+void OnAppAbout(CFrameworkApp &app) {
+    CAboutDlg dlg(app.GetTitle(), QStringLiteral("(%1版)").arg(app.GetVersion()));
     platform::RunModalDialog(dlg);
 }
 
@@ -33,13 +30,13 @@ void OnAppCalculator() {
     CCalculatorDlg::Run(nullptr, false, QString(), nullptr);
 }
 
-void OnFileNewOrOpen(bool bOpen) {
+void OnFileNewOrOpen(CFrameworkApp &app, bool bOpen) {
     if (!IsTemplateBoxVisible()) {
         // The operator chooses a form first.
         ShowTemplateBox(true);
         return;
     }
-    CTqDataType *pType = GetCurrentDataType();
+    CTqDataType *pType = GetCurrentDataType(app);
     if (!pType || !pType->GetTemplateCtrl()) {
         // The module lists no forms yet: there is nothing to create or open.
         OnFunctionNotAvailable();
@@ -70,6 +67,7 @@ void OnFunctionNotAvailable() {
 
 void OnSqlMaintenance(CFrameworkApp &app) {
     CSqlMaintDlg dlg(&app.GetLoginSession().m_database, app.GetLog());
+    SetWindowApp(&dlg, &app);
     platform::RunModalDialog(dlg);
 }
 
@@ -89,15 +87,15 @@ void OnRelogin(CFrameworkApp &app) {
     app.RestoreModuleTab();
 }
 
-void InstallAppCommandRules(platform::CommandTarget &target) {
+void InstallAppCommandRules(CTqhsWinApp &app) {
     for (const int id : AppCommandsWithRules())
-        target.OnUpdateCommand(id, [id](platform::CmdUI &ui) {
-            ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState(*GetTheApp())));
+        app.OnUpdateCommand(id, [id, &app](platform::CmdUI &ui) {
+            ui.Enable(IsAppCommandEnabled(id, CurrentAppCommandState(app)));
         });
 }
 
 void InstallAppCommands(CTqhsWinApp &app) {
-    app.OnCommand(platform::ID_APP_ABOUT, &OnAppAbout);
+    app.OnCommand(platform::ID_APP_ABOUT, [&app] { OnAppAbout(app); });
     app.OnCommand(platform::ID_HELP, [] {
         if (CTqMainFrm *frame = GetTqMainFrm())
             frame->WinHelp(0);
@@ -112,8 +110,8 @@ void InstallAppCommands(CTqhsWinApp &app) {
         platform::OnFilePrintSetup(platform::ApplicationPrinter(), parent);
     };
     app.OnCommand(ID_APP_CALCULATOR, &OnAppCalculator);
-    app.OnCommand(platform::ID_FILE_NEW, [] { OnFileNewOrOpen(false); });
-    app.OnCommand(platform::ID_FILE_OPEN, [] { OnFileNewOrOpen(true); });
+    app.OnCommand(platform::ID_FILE_NEW, [&app] { OnFileNewOrOpen(app, false); });
+    app.OnCommand(platform::ID_FILE_OPEN, [&app] { OnFileNewOrOpen(app, true); });
     app.OnCommand(ID_VIEW_LOG, [&app] { OnViewLog(app); });
     app.OnCommand(ID_COMPACT_LOG_FILE, [&app] {
         std::unique_ptr<CWaitBox> wait;

@@ -14,13 +14,14 @@ class CommandTarget;
 // Installs the handlers and update handlers in the application's message map. Handlers that the
 // administration installs later for the same commands replace these.
 void InstallAppCommands(CTqhsWinApp &app);
-// Installs the update handlers of the system menu's enable rules on target.
-void InstallAppCommandRules(platform::CommandTarget &target);
+// Installs the update handlers of the system menu's enable rules, over app's state, on the
+// application's message map.
+void InstallAppCommandRules(CTqhsWinApp &app);
 
 // The handlers themselves, for the program and tests.
-void OnAppAbout();
+void OnAppAbout(CFrameworkApp &app);
 void OnAppCalculator();
-void OnFileNewOrOpen(bool bOpen);
+void OnFileNewOrOpen(CFrameworkApp &app, bool bOpen);
 void OnViewLog(CFrameworkApp &app);
 // A command of the system menu that this version does not include: the operator is told so.
 void OnFunctionNotAvailable();

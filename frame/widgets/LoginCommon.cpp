@@ -35,9 +35,12 @@ bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent) {
     return true;
 }
 
-QString YearFileExtension() {
-    CFrameworkApp *app = GetTheApp();
+QString YearFileExtensionOf(const CFrameworkApp *app) {
     return app && !app->GetFileExt().isEmpty() ? app->GetFileExt() : QStringLiteral("hsd");
+}
+
+QString YearFileExtension(const QObject *window) {
+    return YearFileExtensionOf(AppOf(window));
 }
 
 QString CleanLoginPath(const QString &path) {

@@ -9,7 +9,9 @@
 #include <QString>
 
 class CFilterEdit;
+class CFrameworkApp;
 class CLoginSession;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -22,8 +24,10 @@ class Database;
 // another database is accepted with a note. False: refused (the operator was told).
 bool AcceptYearFileStamp(const YearFileStamp &stamp, QWidget *parent);
 
-// The extension of year data files as the application sets it; "hsd" before it does.
-QString YearFileExtension();
+// The extension of year data files as the window's application sets it; "hsd" before it does
+// (or without one).
+QString YearFileExtension(const QObject *window);
+QString YearFileExtensionOf(const CFrameworkApp *app);
 
 // A path with its separators and "."/".." steps made plain (empty stays empty), so that two
 // spellings of one file compare equal.

@@ -2,6 +2,7 @@
 
 #include "frame/widgets/FileLoginDlg.h"
 #include "frame/widgets/LoginDlg.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
 
 bool CLoginDialogs::RunFileDialogLogin(const CLoginRequest &request, CLoginChoice &choice) {
@@ -9,6 +10,7 @@ bool CLoginDialogs::RunFileDialogLogin(const CLoginRequest &request, CLoginChoic
     CTqzwFileDlg dlg(request.strOperatorNo, true, request.strExtension, request.strFile, 6,
                      request.strFilter);
     dlg.m_login.m_strDataRoot = request.strRootDir;
+    SetWindowApp(&dlg, m_pApp);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     choice.strFile = dlg.m_login.GetFilePath();
@@ -25,6 +27,7 @@ bool CLoginDialogs::RunLoginDialog(const CLoginRequest &request, CLoginChoice &c
     if (!request.strExtension.isEmpty())
         dlg.m_strExtension = request.strExtension;
     dlg.m_nListStyle = request.nListStyle;
+    SetWindowApp(&dlg, m_pApp);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     choice.strFile = dlg.m_login.GetFilePath();
@@ -37,6 +40,9 @@ bool CLoginDialogs::RunLoginDialog(const CLoginRequest &request, CLoginChoice &c
 }
 
 void InstallLoginDialogs(CFrameworkApp &app) {
+    // Kept as long as the program: the application holds them by pointer, and asks them only
+    // while it lives.
     static CLoginDialogs dialogs;
+    dialogs = CLoginDialogs(&app);
     app.SetLoginDialogs(&dialogs);
 }

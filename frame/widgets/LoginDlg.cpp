@@ -75,7 +75,7 @@ void CLoginSetList::OnOpenItem() {
 
 CLoginDlg::CLoginDlg(const QString &operatorNo, const QString &filePath, const QString &root, QWidget *parent)
     : CTqDlg(IDD, parent), m_strOperatorNo(operatorNo), m_strFilePath(filePath),
-      m_strExtension(YearFileExtension()) {
+      m_strExtension(YearFileExtension(parent)) {
     m_login.SetPathAndOperator(filePath, operatorNo);
     m_login.m_strDataRoot = root;
     setWindowTitle(QStringLiteral("打开Norvan数据文件"));

@@ -82,7 +82,7 @@ bool CSqlMaintDlg::DoDataExchange(bool save) {
 }
 
 QString CSqlMaintDlg::InitialFileName() const {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = AppOf(this);
     return app ? app->GetLoginSession().GetUnitName() + QStringLiteral(".sql") : QString();
 }
 

@@ -3,7 +3,6 @@
 #include "platform/message/ActionReport.h"
 
 #include "app/AppCommands.h"
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/SysCsCodes.h"
@@ -43,8 +42,8 @@ constexpr int kModuleMenuPosition = 1;
 } // namespace
 
 CTqMainFrm *GetTqMainFrm() {
-    CFrameworkApp *app = GetTheApp();
-    return app ? dynamic_cast<CTqMainFrm *>(app->GetMainFrame()) : nullptr;
+    platform::ShellApp *shell = platform::GetShellApp();
+    return shell ? qobject_cast<CTqMainFrm *>(shell->MainFrame()) : nullptr;
 }
 
 bool IsTemplateBoxVisible() {
@@ -133,7 +132,7 @@ bool CTqMainFrm::OnCreate() {
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     m_pToolBar->setWindowTitle(QStringLiteral("工具栏"));
 
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = AppOf(this);
     m_pTemplateBox = new CTqTemplateBox(this);
     m_pTemplateBox->Create(this, ID_TEMPLATE_BOX, QStringLiteral("文档模板目录"), 250, 200);
     m_pTemplateBox->m_installModuleMenu = [this](CTqDataType *pType) { InstallModuleMenu(pType); };
@@ -189,7 +188,7 @@ void CTqMainFrm::OnCreateClient() {
     QString path = BackgroundPicturePath();
     if (!path.isEmpty() && !QFileInfo::exists(path))
         path.clear();
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = AppOf(this);
     if (!path.isEmpty()) {
         m_mdiClient.SubclassWindow(MdiArea());
         m_mdiClient.LoadBackgroundPicture(path);
@@ -283,7 +282,7 @@ void CTqMainFrm::ShowTemplateBox(bool bShow) {
 }
 
 void CTqMainFrm::OnUpdateFrameTitle() {
-    CFrameworkApp *app = GetTheApp();
+    CFrameworkApp *app = AppOf(this);
     if (app) {
         CLoginSession &session = app->GetLoginSession();
         m_strBaseTitle = QStringLiteral("%1(%2)：").arg(app->GetTitle(), app->GetVersion());
@@ -372,7 +371,8 @@ void CTqMainFrm::OnActiveChildChanged(platform::ChildFrame *pActive) {
 }
 
 void CTqMainFrm::SaveBarState() {
-    platform::Database *db = GetSystemDatabase();
+    CFrameworkApp *app = AppOf(this);
+    platform::Database *db = app ? &app->GetSystemDb() : nullptr;
     if (!db || !db->IsOpen() || !m_pTemplateBox)
         return;
     // Closing is not a command: its database errors are caught here, shown, and closing goes on.
@@ -399,7 +399,7 @@ void CTqMainFrm::SaveBarState() {
         access.Insert(module);
         trans.Commit();
     });
-    if (CFrameworkApp *app = GetTheApp())
+    if (app)
         for (CTqDataType *pType : app->GetDataTypes())
             platform::GuardDbErrors([pType] { pType->SaveListStyle(); });
 }

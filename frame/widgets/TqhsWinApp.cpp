@@ -1,6 +1,5 @@
 #include "frame/widgets/TqhsWinApp.h"
 
-#include "app/AppContext.h"
 #include "app/DbErrorText.h"
 #include "platform/print/PaperChoice.h"
 #include "platform/print/PrintSetupDlg.h"
@@ -10,6 +9,8 @@
 #include "platform/shell/Headless.h"
 
 #include <QCoreApplication>
+#include <QObject>
+#include <QVariant>
 #include <memory>
 
 CTqhsWinApp::CTqhsWinApp() {
@@ -59,21 +60,40 @@ void CTqhsWinApp::SetPrintOrientation(bool landscape) {
     platform::SetPrintOrientation(GetPrinterSelection(), landscape);
 }
 
-CFrameworkApp *GetTheApp() {
-    return GetAppContext();
+namespace {
+// The dynamic property a window keeps its application in.
+constexpr char kAppProperty[] = "tqApplication";
+} // namespace
+
+void SetWindowApp(QObject *window, CFrameworkApp *app) {
+    if (window)
+        window->setProperty(kAppProperty, QVariant::fromValue(static_cast<void *>(app)));
 }
 
-bool HasRight(const QString &code) {
-    CFrameworkApp *app = GetAppContext();
+CFrameworkApp *AppOf(const QObject *window) {
+    for (const QObject *o = window; o; o = o->parent()) {
+        const QVariant value = o->property(kAppProperty);
+        if (auto *app = value.isValid() ? static_cast<CFrameworkApp *>(value.value<void *>()) : nullptr)
+            return app;
+    }
+    return nullptr;
+}
+
+bool HasRight(const QObject *window, const QString &code) {
+    CFrameworkApp *app = AppOf(window);
     return app && app->HasRight(code);
 }
 
-bool HasModuleRight(int nModule, const QString &right) {
-    return HasRight(ModuleRightCode(nModule, right));
+bool HasModuleRight(const QObject *window, int nModule, const QString &right) {
+    return HasRight(window, ModuleRightCode(nModule, right));
 }
 
-CLogWriter &AppLog() {
-    if (CFrameworkApp *app = GetAppContext())
+CLogWriter &AppLog(const QObject *window) {
+    return LogOf(AppOf(window));
+}
+
+CLogWriter &LogOf(CFrameworkApp *app) {
+    if (app)
         return app->GetLog();
     class CNoLog : public CLogWriter {
     public:
@@ -83,20 +103,20 @@ CLogWriter &AppLog() {
     return none;
 }
 
-QList<CTqDataType *> AppModules() {
-    CFrameworkApp *app = GetAppContext();
+void CWindowLog::Write(int nOpId, const QString &note) {
+    AppLog(m_pWindow).Write(nOpId, note);
+}
+
+QList<CTqDataType *> AppModules(const QObject *window) {
+    CFrameworkApp *app = AppOf(window);
     return app ? app->GetDataTypes() : QList<CTqDataType *>();
 }
 
-void WriteAppLog(int nOpId, const QString &note) {
-    if (CFrameworkApp *app = GetAppContext())
+void WriteAppLog(const QObject *window, int nOpId, const QString &note) {
+    if (CFrameworkApp *app = AppOf(window))
         app->GetLog().Write(nOpId, note);
 }
 
-void WriteAppLog(int nModule, int nOp, const QString &note) {
-    WriteAppLog(nModule * 100 + nOp, note);
-}
-
-CTqhsWinApp *GetTheWinApp() {
-    return dynamic_cast<CTqhsWinApp *>(GetAppContext());
+void WriteAppLog(const QObject *window, int nModule, int nOp, const QString &note) {
+    WriteAppLog(window, nModule * 100 + nOp, note);
 }

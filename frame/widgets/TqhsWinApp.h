@@ -1,6 +1,7 @@
 // The program's application object on the window side: the product's application (logic,
 // app/FrameworkApp.h) joined to the shell's application, which ends the command route and owns
-// the document templates. The program makes one; windows reach it through GetTheApp().
+// the document templates. The program makes one and hands it on; a window reaches the
+// application it belongs to through its parents (AppOf).
 #pragma once
 
 #include "app/FrameworkApp.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QObject;
 class QWidget;
 namespace platform {
 class PrinterSelection;
@@ -60,22 +62,36 @@ private:
     std::vector<std::function<void()>> m_teardowns;
 };
 
-// The running application as the windows reach it; nullptr when none.
-CFrameworkApp *GetTheApp();
-// The same object as the shell's application (command route, document manager); nullptr when
-// the running application has no window side.
-CTqhsWinApp *GetTheWinApp();
-// Writes a row to the running application's operation log (nothing without one), for the
-// windows' command handlers; logic is handed the log it writes to.
-void WriteAppLog(int nOpId, const QString &note);
-// Rights of the running application's logged-in operator, for the windows' enabling rules;
-// none without an application. No operator number is exempt.
-bool HasRight(const QString &code);
-bool HasModuleRight(int nModule, const QString &right);
-// The running application's operation log for the windows to hand to the logic they call; a
-// log that keeps nothing when no application runs.
-CLogWriter &AppLog();
-void WriteAppLog(int nModule, int nOp, const QString &note);
-// The running application's module descriptors for the windows to hand to the logic they call;
-// none when no application runs.
-QList<CTqDataType *> AppModules();
+// Hands a window the application it belongs to: the main frame when the program joins the two,
+// a dialog a command handler opens with no parent window, a document's window. The windows
+// inside it find the application through their parents. The application outlives its windows.
+void SetWindowApp(QObject *window, CFrameworkApp *app);
+// The application the window belongs to: the one handed to the window or to the nearest of its
+// parents that was handed one; nullptr when none was.
+CFrameworkApp *AppOf(const QObject *window);
+// Rights of the logged-in operator of the window's application, for the windows' enabling
+// rules; none without an application. No operator number is exempt.
+bool HasRight(const QObject *window, const QString &code);
+bool HasModuleRight(const QObject *window, int nModule, const QString &right);
+// The operation log of the window's application, for the windows to hand to the logic they
+// call; a log that keeps nothing when the window has no application.
+CLogWriter &AppLog(const QObject *window);
+// The application's operation log; the log that keeps nothing when there is no application.
+CLogWriter &LogOf(CFrameworkApp *app);
+// A log that writes each row to the log of the window's application as it is then: for logic a
+// window makes before it is handed its application or placed under its parent.
+class CWindowLog : public CLogWriter {
+public:
+    explicit CWindowLog(const QObject *window) : m_pWindow(window) {}
+    void Write(int nOpId, const QString &note) override;
+    using CLogWriter::Write;
+
+private:
+    const QObject *m_pWindow;
+};
+// Writes a row to it (nothing without an application).
+void WriteAppLog(const QObject *window, int nOpId, const QString &note);
+void WriteAppLog(const QObject *window, int nModule, int nOp, const QString &note);
+// The module descriptors of the window's application, for the windows to hand to the logic
+// they call; none without an application.
+QList<CTqDataType *> AppModules(const QObject *window);

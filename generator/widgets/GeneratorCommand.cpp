@@ -3,8 +3,8 @@
 
 #include "accounting/VoucherSourceLinks.h"
 #include "accounting/widgets/VoucherEntryCommands.h"
-#include "app/AppContext.h"
 #include "app/FrameworkApp.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "generator/PzMakerLinks.h"
 #include "generator/PzMakerSettings.h"
 #include "inventory/widgets/GoodsBillDlg.h"
@@ -75,7 +75,7 @@ void InstallVoucherGenerator(CFrameworkApp &app) {
         CBillPickerDialogs picker(parent);
         if (!RunVoucherGenerator(yearDb, parent, picker, generator, sources, lines))
             return false;
-        if (CFrameworkApp *running = GetAppContext())
+        if (CFrameworkApp *running = AppOf(parent))
             running->GetLog().Write(1, 8, QString());
         return true;
     });

@@ -1,12 +1,13 @@
 // The payslip window; see the header.
 #include "payroll/widgets/GzSheetView.h"
 
-#include "app/AppContext.h"
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/PageFonts.h"
 #include "forms/widgets/PageSetupDlg.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "payroll/GzSheetDoc.h"
 #include "payroll/GzSignalSheetDoc.h"
 #include "payroll/GzSumDoc.h"
@@ -68,7 +69,7 @@ CGzSheetDoc *CGzSheetView::GetSheetDoc() const {
 void CGzSheetView::OnInitialUpdate() {
     platform::PrintView::OnInitialUpdate();
     if (CGzSheetDoc *doc = GetSheetDoc()) {
-        if (CFrameworkApp *app = GetAppContext())
+        if (CFrameworkApp *app = AppOf(this))
             m_page.m_pModules = &app->GetDataTypes();
         else
             m_page.m_pModules = doc->m_pModules;
@@ -175,7 +176,7 @@ bool CGzSheetView::OnPreparePrinting(platform::PrintInfo &info) {
     }
     platform::SetPrintOrientation(selection, landscape);
     m_printerBorder = selection.PrinterMargins();
-    if (CFrameworkApp *app = GetAppContext())
+    if (CFrameworkApp *app = AppOf(this))
         app->SetPrinterMargins(m_printerBorder.first, m_printerBorder.second);
     const QString warning = SlipMarginWarning(Page(), m_printerBorder.first, m_printerBorder.second);
     if (!warning.isEmpty())
@@ -311,7 +312,8 @@ bool CGzSheetView::OnFilePageSetup() {
         return false;
     bool ok = false;
     platform::GuardDbErrors([&] {
-        ok = EditFormPageSetup(m_page, doc->m_nFlag, doc->m_pDatabase, doc->m_definition.sFna, window());
+        ok = EditFormPageSetup(m_page, doc->m_nFlag, doc->m_pDatabase, doc->m_definition.sFna, window(),
+                               doc->m_pLog);
     });
     if (!ok)
         return false;

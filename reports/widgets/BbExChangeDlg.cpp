@@ -338,11 +338,11 @@ CBbExChangeDlg::CBbExChangeDlg(int mode, platform::Database &yearDb, platform::D
         connect(m_editUnit, &QLineEdit::textChanged, this,
                 [this] { platform::GuardDbErrors([this] { m_tree->LoadTree(); }); });
     m_tree->SetOperator(
-        [] {
-            CFrameworkApp *app = GetTheApp();
+        [this] {
+            CFrameworkApp *app = AppOf(this);
             return app ? app->GetLoginSession().GetOperatorNo() : QString();
         },
-        [](const QString &right) { return HasModuleRight(rt::kReportModule, right); });
+        [this](const QString &right) { return HasModuleRight(this, rt::kReportModule, right); });
     m_tree->Fill(&yearDb);
     resize(720, 440);
 }
@@ -467,10 +467,9 @@ void CBbExChangeDlg::OnTreeSelection() {
     }
 }
 
-void RunExchangeCommand(int mode, platform::Database *yearDb) {
+void RunExchangeCommand(int mode, platform::Database *yearDb, CFrameworkApp *app) {
     if (!yearDb)
         return;
-    CFrameworkApp *app = GetTheApp();
     CBbExChangeLogin login;
     platform::Database *systemDb = nullptr;
     CBbExChange::TableMaker makeTables;
@@ -489,5 +488,6 @@ void RunExchangeCommand(int mode, platform::Database *yearDb) {
         };
     }
     CBbExChangeDlg dlg(mode, *yearDb, systemDb, login, makeTables, QApplication::activeWindow());
+    SetWindowApp(&dlg, app);
     platform::RunModalDialog(dlg);
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CFrameworkApp;
 class CFilterEdit;
 class CBbExChangeDlg;
 class QLineEdit;
@@ -95,4 +96,4 @@ private:
 };
 
 // The report tree's commands 导出报表 and 载入报表 on the running program's year file.
-void RunExchangeCommand(int mode, platform::Database *yearDb);
+void RunExchangeCommand(int mode, platform::Database *yearDb, CFrameworkApp *app);

@@ -550,16 +550,16 @@ void OpenWithGroupCommand(CBbDataType &module, platform::Database *db) {
         module.OpenReportDocument(db, path, CTqbbDoc::StorageFile, -1, QString(), false);
 }
 
-void EditGroupsCommand(platform::Database *db) {
+void EditGroupsCommand(platform::Database *db, CFrameworkApp *app) {
     if (!db)
         return;
-    CReportGroupDlg dlg(*db, AppLog(), QApplication::activeWindow());
+    CReportGroupDlg dlg(*db, LogOf(app), QApplication::activeWindow());
     platform::RunModalDialog(dlg);
 }
 
-void EditGroupFormatsCommand(platform::Database *db) {
+void EditGroupFormatsCommand(platform::Database *db, CFrameworkApp *app) {
     if (!db)
         return;
-    CGroupFormatDlg dlg(*db, AppLog(), QApplication::activeWindow());
+    CGroupFormatDlg dlg(*db, LogOf(app), QApplication::activeWindow());
     platform::RunModalDialog(dlg);
 }

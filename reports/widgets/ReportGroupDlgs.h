@@ -10,6 +10,7 @@
 
 #include <QRect>
 
+class CFrameworkApp;
 class CBbDataType;
 
 class CFilterEdit;
@@ -171,5 +172,5 @@ private:
 // The report tree's commands: open by group (each resulting report file in its own window),
 // the group list, the format lists.
 void OpenWithGroupCommand(CBbDataType &module, platform::Database *db);
-void EditGroupsCommand(platform::Database *db);
-void EditGroupFormatsCommand(platform::Database *db);
+void EditGroupsCommand(platform::Database *db, CFrameworkApp *app);
+void EditGroupFormatsCommand(platform::Database *db, CFrameworkApp *app);

@@ -261,7 +261,9 @@ void CReportWindows::ShowFrame(CTqbbDoc *doc, bool visible) {
     document->GetDocTemplate()->InitialUpdateFrame(frame, document, visible);
     // As a voucher or book window does, a report window takes the room of the template box.
     if (visible)
-        if (CFrameworkApp *app = GetTheApp())
+        // The main frame of the application the report's module belongs to.
+        if (CFrameworkApp *app = doc->m_pModule ? doc->m_pModule->GetApplication() : nullptr;
+            app || (app = AppOf(frame)))
             if (IMainFrame *main = app->GetMainFrame())
                 main->HideTemplateBox();
 }
@@ -457,12 +459,16 @@ void InstallReportWidgets() {
     RegisterReportResources();
     CBbDataType::SetReportListFactory([](QWidget *box, CBbDataType *module) -> IReportList * {
         auto *tree = new CTqbbTree(box, module);
+        // The operator and rights of the application the module belongs to.
         tree->SetOperator(
-            [] {
-                CFrameworkApp *app = GetTheApp();
+            [module] {
+                CFrameworkApp *app = module ? module->GetApplication() : nullptr;
                 return app ? app->GetLoginSession().GetOperatorNo() : QString();
             },
-            [](const QString &right) { return HasModuleRight(reporttree::kReportModule, right); });
+            [module](const QString &right) {
+                CFrameworkApp *app = module ? module->GetApplication() : nullptr;
+                return app && app->HasRight(ModuleRightCode(reporttree::kReportModule, right));
+            });
         return tree;
     });
 }

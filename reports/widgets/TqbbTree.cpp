@@ -3,6 +3,7 @@
 
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqTemplateBox.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -43,6 +44,11 @@ void AddItems(QTreeWidgetItem *parent, const QList<CBbTreeNode> &nodes, const QL
 }
 
 } // namespace
+
+CFrameworkApp *CTqbbTree::ModuleApp() const {
+    CFrameworkApp *app = m_pModule ? m_pModule->GetApplication() : nullptr;
+    return app ? app : AppOf(this);
+}
 
 CTqbbTree::CTqbbTree(QWidget *parent, CBbDataType *module) : CTqTreeCtrl(parent), m_pModule(module) {
     setObjectName(QStringLiteral("ReportTree"));
@@ -270,16 +276,16 @@ void CTqbbTree::RunCommand(int id) {
         });
         break;
     case rt::ID_EDIT_GROUPS:
-        Guarded([this] { EditGroupsCommand(m_pDb); });
+        Guarded([this] { EditGroupsCommand(m_pDb, ModuleApp()); });
         break;
     case rt::ID_EDIT_GROUP_FORMATS:
-        Guarded([this] { EditGroupFormatsCommand(m_pDb); });
+        Guarded([this] { EditGroupFormatsCommand(m_pDb, ModuleApp()); });
         break;
     case rt::ID_EXPORT:
-        Guarded([this] { RunExchangeCommand(CBbExChangeDlg::ExportMode, m_pDb); });
+        Guarded([this] { RunExchangeCommand(CBbExChangeDlg::ExportMode, m_pDb, ModuleApp()); });
         break;
     case rt::ID_LOAD:
-        Guarded([this] { RunExchangeCommand(CBbExChangeDlg::LoadMode, m_pDb); });
+        Guarded([this] { RunExchangeCommand(CBbExChangeDlg::LoadMode, m_pDb, ModuleApp()); });
         RememberSelected();
         Guarded([this] { LoadTree(); });
         break;

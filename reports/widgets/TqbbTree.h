@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class CFrameworkApp;
 class CTqbbTree : public CTqTreeCtrl, public IReportList {
     Q_OBJECT
 public:
@@ -75,6 +76,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The application of the report module the tree shows; else the one of its window.
+    CFrameworkApp *ModuleApp() const;
     // Asks for the selected report's modify password when it has one; false when not given.
     bool CheckModifyPassword(int nNo);
     void Guarded(const std::function<void()> &action);

@@ -5,6 +5,7 @@
 // and the calculator, whose result can go into the current cell.
 #include "reports/widgets/TqbbView.h"
 
+#include "app/TqDataType.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/shell/ModalDialog.h"
@@ -50,8 +51,11 @@ void CTqbbView::RunFormulaCommand(int command) {
     if (!m_pDoc || !QueryCommandState(command).IsEnabled())
         return;
     CCaculateChild eval;
-    // The command reaches the running program for what formulas read: the login and modules.
-    if (CFrameworkApp *app = GetTheApp())
+    // Formulas read the login and modules of the application the report's module belongs to.
+    CFrameworkApp *app = m_pDoc->m_pModule ? m_pDoc->m_pModule->GetApplication() : nullptr;
+    if (!app)
+        app = AppOf(this);
+    if (app)
         eval.SetContext(&app->GetLoginSession(), &app->GetDataTypes());
     if (m_pDoc->m_pYearDb && m_pDoc->m_pYearDb->IsOpen())
         eval.SetYearDatabase(m_pDoc->m_pYearDb);

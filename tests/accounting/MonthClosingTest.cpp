@@ -3,7 +3,6 @@
 // month of the depreciation voucher.
 #include "accounting/MonthClosing.h"
 #include "accounting/VoucherMake.h"
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
 #include "app/OperationLog.h"
@@ -162,7 +161,6 @@ TEST_F(MonthClosingTest, AnEmptyMonthIsClosedOnlyWhenTheOperatorInsists) {
 class MonthClosingAloneTest : public AccountingFixture {};
 
 TEST_F(MonthClosingAloneTest, ClosesAndLogsWithNoApplicationObject) {
-    ASSERT_EQ(GetAppContext(), nullptr);
     CLoginSession login;
     ASSERT_TRUE(login.Open(File().Path(), QStringLiteral("101"), false, QStringLiteral("hsd")));
     COperationLog log(login);

@@ -36,7 +36,6 @@ public:
     void SetTemplateBoxPlacement(int cx, int cy, int nDockBar) override { m_placement = {cx, cy, nDockBar}; }
     void ShowTemplateBox() override { m_bBoxShown = true; }
     bool HasActiveMdiChild() const override { return false; }
-
     bool m_bShown = false;
     bool m_bBoxShown = false;
     int m_nTitles = 0;
@@ -114,7 +113,7 @@ protected:
             CSysCsRecord(&probe.GetSystemDb()).Delete(cs, csn);
             CSysCsRecord(&probe.GetSystemDb()).Insert(row, nullptr, platform::dbFailOnError);
         }
-        MakeApp(); // GetAppContext must be the app under test again
+        MakeApp();
     }
 
     QTemporaryDir m_program;
@@ -123,19 +122,6 @@ protected:
     QStringList m_calls;
     std::unique_ptr<NoQuitApp> m_app;
 };
-
-// Application objects that go in another order than they came leave the newest living one as
-// the context, never one that has gone.
-TEST(FrameworkAppContextTest, FollowsTheNewestLivingApplication) {
-    CFrameworkApp *const outer = GetAppContext();
-    auto first = std::make_unique<CFrameworkApp>();
-    auto second = std::make_unique<CFrameworkApp>();
-    EXPECT_EQ(GetAppContext(), second.get());
-    first.reset();
-    EXPECT_EQ(GetAppContext(), second.get());
-    second.reset();
-    EXPECT_EQ(GetAppContext(), outer);
-}
 
 TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     m_login.m_script.push_back(Choice(File().Path(), QStringLiteral("101")));
@@ -177,9 +163,8 @@ TEST_F(FrameworkAppTest, FirstStartOnAFreshMachine) {
     EXPECT_EQ(m_frame.m_selected, QList<int>{0});
     EXPECT_TRUE(m_frame.m_bBoxShown);
     EXPECT_TRUE(m_frame.m_placement.isEmpty());
-    EXPECT_EQ(FindDataTypeByTab(3), m_app->GetDataTypes()[2]);
-    EXPECT_EQ(GetCurrentDataType(), m_app->GetDataTypes()[0]);
-    EXPECT_EQ(GetYearDatabase(), &m_app->GetLoginSession().m_database);
+    EXPECT_EQ(FindDataTypeByTab(*m_app, 3), m_app->GetDataTypes()[2]);
+    EXPECT_EQ(GetCurrentDataType(*m_app), m_app->GetDataTypes()[0]);
 
     // The login is remembered, without any password.
     QString data, opno, root;

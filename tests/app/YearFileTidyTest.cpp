@@ -123,3 +123,21 @@ TEST_F(YearFileTidyTest, TheFileShrinksAndABusyFileIsLeftAsItWas) {
     other.Rollback();
     EXPECT_EQ(CheckLineSummary(Db()).size(), 1);
 }
+
+// A file whose summary has no index by month gets it at the next opening's upgrade, its rows as
+// they were; the index is kept by the triggers like the table.
+TEST_F(YearFileTidyTest, TheUpgradeGivesASummaryItsMonthIndex) {
+    const auto hasMonthIndex = [&] { return Db().HasIndex("P0$Sum", QLatin1String(kLineSummaryMonthIndex)); };
+    EXPECT_TRUE(hasMonthIndex());
+    Exec(QStringLiteral("Drop Index %1 On [P0$Sum]").arg(QLatin1String(kLineSummaryMonthIndex)));
+    ASSERT_FALSE(hasMonthIndex());
+    CreateOrUpgradeLineSummary(Db());
+    EXPECT_TRUE(hasMonthIndex());
+    Line("20260210", "0002", "1001", 1, 7.25);
+    EXPECT_TRUE(CheckLineSummary(Db()).isEmpty());
+    platform::Recordset rs(&Db());
+    rs.Open("Select KNO,SMY From [P0$Sum] Where TT='02' And N<>0");
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetText(0), "1001");
+    EXPECT_EQ(rs.GetDouble(1), 725);
+}

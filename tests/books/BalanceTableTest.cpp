@@ -161,6 +161,24 @@ TEST_F(BalanceTableTest, EveryLevelIsADepthFirstTreeWithIndentedNamesAndQuantiti
     EXPECT_EQ(sub->sSubjectName, QStringLiteral("管理费用"));
 }
 
+TEST_F(BalanceTableTest, TheTreeOrderAndTheCodesMatchedDoNotDependOnHowTheFileSpellsThem) {
+    // Stored out of order, levels of differing widths, a letter and a Chinese code; lines whose
+    // codes differ from the chart's in case.
+    AddSubjects(
+        {{"3001-10", "十"}, {"3001-9", "九"}, {"3001", "总"}, {"3001-ab", "字母"}, {"3001-甲", "甲"}});
+    Line("20260105", "C001", "3001-AB", 1, 1.00);
+    Line("20260105", "C001", "3001-10", 1, 10.00);
+    Line("20260105", "C001", "3001-9", 1, 9.00);
+    Line("20260105", "C001", "3001-甲", 1, 0.50);
+    Line("20260105", "C001", "3001-Ab", -1, 0.25);
+    const QList<int> columns = {D::kCode, D::kDebitAmount, D::kCreditAmount, D::kClosingAmount};
+    auto below = Table("3001", "0", 1, 0, "20260101", "20261231");
+    EXPECT_EQ(Lines(Rows(*below, columns)),
+              Lines({"3001-ab|1|0.25|0.75", "3001-甲|0.5||0.5", "3001-9|9||9", "3001-10|10||10"}));
+    auto top = Table("", "1", 1, 0, "20260101", "20261231");
+    EXPECT_TRUE(Rows(*top, columns).contains(QStringLiteral("3001|20.5|0.25|20.25")));
+}
+
 TEST_F(BalanceTableTest, TheKindOfTheListedAccountsChoosesTheLayoutAndItsHeaderWords) {
     struct Case {
         const char *code;

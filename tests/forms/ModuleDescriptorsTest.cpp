@@ -85,9 +85,9 @@ TEST_F(ModuleDescriptorsTest, StartUpListsTheFiveModulesInTabOrder) {
         EXPECT_EQ(types[i]->m_nModuleNo, expected[i].module);
         EXPECT_EQ(types[i]->m_nResourceId, expected[i].resource);
         EXPECT_EQ(types[i]->m_strTabLabel, expected[i].label);
-        EXPECT_EQ(FindDataTypeByTab(expected[i].module), types[i]);
+        EXPECT_EQ(FindDataTypeByTab(app, expected[i].module), types[i]);
     }
-    EXPECT_EQ(FindDataTypeByTab(5), nullptr);
+    EXPECT_EQ(FindDataTypeByTab(app, 5), nullptr);
     EXPECT_NE(dynamic_cast<CFormDataType *>(types[0]), nullptr);
     EXPECT_EQ(dynamic_cast<CFormDataType *>(types[2]), nullptr); // the report module shows a tree
     // No module opens the log view in this version, so the command says it is not available.

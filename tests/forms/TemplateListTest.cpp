@@ -1,7 +1,6 @@
 // A form module's template list without windows: which forms are listed and enabled, what New,
 // Open and the log query open (and log), and the operator's own forms: copies, deletion, and
 // pasting between two real year data files.
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
 #include "forms/FormDataType.h"

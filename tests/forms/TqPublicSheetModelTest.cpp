@@ -3,7 +3,6 @@
 // its number, and a failed save that leaves both files as they were.
 #include "forms/TqPublicSheetModel.h"
 
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "forms/FormDataType.h"
 #include "forms/FormPageSettings.h"

@@ -151,21 +151,42 @@ TEST_F(GzPaySheetTest, AFailureBetweenDeleteAndInsertLosesNothing) {
     EXPECT_FALSE(Db().InTransaction());
 }
 
+TEST_F(GzPaySheetTest, AFailureWritingOverAValueLosesNothing) {
+    auto sheet = Sheet();
+    ASSERT_TRUE(sheet->Save());
+    const QString before = Stored();
+    Db().ExecuteNativeSchema(QStringLiteral("CREATE TRIGGER gz_fail_update BEFORE UPDATE ON GzVal "
+                                            "BEGIN SELECT RAISE(ABORT,'disk full'); END"));
+    sheet->Rows()[0][2] = QString();           // deleted first
+    sheet->Rows()[1][1] = QStringLiteral("7"); // then written over: fails
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_THROW(sheet->Save(false), platform::DbError);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_FALSE(Db().InTransaction());
+}
+
 TEST_F(GzPaySheetTest, ASheetSavedAgainRewritesOnlyWhatChanged) {
     auto sheet = Sheet();
     ASSERT_TRUE(sheet->Save());
     const int before = Count(QStringLiteral("Select Count(*) From GzVal"));
     Exec(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0001','01','1','04',1,'')"));
     Db().ExecuteNativeSchema(QStringLiteral("CREATE TABLE gz_written(n INTEGER)"));
-    Db().ExecuteNativeSchema(QStringLiteral(
-        "CREATE TRIGGER gz_count AFTER INSERT ON GzVal BEGIN INSERT INTO gz_written VALUES(1); END"));
-    // One value typed anew, one cleared, one stored twice (its item shown once): those are
-    // written, every other value stays as stored.
+    // Writes of values stored once: inserted rows and rows written over.
+    for (const char *event : {"INSERT", "UPDATE"})
+        Db().ExecuteNativeSchema(
+            QStringLiteral("CREATE TRIGGER gz_count_%1 AFTER %1 ON GzVal WHEN NEW.COL<>'04' "
+                           "BEGIN INSERT INTO gz_written VALUES(1); END")
+                .arg(QLatin1String(event)));
+    // One value typed anew is written and one cleared is deleted; of the value stored twice (its
+    // item shown once) one row stays, holding the sheet's value; every other value stays as stored.
     sheet->Rows()[1][1] = QStringLiteral("3000");
     sheet->Rows()[0][2] = QString();
     platform::ScriptedMessageBoxes boxes;
     ASSERT_TRUE(sheet->Save(false));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From gz_written")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From gz_written")), 1);
+    EXPECT_EQ(
+        Text(QStringLiteral("Select Money_Cents(My) From GzVal Where TT='03' And KNO='0001' And COL='04'")),
+        "500");
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where TT='03' And KNO='0001' And COL='04'")),
               1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where TT='03' And KNO='0001' And COL='02'")),
@@ -174,6 +195,35 @@ TEST_F(GzPaySheetTest, ASheetSavedAgainRewritesOnlyWhatChanged) {
         Text(QStringLiteral("Select Money_Cents(My) From GzVal Where TT='03' And KNO='0002' And COL='01'")),
         "300000");
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal")), before - 1);
+}
+
+TEST_F(GzPaySheetTest, ChangedValuesAreWrittenOverTheirRowsAndOddRowsReplaced) {
+    AddEmployee("03", "0003", "01", "1", "王五");
+    AddValue("03", "0003", "01", "1", "3", 77);  // item 3 written without its leading zero
+    AddValue("03", " 0002", "02", "1", "01", 9); // a code with a blank before it
+    AddValue("03", "0009", "01", "1", "01", 5);  // an employee the month no longer has
+    const auto rowOf = [&](const char *code, const char *item) {
+        return Text(QStringLiteral("Select rowid From GzVal Where TT='03' And KNO=? And COL=?"),
+                    {QString::fromUtf8(code), QString::fromUtf8(item)});
+    };
+    const QString basicPay = rowOf("0001", "01");
+    auto sheet = Sheet();
+    sheet->Rows()[0][1] = QStringLiteral("1100");
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(sheet->Save());
+    EXPECT_EQ(rowOf("0001", "01"), basicPay); // written over its row
+    struct Case {
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {"Select Money_Cents(My) From GzVal Where TT='03' And KNO='0001' And COL='01'", "110000"},
+        {"Select Count(*) From GzVal Where COL='3'", "0"},
+        {"Select Money_Cents(My) From GzVal Where TT='03' And KNO='0003' And COL='03'", "100"},
+        {"Select Count(*) From GzVal Where KNO<>Trim(KNO) Or KNO='0009'", "0"},
+        {"Select Money_Cents(My) From GzVal Where TT='03' And KNO='0002' And COL='01'", "200050"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Text(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
 }
 
 TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {

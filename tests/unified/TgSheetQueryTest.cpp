@@ -48,6 +48,33 @@ protected:
                             r.cumulative.Text());
         return out;
     }
+    // The same sums straight from every line, grouped once.
+    QStringList Direct(int type, const CTgSheetFilter &filter) {
+        platform::Database &db = *m_central;
+        const QStringList expressions = SheetKeyExpressions(type / 10, CBudgetCodeWidths()) +
+                                        SheetKeyExpressions(type % 10, CBudgetCodeWidths());
+        QStringList group;
+        for (const QString &e : expressions)
+            group << e;
+        group << QStringLiteral("F");
+        const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
+        QStringList out;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select Sum(iif(TT>=?,") + cents + QStringLiteral(",0)),Sum(") + cents +
+                         QStringLiteral("),") + group.join(u',') +
+                         QStringLiteral(" From P1 Where TT<=? Group By ") + group.join(u',') +
+                         QStringLiteral(" Order By ") + group.join(u','),
+                     {filter.strStart, filter.strEnd});
+             !rs.IsEOF(); rs.MoveNext()) {
+            const int n = int(expressions.size());
+            out << QStringLiteral("%1|%2|%3 F%4 %5 %6")
+                       .arg(rs.GetText(2).trimmed(), n == 3 ? rs.GetText(3).trimmed() : QString(),
+                            rs.GetText(n + 1).trimmed(), QString::number(rs.GetLong(n + 2)),
+                            Amount::FromCents(qRound64(rs.GetDouble(0))).Text(),
+                            Amount::FromCents(qRound64(rs.GetDouble(1))).Text());
+        }
+        return out;
+    }
 };
 
 TEST_F(TgSheetQueryTest, GroupsByTheTypesKeysWithinTheFilters) {
@@ -125,38 +152,40 @@ TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
     EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Sums")));
     EXPECT_TRUE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1Groups")));
     EXPECT_FALSE(db.HasIndex(QStringLiteral("P1"), QStringLiteral("P1")));
-    // The same sums straight from every line, grouped once.
-    const auto direct = [&](int type) {
-        const QStringList expressions = SheetKeyExpressions(type / 10, CBudgetCodeWidths()) +
-                                        SheetKeyExpressions(type % 10, CBudgetCodeWidths());
-        QStringList group;
-        for (const QString &e : expressions)
-            group << e;
-        group << QStringLiteral("F");
-        const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
-        QStringList out;
-        platform::Recordset rs(&db);
-        for (rs.Open(QStringLiteral("Select Sum(iif(TT>=?,") + cents + QStringLiteral(",0)),Sum(") + cents +
-                         QStringLiteral("),") + group.join(u',') +
-                         QStringLiteral(" From P1 Where TT<=? Group By ") + group.join(u',') +
-                         QStringLiteral(" Order By ") + group.join(u','),
-                     {filter.strStart, filter.strEnd});
-             !rs.IsEOF(); rs.MoveNext()) {
-            const int n = int(expressions.size());
-            out << QStringLiteral("%1|%2|%3 F%4 %5 %6")
-                       .arg(rs.GetText(2).trimmed(), n == 3 ? rs.GetText(3).trimmed() : QString(),
-                            rs.GetText(n + 1).trimmed(), QString::number(rs.GetLong(n + 2)),
-                            Amount::FromCents(qRound64(rs.GetDouble(0))).Text(),
-                            Amount::FromCents(qRound64(rs.GetDouble(1))).Text());
-        }
-        return out;
-    };
     for (qsizetype i = 0; i < types.size(); ++i) {
         EXPECT_FALSE(before[i].isEmpty()) << types[i];
-        EXPECT_EQ(before[i], direct(types[i])) << types[i];
+        EXPECT_EQ(before[i], Direct(types[i], filter)) << types[i];
         EXPECT_EQ(Run(types[i], filter), before[i]) << types[i];
     }
     EXPECT_EQ(Run(41, filter).first(), QStringLiteral("010101||1 F-1 -0.01 0.09"));
+}
+
+// Many runs of lines (one for each unit, item, code pair and sign), most of them groups of their
+// own and some sharing a group with a run far before them (one unit's two items with the same
+// codes), and types whose groups gather the runs of many units: the sums equal those of every
+// line grouped once.
+TEST_F(TgSheetQueryTest, ManyRunsOfLinesGroupAsEveryLineGroupedOnce) {
+    platform::Database &db = *m_central;
+    db.BeginTrans();
+    for (int unit = 1; unit <= 70; ++unit)
+        for (int code = 1; code <= 80; ++code)
+            for (int item : unit == 65 && code % 7 == 0 ? QList<int>{1, 2} : QList<int>{1})
+                for (const char *month : {"02", "09"})
+                    db.Execute(
+                        QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(?,?,?,?,?,?,?)"),
+                        {unit, QLatin1String(month), item,
+                         QStringLiteral("0101%1").arg(code % 3 + 1, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')), code % 2 ? 1 : -1,
+                         unit * 0.01 + code + item * 0.005},
+                        platform::dbFailOnError);
+    db.CommitTrans();
+    CTgSheetFilter filter;
+    filter.strStart = QStringLiteral("05");
+    for (int type : {70, 7, 17, 71, 5, 41}) {
+        const QStringList records = Run(type, filter);
+        EXPECT_FALSE(records.isEmpty()) << type;
+        EXPECT_EQ(records, Direct(type, filter)) << type;
+    }
 }
 
 TEST_F(TgSheetQueryTest, ThirtyEightTypesAreAllowed) {

@@ -5,10 +5,12 @@
 
 #include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
+#include "app/LineSummary.h"
 #include "app/LoginSession.h"
 #include "tests/support/RecordedLog.h"
 #include "unified/TgSummary.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -212,6 +214,104 @@ TEST_F(TgSummaryTest, MonthSumsEqualTheUnitsLinesForBothRanges) {
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
     ASSERT_EQ(log.rows.size(), 3);
     EXPECT_EQ(log.rows[0], (CRecordedLog::Row{409, QStringLiteral("03月，已汇总单位：1-3")}));
+}
+
+// Units whose files keep the per-month summary with its month index are read from it, others
+// from their lines: both give the same rows and messages. A subject whose lines of the month were
+// all deleted, or none of them posted for the posted range, is no subject of the month, even with
+// a 目节 code that would be refused.
+TEST_F(TgSummaryTest, PerMonthSummariesGiveTheLinesRows) {
+    for (int unit = 1; unit <= 3; ++unit) {
+        platform::Database &db = Unit(unit);
+        CreateOrUpgradeLineSummary(db);
+        ASSERT_TRUE(db.HasIndex(QStringLiteral("P0$Sum"), QLatin1String(kLineSummaryMonthIndex)));
+    }
+    // 5010-9 gives the 目节 code 09, which the central file lacks.
+    Exec(*m_unit1,
+         "Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260301','0002',1,'5010-9',1,3.5,'0','03')");
+    Exec(*m_unit2,
+         "Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260301','0002',1,'5010-9',1,4.5,'4','03')");
+    Exec(*m_unit2, "Delete From P0 Where KNO='5010-9'");
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Summarise("03", "4"), QList<int>({1, 2, 3}));
+    EXPECT_EQ(Rows("03"), Expected("03", true));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+    // The same summary from the lines, of files without the index, for both ranges.
+    for (const char *range : {"4", "0"}) {
+        QStringList rows[2], texts[2];
+        for (const bool indexed : {true, false}) {
+            for (int unit = 1; unit <= 3; ++unit)
+                if (!indexed &&
+                    Unit(unit).HasIndex(QStringLiteral("P0$Sum"), QLatin1String(kLineSummaryMonthIndex)))
+                    Exec(Unit(unit), "Drop Index Month On [P0$Sum]");
+            ScriptedMessageBoxes shown;
+            EXPECT_EQ(Summarise("03", range), QList<int>({1, 2, 3}));
+            rows[indexed] = Rows("03");
+            texts[indexed] = shown.Texts();
+        }
+        EXPECT_EQ(rows[true], rows[false]) << range;
+        EXPECT_EQ(texts[true], texts[false]) << range;
+        for (int unit = 1; unit <= 3; ++unit)
+            CreateOrUpgradeLineSummary(Unit(unit));
+    }
+}
+
+// Summarising a month again rewrites only the units whose rows changed; a row changed, added or
+// removed by anyone else, even by a fraction of a cent, is written again as the lines give it.
+TEST_F(TgSummaryTest, ASummaryAgainRewritesOnlyWhatChanged) {
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    const QStringList expected = Expected("03", false);
+    m_central->ExecuteNativeSchema(QStringLiteral("CREATE TEMP TRIGGER NoRewrite BEFORE DELETE ON main.P1 "
+                                                  "BEGIN SELECT RAISE(ABORT,'rows rewritten'); END"));
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(m_succeeded);
+    m_central->ExecuteNativeSchema(QStringLiteral("DROP TRIGGER temp.NoRewrite"));
+    // Unit 2 gets a new line; unit 1 keeps its rows.
+    Exec(*m_unit2,
+         "Insert Into P0(T,CER,RN,KNO,F,MY,MK,TT) Values('20260302','0003',1,'4010',-1,1,'4','03')");
+    m_central->ExecuteNativeSchema(
+        QStringLiteral("CREATE TEMP TRIGGER NoRewrite BEFORE DELETE ON main.P1 "
+                       "WHEN OLD.Dw<>2 BEGIN SELECT RAISE(ABORT,'rows rewritten'); END"));
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(m_succeeded);
+    m_central->ExecuteNativeSchema(QStringLiteral("DROP TRIGGER temp.NoRewrite"));
+    Exec(*m_unit2, "Delete From P0 Where CER='0003'");
+    for (const char *change :
+         {"Update P1 Set My=My+0.001 Where Dw=1 And PNO=2 And KNO2='0203'",
+          "Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(2,'03',2,'010102','01',1,0.3)",
+          "Delete From P1 Where Dw=3 And PNO=1", "Update P1 Set KNO2=Null Where Dw=1 And PNO=1",
+          "Update P1 Set F=-F Where Dw=2 And PNO=1"}) {
+        Exec(*m_central, change);
+        EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3})) << change;
+        EXPECT_EQ(Rows("03"), expected) << change;
+        EXPECT_EQ(Count(*m_central, "Select Count(*) From P1 Where Round(My*1000,0)<>Round(My*100,0)*10"), 0)
+            << change;
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+}
+
+// Reading a unit's file leaves it as it was: an older file is not upgraded, and no file is left
+// beside it.
+TEST_F(TgSummaryTest, ReadingAUnitFileChangesNothing) {
+    CreateOrUpgradeLineSummary(*m_unit1);
+    Exec(*m_unit1, "Drop Index Month On [P0$Sum]");
+    const QString path = m_unit1->GetName();
+    m_unit1->Close();
+    const auto content = [&] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = content();
+    const QStringList besideBefore = QFileInfo(path).dir().entryList(QDir::Files);
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Summarise("03", "0"), QList<int>({1, 2, 3}));
+    EXPECT_EQ(Rows("03"), Expected("03", false));
+    EXPECT_TRUE(content() == before);
+    EXPECT_EQ(QFileInfo(path).dir().entryList(QDir::Files), besideBefore);
+    m_unit1->Open(path, true);
+    EXPECT_FALSE(m_unit1->HasIndex(QStringLiteral("P0$Sum"), QLatin1String(kLineSummaryMonthIndex)));
 }
 
 // A month is summarised whole or not at all: a unit file that is missing, damaged or held by

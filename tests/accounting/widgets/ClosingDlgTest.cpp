@@ -41,6 +41,7 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
     AddVoucher("02", "0001", {{"1001", 10}, {"2001", -10}});
     {
         CClosingDlg dlg(&m_app->GetLoginSession().m_database);
+        SetWindowApp(&dlg, m_app.get());
         dlg.show();
         EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 01 月"));
         EXPECT_TRUE(dlg.m_btnCancel->isDefault());
@@ -58,6 +59,7 @@ TEST_F(ClosingDlgTest, ClickingConfirmClosesTheOfferedMonth) {
 
     // Month 02 has an unreviewed voucher: refused, and the dialog closes.
     CClosingDlg dlg(&m_app->GetLoginSession().m_database);
+    SetWindowApp(&dlg, m_app.get());
     dlg.show();
     EXPECT_EQ(dlg.m_labelMonth->text(), QStringLiteral("2026 年 02 月"));
     platform::ScriptedMessageBoxes boxes;
@@ -74,6 +76,7 @@ TEST_F(ClosingDlgTest, AYearWithEveryMonthClosedIsNotOffered) {
     Exec("Update SysTab Set MM=12");
     platform::ScriptedMessageBoxes boxes;
     CClosingDlg dlg(&m_app->GetLoginSession().m_database);
+    SetWindowApp(&dlg, m_app.get());
     dlg.show();
     EXPECT_EQ(boxes.Texts(), QStringList({"本年度12月份已月结！"}));
     QTRY_VERIFY(!dlg.isVisible());
@@ -116,6 +119,7 @@ public:
 
 TEST_F(ClosingDlgTest, TheVoucherMakingDialogStoresMergedLines) {
     TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "03", QStringLiteral("计提折旧"));
+    SetWindowApp(&dlg, m_app.get());
     dlg.m_given = {{"折旧", "1601", -1, Amount::FromCents(10000), {}, {}, {}},
                    {"折旧", "5001", 1, Amount::FromCents(6000), Quantity::FromUnits(20000), {}, {}},
                    {"折旧", "5001", 1, Amount::FromCents(4000), Quantity::FromUnits(10000), {}, {}}};
@@ -155,6 +159,7 @@ TEST_F(ClosingDlgTest, MaxNumberTakesTheClassOfTheTypedNumber) {
     AddVoucher("05", "B001", {{"1001", 10}, {"2001", -10}});
     AddVoucher("05", "B002", {{"1001", 10}, {"2001", -10}});
     TestVoucherMakeDlg dlg(&m_app->GetLoginSession().m_database, "05");
+    SetWindowApp(&dlg, m_app.get());
     dlg.show();
     EXPECT_EQ(dlg.m_editNumber->text(), QStringLiteral("A002"));
     const struct {

@@ -29,6 +29,7 @@ protected:
     // A chart dialog on parent's level with the code selected, in the balance layout or not.
     std::unique_ptr<CZwSubtDlg> Open(const QString &code, bool balance = true) {
         auto dlg = std::make_unique<CZwSubtDlg>(1, &Db(), 0, code, false, balance);
+        SetWindowApp(dlg.get(), m_app.get());
         dlg->show();
         return dlg;
     }

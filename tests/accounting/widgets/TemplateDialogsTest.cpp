@@ -6,6 +6,7 @@
 #include "accounting/widgets/EntryTemplateEditDlg.h"
 #include "accounting/widgets/TemplateVoucherDlg.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "frame/widgets/TqhsWinApp.h"
 
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/VoucherContextFixture.h"
@@ -77,6 +78,7 @@ protected:
 
 TEST_F(TemplateDialogsTest, DirectoryAndLinesWithTheRight) {
     CEntryTemplateDlg dlg(Db(), 0);
+    SetWindowApp(&dlg, m_app.get());
     Show(dlg);
     EXPECT_EQ(Keys(dlg.m_templates), QStringList({"1", "2"}));
     EXPECT_EQ(Keys(dlg.m_lines), QStringList({"1", "2"}));
@@ -142,6 +144,7 @@ TEST_F(TemplateDialogsTest, DirectoryAndLinesWithTheRight) {
 
 TEST_F(TemplateDialogsTest, TheSubjectButtonOfALinePicksFromTheChartOfAccounts) {
     CEntryLineEditDlg dlg(Db(), "1", true, CEntryLineRecord());
+    SetWindowApp(&dlg, m_app.get());
     Show(dlg);
     dlg.m_editSummary->setText(QStringLiteral("提现"));
     dlg.m_editSubject->setText("50");
@@ -173,6 +176,7 @@ TEST_F(TemplateDialogsTest, WithoutTheRightOnlyBrowsingAndCopying) {
     File().AddOperator("105", QStringLiteral("钱七"), {"0116"});
     Login("105");
     CEntryTemplateDlg dlg(Db(), 0);
+    SetWindowApp(&dlg, m_app.get());
     Show(dlg);
     EXPECT_FALSE(dlg.m_new->isEnabled());
     EXPECT_FALSE(dlg.m_modify->isEnabled());
@@ -191,6 +195,7 @@ TEST_F(TemplateDialogsTest, WithoutTheRightOnlyBrowsingAndCopying) {
 
 TEST_F(TemplateDialogsTest, ChoosingHandsTheNumberBackFromTheTemplateListOnly) {
     CEntryTemplateDlg dlg(Db(), 1);
+    SetWindowApp(&dlg, m_app.get());
     Show(dlg);
     SelectRow(dlg.m_lines, 0);
     platform::ScriptedDialogs dialogs;
@@ -211,6 +216,7 @@ TEST_F(TemplateDialogsTest, PastedKeysMustBeNumbers) {
     EXPECT_EQ(ValidEntryNumbers({"1", " 2", "1 Or 1=1", "x", "", "1000", "007"}),
               QStringList({"1", "2", "7"}));
     CEntryTemplateDlg dlg(Db(), 0);
+    SetWindowApp(&dlg, m_app.get());
     Show(dlg);
     SelectRow(dlg.m_templates, 1);
     ASSERT_TRUE(listsupport::PutRecord(false, Db().GetName(), {"1", "1", "2) Or (1=1", "2"}, 0x20d));
@@ -222,6 +228,7 @@ TEST_F(TemplateDialogsTest, PastedKeysMustBeNumbers) {
 
 TEST_F(TemplateDialogsTest, TemplateVoucherDialogPassByPass) {
     CTemplateVoucherDlg dlg("1", 2026, 3, 31, Db());
+    SetWindowApp(&dlg, m_app.get());
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "利用分录模板--(1)工资：自动生成凭证");
     EXPECT_EQ(dlg.m_ok->text(), "开始(&S)");

@@ -21,6 +21,7 @@ protected:
     }
     std::unique_ptr<CVoucherClassDlg> Open(platform::Database &db) {
         auto dlg = std::make_unique<CVoucherClassDlg>(&db);
+        SetWindowApp(dlg.get(), m_app.get());
         dlg->show();
         return dlg;
     }
@@ -191,6 +192,7 @@ TEST_F(VoucherClassDlgTest, VouchersWithoutAnyClassKeepTheDialogClosed) {
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     dialogs.Then([](QDialog &d) { EXPECT_FALSE(d.isVisible()); });
     CVoucherClassDlg dlg(&Db());
+    SetWindowApp(&dlg, m_app.get());
     EXPECT_EQ(platform::RunModalDialog(dlg), platform::IDCANCEL);
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("本年度已有记账凭证，不能再设置凭证类别!")}));
     EXPECT_EQ(boxes.Shown().value(0).caption, QStringLiteral("Norvan财务管理"));

@@ -7,7 +7,6 @@
 #include "accounting/GeneratedLines.h"
 #include "accounting/widgets/EntryTemplateDlg.h"
 #include "app/AppCommands.h"
-#include "app/AppContext.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/message/ActionReport.h"
 #include "platform/shell/CommandIds.h"
@@ -15,22 +14,27 @@
 #include "platform/shell/ModalDialog.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
 
+#include <QWidget>
+
 namespace {
 
 // The view and its voucher document as the handler sees them, recording what it was asked.
 class FakeEntryHost : public IVoucherEntryHost {
 public:
-    explicit FakeEntryHost(platform::Database &db) : m_db(db) {}
+    FakeEntryHost(platform::Database &db, CFrameworkApp &app) : m_db(db), m_app(app) {
+        SetWindowApp(&m_window, &app);
+    }
 
     platform::Database &YearDatabase() override { return m_db; }
-    QWidget *DialogParent() override { return nullptr; }
+    // The view's window, which knows the application it works for.
+    QWidget *DialogParent() override { return &m_window; }
     bool IsTextRegion() override { return m_note.isEmpty(); }
     QString CurrentNoteName() override { return m_note; }
     QString CurrentRowSubject() override { return m_subject; }
     bool IsReadOnly() override {
         // The document's rule: no right to make vouchers, browsing, reviewed, another maker.
-        return !HasRight(QStringLiteral("0116")) || m_position >= 0 || !m_voucher.OPN.isEmpty() ||
-               m_voucher.OPP != GetAppContext()->GetLoginSession().GetOperatorNo();
+        return !m_app.HasRight(QStringLiteral("0116")) || m_position >= 0 || !m_voucher.OPN.isEmpty() ||
+               m_voucher.OPP != m_app.GetLoginSession().GetOperatorNo();
     }
     CVoucherRecord ReadVoucherFromCells() override { return m_voucher; }
     CVoucherRecord CurrentVoucher() override { return m_voucher; }
@@ -74,6 +78,8 @@ public:
     QString m_sources;
 
     platform::Database &m_db;
+    CFrameworkApp &m_app;
+    QWidget m_window;
     CVoucherRecord m_voucher;
     QString m_note, m_subject, m_reviewerText;
     QStringList m_selection, m_printed, m_info, m_insertedBz;
@@ -95,7 +101,7 @@ protected:
                             QStringLiteral("0125")});
         File().AddOperator(QStringLiteral("107"), QStringLiteral("制单员"),
                            {QStringLiteral("0114"), QStringLiteral("0116")});
-        m_host = std::make_unique<FakeEntryHost>(Db());
+        m_host = std::make_unique<FakeEntryHost>(Db(), *m_app);
         m_commands = std::make_unique<CVoucherEntryCommands>(*m_host);
         m_commands->Install(m_target);
     }
@@ -334,7 +340,7 @@ TEST_F(VoucherEntryCommandsWidgetTest, CommandsThisVersionDoesNotProvideSaySo) {
         EXPECT_EQ(boxes.Texts(), QStringList({FunctionNotAvailableText()}));
     }
     QStringList opened;
-    CVoucherEntryCommands::SetLedgerOpener([&](const QStringList &p) { opened = p; });
+    CVoucherEntryCommands::SetLedgerOpener([&](QWidget *, const QStringList &p) { opened = p; });
     EXPECT_TRUE(m_target.ExecuteCommand(ID_VOUCHER_LEDGER));
     EXPECT_EQ(opened, QStringList({"01", "12", "1001"}));
 }

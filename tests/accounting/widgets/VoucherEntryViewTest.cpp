@@ -471,7 +471,7 @@ TEST_F(VoucherEntryViewTest, AnotherOperatorOpensTheVoucherReadOnlyAndReviewsItW
     StartApp(QStringLiteral("104"));
     InstallAccountingCommands(*m_app);
 
-    auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+    auto *module = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
     ASSERT_NE(module, nullptr);
     ASSERT_NE(module->OpenFormWithParameter(CTqzwpzView::kFlag, 0, QStringLiteral("03_A001")), nullptr);
     QApplication::processEvents();

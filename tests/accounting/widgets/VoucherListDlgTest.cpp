@@ -72,6 +72,7 @@ protected:
 
 TEST_F(VoucherListDlgTest, FiltersAndReviewsASelectionAndHandsBackTheChoice) {
     CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
+    SetWindowApp(&dlg, m_app.get());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("记账凭证"));
@@ -153,6 +154,7 @@ TEST_F(VoucherListDlgTest, DeleteAndPasteSayWhatTheyDid) {
         ASSERT_TRUE(QFile::copy(File().Path() + QStringLiteral("-wal"), source + QStringLiteral("-wal")));
     }
     CVoucherListDlg dlg(m_params, 0, &m_app->GetLoginSession().m_database, "106", QStringLiteral("复核员"));
+    SetWindowApp(&dlg, m_app.get());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
 
@@ -193,7 +195,7 @@ TEST_F(VoucherListDlgTest, OpeningTheVoucherFormChoosesInTheList) {
     auto doc = std::make_unique<CTqzwpzDoc>();
     doc->m_nFlag = CTqzwpzDoc::kFlag;
     doc->m_nOpenMode = 1;
-    doc->TakeContext(*GetTheApp());
+    doc->TakeContext(*m_app);
     doc->Initialize();
     doc->OpenParameters()[VoucherListParam::Month].clear();
     ASSERT_TRUE(doc->AskConditions(1));

@@ -11,7 +11,6 @@
 #include "accounting/widgets/TqzwpzView.h"
 #include "accounting/widgets/VoucherEntryCommands.h"
 #include "accounting/widgets/VoucherListDlg.h"
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/SysCsRecord.h"
@@ -124,9 +123,9 @@ protected:
         // The list was last left showing every month.
         QStringList stored = CTqzwpzAllDoc::DefaultParameters(QDate(2026, 1, 10), 2026);
         stored[VoucherListParam::Month].clear();
-        CSysCsRecord access(GetSystemDatabase());
+        CSysCsRecord access(&m_app->GetSystemDb());
         access.DeleteOrderedList(9000, CTqzwpzAllView::kFlag, 0);
-        access.SaveOrderedList(9000, CTqzwpzAllView::kFlag, 0, stored, GetSystemDatabase());
+        access.SaveOrderedList(9000, CTqzwpzAllView::kFlag, 0, stored, &m_app->GetSystemDb());
         platform::ScriptedDialogs dialogs;
         dialogs.Then([listRows, offered](QDialog &d) {
             auto &dlg = static_cast<CVoucherListDlg &>(d);
@@ -281,7 +280,8 @@ TEST_F(VoucherSummaryViewTest, ChosenVouchersAreSummedDrilledIntoAndBack) {
     }
     // Once the books can be opened, the row's subject is asked for over months 01 to 12.
     QStringList asked;
-    CVoucherEntryCommands::SetLedgerOpener([&asked](const QStringList &parameters) { asked = parameters; });
+    CVoucherEntryCommands::SetLedgerOpener(
+        [&asked](QWidget *, const QStringList &parameters) { asked = parameters; });
     view->ExecuteCommand(CTqzwpzAllView::kCmdLedger);
     CVoucherEntryCommands::SetLedgerOpener(nullptr);
     EXPECT_EQ(asked, QStringList({"01", "12", "1002"}));

@@ -30,6 +30,7 @@ protected:
     std::unique_ptr<CZwSubtDlg> Open(int mode = 0, const QString &start = QString(), bool balance = false,
                                      bool query = false) {
         auto dlg = std::make_unique<CZwSubtDlg>(1, &Db(), mode, start, query, balance);
+        SetWindowApp(dlg.get(), m_app.get());
         dlg->show();
         return dlg;
     }
@@ -256,6 +257,7 @@ TEST_F(ZwSubtDlgTest, PasteFromAnotherYearFileCopiesTheSubtreeAndLogsOnlyWhatWen
         other->Execute(QString::fromUtf8(sql), platform::dbFailOnError);
     {
         auto source = std::make_unique<CZwSubtDlg>(1, other.get(), 0, QString(), false, false);
+        SetWindowApp(source.get(), m_app.get());
         source->show();
         Select(*source, {"1001", "1009"});
         source->m_list.OnCommand(ListCmd::Copy);
@@ -324,6 +326,7 @@ TEST_F(ZwSubtDlgTest, PropertiesOfOneSubjectNeedAUnitForQuantityAccounting) {
 
 TEST_F(ZwSubtDlgTest, QueryLayoutChecksTheMonths) {
     auto dlg = std::make_unique<CZwSubtDlg>(1, &Db(), 3, QString(), true, true);
+    SetWindowApp(dlg.get(), m_app.get());
     dlg->m_strQueryTime = "20260102";
     dlg->show();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("查询选取账户"));

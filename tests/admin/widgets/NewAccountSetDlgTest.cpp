@@ -87,7 +87,7 @@ TEST_F(NewAccountSetDlgTest, TheOpenAccountSetComesPreselected) {
     MakeYearFile(Root() + "/乙/2026.hsd", 2026);
     CFrameworkApp app;
     ASSERT_TRUE(app.GetLoginSession().Open(Root() + "/甲/2025.hsd", "101", false, "hsd"));
-    CNewAccountSetDlg dlg(1);
+    CNewAccountSetDlg dlg(1, nullptr, &app);
     dlg.show();
     dlg.m_editLocation->setText(Root());
     dlg.m_btnSearch->click();

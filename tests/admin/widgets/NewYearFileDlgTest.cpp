@@ -125,7 +125,7 @@ TEST_F(NewYearFileDlgTest, DeleteAsksAndRefusesTheOpenFile) {
     CFrameworkApp app;
     ASSERT_TRUE(app.GetLoginSession().Open(m_folder + "/2026.hsd", "101", false, "hsd"));
 
-    CNewYearFileDlg dlg(nullptr, QString());
+    CNewYearFileDlg dlg(nullptr, QString(), &app);
     dlg.show();
     EXPECT_EQ(dlg.m_editFolder->text(), m_folder); // the open account set's folder
     ASSERT_EQ(dlg.m_listYears->count(), 2);

@@ -1,6 +1,7 @@
 // The password dialog's two stages driven with keys: the old password first, then the new one
 // twice; only digits and lower-case letters up to ten characters can be typed.
 #include "admin/widgets/PasswordDlg.h"
+#include "frame/widgets/TqhsWinApp.h"
 
 #include "app/PasswordHash.h"
 #include "platform/shell/MessageBox.h"
@@ -24,6 +25,7 @@ protected:
 TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
     {
         CPasswordDlg dlg(&Session());
+        SetWindowApp(&dlg, m_app.get());
         dlg.show();
         EXPECT_EQ(dlg.m_labelFirst->text(), QStringLiteral("输入老口令："));
         EXPECT_FALSE(dlg.m_editSecond->isVisible());
@@ -54,6 +56,7 @@ TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
     {
         // A wrong old password keeps stage 0.
         CPasswordDlg dlg(&Session());
+        SetWindowApp(&dlg, m_app.get());
         dlg.show();
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         Type(dlg.m_editFirst, "wrong");
@@ -74,6 +77,7 @@ TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
     {
         // Cleared with two empty entries.
         CPasswordDlg dlg(&Session());
+        SetWindowApp(&dlg, m_app.get());
         dlg.show();
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         Type(dlg.m_editFirst, "s3cret");
@@ -88,6 +92,7 @@ TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
 
 TEST_F(PasswordDlgTest, ADatabaseErrorIsShownNotThrown) {
     CPasswordDlg dlg(&Session());
+    SetWindowApp(&dlg, m_app.get());
     dlg.show();
     dlg.accept();
     Session().m_database.Execute("DROP TABLE OPR", platform::dbFailOnError);

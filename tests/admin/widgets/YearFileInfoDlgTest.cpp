@@ -1,6 +1,7 @@
 // The year-file information dialog: when OK may be pressed, the header written into the file
 // and the login context, and the operation-log switch row.
 #include "admin/widgets/YearFileInfoDlg.h"
+#include "frame/widgets/TqhsWinApp.h"
 
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
@@ -28,6 +29,7 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     ASSERT_TRUE(app.GetLoginSession().Open(file.Path(), "101", false, "hsd"));
 
     CYearFileInfoDlg dlg(&app.GetLoginSession());
+    SetWindowApp(&dlg, &app);
     dlg.show();
     EXPECT_FALSE(dlg.m_btnOk->isEnabled()); // nothing changed
     EXPECT_TRUE(dlg.m_radioLogOn->isChecked());
@@ -52,6 +54,7 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
               "0");
 
     CYearFileInfoDlg again(&app.GetLoginSession());
+    SetWindowApp(&again, &app);
     again.show();
     EXPECT_TRUE(again.m_radioLogOff->isChecked());
     again.m_radioLogOn->setChecked(true);
@@ -70,6 +73,7 @@ TEST(YearFileInfoDlgTest, ADatabaseErrorIsToldAndTheDialogStays) {
     app.GetLoginSession().m_database.Execute("DROP TABLE SYSTAB", platform::dbFailOnError);
 
     CYearFileInfoDlg dlg(&app.GetLoginSession());
+    SetWindowApp(&dlg, &app);
     dlg.show();
     dlg.m_editUnitName->setText(QStringLiteral("西河镇中心校"));
     platform::ScriptedMessageBoxes boxes({platform::IDOK});

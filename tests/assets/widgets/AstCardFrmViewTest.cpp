@@ -90,7 +90,7 @@ protected:
             c.mmy = Amount::FromDouble(11500);
             c.Insert(YearDb());
         }
-        auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+        auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
         if (!type || !type->OpenFormWithParameters(CAstCardDoc::kFlag, 0, {}))
             return nullptr;
         QApplication::processEvents();
@@ -251,7 +251,7 @@ TEST_F(AstCardFrmViewTest, OpenedAgainTheRememberedCardIsShownWithoutAQuestion) 
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
     platform::ScriptedMessageBoxes boxes;
-    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
     ASSERT_TRUE(type && type->OpenFormWithParameters(CAstCardDoc::kFlag, 0, {}));
     QApplication::processEvents();
     EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Texts().join('|').toStdString();

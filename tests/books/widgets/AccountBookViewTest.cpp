@@ -151,7 +151,7 @@ TEST_F(AccountBookViewTest, AParentOpensByMonthAsASecondLevelLedgerAfterAChangeO
 }
 
 TEST_F(AccountBookViewTest, TheVoucherJumpsToTheLedgerAndTheLedgerBackToTheVoucher) {
-    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(1));
+    auto *type = dynamic_cast<CFormDataType *>(FindDataTypeByTab(*m_app, 1));
     ASSERT_NE(type, nullptr);
     ASSERT_NE(type->OpenFormWithParameters(CTqzwpzView::kFlag, 0, {QStringLiteral("01_A001")}), nullptr);
     QApplication::processEvents();

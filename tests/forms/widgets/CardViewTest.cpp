@@ -4,7 +4,6 @@
 // pre-printed form (套打) and into a PDF file.
 #include "tests/frame/widgets/MainFrameFixture.h"
 
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "forms/FormDataType.h"
 #include "forms/ListViewPrintSettings.h"
@@ -130,7 +129,7 @@ protected:
     // Opens the card of a kind as the template box would.
     CCardViewBase *OpenCard(CTqDocTemplate &tpl) {
         tpl.m_nModuleNo = 1;
-        tpl.SetApplication(GetTheApp());
+        tpl.SetApplication(m_app.get());
         CTemplateFormItem item;
         item.strName = QStringLiteral("资产卡片");
         if (!tpl.OpenForm(item, 1, true, false))
@@ -226,7 +225,7 @@ TEST_F(CardViewTest, TheReadOnlyCardTakesItsPageSetupAndPrintsOneCardAPage) {
     // Stored for the form kind's first card in the system parameter database.
     CListViewPrintSettings stored;
     stored.m_nKey = kReadOnlyKind * 10;
-    stored.Load(GetSystemDatabase());
+    stored.Load(&m_app->GetSystemDb());
     EXPECT_EQ(stored.m_strTitle, "办公设备卡片");
     EXPECT_EQ(stored.m_nScreenWidth, 600);
 
@@ -274,9 +273,9 @@ TEST_F(CardViewTest, SpecialPrintSettingsOpenFromTheFileMenu) {
     InstallSpecialPrintCommand(*m_app);
     ASSERT_TRUE(Frame().QueryCommandState(43124).IsEnabled());
     ScriptedDialogs dialogs;
-    dialogs.Then([](QDialog &d) {
+    dialogs.Then([this](QDialog &d) {
         auto &dlg = static_cast<CSpecialPrintDlg &>(d);
-        EXPECT_EQ(dlg.m_pDatabase, GetYearDatabase());
+        EXPECT_EQ(dlg.m_pDatabase, &m_app->GetLoginSession().m_database);
         EXPECT_EQ(dlg.m_pForms->count(), 0); // no module of this version prints special forms
         d.reject();
     });

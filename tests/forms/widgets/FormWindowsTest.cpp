@@ -3,7 +3,6 @@
 // coming back when the last document closes.
 #include "tests/frame/widgets/MainFrameFixture.h"
 
-#include "app/AppContext.h"
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "forms/TqDoc.h"
@@ -321,7 +320,7 @@ TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {
     EXPECT_EQ(seenFlag, 100);
     EXPECT_EQ(view->m_page.PageRow, 40);
     EXPECT_EQ(
-        QueryCount(*GetYearDatabase(),
+        QueryCount(m_app->GetLoginSession().m_database,
                    QStringLiteral(
                        "SELECT Count(*) FROM TQPAGESET WHERE nFlag=100 AND sFieldMode='0' AND PageRow=40")),
         1);

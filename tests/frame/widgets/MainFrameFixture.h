@@ -31,6 +31,7 @@ inline void MakeProgramWithFrame(std::unique_ptr<NoQuitWinApp> &app, std::unique
     frame = std::make_unique<CTqMainFrm>();
     app->SetMainFrame(frame.get());
     static_cast<platform::ShellApp &>(*app).SetMainFrame(frame.get());
+    SetWindowApp(frame.get(), app.get());
 }
 
 // Closes the frame as the operator would (the close-time state is written) and exits.

@@ -17,10 +17,12 @@
 #include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
 #include "platform/shell/StatusBar.h"
+#include "ui/widgets/TqDlg.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -540,4 +542,26 @@ TEST(MainFrmHelpTest, HelpDataChoosesPopupOrContents) {
                  {0x2FFFF, 11}, {0x30000, 8}, {0x5FFFF, 8}, {0x60000, 11}};
     for (const Case &c : cases)
         EXPECT_EQ(CTqMainFrm::HelpCommandFor(c.data), c.command) << std::hex << c.data;
+}
+
+// Every window finds the application of the main frame it lives in, whatever other program runs
+// beside it, and a dialog opened with no parent window knows the application it was handed.
+TEST_F(MainFrmTest, WindowsFindTheApplicationOfTheirOwnFrame) {
+    StartApp(QStringLiteral("101"));
+    std::unique_ptr<NoQuitWinApp> otherApp;
+    std::unique_ptr<CTqMainFrm> otherFrame;
+    MakeProgramWithFrame(otherApp, otherFrame);
+
+    QDialog inDocument(OpenDocumentWindow(Frame()));
+    auto *inOther = new QWidget(otherFrame.get());
+    CTqDlg alone(0);
+    EXPECT_EQ(AppOf(&inDocument), m_app.get());
+    EXPECT_EQ(&AppLog(&inDocument), &m_app->GetLog());
+    EXPECT_EQ(AppOf(inOther), otherApp.get());
+    EXPECT_EQ(AppOf(&alone), nullptr);
+    EXPECT_NE(&AppLog(&alone), &m_app->GetLog());
+    EXPECT_FALSE(HasRight(&alone, QStringLiteral("0001")));
+    SetWindowApp(&alone, m_app.get());
+    EXPECT_EQ(AppOf(&alone), m_app.get());
+    CloseProgram(otherApp, otherFrame);
 }

@@ -42,7 +42,7 @@ TEST_F(TemplateBoxTest, SelectingATabShowsItsModuleAndItsMenu) {
         SCOPED_TRACE(c.tab);
         box->SelectModuleTab(c.tab);
         EXPECT_EQ(box->GetSelectedTab(), c.tab);
-        EXPECT_EQ(GetCurrentDataType(), m_app->GetDataTypes()[c.tab]);
+        EXPECT_EQ(GetCurrentDataType(*m_app), m_app->GetDataTypes()[c.tab]);
         for (int i = 0; i < box->GetTabCount(); ++i)
             EXPECT_EQ(box->ModuleWindow(i)->isEnabled(), i == c.tab) << i;
         EXPECT_EQ(HasModuleMenu(frame), c.menu);

@@ -666,6 +666,7 @@ TEST_F(ReportWindowTest, AShownReportWindowHidesTheTemplateBox) {
     NoQuitApp app;
     TemplateBoxFrame main;
     app.SetMainFrame(&main);
+    m_bb.SetApplication(&app);
     SaveTestReport(Db(), 2, QStringLiteral("月报"));
     CTqbbDoc *hidden = m_bb.GetReportTemplate()->OpenReport(&Db(), QString(), CTqbbDoc::StorageDatabase, 2,
                                                             QString(), true, false);
@@ -679,6 +680,7 @@ TEST_F(ReportWindowTest, AShownReportWindowHidesTheTemplateBox) {
     for (int round = 0; round < 2; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.SetMainFrame(nullptr);
+    m_bb.SetApplication(nullptr);
 }
 
 // The whole first save of a new report as the operator does it: the report comes from the 报表 tab,
