@@ -13,6 +13,7 @@
 #include "app/LogWriter.h"
 #include "app/ModuleBroadcasts.h"
 #include "bench/BenchTiming.h"
+#include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
 #include "platform/message/MessageService.h"
 
@@ -129,6 +130,7 @@ int main(int argc, char **argv) {
     timer.start();
     auto dlg =
         std::make_unique<CVoucherListDlg>(params, 0, &db, QStringLiteral("106"), QStringLiteral("复核员"));
+    SetWindowApp(dlg.get(), &app); // its commands follow the rights of this application's operator
     dlg->show();
     QApplication::processEvents();
     const double open = Seconds(timer);
