@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/db/SqlText.h"
 #include "platform/db/TriggerText.h"
 
 namespace {
@@ -44,8 +45,7 @@ int InsertVoucherLineRows(platform::Database &db, qsizetype count,
     if (IsBulkWrite(db, count)) {
         dropped = platform::IndexesOf(db, QStringLiteral("P0"));
         for (const platform::IndexStatement &index : dropped)
-            db.ExecuteNativeSchema(QStringLiteral("DROP INDEX \"%1\"")
-                                       .arg(QString(index.name).replace(u'"', QStringLiteral("\"\""))));
+            db.ExecuteNativeSchema(QStringLiteral("DROP INDEX ") + platform::SqlQuoteName(index.name));
     }
     CVoucherLineRow row;
     int written = 0;
