@@ -466,7 +466,7 @@ bool CGzPaySheet::Save(bool computeFirst) {
             }
             if (!lastChosen)
                 return;
-            const qint64 row = qint64(r.GetDouble(0));
+            const qint64 row = r.GetInt(0);
             // A value of an employee the sheet does not show, an item written without its
             // leading zero, or a second row of one value: replaced by what the sheet holds.
             if (lastSlot < 0 || colText.size() != 2) {
