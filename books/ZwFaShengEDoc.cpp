@@ -178,7 +178,7 @@ template <int D> QString FullText(ExactDecimal<D> value) {
 long long ZwFaShengEDocPartValue(QStringView part) {
     long long v = 0;
     for (QChar ch : part.trimmed()) {
-        // ZwFaShengEDocPlain digits first: they are nearly all there is, and cost no look-up.
+        // Plain digits first: they are nearly all there is, and cost no look-up.
         if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
             v = v * 10 + (ch.unicode() - '0');
         else if (ch.isDigit())
