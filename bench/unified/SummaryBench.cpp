@@ -14,6 +14,9 @@
 // Arguments: the runs of each type's table load (3 unless given), then the types to load (every
 // allowed type unless given). Each load prints a digest of the table's texts, so that two builds
 // can be shown to fill the same table. With --quick: 5 units of 1,000 lines, one run of each.
+// With --summary-only (or TQ_BENCH_SUMMARY_ONLY=1) it stops after the summary of month 6. The
+// month's P1 rows are printed as a digest (every column, the amount to its bits), so that two
+// builds can be shown to write the same rows.
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
@@ -37,8 +40,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -251,8 +256,43 @@ void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
 
 } // namespace
 
+// Takes the flag out of the arguments, wherever it stands; true when it was there.
+bool TakeSummaryBenchFlag(int &argc, char **argv, const char *flag) {
+    bool found = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0)
+            found = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return found;
+}
+
+// A digest of the month's P1 rows in key order, every column as stored (the amount by its bits).
+QByteArray MonthRowsDigest(platform::Database &db, const QString &month) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select Dw,PNO,KNO1,KNO2,F,My From P1 Where TT=? Order By Dw,PNO,KNO1,KNO2,F,My"),
+            {month}, [&](const platform::RowView &r) {
+                QByteArray line =
+                    QByteArray::number(r.GetInt(0)) + ' ' + QByteArray::number(r.GetInt(1)) + ' ';
+                line += r.GetUtf8(2);
+                line += ' ';
+                line += r.GetUtf8(3);
+                line += ' ' + QByteArray::number(r.GetInt(4)) + ' ' +
+                        QByteArray::number(std::bit_cast<quint64>(r.GetDouble(5)), 16) + '\n';
+                hash.addData(line);
+            });
+    return hash.result().toHex().left(16);
+}
+
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
+    const bool summaryOnly = TakeSummaryBenchFlag(argc, argv, "--summary-only") ||
+                             qEnvironmentVariable("TQ_BENCH_SUMMARY_ONLY") == u"1";
     kUnits = bench::Size(100, 5);
     QCoreApplication app(argc, argv);
     // TQ_BENCH_DATA names a folder that keeps the summarised central file between runs: when it
@@ -419,9 +459,13 @@ int main(int argc, char **argv) {
         return all;
     };
     std::vector<double> runs, cpu;
-    for (int i = 0; i < bench::Size(3, 1); ++i)
+    summariseJune(runs, cpu);
+    const QByteArray firstDigest = MonthRowsDigest(db, QStringLiteral("06"));
+    for (int i = 1; i < bench::Size(3, 1); ++i)
         summariseJune(runs, cpu);
     const QStringList fromSummaries = checkRows("read from the per-month summaries");
+    if (MonthRowsDigest(db, QStringLiteral("06")) != firstDigest)
+        bench::Fail("a summary run again writes other rows than the first run");
     const int rows = int(fromSummaries.size());
     bench::Check(rows > 0, "the summary wrote no rows");
     // The peer path: unit files without the month index, as older files are, read from their lines.
@@ -439,14 +483,16 @@ int main(int argc, char **argv) {
     std::vector<double> lineRuns, lineCpu;
     for (int i = 0; i < bench::Size(3, 1); ++i)
         summariseJune(lineRuns, lineCpu);
-    if (checkRows("read from the lines") != fromSummaries)
+    if (checkRows("read from the lines") != fromSummaries ||
+        MonthRowsDigest(db, QStringLiteral("06")) != firstDigest)
         bench::Fail(
             "the summary writes other rows from the units' lines than from their per-month summaries");
     setMonthIndex(true);
     std::printf(
-        "summary of month 6 from %d unit files: median %.0f ms of %zu (target 500 ms), first run %.0f ms, "
-        "processor %.0f ms, %d P1 rows\n",
-        kUnits, bench::Median(runs), runs.size(), runs.front(), bench::Median(cpu), rows);
+        "summary of month 6 from %d unit files: median %.0f ms of %zu (target 500 ms), first run %.0f ms "
+        "(processor %.0f ms), processor %.0f ms, %d P1 rows, digest %s\n",
+        kUnits, bench::Median(runs), runs.size(), runs.front(), cpu.front(), bench::Median(cpu), rows,
+        firstDigest.constData());
     std::printf("  the same from the units' lines (files without the month index): median %.0f ms (%.2fx)\n",
                 bench::Median(lineRuns), bench::Median(lineRuns) / bench::Median(runs));
     std::printf("  opening the %d files read-only, checking and closing them, nothing read: %.0f ms\n",
@@ -457,6 +503,9 @@ int main(int argc, char **argv) {
                 groups, reading, readingSummary, reading / std::max(readingSummary, 0.001));
     std::printf("  the rest, the charts' linked subjects and writing the rows: %.0f ms\n",
                 bench::Median(runs) - readingSummary);
+    std::fflush(stdout);
+    if (summaryOnly)
+        return bench::ExitCode();
 
     // The income and expenditure table's grouped query over the summarised year.
     for (int m = 1; m <= 12; ++m) {
