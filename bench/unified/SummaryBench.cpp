@@ -132,9 +132,6 @@ QStringList PlainSheetRecords(platform::Database &db, int type, const CTgSheetFi
 // The income and expenditure table over the summarised year in db: its grouped query for every
 // type, then the whole load of the table for every type (or those the arguments name).
 void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
-    // The program keeps the memory it frees for its next allocations: each opening of the table
-    // fills a new connection's page cache, which then reuses the heap the one before it left.
-    KeepFreedMemoryForReuse();
     const int yearRows = QueryIntValue(db, QStringLiteral("Select Count(*) From P1"));
     const int tableRuns = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
     QList<int> tableTypes;
@@ -291,6 +288,9 @@ QByteArray MonthRowsDigest(platform::Database &db, const QString &month) {
 
 int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
+    // As the program does: the memory it frees is kept for its next allocations, so that each
+    // unit file's connection and each opening of the table reuse the heap the one before it left.
+    KeepFreedMemoryForReuse();
     const bool summaryOnly = TakeSummaryBenchFlag(argc, argv, "--summary-only") ||
                              qEnvironmentVariable("TQ_BENCH_SUMMARY_ONLY") == u"1";
     kUnits = bench::Size(100, 5);
