@@ -179,6 +179,7 @@ QString ChooseJournal(sqlite3 *db, const QString &path) {
 CachedStatement::~CachedStatement() {
     for (sqlite3_stmt *st : prepared)
         sqlite3_finalize(st);
+    sqlite3_finalize(batch);
 }
 
 const TableDef *Database::Impl::Table(const QString &name) const {
@@ -806,6 +807,127 @@ int Database::ExecuteForEach(const QString &sql, qsizetype count,
         }
     }
     d->NoteWrites(*call.statement);
+    d->changes = changes;
+    return changes;
+}
+
+int Database::InsertForEach(const QString &sql, qsizetype count,
+                            const std::function<void(qsizetype, QVariantList &)> &fill) {
+    if (!d->db)
+        throw DbError(QStringLiteral("Database is not open."), sql);
+    if (!d->inTrans)
+        throw DbError(QStringLiteral("Statements run for many rows need an open transaction."), sql);
+    if (count <= 0)
+        return 0;
+    // Rows a statement: past a few dozen, a longer statement saves next to nothing per row.
+    constexpr int kBatchRows = 64;
+    QVariantList values;
+    fill(0, values);
+    PreparedCall call = d->Prepare(sql, &values);
+    CachedStatement &c = *call.statement;
+    const jet::Translation &tr = c.translation;
+    const std::vector<jet::BoundLiteral> *params =
+        tr.kind == jet::Translation::Change && tr.statements.size() == 1 ? &tr.statements.front().params
+                                                                         : nullptr;
+    // The translation's row of values: "(?,...)" after " VALUES ", one ? for each value given
+    // apart, nothing written into the text.
+    QByteArray row;
+    if (params && count >= kBatchRows) {
+        const QByteArray &text = tr.statements.front().sql;
+        const qsizetype at = text.indexOf(" VALUES (");
+        if (text.startsWith("INSERT INTO ") && at > 0 && text.endsWith(')')) {
+            row = text.mid(at + 8);
+            bool given =
+                row.count('?') == qsizetype(params->size()) && !row.contains('\'') && !row.contains('"');
+            for (const jet::BoundLiteral &b : *params)
+                given = given && call.text->valueOfLiteral[size_t(b.literal)] >= 0;
+            if (!given)
+                row.clear();
+        }
+    }
+    if (row.isEmpty())
+        return ExecuteForEach(sql, count, fill);
+    // The single-row statement is prepared first: it tells the tables the statement writes, and
+    // writes the rows that do not fill a batch.
+    d->Statement(call, 0);
+    if (!c.batch) {
+        const QByteArray &text = tr.statements.front().sql;
+        QByteArray many = text.left(text.indexOf(" VALUES (")) + " VALUES " + row;
+        for (int i = 1; i < kBatchRows; ++i)
+            many += ',' + row;
+        QStringList writes;
+        d->collectingWrites = &writes;
+        const int rc = sqlite3_prepare_v3(d->db, many.constData(), int(many.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &c.batch, nullptr);
+        d->collectingWrites = nullptr;
+        ++d->stats.prepared;
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(c.batch);
+            c.batch = nullptr;
+            return ExecuteForEach(sql, count, fill);
+        }
+        c.batchRows = kBatchRows;
+    }
+    const QByteArray kinds = call.text->kinds;
+    const auto sameKinds = [&](const QVariantList &v) {
+        bool same = kinds.size() == v.size();
+        for (qsizetype k = 0; same && k < v.size(); ++k)
+            same = (kinds[k] == 'n') == IsNumber(v.at(k));
+        return same;
+    };
+    const auto step = [&](sqlite3_stmt *st) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        const QString error = rc == SQLITE_DONE ? QString() : d->Error();
+        const int written = rc == SQLITE_DONE ? sqlite3_changes(d->db) : 0;
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            d->NoteWrites(c);
+            d->lastError = error;
+            throw DbError(error, sql, rc);
+        }
+        return written;
+    };
+    const size_t width = params->size();
+    std::vector<QVariantList> pending; // rows of the batch being filled
+    pending.reserve(size_t(c.batchRows));
+    int changes = 0;
+    // Rows kept for a batch that did not fill, one statement each.
+    const auto writeSingly = [&] {
+        for (const QVariantList &v : pending) {
+            call.values = v;
+            changes += step(d->Statement(call, 0));
+        }
+        pending.clear();
+    };
+    try {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0)
+                fill(i, values);
+            if (!sameKinds(values)) {
+                writeSingly();
+                changes += d->Execute(sql, &values, dbFailOnError);
+                continue;
+            }
+            pending.push_back(values);
+            if (pending.size() < size_t(c.batchRows))
+                continue;
+            for (size_t r = 0; r < pending.size(); ++r)
+                for (size_t p = 0; p < width; ++p) {
+                    const jet::BoundLiteral &b = (*params)[p];
+                    d->BindValue(call, b, pending[r].at(call.text->valueOfLiteral[size_t(b.literal)]),
+                                 c.batch, int(r * width + p + 1));
+                }
+            pending.clear();
+            changes += step(c.batch);
+        }
+        writeSingly();
+    } catch (...) {
+        d->NoteWrites(c);
+        throw;
+    }
+    d->NoteWrites(c);
     d->changes = changes;
     return changes;
 }

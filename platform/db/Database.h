@@ -112,6 +112,15 @@ public:
     // and when no transaction is open. Returns the number of rows affected by all runs.
     int ExecuteForEach(const QString &sql, qsizetype count,
                        const std::function<void(qsizetype, QVariantList &)> &fill);
+    // ExecuteForEach for a statement "Insert Into T(columns) Values(?, ...)" whose values are all
+    // given apart: the same rows, bound and fitted as ExecuteForEach binds and fits them and in
+    // the same order, written many rows to a statement, which costs SQLite much less per row than
+    // a statement each. Rows whose values are of other kinds than the first row's (a number where
+    // a text was, a Null) and any statement of another form are run as ExecuteForEach runs them.
+    // A failure throws DbError and may leave unwritten some rows before the failing one that
+    // ExecuteForEach would have written: the caller rolls the transaction back either way.
+    int InsertForEach(const QString &sql, qsizetype count,
+                      const std::function<void(qsizetype, QVariantList &)> &fill);
     // Runs one change of structure written in SQLite's own dialect, for what the Jet dialect
     // cannot say: triggers that keep a table of sums with the rows of another, and tables keyed
     // for an upsert. For schema code only, never for values (the text is run as written). Takes

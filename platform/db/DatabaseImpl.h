@@ -31,6 +31,10 @@ struct CachedStatement {
     QStringList writes;                   // upper-case names of the tables its statements write
     bool cached = false;                  // in the cache, at position place
     StatementList::iterator place;
+    // A single-row INSERT ... VALUES run for many rows (Database::InsertForEach): the same
+    // statement with its row of values repeated batchRows times, prepared on first use.
+    sqlite3_stmt *batch = nullptr;
+    int batchRows = 0;
 
     ~CachedStatement();
 };

@@ -81,6 +81,62 @@ TEST_F(StatementCacheTest, OneStatementForManyRowsFitsEachRowAndStopsAtTheFirstF
     EXPECT_EQ(Text(db, "SELECT Count(*) FROM T"), QStringLiteral("3"));
 }
 
+// Every row of a many-row insert as written, in the order written (by rowid).
+QString InsertedRowsText(Database &db, const QString &table) {
+    QStringList rows;
+    Recordset rs(&db);
+    rs.Scan(QStringLiteral("SELECT N, MY, NA, NA Is Null FROM ") + table + QStringLiteral(" ORDER BY rowid"),
+            {}, [&](const RowView &r) {
+                rows << QString::number(r.GetInt(0)) + u'|' + QString::number(r.GetDouble(1), 'g', 17) +
+                            u'|' + QString::fromUtf8(r.GetUtf8(2)) + u'|' + QString::number(r.GetInt(3));
+            });
+    return rows.join(u'\n');
+}
+
+TEST_F(StatementCacheTest, InsertForEachWritesTheRowsExecuteForEachWritesManyToAStatement) {
+    Database db;
+    db.Create(path());
+    db.Execute("CREATE TABLE T (N LONG, MY DOUBLE, NA CHAR(6))", dbFailOnError);
+    db.Execute("CREATE TABLE U (N LONG, MY DOUBLE, NA CHAR(6))", dbFailOnError);
+    // Full batches, a batch cut short by rows of other kinds (a Null, number texts, a number for
+    // the text), and a last batch that does not fill: every row fitted and in its place.
+    const auto fill = [](qsizetype i, QVariantList &v) {
+        if (i == 100)
+            v = {QStringLiteral("100"), QVariant(), 7};
+        else if (i == 101)
+            v = {101, QStringLiteral("2.5"), QVariant()};
+        else
+            v = {i, i + 0.01 * double(i % 7), QStringLiteral("r%1 ").arg(i % 1000)};
+    };
+    constexpr qsizetype kRows = 300;
+    db.BeginTrans();
+    EXPECT_EQ(db.ExecuteForEach(QStringLiteral("INSERT INTO T (N, MY, NA) VALUES (?, ?, ?)"), kRows, fill),
+              kRows);
+    const Database::ChangeStamp before = db.GetChangeStamp(QStringLiteral("U"));
+    EXPECT_EQ(db.InsertForEach(QStringLiteral("INSERT INTO U (N, MY, NA) VALUES (?, ?, ?)"), kRows, fill),
+              kRows);
+    EXPECT_NE(db.GetChangeStamp(QStringLiteral("U")), before);
+    db.CommitTrans();
+    const QString written = InsertedRowsText(db, QStringLiteral("T"));
+    EXPECT_EQ(InsertedRowsText(db, QStringLiteral("U")), written);
+    EXPECT_TRUE(written.contains(QStringLiteral("\n100|0|7|0\n101|2.5||-1\n")));
+
+    // Outside a transaction nothing runs; a value that does not fit fails the run, and the
+    // caller's rollback leaves nothing of it.
+    EXPECT_THROW(db.InsertForEach(QStringLiteral("INSERT INTO U (N, MY, NA) VALUES (?, ?, ?)"), kRows, fill),
+                 DbError);
+    db.BeginTrans();
+    EXPECT_THROW(db.InsertForEach(QStringLiteral("INSERT INTO U (N, MY, NA) VALUES (?, ?, ?)"), kRows,
+                                  [&](qsizetype i, QVariantList &v) {
+                                      fill(i, v);
+                                      if (i == 200)
+                                          v[2] = QStringLiteral("too long");
+                                  }),
+                 DbError);
+    db.Rollback();
+    EXPECT_EQ(InsertedRowsText(db, QStringLiteral("U")), written);
+}
+
 TEST_F(StatementCacheTest, ValuesThatDoNotFitAreDbErrorsAndWriteNothing) {
     Database db;
     db.Create(path());
