@@ -9,6 +9,7 @@
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
+#include "app/ProcessMemory.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -160,6 +161,14 @@ QList<int> CTgSummary::SummariseMonth() {
             failures.join(u'\n'));
         return {};
     }
+
+    // Writing the month's rows fills the central file's page cache with the pages of P1 and its
+    // two indexes: the heap is mapped for them in one go, not page by page as they are first
+    // written (about 150 bytes a row, for the row and its two index entries).
+    size_t lines = 0;
+    for (const UnitData &data : read)
+        lines += size_t(data.sums.size());
+    MapHeapAhead(lines * 150);
 
     // One transaction replaces the month's rows of every unit with a folder, and of units no
     // longer listed, which have nobody to replace them. A unit whose rows would be written again
@@ -356,11 +365,7 @@ using StoredRow = std::tuple<int, QString, QString, int, quint64>;
 } // namespace
 
 bool CTgSummary::HoldsRows(int nUnit) const {
-    std::vector<StoredRow> held, wanted;
-    wanted.reserve(m_rows.size());
-    for (const Row &row : m_rows)
-        wanted.emplace_back(row.item, row.lkx, row.mujie, row.f,
-                            std::bit_cast<quint64>(Amount::FromCents(row.cents).ToDouble()));
+    std::vector<StoredRow> held;
     bool complete = true;
     platform::Recordset rs(&m_central);
     rs.Scan(QStringLiteral("Select PNO,KNO1,KNO2,F,My From P1 Where TT=? And Dw=?") + kNotBalanceItem,
@@ -372,8 +377,14 @@ bool CTgSummary::HoldsRows(int nUnit) const {
                                   QString::fromUtf8(r.GetUtf8(2)), int(r.GetInt(3)),
                                   std::bit_cast<quint64>(r.GetDouble(4)));
             });
-    if (!complete || held.size() != wanted.size())
+    // A month summarised for the first time holds nothing: told by the count alone.
+    if (!complete || held.size() != m_rows.size())
         return false;
+    std::vector<StoredRow> wanted;
+    wanted.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        wanted.emplace_back(row.item, row.lkx, row.mujie, row.f,
+                            std::bit_cast<quint64>(Amount::FromCents(row.cents).ToDouble()));
     std::sort(held.begin(), held.end());
     std::sort(wanted.begin(), wanted.end());
     return held == wanted;
@@ -382,13 +393,15 @@ bool CTgSummary::HoldsRows(int nUnit) const {
 void CTgSummary::WriteRows() {
     if (m_rows.empty())
         return;
-    m_central.ExecuteForEach(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,MY,F) Values(?,?,?,?,?,?,?)"),
-                             qsizetype(m_rows.size()), [&](qsizetype i, QVariantList &values) {
-                                 const Row &row = m_rows[size_t(i)];
-                                 values = {row.unit, m_strMonth, row.item,
-                                           row.lkx,  row.mujie,  Amount::FromCents(row.cents).ToDouble(),
-                                           row.f};
-                             });
+    // Many rows to a statement: a month of a hundred units is tens of thousands of rows, each
+    // entered in P1 and its two indexes.
+    m_central.InsertForEach(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,MY,F) Values(?,?,?,?,?,?,?)"),
+                            qsizetype(m_rows.size()), [&](qsizetype i, QVariantList &values) {
+                                const Row &row = m_rows[size_t(i)];
+                                values = {row.unit, m_strMonth, row.item,
+                                          row.lkx,  row.mujie,  Amount::FromCents(row.cents).ToDouble(),
+                                          row.f};
+                            });
     m_rows.clear();
 }
 
