@@ -86,7 +86,8 @@ void CTgSummary::LoadSetup() {
     m_items.clear();
     m_subjects.clear();
     m_lkxCodes.clear();
-    m_treeSizes.clear();
+    for (QHash<QString, int> &sizes : m_treeSizes)
+        sizes.clear();
     const CSysCsRecord access(&m_central);
     QList<CSysCsRecord> rows;
     access.LoadGroup(9102, rows);
@@ -228,8 +229,8 @@ void CTgSummary::Say(const QString &fileName, const QString &what, const QString
     m_messages << fileName + QStringLiteral("：\n\t") + what + QStringLiteral("：\n\t") + sentence;
 }
 
-QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
-    QMap<QString, qint64> sums;
+CTgSummary::MonthSums CTgSummary::LoadMonthSums(Database &unitDb) const {
+    MonthSums sums;
     const bool posted = m_strRange == u"4";
     QString sql;
     // The per-month summary holds one row per subject, month and kind of row, kept by the file's
@@ -248,8 +249,15 @@ QMap<QString, qint64> CTgSummary::LoadMonthSums(Database &unitDb) const {
     }
     platform::Recordset rs(&unitDb);
     rs.Scan(sql, {m_strMonth}, [&](const platform::RowView &row) {
-        sums.insert(row.GetTrimmedText(0).trimmed(), qRound64(row.GetDouble(1)));
+        sums.emplace_back(row.GetTrimmedText(0).trimmed(), qRound64(row.GetDouble(1)));
     });
+    // Mostly in order already (grouped by code); of codes equal once trimmed the last one read
+    // counts.
+    const auto byCode = [](const auto &a, const auto &b) { return a.first < b.first; };
+    std::stable_sort(sums.begin(), sums.end(), byCode);
+    const auto last = std::unique(sums.rbegin(), sums.rend(),
+                                  [](const auto &a, const auto &b) { return a.first == b.first; });
+    sums.erase(sums.begin(), last.base());
     return sums;
 }
 
@@ -301,7 +309,7 @@ void CTgSummary::SummariseUnit(int nUnit, Database &unitDb) {
 void CTgSummary::SummariseUnitData(const UnitData &data) {
     const int nUnit = data.no;
     const QString &unitFile = data.file;
-    const QMap<QString, qint64> &sums = data.sums;
+    const MonthSums &sums = data.sums;
     for (const Item &item : std::as_const(m_items)) {
         if (item.kind == u'2')
             continue;
@@ -332,11 +340,14 @@ void CTgSummary::SummariseUnitData(const UnitData &data) {
 }
 
 void CTgSummary::SummariseItem(int nUnit, const Item &item, const QString &subject, const QString &lkx, int f,
-                               const QMap<QString, qint64> &sums, const QString &unitFile) {
+                               const MonthSums &sums, const QString &unitFile) {
     const QString below = subject + u'-';
-    // The map is ordered: the subject's own lines, then its sub-subjects.
-    for (auto it = sums.lowerBound(subject); it != sums.cend(); ++it) {
-        const QString &line = it.key();
+    // The sums are ordered by code: the subject's own lines, then its sub-subjects.
+    const auto first =
+        std::lower_bound(sums.cbegin(), sums.cend(), subject,
+                         [](const auto &sum, const QString &code) { return sum.first < code; });
+    for (auto it = first; it != sums.cend(); ++it) {
+        const QString &line = it->first;
         if (!line.startsWith(subject))
             break;
         if (line != subject && !line.startsWith(below))
@@ -350,9 +361,9 @@ void CTgSummary::SummariseItem(int nUnit, const Item &item, const QString &subje
             Say(unitFile, line, QStringLiteral("此会计科目生成的目节科目不存在！"));
             return;
         }
-        if (it.value() == 0)
+        if (it->second == 0)
             continue;
-        m_rows.push_back(Row{nUnit, item.no, f, lkx, mujie, f * it.value()});
+        m_rows.push_back(Row{nUnit, item.no, f, lkx, mujie, f * it->second});
     }
 }
 
@@ -406,12 +417,12 @@ void CTgSummary::WriteRows() {
 }
 
 int CTgSummary::CountTree(int nKind, const QString &code) {
-    const QString key = QString::number(nKind) + u':' + code;
-    const auto found = m_treeSizes.constFind(key);
-    if (found != m_treeSizes.cend())
+    QHash<QString, int> &sizes = m_treeSizes[size_t(nKind)];
+    const auto found = sizes.constFind(code);
+    if (found != sizes.cend())
         return *found;
     const int rows = int(CTqsx(m_widths, nKind, code).LoadList(m_central, CTqsx::kSubtree).size());
-    m_treeSizes.insert(key, rows);
+    sizes.insert(code, rows);
     return rows;
 }
 

@@ -24,6 +24,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -81,11 +82,14 @@ private:
         QChar kind;  // '0' income, '1' expenditure, '2' balance
         QChar depth; // '0' to the 项, '1' to the 节
     };
+    // A unit's month sums by subject (trimmed code -> cents), ordered by code, each code once: a
+    // subject's sub-subjects follow it.
+    using MonthSums = std::vector<std::pair<QString, qint64>>;
     // What the summary takes from one unit's file, read before anything is written.
     struct UnitData {
         int no = 0;
-        QString file;               // the unit file's name, for the messages
-        QMap<QString, qint64> sums; // LoadMonthSums
+        QString file;   // the unit file's name, for the messages
+        MonthSums sums; // LoadMonthSums
         // Each subject linked for the unit: the rows of its subtree in the unit's chart (itself
         // and the codes below it), counted up to 2, which tells all the checks need.
         QHash<QString, int> trees;
@@ -100,7 +104,7 @@ private:
     // The month's movement of every subject of the unit with a line in the month (in the range),
     // in cents of Sum(F*MY): from the unit's per-month summary where it is kept and indexed by
     // month, else from the lines.
-    QMap<QString, qint64> LoadMonthSums(platform::Database &unitDb) const;
+    MonthSums LoadMonthSums(platform::Database &unitDb) const;
     // The subjects linked for the unit, to be looked up in its chart.
     QStringList LinkedSubjects(int nUnit) const;
     void ReadUnit(platform::Database &unitDb, UnitData &data) const;
@@ -112,7 +116,7 @@ private:
     bool HoldsRows(int nUnit) const;
     void Say(const QString &fileName, const QString &what, const QString &sentence);
     void SummariseItem(int nUnit, const Item &item, const QString &subject, const QString &lkx, int f,
-                       const QMap<QString, qint64> &sums, const QString &unitFile);
+                       const MonthSums &sums, const QString &unitFile);
     int CountTree(int nKind, const QString &code);
     QString LogNote(const QList<int> &done, const QList<int> &kept) const;
 
@@ -121,7 +125,7 @@ private:
     CLogWriter *m_pLog;
     QList<Item> m_items;
     QHash<QString, QString> m_subjects, m_lkxCodes; // "item:unit" -> the linked code
-    QHash<QString, int> m_treeSizes;                // "kind:code" -> rows in its subtree
+    std::array<QHash<QString, int>, 2> m_treeSizes; // by kind: code -> rows in its subtree
     QStringList m_messages;                         // link messages, shown after the commit
     std::vector<Row> m_rows;                        // rows to write, gathered unit by unit
     bool m_bSucceeded = false;
