@@ -113,9 +113,12 @@ TEST_F(StatementCacheTest, InsertForEachWritesTheRowsExecuteForEachWritesManyToA
     EXPECT_EQ(db.ExecuteForEach(QStringLiteral("INSERT INTO T (N, MY, NA) VALUES (?, ?, ?)"), kRows, fill),
               kRows);
     const Database::ChangeStamp before = db.GetChangeStamp(QStringLiteral("U"));
+    const int prepared = db.GetStatementStats().prepared;
     EXPECT_EQ(db.InsertForEach(QStringLiteral("INSERT INTO U (N, MY, NA) VALUES (?, ?, ?)"), kRows, fill),
               kRows);
     EXPECT_NE(db.GetChangeStamp(QStringLiteral("U")), before);
+    // The row's statement, the batch's, and one for each of the two rows of other kinds.
+    EXPECT_EQ(db.GetStatementStats().prepared - prepared, 4);
     db.CommitTrans();
     const QString written = InsertedRowsText(db, QStringLiteral("T"));
     EXPECT_EQ(InsertedRowsText(db, QStringLiteral("U")), written);
