@@ -1,6 +1,18 @@
 // 1,000 gzb and gzz formulas of one report over a year of payroll values: 5,000 employees × 60
 // items × 12 months, 3.6 million rows (quick mode 100 × 10 × 12). Each formula is checked
 // against one plain SQL sum of the same rows, and both paths are timed; the ratio is printed.
+//
+// What a user waits for is the first computation of a report on the open year file, so each
+// path is timed on a connection of its own opened just before (its statements not yet prepared,
+// its page cache empty) and, after that, once more on the same connection (a report computed
+// again). The two paths take turns going first, round by round, so that neither always finds
+// the file in the system's cache the other left; the medians are printed, with the processor
+// time beside the wall time for a machine shared with other work.
+//
+// Usage: bench_payroll_fetch [--quick] [rounds]   (3 rounds; 1 in quick mode)
+// TQ_BENCH_DATA=dir keeps the filled year file in dir/payroll-fetch between runs, so that only
+// the first run fills it (about 30 s); a kept file is opened as the program opens a year file,
+// with the upgrade of its payroll tables.
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
 #include "bench/payroll/PayrollBenchFile.h"
@@ -8,37 +20,24 @@
 #include "ui/CaculateChild.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
-int main(int argc, char **argv) {
-    bench::TakeQuick(argc, argv);
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::PayrollShape shape;
-    shape.employees = bench::Size(5000, 100);
-    shape.items = bench::Size(60, 10);
-    shape.formulas = 0;
-    shape.months = 12;
-    const QString path = dir.filePath(QStringLiteral("2026.hsd"));
-    const double fillMs = bench::OnceMs([&] { bench::MakePayrollFile(path, shape); });
-    platform::Database db;
-    db.Open(path);
+namespace {
 
-    CZwDataType zw;
-    CGzDataType gz;
-    QList<CTqDataType *> modules{&zw, &gz};
-    CCaculateChild eval;
-    eval.SetYearDatabase(&db);
-    eval.SetContext(nullptr, &modules);
-    eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
-    eval.m_vars.m_vars.Add(CVarItem("#y", "3", 4, "month"));
+struct Formula {
+    QString text;
+    QString sql;
+    QVariantList values;
+};
 
-    struct Formula {
-        QString text;
-        QString sql;
-        QVariantList values;
-    };
+// The report's formulas: departments by item and month, and employees over every item of a month.
+QList<Formula> MakeFormulas(const bench::PayrollShape &shape) {
     QList<Formula> formulas;
     for (int k = 0; k < 1000; ++k) {
         const int item = 1 + k % shape.items, month = 1 + k % 12;
@@ -59,31 +58,163 @@ int main(int argc, char **argv) {
                                 {kno, tt}};
         }
     }
-    QStringList viaFormula, viaSql;
-    const double formulaMs = bench::OnceMs([&] {
+    return formulas;
+}
+
+// The wall and processor milliseconds of one pass.
+struct PassTime {
+    double wall = 0;
+    double cpu = 0;
+};
+
+PassTime TimePass(const std::function<void()> &f) {
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    PassTime t;
+    t.wall = bench::OnceMs(f);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    t.cpu = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+    return t;
+}
+
+// The report computed through the formulas on a new connection with a new evaluator: first
+// pass and second pass.
+std::pair<PassTime, PassTime> FormulaPasses(const QString &path, const QList<Formula> &formulas,
+                                            QStringList &results) {
+    platform::Database db;
+    db.Open(path);
+    CZwDataType zw;
+    CGzDataType gz;
+    QList<CTqDataType *> modules{&zw, &gz};
+    CCaculateChild eval;
+    eval.SetYearDatabase(&db);
+    eval.SetContext(nullptr, &modules);
+    eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
+    eval.m_vars.m_vars.Add(CVarItem("#y", "3", 4, "month"));
+    const auto pass = [&] {
+        results.clear();
         for (const Formula &f : formulas) {
             QString result;
             int type = 0;
+            eval.m_nError = 0;
             if (!eval.Evaluate(result, &type, f.text))
                 bench::Fail("%s failed with %d", qPrintable(f.text), eval.m_nError);
-            viaFormula << result;
+            results << result;
         }
-    });
-    const double sqlMs = bench::OnceMs([&] {
+    };
+    const PassTime first = TimePass(pass);
+    const QStringList firstResults = results;
+    const PassTime second = TimePass(pass);
+    if (results != firstResults)
+        bench::Fail("the formulas gave other figures the second time");
+    return {first, second};
+}
+
+// The same figures through one plain SQL sum each, on a new connection.
+std::pair<PassTime, PassTime> SqlPasses(const QString &path, const QList<Formula> &formulas,
+                                        QStringList &results) {
+    platform::Database db;
+    db.Open(path);
+    const auto pass = [&] {
+        results.clear();
         for (const Formula &f : formulas) {
             const double cents = QueryDoubleValue(db, f.sql, f.values);
             const QString text = CCaculate::CanonicalNumberText(double(qRound64(cents)) / 100);
-            viaSql << (text.isEmpty() ? QStringLiteral("0") : text);
+            results << (text.isEmpty() ? QStringLiteral("0") : text);
         }
-    });
-    int differ = 0;
-    for (int i = 0; i < viaFormula.size(); ++i)
-        if (viaFormula[i] != viaSql.value(i) && differ++ < 3)
-            bench::Fail("%s gives %s, the plain sum %s", qPrintable(formulas[i].text),
-                        qPrintable(viaFormula[i]), qPrintable(viaSql.value(i)));
-    std::printf("payroll fetch: %d values (filled in %.0f ms); 1000 gzb/gzz formulas %.0f ms, plain SQL sums "
-                "%.0f ms, ratio %.2f\n",
-                QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")), fillMs, formulaMs, sqlMs,
-                sqlMs > 0 ? formulaMs / sqlMs : 0.0);
+    };
+    const PassTime first = TimePass(pass);
+    const PassTime second = TimePass(pass);
+    return {first, second};
+}
+
+// The year file to time on: the kept one when TQ_BENCH_DATA names a folder that holds it
+// complete, else one filled now (and kept there when a folder is named).
+QString YearFile(const QTemporaryDir &tmp, const bench::PayrollShape &shape, double *fillMs) {
+    *fillMs = 0;
+    const QString kept = qEnvironmentVariable("TQ_BENCH_DATA");
+    const QString folder = kept.isEmpty() ? tmp.path() : kept + QStringLiteral("/payroll-fetch");
+    const QString path =
+        folder + (bench::Quick() ? QStringLiteral("/quick.hsd") : QStringLiteral("/2026.hsd"));
+    const qint64 rows = qint64(shape.employees) * shape.items * shape.months;
+    if (!kept.isEmpty() && QFileInfo::exists(path)) {
+        platform::Database db;
+        db.Open(path);
+        CGzDataType::CreateOrUpgradeGzSchema(db);
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")) == rows)
+            return path;
+        db.Close();
+        QFile::remove(path); // another shape, or a fill cut short
+    }
+    QDir().mkpath(folder);
+    // Filled under another name and renamed when complete, so that a run cut short leaves no
+    // half-filled file to be taken for a kept one.
+    const QString filling = path + QStringLiteral(".filling");
+    QFile::remove(filling);
+    *fillMs = bench::OnceMs([&] { bench::MakePayrollFile(filling, shape); });
+    if (!QFile::rename(filling, path))
+        bench::Fail("could not keep the year file as %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
+    QTemporaryDir tmp;
+    bench::PayrollShape shape;
+    shape.employees = bench::Size(5000, 100);
+    shape.items = bench::Size(60, 10);
+    shape.formulas = 0;
+    shape.months = 12;
+    double fillMs = 0;
+    const QString path = YearFile(tmp, shape, &fillMs);
+    const QList<Formula> formulas = MakeFormulas(shape);
+
+    std::vector<double> formulaFirst, formulaFirstCpu, formulaAgain, sqlFirst, sqlFirstCpu, sqlAgain;
+    for (int round = 0; round < rounds; ++round) {
+        QStringList viaFormula, viaSql;
+        std::pair<PassTime, PassTime> f, s;
+        if (round % 2 == 0) {
+            f = FormulaPasses(path, formulas, viaFormula);
+            s = SqlPasses(path, formulas, viaSql);
+        } else {
+            s = SqlPasses(path, formulas, viaSql);
+            f = FormulaPasses(path, formulas, viaFormula);
+        }
+        formulaFirst.push_back(f.first.wall);
+        formulaFirstCpu.push_back(f.first.cpu);
+        formulaAgain.push_back(f.second.wall);
+        sqlFirst.push_back(s.first.wall);
+        sqlFirstCpu.push_back(s.first.cpu);
+        sqlAgain.push_back(s.second.wall);
+        std::printf("  round %d (%s first): formulas %.0f ms (processor %.0f ms), again %.0f ms; plain sums "
+                    "%.0f ms (processor %.0f ms), again %.0f ms\n",
+                    round + 1, round % 2 == 0 ? "formulas" : "plain sums", f.first.wall, f.first.cpu,
+                    f.second.wall, s.first.wall, s.first.cpu, s.second.wall);
+        int differ = 0;
+        if (viaFormula.size() != formulas.size() || viaSql.size() != formulas.size())
+            bench::Fail("%d formulas gave %d figures, the plain sums %d", int(formulas.size()),
+                        int(viaFormula.size()), int(viaSql.size()));
+        for (int i = 0; i < viaFormula.size(); ++i)
+            if (viaFormula[i] != viaSql.value(i) && differ++ < 3)
+                bench::Fail("%s gives %s, the plain sum %s", qPrintable(formulas[i].text),
+                            qPrintable(viaFormula[i]), qPrintable(viaSql.value(i)));
+    }
+    platform::Database db;
+    db.Open(path);
+    const double formulaMs = bench::Median(formulaFirst), sqlMs = bench::Median(sqlFirst);
+    std::printf(
+        "payroll fetch: %d values (%s); 1000 gzb/gzz formulas on a new connection %.0f ms "
+        "(processor %.0f ms), again %.0f ms; plain SQL sums %.0f ms (processor %.0f ms), again %.0f ms; "
+        "ratio %.2f (again %.2f); medians of %d rounds\n",
+        QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")),
+        fillMs > 0 ? qPrintable(QStringLiteral("filled in %1 ms").arg(qRound(fillMs)))
+                   : "kept from an earlier run",
+        formulaMs, bench::Median(formulaFirstCpu), bench::Median(formulaAgain), sqlMs,
+        bench::Median(sqlFirstCpu), bench::Median(sqlAgain), sqlMs > 0 ? formulaMs / sqlMs : 0.0,
+        bench::Median(sqlAgain) > 0 ? bench::Median(formulaAgain) / bench::Median(sqlAgain) : 0.0, rounds);
     return bench::ExitCode();
 }
