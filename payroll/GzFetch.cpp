@@ -280,16 +280,16 @@ bool SumBySeeking(platform::Database &db, int index, const CodeSet &codes, const
     return true;
 }
 
-// The sum in cents of the values the codes, items and months select. The months and departments
-// found before the sum and the sum itself are read from one state of the file: when another
-// running copy committed a change in between, the plain statement reads it again.
+// The sum in cents of the values the codes, items and months select. A read of GzVal is held
+// open meanwhile, so that the months and departments looked up and the sum all read one state
+// of the file (a commit of another running copy is seen by all of them or by none) and the
+// file's read lock is taken once, not for each statement.
 qint64 SumCents(platform::Database &db, int index, const CodeSet &codes, const NumberSet &items,
                 const NumberSet &months) {
-    const QString table = QStringLiteral("GzVal");
-    const platform::Database::ChangeStamp before = db.GetChangeStamp(table);
+    platform::Recordset held(&db);
+    held.Open(QStringLiteral("Select Min(TT) As HeldOpen From GzVal"));
     qint64 cents = 0;
-    if (before.IsValid() && SumBySeeking(db, index, codes, items, months, cents) &&
-        db.GetChangeStamp(table) == before)
+    if (SumBySeeking(db, index, codes, items, months, cents))
         return cents;
     return RunSum(db, Joined({CodeCondition(codes, index == 0 ? QStringLiteral("DW") : QStringLiteral("KNO")),
                               NumberCondition(items, QStringLiteral("COL")),

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -67,6 +68,18 @@ struct PassTime {
     double cpu = 0;
 };
 
+// The two passes of a path on its new connection, and the first formula or sum alone (the
+// statements it prepares and the pages it reads first).
+struct PathTimes {
+    PassTime first, again;
+    double firstOneMs = -1;
+};
+
+// Milliseconds since t0.
+double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 PassTime TimePass(const std::function<void()> &f) {
     timespec c0{}, c1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
@@ -79,8 +92,7 @@ PassTime TimePass(const std::function<void()> &f) {
 
 // The report computed through the formulas on a new connection with a new evaluator: first
 // pass and second pass.
-std::pair<PassTime, PassTime> FormulaPasses(const QString &path, const QList<Formula> &formulas,
-                                            QStringList &results) {
+PathTimes FormulaPasses(const QString &path, const QList<Formula> &formulas, QStringList &results) {
     platform::Database db;
     db.Open(path);
     CZwDataType zw;
@@ -91,41 +103,48 @@ std::pair<PassTime, PassTime> FormulaPasses(const QString &path, const QList<For
     eval.SetContext(nullptr, &modules);
     eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
     eval.m_vars.m_vars.Add(CVarItem("#y", "3", 4, "month"));
+    PathTimes times;
     const auto pass = [&] {
         results.clear();
         for (const Formula &f : formulas) {
+            const auto t0 = std::chrono::steady_clock::now();
             QString result;
             int type = 0;
             eval.m_nError = 0;
             if (!eval.Evaluate(result, &type, f.text))
                 bench::Fail("%s failed with %d", qPrintable(f.text), eval.m_nError);
             results << result;
+            if (times.firstOneMs < 0)
+                times.firstOneMs = MsSince(t0);
         }
     };
-    const PassTime first = TimePass(pass);
+    times.first = TimePass(pass);
     const QStringList firstResults = results;
-    const PassTime second = TimePass(pass);
+    times.again = TimePass(pass);
     if (results != firstResults)
         bench::Fail("the formulas gave other figures the second time");
-    return {first, second};
+    return times;
 }
 
 // The same figures through one plain SQL sum each, on a new connection.
-std::pair<PassTime, PassTime> SqlPasses(const QString &path, const QList<Formula> &formulas,
-                                        QStringList &results) {
+PathTimes SqlPasses(const QString &path, const QList<Formula> &formulas, QStringList &results) {
     platform::Database db;
     db.Open(path);
+    PathTimes times;
     const auto pass = [&] {
         results.clear();
         for (const Formula &f : formulas) {
+            const auto t0 = std::chrono::steady_clock::now();
             const double cents = QueryDoubleValue(db, f.sql, f.values);
             const QString text = CCaculate::CanonicalNumberText(double(qRound64(cents)) / 100);
             results << (text.isEmpty() ? QStringLiteral("0") : text);
+            if (times.firstOneMs < 0)
+                times.firstOneMs = MsSince(t0);
         }
     };
-    const PassTime first = TimePass(pass);
-    const PassTime second = TimePass(pass);
-    return {first, second};
+    times.first = TimePass(pass);
+    times.again = TimePass(pass);
+    return times;
 }
 
 // The year file to time on: the kept one when TQ_BENCH_DATA names a folder that holds it
@@ -173,10 +192,11 @@ int main(int argc, char **argv) {
     const QString path = YearFile(tmp, shape, &fillMs);
     const QList<Formula> formulas = MakeFormulas(shape);
 
-    std::vector<double> formulaFirst, formulaFirstCpu, formulaAgain, sqlFirst, sqlFirstCpu, sqlAgain;
+    std::vector<double> formulaFirst, formulaFirstCpu, formulaAgain, formulaOne, sqlFirst, sqlFirstCpu,
+        sqlAgain, sqlOne;
     for (int round = 0; round < rounds; ++round) {
         QStringList viaFormula, viaSql;
-        std::pair<PassTime, PassTime> f, s;
+        PathTimes f, s;
         if (round % 2 == 0) {
             f = FormulaPasses(path, formulas, viaFormula);
             s = SqlPasses(path, formulas, viaSql);
@@ -186,14 +206,17 @@ int main(int argc, char **argv) {
         }
         formulaFirst.push_back(f.first.wall);
         formulaFirstCpu.push_back(f.first.cpu);
-        formulaAgain.push_back(f.second.wall);
+        formulaAgain.push_back(f.again.wall);
+        formulaOne.push_back(f.firstOneMs);
         sqlFirst.push_back(s.first.wall);
         sqlFirstCpu.push_back(s.first.cpu);
-        sqlAgain.push_back(s.second.wall);
-        std::printf("  round %d (%s first): formulas %.0f ms (processor %.0f ms), again %.0f ms; plain sums "
-                    "%.0f ms (processor %.0f ms), again %.0f ms\n",
-                    round + 1, round % 2 == 0 ? "formulas" : "plain sums", f.first.wall, f.first.cpu,
-                    f.second.wall, s.first.wall, s.first.cpu, s.second.wall);
+        sqlAgain.push_back(s.again.wall);
+        sqlOne.push_back(s.firstOneMs);
+        std::printf(
+            "  round %d (%s first): formulas %.0f ms (processor %.0f ms, the first %.2f ms), again %.0f "
+            "ms; plain sums %.0f ms (processor %.0f ms, the first %.2f ms), again %.0f ms\n",
+            round + 1, round % 2 == 0 ? "formulas" : "plain sums", f.first.wall, f.first.cpu, f.firstOneMs,
+            f.again.wall, s.first.wall, s.first.cpu, s.firstOneMs, s.again.wall);
         int differ = 0;
         if (viaFormula.size() != formulas.size() || viaSql.size() != formulas.size())
             bench::Fail("%d formulas gave %d figures, the plain sums %d", int(formulas.size()),
@@ -208,13 +231,14 @@ int main(int argc, char **argv) {
     const double formulaMs = bench::Median(formulaFirst), sqlMs = bench::Median(sqlFirst);
     std::printf(
         "payroll fetch: %d values (%s); 1000 gzb/gzz formulas on a new connection %.0f ms "
-        "(processor %.0f ms), again %.0f ms; plain SQL sums %.0f ms (processor %.0f ms), again %.0f ms; "
-        "ratio %.2f (again %.2f); medians of %d rounds\n",
+        "(processor %.0f ms, the first formula %.2f ms), again %.0f ms; plain SQL sums %.0f ms (processor "
+        "%.0f ms, the first sum %.2f ms), again %.0f ms; ratio %.2f (again %.2f); medians of %d rounds\n",
         QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")),
         fillMs > 0 ? qPrintable(QStringLiteral("filled in %1 ms").arg(qRound(fillMs)))
                    : "kept from an earlier run",
-        formulaMs, bench::Median(formulaFirstCpu), bench::Median(formulaAgain), sqlMs,
-        bench::Median(sqlFirstCpu), bench::Median(sqlAgain), sqlMs > 0 ? formulaMs / sqlMs : 0.0,
+        formulaMs, bench::Median(formulaFirstCpu), bench::Median(formulaOne), bench::Median(formulaAgain),
+        sqlMs, bench::Median(sqlFirstCpu), bench::Median(sqlOne), bench::Median(sqlAgain),
+        sqlMs > 0 ? formulaMs / sqlMs : 0.0,
         bench::Median(sqlAgain) > 0 ? bench::Median(formulaAgain) / bench::Median(sqlAgain) : 0.0, rounds);
     return bench::ExitCode();
 }
