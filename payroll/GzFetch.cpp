@@ -18,6 +18,7 @@
 #include "ui/CaculateChild.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -168,6 +169,26 @@ platform::SqlCondition NumberCondition(const NumberSet &numbers, const QString &
     return out;
 }
 
+// The ranges as ranges that do not overlap, in order, covering the same texts: those that meet
+// are joined. A range whose ends are in the other order as texts ("99" to "100") holds no text
+// and is left out. The texts are digits only, which the file's collation orders as they are
+// ordered here.
+QList<std::pair<QString, QString>> DisjointRanges(const NumberSet &numbers) {
+    QList<std::pair<QString, QString>> ranges;
+    for (const auto &range : numbers.ranges)
+        if (range.first <= range.second)
+            ranges << range;
+    std::sort(ranges.begin(), ranges.end());
+    QList<std::pair<QString, QString>> out;
+    for (const auto &range : ranges) {
+        if (!out.isEmpty() && range.first <= out.back().second)
+            out.back().second = std::max(out.back().second, range.second);
+        else
+            out << range;
+    }
+    return out;
+}
+
 platform::SqlCondition Joined(const QList<platform::SqlCondition> &conditions) {
     platform::SqlCondition out;
     QStringList parts;
@@ -248,10 +269,10 @@ bool SumBySeeking(platform::Database &db, int index, const CodeSet &codes, const
     }
     if (tts.isEmpty())
         return true;
-    const platform::SqlCondition itemCondition = NumberCondition(items, QStringLiteral("COL"));
     if (index == 1 && !codes.all) {
-        cents = RunSum(db, Joined({InList(QStringLiteral("TT"), tts),
-                                   CodeCondition(codes, QStringLiteral("KNO")), itemCondition}));
+        cents =
+            RunSum(db, Joined({InList(QStringLiteral("TT"), tts), CodeCondition(codes, QStringLiteral("KNO")),
+                               NumberCondition(items, QStringLiteral("COL"))}));
         return true;
     }
     // Departments; every code counts the same by departments as by employees.
@@ -275,8 +296,20 @@ bool SumBySeeking(platform::Database &db, int index, const CodeSet &codes, const
     }
     if (dws.isEmpty())
         return true;
-    cents = RunSum(
-        db, Joined({InList(QStringLiteral("TT"), tts), InList(QStringLiteral("DW"), dws), itemCondition}));
+    // Items: the singles in one list and each range on its own, so that every one is a seek
+    // after the month and the department (a chain of Or conditions would have the index read
+    // every item of them); the ranges do not overlap, so no value is counted twice.
+    const platform::SqlCondition where =
+        Joined({InList(QStringLiteral("TT"), tts), InList(QStringLiteral("DW"), dws)});
+    QVariantList singles;
+    for (const auto &[first, last] : DisjointRanges(items)) {
+        if (first == last)
+            singles << first;
+        else
+            cents += RunSum(db, Joined({where, {QStringLiteral("COL>=? And COL<=?"), {first, last}}}));
+    }
+    if (!singles.isEmpty())
+        cents += RunSum(db, Joined({where, InList(QStringLiteral("COL"), singles)}));
     return true;
 }
 

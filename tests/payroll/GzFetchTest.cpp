@@ -139,6 +139,14 @@ TEST_F(GzFetchTest, SumsMatchTheRowsTheyName) {
              return in(r.dw, {"01"}) && in(r.col, {"01", "02"}) && in(r.tt, {"03", "04"});
          }},
         {"gzb(\"01\",1,\"5:12\")", [&](const Row &) { return false; }},
+        // Items in overlapping ranges count once; a range whose ends are in the other order as
+        // two-digit texts ("99" to "100") holds no item.
+        {"gzb(\"0\",\"2:1;2;12;1\",\"2:4\")",
+         [&](const Row &r) {
+             return in(r.dw, {"01", "02"}) && in(r.col, {"01", "02", "12"});
+         }},
+        {"gzb(\"\",\"3;1:2;12:2\")", [&](const Row &r) { return in(r.tt, {"03"}); }},
+        {"gzb(\"\",\"3;99:100\")", [&](const Row &r) { return in(r.col, {"03"}) && in(r.tt, {"03"}); }},
         {"gzz(\"\",1)", [&](const Row &r) { return in(r.col, {"01"}) && in(r.tt, {"03"}); }},
         {"gzz(\"01;11\",\"1:12\",\"1:3\")",
          [&](const Row &r) {
