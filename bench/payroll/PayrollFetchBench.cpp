@@ -9,6 +9,8 @@
 // the file in the system's cache the other left; the medians are printed, with the processor
 // time beside the wall time for a machine shared with other work.
 //
+// Then 50 formulas of other shapes beside their plain sums, in one round.
+//
 // Usage: bench_payroll_fetch [--quick] [rounds]   (3 rounds; 1 in quick mode)
 // TQ_BENCH_DATA=dir keeps the filled year file in dir/payroll-fetch between runs, so that only
 // the first run fills it (about 30 s); a kept file is opened as the program opens a year file,
@@ -57,6 +59,55 @@ QList<Formula> MakeFormulas(const bench::PayrollShape &shape) {
                                     .arg(kno, QString::number(shape.items), QString::number(month)),
                                 QStringLiteral("Select Sum(Money_Cents(My)) From GzVal Where KNO=? And TT=?"),
                                 {kno, tt}};
+        }
+    }
+    return formulas;
+}
+
+// Formulas of other shapes a report has, fewer of them: a department's year to date, every
+// department of a month, the departments beginning with "0" over items that mix ranges with single
+// items, an employee's quarter, and two departments over a list of items. Their plain sums read
+// through ranges of the index, so that here the plain path is the slower one.
+QList<Formula> MakeOtherFormulas(const bench::PayrollShape &shape) {
+    QList<Formula> formulas;
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString head = QStringLiteral("Select Sum(Money_Cents(My)) From GzVal Where ");
+    for (int k = 0; k < 50; ++k) {
+        const int item = 1 + (k * 7) % shape.items, month = 1 + k % 12;
+        const QString dw = two(1 + k % 20), col = two(item), tt = two(month);
+        switch (k % 5) {
+        case 0:
+            formulas << Formula{QStringLiteral("gzb(\"%1\",%2,\"1:%3\")")
+                                    .arg(dw, QString::number(item), QString::number(month)),
+                                head + QStringLiteral("DW=? And COL=? And TT>=? And TT<=?"),
+                                {dw, col, QStringLiteral("01"), tt}};
+            break;
+        case 1:
+            formulas << Formula{
+                QStringLiteral("gzb(\"\",%1,%2)").arg(QString::number(item), QString::number(month)),
+                head + QStringLiteral("COL=? And TT=?"),
+                {col, tt}};
+            break;
+        case 2:
+            formulas << Formula{
+                QStringLiteral("gzb(\"0\",\"1:5;8\",%1)").arg(month),
+                head + QStringLiteral("DW Like '0*' And ((COL>=? And COL<=?) Or COL=?) And TT=?"),
+                {QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("08"), tt}};
+            break;
+        case 3: {
+            const QString kno =
+                QStringLiteral("%1").arg(1 + (k * 97) % shape.employees, 4, 10, QLatin1Char('0'));
+            formulas << Formula{
+                QStringLiteral("gzz(\"%1\",\"1:%2\",\"1:3\")").arg(kno, QString::number(shape.items)),
+                head + QStringLiteral("KNO=? And TT>=? And TT<=?"),
+                {kno, QStringLiteral("01"), QStringLiteral("03")}};
+            break;
+        }
+        default:
+            formulas << Formula{QStringLiteral("gzb(\"01;03\",\"1;2;3\",%1)").arg(month),
+                                head + QStringLiteral("DW In (?,?) And COL In (?,?,?) And TT=?"),
+                                {QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("01"),
+                                 QStringLiteral("02"), QStringLiteral("03"), tt}};
         }
     }
     return formulas;
@@ -176,22 +227,18 @@ QString YearFile(const QTemporaryDir &tmp, const bench::PayrollShape &shape, dou
     return path;
 }
 
-} // namespace
+double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0.0;
+}
 
-int main(int argc, char **argv) {
-    bench::TakeQuick(argc, argv);
-    QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
-    QTemporaryDir tmp;
-    bench::PayrollShape shape;
-    shape.employees = bench::Size(5000, 100);
-    shape.items = bench::Size(60, 10);
-    shape.formulas = 0;
-    shape.months = 12;
-    double fillMs = 0;
-    const QString path = YearFile(tmp, shape, &fillMs);
-    const QList<Formula> formulas = MakeFormulas(shape);
+// The medians of the rounds for each path.
+struct Medians {
+    PathTimes formula, sql;
+};
 
+// Times the formulas and their plain sums, each path on a new connection, rounds times, the
+// paths taking turns going first; checks every figure of every round against its plain sum.
+Medians TimeBothPaths(const QString &path, const QList<Formula> &formulas, int rounds) {
     std::vector<double> formulaFirst, formulaFirstCpu, formulaAgain, formulaOne, sqlFirst, sqlFirstCpu,
         sqlAgain, sqlOne;
     for (int round = 0; round < rounds; ++round) {
@@ -226,19 +273,54 @@ int main(int argc, char **argv) {
                 bench::Fail("%s gives %s, the plain sum %s", qPrintable(formulas[i].text),
                             qPrintable(viaFormula[i]), qPrintable(viaSql.value(i)));
     }
+    Medians m;
+    m.formula.first = {bench::Median(formulaFirst), bench::Median(formulaFirstCpu)};
+    m.formula.again.wall = bench::Median(formulaAgain);
+    m.formula.firstOneMs = bench::Median(formulaOne);
+    m.sql.first = {bench::Median(sqlFirst), bench::Median(sqlFirstCpu)};
+    m.sql.again.wall = bench::Median(sqlAgain);
+    m.sql.firstOneMs = bench::Median(sqlOne);
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    bench::TakeQuick(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
+    QTemporaryDir tmp;
+    bench::PayrollShape shape;
+    shape.employees = bench::Size(5000, 100);
+    shape.items = bench::Size(60, 10);
+    shape.formulas = 0;
+    shape.months = 12;
+    double fillMs = 0;
+    const QString path = YearFile(tmp, shape, &fillMs);
+    const QList<Formula> formulas = MakeFormulas(shape);
+
+    const QList<Formula> others = MakeOtherFormulas(shape);
     platform::Database db;
     db.Open(path);
-    const double formulaMs = bench::Median(formulaFirst), sqlMs = bench::Median(sqlFirst);
+    const int values = QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal"));
+    db.Close();
+    const Medians main = TimeBothPaths(path, formulas, rounds);
     std::printf(
         "payroll fetch: %d values (%s); 1000 gzb/gzz formulas on a new connection %.0f ms "
         "(processor %.0f ms, the first formula %.2f ms), again %.0f ms; plain SQL sums %.0f ms (processor "
         "%.0f ms, the first sum %.2f ms), again %.0f ms; ratio %.2f (again %.2f); medians of %d rounds\n",
-        QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")),
+        values,
         fillMs > 0 ? qPrintable(QStringLiteral("filled in %1 ms").arg(qRound(fillMs)))
                    : "kept from an earlier run",
-        formulaMs, bench::Median(formulaFirstCpu), bench::Median(formulaOne), bench::Median(formulaAgain),
-        sqlMs, bench::Median(sqlFirstCpu), bench::Median(sqlOne), bench::Median(sqlAgain),
-        sqlMs > 0 ? formulaMs / sqlMs : 0.0,
-        bench::Median(sqlAgain) > 0 ? bench::Median(formulaAgain) / bench::Median(sqlAgain) : 0.0, rounds);
+        main.formula.first.wall, main.formula.first.cpu, main.formula.firstOneMs, main.formula.again.wall,
+        main.sql.first.wall, main.sql.first.cpu, main.sql.firstOneMs, main.sql.again.wall,
+        Ratio(main.formula.first.wall, main.sql.first.wall),
+        Ratio(main.formula.again.wall, main.sql.again.wall), rounds);
+    // One round: the plain sums alone take seconds.
+    const Medians other = TimeBothPaths(path, others, 1);
+    std::printf("other shapes: %d formulas (year to date, every department, mixed items, quarters) on a new "
+                "connection %.0f ms, again %.0f ms; plain SQL sums %.0f ms, again %.0f ms; ratio %.2f\n",
+                int(others.size()), other.formula.first.wall, other.formula.again.wall, other.sql.first.wall,
+                other.sql.again.wall, Ratio(other.formula.first.wall, other.sql.first.wall));
     return bench::ExitCode();
 }
