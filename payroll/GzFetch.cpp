@@ -18,6 +18,7 @@
 #include "ui/CaculateChild.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -240,6 +241,19 @@ bool SeekDistinct(platform::Database &db, const QString &column, const platform:
     }
 }
 
+// The texts once each, in their first order: a month or department found for several months or
+// prefixes makes no longer statement (nor one of another shape to prepare).
+QVariantList WithoutRepeats(const QVariantList &values) {
+    QSet<QString> seen;
+    QVariantList out;
+    for (const QVariant &value : values)
+        if (!seen.contains(value.toString())) {
+            seen.insert(value.toString());
+            out << value;
+        }
+    return out;
+}
+
 constexpr auto kSumHead = u"Select iif(Count(*)>0,Sum(Money_Cents(My)),0) From GzVal Where ";
 
 qint64 RunSum(platform::Database &db, const platform::SqlCondition &where) {
@@ -267,6 +281,7 @@ bool SumBySeeking(platform::Database &db, int index, const CodeSet &codes, const
             return false;
         }
     }
+    tts = WithoutRepeats(tts);
     if (tts.isEmpty())
         return true;
     if (index == 1 && !codes.all) {
@@ -294,6 +309,7 @@ bool SumBySeeking(platform::Database &db, int index, const CodeSet &codes, const
                 return false;
         }
     }
+    dws = WithoutRepeats(dws);
     if (dws.isEmpty())
         return true;
     // Items: the singles in one list and each range on its own, so that every one is a seek
