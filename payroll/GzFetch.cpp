@@ -7,6 +7,11 @@
 // the code column, a wildcard element as the codes of the file that match it. The year file of
 // the fourth argument is opened read-only, never created, and read only when it is a year file
 // of this system with payroll tables. Amounts are summed as whole cents.
+//
+// A report holds a thousand such formulas, so the sum seeks its rows in the indexes of GzVal
+// instead of reading through ranges of them: the months of a range and the departments of a
+// code prefix are looked up first (one seek each), and the sum then reads the index by their
+// lists, all in one read of the file.
 #include "payroll/GzDataType.h"
 
 #include "app/DataAccess.h"
