@@ -531,6 +531,42 @@ bool CGzPaySheet::Save(bool computeFirst) {
     for (const StoredCell &c : stored)
         if (c.present && !c.matched)
             removed << c.row;
+    // A changed amount moves its entry in the month-department-item-amount index: written one
+    // department and item after the other, each move stays within the few pages of that item,
+    // instead of every write landing on another page of the whole index. Within an item the rows
+    // keep the sheet's order.
+    if (newAmount.size() + newBoth.size() > 1) {
+        QStringList dws;
+        for (const QStringList &row : rows)
+            dws << row.value(dwCell);
+        dws.removeDuplicates();
+        std::sort(dws.begin(), dws.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QHash<QString, int> rankOf;
+        for (const QString &dw : std::as_const(dws))
+            rankOf.insert(dw, int(rankOf.size()));
+        std::vector<int> rowRank(size_t(rows.size()));
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            rowRank[size_t(r)] = rankOf.value(rows[r].value(dwCell));
+        const size_t buckets = size_t(rankOf.size()) * 100;
+        const auto byDepartmentAndItem = [&](std::vector<Pending> &writes) {
+            const auto bucket = [&](const Pending &w) {
+                return size_t(rowRank[size_t(w.sheetRow)]) * 100 +
+                       size_t(m_columns[itemPositions[w.item]].code);
+            };
+            std::vector<size_t> start(buckets + 1, 0);
+            for (const Pending &w : writes)
+                ++start[bucket(w) + 1];
+            for (size_t b = 1; b <= buckets; ++b)
+                start[b] += start[b - 1];
+            std::vector<Pending> sorted(writes.size());
+            for (const Pending &w : writes)
+                sorted[start[bucket(w)]++] = w;
+            writes.swap(sorted);
+        };
+        byDepartmentAndItem(newAmount);
+        byDepartmentAndItem(newBoth);
+    }
     // The text a value stores, taken again from its cell (texts are few: only text items have one).
     const auto textOf = [&](const Pending &w) {
         const int p = itemPositions[w.item];
