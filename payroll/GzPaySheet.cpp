@@ -426,6 +426,7 @@ bool CGzPaySheet::Save(bool computeFirst) {
     };
     std::vector<StoredCell> stored(size_t(slotOf.size()) * size_t(items));
     QList<QByteArray> texts;
+    qsizetype storedCount = 0;
     QList<qint64> removed; // rows of values the sheet no longer holds, and second rows of a value
     // Rows are named by SQLite's rowid, read and written inside this one transaction, which holds
     // the write lock: no other copy can move or renumber them in between.
@@ -479,6 +480,7 @@ bool CGzPaySheet::Save(bool computeFirst) {
                 return;
             }
             c.present = true;
+            ++storedCount;
             c.row = row;
             c.cents = Amount::FromDouble(r.GetDouble(4)).Cents();
             const QByteArrayView sy = r.GetUtf8(5);
@@ -499,6 +501,7 @@ bool CGzPaySheet::Save(bool computeFirst) {
     };
     std::vector<Pending> added, newAmount, newText, newBoth;
     added.reserve(size_t(rows.size()) * size_t(items) / 2);
+    newAmount.reserve(size_t(storedCount));
     Amount amount;
     QString text;
     for (qsizetype r = 0; r < rows.size(); ++r) {
