@@ -123,10 +123,11 @@ void CTqFormView::DrawGridLines(CGridDC &dc) {
     const int bottom = m_bFullHeightColumnLines ? footTop : y(kFormFoot, 0);
     for (int c = 0; c <= m_nCols; ++c)
         lines.append(QLine(x(c), top, x(c), bottom));
-    lines.append(QLine(x0, headTop, x0, footTop));
-    lines.append(QLine(xK, headTop, xK, footTop));
-    lines.append(QLine(x0, headTop, xK, headTop));
-    lines.append(QLine(x0, footTop, xK, footTop));
+    // The table's outline, where no row or column line lies already.
+    for (const QLine &edge : {QLine(x0, headTop, x0, footTop), QLine(xK, headTop, xK, footTop),
+                              QLine(x0, headTop, xK, headTop), QLine(x0, footTop, xK, footTop)})
+        if (std::find(lines.cbegin(), lines.cend(), edge) == lines.cend())
+            lines.append(edge);
     p.drawLines(lines.constData(), int(lines.size()));
     QPen frame(ColorFromRgb(m_page.OutBox), 3 * w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     p.setPen(frame);
