@@ -211,6 +211,16 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
     SetRegionFont(dc, region);
     if (colour >= 0)
         SetPlainPen(p, ColorFromRgb(colour));
+    // Most texts fit their cell on one line in the region's font, which the painter holds now:
+    // they are drawn at once, as FitCellText would lay them out.
+    if (const CLogFont base = GetRegionFont(region, dc.printing); base.lfHeight >= 1) {
+        const FontEntry &regionEntry = CachedFont(base, p.device());
+        if (const int whole = regionEntry.Advance(text); whole <= area.width()) {
+            DrawTextInBox(p, regionEntry, QRect(area.left(), top, area.width(), base.lfHeight), text, align,
+                          true, whole, batch);
+            return;
+        }
+    }
     const FittedText fitted = FitCellText(text, region, dc.printing, area.width(), area.height(), p.device());
     CLogFont font = GetRegionFont(region, dc.printing);
     font.lfHeight = fitted.fontHeight;
