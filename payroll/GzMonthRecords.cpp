@@ -386,13 +386,20 @@ int CGzValRecord::SumByDepartment(const QString &month, const QString &fmt, QLis
 
 void CGzValRecord::InsertValues(const QString &month, const QString &fmt, const QList<CGzValRecord> &values,
                                 Database *db) {
+    InsertValues(
+        month, fmt, values.size(), [&](qsizetype i, CGzValRecord &v) { v = values[i]; }, db);
+}
+
+void CGzValRecord::InsertValues(const QString &month, const QString &fmt, qsizetype count,
+                                const std::function<void(qsizetype, CGzValRecord &)> &value, Database *db) {
     // A sheet writes hundreds of thousands of rows: one statement for all of them, each row only
-    // bound and run.
+    // bound and run, its values put into the list of the previous row without making a new one.
     QString cols[100];
     for (int c = 0; c < 100; ++c)
         cols[c] = TwoDigits(c);
+    CGzValRecord v;
     const auto fill = [&](qsizetype i, QVariantList &row) {
-        const CGzValRecord &v = values[i];
+        value(i, v);
         if (row.isEmpty())
             row = {month, QString(), QString(), fmt, QString(), 0.0, QString()};
         row[1] = v.m_strCode;
@@ -403,7 +410,7 @@ void CGzValRecord::InsertValues(const QString &month, const QString &fmt, const 
     };
     platform::ScopedTransaction transaction(db);
     db->ExecuteForEach(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)"),
-                       values.size(), fill);
+                       count, fill);
     transaction.Commit();
 }
 

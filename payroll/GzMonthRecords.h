@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 class Database;
 }
@@ -79,6 +81,11 @@ public:
                                platform::Database *db);
     // One GzVal row per record; deletes nothing (callers remove what they replace).
     static void InsertValues(const QString &month, const QString &fmt, const QList<CGzValRecord> &values,
+                             platform::Database *db);
+    // The same for count values that value(i, record) puts into one record used for every row,
+    // so that a caller writing hundreds of thousands of values need not build a list of them.
+    static void InsertValues(const QString &month, const QString &fmt, qsizetype count,
+                             const std::function<void(qsizetype, CGzValRecord &)> &value,
                              platform::Database *db);
     // The values of the items marked for copying, month A of source into month B of target.
     // With employees, only their values are copied.

@@ -426,6 +426,7 @@ bool CGzPaySheet::Save(bool computeFirst) {
     };
     std::vector<StoredCell> stored(size_t(slotOf.size()) * size_t(items));
     QList<QByteArray> texts;
+    qsizetype storedCount = 0;
     QList<qint64> removed; // rows of values the sheet no longer holds, and second rows of a value
     // Rows are named by SQLite's rowid, read and written inside this one transaction, which holds
     // the write lock: no other copy can move or renumber them in between.
@@ -479,6 +480,7 @@ bool CGzPaySheet::Save(bool computeFirst) {
                 return;
             }
             c.present = true;
+            ++storedCount;
             c.row = row;
             c.cents = Amount::FromDouble(r.GetDouble(4)).Cents();
             const QByteArrayView sy = r.GetUtf8(5);
@@ -488,13 +490,18 @@ bool CGzPaySheet::Save(bool computeFirst) {
             }
         });
     }
-    QList<CGzValRecord> added;
-    struct Update {
-        qint64 row;
-        Amount amount;
-        QString text;
+    // What the sheet writes, named by its row and item rather than copied out of the cells:
+    // values new to the month, and stored rows whose amount, text or both changed. An update
+    // names only what changed, so that a changed text leaves the amount's index entry alone.
+    struct Pending {
+        qint64 row = 0; // rowid of the stored value; 0 for a new one
+        qint64 cents = 0;
+        int sheetRow = 0;
+        int item = 0;
     };
-    QList<Update> updated;
+    std::vector<Pending> added, newAmount, newText, newBoth;
+    added.reserve(size_t(rows.size()) * size_t(items) / 2);
+    newAmount.reserve(size_t(storedCount));
     Amount amount;
     QString text;
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -507,36 +514,108 @@ bool CGzPaySheet::Save(bool computeFirst) {
             const bool has = CellValue(row.value(p), p, &amount, &text);
             StoredCell *c = slot >= 0 ? &stored[size_t(slot) * size_t(items) + size_t(i)] : nullptr;
             if (!c || !c->present || c->matched) {
-                if (has) {
-                    CGzValRecord v;
-                    v.m_strCode = row.at(codePos);
-                    v.m_strDw = row.value(dwCell);
-                    v.m_nCol = m_columns[p].code;
-                    v.m_amount = amount;
-                    v.m_strText = text;
-                    added << v;
-                }
+                if (has)
+                    added.push_back({0, amount.Cents(), int(r), int(i)});
                 continue;
             }
             if (!has)
                 continue; // removed below with every stored value not matched
             c->matched = true;
+            const bool sameAmount = c->cents == amount.Cents();
             const bool sameText = c->text < 0 ? text.isEmpty() : texts[c->text] == text.toUtf8();
-            if (c->cents != amount.Cents() || !sameText)
-                updated << Update{c->row, amount, text};
+            if (sameAmount && sameText)
+                continue;
+            (sameText     ? newAmount
+             : sameAmount ? newText
+                          : newBoth)
+                .push_back({c->row, amount.Cents(), int(r), int(i)});
         }
     }
     for (const StoredCell &c : stored)
         if (c.present && !c.matched)
             removed << c.row;
+    // A changed amount moves its entry in the month-department-item-amount index: written one
+    // department and item after the other, each move stays within the few pages of that item,
+    // instead of every write landing on another page of the whole index. Within an item the rows
+    // keep the sheet's order.
+    if (newAmount.size() + newBoth.size() > 1) {
+        QStringList dws;
+        for (const QStringList &row : rows)
+            dws << row.value(dwCell);
+        dws.removeDuplicates();
+        std::sort(dws.begin(), dws.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QHash<QString, int> rankOf;
+        for (const QString &dw : std::as_const(dws))
+            rankOf.insert(dw, int(rankOf.size()));
+        std::vector<int> rowRank(size_t(rows.size()));
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            rowRank[size_t(r)] = rankOf.value(rows[r].value(dwCell));
+        const size_t buckets = size_t(rankOf.size()) * 100;
+        const auto byDepartmentAndItem = [&](std::vector<Pending> &writes) {
+            const auto bucket = [&](const Pending &w) {
+                return size_t(rowRank[size_t(w.sheetRow)]) * 100 +
+                       size_t(m_columns[itemPositions[w.item]].code);
+            };
+            std::vector<size_t> start(buckets + 1, 0);
+            for (const Pending &w : writes)
+                ++start[bucket(w) + 1];
+            for (size_t b = 1; b <= buckets; ++b)
+                start[b] += start[b - 1];
+            std::vector<Pending> sorted(writes.size());
+            for (const Pending &w : writes)
+                sorted[start[bucket(w)]++] = w;
+            writes.swap(sorted);
+        };
+        byDepartmentAndItem(newAmount);
+        byDepartmentAndItem(newBoth);
+    }
+    // The text a value stores, taken again from its cell (texts are few: only text items have one).
+    const auto textOf = [&](const Pending &w) {
+        const int p = itemPositions[w.item];
+        Amount unused;
+        QString t;
+        if (!m_columns[p].number)
+            CellValue(rows[w.sheetRow].value(p), p, &unused, &t);
+        return t;
+    };
+    const auto amountOf = [](const Pending &w) { return Amount::FromCents(w.cents).ToDouble(); };
     m_db->ExecuteForEach(QStringLiteral("Delete From GzVal Where rowid=?"), removed.size(),
-                         [&](qsizetype i, QVariantList &row) { row = {removed[i]}; });
-    m_db->ExecuteForEach(QStringLiteral("Update GzVal Set My=?,SY=? Where rowid=?"), updated.size(),
                          [&](qsizetype i, QVariantList &row) {
-                             const Update &u = updated[i];
-                             row = {u.amount.ToDouble(), u.text, u.row};
+                             if (row.isEmpty())
+                                 row = {qint64(0)};
+                             row[0] = removed[i];
                          });
-    CGzValRecord::InsertValues(m_month, m_fmt, added, m_db);
+    m_db->ExecuteForEach(QStringLiteral("Update GzVal Set My=? Where rowid=?"), qsizetype(newAmount.size()),
+                         [&](qsizetype i, QVariantList &row) {
+                             const Pending &w = newAmount[size_t(i)];
+                             if (row.isEmpty())
+                                 row = {0.0, qint64(0)};
+                             row[0] = amountOf(w);
+                             row[1] = w.row;
+                         });
+    m_db->ExecuteForEach(QStringLiteral("Update GzVal Set SY=? Where rowid=?"), qsizetype(newText.size()),
+                         [&](qsizetype i, QVariantList &row) {
+                             const Pending &w = newText[size_t(i)];
+                             row = {textOf(w), w.row};
+                         });
+    m_db->ExecuteForEach(QStringLiteral("Update GzVal Set My=?,SY=? Where rowid=?"),
+                         qsizetype(newBoth.size()), [&](qsizetype i, QVariantList &row) {
+                             const Pending &w = newBoth[size_t(i)];
+                             row = {amountOf(w), textOf(w), w.row};
+                         });
+    CGzValRecord::InsertValues(
+        m_month, m_fmt, qsizetype(added.size()),
+        [&](qsizetype i, CGzValRecord &v) {
+            const Pending &w = added[size_t(i)];
+            const QStringList &row = rows[w.sheetRow];
+            v.m_strCode = row.at(codePos);
+            v.m_strDw = row.value(dwCell);
+            v.m_nCol = m_columns[itemPositions[w.item]].code;
+            v.m_amount = Amount::FromCents(w.cents);
+            v.m_strText = textOf(w);
+        },
+        m_db);
     transaction.Commit();
     return true;
 }

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <algorithm>
+#include <unordered_map>
 
 using formregion::kFoot;
 using formregion::kFormFoot;
@@ -148,6 +149,35 @@ void CForthView::DrawDecorations(CGridDC &dc) {
     CThirdView::DrawDecorations(dc);
 }
 
+namespace {
+// A number cell as it is shown, kept while pages print: a book's amounts repeat page after page
+// (the balance carried, the month's totals), and each is read and written out again otherwise.
+QString ShownNumberCell(const CTqDoc &doc, int col, const QString &text, bool printing) {
+    if (!printing)
+        return forms::FormatNumberCell(doc, col, text);
+    struct Key {
+        QString text;
+        int minDecimals, maxDecimals;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const noexcept {
+            return qHashMulti(0, k.text, k.minDecimals, k.maxDecimals);
+        }
+    };
+    static std::unordered_map<Key, QString, KeyHash> shown;
+    const int data = doc.m_dataIndexes.value(col, -1);
+    Key key{text, doc.m_minDecimals.value(data), doc.m_maxDecimals.value(data)};
+    if (const auto it = shown.find(key); it != shown.end())
+        return it->second;
+    if (shown.size() > 20000)
+        shown.clear();
+    QString formatted = forms::FormatNumberCell(doc, col, text);
+    shown.emplace(std::move(key), formatted);
+    return formatted;
+}
+} // namespace
+
 void CForthView::DrawCell(CGridDC &dc, int row, int col, const QString &region) {
     CTqDoc *doc = GetTqDoc();
     if (!doc)
@@ -169,7 +199,7 @@ void CForthView::DrawCell(CGridDC &dc, int row, int col, const QString &region) 
         doc->GetCellInfo(row, col, kText, cell, pattern, size1, size2, false);
         const int data = doc->m_dataIndexes.value(col, -1);
         if (doc->m_inputTypes.value(data).startsWith(QLatin1String("NUMBER")))
-            cell = forms::FormatNumberCell(*doc, col, cell);
+            cell = ShownNumberCell(*doc, col, cell, dc.printing);
         DrawCellText(row, col, dc, cell, doc->m_alignments.value(data), kText, 0);
         return;
     }

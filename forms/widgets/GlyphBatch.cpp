@@ -118,11 +118,17 @@ void CGlyphBatch::Add(const QPainter &p, const CShapedText &text, const QPointF 
     const QColor colour = p.pen().color();
     const QTransform &transform = p.worldTransform();
     for (const CShapedText::Run &run : text.runs) {
-        auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group &g) {
+        const auto matches = [&](const Group &g) {
             return g.font == run.font && g.colour == colour && g.transform == transform;
-        });
+        };
+        // A page's cells mostly follow one another in one face and colour: the group of the last
+        // text is asked first.
+        auto group = m_last < m_groups.size() && matches(m_groups[m_last])
+                         ? m_groups.begin() + qsizetype(m_last)
+                         : std::find_if(m_groups.begin(), m_groups.end(), matches);
         if (group == m_groups.end())
             group = m_groups.insert(m_groups.end(), Group{run.font, colour, transform, {}, {}});
+        m_last = size_t(group - m_groups.begin());
         group->glyphs += run.glyphs;
         for (const QPointF &at : run.positions)
             group->positions << at + origin;
@@ -157,4 +163,5 @@ void CGlyphBatch::Flush(QPainter &p) {
     if (p.worldTransform() != transform)
         p.setWorldTransform(transform);
     m_groups.clear();
+    m_last = 0;
 }

@@ -69,4 +69,5 @@ private:
         QList<QPointF> positions;
     };
     std::vector<Group> m_groups;
+    size_t m_last = 0; // the group the last text went to
 };

@@ -208,9 +208,12 @@ void CSecondView::OnDraw(CGridDC &dc) {
     PrepareGeometryCache(dc);
     if (GetRowsPerPage(dc.printing) == 0)
         return;
-    // Onto a pre-printed form only the data go: the paper has the lines and the words.
+    // Onto a pre-printed form only the data go: the paper has the lines and the words. On other
+    // paper the table's lines are drawn once, over the cells (DrawTextRows), where they cover
+    // whatever was drawn before them; drawn here as well they would only be written twice.
     if (!IsPreprintedDC(dc)) {
-        DrawGridLines(dc);
+        if (!dc.printing)
+            DrawGridLines(dc);
         DrawDecorations(dc);
     }
     DrawBody(dc);

@@ -9,6 +9,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <chrono>
 
 using formregion::kFoot;
 using formregion::kHead;
@@ -137,6 +138,22 @@ void CThirdView::DrawCellText(int line, int position, CGridDC &dc, const QString
     DrawHeadFootText(line, position, dc, s, align, region, yOffset);
 }
 
+namespace {
+// Today's date, read from the clock and its time zone at most once a second: every note of every
+// printed page asks for it, and each reading of the zone costs more than drawing the note.
+QDate Today() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point readAt;
+    static QDate today;
+    const Clock::time_point now = Clock::now();
+    if (!today.isValid() || now - readAt >= std::chrono::seconds(1)) {
+        today = QDate::currentDate();
+        readAt = now;
+    }
+    return today;
+}
+} // namespace
+
 CNoteContext CThirdView::NoteContext(const CGridDC &dc) const {
     CNoteContext context;
     if (m_pLoginContext) {
@@ -146,7 +163,7 @@ CNoteContext CThirdView::NoteContext(const CGridDC &dc) const {
         context.operatorNo = m_pLoginContext->GetOperatorNo();
         context.fiscalYear = m_pLoginContext->GetYear();
     }
-    context.today = QDate::currentDate();
+    context.today = Today();
     context.target = !dc.printing         ? NoteTarget::Screen
                      : IsPreprintedDC(dc) ? NoteTarget::Preprinted
                                           : NoteTarget::Print;

@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,7 +53,7 @@ void CTqFormView::SetRegionFont(CGridDC &dc, const QString &region) {
     const FontEntry &font = CachedFont(GetRegionFont(region, dc.printing), dc.painter->device());
     if (dc.painter->font() != font.font)
         dc.painter->setFont(font.font);
-    dc.painter->setPen(ColorFromRgb(GetRegionColor(region)));
+    SetPlainPen(*dc.painter, ColorFromRgb(GetRegionColor(region)));
 }
 
 void CTqFormView::OnDraw(CGridDC &dc) {
@@ -110,20 +111,24 @@ void CTqFormView::DrawGridLines(CGridDC &dc) {
     p.save();
     QPen pen(ColorFromRgb(m_page.FormLine), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
+    // The lines go to the painter in one call: on paper they are one path, stroked once.
+    QVarLengthArray<QLine, 128> lines;
     const int x0 = x(0), xK = x(m_nCols);
     for (int r = f; r <= f + n; ++r) {
         const int yy = y(kText, r);
-        p.drawLine(x0, yy, xK, yy);
+        lines.append(QLine(x0, yy, xK, yy));
     }
     const int headTop = y(kFormHead, 0), footTop = y(kFoot, 0);
     const int top = m_bFullHeightColumnLines ? headTop : y(kText, f);
     const int bottom = m_bFullHeightColumnLines ? footTop : y(kFormFoot, 0);
     for (int c = 0; c <= m_nCols; ++c)
-        p.drawLine(x(c), top, x(c), bottom);
-    p.drawLine(x0, headTop, x0, footTop);
-    p.drawLine(xK, headTop, xK, footTop);
-    p.drawLine(x0, headTop, xK, headTop);
-    p.drawLine(x0, footTop, xK, footTop);
+        lines.append(QLine(x(c), top, x(c), bottom));
+    // The table's outline, where no row or column line lies already.
+    for (const QLine &edge : {QLine(x0, headTop, x0, footTop), QLine(xK, headTop, xK, footTop),
+                              QLine(x0, headTop, xK, headTop), QLine(x0, footTop, xK, footTop)})
+        if (std::find(lines.cbegin(), lines.cend(), edge) == lines.cend())
+            lines.append(edge);
+    p.drawLines(lines.constData(), int(lines.size()));
     QPen frame(ColorFromRgb(m_page.OutBox), 3 * w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     p.setPen(frame);
     p.setBrush(Qt::NoBrush);
@@ -205,7 +210,17 @@ void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect
     QPainter &p = *dc.painter;
     SetRegionFont(dc, region);
     if (colour >= 0)
-        p.setPen(ColorFromRgb(colour));
+        SetPlainPen(p, ColorFromRgb(colour));
+    // Most texts fit their cell on one line in the region's font, which the painter holds now:
+    // they are drawn at once, as FitCellText would lay them out.
+    if (const CLogFont base = GetRegionFont(region, dc.printing); base.lfHeight >= 1) {
+        const FontEntry &regionEntry = CachedFont(base, p.device());
+        if (const int whole = regionEntry.Advance(text); whole <= area.width()) {
+            DrawTextInBox(p, regionEntry, QRect(area.left(), top, area.width(), base.lfHeight), text, align,
+                          true, whole, batch);
+            return;
+        }
+    }
     const FittedText fitted = FitCellText(text, region, dc.printing, area.width(), area.height(), p.device());
     CLogFont font = GetRegionFont(region, dc.printing);
     font.lfHeight = fitted.fontHeight;

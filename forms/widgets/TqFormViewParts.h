@@ -205,6 +205,18 @@ inline QStringList BreakIntoLines(const QString &text, int width, const FontEntr
     return lines;
 }
 
+// Sets the pen painter.setPen(colour) would set (one unit wide, solid), unless the painter holds
+// that pen already: every cell of a page sets its colour, and each new pen is built and compared
+// again by the painter.
+inline void SetPlainPen(QPainter &p, const QColor &colour) {
+    const QPen &pen = p.pen();
+    if (pen.style() == Qt::SolidLine && pen.widthF() == 1.0 && pen.capStyle() == Qt::SquareCap &&
+        pen.joinStyle() == Qt::BevelJoin && pen.brush().style() == Qt::SolidPattern && !pen.isCosmetic() &&
+        pen.color() == colour)
+        return;
+    p.setPen(colour);
+}
+
 inline int AlignCode(const QString &align) {
     return align == QLatin1String("RIGHT") ? 2 : align == QLatin1String("MID") ? 1 : 0;
 }

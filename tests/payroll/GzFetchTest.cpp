@@ -121,11 +121,63 @@ TEST_F(GzFetchTest, SumsMatchTheRowsTheyName) {
          [&](const Row &r) { return in(r.kno, {"0201"}) && in(r.col, {"03"}) && in(r.tt, {"03"}); }},
         {"gzb(\"05\",1)", [&](const Row &) { return false; }},
         {"gzb(\"01\",1,12)", [&](const Row &) { return false; }},
+        // Month ranges and several codes: the months and departments are looked up before the sum.
+        {"gzb(\"0\",1,\"2:4\")",
+         [&](const Row &r) {
+             return in(r.dw, {"01", "02"}) && in(r.col, {"01"});
+         }},
+        {"gzb(\"\",\"1;12\",\"1:12\")",
+         [&](const Row &r) {
+             return in(r.col, {"01", "12"});
+         }},
+        {"gzb(\"?2;1\",\"1:3\",\"3:4\")",
+         [&](const Row &r) {
+             return in(r.dw, {"02", "11"}) && in(r.col, {"01", "02", "03"}) && in(r.tt, {"03", "04"});
+         }},
+        {"gzb(\"01\",\"2;1\",\"4;3\")",
+         [&](const Row &r) {
+             return in(r.dw, {"01"}) && in(r.col, {"01", "02"}) && in(r.tt, {"03", "04"});
+         }},
+        {"gzb(\"01\",1,\"5:12\")", [&](const Row &) { return false; }},
+        // Items in overlapping ranges count once; a range whose ends are in the other order as
+        // two-digit texts ("99" to "100") holds no item.
+        {"gzb(\"0\",\"2:1;2;12;1\",\"2:4\")",
+         [&](const Row &r) {
+             return in(r.dw, {"01", "02"}) && in(r.col, {"01", "02", "12"});
+         }},
+        {"gzb(\"\",\"3;1:2;12:2\")", [&](const Row &r) { return in(r.tt, {"03"}); }},
+        {"gzb(\"\",\"3;99:100\")", [&](const Row &r) { return in(r.col, {"03"}) && in(r.tt, {"03"}); }},
+        {"gzz(\"\",1)", [&](const Row &r) { return in(r.col, {"01"}) && in(r.tt, {"03"}); }},
+        {"gzz(\"01;11\",\"1:12\",\"1:3\")",
+         [&](const Row &r) {
+             return in(r.kno, {"0101", "0102", "1101"}) && in(r.tt, {"02", "03"});
+         }},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Evaluate(QString::fromUtf8(c.formula)), Text(Expected(c.keep))) << c.formula;
     // An empty sum is the number 0, usable in arithmetic.
     EXPECT_EQ(Evaluate(QStringLiteral("gzb(\"05\",1)+1")), QStringLiteral("1"));
+}
+
+// Values of an older file that carry no department still count where every code does.
+TEST_F(GzFetchTest, ValuesWithoutADepartmentCountForEveryCode) {
+    Exec(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('03','0301',Null,'1','01',?,'')"),
+         {12.34});
+    const qint64 everyone =
+        Expected([](const Row &r) { return QByteArray(r.col) == "01" && QByteArray(r.tt) == "03"; });
+    struct Case {
+        const char *formula;
+        qint64 cents;
+    } cases[] = {
+        {"gzb(\"\",1)", everyone + 1234},
+        {"gzz(\"*\",1)", everyone + 1234},
+        {"gzz(\"03\",1)", 1234},
+        {"gzb(\"0\",1)", Expected([](const Row &r) {
+             return QByteArray(r.dw).startsWith("0") && QByteArray(r.col) == "01" && QByteArray(r.tt) == "03";
+         })},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Evaluate(QString::fromUtf8(c.formula)), Text(c.cents)) << c.formula;
 }
 
 TEST_F(GzFetchTest, ArgumentErrorsAndFilesThatAreNoYearFiles) {

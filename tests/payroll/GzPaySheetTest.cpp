@@ -226,6 +226,43 @@ TEST_F(GzPaySheetTest, ChangedValuesAreWrittenOverTheirRowsAndOddRowsReplaced) {
         EXPECT_EQ(Text(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
 }
 
+TEST_F(GzPaySheetTest, AChangedAmountOrTextIsWrittenOverItsRowAndTheOtherFieldFollows) {
+    // Stored rows with what their item does not use (a text beside an amount, an amount beside a
+    // text): the save writes over each row whatever differs from the sheet, and only that.
+    Exec(QStringLiteral("Update GzVal Set SY='x' Where TT='03' And KNO='0001' And COL='01'"));
+    AddValue("03", "0001", "01", "1", "07", 3, "01");
+    AddValue("03", "0001", "01", "1", "08", 0, "02");
+    struct Case {
+        const char *item, *cell, *stored; // stored: cents/text after the save
+    } cases[] = {
+        {"01", "1000", "100000/"}, // text dropped, amount kept
+        {"02", "6", "600/"},       // amount changed
+        {"07", "01", "0/01"},      // amount dropped, text kept
+        {"08", "03", "0/03"},      // text changed
+    };
+    const auto rowOf = [&](const char *item) {
+        return Text(QStringLiteral("Select rowid From GzVal Where TT='03' And KNO='0001' And COL=?"),
+                    {QString::fromUtf8(item)});
+    };
+    QStringList rowids;
+    for (const Case &c : cases)
+        rowids << rowOf(c.item);
+    auto sheet = Sheet();
+    for (const Case &c : cases)
+        sheet->Rows()[0][QString::fromUtf8(c.item).toInt()] = QString::fromUtf8(c.cell);
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(sheet->Save(false));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        EXPECT_EQ(rowOf(c.item), rowids[qsizetype(i)]) << c.item;
+        EXPECT_EQ(Text(QStringLiteral("Select Money_Cents(My) & '/' & SY From GzVal Where TT='03' And "
+                                      "KNO='0001' And COL=?"),
+                       {QString::fromUtf8(c.item)}),
+                  QString::fromUtf8(c.stored))
+            << c.item;
+    }
+}
+
 TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     CGzEditDoc doc;
     doc.m_pDatabase = &Db();

@@ -342,6 +342,39 @@ TEST_F(AccountBookViewTest, ThePrintedRedRulesLieOnTheRowLinesInsideTheFrame) {
     EXPECT_EQ(onLines, 4);
 }
 
+// A printed page strokes each line of its table once: stroked twice, a line looks the same and
+// only makes the file longer and slower to write, page after page of a year's books.
+TEST_F(AccountBookViewTest, APrintedPageDrawsEachLineOfItsTableOnce) {
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then(Conditions("1001"));
+    OpenFromTemplateBox(QStringLiteral("会计账簿"));
+    CZwSanLView *view = ActiveBook();
+    ASSERT_NE(view, nullptr);
+    auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
+    platform::ScopedPrinters printers{{fake}};
+    platform::ScriptedPrintDialogs print;
+    print.Ok();
+    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+    ASSERT_EQ(fake->Documents().size(), 1);
+    for (const platform::FakePrinter::Page &page : fake->Documents().first().pages) {
+        const QList<platform::FakePrinter::DrawnLine> lines = page.Lines();
+        ASSERT_GT(lines.size(), 10);
+        QHash<QString, int> strokes;
+        for (const auto &l : lines) {
+            // A line drawn from either end is the same line.
+            const QPointF a = std::min(l.line.p1(), l.line.p2(), [](const QPointF &u, const QPointF &v) {
+                return std::pair(u.x(), u.y()) < std::pair(v.x(), v.y());
+            });
+            const QPointF b = a == l.line.p1() ? l.line.p2() : l.line.p1();
+            ++strokes[QStringList{QString::number(a.x()), QString::number(a.y()), QString::number(b.x()),
+                                  QString::number(b.y()), l.colour.name(), QString::number(l.width)}
+                          .join(QLatin1Char(' '))];
+        }
+        for (auto it = strokes.cbegin(); it != strokes.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    }
+}
+
 // Amounts too wide for their column at the body's size are printed whole in a smaller font: each
 // one ends on its column's right edge like the others, never past it where the cell cuts it off.
 TEST_F(AccountBookViewTest, APrintedBookShowsAmountsTooWideForTheirColumnWhole) {
