@@ -392,8 +392,8 @@ void CGzValRecord::InsertValues(const QString &month, const QString &fmt, const 
 
 void CGzValRecord::InsertValues(const QString &month, const QString &fmt, qsizetype count,
                                 const std::function<void(qsizetype, CGzValRecord &)> &value, Database *db) {
-    // A sheet writes hundreds of thousands of rows: one statement for all of them, each row only
-    // bound and run, its values put into the list of the previous row without making a new one.
+    // A sheet writes hundreds of thousands of rows: many rows to a statement, each row's values put
+    // into the list of the previous row without making a new one.
     QString cols[100];
     for (int c = 0; c < 100; ++c)
         cols[c] = TwoDigits(c);
@@ -409,8 +409,8 @@ void CGzValRecord::InsertValues(const QString &month, const QString &fmt, qsizet
         row[6] = v.m_strText;
     };
     platform::ScopedTransaction transaction(db);
-    db->ExecuteForEach(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)"),
-                       count, fill);
+    db->InsertForEach(QStringLiteral("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)"),
+                      count, fill);
     transaction.Commit();
 }
 
