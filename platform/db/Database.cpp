@@ -766,12 +766,18 @@ int Database::Impl::Execute(const QString &sql, const QVariantList *values, int 
     return changes;
 }
 
+// A statement run for many rows needs the file open and a transaction of the caller's, which
+// its rows join (and which the caller rolls back after a failure).
+static void CheckManyRowsCall(const Database::Impl &d, const QString &sql) {
+    if (!d.db)
+        throw DbError(QStringLiteral("Database is not open."), sql);
+    if (!d.inTrans)
+        throw DbError(QStringLiteral("Statements run for many rows need an open transaction."), sql);
+}
+
 int Database::ExecuteForEach(const QString &sql, qsizetype count,
                              const std::function<void(qsizetype, QVariantList &)> &fill) {
-    if (!d->db)
-        throw DbError(QStringLiteral("Database is not open."), sql);
-    if (!d->inTrans)
-        throw DbError(QStringLiteral("Statements run for many rows need an open transaction."), sql);
+    CheckManyRowsCall(*d, sql);
     if (count <= 0)
         return 0;
     QVariantList values;
@@ -829,10 +835,7 @@ int Database::ExecuteForEach(const QString &sql, qsizetype count,
 
 int Database::InsertForEach(const QString &sql, qsizetype count,
                             const std::function<void(qsizetype, QVariantList &)> &fill) {
-    if (!d->db)
-        throw DbError(QStringLiteral("Database is not open."), sql);
-    if (!d->inTrans)
-        throw DbError(QStringLiteral("Statements run for many rows need an open transaction."), sql);
+    CheckManyRowsCall(*d, sql);
     if (count <= 0)
         return 0;
     // Rows a statement: past a few dozen, a longer statement saves next to nothing per row.

@@ -80,6 +80,25 @@ protected:
         };
     }
     CZwSanLView *ActiveBook() { return ActiveView<CZwSanLView>(); }
+    // The pages of account 1001's book, opened from the template box and printed through 打印 on
+    // a fake printer of 300 dots an inch; none when it does not print one document.
+    QList<platform::FakePrinter::Page> PrintedBookOf1001() {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(Conditions("1001"));
+        OpenFromTemplateBox(QStringLiteral("会计账簿"));
+        CZwSanLView *view = ActiveBook();
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return {};
+        auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
+        platform::ScopedPrinters printers{{fake}};
+        platform::ScriptedPrintDialogs print;
+        print.Ok();
+        EXPECT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
+        EXPECT_EQ(fake->Documents().size(), 1);
+        return fake->Documents().size() == 1 ? fake->Documents().first().pages
+                                             : QList<platform::FakePrinter::Page>();
+    }
     static std::string Lines(const QStringList &rows) { return ("\n" + rows.join('\n')).toStdString(); }
     // The rows as "summary|debit|credit|direction|balance".
     static QStringList Rows(const CZwSanLDoc &doc) {
@@ -275,18 +294,9 @@ TEST_F(AccountBookViewTest, APrintedBookCarriesItsSumsOverThePageAndTheScreenKee
 // of the frame reads as a mark on the entry. The year's double rule is the line and one just
 // above it, clear of the text.
 TEST_F(AccountBookViewTest, ThePrintedRedRulesLieOnTheRowLinesInsideTheFrame) {
-    platform::ScriptedDialogs dialogs;
-    dialogs.Then(Conditions("1001"));
-    OpenFromTemplateBox(QStringLiteral("会计账簿"));
-    CZwSanLView *view = ActiveBook();
-    ASSERT_NE(view, nullptr);
-    auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
-    platform::ScopedPrinters printers{{fake}};
-    platform::ScriptedPrintDialogs print;
-    print.Ok();
-    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
-    ASSERT_EQ(fake->Documents().size(), 1);
-    const QList<platform::FakePrinter::DrawnLine> lines = fake->Documents().first().pages.value(0).Lines();
+    const QList<platform::FakePrinter::Page> pages = PrintedBookOf1001();
+    ASSERT_FALSE(pages.isEmpty());
+    const QList<platform::FakePrinter::DrawnLine> lines = pages.first().Lines();
     const QColor red(255, 0, 0);
     QList<platform::FakePrinter::DrawnLine> rules, rowLines;
     for (const auto &l : lines)
@@ -345,18 +355,9 @@ TEST_F(AccountBookViewTest, ThePrintedRedRulesLieOnTheRowLinesInsideTheFrame) {
 // A printed page strokes each line of its table once: stroked twice, a line looks the same and
 // only makes the file longer and slower to write, page after page of a year's books.
 TEST_F(AccountBookViewTest, APrintedPageDrawsEachLineOfItsTableOnce) {
-    platform::ScriptedDialogs dialogs;
-    dialogs.Then(Conditions("1001"));
-    OpenFromTemplateBox(QStringLiteral("会计账簿"));
-    CZwSanLView *view = ActiveBook();
-    ASSERT_NE(view, nullptr);
-    auto fake = std::make_shared<platform::FakePrinter>(QStringLiteral("账簿打印机"), 300);
-    platform::ScopedPrinters printers{{fake}};
-    platform::ScriptedPrintDialogs print;
-    print.Ok();
-    ASSERT_TRUE(view->ExecuteCommand(platform::ID_FILE_PRINT));
-    ASSERT_EQ(fake->Documents().size(), 1);
-    for (const platform::FakePrinter::Page &page : fake->Documents().first().pages) {
+    const QList<platform::FakePrinter::Page> pages = PrintedBookOf1001();
+    ASSERT_FALSE(pages.isEmpty());
+    for (const platform::FakePrinter::Page &page : pages) {
         const QList<platform::FakePrinter::DrawnLine> lines = page.Lines();
         ASSERT_GT(lines.size(), 10);
         QHash<QString, int> strokes;
