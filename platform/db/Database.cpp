@@ -562,18 +562,12 @@ Database::~Database() {
 // created, wrote and deleted a file, which about doubled its processor time. Kept in memory up
 // to 1 MiB, only statements far larger go to a file. The setting is SQLite's, for the whole
 // process, and takes effect only before SQLite's first use.
-// SQLite takes a statement's in-memory journal as one block of that size at its first write. The
-// C library hands such a block out of the heap again and again; AddressSanitizer maps and clears
-// a fresh one each time, which turns a run of 100,000 single-row writes into minutes. Built with
-// it, the statement journals keep SQLite's own limit.
 static void KeepStatementJournalsInMemory() {
-#if !defined(__SANITIZE_ADDRESS__)
     static const bool once = [] {
         sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20);
         return true;
     }();
     (void)once;
-#endif
 }
 
 static void OpenFile(Database::Impl *d, const QString &path, int flags, bool queryOnly = false) {
