@@ -555,25 +555,9 @@ Database::~Database() {
     Close();
 }
 
-// A statement that may fail halfway keeps the pages it changes in a journal of its own, so that
-// its changes alone can be undone; SQLite moves that journal into a temporary file once it holds
-// 64 KiB. The review of a voucher of twenty lines changes that much already (the lines' pages,
-// their indexes' and, through the summary's triggers, a summary row each), and each review then
-// created, wrote and deleted a file, which about doubled its processor time. Kept in memory up
-// to 1 MiB, only statements far larger go to a file. The setting is SQLite's, for the whole
-// process, and takes effect only before SQLite's first use.
-static void KeepStatementJournalsInMemory() {
-    static const bool once = [] {
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20);
-        return true;
-    }();
-    (void)once;
-}
-
 static void OpenFile(Database::Impl *d, const QString &path, int flags, bool queryOnly = false) {
     if (!(flags & SQLITE_OPEN_CREATE))
         CheckIsDatabase(path);
-    KeepStatementJournalsInMemory();
     sqlite3 *h = nullptr;
     // A connection belongs to the thread that opened it, so SQLite need not lock it for every
     // call (in serialized mode each cell read takes the connection's mutex).
