@@ -105,10 +105,10 @@ bool BuildSubjectCondition(Eval *eval, QString arg, Selection &sel) {
     return true;
 }
 
-// The months argument (blank: #y) as a condition over TT.
-bool MonthCondition(Eval *eval, const QString &arg, int mode, QString &condition) {
+// The months argument (blank: #y) as a condition over TT; with listMonths a range as its months.
+bool MonthCondition(Eval *eval, const QString &arg, int mode, QString &condition, bool listMonths = false) {
     condition = Eval::HasText(arg) ? arg : QStringLiteral("#y");
-    return eval->BuildMonthFilter(condition, mode, QStringLiteral("TT"), QStringLiteral("CER"));
+    return eval->BuildMonthFilter(condition, mode, QStringLiteral("TT"), QStringLiteral("CER"), listMonths);
 }
 
 // The data file argument (blank: #z), made the evaluator's current database.
@@ -196,6 +196,10 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
     }
     const int scale = quantity ? 10000 : 100;
     if (sel.plainCodes && digits.isEmpty() && HasLineSummary(*db)) {
+        // The summary's key leads with the code: a range of months is listed, so that the key
+        // seeks the subject's months rather than the month index reading every subject of them.
+        if (!MonthCondition(eval, Eval::GetArgument(args, 1), mode, months, true))
+            return -1;
         SetNumber(SummaryUnits(db, code, quantity, sel, months), scale, result, type);
         return 1;
     }

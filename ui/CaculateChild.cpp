@@ -518,7 +518,7 @@ bool CCaculateChild::ParseMonthRange(const QString &text, int months[2]) {
 }
 
 bool CCaculateChild::BuildMonthFilter(QString &text, int mode, const QString &monthColumn,
-                                      const QString &blankColumn) {
+                                      const QString &blankColumn, bool listMonths) {
     const QStringList items = platform::SplitQuotedItems(text);
     if (mode != 0 && items.size() > 1) {
         SetError(kErrMonthList);
@@ -542,8 +542,15 @@ bool CCaculateChild::BuildMonthFilter(QString &text, int mode, const QString &mo
                 SetError(kErrMonthRange);
                 return false;
             }
-            condition += QStringLiteral("(%1>='%2' AND %1<='%3')")
-                             .arg(monthColumn, TwoDigitMonth(months[0]), TwoDigitMonth(months[1]));
+            if (listMonths && months[1] <= 99) {
+                QStringList listed;
+                for (int m = months[0]; m <= months[1]; ++m)
+                    listed << u'\'' + TwoDigitMonth(m) + u'\'';
+                condition += QStringLiteral("%1 In (%2)").arg(monthColumn, listed.join(u','));
+            } else {
+                condition += QStringLiteral("(%1>='%2' AND %1<='%3')")
+                                 .arg(monthColumn, TwoDigitMonth(months[0]), TwoDigitMonth(months[1]));
+            }
         } else {
             lastMonth = TwoDigitMonth(months[0]);
             condition += monthColumn + QLatin1String(comparisons[qBound(0, mode, 2)]) + lastMonth + u'\'';

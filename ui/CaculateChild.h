@@ -94,8 +94,11 @@ public:
     // "m" or "a:b" into an ordered pair; -207 otherwise.
     bool ParseMonthRange(const QString &text, int months[2]);
     // A month argument into an SQL condition over a two-digit month column. Mode 0 the given
-    // months, 1 the months before the month, 2 the months up to and including it.
-    bool BuildMonthFilter(QString &text, int mode, const QString &monthColumn, const QString &blankColumn);
+    // months, 1 the months before the month, 2 the months up to and including it. With listMonths
+    // a range of months is written as the list of its months ("In"), which an index leading with
+    // another column serves month by month, where a range would have it read every month between.
+    bool BuildMonthFilter(QString &text, int mode, const QString &monthColumn, const QString &blankColumn,
+                          bool listMonths = false);
     // A code argument (codes of digits and letters separated by ";", "*" and "?" as wildcards,
     // or an expression giving them) into an SQL condition over codeColumn: each code with its descendants
     // when suffix is the level separator. A code compared for equality is bound (its value appended to

@@ -437,6 +437,7 @@ TEST_F(CaculateChildTest, MonthFilters) {
         int mode;
         const char *blank, *expected;
         int error;
+        bool list = false; // ranges as the list of their months
     } cases[] = {
         {"3:5;7", 0, "", "((TT>='03' AND TT<='05') OR TT='07')", 0},
         {"4", 1, "CER", "(TT<'04' OR (TT='04' AND CER=''))", 0},
@@ -447,10 +448,14 @@ TEST_F(CaculateChildTest, MonthFilters) {
         {"3:5", 2, "", "", CCaculateChild::kErrMonthRange},
         {"\"a\"", 0, "", "", CCaculateChild::kErrMonth},
         {"\":3\"", 0, "", "", CCaculateChild::kErrMonth},
+        {"3:5;7", 0, "", "(TT In ('03','04','05') OR TT='07')", 0, true},
+        {"12:1", 0, "CER",
+         "((TT In ('01','02','03','04','05','06','07','08','09','10','11','12')) AND CER<>'')", 0, true},
+        {"4", 1, "CER", "(TT<'04' OR (TT='04' AND CER=''))", 0, true},
     };
     for (const Case &c : cases) {
         QString text = c.text;
-        const bool ok = m_eval.BuildMonthFilter(text, c.mode, "TT", c.blank);
+        const bool ok = m_eval.BuildMonthFilter(text, c.mode, "TT", c.blank, c.list);
         if (c.error) {
             EXPECT_FALSE(ok) << c.text;
             EXPECT_EQ(m_eval.m_nError, c.error) << c.text;
