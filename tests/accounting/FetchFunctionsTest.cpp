@@ -3,8 +3,10 @@
 // flows between subject groups voucher by voucher; entry types; the voucher being made.
 #include "app/LineSummary.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/StatementLog.h"
 #include "ui/CaculateChild.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -216,6 +218,27 @@ TEST_F(FetchFunctionsTest, SummaryAndLinesGiveTheSameFigures) {
     Exec("Update P0 Set KNO='101-01',TT='04',T='20260415' Where CER='0001' And TT='05' And KNO='501'");
     Exec("Update P0 Set MK='0' Where CER='0002' And TT='03'");
     compare(before, evaluate());
+}
+
+// The summary is read by its key (code, month, opening or not): a range of months seeks each
+// month of the subject. SQLite, without statistics, takes a range over the month column to the
+// month index (month, code), which reads every subject's rows of those months: a hundredfold
+// more rows on a year file of 2,000 subjects.
+TEST_F(FetchFunctionsTest, TheSummaryIsReadByTheSubjectsMonths) {
+    ASSERT_TRUE(HasLineSummary(Db()));
+    for (const char *formula : {"fj(101,1:3)", "nd(201,2:4;7)", "FD(101,1:12)", "nj(\"101;201\",5:6)", "yjm(101,5)",
+                                "yjc(101,3)"}) {
+        testsupport::StatementLog log(Db().Handle());
+        QString result;
+        int type = 0;
+        ASSERT_TRUE(m_eval.Evaluate(result, &type, QString::fromLatin1(formula))) << formula;
+        const QStringList plans = log.PlansReading({QStringLiteral("P0$Sum")});
+        EXPECT_FALSE(plans.isEmpty()) << formula;
+        for (const QString &plan : plans)
+            EXPECT_FALSE(plan.contains(QRegularExpression(QStringLiteral(R"(SUM\$MONTH \(TT[<>])"))) ||
+                         plan.contains(QLatin1String("SCAN")))
+                << formula << " " << qPrintable(plan);
+    }
 }
 
 TEST_F(FetchFunctionsTest, FlowsBetweenSubjects) {

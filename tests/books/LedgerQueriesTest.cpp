@@ -9,6 +9,7 @@
 #include "books/MultiColumnBooks.h"
 #include "platform/db/DbError.h"
 #include "tests/accounting/AccountingFixture.h"
+#include "tests/support/StatementLog.h"
 
 #include <QRegularExpression>
 #include <QVariant>
@@ -444,48 +445,6 @@ TEST_F(LedgerQueriesTest, LinesOutsideTheirMonthAreReported) {
 
 } // namespace
 
-namespace {
-
-// The statements a loader runs on the year file, as SQLite was given them.
-class StatementLog {
-public:
-    explicit StatementLog(sqlite3 *db) : m_db(db) {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::Trace, this);
-    }
-    ~StatementLog() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    // What SQLite's plan of each statement that reads P0 says, one line per step.
-    QStringList PlansReadingLines() const {
-        QStringList out;
-        for (const QString &sql : m_statements) {
-            if (!sql.contains(QLatin1String("FROM \"P0\""), Qt::CaseInsensitive) &&
-                !sql.contains(QLatin1String("FROM P0 "), Qt::CaseInsensitive))
-                continue;
-            sqlite3_stmt *plan = nullptr;
-            const QByteArray text = "EXPLAIN QUERY PLAN " + sql.toUtf8();
-            if (sqlite3_prepare_v2(m_db, text.constData(), -1, &plan, nullptr) != SQLITE_OK) {
-                out << QStringLiteral("unplanned: ") + sql;
-                continue;
-            }
-            QStringList steps;
-            while (sqlite3_step(plan) == SQLITE_ROW)
-                steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
-            sqlite3_finalize(plan);
-            out << steps.join(QLatin1String("; "));
-        }
-        return out;
-    }
-
-private:
-    static int Trace(unsigned, void *self, void *statement, void *) {
-        auto *log = static_cast<StatementLog *>(self);
-        log->m_statements << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
-        return 0;
-    }
-    sqlite3 *m_db;
-    QStringList m_statements;
-};
-
-} // namespace
 
 // A book of one subject reads that subject's lines by their code, never every line of the
 // months: on a year file of a million lines that is the difference between a millisecond and a
@@ -513,9 +472,9 @@ TEST_F(LedgerQueriesTest, LineBooksReadTheSubjectsLinesByItsCode) {
         },
     };
     for (size_t i = 0; i < std::size(loaders); ++i) {
-        StatementLog log(Db().Handle());
+        testsupport::StatementLog log(Db().Handle());
         loaders[i]();
-        const QStringList plans = log.PlansReadingLines();
+        const QStringList plans = log.PlansReading({QStringLiteral("P0")});
         EXPECT_FALSE(plans.isEmpty()) << i;
         for (const QString &plan : plans) {
             EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral(R"(INDEX P0\$P0[12] \(KNO)"))))
