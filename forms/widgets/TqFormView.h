@@ -23,6 +23,10 @@
 #include <optional>
 #include <utility>
 
+namespace tqformview {
+struct FontEntry;
+}
+
 class QImage;
 class QMenu;
 class QPainter;
@@ -243,7 +247,8 @@ protected:
     void UndoRestore(const CCellUndoRecord &record) override;
 
     // Drawing helpers for the levels above.
-    void SetRegionFont(CGridDC &dc, const QString &region);
+    // Sets the region's font and colour on the painter; the font's cached entry.
+    const tqformview::FontEntry &SetRegionFont(CGridDC &dc, const QString &region);
     // Text in a cell's text area, aligned "LEFT", "MID" or "RIGHT", clipped to the cell.
     void DrawCellText(CGridDC &dc, int row, int col, const QString &region, const QString &text,
                       const QString &align);

@@ -49,11 +49,12 @@
 
 // ---- drawing -----------------------------------------------------------------------------------
 
-void CTqFormView::SetRegionFont(CGridDC &dc, const QString &region) {
+const FontEntry &CTqFormView::SetRegionFont(CGridDC &dc, const QString &region) {
     const FontEntry &font = CachedFont(GetRegionFont(region, dc.printing), dc.painter->device());
     if (dc.painter->font() != font.font)
         dc.painter->setFont(font.font);
     SetPlainPen(*dc.painter, ColorFromRgb(GetRegionColor(region)));
+    return font;
 }
 
 void CTqFormView::OnDraw(CGridDC &dc) {
@@ -208,16 +209,15 @@ CTqFormView::FittedText CTqFormView::FitCellText(const QString &text, const QStr
 void CTqFormView::DrawFittedText(CGridDC &dc, const QString &region, const QRect &area, int top,
                                  const QString &text, int align, int colour, CGlyphBatch *batch) {
     QPainter &p = *dc.painter;
-    SetRegionFont(dc, region);
+    const FontEntry &regionEntry = SetRegionFont(dc, region);
     if (colour >= 0)
         SetPlainPen(p, ColorFromRgb(colour));
     // Most texts fit their cell on one line in the region's font, which the painter holds now:
     // they are drawn at once, as FitCellText would lay them out.
-    if (const CLogFont base = GetRegionFont(region, dc.printing); base.lfHeight >= 1) {
-        const FontEntry &regionEntry = CachedFont(base, p.device());
+    if (const int height = GetRegionFontHeight(region, dc.printing); height >= 1) {
         if (const int whole = regionEntry.Advance(text); whole <= area.width()) {
-            DrawTextInBox(p, regionEntry, QRect(area.left(), top, area.width(), base.lfHeight), text, align,
-                          true, whole, batch);
+            DrawTextInBox(p, regionEntry, QRect(area.left(), top, area.width(), height), text, align, true, whole,
+                          batch);
             return;
         }
     }
