@@ -76,6 +76,17 @@ bool IsNumber(const QVariant &v) {
     }
 }
 
+// Whether the values are of the kinds a statement's text was parsed for: 'n' a number, 's'
+// anything else, one for each value.
+bool KindsMatch(const QByteArray &kinds, const QVariantList &values) {
+    if (kinds.size() != values.size())
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if ((kinds[i] == 'n') != IsNumber(values.at(i)))
+            return false;
+    return true;
+}
+
 // Texts go to SQLite in the file's own encoding (UTF-8): bound as UTF-16 they would be converted
 // again, with an allocation, as each row is written. The text is encoded straight into a block
 // that SQLite takes over and frees when the parameter is bound again or the statement finalized:
@@ -278,12 +289,7 @@ std::shared_ptr<const ParsedText> Database::Impl::Parse(const QString &sql, cons
     const auto sameKinds = [values](const ParsedText &p) {
         if (!values)
             return !p.withValues;
-        if (!p.withValues || p.kinds.size() != values->size())
-            return false;
-        for (qsizetype i = 0; i < values->size(); ++i)
-            if ((p.kinds[i] == 'n') != IsNumber(values->at(i)))
-                return false;
-        return true;
+        return p.withValues && KindsMatch(p.kinds, *values);
     };
     auto found = texts.find(sql);
     if (found != texts.end())
@@ -750,6 +756,23 @@ int Database::Impl::Execute(const QString &sql, const QVariantList *values, int 
     return changes;
 }
 
+// Runs a prepared statement of a many-row call to its end and resets it: the rows it changed. A
+// failure notes the tables the statement writes and throws DbError with SQLite's message.
+static int StepToDone(Database::Impl &d, CachedStatement &c, sqlite3_stmt *st, const QString &sql) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    const QString error = rc == SQLITE_DONE ? QString() : d.Error();
+    const int written = rc == SQLITE_DONE ? sqlite3_changes(d.db) : 0;
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        d.NoteWrites(c);
+        d.lastError = error;
+        throw DbError(error, sql, rc);
+    }
+    return written;
+}
+
 // A statement run for many rows needs the file open and a transaction of the caller's, which
 // its rows join (and which the caller rolls back after a failure).
 static void CheckManyRowsCall(const Database::Impl &d, const QString &sql) {
@@ -780,34 +803,19 @@ int Database::ExecuteForEach(const QString &sql, qsizetype count,
         } else {
             call.values = values;
             sqlite3_stmt *st = nullptr;
-            int rc = SQLITE_OK;
             try {
                 st = d->Statement(call, 0);
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                }
             } catch (...) {
                 d->NoteWrites(*call.statement);
                 throw;
             }
-            const QString error = rc == SQLITE_DONE ? QString() : d->Error();
-            if (rc == SQLITE_DONE)
-                changes += sqlite3_changes(d->db);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE) {
-                d->NoteWrites(*call.statement);
-                d->lastError = error;
-                throw DbError(error, sql, rc);
-            }
+            changes += StepToDone(*d, *call.statement, st, sql);
         }
         if (i + 1 >= count)
             break;
         fill(i + 1, values);
         // Values of other kinds (a number where a text was) may translate otherwise.
-        const QByteArray &kinds = call.text->kinds;
-        bool same = kinds.size() == values.size();
-        for (qsizetype k = 0; same && k < values.size(); ++k)
-            same = (kinds[k] == 'n') == IsNumber(values.at(k));
-        if (!same) {
+        if (!KindsMatch(call.text->kinds, values)) {
             d->NoteWrites(*call.statement);
             call = d->Prepare(sql, &values);
         }
@@ -872,26 +880,7 @@ int Database::InsertForEach(const QString &sql, qsizetype count,
         c.batchRows = kBatchRows;
     }
     const QByteArray kinds = call.text->kinds;
-    const auto sameKinds = [&](const QVariantList &v) {
-        bool same = kinds.size() == v.size();
-        for (qsizetype k = 0; same && k < v.size(); ++k)
-            same = (kinds[k] == 'n') == IsNumber(v.at(k));
-        return same;
-    };
-    const auto step = [&](sqlite3_stmt *st) {
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        const QString error = rc == SQLITE_DONE ? QString() : d->Error();
-        const int written = rc == SQLITE_DONE ? sqlite3_changes(d->db) : 0;
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) {
-            d->NoteWrites(c);
-            d->lastError = error;
-            throw DbError(error, sql, rc);
-        }
-        return written;
-    };
+    const auto step = [&](sqlite3_stmt *st) { return StepToDone(*d, c, st, sql); };
     const size_t width = params->size();
     std::vector<QVariantList> pending; // rows of the batch being filled
     pending.reserve(size_t(c.batchRows));
@@ -908,7 +897,7 @@ int Database::InsertForEach(const QString &sql, qsizetype count,
         for (qsizetype i = 0; i < count; ++i) {
             if (i > 0)
                 fill(i, values);
-            if (!sameKinds(values)) {
+            if (!KindsMatch(kinds, values)) {
                 writeSingly();
                 changes += d->Execute(sql, &values, dbFailOnError);
                 continue;
