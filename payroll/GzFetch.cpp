@@ -120,6 +120,15 @@ bool ReadNumbers(Eval *eval, const QString &arg, NumberSet &out) {
     return true;
 }
 
+// "<column> In (?,...)" over values; "1=0" for none.
+platform::SqlCondition InList(const QString &column, const QVariantList &values) {
+    if (values.isEmpty())
+        return {QStringLiteral("1=0"), {}};
+    return {
+        QStringLiteral("%1 In (%2)").arg(column, QStringList(values.size(), QStringLiteral("?")).join(u',')),
+        values};
+}
+
 // The condition on column (DW or KNO) of the codes; an empty text when every code counts.
 platform::SqlCondition CodeCondition(const CodeSet &codes, const QString &column) {
     platform::SqlCondition out;
@@ -132,23 +141,14 @@ platform::SqlCondition CodeCondition(const CodeSet &codes, const QString &column
         out.values << starting.values;
     }
     if (!codes.listed.isEmpty()) {
-        parts << QStringLiteral("%1 In (%2)")
-                     .arg(column, QStringList(codes.listed.size(), QStringLiteral("?")).join(u','));
-        out.values << codes.listed;
+        const platform::SqlCondition in = InList(column, codes.listed);
+        parts << in.text;
+        out.values << in.values;
     }
     if (parts.isEmpty())
         parts << QStringLiteral("1=0"); // only wildcards, and no code of the file matches them
     out.text = u'(' + parts.join(QStringLiteral(" Or ")) + u')';
     return out;
-}
-
-// "<column> In (?,...)" over values; "1=0" for none.
-platform::SqlCondition InList(const QString &column, const QVariantList &values) {
-    if (values.isEmpty())
-        return {QStringLiteral("1=0"), {}};
-    return {
-        QStringLiteral("%1 In (%2)").arg(column, QStringList(values.size(), QStringLiteral("?")).join(u',')),
-        values};
 }
 
 // The condition on column of the numbers. Single numbers only are one list, which an index
@@ -231,8 +231,7 @@ bool SeekDistinct(platform::Database &db, const QString &column, const platform:
         QString next;
         bool any = false;
         platform::Recordset(&db).Scan(
-            QStringLiteral("Select Min(%1) From GzVal").arg(column) +
-                (where.text.isEmpty() ? QString() : QStringLiteral(" Where ") + where.text),
+            QStringLiteral("Select Min(%1) From GzVal ").arg(column) + platform::WhereClause(where),
             where.values, [&](const platform::RowView &row) {
                 any = !row.IsNull(0);
                 if (any)
