@@ -20,6 +20,17 @@ struct PayrollShape {
     int months = 1;
 };
 
+// A year of pay values without formula items: 5,000 employees x 60 items x 12 months, 3.6
+// million values (quick mode 100 x 10).
+inline PayrollShape YearOfValues() {
+    PayrollShape shape;
+    shape.employees = Size(5000, 100);
+    shape.items = Size(60, 10);
+    shape.formulas = 0;
+    shape.months = 12;
+    return shape;
+}
+
 inline void Exec(sqlite3 *h, const char *sql) {
     char *err = nullptr;
     if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {

@@ -290,11 +290,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : bench::Size(3, 1);
     QTemporaryDir tmp;
-    bench::PayrollShape shape;
-    shape.employees = bench::Size(5000, 100);
-    shape.items = bench::Size(60, 10);
-    shape.formulas = 0;
-    shape.months = 12;
+    const bench::PayrollShape shape = bench::YearOfValues();
     double fillMs = 0;
     const QString path = YearFile(tmp, shape, &fillMs);
     const QList<Formula> formulas = MakeFormulas(shape);

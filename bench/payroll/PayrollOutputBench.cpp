@@ -70,11 +70,7 @@ int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    bench::PayrollShape shape;
-    shape.employees = bench::Size(5000, 100);
-    shape.items = bench::Size(60, 10);
-    shape.formulas = 0;
-    shape.months = 12;
+    const bench::PayrollShape shape = bench::YearOfValues();
     const QString path = dir.filePath(QStringLiteral("2026.hsd"));
     const double fillMs = bench::OnceMs([&] { bench::MakePayrollFile(path, shape); });
     std::printf("year file of %d employees x %d items x 12 months made in %.0f ms\n", shape.employees,
