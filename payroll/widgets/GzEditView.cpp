@@ -1,5 +1,6 @@
 #include "payroll/widgets/GzEditView.h"
 
+#include "forms/FormTotals.h"
 #include "forms/widgets/FormView.h"
 #include "payroll/GzEditDoc.h"
 #include "payroll/widgets/GzDwMonthDlg.h"
@@ -25,7 +26,81 @@ CGzEditDoc *CGzEditView::GetSheetDoc() const {
 
 void CGzEditView::DefineLayout() {
     m_nFormFootLines = 1;
+    m_bEnterMovesDown = true;
+    // The code column comes first; the values to type start in the column after it.
+    if (CGzEditDoc *doc = GetSheetDoc(); doc && doc->m_nDisplayCols > 1)
+        m_nCurCol = 1;
     CForthView::DefineLayout();
+}
+
+namespace {
+// An amount as the pay sheet shows it: the column's decimals, no thousands separators (the
+// operator types amounts without them, and the saved text file carries them so).
+QString PlainAmount(const CTqDoc &doc, int data, const QString &text) {
+    return forms::CellValue(text)
+        .Format(0, doc.m_minDecimals.value(data), doc.m_maxDecimals.value(data))
+        .remove(u',');
+}
+} // namespace
+
+bool CGzEditView::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) {
+    CGzEditDoc *doc = GetSheetDoc();
+    if (!doc || region != formregion::kText)
+        return false;
+    const int data = doc->m_dataIndexes.value(col, -1);
+    if (data < 0)
+        return false;
+    QString text, pattern;
+    int size1 = 0, size2 = 0;
+    doc->GetCellInfo(row, col, region, text, pattern, size1, size2, false);
+    if (doc->m_definition.m_columns.value(data).nType % 100 == CGzPaySheet::kCodeColumn) {
+        // Without the name column, who is who shows in the code column; a nameless employee
+        // keeps the code, so that no row shows blank.
+        if (doc->FindDisplayedColumn(CGzPaySheet::kNameColumn) < 0) {
+            const QString name = doc->m_rows.value(row).value(doc->m_nDisplayCols + CGzPaySheet::kHiddenName);
+            if (!name.isEmpty())
+                text = name;
+        }
+    } else if (doc->m_inputTypes.value(data).startsWith(QLatin1String("NUMBER"))) {
+        text = PlainAmount(*doc, data, text);
+    }
+    DrawCellText(row, col, dc, text, doc->m_alignments.value(data), formregion::kText, 0);
+    return true;
+}
+
+void CGzEditView::DrawTotalsRow(CGridDC &dc) {
+    CGzEditDoc *doc = GetSheetDoc();
+    if (!doc)
+        return;
+    const QStringList texts = TotalsFor(dc);
+    for (int c = 0; c < texts.size() && c < m_nCols; ++c)
+        if (forms::ShowsTotalsValue(*doc, c))
+            DrawCellText(0, c, dc, PlainAmount(*doc, doc->m_dataIndexes.value(c, -1), texts[c]),
+                         QStringLiteral("RIGHT"), formregion::kFormFoot, 0);
+    const int code = doc->FindDisplayedColumn(CGzPaySheet::kCodeColumn);
+    if (code < 0)
+        return;
+    // The head count covers the rows the sums cover: every row on the screen, the page or
+    // everything up to its end on paper.
+    const bool pageTotals = doc->m_formItem.bPageTotals != 0;
+    const forms::TotalsRange range = forms::TotalsRowRange(dc.printing, pageTotals, GetFirstVisibleRow(&dc),
+                                                           GetRowsPerPage(true), m_nRows);
+    int heads = 0;
+    for (int r = range.first; r < range.end && r < doc->m_rows.size(); ++r)
+        if (!doc->m_rows[r].value(code).isEmpty())
+            ++heads;
+    const QString label = forms::TotalsCaption(pageTotals || !dc.printing, 0);
+    const QString count = QStringLiteral("%1人").arg(heads);
+    int beside = doc->FindDisplayedColumn(CGzPaySheet::kNameColumn);
+    if (beside < 0)
+        beside = doc->FindDisplayedColumn(CGzPaySheet::kBankColumn);
+    const QString mid = QStringLiteral("MID");
+    if (beside < 0) {
+        DrawCellText(0, code, dc, label + count, mid, formregion::kFormFoot, 0);
+        return;
+    }
+    DrawCellText(0, code, dc, label, mid, formregion::kFormFoot, 0);
+    DrawCellText(0, beside, dc, count, mid, formregion::kFormFoot, 0);
 }
 
 void CGzEditView::FillHeadNote(CFormHeadNote &note) {

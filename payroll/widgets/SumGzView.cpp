@@ -153,3 +153,18 @@ void CSumGzView::FillHeadNote(CFormHeadNote &note) {
     if (CSumGzDoc *doc = GetSumDoc(); doc && doc->NoteText(note.sNote, text))
         note.sWords = text;
 }
+
+bool CSumGzView::DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) {
+    CSumGzDoc *doc = GetSumDoc();
+    if (!doc || region != formregion::kText || col != doc->FindDisplayedColumn(CSumGzDoc::kCodeColumn) ||
+        doc->FindDisplayedColumn(CSumGzDoc::kNameColumn) >= 0)
+        return false;
+    // The row keeps the name after its shown cells while the name column is hidden; a
+    // department without a name keeps its code.
+    const QString name = doc->m_rows.value(row).value(doc->m_nDisplayCols);
+    if (name.isEmpty())
+        return false;
+    DrawCellText(row, col, dc, name, doc->m_alignments.value(doc->m_dataIndexes.value(col, -1)),
+                 formregion::kText, 0);
+    return true;
+}

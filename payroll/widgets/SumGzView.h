@@ -48,4 +48,6 @@ public:
     void DefineLayout() override;
     // "工资时间": the year and the month.
     void FillHeadNote(CFormHeadNote &note) override;
+    // While the department-name column is hidden the code column shows each department's name.
+    bool DrawCellSpecial(CGridDC &dc, int row, int col, const QString &region) override;
 };

@@ -1,0 +1,230 @@
+// What the pay sheet and the payroll summary show: the texts their windows draw, read back as
+// they are drawn. Who is who (names in the code column while the name column is hidden), the
+// totals line with its head count beside the label, amounts without thousands separators, the
+// first item column as the current cell and Enter going down the column.
+#include "payroll/widgets/GzEditView.h"
+#include "forms/widgets/FormDocument.h"
+#include "payroll/GzEditDoc.h"
+#include "payroll/GzSumDoc.h"
+#include "payroll/widgets/SumGzView.h"
+#include "tests/payroll/PayrollFixture.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QTest>
+
+namespace {
+
+// The texts drawn on the screen: table cells by (row, column), the totals line by column.
+template <class View> class DrawnTexts : public View {
+public:
+    void DrawCellText(int line, int position, CGridDC &dc, const QString &s, const QString &align,
+                      const QString &region, int yOffset) override {
+        if (!dc.printing && region == QLatin1String("TEXT"))
+            cells.insert({line, position}, s);
+        if (!dc.printing && region == QLatin1String("FORMFOOT") && !s.isEmpty())
+            totals.insert(position, s);
+        View::DrawCellText(line, position, dc, s, align, region, yOffset);
+    }
+    using CTqFormView::DrawCellText;
+    // Paints the window and keeps what was drawn.
+    void Paint() {
+        cells.clear();
+        totals.clear();
+        this->RenderToImage();
+    }
+    QStringList Column(int col, int rows) const {
+        QStringList texts;
+        for (int r = 0; r < rows; ++r)
+            texts << cells.value({r, col});
+        return texts;
+    }
+    QMap<QPair<int, int>, QString> cells;
+    QMap<int, QString> totals;
+};
+using DrawnPaySheet = DrawnTexts<CGzEditView>;
+using DrawnSummary = DrawnTexts<CSumGzView>;
+
+class GzEditViewTest : public PayrollFixture {
+protected:
+    void SetUp() override {
+        PayrollFixture::SetUp();
+        AddFormat("1", "干部");
+        AddDepartment("01", "办公室");
+        AddDepartment("02", "财务科");
+        AddItem("1", "01", "基本工资");
+        AddItem("1", "02", "职务", 1);
+        AddItem("1", "03", "津贴");
+        const struct {
+            const char *code, *dw, *name, *bank;
+            double pay;
+        } people[] = {{"1001", "01", "张一", "6222001", 12345.5},
+                      {"1002", "01", "张二", "6222002", 800},
+                      {"1003", "02", "李三", "6222003", 1000.25},
+                      {"1004", "02", "王四", "6222004", 0}};
+        for (const auto &p : people) {
+            AddEmployee("03", p.code, p.dw, "1", p.name, p.bank);
+            if (p.pay != 0)
+                AddValue("03", p.code, p.dw, "1", "01", p.pay);
+        }
+        AddValue("03", "1001", "01", "1", "02", 0, "科长");
+        AddValue("03", "1001", "01", "1", "03", 2000);
+    }
+    void TearDown() override {
+        views.clear();
+        documents.clear();
+        PayrollFixture::TearDown();
+    }
+
+    // Shows the columns of kinds 98 and 99 (name and bank account, or the summary's name and
+    // head count) listed and hides the others in the stored form, as the operator does through
+    // the document's properties.
+    template <class Doc> void ShowColumns(Doc &doc, const QList<int> &kinds) {
+        doc.LoadFormDefinition();
+        for (CFormColumn &c : doc.m_definition.m_columns)
+            if (c.nType % 100 == 98 || c.nType % 100 == 99)
+                c.nType = c.nType % 100 + (kinds.contains(c.nType % 100) ? 100 : 0);
+        doc.m_definition.Store();
+    }
+
+    template <class View, class Doc> View *Show(std::unique_ptr<Doc> doc) {
+        doc->LoadFormDefinition();
+        doc->LoadRows();
+        auto document = std::make_unique<CFormDocument>();
+        document->m_bAutoDelete = false;
+        document->SetModel(std::move(doc));
+        auto view = std::make_unique<View>();
+        View *shown = view.get();
+        document->AddView(shown);
+        shown->resize(1000, 600);
+        shown->OnInitialUpdate();
+        shown->show();
+        shown->setFocus();
+        QApplication::processEvents();
+        views.push_back(std::move(view));
+        documents.push_back(std::move(document));
+        return shown;
+    }
+
+    // The pay sheet of month 03, format 1, of the departments, with the columns of these kinds
+    // shown beside the code and the items.
+    DrawnPaySheet *OpenSheet(int kind, const QStringList &departments, const QList<int> &shown = {}) {
+        auto doc = std::make_unique<CGzEditDoc>();
+        doc->m_pDatabase = &Db();
+        doc->m_nFlag = kind;
+        doc->InitParameters();
+        EXPECT_TRUE(doc->TakeParameters(QStringList{"03", "1"} + departments));
+        ShowColumns(*doc, shown);
+        return Show<DrawnPaySheet>(std::move(doc));
+    }
+
+    DrawnSummary *OpenSummary(const QList<int> &shown = {}) {
+        auto doc = std::make_unique<CSumGzDoc>();
+        doc->m_pDatabase = &Db();
+        doc->m_nFlag = CSumGzDoc::kFlag;
+        doc->InitParameters();
+        EXPECT_TRUE(doc->TakeChoice({"03", "1", {"01", "02"}}));
+        ShowColumns(*doc, shown);
+        return Show<DrawnSummary>(std::move(doc));
+    }
+
+    std::vector<std::unique_ptr<QWidget>> views;
+    std::vector<std::unique_ptr<CFormDocument>> documents;
+};
+
+} // namespace
+
+// With the name column hidden the code column tells who is who by name; once the name column is
+// shown it carries the names and the code column the codes. The head count stands beside the
+// label: in the name column, else in the bank-account column, else after the label itself.
+TEST_F(GzEditViewTest, TheCodeColumnShowsNamesAndTheTotalsLineCountsHeads) {
+    const QStringList names = {"张一", "张二", "李三", "王四"};
+    const QStringList codes = {"1001", "1002", "1003", "1004"};
+    struct Case {
+        QList<int> shown;
+        int nameCol, bankCol, payCol;
+        QStringList codeColumn;
+        QMap<int, QString> labels; // the totals line's texts outside the item columns
+    } cases[] = {
+        {{}, -1, -1, 1, names, {{0, "合计4人"}}},
+        {{98}, 1, -1, 2, codes, {{0, "合计"}, {1, "4人"}}},
+        {{99}, -1, 1, 2, names, {{0, "合计"}, {1, "4人"}}},
+        {{98, 99}, 1, 2, 3, codes, {{0, "合计"}, {1, "4人"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown.size() == 2 ? 2 : c.shown.value(0));
+        DrawnPaySheet *view = OpenSheet(145, {"01", "02"}, c.shown);
+        view->Paint();
+        EXPECT_EQ(view->Column(0, 4), c.codeColumn);
+        if (c.nameCol >= 0) {
+            EXPECT_EQ(view->Column(c.nameCol, 4), names);
+        }
+        if (c.bankCol >= 0) {
+            EXPECT_EQ(view->Column(c.bankCol, 4), QStringList({"6222001", "6222002", "6222003", "6222004"}));
+        }
+        // Amounts as typed, without thousands separators; an employee without a value shows none.
+        EXPECT_EQ(view->Column(c.payCol, 4), QStringList({"12345.5", "800", "1000.25", ""}));
+        EXPECT_EQ(view->cells.value({0, c.payCol + 1}), QStringLiteral("科长"));
+        QMap<int, QString> labels = view->totals;
+        labels.remove(c.payCol);
+        labels.remove(c.payCol + 2);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(view->totals.value(c.payCol), QStringLiteral("14145.75"));
+        EXPECT_EQ(view->totals.value(c.payCol + 2), QStringLiteral("2000"));
+    }
+}
+
+// The sheet opens on the first item column; a value typed there and Enter go down the column,
+// the cell shows the value as typed and the totals line takes it in. A query sheet, which
+// cannot be edited, steps down the same way.
+TEST_F(GzEditViewTest, TypingAndEnterGoDownTheColumnAndTheTotalsFollow) {
+    DrawnPaySheet *view = OpenSheet(145, {"01", "02"});
+    EXPECT_EQ(view->m_nCurRow, 0);
+    EXPECT_EQ(view->m_nCurCol, 1);
+    // The fourth employee's pay: clicked, typed, Enter.
+    const QRect cell = view->GetCellRect(3, 1, QStringLiteral("TEXT"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(view->m_nScrollX, 0));
+    ASSERT_EQ(view->m_nCurRow, 3);
+    ASSERT_EQ(view->m_nCurCol, 1);
+    QTest::keyClicks(view, QStringLiteral("20000"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->m_nCurCol, 1);
+    view->Paint();
+    EXPECT_EQ(view->cells.value({3, 1}), QStringLiteral("20000"));
+    EXPECT_EQ(view->totals.value(1), QStringLiteral("34145.75"));
+    EXPECT_EQ(view->totals.value(0), QStringLiteral("合计4人"));
+    // Back to the top: Enter steps down row by row.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_EQ(view->m_nCurCol, 1);
+    for (int row = 1; row <= 3; ++row) {
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(view->m_nCurRow, row);
+        EXPECT_EQ(view->m_nCurCol, 1);
+    }
+
+    DrawnPaySheet *query = OpenSheet(146, {"01"});
+    EXPECT_FALSE(query->m_bEditable);
+    EXPECT_EQ(query->m_nCurCol, 1);
+    QTest::keyClick(query, Qt::Key_Return);
+    EXPECT_EQ(query->m_nCurRow, 1);
+    EXPECT_EQ(query->m_nCurCol, 1);
+    query->Paint();
+    EXPECT_EQ(query->Column(0, 2), QStringList({"张一", "张二"}));
+    EXPECT_EQ(query->totals.value(0), QStringLiteral("合计2人"));
+    EXPECT_EQ(query->totals.value(1), QStringLiteral("13145.5"));
+}
+
+// The summary's code column names the departments while the name column is hidden, and shows
+// the codes once the name column is shown.
+TEST_F(GzEditViewTest, TheSummaryNamesItsDepartmentsInTheCodeColumn) {
+    DrawnSummary *view = OpenSummary();
+    view->Paint();
+    EXPECT_EQ(view->Column(0, 2), QStringList({"办公室", "财务科"}));
+    EXPECT_EQ(view->m_nCurCol, 1);
+
+    DrawnSummary *named = OpenSummary({98});
+    named->Paint();
+    EXPECT_EQ(named->Column(0, 2), QStringList({"01", "02"}));
+    EXPECT_EQ(named->Column(1, 2), QStringList({"办公室", "财务科"}));
+}
