@@ -34,8 +34,8 @@ void CGzEditView::DefineLayout() {
 }
 
 namespace {
-// An amount as the pay sheet shows it: the column's decimals, no thousands separators (the
-// operator types amounts without them, and the saved text file carries them so).
+// An amount as the pay sheet shows it: the column's decimals and no thousands separators, as
+// amounts are typed into it.
 QString PlainAmount(const CTqDoc &doc, int data, const QString &text) {
     return forms::CellValue(text)
         .Format(0, doc.m_minDecimals.value(data), doc.m_maxDecimals.value(data))

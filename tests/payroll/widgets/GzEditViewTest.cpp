@@ -7,6 +7,8 @@
 #include "payroll/GzEditDoc.h"
 #include "payroll/GzSumDoc.h"
 #include "payroll/widgets/SumGzView.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/PrinterSelection.h"
 #include "tests/payroll/PayrollFixture.h"
 
 #include <QApplication>
@@ -213,6 +215,50 @@ TEST_F(GzEditViewTest, TypingAndEnterGoDownTheColumnAndTheTotalsFollow) {
     EXPECT_EQ(query->Column(0, 2), QStringList({"张一", "张二"}));
     EXPECT_EQ(query->totals.value(0), QStringLiteral("合计2人"));
     EXPECT_EQ(query->totals.value(1), QStringLiteral("13145.5"));
+}
+
+// On paper the totals line of every page counts the employees its sums cover: those of the page
+// under "合计" (page totals), or every employee up to the end of the page under "累计".
+TEST_F(GzEditViewTest, PrintedPagesCountTheEmployeesTheirTotalsCover) {
+    auto fake = std::make_shared<platform::FakePrinter>();
+    platform::ScopedPrinters printers({fake});
+    CTqFormView::PrinterSelection().SetPrinter(fake);
+    AddDepartment("03", "后勤科");
+    AddEmployee("03", "2001", "03", "1", "赵一");
+    AddValue("03", "2001", "03", "1", "01", 1001);
+    DrawnPaySheet *view = OpenSheet(145, {"03"});
+    view->PrintForm(true, false); // measures the page
+    const int perPage = view->GetRowsPerPage(true);
+    ASSERT_GT(perPage, 0);
+    const int rows = 2 * perPage + 3; // three pages, the last one short
+    for (int i = 2; i <= rows; ++i) {
+        const QByteArray code = QByteArray::number(2000 + i);
+        AddEmployee("03", code.constData(), "03", "1", ("员工" + QByteArray::number(i)).constData());
+        AddValue("03", code.constData(), "03", "1", "01", 1000 + i);
+    }
+    view->ReloadRows();
+    ASSERT_EQ(view->m_nRows, rows);
+    CTqDoc *doc = view->GetTqDoc();
+    for (int pageTotals : {0, 1}) {
+        SCOPED_TRACE(pageTotals);
+        doc->m_formItem.bPageTotals = pageTotals;
+        view->PrintForm(true, false);
+        const auto &pages = fake->Documents().last().pages;
+        ASSERT_EQ(pages.size(), 3);
+        for (int p = 0; p < 3; ++p) {
+            const int first = pageTotals ? p * perPage : 0;
+            const int end = std::min((p + 1) * perPage, rows);
+            int pay = 0;
+            for (int r = first; r < end; ++r)
+                pay += 1001 + r;
+            const QStringList texts = pages[p].Texts();
+            const QString label = pageTotals ? QStringLiteral("合计") : QStringLiteral("累计");
+            EXPECT_TRUE(texts.contains(label + QStringLiteral("%1人").arg(end - first))) << p;
+            EXPECT_TRUE(texts.contains(QString::number(pay))) << p << " " << pay;
+            EXPECT_TRUE(texts.contains(QStringLiteral("员工%1").arg(p * perPage + 2))) << p;
+        }
+    }
+    CTqFormView::PrinterSelection().Clear();
 }
 
 // The summary's code column names the departments while the name column is hidden, and shows
