@@ -62,6 +62,10 @@ struct FollowCase {
     const char *booked; // ASTZJ afterwards
 };
 
+void PrintTo(const FollowCase &c, std::ostream *os) {
+    *os << c.what;
+}
+
 class BookedDepreciationFollows : public BookedDepreciationFollowsTest,
                                   public ::testing::WithParamInterface<FollowCase> {};
 
