@@ -224,10 +224,10 @@ bool MayEditAssetCards(const CLoginSession &login) {
 
 AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved,
                             const CLoginSession &login, Database &db) {
-    if (!MayEditAssetCards(login))
-        return AssetCardSave::Refused;
     if (card.IsEqual(saved))
         return AssetCardSave::Unchanged;
+    if (!MayEditAssetCards(login))
+        return AssetCardSave::Refused;
     platform::ScopedTransaction transaction(&db);
     DeleteAssetCard(card.KNO, db);
     card.Insert(db);

@@ -82,7 +82,7 @@ bool MayEditAssetCards(const CLoginSession &login);
 
 enum class AssetCardSave {
     Stored,
-    Unchanged, // card equals saved: nothing written
+    Unchanged, // card equals saved: nothing written, nothing asked
     Refused,   // the login may not change cards (said): nothing written
 };
 // Stores card in one unit of work: the row of its code is replaced. A card stored under a new
