@@ -225,6 +225,8 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         ScopedTransaction transaction(&db);
         if (save.bAdd) {
             CZwSubt subject(save.nTableFlag);
+            // The first child of a parent takes over the parent's references, the modules' too.
+            subject.SetReferencingModules(modules);
             subject.Text(CZwSubt::KNO) = save.strFullCode;
             subject.Text(CZwSubt::NA) = save.strName;
             subject.Int(CZwSubt::CLAS) = CTqData::CodeLevel(save.strFullCode);

@@ -49,8 +49,8 @@ int VoucherClassRequiredLength(Database &db, bool bAdd) {
 }
 
 VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &oldLetters,
-                                        const CVoucherClassRecord &rec, int &requiredLength,
-                                        CLogWriter &log) {
+                                        const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
+                                        const QList<CTqDataType *> &modules) {
     if (rec.CNO.isEmpty())
         return VoucherClassSaveResult::EmptyLetters;
     if (rec.NA.isEmpty())
@@ -71,7 +71,7 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
             return VoucherCount(db) > 0 ? VoucherClassSaveResult::VouchersPresent
                                         : VoucherClassSaveResult::Duplicate;
     } else {
-        switch (ModifyVoucherClass(oldLetters, rec, db)) {
+        switch (ModifyVoucherClass(oldLetters, rec, db, modules)) {
         case VoucherClassChange::Duplicate:
             return VoucherClassSaveResult::Duplicate;
         case VoucherClassChange::ClosedVouchers:

@@ -30,8 +30,10 @@ enum class VoucherClassSaveResult {
 };
 // Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
 // requiredLength is set to the length in force.
+// modules: those whose tables refer to vouchers, which follow renamed letters.
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
-                                        const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log);
+                                        const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
+                                        const QList<CTqDataType *> &modules = {});
 // The operator's words for a refusal (empty for Saved).
 QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
 

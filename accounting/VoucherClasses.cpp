@@ -119,8 +119,8 @@ bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
     return true;
 }
 
-VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
-                                      Database &db) {
+VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db,
+                                      const QList<CTqDataType *> &modules) {
     const QString o = oldLetters.trimmed();
     const QString k = rec.CNO;
     ScopedTransaction transaction(&db);
@@ -138,8 +138,16 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) > 1)
         return VoucherClassChange::Duplicate;
     if (k != o) {
-        // The stored vouchers follow in the same unit of work: a failure leaves the class and
-        // every voucher as they were.
+        // The stored vouchers follow in the same unit of work, and the modules' tables that refer
+        // to them: a failure leaves the class and every voucher as they were.
+        QList<QPair<QString, QString>> renamed;
+        platform::Recordset rs(&db);
+        for (rs.Open(QStringLiteral("Select TT,CER From CerDir Where Left(Trim(CER),?)=?"), {n, o});
+             !rs.IsEOF(); rs.MoveNext())
+            renamed.append({rs.GetText(0), rs.GetText(1)});
+        rs.Close();
+        for (const auto &[tt, cer] : renamed)
+            CVoucherRecord::MoveReferences(tt, cer, tt, k + cer.mid(n), db, modules);
         for (const char *table : {"CerDir", "P0"})
             db.Execute(QStringLiteral("Update %1 Set CER=?+Right(CER,Len(CER)-%2) Where Left(Trim(CER),%2)=?")
                            .arg(QString::fromLatin1(table), SqlNumber(n)),

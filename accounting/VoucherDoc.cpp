@@ -714,7 +714,9 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         const int closed = QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SysTab"));
         if (closed >= m_current.TT.toInt() || (existing && closed >= m_saved.TT.toInt()))
             refusal = QStringLiteral("本月已作月结，不能再作凭证！");
-        else if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, false, op,
+        // A voucher saved without lines is gone for good: what refers to it goes with it; one
+        // saved under another month or number takes what refers to it along.
+        else if (existing && !CVoucherRecord::Delete(m_saved.TT, m_saved.CER, db, lines.isEmpty(), op,
                                                      m_pModules ? *m_pModules : QList<CTqDataType *>())) {
             refusal = QStringLiteral("原凭证已被复核，不能存盘！");
         } else if (!lines.isEmpty()) {
@@ -723,8 +725,12 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
                 refusal = VoucherRefusalText(why);
             else if (!OnHeaderInserted(m_current, lines, db))
                 hookRefused = true;
-            else
+            else {
                 CVoucherRecord::InsertLines(m_current, lines, db);
+                if (existing)
+                    CVoucherRecord::MoveReferences(m_saved.TT, m_saved.CER, m_current.TT, m_current.CER, db,
+                                                   m_pModules ? *m_pModules : QList<CTqDataType *>());
+            }
         }
         // The links follow the voucher in its own transaction: recorded here, carried into the
         // documents' file once committed.

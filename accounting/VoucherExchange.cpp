@@ -257,6 +257,18 @@ QString VoucherExchangeBadLine(const QString &file, int number, const QString &r
         .arg(file, QString::number(number), reason);
 }
 
+// A code the chart does not hold: the chart's file is the one at fault (empty or cut short at a
+// line's end, which its own reader cannot see), so the message names it first.
+QString MissingSubject(const QString &description, const QString &code, const QString &file, int number) {
+    QString chartFile = TrimExchangeField(
+        ExtractIniValue(ExtractIniSection(description, QStringLiteral("科目")), QStringLiteral("文件名"), 0));
+    if (chartFile.isEmpty())
+        chartFile = QStringLiteral("会计科目.txt");
+    return QStringLiteral("%1中没有科目%2（%3第%4行用到它），%1可能是空的或不完整。\n"
+                          "导入已取消，数据文件没有任何改动。")
+        .arg(chartFile, code, file, QString::number(number));
+}
+
 // The amount and quantity columns hold binary doubles: an amount is exact to the cent and a
 // quantity to 1/10,000 only while it counts fewer than 2^53 of those units. Larger values are
 // refused instead of being stored rounded.
@@ -616,8 +628,7 @@ static CExchangeResult ImportOpeningBalancesTextWork(const QString &description,
         if (code.isEmpty())
             return Failed(VoucherExchangeBadLine(fileName, line.number, QStringLiteral("科目代码为空。")));
         if (!chart.codes.contains(code))
-            return Failed(VoucherExchangeBadLine(fileName, line.number,
-                                                 QStringLiteral("科目%1不在会计科目中。").arg(code)));
+            return Failed(MissingSubject(description, code, fileName, line.number));
         if (chart.parents.contains(code)) {
             // A parent's balance is the sum of its children's rows.
             ++r.nSkipped;
@@ -835,7 +846,7 @@ static CExchangeResult ImportVouchersTextWork(const QString &description, Databa
         if (code.isEmpty())
             return bad(QStringLiteral("科目代码为空。"));
         if (!chart.codes.contains(code))
-            return bad(QStringLiteral("科目%1不在会计科目中。").arg(code));
+            return Failed(MissingSubject(description, code, fileName, line.number));
         if (chart.parents.contains(code))
             return bad(QStringLiteral("科目%1不是最低级科目。").arg(code));
         double debit = 0.0, credit = 0.0, quantity = 0.0, foreign = 0.0;

@@ -9,6 +9,7 @@
 #include "app/TqDataType.h"
 #include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TableCache.h"
@@ -75,7 +76,17 @@ QString NumbersOfClass(const QString &letters) {
     return platform::LikePattern(QStringLiteral("Cer"), letters + QLatin1Char('*'));
 }
 
-// Tells the modules that keep references to the voucher (none of this system's do).
+// A module's table or column name as the statements take it: in brackets, which the statement
+// language reads as a name (it reads a double-quoted one as text).
+QString BracketName(const QString &name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']')))
+        throw platform::DbError(QStringLiteral("名称“%1”不能用作表名或列名。").arg(name));
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+// Tells the modules that keep references to the voucher. "CERDIR_REMOVE" comes when the voucher
+// is gone for good (a save that deletes and writes it again sends only "CERDIR_DELETE"), and
+// "CERDIR_MOVE" when it takes the month and number value ("month_number").
 void SendVoucherEvent(Database &db, const QList<CTqDataType *> &modules, const QString &event,
                       const QString &tt, const QString &cer, const QString &value = QString()) {
     for (CTqDataType *module : modules) {
@@ -83,25 +94,30 @@ void SendVoucherEvent(Database &db, const QList<CTqDataType *> &modules, const Q
         module->GetReferencingFields(event, tables, columns);
         for (int i = 0; i < tables.size() && i < columns.size(); ++i) {
             const QStringList parts = columns.at(i).split(QLatin1Char(','));
-            const QString table = platform::SqlQuoteName(tables.at(i));
+            const QString table = BracketName(tables.at(i));
             const bool setsValue =
                 event == QLatin1String("CERDIR_UPDATE_OPNO") || event == QLatin1String("CERDIR_UPDATE_MK");
             if (parts.size() < 2 || (setsValue && parts.size() < 3))
                 continue;
-            const QString month = platform::SqlQuoteName(parts.at(0).trimmed());
-            const QString number = platform::SqlQuoteName(parts.at(1).trimmed());
+            const QString month = BracketName(parts.at(0).trimmed());
+            const QString number = BracketName(parts.at(1).trimmed());
             const QString where = QStringLiteral(" where %1=? And %2=?").arg(month, number);
             QVariantList values = {tt, cer};
             QString sql;
-            if (event == QLatin1String("CERDIR_DELETE"))
+            if (event == QLatin1String("CERDIR_DELETE") || event == QLatin1String("CERDIR_REMOVE"))
                 sql = QStringLiteral("Delete From ") + table + where;
-            else if (event == QLatin1String("CERDIR_UPDATE_CER"))
+            else if (event == QLatin1String("CERDIR_MOVE")) {
+                sql = QStringLiteral("Update %1 Set %2=?,%3=?").arg(table, month, number) + where;
+                values =
+                    QVariantList{value.section(QLatin1Char('_'), 0, 0), value.section(QLatin1Char('_'), 1)} +
+                    values;
+            } else if (event == QLatin1String("CERDIR_UPDATE_CER"))
                 sql = QStringLiteral("Update %1 Set %2='',%3=''").arg(table, month, number) + where;
             else if (setsValue)
                 if (setsValue) {
-                    sql = QStringLiteral("Update %1 Set %2=?")
-                              .arg(table, platform::SqlQuoteName(parts.at(2).trimmed())) +
-                          where;
+                    sql =
+                        QStringLiteral("Update %1 Set %2=?").arg(table, BracketName(parts.at(2).trimmed())) +
+                        where;
                     values.prepend(value);
                 }
             if (!sql.isEmpty())
@@ -407,10 +423,21 @@ bool CVoucherRecord::Delete(const QString &tt, const QString &cer, Database &db,
     }
     DeleteVoucherLineRows(db, {QStringLiteral("TT=? And CER=?"), {tt, cer}});
     SendVoucherEvent(db, modules, QStringLiteral("CERDIR_DELETE"), tt, cer);
-    if (bClearReferences)
+    if (bClearReferences) {
         SendVoucherEvent(db, modules, QStringLiteral("CERDIR_UPDATE_CER"), tt, cer);
+        SendVoucherEvent(db, modules, QStringLiteral("CERDIR_REMOVE"), tt, cer);
+    }
     transaction.Commit();
     return true;
+}
+
+void CVoucherRecord::MoveReferences(const QString &oldTT, const QString &oldCer, const QString &newTT,
+                                    const QString &newCer, Database &db,
+                                    const QList<CTqDataType *> &modules) {
+    if (oldTT == newTT && oldCer == newCer)
+        return;
+    SendVoucherEvent(db, modules, QStringLiteral("CERDIR_MOVE"), oldTT, oldCer,
+                     newTT + QLatin1Char('_') + newCer);
 }
 
 namespace {

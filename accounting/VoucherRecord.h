@@ -98,9 +98,15 @@ public:
                               bool bTakeNumber, VoucherRefusal *why = nullptr);
     // Deletes an unreviewed voucher of the operator with its lines; false when its month is
     // closed or the header exists but may not be deleted. modules are asked for the tables that
-    // refer to vouchers (GetReferencingFields), which follow the change in the same unit of work.
+    // refer to vouchers (GetReferencingFields), which follow the change in the same unit of work;
+    // bClearReferences says the voucher is gone for good (not about to be written again).
     static bool Delete(const QString &tt, const QString &cer, platform::Database &db, bool bClearReferences,
                        const QString &operatorNo, const QList<CTqDataType *> &modules);
+    // Inside the unit of work that gives a voucher another month or number: the modules' tables
+    // that refer to vouchers follow it.
+    static void MoveReferences(const QString &oldTT, const QString &oldCer, const QString &newTT,
+                               const QString &newCer, platform::Database &db,
+                               const QList<CTqDataType *> &modules);
     // Review and its cancel refuse a voucher of a closed month, saying so in message; the
     // referring tables of modules take the new reviewer and mark.
     static bool Review(QString &message, const QString &tt, const QString &cer, platform::Database &db,

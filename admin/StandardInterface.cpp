@@ -213,6 +213,17 @@ QList<const DescriptionLine *> DataFileLines(const Description &d, const QString
     return out;
 }
 
+// Whether a data file's name in the description is a plain name of a file in the exchange folder:
+// a path ("../x", "/etc/x", "a\\b", "C:x") would reach files outside it.
+bool IsPlainFileName(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return QFileInfo(name).isRelative();
+}
+
 // Checks one data file: it can be read to its end as GBK text, and every line that is not blank
 // has the section's number of fields.
 Shortfall CheckDataFile(const QString &path, int nFields) {
@@ -326,6 +337,10 @@ Shortfall CheckCompleteness(const Description &d, const QStringList &required, c
             const QString fileName = TrimExchangeField(l->strKey == QStringLiteral("报表名")
                                                            ? l->strValue.section(QLatin1Char(','), 1)
                                                            : l->strValue);
+            if (!fileName.isEmpty() && !IsPlainFileName(fileName))
+                return Shortfall{
+                    format, l->nNumber,
+                    QStringLiteral("数据文件名“%1”不是接口文件夹中的文件名（不能含有路径）。").arg(fileName)};
             const QString path = QDir(folder).filePath(fileName);
             if (fileName.isEmpty() || !QFileInfo(path).isFile())
                 return Shortfall{
@@ -374,6 +389,13 @@ void KeepAccountSetMarks(Database &from, Database &to) {
     rs.Open(QStringLiteral("Select AN,KJ From SysTab"));
     if (!rs.IsEOF())
         to.Execute(QStringLiteral("Update SysTab Set AN=?,KJ=?"), {rs.GetValue(0), rs.GetValue(1)});
+}
+
+// The vouchers a year file holds.
+int VoucherCount(Database &db) {
+    return db.HasTable(QStringLiteral("CERDIR"))
+               ? QueryIntValue(db, QStringLiteral("Select Count(*) From CERDIR"))
+               : 0;
 }
 
 void ReportBadLine(int number, const QString &why) {
@@ -530,6 +552,7 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
     RemoveStaleTemporaryDatabases(info.absolutePath());
     const QString temporary = TemporaryDatabasePath(info.absolutePath(), info.fileName());
     bool ok = false;
+    int builtVouchers = 0;
     {
         step(QStringLiteral("正在建立新的年度数据文件……"));
         Database built;
@@ -575,6 +598,8 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                 built.Execute(QStringLiteral("Update SysTab Set MM=?"), QVariantList{ClosedMonthOf(months)});
             if (ok)
                 built.Checkpoint();
+            if (ok)
+                builtVouchers = VoucherCount(built);
         } catch (const platform::DbError &) {
             built.Close();
             RemoveDatabaseFile(temporary);
@@ -588,6 +613,19 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         step(QString());
         platform::ReportError(QStringLiteral("导入标准接口数据失败，当前数据文件未被改变。"));
         return ExchangeImportResult::Failed;
+    }
+    // An import that would leave no voucher where the file has some (an empty or lost voucher
+    // file) is asked about first; the answer that comes first is no.
+    if (const int present = VoucherCount(login.m_database); present > 0 && builtVouchers == 0) {
+        step(QString());
+        if (!platform::AskYesNo(
+                QStringLiteral("导入的数据中没有凭证，当前数据文件中的%1张凭证将全部被删除。\n"
+                               "仍要导入吗？")
+                    .arg(present),
+                platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2)) {
+            RemoveDatabaseFile(temporary);
+            return ExchangeImportResult::Declined;
+        }
     }
     // The open file is kept whole beside itself before it is replaced: a copy taken under a
     // hidden name and renamed over the previous one, so a failed copy never costs the last one.

@@ -9,9 +9,11 @@
 // builds a year file beside the open one under a temporary name, reads the calendar, the header
 // and every module's data into that, keeps a copy of the open file and only then puts the new
 // content in place. A damaged or truncated file is refused with its name and line before
-// anything is built; a module that refuses its data leaves the open file as it was. The
-// operators, their passwords and rights, the identification code and the accountant are kept
-// from the open file.
+// anything is built; a module that refuses its data leaves the open file as it was. Data files
+// are named by plain names inside the exchange folder; a path is refused before any file is
+// opened. An import that would leave no voucher where the open file has some asks first (the
+// answer that comes first is no). The operators, their passwords and rights, the identification
+// code and the accountant are kept from the open file.
 #pragma once
 
 #include "app/ModuleBroadcasts.h"

@@ -14,6 +14,9 @@ using platform::dbFailOnError;
 
 namespace {
 
+// The summary of the opening rows a carry writes; openings typed in have their own.
+const QString kCarriedSummary = QStringLiteral("上年结转");
+
 QString FirstDayOfYear(Database &db) {
     if (!db.HasTable(QStringLiteral("SysCsTab")))
         return QString();
@@ -114,6 +117,11 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
     const QList<CUncarriedBalance> uncarried = Uncarried(current, tables.accounts, balances);
     if (!uncarried.isEmpty())
         throw CCarryForwardRefused(UncarriedText(uncarried));
+    // A repeated carry replaces everything the one before carried, also for subjects that have
+    // no posted line any more: their old opening rows would leave the openings out of balance.
+    current.Execute(QStringLiteral("Delete From %1 Where (Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?")
+                        .arg(tables.lines),
+                    {kCarriedSummary}, dbFailOnError);
     for (const Balance &b : balances) {
         if (status)
             status(QStringLiteral("结转分类账余额：") + b.kno);
@@ -129,8 +137,7 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
         current.Execute(QStringLiteral("Insert Into %1(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
                                        "Values('01',?,'',0,?,?,'',1,?,?,'4','0','0')")
                             .arg(tables.lines),
-                        {firstDay, QStringLiteral("上年结转"), b.kno, b.my.ToDouble(), b.nu.ToDouble()},
-                        dbFailOnError);
+                        {firstDay, kCarriedSummary, b.kno, b.my.ToDouble(), b.nu.ToDouble()}, dbFailOnError);
     }
     transaction.Commit();
 }

@@ -46,11 +46,13 @@ struct CUncarriedBalance {
 
 // The posted lines of previous, summed per subject, become the subjects' opening rows in
 // current, dated the start of business month 1 (of current, else of previous, else 1 January
-// of current's year). A subject's earlier opening rows are replaced, and a balance that nets to
-// zero leaves none. Refused (CCarryForwardRefused, nothing written) when current's month 1 is
-// closed, or when a subject with a balance is missing from current's chart or has sub-subjects
-// there: the text lists each such subject with its balance. Both are read under the write lock.
-// One transaction (joining the caller's); raises platform::DbError.
+// of current's year). A subject's earlier opening rows are replaced, a balance that nets to
+// zero leaves none, and what an earlier carry wrote goes even for a subject with no posted line
+// left, so that the openings balance after every run. Refused (CCarryForwardRefused, nothing
+// written) when current's month 1 is closed, or when a subject with a balance is missing from
+// current's chart or has sub-subjects there: the text lists each such subject with its balance.
+// Both are read under the write lock. One transaction (joining the caller's); raises
+// platform::DbError.
 void CarryForwardBalances(const CCarryForwardTables &tables, platform::Database &previous,
                           platform::Database &current, const CarryStatus &status = {});
 

@@ -4,16 +4,51 @@
 #include "accounting/SubjectSetup.h"
 #include "accounting/ZwSubt.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/LineSummary.h"
+#include "app/LoginSession.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/MessageService.h"
 
 #include <QHash>
 #include <algorithm>
 
 using platform::Database;
+
+namespace {
+
+// The first text of the card longer than its AST column, in the field-length refusal; the
+// card form's control of that text goes into control.
+QString TooLongText(const CAssetCardRecord &card, int *control = nullptr) {
+    const struct {
+        const char *caption;
+        const QString &text;
+        int size;
+        int control;
+    } texts[] = {
+        {"代码", card.KNO, 25, 1012},        {"规格特征", card.ggtz, 60, 1028},
+        {"存放地点", card.cfdd, 60, 1029},   {"使用部门", card.sybm, 30, 1032},
+        {"单位", card.dw, 10, 1030},         {"累计折旧科目", card.MO, 25, 1020},
+        {"折旧费用科目", card.ZO, 25, 1021}, {"购建年月", card.BT, 6, 1022},
+        {"工作量单位", card.gb, 10, 1031},   {"备注", card.bz, 250, 1026},
+    };
+    for (const auto &t : texts)
+        if (const QString refusal = FieldLengthRefusal(QString::fromUtf8(t.caption), t.text, t.size);
+            !refusal.isEmpty()) {
+            if (control)
+                *control = t.control;
+            return refusal;
+        }
+    return QString();
+}
+
+const QString kEditRight = QStringLiteral("0130");
+
+} // namespace
 
 QString AssetMethodName(int method) {
     static const char *const names[] = {"平均年限法", "工作量法", "年数总和法", "双倍余额递减法"};
@@ -87,6 +122,9 @@ void CAssetCardRecord::LoadBooks(Database &db) {
 }
 
 void CAssetCardRecord::Insert(Database &db) const {
+    // Refused in the system's words before the database would refuse it in its own.
+    if (const QString refusal = TooLongText(*this); !refusal.isEmpty())
+        throw platform::DbError(refusal);
     db.Execute(
         QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
                        "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -121,6 +159,10 @@ int LoadAssetCodes(const QString &group, QStringList &codes, QStringList &names,
 }
 
 int ValidateAssetCard(CAssetCardRecord &card, Database &db, QString &message) {
+    int control = 0;
+    message = TooLongText(card, &control);
+    if (!message.isEmpty())
+        return control;
     struct Check {
         bool failed;
         const char *text;
@@ -173,12 +215,32 @@ int ValidateAssetCard(CAssetCardRecord &card, Database &db, QString &message) {
     return 0;
 }
 
-bool SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, Database &db) {
+bool MayEditAssetCards(const CLoginSession &login) {
+    if (login.IsOpen() && login.HasRight(kEditRight))
+        return true;
+    platform::ReportError(QStringLiteral("您没有“固定资产卡片编辑”的权限！"));
+    return false;
+}
+
+AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved,
+                            const CLoginSession &login, Database &db) {
     if (card.IsEqual(saved))
-        return false;
+        return AssetCardSave::Unchanged;
+    if (!MayEditAssetCards(login))
+        return AssetCardSave::Refused;
     platform::ScopedTransaction transaction(&db);
     DeleteAssetCard(card.KNO, db);
     card.Insert(db);
+    transaction.Commit();
+    return AssetCardSave::Stored;
+}
+
+bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, Database &db) {
+    if (!MayEditAssetCards(login))
+        return false;
+    platform::ScopedTransaction transaction(&db);
+    for (const QString &code : codes)
+        DeleteAssetCard(code, db);
     transaction.Commit();
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class CLoginSession;
+
 namespace platform {
 class Database;
 }
@@ -67,12 +69,26 @@ void DeleteAssetCard(const QString &code, platform::Database &db);
 // subject's own name ("" for a code the chart does not hold); the number of codes.
 int LoadAssetCodes(const QString &group, QStringList &codes, QStringList &names, platform::Database &db);
 
-// The checks a card passes before it is stored, in order. The first that fails gives its message
-// and the input it concerns (the card form's control id); 0 when the card may be stored. The
-// workload unit of a method other than the workload method is emptied on the way.
+// The checks a card passes before it is stored, in order (first every text against the length
+// of its column, in the field-length refusal). The first that fails gives its message and the
+// input it concerns (the card form's control id); 0 when the card may be stored. The workload
+// unit of a method other than the workload method is emptied on the way.
 int ValidateAssetCard(CAssetCardRecord &card, platform::Database &db, QString &message);
 
-// Stores card in one unit of work: the row of its code is replaced. Nothing is written when card
-// equals saved; the answer says whether anything was. A card stored under a new code leaves the
-// card of the old code as it is. Raises platform::DbError (nothing written).
-bool SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved, platform::Database &db);
+// Whether the login may change cards (the right 0130, 固定资产卡片编辑); when not, says so
+// through the message service. The save and the delete below ask it themselves, whoever calls
+// them.
+bool MayEditAssetCards(const CLoginSession &login);
+
+enum class AssetCardSave {
+    Stored,
+    Unchanged, // card equals saved: nothing written, nothing asked
+    Refused,   // the login may not change cards (said): nothing written
+};
+// Stores card in one unit of work: the row of its code is replaced. A card stored under a new
+// code leaves the card of the old code as it is. Raises platform::DbError (nothing written).
+AssetCardSave SaveAssetCard(const CAssetCardRecord &card, const CAssetCardRecord &saved,
+                            const CLoginSession &login, platform::Database &db);
+// Deletes the cards of codes in one unit of work; false (nothing deleted, said) when the login
+// may not change cards. Raises platform::DbError (nothing deleted).
+bool DeleteAssetCards(const QStringList &codes, const CLoginSession &login, platform::Database &db);

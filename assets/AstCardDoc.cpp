@@ -224,9 +224,14 @@ bool CAstCardDoc::SaveData(bool) {
             m_pHost->FocusControl(control);
         return false;
     }
+    if (!m_pLogin)
+        return false;
     if (m_pHost)
         m_pHost->FocusControl(1012);
-    if (!SaveAssetCard(m_current, m_saved, *m_pDatabase)) {
+    const AssetCardSave saved = SaveAssetCard(m_current, m_saved, *m_pLogin, *m_pDatabase);
+    if (saved == AssetCardSave::Refused)
+        return false;
+    if (saved == AssetCardSave::Unchanged) {
         m_saved = m_current;
         return true;
     }
@@ -245,10 +250,8 @@ bool CAstCardDoc::DeleteCards(const QStringList &codes) {
         return false;
     if (!platform::AskYesNo(QStringLiteral("真的要删除被选择固定资产卡片吗？")))
         return false;
-    platform::ScopedTransaction transaction(m_pDatabase);
-    for (const QString &code : codes)
-        DeleteAssetCard(code, *m_pDatabase);
-    transaction.Commit();
+    if (!DeleteAssetCards(codes, *m_pLogin, *m_pDatabase))
+        return false;
     FillList();
     return true;
 }

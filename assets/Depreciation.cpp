@@ -51,37 +51,51 @@ const QString kBooked = QStringLiteral("ASTZJ");
 // The month of the rows that carry each card's accumulated depreciation from the years before.
 const QString kOpeningMonth = QStringLiteral("00");
 
-// Each card's depreciation booked up to and including month tt: the rows carried from earlier
-// years, and those of this year's vouchers that are posted (a voucher not yet posted, or deleted
-// since, books nothing).
-QHash<QString, Amount> BookedDepreciation(const QString &tt, Database &db) {
-    QHash<QString, Amount> own;
+// The depreciation this system booked for each card, as seen from month tt.
+struct Booked {
+    // Carried from earlier years, and booked by vouchers of this year up to and including tt
+    // that are posted: what the posted balances up to tt already hold.
+    QHash<QString, Amount> posted;
+    // Booked by vouchers that exist but are not in those balances: not yet posted, or of a
+    // month after tt. It has left the asset all the same, so it counts against what is left.
+    QHash<QString, Amount> pending;
+};
+
+Booked BookedDepreciation(const QString &tt, Database &db) {
+    Booked booked;
     if (!db.HasTable(kBooked))
-        return own;
+        return booked;
     struct Row {
         QString KNO, TT, CER;
         Amount my;
     };
     QList<Row> rows;
-    QSet<QString> vouchers;
+    QSet<QPair<QString, QString>> vouchers;
     platform::Recordset rs(&db);
-    rs.Scan(QStringLiteral("Select KNO,TT,CER,MY From ASTZJ Where TT<=?"), {tt},
-            [&](const platform::RowView &r) {
-                rows.append({Text(r, 0), Text(r, 1), Text(r, 2), Amount::FromDouble(r.GetDouble(3))});
-                if (rows.last().TT != kOpeningMonth)
-                    vouchers.insert(rows.last().TT + QLatin1Char('_') + rows.last().CER);
-            });
-    QSet<QString> posted;
-    for (const QString &key : vouchers) {
-        const QStringList parts = key.split(QLatin1Char('_'));
+    rs.Scan(QStringLiteral("Select KNO,TT,CER,MY From ASTZJ"), [&](const platform::RowView &r) {
+        rows.append({Text(r, 0), Text(r, 1), Text(r, 2), Amount::FromDouble(r.GetDouble(3))});
+        if (rows.last().TT != kOpeningMonth)
+            vouchers.insert({rows.last().TT, rows.last().CER});
+    });
+    // Rows of a voucher deleted since book nothing.
+    QSet<QPair<QString, QString>> existing, posted;
+    for (const auto &key : vouchers) {
+        if (QueryIntValue(db, QStringLiteral("Select Count(*) From CERDIR Where TT=? And CER=?"),
+                          {key.first, key.second}) == 0)
+            continue;
+        existing.insert(key);
         if (QueryIntValue(db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
-                          {parts.value(0), parts.value(1)}) > 0)
+                          {key.first, key.second}) > 0)
             posted.insert(key);
     }
-    for (const Row &row : rows)
-        if (row.TT == kOpeningMonth || posted.contains(row.TT + QLatin1Char('_') + row.CER))
-            own[row.KNO] += row.my;
-    return own;
+    for (const Row &row : rows) {
+        const QPair<QString, QString> key{row.TT, row.CER};
+        if (row.TT == kOpeningMonth || (row.TT <= tt && posted.contains(key)))
+            booked.posted[row.KNO] += row.my;
+        else if (existing.contains(key))
+            booked.pending[row.KNO] += row.my;
+    }
+    return booked;
 }
 
 // The voucher of month tt's depreciation other than the one keyed except.
@@ -213,19 +227,19 @@ bool ComputeMonthDepreciation(const QString &tt, int year, Database &db, QList<C
     rs.Scan(QStringLiteral("Select KNO,Sum(PSMY) From %1 Where TT<=? Group By KNO")
                 .arg(QLatin1String(kLineSummaryTable)),
             {tt}, [&](const platform::RowView &r) { balance.insert(Text(r, 0), r.GetInt(1)); });
-    // Each card's own depreciation booked by posted earlier runs and carried from earlier years,
-    // for cards sharing their MO subject.
-    QHash<QString, Amount> own;
-    if (std::any_of(cardsOfMO.begin(), cardsOfMO.end(), [](int n) { return n > 1; }))
-        own = BookedDepreciation(tt, db);
+    // Each card's own depreciation booked by posted earlier runs and carried from earlier years
+    // (what counts for cards sharing their MO subject), and what runs not yet in the posted
+    // balances booked for it (what counts for every card).
+    const Booked booked = BookedDepreciation(tt, db);
 
     // What the cards sharing a subject may still depreciate together: their values less their
     // residual values less the subject's whole posted balance, which also holds what was booked
-    // before any card's own depreciation was recorded.
+    // before any card's own depreciation was recorded, less what they booked besides.
     QHash<QString, Amount> room;
     for (const Card &c : all)
         if (cardsOfMO.value(c.MO) > 1)
-            room[c.MO] += Amount::FromCents(balance.value(c.KNO)) - Amount::FromDouble(c.zy);
+            room[c.MO] += Amount::FromCents(balance.value(c.KNO)) - Amount::FromDouble(c.zy) -
+                          booked.pending.value(c.KNO);
     for (auto it = room.begin(); it != room.end(); ++it)
         it.value() += Amount::FromCents(balance.value(it.key()));
 
@@ -234,7 +248,8 @@ bool ComputeMonthDepreciation(const QString &tt, int year, Database &db, QList<C
         const bool shared = cardsOfMO.value(c.MO) > 1;
         const Amount V = Amount::FromCents(balance.value(c.KNO));
         const Amount R = Amount::FromDouble(c.zy);
-        const Amount A = shared ? own.value(c.KNO) : -Amount::FromCents(balance.value(c.MO));
+        const Amount A = (shared ? booked.posted.value(c.KNO) : -Amount::FromCents(balance.value(c.MO))) +
+                         booked.pending.value(c.KNO);
         int Y0 = 0, M0 = 0;
         FirstDepreciationMonth(c.BT, Y0, M0);
         double d = 0;
@@ -278,6 +293,16 @@ CVoucherLineArray DepreciationLines(const QString &tt, const QList<CardDepreciat
     return lines;
 }
 
+void AssetReferencingFields(const QString &key, QStringList &tables, QStringList &columns) {
+    if (key.compare(QLatin1String("SUBT"), Qt::CaseInsensitive) == 0) {
+        tables << kBooked << kBooked;
+        columns << QStringLiteral("KNO") << QStringLiteral("MO");
+    } else if (key == QLatin1String("CERDIR_MOVE") || key == QLatin1String("CERDIR_REMOVE")) {
+        tables << kBooked;
+        columns << QStringLiteral("TT,CER");
+    }
+}
+
 void RecordDepreciationVoucher(const CVoucherRecord &rec, const QList<CardDepreciation> &cards,
                                Database &db) {
     CreateOrUpgradeAssetSchema(db);
@@ -306,7 +331,7 @@ void CarryAssetDepreciation(Database &srcDb, Database &newDb) {
         cards.append({Text(r, 0), Text(r, 1)});
         ++cardsOfMO[cards.last().second];
     });
-    const QHash<QString, Amount> own = BookedDepreciation(QStringLiteral("99"), srcDb);
+    const QHash<QString, Amount> own = BookedDepreciation(QStringLiteral("99"), srcDb).posted;
     for (const auto &[kno, mo] : cards) {
         if (kno.isEmpty() || mo.isEmpty())
             continue;

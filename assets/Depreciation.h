@@ -8,6 +8,12 @@
 // subject each count only their own depreciation booked by earlier runs of the year (table ASTZJ,
 // one row per card and depreciation voucher), so one card never stops another, and together they
 // never take more than their values less their residual values less the subject's balance.
+// Either way, what runs of this system booked that the posted balances do not hold yet (a
+// voucher not posted, or of a later month) counts too: an unposted run is no room for another.
+//
+// ASTZJ is keyed by card codes and vouchers, and follows them in the unit of work that changes
+// them (AssetReferencingFields): a subject code changed in the chart, a voucher renumbered or
+// deleted.
 //
 // A month is depreciated once: ASTZJ names the voucher each card's depreciation went into, and a
 // month whose depreciation voucher still exists is refused until that voucher is deleted.
@@ -67,6 +73,13 @@ CVoucherLineArray DepreciationLines(const QString &tt, const QList<CardDepreciat
 // alone on its subject that subject's posted credit balance. A repeated carry replaces the rows
 // of the one before. Runs inside the caller's unit of work; raises platform::DbError.
 void CarryAssetDepreciation(platform::Database &srcDb, platform::Database &newDb);
+
+// The columns of this module's tables that hold what the event key names (the answer of the
+// module descriptor's GetReferencingFields): subject codes for "SUBT", so that a code changed in
+// the chart moves the booked depreciation with the cards; the voucher's month and number for
+// "CERDIR_MOVE" and "CERDIR_REMOVE", so that it follows a voucher renumbered and goes with one
+// deleted. A voucher saved again under its own key keeps it.
+void AssetReferencingFields(const QString &key, QStringList &tables, QStringList &columns);
 
 // Records, inside the unit of work that stores voucher rec, which card's depreciation it holds.
 // Raises platform::DbError (rolling the voucher back) when another voucher of the month took the

@@ -34,6 +34,16 @@ public:
         if (nGroup == 0 && nItem == kFixedAssetsItem)
             CarryAssetDepreciation(srcDb, newDb);
     }
+    // The table of booked depreciation is there in every open year file, so that a change of a
+    // subject code or a voucher number always has it to move along.
+    void CreateOrUpgradeSchema(platform::Database &yearDb) override {
+        CZwDataType::CreateOrUpgradeSchema(yearDb);
+        CreateOrUpgradeAssetSchema(yearDb);
+    }
+    void GetReferencingFields(QString strKey, QStringList &tables, QStringList &columns) override {
+        CZwDataType::GetReferencingFields(strKey, tables, columns);
+        AssetReferencingFields(strKey, tables, columns);
+    }
     void AddSystemRights(QStringList &codes, QStringList &names) override {
         CZwDataType::AddSystemRights(codes, names);
         GetInventoryRights(codes, names);

@@ -19,6 +19,7 @@
 #include "app/LogTask.h"
 #include "app/TqDataType.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
@@ -120,6 +121,11 @@ QString OnDepreciationVoucher(CFrameworkApp &app, const QDate &today) {
     platform::Database *db = YearDb(app);
     if (!db)
         return QString();
+    // The right is checked here too, not only by the disabled command.
+    if (!app.GetLoginSession().HasRight(QStringLiteral("0131"))) {
+        platform::ReportError(QStringLiteral("您没有“计提固定资产折旧”的权限！"));
+        return QString();
+    }
     // The voucher is made for a business month of the open year, whatever year the clock says.
     const QString month = DepreciationMonth(*db, today);
     if (DepreciationRunner())

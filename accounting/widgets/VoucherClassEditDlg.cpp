@@ -71,7 +71,8 @@ bool CVoucherClassEditDlg::CommitData() {
     rec.NA = m_strName;
     VoucherClassSaveResult result = VoucherClassSaveResult::Duplicate;
     if (!platform::GuardDbErrors([&] {
-            result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength, AppLog(this));
+            result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength, AppLog(this),
+                                      AppModules(this));
         }))
         return false;
     m_editLetters->setMaxLength(m_nRequiredLength);

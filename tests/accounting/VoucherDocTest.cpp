@@ -496,6 +496,48 @@ TEST_F(VoucherDocTest, AClearedVoucherIsDeletedOnlyAfterAYes) {
     EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
 }
 
+// A module's table that refers to vouchers by month and number follows the voucher window's
+// save: kept by a save under the same key, moved with a voucher saved under another number, and
+// removed with a voucher cleared and deleted (a module's booked depreciation once stayed behind).
+class VoucherReferencesModule : public CTqDataType {
+public:
+    void GetReferencingFields(QString key, QStringList &tables, QStringList &columns) override {
+        if (key == QLatin1String("CERDIR_MOVE") || key == QLatin1String("CERDIR_REMOVE")) {
+            tables << QStringLiteral("VoucherRefs");
+            columns << QStringLiteral("TT,CER");
+        }
+    }
+};
+
+TEST_F(VoucherDocTest, ReferencesFollowTheVoucherSavedUnderAnotherNumberOrCleared) {
+    VoucherReferencesModule references;
+    m_app->AddDataTypeTemplate(&references, nullptr);
+    Exec("Create Table VoucherRefs (TT CHAR(2),CER CHAR(4))");
+    AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
+               QStringLiteral("104"));
+    Exec("Insert Into VoucherRefs(TT,CER) Values('03','A001')");
+    const auto refs = [this] { return Column("Select TT&'_'&Trim(CER) From VoucherRefs").join(' '); };
+
+    auto doc = MakeDoc(1, QStringLiteral("03_A001"));
+    ASSERT_TRUE(doc);
+    TypeRow(*doc, 0, QStringLiteral("1001"), QStringLiteral("12"));
+    TypeRow(*doc, 1, QStringLiteral("5001"), QString(), QStringLiteral("12"));
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(refs(), QStringLiteral("03_A001"));
+
+    SetHead(*doc, QStringLiteral("凭证号"), QStringLiteral("A5"));
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(StoredLines(QStringLiteral("03"), QStringLiteral("A005")).size(), 2);
+    EXPECT_EQ(refs(), QStringLiteral("03_A005"));
+
+    for (int r = 0; r < doc->RowCount(); ++r)
+        TypeRow(*doc, r, QString(), QString());
+    ScriptedMessageBoxes boxes({IDYES});
+    ASSERT_TRUE(doc->SaveData(false));
+    EXPECT_EQ(Count(QStringLiteral("CerDir")), 0);
+    EXPECT_EQ(refs(), QString());
+}
+
 TEST_F(VoucherDocTest, SaveAsCopiesAHandMadeVoucher) {
     AddVoucher(QStringLiteral("03"), QStringLiteral("A001"), {{"1001", 10}, {"5001", -10}},
                QStringLiteral("104"));

@@ -20,7 +20,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -380,6 +382,107 @@ TEST_F(StandardInterfaceTest, AmountsWithMoreDecimalsThanStoredAreRefused) {
     }
 }
 
+// A refusal names the file that is wrong: an empty or cut chart file was refused with a message
+// that named 余额.txt, whose codes it no longer held. A voucher cut short is refused by name.
+TEST_F(StandardInterfaceTest, RefusalsNameTheFileAtFault) {
+    const auto keepLines = [this](const char *file, int keep) {
+        const QString path = Path(QString::fromUtf8(file));
+        QStringList lines = platform::FromGbk(ReadBytes(path)).split("\r\n", Qt::SkipEmptyParts);
+        lines = lines.mid(0, keep);
+        WriteBytes(path, platform::ToGbk(lines.isEmpty() ? QString() : lines.join("\r\n") + "\r\n"));
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> damage;
+        const char *expected; // how the message starts
+    };
+    const Case cases[] = {
+        {"an empty chart", [&] { keepLines("会计科目.txt", 0); }, "会计科目.txt中没有科目"},
+        {"a chart cut at a line's end", [&] { keepLines("会计科目.txt", 5); }, "会计科目.txt中没有科目"},
+        {"a voucher cut at a line's end", [&] { keepLines("凭证.txt", 3); },
+         "凭证.txt第3行：从本行开始的凭证（期间04，凭证字“”，凭证号“0001”）借贷不平"},
+    };
+    const std::string before = Contents(m_login.m_database);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Export());
+        c.damage();
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_EQ(Import(), ExchangeImportResult::Failed);
+        ASSERT_GE(boxes.Texts().size(), 2);
+        EXPECT_TRUE(boxes.Texts().at(1).startsWith(QString::fromUtf8(c.expected)))
+            << boxes.Texts().at(1).toStdString();
+        EXPECT_EQ(Contents(m_login.m_database), before);
+    }
+}
+
+// The description names data files inside the exchange folder only: a path reaching out of it
+// (Format.int naming ../../../../etc/passwd had that file opened) is refused before any file is
+// opened, even when the file it reaches would import.
+TEST_F(StandardInterfaceTest, DataFilesOutsideTheFolderAreRefused) {
+    ASSERT_TRUE(Export());
+    const QString outside = File().Folder() + QStringLiteral("outside");
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::copy(Path("会计科目.txt"), outside + QStringLiteral("/会计科目.txt")));
+    const QByteArray description = ReadBytes(Path("Format.int"));
+    const QString cases[] = {
+        QStringLiteral("../outside/会计科目.txt"),   outside + QStringLiteral("/会计科目.txt"),
+        QStringLiteral("../../../../etc/passwd"),    QStringLiteral("sub/会计科目.txt"),
+        QStringLiteral("..\\outside\\会计科目.txt"), QStringLiteral(".."),
+    };
+    const std::string before = Contents(m_login.m_database);
+    for (const QString &name : cases) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray changed = description;
+        changed.replace(platform::ToGbk("文件名=会计科目.txt"), platform::ToGbk("文件名=" + name));
+        WriteBytes(Path("Format.int"), changed);
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        EXPECT_EQ(Import(), ExchangeImportResult::Failed);
+        ASSERT_EQ(boxes.Texts().size(), 1) << boxes.Texts().join('\n').toStdString();
+        EXPECT_TRUE(boxes.Texts().at(0).startsWith("Format.int第24行：数据文件名“" + name +
+                                                   "”不是接口文件夹中的文件名"))
+            << boxes.Texts().at(0).toStdString();
+        EXPECT_EQ(Contents(m_login.m_database), before);
+    }
+}
+
+// An import that would leave no voucher where the file has some asks first, and no is the answer
+// that comes first: an empty voucher file once replaced five vouchers with none, "导入成功".
+TEST_F(StandardInterfaceTest, AnImportWithoutVouchersOverVouchersAsksFirst) {
+    ASSERT_TRUE(Export());
+    {
+        ScriptedMessageBoxes boxes({platform::IDYES});
+        ASSERT_EQ(Import(), ExchangeImportResult::Imported);
+    }
+    const std::string withVouchers = Contents(m_login.m_database);
+    WriteBytes(Path("凭证.txt"), QByteArray());
+    struct Case {
+        QList<int> answers;
+        ExchangeImportResult result;
+        int vouchers;
+    };
+    // The first question, the voucher reader's note that it found none, then the question.
+    const Case cases[] = {
+        {{platform::IDYES}, ExchangeImportResult::Declined, 2},
+        {{platform::IDYES, platform::IDOK, platform::IDNO}, ExchangeImportResult::Declined, 2},
+        {{platform::IDYES, platform::IDOK, platform::IDYES}, ExchangeImportResult::Imported, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        ScriptedMessageBoxes boxes(c.answers);
+        EXPECT_EQ(Import(), c.result);
+        ASSERT_GE(boxes.Shown().size(), 3);
+        EXPECT_EQ(
+            boxes.Shown()[2].text,
+            QStringLiteral("导入的数据中没有凭证，当前数据文件中的2张凭证将全部被删除。\n仍要导入吗？"));
+        EXPECT_EQ(boxes.Shown()[2].style & platform::MB_DEFMASK, unsigned(platform::MB_DEFBUTTON2));
+        EXPECT_EQ(QueryIntValue(m_login.m_database, "Select Count(*) From CERDIR"), c.vouchers);
+        if (c.result == ExchangeImportResult::Declined) {
+            EXPECT_EQ(Contents(m_login.m_database), withVouchers);
+        }
+        EXPECT_EQ(QDir(m_targetFolder).entryList({".*.new-*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 // The open file is kept whole beside itself before it is replaced, and the message names the
 // copy; the identification code and the accountant stay the account set's, so that a later
 // restore or upload still recognises it.
@@ -501,15 +604,27 @@ TEST_F(StandardInterfaceTest, KilledImportLeavesTheYearFileWhole) {
         db.Close();
         check("before the replacement");
     }
-    // Killed at random moments of imports under way, the replacement among them.
+    // Killed at random moments of imports under way, the replacement among them. The moments come
+    // from a seed that the run prints, so that a failing run can be repeated with TQ_KILL_SEED.
+    bool given = false;
+    const quint32 seed = qEnvironmentVariableIsSet("TQ_KILL_SEED")
+                             ? qEnvironmentVariable("TQ_KILL_SEED").toUInt(&given)
+                             : QRandomGenerator::system()->generate();
+    if (qEnvironmentVariableIsSet("TQ_KILL_SEED")) {
+        ASSERT_TRUE(given) << "TQ_KILL_SEED is no number";
+    }
+    std::printf("kill moments from seed %u (TQ_KILL_SEED=%u repeats them)\n", unsigned(seed), unsigned(seed));
+    std::fflush(stdout);
+    RecordProperty("seed", int(seed & 0x7fffffff));
+    QRandomGenerator moments(seed);
     int imports = 0;
     for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", seed " << seed);
         QProcess child;
         ASSERT_TRUE(
             testsupport::StartChild(child, QStringLiteral("StandardInterfaceChild.ImportUntilKilled"), env));
         ASSERT_TRUE(testsupport::WaitForChild(child, "started").ok) << child.readAll().toStdString();
-        QThread::usleep(QRandomGenerator::global()->bounded(1500000));
+        QThread::usleep(moments.bounded(1500000));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(60000));
         imports += int(child.readAll().count("imported"));

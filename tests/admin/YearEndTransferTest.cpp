@@ -157,6 +157,55 @@ TEST_F(YearEndTransferTest, BalancesWaitUntilTheNewChartTakesThemAll) {
     EXPECT_EQ(QueryIntValue(*m_next.get(), "Select Count(*) From P0 Where KNO='2001'"), 0);
 }
 
+// A repeated carry replaces everything the one before carried, also the opening row of a subject
+// that has no posted line any more: once 1002's only voucher was deleted (or its review
+// cancelled), the second carry kept 1002's old opening of 50 and the openings were out by 50.
+TEST_F(YearEndTransferTest, ARepeatedCarryReplacesEveryOpeningItCarriedBefore) {
+    struct Case {
+        const char *what;
+        bool deleteVoucher; // else its review is cancelled
+    };
+    const Case cases[] = {{"voucher deleted", true}, {"review cancelled", false}};
+    AddSubjects({{"1002", "银行"}});
+    ASSERT_TRUE(Run(1000).isEmpty());
+    const auto openings = [this] {
+        QStringList rows;
+        platform::Recordset rs(m_next.get());
+        for (rs.Open("Select RTrim(KNO),F*MY From P0 Where CER='' Order By KNO"); !rs.IsEOF(); rs.MoveNext())
+            rows << rs.GetText(0) + '|' + Amount::FromDouble(rs.GetDouble(1)).Text();
+        return rows.join(' ');
+    };
+    const auto total = [this] {
+        return QueryIntValue(*m_next, "Select Sum(Round(F*MY*100,0)) From P0 Where CER=''");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AddVoucher("07", "A003", {{"1002", 50}, {"2001", -50}});
+        QString message;
+        ASSERT_TRUE(CVoucherRecord::Review(message, "07", "A003", Db(), "101", {}));
+        ASSERT_TRUE(Run(1004).isEmpty());
+        EXPECT_EQ(openings(), QStringLiteral("1001|18.25 1002|50.00 2001|-80.25 3001|12.00"));
+        EXPECT_EQ(total(), 0);
+
+        ASSERT_TRUE(CVoucherRecord::CancelReview(message, "07", "A003", Db(), "101", {}));
+        if (c.deleteVoucher) {
+            ASSERT_TRUE(CVoucherRecord::Delete("07", "A003", Db(), true, "102", {}));
+        }
+        ASSERT_TRUE(Run(1004).isEmpty());
+        EXPECT_EQ(openings(), QStringLiteral("1001|18.25 2001|-30.25 3001|12.00"));
+        EXPECT_EQ(total(), 0);
+        if (!c.deleteVoucher) {
+            ASSERT_TRUE(CVoucherRecord::Delete("07", "A003", Db(), true, "102", {}));
+        }
+    }
+    // An opening typed in for a subject the old year never had stays.
+    m_next->Execute("Insert Into P0(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
+                    "Values('01','20270101','',0,'期 初 余 额','1002','101',1,7,0,'4','0','0')",
+                    platform::dbFailOnError);
+    ASSERT_TRUE(Run(1004).isEmpty());
+    EXPECT_EQ(openings(), QStringLiteral("1001|18.25 1002|7.00 2001|-30.25 3001|12.00"));
+}
+
 // Openings are written only while the new year's first month is open: its closed months would
 // otherwise change under it. The same holds for the single-entry books' openings.
 TEST_F(YearEndTransferTest, NoOpeningsIntoAYearWhoseFirstMonthIsClosed) {

@@ -1,6 +1,8 @@
 // The card record on a year file: stored and read back as typed, its balances from the posted
 // books, the codes of a group, comparison, the checks before a save and the save itself.
 #include "assets/AssetCardRecord.h"
+#include "app/LoginSession.h"
+#include "platform/db/DbError.h"
 #include "tests/assets/AssetsFixture.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,20 @@ TEST_F(AssetCardRecordTest, ChecksBeforeASave) {
          "累计折旧科目应为最低级会计科目！"},
         {"group expense subject", [](CAssetCardRecord &c) { c.ZO = "5001"; }, 1021,
          "折旧费科目应为最低级会计科目！"},
+        // Texts longer than their columns, counted in characters (a Chinese one counts once).
+        {"remarks of 5,000 characters", [](CAssetCardRecord &c) { c.bz = QString(5000, QLatin1Char('x')); },
+         1026, "输入的内容太长：“备注”最多250个字符，现有5000个字符，不能存盘！"},
+        {"features of 61 characters", [](CAssetCardRecord &c) { c.ggtz = QString(61, QChar(0x7816)); }, 1028,
+         "输入的内容太长：“规格特征”最多60个字符，现有61个字符，不能存盘！"},
+        {"features of 60 Chinese characters pass",
+         [](CAssetCardRecord &c) { c.ggtz = QString(60, QChar(0x7816)); }, 0, ""},
+        {"a department of 5,000 characters",
+         [](CAssetCardRecord &c) { c.sybm = QString(5000, QChar(0x90E8)); }, 1032,
+         "输入的内容太长：“使用部门”最多30个字符，现有5000个字符，不能存盘！"},
+        {"a place of 61 characters", [](CAssetCardRecord &c) { c.cfdd = QString(61, QLatin1Char('p')); },
+         1029, "输入的内容太长：“存放地点”最多60个字符，现有61个字符，不能存盘！"},
+        {"a unit of 11 characters", [](CAssetCardRecord &c) { c.dw = QString(11, QLatin1Char('u')); }, 1030,
+         "输入的内容太长：“单位”最多10个字符，现有11个字符，不能存盘！"},
     };
     for (const Case &c : cases) {
         CAssetCardRecord card = Card("1501-2", kStraightLine, 5, 0, 1, "202401");
@@ -131,18 +147,29 @@ TEST_F(AssetCardRecordTest, ChecksBeforeASave) {
 TEST_F(AssetCardRecordTest, ASaveReplacesTheCardInOneUnitOrWritesNothing) {
     CAssetCardRecord saved = Card("1501-2", kStraightLine, 5, 0, 1, "202401");
     AddCard(saved);
-    EXPECT_FALSE(SaveAssetCard(saved, saved, Db()));
+    File().AddOperator("108", "卡片员", {"0130"});
+    CLoginSession login;
+    ASSERT_TRUE(login.Open(File().Path(), "108", false, "hsd"));
+    ASSERT_TRUE(login.LoadRights());
+    EXPECT_EQ(SaveAssetCard(saved, saved, login, Db()), AssetCardSave::Unchanged);
 
     // Stored under a new code, the old card stays.
     CAssetCardRecord card = saved;
     card.KNO = "1501-3";
-    EXPECT_TRUE(SaveAssetCard(card, saved, Db()));
+    EXPECT_EQ(SaveAssetCard(card, saved, login, Db()), AssetCardSave::Stored);
     EXPECT_EQ(Count("AST"), 2);
 
-    // A failing insert leaves the card of the code as it was.
+    // A failing insert leaves the card of the code as it was; a text longer than its column is
+    // refused in the system's words.
     card.uy = CardMeasure::FromDouble(8);
-    card.bz = QString(251, QLatin1Char('x')); // longer than the column
-    EXPECT_THROW(SaveAssetCard(card, saved, Db()), platform::DbError);
+    card.bz = QString(5000, QLatin1Char('x'));
+    try {
+        SaveAssetCard(card, saved, login, Db());
+        ADD_FAILURE() << "saved";
+    } catch (const platform::DbError &e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("输入的内容太长：“备注”最多250个字符，现有5000个字符，不能存盘！"));
+    }
     CAssetCardRecord read;
     ASSERT_TRUE(read.Load(false, "1501-3", Db()));
     EXPECT_EQ(read.uy, CardMeasure::FromDouble(5));

@@ -117,6 +117,56 @@ TEST_F(MonthDepreciationTest, TheCapLeavesWhatIsLeftAndSharedSubjectsCountEachCa
     EXPECT_EQ(cards[0].KNO, QStringLiteral("1501-1"));
 }
 
+// Depreciation this system booked counts against what is left whether its voucher is posted yet
+// or not: a card with 850 posted of its 900 made 50 in June, unposted, and then 50 again in July.
+TEST_F(MonthDepreciationTest, BookedButUnpostedDepreciationCountsAgainstWhatIsLeft) {
+    struct Case {
+        const char *what;
+        bool shared;     // a second card on the same accumulated-depreciation subject
+        bool postJune;   // June's voucher posted before July's run
+        bool deleteJune; // June's voucher deleted before July's run
+        double july;     // what July gives the first card
+    };
+    const Case cases[] = {
+        {"alone, June unposted", false, false, false, 0}, {"alone, June posted", false, true, false, 0},
+        {"alone, June deleted", false, false, true, 50},  {"shared, June unposted", true, false, false, 0},
+        {"shared, June posted", true, true, false, 0},    {"shared, June deleted", true, false, true, 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("Delete From P0");
+        Exec("Delete From CERDIR");
+        Exec("Delete From AST");
+        if (Db().HasTable("ASTZJ"))
+            Exec("Delete From ASTZJ");
+        AddPosted("01", "A001", {{"1501-1", 1000}, {"1501-2", 1000}, {"1001", -2000}});
+        AddCard(Card("1501-1", kWorkload, 900, 100, 80, "202512"));
+        if (c.shared)
+            AddCard(Card("1501-2", kWorkload, 900, 100, 10, "202512"));
+        // 850 of the first card's 900 booked in January, posted.
+        CVoucherRecord january = AddVoucher("01", "A002", {{"5001-1", 850}, {"1502-1", -850}});
+        Exec("Update P0 Set MK='4' Where CER='A002'");
+        RecordDepreciationVoucher(january, {{"1501-1", "1502-1", "5001-1", Amount::FromDouble(850)}}, Db());
+
+        QList<CardDepreciation> june = Month("06");
+        ASSERT_FALSE(june.isEmpty());
+        EXPECT_EQ(june[0].amount, Amount::FromDouble(50));
+        CVoucherRecord rec = AddVoucher("06", "A001", {{"5001-1", 50}, {"1502-1", -50}});
+        RecordDepreciationVoucher(rec, june, Db());
+        if (c.postJune)
+            Exec("Update P0 Set MK='4' Where TT='06'");
+        if (c.deleteJune) {
+            ASSERT_TRUE(CVoucherRecord::Delete("06", "A001", Db(), true, "102", {}));
+        }
+
+        Amount july;
+        for (const CardDepreciation &card : Month("07"))
+            if (card.KNO == QStringLiteral("1501-1"))
+                july = card.amount;
+        EXPECT_EQ(july, Amount::FromDouble(c.july));
+    }
+}
+
 TEST_F(MonthDepreciationTest, CardsSharingASubjectNeverTogetherExceedWhatIsLeftOnIt) {
     // Two assets of 1000, residual 100 each, 80 a month; their shared subject brought 1750 of
     // depreciation from earlier years, of which this year's file knows no card's share.

@@ -3,8 +3,11 @@
 #include "assets/widgets/DepreciationVoucherDlg.h"
 #include "accounting/widgets/AccountingCommands.h"
 #include "assets/AssetCardRecord.h"
+#include "platform/shell/ModalDialog.h"
 #include "tests/accounting/widgets/AccountingWidgetFixture.h"
+
 #include "ui/widgets/FilterEdit.h"
+#include <functional>
 
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +102,64 @@ TEST_F(DepreciationVoucherDlgTest, TheMonthsVoucherHoldsTheCardsDepreciationOnce
     ASSERT_TRUE(CVoucherRecord::Delete("03", "A001", Db(), false, "106", {}));
     EXPECT_EQ(RunForMarch(), QStringList{"凭证生成完毕！"});
     EXPECT_EQ(Count("P0 Where TT='03'"), 3);
+}
+
+// The depreciation command and the card save and delete check the operator's right themselves:
+// called by an operator without it they refuse, say so and change nothing, whatever enabled them.
+TEST_F(DepreciationVoucherDlgTest, EachRightIsCheckedInsideItsFunction) {
+    File().AddOperator(QStringLiteral("107"), QStringLiteral("出纳"), {});
+    File().AddOperator(QStringLiteral("108"), QStringLiteral("卡片员"), {QStringLiteral("0130")});
+    const auto cards = [this] {
+        return Column("Select Trim(KNO)&'|'&uy&'|'&Trim(bz) From AST Order By KNO").join(' ');
+    };
+    const auto saveCard = [this] {
+        CAssetCardRecord saved, changed;
+        EXPECT_TRUE(saved.Load(false, "1501-1", Db()));
+        changed = saved;
+        changed.bz = QStringLiteral("改过");
+        return SaveAssetCard(changed, saved, m_app->GetLoginSession(), Db()) == AssetCardSave::Stored;
+    };
+    const auto deleteCard = [this] {
+        return DeleteAssetCards({QStringLiteral("1501-3")}, m_app->GetLoginSession(), Db());
+    };
+    const auto depreciate = [this] {
+        platform::ScriptedDialogs dialogs;
+        OnDepreciationVoucher(*m_app, QDate(2026, 3, 10));
+        return !dialogs.Runs().isEmpty();
+    };
+    struct Case {
+        const char *what;
+        const char *opno;
+        std::function<bool()> action;
+        const char *refusal; // nullptr: the operator has the right
+    };
+    const Case cases[] = {
+        {"depreciation without 0131", "107", depreciate, "您没有“计提固定资产折旧”的权限！"},
+        {"depreciation without 0131, with 0130", "108", depreciate, "您没有“计提固定资产折旧”的权限！"},
+        {"card save without 0130", "107", saveCard, "您没有“固定资产卡片编辑”的权限！"},
+        {"card save with 0131 only", "106", saveCard, "您没有“固定资产卡片编辑”的权限！"},
+        {"card delete without 0130", "107", deleteCard, "您没有“固定资产卡片编辑”的权限！"},
+        {"card delete with 0131 only", "106", deleteCard, "您没有“固定资产卡片编辑”的权限！"},
+        {"depreciation with 0131", "106", depreciate, nullptr},
+        {"card save with 0130", "108", saveCard, nullptr},
+        {"card delete with 0130", "108", deleteCard, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Login(QString::fromUtf8(c.opno));
+        const QString before = cards();
+        const int vouchers = QueryIntValue(Db(), "Select Count(*) From CERDIR");
+        platform::ScriptedMessageBoxes boxes;
+        const bool done = c.action();
+        if (c.refusal) {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(cards(), before);
+            EXPECT_EQ(QueryIntValue(Db(), "Select Count(*) From CERDIR"), vouchers);
+        } else {
+            EXPECT_TRUE(done);
+        }
+    }
 }
 
 } // namespace
