@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CLogWriter;
+class IVoucherSourceLinks;
 namespace platform {
 class Database;
 }
@@ -26,12 +27,15 @@ enum class VoucherClassSaveResult {
     WrongLength,
     Duplicate,
     VouchersPresent,
-    ClosedVouchers
+    ClosedVouchers,
+    NoSourceLinks
 };
 // Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
-// requiredLength is set to the length in force.
+// requiredLength is set to the length in force. links (none: no generator installed) moves the
+// documents of generated vouchers whose letters change.
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
-                                        const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log);
+                                        const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
+                                        IVoucherSourceLinks *links);
 // The operator's words for a refusal (empty for Saved).
 QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
 

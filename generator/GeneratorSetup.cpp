@@ -45,6 +45,11 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
 
 bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) {
     failed.clear();
+    if (!m_settings.CheckRight(CPzMakerSettings::kSourcesRight)) {
+        for (int i = 0; i < m_settings.m_dataSources.size(); ++i)
+            failed << i;
+        return false;
+    }
     platform::Database *yearDb = m_settings.YearDb();
     bool stored = false;
     for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
@@ -52,7 +57,9 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
         m_settings.m_dataSources[i].path = typed;
         platform::Database related;
         if (!m_settings.OpenRelatedDataFile(i, related)) {
-            platform::ReportError(QStringLiteral("数据文件“%1”描述不正确！").arg(typed));
+            const QString fault = m_settings.RelatedFileFault();
+            platform::ReportError(QStringLiteral("数据文件“%1”描述不正确！").arg(typed) +
+                                  (fault.isEmpty() ? QString() : QLatin1Char('\n') + fault));
             failed << i;
             continue;
         }
@@ -77,7 +84,7 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
 bool CGeneratorSetup::SaveGeneratorInUse(int generator) {
     if (generator < 0 || generator >= CPzMakerSettings::kGeneratorCount)
         generator = -1;
-    if (generator == m_settings.ReadGeneratorInUse())
+    if (generator == m_settings.ReadGeneratorInUse() || !m_settings.CheckRight(CPzMakerSettings::kInUseRight))
         return false;
     m_settings.WriteGeneratorInUse(generator);
     m_log.Write(kModule, kInUseOp, QString());

@@ -92,10 +92,10 @@ TEST_F(RelationsTest, RelatedBalancesPerRelation) {
         {0, "03", {"1211", "A' Or ''='", ""}, Amount()},
     };
     for (const Case &c : cases) {
-        QVariantList values;
-        const QString sql = s.BuildRelatedBalanceQuery(0, c.category, c.month, c.relation, values);
-        EXPECT_EQ(Amount::FromDouble(QueryDoubleValue(related, sql, values)), c.expected)
-            << c.category << " " << c.relation.join(',').toStdString();
+        Amount balance;
+        QString fault;
+        EXPECT_TRUE(s.RelatedBalance(0, c.category, c.month, c.relation, related, balance, fault));
+        EXPECT_EQ(balance, c.expected) << c.category << " " << c.relation.join(',').toStdString();
     }
     QVariantList values;
     EXPECT_TRUE(s.BuildRelatedBalanceQuery(0, 11, "03", {"1", ""}, values).isEmpty());
