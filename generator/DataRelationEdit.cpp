@@ -29,7 +29,8 @@ int CDataRelationEdit::KeyCount() const {
 int CDataRelationEdit::Check(const CDataRelation &relation) {
     // A text longer than its column is refused before anything is looked up.
     int field = 0;
-    const QString tooLong = RelationLengthRefusal(relation, &field);
+    const QString tooLong = RelationLengthRefusal(
+        relation, m_settings.m_dataSources.value(m_nSource).categories.value(m_nCategory).keyLabels, &field);
     if (!tooLong.isEmpty()) {
         platform::ReportError(tooLong);
         return field;

@@ -31,13 +31,14 @@ QVariantList KeyValues(int source, int category, const CDataRelation &r) {
 
 } // namespace
 
-QString RelationLengthRefusal(const CDataRelation &relation, int *field) {
+QString RelationLengthRefusal(const CDataRelation &relation, const QStringList &keyLabels, int *field) {
     // ZWNO and FNO1 to FNO5 are CHAR(25): a longer text would be refused by the database in its
     // own words.
     for (int i = 0; i < relation.size() && i < 6; ++i) {
+        QString label = keyLabels.value(i - 1, QStringLiteral("对应关联项%1").arg(i));
+        label.remove(QLatin1Char(' '));
         const QString why =
-            FieldLengthRefusal(i == 0 ? QStringLiteral("会计科目") : QStringLiteral("对应关联项%1").arg(i),
-                               relation.at(i), kRelationKeySize);
+            FieldLengthRefusal(i == 0 ? QStringLiteral("会计科目") : label, relation.at(i), kRelationKeySize);
         if (!why.isEmpty()) {
             if (field)
                 *field = i;
@@ -47,8 +48,9 @@ QString RelationLengthRefusal(const CDataRelation &relation, int *field) {
     return QString();
 }
 
-bool CPzMakerSettings::CheckRelationLengths(const CDataRelation &relation) const {
-    const QString why = RelationLengthRefusal(relation);
+bool CPzMakerSettings::CheckRelationLengths(int category, const CDataRelation &relation) const {
+    const QString why =
+        RelationLengthRefusal(relation, m_dataSources.value(0).categories.value(category).keyLabels);
     if (why.isEmpty())
         return true;
     platform::ReportError(why);
@@ -86,7 +88,7 @@ bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataR
     if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
         return false;
     const CDataRelation r = Normalised(relation);
-    if (!CheckRight(kRelationsRight) || !CheckRelationLengths(r))
+    if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, r))
         return false;
     {
         platform::ScopedTransaction t(m_pDb);
@@ -110,7 +112,7 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
     if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
         return false;
     const CDataRelation o = Normalised(oldRelation), n = Normalised(newRelation);
-    if (!CheckRight(kRelationsRight) || !CheckRelationLengths(n))
+    if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, n))
         return false;
     {
         platform::ScopedTransaction t(m_pDb);

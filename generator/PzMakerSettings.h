@@ -144,7 +144,7 @@ private:
     void DefineGenerators();
     void SetSubjectMark(const QString &subject, QChar mark);
     void ResetSubjectMarkIfUnused(int source, int category, const QString &subject);
-    bool CheckRelationLengths(const CDataRelation &relation) const;
+    bool CheckRelationLengths(int category, const CDataRelation &relation) const;
 
     platform::Database *m_pDb = nullptr;
     int m_nYear = 0;
@@ -157,8 +157,9 @@ QString GeneratorRightRefusal(const QString &code);
 // The longest subject code and key of a data relation (ZWNO, FNO1 to FNO5 are CHAR(25)).
 constexpr int kRelationKeySize = 25;
 // The field-length refusal of the first text of a relation longer than its column (field gets
-// its index: 0 the subject, i key i); empty when all fit.
-QString RelationLengthRefusal(const CDataRelation &relation, int *field = nullptr);
+// its index: 0 the subject, i key i), the keys named by keyLabels; empty when all fit.
+QString RelationLengthRefusal(const CDataRelation &relation, const QStringList &keyLabels,
+                              int *field = nullptr);
 
 // True when code is parent, a descendant of parent (parent, separator, more), or parent is
 // empty.
