@@ -138,36 +138,51 @@ QHash<QString, QString> CPzMakerLinks::PendingDocumentVouchers(int generator, Da
 
 bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QString &mark, Database &yearDb) {
     ReleaseSources();
-    // Changes recorded before count: a document linked by them is not free.
-    ApplyPendingLinks(yearDb);
     CPzMakerSettings settings;
     settings.Load(yearDb);
     if (generator < 0 || generator >= CPzMakerSettings::kGeneratorCount)
         return false;
     mark = settings.GeneratorMark(generator);
     // A voucher whose links could not be written yet has its documents all the same.
-    const QHash<QString, QString> pending = PendingDocumentVouchers(generator, yearDb);
     const QStringList pieces = IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
                                                            : CPzMakerSettings::SplitSources(sources);
-    for (const QString &piece : pieces) {
-        const QString voucher = pending.value(piece);
-        if (voucher.isEmpty())
-            continue;
-        platform::ReportError(IsMonthGenerator(generator)
-                                  ? QStringLiteral("%1月份的此类凭证已生成凭证%2！").arg(piece, voucher)
-                                  : QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher));
+    const auto refusePending = [&] {
+        const QHash<QString, QString> pending = PendingDocumentVouchers(generator, yearDb);
+        for (const QString &piece : pieces) {
+            const QString voucher = pending.value(piece);
+            if (voucher.isEmpty())
+                continue;
+            platform::ReportError(IsMonthGenerator(generator)
+                                      ? QStringLiteral("%1月份的此类凭证已生成凭证%2！").arg(piece, voucher)
+                                      : QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher));
+            return true;
+        }
         return false;
-    }
+    };
     auto related = std::make_unique<Database>();
     if (!settings.OpenRelatedDataFile(settings.m_generators.at(generator).dataSource, *related)) {
-        platform::ReportError(settings.OpenFailureText());
+        if (!refusePending())
+            platform::ReportError(settings.OpenFailureText());
         return false;
     }
     // The voucher is stored only while its links can follow it at once: the file's write lock is
     // taken now and kept until they are written.
-    const QString refused = TakeWriteLock(*related, m_nWaitMs, QStringLiteral("凭证未存盘。"));
-    if (!refused.isEmpty()) {
-        platform::ReportError(refused);
+    const QString refused = QStringLiteral("凭证未存盘。");
+    QString why = TakeWriteLock(*related, m_nWaitMs, refused);
+    if (!why.isEmpty() && refusePending())
+        return false; // a taken document says more than a held file
+    if (why.isEmpty() && PendingCount(yearDb) > 0 && !yearDb.InTransaction()) {
+        // Changes recorded before are carried over first: a document linked by them is not free.
+        CarryOver(yearDb, settings, *related);
+        if (!related->InTransaction())
+            why = TakeWriteLock(*related, m_nWaitMs, refused);
+        if (why.isEmpty() && refusePending()) {
+            related->Rollback();
+            return false;
+        }
+    }
+    if (!why.isEmpty()) {
+        platform::ReportError(why);
         return false;
     }
     bool free = false;
@@ -231,27 +246,16 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
         m_held = std::move(held);
         ReleaseSources();
     });
-    if (yearDb.InTransaction() || !yearDb.HasTable(kTable))
-        return;
-    QList<Pending> rows;
-    {
-        platform::Recordset rs(&yearDb);
-        rs.Open(QStringLiteral("Select ID,OP,GN,LY,SRC,TT,CER,TT1,CER1 From PzMakerLink Order By ID"));
-        for (; !rs.IsEOF(); rs.MoveNext())
-            rows.append({rs.GetLong(0), rs.GetText(1).trimmed(), int(rs.GetLong(2)), rs.GetText(3).trimmed(),
-                         rs.GetText(4), rs.GetText(5).trimmed(), rs.GetText(6).trimmed(),
-                         rs.GetText(7).trimmed(), rs.GetText(8).trimmed()});
-    }
-    if (rows.isEmpty())
+    if (yearDb.InTransaction() || PendingCount(yearDb) == 0)
         return;
     CPzMakerSettings settings;
     settings.Load(yearDb);
-    const QString later =
-        QStringLiteral("尚有%1项凭证与单据的关联未写入，将在下次存盘、删除凭证或登录时补写。")
-            .arg(rows.size());
     Database local;
     Database *related = held.get();
     if (!related || !related->InTransaction()) {
+        const QString later =
+            QStringLiteral("尚有%1项凭证与单据的关联未写入，将在下次存盘、删除凭证或登录时补写。")
+                .arg(PendingCount(yearDb));
         if (!settings.OpenRelatedDataFile(0, local)) {
             // Kept recorded: the links are written once the file can be opened again.
             platform::ReportError(settings.OpenFailureText() + later);
@@ -264,28 +268,41 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
             return;
         }
     }
+    CarryOver(yearDb, settings, *related);
+}
+
+void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Database &related) {
+    QList<Pending> rows;
+    {
+        platform::Recordset rs(&yearDb);
+        rs.Open(QStringLiteral("Select ID,OP,GN,LY,SRC,TT,CER,TT1,CER1 From PzMakerLink Order By ID"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows.append({rs.GetLong(0), rs.GetText(1).trimmed(), int(rs.GetLong(2)), rs.GetText(3).trimmed(),
+                         rs.GetText(4), rs.GetText(5).trimmed(), rs.GetText(6).trimmed(),
+                         rs.GetText(7).trimmed(), rs.GetText(8).trimmed()});
+    }
     try {
         for (const Pending &p : rows) {
-            if (!related->InTransaction()) {
-                ScopedShortBusyTimeout shortWait(*related);
-                related->BeginTrans();
+            if (!related.InTransaction()) {
+                ScopedShortBusyTimeout shortWait(related);
+                related.BeginTrans();
             }
             if (p.op == QLatin1String("L"))
-                settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, *related);
+                settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, related);
             else if (p.op == QLatin1String("M"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, *related);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related);
             else if (p.op == QLatin1String("C"))
-                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), *related);
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related);
             OnStage(Stage::BeforeRelatedCommit);
-            related->CommitTrans();
+            related.CommitTrans();
             OnStage(Stage::AfterRelatedCommit);
             yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
                            platform::dbFailOnError);
         }
     } catch (const platform::DbError &e) {
-        if (related->InTransaction()) {
+        if (related.InTransaction()) {
             try {
-                related->Rollback();
+                related.Rollback();
             } catch (const platform::DbError &) {
             }
         }

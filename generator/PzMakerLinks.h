@@ -20,6 +20,8 @@
 #include <QHash>
 #include <memory>
 
+class CPzMakerSettings;
+
 class CPzMakerLinks : public IVoucherSourceLinks {
 public:
     CPzMakerLinks();
@@ -50,6 +52,9 @@ protected:
     virtual void OnStage(Stage) {}
 
 private:
+    // Carries every recorded change into related (its write lock taken), one transaction each;
+    // what fails stays recorded and is told.
+    void CarryOver(platform::Database &yearDb, CPzMakerSettings &settings, platform::Database &related);
     void Record(platform::Database &yearDb, const QString &op, int generator, const QString &mark,
                 const QString &sources, const QString &tt, const QString &cer, const QString &tt1,
                 const QString &cer1);

@@ -214,8 +214,8 @@ TEST_F(VoucherLinksTest, LinksRecordedButNotWrittenCountAsTaken) {
     {
         platform::ScriptedMessageBoxes boxes;
         EXPECT_FALSE(doc->SaveData(false));
-        EXPECT_EQ(boxes.Texts().value(1), QStringLiteral("单据：“000001”已生成凭证03_0001！"))
-            << boxes.Texts().join('|').toStdString();
+        // Said at once, without waiting for the file.
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000001”已生成凭证03_0001！")}));
     }
     m_inv->Db().Rollback();
     // Once the file is free the recorded links are written first, and the bill is still taken.
