@@ -1,6 +1,7 @@
 // Storing the voucher generator's set-up; see the header.
 #include "generator/GeneratorSetup.h"
 
+#include "app/BusyFileWait.h"
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
 #include "generator/PzMakerSettings.h"
@@ -28,13 +29,22 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
         return false;
     }
     try {
-        platform::ScopedTransaction t(&related);
-        CSysCsRecord cs(&related);
-        cs.Delete(0, 0);
-        CSysCsRecord row;
-        row.Set(0, 0, QStringLiteral("会计账套"), BackLinkText());
-        cs.Insert(row);
-        t.Commit();
+        // Another program may hold the file: a short, cancellable wait instead of the long one.
+        const FileWaitResult state = RunWhenFileFree(path, [&] {
+            ScopedShortBusyTimeout shortWait(related);
+            platform::ScopedTransaction t(&related);
+            CSysCsRecord cs(&related);
+            cs.Delete(0, 0);
+            CSysCsRecord row;
+            row.Set(0, 0, QStringLiteral("会计账套"), BackLinkText());
+            cs.Insert(row);
+            t.Commit();
+        });
+        if (state != FileWaitResult::Done) {
+            platform::ReportError(QStringLiteral("数据文件“%1”正被其他程序使用，不能写入会计账套的路径！")
+                                      .arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
     } catch (const platform::DbError &e) {
         platform::ReportError(QStringLiteral("数据文件“%1”不能写入会计账套的路径：%2")
                                   .arg(QDir::toNativeSeparators(path), e.Message()));

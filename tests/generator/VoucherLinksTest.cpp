@@ -7,6 +7,7 @@
 #include "accounting/VoucherDoc.h"
 #include "accounting/VoucherList.h"
 #include "accounting/VoucherRecord.h"
+#include "app/BusyFileWait.h"
 #include "generator/PzMakerLinks.h"
 #include "generator/PzMakerSettings.h"
 #include "platform/db/ScopedTransaction.h"
@@ -141,6 +142,10 @@ TEST_F(VoucherLinksTest, SaveLinksRenumberMovesDeleteFrees) {
     EXPECT_EQ(m_links.PendingCount(Db()), 0);
 }
 
+struct CancellingWait : IBusyWaitView {
+    bool Waiting(const QString &, int, int) override { return false; }
+};
+
 TEST_F(VoucherLinksTest, ASaveTheInventoryFileCannotTakeIsRefusedAndWritesNothing) {
     m_links.SetFileWaitMs(300);
     struct Case {
@@ -154,6 +159,17 @@ TEST_F(VoucherLinksTest, ASaveTheInventoryFileCannotTakeIsRefusedAndWritesNothin
         // Another program holds the file's write lock.
         {"locked", [&] { m_inv->Db().BeginTrans(); }, [&] { m_inv->Db().Rollback(); },
          QStringLiteral("正被其他程序使用")},
+        // The operator stops the wait.
+        {"cancelled",
+         [&] {
+             m_inv->Db().BeginTrans();
+             SetBusyWaitView([] { return std::make_unique<CancellingWait>(); });
+         },
+         [&] {
+             SetBusyWaitView({});
+             m_inv->Db().Rollback();
+         },
+         QStringLiteral("已取消等待存货数据文件")},
         {"read-only", [&] { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup); },
          [&] { QFile::setPermissions(path, permissions); }, QStringLiteral("是只读文件")},
     };
