@@ -187,4 +187,21 @@ TEST_F(GeneratorViewTest, PickerHandsBackFreeBillsAndItsFilters) {
     EXPECT_EQ(dlg.Filters().value(4), "01");
 }
 
+TEST_F(GeneratorViewTest, ThePickerShowsABillWhoseLinksWaitAsTaken) {
+    // Bill 000001's voucher 03_0004 is stored; its links wait in the year file.
+    CBillPickerDialogs picker(nullptr);
+    QStringList filters = {"", "", "", "", "", "0", "0"};
+    QString result;
+    platform::ScriptedDialogs dialogs;
+    QStringList shown;
+    dialogs.Then(PickAll(&shown));
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(picker.PickGoodsBills(0, 0, {{"000001", "03_0004"}}, filters, result, m_inv->Db()));
+    EXPECT_EQ(shown, QStringList({"000001 03_0004", "000002 ", "000003 02_0009"}));
+    EXPECT_EQ(result, "000002");
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n  000001：凭证03_0004\n"
+                                          "  000003：凭证02_0009\n其余所选单据照常生成凭证。")}));
+}
+
 } // namespace
