@@ -258,7 +258,9 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
                 .arg(PendingCount(yearDb));
         if (!settings.OpenRelatedDataFile(0, local)) {
             // Kept recorded: the links are written once the file can be opened again.
-            platform::ReportError(settings.OpenFailureText() + later);
+            platform::ReportError(settings.OpenFailureText() +
+                                  (settings.RelatedFileFault().isEmpty() ? QString() : QStringLiteral("\n")) +
+                                  later);
             return;
         }
         related = &local;
