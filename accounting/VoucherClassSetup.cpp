@@ -50,7 +50,7 @@ int VoucherClassRequiredLength(Database &db, bool bAdd) {
 
 VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &oldLetters,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
-                                        const QList<CTqDataType *> &modules) {
+                                        IVoucherSourceLinks *links, const QList<CTqDataType *> &modules) {
     if (rec.CNO.isEmpty())
         return VoucherClassSaveResult::EmptyLetters;
     if (rec.NA.isEmpty())
@@ -71,11 +71,13 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
             return VoucherCount(db) > 0 ? VoucherClassSaveResult::VouchersPresent
                                         : VoucherClassSaveResult::Duplicate;
     } else {
-        switch (ModifyVoucherClass(oldLetters, rec, db, modules)) {
+        switch (ModifyVoucherClass(oldLetters, rec, db, links, modules)) {
         case VoucherClassChange::Duplicate:
             return VoucherClassSaveResult::Duplicate;
         case VoucherClassChange::ClosedVouchers:
             return VoucherClassSaveResult::ClosedVouchers;
+        case VoucherClassChange::NoSourceLinks:
+            return VoucherClassSaveResult::NoSourceLinks;
         case VoucherClassChange::Done:
             break;
         }
@@ -100,6 +102,8 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
         return QStringLiteral("本年度已有记账凭证，不能再增加凭证类别!");
     case VoucherClassSaveResult::ClosedVouchers:
         return QStringLiteral("该类别在已结账的月份中有凭证，不能修改类别字!");
+    case VoucherClassSaveResult::NoSourceLinks:
+        return QStringLiteral("该类别有凭证生成器生成的凭证，未装入凭证生成器时不能修改类别字!");
     case VoucherClassSaveResult::Saved:
         break;
     }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CLogWriter;
+class IVoucherSourceLinks;
 namespace platform {
 class Database;
 }
@@ -26,14 +27,16 @@ enum class VoucherClassSaveResult {
     WrongLength,
     Duplicate,
     VouchersPresent,
-    ClosedVouchers
+    ClosedVouchers,
+    NoSourceLinks
 };
 // Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
-// requiredLength is set to the length in force.
-// modules: those whose tables refer to vouchers, which follow renamed letters.
+// requiredLength is set to the length in force. links (none: no generator installed) moves the
+// documents of generated vouchers whose letters change; modules: those whose tables refer to
+// vouchers, which follow renamed letters.
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
-                                        const QList<CTqDataType *> &modules = {});
+                                        IVoucherSourceLinks *links, const QList<CTqDataType *> &modules = {});
 // The operator's words for a refusal (empty for Saved).
 QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
 

@@ -20,7 +20,8 @@ public:
     static constexpr int kSourcesOp = 9;
     static constexpr int kInUseOp = 11;
 
-    // settings are loaded on the year file.
+    // settings are loaded on the year file and carry the operator's rights: SaveSources needs
+    // 0126, SaveGeneratorInUse 0128, and without it refuses, telling why, and changes nothing.
     CGeneratorSetup(CPzMakerSettings &settings, CLogWriter &log) : m_settings(settings), m_log(log) {}
 
     // The back-link a related file gets: the year file's folder, "/*." and its extension.

@@ -1,6 +1,7 @@
 // Settlement sheet headers and lines.
 #include "inventory/Settlement.h"
 
+#include "inventory/StoredNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -71,7 +72,8 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
     return int(out.size());
 }
 
-int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv) {
+int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,
+                        QString *fault) {
     out.clear();
     platform::Recordset rs(&inv);
     rs.Open(QStringLiteral("Select Rtrim(FNo),Rtrim(KNo),Rtrim(PY),Rtrim(PTT),Rtrim(PT),Rtrim(GNo),F,My"
@@ -86,7 +88,11 @@ int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out,
         l.PT = rs.GetText(4);
         l.GNo = rs.GetText(5);
         l.F = qint32(rs.GetDouble(6));
-        l.My = Amount::FromDouble(rs.GetDouble(7));
+        if (!fault)
+            l.My = Amount::FromDouble(rs.GetDouble(7));
+        else if (!ReadStoredNumber(rs.GetValue(7), QStringLiteral("结算单“%1”").arg(jno), int(out.size()) + 1,
+                                   QStringLiteral("金额（My）"), l.My, *fault))
+            return -1;
         out.append(l);
     }
     return int(out.size());

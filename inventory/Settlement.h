@@ -40,7 +40,10 @@ QString SettlementCondition(const CSettlementFilter &filter, QVariantList &value
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv);
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
                     platform::Database &inv);
-int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv);
+// With fault given, an amount that is no number of two decimals (StoredNumbers.h) stops the
+// reading: -1, and fault names the sheet, line and column.
+int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,
+                        QString *fault = nullptr);
 // Header and lines of one sheet, together.
 void DeleteSettlement(int kind, const QString &jno, platform::Database &inv);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.

@@ -35,7 +35,9 @@ void WithInventoryFile(CTqhsWinApp &app,
         platform::Database inv;
         if (!settings.OpenRelatedDataFile(0, inv)) {
             platform::ReportError(
-                QStringLiteral("找不到相关的存货数据文件！请先设置凭证生成器的数据源文件。"));
+                settings.RelatedFileFault().isEmpty()
+                    ? QStringLiteral("找不到相关的存货数据文件！请先设置凭证生成器的数据源文件。")
+                    : settings.RelatedFileFault());
             return;
         }
         const CInvOperator op{login.GetOperatorNo(), login.GetRights(), &app.GetLog()};

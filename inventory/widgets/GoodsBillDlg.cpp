@@ -410,11 +410,20 @@ bool CGoodsBillDlg::CommitData() {
     QList<int> rows;
     m_list->GetSelectedIndices(rows);
     const int voucherColumn = m_list->m_nKind == 5 ? 4 : (m_list->m_nKind <= 1 ? 5 : -1);
-    for (int row : rows)
-        if (voucherColumn < 0 || m_list->GetItemText(row, voucherColumn).isEmpty())
+    QStringList taken; // picked bills that have a voucher: named, never dropped silently
+    for (int row : rows) {
+        const QString voucher = voucherColumn < 0 ? QString() : m_list->GetItemText(row, voucherColumn);
+        if (voucher.isEmpty())
             m_strResult += m_list->GetItemText(row, 0).leftJustified(6, u' ', true);
+        else
+            taken << QStringLiteral("  %1：凭证%2").arg(m_list->GetItemText(row, 0), voucher);
+    }
     if (!rows.isEmpty())
         m_list->m_strCurrent = m_list->GetItemText(rows.first(), 0);
+    if (!taken.isEmpty())
+        platform::Warn(QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n") +
+                       taken.join(QLatin1Char('\n')) +
+                       (m_strResult.isEmpty() ? QString() : QStringLiteral("\n其余所选单据照常生成凭证。")));
     return !m_strResult.isEmpty();
 }
 

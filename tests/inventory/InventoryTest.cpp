@@ -130,6 +130,11 @@ TEST_F(InventoryTest, BillFiltersPerKind) {
     CGoodsBillFilter hostile;
     hostile.customer = QStringLiteral("01' Or '1'='1");
     hostile.month = QStringLiteral("03' Or ''='");
+    // Vouchers stored in the year file whose links wait count as the bills' vouchers.
+    CGoodsBillFilter freeWaiting = free;
+    freeWaiting.pendingVouchers = {{"000001", "03_0009"}, {"000004", "03_0010"}};
+    CGoodsBillFilter voucheredWaiting = vouchered;
+    voucheredWaiting.pendingVouchers = freeWaiting.pendingVouchers;
     CGoodsBillFilter same;
     same.sameVoucherMonth = QStringLiteral("03");
     same.sameVoucherNumber = QStringLiteral("0007");
@@ -146,10 +151,22 @@ TEST_F(InventoryTest, BillFiltersPerKind) {
         {1, free, {"000004"}},
         {1, vouchered, {"000005"}},
         {0, same, {"000002"}},
+        {0, freeWaiting, {"000003"}},
+        {0, voucheredWaiting, {"000001", "000002"}},
+        {1, freeWaiting, {}},
+        {1, voucheredWaiting, {"000004", "000005"}},
         {0, hostile, {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Numbers(c.kind, c.filter), c.expected) << c.kind << " " << c.filter.customer.toStdString();
+    // The list shows such a bill with its voucher.
+    CGoodsBillFilter shown;
+    shown.pendingVouchers = freeWaiting.pendingVouchers;
+    CGoodsBillArray bills;
+    LoadGoodsBills(bills, 1, shown, Inv());
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills.at(0).VoucherText(), "03_0010");
+    EXPECT_TRUE(bills.at(0).HasVoucher());
 }
 
 TEST_F(InventoryTest, LinesInLineOrderAndConfirmationOfHeaderAndLines) {
