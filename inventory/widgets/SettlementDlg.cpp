@@ -211,7 +211,7 @@ void CCostSheetDlg::Reload() {
             QStringList row = {QStringLiteral("%1月").arg(QString::number(s.CsN).leftJustified(3, u' ')),
                                s.CsVal.trimmed()};
             for (int slot = 0; slot < 4; ++slot)
-                row << CostSlot(s.CsNa, slot);
+                row << CostSheetColumnText(s.CsNa, slot);
             rows << row;
         }
         m_list->AppendItems(rows, 0);

@@ -336,6 +336,22 @@ TEST_F(InventoryTest, OnlyTheLastOwnUnvoucheredCostSheetIsDeletable) {
     EXPECT_EQ(CostSlot(QStringLiteral("03_0001"), 1), QString());
     EXPECT_EQ(WithCostSlot(QString(), 3, QStringLiteral("04_0002")), QString(21, u' ') + "04_0002");
     EXPECT_EQ(CostSlot(WithCostSlot(QStringLiteral("03_0001"), 2, QStringLiteral("05_0003")), 2), "05_0003");
+    // The list cuts a value into slots only when it is made of whole slots.
+    struct Case {
+        const char *value;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"03_000104_0002", {"03_0001", "04_0002", "", ""}},
+        {"03_0001  ", {"03_0001  ", "03_0001  ", "03_0001  ", "03_0001  "}},
+        {"", {"", "", "", ""}},
+    };
+    for (const Case &c : cases) {
+        QStringList columns;
+        for (int slot = 0; slot < 4; ++slot)
+            columns << CostSheetColumnText(QString::fromUtf8(c.value), slot);
+        EXPECT_EQ(columns, c.columns) << c.value;
+    }
 }
 
 } // namespace
