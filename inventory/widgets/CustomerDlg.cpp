@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -133,12 +134,20 @@ void CCustomerEditDlg::OnInitDialog() {
     }
     setWindowTitle(m_bNew ? (m_bCustomer ? QStringLiteral("新增客户...") : QStringLiteral("新增类组..."))
                           : (m_bCustomer ? QStringLiteral("修改客户...") : QStringLiteral("修改类组...")));
-    adjustSize();
+    // As tall as the fields in use need.
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    resize(width(), sizeHint().height());
     if (m_position.x() <= kUnplaced) {
         // Not placed yet: the lower right corner of the main window.
-        QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
-        if (main && main->parentWidget())
-            main = main->parentWidget()->window();
+        QWidget *main = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                main = w;
+        if (!main && parentWidget())
+            main = parentWidget()->window();
         const QRect area = main ? main->frameGeometry()
                                 : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
         m_position =
