@@ -5,7 +5,6 @@
 #include "app/SysCsRecord.h"
 #include "app/TqData.h"
 #include "inventory/InventoryRights.h"
-#include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -162,6 +161,11 @@ bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QStri
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
         return false;
     platform::ScopedTransaction t(&inv);
+    CFrd stored;
+    if (code.isEmpty() || !LoadCustomer(kind, code, stored, inv)) {
+        reason = QStringLiteral("“%1”已不存在！").arg(code);
+        return false;
+    }
     if (!ReferencingTable(kind, code, inv).isEmpty()) {
         reason = QStringLiteral("“%1”已被引用，不能删除！").arg(code);
         return false;
@@ -383,43 +387,4 @@ QString PasteCustomer(int kind, platform::Database &source, int sourceKind, cons
            QStringLiteral("复制：") + source.GetName() + u' ' + KindText(sourceKind) + u'_' + sourceCode +
                QStringLiteral("->") + inv.GetName() + u' ' + KindText(kind) + u'_' + target);
     return target;
-}
-
-int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath, const CInvOperator &op,
-                   platform::Database &inv, QString &reason) {
-    reason.clear();
-    if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
-        return 0;
-    // Customers pasted within their own file are already there.
-    const CInvPasteSource source(sourcePath, inv, QStringLiteral("Frd"), reason);
-    if (source.IsSameFile() || !source.Database())
-        return 0;
-    CFrdArray all;
-    LoadCustomers(kind, all, *source.Database());
-    int pasted = 0;
-    QStringList skipped, copied;
-    platform::ScopedTransaction t(&inv);
-    for (const CFrd &f : all) {
-        bool wanted = false;
-        for (const QString &key : keys)
-            wanted = wanted || f.KNO == key || f.KNO.startsWith(key + u'-');
-        if (!wanted)
-            continue;
-        QString why;
-        if (InsertCustomerRow(f, why, inv)) {
-            ++pasted;
-            copied << f.KNO;
-        } else {
-            skipped << f.KNO;
-        }
-    }
-    t.Commit();
-    // One row per code copied, naming both files: the source is another file.
-    for (const QString &code : copied)
-        op.Log(inv_log::kSettlements, inv_log::kCustomers,
-               QStringLiteral("复制：") + sourcePath + u' ' + KindText(kind) + u'_' + code +
-                   QStringLiteral("->") + inv.GetName() + u' ' + KindText(kind) + u'_' + code);
-    if (!skipped.isEmpty())
-        reason = QStringLiteral("下列代码未能粘贴：") + skipped.join(u' ');
-    return pasted;
 }

@@ -43,8 +43,8 @@ int LoadCustomers(int kind, CFrdArray &out, platform::Database &inv);
 bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv);
 // The changes below need the operator's customer right (refused with reason otherwise) and
 // are written to his log.
-// Deletes the code with its descendants unless any of them is referenced (reason then says
-// which table); the rows of other tables never move. One transaction.
+// Deletes the code with its descendants unless any of them is referenced or the code is gone
+// (reason says so); the rows of other tables never move. One transaction.
 bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QString &reason,
                     platform::Database &inv);
 // Adds a customer or class group under its parent (which must exist unless the code is top
@@ -67,11 +67,3 @@ bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op,
 QString PasteCustomer(int kind, platform::Database &source, int sourceKind, const QString &sourceCode,
                       const QString &targetCode, const CInvOperator &op, QString &reason,
                       platform::Database &inv);
-
-// Pastes the customers of keys (with their descendants) of the file at sourcePath into inv.
-// The source is opened read-only and only when it is an inventory data file (extension .CHD
-// with a table Frd); codes the target already has are left out and named in reason. Cut
-// records from another file are copied: nothing is ever deleted in the source. From the same
-// file nothing is pasted. Answers the number of codes pasted.
-int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath, const CInvOperator &op,
-                   platform::Database &inv, QString &reason);
