@@ -149,7 +149,7 @@ CCashAccountEditDlg::CCashAccountEditDlg(platform::Database &inv, const CInvOper
     m_code = new QLineEdit(record.KNo, this);
     m_code->setMaxLength(4);
     auto *name = new CFilterEdit(this);
-    name->SetPattern(QStringLiteral("STRING NOT |[]'"), 50);
+    name->SetPattern(QStringLiteral("STRING NOT |[]'"));
     name->setMaxLength(50);
     name->setText(record.Na);
     m_name = name;

@@ -126,10 +126,10 @@ void CCustomerEditDlg::OnInitDialog() {
         m_extraCaptions[i]->hide();
         m_extras[i]->hide();
     }
-    m_name->SetPattern(QStringLiteral("STRING NOT |[]'"), 50);
+    m_name->SetPattern(QStringLiteral("STRING NOT |[]'"));
     m_name->setMaxLength(50);
     for (CFilterEdit *e : m_extras) {
-        e->SetPattern(QStringLiteral("STRING NOT |[]'"), 50);
+        e->SetPattern(QStringLiteral("STRING NOT |[]'"));
         e->setMaxLength(50);
     }
     setWindowTitle(m_bNew ? (m_bCustomer ? QStringLiteral("新增客户...") : QStringLiteral("新增类组..."))

@@ -131,7 +131,7 @@ CWarehouseEditDlg::CWarehouseEditDlg(platform::Database &inv, const CInvOperator
     // The code takes digits only; the name and the extra texts no bar, bracket or apostrophe.
     const auto edit = [this](const QString &text, const QString &pattern, int length) {
         auto *e = new CFilterEdit(this);
-        e->SetPattern(pattern, length);
+        e->SetPattern(pattern); // the length counts characters, not bytes
         e->setMaxLength(length);
         e->setText(text);
         return e;

@@ -200,7 +200,9 @@ TEST_F(CustomerDlgTest, NewRecordsAreProposedUnderTheCurrentGroup) {
             EXPECT_FALSE(edit.m_extras.at(0)->isHidden());
             EXPECT_TRUE(edit.m_extras.at(1)->isHidden());
             EXPECT_EQ(edit.m_extraCaptions.at(0)->text(), QStringLiteral("电话"));
-            // The name takes no apostrophe.
+            // The name holds up to 50 characters, Chinese ones too, and no apostrophe.
+            edit.m_name->setText(QString(30, QChar(0x4E01)));
+            EXPECT_EQ(edit.m_name->text().size(), 30);
             edit.m_name->setText(QStringLiteral("丁厂"));
             QTest::keyClicks(edit.m_name, "'");
             EXPECT_EQ(edit.m_name->text(), QStringLiteral("丁厂"));
