@@ -374,18 +374,24 @@ void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, 
                             .arg(wb.tables.at(i), wb.monthColumns.at(i), wb.numberColumns.at(i)),
                         {tt1, cer1, tt0, cer0}, platform::dbFailOnError);
     const int slot = wb.mark.unicode() - u'2';
+    bool costRowMissing = false;
     if (slot >= 0 && slot <= 3) {
         CSysCsRecordArray rows;
         CSysCsRecord(&related).LoadGroup(6, rows);
         const QString was = tt0 + QLatin1Char('_') + cer0;
         const QString now = tt1.isEmpty() && cer1.isEmpty() ? QString() : tt1 + QLatin1Char('_') + cer1;
+        costRowMissing = true;
         for (const CSysCsRecord &row : rows) {
             if (CostSlot(row.CsNa, slot) != was)
                 continue;
             related.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=6 And CsN=?"),
                             {WithCostSlot(row.CsNa, slot, now), row.CsN}, platform::dbFailOnError);
+            costRowMissing = false;
             break;
         }
     }
     transaction.Commit();
+    // The bills follow all the same; the operator learns that no cost sheet named the voucher.
+    if (costRowMissing)
+        platform::ReportError(QStringLiteral("在存货数据文件中找不到成本凭证记录！"));
 }

@@ -42,6 +42,10 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
         sql += QStringLiteral(" And Cer<>''");
     else if (f.withoutVoucherOnly)
         sql += QStringLiteral(" And (Cer='' Or Cer Is Null)");
+    if (!f.sameVoucherMonth.isEmpty() || !f.sameVoucherNumber.isEmpty()) {
+        sql += QStringLiteral(" And TT=? And Cer=?");
+        values << f.sameVoucherMonth << f.sameVoucherNumber;
+    }
     return sql;
 }
 
@@ -104,6 +108,30 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv) {
         inv.Execute(QStringLiteral("Delete From %1 Where Yw=? And JNo=?").arg(QLatin1String(table)),
                     {SettlementKindText(kind), jno}, platform::dbFailOnError);
     t.Commit();
+}
+
+bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv) {
+    CSettlementRecord sheet;
+    return LoadSettlement(sheet, kind, jno, inv) && sheet.Op2 == operatorNo && sheet.TT.isEmpty();
+}
+
+QStringList DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op, QStringList &refused,
+                              platform::Database &inv) {
+    refused.clear();
+    QStringList deleted;
+    QString note = QStringLiteral("删除：");
+    for (const QString &jno : jnos) {
+        if (!CanDeleteSettlement(kind, jno, op.operatorNo, inv)) {
+            refused << jno;
+            continue;
+        }
+        DeleteSettlement(kind, jno, inv);
+        deleted << jno;
+        note += jno + u' ';
+    }
+    if (!deleted.isEmpty())
+        op.Log(inv_log::kSettlements, inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6, note);
+    return deleted;
 }
 
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {

@@ -122,6 +122,10 @@ void CGoodsBillListCtrl::CustomizePopup(QMenu *popup) {
     if (VoucherColumn() >= 0) {
         add(ID_BILLS_WITH_VOUCHER, QStringLiteral("显示已作会计凭证的单据"), m_filter.withVoucherOnly);
         add(ID_BILLS_WITHOUT_VOUCHER, QStringLiteral("显示未作会计凭证的单据"), m_filter.withoutVoucherOnly);
+        QAction *same = new QAction(QStringLiteral("显示与选项有相同会计证号的单据"), popup);
+        same->setData(int(ID_BILLS_SAME_VOUCHER));
+        popup->insertAction(before, same);
+        popup->insertSeparator(before);
     }
     add(ID_BILLS_CONFIRMED, QStringLiteral("显示已办理收发手续的单据"), m_filter.confirmedOnly);
     add(ID_BILLS_UNCONFIRMED, QStringLiteral("显示未办理收发手续的单据"), m_filter.unconfirmedOnly);
@@ -148,6 +152,17 @@ bool CGoodsBillListCtrl::IsCommandAllowed(int id) {
             allowed = id == ListCmd::Delete ? CanDeleteBill(m_nKind, selected.first(), m_op.operatorNo, m_inv)
                                             : CanConfirmBill(m_nKind, selected.first(), m_op.operatorNo,
                                                              m_bLockAfterCost, confirm, m_inv);
+        });
+        return allowed;
+    }
+    if (id == ID_BILLS_SAME_VOUCHER) {
+        QStringList selected;
+        if (VoucherColumn() < 0 || GetSelectedKeys(selected) != 1)
+            return false;
+        bool allowed = false;
+        platform::GuardDbErrors([&] {
+            CGoodsBillRecord bill;
+            allowed = LoadGoodsBill(m_nKind, selected.first(), bill, m_inv) && !bill.Op3.isEmpty();
         });
         return allowed;
     }
@@ -195,6 +210,21 @@ void CGoodsBillListCtrl::ConfirmSelected() {
     });
 }
 
+void CGoodsBillListCtrl::ShowSameVoucher() {
+    CGoodsBillRecord bill;
+    const int row = GetFirstSelectedItem();
+    if (row < 0 || !LoadGoodsBill(m_nKind, GetItemText(row, 0), bill, m_inv))
+        return;
+    const bool sales = ((m_nKind % 6) + 6) % 6 == 1;
+    m_filter.sameVoucherMonth = sales ? bill.STT : bill.TT;
+    m_filter.sameVoucherNumber = sales ? bill.SCer : bill.Cer;
+    m_strCurrent = bill.GNo;
+    Reload();
+    // Only this reload: the next one shows the other filters alone.
+    m_filter.sameVoucherMonth.clear();
+    m_filter.sameVoucherNumber.clear();
+}
+
 void CGoodsBillListCtrl::OnCommand(int id) {
     platform::GuardDbErrors([this, id] {
         // Each state filter switches its partner off.
@@ -218,6 +248,10 @@ void CGoodsBillListCtrl::OnCommand(int id) {
         case ID_BILLS_CONFIRM:
             if (IsCommandEnabled(id))
                 ConfirmSelected();
+            return;
+        case ID_BILLS_SAME_VOUCHER:
+            if (IsCommandEnabled(id))
+                ShowSameVoucher();
             return;
         default:
             CTqListCtrl::OnCommand(id);

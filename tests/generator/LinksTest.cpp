@@ -189,6 +189,21 @@ TEST_F(LinksTest, NullVoucherIsFreeAndAMissingBillIsMissing) {
     EXPECT_FALSE(m_settings.CheckSourceDocuments(2, "05", related));
 }
 
+TEST_F(LinksTest, MovingACostVoucherNoSheetNamesSaysSo) {
+    platform::Database related;
+    ASSERT_TRUE(Settings().OpenRelatedDataFile(0, related));
+    const QString mark = m_settings.GeneratorMark(3);
+    platform::ScriptedMessageBoxes boxes;
+    m_settings.MoveSourceLinks(mark, "03", "0009", "04", "0001", related);
+    m_settings.MoveSourceLinks(mark, "03", "0009", "", "", related);
+    EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("在存货数据文件中找不到成本凭证记录！")));
+    // A sheet that names the voucher takes the move silently.
+    m_settings.LinkSourceDocuments(3, "04", "04", "0003", related);
+    m_settings.MoveSourceLinks(mark, "04", "0003", "04", "0004", related);
+    EXPECT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(InvText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=4"), "04_0004");
+}
+
 // Fails at a chosen stage of carrying a recorded change over, as a crash there would.
 class FailingLinks : public CPzMakerLinks {
 public:
