@@ -3,6 +3,7 @@
 #include "payroll/widgets/GzDialogParts.h"
 
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QComboBox>
@@ -26,10 +27,11 @@ void CGzDwEditDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
     if (m_bNew) {
         setWindowTitle(QStringLiteral("新增部门"));
-        // With "99" taken no code is left: "00" is proposed and refused on OK.
         m_strCode = CGzDwRecord::NextCode(m_pDatabase);
+        // With 01 to 99 all taken nothing is offered, and the operator is told why.
         if (m_strCode.isEmpty())
-            m_strCode = QStringLiteral("00");
+            platform::ShowMessage(QStringLiteral("部门代码01～99都已使用，没有可用的部门代码！"),
+                                  platform::MB_OK | platform::MB_ICONINFORMATION);
     } else {
         setWindowTitle(QStringLiteral("修改部门"));
     }
@@ -55,6 +57,8 @@ bool CGzDwEditDlg::CommitData() {
     m_strName = GzTrimmedRight(m_strName);
     if (m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
+    if (GzRefuseTooLong(QStringLiteral("名称"), m_strName, 40, m_editName))
+        return false;
     m_strCode = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_strCode);
     const CGzDwRecord written{m_strCode, m_strName};
@@ -132,6 +136,9 @@ bool CGzMenEditDlg::CommitData() {
     if (m_record.m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("姓名不能为空!"), m_editName);
     m_record.m_strBank = GzTrimmedRight(m_record.m_strBank);
+    if (GzRefuseTooLong(QStringLiteral("姓名"), m_record.m_strName, 20, m_editName) ||
+        GzRefuseTooLong(QStringLiteral("银行账号"), m_record.m_strBank, 30, m_editBank))
+        return false;
     m_record.m_strCode = m_record.m_strCode.rightJustified(m_nCodeLength, u'0');
     m_editCode->setText(m_record.m_strCode);
     if (m_record.m_strFmt.isEmpty())

@@ -118,7 +118,7 @@ void CGzDwEditListCtrl::OnDeleteItems() {
     QStringList codes;
     for (int row : rows)
         codes << CodeAt(row);
-    GzDeleteDepartments(codes, *m_pDatabase, m_owner->m_pLog);
+    GzDeleteDepartments(codes, *m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, std::min(rows.first(), GetItemCount() - 1));
@@ -135,7 +135,7 @@ void CGzDwEditListCtrl::ClearMonth() {
             .arg(QString::number(codes.size()), m_strFormat, m_strMonth);
     if (!platform::AskYesNo(question))
         return;
-    GzClearDepartmentMonth(m_strMonth, m_strFormat, codes, *m_pDatabase, m_owner->m_pLog);
+    GzClearDepartmentMonth(m_strMonth, m_strFormat, codes, *m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,7 +292,8 @@ void CGzMenListCtrl::OnDeleteItems() {
     if (codes.isEmpty())
         return;
     const QString last = codes.last();
-    const QStringList deleted = GzDeleteEmployees(m_strMonth, codes, *m_owner->m_pDatabase, m_owner->m_pLog);
+    const QStringList deleted =
+        GzDeleteEmployees(m_strMonth, codes, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     if (deleted.isEmpty())
         return;
     Reload();
@@ -319,8 +320,8 @@ void CGzMenListCtrl::PasteItems() {
     CProgressDlg progress;
     progress.Create(std::max<int>(1, int(lines.size() - 2) / 3), this);
     progress.ShowStart();
-    const QStringList inserted =
-        GzPasteEmployees(lines, place, *m_owner->m_pDatabase, m_owner->m_pLog, [&] { progress.StepIt(); });
+    const QStringList inserted = GzPasteEmployees(lines, place, *m_owner->m_pDatabase, m_owner->m_pLogin,
+                                                  m_owner->m_pLog, [&] { progress.StepIt(); });
     progress.Hide();
     Reload();
     if (!inserted.isEmpty())
@@ -337,14 +338,15 @@ void CGzMenListCtrl::ClearMonth() {
             .arg(QString::number(codes.size()), m_strFormat, m_strMonth);
     if (!platform::AskYesNo(question))
         return;
-    GzClearEmployeeMonth(m_strMonth, m_strFormat, codes, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzClearEmployeeMonth(m_strMonth, m_strFormat, codes, *m_owner->m_pDatabase, m_owner->m_pLogin,
+                         m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-CGzDwMenDlg::CGzDwMenDlg(platform::Database *db, CLogWriter *log, QWidget *parent)
-    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLog(log), m_menList(this), m_dwList(this) {
+CGzDwMenDlg::CGzDwMenDlg(platform::Database *db, const CLoginSession *login, CLogWriter *log, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_pLog(log), m_menList(this), m_dwList(this) {
     setWindowTitle(QStringLiteral("工资部门员工表"));
     m_bEnterMovesFocus = false;
     m_dwList.m_pDatabase = db;

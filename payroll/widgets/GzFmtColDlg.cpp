@@ -109,7 +109,7 @@ void CGzFmtListCtrl::OnDeleteItems() {
     QStringList codes;
     for (int row : rows)
         codes << m_formats.value(row).m_strCode;
-    GzDeleteFormats(codes, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzDeleteFormats(codes, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     SelectRowOrLast(this, rows.first());
     m_owner->FollowFormat();
@@ -121,7 +121,7 @@ void CGzFmtListCtrl::PasteItems() {
     if (GetClipboardItems(codes, isCut) == 0)
         return;
     const QStringList pasted =
-        GzPasteFormats(codes, m_strPasteSource, *m_owner->m_pDatabase, m_owner->m_pLog);
+        GzPasteFormats(codes, m_strPasteSource, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     if (pasted.isEmpty())
         return;
     Reload();
@@ -232,7 +232,7 @@ void CGzColListCtrl::OnDeleteItems() {
     QStringList numbers;
     for (int row : rows)
         numbers << m_items.value(row).m_strCode;
-    GzDeleteItems(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzDeleteItems(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     SelectRowOrLast(this, rows.first());
 }
@@ -253,8 +253,8 @@ void CGzColListCtrl::PasteItems() {
     if (GetClipboardItems(items, isCut) < 2)
         return;
     const QString sourceFmt = items.takeFirst();
-    const QStringList pasted =
-        GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat, *m_owner->m_pDatabase, m_owner->m_pLog);
+    const QStringList pasted = GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat,
+                                            *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     if (!pasted.isEmpty())
         GzSelectKeysOnly(this, pasted);
@@ -269,14 +269,15 @@ void CGzColListCtrl::ClearValues() {
         QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这 %1 项的全年数据吗？").arg(numbers.size());
     if (!platform::AskYesNo(question))
         return;
-    GzClearItemValues(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzClearItemValues(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-CGzFmtColDlg::CGzFmtColDlg(platform::Database *db, CLogWriter *log, QWidget *parent)
-    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLog(log), m_fmtList(this), m_colList(this) {
+CGzFmtColDlg::CGzFmtColDlg(platform::Database *db, const CLoginSession *login, CLogWriter *log,
+                           QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_pLog(log), m_fmtList(this), m_colList(this) {
     setWindowTitle(QStringLiteral("工资表格式和工资项目"));
     m_bEnterMovesFocus = false;
     auto *grid = new QGridLayout(this);

@@ -54,6 +54,8 @@ bool CGzFmtEditDlg::CommitData() {
     m_strName = GzTrimmedRight(m_strName);
     if (m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("格式名不能为空!"), m_editName);
+    if (GzRefuseTooLong(QStringLiteral("格式名"), m_strName, 40, m_editName))
+        return false;
     CGzFmtRecord written{m_strCode, m_strName};
     const bool ok =
         m_bNew ? written.Insert(m_pDatabase)
@@ -139,6 +141,9 @@ bool CGzColEditDlg::CommitData() {
     m_edit.m_strName = GzTrimmedRight(m_edit.m_strName);
     if (m_edit.m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
+    if (GzRefuseTooLong(QStringLiteral("名称"), m_edit.m_strName, 20, m_editName) ||
+        GzRefuseTooLong(QStringLiteral("公式"), m_edit.m_strFormula, 240, m_editFormula))
+        return false;
     m_edit.m_strCode = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_edit.m_strCode);
     CGzColRecord written = m_edit;

@@ -220,23 +220,32 @@ TEST_F(GzRecordsTest, CodeProposalsNeverWrapAndTheCodeLengthHoldsForAllCodes) {
     struct Case {
         const char *largest;
         const char *next;
-    } departments[] = {{nullptr, "01"}, {"07", "08"}, {"98", "99"}, {"99", ""}};
+    } departments[] = {{nullptr, "01"}, {"07", "08"}, {"98", "99"}, {"99", "01"}};
     for (const Case &c : departments) {
         Exec(QStringLiteral("Delete From GzDw"));
         if (c.largest)
             AddDepartment(c.largest, "x");
         EXPECT_EQ(CGzDwRecord::NextCode(db), QString::fromLatin1(c.next)) << (c.largest ? c.largest : "none");
     }
+    // Past 99 the lowest code not in use; none when 01 to 99 are all taken.
+    for (int code = 1; code <= 98; ++code)
+        if (code != 42)
+            AddDepartment(QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+                          "x");
+    EXPECT_EQ(CGzDwRecord::NextCode(db), QStringLiteral("42"));
+    AddDepartment("42", "x");
+    EXPECT_EQ(CGzDwRecord::NextCode(db), QString());
+    Exec(QStringLiteral("Delete From GzDw"));
     EXPECT_EQ(CGzMenRecord::NextCode(4, db), QStringLiteral("0002"));
     EXPECT_EQ(CGzMenRecord::NextCode(1, db), QStringLiteral("2"));
     AddEmployee("02", "9999", "02", "2", "赵六");
     EXPECT_EQ(CGzMenRecord::NextCode(4, db), QString());
 
-    // The stored length: none or 0 read as 2.
+    // The stored length: none reads as 2; one that cannot be a length (0, not a number) as 4.
     struct Stored {
         const char *value;
         int length;
-    } stored[] = {{nullptr, 2}, {"0", 2}, {"4", 4}, {"6", 6}};
+    } stored[] = {{nullptr, 2}, {"0", 4}, {"x", 4}, {"4", 4}, {"6", 6}};
     for (const Stored &s : stored) {
         Exec(QStringLiteral("Delete From SysCsTab Where Cs=9120"));
         if (s.value)
@@ -248,14 +257,14 @@ TEST_F(GzRecordsTest, CodeProposalsNeverWrapAndTheCodeLengthHoldsForAllCodes) {
     Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度','4')"));
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_FALSE(CGzMenRecord::SetCodeLength(3, db));
+        EXPECT_FALSE(CGzMenRecord::SetCodeLength(3, db, Login()));
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("员工代码不能少于4位！")});
     }
-    ASSERT_TRUE(CGzMenRecord::SetCodeLength(6, db));
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(6, db, Login()));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('000001','009999')")), 3);
     EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("000001"));
     EXPECT_EQ(CGzMenRecord::GetCodeLength(db), 6);
-    ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db));
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db, Login()));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('0001','9999')")), 3);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9120")), 1);
 }
