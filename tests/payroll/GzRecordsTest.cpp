@@ -129,6 +129,84 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
     EXPECT_TRUE((CGzMenRecord{"0001", "02", "2", "张三", "", "07"}.Insert(db)));
 }
 
+// A text longer than its column is refused by the record with the field-length message, before
+// anything is written, however it came (a dialog, a paste from another file or the clipboard).
+TEST_F(GzRecordsTest, OverLongTextsAreRefusedInTheOperatorsWords) {
+    auto *db = &Db();
+    const auto tooLong = [](const char *field, int size) {
+        return QStringLiteral("输入的内容太长：“%1”最多%2个字符，现有%3个字符，不能存盘！")
+            .arg(QString::fromUtf8(field))
+            .arg(size)
+            .arg(size + 1);
+    };
+    const QString name41(41, u'名'), name21(21, u'名'), bank31(31, u'9'), formula241(241, u'1');
+    CGzMenRecord employee;
+    employee.m_strMonth = QStringLiteral("03");
+    employee.m_strCode = QStringLiteral("0002");
+    employee.m_strDw = QStringLiteral("01");
+    employee.m_strFmt = QStringLiteral("2");
+    employee.m_strName = QStringLiteral("李四");
+    struct Case {
+        const char *name;
+        std::function<bool()> change;
+        QString message;
+        const char *table;
+    } cases[] = {
+        {"new format",
+         [&] {
+             return CGzFmtRecord{"3", name41}.Insert(db);
+         },
+         tooLong("格式名", 40), "GzFmt"},
+        {"renamed format",
+         [&] {
+             return CGzFmtRecord{"1", name41}.Modify("1", db);
+         },
+         tooLong("格式名", 40), "GzFmt"},
+        {"new item",
+         [&] {
+             CGzColRecord item{"05", name21, "2", "", "1", 0};
+             return item.Insert(db);
+         },
+         tooLong("名称", 20), "GzCol"},
+        {"item formula",
+         [&] {
+             CGzColRecord item{"01", "基本工资", "2", formula241, "1", 0};
+             return item.Modify("01", db);
+         },
+         tooLong("公式", 240), "GzCol"},
+        {"new department",
+         [&] {
+             return CGzDwRecord{"03", name41}.Insert(db);
+         },
+         tooLong("名称", 40), "GzDw"},
+        {"renamed department",
+         [&] {
+             return CGzDwRecord{"01", name41}.Modify("01", db);
+         },
+         tooLong("名称", 40), "GzDw"},
+        {"new employee",
+         [&] {
+             CGzMenRecord e = employee;
+             e.m_strName = name21;
+             return e.Insert(db);
+         },
+         tooLong("姓名", 20), "GzMen"},
+        {"employee's bank account",
+         [&] {
+             CGzMenRecord e = employee;
+             e.m_strCode = QStringLiteral("0001");
+             e.m_strName = QStringLiteral("张三");
+             e.m_strBank = bank31;
+             return e.Modify("0001", db);
+         },
+         tooLong("银行账号", 30), "GzMen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefused(c.change, c.message, QString::fromLatin1(c.table));
+    }
+}
+
 TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
     auto *db = &Db();
     // Stored layouts and print settings of format 2 in two form kinds; format 1's stay.

@@ -332,3 +332,41 @@ TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRightsWhileNoDocumentIsOpen) {
 }
 
 } // namespace
+
+namespace {
+
+// With departments 01 to 99 all in use the new-department dialog offers no code and says that
+// none is left; with a gap after 99 it offers the free code.
+TEST_F(GzSetupDlgTest, ANewDepartmentIsOfferedAFreeCodeOrNone) {
+    for (int code = 3; code <= 99; ++code)
+        if (code != 42)
+            AddDepartment(QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+                          "部");
+    struct Case {
+        bool fillGap;
+        QString offered;
+        QStringList messages;
+    } cases[] = {
+        {false, QStringLiteral("42"), {}},
+        {true, QString(), {QStringLiteral("部门代码01～99都已使用，没有可用的部门代码！")}},
+    };
+    for (const Case &c : cases) {
+        if (c.fillGap)
+            AddDepartment("42", "部");
+        ScriptedMessageBoxes boxes(QList<int>(c.messages.size(), IDOK));
+        CGzDwRecord record;
+        CGzDwEditDlg dlg(&Db(), record, true);
+        dlg.show();
+        EXPECT_EQ(dlg.m_editCode->text(), c.offered);
+        EXPECT_EQ(boxes.Texts(), c.messages);
+        // Nothing offered is nothing written: OK stays refused.
+        if (c.offered.isEmpty()) {
+            ScriptedMessageBoxes refusal({IDOK});
+            dlg.m_editName->setText(QStringLiteral("新部门"));
+            EXPECT_FALSE(dlg.CommitData());
+            EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzDw")), 99);
+        }
+    }
+}
+
+} // namespace
