@@ -63,6 +63,36 @@ QString GzProposedItemCode(const QString &fmt, Database &db) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The edit dialogs' writes
+
+bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, Database &db,
+                  const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return false;
+    return oldCode.isEmpty() ? format.Insert(&db) : format.Modify(oldCode, &db);
+}
+
+bool GzSaveItem(const CGzColRecord &item, const QString &oldCode, Database &db, const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return false;
+    return oldCode.isEmpty() ? item.Insert(&db) : item.Modify(oldCode, &db);
+}
+
+bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, Database &db,
+                      const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return false;
+    return oldCode.isEmpty() ? department.Insert(&db) : department.Modify(oldCode, &db);
+}
+
+bool GzSaveEmployee(const CGzMenRecord &employee, const QString &oldCode, Database &db,
+                    const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return false;
+    return oldCode.isEmpty() ? employee.Insert(&db) : employee.Modify(oldCode, &db);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Pastes
 
 QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, Database &db,

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "payroll/GzMonthRecords.h"
+#include "payroll/GzSetupRecords.h"
 #include "platform/db/ReadOnlySource.h"
 
 #include <QString>
@@ -51,6 +52,18 @@ private:
 QString GzProposedFormatCode(platform::Database &db);
 // The largest item number of the format plus one, at most 96, without leading zeros.
 QString GzProposedItemCode(const QString &fmt, platform::Database &db);
+
+// --- the edit dialogs' writes: a new row when oldCode is empty, else the row of oldCode changed;
+// refused, as the record refuses, with the record's own message ---
+bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, platform::Database &db,
+                  const CLoginSession *login);
+bool GzSaveItem(const CGzColRecord &item, const QString &oldCode, platform::Database &db,
+                const CLoginSession *login);
+bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, platform::Database &db,
+                      const CLoginSession *login);
+// The employee of its month; a change runs also when nothing changed (the record's checks).
+bool GzSaveEmployee(const CGzMenRecord &employee, const QString &oldCode, platform::Database &db,
+                    const CLoginSession *login);
 
 // --- pastes ---
 // The formats codes of sourcePath, each with all its items; a format whose code exists here is

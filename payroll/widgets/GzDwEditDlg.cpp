@@ -1,5 +1,6 @@
 #include "payroll/widgets/GzDwEditDlg.h"
 
+#include "payroll/GzSetupActions.h"
 #include "payroll/widgets/GzDialogParts.h"
 
 #include "platform/db/Database.h"
@@ -12,9 +13,10 @@
 // ---------------------------------------------------------------------------------------------
 // Department
 
-CGzDwEditDlg::CGzDwEditDlg(platform::Database *db, CGzDwRecord &record, bool bNew, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
-      m_strCode(record.m_strCode), m_strName(record.m_strName) {
+CGzDwEditDlg::CGzDwEditDlg(platform::Database *db, const CLoginSession *login, CGzDwRecord &record, bool bNew,
+                           QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record), m_old(record),
+      m_bNew(bNew), m_strCode(record.m_strCode), m_strName(record.m_strName) {
     auto *form = new QFormLayout(this);
     m_editCode = GzPatternEdit(this, QStringLiteral("1011"), QStringLiteral("STRING DIGIT"), 2);
     m_editName = GzPatternEdit(this, QStringLiteral("1012"), QStringLiteral("MDBSTRING"), 40);
@@ -62,9 +64,10 @@ bool CGzDwEditDlg::CommitData() {
     m_strCode = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_strCode);
     const CGzDwRecord written{m_strCode, m_strName};
-    const bool ok =
-        m_bNew ? written.Insert(m_pDatabase)
-               : (!written.IsSameCodeName(m_old) ? written.Modify(m_old.m_strCode, m_pDatabase) : true);
+    const bool ok = m_bNew ? GzSaveDepartment(written, QString(), *m_pDatabase, m_pLogin)
+                           : (!written.IsSameCodeName(m_old)
+                                  ? GzSaveDepartment(written, m_old.m_strCode, *m_pDatabase, m_pLogin)
+                                  : true);
     if (!ok) {
         m_editCode->setFocus();
         return false;
@@ -76,10 +79,10 @@ bool CGzDwEditDlg::CommitData() {
 // ---------------------------------------------------------------------------------------------
 // Employee
 
-CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CGzMenRecord &record, int codeLength, bool bNew,
-                             QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_strOldCode(record.m_strCode),
-      m_nCodeLength(codeLength), m_bNew(bNew) {
+CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CGzMenRecord &record,
+                             int codeLength, bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record),
+      m_strOldCode(record.m_strCode), m_nCodeLength(codeLength), m_bNew(bNew) {
     auto *form = new QFormLayout(this);
     m_editCode = GzPatternEdit(this, QStringLiteral("1014"), QStringLiteral("STRING DIGIT"), codeLength);
     m_editName = GzPatternEdit(this, QStringLiteral("1015"), QStringLiteral("MDBSTRING"), 20);
@@ -145,7 +148,7 @@ bool CGzMenEditDlg::CommitData() {
         return GzRefuseAt(QStringLiteral("未选择工资表格式!"), m_comboFormat);
     if (m_record.m_strDw.isEmpty())
         return GzRefuseAt(QStringLiteral("未选择部门!"), m_comboDw);
-    const bool ok = m_bNew ? m_record.Insert(m_pDatabase) : m_record.Modify(m_strOldCode, m_pDatabase);
+    const bool ok = GzSaveEmployee(m_record, m_bNew ? QString() : m_strOldCode, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();
         return false;

@@ -84,7 +84,7 @@ void CGzDwEditListCtrl::OnNewItem() {
         record = {CodeAt(row >= 0 ? row : last), GetItemText(row >= 0 ? row : last, 1)};
     QString note;
     for (;;) {
-        CGzDwEditDlg dlg(m_pDatabase, record, true, m_owner);
+        CGzDwEditDlg dlg(m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         Reload();
@@ -101,7 +101,7 @@ void CGzDwEditListCtrl::OnModifyItem() {
         return;
     const CGzDwRecord old{CodeAt(row), GetItemText(row, 1)};
     CGzDwRecord record = old;
-    CGzDwEditDlg dlg(m_pDatabase, record, false, m_owner);
+    CGzDwEditDlg dlg(m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || record.IsSameCodeName(old))
         return;
     LogNote(m_owner->m_pLog, QStringLiteral("修改部门：%1 %2为 %3 %4")
@@ -243,7 +243,7 @@ void CGzMenListCtrl::OnNewItem() {
     QString note;
     CGzMenRecord record = start;
     for (;;) {
-        CGzMenEditDlg dlg(db, record, length, true, m_owner);
+        CGzMenEditDlg dlg(db, m_owner->m_pLogin, record, length, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         GoToEmployee(record, dlg.m_record);
@@ -260,7 +260,7 @@ void CGzMenListCtrl::OnModifyItem() {
     CGzMenRecord old;
     if (row < 0 || !old.Load(m_strMonth, GetItemText(row, 0), db))
         return;
-    CGzMenEditDlg dlg(db, old, CGzMenRecord::GetCodeLength(db), false, m_owner);
+    CGzMenEditDlg dlg(db, m_owner->m_pLogin, old, CGzMenRecord::GetCodeLength(db), false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_record == old)
         return;
     const CGzMenRecord &now = dlg.m_record;

@@ -75,7 +75,7 @@ void CGzFmtListCtrl::OnNewItem() {
     QStringList added;
     // A new format after another until the dialog is cancelled.
     for (;;) {
-        CGzFmtEditDlg dlg(m_owner->m_pDatabase, record, true, m_owner);
+        CGzFmtEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         added << record.m_strCode;
@@ -92,7 +92,7 @@ void CGzFmtListCtrl::OnModifyItem() {
         return;
     const CGzFmtRecord old = m_formats.value(row);
     CGzFmtRecord record = old;
-    CGzFmtEditDlg dlg(m_owner->m_pDatabase, record, false, m_owner);
+    CGzFmtEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || !(record != old))
         return;
     Reload();
@@ -198,7 +198,7 @@ void CGzColListCtrl::OnNewItem() {
     record.m_strFormat = m_strFormat;
     QStringList added;
     for (;;) {
-        CGzColEditDlg dlg(m_owner->m_pDatabase, record, true, m_owner);
+        CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         added << record.m_strCode;
@@ -215,7 +215,7 @@ void CGzColListCtrl::OnModifyItem() {
         return;
     const CGzColRecord old = m_items.value(row);
     CGzColRecord record = old;
-    CGzColEditDlg dlg(m_owner->m_pDatabase, record, false, m_owner);
+    CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || record == old)
         return;
     Reload();

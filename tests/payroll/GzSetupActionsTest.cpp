@@ -283,6 +283,28 @@ TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
              sheet.Rows()[0][1] = QStringLiteral("1234.5");
              return sheet.Save();
          }},
+        {"save a format", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) {
+             return GzSaveFormat({"6", "新格式"}, QString(), Db(), login);
+         }},
+        {"save an item", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) {
+             return GzSaveItem({"01", "基本工资改", "1", "", "1", 0}, "01", Db(), login);
+         }},
+        {"save a department", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             return GzSaveDepartment({"04", "新部门"}, QString(), Db(), login);
+         }},
+        {"save an employee", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             CGzMenRecord e;
+             e.m_strMonth = QStringLiteral("03");
+             e.m_strCode = QStringLiteral("0009");
+             e.m_strDw = QStringLiteral("01");
+             e.m_strFmt = QStringLiteral("1");
+             e.m_strName = QStringLiteral("赵九");
+             return GzSaveEmployee(e, QString(), Db(), login);
+         }},
         {"paste formats", "0601", "工资表格式和工资项目",
          [&](CLoginSession *login) {
              return !GzPasteFormats({"3"}, otherPath, Db(), login, &m_log).isEmpty();

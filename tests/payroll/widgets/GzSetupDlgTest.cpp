@@ -355,7 +355,7 @@ TEST_F(GzSetupDlgTest, ANewDepartmentIsOfferedAFreeCodeOrNone) {
             AddDepartment("42", "部");
         ScriptedMessageBoxes boxes(QList<int>(c.messages.size(), IDOK));
         CGzDwRecord record;
-        CGzDwEditDlg dlg(&Db(), record, true);
+        CGzDwEditDlg dlg(&Db(), Login(), record, true);
         dlg.show();
         EXPECT_EQ(dlg.m_editCode->text(), c.offered);
         EXPECT_EQ(boxes.Texts(), c.messages);
