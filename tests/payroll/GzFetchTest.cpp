@@ -2,6 +2,8 @@
 // asked first as in the program: codes, lists, wildcards, items, months and another year file,
 // each against a sum computed here from the rows inserted; and the refusals of their arguments.
 #include "accounting/ZwDataType.h"
+#include "reports/ReportCalculation.h"
+#include "reports/TqbbDoc.h"
 #include "tests/payroll/PayrollFixture.h"
 #include "ui/CaculateChild.h"
 
@@ -238,6 +240,40 @@ TEST_F(GzFetchTest, PayIsReadOnlyWithTheQueryRight) {
     int type = 0;
     EXPECT_TRUE(m_eval.Evaluate(result, &type, QStringLiteral("sql(\"Select Count(*) From GzMen\")")));
     EXPECT_EQ(result, QString::number(int(std::size(kRows))));
+}
+
+// A report's cells computed as the report window computes them: for an operator without the
+// query right a gzb cell (and an sql() cell on the pay) stops with the refusal and keeps no
+// figure; the same report computes for an operator who holds it.
+TEST_F(GzFetchTest, AReportCellRefusesPayToAnOperatorWithoutTheRight) {
+    const auto report = [&](CLoginSession *login, QStringList &values, QString &hint) {
+        CTqbbDoc doc(&Db(), nullptr);
+        CTqbbData &d = doc.m_data;
+        d.nRowNum = 1;
+        d.nColNum = 2;
+        d.ResetFormats();
+        doc.m_bSubTable = 1;
+        const char *formulas[] = {"gzb(\"01\",1,3,zw())", "sql(\"Select Sum(My) From GzVal\",\"1\",zw())"};
+        for (int c = 0; c < 2; ++c) {
+            QString cell;
+            CTqbbDoc::SetLayer(cell, QString::fromUtf8(formulas[c]), CTqbbDoc::EditFetch);
+            d.SetCellText(c, 0, cell);
+        }
+        m_eval.SetContext(login, &m_modules);
+        CReportCalculation calc(doc, m_eval);
+        calc.Prepare();
+        const bool done = calc.Run(true);
+        values = calc.Values();
+        hint = calc.Hint();
+        return done;
+    };
+    QStringList values;
+    QString hint;
+    EXPECT_FALSE(report(LoginWith(QStringLiteral("201"), {}), values, hint));
+    EXPECT_EQ(hint, QStringLiteral("您没有“工资表查询”的权限！"));
+    EXPECT_EQ(values, (QStringList{"", ""}));
+    EXPECT_TRUE(report(Login(), values, hint)) << hint.toStdString();
+    EXPECT_EQ(values, (QStringList{"2500.15", "6233.78"}));
 }
 
 TEST_F(GzFetchTest, ArgumentErrorsAndFilesThatAreNoYearFiles) {
