@@ -233,13 +233,13 @@ bool SeekDistinct(platform::Database &db, const QString &column, const platform:
         const platform::SqlCondition where = Joined(parts);
         QString next;
         bool any = false;
-        platform::Recordset(&db).Scan(QStringLiteral("Select Min(%1) From GzVal ").arg(column) +
-                                          platform::WhereClause(where),
-                                      where.values, [&](const platform::RowView &row) {
-                                          any = !row.IsNull(0);
-                                          if (any)
-                                              next = QString::fromUtf8(row.GetUtf8(0));
-                                      });
+        platform::Recordset(&db).Scan(
+            QStringLiteral("Select Min(%1) From GzVal ").arg(column) + platform::WhereClause(where),
+            where.values, [&](const platform::RowView &row) {
+                any = !row.IsNull(0);
+                if (any)
+                    next = QString::fromUtf8(row.GetUtf8(0));
+            });
         if (!any)
             return true;
         out << next;
