@@ -122,7 +122,6 @@ public:
         m_pLogin = pLogin;
         m_pModules = pModules;
     }
-    CLoginSession *GetLogin() const { return m_pLogin; }
     // Whether the login's operator holds the right (a four-character code); otherwise the
     // evaluation fails with kErrNoRight, whose text names rightName. Without a login nobody
     // holds it: data kept from some operators are never read by an evaluator that knows none.
