@@ -339,19 +339,15 @@ bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *
         platform::ReportError(QStringLiteral("员工代码不能少于%1位！").arg(least));
         return false;
     }
-    const int current = GetCodeLength(db);
-    if (length == current)
-        return true;
+    // Every code is brought to the length itself, leading zeros added or dropped, whatever
+    // length was stored: codes that do not have the stored length (a file whose stored length
+    // reads otherwise than its codes were written) end with it too.
     ScopedTransaction transaction(db);
-    for (const char *table : {"GzMen", "GzVal"}) {
-        if (length < current)
-            GzMonthRecordsRun(
-                db, QStringLiteral("Update %1 Set KNO=Right(Trim(KNO),?)").arg(QLatin1String(table)),
-                {length});
-        else
-            GzMonthRecordsRun(db, QStringLiteral("Update %1 Set KNO=?+Trim(KNO)").arg(QLatin1String(table)),
-                              {QString(length - current, u'0')});
-    }
+    for (const char *table : {"GzMen", "GzVal"})
+        GzMonthRecordsRun(db,
+                          QStringLiteral("Update %1 Set KNO=Right(?+Trim(KNO),?) Where Len(Trim(KNO))<>?")
+                              .arg(QLatin1String(table)),
+                          {QStringLiteral("000000"), length, length});
     CSysCsRecord sys(db);
     sys.Delete(kCodeLengthCs, 1);
     CSysCsRecord row;

@@ -64,7 +64,8 @@ public:
     static int GetCodeLength(platform::Database *db);
     // Digits of the largest numeric code, 0 without employees.
     static int GetMinCodeLength(platform::Database *db);
-    // Brings every code of GzMen and GzVal to the length and stores it, in one transaction;
+    // Brings every code of GzMen and GzVal to the length (leading zeros added or dropped, also
+    // where a code did not have the stored length) and stores it, in one transaction;
     // refused (told) for an operator without the right to set the code length.
     static bool SetCodeLength(int length, platform::Database *db, const CLoginSession *login);
 

@@ -345,6 +345,17 @@ TEST_F(GzRecordsTest, CodeProposalsNeverWrapAndTheCodeLengthHoldsForAllCodes) {
     ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db, Login()));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('0001','9999')")), 3);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9120")), 1);
+
+    // A stored 0 reads as 4 while these codes were written with 2 digits: setting 4 brings
+    // every code to 4 digits, though the length read does not change.
+    Exec(QStringLiteral("Update GzMen Set KNO=Right(KNO,2)"));
+    Exec(QStringLiteral("Update GzVal Set KNO=Right(KNO,2)"));
+    Exec(QStringLiteral("Update SysCsTab Set CsVal='0' Where Cs=9120"));
+    ASSERT_EQ(CGzMenRecord::GetCodeLength(db), 4);
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db, Login()));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where Len(Trim(KNO))<>4")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("0001"));
+    EXPECT_EQ(Text(QStringLiteral("Select CsVal From SysCsTab Where Cs=9120")), QStringLiteral("4"));
 }
 
 TEST_F(GzRecordsTest, CopyMonthTakesTheCopiedEmployeesAndTheirValuesMarkedForCopyingWhole) {
