@@ -16,7 +16,8 @@
 // ---------------------------------------------------------------------------------------------
 // Code length
 
-CGzCodeLenDlg::CGzCodeLenDlg(platform::Database *db, QWidget *parent) : CTqDlg(IDD, parent), m_pDatabase(db) {
+CGzCodeLenDlg::CGzCodeLenDlg(platform::Database *db, const CLoginSession *login, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login) {
     setWindowTitle(QStringLiteral("设置员工代码长度"));
     auto *grid = new QGridLayout(this);
     m_comboLength = new QComboBox(this);
@@ -50,14 +51,14 @@ bool CGzCodeLenDlg::CommitData() {
         platform::ReportError(QStringLiteral("请选择代码长度!"));
         return false;
     }
-    return CGzMenRecord::SetCodeLength(index + 1, m_pDatabase);
+    return CGzMenRecord::SetCodeLength(index + 1, m_pDatabase, m_pLogin);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Copy a month
 
-CGzCopyMonthDlg::CGzCopyMonthDlg(platform::Database *db, QWidget *parent)
-    : CTqDlg(IDD, parent), m_pDatabase(db) {
+CGzCopyMonthDlg::CGzCopyMonthDlg(platform::Database *db, const CLoginSession *login, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login) {
     setWindowTitle(QStringLiteral("复制工资信息"));
     auto *grid = new QGridLayout(this);
     m_comboSource = new QComboBox(this);
@@ -126,7 +127,8 @@ void CGzCopyMonthDlg::OnCopy() {
         return;
     {
         CWaitBox wait;
-        GzReplaceMonth(source, target, *m_pDatabase);
+        if (GzReplaceMonth(source, target, *m_pDatabase, m_pLogin) < 0)
+            return; // refused, and told why
     }
     // The months with employees can be copied from in turn: the box follows the file.
     QStringList months;
