@@ -246,10 +246,21 @@ TriggerRule RuleOf(Database &db, const char *trigger) {
     return TriggerRule::SqliteRound;
 }
 
+// Whether every trigger that rounds money is in SQLite's own functions.
+bool HasBuiltInTriggers(Database &db) {
+    for (const char *trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger, kPostTrigger})
+        if (RuleOf(db, trigger) != TriggerRule::BuiltIn)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool HasLineSummary(Database &db) {
-    return db.HasTable(QStringLiteral("P0$Sum")) && RuleOf(db, kInsertTrigger) == TriggerRule::BuiltIn &&
+    // Triggers of the money functions keep the same figures: a file last written by a build that
+    // made them, and opened here only to be read, is read from its summary too.
+    const TriggerRule rule = db.HasTable(QStringLiteral("P0$Sum")) ? RuleOf(db, kInsertTrigger) : TriggerRule::Missing;
+    return (rule == TriggerRule::BuiltIn || rule == TriggerRule::MoneyFunctions) &&
            db.HasTrigger(QLatin1String(kDeleteTrigger)) && db.HasTrigger(QLatin1String(kUpdateTrigger)) &&
            db.HasTrigger(QLatin1String(kPostTrigger)) && db.HasTrigger(QLatin1String(kNewRowTrigger));
 }
@@ -291,7 +302,7 @@ void CreateOrUpgradeLineSummary(Database &db) {
     const auto hasMonthIndex = [&] {
         return db.HasIndex(QStringLiteral("P0$Sum"), QLatin1String(kLineSummaryMonthIndex));
     };
-    if (covered && HasLineSummary(db) && hasMonthIndex())
+    if (covered && HasLineSummary(db) && HasBuiltInTriggers(db) && hasMonthIndex())
         return;
     // Read by month (a summary of every subject's month), the table would be read whole without it.
     // New rows alone write it: the triggers' updates of a row's figures leave it as it is.
@@ -309,7 +320,7 @@ void CreateOrUpgradeLineSummary(Database &db) {
         if (db.HasIndex(QStringLiteral("P0"), QStringLiteral("P03")))
             db.Execute(QStringLiteral("Drop Index P03 On P0"), dbFailOnError);
     }
-    if (HasLineSummary(db)) {
+    if (HasLineSummary(db) && HasBuiltInTriggers(db)) {
         addMonthIndex();
         transaction.Commit();
         return;

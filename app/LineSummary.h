@@ -66,8 +66,9 @@ inline constexpr const char *kLineUnitsScale = "10000.00000000001";
 QString LineCentsSql(const QString &value);
 QString LineUnitsSql(const QString &value);
 
-// Whether the file has the summary table and its triggers, rounding by the money types' rule in
-// SQLite's own functions.
+// Whether the file has the summary table and its triggers, rounding by the money types' rule (in
+// SQLite's own functions, or through money_cents and money_units as a build before wrote them, which
+// give the same figures; opening the file for writing replaces those).
 bool HasLineSummary(platform::Database &db);
 // Creates the table, its month index, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where
 // missing (making a table of the older layout, a row per posting state, again, and replacing the update

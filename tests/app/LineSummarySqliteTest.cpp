@@ -177,15 +177,16 @@ TEST_F(LineSummarySqliteTest, BothEarlierTriggersAreUpgradedAtOpening) {
     struct Case {
         const char *what;
         QString (*older)(QString);
-        qint64 centsBefore; // of the line of 1.005, by the earlier triggers
-    } const cases[] = {{"round(MY*100)", &testsupport::WithSqliteRounding, 100},
-                       {"money_cents", &testsupport::WithMoneyFunctions, 101}};
+        qint64 centsBefore;  // of the line of 1.005, by the earlier triggers
+        bool summaryBefore; // whether the summary's figures may be read before the upgrade
+    } const cases[] = {{"round(MY*100)", &testsupport::WithSqliteRounding, 100, false},
+                       {"money_cents", &testsupport::WithMoneyFunctions, 101, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Db().Execute(QStringLiteral("Delete From P0"), platform::dbFailOnError);
         RebuildLineSummary(Db());
         UseOlderTriggers(c.older);
-        EXPECT_FALSE(HasLineSummary(Db()));
+        EXPECT_EQ(HasLineSummary(Db()), c.summaryBefore);
         Db().Execute(QStringLiteral("Insert Into P0(T,CER,RN,KNO,F,MY,NU,MK,TT) "
                                     "Values('20260305','0001',1,'1001',1,1.005,0,'4','03')"),
                      platform::dbFailOnError);
