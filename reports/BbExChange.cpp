@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
 #include "app/TqMDBBak.h"
@@ -93,10 +94,11 @@ bool CBbExChange::CreateTemp() {
         if (m_makeTables)
             m_makeTables(*m_tempDb);
         return true;
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         m_tempDb->Close();
         RemoveDatabaseFile(m_strTempPath);
-        platform::ReportError(QStringLiteral("建立临时数据库“%1”失败！").arg(m_strTempPath));
+        platform::ReportError(
+            DbFailureText(QStringLiteral("建立临时数据库“%1”失败！").arg(m_strTempPath), e));
         return false;
     }
 }

@@ -334,8 +334,10 @@ TEST_F(ListMaintDlgTest, ACutFromAnotherYearFileIsPastedAsACopy) {
                                  QStringLiteral("复制") + m_file->Folder() + "gone.hsd\n2001\n");
     platform::ScriptedMessageBoxes boxes;
     dlg->Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("打开源数据库：") + m_file->Folder() +
-                                          QStringLiteral("gone.hsd 失败！")}));
+    const QString gone = m_file->Folder() + QStringLiteral("gone.hsd");
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("打开源数据库：") + gone +
+                                          QStringLiteral(" 失败！\n数据库操作出错：Could not find file '") + gone +
+                                          QStringLiteral("'.")}));
 }
 
 TEST_F(ListMaintDlgTest, ADatabaseErrorOfACommandIsShownAndGoesNoFurther) {
