@@ -35,6 +35,8 @@ public:
     void LoadRows() override;
     bool SaveData(bool saveAs) override;
     bool GetSaveQuestion(QString &question) override;
+    // "已存盘：固定资产卡片 1501-1 固定资产-房屋": the card saved last, by its code.
+    QString SavedReport() const override;
     bool CanSaveAs() override { return false; }
     void OnCloseDocument() override;
     QString GetCardCaption(int) override { return QStringLiteral("固定资产卡片"); }

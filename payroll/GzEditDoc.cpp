@@ -178,6 +178,18 @@ bool CGzEditDoc::GetSaveQuestion(QString &question) {
     return !UpdateReadOnly() && IsAnyViewModified();
 }
 
+QString CGzEditDoc::SavedReport() const {
+    QString month;
+    NoteText(QStringLiteral("工资时间"), month);
+    QString departments = m_strDepartmentName;
+    if (departments.isEmpty() && !m_choice.departments.isEmpty())
+        departments = QStringLiteral("%1个部门").arg(m_choice.departments.size());
+    QString text = QStringLiteral("已存盘：") + GetTitle() + QLatin1Char(' ') + month;
+    if (!departments.isEmpty())
+        text += QLatin1Char(' ') + departments;
+    return text;
+}
+
 QString CGzEditDoc::GetTextFileName() {
     return Sheet().TextFileName(gridtext::DocumentsFolder(), m_strDepartmentName);
 }

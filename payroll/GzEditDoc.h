@@ -45,6 +45,8 @@ public:
     void ComputeColumnFormulas() override {}
     bool SaveData(bool saveAs) override;
     bool GetSaveQuestion(QString &question) override;
+    // "已存盘：工资表编辑(一) 2026年03月 办公室": the form, the month and the department saved.
+    QString SavedReport() const override;
     bool CanSaveAs() override { return false; }
     QString GetTextFileName() override;
     void FillHeadFootCell(int noteIndex, QString &text, int context) override;
