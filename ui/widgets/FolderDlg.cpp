@@ -36,6 +36,12 @@ CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, par
     m_pTree->header()->hide();
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { OnSelectionChanged(current); });
+    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (!m_strOpening.isEmpty() &&
+            (m_strOpening == loaded ||
+             m_strOpening.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/'))))
+            RevealOpeningFolder();
+    });
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_pOk);
@@ -66,14 +72,21 @@ void CFolderDlg::ShowCurrentFolder() {
     while (!dir.exists() && !dir.isRoot())
         if (!dir.cdUp())
             break;
-    const QModelIndex index = m_pModel->index(dir.absolutePath());
+    m_strOpening = dir.absolutePath();
+    RevealOpeningFolder();
+}
+
+void CFolderDlg::RevealOpeningFolder() {
+    const QModelIndex index = m_pModel->index(m_strOpening);
     if (!index.isValid())
         return;
     const QString kept = m_strFolder;
+    const QString opening = m_strOpening;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         m_pTree->expand(parent);
     m_pTree->setCurrentIndex(index);
     m_pTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_strOpening = opening;
     m_strFolder = kept;
     DoDataExchange(false);
 }
@@ -95,6 +108,8 @@ void CFolderDlg::OnSelectionChanged(const QModelIndex &current) {
         return;
     // Items without a file-system path leave the field as it is.
     const QString path = m_pModel->filePath(current);
+    if (path != m_strOpening)
+        m_strOpening.clear();
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
     m_strFolder = QDir::toNativeSeparators(path);

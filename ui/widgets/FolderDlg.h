@@ -37,4 +37,10 @@ private:
     void OnSelectionChanged(const QModelIndex &current);
     // Opens the tree at the folder of the field.
     void ShowCurrentFolder();
+    // Expands the tree down to m_strOpening, makes it current and scrolls it into view.
+    void RevealOpeningFolder();
+    // The folder the tree opens at while the folders above it are still loading (they load
+    // in the background and would leave the tree scrolled to the top); empty once the
+    // operator chose another.
+    QString m_strOpening;
 };
