@@ -149,7 +149,10 @@ void CTqDlg::FitTitle() {
         return;
     const QRect area = AvailableArea(geometry().center(), OwnerOf(*this));
     const QMargins margins = FrameMargins(*this);
-    int needed = platform::TitleBarWidth(title, *this) - margins.left() - margins.right();
+    // A dialog's bar holds its icon and its close button, with room for one more (help or
+    // maximise), one bar less than a message box is given.
+    const int bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 24);
+    int needed = platform::TitleBarWidth(title, *this) - bar - 16 - margins.left() - margins.right();
     if (area.isValid())
         needed = std::min(needed, area.width() - margins.left() - margins.right());
     if (width() < needed)

@@ -2,12 +2,12 @@
 #include "platform/db/DbError.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
-#include "platform/shell/MessageBoxWindow.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,8 +110,13 @@ TEST(TqDlgTest, ADialogIsWideEnoughForItsWholeTitle) {
         EntryDlg dlg;
         dlg.setWindowTitle(title);
         dlg.show();
+        // The title in the bar's heavier font, the window's icon left of it and the close
+        // button right of it.
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int whole = QFontMetrics(font).horizontalAdvance(title) * 5 / 4 + 2 * 24;
         const int screen = dlg.screen()->availableGeometry().width();
-        EXPECT_GE(dlg.width(), std::min(platform::TitleBarWidth(title, dlg), screen) - 16);
+        EXPECT_GE(dlg.width(), std::min(whole, screen - 16));
         EXPECT_LE(dlg.frameGeometry().width(), 1280); // on a 1280 × 800 screen too
         EXPECT_GE(dlg.width(), 200);                  // never narrower than it was made
     }
