@@ -178,16 +178,29 @@ bool CGzEditDoc::GetSaveQuestion(QString &question) {
     return !UpdateReadOnly() && IsAnyViewModified();
 }
 
-QString CGzEditDoc::SavedReport() const {
+namespace {
+
+// The sheet a save line names: the form, the month and the department (or how many).
+QString PaySheetLabel(const CGzEditDoc &doc) {
     QString month;
-    NoteText(QStringLiteral("工资时间"), month);
-    QString departments = m_strDepartmentName;
-    if (departments.isEmpty() && !m_choice.departments.isEmpty())
-        departments = QStringLiteral("%1个部门").arg(m_choice.departments.size());
-    QString text = QStringLiteral("已存盘：") + GetTitle() + QLatin1Char(' ') + month;
+    doc.NoteText(QStringLiteral("工资时间"), month);
+    QString departments = doc.GetDepartmentName();
+    if (departments.isEmpty() && !doc.GetChoice().departments.isEmpty())
+        departments = QStringLiteral("%1个部门").arg(doc.GetChoice().departments.size());
+    QString text = doc.GetTitle() + QLatin1Char(' ') + month;
     if (!departments.isEmpty())
         text += QLatin1Char(' ') + departments;
     return text;
+}
+
+} // namespace
+
+QString CGzEditDoc::SavedReport() const {
+    return QStringLiteral("已存盘：") + PaySheetLabel(*this);
+}
+
+QString CGzEditDoc::UnsavedReport() const {
+    return QStringLiteral("未存盘：") + PaySheetLabel(*this);
 }
 
 QString CGzEditDoc::GetTextFileName() {

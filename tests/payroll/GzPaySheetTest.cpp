@@ -312,6 +312,8 @@ TEST_F(GzPaySheetTest, ASaveNamesTheMonthAndTheDepartmentsItStored) {
             << report.toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("03月"))) << report.toStdString();
         EXPECT_TRUE(report.endsWith(c.departments)) << report.toStdString();
+        // Closed without saving, the same sheet is named.
+        EXPECT_EQ(doc.UnsavedReport(), QStringLiteral("未存盘：") + report.mid(4));
     }
 }
 
