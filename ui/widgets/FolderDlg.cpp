@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -36,12 +38,22 @@ CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, par
     m_pTree->header()->hide();
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { OnSelectionChanged(current); });
-    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
-        if (!m_strOpening.isEmpty() &&
-            (m_strOpening == loaded ||
-             m_strOpening.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/'))))
-            RevealOpeningFolder();
-    });
+    // Folders come in, and are sorted, in the background: each time the tree changes the
+    // opening folder is shown again, until the operator works in the tree himself.
+    m_pReveal = new QTimer(this);
+    m_pReveal->setSingleShot(true);
+    m_pReveal->setInterval(0);
+    connect(m_pReveal, &QTimer::timeout, this, [this] { RevealOpeningFolder(); });
+    const auto revealAgain = [this] {
+        if (!m_strOpening.isEmpty())
+            m_pReveal->start();
+    };
+    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, revealAgain);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, revealAgain);
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, revealAgain);
+    for (QObject *part : {static_cast<QObject *>(m_pTree), static_cast<QObject *>(m_pTree->viewport()),
+                          static_cast<QObject *>(m_pTree->verticalScrollBar())})
+        part->installEventFilter(this);
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_pOk);
@@ -89,6 +101,19 @@ void CFolderDlg::RevealOpeningFolder() {
     m_strOpening = opening;
     m_strFolder = kept;
     DoDataExchange(false);
+}
+
+bool CFolderDlg::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_strOpening.clear(); // the operator's own moves are not undone
+        break;
+    default:
+        break;
+    }
+    return CTqDlg::eventFilter(watched, event);
 }
 
 bool CFolderDlg::DoDataExchange(bool save) {

@@ -8,6 +8,7 @@ class QFileSystemModel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 class CFolderDlg : public CTqDlg {
@@ -43,4 +44,8 @@ private:
     // in the background and would leave the tree scrolled to the top); empty once the
     // operator chose another.
     QString m_strOpening;
+    QTimer *m_pReveal = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -96,10 +96,19 @@ TEST_F(FolderDlgTest, TheGivenFolderStaysInSightWhileTheTreeLoads) {
     // Wait for the loading to settle, then the folder must be in sight.
     for (int i = 0; i < 40 && dlg.m_pModel->rowCount(dlg.IndexOf(dir.path())) < 61; ++i)
         QTest::qWait(50);
-    QTest::qWait(100);
     ASSERT_EQ(dlg.m_pModel->rowCount(dlg.IndexOf(dir.path())), 61);
-    EXPECT_TRUE(inSight());
+    for (int i = 0; i < 20 && !inSight(); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(inSight()) << dlg.m_pTree->visualRect(dlg.IndexOf(target)).y() << " in "
+                           << dlg.m_pTree->viewport()->height();
     EXPECT_EQ(dlg.m_pEdit->text(), target);
+    // Once the operator works in the tree, what loads later leaves his view as it is.
+    QTest::keyClick(dlg.m_pTree, Qt::Key_Home);
+    QDir(dir.path()).mkpath("b-later");
+    for (int i = 0; i < 20 && dlg.m_pModel->rowCount(dlg.IndexOf(dir.path())) < 62; ++i)
+        QTest::qWait(50);
+    QTest::qWait(100);
+    EXPECT_NE(dlg.m_pTree->currentIndex(), dlg.IndexOf(target));
 }
 
 TEST_F(FolderDlgTest, RefusedNamesKeepTheDialogOpenWithTheCheckersMessage) {
