@@ -52,7 +52,10 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
         m_settings.m_dataSources[i].path = typed;
         platform::Database related;
         if (!m_settings.OpenRelatedDataFile(i, related)) {
-            platform::ReportError(QStringLiteral("数据文件“%1”描述不正确！").arg(typed));
+            QString text = QStringLiteral("数据文件“%1”描述不正确！").arg(typed);
+            if (!m_settings.MissingFileText().isEmpty())
+                text += QStringLiteral("\n文件“%1”不存在。").arg(m_settings.MissingFileText());
+            platform::ReportError(text);
             failed << i;
             continue;
         }

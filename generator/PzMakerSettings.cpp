@@ -10,9 +10,31 @@
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using platform::Database;
+
+namespace {
+
+// The file a data-file pattern stands for in a year, in full: its folder taken against the year
+// file's folder, and for a name "*.<ext>" the year's name with that extension (".\*.CHD" in
+// /data/a for 2026 is /data/a/2026.CHD); another name stays as written.
+QString FileLookedFor(const QString &pattern, const QString &baseFolder, const QString &title) {
+    QString p = pattern.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    const QString folderPart = slash >= 0 ? p.left(slash) : QString();
+    QString name = slash >= 0 ? p.mid(slash + 1) : p;
+    if (name.startsWith(QLatin1String("*.")) && !name.mid(2).contains(QLatin1Char('*')) &&
+        !name.mid(2).contains(QLatin1Char('?')))
+        name = title + name.mid(1);
+    const QString folder =
+        QDir::isAbsolutePath(folderPart) ? folderPart : QDir(baseFolder).absoluteFilePath(folderPart);
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).filePath(name)));
+}
+
+} // namespace
 
 bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator) {
     if (parent.isEmpty() || code == parent)
@@ -87,6 +109,8 @@ bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
         related.Close();
     const QString folder = QFileInfo(m_pDb->GetName()).absolutePath();
     const QString found = FindFileByTitle(def.path, folder, QString::number(m_nYear));
+    m_strMissingFile =
+        found.isEmpty() ? FileLookedFor(def.path, folder, QString::number(m_nYear)) : QString();
     def.path.clear();
     if (found.isEmpty())
         return false;
@@ -131,7 +155,11 @@ bool CPzMakerSettings::OpenGeneratorInUse(Database &related) {
         return false;
     }
     if (!OpenRelatedDataFile(m_generators.at(m_nGeneratorInUse).dataSource, related)) {
-        platform::ReportError(QStringLiteral("未选择在使用凭证生成器的相关数据文件路径"));
+        // A path set whose file is gone is no path left unchosen: say which file is missing.
+        platform::ReportError(
+            m_strMissingFile.isEmpty()
+                ? QStringLiteral("未选择在使用凭证生成器的相关数据文件路径")
+                : QStringLiteral("凭证生成器的相关数据文件“%1”不存在！").arg(m_strMissingFile));
         return false;
     }
     return true;

@@ -67,6 +67,9 @@ public:
     // in related; true when opened and holding the key table. The source's path becomes the file
     // found, or empty.
     bool OpenRelatedDataFile(int source, platform::Database &related);
+    // After an OpenRelatedDataFile that found no file of the year: where it looked (the file the
+    // pattern names for the year, in full); empty after one that found a file.
+    QString MissingFileText() const { return m_strMissingFile; }
     // -1 when none is stored (or a value that names no generator).
     int ReadGeneratorInUse() const;
     void WriteGeneratorInUse(int generator);
@@ -120,6 +123,7 @@ private:
 
     platform::Database *m_pDb = nullptr;
     int m_nYear = 0;
+    QString m_strMissingFile;
 };
 
 // True when code is parent, a descendant of parent (parent, separator, more), or parent is
