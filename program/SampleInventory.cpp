@@ -42,25 +42,26 @@ void CopyCalendar(platform::Database &year, int y, TestInventoryFile &inv) {
         inv.SetParameter(4, m, QString(), days.at(m - 1));
 }
 
-// Amounts of the bills: quantity × unit price, the tax at the goods' rate, to the cent.
-double Cents(double v) {
-    return double(qint64(v * 100 + (v < 0 ? -0.5 : 0.5))) / 100;
-}
-
-L Line(const char *warehouse, const char *goods, double quantity, double price, double taxRate, int f,
+// A bill line: quantity × unit price and the tax at the goods' rate (whole percent), worked out
+// in cents with the tax rounded half away from zero; the file keeps them as the application does.
+// salePrice (sales lines): the line's cost at price, its sale and tax at salePrice.
+L Line(const char *warehouse, const char *goods, int quantity, double price, int taxRate, int f,
        double salePrice = 0) {
+    const auto cents = [](double unitPrice) { return qRound64(unitPrice * 100); };
+    const auto tax = [taxRate](qint64 amount) { return (amount * taxRate + 50) / 100; };
     L l;
     l.cno = QString::fromUtf8(warehouse);
     l.kno = QString::fromUtf8(goods);
     l.nu = quantity;
     l.f = f;
-    if (salePrice > 0) { // a sales line: its cost at the price given, its sale and tax at salePrice
-        l.my = Cents(quantity * price);
-        l.mys = Cents(quantity * salePrice);
-        l.tax = Cents(l.mys * taxRate / 100);
+    const qint64 cost = quantity * cents(price);
+    l.my = double(cost) / 100;
+    if (salePrice > 0) {
+        const qint64 sale = quantity * cents(salePrice);
+        l.mys = double(sale) / 100;
+        l.tax = double(tax(sale)) / 100;
     } else {
-        l.my = Cents(quantity * price);
-        l.tax = Cents(l.my * taxRate / 100);
+        l.tax = double(tax(cost)) / 100;
     }
     return l;
 }
@@ -97,12 +98,12 @@ void Fill(TestInventoryFile &inv, const QFileInfo &yearFile) {
     inv.AddGoodsGroup(QStringLiteral("02"), QStringLiteral("办公用品"), 13);
     inv.AddGoods(QStringLiteral("02-001"), QStringLiteral("打印纸"), 13, 21.50);
     inv.AddGoods(QStringLiteral("02-002"), QStringLiteral("签字笔"), 13, 1.60);
-    for (const auto &[code, spec, unit] : {std::tuple{"01-001", "25kg/袋", "千克"},
+    for (const auto &[code, size, unit] : {std::tuple{"01-001", "25kg/袋", "千克"},
                                            {"01-002", "5L/桶", "桶"},
                                            {"02-001", "A4 70g", "包"},
                                            {"02-002", "0.5mm", "支"}})
         exec(QStringLiteral("Update CH Set NT0=?,NT1=? Where KNO=?"),
-             {QString::fromUtf8(spec), QString::fromUtf8(unit), QString::fromUtf8(code)});
+             {QString::fromUtf8(size), QString::fromUtf8(unit), QString::fromUtf8(code)});
 
     // Suppliers (kind 0), customers (1) and using units (3), in class groups; suppliers and
     // customers with two extra fields, 联系人 and 电话.
