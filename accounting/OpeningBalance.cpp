@@ -31,14 +31,6 @@ QString OpeningSummary(Database &db) {
                                                     : QStringLiteral("期 初 余 额");
 }
 
-// Balances add their rows as stored: amounts to the cent, quantities to four places, exactly.
-void AddAmount(double &total, double value) {
-    total = (Amount::FromDouble(total) + Amount::FromDouble(value)).ToDouble();
-}
-void AddQuantity(double &total, double value) {
-    total = (Quantity::FromDouble(total) + Quantity::FromDouble(value)).ToDouble();
-}
-
 } // namespace
 
 QString COpeningBalance::LineTable() const {
@@ -52,8 +44,8 @@ int COpeningBalance::LoadOpeningBalance(const QString &code, Database &db) {
             {code});
     if (rs.IsEOF())
         return 0;
-    m_dAmount = rs.GetDouble(1);
-    m_dQuantity = rs.GetDouble(2);
+    m_amount = Amount::FromDouble(rs.GetDouble(1));
+    m_quantity = Quantity::FromDouble(rs.GetDouble(2));
     return rs.GetLong(0);
 }
 
@@ -75,10 +67,11 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
         for (int i = 0; i < subjects.size(); ++i) {
             const QString code = subjects.at(i).m_texts.value(CZwSubt::KNO);
             if (kno == code || (kno.startsWith(code) && kno.mid(code.size(), 1) == QLatin1String("-"))) {
-                AddQuantity(balances[i].m_dQuantity, row.GetDouble(2));
-                AddAmount(balances[i].m_dAmount, row.GetDouble(1));
+                // Balances add their rows as stored: each to the cent and the ten-thousandth.
+                balances[i].m_quantity += Quantity::FromDouble(row.GetDouble(2));
+                balances[i].m_amount += Amount::FromDouble(row.GetDouble(1));
                 if (subjects.at(i).m_texts.value(CZwSubt::FZ) == QLatin1String("0"))
-                    balances[i].m_dQuantity = 0.0;
+                    balances[i].m_quantity = Quantity();
                 break;
             }
         }
@@ -93,8 +86,8 @@ bool COpeningBalance::LoadOwnOpeningRows(const QString &code, Database &db) {
             {code});
     bool found = false;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        AddAmount(m_dAmount, rs.GetDouble(0));
-        AddQuantity(m_dQuantity, rs.GetDouble(1));
+        m_amount += Amount::FromDouble(rs.GetDouble(0));
+        m_quantity += Quantity::FromDouble(rs.GetDouble(1));
         found = true;
     }
     return found;
@@ -106,8 +99,8 @@ int COpeningBalance::ClearOwnOpeningRows(const QString &code, Database &db) cons
                       {code}, platform::dbFailOnError);
 }
 
-bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, double dQuantity,
-                                         double dAmount, const QString &operatorNo, Database &db,
+bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, Quantity quantity,
+                                         Amount amount, const QString &operatorNo, Database &db,
                                          QStringList *removedAncestors) const {
     const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
     if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
@@ -122,8 +115,6 @@ bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, do
         if (ClearOwnOpeningRows(ancestor, db) > 0)
             removed.prepend(ancestor);
     }
-    const Amount amount = Amount::FromDouble(dAmount);
-    const Quantity quantity = Quantity::FromDouble(dQuantity);
     if (!amount.IsZero() || !quantity.IsZero())
         db.Execute(
             QStringLiteral("Insert Into ") + LineTable() +

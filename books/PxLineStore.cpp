@@ -14,13 +14,8 @@ using platform::Database;
 
 bool CPxLineRecord::operator==(const CPxLineRecord &o) const {
     return sDate == o.sDate && sAccount == o.sAccount && sSummary == o.sSummary && sMark == o.sMark &&
-           sOperator == o.sOperator && nDirection == o.nDirection &&
-           Amount::FromDouble(dAmount) == Amount::FromDouble(o.dAmount) &&
-           Quantity::FromDouble(dQuantity) == Quantity::FromDouble(o.dQuantity);
-}
-
-bool CPxLineRecord::HasValue() const {
-    return Amount::FromDouble(dAmount) != Amount() || Quantity::FromDouble(dQuantity) != Quantity();
+           sOperator == o.sOperator && nDirection == o.nDirection && amount == o.amount &&
+           quantity == o.quantity;
 }
 
 void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArray &lines, Database &db,
@@ -30,8 +25,8 @@ void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArra
     const auto take = [&lines](const platform::RowView &row) {
         CPxLineRecord r;
         r.nDirection = qint32(row.GetInt(0));
-        r.dQuantity = row.GetDouble(1);
-        r.dAmount = row.GetDouble(2);
+        r.quantity = Quantity::FromDouble(row.GetDouble(1));
+        r.amount = Amount::FromDouble(row.GetDouble(2));
         r.sDate = row.GetTrimmedText(3);
         r.sAccount = row.GetTrimmedText(4);
         r.sSummary = row.GetTrimmedText(5);
@@ -117,8 +112,8 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
             db.Execute(QStringLiteral("Insert Into PX(T,KNO,MRY,CER,F,NU,MY,MK,RN,TT,OPNO,LY,bz) "
                                       "Values(?,?,?,?,?,?,?,?,?,?,?,'0','0')"),
                        {date, RowAccount(line, account, byAccount), line.sSummary, line.sMark,
-                        line.nDirection, Quantity::FromDouble(line.dQuantity).ToDouble(),
-                        Amount::FromDouble(line.dAmount).ToDouble(), mk, n, month, operatorNo},
+                        line.nDirection, line.quantity.ToDouble(), line.amount.ToDouble(), mk, n, month,
+                        operatorNo},
                        platform::dbDenyWrite | platform::dbFailOnError);
             ++n;
         }
@@ -134,12 +129,12 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
     return PxSaveResult::Saved;
 }
 
-double QueryPxOpeningBalance(const QString &account, const QString &month, Database &db) {
+Amount QueryPxOpeningBalance(const QString &account, const QString &month, Database &db) {
     // Each line's cents, then their sum: exact however many lines there are.
     qint64 cents = 0;
     platform::Recordset rs(&db);
     rs.Scan(QStringLiteral("Select Sum(F*Money_Cents(MY)) From PX Where MK='4' And "
                            "KNO=? And (Left(T,6)<? Or Left(T,6)=? And RN=0)"),
             {account, month, month}, [&](const platform::RowView &r) { cents = r.GetInt(0); });
-    return Amount::FromCents(cents).ToDouble();
+    return Amount::FromCents(cents);
 }

@@ -7,6 +7,8 @@
 // write lock: it replaces everything or, refused or failed, changes nothing.
 #pragma once
 
+#include "app/Money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,16 +26,15 @@ public:
     QString sMark;        // CER: "0" this book only, "1" the other party only, "2" both
     QString sOperator;    // OPNO
     int nDirection = 0;   // F: 1 debit, -1 credit
-    double dQuantity = 0; // NU, quantity or foreign amount
-    double dAmount = 0;   // MY
+    Quantity quantity;    // NU, quantity or foreign amount, to 1/10,000
+    Amount amount;        // MY, to the cent
 
     void Reset() { *this = CPxLineRecord(); }
-    // Equal when the texts are, the directions are, and the amounts come to the same cents and
-    // the quantities to the same ten-thousandths.
+    // Equal when the texts, the directions, the amounts and the quantities are.
     bool operator==(const CPxLineRecord &other) const;
     bool operator!=(const CPxLineRecord &other) const { return !(*this == other); }
-    // Whether the line carries an amount or a quantity at all (in cents and ten-thousandths).
-    bool HasValue() const;
+    // Whether the line carries an amount or a quantity at all.
+    bool HasValue() const { return !amount.IsZero() || !quantity.IsZero(); }
 };
 using CPxLineArray = QList<CPxLineRecord>;
 
@@ -65,4 +66,4 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
 
 // The balance of exactly that account (no sub-accounts) before month YYYYMM: the opening rows
 // dated in the month and the counted lines of earlier months. Raises platform::DbError.
-double QueryPxOpeningBalance(const QString &account, const QString &month, platform::Database &db);
+Amount QueryPxOpeningBalance(const QString &account, const QString &month, platform::Database &db);

@@ -25,8 +25,8 @@ CPxLineRecord L(const char *date, const char *account, const char *summary, cons
     r.sSummary = QString::fromUtf8(summary);
     r.sMark = QString::fromUtf8(mark);
     r.nDirection = f;
-    r.dAmount = my;
-    r.dQuantity = nu;
+    r.amount = Amount::FromDouble(my);
+    r.quantity = Quantity::FromDouble(nu);
     return r;
 }
 
@@ -69,7 +69,7 @@ protected:
         for (const CPxLineRecord &r : lines)
             out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                        .arg(r.sDate, r.sAccount, r.sSummary, r.sMark, r.sOperator,
-                            QString::number(r.nDirection), Amount::FromDouble(r.dAmount).Text());
+                            QString::number(r.nDirection), r.amount.Text());
         return out;
     }
     CXmDataType m_xm;
@@ -227,8 +227,7 @@ TEST_F(PxLineStoreTest, TheOpeningBalanceOfAMonthCountsOpeningRowsAndEarlierCoun
     } cases[] = {{"1001", "202601", 500.00}, {"1001", "202602", 500.00},  {"1001", "202603", 499.80},
                  {"1001", "202604", 469.80}, {"1001-01", "202603", 7.00}, {"1002", "202603", 0.0}};
     for (const Case &c : cases)
-        EXPECT_EQ(Amount::FromDouble(
-                      QueryPxOpeningBalance(QString::fromUtf8(c.account), QString::fromUtf8(c.month), Db())),
+        EXPECT_EQ(QueryPxOpeningBalance(QString::fromUtf8(c.account), QString::fromUtf8(c.month), Db()),
                   Amount::FromDouble(c.balance))
             << c.account << " " << c.month;
 }
@@ -245,13 +244,13 @@ TEST(PxLineRecordTest, RecordsAreEqualByTheirTextsDirectionCentsAndTenThousandth
                  {L("20260305", "1001", "摘要 ", "0", 1, 10.00, 2.5), false},
                  {L("20260305", "1001", "摘要", "0", -1, 10.00, 2.5), false}};
     for (const Case &c : cases) {
-        EXPECT_EQ(base == c.other, c.equal) << c.other.dAmount;
+        EXPECT_EQ(base == c.other, c.equal) << c.other.amount.Text().toStdString();
         EXPECT_EQ(base != c.other, !c.equal);
     }
     CPxLineRecord reset = base;
     reset.Reset();
     EXPECT_EQ(reset, CPxLineRecord());
-    EXPECT_TRUE(reset.sDate.isEmpty() && reset.nDirection == 0 && reset.dAmount == 0);
+    EXPECT_TRUE(reset.sDate.isEmpty() && reset.nDirection == 0 && reset.amount.IsZero());
 }
 
 } // namespace
