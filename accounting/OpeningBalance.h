@@ -43,7 +43,8 @@ public:
     // Deletes the subject's own opening rows; answers how many went.
     int ClearOwnOpeningRows(const QString &code, platform::Database &db) const;
 
-    QString LineTable() const;
+    // The single-entry lines' own statements are their store's (app/PxLineStore.h).
+    bool IsSingleEntry() const { return m_nTableFlag != 1; }
 
     int m_nTableFlag = 1;
     Quantity m_quantity; // sum of F × NU

@@ -14,7 +14,7 @@
 // transaction.
 #pragma once
 
-#include "books/PxLineStore.h"
+#include "app/PxLineStore.h"
 #include "books/XmEntryDoc.h"
 
 #include <functional>

@@ -156,6 +156,42 @@ TEST_F(SubjectsTest, QuantityAccountingOnlyForLeaves) {
     }
 }
 
+// The single-entry accounts keep their opening rows in PX, written through the lines' store, by
+// the same rules as the chart's in P0.
+TEST_F(SubjectsTest, OpeningBalancesOfBothLineTablesFollowTheSameRules) {
+    // The single-entry module's table, as it makes it.
+    Exec("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
+         "MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+    for (const int flag : {1, 0}) {
+        const QString table = flag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
+        Exec(QStringLiteral("Insert Into %1(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                            "Values('20260101','',0,'x','1001',1,9,0,'4','01','102','0','0')")
+                 .arg(table));
+        COpeningBalance ob(flag);
+        QStringList removed;
+        ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, Quantity::FromDouble(2), Amount::FromDouble(40.005), "102",
+                                          Db(), &removed));
+        EXPECT_EQ(removed, QStringList{"1001"}) << flag;
+        EXPECT_EQ(Column(QStringLiteral("Select KNO & '|' & F & '|' & MY & '|' & NU & '|' & OPNO & '|' & TT From %1 "
+                                        "Where CER=''")
+                             .arg(table)),
+                  QStringList{"1001-1|-1|40.01|2|102|01"})
+            << flag;
+        COpeningBalance loaded(flag);
+        EXPECT_EQ(loaded.LoadOpeningBalance("1001-1", Db()), -1);
+        EXPECT_EQ(loaded.m_amount, Amount::FromCents(4001));
+        EXPECT_EQ(loaded.m_quantity, Quantity::FromUnits(20000));
+        ASSERT_TRUE(loaded.LoadOwnOpeningRows("1001-1", Db()));
+        EXPECT_EQ(loaded.m_amount, Amount::FromCents(-4001));
+        QList<COpeningBalance> sums;
+        ob.SumOpeningBalances(QString(), {Subject("1001")}, sums, Db());
+        ASSERT_EQ(sums.size(), 1);
+        EXPECT_EQ(sums[0].m_amount, Amount::FromCents(-4001)) << flag;
+        EXPECT_EQ(ob.ClearOwnOpeningRows("1001-1", Db()), 1);
+        EXPECT_FALSE(loaded.LoadOwnOpeningRows("1001-1", Db()));
+    }
+}
+
 TEST_F(SubjectsTest, CurrencyNameOfASubject) {
     Exec("Insert Into WBT(WNO,NA,HO) Values('0002','港币','')");
     EXPECT_EQ(CZwSubt::GetCurrencyName("0002", &Db()), QStringLiteral("港币"));

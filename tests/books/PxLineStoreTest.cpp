@@ -1,7 +1,7 @@
 // The single-entry line store on a real year file: saving and loading per operator, date and
 // account-month, the stored columns, refusals of lines with problems, a failed write and a
 // second writer leaving everything as it was, and the opening balance of a month.
-#include "books/PxLineStore.h"
+#include "app/PxLineStore.h"
 #include "app/DataAccess.h"
 #include "app/Money.h"
 #include "books/XmDataType.h"
@@ -249,6 +249,33 @@ TEST_F(PxLineStoreTest, TheOpeningBalanceOfAMonthCountsOpeningRowsAndEarlierCoun
         EXPECT_EQ(QueryPxOpeningBalance(QString::fromUtf8(c.account), QString::fromUtf8(c.month), Db()),
                   Amount::FromDouble(c.balance))
             << c.account << " " << c.month;
+}
+
+// The statements the chart's edits and the year-end carry use: an opening row written, read
+// and summed with its sign, removed; a code change that moves the code and its sub-accounts only.
+TEST_F(PxLineStoreTest, OpeningRowsAndCodeChangesOfTheAccounts) {
+    InsertPxOpeningRow(QStringLiteral("20260101"), QStringLiteral("期 初 余 额"), QStringLiteral("1001-01"), -1,
+                       Amount::FromDouble(0.1), Quantity::FromDouble(2.5), QStringLiteral("102"), Db());
+    Amount amount;
+    Quantity quantity;
+    EXPECT_EQ(LoadPxOpeningRow(QStringLiteral("1001-01"), Db(), amount, quantity), -1);
+    EXPECT_EQ(amount, Amount::FromCents(10));
+    EXPECT_EQ(quantity, Quantity::FromUnits(25000));
+    EXPECT_EQ(LoadPxOpeningRow(QStringLiteral("1002"), Db(), amount, quantity), 0);
+    QStringList scanned;
+    ScanPxOpeningRows({}, Db(), [&](const QString &kno, Amount my, Quantity nu) {
+        scanned << kno + QLatin1Char('|') + my.Text() + QLatin1Char('|') + nu.Text();
+    });
+    EXPECT_EQ(scanned, (QStringList{"1001|500.00|0.0000", "1001-01|-0.10|-2.5000"}));
+
+    Exec("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260305','0',1,'x','10011',1,1,0,'4','03','102','0','0')");
+    MovePxAccountCodes(QStringLiteral("1009"), QStringLiteral("1001"), Db());
+    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select Min(KNO) & ',' & Max(KNO) From PX Where KNO Like '1009*'")),
+              QStringLiteral("1009,1009-01"));
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where KNO='10011'")), 1);
+    EXPECT_EQ(DeletePxOpeningRows(QStringLiteral("1009-01"), Db()), 1);
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where KNO Like '1009*'")), 2);
 }
 
 TEST(PxLineRecordTest, RecordsAreEqualByTheirTextsDirectionCentsAndTenThousandths) {

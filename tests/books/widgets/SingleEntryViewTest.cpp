@@ -5,8 +5,8 @@
 // the balances of the month, and 查账 opening the account book of the single-entry lines.
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/Money.h"
+#include "app/PxLineStore.h"
 #include "books/BookLayout.h"
-#include "books/PxLineStore.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"
 #include "books/ZwSanLDoc.h"

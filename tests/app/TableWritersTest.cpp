@@ -1,0 +1,104 @@
+// A rule over the program's sources: each family of tables is written by its store alone.
+//
+// A table with many writers grows as many rules for its values (how a cent is rounded, which
+// rows count as opening rows, what a busy file says); one store holds them once. The check looks
+// for the statements that write a family's table (Insert Into, Update, Delete From) in the
+// program's folders and fails for one outside the family's store, besides the upgrades that
+// bring older files' columns up to date.
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const kProgramFolders[] = {"platform",   "app",       "ui",      "forms",     "frame",
+                                       "accounting", "books",     "reports", "admin",     "unified",
+                                       "payroll",    "generator", "assets",  "inventory", "program"};
+
+struct Family {
+    const char *table;
+    QStringList stores; // the files that own the table's statements
+    // Statements of upgrades elsewhere, as "file|statement start".
+    QStringList upgrades;
+};
+
+// The statements in source that write table, as "line: text".
+QStringList WritesOf(const QString &source, const QString &table) {
+    static const QString pattern = QStringLiteral("\\b(Insert\\s+Into|Update|Delete\\s+From)\\s+%1\\b[^\"]*");
+    const QRegularExpression re(pattern.arg(QRegularExpression::escape(table)),
+                                QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (auto it = re.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found << QString::number(source.left(m.capturedStart()).count(QLatin1Char('\n')) + 1) +
+                     QStringLiteral(": ") + m.captured(0);
+    }
+    return found;
+}
+
+// Every write of the family's table outside its store and its listed upgrades.
+QStringList StrayWrites(const Family &family) {
+    const QString root = TestSourceDir();
+    QStringList stray;
+    for (const char *folder : kProgramFolders) {
+        const QString dir = QDir(root).filePath(QString::fromLatin1(folder));
+        if (!QDir(dir).exists())
+            continue;
+        QDirIterator it(dir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(root).relativeFilePath(path);
+            if (family.stores.contains(relative))
+                continue;
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString &write :
+                 WritesOf(QString::fromUtf8(f.readAll()), QString::fromLatin1(family.table))) {
+                const QString statement = write.mid(write.indexOf(QLatin1String(": ")) + 2);
+                bool upgrade = false;
+                for (const QString &u : family.upgrades)
+                    upgrade = upgrade || (u.section(QLatin1Char('|'), 0, 0) == relative &&
+                                          statement.startsWith(u.section(QLatin1Char('|'), 1)));
+                if (!upgrade)
+                    stray << relative + QLatin1Char(':') + write;
+            }
+        }
+    }
+    return stray;
+}
+
+} // namespace
+
+TEST(TableWriters, TheScannerFindsTheWritesOfATableOnly) {
+    const QString source = QStringLiteral("a(\"Insert Into PX(T,KNO) Values(?,?)\");\n"
+                                          "b(\"Select * From PX\"); c(\"Delete From PXT\");\n"
+                                          "d(\"update px Set T=?\"); e(\"Delete   From PX Where KNO=?\");");
+    EXPECT_EQ(WritesOf(source, QStringLiteral("PX")),
+              (QStringList{"1: Insert Into PX(T,KNO) Values(?,?)", "3: update px Set T=?",
+                           "3: Delete   From PX Where KNO=?"}));
+}
+
+TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
+    const Family families[] = {
+        // The single-entry lines: the entry documents, the opening balances of the single-entry
+        // accounts, their code changes, the year-end carry and the calendar's first day.
+        {"PX",
+         {QStringLiteral("app/PxLineStore.cpp")},
+         {QStringLiteral("books/XmDataType.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null"),
+          QStringLiteral("books/XmDataType.cpp|Update PX Set LY='0',bz='0'"),
+          QStringLiteral(
+              "accounting/AccountingSchema.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null")}},
+    };
+    for (const Family &family : families) {
+        const QStringList stray = StrayWrites(family);
+        EXPECT_TRUE(stray.isEmpty()) << family.table << " written outside its store:\n"
+                                     << stray.join(QLatin1Char('\n')).toStdString();
+    }
+}
