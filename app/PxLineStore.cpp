@@ -195,6 +195,18 @@ void InsertPxOpeningRow(const QString &date, const QString &summary, const QStri
                platform::dbFailOnError);
 }
 
+void AppendPxLine(const QString &date, const QString &summary, const QString &account, int nDirection,
+                  Amount amount, const QString &month, const QString &operatorNo, Database &db) {
+    const int rn =
+        QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From PX Where KNO=? And T=?"),
+                      {account, date}) +
+        1;
+    db.Execute(QStringLiteral("Insert Into PX(T,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
+                              "Values(?,?,'0',?,?,?,0,'4',?,?,?,'0','0')"),
+               {date, summary, account, nDirection, amount.ToDouble(), rn, month, operatorNo},
+               platform::dbFailOnError);
+}
+
 void RedatePxOpeningRows(const QString &date, Database &db) {
     db.Execute(QStringLiteral("Update PX Set T=? Where Trim(Cer)='' Or Cer Is Null"), {date},
                platform::dbFailOnError);

@@ -95,6 +95,10 @@ void DeletePxOpeningRowsOfCarry(const QString &account, platform::Database &db);
 // Writes one opening row of month 01 (posted, by hand): direction 1 debit, -1 credit.
 void InsertPxOpeningRow(const QString &date, const QString &summary, const QString &account, int nDirection,
                         Amount amount, Quantity quantity, const QString &operatorNo, platform::Database &db);
+// Appends one counted line of the account (the interest table's), numbered after the account's
+// lines of that date, with the mark "0" and no quantity.
+void AppendPxLine(const QString &date, const QString &summary, const QString &account, int nDirection,
+                  Amount amount, const QString &month, const QString &operatorNo, platform::Database &db);
 // Gives every opening row the date (the first day of the business year moved).
 void RedatePxOpeningRows(const QString &date, platform::Database &db);
 // Moves the lines of oldCode and of every account below it to newCode (the same part below).

@@ -125,8 +125,7 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
     if (px)
         DeletePxCarriedRows(kCarriedSummary, current);
     else
-        current.Execute(QStringLiteral("Delete From %1 Where (Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?")
-                            .arg(tables.lines),
+        current.Execute(QStringLiteral("Delete From P0 Where (Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?"),
                         {kCarriedSummary}, dbFailOnError);
     for (const Balance &b : balances) {
         if (status)
@@ -138,17 +137,15 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
         if (px)
             DeletePxOpeningRowsOfCarry(b.kno, current);
         else
-            current.Execute(QStringLiteral("Delete From %1 Where KNO=? And (Trim(CER)='' Or CER Is Null)")
-                                .arg(tables.lines),
+            current.Execute(QStringLiteral("Delete From P0 Where KNO=? And (Trim(CER)='' Or CER Is Null)"),
                             {b.kno}, dbFailOnError);
         if (b.IsZero())
             continue;
         if (px)
             InsertPxOpeningRow(firstDay, kCarriedSummary, b.kno, 1, b.my, b.nu, QString(), current);
         else
-            current.Execute(QStringLiteral("Insert Into %1(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
-                                           "Values('01',?,'',0,?,?,'',1,?,?,'4','0','0')")
-                                .arg(tables.lines),
+            current.Execute(QStringLiteral("Insert Into P0(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
+                                           "Values('01',?,'',0,?,?,'',1,?,?,'4','0','0')"),
                             {firstDay, kCarriedSummary, b.kno, b.my.ToDouble(), b.nu.ToDouble()},
                             dbFailOnError);
     }

@@ -4,7 +4,9 @@
 // rows count as opening rows, what a busy file says); one store holds them once. The check looks
 // for the statements that write a family's table (Insert Into, Update, Delete From) in the
 // program's folders and fails for one outside the family's store, besides the upgrades that
-// bring older files' columns up to date.
+// bring older files' columns up to date. A file that names the family's table and writes a table
+// given at run time ("Insert Into %1", "Delete From " + table) fails too: the lines' P0/PX
+// switches wrote PX that way.
 #include "tests/support/TestHome.h"
 
 #include <QDir>
@@ -25,6 +27,8 @@ struct Family {
     QStringList stores; // the files that own the table's statements
     // Statements of upgrades elsewhere, as "file|statement start".
     QStringList upgrades;
+    // Files that name the table and write other tables given at run time.
+    QStringList namingOthers;
 };
 
 // The statements in source that write table, as "line: text".
@@ -41,9 +45,19 @@ QStringList WritesOf(const QString &source, const QString &table) {
     return found;
 }
 
+// Whether source writes a table given at run time.
+bool HasRunTimeTableWrite(const QString &source) {
+    static const QRegularExpression re(
+        QStringLiteral("\"(Insert\\s+Into|Update|Delete\\s+From)\\s*(\"|%\\d|\\[%)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(source).hasMatch();
+}
+
 // Every write of the family's table outside its store and its listed upgrades.
 QStringList StrayWrites(const Family &family) {
     const QString root = TestSourceDir();
+    const QString table = QString::fromLatin1(family.table);
+    const QString named = QLatin1Char('"') + table + QLatin1Char('"');
     QStringList stray;
     for (const char *folder : kProgramFolders) {
         const QString dir = QDir(root).filePath(QString::fromLatin1(folder));
@@ -59,8 +73,12 @@ QStringList StrayWrites(const Family &family) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            for (const QString &write :
-                 WritesOf(QString::fromUtf8(f.readAll()), QString::fromLatin1(family.table))) {
+            const QString source = QString::fromUtf8(f.readAll());
+            if (source.contains(named) && HasRunTimeTableWrite(source) &&
+                !family.namingOthers.contains(relative))
+                stray << relative + QStringLiteral(": names ") + named +
+                             QStringLiteral(" and writes a table given at run time");
+            for (const QString &write : WritesOf(source, table)) {
                 const QString statement = write.mid(write.indexOf(QLatin1String(": ")) + 2);
                 bool upgrade = false;
                 for (const QString &u : family.upgrades)
@@ -76,25 +94,33 @@ QStringList StrayWrites(const Family &family) {
 
 } // namespace
 
-TEST(TableWriters, TheScannerFindsTheWritesOfATableOnly) {
+TEST(TableWriters, TheScannersFindWritesOfATableAndWritesOfATableGivenAtRunTime) {
     const QString source = QStringLiteral("a(\"Insert Into PX(T,KNO) Values(?,?)\");\n"
                                           "b(\"Select * From PX\"); c(\"Delete From PXT\");\n"
                                           "d(\"update px Set T=?\"); e(\"Delete   From PX Where KNO=?\");");
     EXPECT_EQ(WritesOf(source, QStringLiteral("PX")),
               (QStringList{"1: Insert Into PX(T,KNO) Values(?,?)", "3: update px Set T=?",
                            "3: Delete   From PX Where KNO=?"}));
+    EXPECT_TRUE(
+        HasRunTimeTableWrite(QStringLiteral("x(QStringLiteral(\"Insert Into %1(T) Values(?)\").arg(t));")));
+    EXPECT_TRUE(HasRunTimeTableWrite(QStringLiteral("x(QStringLiteral(\"Delete From \") + table);")));
+    EXPECT_FALSE(HasRunTimeTableWrite(source));
 }
 
 TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
     const Family families[] = {
         // The single-entry lines: the entry documents, the opening balances of the single-entry
-        // accounts, their code changes, the year-end carry and the calendar's first day.
+        // accounts, their code changes, the interest table's lines, the year-end carry and the
+        // year start moved.
         {"PX",
          {QStringLiteral("app/PxLineStore.cpp")},
          {QStringLiteral("books/XmDataType.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null"),
           QStringLiteral("books/XmDataType.cpp|Update PX Set LY='0',bz='0'"),
           QStringLiteral(
-              "accounting/AccountingSchema.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null")}},
+              "accounting/AccountingSchema.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null")},
+         // The chart's code change moves the currencies', the generator's and the assets' codes
+         // itself; its lines move through their stores.
+         {QStringLiteral("accounting/ZwSubt.cpp")}},
     };
     for (const Family &family : families) {
         const QStringList stray = StrayWrites(family);
