@@ -78,12 +78,21 @@ bool Step(sqlite3 *h, sqlite3_stmt *st) {
     return rc == SQLITE_DONE;
 }
 
-// The statements of a save on plain SQLite, for the values the sheet holds (all of them in the
-// departments of the sheet, whose shown items are 1 to items): the month's rows read, the rows
-// the sheet no longer holds deleted, changed ones updated, new ones inserted, one row a
-// statement with its values bound, in one transaction.
-void PlainSave(sqlite3 *h, const QList<CGzValRecord> &values, int items) {
-    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+// The statements of a save on plain SQLite, worked out before the timer from the values the
+// sheet holds (all of them, in the departments of the sheet, whose shown items are 1 to items) and
+// the month's stored rows: the rows the sheet no longer holds to delete, the changed ones to
+// update, the new ones to insert.
+struct Statements {
+    struct Row {
+        qint64 row = 0; // rowid, for an update or a delete
+        QByteArray code, dw, col, text;
+        double amount = 0;
+    };
+    std::vector<Row> inserts, updates, deletes;
+};
+
+Statements PlanPlainSave(sqlite3 *h, const QList<CGzValRecord> &values, int items) {
+    Statements plan;
     struct Stored {
         qint64 row;
         qint64 cents;
@@ -92,8 +101,7 @@ void PlainSave(sqlite3 *h, const QList<CGzValRecord> &values, int items) {
     };
     QHash<QByteArray, Stored> stored;
     stored.reserve(values.size());
-    QList<qint64> removed;
-    sqlite3_stmt *read = nullptr, *del = nullptr, *update = nullptr, *insert = nullptr;
+    sqlite3_stmt *read = nullptr;
     sqlite3_prepare_v2(h, kMonthRows, -1, &read, nullptr);
     while (sqlite3_step(read) == SQLITE_ROW) {
         const int col = Column(read, 3).toInt();
@@ -103,43 +111,71 @@ void PlainSave(sqlite3 *h, const QList<CGzValRecord> &values, int items) {
         const Stored s{sqlite3_column_int64(read, 0),
                        Amount::FromDouble(sqlite3_column_double(read, 4)).Cents(), Column(read, 5)};
         if (stored.contains(key))
-            removed << s.row;
+            plan.deletes.push_back({s.row, {}, {}, {}, {}, 0});
         else
             stored.insert(key, s);
+    }
+    sqlite3_finalize(read);
+    for (const CGzValRecord &v : values) {
+        Statements::Row r{0,
+                          v.m_strCode.toUtf8(),
+                          v.m_strDw.toUtf8(),
+                          QByteArray::number(v.m_nCol).rightJustified(2, '0'),
+                          v.m_strText.toUtf8(),
+                          v.m_amount.ToDouble()};
+        const auto it = stored.find(r.code + '\x1f' + r.dw + '\x1f' + r.col);
+        if (it == stored.end()) {
+            plan.inserts.push_back(r);
+            continue;
+        }
+        it->matched = true;
+        if (it->cents == v.m_amount.Cents() && it->text == r.text)
+            continue;
+        r.row = it->row;
+        plan.updates.push_back(r);
+    }
+    for (const Stored &s : std::as_const(stored))
+        if (!s.matched)
+            plan.deletes.push_back({s.row, {}, {}, {}, {}, 0});
+    return plan;
+}
+
+// The save's statements on plain SQLite, in one transaction: the month's rows read as the save
+// reads them, then the deletes, updates and inserts of the plan, one row a statement prepared
+// once with its values bound.
+void PlainSave(sqlite3 *h, const Statements &plan) {
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt *read = nullptr, *del = nullptr, *update = nullptr, *insert = nullptr;
+    sqlite3_prepare_v2(h, kMonthRows, -1, &read, nullptr);
+    qint64 seen = 0;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        seen += sqlite3_column_int64(read, 0) + sqlite3_column_bytes(read, 1) +
+                sqlite3_column_bytes(read, 2) + sqlite3_column_bytes(read, 3) + sqlite3_column_bytes(read, 5);
+        seen += sqlite3_column_double(read, 4) > 0 ? 1 : 0;
     }
     sqlite3_finalize(read);
     sqlite3_prepare_v2(h, "Delete From GzVal Where rowid=?", -1, &del, nullptr);
     sqlite3_prepare_v2(h, "Update GzVal Set My=?,SY=? Where rowid=?", -1, &update, nullptr);
     sqlite3_prepare_v2(h, "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,SY) Values('01',?,?,'1',?,?,?)", -1,
                        &insert, nullptr);
-    bool ok = true;
-    for (const CGzValRecord &v : values) {
-        const QByteArray code = v.m_strCode.toUtf8(), dw = v.m_strDw.toUtf8(), text = v.m_strText.toUtf8();
-        const QByteArray col = QByteArray::number(v.m_nCol).rightJustified(2, '0');
-        const auto it = stored.find(code + '\x1f' + dw + '\x1f' + col);
-        if (it != stored.end()) {
-            it->matched = true;
-            if (it->cents == v.m_amount.Cents() && it->text == text)
-                continue;
-            sqlite3_bind_double(update, 1, v.m_amount.ToDouble());
-            sqlite3_bind_text(update, 2, text.constData(), int(text.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(update, 3, it->row);
-            ok = ok && Step(h, update);
-            continue;
-        }
-        sqlite3_bind_text(insert, 1, code.constData(), int(code.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, dw.constData(), int(dw.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, col.constData(), int(col.size()), SQLITE_STATIC);
-        sqlite3_bind_double(insert, 4, v.m_amount.ToDouble());
-        sqlite3_bind_text(insert, 5, text.constData(), int(text.size()), SQLITE_STATIC);
-        ok = ok && Step(h, insert);
-    }
-    for (const Stored &s : std::as_const(stored))
-        if (!s.matched)
-            removed << s.row;
-    for (const qint64 row : std::as_const(removed)) {
-        sqlite3_bind_int64(del, 1, row);
+    bool ok = seen >= 0;
+    for (const Statements::Row &r : plan.deletes) {
+        sqlite3_bind_int64(del, 1, r.row);
         ok = ok && Step(h, del);
+    }
+    for (const Statements::Row &r : plan.updates) {
+        sqlite3_bind_double(update, 1, r.amount);
+        sqlite3_bind_text(update, 2, r.text.constData(), int(r.text.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(update, 3, r.row);
+        ok = ok && Step(h, update);
+    }
+    for (const Statements::Row &r : plan.inserts) {
+        sqlite3_bind_text(insert, 1, r.code.constData(), int(r.code.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, r.dw.constData(), int(r.dw.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, r.col.constData(), int(r.col.size()), SQLITE_STATIC);
+        sqlite3_bind_double(insert, 4, r.amount);
+        sqlite3_bind_text(insert, 5, r.text.constData(), int(r.text.size()), SQLITE_STATIC);
+        ok = ok && Step(h, insert);
     }
     sqlite3_finalize(del);
     sqlite3_finalize(update);
@@ -262,6 +298,7 @@ int main(int argc, char **argv) {
         QList<CGzValRecord> values;
         sheet.CollectValues(values);
         Figure layer, plain;
+        Statements statements;
         QString layerValues, plainValues;
         for (int run = 0; run < runs; ++run) {
             const auto layerRun = [&] {
@@ -281,7 +318,8 @@ int main(int argc, char **argv) {
                 if (!h)
                     return;
                 ReadMonth(h);
-                plain.Add([&] { PlainSave(h, values, shape.items); });
+                statements = PlanPlainSave(h, values, shape.items);
+                plain.Add([&] { PlainSave(h, statements); });
                 sqlite3_close(h);
             };
             if (run % 2) {
@@ -306,10 +344,12 @@ int main(int argc, char **argv) {
         const double ratio = layer.Wall() / std::max(plain.Wall(), 0.001);
         std::printf("save %s (%d values in the month), commit included, median of %d:\n"
                     "  sheet %.0f ms (processor %.0f ms), plain SQLite's same statements %.0f ms (processor "
-                    "%.0f ms): ratio %.2f%s; in the window's connection %.0f ms (processor %.0f ms)\n",
+                    "%.0f ms; %lld inserts, %lld updates, %lld deletes): ratio %.2f%s; in the window's "
+                    "connection %.0f ms (processor %.0f ms)\n",
                     what, QueryIntValue(db, QStringLiteral("Select Count(*) From GzVal")), runs, layer.Wall(),
-                    layer.Cpu(), plain.Wall(), plain.Cpu(), ratio, target ? " (target <= 1.25)" : "",
-                    own.Wall(), own.Cpu());
+                    layer.Cpu(), plain.Wall(), plain.Cpu(), (long long)statements.inserts.size(),
+                    (long long)statements.updates.size(), (long long)statements.deletes.size(), ratio,
+                    target ? " (target <= 1.25)" : "", own.Wall(), own.Cpu());
         std::fflush(stdout);
     };
     // Saved right after computing (F5): the rows are not computed a second time.
