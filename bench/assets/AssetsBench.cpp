@@ -146,7 +146,8 @@ int CompareMarch(const QList<CardDepreciation> &cards, const CVoucherLineArray &
         total += cents;
     }
     if (cards.size() != expected.size())
-        differ(QStringLiteral("%1 cards of %2").arg(cards.size()).arg(expected.size()));
+        differ(QStringLiteral("%1 cards of %2")
+                   .arg(QString::number(cards.size()), QString::number(expected.size())));
     for (const CardDepreciation &c : cards)
         if (c.amount.Cents() != expected.value(c.KNO, -1))
             differ(QStringLiteral("card %1: %2, worked out %3")
@@ -156,9 +157,7 @@ int CompareMarch(const QList<CardDepreciation> &cards, const CVoucherLineArray &
             l.F > 0 ? (l.KNO == QStringLiteral("5001-1") ? total : -1) : credit.value(l.KNO, -1);
         if (l.MY.Cents() != want)
             differ(QStringLiteral("line %1 %2: %3, worked out %4")
-                       .arg(l.KNO)
-                       .arg(l.F)
-                       .arg(l.MY.Text(), Amount::FromCents(want).Text()));
+                       .arg(l.KNO, QString::number(l.F), l.MY.Text(), Amount::FromCents(want).Text()));
     }
     return differences;
 }

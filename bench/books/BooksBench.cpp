@@ -262,7 +262,7 @@ int CompareLeafBook(Database &db, const QList<CBookLineRecord> &book) {
             if (row.sYear + row.sMonth + row.sDay != l.date || row.sVoucherNo != l.cer ||
                 row.debit.Cents() != l.debit || row.credit.Cents() != l.credit ||
                 row.balance.Cents() != yearDebit - yearCredit)
-                differ(QStringLiteral("line %1 (%2 %3)").arg(next).arg(l.date, l.cer));
+                differ(QStringLiteral("line %1 (%2 %3)").arg(QString::number(next), l.date, l.cer));
         } else if (row.sSummary == QStringLiteral("  本 月 合 计")) {
             ++monthRows;
             if (row.debit.Cents() != monthDebit || row.credit.Cents() != monthCredit)
@@ -277,7 +277,8 @@ int CompareLeafBook(Database &db, const QList<CBookLineRecord> &book) {
         }
     }
     if (next != lines.size())
-        differ(QStringLiteral("%1 of the statement's %2 lines in the book").arg(next).arg(lines.size()));
+        differ(QStringLiteral("%1 of the statement's %2 lines in the book")
+                   .arg(QString::number(next), QString::number(lines.size())));
     QMap<QString, int> perMonth;
     for (const Line &l : lines)
         ++perMonth[l.tt];
@@ -286,9 +287,8 @@ int CompareLeafBook(Database &db, const QList<CBookLineRecord> &book) {
         expectMonth += n > 1 ? 1 : 0;
     if (monthRows != expectMonth || yearRows != std::max<int>(0, int(perMonth.size()) - 1))
         differ(QStringLiteral("%1 month and %2 year totals for %3 months")
-                   .arg(monthRows)
-                   .arg(yearRows)
-                   .arg(perMonth.size()));
+                   .arg(QString::number(monthRows), QString::number(yearRows),
+                        QString::number(perMonth.size())));
     std::printf(
         "  the leaf's book, %lld rows: its %lld lines as the statement reads them, %d month totals and "
         "%d year totals of its %lld months, %d other rows: %s\n",
