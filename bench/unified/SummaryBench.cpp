@@ -119,6 +119,20 @@ qint64 WrittenCents(double v) {
     return v < 0 ? -cents : cents;
 }
 
+// The plain grouped statement the table's query stands in for, timed beside it: the sums of each
+// group in the database. Its figures are not the ones compared (PlainSheetRecords is).
+int PlainGroupedStatement(platform::Database &db, int type, const CTgSheetFilter &filter) {
+    const QStringList keys = PlainKeyExpressions(type / 10) + PlainKeyExpressions(type % 10);
+    const QString group = keys.join(u',') + QStringLiteral(",F");
+    int groups = 0;
+    platform::Recordset rs(&db);
+    rs.Scan(QStringLiteral("Select Sum(iif(TT>=?,My,0)),Sum(My),") + group +
+                QStringLiteral(" From P1 Where TT<=? Group By ") + group + QStringLiteral(" Order By ") +
+                group,
+            {filter.strStart, filter.strEnd}, [&](const platform::RowView &) { ++groups; });
+    return groups;
+}
+
 // The peer of the table's query: the rows of P1 up to the end month read by one plain statement
 // with their keys as the type groups them, each row's cents worked out apart and added up by
 // group here. Sorted, as the query's records are before they are compared.
@@ -176,8 +190,9 @@ void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
         tableTypes = AllowedSheetTypes();
     // Each run's wall time and this thread's processor time: on a shared machine the second
     // shows the query's own cost where the first also counts waits for a processor.
-    // The peer path, the plain grouped statement, runs once per type beside it: its records must
-    // be the same, and the ratio of the times says what the query gains.
+    // The plain grouped statement runs once per type beside it, and the ratio of the times says
+    // what the query gains; the query's records must be those of P1's rows summed apart, each
+    // row's cents taken from its amount as written.
     const auto timeType = [&](int type, int runs, int &records) {
         std::vector<double> wall, cpu;
         CTgSheetFilter filter;
@@ -192,13 +207,14 @@ void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
             }));
         }
         QStringList plain;
-        const double plainMs = bench::OnceMs([&] { plain = PlainSheetRecords(db, type, filter); });
+        const double plainMs = bench::OnceMs([&] { PlainGroupedStatement(db, type, filter); });
+        plain = PlainSheetRecords(db, type, filter);
         QStringList texts;
         for (const CTgSheetRecord &r : out)
             texts << RecordText(r);
         texts.sort();
         if (texts != plain)
-            bench::Fail("type %02d: the query gives %d records, the plain grouped statement %d, not the same",
+            bench::Fail("type %02d: the query gives %d records, P1's rows summed apart %d, not the same",
                         type, int(texts.size()), int(plain.size()));
         return std::tuple{bench::Median(wall), bench::Median(cpu), plainMs};
     };
