@@ -12,7 +12,7 @@
 //    the month's rows, delete what the sheet no longer holds, update what changed, insert what is
 //    new, commit), runs alternating; then in the window's own connection. Every copy must hold
 //    the same values to the cent, and a second load must show what was saved.
-// Usage: bench_payroll_sheet [--quick] [runs]   (3 runs of each save, 1 with --quick)
+// Usage: bench_payroll_sheet [--quick] [runs]   (5 runs of each save, 1 with --quick)
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "app/DataAccess.h"
 #include "app/Money.h"
@@ -30,6 +30,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -186,10 +187,15 @@ void PlainSave(sqlite3 *h, const Statements &plan) {
     }
 }
 
+// A copy of the closed file at from, on the disk before it is timed: the save's commit then syncs
+// its own writes, not those of the copy.
 void CopyFile(const QString &from, const QString &to) {
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(to + QLatin1String(suffix));
     QFile::copy(from, to);
+    QFile copy(to);
+    if (copy.open(QIODevice::ReadWrite))
+        ::fsync(copy.handle());
 }
 
 struct Figure {
@@ -236,7 +242,7 @@ int main(int argc, char **argv) {
     bench::TakeQuick(argc, argv);
     QApplication app(argc, argv);
     RegisterGridViewResources();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::Size(3, 1);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::Size(5, 1);
     QTemporaryDir dir;
     bench::PayrollShape shape;
     shape.employees = bench::Size(5000, 200);
