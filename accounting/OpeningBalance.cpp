@@ -6,6 +6,7 @@
 #include "app/DataAccess.h"
 #include "app/Money.h"
 #include "app/PxLineStore.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -105,8 +106,7 @@ bool COpeningBalance::LoadOwnOpeningRows(const QString &code, Database &db) {
 int COpeningBalance::ClearOwnOpeningRows(const QString &code, Database &db) const {
     if (IsSingleEntry())
         return DeletePxOpeningRows(code, db);
-    return db.Execute(QStringLiteral("Delete From P0 Where KNO=? And ") + kOpeningRows, {code},
-                      platform::dbFailOnError);
+    return DeleteVoucherLineRows(db, {QStringLiteral("KNO=? And ") + kOpeningRows, {code}});
 }
 
 bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, Quantity quantity,
@@ -130,10 +130,12 @@ bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, Qu
     } else if (IsSingleEntry()) {
         InsertPxOpeningRow(firstDay, summary, code, nDirection, amount, quantity, operatorNo, db);
     } else {
-        db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                  "Values(?,'    ',0,?,?,?,?,?,'4','01',?,'0','0')"),
-                   {firstDay, summary, code, nDirection, amount.ToDouble(), quantity.ToDouble(), operatorNo},
-                   platform::dbFailOnError);
+        InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
+            row = {
+                firstDay, QStringLiteral("01"), QString(),           QStringLiteral("4"), 0,          summary,
+                code,     operatorNo,           QStringLiteral("0"), QStringLiteral("0"), nDirection, amount,
+                quantity};
+        });
     }
     transaction.Commit();
     if (removedAncestors)

@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/PxLineStore.h"
 #include "app/TqDataType.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
@@ -119,7 +120,7 @@ void CZwSubt::RenumberReferences(Database *db, CTqData &old) {
     if (o.isEmpty())
         return;
     if (TableFlag() == 1)
-        MoveCodes(db, QStringLiteral("P0"), QStringLiteral("KNO"), n, o);
+        MoveVoucherLineCodes(*db, n, o);
     else
         MovePxAccountCodes(n, o, *db);
     MoveCodes(db, QStringLiteral("Wbt"), QStringLiteral("HO"), n, o);

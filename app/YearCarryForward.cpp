@@ -4,6 +4,7 @@
 
 #include "app/DataAccess.h"
 #include "app/PxLineStore.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -120,13 +121,13 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
         throw CCarryForwardRefused(UncarriedText(uncarried));
     // A repeated carry replaces everything the one before carried, also for subjects that have
     // no posted line any more: their old opening rows would leave the openings out of balance.
-    // The single-entry lines are written by their store.
+    // The lines are written by their stores.
     const bool px = tables.lines.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0;
     if (px)
         DeletePxCarriedRows(kCarriedSummary, current);
     else
-        current.Execute(QStringLiteral("Delete From P0 Where (Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?"),
-                        {kCarriedSummary}, dbFailOnError);
+        DeleteVoucherLineRows(
+            current, {QStringLiteral("(Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?"), {kCarriedSummary}});
     for (const Balance &b : balances) {
         if (status)
             status(QStringLiteral("结转分类账余额：") + b.kno);
@@ -137,17 +138,28 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
         if (px)
             DeletePxOpeningRowsOfCarry(b.kno, current);
         else
-            current.Execute(QStringLiteral("Delete From P0 Where KNO=? And (Trim(CER)='' Or CER Is Null)"),
-                            {b.kno}, dbFailOnError);
+            DeleteVoucherLineRows(current,
+                                  {QStringLiteral("KNO=? And (Trim(CER)='' Or CER Is Null)"), {b.kno}});
         if (b.IsZero())
             continue;
         if (px)
             InsertPxOpeningRow(firstDay, kCarriedSummary, b.kno, 1, b.my, b.nu, QString(), current);
         else
-            current.Execute(QStringLiteral("Insert Into P0(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
-                                           "Values('01',?,'',0,?,?,'',1,?,?,'4','0','0')"),
-                            {firstDay, kCarriedSummary, b.kno, b.my.ToDouble(), b.nu.ToDouble()},
-                            dbFailOnError);
+            InsertVoucherLineRows(current, 1, [&](qsizetype, CVoucherLineRow &row) {
+                row = {firstDay,
+                       QStringLiteral("01"),
+                       QString(),
+                       QStringLiteral("4"),
+                       0,
+                       kCarriedSummary,
+                       b.kno,
+                       QString(),
+                       QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       1,
+                       b.my,
+                       b.nu};
+            });
     }
     transaction.Commit();
 }

@@ -6,6 +6,7 @@
 #include "app/DataAccess.h"
 #include "app/DateText.h"
 #include "app/PxLineStore.h"
+#include "app/VoucherLineStore.h"
 #include "books/BookLines.h"
 #include "books/LedgerQueries.h"
 #include "platform/db/Database.h"
@@ -318,10 +319,11 @@ int PostInterestLines(platform::Database &db, const QString &date, const QString
                               QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From P0 Where KNO=? And T=?"),
                               {code, date}) +
                 1;
-            db.Execute(QStringLiteral("Insert Into P0(T,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
-                                      "Values(?,?,'0',?,?,?,0,'4',?,?,?,'0','0')"),
-                       {date, summary, code, direction, interest.ToDouble(), rn, tt, operatorNo},
-                       platform::dbFailOnError);
+            InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
+                row = {date,      tt,       QStringLiteral("0"), QStringLiteral("4"), rn,
+                       summary,   code,     operatorNo,          QStringLiteral("0"), QStringLiteral("0"),
+                       direction, interest, Quantity()};
+            });
         }
         ++posted;
     }

@@ -121,6 +121,17 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
          // The chart's code change moves the currencies', the generator's and the assets' codes
          // itself; its lines move through their stores.
          {QStringLiteral("accounting/ZwSubt.cpp")}},
+        // The voucher lines: the voucher store, the opening balances, the chart's code changes,
+        // the voucher classes' renaming, the interest table's lines and the year-end carry.
+        {"P0",
+         {QStringLiteral("app/VoucherLineStore.cpp")},
+         {QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set LY='0'"),
+          QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set bz='0'"),
+          QStringLiteral(
+              "accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where (CER='' Or CER Is Null) And "
+              "(OPNO='' Or OPNO Is Null)"),
+          QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where TT=? And CER=?")},
+         {QStringLiteral("accounting/ZwSubt.cpp")}},
     };
     for (const Family &family : families) {
         const QStringList stray = StrayWrites(family);
