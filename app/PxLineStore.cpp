@@ -217,3 +217,8 @@ void MovePxAccountCodes(const QString &newCode, const QString &oldCode, Database
     db.Execute(QStringLiteral("Update PX Set KNO=?+Mid(KNO,?) Where ") + below.text,
                QVariantList{newCode, int(oldCode.size()) + 1} + below.values, platform::dbFailOnError);
 }
+
+int ReplacePxOperator(Database &db, const QVariant &newOperator, const QVariant &oldOperator) {
+    return db.Execute(QStringLiteral("Update PX Set OPNO=? Where OPNO=?"), {newOperator, oldOperator},
+                      platform::dbFailOnError);
+}

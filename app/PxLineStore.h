@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -99,6 +100,8 @@ void InsertPxOpeningRow(const QString &date, const QString &summary, const QStri
 // lines of that date, with the mark "0" and no quantity.
 void AppendPxLine(const QString &date, const QString &summary, const QString &account, int nDirection,
                   Amount amount, const QString &month, const QString &operatorNo, platform::Database &db);
+// Gives the lines of operator oldOperator the operator newOperator (an operator renumbered).
+int ReplacePxOperator(platform::Database &db, const QVariant &newOperator, const QVariant &oldOperator);
 // Gives every opening row the date (the first day of the business year moved).
 void RedatePxOpeningRows(const QString &date, platform::Database &db);
 // Moves the lines of oldCode and of every account below it to newCode (the same part below).

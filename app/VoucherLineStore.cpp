@@ -99,3 +99,9 @@ int RenameVoucherLineClass(platform::Database &db, const QString &newLetters, co
     return db.Execute(QStringLiteral("Update P0 Set CER=?+Right(CER,Len(CER)-?) Where Left(Trim(CER),?)=?"),
                       {newLetters, n, n, oldLetters}, platform::dbFailOnError);
 }
+
+int ReplaceVoucherLineOperator(platform::Database &db, const QVariant &newOperator,
+                               const QVariant &oldOperator) {
+    return db.Execute(QStringLiteral("Update P0 Set OPNO=? Where OPNO=?"), {newOperator, oldOperator},
+                      platform::dbFailOnError);
+}

@@ -11,6 +11,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace platform {
@@ -51,6 +52,9 @@ int MoveVoucherLineCodes(platform::Database &db, const QString &newCode, const Q
 // Gives the lines whose voucher number starts with the class letters oldLetters the letters
 // newLetters instead (the digits stay); answers how many.
 int RenameVoucherLineClass(platform::Database &db, const QString &newLetters, const QString &oldLetters);
+// Gives the lines of operator oldOperator the operator newOperator (an operator renumbered).
+int ReplaceVoucherLineOperator(platform::Database &db, const QVariant &newOperator,
+                               const QVariant &oldOperator);
 // Dates every opening row (a line whose number is empty) date, as when the first business month
 // moves; answers how many rows changed.
 int DateOpeningRows(platform::Database &db, const QString &date);

@@ -119,8 +119,9 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
           QStringLiteral(
               "accounting/AccountingSchema.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null")},
          // The chart's code change moves the currencies', the generator's and the assets' codes
-         // itself; its lines move through their stores.
-         {QStringLiteral("accounting/ZwSubt.cpp")}},
+         // itself, and the renumbering of operators the other tables' operators; the lines go
+         // through their stores.
+         {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
         // The voucher lines: the voucher store, the opening balances, the chart's code changes,
         // the voucher classes' renaming, the interest table's lines and the year-end carry.
         {"P0",
@@ -131,7 +132,7 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
               "accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where (CER='' Or CER Is Null) And "
               "(OPNO='' Or OPNO Is Null)"),
           QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where TT=? And CER=?")},
-         {QStringLiteral("accounting/ZwSubt.cpp")}},
+         {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
     };
     for (const Family &family : families) {
         const QStringList stray = StrayWrites(family);
