@@ -13,6 +13,17 @@ namespace platform {
 class Database;
 }
 
+enum class VoucherClassChange {
+    Done,
+    Duplicate,      // the new letters exist already
+    ClosedVouchers, // new letters while vouchers of the class lie in closed months
+};
+// Changes a class and renames its letters in the stored vouchers, all in one unit of work with
+// the tables of modules that refer to vouchers; nothing is written when it is refused. The
+// numbers of vouchers in closed months are never rewritten: new letters are refused while the
+// class has any there.
+VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
+                                      platform::Database &db, const QList<CTqDataType *> &modules = {});
 // The length class letters must have: the longest stored letters once vouchers exist, or more
 // than one class, or one class while another is added; otherwise 2 (one or two letters).
 int VoucherClassRequiredLength(platform::Database &db, bool bAdd);

@@ -1,7 +1,6 @@
 // The voucher-class store and the voucher-number form.
 #include "accounting/VoucherClasses.h"
 
-#include "accounting/VoucherRecord.h"
 #include "app/DataAccess.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -117,44 +116,6 @@ bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
         return false; // rolled back
     transaction.Commit();
     return true;
-}
-
-VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db,
-                                      const QList<CTqDataType *> &modules) {
-    const QString o = oldLetters.trimmed();
-    const QString k = rec.CNO;
-    ScopedTransaction transaction(&db);
-    const int n = int(o.size());
-    if (k != o) {
-        // Read under the write lock: a month closed by another copy meanwhile is seen here.
-        platform::Recordset rs(&db);
-        rs.Open(QStringLiteral("Select Count(*) From CerDir Where Left(Trim(CER),?)=? And Val(TT)<=?"),
-                {n, o, CVoucherRecord::ClosedMonth(db)});
-        if (rs.GetLong(0) > 0)
-            return VoucherClassChange::ClosedVouchers;
-    }
-    db.Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), {k, rec.NA, o},
-               platform::dbFailOnError);
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) > 1)
-        return VoucherClassChange::Duplicate;
-    if (k != o) {
-        // The stored vouchers follow in the same unit of work, and the modules' tables that refer
-        // to them: a failure leaves the class and every voucher as they were.
-        QList<QPair<QString, QString>> renamed;
-        platform::Recordset rs(&db);
-        for (rs.Open(QStringLiteral("Select TT,CER From CerDir Where Left(Trim(CER),?)=?"), {n, o});
-             !rs.IsEOF(); rs.MoveNext())
-            renamed.append({rs.GetText(0), rs.GetText(1)});
-        rs.Close();
-        for (const auto &[tt, cer] : renamed)
-            CVoucherRecord::MoveReferences(tt, cer, tt, k + cer.mid(n), db, modules);
-        for (const char *table : {"CerDir", "P0"})
-            db.Execute(QStringLiteral("Update %1 Set CER=?+Right(CER,Len(CER)-%2) Where Left(Trim(CER),%2)=?")
-                           .arg(QString::fromLatin1(table), SqlNumber(n)),
-                       {k, o}, platform::dbFailOnError);
-    }
-    transaction.Commit();
-    return VoucherClassChange::Done;
 }
 
 QString GetVoucherClassName(const QString &letters, Database &db) {

@@ -35,17 +35,6 @@ QString FindVoucherClassOfNumber(const QString &number, platform::Database &db);
 QString NormalizeVoucherNumber(QString &number, platform::Database &db);
 // False (nothing written) for letters that exist already or while vouchers exist.
 bool InsertVoucherClass(const CVoucherClassRecord &rec, platform::Database &db);
-enum class VoucherClassChange {
-    Done,
-    Duplicate,      // the new letters exist already
-    ClosedVouchers, // new letters while vouchers of the class lie in closed months
-};
-// Changes a class and renames its letters in the stored vouchers, all in one unit of work with
-// the tables of modules that refer to vouchers; nothing is written when it is refused. The
-// numbers of vouchers in closed months are never rewritten: new letters are refused while the
-// class has any there.
-VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
-                                      platform::Database &db, const QList<CTqDataType *> &modules = {});
 QString GetVoucherClassName(const QString &letters, platform::Database &db);
 // The index of the letters in the array; 0 when absent.
 int FindVoucherClassIndex(const QString &letters, const CVoucherClassArray &classes);
