@@ -12,18 +12,10 @@ namespace {
 
 constexpr int kNormalBusyTimeoutMs = 30000; // the database's own wait, given back afterwards
 
-BusyWaitViewFactory &Factory() {
-    static BusyWaitViewFactory factory;
-    return factory;
-}
-
 } // namespace
 
-void SetBusyWaitView(BusyWaitViewFactory factory) {
-    Factory() = std::move(factory);
-}
-
-FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> &work, int limitMs) {
+FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &file,
+                               const std::function<void()> &work, int limitMs) {
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<IBusyWaitView> view;
@@ -36,8 +28,9 @@ FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> 
                 throw;
         }
         const int elapsed = int(timer.elapsed());
-        if (!view && Factory())
-            view = Factory()();
+        const auto *factory = view ? nullptr : FindWindowHook<BusyWaitViewFactory>(windows);
+        if (factory)
+            view = (*factory)();
         if (view && !view->Waiting(file, std::min(elapsed, limitMs), limitMs))
             return FileWaitResult::Cancelled;
         if (elapsed >= limitMs)

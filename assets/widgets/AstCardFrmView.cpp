@@ -1,5 +1,6 @@
 // The fixed-asset card form's window; see the header.
 #include "assets/widgets/AstCardFrmView.h"
+#include "app/FrameworkApp.h"
 #include "assets/widgets/AstCardListView.h"
 
 #include "accounting/SubjectSetup.h"
@@ -414,7 +415,7 @@ void CAstCardFrmView::OnPickGroupSubject() {
         return;
     ReadControls();
     QString code = doc->m_strGroupCode;
-    if (!CAstCardDoc::PickGroup(*doc->m_pDatabase, code) || !doc->SetGroup(code))
+    if (!doc->PickGroup(*doc->m_pDatabase, code) || !doc->SetGroup(code))
         return;
     m_editGroupCode->setText(doc->m_strGroupCode);
     m_editGroupName->setText(doc->m_strGroupName);
@@ -486,8 +487,8 @@ void FillAssetList(QTreeWidget *list, const QStringList &codes, const QStringLis
     list->addTopLevelItems(items);
 }
 
-void InstallAssetWidgets() {
+void InstallAssetWidgets(CFrameworkApp &app) {
     RegisterFormView(CAstCardDoc::kFlag, [] { return new CAstCardFrmView(); });
-    CAstCardDoc::SetGroupPicker(
+    app.GetWindowServices().SetHook<CAstCardDoc::GroupPicker>(
         [](platform::Database &db, QString &code) { return PickSubject(nullptr, &db, 2, code); });
 }

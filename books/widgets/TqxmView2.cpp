@@ -1,5 +1,6 @@
 // The entry-by-date view; see the header.
 #include "books/widgets/TqxmView2.h"
+#include "app/FrameworkApp.h"
 
 #include "app/AmountText.h"
 #include "app/LoginSession.h"
@@ -312,8 +313,8 @@ void CTqxmView2::GoToNeighbourDay(bool next) {
     InvalidateAll();
 }
 
-void RegisterSingleEntryViews() {
+void RegisterSingleEntryViews(CFrameworkApp &app) {
     RegisterFormView(CTqxmDoc2::kFlag, [] { return new CTqxmView2(); });
     RegisterFormView(CTqxmDoc1::kFlag, [] { return new CTqxmView1(); });
-    InstallXmEntryDialogs();
+    InstallXmEntryDialogs(app);
 }

@@ -1,5 +1,6 @@
 // The balance reconciliation sheet's window; see the header.
 #include "books/widgets/TqxmView4.h"
+#include "app/FrameworkApp.h"
 
 #include "app/DataAccess.h"
 #include "app/LoginSession.h"
@@ -69,9 +70,10 @@ void CTqxmView4::OnRefresh() {
     ShowRowsAt(doc->RowCount(), m_nCurRow);
 }
 
-void RegisterReconcileSheetView() {
+void RegisterReconcileSheetView(CFrameworkApp &app) {
     RegisterFormView(CTqxmDoc4::kSingleEntryFlag, [] { return new CTqxmView4(); });
-    CTqxmDoc4::SetConditionAsker([](platform::Database *db, CReconcileConditions &c) {
+    app.GetWindowServices().SetHook<CTqxmDoc4::ConditionAsker>([](platform::Database *db,
+                                                                  CReconcileConditions &c) {
         if (!db || !db->HasTable(QStringLiteral("XM")) ||
             QueryCount(*db, QStringLiteral("Select Count(*) From XM")) == 0) {
             platform::ShowMessage(QStringLiteral("本年度尚未设置账户"),

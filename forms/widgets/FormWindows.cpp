@@ -28,14 +28,15 @@ void InstallFormWidgets(CFrameworkApp &app) {
     RegisterGridViewResources();
     // Lists and list views print through the list print job.
     InstallListPrinting();
-    CFormDataType::SetTemplateListFactory([](QWidget *box, CFormDataType *module) -> ITemplateList * {
-        auto *list = new CTqTemplateList(box);
-        if (!list->Create(module)) {
-            delete list;
-            return nullptr;
-        }
-        return list;
-    });
+    app.GetWindowServices().SetHook<CFormDataType::TemplateListFactory>(
+        [](QWidget *box, CFormDataType *module) -> ITemplateList * {
+            auto *list = new CTqTemplateList(box);
+            if (!list->Create(module)) {
+                delete list;
+                return nullptr;
+            }
+            return list;
+        });
 }
 
 platform::DocTemplate *CFormWindows::ShellTemplateFor(CTqDocTemplate &tpl) {

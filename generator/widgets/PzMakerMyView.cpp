@@ -1,5 +1,6 @@
 // The comparison's window; see the header.
 #include "generator/widgets/PzMakerMyView.h"
+#include "app/FrameworkApp.h"
 
 #include "forms/widgets/FormView.h"
 #include "generator/PzMakerMyDoc.h"
@@ -25,9 +26,9 @@ void CPzMakerMyView::FillHeadNote(CFormHeadNote &note) {
         note.sWords = doc->TimeText();
 }
 
-void RegisterBookComparisonView() {
+void RegisterBookComparisonView(CFrameworkApp &app) {
     RegisterFormView(CPzMakerMyDoc::kFlag, [] { return new CPzMakerMyView(); });
-    CPzMakerMyDoc::SetConditionAsker(
+    app.GetWindowServices().SetHook<CPzMakerMyDoc::ConditionAsker>(
         [](CPzMakerSettings &settings, platform::Database &related, CPzMakerMyDoc::Choice &choice) {
             if (settings.m_dataSources.isEmpty()) {
                 platform::ReportError(QStringLiteral("无凭证生成器！"));

@@ -455,9 +455,9 @@ void InstallReportWindows(CFrameworkApp &app) {
     app.GetWindowServices().Set<IReportWindows>(&TheReportWindows());
 }
 
-void InstallReportWidgets() {
+void InstallReportWidgets(CWindowServices &windows) {
     RegisterReportResources();
-    CBbDataType::SetReportListFactory([](QWidget *box, CBbDataType *module) -> IReportList * {
+    windows.SetHook<CBbDataType::ReportListFactory>([](QWidget *box, CBbDataType *module) -> IReportList * {
         auto *tree = new CTqbbTree(box, module);
         // The operator and rights of the application the module belongs to.
         tree->SetOperator(
