@@ -2,6 +2,7 @@
 #include "accounting/VoucherClassSetup.h"
 
 #include "accounting/VoucherRecord.h"
+#include "accounting/VoucherSourceLinks.h"
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
 #include "platform/db/Recordset.h"
@@ -53,7 +54,7 @@ int VoucherClassRequiredLength(Database &db, bool bAdd) {
 
 VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &oldLetters,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
-                                        const QList<CTqDataType *> &modules) {
+                                        IVoucherSourceLinks *links, const QList<CTqDataType *> &modules) {
     if (rec.CNO.isEmpty())
         return VoucherClassSaveResult::EmptyLetters;
     if (rec.NA.isEmpty())
@@ -74,11 +75,13 @@ VoucherClassSaveResult SaveVoucherClass(Database &db, bool bAdd, const QString &
             return VoucherCount(db) > 0 ? VoucherClassSaveResult::VouchersPresent
                                         : VoucherClassSaveResult::Duplicate;
     } else {
-        switch (ModifyVoucherClass(oldLetters, rec, db, modules)) {
+        switch (ModifyVoucherClass(oldLetters, rec, db, links, modules)) {
         case VoucherClassChange::Duplicate:
             return VoucherClassSaveResult::Duplicate;
         case VoucherClassChange::ClosedVouchers:
             return VoucherClassSaveResult::ClosedVouchers;
+        case VoucherClassChange::NoSourceLinks:
+            return VoucherClassSaveResult::NoSourceLinks;
         case VoucherClassChange::Done:
             break;
         }
@@ -103,6 +106,8 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
         return QStringLiteral("本年度已有记账凭证，不能再增加凭证类别!");
     case VoucherClassSaveResult::ClosedVouchers:
         return QStringLiteral("该类别在已结账的月份中有凭证，不能修改类别字!");
+    case VoucherClassSaveResult::NoSourceLinks:
+        return QStringLiteral("该类别有凭证生成器生成的凭证，未装入凭证生成器时不能修改类别字!");
     case VoucherClassSaveResult::Saved:
         break;
     }
@@ -187,7 +192,7 @@ QString VoucherClassPasteText(VoucherClassPasteResult result) {
 }
 
 VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db,
-                                      const QList<CTqDataType *> &modules) {
+                                      IVoucherSourceLinks *links, const QList<CTqDataType *> &modules) {
     const QString o = oldLetters.trimmed();
     const QString k = rec.CNO;
     ScopedTransaction transaction(&db);
@@ -204,22 +209,50 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
                platform::dbFailOnError);
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) > 1)
         return VoucherClassChange::Duplicate;
+    bool linksRecorded = false;
     if (k != o) {
-        // The stored vouchers follow in the same unit of work, and the modules' tables that refer
-        // to them: a failure leaves the class and every voucher as they were.
-        QList<QPair<QString, QString>> renamed;
-        platform::Recordset rs(&db);
-        for (rs.Open(QStringLiteral("Select TT,CER From CerDir Where Left(Trim(CER),?)=?"), {n, o});
-             !rs.IsEOF(); rs.MoveNext())
-            renamed.append({rs.GetText(0), rs.GetText(1)});
-        rs.Close();
-        for (const auto &[tt, cer] : renamed)
-            CVoucherRecord::MoveReferences(tt, cer, tt, k + cer.mid(n), db, modules);
+        // Generated vouchers take their documents along: each move is recorded in this unit of
+        // work, before the numbers change.
+        struct Moved {
+            QString mark, tt, was, now;
+        };
+        QList<Moved> moved;
+        {
+            platform::Recordset rs(&db);
+            rs.Open(QStringLiteral("Select LY,TT,CER,?+Right(CER,Len(CER)-%1) From CerDir Where "
+                                   "Left(Trim(CER),%1)=?")
+                        .arg(SqlNumber(n)),
+                    {k, o});
+            for (; !rs.IsEOF(); rs.MoveNext())
+                if (IsGeneratedMark(rs.GetText(0)))
+                    moved.append({rs.GetText(0).trimmed(), rs.GetText(1).trimmed(), rs.GetText(2).trimmed(),
+                                  rs.GetText(3).trimmed()});
+        }
+        if (!moved.isEmpty() && !links)
+            return VoucherClassChange::NoSourceLinks;
+        for (const Moved &m : moved)
+            links->RenumberSourceLinks(m.mark, m.tt, m.was, m.tt, m.now, db);
+        linksRecorded = !moved.isEmpty();
+        // The modules' tables that refer to the vouchers follow in the same unit of work.
+        {
+            QList<QPair<QString, QString>> renamed;
+            platform::Recordset rs(&db);
+            for (rs.Open(QStringLiteral("Select TT,CER From CerDir Where Left(Trim(CER),?)=?"), {n, o});
+                 !rs.IsEOF(); rs.MoveNext())
+                renamed.append({rs.GetText(0), rs.GetText(1)});
+            rs.Close();
+            for (const auto &[tt, cer] : renamed)
+                CVoucherRecord::MoveReferences(tt, cer, tt, k + cer.mid(n), db, modules);
+        }
+        // The stored vouchers follow in the same unit of work: a failure leaves the class and
+        // every voucher as they were.
         for (const char *table : {"CerDir", "P0"})
             db.Execute(QStringLiteral("Update %1 Set CER=?+Right(CER,Len(CER)-%2) Where Left(Trim(CER),%2)=?")
                            .arg(QString::fromLatin1(table), SqlNumber(n)),
                        {k, o}, platform::dbFailOnError);
     }
     transaction.Commit();
+    if (linksRecorded)
+        links->ApplyPendingLinks(db);
     return VoucherClassChange::Done;
 }

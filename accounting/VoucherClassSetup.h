@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CLogWriter;
+class IVoucherSourceLinks;
 namespace platform {
 class Database;
 }
@@ -17,13 +18,18 @@ enum class VoucherClassChange {
     Done,
     Duplicate,      // the new letters exist already
     ClosedVouchers, // new letters while vouchers of the class lie in closed months
+    NoSourceLinks,  // new letters for generated vouchers while no generator is installed
 };
-// Changes a class and renames its letters in the stored vouchers, all in one unit of work with
-// the tables of modules that refer to vouchers; nothing is written when it is refused. The
-// numbers of vouchers in closed months are never rewritten: new letters are refused while the
-// class has any there.
+// Changes a class and renames its letters in the stored vouchers, all in one unit of work;
+// nothing is written when it is refused. The numbers of vouchers in closed months are never
+// rewritten: new letters are refused while the class has any there. The documents of vouchers a
+// generator made follow their new numbers through links (recorded in the same unit of work,
+// carried into the documents' file once it committed); without links new letters are refused
+// while the class has such vouchers. The tables of modules that refer to vouchers
+// (modules) follow in the same unit of work.
 VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
-                                      platform::Database &db, const QList<CTqDataType *> &modules = {});
+                                      platform::Database &db, IVoucherSourceLinks *links,
+                                      const QList<CTqDataType *> &modules = {});
 // The length class letters must have: the longest stored letters once vouchers exist, or more
 // than one class, or one class while another is added; otherwise 2 (one or two letters).
 int VoucherClassRequiredLength(platform::Database &db, bool bAdd);
@@ -37,14 +43,16 @@ enum class VoucherClassSaveResult {
     WrongLength,
     Duplicate,
     VouchersPresent,
-    ClosedVouchers
+    ClosedVouchers,
+    NoSourceLinks
 };
 // Checks and writes one class (add, or change of the class oldLetters); logs a saved one.
-// requiredLength is set to the length in force.
-// modules: those whose tables refer to vouchers, which follow renamed letters.
+// requiredLength is set to the length in force. links (none: no generator installed) moves the
+// documents of generated vouchers whose letters change; modules: those whose tables refer to
+// vouchers, which follow renamed letters.
 VoucherClassSaveResult SaveVoucherClass(platform::Database &db, bool bAdd, const QString &oldLetters,
                                         const CVoucherClassRecord &rec, int &requiredLength, CLogWriter &log,
-                                        const QList<CTqDataType *> &modules = {});
+                                        IVoucherSourceLinks *links, const QList<CTqDataType *> &modules = {});
 // The operator's words for a refusal (empty for Saved).
 QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength);
 

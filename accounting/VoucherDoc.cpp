@@ -25,6 +25,7 @@
 #include "platform/message/MessageService.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <cmath>
 
 using platform::Database;
@@ -689,6 +690,11 @@ bool CTqzwpzDoc::SaveData(bool saveAs) {
         }
         m_current.LY = mark;
     }
+    // Whatever ends the save, the documents' file the check locked is given up.
+    const auto releaseSources = qScopeGuard([&] {
+        if (linksSources)
+            links->ReleaseSources();
+    });
 
     const QString prefix = existing ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：");
     OpenParameters()[11] = m_current.T;

@@ -12,12 +12,24 @@ namespace {
 
 constexpr int kNormalBusyTimeoutMs = 30000; // the database's own wait, given back afterwards
 
+class SteadyClock : public IBusyWaitClock {
+public:
+    SteadyClock() { m_timer.start(); }
+    qint64 NowMs() override { return m_timer.elapsed(); }
+    void SleepMs(int ms) override { QThread::msleep(ulong(ms)); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
 } // namespace
 
 FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &file,
                                const std::function<void()> &work, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
+    SteadyClock steady;
+    IBusyWaitClock *installed = windows ? windows->Get<IBusyWaitClock>() : nullptr;
+    IBusyWaitClock &clock = installed ? *installed : steady;
+    const qint64 start = clock.NowMs();
     std::unique_ptr<IBusyWaitView> view;
     for (;;) {
         try {
@@ -27,7 +39,7 @@ FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &fi
             if (!IsDbBusy(e))
                 throw;
         }
-        const int elapsed = int(timer.elapsed());
+        const int elapsed = int(clock.NowMs() - start);
         const auto *factory = view ? nullptr : FindWindowHook<BusyWaitViewFactory>(windows);
         if (factory)
             view = (*factory)();
@@ -35,7 +47,7 @@ FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &fi
             return FileWaitResult::Cancelled;
         if (elapsed >= limitMs)
             return FileWaitResult::InUse;
-        QThread::msleep(kFileWaitStepMs / 2);
+        clock.SleepMs(kFileWaitStepMs / 2);
     }
 }
 

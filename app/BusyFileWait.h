@@ -9,6 +9,7 @@
 #include "app/WindowServices.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,16 @@ public:
 // What shows the waits, installed in the window services; none: nothing is shown.
 using BusyWaitViewFactory = WindowHook<IBusyWaitView, std::unique_ptr<IBusyWaitView>()>;
 
+// The clock a wait reads and sleeps by: the steady clock of the machine, unless a test installs
+// one in the window services (Set<IBusyWaitClock>) to drive it.
+class IBusyWaitClock {
+public:
+    virtual ~IBusyWaitClock() = default;
+    // Milliseconds since some fixed moment.
+    virtual qint64 NowMs() = 0;
+    virtual void SleepMs(int ms) = 0;
+};
+
 enum class FileWaitResult {
     Done,      // the work ran
     InUse,     // the file was still held when the wait ended
@@ -38,7 +49,7 @@ constexpr int kFileWaitStepMs = 200;
 // Runs work; while it fails because another program holds the file (IsDbBusy), runs it again
 // until limitMs have passed, showing the wait for file from the first failure on. Every try
 // must start afresh (a transaction it opened was rolled back). Other database errors pass
-// through. windows: where the wait's view is found (nullptr: none).
+// through. windows: where the wait's view and clock are found (nullptr: none, the machine's).
 FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &file,
                                const std::function<void()> &work, int limitMs = kFileWaitMs);
 

@@ -79,6 +79,7 @@ void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::
 
 CFrameworkApp::CFrameworkApp() {
     m_log.SetModules(&m_dataTypes);
+    m_loginSession.m_pWindowServices = &m_windowServices;
 }
 
 CFrameworkApp::~CFrameworkApp() = default;

@@ -158,6 +158,10 @@ public:
     virtual void AddSharedOperationNames(QList<int> & /*ids*/, QStringList & /*names*/) {}
     // 29. The module's own loggable operations, numbered from 0.
     virtual void GetOperationNames(QList<int> & /*ids*/, QStringList & /*names*/) {}
+    // 30. Tables of the module that a formula's own query (sql()) may read only for an operator
+    //     holding rightCode (four characters, named rightName); none by default.
+    virtual void GetConfidentialTables(QString & /*rightCode*/, QString & /*rightName*/,
+                                       QStringList & /*tables*/) {}
 
 public:
     QWidget *m_pTemplateCtrl = nullptr; // not owned: a child of the template box

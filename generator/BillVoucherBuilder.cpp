@@ -3,11 +3,14 @@
 
 #include "app/DataAccess.h"
 #include "app/SysCsRecord.h"
+#include "generator/PzMakerLinks.h"
 #include "generator/PzMakerSettings.h"
 #include "inventory/CostSheet.h"
 #include "inventory/GoodsBill.h"
 #include "inventory/Settlement.h"
+#include "inventory/StoredNumbers.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
@@ -99,7 +102,9 @@ bool CBillVoucherBuilder::BuildFromResult(const QString &result) {
 bool CBillVoucherBuilder::Compute() {
     const int g = Generator();
     bool ok = false;
-    if (g == 0 || g == 5 || g == 6)
+    if (!CheckPickedFree())
+        ok = false;
+    else if (g == 0 || g == 5 || g == 6)
         ok = FromGoodsBills();
     else if (g >= 1 && g <= 4)
         ok = FromCostSheet();
@@ -112,38 +117,79 @@ bool CBillVoucherBuilder::Compute() {
     return true;
 }
 
-bool CBillVoucherBuilder::SelectGoodsBills() {
-    CSysCsRecord cs(&m_inv);
+QStringList CBillVoucherBuilder::LoadFilters(int csn) {
     QStringList filters;
-    cs.LoadOrderedList(kGoodsFilterCs, kGoodsFilterCsN, 0, filters);
+    if (platform::Database *year = m_settings.YearDb())
+        CSysCsRecord(year).LoadOrderedList(kGoodsFilterCs, csn, 0, filters);
+    if (filters.isEmpty())
+        CSysCsRecord(&m_inv).LoadOrderedList(kGoodsFilterCs, csn, 0, filters);
+    return filters;
+}
+
+void CBillVoucherBuilder::SaveFilters(int csn, const QStringList &filters) {
+    platform::Database *year = m_settings.YearDb();
+    if (!year)
+        return;
+    try {
+        platform::ScopedTransaction t(year);
+        CSysCsRecord cs(year);
+        cs.DeleteOrderedList(kGoodsFilterCs, csn, 0);
+        cs.SaveOrderedList(kGoodsFilterCs, csn, 0, filters, year);
+        t.Commit();
+    } catch (const platform::DbError &e) {
+        // The choices only spare typing next time: the build goes on without them.
+        platform::Warn(QStringLiteral("单据的筛选条件未能保存，下次须重新选择：") + e.Message());
+    }
+}
+
+bool CBillVoucherBuilder::SelectGoodsBills() {
+    QStringList filters = LoadFilters(kGoodsFilterCsN);
     if (filters.size() != 7)
         filters = {QString(), CurrentBusinessMonth(), QString(),          QString(),
                    QString(), QStringLiteral("0"),    QStringLiteral("0")};
     QString result;
-    if (!m_picker.PickGoodsBills(Generator(), Kind(), filters, result, m_inv))
+    const QHash<QString, QString> taken =
+        m_settings.YearDb() ? CPzMakerLinks::PendingDocumentVouchers(Generator(), *m_settings.YearDb())
+                            : QHash<QString, QString>();
+    if (!m_picker.PickGoodsBills(Generator(), Kind(), taken, filters, result, m_inv))
         return false;
     m_strResult = result;
-    platform::ScopedTransaction t(&m_inv);
-    cs.DeleteOrderedList(kGoodsFilterCs, kGoodsFilterCsN, 0);
-    cs.SaveOrderedList(kGoodsFilterCs, kGoodsFilterCsN, 0, filters, &m_inv);
-    t.Commit();
+    SaveFilters(kGoodsFilterCsN, filters);
     return true;
 }
 
 bool CBillVoucherBuilder::SelectSettlements() {
-    CSysCsRecord cs(&m_inv);
-    QStringList filters;
-    cs.LoadOrderedList(kGoodsFilterCs, kSettlementFilterCsN, 0, filters);
+    QStringList filters = LoadFilters(kSettlementFilterCsN);
     if (filters.size() != 5)
         filters = {QString(), CurrentBusinessMonth(), QString(), QString(), QStringLiteral("0")};
     QString result;
-    if (!m_picker.PickSettlements(Generator(), Kind(), filters, result, m_inv))
+    const QHash<QString, QString> taken =
+        m_settings.YearDb() ? CPzMakerLinks::PendingDocumentVouchers(Generator(), *m_settings.YearDb())
+                            : QHash<QString, QString>();
+    if (!m_picker.PickSettlements(Generator(), Kind(), taken, filters, result, m_inv))
         return false;
     m_strResult = result;
-    platform::ScopedTransaction t(&m_inv);
-    cs.DeleteOrderedList(kGoodsFilterCs, kSettlementFilterCsN, 0);
-    cs.SaveOrderedList(kGoodsFilterCs, kSettlementFilterCsN, 0, filters, &m_inv);
-    t.Commit();
+    SaveFilters(kSettlementFilterCsN, filters);
+    return true;
+}
+
+bool CBillVoucherBuilder::CheckPickedFree() {
+    const int g = Generator();
+    if (g >= 1 && g <= 4)
+        return true; // the cost sheet's slot is checked when the voucher is saved
+    const QHash<QString, QString> pending =
+        m_settings.YearDb() ? CPzMakerLinks::PendingDocumentVouchers(g, *m_settings.YearDb())
+                            : QHash<QString, QString>();
+    for (const QString &piece : CPzMakerSettings::SplitSources(m_strResult)) {
+        bool exists = false;
+        QString voucher = m_settings.SourceDocumentVoucher(g, piece, m_inv, exists);
+        if (voucher.isEmpty())
+            voucher = pending.value(piece);
+        if (!voucher.isEmpty()) {
+            platform::ReportError(QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -162,7 +208,11 @@ bool CBillVoucherBuilder::FromGoodsBills() {
     QList<Item> items;
     for (const QString &gno : CPzMakerSettings::SplitSources(m_strResult)) {
         CGoodsBillLineArray lines;
-        LoadGoodsBillLines(Kind(), gno, lines, m_inv);
+        QString fault;
+        if (LoadGoodsBillLines(Kind(), gno, lines, m_inv, &fault) < 0) {
+            platform::ReportError(fault);
+            return false;
+        }
         int row = 0;
         for (const CGoodsBillLineRecord &l : lines)
             items.append({l.KNo, l.CNo, l.FNo, l.F, l.My, l.Mys, l.Tax,
@@ -197,7 +247,11 @@ bool CBillVoucherBuilder::FromSettlements() {
     QList<Item> items;
     for (const QString &jno : CPzMakerSettings::SplitSources(m_strResult)) {
         CSettlementLineArray lines;
-        LoadSettlementLines(Kind(), jno, lines, m_inv);
+        QString fault;
+        if (LoadSettlementLines(Kind(), jno, lines, m_inv, &fault) < 0) {
+            platform::ReportError(fault);
+            return false;
+        }
         int row = 0;
         for (const CSettlementLineRecord &l : lines)
             items.append({l.KNo, QString(), l.FNo, l.F, l.My, Amount(), Amount(),
@@ -214,12 +268,22 @@ bool CBillVoucherBuilder::FromSettlements() {
 bool CBillVoucherBuilder::FromCostSheet() {
     QList<Item> items;
     platform::Recordset rs(&m_inv);
-    rs.Open(QStringLiteral("Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS From P3 Where PTT=? And Yw=?"),
-            {m_strResult, QString::number(Kind())});
-    for (int row = 1; !rs.IsEOF(); rs.MoveNext(), ++row)
-        items.append({rs.GetText(0), rs.GetText(1), rs.GetText(2), qint32(rs.GetDouble(3)),
-                      Amount::FromDouble(rs.GetDouble(4)), Amount::FromDouble(rs.GetDouble(5)), Amount(),
+    rs.Open(
+        QStringLiteral("Select Trim(KNO),Trim(CNO),Trim(FNO),F,MY,MYS,GNo,RN From P3 Where PTT=? And Yw=?"),
+        {m_strResult, QString::number(Kind())});
+    for (int row = 1; !rs.IsEOF(); rs.MoveNext(), ++row) {
+        const QString bill = QStringLiteral("%1月的出库单据“%2”").arg(m_strResult, rs.GetText(6).trimmed());
+        const int line = rs.GetLong(7) > 0 ? int(rs.GetLong(7)) : row;
+        Amount my, mys;
+        QString fault;
+        if (!ReadStoredNumber(rs.GetValue(4), bill, line, QStringLiteral("金额（My）"), my, fault) ||
+            !ReadStoredNumber(rs.GetValue(5), bill, line, QStringLiteral("售价金额（Mys）"), mys, fault)) {
+            platform::ReportError(fault);
+            return false;
+        }
+        items.append({rs.GetText(0), rs.GetText(1), rs.GetText(2), qint32(rs.GetDouble(3)), my, mys, Amount(),
                       QStringLiteral("%1月出库存货%2").arg(m_strResult, rs.GetText(0))});
+    }
     if (items.isEmpty()) {
         platform::ReportError(QStringLiteral("本月无此类存货单据!"));
         return false;
@@ -257,40 +321,58 @@ bool CBillVoucherBuilder::AddRelationLines(const QList<Item> &items, int f, int 
         if (sideByF && item.F != f)
             continue;
         const Amount value = amount(item);
-        // How closely each relation covers the item: the length of its matching keys, -1 when
-        // it does not match.
-        const auto closeness = [&](const CDataRelation &r) -> int {
-            const QString k1 = r.value(1), k2 = r.value(2);
-            if (rn == 0)
-                return IsCodeWithin(item.warehouse, k1) && IsCodeWithin(item.goods, k2)
-                           ? int(k1.size() + k2.size())
-                           : -1;
-            const QString &code =
-                (rn == 3 || rn == 6 || rn == 7 || rn == 9 || rn == 10) ? item.customer : item.goods;
-            return IsCodeWithin(code, k1) ? int(k1.size()) : -1;
+        // The keys a relation holds for this category, and whether it covers the item.
+        const bool stock = rn == 0;
+        const bool byCustomer = rn == 3 || rn == 6 || rn == 7 || rn == 9 || rn == 10;
+        const auto keys = [&](const CDataRelation &r) {
+            return stock ? QStringList{r.value(1), r.value(2)} : QStringList{r.value(1)};
         };
-        int best = -1, bestAt = -1, tiedAt = -1;
-        for (int i = 0; i < relations.size(); ++i) {
-            const int c = closeness(relations.at(i));
-            if (c > best) {
-                best = c;
-                bestAt = i;
-                tiedAt = -1;
-            } else if (c == best && c >= 0 && relations.at(i).value(0) != relations.at(bestAt).value(0)) {
-                tiedAt = i;
-            }
-        }
+        const auto covers = [&](const CDataRelation &r) {
+            if (stock)
+                return IsCodeWithin(item.warehouse, r.value(1)) && IsCodeWithin(item.goods, r.value(2));
+            return IsCodeWithin(byCustomer ? item.customer : item.goods, r.value(1));
+        };
+        // a lies within b: every key of a within the same key of b.
+        const auto within = [&](const CDataRelation &a, const CDataRelation &b) {
+            const QStringList ka = keys(a), kb = keys(b);
+            for (int k = 0; k < ka.size(); ++k)
+                if (!IsCodeWithin(ka.at(k), kb.at(k)))
+                    return false;
+            return true;
+        };
+        QList<int> matching;
+        for (int i = 0; i < relations.size(); ++i)
+            if (covers(relations.at(i)))
+                matching << i;
         if (value.IsZero())
             continue;
-        if (bestAt < 0) {
+        if (matching.isEmpty()) {
             platform::ReportError(
                 QStringLiteral("%1没有对应的数据关联（%2），不能生成凭证！").arg(item.label, category));
             return false;
         }
-        if (tiedAt >= 0) {
+        // The closest relation lies within every other that covers the item; two of which
+        // neither lies within the other leave the choice open, and it is never made silently.
+        int bestAt = matching.first();
+        for (int i : matching)
+            if (within(relations.at(i), relations.at(bestAt)) &&
+                !within(relations.at(bestAt), relations.at(i)))
+                bestAt = i;
+        for (int i : matching) {
+            const CDataRelation &best = relations.at(bestAt), &other = relations.at(i);
+            // Equal keys (as a file written elsewhere may hold) with another subject are no
+            // closer either.
+            if (within(best, other) && !(within(other, best) && other.value(0) != best.value(0)))
+                continue;
+            const auto name = [&](const CDataRelation &r) {
+                QStringList shown;
+                for (const QString &k : keys(r))
+                    shown << (k.isEmpty() ? QStringLiteral("全部") : k);
+                return QStringLiteral("“%1”（科目%2）").arg(shown.join(QLatin1Char('_')), r.value(0));
+            };
             platform::ReportError(
-                QStringLiteral("%1同时属于数据关联（%2）中对应科目%3和%4的两项，不能生成凭证！")
-                    .arg(item.label, category, relations.at(bestAt).value(0), relations.at(tiedAt).value(0)));
+                QStringLiteral("%1同时属于数据关联（%2）中的%3和%4，不能生成凭证！")
+                    .arg(item.label, category, name(relations.at(bestAt)), name(relations.at(i))));
             return false;
         }
         m_lines[first + bestAt].MY += value;

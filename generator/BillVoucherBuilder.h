@@ -4,16 +4,23 @@
 // save links the documents named by the result text.
 //
 // Every bill line counts once on each side of the voucher: in the relation whose keys cover
-// it most closely. The build is refused, with a message and no lines, when a line with an
-// amount matches no relation, when two equally close relations of different subjects cover it
-// (such as two with empty keys), or when the lines do not balance (a gain-or-loss voucher, which
-// holds the stock side only, excepted).
+// it most closely (one whose every key lies within the others'). The build is refused, with a
+// message and no lines, when a line with an amount matches no relation, when two relations
+// cover it of which neither lies within the other (warehouse 01 with any goods, and any
+// warehouse with goods 1), when a picked document has a voucher already (also one recorded in
+// the year file whose links wait), when a number of the inventory file is no valid amount or
+// quantity, or when the lines do not balance (a gain-or-loss voucher, which holds the stock side
+// only, excepted).
+//
+// The pickers' filter choices are kept in the year file: the inventory file is another
+// application's and is not written for them.
 #pragma once
 
 #include "accounting/VoucherRecord.h"
 #include "app/Money.h"
 #include "inventory/InvDataSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,13 +36,14 @@ class Database;
 class IBillPicker {
 public:
     virtual ~IBillPicker() = default;
-    // filters: the seven saved filters of the goods-bill list (in and out); result: the picked
-    // six-character bill numbers.
-    virtual bool PickGoodsBills(int generator, int kind, QStringList &filters, QString &result,
-                                platform::Database &inv) = 0;
+    // taken: documents whose voucher is recorded in the year file but not yet written into the
+    // inventory file (number -> "TT_CER"), to be shown as taken; filters: the seven saved filters
+    // of the goods-bill list (in and out); result: the picked six-character bill numbers.
+    virtual bool PickGoodsBills(int generator, int kind, const QHash<QString, QString> &taken,
+                                QStringList &filters, QString &result, platform::Database &inv) = 0;
     // filters: the five saved filters of the settlement list.
-    virtual bool PickSettlements(int generator, int kind, QStringList &filters, QString &result,
-                                 platform::Database &inv) = 0;
+    virtual bool PickSettlements(int generator, int kind, const QHash<QString, QString> &taken,
+                                 QStringList &filters, QString &result, platform::Database &inv) = 0;
     // month: in the last cost-sheet month, out the chosen one.
     virtual bool PickCostMonth(int kind, int &month, platform::Database &inv) = 0;
 };
@@ -90,6 +98,12 @@ private:
     bool AddRelationLines(const QList<Item> &items, int f, int rn, const QString &summary,
                           const std::function<Amount(const Item &)> &amount, bool sideByF);
     bool CompactAndCheck();
+    // The saved filters of a picker (list csn): from the year file, else as the inventory file
+    // holds them from earlier versions; stored back into the year file only.
+    QStringList LoadFilters(int csn);
+    void SaveFilters(int csn, const QStringList &filters);
+    // False (told) when a picked document has a voucher, in the inventory file or recorded.
+    bool CheckPickedFree();
 
     CPzMakerSettings &m_settings;
     platform::Database &m_inv;

@@ -5,6 +5,7 @@
 #include "app/LineSummary.h"
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 
 namespace {
 
@@ -44,10 +45,13 @@ QList<CBookComparisonRow> LoadBookComparison(CPzMakerSettings &settings, platfor
         for (int k = 1; k <= keys; ++k)
             items << (relation.value(k).isEmpty() ? QStringLiteral("全部") : relation.value(k));
         row.items = items.join(QLatin1Char('_'));
-        QVariantList values;
-        const QString sql = settings.BuildRelatedBalanceQuery(source, category, tt, relation, values);
-        if (!sql.isEmpty() && related.IsOpen())
-            row.related = Amount::FromDouble(QueryDoubleValue(related, sql, values));
+        QString fault;
+        if (related.IsOpen() &&
+            !settings.RelatedBalance(source, category, tt, relation, related, row.related, fault)) {
+            // No figure is shown that a line the file holds wrongly would falsify.
+            platform::ReportError(fault.replace(QStringLiteral("不能生成凭证"), QStringLiteral("不能对照")));
+            return {};
+        }
         if (firstOfSubject >= 0 && rows.at(firstOfSubject).code == row.code) {
             row.code.clear();
             row.first = false;

@@ -27,6 +27,14 @@ int CDataRelationEdit::KeyCount() const {
 }
 
 int CDataRelationEdit::Check(const CDataRelation &relation) {
+    // A text longer than its column is refused before anything is looked up.
+    int field = 0;
+    const QString tooLong = RelationLengthRefusal(
+        relation, m_settings.m_dataSources.value(m_nSource).categories.value(m_nCategory).keyLabels, &field);
+    if (!tooLong.isEmpty()) {
+        platform::ReportError(tooLong);
+        return field;
+    }
     const QString subject = relation.value(0);
     if (subject.isEmpty()) {
         platform::ReportError(QStringLiteral("会计科目不能为空！"));

@@ -4,6 +4,8 @@
 #include "generator/PzMakerSettings.h"
 
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
+#include "inventory/StoredNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -28,6 +30,32 @@ QVariantList KeyValues(int source, int category, const CDataRelation &r) {
 }
 
 } // namespace
+
+QString RelationLengthRefusal(const CDataRelation &relation, const QStringList &keyLabels, int *field) {
+    // ZWNO and FNO1 to FNO5 are CHAR(25): a longer text would be refused by the database in its
+    // own words.
+    for (int i = 0; i < relation.size() && i < 6; ++i) {
+        QString label = keyLabels.value(i - 1, QStringLiteral("对应关联项%1").arg(i));
+        label.remove(QLatin1Char(' '));
+        const QString why =
+            FieldLengthRefusal(i == 0 ? QStringLiteral("会计科目") : label, relation.at(i), kRelationKeySize);
+        if (!why.isEmpty()) {
+            if (field)
+                *field = i;
+            return why;
+        }
+    }
+    return QString();
+}
+
+bool CPzMakerSettings::CheckRelationLengths(int category, const CDataRelation &relation) const {
+    const QString why =
+        RelationLengthRefusal(relation, m_dataSources.value(0).categories.value(category).keyLabels);
+    if (why.isEmpty())
+        return true;
+    platform::ReportError(why);
+    return false;
+}
 
 int CPzMakerSettings::LoadDataRelations(int source, int category, CDataRelationArray &out) const {
     platform::Recordset rs(m_pDb);
@@ -60,6 +88,8 @@ bool CPzMakerSettings::InsertDataRelation(int source, int category, const CDataR
     if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
         return false;
     const CDataRelation r = Normalised(relation);
+    if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, r))
+        return false;
     {
         platform::ScopedTransaction t(m_pDb);
         if (QueryIntValue(*m_pDb, QStringLiteral("Select Count(*) From PzMakerKno") + kSameKeys,
@@ -82,6 +112,8 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
     if (source != 0 || category < 0 || category >= m_dataSources.at(0).categories.size())
         return false;
     const CDataRelation o = Normalised(oldRelation), n = Normalised(newRelation);
+    if (!CheckRight(kRelationsRight) || !CheckRelationLengths(category, n))
+        return false;
     {
         platform::ScopedTransaction t(m_pDb);
         QVariantList values = {n.at(0), n.at(1), n.at(2),  n.at(3), n.at(4),
@@ -105,13 +137,16 @@ bool CPzMakerSettings::UpdateDataRelation(int source, int category, const CDataR
     return false;
 }
 
-void CPzMakerSettings::DeleteDataRelation(int source, int category, const CDataRelation &relation) {
+bool CPzMakerSettings::DeleteDataRelation(int source, int category, const CDataRelation &relation) {
+    if (!CheckRight(kRelationsRight))
+        return false;
     const CDataRelation r = Normalised(relation);
     platform::ScopedTransaction t(m_pDb);
     m_pDb->Execute(QStringLiteral("Delete From PzMakerKno") + kSameKeys, KeyValues(source, category, r),
                    platform::dbFailOnError);
     ResetSubjectMarkIfUnused(source, category, r.at(0));
     t.Commit();
+    return true;
 }
 
 bool CPzMakerSettings::RelatedItemExists(int source, int category, int key, const QString &code,
@@ -250,25 +285,30 @@ QString CPzMakerSettings::BuildRelatedBalanceQuery(int source, int category, con
     values.clear();
     if (source != 0 || category < 0 || category > 10)
         return QString();
+    // Per category: the table, its month column, the extra condition, and which amount a line
+    // gives (My, Mys, Tax or Mys-My) with which sign; the sums are made by RelatedBalance.
     struct Row {
-        const char *sum, *table, *monthColumn, *extra;
+        const char *table, *monthColumn, *extra;
     };
     static const Row rows[] = {
-        {"Sum(F*My)", "P3", "TT", ""},
-        {"Sum(F*Mys)", "P3", "TT", " And Yw='1'"},
-        {"-1*Sum(F*My)", "P3", "TT", " And Yw='1'"},
-        {"-1*Sum(F*My)", "P3", "TT", " And Yw='3'"},
-        {"Sum(F*Tax)", "P3", "TT", " And Yw='0'"},
-        {"Sum(F*Tax)", "P3", "TT", " And Yw='1'"},
-        {"Sum(F*My)", "MoneySheet", "JTT", " And Yw='0'"},
-        {"Sum(F*My)", "MoneySheet", "JTT", " And Yw='1'"},
-        {"-1*Sum(F*My)", "MoneySheet", "TT", ""},
-        {"-1*Sum(F*Mys)", "P3", "TT", " And Yw='2'"},
-        {"-1*Sum(F*(Mys-My))", "P3", "TT", " And Yw='2'"},
+        {"P3", "TT", ""},
+        {"P3", "TT", " And Yw='1'"},
+        {"P3", "TT", " And Yw='1'"},
+        {"P3", "TT", " And Yw='3'"},
+        {"P3", "TT", " And Yw='0'"},
+        {"P3", "TT", " And Yw='1'"},
+        {"MoneySheet", "JTT", " And Yw='0'"},
+        {"MoneySheet", "JTT", " And Yw='1'"},
+        {"MoneySheet", "TT", ""},
+        {"P3", "TT", " And Yw='2'"},
+        {"P3", "TT", " And Yw='2'"},
     };
     const Row &r = rows[category];
-    QString sql = QStringLiteral("Select iif(Count(*)>0,%1,0) From %2 Where %3<=? And %3<>''")
-                      .arg(QLatin1String(r.sum), QLatin1String(r.table), QLatin1String(r.monthColumn)) +
+    const QString columns = QLatin1String(r.table) == QLatin1String("P3")
+                                ? QStringLiteral("F,My,Mys,Tax,GNo,RN")
+                                : QStringLiteral("F,My,0,0,JNo,0");
+    QString sql = QStringLiteral("Select %1 From %2 Where %3<=? And %3<>''")
+                      .arg(columns, QLatin1String(r.table), QLatin1String(r.monthColumn)) +
                   QLatin1String(r.extra);
     values << month;
     // A code filter covers the code and its descendants.
@@ -296,4 +336,46 @@ QString CPzMakerSettings::BuildRelatedBalanceQuery(int source, int category, con
         within("FNO", k1);
     }
     return sql;
+}
+
+bool CPzMakerSettings::RelatedBalance(int source, int category, const QString &month,
+                                      const CDataRelation &relation, Database &related, Amount &balance,
+                                      QString &fault) const {
+    balance = Amount();
+    QVariantList values;
+    const QString sql = BuildRelatedBalanceQuery(source, category, month, relation, values);
+    if (sql.isEmpty())
+        return true;
+    // Each line counts in the cents the voucher builder books for it (its amount rounded on its
+    // own), so the comparison and the vouchers never differ by the rounding of a sum.
+    enum What { My, Mys, Tax, Margin };
+    static const What what[] = {My, Mys, My, My, Tax, Tax, My, My, My, Mys, Margin};
+    static const int sign[] = {1, 1, -1, -1, 1, 1, 1, 1, -1, -1, -1};
+    const QString document =
+        category >= 6 && category <= 8 ? QStringLiteral("结算单“%1”") : QStringLiteral("单据“%1”");
+    platform::Recordset rs(&related);
+    int line = 0;
+    for (rs.Open(sql, values); !rs.IsEOF(); rs.MoveNext()) {
+        ++line;
+        const int rn = rs.GetLong(5);
+        if (rn > 0)
+            line = rn;
+        const QString name = document.arg(rs.GetText(4).trimmed());
+        Amount my, mys, tax;
+        // Rounded to the cent line by line, half away from zero, as the builder takes a line.
+        if (!ReadStoredNumber(rs.GetValue(1), name, line, QStringLiteral("金额（My）"), my, fault, true) ||
+            !ReadStoredNumber(rs.GetValue(2), name, line, QStringLiteral("售价金额（Mys）"), mys, fault,
+                              true) ||
+            !ReadStoredNumber(rs.GetValue(3), name, line, QStringLiteral("税额（Tax）"), tax, fault, true))
+            return false;
+        Amount a = what[category] == My    ? my
+                   : what[category] == Mys ? mys
+                   : what[category] == Tax ? tax
+                                           : mys - my;
+        const __int128 units = __int128(a.Units()) * rs.GetLong(0) * sign[category];
+        balance += Amount::FromUnits(units > INT64_MAX    ? INT64_MAX
+                                     : units < -INT64_MAX ? -INT64_MAX
+                                                          : std::int64_t(units));
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 // Storing the voucher generator's set-up; see the header.
 #include "generator/GeneratorSetup.h"
 
+#include "app/BusyFileWait.h"
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
 #include "generator/PzMakerSettings.h"
@@ -28,13 +29,22 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
         return false;
     }
     try {
-        platform::ScopedTransaction t(&related);
-        CSysCsRecord cs(&related);
-        cs.Delete(0, 0);
-        CSysCsRecord row;
-        row.Set(0, 0, QStringLiteral("会计账套"), BackLinkText());
-        cs.Insert(row);
-        t.Commit();
+        // Another program may hold the file: a short, cancellable wait instead of the long one.
+        const FileWaitResult state = RunWhenFileFree(m_pWindows, path, [&] {
+            ScopedShortBusyTimeout shortWait(related);
+            platform::ScopedTransaction t(&related);
+            CSysCsRecord cs(&related);
+            cs.Delete(0, 0);
+            CSysCsRecord row;
+            row.Set(0, 0, QStringLiteral("会计账套"), BackLinkText());
+            cs.Insert(row);
+            t.Commit();
+        });
+        if (state != FileWaitResult::Done) {
+            platform::ReportError(QStringLiteral("数据文件“%1”正被其他程序使用，不能写入会计账套的路径！")
+                                      .arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
     } catch (const platform::DbError &e) {
         platform::ReportError(QStringLiteral("数据文件“%1”不能写入会计账套的路径：%2")
                                   .arg(QDir::toNativeSeparators(path), e.Message()));
@@ -45,6 +55,11 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
 
 bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) {
     failed.clear();
+    if (!m_settings.CheckRight(CPzMakerSettings::kSourcesRight)) {
+        for (int i = 0; i < m_settings.m_dataSources.size(); ++i)
+            failed << i;
+        return false;
+    }
     platform::Database *yearDb = m_settings.YearDb();
     bool stored = false;
     for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
@@ -52,7 +67,9 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
         m_settings.m_dataSources[i].path = typed;
         platform::Database related;
         if (!m_settings.OpenRelatedDataFile(i, related)) {
-            platform::ReportError(QStringLiteral("数据文件“%1”描述不正确！").arg(typed));
+            const QString fault = m_settings.RelatedFileFault();
+            platform::ReportError(QStringLiteral("数据文件“%1”描述不正确！").arg(typed) +
+                                  (fault.isEmpty() ? QString() : QLatin1Char('\n') + fault));
             failed << i;
             continue;
         }
@@ -77,7 +94,7 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
 bool CGeneratorSetup::SaveGeneratorInUse(int generator) {
     if (generator < 0 || generator >= CPzMakerSettings::kGeneratorCount)
         generator = -1;
-    if (generator == m_settings.ReadGeneratorInUse())
+    if (generator == m_settings.ReadGeneratorInUse() || !m_settings.CheckRight(CPzMakerSettings::kInUseRight))
         return false;
     m_settings.WriteGeneratorInUse(generator);
     m_log.Write(kModule, kInUseOp, QString());

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CLogWriter;
+class CWindowServices;
 class CPzMakerSettings;
 
 namespace platform {
@@ -20,7 +21,8 @@ public:
     static constexpr int kSourcesOp = 9;
     static constexpr int kInUseOp = 11;
 
-    // settings are loaded on the year file.
+    // settings are loaded on the year file and carry the operator's rights: SaveSources needs
+    // 0126, SaveGeneratorInUse 0128, and without it refuses, telling why, and changes nothing.
     CGeneratorSetup(CPzMakerSettings &settings, CLogWriter &log) : m_settings(settings), m_log(log) {}
 
     // The back-link a related file gets: the year file's folder, "/*." and its extension.
@@ -36,6 +38,10 @@ public:
     // Stores the generator in use (-1: none) when it differs from the stored one, and logs it.
     // False when nothing changed.
     bool SaveGeneratorInUse(int generator);
+
+    // The running program's window services, which show the wait for a related file another
+    // program holds; none: the wait is not shown.
+    const CWindowServices *m_pWindows = nullptr;
 
 private:
     bool WriteBackLink(platform::Database &related, const QString &path);

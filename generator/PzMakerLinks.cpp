@@ -3,11 +3,15 @@
 
 #include "generator/PzMakerSettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
 
 using platform::Database;
 
@@ -42,20 +46,169 @@ void CPzMakerLinks::Record(Database &yearDb, const QString &op, int generator, c
         {op, generator, mark.left(1), sources, tt, cer, tt1, cer1}, platform::dbFailOnError);
 }
 
+CPzMakerLinks::CPzMakerLinks() = default;
+
+CPzMakerLinks::~CPzMakerLinks() {
+    ReleaseSources();
+}
+
+namespace {
+
+// Whether the file may be written at all: SQLite opens a file it may not write without saying so,
+// and an administrator may write a file marked read-only all the same.
+bool MarkedWritable(const QString &path) {
+    const QFileInfo file(path);
+    return file.isWritable() && (file.permissions() & QFileDevice::WriteOwner);
+}
+
+bool IsMonthGenerator(int g) {
+    return g >= 1 && g <= 4;
+}
+
+// Takes the write lock of related, waiting a short, cancellable while for another program that
+// holds it; then proves the file can be written by a statement that changes nothing. Empty when
+// the lock is held, else why not (nothing held).
+QString TakeWriteLock(const CWindowServices *windows, Database &related, int waitMs, const QString &refused) {
+    const QString name = QDir::toNativeSeparators(related.GetName());
+    if (!MarkedWritable(related.GetName()))
+        return QStringLiteral("存货数据文件“%1”是只读文件，不能写入凭证与单据的关联，%2").arg(name, refused);
+    FileWaitResult state = FileWaitResult::InUse;
+    try {
+        state = RunWhenFileFree(
+            windows, related.GetName(),
+            [&] {
+                ScopedShortBusyTimeout shortWait(related);
+                related.BeginTrans();
+                try {
+                    related.Execute(QStringLiteral("Update GdDir Set Yw=Yw Where 1=0"),
+                                    platform::dbFailOnError);
+                } catch (...) {
+                    related.Rollback();
+                    throw;
+                }
+            },
+            waitMs);
+    } catch (const platform::DbError &e) {
+        return QStringLiteral("存货数据文件“%1”不能写入：%2\n%3").arg(name, e.Message(), refused);
+    }
+    if (state == FileWaitResult::Cancelled)
+        return QStringLiteral("已取消等待存货数据文件，") + refused;
+    if (state == FileWaitResult::InUse)
+        return QStringLiteral("存货数据文件“%1”正被其他程序使用，%2").arg(name, refused);
+    return QString();
+}
+
+} // namespace
+
+QHash<QString, QString> CPzMakerLinks::PendingDocumentVouchers(int generator, Database &yearDb) {
+    QHash<QString, QString> vouchers;
+    if (!yearDb.HasTable(kTable))
+        return vouchers;
+    CPzMakerSettings settings;
+    settings.Load(yearDb);
+    const QString mark = settings.GeneratorMark(generator);
+    platform::Recordset rs(&yearDb);
+    rs.Open(QStringLiteral("Select OP,GN,LY,SRC,TT,CER,TT1,CER1 From PzMakerLink Order By ID"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString op = rs.GetText(0).trimmed();
+        const QString was = rs.GetText(4).trimmed() + QLatin1Char('_') + rs.GetText(5).trimmed();
+        if (op == QLatin1String("L") && int(rs.GetLong(1)) == generator) {
+            const QString sources = rs.GetText(3);
+            const QStringList pieces = IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
+                                                                   : CPzMakerSettings::SplitSources(sources);
+            for (const QString &piece : pieces)
+                vouchers.insert(piece, was);
+        } else if (rs.GetText(2).trimmed() == mark &&
+                   (op == QLatin1String("M") || op == QLatin1String("C"))) {
+            // A later move or deletion of a voucher whose links still wait moves them along.
+            const QString now = op == QLatin1String("C")
+                                    ? QString()
+                                    : rs.GetText(6).trimmed() + QLatin1Char('_') + rs.GetText(7).trimmed();
+            for (auto it = vouchers.begin(); it != vouchers.end();)
+                if (it.value() != was)
+                    ++it;
+                else if (now.isEmpty())
+                    it = vouchers.erase(it);
+                else
+                    (it++).value() = now;
+        }
+    }
+    return vouchers;
+}
+
 bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QString &mark, Database &yearDb) {
-    // Changes recorded before count: a document linked by them is not free.
-    ApplyPendingLinks(yearDb);
+    ReleaseSources();
     CPzMakerSettings settings;
     settings.Load(yearDb);
     if (generator < 0 || generator >= CPzMakerSettings::kGeneratorCount)
         return false;
-    Database related;
-    if (!settings.OpenRelatedDataFile(settings.m_generators.at(generator).dataSource, related)) {
-        platform::ReportError(QStringLiteral("打开关联数据文件失败！"));
+    mark = settings.GeneratorMark(generator);
+    // A voucher whose links could not be written yet has its documents all the same.
+    const QStringList pieces = IsMonthGenerator(generator) ? QStringList{sources.trimmed()}
+                                                           : CPzMakerSettings::SplitSources(sources);
+    const auto refusePending = [&] {
+        const QHash<QString, QString> pending = PendingDocumentVouchers(generator, yearDb);
+        for (const QString &piece : pieces) {
+            const QString voucher = pending.value(piece);
+            if (voucher.isEmpty())
+                continue;
+            platform::ReportError(IsMonthGenerator(generator)
+                                      ? QStringLiteral("%1月份的此类凭证已生成凭证%2！").arg(piece, voucher)
+                                      : QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher));
+            return true;
+        }
+        return false;
+    };
+    auto related = std::make_unique<Database>();
+    if (!settings.OpenRelatedDataFile(settings.m_generators.at(generator).dataSource, *related)) {
+        if (!refusePending())
+            platform::ReportError(settings.OpenFailureText());
         return false;
     }
-    mark = settings.GeneratorMark(generator);
-    return settings.CheckSourceDocuments(generator, sources, related);
+    // The voucher is stored only while its links can follow it at once: the file's write lock is
+    // taken now and kept until they are written.
+    const QString refused = QStringLiteral("凭证未存盘。");
+    QString why = TakeWriteLock(m_pWindows, *related, m_nWaitMs, refused);
+    if (!why.isEmpty() && refusePending())
+        return false; // a taken document says more than a held file
+    if (why.isEmpty() && PendingCount(yearDb) > 0 && !yearDb.InTransaction()) {
+        // Changes recorded before are carried over first: a document linked by them is not free.
+        CarryOver(yearDb, settings, *related);
+        if (!related->InTransaction())
+            why = TakeWriteLock(m_pWindows, *related, m_nWaitMs, refused);
+        if (why.isEmpty() && refusePending()) {
+            related->Rollback();
+            return false;
+        }
+    }
+    if (!why.isEmpty()) {
+        platform::ReportError(why);
+        return false;
+    }
+    bool free = false;
+    try {
+        free = settings.CheckSourceDocuments(generator, sources, *related);
+    } catch (...) {
+        related->Rollback();
+        throw;
+    }
+    if (!free) {
+        related->Rollback();
+        return false;
+    }
+    m_held = std::move(related);
+    return true;
+}
+
+void CPzMakerLinks::ReleaseSources() {
+    std::unique_ptr<Database> held = std::move(m_held);
+    if (held && held->InTransaction()) {
+        try {
+            held->Rollback();
+        } catch (const platform::DbError &) {
+            // Closing the connection ends the transaction in any case.
+        }
+    }
 }
 
 void CPzMakerLinks::WriteVoucherToSources(int generator, const QString &sources, const QString &tt,
@@ -87,8 +240,40 @@ int CPzMakerLinks::PendingCount(Database &yearDb) const {
 }
 
 void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
-    if (yearDb.InTransaction() || !yearDb.HasTable(kTable))
+    // The lock a free check took is given up when this ends, whatever happens.
+    std::unique_ptr<Database> held = std::move(m_held);
+    const auto release = qScopeGuard([&] {
+        m_held = std::move(held);
+        ReleaseSources();
+    });
+    if (yearDb.InTransaction() || PendingCount(yearDb) == 0)
         return;
+    CPzMakerSettings settings;
+    settings.Load(yearDb);
+    Database local;
+    Database *related = held.get();
+    if (!related || !related->InTransaction()) {
+        const QString later =
+            QStringLiteral("尚有%1项凭证与单据的关联未写入，将在下次存盘、删除凭证或登录时补写。")
+                .arg(PendingCount(yearDb));
+        if (!settings.OpenRelatedDataFile(0, local)) {
+            // Kept recorded: the links are written once the file can be opened again.
+            platform::ReportError(settings.OpenFailureText() +
+                                  (settings.RelatedFileFault().isEmpty() ? QString() : QStringLiteral("\n")) +
+                                  later);
+            return;
+        }
+        related = &local;
+        const QString why = TakeWriteLock(m_pWindows, local, m_nWaitMs, later);
+        if (!why.isEmpty()) {
+            platform::ReportError(why);
+            return;
+        }
+    }
+    CarryOver(yearDb, settings, *related);
+}
+
+void CPzMakerLinks::CarryOver(Database &yearDb, CPzMakerSettings &settings, Database &related) {
     QList<Pending> rows;
     {
         platform::Recordset rs(&yearDb);
@@ -98,37 +283,31 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
                          rs.GetText(4), rs.GetText(5).trimmed(), rs.GetText(6).trimmed(),
                          rs.GetText(7).trimmed(), rs.GetText(8).trimmed()});
     }
-    if (rows.isEmpty())
-        return;
-    CPzMakerSettings settings;
-    settings.Load(yearDb);
-    Database related;
-    if (!settings.OpenRelatedDataFile(0, related)) {
-        // Kept recorded: the links are written once the file can be opened again.
-        platform::ReportError(
-            QStringLiteral(
-                "打开关联数据文件失败！尚有%1项凭证与单据的关联未写入，将在下次存盘、删除凭证或登录时补写。")
-                .arg(rows.size()));
-        return;
-    }
     try {
         for (const Pending &p : rows) {
-            {
-                platform::ScopedTransaction transaction(&related);
-                if (p.op == QLatin1String("L"))
-                    settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, related);
-                else if (p.op == QLatin1String("M"))
-                    settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related);
-                else if (p.op == QLatin1String("C"))
-                    settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related);
-                OnStage(Stage::BeforeRelatedCommit);
-                transaction.Commit();
+            if (!related.InTransaction()) {
+                ScopedShortBusyTimeout shortWait(related);
+                related.BeginTrans();
             }
+            if (p.op == QLatin1String("L"))
+                settings.LinkSourceDocuments(p.generator, p.sources, p.tt, p.cer, related);
+            else if (p.op == QLatin1String("M"))
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, p.tt1, p.cer1, related);
+            else if (p.op == QLatin1String("C"))
+                settings.MoveSourceLinks(p.mark, p.tt, p.cer, QString(), QString(), related);
+            OnStage(Stage::BeforeRelatedCommit);
+            related.CommitTrans();
             OnStage(Stage::AfterRelatedCommit);
             yearDb.Execute(QStringLiteral("Delete From PzMakerLink Where ID=?"), {p.id},
                            platform::dbFailOnError);
         }
     } catch (const platform::DbError &e) {
+        if (related.InTransaction()) {
+            try {
+                related.Rollback();
+            } catch (const platform::DbError &) {
+            }
+        }
         // What is left stays recorded and is carried over the next time.
         platform::ReportError(QStringLiteral("写入关联数据文件失败，将在下次打开账套时补写：\n") +
                               QString::fromUtf8(e.what()));

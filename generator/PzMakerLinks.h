@@ -1,21 +1,36 @@
 // The links of generated vouchers, kept together with the vouchers.
 //
 // The voucher lives in the year file, its links in the related file, and no commit spans both
-// files. So the save or delete of a voucher records the change of its links (link, move,
-// clear) as a row of PzMakerLink in the year file, in the voucher's own transaction; once that
-// committed, ApplyPendingLinks carries each recorded change into the related file in one
-// transaction there and only then removes the row. Every change is written so that doing it
-// again changes nothing more, so a failure or a killed process at any point leaves rows that the
-// next application (after the next save, delete or login) completes: a recorded row proves the
-// voucher's change was committed.
+// files. So a voucher made from documents is stored only while the related file can be written:
+// the free check waits a short, cancellable while for the file's write lock (another program may
+// hold it), refuses when the file stays in use or cannot be written, and otherwise keeps the lock
+// until the links are written, so nothing can come between the two commits but a crash. The save
+// or delete of a voucher records the change of its links (link, move, clear) as a row of
+// PzMakerLink in the year file, in the voucher's own transaction; once that committed,
+// ApplyPendingLinks carries each recorded change into the related file in one transaction there
+// and only then removes the row. Every change is written so that doing it again changes nothing
+// more, so a killed process at any point leaves rows that the next application (after the next
+// save, delete or login) completes: a recorded row proves the voucher's change was committed, and
+// until it is carried over its documents count as taken.
 #pragma once
 
 #include "accounting/VoucherSourceLinks.h"
+#include "app/BusyFileWait.h"
+
+#include <QHash>
+#include <memory>
+
+class CPzMakerSettings;
 
 class CPzMakerLinks : public IVoucherSourceLinks {
 public:
+    CPzMakerLinks();
+    ~CPzMakerLinks() override;
+    // On true the related file's write lock stays taken until ApplyPendingLinks or
+    // ReleaseSources.
     bool CheckSourcesFree(int generator, const QString &sources, QString &mark,
                           platform::Database &yearDb) override;
+    void ReleaseSources() override;
     void WriteVoucherToSources(int generator, const QString &sources, const QString &tt, const QString &cer,
                                platform::Database &yearDb) override;
     void RenumberSourceLinks(const QString &mark, const QString &oldTT, const QString &oldCer,
@@ -23,9 +38,16 @@ public:
                              platform::Database &yearDb) override;
     void ClearSourceLinks(const QString &mark, const QString &tt, const QString &cer,
                           platform::Database &yearDb) override;
-    // Answers the number of recorded changes left (0 when all were carried over).
     void ApplyPendingLinks(platform::Database &yearDb) override;
     int PendingCount(platform::Database &yearDb) const;
+    // The vouchers recorded for documents of generator whose links are not yet written into the
+    // related file: document (or the month of a cost generator) -> "TT_CER".
+    static QHash<QString, QString> PendingDocumentVouchers(int generator, platform::Database &yearDb);
+    // How long the related file is waited for when another program holds it.
+    void SetFileWaitMs(int ms) { m_nWaitMs = ms; }
+    // The running program's window services, which show the wait for the related file; none:
+    // the wait is not shown.
+    void SetWindowServices(const CWindowServices *pWindows) { m_pWindows = pWindows; }
     enum class Stage { BeforeRelatedCommit, AfterRelatedCommit };
 
 protected:
@@ -33,7 +55,15 @@ protected:
     virtual void OnStage(Stage) {}
 
 private:
+    // Carries every recorded change into related (its write lock taken), one transaction each;
+    // what fails stays recorded and is told.
+    void CarryOver(platform::Database &yearDb, CPzMakerSettings &settings, platform::Database &related);
     void Record(platform::Database &yearDb, const QString &op, int generator, const QString &mark,
                 const QString &sources, const QString &tt, const QString &cer, const QString &tt1,
                 const QString &cer1);
+
+    // The related file opened by the last successful free check, its write lock held.
+    std::unique_ptr<platform::Database> m_held;
+    int m_nWaitMs = kFileWaitMs;
+    const CWindowServices *m_pWindows = nullptr;
 };

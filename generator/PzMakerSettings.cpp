@@ -3,13 +3,16 @@
 
 #include "app/DataAccess.h"
 #include "app/GeneralTools.h"
+#include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "inventory/CostSheet.h"
 #include "inventory/InvDataSettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using platform::Database;
@@ -79,7 +82,56 @@ void CPzMakerSettings::DefineGenerators() {
         m_generators.append({QString::fromUtf8(names[i]), writeBacks[i], 0});
 }
 
+namespace {
+
+// The tables and columns of the inventory file that this system reads or writes. A file that
+// lacks one is refused when it is opened, rather than failing later with the database's words.
+struct RequiredTable {
+    const char *table;
+    const char *columns;
+};
+constexpr RequiredTable kInventoryTables[] = {
+    {"GdDir", "Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3"},
+    {"P3", "Yw,GNo,PTT,PT,TT,Cer,FNo,Op1,CNo,KNo,MRY,Nu,F,My,Mym,MyPercent,Mys,Tax,RN"},
+    {"MoneySheetDir", "Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3"},
+    {"MoneySheet", "Yw,JTT,JNo,FNo,TT,Cer,KNo,PY,PTT,PT,GNo,F,My"},
+    {"MoneyDir", "KNO,NA,MNO"},
+    {"CH", "KNO,NA,CLAS,ISGOODS,BEN,TAXRATE"},
+    {"GdLib", "KNO,NA"},
+    {"Frd", "CLAS,YW,KNO,NA,ISGOODS,FNO"},
+    {"GdNum", "KNO"},
+    {"GdPrice", "KNO"},
+    {"BenToZw", "CNo"},
+    {"Opr", "OPNO,NA"},
+    {"SysCsTab", "CS,CSN,CSNA,CSVAL"},
+};
+
+// What the file lacks, one table a line; empty when nothing.
+QString MissingInventoryParts(Database &related) {
+    QStringList missing;
+    for (const RequiredTable &t : kInventoryTables) {
+        const QString table = QString::fromLatin1(t.table);
+        if (!related.HasTable(table)) {
+            missing << QStringLiteral("数据表“%1”").arg(table);
+            continue;
+        }
+        QStringList have;
+        for (const platform::FieldDef &f : related.GetTableDef(table).fields)
+            have << f.name.toUpper();
+        QStringList lacks;
+        for (const QString &column : QString::fromLatin1(t.columns).split(QLatin1Char(',')))
+            if (!have.contains(column.toUpper()))
+                lacks << column;
+        if (!lacks.isEmpty())
+            missing << QStringLiteral("数据表“%1”的字段“%2”").arg(table, lacks.join(QStringLiteral("”、“")));
+    }
+    return missing.join(QStringLiteral("，"));
+}
+
+} // namespace
+
 bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
+    m_strRelatedFault.clear();
     if (source < 0 || source >= m_dataSources.size() || !m_pDb)
         return false;
     CDataSourceDef &def = m_dataSources[source];
@@ -92,17 +144,48 @@ bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
         return false;
     try {
         related.Open(found);
-        if (!related.HasTable(def.keyTable)) {
+        QString missing =
+            related.HasTable(def.keyTable) ? QString() : QStringLiteral("数据表“%1”").arg(def.keyTable);
+        if (missing.isEmpty() && source == 0)
+            missing = MissingInventoryParts(related);
+        if (!missing.isEmpty()) {
             related.Close();
+            m_strRelatedFault = QStringLiteral("数据文件“%1”缺少%2，不是本系统能使用的存货数据文件。")
+                                    .arg(QDir::toNativeSeparators(found), missing);
             return false;
         }
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         if (related.IsOpen())
             related.Close();
+        m_strRelatedFault =
+            QStringLiteral("数据文件“%1”打不开：%2").arg(QDir::toNativeSeparators(found), e.Message());
         return false;
     }
     def.path = found;
     return true;
+}
+
+QString CPzMakerSettings::OpenFailureText() const {
+    return m_strRelatedFault.isEmpty() ? QStringLiteral("打开关联数据文件失败！")
+                                       : QStringLiteral("打开关联数据文件失败！\n") + m_strRelatedFault;
+}
+
+bool CPzMakerSettings::CheckRight(const QString &code) const {
+    if (RightsTextHasCode(m_strRights, code))
+        return true;
+    platform::ReportError(GeneratorRightRefusal(code));
+    return false;
+}
+
+QString GeneratorRightRefusal(const QString &code) {
+    QString name = code;
+    if (code == QLatin1String("0126"))
+        name = QStringLiteral("设置凭证生成器的数据源文件");
+    else if (code == QLatin1String("0127"))
+        name = QStringLiteral("设置凭证生成器的数据关联");
+    else if (code == QLatin1String("0128"))
+        name = QStringLiteral("选择在使用凭证生成器");
+    return QStringLiteral("您没有“%1”的权限！").arg(name);
 }
 
 int CPzMakerSettings::ReadGeneratorInUse() const {
@@ -131,7 +214,9 @@ bool CPzMakerSettings::OpenGeneratorInUse(Database &related) {
         return false;
     }
     if (!OpenRelatedDataFile(m_generators.at(m_nGeneratorInUse).dataSource, related)) {
-        platform::ReportError(QStringLiteral("未选择在使用凭证生成器的相关数据文件路径"));
+        platform::ReportError(m_strRelatedFault.isEmpty()
+                                  ? QStringLiteral("未选择在使用凭证生成器的相关数据文件路径")
+                                  : m_strRelatedFault);
         return false;
     }
     return true;
@@ -198,21 +283,38 @@ bool CPzMakerSettings::CheckSourceDocuments(int g, const QString &sources, Datab
         }
         return true;
     }
-    const DocumentTable d = DocumentsOf(g);
-    const QString where = QStringLiteral(" From %1 Where Yw=? And %2=?").arg(d.table, d.numberColumn);
     for (const QString &piece : SplitSources(sources)) {
-        if (QueryIntValue(related, QStringLiteral("Select Count(*)") + where, {d.kind, piece}) < 1) {
+        bool exists = false;
+        const QString voucher = SourceDocumentVoucher(g, piece, related, exists);
+        if (!exists) {
             platform::ReportError(QStringLiteral("单据：“%1”不存在！").arg(piece));
             return false;
         }
-        // A voucher number that was never written (Null) leaves the document free.
-        const QString free = QStringLiteral(" And (%1='' Or %1 Is Null)").arg(d.voucherColumn);
-        if (QueryIntValue(related, QStringLiteral("Select Count(*)") + where + free, {d.kind, piece}) < 1) {
-            platform::ReportError(QStringLiteral("单据：“%1”已生成凭证！,").arg(piece));
+        if (!voucher.isEmpty()) {
+            platform::ReportError(QStringLiteral("单据：“%1”已生成凭证%2！").arg(piece, voucher));
             return false;
         }
     }
     return true;
+}
+
+QString CPzMakerSettings::SourceDocumentVoucher(int g, const QString &piece, Database &related,
+                                                bool &exists) {
+    exists = false;
+    if (g < 0 || g >= kGeneratorCount || IsCostGenerator(g))
+        return QString();
+    const DocumentTable d = DocumentsOf(g);
+    const QString monthColumn = g == 6 ? QStringLiteral("STT") : QStringLiteral("TT");
+    platform::Recordset rs(&related);
+    rs.Open(QStringLiteral("Select Trim(%1),Trim(%2) From %3 Where Yw=? And %4=?")
+                .arg(monthColumn, d.voucherColumn, d.table, d.numberColumn),
+            {d.kind, piece});
+    if (rs.IsEOF())
+        return QString();
+    exists = true;
+    // A voucher number that was never written (Null) leaves the document free.
+    const QString cer = rs.GetText(1);
+    return cer.isEmpty() ? QString() : rs.GetText(0) + QLatin1Char('_') + cer;
 }
 
 void CPzMakerSettings::LinkSourceDocuments(int g, const QString &sources, const QString &tt,
@@ -272,18 +374,24 @@ void CPzMakerSettings::MoveSourceLinks(const QString &mark, const QString &tt0, 
                             .arg(wb.tables.at(i), wb.monthColumns.at(i), wb.numberColumns.at(i)),
                         {tt1, cer1, tt0, cer0}, platform::dbFailOnError);
     const int slot = wb.mark.unicode() - u'2';
+    bool costRowMissing = false;
     if (slot >= 0 && slot <= 3) {
         CSysCsRecordArray rows;
         CSysCsRecord(&related).LoadGroup(6, rows);
         const QString was = tt0 + QLatin1Char('_') + cer0;
         const QString now = tt1.isEmpty() && cer1.isEmpty() ? QString() : tt1 + QLatin1Char('_') + cer1;
+        costRowMissing = true;
         for (const CSysCsRecord &row : rows) {
             if (CostSlot(row.CsNa, slot) != was)
                 continue;
             related.Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=6 And CsN=?"),
                             {WithCostSlot(row.CsNa, slot, now), row.CsN}, platform::dbFailOnError);
+            costRowMissing = false;
             break;
         }
     }
     transaction.Commit();
+    // The bills follow all the same; the operator learns that no cost sheet named the voucher.
+    if (costRowMissing)
+        platform::ReportError(QStringLiteral("在存货数据文件中找不到成本凭证记录！"));
 }

@@ -9,6 +9,8 @@
 // Values reach SQL bound; table and column names come from the built-in definitions only.
 #pragma once
 
+#include "app/Money.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -64,9 +66,22 @@ public:
     int Year() const { return m_nYear; }
 
     // Finds the data file of a data source beside the year file (its title the year) and opens it
-    // in related; true when opened and holding the key table. The source's path becomes the file
-    // found, or empty.
+    // in related; true when opened and holding the key table and every table and column this
+    // system reads. The source's path becomes the file found, or empty. A file that was found but
+    // refused leaves why in RelatedFileFault().
     bool OpenRelatedDataFile(int source, platform::Database &related);
+    // Why the last OpenRelatedDataFile refused the file it found, in the operator's words (the
+    // tables or columns it lacks); empty when it opened or no file was found.
+    QString RelatedFileFault() const { return m_strRelatedFault; }
+    // "打开关联数据文件失败！" followed by the fault, when there is one.
+    QString OpenFailureText() const;
+    // Whether the operator holds right (a four-character code; none set: no right). The changes
+    // of the set-up and of the relations refuse, telling why, without it.
+    void SetOperatorRights(const QString &rights) { m_strRights = rights; }
+    bool CheckRight(const QString &code) const;
+    static inline const QString kSourcesRight = QStringLiteral("0126");
+    static inline const QString kRelationsRight = QStringLiteral("0127");
+    static inline const QString kInUseRight = QStringLiteral("0128");
     // -1 when none is stored (or a value that names no generator).
     int ReadGeneratorInUse() const;
     void WriteGeneratorInUse(int generator);
@@ -80,8 +95,13 @@ public:
     static QStringList SplitSources(const QString &sources);
 
     // --- On an open related file ---
-    // True when every document of the list exists and has no voucher; else tells the operator.
+    // True when every document of the list exists and has no voucher; else tells the operator,
+    // naming the voucher a document has.
     bool CheckSourceDocuments(int generator, const QString &sources, platform::Database &related);
+    // The voucher ("TT_CER") a document of the generator has in the related file; empty when
+    // none, exists false when there is no such document.
+    QString SourceDocumentVoucher(int generator, const QString &piece, platform::Database &related,
+                                  bool &exists);
     // Writes the voucher's month and number into the documents (those still free or already
     // this voucher's). One transaction.
     void LinkSourceDocuments(int generator, const QString &sources, const QString &tt, const QString &cer,
@@ -96,15 +116,22 @@ public:
     bool InsertDataRelation(int source, int category, const CDataRelation &relation);
     bool UpdateDataRelation(int source, int category, const CDataRelation &oldRelation,
                             const CDataRelation &newRelation);
-    void DeleteDataRelation(int source, int category, const CDataRelation &relation);
+    // The three changes refuse, telling why and changing nothing, without the operator's right
+    // 0127 or with a text longer than its column.
+    bool DeleteDataRelation(int source, int category, const CDataRelation &relation);
     bool RelatedItemExists(int source, int category, int key, const QString &code,
                            platform::Database &related);
     bool CheckRelationCompleteness(int source, int category, platform::Database &related);
-    // The statement that sums the related books of one relation up to a business month, for the
-    // related file; values gets what its "?" marks stand for. Empty for a data source other than
-    // 0 or a category above 10.
+    // The statement that reads the related lines of one relation up to a business month, for the
+    // related file (F and the amount columns its category sums); values gets what its "?" marks
+    // stand for. Empty for a data source other than 0 or a category above 10.
     QString BuildRelatedBalanceQuery(int source, int category, const QString &month,
                                      const CDataRelation &relation, QVariantList &values) const;
+    // The related balance of one relation up to a business month: each line's amount in cents as
+    // the voucher builder books it, times its direction F, summed exactly. False with fault set
+    // when a line holds no valid amount.
+    bool RelatedBalance(int source, int category, const QString &month, const CDataRelation &relation,
+                        platform::Database &related, Amount &balance, QString &fault) const;
 
     int m_nGeneratorInUse = -1;
     QList<CWriteBackDef> m_writeBacks;
@@ -117,10 +144,22 @@ private:
     void DefineGenerators();
     void SetSubjectMark(const QString &subject, QChar mark);
     void ResetSubjectMarkIfUnused(int source, int category, const QString &subject);
+    bool CheckRelationLengths(int category, const CDataRelation &relation) const;
 
     platform::Database *m_pDb = nullptr;
     int m_nYear = 0;
+    QString m_strRelatedFault;
+    QString m_strRights;
 };
+
+// The refusal of a change the operator has no right to: "您没有“设置凭证生成器的数据关联”的权限！".
+QString GeneratorRightRefusal(const QString &code);
+// The longest subject code and key of a data relation (ZWNO, FNO1 to FNO5 are CHAR(25)).
+constexpr int kRelationKeySize = 25;
+// The field-length refusal of the first text of a relation longer than its column (field gets
+// its index: 0 the subject, i key i), the keys named by keyLabels; empty when all fit.
+QString RelationLengthRefusal(const CDataRelation &relation, const QStringList &keyLabels,
+                              int *field = nullptr);
 
 // True when code is parent, a descendant of parent (parent, separator, more), or parent is
 // empty.

@@ -127,6 +127,26 @@ bool CCashAccountRecord::Delete(const QString &code, const CInvOperator &op, QSt
     }
     db.Execute(QStringLiteral("Delete From MoneyDir Where KNO=?"), {code}, platform::dbFailOnError);
     t.Commit();
-    op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + code);
     return true;
+}
+
+QStringList CCashAccountRecord::DeleteMany(const QStringList &codes, const CInvOperator &op,
+                                           QStringList &refusals, platform::Database &db) {
+    refusals.clear();
+    QStringList deleted;
+    QString note;
+    for (const QString &code : codes) {
+        QString reason;
+        if (!Delete(code, op, reason, db)) {
+            refusals << reason;
+            continue;
+        }
+        deleted << code;
+        note += QStringLiteral("  ") + code;
+        if (deleted.size() % 20 == 0)
+            note += u'\n';
+    }
+    if (!note.isEmpty())
+        op.Log(inv_log::kSettlements, inv_log::kCashAccounts, QStringLiteral("删除：") + note);
+    return deleted;
 }

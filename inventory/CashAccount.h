@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class Database;
@@ -36,7 +37,13 @@ public:
                        platform::Database &db);
     static bool Update(const QString &oldCode, const CCashAccountRecord &record, const CInvOperator &op,
                        QString &reason, platform::Database &db);
-    // Refused without the right and for an account that settlement lines use.
+    // Refused without the right and for an account that settlement lines use. Not logged: the
+    // list logs the accounts it deleted together.
     static bool Delete(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
+    // Deletes each of codes that may go, in the order given; refusals gets the reason of each
+    // other. The deleted codes are logged in one row: "删除：" and two blanks before each code, a
+    // line feed after every twentieth. Answers the codes deleted.
+    static QStringList DeleteMany(const QStringList &codes, const CInvOperator &op, QStringList &refusals,
+                                  platform::Database &db);
 };
 using CCashAccountArray = QList<CCashAccountRecord>;

@@ -15,6 +15,10 @@ QString CostSlot(const QString &value, int slot) {
     return s;
 }
 
+QString CostSheetColumnText(const QString &value, int slot) {
+    return value.size() % kCostSlotWidth == 0 ? CostSlot(value, slot) : value;
+}
+
 QString WithCostSlot(const QString &value, int slot, const QString &text) {
     QString v = value;
     if (v.size() < (slot + 1) * kCostSlotWidth)

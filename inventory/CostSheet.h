@@ -15,6 +15,9 @@ constexpr int kCostSlotWidth = 7;
 int GetLastCostSheetMonth(platform::Database &inv);
 // The slot (0 to 3) of a stored value, right-trimmed; empty beyond the text.
 QString CostSlot(const QString &value, int slot);
+// What the cost-sheet list shows in the voucher column of slot: the slot when the value is
+// made of whole slots, otherwise the whole value (a value of another shape is not cut up).
+QString CostSheetColumnText(const QString &value, int slot);
 // The value with slot replaced by text (padded to the slot width), blanks added before it as
 // needed.
 QString WithCostSlot(const QString &value, int slot, const QString &text);

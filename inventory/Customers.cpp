@@ -2,12 +2,15 @@
 #include "inventory/Customers.h"
 
 #include "app/DataAccess.h"
+#include "app/SysCsRecord.h"
+#include "app/TqData.h"
 #include "inventory/InventoryRights.h"
-#include "inventory/PasteSource.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,7 +29,9 @@ QVariantList SubtreeValues(const QString &code) {
 namespace {
 
 const QString kColumns = QStringLiteral(
-    "Select CLAS,Rtrim(YW),Rtrim(KNO),Rtrim(NA),Rtrim(ISGOODS),Rtrim(FNO) From Frd Where YW=?");
+    "Select CLAS,Rtrim(YW),Rtrim(KNO),Rtrim(NA),Rtrim(ISGOODS),Rtrim(FNO),Rtrim(NT0),Rtrim(NT1),"
+    "Rtrim(NT2),Rtrim(NT3),Rtrim(NT4),Rtrim(NT5),Rtrim(NT6),Rtrim(NT7),Rtrim(NT8),Rtrim(NT9) From Frd "
+    "Where YW=?");
 
 CFrd ReadRow(const platform::Recordset &rs) {
     CFrd f;
@@ -36,7 +41,22 @@ CFrd ReadRow(const platform::Recordset &rs) {
     f.NA = rs.GetText(3);
     f.ISGOODS = rs.GetText(4);
     f.FNO = rs.GetText(5);
+    for (int i = 0; i < CFrd::kExtraCount; ++i)
+        f.NT << rs.GetText(6 + i);
     return f;
+}
+
+// The ten extra texts of a record to write; those it does not hold are empty.
+QVariantList ExtraValues(const CFrd &r) {
+    QVariantList values;
+    for (int i = 0; i < CFrd::kExtraCount; ++i)
+        values << r.NT.value(i);
+    return values;
+}
+
+// The numeric value of a code's last part (0 when it is no number).
+qlonglong LastPartValue(const QString &code) {
+    return code.mid(code.lastIndexOf(u'-') + 1).toLongLong();
 }
 
 } // namespace
@@ -56,6 +76,62 @@ int LoadCustomers(int kind, CFrdArray &out, platform::Database &inv) {
     for (rs.Open(kColumns + QStringLiteral(" Order By KNO"), {KindText(kind)}); !rs.IsEOF(); rs.MoveNext())
         out.append(ReadRow(rs));
     return int(out.size());
+}
+
+int CustomerExtraCaptions(int kind, QStringList &captions, platform::Database &inv) {
+    CSysCsRecord(&inv).GetCountedList(20 + kind, captions);
+    // The table has ten extra columns: captions beyond them have nowhere to go.
+    while (captions.size() > CFrd::kExtraCount)
+        captions.removeLast();
+    return int(captions.size());
+}
+
+CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Database &inv) {
+    CFrdArray rows;
+    platform::Recordset rs(&inv);
+    if (parent.isEmpty()) {
+        rs.Open(kColumns, {KindText(kind)});
+    } else {
+        const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), parent);
+        rs.Open(kColumns + QStringLiteral(" And ") + below.text, QVariantList{KindText(kind)} + below.values);
+    }
+    const qsizetype skip = parent.isEmpty() ? 0 : parent.size() + 1;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        CFrd f = ReadRow(rs);
+        if (!f.KNO.isEmpty() && !f.KNO.mid(skip).contains(u'-'))
+            rows.append(f);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const CFrd &a, const CFrd &b) {
+        if (a.IsGroup() != b.IsGroup())
+            return a.IsGroup();
+        const qlonglong va = LastPartValue(a.KNO), vb = LastPartValue(b.KNO);
+        return va != vb ? va < vb : a.KNO < b.KNO;
+    });
+    return rows;
+}
+
+QString NextCustomerCode(int kind, const QString &parent, platform::Database &inv) {
+    qlonglong largest = 0;
+    for (const CFrd &f : LoadCustomerChildren(kind, parent, inv))
+        largest = qMax(largest, LastPartValue(f.KNO));
+    const QString part = QString::number(largest + 1);
+    return parent.isEmpty() ? part : parent + u'-' + part;
+}
+
+int CustomerMaxCodeLength(int kind, const QString &code, platform::Database &inv) {
+    if (code.isEmpty())
+        return 0;
+    const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+    return QueryIntValue(inv,
+                         QStringLiteral("Select Max(Len(Rtrim(KNO))) From Frd Where YW=? And ") + tree.text,
+                         QVariantList{KindText(kind)} + tree.values);
+}
+
+bool CustomerHasChildren(int kind, const QString &code, platform::Database &inv) {
+    const platform::SqlCondition below = platform::CodesBelow(QStringLiteral("KNO"), code);
+    return !code.isEmpty() &&
+           QueryIntValue(inv, QStringLiteral("Select Count(*) From Frd Where YW=? And ") + below.text,
+                         QVariantList{KindText(kind)} + below.values) > 0;
 }
 
 namespace {
@@ -85,8 +161,13 @@ bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QStri
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
         return false;
     platform::ScopedTransaction t(&inv);
+    CFrd stored;
+    if (code.isEmpty() || !LoadCustomer(kind, code, stored, inv)) {
+        reason = QStringLiteral("“%1”已不存在！").arg(code);
+        return false;
+    }
     if (!ReferencingTable(kind, code, inv).isEmpty()) {
-        reason = QStringLiteral("“%1”或其下级已被单据使用，不能删除！").arg(code);
+        reason = QStringLiteral("“%1”已被引用，不能删除！").arg(code);
         return false;
     }
     QVariantList values = {KindText(kind)};
@@ -111,7 +192,7 @@ bool InsertCustomerRow(const CFrd &r, QString &reason, platform::Database &inv) 
     platform::ScopedTransaction t(&inv);
     CFrd existing;
     if (LoadCustomer(kind, r.KNO, existing, inv)) {
-        reason = QStringLiteral("代码“%1”已存在！").arg(r.KNO);
+        reason = QStringLiteral("产生重码，不能插入！");
         return false;
     }
     const qsizetype dash = r.KNO.lastIndexOf(u'-');
@@ -122,10 +203,13 @@ bool InsertCustomerRow(const CFrd &r, QString &reason, platform::Database &inv) 
             return false;
         }
     }
-    inv.Execute(QStringLiteral("Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO) Values(?,?,?,?,?,'')"),
-                {int(r.KNO.count(u'-') + 1), KindText(kind), r.KNO, r.NA,
-                 r.IsGroup() ? QStringLiteral("0") : QStringLiteral("1")},
-                platform::dbFailOnError);
+    inv.Execute(
+        QStringLiteral("Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS,FNO,NT0,NT1,NT2,NT3,NT4,NT5,NT6,NT7,NT8,"
+                       "NT9) Values(?,?,?,?,?,'',?,?,?,?,?,?,?,?,?,?)"),
+        QVariantList{int(r.KNO.count(u'-') + 1), KindText(kind), r.KNO, r.NA,
+                     r.IsGroup() ? QStringLiteral("0") : QStringLiteral("1")} +
+            ExtraValues(r),
+        platform::dbFailOnError);
     t.Commit();
     return true;
 }
@@ -223,9 +307,16 @@ bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op,
             return false;
         MoveCustomerCode(kind, stored.KNO, code, inv);
     }
-    inv.Execute(QStringLiteral("Update Frd Set KNO=?,CLAS=?,NA=? Where YW=? And KNO=?"),
-                {code, int(code.count(u'-') + 1), record.NA, KindText(kind), stored.KNO},
-                platform::dbFailOnError);
+    // Extra fields the record does not hold keep their stored texts.
+    CFrd written = record;
+    for (int i = int(written.NT.size()); i < CFrd::kExtraCount; ++i)
+        written.NT << stored.NT.value(i);
+    inv.Execute(
+        QStringLiteral("Update Frd Set KNO=?,CLAS=?,NA=?,NT0=?,NT1=?,NT2=?,NT3=?,NT4=?,NT5=?,NT6=?,NT7=?,"
+                       "NT8=?,NT9=? Where YW=? And KNO=?"),
+        QVariantList{code, int(code.count(u'-') + 1), record.NA} + ExtraValues(written) +
+            QVariantList{KindText(kind), stored.KNO},
+        platform::dbFailOnError);
     t.Commit();
     op.Log(inv_log::kSettlements, inv_log::kCustomers,
            QStringLiteral("修改：") + KindText(kind) + u'_' + stored.KNO + QStringLiteral("->") +
@@ -233,41 +324,67 @@ bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op,
     return true;
 }
 
-int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath, const CInvOperator &op,
-                   platform::Database &inv, QString &reason) {
+QString PasteCustomer(int kind, platform::Database &source, int sourceKind, const QString &sourceCode,
+                      const QString &targetCode, const CInvOperator &op, QString &reason,
+                      platform::Database &inv) {
     reason.clear();
     if (!CheckInventoryRight(op, inv_rights::kCustomers, reason))
-        return 0;
-    // Customers pasted within their own file are already there.
-    const CInvPasteSource source(sourcePath, inv, QStringLiteral("Frd"), reason);
-    if (source.IsSameFile() || !source.Database())
-        return 0;
-    CFrdArray all;
-    LoadCustomers(kind, all, *source.Database());
-    int pasted = 0;
-    QStringList skipped, copied;
+        return QString();
+    CFrdArray rows;
+    if (!sourceCode.isEmpty()) {
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), sourceCode);
+        platform::Recordset rs(&source);
+        for (rs.Open(kColumns + QStringLiteral(" And ") + tree.text + QStringLiteral(" Order By KNO"),
+                     QVariantList{KindText(sourceKind)} + tree.values);
+             !rs.IsEOF(); rs.MoveNext())
+            rows.append(ReadRow(rs));
+    }
+    // Parents before their children: the code itself comes first, the others by length.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CFrd &a, const CFrd &b) { return a.KNO.size() < b.KNO.size(); });
+    if (rows.isEmpty() || rows.first().KNO != sourceCode) {
+        reason = QStringLiteral("源对象“") + sourceCode + QStringLiteral("”已不存在，不能粘贴！");
+        return QString();
+    }
+    const bool sameFile = &source == &inv || source.GetName() == inv.GetName();
     platform::ScopedTransaction t(&inv);
-    for (const CFrd &f : all) {
-        bool wanted = false;
-        for (const QString &key : keys)
-            wanted = wanted || f.KNO == key || f.KNO.startsWith(key + u'-');
-        if (!wanted)
-            continue;
+    QString target = targetCode;
+    CFrd head = rows.first();
+    CFrd existing;
+    if (LoadCustomer(kind, target, existing, inv)) {
+        if (!sameFile || sourceKind != kind || target != sourceCode) {
+            reason = QStringLiteral("目标对象“") + target + QStringLiteral("”已存在，不能覆盖！");
+            return QString();
+        }
+        // Pasted onto itself: a sibling with the next free code, marked as a copy.
+        target = NextCustomerCode(kind, CTqData::ParentCode(target), inv);
+        const QString copyPrefix = QStringLiteral("复件：");
+        if (!head.NA.startsWith(copyPrefix))
+            head.NA = (copyPrefix + head.NA).left(50);
+    }
+    int longest = 0;
+    for (const CFrd &f : rows)
+        longest = qMax(longest, int(f.KNO.size()));
+    if (longest - sourceCode.size() + target.size() > CFrd::kMaxCodeLength) {
+        reason = QStringLiteral("粘贴后代码超长，不能粘贴！");
+        return QString();
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        CFrd row = i == 0 ? head : rows.at(i);
+        row.YW = KindText(kind);
+        row.KNO = target + row.KNO.mid(sourceCode.size());
         QString why;
-        if (InsertCustomerRow(f, why, inv)) {
-            ++pasted;
-            copied << f.KNO;
-        } else {
-            skipped << f.KNO;
+        if (!InsertCustomerRow(row, why, inv)) {
+            if (i == 0) {
+                reason = why;
+                return QString();
+            }
+            // A descendant that cannot go in is left out; the others go on.
         }
     }
     t.Commit();
-    // One row per code copied, naming both files: the source is another file.
-    for (const QString &code : copied)
-        op.Log(inv_log::kSettlements, inv_log::kCustomers,
-               QStringLiteral("复制：") + sourcePath + u' ' + KindText(kind) + u'_' + code +
-                   QStringLiteral("->") + inv.GetName() + u' ' + KindText(kind) + u'_' + code);
-    if (!skipped.isEmpty())
-        reason = QStringLiteral("下列代码未能粘贴：") + skipped.join(u' ');
-    return pasted;
+    op.Log(inv_log::kSettlements, inv_log::kCustomers,
+           QStringLiteral("复制：") + source.GetName() + u' ' + KindText(sourceKind) + u'_' + sourceCode +
+               QStringLiteral("->") + inv.GetName() + u' ' + KindText(kind) + u'_' + target);
+    return target;
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct CInvOperator;
 
@@ -14,11 +15,26 @@ class Database;
 
 class CFrd {
 public:
+    static constexpr int kExtraCount = 10; // NT0 to NT9
+    static constexpr int kMaxCodeLength = 14;
     int CLAS = 1;
     QString YW, KNO, NA, ISGOODS, FNO;
+    QStringList NT; // the extra fields NT0 onward, as many as were read or set
     bool IsGroup() const { return ISGOODS != QLatin1String("1"); }
 };
 using CFrdArray = QList<CFrd>;
+
+// The captions of the extra fields of kind (at most ten, "未定义" for one not named); their number.
+int CustomerExtraCaptions(int kind, QStringList &captions, platform::Database &inv);
+// The direct children of parent ("" the top level) in kind: class groups first, then customers,
+// each in the numeric order of the code's last part.
+CFrdArray LoadCustomerChildren(int kind, const QString &parent, platform::Database &inv);
+// The next code under parent: one more than the largest last part among its children (1 when it
+// has none), e.g. "2-4" after 2-1 and 2-3.
+QString NextCustomerCode(int kind, const QString &parent, platform::Database &inv);
+// The longest code at or below code; 0 when there is none.
+int CustomerMaxCodeLength(int kind, const QString &code, platform::Database &inv);
+bool CustomerHasChildren(int kind, const QString &code, platform::Database &inv);
 
 bool LoadCustomer(int kind, const QString &code, CFrd &out, platform::Database &inv);
 // The customers of kind, class groups before leaves at each level, in code order.
@@ -27,8 +43,8 @@ int LoadCustomers(int kind, CFrdArray &out, platform::Database &inv);
 bool IsCustomerReferenced(int kind, const QString &code, platform::Database &inv);
 // The changes below need the operator's customer right (refused with reason otherwise) and
 // are written to his log.
-// Deletes the code with its descendants unless any of them is referenced (reason then says
-// which table); the rows of other tables never move. One transaction.
+// Deletes the code with its descendants unless any of them is referenced or the code is gone
+// (reason says so); the rows of other tables never move. One transaction.
 bool DeleteCustomer(int kind, const QString &code, const CInvOperator &op, QString &reason,
                     platform::Database &inv);
 // Adds a customer or class group under its parent (which must exist unless the code is top
@@ -43,10 +59,11 @@ bool InsertCustomer(const CFrd &record, const CInvOperator &op, QString &reason,
 bool ModifyCustomer(const CFrd &record, const CFrd &old, const CInvOperator &op, QString &reason,
                     platform::Database &inv);
 
-// Pastes the customers of keys (with their descendants) of the file at sourcePath into inv.
-// The source is opened read-only and only when it is an inventory data file (extension .CHD
-// with a table Frd); codes the target already has are left out and named in reason. Cut
-// records from another file are copied: nothing is ever deleted in the source. From the same
-// file nothing is pasted. Answers the number of codes pasted.
-int PasteCustomers(int kind, const QStringList &keys, const QString &sourcePath, const CInvOperator &op,
-                   platform::Database &inv, QString &reason);
+// Copies sourceCode of sourceKind with everything below it from source (this file or another
+// inventory file) as targetCode of kind, in one transaction. A target code in use is refused,
+// except the row pasted onto itself: it then becomes a sibling with the next free code, named
+// "复件：...". Logged as "复制：<source file> <kind>_<code>-><this file> <kind>_<code>". Answers
+// the code written, empty when refused (reason says why).
+QString PasteCustomer(int kind, platform::Database &source, int sourceKind, const QString &sourceCode,
+                      const QString &targetCode, const CInvOperator &op, QString &reason,
+                      platform::Database &inv);

@@ -5,6 +5,7 @@
 #include "app/SysCsRecord.h"
 #include "inventory/CostSheet.h"
 #include "inventory/Settlement.h"
+#include "inventory/StoredNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
 
@@ -113,38 +114,71 @@ bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform
 
 int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv) {
     const int extra = GoodsBillExtraCount(kind, inv);
+    const int k = ((kind % 6) + 6) % 6;
+    // Bills whose voucher is recorded but not yet written here: the voucher filters are applied
+    // after the recorded vouchers were laid over the file's.
+    const bool overlay = !filter.pendingVouchers.isEmpty() && (k == 0 || k == 1 || k == 5);
+    CGoodsBillFilter sqlFilter = filter;
+    if (overlay)
+        sqlFilter.withVoucherOnly = sqlFilter.withoutVoucherOnly = false;
     QVariantList values = {GoodsBillKindText(kind)};
-    const QString cond = GoodsBillCondition(kind, filter, values);
+    const QString cond = GoodsBillCondition(kind, sqlFilter, values);
     platform::Recordset rs(&inv);
     rs.Open(HeaderColumns(extra) + cond + QStringLiteral(" Order By GNo"), values);
     int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+    for (; !rs.IsEOF(); rs.MoveNext()) {
         CGoodsBillRecord r;
         ReadHeader(rs, extra, r);
+        if (overlay && !r.HasVoucher()) {
+            const QString voucher = filter.pendingVouchers.value(r.GNo);
+            const qsizetype cut = voucher.indexOf(QLatin1Char('_'));
+            if (cut > 0) {
+                (k == 1 ? r.STT : r.TT) = voucher.left(cut);
+                (k == 1 ? r.SCer : r.Cer) = voucher.mid(cut + 1);
+            }
+        }
+        if (overlay &&
+            ((filter.withVoucherOnly && !r.HasVoucher()) || (filter.withoutVoucherOnly && r.HasVoucher())))
+            continue;
         out.append(r);
+        ++n;
     }
     return n;
 }
 
-int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv) {
+int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv,
+                       QString *fault) {
     platform::Recordset rs(&inv);
     rs.Open(QStringLiteral("Select Trim(CNo),Trim(KNo),Trim(MRY),Trim(FNO),F,Nu,My,Mym,MyPercent,Mys,Tax"
                            " From P3 Where Yw=? And GNo=? Order By Rn"),
             {GoodsBillKindText(kind), gno});
+    const QString bill = QStringLiteral("单据“%1”").arg(gno);
     int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+    for (; !rs.IsEOF(); rs.MoveNext()) {
         CGoodsBillLineRecord l;
         l.CNo = rs.GetText(0);
         l.KNo = rs.GetText(1);
         l.MRY = rs.GetText(2);
         l.FNo = rs.GetText(3);
         l.F = qint32(rs.GetDouble(4));
-        l.Nu = Quantity::FromDouble(rs.GetDouble(5));
-        l.My = Amount::FromDouble(rs.GetDouble(6));
-        l.Mym = Amount::FromDouble(rs.GetDouble(7));
         l.MyPercent = rs.GetDouble(8);
-        l.Mys = Amount::FromDouble(rs.GetDouble(9));
-        l.Tax = Amount::FromDouble(rs.GetDouble(10));
+        ++n;
+        if (fault) {
+            // Every number the voucher takes is checked; the carried Mym is read as it comes.
+            l.Mym = Amount::FromDouble(rs.GetDouble(7));
+            if (!ReadStoredNumber(rs.GetValue(5), bill, n, QStringLiteral("数量（Nu）"), l.Nu, *fault) ||
+                !ReadStoredNumber(rs.GetValue(6), bill, n, QStringLiteral("金额（My）"), l.My, *fault) ||
+                !ReadStoredNumber(rs.GetValue(9), bill, n, QStringLiteral("售价金额（Mys）"), l.Mys,
+                                  *fault) ||
+                !ReadStoredNumber(rs.GetValue(10), bill, n, QStringLiteral("税额（Tax）"), l.Tax, *fault))
+                return -1;
+        } else {
+            l.Nu = Quantity::FromDouble(rs.GetDouble(5));
+            l.My = Amount::FromDouble(rs.GetDouble(6));
+            l.Mym = Amount::FromDouble(rs.GetDouble(7));
+            l.Mys = Amount::FromDouble(rs.GetDouble(9));
+            l.Tax = Amount::FromDouble(rs.GetDouble(10));
+        }
         out.append(l);
     }
     return n;

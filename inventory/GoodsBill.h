@@ -8,6 +8,7 @@
 #include "app/Money.h"
 #include "inventory/InventoryRights.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,9 @@ struct CGoodsBillFilter {
     bool withVoucherOnly = false;                // kinds 0, 1 and 5
     bool withoutVoucherOnly = false;             // kinds 0, 1 and 5
     QString sameVoucherMonth, sameVoucherNumber; // both set: the bills of that voucher
+    // Vouchers stored in the year file whose links are not yet written into this file (bill
+    // number -> "TT_CER"): such a bill is listed, and filtered, as one with that voucher.
+    QHash<QString, QString> pendingVouchers;
 };
 
 // The condition (beginning with " And ", "?" for each value) the filter makes for kind.
@@ -65,7 +69,10 @@ int GoodsBillExtraCount(int kind, platform::Database &inv);
 bool LoadGoodsBill(int kind, const QString &gno, CGoodsBillRecord &out, platform::Database &inv);
 // The bills of kind matching filter, by number.
 int LoadGoodsBills(CGoodsBillArray &out, int kind, const CGoodsBillFilter &filter, platform::Database &inv);
-int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv);
+// The lines of a bill in RN order. With fault given, a quantity or amount that is no number of
+// its column (StoredNumbers.h) stops the reading: -1, and fault names the bill, line and column.
+int LoadGoodsBillLines(int kind, const QString &gno, CGoodsBillLineArray &out, platform::Database &inv,
+                       QString *fault = nullptr);
 void DeleteGoodsBill(int kind, const QString &gno, platform::Database &inv);
 void DeleteGoodsBillLines(int kind, const QString &gno, platform::Database &inv);
 // Header and lines get operatorNo as the confirming operator (empty: cancelled), together.

@@ -36,7 +36,7 @@ namespace inv_log {
 constexpr int kInventory = 7;   // warehouses 0, goods 1, opening stock 2, bills 9 + kind, cost sheets 14
 constexpr int kSettlements = 8; // customers 0, cash accounts 2
 constexpr int kWarehouses = 0, kGoods = 1, kOpeningStock = 2, kBillsDeleted = 9, kCostSheet = 14;
-constexpr int kCustomers = 0, kCashAccounts = 2;
+constexpr int kCustomers = 0, kCashAccounts = 2, kSettlementsDeleted = 4; // settlements 4 + kind
 } // namespace inv_log
 
 // The master-data rights with their names, for the rights dialog.

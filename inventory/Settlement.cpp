@@ -1,6 +1,7 @@
 // Settlement sheet headers and lines.
 #include "inventory/Settlement.h"
 
+#include "inventory/StoredNumbers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -41,6 +42,10 @@ QString SettlementCondition(const CSettlementFilter &f, QVariantList &values) {
         sql += QStringLiteral(" And Cer<>''");
     else if (f.withoutVoucherOnly)
         sql += QStringLiteral(" And (Cer='' Or Cer Is Null)");
+    if (!f.sameVoucherMonth.isEmpty() || !f.sameVoucherNumber.isEmpty()) {
+        sql += QStringLiteral(" And TT=? And Cer=?");
+        values << f.sameVoucherMonth << f.sameVoucherNumber;
+    }
     return sql;
 }
 
@@ -71,7 +76,8 @@ int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray 
     return int(out.size());
 }
 
-int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv) {
+int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,
+                        QString *fault) {
     out.clear();
     platform::Recordset rs(&inv);
     rs.Open(QStringLiteral("Select Rtrim(FNo),Rtrim(KNo),Rtrim(PY),Rtrim(PTT),Rtrim(PT),Rtrim(GNo),F,My"
@@ -86,7 +92,11 @@ int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out,
         l.PT = rs.GetText(4);
         l.GNo = rs.GetText(5);
         l.F = qint32(rs.GetDouble(6));
-        l.My = Amount::FromDouble(rs.GetDouble(7));
+        if (!fault)
+            l.My = Amount::FromDouble(rs.GetDouble(7));
+        else if (!ReadStoredNumber(rs.GetValue(7), QStringLiteral("结算单“%1”").arg(jno), int(out.size()) + 1,
+                                   QStringLiteral("金额（My）"), l.My, *fault))
+            return -1;
         out.append(l);
     }
     return int(out.size());
@@ -98,6 +108,30 @@ void DeleteSettlement(int kind, const QString &jno, platform::Database &inv) {
         inv.Execute(QStringLiteral("Delete From %1 Where Yw=? And JNo=?").arg(QLatin1String(table)),
                     {SettlementKindText(kind), jno}, platform::dbFailOnError);
     t.Commit();
+}
+
+bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv) {
+    CSettlementRecord sheet;
+    return LoadSettlement(sheet, kind, jno, inv) && sheet.Op2 == operatorNo && sheet.TT.isEmpty();
+}
+
+QStringList DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op, QStringList &refused,
+                              platform::Database &inv) {
+    refused.clear();
+    QStringList deleted;
+    QString note = QStringLiteral("删除：");
+    for (const QString &jno : jnos) {
+        if (!CanDeleteSettlement(kind, jno, op.operatorNo, inv)) {
+            refused << jno;
+            continue;
+        }
+        DeleteSettlement(kind, jno, inv);
+        deleted << jno;
+        note += jno + u' ';
+    }
+    if (!deleted.isEmpty())
+        op.Log(inv_log::kSettlements, inv_log::kSettlementsDeleted + ((kind % 6) + 6) % 6, note);
+    return deleted;
 }
 
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "app/Money.h"
+#include "inventory/InventoryRights.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace platform {
@@ -33,6 +35,7 @@ struct CSettlementFilter {
     QString customer; // FNo and its descendants
     bool withVoucherOnly = false;
     bool withoutVoucherOnly = false;
+    QString sameVoucherMonth, sameVoucherNumber; // both set: the sheets of that voucher (TT, Cer)
 };
 
 QString SettlementCondition(const CSettlementFilter &filter, QVariantList &values);
@@ -40,8 +43,19 @@ QString SettlementCondition(const CSettlementFilter &filter, QVariantList &value
 bool LoadSettlement(CSettlementRecord &out, int kind, const QString &jno, platform::Database &inv);
 int LoadSettlements(int kind, const CSettlementFilter &filter, CSettlementArray &out,
                     platform::Database &inv);
-int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv);
+// With fault given, an amount that is no number of two decimals (StoredNumbers.h) stops the
+// reading: -1, and fault names the sheet, line and column.
+int LoadSettlementLines(int kind, const QString &jno, CSettlementLineArray &out, platform::Database &inv,
+                        QString *fault = nullptr);
 // Header and lines of one sheet, together.
 void DeleteSettlement(int kind, const QString &jno, platform::Database &inv);
+// Whether operatorNo may delete the sheet: it exists, he entered it (Op2) and it is in no voucher
+// yet (TT empty).
+bool CanDeleteSettlement(int kind, const QString &jno, const QString &operatorNo, platform::Database &inv);
+// Deletes, in their order, the sheets of jnos that op may delete, each with its lines; the
+// numbers deleted are logged together ("删除：" and each number with a blank; module 8,
+// operation 4 + kind). Answers the numbers deleted; refused gets the others.
+QStringList DeleteSettlements(int kind, const QStringList &jnos, const CInvOperator &op, QStringList &refused,
+                              platform::Database &inv);
 // The settlement lines of a bill of kind (0 or 1) of year: F -1 for purchase bills, 1 else.
 void DeleteBillSettlementLines(int kind, const QString &gno, int year, platform::Database &inv);

@@ -185,8 +185,26 @@ bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reaso
     }
     db.Execute(QStringLiteral("Delete From GdLib Where KNo=?"), {code}, platform::dbFailOnError);
     t.Commit();
-    op.Log(inv_log::kInventory, inv_log::kWarehouses, QStringLiteral("删除：") + code);
     return true;
+}
+
+QStringList DeleteWarehouses(const QStringList &codes, const CInvOperator &op, QStringList &refusals,
+                             platform::Database &db) {
+    refusals.clear();
+    QStringList deleted;
+    QString note = QStringLiteral("删除：");
+    for (const QString &code : codes) {
+        QString reason;
+        if (!DeleteWarehouse(code, op, reason, db)) {
+            refusals << reason;
+            continue;
+        }
+        deleted << code;
+        note += code + u' ';
+    }
+    if (!deleted.isEmpty())
+        op.Log(inv_log::kInventory, inv_log::kWarehouses, note);
+    return deleted;
 }
 
 QStringList PasteWarehouses(const QStringList &keys, const QString &sourcePath, bool cut,

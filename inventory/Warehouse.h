@@ -53,8 +53,14 @@ bool InsertWarehouse(const CWarehouseRecord &record, const CInvOperator &op, QSt
                      platform::Database &db);
 bool UpdateWarehouse(const CWarehouseRecord &old, const CWarehouseRecord &record, const CInvOperator &op,
                      QString &reason, platform::Database &db);
-// Refused without the right and for a warehouse that any P3 row of the year names.
+// Refused without the right and for a warehouse that any P3 row of the year names. Not logged:
+// the list logs the warehouses it deleted together.
 bool DeleteWarehouse(const QString &code, const CInvOperator &op, QString &reason, platform::Database &db);
+// Deletes each of codes that may go, in the order given; refusals gets the reason of each other.
+// The deleted codes are logged in one row, "删除：" and each code followed by a blank. Answers
+// the codes deleted.
+QStringList DeleteWarehouses(const QStringList &codes, const CInvOperator &op, QStringList &refusals,
+                             platform::Database &db);
 
 // Pastes the warehouses keys of the inventory file at sourcePath under the next free codes.
 // From another file a cut is taken as a copy: nothing is deleted there. Within this file a cut

@@ -7,6 +7,7 @@
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzEditDoc.h"
 #include "payroll/GzMonthRecords.h"
+#include "payroll/GzRights.h"
 #include "payroll/GzSheetDoc.h"
 #include "payroll/GzSignalSheetDoc.h"
 #include "payroll/GzSumDoc.h"
@@ -52,22 +53,29 @@ void UpgradeTextItems(Database &db) {
         Run(db, QStringLiteral("Update GzCol Set bSTR='0'"));
 }
 
-// The layout in which the department was the first two digits of the employee code and the
-// format belonged to the department.
+// Whether the file still holds the layout in which the department was the first two digits of
+// the employee code and the format belonged to the department, or an upgrade from it that
+// stopped before its end (the department's format column goes last but one, before the length).
+bool CodesCarryDepartments(Database &db) {
+    return !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("DW")) ||
+           FieldExists(&db, QStringLiteral("GzDw"), QStringLiteral("Fmt"));
+}
+
+// That layout brought to today's, each step found and done on its own, so that a file whose
+// upgrade stopped after any step (say with the new columns added and still empty) is completed.
 void UpgradeEmployeeDepartments(Database &db) {
-    const bool menDw = !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("DW"));
-    const bool valDw = !FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("DW"));
-    const bool menFmt = !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("Fmt"));
-    const bool dwFmt = FieldExists(&db, QStringLiteral("GzDw"), QStringLiteral("Fmt"));
-    if (!menDw && !valDw && !menFmt && !dwFmt)
+    if (!CodesCarryDepartments(db) && FieldExists(&db, QStringLiteral("GzVal"), QStringLiteral("DW")) &&
+        FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("Fmt")))
         return;
     platform::Inform(QStringLiteral("该年度工资数据需要升级(员工代码的一致性)！"));
-    if (AddTextColumn(db, "GzMen", "DW", 2))
-        Run(db, QStringLiteral("Update GzMen Set DW=Left(KNO,2)"));
-    if (AddTextColumn(db, "GzVal", "DW", 2))
-        Run(db, QStringLiteral("Update GzVal Set DW=Left(KNO,2)"));
+    AddTextColumn(db, "GzMen", "DW", 2);
+    AddTextColumn(db, "GzVal", "DW", 2);
     AddTextColumn(db, "GzMen", "Fmt", 1);
-    if (dwFmt) {
+    // The codes still carry the department: rows left without one take it from the code.
+    for (const char *table : {"GzMen", "GzVal"})
+        Run(db, QStringLiteral("Update %1 Set DW=Left(KNO,2) Where DW Is Null Or Trim(DW)=''")
+                    .arg(QLatin1String(table)));
+    if (FieldExists(&db, QStringLiteral("GzDw"), QStringLiteral("Fmt"))) {
         // Each employee takes the format of the department he was in.
         QList<QPair<QString, QString>> formats;
         platform::Recordset rs(&db);
@@ -76,7 +84,7 @@ void UpgradeEmployeeDepartments(Database &db) {
             formats << qMakePair(rs.GetText(0).trimmed(), rs.GetText(1).trimmed());
         rs.Close();
         for (const auto &[dw, fmt] : formats)
-            Run(db, QStringLiteral("Update GzMen Set Fmt=? Where DW=? And (Fmt='' Or Fmt Is Null)"),
+            Run(db, QStringLiteral("Update GzMen Set Fmt=? Where DW=? And (Fmt Is Null Or Trim(Fmt)='')"),
                 {fmt, dw});
         Run(db, QStringLiteral("Alter Table GzDw Drop Column Fmt"));
     }
@@ -131,7 +139,7 @@ void CGzDataType::CreateOrUpgradeGzSchema(Database &db) {
                                "My Double,SY Char(40))"));
     } else {
         const int lengthBefore = CGzMenRecord::GetCodeLength(&db);
-        const bool codesCarryDepartments = !FieldExists(&db, QStringLiteral("GzMen"), QStringLiteral("DW"));
+        const bool codesCarryDepartments = CodesCarryDepartments(db);
         UpgradeTextItems(db);
         UpgradeEmployeeDepartments(db);
         // The codes keep the department's two digits: the length grows by them, stored or not.
@@ -176,14 +184,7 @@ void CGzDataType::WriteDefaultRows(Database &yearDb, int) {
 }
 
 void CGzDataType::GetRights(QStringList &codes, QStringList &names) {
-    static const char *const rights[][2] = {
-        {"01", "工资表格式和工资项目"}, {"02", "部门与员工"}, {"03", "员工代码长度"},
-        {"04", "工资表编辑"},           {"05", "工资表查询"}, {"06", "工资表汇总"},
-        {"07", "复制往月工资信息"},     {"08", "工资发放单"}, {"09", "个人年度工资表"}};
-    for (const auto &r : rights) {
-        codes << QString::fromUtf8(r[0]);
-        names << QString::fromUtf8(r[1]);
-    }
+    GetGzRights(codes, names);
 }
 
 void CGzDataType::GetDefaultPageSettings(int nFlag, QString, CFormPageSettings *pSettings) {
@@ -236,6 +237,13 @@ void CGzDataType::CopyItemFrom(int nGroup, int nItem, Database &srcDb, Database 
     if (month.isEmpty())
         return;
     CGzMenRecord::CopyMonthWithValues(month, QStringLiteral("01"), &srcDb, &newDb);
+}
+
+void CGzDataType::GetConfidentialTables(QString &rightCode, QString &rightName, QStringList &tables) {
+    rightCode = GzRightCode(kGzRightQuery);
+    rightName = GzRightName(kGzRightQuery);
+    tables << QStringLiteral("GzFmt") << QStringLiteral("gzCol") << QStringLiteral("gzDw")
+           << QStringLiteral("GzMen") << QStringLiteral("GzVal");
 }
 
 void CGzDataType::GetOperationNames(QList<int> &ids, QStringList &names) {

@@ -9,7 +9,12 @@
 
 class CGzDataType : public CFormDataType {
 public:
-    CGzDataType() { AddFetchFunctions(m_fetchFunctions); }
+    // The module number from the start: the rights it names are "06" codes before its templates
+    // are registered too.
+    CGzDataType() {
+        m_nModuleNo = 6;
+        AddFetchFunctions(m_fetchFunctions);
+    }
     void InitTemplates() override;
 
     void CreateOrUpgradeSchema(platform::Database &yearDb) override;
@@ -23,6 +28,9 @@ public:
     // registered when the module is made.
     static void AddFetchFunctions(CFetchFunctionTable &table);
     void GetOperationNames(QList<int> &ids, QStringList &names) override;
+    // Pay is confidential: a formula reads the payroll tables, through gzb, gzz or sql(), only
+    // for an operator holding the right to query pay sheets ("0605" 工资表查询).
+    void GetConfidentialTables(QString &rightCode, QString &rightName, QStringList &tables) override;
 
     // The payroll tables in any year file: created in a new one, completed in an older one, in
     // one transaction. Each missing piece of an older layout is detected on its own, so a file

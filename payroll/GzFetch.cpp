@@ -17,6 +17,7 @@
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/Money.h"
+#include "payroll/GzRights.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/QuotedItems.h"
@@ -38,8 +39,10 @@ bool WrittenAsCodes(const QString &text) {
     return true;
 }
 
-// The codes of the file in column (DW or KNO of the employees) that a wildcard element matches;
-// the element is followed by an implied "*".
+// The codes in column (DW or KNO) of the values that a wildcard element matches; the element is
+// followed by an implied "*". The codes are those that have values, as a plain code or a prefix
+// selects them, so that every spelling of one set of codes sums the same rows (an employee row
+// is no condition for a value to count).
 QVariantList CodesMatching(platform::Database *db, const QString &column, const QString &element) {
     QString pattern = QStringLiteral("^");
     for (QChar c : element)
@@ -49,7 +52,7 @@ QVariantList CodesMatching(platform::Database *db, const QString &column, const 
     const QRegularExpression re(pattern + QStringLiteral(".*$"));
     QVariantList codes;
     platform::Recordset rs(db);
-    rs.Open(QStringLiteral("Select Distinct %1 From GzMen").arg(column));
+    rs.Open(QStringLiteral("Select Distinct %1 From GzVal").arg(column));
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString code = rs.GetText(0).trimmed();
         if (re.match(code).hasMatch())
@@ -372,6 +375,9 @@ platform::Database *PayrollDatabase(Eval *eval, const QString &fileArg) {
 
 int CGzDataType::SumPayValues(int index, CCaculateChild *eval, const QString &args, QString &result,
                               int *type) {
+    // Pay is read only for an operator who may query pay sheets.
+    if (!eval->RequireRight(GzRightCode(kGzRightQuery), GzRightName(kGzRightQuery)))
+        return -1;
     if (!eval->CheckArgumentRange(args, 2, 4))
         return -1;
     const QString items = Eval::GetArgument(args, 1);

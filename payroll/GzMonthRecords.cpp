@@ -2,7 +2,9 @@
 #include "payroll/GzMonthRecords.h"
 
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
+#include "payroll/GzRights.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -46,7 +48,23 @@ QString TwoDigits(int n) {
 // ---------------------------------------------------------------------------------------------
 // Employees
 
+QString CGzMenRecord::LengthRefusal() const {
+    const std::pair<const char16_t *, const QString *> fields[] = {
+        {u"代码", &m_strCode}, {u"姓名", &m_strName}, {u"银行账号", &m_strBank}};
+    const int sizes[] = {6, 20, 30};
+    for (int i = 0; i < 3; ++i)
+        if (QString refusal =
+                FieldLengthRefusal(QString::fromUtf16(fields[i].first), *fields[i].second, sizes[i]);
+            !refusal.isEmpty())
+            return refusal;
+    return QString();
+}
+
 bool CGzMenRecord::InsertChecked(Database *db) const {
+    if (const QString refusal = LengthRefusal(); !refusal.isEmpty()) {
+        platform::ReportError(refusal);
+        return false;
+    }
     // The checks come before the row, so that a refusal inside a caller's transaction (a copy
     // of a whole month) leaves nothing behind.
     platform::Recordset rs(db);
@@ -85,6 +103,10 @@ bool CGzMenRecord::Insert(Database *db) const {
 }
 
 bool CGzMenRecord::Modify(const QString &oldCode, Database *db) const {
+    if (const QString refusal = LengthRefusal(); !refusal.isEmpty()) {
+        platform::ReportError(refusal);
+        return false;
+    }
     CGzMenRecord stored;
     if (!stored.Load(m_strMonth, oldCode, db)) {
         platform::ReportError(QStringLiteral("被修改对象已不存在,修改失败!"));
@@ -294,10 +316,13 @@ int CGzMenRecord::CopyMonthWithValues(const QString &fromMonth, const QString &t
 int CGzMenRecord::GetCodeLength(Database *db) {
     QStringList values;
     CSysCsRecord(db).LoadValuesByName(kCodeLengthCs, 1, values);
-    const int n = values.isEmpty() ? 0 : values[0].trimmed().toInt();
-    // Nothing stored, or a length that cannot be, reads as the default.
-    if (n <= 0)
+    // Nothing stored reads as the default of a new file; a stored length that cannot be (0,
+    // negative or not a number) reads as 4.
+    if (values.isEmpty())
         return 2;
+    const int n = values[0].trimmed().toInt();
+    if (n <= 0)
+        return 4;
     return qMin(n, 6);
 }
 
@@ -306,25 +331,23 @@ int CGzMenRecord::GetMinCodeLength(Database *db) {
                          QStringLiteral("SELECT iif(Count(*)>0,Len(Trim(str(max(val(KNO))))),0) FROM GzMen"));
 }
 
-bool CGzMenRecord::SetCodeLength(int length, Database *db) {
+bool CGzMenRecord::SetCodeLength(int length, Database *db, const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightCodeLength))
+        return false;
     const int least = GetMinCodeLength(db);
     if (length < least) {
         platform::ReportError(QStringLiteral("员工代码不能少于%1位！").arg(least));
         return false;
     }
-    const int current = GetCodeLength(db);
-    if (length == current)
-        return true;
+    // Every code is brought to the length itself, leading zeros added or dropped, whatever
+    // length was stored: codes that do not have the stored length (a file whose stored length
+    // reads otherwise than its codes were written) end with it too.
     ScopedTransaction transaction(db);
-    for (const char *table : {"GzMen", "GzVal"}) {
-        if (length < current)
-            GzMonthRecordsRun(
-                db, QStringLiteral("Update %1 Set KNO=Right(Trim(KNO),?)").arg(QLatin1String(table)),
-                {length});
-        else
-            GzMonthRecordsRun(db, QStringLiteral("Update %1 Set KNO=?+Trim(KNO)").arg(QLatin1String(table)),
-                              {QString(length - current, u'0')});
-    }
+    for (const char *table : {"GzMen", "GzVal"})
+        GzMonthRecordsRun(db,
+                          QStringLiteral("Update %1 Set KNO=Right(?+Trim(KNO),?) Where Len(Trim(KNO))<>?")
+                              .arg(QLatin1String(table)),
+                          {QStringLiteral("000000"), length, length});
     CSysCsRecord sys(db);
     sys.Delete(kCodeLengthCs, 1);
     CSysCsRecord row;

@@ -18,11 +18,16 @@ namespace platform {
 class Database;
 }
 
+class CLoginSession;
+
 class CGzMenRecord {
 public:
     void Clear() { *this = CGzMenRecord(); }
     bool operator==(const CGzMenRecord &o) const = default;
 
+    // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
+    // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
+    QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
     // Changes the employee of the record's month whose code was oldCode into the record.
     bool Modify(const QString &oldCode, platform::Database *db) const;
@@ -55,12 +60,14 @@ public:
     // in one transaction of the target: a failure leaves the target month as it was.
     static int CopyMonthWithValues(const QString &fromMonth, const QString &toMonth,
                                    platform::Database *source, platform::Database *target);
-    // 1 to 6; 2 when none (or 0) is stored.
+    // 1 to 6; 2 when none is stored, 4 when the stored one is 0 (or no length at all).
     static int GetCodeLength(platform::Database *db);
     // Digits of the largest numeric code, 0 without employees.
     static int GetMinCodeLength(platform::Database *db);
-    // Brings every code of GzMen and GzVal to the length and stores it, in one transaction.
-    static bool SetCodeLength(int length, platform::Database *db);
+    // Brings every code of GzMen and GzVal to the length (leading zeros added or dropped, also
+    // where a code did not have the stored length) and stores it, in one transaction;
+    // refused (told) for an operator without the right to set the code length.
+    static bool SetCodeLength(int length, platform::Database *db, const CLoginSession *login);
 
     QString m_strCode, m_strDw, m_strFmt, m_strName, m_strBank, m_strMonth;
 

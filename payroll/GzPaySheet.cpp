@@ -4,6 +4,7 @@
 #include "app/AmountText.h"
 #include "app/TextChecks.h"
 #include "forms/TqDoc.h"
+#include "payroll/GzRights.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -270,6 +271,12 @@ bool CGzPaySheet::ComputeFormulaColumns() {
         p.decimals = m_columns[position].maxDecimals;
         p.name = item.m_strName;
         p.formula = eval.Compile(ExpandReferences(text));
+        // A fault of the text itself stops the run before any row is computed, wherever it
+        // stands in the formula (a value error can only be met row by row).
+        if (p.formula.SyntaxError() != 0) {
+            platform::ShowMessage(QStringLiteral("栏公式：“") + text + QStringLiteral("”出错！"));
+            return false;
+        }
         prepared << p;
     }
     QList<QStringList> &rows = Rows();
@@ -371,6 +378,8 @@ int CGzPaySheet::CollectValues(QList<CGzValRecord> &out) const {
 }
 
 bool CGzPaySheet::Save(bool computeFirst) {
+    if (!GzCheckRight(m_pLogin, kGzRightEdit))
+        return false;
     if (computeFirst && !ComputeFormulaColumns())
         return false;
     const int codePos = Position(kCodeColumn);

@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/LogWriter.h"
+#include "payroll/GzRights.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ScopedTransaction.h"
@@ -62,10 +63,42 @@ QString GzProposedItemCode(const QString &fmt, Database &db) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The edit dialogs' writes
+
+bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, Database &db,
+                  const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return false;
+    return oldCode.isEmpty() ? format.Insert(&db) : format.Modify(oldCode, &db);
+}
+
+bool GzSaveItem(const CGzColRecord &item, const QString &oldCode, Database &db, const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return false;
+    return oldCode.isEmpty() ? item.Insert(&db) : item.Modify(oldCode, &db);
+}
+
+bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, Database &db,
+                      const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return false;
+    return oldCode.isEmpty() ? department.Insert(&db) : department.Modify(oldCode, &db);
+}
+
+bool GzSaveEmployee(const CGzMenRecord &employee, const QString &oldCode, Database &db,
+                    const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return false;
+    return oldCode.isEmpty() ? employee.Insert(&db) : employee.Modify(oldCode, &db);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Pastes
 
 QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, Database &db,
-                           CLogWriter *log) {
+                           const CLoginSession *login, CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return {};
     QStringList pasted;
     if (codes.isEmpty())
         return pasted;
@@ -95,7 +128,10 @@ QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, 
 }
 
 QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, const QStringList &numbers,
-                         const QString &targetFmt, Database &db, CLogWriter *log) {
+                         const QString &targetFmt, Database &db, const CLoginSession *login,
+                         CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return {};
     QStringList pasted;
     if (numbers.isEmpty() || targetFmt.isEmpty())
         return pasted;
@@ -141,7 +177,9 @@ QString GzEmployeeClipText(const QString &dbPath, const QString &month,
 }
 
 QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place, Database &db,
-                             CLogWriter *log, const std::function<void()> &step) {
+                             const CLoginSession *login, CLogWriter *log, const std::function<void()> &step) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return {};
     QStringList inserted;
     if (lines.size() < 2)
         return inserted;
@@ -199,7 +237,10 @@ QStringList DeleteEach(const QStringList &keys, const std::function<bool(const Q
 
 } // namespace
 
-QStringList GzDeleteFormats(const QStringList &codes, Database &db, CLogWriter *log) {
+QStringList GzDeleteFormats(const QStringList &codes, Database &db, const CLoginSession *login,
+                            CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return {};
     const QStringList deleted =
         DeleteEach(codes, [&](const QString &code) { return CGzFmtRecord().Delete(code, &db); });
     if (!deleted.isEmpty())
@@ -207,7 +248,10 @@ QStringList GzDeleteFormats(const QStringList &codes, Database &db, CLogWriter *
     return deleted;
 }
 
-QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, Database &db, CLogWriter *log) {
+QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, Database &db,
+                          const CLoginSession *login, CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return {};
     CGzColRecord item;
     item.m_strFormat = fmt;
     const QStringList deleted =
@@ -218,7 +262,10 @@ QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, Databa
     return deleted;
 }
 
-QStringList GzDeleteDepartments(const QStringList &codes, Database &db, CLogWriter *log) {
+QStringList GzDeleteDepartments(const QStringList &codes, Database &db, const CLoginSession *login,
+                                CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return {};
     const QStringList deleted =
         DeleteEach(codes, [&](const QString &code) { return CGzDwRecord().Delete(code, &db); });
     if (!deleted.isEmpty())
@@ -226,7 +273,10 @@ QStringList GzDeleteDepartments(const QStringList &codes, Database &db, CLogWrit
     return deleted;
 }
 
-QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, Database &db, CLogWriter *log) {
+QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, Database &db,
+                              const CLoginSession *login, CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return {};
     const QStringList deleted =
         DeleteEach(codes, [&](const QString &code) { return CGzMenRecord::Delete(month, code, &db); });
     if (!deleted.isEmpty())
@@ -254,7 +304,10 @@ void ClearEach(Database &db, const QStringList &keys, const std::function<void(c
 
 } // namespace
 
-void GzClearItemValues(const QString &fmt, const QStringList &numbers, Database &db, CLogWriter *log) {
+void GzClearItemValues(const QString &fmt, const QStringList &numbers, Database &db,
+                       const CLoginSession *login, CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightFormatsItems))
+        return;
     CGzColRecord item;
     item.m_strFormat = fmt;
     ClearEach(
@@ -263,20 +316,27 @@ void GzClearItemValues(const QString &fmt, const QStringList &numbers, Database 
 }
 
 void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStringList &dws, Database &db,
-                            CLogWriter *log) {
+                            const CLoginSession *login, CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return;
     ClearEach(
         db, dws, [&](const QString &dw) { CGzDwRecord::DeleteMonthValues(dw, fmt, month, &db); }, log,
         kGzLogDepartmentsEmployees, QStringLiteral("清空下列部门") + month + QStringLiteral("月份的数据："));
 }
 
 void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes, Database &db,
-                          CLogWriter *log) {
+                          const CLoginSession *login, CLogWriter *log) {
+    if (!GzCheckRight(login, kGzRightDepartmentsEmployees))
+        return;
     ClearEach(
         db, codes, [&](const QString &code) { CGzMenRecord::DeleteMonthValues(code, fmt, month, &db); }, log,
         kGzLogDepartmentsEmployees, QStringLiteral("清空下列员工") + month + QStringLiteral("月份的数据："));
 }
 
-int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, Database &db) {
+int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, Database &db,
+                   const CLoginSession *login) {
+    if (!GzCheckRight(login, kGzRightCopyMonth))
+        return -1;
     platform::ScopedTransaction transaction(&db);
     db.Execute(QStringLiteral("Delete From GzMen Where TT=?"), {toMonth}, platform::dbFailOnError);
     db.Execute(QStringLiteral("Delete From GzVal Where TT=?"), {toMonth}, platform::dbFailOnError);

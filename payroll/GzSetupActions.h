@@ -2,7 +2,9 @@
 // items and employees from the clipboard's source file, deleting a selection, clearing pay
 // values, copying a month into another, and the codes proposed for new rows.
 //
-// Each step writes through the payroll records, so every refusal is told by the record with its
+// Each function checks the operator's payroll right itself (formats and items, departments and
+// employees, copying months): without it the operator is told and nothing changes. Each step
+// writes through the payroll records, so every refusal is told by the record with its
 // own message and leaves its row as it was; the operation log gets one entry per command that
 // names what was really done (a refused delete is not listed as deleted). The source of a paste
 // is opened read-only and only when it is a payroll year file; pasting onto the rows it came
@@ -10,6 +12,7 @@
 #pragma once
 
 #include "payroll/GzMonthRecords.h"
+#include "payroll/GzSetupRecords.h"
 #include "platform/db/ReadOnlySource.h"
 
 #include <QString>
@@ -17,6 +20,7 @@
 #include <functional>
 
 class CLogWriter;
+class CLoginSession;
 
 // Private clipboard formats of the set-up lists.
 inline constexpr unsigned kGzFormatClipFormat = 533;
@@ -49,15 +53,28 @@ QString GzProposedFormatCode(platform::Database &db);
 // The largest item number of the format plus one, at most 96, without leading zeros.
 QString GzProposedItemCode(const QString &fmt, platform::Database &db);
 
+// --- the edit dialogs' writes: a new row when oldCode is empty, else the row of oldCode changed;
+// refused, as the record refuses, with the record's own message ---
+bool GzSaveFormat(const CGzFmtRecord &format, const QString &oldCode, platform::Database &db,
+                  const CLoginSession *login);
+bool GzSaveItem(const CGzColRecord &item, const QString &oldCode, platform::Database &db,
+                const CLoginSession *login);
+bool GzSaveDepartment(const CGzDwRecord &department, const QString &oldCode, platform::Database &db,
+                      const CLoginSession *login);
+// The employee of its month; a change runs also when nothing changed (the record's checks).
+bool GzSaveEmployee(const CGzMenRecord &employee, const QString &oldCode, platform::Database &db,
+                    const CLoginSession *login);
+
 // --- pastes ---
 // The formats codes of sourcePath, each with all its items; a format whose code exists here is
 // refused with its items. Refused with "不能就地粘贴！" from this file itself. The codes pasted.
 QStringList GzPasteFormats(const QStringList &codes, const QString &sourcePath, platform::Database &db,
-                           CLogWriter *log);
+                           const CLoginSession *login, CLogWriter *log);
 // The items numbers of format sourceFmt of sourcePath into format targetFmt (a number listed
 // twice is pasted once). Refused into the format they came from. The numbers pasted.
 QStringList GzPasteItems(const QString &sourcePath, const QString &sourceFmt, const QStringList &numbers,
-                         const QString &targetFmt, platform::Database &db, CLogWriter *log);
+                         const QString &targetFmt, platform::Database &db, const CLoginSession *login,
+                         CLogWriter *log);
 
 // The employee clipboard record: the file, the month, then code, name and bank of each employee,
 // every part on a line of its own.
@@ -67,28 +84,33 @@ QString GzEmployeeClipText(const QString &dbPath, const QString &month, const QL
 // cut to other codes. Refused into the month they came from. step runs once per employee. The
 // codes inserted.
 QStringList GzPasteEmployees(const QStringList &lines, const CGzMenRecord &place, platform::Database &db,
-                             CLogWriter *log, const std::function<void()> &step = {});
+                             const CLoginSession *login, CLogWriter *log,
+                             const std::function<void()> &step = {});
 
 // --- deletes: each row on its own; the entry lists only the rows deleted ---
-QStringList GzDeleteFormats(const QStringList &codes, platform::Database &db, CLogWriter *log);
+QStringList GzDeleteFormats(const QStringList &codes, platform::Database &db, const CLoginSession *login,
+                            CLogWriter *log);
 QStringList GzDeleteItems(const QString &fmt, const QStringList &numbers, platform::Database &db,
-                          CLogWriter *log);
-QStringList GzDeleteDepartments(const QStringList &codes, platform::Database &db, CLogWriter *log);
+                          const CLoginSession *login, CLogWriter *log);
+QStringList GzDeleteDepartments(const QStringList &codes, platform::Database &db, const CLoginSession *login,
+                                CLogWriter *log);
 QStringList GzDeleteEmployees(const QString &month, const QStringList &codes, platform::Database &db,
-                              CLogWriter *log);
+                              const CLoginSession *login, CLogWriter *log);
 
 // --- clearing pay values (one transaction each) ---
 // Every month's values of the items of a format.
 void GzClearItemValues(const QString &fmt, const QStringList &numbers, platform::Database &db,
-                       CLogWriter *log);
+                       const CLoginSession *login, CLogWriter *log);
 // A month's values of the departments paid by the format.
 void GzClearDepartmentMonth(const QString &month, const QString &fmt, const QStringList &dws,
-                            platform::Database &db, CLogWriter *log);
+                            platform::Database &db, const CLoginSession *login, CLogWriter *log);
 // A month's values of the employees paid by the format.
 void GzClearEmployeeMonth(const QString &month, const QString &fmt, const QStringList &codes,
-                          platform::Database &db, CLogWriter *log);
+                          platform::Database &db, const CLoginSession *login, CLogWriter *log);
 
 // Replaces month toMonth by the employees of fromMonth and the values marked for copying of
 // those copied, in one transaction: any failure leaves toMonth as it was. The number of
-// employees of fromMonth.
-int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db);
+// employees of fromMonth; -1, with nothing changed, for an operator without the right to copy
+// months.
+int GzReplaceMonth(const QString &fromMonth, const QString &toMonth, platform::Database &db,
+                   const CLoginSession *login);

@@ -2,11 +2,15 @@
 #include "payroll/GzSetupRecords.h"
 
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "forms/FormDefinition.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+
+#include <QSet>
+#include <tuple>
 
 using platform::Database;
 using platform::dbFailOnError;
@@ -65,6 +69,22 @@ bool DeleteUnlessUsed(Database *db, const QString &del, const QVariantList &valu
     return true;
 }
 
+// Told, and false, when the record has a text longer than its column.
+bool Fits(const QString &refusal) {
+    if (refusal.isEmpty())
+        return true;
+    platform::ReportError(refusal);
+    return false;
+}
+
+// The first refusal of (field, text, size) triples.
+QString FirstRefusal(std::initializer_list<std::tuple<const char16_t *, const QString &, int>> fields) {
+    for (const auto &[field, text, size] : fields)
+        if (QString refusal = FieldLengthRefusal(QString::fromUtf16(field), text, size); !refusal.isEmpty())
+            return refusal;
+    return QString();
+}
+
 QString ItemKind(int text) {
     return text ? QStringLiteral("MDBSTRING/LEFT") : QStringLiteral("NUMBER/RIGHT");
 }
@@ -74,13 +94,21 @@ QString ItemKind(int text) {
 // ---------------------------------------------------------------------------------------------
 // Formats
 
+QString CGzFmtRecord::LengthRefusal() const {
+    return FirstRefusal({{u"格式号", m_strCode, 1}, {u"格式名", m_strName, 40}});
+}
+
 bool CGzFmtRecord::Insert(Database *db) const {
+    if (!Fits(LengthRefusal()))
+        return false;
     return ChangeWithUniqueKey(
         db, QStringLiteral("Insert Into GzFmt(KNO,NA) Values(?,?)"), {m_strCode, m_strName},
         QStringLiteral("Select Count(*) From GzFmt Where KNO=?"), {m_strCode}, QStringLiteral("格式号重复!"));
 }
 
 bool CGzFmtRecord::Modify(const QString &oldCode, Database *db) const {
+    if (!Fits(LengthRefusal()))
+        return false;
     const QString newCode = m_strCode;
     const int o = oldCode.toInt(), n = newCode.toInt();
     return ChangeWithUniqueKey(
@@ -150,7 +178,13 @@ QStringList CGzFmtRecord::ComboEntries(Database *db) {
 // ---------------------------------------------------------------------------------------------
 // Items
 
+QString CGzColRecord::LengthRefusal() const {
+    return FirstRefusal({{u"序号", m_strCode, 2}, {u"名称", m_strName, 20}, {u"公式", m_strFormula, 240}});
+}
+
 bool CGzColRecord::Insert(Database *db) const {
+    if (!Fits(LengthRefusal()))
+        return false;
     const int item = Number(), format = m_strFormat.toInt();
     return ChangeWithUniqueKey(
         db, QStringLiteral("Insert Into GzCol(KNO,NA,FLA,Fmt,COPY,bStr) Values(?,?,?,?,?,?)"),
@@ -182,6 +216,8 @@ bool CGzColRecord::Insert(Database *db) const {
 }
 
 bool CGzColRecord::Modify(const QString &oldCode, Database *db) const {
+    if (!Fits(LengthRefusal()))
+        return false;
     const int o = oldCode.toInt(), n = Number(), format = m_strFormat.toInt();
     return ChangeWithUniqueKey(
         db, QStringLiteral("Update GzCol Set KNO=?,NA=?,COPY=?,bStr=?,FLA=? Where FMT=? And KNO=?"),
@@ -270,13 +306,21 @@ void CGzColRecord::DeleteValues(const QString &code, Database *db) const {
 // ---------------------------------------------------------------------------------------------
 // Departments
 
+QString CGzDwRecord::LengthRefusal() const {
+    return FirstRefusal({{u"序号", m_strCode, 2}, {u"名称", m_strName, 40}});
+}
+
 bool CGzDwRecord::Insert(Database *db) const {
+    if (!Fits(LengthRefusal()))
+        return false;
     return ChangeWithUniqueKey(
         db, QStringLiteral("Insert Into GzDw(KNO,NA) Values(?,?)"), {m_strCode, m_strName},
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode}, QStringLiteral("部门号重复!"));
 }
 
 bool CGzDwRecord::Modify(const QString &oldCode, Database *db) const {
+    if (!Fits(LengthRefusal()))
+        return false;
     return ChangeWithUniqueKey(
         db, QStringLiteral("Update GzDw Set KNO=?,NA=? Where KNO=?"), {m_strCode, m_strName, oldCode},
         QStringLiteral("Select Count(*) From GzDw Where KNO=?"), {m_strCode},
@@ -336,7 +380,14 @@ QStringList CGzDwRecord::ComboEntries(Database *db) {
 QString CGzDwRecord::NextCode(Database *db) {
     const int next =
         QueryIntValue(*db, QStringLiteral("Select iif(Count(*)>0,Max(Val(KNO)),0) From GzDw")) + 1;
-    if (next > 99)
-        return QString();
-    return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
+    if (next <= 99)
+        return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
+    // Past 99 the codes do not wrap to "00": the lowest one not in use, if any is left.
+    QSet<int> used;
+    platform::Recordset(db).Scan(QStringLiteral("Select KNO From GzDw"),
+                                 [&](const platform::RowView &row) { used.insert(row.GetInt(0)); });
+    for (int code = 1; code <= 99; ++code)
+        if (!used.contains(code))
+            return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+    return QString();
 }

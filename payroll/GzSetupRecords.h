@@ -28,6 +28,9 @@ public:
     }
     bool operator!=(const CGzFmtRecord &o) const { return !IsSameCodeName(o); }
 
+    // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
+    // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
+    QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
     // The record holds the new code and name.
     bool Modify(const QString &oldCode, platform::Database *db) const;
@@ -46,6 +49,9 @@ public:
     void Clear() { *this = CGzColRecord(); }
     bool operator==(const CGzColRecord &o) const = default;
 
+    // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
+    // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
+    QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
     // The record holds the format and the new values.
     bool Modify(const QString &oldCode, platform::Database *db) const;
@@ -74,6 +80,9 @@ public:
         return m_strCode == o.m_strCode && m_strName == o.m_strName;
     }
 
+    // "输入的内容太长：…" for the first text longer than its column, empty when all fit. Insert
+    // and Modify refuse such a record with it before writing; dialogs ask it to refuse at once.
+    QString LengthRefusal() const;
     bool Insert(platform::Database *db) const;
     bool Modify(const QString &oldCode, platform::Database *db) const;
     bool Delete(const QString &code, platform::Database *db) const;
@@ -85,7 +94,8 @@ public:
                                   platform::Database *db);
     // Combo-box entries: the code directly followed by the name.
     static QStringList ComboEntries(platform::Database *db);
-    // The largest code plus one, two digits; empty when "99" is taken (no code is left).
+    // The largest code plus one, two digits; once "99" is taken the lowest code not in use;
+    // empty when 01 to 99 are all taken (no code is left).
     static QString NextCode(platform::Database *db);
 
     QString m_strCode; // "01" to "99"

@@ -215,6 +215,40 @@ bool CFormula::StripsComments() const {
     return m_program && m_program->stripsComments;
 }
 
+namespace {
+
+int FirstSyntaxError(const tqformula::FormulaProgram *program);
+
+int FirstSyntaxError(const tqformula::FormulaNode *node) {
+    if (!node)
+        return 0;
+    if (node->kind == tqformula::FormulaNodeKind::Fail)
+        return node->code;
+    if (const int code = FirstSyntaxError(node->a.get()))
+        return code;
+    for (const auto &operand : node->operands)
+        if (const int code = FirstSyntaxError(operand.get()))
+            return code;
+    for (const auto &argument : node->arguments)
+        if (const int code = FirstSyntaxError(argument.program.get()))
+            return code;
+    return 0;
+}
+
+int FirstSyntaxError(const tqformula::FormulaProgram *program) {
+    if (!program)
+        return 0;
+    if (program->prepareError)
+        return program->prepareError;
+    return FirstSyntaxError(program->root.get());
+}
+
+} // namespace
+
+int CFormula::SyntaxError() const {
+    return FirstSyntaxError(m_program.get());
+}
+
 // ---------------------------------------------------------------------------------------------
 // CCaculate
 

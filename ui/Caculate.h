@@ -31,6 +31,11 @@ public:
     QString GetText() const;
     // Whether comments, "{...}" blocks and the statement label were taken out at compile time.
     bool StripsComments() const;
+    // The error code of the first fault of the text itself (an unclosed quote or bracket, a
+    // stray symbol ...) anywhere in it, also in a part a run might never reach; 0 when the text
+    // is sound. Errors that depend on values (unknown variables, division by zero) are not
+    // among them.
+    int SyntaxError() const;
 
 private:
     friend class CCaculate;

@@ -100,6 +100,11 @@ bool CCaculateChild::GetError(int *code, QString &text, int *position) {
         u"默认账务文件名出错！",
         u"公式不能读取操作员的口令！",
     };
+    if (m_nError == kErrNoRight) {
+        const bool result = CCaculate::GetError(code, text, position);
+        text = QStringLiteral("您没有“%1”的权限！").arg(m_strMissingRight);
+        return result;
+    }
     if (m_nError <= kErrCellArea && m_nError >= kErrPasswordColumn) {
         const bool result = CCaculate::GetError(code, text, position);
         text = QString::fromUtf16(texts[kErrCellArea - m_nError]);
@@ -124,6 +129,14 @@ void CCaculateChild::CopySettingsTo(CCaculate *other) const {
     child->m_pYearDb = m_pYearDb;
     child->m_pLogin = m_pLogin;
     child->m_pModules = m_pModules;
+}
+
+bool CCaculateChild::RequireRight(const QString &code, const QString &rightName) {
+    if (m_pLogin && m_pLogin->HasRight(code))
+        return true;
+    m_strMissingRight = rightName;
+    SetError(kErrNoRight);
+    return false;
 }
 
 bool CCaculateChild::GetVariable(const QString &name, QString &result, int *type) {
@@ -344,14 +357,31 @@ bool CCaculateChild::FunctionSql(const QString &args, QString &result, int *type
         return false;
     // The data layer opens only a single SELECT as a recordset; anything else is refused
     // there with a DbError, which reaches the caller of the evaluation. Any operator may write
-    // a formula: the query never reads the password hashes, however it names the column.
+    // a formula: the query never reads the password hashes, however it names the column, nor
+    // a table a module keeps for the operators holding its right (pay, for one) unless this
+    // operator holds it.
     platform::Database *db = GetSelectedDatabase();
     if (!db) {
         SetError(kErrOpenDatabase);
         return false;
     }
-    try {
-        platform::ScopedReadDenial denial(*db, {{QStringLiteral("OPR"), QStringLiteral("PSD")}});
+    const QList<platform::ScopedReadDenial::Column> password{{QStringLiteral("OPR"), QStringLiteral("PSD")}};
+    QList<platform::ScopedReadDenial::Column> denied = password;
+    QString missingRight;
+    if (m_pModules)
+        for (CTqDataType *module : *m_pModules) {
+            QString code, name;
+            QStringList tables;
+            module->GetConfidentialTables(code, name, tables);
+            if (tables.isEmpty() || (m_pLogin && m_pLogin->HasRight(code)))
+                continue;
+            for (const QString &table : tables)
+                denied.append({table, QStringLiteral("*")});
+            if (missingRight.isEmpty())
+                missingRight = name;
+        }
+    const auto run = [&](const QList<platform::ScopedReadDenial::Column> &columns) {
+        platform::ScopedReadDenial denial(*db, columns);
         if (kind == u"0") {
             result = FormatIntAmount(QueryIntValue(*db, query), 0, 0, 0).remove(u',').trimmed();
             *type = kNumber;
@@ -362,10 +392,31 @@ bool CCaculateChild::FunctionSql(const QString &args, QString &result, int *type
             result = QueryStringValue(*db, query);
             *type = kText;
         }
+    };
+    try {
+        run(denied);
     } catch (const platform::DbError &e) {
         if (e.Code() != platform::ScopedReadDenial::kReadDenied)
             throw;
-        SetError(kErrPasswordColumn);
+        // Which of the two it read: the passwords alone are asked again (a refused query
+        // only, and what it reads is dropped).
+        bool passwords = denied.size() == password.size();
+        if (!passwords) {
+            try {
+                run(password);
+            } catch (const platform::DbError &again) {
+                if (again.Code() != platform::ScopedReadDenial::kReadDenied)
+                    throw;
+                passwords = true;
+            }
+        }
+        result.clear();
+        if (passwords) {
+            SetError(kErrPasswordColumn);
+        } else {
+            m_strMissingRight = missingRight;
+            SetError(kErrNoRight);
+        }
         return false;
     }
     return true;

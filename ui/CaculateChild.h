@@ -59,6 +59,7 @@ public:
         kErrDefaultReportName = -211,
         kErrDefaultFileName = -212,
         kErrPasswordColumn = -213, // sql() reading the operators' passwords
+        kErrNoRight = -214,        // the operator lacks the right the data need (RequireRight)
     };
 
     CCaculateChild();
@@ -121,6 +122,10 @@ public:
         m_pLogin = pLogin;
         m_pModules = pModules;
     }
+    // Whether the login's operator holds the right (a four-character code); otherwise the
+    // evaluation fails with kErrNoRight, whose text names rightName. Without a login nobody
+    // holds it: data kept from some operators are never read by an evaluator that knows none.
+    bool RequireRight(const QString &code, const QString &rightName);
     // What loads reports for the report functions: the first module whose descriptor is also a
     // report loader (the report module's); nullptr when none is among them.
     IReportLoader *GetReportLoader() const;
@@ -153,6 +158,7 @@ private:
     platform::Database *m_pYearDb = nullptr;
     CLoginSession *m_pLogin = nullptr;
     const QList<CTqDataType *> *m_pModules = nullptr;
+    QString m_strMissingRight; // the name kErrNoRight's text gives
     platform::Database m_dbDefault;
     platform::Database m_dbOther;
 };

@@ -2,6 +2,8 @@
 #include "accounting/widgets/VoucherClassEditDlg.h"
 
 #include "accounting/VoucherClassSetup.h"
+#include "accounting/VoucherSourceLinks.h"
+#include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/DbErrorBoundary.h"
@@ -71,7 +73,9 @@ bool CVoucherClassEditDlg::CommitData() {
     rec.NA = m_strName;
     VoucherClassSaveResult result = VoucherClassSaveResult::Duplicate;
     if (!platform::GuardDbErrors([&] {
+            CFrameworkApp *app = AppOf(this);
             result = SaveVoucherClass(*m_pDb, m_bAdd, m_strOldLetters, rec, m_nRequiredLength, AppLog(this),
+                                      app ? app->GetWindowServices().Get<IVoucherSourceLinks>() : nullptr,
                                       AppModules(this));
         }))
         return false;

@@ -50,6 +50,7 @@ int main(int argc, char *argv[]) {
                 }));
     CPzMakerSettings settings;
     settings.Load(year);
+    settings.SetOperatorRights(QStringLiteral("0127 "));
     {
         platform::ScopedTransaction t(&year);
         const QStringList codes = [&] {

@@ -31,8 +31,14 @@ namespace {
 
 class NoPicker : public IBillPicker {
 public:
-    bool PickGoodsBills(int, int, QStringList &, QString &, platform::Database &) override { return false; }
-    bool PickSettlements(int, int, QStringList &, QString &, platform::Database &) override { return false; }
+    bool PickGoodsBills(int, int, const QHash<QString, QString> &, QStringList &, QString &,
+                        platform::Database &) override {
+        return false;
+    }
+    bool PickSettlements(int, int, const QHash<QString, QString> &, QStringList &, QString &,
+                         platform::Database &) override {
+        return false;
+    }
     bool PickCostMonth(int, int &, platform::Database &) override { return false; }
 };
 
@@ -114,6 +120,7 @@ int main(int argc, char *argv[]) {
         year.Execute(QString::fromUtf8(sql), platform::dbFailOnError);
     CPzMakerSettings settings;
     settings.Load(year);
+    settings.SetOperatorRights(QStringLiteral("0127 "));
     settings.InsertDataRelation(0, 0, {"1211", "", ""});
     settings.InsertDataRelation(0, 6, {"2121", ""});
     settings.WriteGeneratorInUse(0);

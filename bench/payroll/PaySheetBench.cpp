@@ -7,6 +7,7 @@
 // every value - run on a copy of the file taken just before it, and both files must hold the
 // same values to the cent. A second load must show what was saved.
 #include "app/DataAccess.h"
+#include "app/LoginSession.h"
 #include "bench/payroll/PayrollBenchFile.h"
 #include "payroll/GzPaySheet.h"
 #include "platform/db/Recordset.h"
@@ -75,7 +76,12 @@ int main(int argc, char **argv) {
 
     QStringList first, firstTotals;
     double openMs = 0;
+    // Saving needs the right to edit pay sheets: operator 102 holds every payroll right.
+    CLoginSession login;
+    bench::Check(login.Open(path, QStringLiteral("102"), false, QStringLiteral("hsd")) && login.LoadRights(),
+                 "logged in");
     CGzPaySheet sheet(&db, 2026, QStringLiteral("01"), QStringLiteral("1"), departments);
+    sheet.SetContext(&login, nullptr);
     sheet.SetColumns(columns);
     double loadMs = 0, computeMs = 0, totalsMs = 0;
     openMs = bench::OnceCpuMs([&] {

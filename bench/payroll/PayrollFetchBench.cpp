@@ -17,6 +17,7 @@
 // with the upgrade of its payroll tables.
 #include "accounting/ZwDataType.h"
 #include "app/DataAccess.h"
+#include "app/LoginSession.h"
 #include "bench/payroll/PayrollBenchFile.h"
 #include "platform/db/Recordset.h"
 #include "ui/CaculateChild.h"
@@ -149,9 +150,13 @@ PathTimes FormulaPasses(const QString &path, const QList<Formula> &formulas, QSt
     CZwDataType zw;
     CGzDataType gz;
     QList<CTqDataType *> modules{&zw, &gz};
+    // Pay is read for an operator with the right to query pay sheets: 102 holds every right.
+    CLoginSession login;
+    bench::Check(login.Open(path, QStringLiteral("102"), false, QStringLiteral("hsd")) && login.LoadRights(),
+                 "logged in");
     CCaculateChild eval;
     eval.SetYearDatabase(&db);
-    eval.SetContext(nullptr, &modules);
+    eval.SetContext(&login, &modules);
     eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
     eval.m_vars.m_vars.Add(CVarItem("#y", "3", 4, "month"));
     PathTimes times;

@@ -32,6 +32,7 @@ constexpr IconFile kIcons[] = {
     {600, "folder-closed"},       // a report; a voucher class, a payroll format or department
     {601, "folder-open"},         // a report whose sub-tables show
     {605, "payroll-edit"},        // 工资表编辑
+    {606, "warehouse"},           // a warehouse of the related inventory file
     {614, "operator"},            // an operator
     {615, "right"},               // a right
     {616, "payroll-query"},       // 工资表查询
@@ -50,6 +51,9 @@ constexpr IconFile kIcons[] = {
     {637, "voucher-summary"},     // 记账凭证汇总表
     {642, "payroll-summary"},     // 工资汇总表
     {674, "card"},                // 固定资产卡片, 上年结余表
+    {644, "cash-account"},        // a cash or bank account of the related inventory file
+    {650, "goods"},               // a goods item
+    {651, "customer"},            // a customer, supplier, retail point or using unit
     {686, "fonts"},               // the fonts of a page's regions
     {700, "state-passed"},        // checked and passed
     {701, "state-failed"},        // checked and failed

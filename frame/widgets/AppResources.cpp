@@ -52,10 +52,11 @@ Menu FrameContextMenu() {
 MenuItem InventoryPopup() {
     return MI::Popup(QStringLiteral("相关存货账套(&I)"),
                      {Cmd(43730, "仓库..."), Cmd(43731, "存货及类组..."), Cmd(43732, "存货期初余额..."),
-                      Cmd(43733, "结算账户..."), MI::Separator(), Cmd(43734, "购货单..."),
-                      Cmd(43735, "销货单..."), Cmd(43736, "内部调拨单..."), Cmd(43737, "存货领用单..."),
-                      Cmd(43738, "移库单..."), Cmd(43739, "存货损溢单..."), MI::Separator(),
-                      Cmd(43740, "出库成本计算表...")});
+                      Cmd(43733, "结算账户..."), Cmd(43743, "客户及类组..."), MI::Separator(),
+                      Cmd(43734, "购货单..."), Cmd(43735, "销货单..."), Cmd(43736, "内部调拨单..."),
+                      Cmd(43737, "存货领用单..."), Cmd(43738, "移库单..."), Cmd(43739, "存货损溢单..."),
+                      MI::Separator(), Cmd(43741, "应付账款结算单..."), Cmd(43742, "应收账款结算单..."),
+                      MI::Separator(), Cmd(43740, "出库成本计算表...")});
 }
 
 // The module menus, one per form module: the set-up commands each module brings. Commands

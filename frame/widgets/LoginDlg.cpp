@@ -124,7 +124,10 @@ void CLoginDlg::BuildControls() {
     grid->addWidget(pwLabel, 3, 2);
     grid->addWidget(m_editPassword, 3, 3, 1, 2);
     auto *nextTime = new QHBoxLayout;
+    // The two texts beside the check box read as one phrase, without a gap between them.
+    nextTime->setSpacing(0);
     nextTime->addWidget(m_checkFileDialog);
+    nextTime->addSpacing(4);
     nextTime->addWidget(new QLabel(QStringLiteral("下次用文件"), this));
     nextTime->addWidget(new QLabel(QStringLiteral("对话框打开"), this));
     nextTime->addStretch();
@@ -291,6 +294,7 @@ void CLoginDlg::FillAccountSetList(const QMap<int, QStringList> &yearFiles) {
     QList<QStringList> rows;
     for (const QString &file : yearFiles.value(m_strYear.toInt())) {
         CLoginSession probe;
+        probe.m_pWindowServices = m_login.m_pWindowServices;
         try {
             // Any operator will do to read the header: a file without "101" is listed all the
             // same, as only the login at OK names the operator.
@@ -347,6 +351,7 @@ void CLoginDlg::FillOperatorCombo() {
     if (path.isEmpty())
         return;
     CLoginSession probe;
+    probe.m_pWindowServices = m_login.m_pWindowServices;
     COperatorArray operators;
     try {
         if (!probe.Open(path, QString(), false, m_strExtension))

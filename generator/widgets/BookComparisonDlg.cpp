@@ -2,6 +2,7 @@
 #include "generator/widgets/BookComparisonDlg.h"
 
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -113,8 +114,9 @@ void CBookComparisonDlg::OnSourceCloseUp() {
         return;
     m_list->m_nSource = source;
     // A file that cannot be opened leaves the related balances unread; the comparison says so.
-    if (source >= 0)
-        m_settings.OpenRelatedDataFile(source, m_related);
+    if (source >= 0 && !m_settings.OpenRelatedDataFile(source, m_related) &&
+        !m_settings.RelatedFileFault().isEmpty())
+        platform::ReportError(m_settings.RelatedFileFault());
     m_list->Fill(m_settings);
 }
 

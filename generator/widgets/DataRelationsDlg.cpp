@@ -181,7 +181,8 @@ void CRelationList::OnDeleteItems() {
         return;
     if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
         return;
-    m_dlg.m_settings.DeleteDataRelation(m_dlg.m_nSource, m_nCategory, m_relations.at(row));
+    if (!m_dlg.m_settings.DeleteDataRelation(m_dlg.m_nSource, m_nCategory, m_relations.at(row)))
+        return;
     m_dlg.m_log.Write(CDataRelationEdit::kModule, CDataRelationEdit::kRelationsOp, QString());
     Reload();
     SelectRow(std::min(row, topLevelItemCount() - 1));
@@ -226,6 +227,7 @@ CDataRelationsDlg::CDataRelationsDlg(platform::Database &yearDb, CLogWriter &log
       m_categories(new CRelationCategoryList(*this, this)), m_relations(new CRelationList(*this, this)) {
     setWindowTitle(QStringLiteral("设置凭证生成器的数据关联"));
     m_settings.Load(m_db);
+    m_settings.SetOperatorRights(op.rights);
     auto *sourceLabel = new QLabel(QStringLiteral("&Z.账套："), this);
     sourceLabel->setBuddy(m_sourceBox);
     auto *categoryLabel = new QLabel(QStringLiteral("&L.类型："), this);
@@ -284,9 +286,10 @@ void CDataRelationsDlg::OnSourceCloseUp() {
         return;
     m_nSource = source;
     // A file that cannot be opened leaves the relation list disabled and the check greyed.
-    if (source >= 0)
-        m_settings.OpenRelatedDataFile(source, m_related);
-    else if (m_related.IsOpen())
+    if (source >= 0) {
+        if (!m_settings.OpenRelatedDataFile(source, m_related) && !m_settings.RelatedFileFault().isEmpty())
+            platform::ReportError(m_settings.RelatedFileFault());
+    } else if (m_related.IsOpen())
         m_related.Close();
     m_categories->Fill();
 }

@@ -12,10 +12,10 @@ class QWidget;
 class CBillPickerDialogs : public IBillPicker {
 public:
     explicit CBillPickerDialogs(QWidget *parent) : m_parent(parent) {}
-    bool PickGoodsBills(int generator, int kind, QStringList &filters, QString &result,
-                        platform::Database &inv) override;
-    bool PickSettlements(int generator, int kind, QStringList &filters, QString &result,
-                         platform::Database &inv) override;
+    bool PickGoodsBills(int generator, int kind, const QHash<QString, QString> &taken, QStringList &filters,
+                        QString &result, platform::Database &inv) override;
+    bool PickSettlements(int generator, int kind, const QHash<QString, QString> &taken, QStringList &filters,
+                         QString &result, platform::Database &inv) override;
     bool PickCostMonth(int kind, int &month, platform::Database &inv) override;
 
 private:

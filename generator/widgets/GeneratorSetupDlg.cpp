@@ -43,10 +43,12 @@ QVBoxLayout *OkCancel(CTqDlg *dlg) {
 
 } // namespace
 
-CGeneratorSourcesDlg::CGeneratorSourcesDlg(platform::Database &yearDb, CLogWriter &log, QWidget *parent)
+CGeneratorSourcesDlg::CGeneratorSourcesDlg(platform::Database &yearDb, CLogWriter &log, const QString &rights,
+                                           QWidget *parent)
     : CTqDlg(942, parent), m_db(yearDb), m_log(log) {
     setWindowTitle(QStringLiteral("设置凭证生成器的数据源文件"));
     m_settings.Load(m_db);
+    m_settings.SetOperatorRights(rights);
     auto *rows = new QVBoxLayout;
     for (int i = 0; i < m_settings.m_dataSources.size(); ++i) {
         const CDataSourceDef &source = m_settings.m_dataSources.at(i);
@@ -83,6 +85,8 @@ bool CGeneratorSourcesDlg::CommitData() {
     for (CFilterEdit *edit : m_edits)
         paths << edit->text();
     CGeneratorSetup setup(m_settings, m_log);
+    if (CFrameworkApp *app = AppOf(this))
+        setup.m_pWindows = &app->GetWindowServices();
     QList<int> failed;
     const bool ok = setup.SaveSources(paths, failed);
     if (!failed.isEmpty())
@@ -122,8 +126,9 @@ void CGeneratorList::CustomizePopup(QMenu *popup) {
     }
 }
 
-CChooseGeneratorDlg::CChooseGeneratorDlg(platform::Database &yearDb, CLogWriter &log, QWidget *parent)
-    : CTqDlg(944, parent), m_list(new CGeneratorList(this)), m_db(yearDb), m_log(log) {
+CChooseGeneratorDlg::CChooseGeneratorDlg(platform::Database &yearDb, CLogWriter &log, const QString &rights,
+                                         QWidget *parent)
+    : CTqDlg(944, parent), m_list(new CGeneratorList(this)), m_db(yearDb), m_log(log), m_strRights(rights) {
     setWindowTitle(QStringLiteral("选择当前在使用凭证生成器"));
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
@@ -134,6 +139,7 @@ CChooseGeneratorDlg::CChooseGeneratorDlg(platform::Database &yearDb, CLogWriter 
 void CChooseGeneratorDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     m_list->m_settings.Load(m_db);
+    m_list->m_settings.SetOperatorRights(m_strRights);
     m_list->InitList();
     m_list->SetViewType(CTqListCtrl::Report);
     m_list->SetSingleSelection(true);
@@ -155,7 +161,7 @@ void InstallGeneratorSetupCommands(CTqhsWinApp &app) {
     };
     app.OnCommand(ID_GENERATOR_SOURCES, [&app, yearDb] {
         if (platform::Database *db = yearDb()) {
-            CGeneratorSourcesDlg dlg(*db, app.GetLog());
+            CGeneratorSourcesDlg dlg(*db, app.GetLog(), app.GetLoginSession().GetRights());
             if (dlg.HasSources())
                 platform::RunModalDialog(dlg);
             else
@@ -175,7 +181,7 @@ void InstallGeneratorSetupCommands(CTqhsWinApp &app) {
     });
     app.OnCommand(ID_CHOOSE_GENERATOR, [&app, yearDb] {
         if (platform::Database *db = yearDb()) {
-            CChooseGeneratorDlg dlg(*db, app.GetLog());
+            CChooseGeneratorDlg dlg(*db, app.GetLog(), app.GetLoginSession().GetRights());
             platform::RunModalDialog(dlg);
         }
     });

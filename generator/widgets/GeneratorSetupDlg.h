@@ -18,7 +18,9 @@ class QPushButton;
 class CGeneratorSourcesDlg : public CTqDlg {
     Q_OBJECT
 public:
-    CGeneratorSourcesDlg(platform::Database &yearDb, CLogWriter &log, QWidget *parent = nullptr);
+    // rights: the logged-in operator's (the store refuses the change without 0126).
+    CGeneratorSourcesDlg(platform::Database &yearDb, CLogWriter &log, const QString &rights,
+                         QWidget *parent = nullptr);
     void OnInitDialog() override;
     bool CommitData() override;
     // False when no data source is defined (the operator was told; the dialog ends cancelled).
@@ -48,7 +50,9 @@ public:
 class CChooseGeneratorDlg : public CTqDlg {
     Q_OBJECT
 public:
-    CChooseGeneratorDlg(platform::Database &yearDb, CLogWriter &log, QWidget *parent = nullptr);
+    // rights: the logged-in operator's (the store refuses the change without 0128).
+    CChooseGeneratorDlg(platform::Database &yearDb, CLogWriter &log, const QString &rights,
+                        QWidget *parent = nullptr);
     void OnInitDialog() override;
     bool CommitData() override;
 
@@ -57,6 +61,7 @@ public:
 private:
     platform::Database &m_db;
     CLogWriter &m_log;
+    QString m_strRights;
 };
 
 // Installs 43708, 43709 and 40010 with their update handlers: 43708 and 43709 need their right

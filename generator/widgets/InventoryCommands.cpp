@@ -7,6 +7,7 @@
 #include "generator/PzMakerSettings.h"
 #include "inventory/ChSubt.h"
 #include "inventory/widgets/CashAccountDlg.h"
+#include "inventory/widgets/CustomerDlg.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
@@ -35,7 +36,9 @@ void WithInventoryFile(CTqhsWinApp &app,
         platform::Database inv;
         if (!settings.OpenRelatedDataFile(0, inv)) {
             platform::ReportError(
-                QStringLiteral("找不到相关的存货数据文件！请先设置凭证生成器的数据源文件。"));
+                settings.RelatedFileFault().isEmpty()
+                    ? QStringLiteral("找不到相关的存货数据文件！请先设置凭证生成器的数据源文件。")
+                    : settings.RelatedFileFault());
             return;
         }
         const CInvOperator op{login.GetOperatorNo(), login.GetRights(), &app.GetLog()};
@@ -92,6 +95,22 @@ void InstallInventoryCommands(CTqhsWinApp &app) {
             platform::RunModalDialog(dlg);
         });
     });
-    for (int id = ID_INV_WAREHOUSES; id <= ID_INV_COST_SHEETS; ++id)
+    for (int kind = 0; kind <= 1; ++kind)
+        app.OnCommand(ID_INV_PAYABLE_SETTLEMENTS + kind, [&app, kind] {
+            WithInventoryFile(app, [kind](platform::Database &inv, const CInvOperator &op, int) {
+                CSettlementDlg dlg(
+                    kind, QStringList(),
+                    kind == 0 ? QStringLiteral("应付账款结算单") : QStringLiteral("应收账款结算单"), inv);
+                dlg.SetPickMode(op);
+                platform::RunModalDialog(dlg);
+            });
+        });
+    app.OnCommand(ID_INV_CUSTOMERS, [&app] {
+        WithInventoryFile(app, [](platform::Database &inv, const CInvOperator &op, int) {
+            CCustomerDlg dlg(inv, op, 0, QString(), 0);
+            platform::RunModalDialog(dlg);
+        });
+    });
+    for (int id = ID_INV_WAREHOUSES; id <= ID_INV_CUSTOMERS; ++id)
         app.OnUpdateCommand(id, [&app](platform::CmdUI &ui) { ui.Enable(app.GetLoginSession().IsOpen()); });
 }

@@ -1,8 +1,8 @@
 // The commands of the accounting module menu that maintain the related inventory file of the
-// voucher generator: its warehouses, goods, opening stock, cash accounts, the goods bills of
-// each kind and the outbound cost sheets. Each opens the inventory file found for the open year file, shows
-// its dialog with the logged-in operator (whose rights decide what may change) and the program's operation
-// log.
+// voucher generator: its warehouses, goods, opening stock, cash accounts, customers, the goods
+// bills of each kind, the settlement sheets and the outbound cost sheets. Each opens the inventory file found
+// for the open year file, shows its dialog with the logged-in operator (whose rights decide what may change)
+// and the program's operation log.
 #pragma once
 
 class CTqhsWinApp;
@@ -14,7 +14,10 @@ enum InventoryCommand : int {
     ID_INV_CASH_ACCOUNTS = 43733, // 结算账户...
     ID_INV_BILLS_FIRST = 43734,   // 购货单... (kind 0) to 存货损溢单... (kind 5)
     ID_INV_BILLS_LAST = 43739,
-    ID_INV_COST_SHEETS = 43740, // 出库成本计算表...
+    ID_INV_COST_SHEETS = 43740,            // 出库成本计算表...
+    ID_INV_PAYABLE_SETTLEMENTS = 43741,    // 应付账款结算单...
+    ID_INV_RECEIVABLE_SETTLEMENTS = 43742, // 应收账款结算单...
+    ID_INV_CUSTOMERS = 43743,              // 客户及类组...
 };
 
 // Installs the commands with their update handlers (enabled while a year file is open).

@@ -6,13 +6,18 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CCashAccountListCtrl::CCashAccountListCtrl(platform::Database &inv, const CInvOperator &op, bool pick,
                                            QWidget *parent)
@@ -26,6 +31,24 @@ void CCashAccountListCtrl::Reload() {
     for (const CCashAccountRecord &r : m_rows)
         rows << QStringList{r.KNo, r.Na};
     AppendItems(rows, 0);
+}
+
+void CCashAccountListCtrl::CustomizePopup(QMenu *popup) {
+    const QList<QAction *> actions = popup->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        QAction *action = actions.at(i);
+        if (action->isSeparator())
+            continue;
+        const int id = action->data().toInt();
+        if (id == ListCmd::Cut || id == ListCmd::Copy || id == ListCmd::Paste) {
+            popup->removeAction(action);
+            // The separator after the clipboard entries goes with them.
+            if (id == ListCmd::Paste && i + 1 < actions.size() && actions.at(i + 1)->isSeparator())
+                popup->removeAction(actions.at(i + 1));
+        } else if (id == ListCmd::Open && !m_bPick) {
+            popup->removeAction(action);
+        }
+    }
 }
 
 void CCashAccountListCtrl::SelectCode(const QString &code) {
@@ -102,16 +125,20 @@ void CCashAccountListCtrl::OnDeleteItems() {
         QStringList keys;
         if (GetSelectedKeys(keys) <= 0)
             return;
-        QString reason;
-        const QStringList deleted = DeleteAfterConfirmation(
-            keys, m_op, inv_rights::kCashAccounts,
-            [this](const QString &code, QString &why) {
-                return CCashAccountRecord::Delete(code, m_op, why, m_inv);
-            },
-            reason);
-        WarnRefusal(reason, this);
-        if (!deleted.isEmpty())
-            Reload();
+        // No question: from the last selected row to the first; an account in use stays, the
+        // operator is told which.
+        const int first = GetFirstSelectedItem();
+        std::reverse(keys.begin(), keys.end());
+        QStringList refusals;
+        const QStringList deleted = CCashAccountRecord::DeleteMany(keys, m_op, refusals, m_inv);
+        for (const QString &refusal : refusals)
+            WarnRefusal(refusal, this);
+        if (deleted.isEmpty())
+            return;
+        Reload();
+        const int rows = GetItemCount();
+        if (rows > 0)
+            SelectCode(GetItemText(qMin(first, rows - 1), 0));
     });
 }
 
@@ -121,8 +148,11 @@ CCashAccountEditDlg::CCashAccountEditDlg(platform::Database &inv, const CInvOper
     setWindowTitle(isNew ? QStringLiteral("新增...") : QStringLiteral("修改..."));
     m_code = new QLineEdit(record.KNo, this);
     m_code->setMaxLength(4);
-    m_name = new QLineEdit(record.Na, this);
-    m_name->setMaxLength(50);
+    auto *name = new CFilterEdit(this);
+    name->SetPattern(QStringLiteral("STRING NOT |[]'"));
+    name->setMaxLength(50);
+    name->setText(record.Na);
+    m_name = name;
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("账户代码"), m_code);
     form->addRow(QStringLiteral("账户名称"), m_name);
@@ -169,6 +199,12 @@ CCashAccountDlg::CCashAccountDlg(platform::Database &inv, const CInvOperator &op
 
 void CCashAccountDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
+    // The settings of the inventory file, as every dialog on it reads them; the year is the
+    // file's title.
+    platform::GuardDbErrors([this] {
+        m_settings.LoadAndValidate(m_list->m_inv,
+                                   QFileInfo(m_list->m_inv.GetName()).completeBaseName().toInt());
+    });
     m_list->InitList();
     m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
     m_list->InsertColumns({100, 300}, {QStringLiteral("账户代码"), QStringLiteral("账户名称")});

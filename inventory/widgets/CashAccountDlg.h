@@ -5,12 +5,14 @@
 #pragma once
 
 #include "inventory/CashAccount.h"
+#include "inventory/InvDataSettings.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
 #include <functional>
 
 class QLineEdit;
+class QMenu;
 
 class CCashAccountListCtrl : public CTqListCtrl {
     Q_OBJECT
@@ -18,6 +20,9 @@ public:
     CCashAccountListCtrl(platform::Database &inv, const CInvOperator &op, bool pick,
                          QWidget *parent = nullptr);
     void Reload();
+    // Outside pick mode no open entry; never cut, copy or paste.
+    void CustomizePopup(QMenu *popup) override;
+    void GetIconIds(QList<unsigned> &ids) override { ids = {644}; }
     bool IsCommandAllowed(int id) override;
     void OnCommand(int id) override;
     void OnNewItem() override;
@@ -65,4 +70,5 @@ public:
     QString m_strCode;
     bool m_bPick;
     CCashAccountListCtrl *m_list;
+    CInvDataSettings m_settings; // read and checked when the dialog opens
 };

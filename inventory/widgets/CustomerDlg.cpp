@@ -1,262 +1,571 @@
 // The customer dialog and its edit dialog; see the header.
 #include "inventory/widgets/CustomerDlg.h"
 
+#include "app/TqData.h"
+#include "inventory/PasteSource.h"
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
-#include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 
-#include <QCheckBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
-const char *const kKindNames[] = {"购货客户", "销货客户", "零售点", "存货领用单位"};
+const char16_t *const kKindNames[] = {u"购货客户", u"销货客户", u"零售点", u"存货领用单位"};
+constexpr int kUnplaced = -1000;
+
+QString KindCode(int kind) {
+    return QString::number(kind);
+}
 
 } // namespace
 
-CCustomerListCtrl::CCustomerListCtrl(platform::Database &inv, const CInvOperator &op, int kind,
-                                     QWidget *parent)
-    : CTqListCtrl(parent), m_inv(inv), m_op(op), m_bMayChange(op.HasRight(inv_rights::kCustomers)),
-      m_nKind(kind) {}
-
-void CCustomerListCtrl::Reload() {
-    clear();
-    LoadCustomers(m_nKind, m_rows, m_inv);
-    // Class groups before customers, each in code order.
-    CFrdArray ordered;
-    for (int pass = 0; pass < 2; ++pass)
-        for (const CFrd &f : m_rows)
-            if (f.IsGroup() == (pass == 0))
-                ordered << f;
-    m_rows = ordered;
-    QList<QStringList> rows;
-    for (const CFrd &f : m_rows)
-        rows << QStringList{f.KNO, f.NA, f.IsGroup() ? QStringLiteral("类组") : QStringLiteral("客户")};
-    AppendItems(rows, 0);
-}
-
-QString CCustomerListCtrl::GetDatabasePath() {
-    return m_inv.GetName();
-}
-
-bool CCustomerListCtrl::IsCommandAllowed(int id) {
-    switch (id) {
-    case ListCmd::Modify:
-    case ListCmd::New:
-    case ListCmd::Delete:
-    case ListCmd::Cut:
-    case ListCmd::Paste:
-        if (!m_bMayChange)
-            return false;
-        break;
-    default:
-        break;
-    }
-    return CTqListCtrl::IsCommandAllowed(id);
-}
-
-void CCustomerListCtrl::OnCommand(int id) {
-    platform::GuardDbErrors([this, id] { CTqListCtrl::OnCommand(id); });
-}
-
-void CCustomerListCtrl::OnOpenItem() {
-    if (m_onOpen)
-        m_onOpen();
-}
-
-void CCustomerListCtrl::OnNewItem() {
-    NewItem(false);
-}
-
-void CCustomerListCtrl::NewItem(bool group) {
-    // Without the right nothing opens: the buttons and commands are disabled already.
-    if (!m_bMayChange)
-        return;
-    platform::GuardDbErrors([this, group] {
-        const int row = GetFirstSelectedItem();
-        const CFrd selected = m_rows.value(row);
-        CCustomerEditDlg dlg(m_inv, m_op, m_nKind, selected.IsGroup() ? selected.KNO : QString(), group,
-                             window());
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return;
-        Reload();
-        SelectItemByText(dlg.m_record.KNO, false);
-    });
-}
-
-void CCustomerListCtrl::OnModifyItem() {
-    if (!m_bMayChange)
-        return;
-    platform::GuardDbErrors([this] {
-        QList<int> rows;
-        GetSelectedIndices(rows);
-        if (rows.size() != 1 || rows.first() < 0 || rows.first() >= m_rows.size())
-            return;
-        const CFrd selected = m_rows.at(rows.first());
-        CCustomerEditDlg dlg(m_inv, m_op, m_nKind, QString(), selected.IsGroup(), window());
-        dlg.SetModified(selected);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return;
-        Reload();
-        clearSelection();
-        SelectItemByText(dlg.m_record.KNO, false);
-    });
-}
-
-void CCustomerListCtrl::OnDeleteItems() {
-    if (!m_bMayChange)
-        return;
-    platform::GuardDbErrors([this] {
-        QStringList keys;
-        if (GetSelectedKeys(keys) <= 0 ||
-            platform::MessageBox(QStringLiteral("真的要删除所选客户（及其下级）吗？"), QString(),
-                                 platform::MB_YESNO | platform::MB_ICONQUESTION, this) != platform::IDYES)
-            return;
-        QStringList refused;
-        for (const QString &key : keys) {
-            QString reason;
-            if (!DeleteCustomer(m_nKind, key, m_op, reason, m_inv))
-                refused << reason;
-        }
-        WarnRefusal(refused.join(u'\n'), this);
-        Reload();
-    });
-}
-
-void CCustomerListCtrl::PasteItems() {
-    if (!m_bMayChange)
-        return;
-    platform::GuardDbErrors([this] {
-        QStringList keys;
-        bool isCut = false;
-        if (GetClipboardItems(keys, isCut) <= 0)
-            return;
-        // A cut elsewhere is taken as a copy: the other file is only read.
-        QString reason;
-        const int pasted = PasteCustomers(m_nKind, keys, m_strPasteSource, m_op, m_inv, reason);
-        WarnRefusal(reason, this);
-        if (pasted > 0)
-            Reload();
-    });
-}
+// --- the edit dialog ---
 
 CCustomerEditDlg::CCustomerEditDlg(platform::Database &inv, const CInvOperator &op, int kind,
-                                   const QString &parentCode, bool group, QWidget *parent)
-    : CTqDlg(920, parent), m_inv(inv), m_op(op) {
-    setWindowTitle(group ? QStringLiteral("新增类组...") : QStringLiteral("新增客户..."));
-    m_record.YW = QString::number(kind);
-    m_code = new QLineEdit(parentCode.isEmpty() ? QString() : parentCode + u'-', this);
-    m_code->setMaxLength(14);
-    m_name = new QLineEdit(this);
-    m_name->setMaxLength(50);
-    m_group = new QCheckBox(QStringLiteral("类组"), this);
-    m_group->setChecked(group);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("客户代码"), m_code);
-    form->addRow(QStringLiteral("客户名称"), m_name);
-    form->addRow(QString(), m_group);
+                                   const QString &parentCode, const QString &code, bool isNew,
+                                   bool isCustomer, QWidget *parent)
+    : CTqDlg(920, parent), m_position(kUnplaced, kUnplaced), m_inv(inv), m_op(op), m_nKind(kind),
+      m_strCode(code), m_bNew(isNew), m_bCustomer(isCustomer) {
+    m_strPrefix = parentCode.isEmpty() ? QString() : parentCode + u'-';
+    m_prefix = new QLabel(m_strPrefix, this);
+    m_prefix->setObjectName(QStringLiteral("1052"));
+    m_code = new QLineEdit(this);
+    m_code->setObjectName(QStringLiteral("1001"));
+    m_name = new CFilterEdit(this);
+    m_name->setObjectName(QStringLiteral("1003"));
+    auto *grid = new QGridLayout;
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(m_prefix);
+    codeRow->addWidget(m_code, 1);
+    grid->addWidget(new QLabel(isCustomer ? QStringLiteral("客户代码") : QStringLiteral("类组代码"), this), 0,
+                    0);
+    grid->addLayout(codeRow, 0, 1);
+    grid->addWidget(new QLabel(isCustomer ? QStringLiteral("客户名称") : QStringLiteral("类组名称"), this), 0,
+                    2);
+    grid->addWidget(m_name, 0, 3);
+    // The extra fields two to a row, each behind its caption.
+    for (int i = 0; i < CFrd::kExtraCount; ++i) {
+        auto *caption = new QLabel(this);
+        caption->setObjectName(QString::number(1004 + i));
+        auto *edit = new CFilterEdit(this);
+        edit->setObjectName(QString::number(1014 + i));
+        grid->addWidget(caption, 1 + i / 2, (i % 2) * 2);
+        grid->addWidget(edit, 1 + i / 2, (i % 2) * 2 + 1);
+        m_extraCaptions << caption;
+        m_extras << edit;
+    }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetOkButton(buttons->button(QDialogButtonBox::Ok));
     connect(buttons, &QDialogButtonBox::rejected, this, &CCustomerEditDlg::reject);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(grid);
+    layout->addStretch(1);
     layout->addWidget(buttons);
 }
 
-void CCustomerEditDlg::SetModified(const CFrd &old) {
-    m_bModify = true;
-    m_old = old;
-    m_record = old;
-    setWindowTitle(old.IsGroup() ? QStringLiteral("修改类组...") : QStringLiteral("修改客户..."));
-    m_code->setText(old.KNO);
-    m_name->setText(old.NA);
-    m_group->setChecked(old.IsGroup());
-    m_group->setEnabled(false);
+void CCustomerEditDlg::SetExtraFields(const QStringList &captions) {
+    m_nCount = m_bCustomer ? int(qMin<qsizetype>(captions.size(), CFrd::kExtraCount)) : 0;
+    for (int i = 0; i < CFrd::kExtraCount; ++i)
+        m_extraCaptions[i]->setText(captions.value(i));
+}
+
+void CCustomerEditDlg::OnInitDialog() {
+    CTqDlg::OnInitDialog();
+    platform::GuardDbErrors([this] {
+        // A modification finds its row; a new record takes the name and extra fields of the row
+        // it starts from as its proposal, or stays empty.
+        CFrd loaded;
+        const bool found = !m_strCode.isEmpty() && LoadCustomer(m_nKind, m_strCode, loaded, m_inv);
+        m_record = found ? loaded : CFrd();
+        m_record.YW = KindCode(m_nKind);
+        const int prefixLength = int(m_strPrefix.size());
+        int maxPart = CFrd::kMaxCodeLength - prefixLength;
+        if (m_bNew) {
+            QString part =
+                NextCustomerCode(m_nKind, m_strPrefix.chopped(m_strPrefix.isEmpty() ? 0 : 1), m_inv)
+                    .mid(prefixLength);
+            if (part.size() > maxPart)
+                part = part.right(qMax(1, maxPart));
+            m_code->setText(part);
+            m_record.ISGOODS = m_bCustomer ? QStringLiteral("1") : QStringLiteral("0");
+            m_record.FNO.clear();
+        } else {
+            m_old = m_record;
+            const QString part = m_strCode.mid(prefixLength);
+            m_code->setText(part);
+            // No descendant's code may grow beyond 14 characters.
+            maxPart =
+                CFrd::kMaxCodeLength - (CustomerMaxCodeLength(m_nKind, m_strCode, m_inv) - int(part.size()));
+        }
+        m_code->setMaxLength(qMax(1, maxPart));
+        m_name->setText(m_record.NA);
+        for (int i = 0; i < m_nCount; ++i)
+            m_extras[i]->setText(m_record.NT.value(i));
+    });
+    // Only the fields in use show; the dialog is as tall as they need.
+    for (int i = m_nCount; i < CFrd::kExtraCount; ++i) {
+        m_extraCaptions[i]->hide();
+        m_extras[i]->hide();
+    }
+    m_name->SetPattern(QStringLiteral("STRING NOT |[]'"));
+    m_name->setMaxLength(50);
+    for (CFilterEdit *e : m_extras) {
+        e->SetPattern(QStringLiteral("STRING NOT |[]'"));
+        e->setMaxLength(50);
+    }
+    setWindowTitle(m_bNew ? (m_bCustomer ? QStringLiteral("新增客户...") : QStringLiteral("新增类组..."))
+                          : (m_bCustomer ? QStringLiteral("修改客户...") : QStringLiteral("修改类组...")));
+    // As tall as the fields in use need.
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    resize(width(), sizeHint().height());
+    if (m_position.x() <= kUnplaced) {
+        // Not placed yet: the lower right corner of the main window.
+        QWidget *main = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+                main = w;
+        if (!main && parentWidget())
+            main = parentWidget()->window();
+        const QRect area = main ? main->frameGeometry()
+                                : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+        m_position =
+            QPoint(area.right() - frameGeometry().width() - 6, area.bottom() - frameGeometry().height());
+    }
+    move(m_position);
 }
 
 bool CCustomerEditDlg::CommitData() {
-    m_record.KNO = m_code->text().trimmed();
-    m_record.NA = m_name->text().trimmed();
-    QString reason;
-    bool saved = false;
-    if (m_bModify) {
-        saved = ModifyCustomer(m_record, m_old, m_op, reason, m_inv);
-    } else {
-        m_record.ISGOODS = m_group->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
-        saved = InsertCustomer(m_record, m_op, reason, m_inv);
-    }
-    if (!saved) {
-        platform::MessageBox(reason, QString(), platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
-        return false;
-    }
-    return true;
+    bool ok = false;
+    platform::GuardDbErrors([this, &ok] {
+        // The code part is a number: "007" is written 7.
+        bool isNumber = false;
+        const qlonglong part = m_code->text().trimmed().toLongLong(&isNumber);
+        if (!isNumber || part <= 0) {
+            platform::Warn(QStringLiteral("插入失败，可能是某些字段不合要求！"));
+            m_code->setFocus();
+            return;
+        }
+        m_code->setText(QString::number(part));
+        CFrd record = m_record;
+        record.KNO = m_strPrefix + QString::number(part);
+        record.NA = m_name->text().trimmed();
+        for (int i = 0; i < m_nCount; ++i) {
+            while (record.NT.size() <= i)
+                record.NT << QString();
+            record.NT[i] = m_extras.at(i)->text().trimmed();
+        }
+        QString reason;
+        ok = m_bNew ? InsertCustomer(record, m_op, reason, m_inv)
+                    : ModifyCustomer(record, m_old, m_op, reason, m_inv);
+        if (!ok) {
+            platform::Warn(reason);
+            m_code->setFocus();
+            return;
+        }
+        m_record = record;
+        m_strPrefix = record.KNO;
+        m_position = pos();
+    });
+    return ok;
 }
+
+// --- the customer dialog ---
 
 CCustomerDlg::CCustomerDlg(platform::Database &inv, const CInvOperator &op, int kind,
                            const QString &startCode, int mode, QWidget *parent)
-    : CTqDlg(941, parent), m_strCode(startCode), m_nMode(mode) {
-    m_bEnterMovesFocus = false;
-    setWindowTitle(QString::fromUtf8(kKindNames[((kind % 4) + 4) % 4]));
-    m_list = new CCustomerListCtrl(inv, op, kind, this);
-    m_list->m_onOpen = [this] { OnOK(); };
-    m_newGroup = new QPushButton(QStringLiteral("增类组"), this);
-    m_newCustomer = new QPushButton(QStringLiteral("增客户"), this);
-    m_modify = new QPushButton(QStringLiteral("修改"), this);
-    m_delete = new QPushButton(QStringLiteral("删除"), this);
-    for (QPushButton *b : {m_newGroup, m_newCustomer, m_modify, m_delete}) {
+    : CListMaintDlg(941, 1000, &inv, mode, parent), m_nKind(kind >= 0 && kind <= 3 ? kind : 0),
+      m_bMayChange(op.HasRight(inv_rights::kCustomers)), m_inv(inv), m_op(op) {
+    m_strCode = startCode;
+    m_list.m_pListDatabase = &inv;
+    setWindowTitle(QStringLiteral("客户及类组"));
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("1047"));
+    m_group = new QLabel(this);
+    m_group->setObjectName(QStringLiteral("1010"));
+    const auto button = [this](const QString &text, int id) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
-        b->setEnabled(m_list->m_bMayChange);
-    }
-    connect(m_newGroup, &QPushButton::clicked, this, [this] { m_list->NewItem(true); });
-    connect(m_newCustomer, &QPushButton::clicked, this, [this] { m_list->NewItem(false); });
+        return b;
+    };
+    m_newGroup = button(QStringLiteral("增类组"), 1007);
+    m_newCustomer = button(QStringLiteral("增客户"), 1008);
+    m_modify = button(QStringLiteral("修改"), 1009);
+    m_delete = button(QStringLiteral("删除"), 1003);
+    m_forward = button(QStringLiteral("前进"), 1054);
+    m_back = button(QStringLiteral("&X.关闭"), 1066);
+    m_all = button(QStringLiteral("全部"), 1055);
+    m_ok = button(QStringLiteral("确定"), 1053);
+    SetOkButton(m_ok);
+    connect(m_newGroup, &QPushButton::clicked, this, [this] { NewRecord(true); });
+    connect(m_newCustomer, &QPushButton::clicked, this, [this] { NewRecord(false); });
     connect(m_modify, &QPushButton::clicked, this, [this] {
-        if (m_list->IsCommandEnabled(ListCmd::Modify))
-            m_list->OnModifyItem();
-        else
-            platform::MessageBox(QStringLiteral("请选择一个要修改的客户或类组！"), QString(),
-                                 platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        if (m_list.IsCommandEnabled(ListCmd::Modify))
+            m_list.OnCommand(ListCmd::Modify);
     });
-    connect(m_delete, &QPushButton::clicked, this, [this] { m_list->OnDeleteItems(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_list.OnCommand(ListCmd::Delete); });
+    connect(m_forward, &QPushButton::clicked, this, [this] { Guarded([this] { GoDown(); }); });
+    connect(m_back, &QPushButton::clicked, this, &CCustomerDlg::OnBackOrClose);
+    connect(m_all, &QPushButton::clicked, this, &CCustomerDlg::OnAll);
+    connect(m_kind, &QComboBox::activated, this, [this] { OnKindChanged(); });
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("类别"), this));
+    top->addWidget(m_kind);
+    top->addSpacing(12);
+    top->addWidget(m_group, 1);
     auto *changes = new QHBoxLayout;
     for (QPushButton *b : {m_newGroup, m_newCustomer, m_modify, m_delete})
         changes->addWidget(b);
     changes->addStretch(1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetOkButton(buttons->button(QDialogButtonBox::Ok));
-    connect(buttons, &QDialogButtonBox::rejected, this, &CCustomerDlg::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_list, 1);
+    for (QPushButton *b : {m_forward, m_all, m_ok, m_back})
+        changes->addWidget(b);
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->insertLayout(0, top);
     layout->addLayout(changes);
-    layout->addWidget(buttons);
-    resize(480, 400);
+    m_list.installEventFilter(this);
+    resize(640, 420);
 }
 
-void CCustomerDlg::OnInitDialog() {
-    CTqDlg::OnInitDialog();
-    m_list->InitList();
-    m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
-    m_list->InsertColumns({120, 200, 60},
-                          {QStringLiteral("客户代码"), QStringLiteral("客户名称"), QStringLiteral("类别")});
-    platform::GuardDbErrors([this] { m_list->Reload(); });
-    if (!m_strCode.isEmpty())
-        m_list->SelectItemByText(m_strCode, false);
+bool CCustomerDlg::eventFilter(QObject *watched, QEvent *event) {
+    // Ctrl+N adds a customer, as the menu entry of 增客户 says; 增类组 has its own letter.
+    if (watched == &m_list &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_N && key->modifiers() == Qt::ControlModifier) {
+            // The override is taken so that the key arrives here rather than at a shortcut.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_list.OnCommand(ID_CUSTOMER_NEW);
+            return true;
+        }
+    }
+    return CListMaintDlg::eventFilter(watched, event);
 }
 
-bool CCustomerDlg::CommitData() {
-    const int row = m_list->GetFirstSelectedItem();
-    if (row < 0)
+void CCustomerDlg::BeforeInitList() {
+    m_ok->setDefault(true);
+    m_all->setEnabled(m_nMode >= 2);
+    m_kind->clear();
+    for (const char16_t *name : kKindNames)
+        m_kind->addItem(QString::fromUtf16(name));
+    m_kind->setCurrentIndex(m_nKind);
+    // A picker returns a code of the kind it was asked for.
+    m_kind->setEnabled(m_nMode == 0);
+    for (QPushButton *b : {m_newGroup, m_newCustomer, m_modify, m_delete})
+        b->setEnabled(m_bMayChange);
+    for (QPoint &p : m_positions)
+        p = QPoint(kUnplaced, kUnplaced);
+}
+
+void CCustomerDlg::SetupColumns() {
+    CustomerExtraCaptions(m_nKind, m_captions, m_inv);
+    QList<int> widths = {100, m_nKind <= 1 ? 200 : 330, 50};
+    QStringList titles = {QStringLiteral("客户代码"), QStringLiteral("客户名称"), QStringLiteral("属性")};
+    for (const QString &caption : m_captions) {
+        widths << 100;
+        titles << caption;
+    }
+    m_list.InsertColumns(widths, titles);
+}
+
+void CCustomerDlg::FillList() {
+    const CFrdArray rows = LoadCustomerChildren(m_nKind, m_strCode, m_inv);
+    m_back->setText(m_strCode.isEmpty() ? QStringLiteral("&X.关闭") : QStringLiteral("&X.后退"));
+    m_list.clear();
+    for (const CFrd &f : rows) {
+        QStringList texts = {f.KNO, f.NA, f.IsGroup() ? QStringLiteral("类组") : QStringLiteral("客户")};
+        if (!f.IsGroup())
+            for (int i = 0; i < m_captions.size(); ++i)
+                texts << f.NT.value(i);
+        m_list.AppendItem(texts, f.IsGroup() ? 1 : 0);
+    }
+    ShowCurrentGroup();
+}
+
+void CCustomerDlg::ShowCurrentGroup() {
+    CFrd group;
+    if (!m_strCode.isEmpty() && LoadCustomer(m_nKind, m_strCode, group, m_inv))
+        m_group->setText(group.KNO + QStringLiteral("：") + group.NA);
+    else
+        m_group->clear();
+    m_list.setFocus();
+}
+
+void CCustomerDlg::CustomizeListPopup(QMenu *popup) {
+    QAction *newAction = nullptr, *openAction = nullptr;
+    for (QAction *action : popup->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->data().toInt() == ListCmd::New)
+            newAction = action;
+        else if (action->data().toInt() == ListCmd::Open)
+            openAction = action;
+    }
+    if (newAction) {
+        newAction->setText(QStringLiteral("增类组(&Z)"));
+        auto *customer = new QAction(QStringLiteral("增客户(&N)\tCtrl+N"), popup);
+        customer->setData(int(ID_CUSTOMER_NEW));
+        popup->insertAction(newAction, customer);
+    }
+    auto *all = new QAction(QStringLiteral("打开全部"), popup);
+    all->setData(int(ID_CUSTOMER_ALL));
+    popup->insertAction(openAction, all);
+}
+
+bool CCustomerDlg::IsListCommandAllowed(int id) {
+    switch (id) {
+    case ListCmd::New:
+    case ListCmd::Modify:
+    case ListCmd::Delete:
+    case ID_CUSTOMER_NEW:
+    case ListCmd::Cut:
+    case ListCmd::Paste:
+        return m_bMayChange;
+    case ListCmd::Open: {
+        QList<int> rows;
+        m_list.GetSelectedIndices(rows);
+        return rows.size() == 1;
+    }
+    case ID_CUSTOMER_ALL:
+        return m_nMode >= 2;
+    default:
+        return true;
+    }
+}
+
+void CCustomerDlg::GetListIconIds(QList<unsigned> &ids) {
+    ids = {651, 600}; // a customer, a class group
+}
+
+void CCustomerDlg::CloseOK() {
+    const int row = m_list.GetFirstSelectedItem();
+    if (row < 0 || !DoDataExchange(true))
+        return;
+    m_strCode = m_list.GetItemText(row, 0);
+    EndOK();
+}
+
+bool CCustomerDlg::CodeExists(const QString &code) {
+    CFrd f;
+    return LoadCustomer(m_nKind, code, f, m_inv);
+}
+
+bool CCustomerDlg::IsCodeReferenced(const QString &code) {
+    return IsCustomerReferenced(m_nKind, code, m_inv);
+}
+
+bool CCustomerDlg::IsLeafCode(const QString &code) {
+    return CodeExists(code) && !CustomerHasChildren(m_nKind, code, m_inv);
+}
+
+bool CCustomerDlg::CanGoDown(const QString &code) {
+    CFrd f;
+    return LoadCustomer(m_nKind, code, f, m_inv) && f.IsGroup();
+}
+
+bool CCustomerDlg::PreCommand(int id) {
+    switch (id) {
+    case ListCmd::New:
+    case ID_CUSTOMER_NEW:
+        if (m_list.IsCommandEnabled(id))
+            NewRecord(id == ListCmd::New);
         return false;
-    const CFrd chosen = m_list->m_rows.value(row);
-    if (m_nMode == 1 && chosen.IsGroup())
+    case ID_CUSTOMER_ALL:
+        OnAll();
         return false;
-    m_strCode = chosen.KNO;
+    case ListCmd::Delete:
+        if (m_list.IsCommandEnabled(id))
+            DeleteSelected();
+        return false;
+    case ListCmd::Copy:
+    case ListCmd::Cut:
+        if (m_list.IsCommandEnabled(id))
+            CopySelected(id == ListCmd::Cut);
+        return false;
+    case ListCmd::Paste:
+        if (m_list.IsCommandEnabled(id))
+            PasteHere();
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CCustomerDlg::NewRecord(bool group) {
+    if (!m_bMayChange)
+        return;
+    m_bNewGroup = group;
+    Guarded([this] { NewItem(); });
+    m_bNewGroup = false;
+}
+
+bool CCustomerDlg::EditItem(QString &code, bool isNew) {
+    bool customer = !m_bNewGroup;
+    if (!isNew) {
+        CFrd f;
+        if (!LoadCustomer(m_nKind, code, f, m_inv))
+            return false;
+        customer = !f.IsGroup();
+    } else {
+        // A new record starts from the selected row only when that row lies in the list shown.
+        CFrd f;
+        if (!code.isEmpty() &&
+            (!LoadCustomer(m_nKind, code, f, m_inv) || CTqData::ParentCode(code) != m_strCode))
+            code.clear();
+    }
+    if (!m_bMayChange)
+        return false;
+    CCustomerEditDlg dlg(m_inv, m_op, m_nKind, m_strCode, code, isNew, customer, this);
+    dlg.SetExtraFields(customer ? m_captions : QStringList());
+    QPoint &place = m_positions[customer ? 1 + m_nKind : 0];
+    dlg.m_position = place;
+    if (platform::RunModalDialog(dlg) != platform::IDOK)
+        return false;
+    place = dlg.m_position;
+    code = dlg.m_strPrefix;
     return true;
+}
+
+void CCustomerDlg::OnKindChanged() {
+    if (m_nMode != 0)
+        return;
+    m_remembered[m_nKind] = m_strCode;
+    const int kind = m_kind->currentIndex();
+    if (kind < 0 || kind > 3 || kind == m_nKind)
+        return;
+    Guarded([this, kind] {
+        m_list.clear();
+        m_list.setColumnCount(0);
+        m_nKind = kind;
+        SetupColumns();
+        m_strCode = m_remembered[kind];
+        m_group->clear();
+        FillList();
+        if (m_list.GetItemCount() > 0)
+            m_list.SelectItemByText(m_list.GetItemText(0, 0), false);
+    });
+}
+
+void CCustomerDlg::OnAll() {
+    if (m_nMode < 2)
+        return;
+    m_strCode.clear();
+    EndOK();
+}
+
+void CCustomerDlg::OnBackOrClose() {
+    if (m_strCode.isEmpty()) {
+        reject();
+        return;
+    }
+    Guarded([this] { GoUp(); });
+}
+
+void CCustomerDlg::DeleteSelected() {
+    QStringList codes;
+    if (!m_bMayChange || m_list.GetSelectedKeys(codes) <= 0)
+        return;
+    if (!platform::AskYesNo(QStringLiteral("真的要删除吗？")))
+        return;
+    const int first = m_list.GetFirstSelectedItem();
+    bool deleted = false;
+    for (int i = int(codes.size()) - 1; i >= 0; --i) {
+        QString reason;
+        if (DeleteCustomer(m_nKind, codes.at(i), m_op, reason, m_inv))
+            deleted = true;
+        else
+            platform::Warn(reason);
+    }
+    if (!deleted)
+        return;
+    FillList();
+    const int rows = m_list.GetItemCount();
+    if (rows > 0)
+        m_list.SelectItemByText(m_list.GetItemText(qMin(first, rows - 1), 0), false);
+}
+
+void CCustomerDlg::CopySelected(bool cut) {
+    QStringList codes;
+    if (m_list.GetSelectedKeys(codes) <= 0)
+        return;
+    // The last line names the kind the codes belong to.
+    listsupport::PutRecord(cut, m_inv.GetName(), codes << KindCode(m_nKind), 517);
+}
+
+void CCustomerDlg::PasteHere() {
+    QStringList items;
+    bool isCut = false;
+    if (m_list.BaseGetClipboardItems(items, isCut) < 2)
+        return;
+    m_nClipKind = items.takeLast().toInt();
+    const QStringList codes = items;
+    if (!m_strCode.isEmpty() && IsLeafCode(m_strCode) && IsCodeReferenced(m_strCode)) {
+        platform::Warn(QStringLiteral("该项为最低级且已被引用，不能在此粘贴！"));
+        return;
+    }
+    QString reason;
+    const CInvPasteSource source(m_list.m_strPasteSource, m_inv, QStringLiteral("Frd"), reason);
+    if (!source.Database()) {
+        platform::Warn(reason);
+        return;
+    }
+    // A cut counts as a move only within this file and kind; anything else is copied.
+    const bool move = isCut && source.IsSameFile() && m_nClipKind == m_nKind;
+    const QString parent = CTqData::ParentCode(codes.first());
+    const int dropped = parent.isEmpty() ? 0 : int(parent.size()) + 1;
+    QStringList written, refusals;
+    for (const QString &code : codes) {
+        const QString target = (m_strCode.isEmpty() ? QString() : m_strCode + u'-') + code.mid(dropped);
+        if (move) {
+            if (target == code || m_strCode == code || m_strCode.startsWith(code + u'-')) {
+                refusals << QStringLiteral("不能剪切：") + code;
+                continue;
+            }
+            CFrd old, moved;
+            if (!LoadCustomer(m_nKind, code, old, m_inv))
+                continue;
+            moved = old;
+            moved.KNO = target;
+            if (ModifyCustomer(moved, old, m_op, reason, m_inv))
+                written << target;
+            else
+                refusals << reason;
+            continue;
+        }
+        const QString pasted =
+            PasteCustomer(m_nKind, *source.Database(), m_nClipKind, code, target, m_op, reason, m_inv);
+        if (pasted.isEmpty())
+            refusals << reason;
+        else
+            written << pasted;
+    }
+    WarnRefusal(refusals.join(u'\n'), this);
+    if (written.isEmpty())
+        return;
+    FillList();
+    m_list.clearSelection();
+    m_list.SelectItems(written);
 }

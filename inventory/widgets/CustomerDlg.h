@@ -1,80 +1,118 @@
-// The customer dialog (941): the customers and class groups of one kind of the related inventory
-// file, to pick a code (mode 1: customers only, 2 or more: any code) and, in every mode, to add,
-// modify, delete, copy and paste them. Adding, modifying, deleting, cutting and pasting need the operator's
-// customer right, read once when the dialog is made; without it the list is browsed, copied and
-// picked from only. Its edit dialog (920) adds or modifies one code.
+// The customer dialog (941): the parties of one kind of the related inventory file (suppliers,
+// customers, retail points, using units) as a tree of class groups shown one level at a time.
+// The operator steps into a class group and back, picks a code (mode 1: one without
+// descendants, 2 or more: any code, or all of the kind) and, with the customer right read once
+// when the dialog is made, adds class groups and customers, modifies, deletes, cuts and pastes
+// them; browsing, copying and picking need no right. In mode 0 the kind box changes the kind
+// shown, each kind remembering the group it was left at. The edit dialog (920) adds or modifies
+// one class group or customer with the extra fields of its kind.
 #pragma once
 
 #include "inventory/Customers.h"
 #include "inventory/InventoryRights.h"
+#include "ui/widgets/ListMaintDlg.h"
 #include "ui/widgets/TqDlg.h"
-#include "ui/widgets/TqListCtrl.h"
 
+#include <QPoint>
+
+class QComboBox;
+class QLabel;
 class QLineEdit;
-class QCheckBox;
 class QPushButton;
+class CFilterEdit;
 namespace platform {
 class Database;
 }
 
-class CCustomerListCtrl : public CTqListCtrl {
-    Q_OBJECT
-public:
-    CCustomerListCtrl(platform::Database &inv, const CInvOperator &op, int kind, QWidget *parent = nullptr);
-    void Reload();
-    QString GetDatabasePath() override;
-    unsigned GetClipboardFormat() override { return 517; }
-    bool IsCommandAllowed(int id) override;
-    void OnCommand(int id) override;
-    void OnNewItem() override;
-    // Opens the edit dialog on the one selected row; the list then shows the code written.
-    void OnModifyItem() override;
-    void OnDeleteItems() override;
-    void PasteItems() override;
-    void OnOpenItem() override;
-
-    // A new record of the series: a class group or a customer.
-    void NewItem(bool group);
-
-    platform::Database &m_inv;
-    CInvOperator m_op;
-    bool m_bMayChange; // the customer right, read once
-    int m_nKind;
-    CFrdArray m_rows;
-    std::function<void()> m_onOpen;
+enum CustomerCommand : int {
+    ID_CUSTOMER_NEW = 44218, // 增客户
+    ID_CUSTOMER_ALL = 44231, // 打开全部
 };
 
 class CCustomerEditDlg : public CTqDlg {
     Q_OBJECT
 public:
+    // code: the record to modify, or for a new record the row it starts from (its name and extra
+    // fields are proposed) or empty.
     CCustomerEditDlg(platform::Database &inv, const CInvOperator &op, int kind, const QString &parentCode,
-                     bool group, QWidget *parent = nullptr);
-    // Turns the dialog into the modification of old: its code and name are proposed, whether it
-    // is a class group or a customer stays.
-    void SetModified(const CFrd &old);
+                     const QString &code, bool isNew, bool isCustomer, QWidget *parent = nullptr);
+    // The extra fields in use and their captions; a class group has none.
+    void SetExtraFields(const QStringList &captions);
+    void OnInitDialog() override;
     bool CommitData() override;
+
+    QString m_strPrefix; // the parent code and "-"; after OK the full code written
+    QPoint m_position;   // in: where to open (x below -999: not yet placed); after OK where it was
+    QLabel *m_prefix;
+    QLineEdit *m_code;
+    CFilterEdit *m_name;
+    QList<QLabel *> m_extraCaptions;
+    QList<CFilterEdit *> m_extras;
     CFrd m_record;
-    QLineEdit *m_code, *m_name;
-    QCheckBox *m_group;
 
 private:
     platform::Database &m_inv;
     CInvOperator m_op;
-    bool m_bModify = false;
+    int m_nKind;
+    QString m_strCode;
+    bool m_bNew, m_bCustomer;
+    int m_nCount = 0;
     CFrd m_old;
 };
 
-class CCustomerDlg : public CTqDlg {
+class CCustomerDlg : public CListMaintDlg {
     Q_OBJECT
 public:
+    // mode 0 browse and maintain, 1 pick a code without descendants, 2 or more pick any code (or
+    // all: an empty code). startCode: the code to show, its group opened.
     CCustomerDlg(platform::Database &inv, const CInvOperator &op, int kind, const QString &startCode,
                  int mode, QWidget *parent = nullptr);
-    void OnInitDialog() override;
-    bool CommitData() override;
 
-    QString m_strCode;
-    int m_nMode;
-    CCustomerListCtrl *m_list;
-    // 1007 new class group, 1008 new customer, 1009 modify, 1003 delete.
-    QPushButton *m_newGroup, *m_newCustomer, *m_modify, *m_delete;
+    bool PreCommand(int commandId) override;
+    void SetupColumns() override;
+    void FillList() override;
+    void CustomizeListPopup(QMenu *popup) override;
+    bool IsListCommandAllowed(int commandId) override;
+    void GetListIconIds(QList<unsigned> &ids) override;
+    unsigned GetListClipboardFormat() override { return 517; }
+    void CloseOK() override;
+    bool CodeExists(const QString &code) override;
+    bool IsCodeReferenced(const QString &code) override;
+    bool IsLeafCode(const QString &code) override;
+    bool CanGoDown(const QString &code) override;
+    bool EditItem(QString &code, bool isNew) override;
+    void BeforeInitList() override;
+
+    // The kind box was closed on a kind (mode 0 only).
+    void OnKindChanged();
+    // Picks all parties of the kind (pick modes 2 and above).
+    void OnAll();
+    void OnBackOrClose();
+    // A new class group (true) or customer (false): the list's new command with that flag.
+    void NewRecord(bool group);
+
+    int m_nKind;
+    bool m_bMayChange; // the customer right, read once
+    QComboBox *m_kind;
+    QLabel *m_group;
+    // 1007 new class group, 1008 new customer, 1009 modify, 1003 delete, 1054 forward, 1066 back
+    // or close, 1053 OK, 1055 all.
+    QPushButton *m_newGroup, *m_newCustomer, *m_modify, *m_delete, *m_forward, *m_back, *m_ok, *m_all;
+    QStringList m_captions;
+    int m_nClipKind = -1; // the kind of the clipboard record read last
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ShowCurrentGroup();
+    void DeleteSelected();
+    void CopySelected(bool cut);
+    void PasteHere();
+
+    platform::Database &m_inv;
+    CInvOperator m_op;
+    QString m_remembered[4];
+    QPoint m_positions[5]; // the edit dialog's place: class groups, then customers of each kind
+    bool m_bNewGroup = false;
 };

@@ -122,6 +122,10 @@ void CGoodsBillListCtrl::CustomizePopup(QMenu *popup) {
     if (VoucherColumn() >= 0) {
         add(ID_BILLS_WITH_VOUCHER, QStringLiteral("显示已作会计凭证的单据"), m_filter.withVoucherOnly);
         add(ID_BILLS_WITHOUT_VOUCHER, QStringLiteral("显示未作会计凭证的单据"), m_filter.withoutVoucherOnly);
+        QAction *same = new QAction(QStringLiteral("显示与选项有相同会计证号的单据"), popup);
+        same->setData(int(ID_BILLS_SAME_VOUCHER));
+        popup->insertAction(before, same);
+        popup->insertSeparator(before);
     }
     add(ID_BILLS_CONFIRMED, QStringLiteral("显示已办理收发手续的单据"), m_filter.confirmedOnly);
     add(ID_BILLS_UNCONFIRMED, QStringLiteral("显示未办理收发手续的单据"), m_filter.unconfirmedOnly);
@@ -148,6 +152,17 @@ bool CGoodsBillListCtrl::IsCommandAllowed(int id) {
             allowed = id == ListCmd::Delete ? CanDeleteBill(m_nKind, selected.first(), m_op.operatorNo, m_inv)
                                             : CanConfirmBill(m_nKind, selected.first(), m_op.operatorNo,
                                                              m_bLockAfterCost, confirm, m_inv);
+        });
+        return allowed;
+    }
+    if (id == ID_BILLS_SAME_VOUCHER) {
+        QStringList selected;
+        if (VoucherColumn() < 0 || GetSelectedKeys(selected) != 1)
+            return false;
+        bool allowed = false;
+        platform::GuardDbErrors([&] {
+            CGoodsBillRecord bill;
+            allowed = LoadGoodsBill(m_nKind, selected.first(), bill, m_inv) && !bill.Op3.isEmpty();
         });
         return allowed;
     }
@@ -195,6 +210,21 @@ void CGoodsBillListCtrl::ConfirmSelected() {
     });
 }
 
+void CGoodsBillListCtrl::ShowSameVoucher() {
+    CGoodsBillRecord bill;
+    const int row = GetFirstSelectedItem();
+    if (row < 0 || !LoadGoodsBill(m_nKind, GetItemText(row, 0), bill, m_inv))
+        return;
+    const bool sales = ((m_nKind % 6) + 6) % 6 == 1;
+    m_filter.sameVoucherMonth = sales ? bill.STT : bill.TT;
+    m_filter.sameVoucherNumber = sales ? bill.SCer : bill.Cer;
+    m_strCurrent = bill.GNo;
+    Reload();
+    // Only this reload: the next one shows the other filters alone.
+    m_filter.sameVoucherMonth.clear();
+    m_filter.sameVoucherNumber.clear();
+}
+
 void CGoodsBillListCtrl::OnCommand(int id) {
     platform::GuardDbErrors([this, id] {
         // Each state filter switches its partner off.
@@ -218,6 +248,10 @@ void CGoodsBillListCtrl::OnCommand(int id) {
         case ID_BILLS_CONFIRM:
             if (IsCommandEnabled(id))
                 ConfirmSelected();
+            return;
+        case ID_BILLS_SAME_VOUCHER:
+            if (IsCommandEnabled(id))
+                ShowSameVoucher();
             return;
         default:
             CTqListCtrl::OnCommand(id);
@@ -410,11 +444,20 @@ bool CGoodsBillDlg::CommitData() {
     QList<int> rows;
     m_list->GetSelectedIndices(rows);
     const int voucherColumn = m_list->m_nKind == 5 ? 4 : (m_list->m_nKind <= 1 ? 5 : -1);
-    for (int row : rows)
-        if (voucherColumn < 0 || m_list->GetItemText(row, voucherColumn).isEmpty())
+    QStringList taken; // picked bills that have a voucher: named, never dropped silently
+    for (int row : rows) {
+        const QString voucher = voucherColumn < 0 ? QString() : m_list->GetItemText(row, voucherColumn);
+        if (voucher.isEmpty())
             m_strResult += m_list->GetItemText(row, 0).leftJustified(6, u' ', true);
+        else
+            taken << QStringLiteral("  %1：凭证%2").arg(m_list->GetItemText(row, 0), voucher);
+    }
     if (!rows.isEmpty())
         m_list->m_strCurrent = m_list->GetItemText(rows.first(), 0);
+    if (!taken.isEmpty())
+        platform::Warn(QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n") +
+                       taken.join(QLatin1Char('\n')) +
+                       (m_strResult.isEmpty() ? QString() : QStringLiteral("\n其余所选单据照常生成凭证。")));
     return !m_strResult.isEmpty();
 }
 

@@ -24,6 +24,7 @@ enum GoodsBillCommand : int {
     ID_BILLS_UNCONFIRMED = 44224,
     ID_BILLS_WITH_VOUCHER = 44226,
     ID_BILLS_WITHOUT_VOUCHER = 44228,
+    ID_BILLS_SAME_VOUCHER = 44233,
     ID_BILLS_CONFIRM = 44221,
 };
 
@@ -44,6 +45,8 @@ public:
     // Maintenance mode: confirms the unconfirmed selected bills and cancels the confirmation of
     // the confirmed ones the operator may cancel.
     void ConfirmSelected();
+    // Shows, for one reload, only the bills of the selected bill's voucher.
+    void ShowSameVoucher();
 
     platform::Database &m_inv;
     bool m_bMaintain = false;

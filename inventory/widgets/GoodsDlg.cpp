@@ -9,13 +9,16 @@
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +54,22 @@ void CGoodsListCtrl::OnCommand(int id) {
     CTqListCtrl::OnCommand(id);
 }
 
+int CGoodsListCtrl::GetColumnFormat(int column) {
+    return column == 3 || (m_bWarehouseMode && column >= 2) ? LVCFMT_RIGHT : LVCFMT_LEFT;
+}
+
+void CGoodsListCtrl::CustomizePopup(QMenu *popup) {
+    for (QAction *action : popup->actions()) {
+        if (action->isSeparator() || action->data().toInt() != ListCmd::New)
+            continue;
+        action->setText(QStringLiteral("增类组(&Z)"));
+        auto *goods = new QAction(QStringLiteral("增存货(&N)\tCtrl+N"), popup);
+        goods->setData(kNewGoods);
+        popup->insertAction(action, goods);
+        break;
+    }
+}
+
 void CGoodsListCtrl::OnNewItem() {
     if (m_run)
         m_run(ListCmd::New);
@@ -76,7 +95,7 @@ void CGoodsListCtrl::PasteItems() {
 
 CGoodsEditDlg::CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, const QString &groupCode,
                              const QString &code, bool isNew, bool isGoods, QWidget *parent)
-    : CTqDlg(918, parent), m_strCode(code), m_inv(inv), m_op(op), m_strGroup(groupCode), m_bNew(isNew),
+    : CPlacementDlg(918, parent), m_strCode(code), m_inv(inv), m_op(op), m_strGroup(groupCode), m_bNew(isNew),
       m_bGoods(isGoods) {
     setWindowTitle(isNew ? (isGoods ? QStringLiteral("新增存货...") : QStringLiteral("新增类组..."))
                          : (isGoods ? QStringLiteral("修改存货...") : QStringLiteral("修改类组...")));
@@ -138,7 +157,7 @@ void CGoodsEditDlg::SetWarehouse(const QString &warehouse, const CGoodsBalanceCo
 }
 
 void CGoodsEditDlg::OnInitDialog() {
-    CTqDlg::OnInitDialog();
+    CPlacementDlg::OnInitDialog();
     platform::GuardDbErrors([this] {
         CChSubt record;
         record.Text(CChSubt::KNO) = m_strCode;
@@ -269,6 +288,8 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
     m_list->m_allowed = [this](int id) { return IsAllowed(id); };
     m_list->m_run = [this](int id) { Run(id); };
     m_list->m_strDatabasePath = inv.GetName();
+    m_list->m_bWarehouseMode = m_bWarehouseMode;
+    m_list->installEventFilter(this);
     m_total = new QLabel(this);
     m_total->setVisible(warehouseMode);
     auto *top = new QHBoxLayout;
@@ -336,6 +357,21 @@ CGoodsDlg::CGoodsDlg(platform::Database &inv, const CInvOperator &op, int mode, 
         }
     });
     resize(760, 480);
+}
+
+bool CGoodsDlg::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_list &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_N && key->modifiers() == Qt::ControlModifier) {
+            // The override is taken so that the key arrives here rather than at a shortcut.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_list->OnCommand(kNewGoods);
+            return true;
+        }
+    }
+    return CTqDlg::eventFilter(watched, event);
 }
 
 void CGoodsDlg::OnInitDialog() {
@@ -434,22 +470,39 @@ void CGoodsDlg::FillList() {
                                 b.quantity.Format(0, 0, 4), PriceText(b, 2), b.amount.Format(0, 2, 2)};
             total += b.amount;
         }
-        m_list->AppendItems(rows, 0);
+        // Image 0 for class groups, 1 for goods, each run of rows of one kind in one step.
+        for (int first = 0; first < rows.size();) {
+            const bool goods = m_rows.at(first).IsGoods();
+            int end = first;
+            while (end < rows.size() && m_rows.at(end).IsGoods() == goods)
+                ++end;
+            m_list->AppendItems(rows.mid(first, end - first), goods ? 1 : 0);
+            first = end;
+        }
         m_total->setText(QStringLiteral("合计: ") + total.Format(17, 2, 2));
     } else {
-        m_list->AppendItems(
-            [this](const CTqListCtrl::RowSink &sink) {
-                for (const CChSubt &r : m_rows) {
-                    QStringList row = {r.Text(CChSubt::KNO), r.Text(CChSubt::NA),
-                                       r.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"),
-                                       r.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed(),
-                                       r.TaxRate().Format(0, 0, 4).remove(QLatin1Char(',')).trimmed()};
-                    for (int i = 0; i < m_captions.size(); ++i)
-                        row << r.m_texts.value(CChSubt::NT0 + i);
-                    sink(row);
-                }
-            },
-            0);
+        // Image 0 for class groups, 1 for goods, each run of rows of one kind in one step.
+        for (int first = 0; first < m_rows.size();) {
+            const bool goods = m_rows.at(first).IsGoods();
+            int end = first;
+            while (end < m_rows.size() && m_rows.at(end).IsGoods() == goods)
+                ++end;
+            m_list->AppendItems(
+                [this, first, end](const CTqListCtrl::RowSink &sink) {
+                    for (int i = first; i < end; ++i) {
+                        const CChSubt &r = m_rows.at(i);
+                        QStringList row = {r.Text(CChSubt::KNO), r.Text(CChSubt::NA),
+                                           r.IsGoods() ? QStringLiteral("存货") : QStringLiteral("类组"),
+                                           r.Cost().Format(0, 2, 2).remove(QLatin1Char(',')).trimmed(),
+                                           r.TaxRate().Format(0, 0, 4).remove(QLatin1Char(',')).trimmed()};
+                        for (int c = 0; c < m_captions.size(); ++c)
+                            row << r.m_texts.value(CChSubt::NT0 + c);
+                        sink(row);
+                    }
+                },
+                goods ? 1 : 0);
+            first = end;
+        }
     }
     if (search.isEmpty())
         m_list->setFocus();

@@ -9,6 +9,7 @@
 
 #include "inventory/ChSubt.h"
 #include "inventory/Warehouse.h"
+#include "ui/widgets/PlacementDlg.h"
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
@@ -17,6 +18,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 class CGoodsListCtrl : public CTqListCtrl {
@@ -24,6 +26,13 @@ class CGoodsListCtrl : public CTqListCtrl {
 public:
     explicit CGoodsListCtrl(QWidget *parent = nullptr) : CTqListCtrl(parent) {}
     unsigned GetClipboardFormat() override { return 515; }
+    // Image 0 a class group, 1 a goods item.
+    void GetIconIds(QList<unsigned> &ids) override { ids = {600, 650}; }
+    // The numbers stand right: the reference cost, and in the warehouse mode every column after
+    // the name.
+    int GetColumnFormat(int column) override;
+    // 增存货 before 增类组, each with its own letter.
+    void CustomizePopup(QMenu *popup) override;
     bool IsCommandAllowed(int id) override;
     void OnCommand(int id) override;
     void OnNewItem() override;
@@ -34,6 +43,7 @@ public:
     QString GetDatabasePath() override { return m_strDatabasePath; }
 
     QString m_strDatabasePath; // copied and cut records name the file they come from
+    bool m_bWarehouseMode = false;
     std::function<bool(int)> m_allowed;
     std::function<void(int)> m_run;
 };
@@ -45,7 +55,8 @@ struct CGoodsBalanceContext {
     bool carriedFromLastYear = false;
 };
 
-class CGoodsEditDlg : public CTqDlg {
+// Opens where the operator last left it.
+class CGoodsEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     CGoodsEditDlg(platform::Database &inv, const CInvOperator &op, const QString &groupCode,
@@ -108,6 +119,10 @@ public:
     QLabel *m_title, *m_total;
     QComboBox *m_warehouses;
     QPushButton *m_back;
+
+protected:
+    // Ctrl+N in the list adds a goods item, as the menu entry of 增存货 says.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool IsAllowed(int id);

@@ -3,14 +3,20 @@
 
 #include "app/SysCsRecord.h"
 #include "inventory/CostSheet.h"
+#include "inventory/widgets/CustomerDlg.h"
 #include "inventory/widgets/ListDialogParts.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
+#include "platform/shell/ModalDialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,67 +58,307 @@ QDialogButtonBox *AddButtons(CTqDlg *dlg, QVBoxLayout *layout) {
 
 } // namespace
 
+// --- the settlement list ---
+
+CSettlementListCtrl::CSettlementListCtrl(platform::Database &inv, int kind, QWidget *parent)
+    : CTqListCtrl(parent), m_inv(inv), m_nKind(kind) {}
+
+QString CSettlementListCtrl::GetDatabasePath() {
+    return m_inv.GetName();
+}
+
+void CSettlementListCtrl::InitColumns() {
+    InsertColumns({100, 120, 90, 70, 70, 100},
+                  {QStringLiteral("流水号"), QStringLiteral("结算日"), QStringLiteral("结算客户"),
+                   QStringLiteral("操作员"), QStringLiteral("会计"), QStringLiteral("会计凭证")});
+}
+
+void CSettlementListCtrl::Reload() {
+    clear();
+    CSettlementArray sheets;
+    LoadSettlements(m_nKind, m_filter, sheets, m_inv);
+    QList<QStringList> rows;
+    for (const CSettlementRecord &sheet : sheets)
+        rows << QStringList{sheet.JNo, sheet.JT,
+                            sheet.FNo, sheet.Op2,
+                            sheet.Op3, sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer};
+    AppendItems(rows, 0);
+    if (!m_strCurrent.isEmpty())
+        SelectItemByText(m_strCurrent, false);
+}
+
+void CSettlementListCtrl::CustomizePopup(QMenu *popup) {
+    QAction *cut = nullptr;
+    for (QAction *action : popup->actions())
+        if (!action->isSeparator() && action->data().toInt() == ListCmd::Cut)
+            cut = action;
+    const auto add = [&](int id, const QString &text, bool checkable, bool checked) {
+        QAction *a = new QAction(text, popup);
+        a->setData(id);
+        a->setCheckable(checkable);
+        a->setChecked(checked);
+        popup->insertAction(cut, a);
+    };
+    // The filters go where cut was.
+    add(ID_SETTLEMENTS_WITH_VOUCHER, QStringLiteral("显示已作会计凭证的单据"), true,
+        m_filter.withVoucherOnly);
+    add(ID_SETTLEMENTS_WITHOUT_VOUCHER, QStringLiteral("显示未作会计凭证的单据"), true,
+        m_filter.withoutVoucherOnly);
+    add(ID_SETTLEMENTS_SAME_VOUCHER, QStringLiteral("显示与选项有相同会计证号的单据"), false, false);
+    for (QAction *action : popup->actions()) {
+        const int id = action->data().toInt();
+        if (!action->isSeparator() && (id == ListCmd::Cut || id == ListCmd::Copy || id == ListCmd::Paste ||
+                                       id == ListCmd::New || id == ListCmd::Modify))
+            popup->removeAction(action);
+    }
+}
+
+bool CSettlementListCtrl::IsCommandAllowed(int id) {
+    QStringList selected;
+    GetSelectedKeys(selected);
+    switch (id) {
+    case ListCmd::Open:
+        return m_bVoucherMode || selected.size() == 1;
+    case ListCmd::Delete:
+    case ID_SETTLEMENTS_SAME_VOUCHER: {
+        if (id == ListCmd::Delete && m_bVoucherMode)
+            return false;
+        if (selected.isEmpty())
+            return false;
+        if (selected.size() > 1)
+            return true; // each sheet is tested when the command runs
+        bool allowed = false;
+        platform::GuardDbErrors([&] {
+            CSettlementRecord sheet;
+            allowed = id == ListCmd::Delete
+                          ? CanDeleteSettlement(m_nKind, selected.first(), m_op.operatorNo, m_inv)
+                          : LoadSettlement(sheet, m_nKind, selected.first(), m_inv) && !sheet.Op3.isEmpty();
+        });
+        return allowed;
+    }
+    case ListCmd::New:
+    case ListCmd::Modify:
+    case ListCmd::Cut:
+    case ListCmd::Copy:
+    case ListCmd::Paste:
+        return false;
+    default:
+        return CTqListCtrl::IsCommandAllowed(id);
+    }
+}
+
+void CSettlementListCtrl::OnCommand(int id) {
+    platform::GuardDbErrors([this, id] {
+        // Each voucher filter switches its partner off.
+        switch (id) {
+        case ID_SETTLEMENTS_WITH_VOUCHER:
+            m_filter.withVoucherOnly = !m_filter.withVoucherOnly;
+            m_filter.withoutVoucherOnly = false;
+            break;
+        case ID_SETTLEMENTS_WITHOUT_VOUCHER:
+            m_filter.withoutVoucherOnly = !m_filter.withoutVoucherOnly;
+            m_filter.withVoucherOnly = false;
+            break;
+        case ID_SETTLEMENTS_SAME_VOUCHER:
+            if (IsCommandEnabled(id))
+                ShowSameVoucher();
+            return;
+        default:
+            CTqListCtrl::OnCommand(id);
+            return;
+        }
+        Reload();
+    });
+}
+
+void CSettlementListCtrl::ShowSameVoucher() {
+    CSettlementRecord sheet;
+    const int row = GetFirstSelectedItem();
+    if (row < 0 || !LoadSettlement(sheet, m_nKind, GetItemText(row, 0), m_inv))
+        return;
+    m_filter.sameVoucherMonth = sheet.TT;
+    m_filter.sameVoucherNumber = sheet.Cer;
+    m_strCurrent = sheet.JNo;
+    Reload();
+    // Only this reload: the next one shows the other filters alone.
+    m_filter.sameVoucherMonth.clear();
+    m_filter.sameVoucherNumber.clear();
+}
+
+void CSettlementListCtrl::OnOpenItem() {
+    if (m_onOpen)
+        m_onOpen();
+}
+
+void CSettlementListCtrl::OnDeleteItems() {
+    platform::GuardDbErrors([this] {
+        QStringList selected;
+        if (m_bVoucherMode || !IsCommandEnabled(ListCmd::Delete) || GetSelectedKeys(selected) <= 0)
+            return;
+        if (!platform::AskYesNo(QStringLiteral("真的要删除此结算吗？")))
+            return;
+        QStringList refused;
+        const QStringList deleted = DeleteSettlements(m_nKind, selected, m_op, refused, m_inv);
+        if (!refused.isEmpty()) {
+            QString text = QStringLiteral("下列单据不能删除：\n");
+            for (int i = 0; i < refused.size(); ++i) {
+                if (i > 0 && i % 7 == 0)
+                    text += QStringLiteral("\n\t");
+                text += QStringLiteral("  ") + refused.at(i);
+            }
+            platform::Warn(text);
+        }
+        if (!deleted.isEmpty())
+            Reload();
+    });
+}
+
+// --- the settlement dialog ---
+
 CSettlementDlg::CSettlementDlg(int kind, const QStringList &filters, const QString &caption,
                                platform::Database &inv, QWidget *parent)
-    : CTqDlg(935, parent), m_inv(inv), m_nKind(kind) {
+    : CTqDlg(935, parent), m_list(new CSettlementListCtrl(inv, kind, this)), m_filter(m_list->m_filter),
+      m_strCurrent(m_list->m_strCurrent), m_inv(inv), m_nKind(kind) {
     m_bEnterMovesFocus = false;
     setWindowTitle(caption);
+    m_list->setObjectName(QStringLiteral("1004"));
+    m_list->m_onOpen = [this] { OnOK(); };
     m_strCurrent = filters.value(0);
     m_filter.month = filters.value(1);
     m_filter.maker = filters.value(2);
-    m_filter.customer = filters.value(3);
     m_filter.withVoucherOnly = filters.value(4) == QLatin1String("1");
     m_filter.withoutVoucherOnly = filters.value(4) == QLatin1String("2");
-    m_list = new PickList(
-        inv, [this] { OnOK(); }, this);
     m_month = new QComboBox(this);
+    m_month->setObjectName(QStringLiteral("1007"));
     m_month->addItem(QStringLiteral("全部月份"));
     for (int m = 1; m <= 12; ++m)
         m_month->addItem(QStringLiteral("%1月").arg(m));
+    m_operator = new QComboBox(this);
+    m_operator->setObjectName(QStringLiteral("1010"));
+    m_party = new QLabel(this);
+    m_party->setObjectName(QStringLiteral("1008"));
+    m_party->setMinimumWidth(140);
+    m_party->setFrameShape(QFrame::StyledPanel);
+    m_partyButton =
+        new QPushButton(kind == 0 ? QStringLiteral("&F付款客户...") : QStringLiteral("&F收款客户..."), this);
+    m_partyButton->setObjectName(QStringLiteral("1051"));
+    m_partyButton->setAutoDefault(false);
+    platform::GuardDbErrors([this, &filters] { SetParty(filters.value(3)); });
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("月份"), this));
     row->addWidget(m_month);
-    row->addStretch();
+    row->addWidget(new QLabel(QStringLiteral("操作员"), this));
+    row->addWidget(m_operator);
+    row->addWidget(m_partyButton);
+    row->addWidget(m_party, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(m_list, 1);
-    AddButtons(this, layout);
-    resize(640, 400);
+    QDialogButtonBox *buttons = AddButtons(this, layout);
+    m_delete = buttons->addButton(QStringLiteral("&D.删除"), QDialogButtonBox::ActionRole);
+    m_delete->setAutoDefault(false);
+    m_delete->hide();
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_list->OnCommand(ListCmd::Delete); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_list->m_bVoucherMode)
+            m_delete->setEnabled(m_list->IsCommandEnabled(ListCmd::Delete));
+    });
+    resize(720, 420);
     connect(m_month, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        m_filter.month = index > 0 ? QString::number(index).rightJustified(2, u'0') : QString();
+        const QString month = index > 0 ? QString::number(index).rightJustified(2, u'0') : QString();
+        if (month == m_filter.month)
+            return;
+        m_filter.month = month;
         platform::GuardDbErrors([this] { Reload(); });
     });
+    connect(m_operator, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        const QString op = m_operator->itemText(index < 0 ? 0 : index).left(3);
+        if (op == m_filter.maker)
+            return;
+        m_filter.maker = op;
+        platform::GuardDbErrors([this] { Reload(); });
+    });
+    connect(m_partyButton, &QPushButton::clicked, this, &CSettlementDlg::ChooseParty);
+}
+
+void CSettlementDlg::SetPickMode(const CInvOperator &op) {
+    m_list->m_bVoucherMode = false;
+    m_list->m_op = op;
+    m_list->SetSingleSelection(false);
+    m_delete->show();
+    m_delete->setEnabled(false);
 }
 
 void CSettlementDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
     m_list->InitList();
     m_list->AddExtendedStyle(CTqListCtrl::LVS_EX_GRIDLINES | CTqListCtrl::LVS_EX_FULLROWSELECT);
-    m_list->InsertColumns({100, 120, 90, 70, 70, 100},
-                          {QStringLiteral("流水号"), QStringLiteral("结算日"), QStringLiteral("结算客户"),
-                           QStringLiteral("操作员"), QStringLiteral("会计"), QStringLiteral("会计凭证")});
-    platform::GuardDbErrors([this] { Reload(); });
+    m_list->InitColumns();
+    platform::GuardDbErrors([this] {
+        Reload();
+        FillOperatorCombo(m_filter.maker);
+    });
     const int month = m_filter.month.toInt();
     m_month->setCurrentIndex(month >= 1 && month <= 12 ? month : 0);
 }
 
 void CSettlementDlg::Reload() {
-    m_list->clear();
-    CSettlementArray sheets;
-    LoadSettlements(m_nKind, m_filter, sheets, m_inv);
-    QList<QStringList> rows;
-    for (const CSettlementRecord &s : sheets)
-        rows << QStringList{s.JNo, s.JT,  s.FNo,
-                            s.Op2, s.Op3, s.TT.isEmpty() ? QString() : s.TT + u'_' + s.Cer};
-    m_list->AppendItems(rows, 0);
-    if (!m_strCurrent.isEmpty())
-        m_list->SelectItemByText(m_strCurrent, false);
+    m_list->Reload();
+    if (!m_list->m_bVoucherMode)
+        m_delete->setEnabled(m_list->IsCommandEnabled(ListCmd::Delete));
+}
+
+void CSettlementDlg::FillOperatorCombo(const QString &selected) {
+    m_operator->clear();
+    m_operator->addItem(QString());
+    platform::Recordset rs(&m_inv);
+    for (rs.Open(QStringLiteral("Select Rtrim(OPNO),Rtrim(NA) From Opr Order By OPNO")); !rs.IsEOF();
+         rs.MoveNext())
+        if (rs.GetText(0) != QLatin1String("101"))
+            m_operator->addItem(rs.GetText(0) + u'_' + rs.GetText(1));
+    // The empty entry stands for no filter.
+    for (int i = 0; i < m_operator->count(); ++i)
+        if (selected.isEmpty() ? i == 0 : m_operator->itemText(i).startsWith(selected)) {
+            m_operator->setCurrentIndex(i);
+            break;
+        }
+}
+
+void CSettlementDlg::SetParty(const QString &code) {
+    CFrd party;
+    if (!code.isEmpty() && LoadCustomer(m_nKind, code, party, m_inv)) {
+        m_filter.customer = code;
+        m_party->setText(code + u' ' + party.NA);
+    } else {
+        m_filter.customer.clear();
+        m_party->clear();
+    }
+}
+
+void CSettlementDlg::ChooseParty() {
+    platform::GuardDbErrors([this] {
+        const QString current = m_filter.customer;
+        CCustomerDlg dlg(m_inv, m_list->m_op, m_nKind,
+                         current.left(std::max<qsizetype>(0, current.lastIndexOf(u'-'))), 3, this);
+        if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_strCode == current)
+            return;
+        SetParty(dlg.m_strCode);
+        Reload();
+    });
 }
 
 bool CSettlementDlg::CommitData() {
-    m_strResult.clear();
     QList<int> rows;
     m_list->GetSelectedIndices(rows);
+    if (!m_list->m_bVoucherMode) {
+        if (rows.size() != 1)
+            return false;
+        m_strCurrent = m_list->GetItemText(rows.first(), 0);
+        bool found = false;
+        platform::GuardDbErrors([&] { found = LoadSettlement(m_sheet, m_nKind, m_strCurrent, m_inv); });
+        return found;
+    }
+    m_strResult.clear();
     for (int row : rows)
         if (m_list->GetItemText(row, 5).isEmpty())
             m_strResult += m_list->GetItemText(row, 0).leftJustified(6, u' ', true);
@@ -211,7 +457,7 @@ void CCostSheetDlg::Reload() {
             QStringList row = {QStringLiteral("%1月").arg(QString::number(s.CsN).leftJustified(3, u' ')),
                                s.CsVal.trimmed()};
             for (int slot = 0; slot < 4; ++slot)
-                row << CostSlot(s.CsNa, slot);
+                row << CostSheetColumnText(s.CsNa, slot);
             rows << row;
         }
         m_list->AppendItems(rows, 0);

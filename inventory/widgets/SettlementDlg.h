@@ -1,6 +1,7 @@
 // The settlement picker (dialog 935) and the cost-sheet month picker (dialog 932) the voucher
 // generator opens: the first hands back the numbers of the chosen sheets that have no voucher
-// yet, the second a month whose cost of the kind has no voucher yet; in its maintenance view
+// yet (in its pick mode it takes one sheet and deletes the operator's own sheets not in a
+// voucher), the second a month whose cost of the kind has no voucher yet; in its maintenance view
 // the second deletes the last cost sheet.
 #pragma once
 
@@ -9,30 +10,80 @@
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <functional>
+
 class QComboBox;
+class QLabel;
+class QMenu;
 class QPushButton;
 namespace platform {
 class Database;
 }
 
+enum SettlementCommand : int {
+    ID_SETTLEMENTS_WITH_VOUCHER = 44226,
+    ID_SETTLEMENTS_WITHOUT_VOUCHER = 44228,
+    ID_SETTLEMENTS_SAME_VOUCHER = 44233,
+};
+
+class CSettlementListCtrl : public CTqListCtrl {
+    Q_OBJECT
+public:
+    CSettlementListCtrl(platform::Database &inv, int kind, QWidget *parent = nullptr);
+    void InitColumns();
+    void Reload();
+    QString GetDatabasePath() override;
+    void CustomizePopup(QMenu *popup) override;
+    bool IsCommandAllowed(int id) override;
+    void OnCommand(int id) override;
+    void OnOpenItem() override;
+    // Pick mode: after the question, the selected sheets the operator may delete go with their
+    // lines; the others are listed.
+    void OnDeleteItems() override;
+    // Shows, for one reload, only the sheets of the selected sheet's voucher.
+    void ShowSameVoucher();
+
+    platform::Database &m_inv;
+    int m_nKind;
+    bool m_bVoucherMode = true; // the voucher generator's: several sheets taken, none deleted
+    CInvOperator m_op;          // pick mode: who deletes, and his log
+    CSettlementFilter m_filter;
+    QString m_strCurrent; // the number to select
+    std::function<void()> m_onOpen;
+};
+
 class CSettlementDlg : public CTqDlg {
     Q_OBJECT
 public:
-    // filters: number to select, month, operator, party, voucher state ("1", "2", other).
+    // filters: number to select, month, operator, party, voucher state ("1", "2", other). The
+    // dialog opens in the voucher mode: OK hands back the numbers of the chosen sheets that have
+    // no voucher yet, six characters each.
     CSettlementDlg(int kind, const QStringList &filters, const QString &caption, platform::Database &inv,
                    QWidget *parent = nullptr);
+    // Turns the dialog into the pick mode before it is shown: OK takes one sheet (m_strCurrent,
+    // m_sheet), and op deletes the sheets he entered that are in no voucher yet.
+    void SetPickMode(const CInvOperator &op);
     void OnInitDialog() override;
     bool CommitData() override;
     QStringList Filters() const;
     void Reload();
 
     QString m_strResult;
-    CTqListCtrl *m_list;
-    QComboBox *m_month;
-    CSettlementFilter m_filter;
-    QString m_strCurrent;
+    CSettlementRecord m_sheet; // pick mode: the sheet taken
+    CSettlementListCtrl *m_list;
+    QComboBox *m_month, *m_operator;
+    QLabel *m_party;
+    QPushButton *m_partyButton, *m_delete;
+    CSettlementFilter &m_filter;
+    QString &m_strCurrent;
 
 private:
+    void FillOperatorCombo(const QString &selected);
+    // The party filter and its text: the code, a blank and the name; both empty for a code of
+    // no party of the kind.
+    void SetParty(const QString &code);
+    void ChooseParty();
+
     platform::Database &m_inv;
     int m_nKind;
 };

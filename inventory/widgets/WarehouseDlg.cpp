@@ -6,6 +6,7 @@
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
+#include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/ListServices.h"
 
 #include <QDialogButtonBox>
@@ -98,12 +99,10 @@ void CWarehouseListCtrl::OnDeleteItems() {
         QStringList keys;
         if (GetSelectedKeys(keys) <= 0)
             return;
-        QString reason;
-        const QStringList deleted = DeleteAfterConfirmation(
-            keys, m_op, inv_rights::kWarehouses,
-            [this](const QString &code, QString &why) { return DeleteWarehouse(code, m_op, why, m_inv); },
-            reason);
-        WarnRefusal(reason, this);
+        // No question: a warehouse in use stays, the operator is told which.
+        QStringList refusals;
+        const QStringList deleted = DeleteWarehouses(keys, m_op, refusals, m_inv);
+        WarnRefusal(refusals.join(u'\n'), this);
         if (!deleted.isEmpty())
             Reload();
     });
@@ -129,18 +128,23 @@ CWarehouseEditDlg::CWarehouseEditDlg(platform::Database &inv, const CInvOperator
                                      QWidget *parent)
     : CTqDlg(915, parent), m_record(record), m_inv(inv), m_op(op), m_old(record), m_bNew(isNew) {
     setWindowTitle(isNew ? QStringLiteral("新增仓库") : QStringLiteral("修改仓库属性"));
-    m_code = new QLineEdit(record.code, this);
-    m_code->setMaxLength(2);
-    m_name = new QLineEdit(record.name, this);
-    m_name->setMaxLength(50);
+    // The code takes digits only; the name and the extra texts no bar, bracket or apostrophe.
+    const auto edit = [this](const QString &text, const QString &pattern, int length) {
+        auto *e = new CFilterEdit(this);
+        e->SetPattern(pattern); // the length counts characters, not bytes
+        e->setMaxLength(length);
+        e->setText(text);
+        return e;
+    };
+    m_code = edit(record.code, QStringLiteral("STRING DIGIT"), 2);
+    m_name = edit(record.name, QStringLiteral("STRING NOT |[]'"), 50);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("仓库代码"), m_code);
     form->addRow(QStringLiteral("仓库名称"), m_name);
     for (int i = 0; i < captions.size(); ++i) {
-        auto *edit = new QLineEdit(record.extras.value(i), this);
-        edit->setMaxLength(50);
-        form->addRow(captions.at(i), edit);
-        m_extras << edit;
+        QLineEdit *extra = edit(record.extras.value(i), QStringLiteral("STRING NOT |[]'"), 50);
+        form->addRow(captions.at(i), extra);
+        m_extras << extra;
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SetOkButton(buttons->button(QDialogButtonBox::Ok));

@@ -19,6 +19,7 @@ public:
     void Reload();
     QString GetDatabasePath() override;
     unsigned GetClipboardFormat() override { return 516; }
+    void GetIconIds(QList<unsigned> &ids) override { ids = {606}; }
     bool IsCommandAllowed(int id) override;
     void OnCommand(int id) override;
     void OnNewItem() override;

@@ -27,24 +27,25 @@ bool Enabled(CTqhsWinApp &app, const char *right) {
 void Run(CTqhsWinApp &app, int id) {
     platform::Database *db = &app.GetLoginSession().m_database;
     CLogWriter *log = &app.GetLog();
+    const CLoginSession *login = &app.GetLoginSession();
     switch (id) {
     case ID_GZ_FORMATS_ITEMS: {
-        CGzFmtColDlg dlg(db, log);
+        CGzFmtColDlg dlg(db, login, log);
         platform::RunModalDialog(dlg);
         break;
     }
     case ID_GZ_DEPARTMENTS_EMPLOYEES: {
-        CGzDwMenDlg dlg(db, log);
+        CGzDwMenDlg dlg(db, login, log);
         platform::RunModalDialog(dlg);
         break;
     }
     case ID_GZ_CODE_LENGTH: {
-        CGzCodeLenDlg dlg(db);
+        CGzCodeLenDlg dlg(db, login);
         platform::RunModalDialog(dlg);
         break;
     }
     default: {
-        CGzCopyMonthDlg dlg(db);
+        CGzCopyMonthDlg dlg(db, login);
         platform::RunModalDialog(dlg);
         break;
     }

@@ -3,6 +3,7 @@
 #include "payroll/GzMonthRecords.h"
 #include "payroll/GzSetupActions.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "ui/widgets/WaitBox.h"
@@ -16,7 +17,8 @@
 // ---------------------------------------------------------------------------------------------
 // Code length
 
-CGzCodeLenDlg::CGzCodeLenDlg(platform::Database *db, QWidget *parent) : CTqDlg(IDD, parent), m_pDatabase(db) {
+CGzCodeLenDlg::CGzCodeLenDlg(platform::Database *db, const CLoginSession *login, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login) {
     setWindowTitle(QStringLiteral("设置员工代码长度"));
     auto *grid = new QGridLayout(this);
     m_comboLength = new QComboBox(this);
@@ -50,14 +52,14 @@ bool CGzCodeLenDlg::CommitData() {
         platform::ReportError(QStringLiteral("请选择代码长度!"));
         return false;
     }
-    return CGzMenRecord::SetCodeLength(index + 1, m_pDatabase);
+    return CGzMenRecord::SetCodeLength(index + 1, m_pDatabase, m_pLogin);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Copy a month
 
-CGzCopyMonthDlg::CGzCopyMonthDlg(platform::Database *db, QWidget *parent)
-    : CTqDlg(IDD, parent), m_pDatabase(db) {
+CGzCopyMonthDlg::CGzCopyMonthDlg(platform::Database *db, const CLoginSession *login, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login) {
     setWindowTitle(QStringLiteral("复制工资信息"));
     auto *grid = new QGridLayout(this);
     m_comboSource = new QComboBox(this);
@@ -126,7 +128,8 @@ void CGzCopyMonthDlg::OnCopy() {
         return;
     {
         CWaitBox wait;
-        GzReplaceMonth(source, target, *m_pDatabase);
+        if (GzReplaceMonth(source, target, *m_pDatabase, m_pLogin) < 0)
+            return; // refused, and told why
     }
     // The months with employees can be copied from in turn: the box follows the file.
     QStringList months;
@@ -134,5 +137,6 @@ void CGzCopyMonthDlg::OnCopy() {
     m_comboSource->clear();
     m_comboSource->addItems(months);
     m_comboSource->setCurrentIndex(m_comboSource->findText(source));
+    platform::ReportAction(QStringLiteral("复制完毕：%1月的工资数据已复制到%2月").arg(source, target));
     platform::ShowMessage(QStringLiteral("复制完毕！"), platform::MB_OK);
 }

@@ -5,6 +5,7 @@
 
 #include "ui/widgets/TqDlg.h"
 
+class CLoginSession;
 class QComboBox;
 class QPushButton;
 
@@ -16,29 +17,31 @@ class CGzCodeLenDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 911 };
-    explicit CGzCodeLenDlg(platform::Database *db, QWidget *parent = nullptr);
+    CGzCodeLenDlg(platform::Database *db, const CLoginSession *login, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     // Sets the chosen length; a refused length keeps the dialog open.
     bool CommitData() override;
 
     platform::Database *m_pDatabase;
-    QComboBox *m_comboLength; // 1020
+    const CLoginSession *m_pLogin; // whose right the new length needs
+    QComboBox *m_comboLength;      // 1020
 };
 
 class CGzCopyMonthDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 912 };
-    explicit CGzCopyMonthDlg(platform::Database *db, QWidget *parent = nullptr);
+    CGzCopyMonthDlg(platform::Database *db, const CLoginSession *login, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     // The copy button: checks the choice, asks before replacing a month with employees, copies.
     void OnCopy();
 
     platform::Database *m_pDatabase;
-    QComboBox *m_comboSource; // 1023
-    QComboBox *m_comboTarget; // 1024
-    QPushButton *m_btnCopy;   // 1026
-    QPushButton *m_btnClose;  // 1025
+    const CLoginSession *m_pLogin; // whose right the copy needs
+    QComboBox *m_comboSource;      // 1023
+    QComboBox *m_comboTarget;      // 1024
+    QPushButton *m_btnCopy;        // 1026
+    QPushButton *m_btnClose;       // 1025
 };

@@ -1,5 +1,7 @@
 #include "payroll/widgets/GzDialogParts.h"
 
+#include "app/DbErrorText.h"
+
 #include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/PlacementDlg.h"
@@ -33,6 +35,14 @@ bool GzRefuseAt(const QString &message, QWidget *field) {
     platform::ReportError(message);
     field->setFocus();
     return false;
+}
+
+bool GzRefuseTooLong(const QString &label, const QString &text, int size, QWidget *field) {
+    const QString refusal = FieldLengthRefusal(label, text, size);
+    if (refusal.isEmpty())
+        return false;
+    GzRefuseAt(refusal, field);
+    return true;
 }
 
 QString GzTrimmedRight(const QString &text) {

@@ -19,6 +19,9 @@ void GzAddOkCancel(CPlacementDlg *dlg, QFormLayout *form);
 CFilterEdit *GzPatternEdit(QWidget *parent, const QString &id, const QString &pattern, int maxLength);
 // Shows message (error icon), puts the focus on field and answers false, so OK stays refused.
 bool GzRefuseAt(const QString &message, QWidget *field);
+// A text longer than the column it is saved in (size characters) is refused at its field with
+// the field-length message; true when it was.
+bool GzRefuseTooLong(const QString &label, const QString &text, int size, QWidget *field);
 QString GzTrimmedRight(const QString &text);
 // The first entry of box that starts with code; -1 for none or an empty code.
 int GzEntryStartingWith(const QComboBox *box, const QString &code);

@@ -1,8 +1,10 @@
 #include "payroll/widgets/GzDwEditDlg.h"
 
+#include "payroll/GzSetupActions.h"
 #include "payroll/widgets/GzDialogParts.h"
 
 #include "platform/db/Database.h"
+#include "platform/message/MessageService.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QComboBox>
@@ -11,9 +13,10 @@
 // ---------------------------------------------------------------------------------------------
 // Department
 
-CGzDwEditDlg::CGzDwEditDlg(platform::Database *db, CGzDwRecord &record, bool bNew, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
-      m_strCode(record.m_strCode), m_strName(record.m_strName) {
+CGzDwEditDlg::CGzDwEditDlg(platform::Database *db, const CLoginSession *login, CGzDwRecord &record, bool bNew,
+                           QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record), m_old(record),
+      m_bNew(bNew), m_strCode(record.m_strCode), m_strName(record.m_strName) {
     auto *form = new QFormLayout(this);
     m_editCode = GzPatternEdit(this, QStringLiteral("1011"), QStringLiteral("STRING DIGIT"), 2);
     m_editName = GzPatternEdit(this, QStringLiteral("1012"), QStringLiteral("MDBSTRING"), 40);
@@ -26,10 +29,11 @@ void CGzDwEditDlg::OnInitDialog() {
     CPlacementDlg::OnInitDialog();
     if (m_bNew) {
         setWindowTitle(QStringLiteral("新增部门"));
-        // With "99" taken no code is left: "00" is proposed and refused on OK.
         m_strCode = CGzDwRecord::NextCode(m_pDatabase);
+        // With 01 to 99 all taken nothing is offered, and the operator is told why.
         if (m_strCode.isEmpty())
-            m_strCode = QStringLiteral("00");
+            platform::ShowMessage(QStringLiteral("部门代码01～99都已使用，没有可用的部门代码！"),
+                                  platform::MB_OK | platform::MB_ICONINFORMATION);
     } else {
         setWindowTitle(QStringLiteral("修改部门"));
     }
@@ -55,12 +59,15 @@ bool CGzDwEditDlg::CommitData() {
     m_strName = GzTrimmedRight(m_strName);
     if (m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
+    if (GzRefuseTooLong(QStringLiteral("名称"), m_strName, 40, m_editName))
+        return false;
     m_strCode = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_strCode);
     const CGzDwRecord written{m_strCode, m_strName};
-    const bool ok =
-        m_bNew ? written.Insert(m_pDatabase)
-               : (!written.IsSameCodeName(m_old) ? written.Modify(m_old.m_strCode, m_pDatabase) : true);
+    const bool ok = m_bNew ? GzSaveDepartment(written, QString(), *m_pDatabase, m_pLogin)
+                           : (!written.IsSameCodeName(m_old)
+                                  ? GzSaveDepartment(written, m_old.m_strCode, *m_pDatabase, m_pLogin)
+                                  : true);
     if (!ok) {
         m_editCode->setFocus();
         return false;
@@ -72,10 +79,10 @@ bool CGzDwEditDlg::CommitData() {
 // ---------------------------------------------------------------------------------------------
 // Employee
 
-CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CGzMenRecord &record, int codeLength, bool bNew,
-                             QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_strOldCode(record.m_strCode),
-      m_nCodeLength(codeLength), m_bNew(bNew) {
+CGzMenEditDlg::CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CGzMenRecord &record,
+                             int codeLength, bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record),
+      m_strOldCode(record.m_strCode), m_nCodeLength(codeLength), m_bNew(bNew) {
     auto *form = new QFormLayout(this);
     m_editCode = GzPatternEdit(this, QStringLiteral("1014"), QStringLiteral("STRING DIGIT"), codeLength);
     m_editName = GzPatternEdit(this, QStringLiteral("1015"), QStringLiteral("MDBSTRING"), 20);
@@ -132,13 +139,16 @@ bool CGzMenEditDlg::CommitData() {
     if (m_record.m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("姓名不能为空!"), m_editName);
     m_record.m_strBank = GzTrimmedRight(m_record.m_strBank);
+    if (GzRefuseTooLong(QStringLiteral("姓名"), m_record.m_strName, 20, m_editName) ||
+        GzRefuseTooLong(QStringLiteral("银行账号"), m_record.m_strBank, 30, m_editBank))
+        return false;
     m_record.m_strCode = m_record.m_strCode.rightJustified(m_nCodeLength, u'0');
     m_editCode->setText(m_record.m_strCode);
     if (m_record.m_strFmt.isEmpty())
         return GzRefuseAt(QStringLiteral("未选择工资表格式!"), m_comboFormat);
     if (m_record.m_strDw.isEmpty())
         return GzRefuseAt(QStringLiteral("未选择部门!"), m_comboDw);
-    const bool ok = m_bNew ? m_record.Insert(m_pDatabase) : m_record.Modify(m_strOldCode, m_pDatabase);
+    const bool ok = GzSaveEmployee(m_record, m_bNew ? QString() : m_strOldCode, *m_pDatabase, m_pLogin);
     if (!ok) {
         m_editCode->setFocus();
         return false;

@@ -8,6 +8,7 @@
 #include "ui/widgets/PlacementDlg.h"
 
 class CFilterEdit;
+class CLoginSession;
 class QComboBox;
 
 namespace platform {
@@ -18,13 +19,15 @@ class CGzDwEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 908 };
-    CGzDwEditDlg(platform::Database *db, CGzDwRecord &record, bool bNew, QWidget *parent = nullptr);
+    CGzDwEditDlg(platform::Database *db, const CLoginSession *login, CGzDwRecord &record, bool bNew,
+                 QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
 
     platform::Database *m_pDatabase;
+    const CLoginSession *m_pLogin; // whose right the write needs
     CGzDwRecord &m_record;
     CGzDwRecord m_old;
     bool m_bNew;
@@ -38,15 +41,16 @@ class CGzMenEditDlg : public CPlacementDlg {
 public:
     enum { IDD = 909 };
     // The record's month, department and format are where a new employee goes.
-    CGzMenEditDlg(platform::Database *db, const CGzMenRecord &record, int codeLength, bool bNew,
-                  QWidget *parent = nullptr);
+    CGzMenEditDlg(platform::Database *db, const CLoginSession *login, const CGzMenRecord &record,
+                  int codeLength, bool bNew, QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
 
     platform::Database *m_pDatabase;
-    CGzMenRecord m_record; // the values written
+    const CLoginSession *m_pLogin; // whose right the write needs
+    CGzMenRecord m_record;         // the values written
     QString m_strOldCode;
     int m_nCodeLength;
     bool m_bNew;

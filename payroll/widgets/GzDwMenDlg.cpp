@@ -84,7 +84,7 @@ void CGzDwEditListCtrl::OnNewItem() {
         record = {CodeAt(row >= 0 ? row : last), GetItemText(row >= 0 ? row : last, 1)};
     QString note;
     for (;;) {
-        CGzDwEditDlg dlg(m_pDatabase, record, true, m_owner);
+        CGzDwEditDlg dlg(m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         Reload();
@@ -101,7 +101,7 @@ void CGzDwEditListCtrl::OnModifyItem() {
         return;
     const CGzDwRecord old{CodeAt(row), GetItemText(row, 1)};
     CGzDwRecord record = old;
-    CGzDwEditDlg dlg(m_pDatabase, record, false, m_owner);
+    CGzDwEditDlg dlg(m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || record.IsSameCodeName(old))
         return;
     LogNote(m_owner->m_pLog, QStringLiteral("修改部门：%1 %2为 %3 %4")
@@ -118,7 +118,7 @@ void CGzDwEditListCtrl::OnDeleteItems() {
     QStringList codes;
     for (int row : rows)
         codes << CodeAt(row);
-    GzDeleteDepartments(codes, *m_pDatabase, m_owner->m_pLog);
+    GzDeleteDepartments(codes, *m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     if (GetItemCount() > 0)
         listsupport::SelectRowOnly(this, std::min(rows.first(), GetItemCount() - 1));
@@ -135,7 +135,7 @@ void CGzDwEditListCtrl::ClearMonth() {
             .arg(QString::number(codes.size()), m_strFormat, m_strMonth);
     if (!platform::AskYesNo(question))
         return;
-    GzClearDepartmentMonth(m_strMonth, m_strFormat, codes, *m_pDatabase, m_owner->m_pLog);
+    GzClearDepartmentMonth(m_strMonth, m_strFormat, codes, *m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -243,7 +243,7 @@ void CGzMenListCtrl::OnNewItem() {
     QString note;
     CGzMenRecord record = start;
     for (;;) {
-        CGzMenEditDlg dlg(db, record, length, true, m_owner);
+        CGzMenEditDlg dlg(db, m_owner->m_pLogin, record, length, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         GoToEmployee(record, dlg.m_record);
@@ -260,7 +260,7 @@ void CGzMenListCtrl::OnModifyItem() {
     CGzMenRecord old;
     if (row < 0 || !old.Load(m_strMonth, GetItemText(row, 0), db))
         return;
-    CGzMenEditDlg dlg(db, old, CGzMenRecord::GetCodeLength(db), false, m_owner);
+    CGzMenEditDlg dlg(db, m_owner->m_pLogin, old, CGzMenRecord::GetCodeLength(db), false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_record == old)
         return;
     const CGzMenRecord &now = dlg.m_record;
@@ -292,7 +292,8 @@ void CGzMenListCtrl::OnDeleteItems() {
     if (codes.isEmpty())
         return;
     const QString last = codes.last();
-    const QStringList deleted = GzDeleteEmployees(m_strMonth, codes, *m_owner->m_pDatabase, m_owner->m_pLog);
+    const QStringList deleted =
+        GzDeleteEmployees(m_strMonth, codes, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     if (deleted.isEmpty())
         return;
     Reload();
@@ -319,8 +320,8 @@ void CGzMenListCtrl::PasteItems() {
     CProgressDlg progress;
     progress.Create(std::max<int>(1, int(lines.size() - 2) / 3), this);
     progress.ShowStart();
-    const QStringList inserted =
-        GzPasteEmployees(lines, place, *m_owner->m_pDatabase, m_owner->m_pLog, [&] { progress.StepIt(); });
+    const QStringList inserted = GzPasteEmployees(lines, place, *m_owner->m_pDatabase, m_owner->m_pLogin,
+                                                  m_owner->m_pLog, [&] { progress.StepIt(); });
     progress.Hide();
     Reload();
     if (!inserted.isEmpty())
@@ -337,14 +338,15 @@ void CGzMenListCtrl::ClearMonth() {
             .arg(QString::number(codes.size()), m_strFormat, m_strMonth);
     if (!platform::AskYesNo(question))
         return;
-    GzClearEmployeeMonth(m_strMonth, m_strFormat, codes, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzClearEmployeeMonth(m_strMonth, m_strFormat, codes, *m_owner->m_pDatabase, m_owner->m_pLogin,
+                         m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-CGzDwMenDlg::CGzDwMenDlg(platform::Database *db, CLogWriter *log, QWidget *parent)
-    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLog(log), m_menList(this), m_dwList(this) {
+CGzDwMenDlg::CGzDwMenDlg(platform::Database *db, const CLoginSession *login, CLogWriter *log, QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_pLog(log), m_menList(this), m_dwList(this) {
     setWindowTitle(QStringLiteral("工资部门员工表"));
     m_bEnterMovesFocus = false;
     m_dwList.m_pDatabase = db;

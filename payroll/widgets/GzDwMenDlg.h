@@ -13,6 +13,7 @@ class CGzDwMenDlg;
 // Command of both lists: clears the month's values of the selected rows.
 inline constexpr int ID_GZ_CLEAR_MONTH = 44105;
 class CLogWriter;
+class CLoginSession;
 class QComboBox;
 
 // The department list of this dialog: the shared department list with its editing commands.
@@ -66,7 +67,8 @@ class CGzDwMenDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 905 };
-    CGzDwMenDlg(platform::Database *db, CLogWriter *log, QWidget *parent = nullptr);
+    CGzDwMenDlg(platform::Database *db, const CLoginSession *login, CLogWriter *log,
+                QWidget *parent = nullptr);
     // The lists go one after the other: neither may follow the other's selection meanwhile.
     ~CGzDwMenDlg() override;
 
@@ -79,6 +81,7 @@ public:
     void FollowDepartment();
 
     platform::Database *m_pDatabase;
+    const CLoginSession *m_pLogin; // whose rights the set-up functions check
     CLogWriter *m_pLog;
     QComboBox *m_comboMonth;    // 1003
     QComboBox *m_comboFormat;   // 1004

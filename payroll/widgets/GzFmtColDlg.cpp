@@ -75,7 +75,7 @@ void CGzFmtListCtrl::OnNewItem() {
     QStringList added;
     // A new format after another until the dialog is cancelled.
     for (;;) {
-        CGzFmtEditDlg dlg(m_owner->m_pDatabase, record, true, m_owner);
+        CGzFmtEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         added << record.m_strCode;
@@ -92,7 +92,7 @@ void CGzFmtListCtrl::OnModifyItem() {
         return;
     const CGzFmtRecord old = m_formats.value(row);
     CGzFmtRecord record = old;
-    CGzFmtEditDlg dlg(m_owner->m_pDatabase, record, false, m_owner);
+    CGzFmtEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || !(record != old))
         return;
     Reload();
@@ -109,7 +109,7 @@ void CGzFmtListCtrl::OnDeleteItems() {
     QStringList codes;
     for (int row : rows)
         codes << m_formats.value(row).m_strCode;
-    GzDeleteFormats(codes, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzDeleteFormats(codes, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     SelectRowOrLast(this, rows.first());
     m_owner->FollowFormat();
@@ -121,7 +121,7 @@ void CGzFmtListCtrl::PasteItems() {
     if (GetClipboardItems(codes, isCut) == 0)
         return;
     const QStringList pasted =
-        GzPasteFormats(codes, m_strPasteSource, *m_owner->m_pDatabase, m_owner->m_pLog);
+        GzPasteFormats(codes, m_strPasteSource, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     if (pasted.isEmpty())
         return;
     Reload();
@@ -198,7 +198,7 @@ void CGzColListCtrl::OnNewItem() {
     record.m_strFormat = m_strFormat;
     QStringList added;
     for (;;) {
-        CGzColEditDlg dlg(m_owner->m_pDatabase, record, true, m_owner);
+        CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, true, m_owner);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             break;
         added << record.m_strCode;
@@ -215,7 +215,7 @@ void CGzColListCtrl::OnModifyItem() {
         return;
     const CGzColRecord old = m_items.value(row);
     CGzColRecord record = old;
-    CGzColEditDlg dlg(m_owner->m_pDatabase, record, false, m_owner);
+    CGzColEditDlg dlg(m_owner->m_pDatabase, m_owner->m_pLogin, record, false, m_owner);
     if (platform::RunModalDialog(dlg) != platform::IDOK || record == old)
         return;
     Reload();
@@ -232,7 +232,7 @@ void CGzColListCtrl::OnDeleteItems() {
     QStringList numbers;
     for (int row : rows)
         numbers << m_items.value(row).m_strCode;
-    GzDeleteItems(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzDeleteItems(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     SelectRowOrLast(this, rows.first());
 }
@@ -253,8 +253,8 @@ void CGzColListCtrl::PasteItems() {
     if (GetClipboardItems(items, isCut) < 2)
         return;
     const QString sourceFmt = items.takeFirst();
-    const QStringList pasted =
-        GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat, *m_owner->m_pDatabase, m_owner->m_pLog);
+    const QStringList pasted = GzPasteItems(m_strPasteSource, sourceFmt, items, m_strFormat,
+                                            *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
     Reload();
     if (!pasted.isEmpty())
         GzSelectKeysOnly(this, pasted);
@@ -269,14 +269,15 @@ void CGzColListCtrl::ClearValues() {
         QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这 %1 项的全年数据吗？").arg(numbers.size());
     if (!platform::AskYesNo(question))
         return;
-    GzClearItemValues(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLog);
+    GzClearItemValues(m_strFormat, numbers, *m_owner->m_pDatabase, m_owner->m_pLogin, m_owner->m_pLog);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-CGzFmtColDlg::CGzFmtColDlg(platform::Database *db, CLogWriter *log, QWidget *parent)
-    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLog(log), m_fmtList(this), m_colList(this) {
+CGzFmtColDlg::CGzFmtColDlg(platform::Database *db, const CLoginSession *login, CLogWriter *log,
+                           QWidget *parent)
+    : CTqDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_pLog(log), m_fmtList(this), m_colList(this) {
     setWindowTitle(QStringLiteral("工资表格式和工资项目"));
     m_bEnterMovesFocus = false;
     auto *grid = new QGridLayout(this);

@@ -11,6 +11,7 @@
 
 class CGzFmtColDlg;
 class CLogWriter;
+class CLoginSession;
 
 namespace platform {
 class Database;
@@ -69,7 +70,8 @@ class CGzFmtColDlg : public CTqDlg {
     Q_OBJECT
 public:
     enum { IDD = 904 };
-    CGzFmtColDlg(platform::Database *db, CLogWriter *log, QWidget *parent = nullptr);
+    CGzFmtColDlg(platform::Database *db, const CLoginSession *login, CLogWriter *log,
+                 QWidget *parent = nullptr);
     // The lists go one after the other: neither may follow the other's selection meanwhile.
     ~CGzFmtColDlg() override;
 
@@ -80,6 +82,7 @@ public:
     void FollowFormat();
 
     platform::Database *m_pDatabase;
+    const CLoginSession *m_pLogin; // whose rights the set-up functions check
     CLogWriter *m_pLog;
     CGzFmtListCtrl m_fmtList; // 1000
     CGzColListCtrl m_colList; // 1001

@@ -14,9 +14,10 @@
 // ---------------------------------------------------------------------------------------------
 // Format
 
-CGzFmtEditDlg::CGzFmtEditDlg(platform::Database *db, CGzFmtRecord &record, bool bNew, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
-      m_strCode(record.m_strCode), m_strName(record.m_strName) {
+CGzFmtEditDlg::CGzFmtEditDlg(platform::Database *db, const CLoginSession *login, CGzFmtRecord &record,
+                             bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record), m_old(record),
+      m_bNew(bNew), m_strCode(record.m_strCode), m_strName(record.m_strName) {
     auto *form = new QFormLayout(this);
     m_editCode = GzPatternEdit(this, QStringLiteral("1004"), QStringLiteral("STRING DIGIT"), 1);
     m_editName = GzPatternEdit(this, QStringLiteral("1005"), QStringLiteral("STRING NOT |[]' "), 40);
@@ -54,10 +55,13 @@ bool CGzFmtEditDlg::CommitData() {
     m_strName = GzTrimmedRight(m_strName);
     if (m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("格式名不能为空!"), m_editName);
+    if (GzRefuseTooLong(QStringLiteral("格式名"), m_strName, 40, m_editName))
+        return false;
     CGzFmtRecord written{m_strCode, m_strName};
-    const bool ok =
-        m_bNew ? written.Insert(m_pDatabase)
-               : (!written.IsSameCodeName(m_old) ? written.Modify(m_old.m_strCode, m_pDatabase) : true);
+    const bool ok = m_bNew ? GzSaveFormat(written, QString(), *m_pDatabase, m_pLogin)
+                           : (!written.IsSameCodeName(m_old)
+                                  ? GzSaveFormat(written, m_old.m_strCode, *m_pDatabase, m_pLogin)
+                                  : true);
     if (!ok) {
         m_editCode->setFocus();
         return false;
@@ -69,9 +73,10 @@ bool CGzFmtEditDlg::CommitData() {
 // ---------------------------------------------------------------------------------------------
 // Item
 
-CGzColEditDlg::CGzColEditDlg(platform::Database *db, CGzColRecord &record, bool bNew, QWidget *parent)
-    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_record(record), m_old(record), m_bNew(bNew),
-      m_edit(record) {
+CGzColEditDlg::CGzColEditDlg(platform::Database *db, const CLoginSession *login, CGzColRecord &record,
+                             bool bNew, QWidget *parent)
+    : CPlacementDlg(IDD, parent), m_pDatabase(db), m_pLogin(login), m_record(record), m_old(record),
+      m_bNew(bNew), m_edit(record) {
     auto *form = new QFormLayout(this);
     m_labelFormat = new QLabel(this);
     m_labelFormat->setObjectName(QStringLiteral("1006"));
@@ -139,12 +144,16 @@ bool CGzColEditDlg::CommitData() {
     m_edit.m_strName = GzTrimmedRight(m_edit.m_strName);
     if (m_edit.m_strName.isEmpty())
         return GzRefuseAt(QStringLiteral("名称不能为空!"), m_editName);
+    if (GzRefuseTooLong(QStringLiteral("名称"), m_edit.m_strName, 20, m_editName) ||
+        GzRefuseTooLong(QStringLiteral("公式"), m_edit.m_strFormula, 240, m_editFormula))
+        return false;
     m_edit.m_strCode = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
     m_editCode->setText(m_edit.m_strCode);
     CGzColRecord written = m_edit;
     written.m_strFormat = m_record.m_strFormat; // an item never leaves its format here
-    const bool ok = m_bNew ? written.Insert(m_pDatabase)
-                           : (written != m_old ? written.Modify(m_old.m_strCode, m_pDatabase) : true);
+    const bool ok =
+        m_bNew ? GzSaveItem(written, QString(), *m_pDatabase, m_pLogin)
+               : (written != m_old ? GzSaveItem(written, m_old.m_strCode, *m_pDatabase, m_pLogin) : true);
     if (!ok) {
         m_editCode->setFocus();
         return false;

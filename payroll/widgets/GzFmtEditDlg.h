@@ -8,6 +8,7 @@
 #include "ui/widgets/PlacementDlg.h"
 
 class CFilterEdit;
+class CLoginSession;
 class QCheckBox;
 class QLabel;
 class QRadioButton;
@@ -20,13 +21,15 @@ class CGzFmtEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 906 };
-    CGzFmtEditDlg(platform::Database *db, CGzFmtRecord &record, bool bNew, QWidget *parent = nullptr);
+    CGzFmtEditDlg(platform::Database *db, const CLoginSession *login, CGzFmtRecord &record, bool bNew,
+                  QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
 
     platform::Database *m_pDatabase;
+    const CLoginSession *m_pLogin; // whose right the write needs
     CGzFmtRecord &m_record;
     CGzFmtRecord m_old;
     bool m_bNew;
@@ -39,13 +42,15 @@ class CGzColEditDlg : public CPlacementDlg {
     Q_OBJECT
 public:
     enum { IDD = 907 };
-    CGzColEditDlg(platform::Database *db, CGzColRecord &record, bool bNew, QWidget *parent = nullptr);
+    CGzColEditDlg(platform::Database *db, const CLoginSession *login, CGzColRecord &record, bool bNew,
+                  QWidget *parent = nullptr);
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
     bool CommitData() override;
 
     platform::Database *m_pDatabase;
+    const CLoginSession *m_pLogin; // whose right the write needs
     CGzColRecord &m_record;
     CGzColRecord m_old;
     bool m_bNew;

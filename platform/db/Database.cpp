@@ -46,7 +46,7 @@ int NoteWrittenTables(void *impl, int action, const char *table, const char *col
     if (action == SQLITE_READ && table && column && !d->deniedReads.empty()) {
         const QByteArray t = QByteArray(table).toUpper(), c = QByteArray(column).toUpper();
         for (const auto &denied : d->deniedReads)
-            if (denied.first == t && denied.second == c)
+            if (denied.first == t && (denied.second == c || denied.second == "*"))
                 return SQLITE_DENY;
     }
     if (d->collectingWrites && table &&

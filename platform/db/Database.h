@@ -204,8 +204,9 @@ private:
 // While alive, every statement the database prepares that would read one of the given columns
 // (table and column names in any case) is refused with a DbError whose Code() is kReadDenied,
 // however the statement reaches the column: by name, through *, an alias, a join or a subquery.
-// Statements kept prepared from before are prepared again, so none slips past the check. For
-// queries whose text comes from a user, such as the operators' own formulas.
+// Statements kept prepared from before are prepared again, so none slips past the check. The
+// column "*" denies the whole table: any of its columns, and a count of its rows that reads none.
+// For queries whose text comes from a user, such as the operators' own formulas.
 class ScopedReadDenial {
 public:
     static constexpr int kReadDenied = 23; // SQLite's SQLITE_AUTH

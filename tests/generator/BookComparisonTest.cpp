@@ -63,4 +63,20 @@ TEST_F(BookComparisonTest, RowsOfOneSubjectShareItsBalanceWithDescendants) {
     EXPECT_TRUE(LoadBookComparison(m_settings, related, 0, 7, 3).isEmpty());
 }
 
+TEST_F(BookComparisonTest, TheRelatedSideSumsTheCentsTheVoucherBooks) {
+    // Three bill lines of 10.005: their voucher holds 10.01 each, 30.03 on each side.
+    m_inv->AddBill(0, "000001", "03", "01",
+                   {L{"01", "G1", 10.005}, L{"01", "G1", 10.005}, L{"01", "G1", 10.005}});
+    m_inv->Db().Execute(QStringLiteral("Update P3 Set TT=PTT"), platform::dbFailOnError);
+    Line("20260315", "A001", "1211", 1, 30.03);
+    Relate(0, "1211", "01");
+    platform::Database related;
+    ASSERT_TRUE(Settings().OpenRelatedDataFile(0, related));
+    const QList<CBookComparisonRow> rows = LoadBookComparison(m_settings, related, 0, 0, 3);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].book, Amount::FromCents(3003));
+    EXPECT_EQ(rows[0].related, Amount::FromCents(3003));
+    EXPECT_EQ(rows[0].difference, Amount());
+}
+
 } // namespace

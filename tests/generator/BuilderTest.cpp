@@ -1,10 +1,16 @@
 // The bill-to-voucher builder: the amounts per generator and option, the merging of lines, and
-// its refusals (an unbalanced result, a bill line no relation covers, two equally close
-// relations of different subjects), each with a message and no lines.
+// its refusals (an unbalanced result, a bill line no relation covers, two relations neither of
+// which lies within the other, a number of the inventory file that is no valid amount, a bill
+// that has a voucher), each with a message and no lines.
 #include "app/SysCsRecord.h"
 #include "generator/BillVoucherBuilder.h"
+#include "generator/PzMakerLinks.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
+
+#include <QFile>
+#include <sqlite3.h>
 
 namespace {
 
@@ -16,13 +22,15 @@ public:
     QString answer;
     int month = 0;
     QStringList shownFilters;
-    bool PickGoodsBills(int, int, QStringList &filters, QString &result, platform::Database &) override {
+    bool PickGoodsBills(int, int, const QHash<QString, QString> &, QStringList &filters, QString &result,
+                        platform::Database &) override {
         shownFilters = filters;
         filters[0] = answer.left(6);
         result = answer;
         return !answer.isEmpty();
     }
-    bool PickSettlements(int, int, QStringList &filters, QString &result, platform::Database &) override {
+    bool PickSettlements(int, int, const QHash<QString, QString> &, QStringList &filters, QString &result,
+                         platform::Database &) override {
         shownFilters = filters;
         result = answer;
         return !answer.isEmpty();
@@ -145,7 +153,9 @@ TEST_F(BuilderTest, RefusesUnmatchedAndAmbiguousLines) {
         platform::ScriptedMessageBoxes boxes;
         EXPECT_EQ(Build(0, "000001", false), QStringList());
         ASSERT_EQ(boxes.Texts().size(), 1);
-        EXPECT_TRUE(boxes.Texts().at(0).contains("1212和1213")) << boxes.Texts().at(0).toStdString();
+        EXPECT_TRUE(
+            boxes.Texts().at(0).contains(QStringLiteral("“全部_全部”（科目1212）和“全部_全部”（科目1213）")))
+            << boxes.Texts().at(0).toStdString();
     }
 }
 
@@ -153,12 +163,28 @@ TEST_F(BuilderTest, FiltersAreSavedAndDefaultToTheCurrentMonth) {
     m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
     Relate(0, "1211", "", "");
     Relate(6, "2121", "");
+    // The choices of earlier versions, kept in the inventory file, are read once.
+    CSysCsRecord(&m_inv->Db()).SaveOrderedList(9000, 150, 0, {"", "05", "", "", "", "0", "2"}, &m_inv->Db());
+    ScriptedPicker shown;
+    {
+        UseGenerator(0);
+        platform::Database related;
+        ASSERT_TRUE(Settings().OpenGeneratorInUse(related));
+        shown.answer = "000001";
+        CBillVoucherBuilder builder(m_settings, related, shown);
+        ASSERT_TRUE(builder.Build());
+    }
+    EXPECT_EQ(shown.shownFilters.value(1), "05");
+    // The inventory file is another application's: the choices go into the year file only.
+    const QString before = InvText("Select Count(*) From SysCsTab Where Cs=9000");
     Build(0, "000001");
-    CSysCsRecord cs(&m_inv->Db());
+    EXPECT_EQ(InvText("Select Count(*) From SysCsTab Where Cs=9000"), before);
+    CSysCsRecord cs(&Db());
     QStringList saved;
     cs.LoadOrderedList(9000, 150, 0, saved);
     ASSERT_EQ(saved.size(), 7);
     EXPECT_EQ(saved.at(0), "000001");
+    EXPECT_EQ(saved.at(6), "2");
     // A date after the year's last day is month 13; the default month is then 01.
     platform::Database related;
     ASSERT_TRUE(Settings().OpenRelatedDataFile(0, related));
@@ -168,6 +194,128 @@ TEST_F(BuilderTest, FiltersAreSavedAndDefaultToTheCurrentMonth) {
     EXPECT_EQ(builder.GetBusinessMonth("20270101"), 13);
     EXPECT_EQ(builder.GetBusinessMonth("20250101"), 0);
     EXPECT_EQ(builder.GetBusinessMonth("20260415"), 4);
+}
+
+TEST_F(BuilderTest, RefusesALineTwoCrossingRelationsCover) {
+    m_inv->AddBill(0, "000001", "03", "01", {L{"01", "1", 100}, L{"02", "2", 5}});
+    Relate(0, "1211", "01", "");
+    Relate(0, "1212", "", "1");
+    Relate(0, "1213", "", "");
+    Relate(6, "2121", "");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(Build(0, "000001", false), QStringList());
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({QStringLiteral(
+                      "单据000001第1行同时属于数据关联（存货(资产类)）中的“01_全部”（科目1211）"
+                      "和“全部_1”（科目1212），不能生成凭证！")}));
+    }
+    // A relation within both takes the line: the choice is no longer open.
+    Relate(0, "1212", "01", "1");
+    EXPECT_EQ(Build(0, "000001"),
+              QStringList({"借 1212 100.00 购进", "借 1213 5.00 购进", "贷 2121 105.00 应付购货款"}));
+}
+
+// Writes a value into a bill line as another program may have, past the layer's checks.
+void WriteRaw(TestInventoryFile &inv, const QString &sql) {
+    char *error = nullptr;
+    ASSERT_EQ(sqlite3_exec(inv.Db().Handle(), sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+}
+
+TEST_F(BuilderTest, NumbersOfTheInventoryFileAreCheckedBeforeTheyReachAVoucher) {
+    Relate(0, "1211", "", "");
+    Relate(4, "2171", "");
+    Relate(6, "2121", "");
+    Relate(1, "5101", "");
+    Relate(7, "1131", "");
+    m_inv->SetOption(2, "0");
+    struct Case {
+        int generator, kind;
+        const char *column, *value;
+        QString why;
+    };
+    const Case cases[] = {
+        {0, 0, "My", "'abc'", QStringLiteral("金额（My）“abc”不是数字")},
+        {0, 0, "My", "1e300", QStringLiteral("金额（My）“1e+300”超出金额和数量的范围")},
+        {0, 0, "My", "9e999", QStringLiteral("金额（My）“inf”不是有限的数")},
+        {0, 0, "My", "10.005", QStringLiteral("金额（My）“10.005”多于2位小数")},
+        {0, 0, "Tax", "0.001", QStringLiteral("税额（Tax）“0.001”多于2位小数")},
+        {0, 0, "Nu", "1.23456", QStringLiteral("数量（Nu）“1.23456”多于4位小数")},
+        {6, 1, "Mys", "'12,x'", QStringLiteral("售价金额（Mys）“12,x”不是数字")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString gno = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
+        m_inv->AddBill(c.kind, gno, "03", "01", {L{"1", "01", 10, 20, 1}, L{"1", "02", 30, 40, 3}});
+        WriteRaw(*m_inv,
+                 QStringLiteral("Update P3 Set %1=%2 Where GNo='%3' And RN=2").arg(c.column, c.value, gno));
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(Build(c.generator, gno, false), QStringList());
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("存货数据文件中单据“%1”第2行的").arg(gno) +
+                                              c.why + QStringLiteral("，不能生成凭证！")}));
+        EXPECT_EQ(InvText("Select Count(*) From GdDir Where GNo=? And (Cer<>'' Or SCer<>'')", {gno}), "0");
+    }
+    // Two decimals of money and four of a quantity pass, however the double holds them.
+    m_inv->AddBill(0, "000099", "03", "01", {L{"1", "01", 0.29, 0, 0.07}});
+    WriteRaw(*m_inv, "Update P3 Set Nu=1.2345 Where GNo='000099'");
+    EXPECT_EQ(Build(0, "000099"),
+              QStringList({"借 1211 0.29 购进", "借 2171 0.07 进项税", "贷 2121 0.36 应付购货款"}));
+}
+
+TEST_F(BuilderTest, APickedBillWithAVoucherIsNamedWithIt) {
+    m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
+    m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
+    m_inv->AddBill(0, "000003", "03", "01", {L{"1", "01", 20}});
+    m_inv->Db().Execute("Update GdDir Set TT='02',Cer='0007' Where GNo='000002'", platform::dbFailOnError);
+    Relate(0, "1211", "", "");
+    Relate(6, "2121", "");
+    // Bill 000003's voucher is stored, its links wait in the year file.
+    {
+        platform::ScopedTransaction t(&Db());
+        CPzMakerLinks().WriteVoucherToSources(0, "000003", "03", "0009", Db());
+        t.Commit();
+    }
+    struct Case {
+        const char *picked;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"000001000002", QStringLiteral("单据：“000002”已生成凭证02_0007！")},
+        {"000003", QStringLiteral("单据：“000003”已生成凭证03_0009！")},
+    };
+    for (const Case &c : cases) {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(Build(0, c.picked, false), QStringList());
+        EXPECT_EQ(boxes.Texts(), QStringList({c.refusal}));
+    }
+    EXPECT_EQ(Build(0, "000001"), QStringList({"借 1211 100.00 购进", "贷 2121 100.00 应付购货款"}));
+}
+
+TEST_F(BuilderTest, AReadOnlyInventoryFileStillLetsBillsBePicked) {
+    m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
+    Relate(0, "1211", "", "");
+    Relate(6, "2121", "");
+    UseGenerator(0);
+    const QString path = m_inv->Path();
+    m_inv.reset();
+    const auto permissions = QFile::permissions(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    platform::Database related;
+    related.Open(path, true);
+    ScriptedPicker picker;
+    picker.answer = "000001";
+    CPzMakerSettings &s = Settings();
+    s.m_nGeneratorInUse = 0;
+    CBillVoucherBuilder builder(s, related, picker);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(builder.Build()) << boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(builder.m_lines.size(), 2);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    related.Close();
+    QFile::setPermissions(path, permissions);
+    m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026, "spare.CHD");
 }
 
 } // namespace

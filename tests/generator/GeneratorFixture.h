@@ -29,13 +29,16 @@ protected:
         m_inv.reset();
         AccountingFixture::TearDown();
     }
+    // Settings of an operator who holds the generator's rights.
     CPzMakerSettings &Settings() {
         m_settings.Load(Db());
+        m_settings.SetOperatorRights(kAllRights);
         return m_settings;
     }
     void Relate(int category, const QString &subject, const QString &k1, const QString &k2 = QString()) {
         CPzMakerSettings s;
         s.Load(Db());
+        s.SetOperatorRights(kAllRights);
         ASSERT_TRUE(s.InsertDataRelation(0, category, {subject, k1, k2}));
     }
     void UseGenerator(int g) {
@@ -45,6 +48,7 @@ protected:
     }
     QString InvText(const QString &sql, const QVariantList &values = {}) { return m_inv->Text(sql, values); }
 
+    static inline const QString kAllRights = QStringLiteral("0126 0127 0128 ");
     std::unique_ptr<TestInventoryFile> m_inv;
     CPzMakerSettings m_settings;
 };

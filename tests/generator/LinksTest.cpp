@@ -1,7 +1,9 @@
 // The generator's settings and the links between generated vouchers and their documents: the
-// finding of the related file, the check, link, move and clear per generator, and the voucher
-// and its links changing together across the two files, through an injected failure and a
-// process killed between the two commits.
+// finding of the related file (and the refusal of one that lacks what this system reads), the
+// check, link, move and clear per generator, and the voucher and its links changing together
+// across the two files, through an injected failure, a process killed between the two commits
+// and one killed while it waits for an inventory file another program holds.
+#include "app/BusyFileWait.h"
 #include "generator/PzMakerLinks.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <sqlite3.h>
 
 namespace {
 
@@ -75,6 +78,40 @@ TEST_F(LinksTest, RelatedFileIsFoundByTitleBesideTheYearFile) {
     EXPECT_EQ(m_settings.m_dataSources.at(0).path, dir.filePath("inv/2026.CHD"));
 }
 
+TEST_F(LinksTest, AFileLackingATableOrColumnIsRefusedWhenOpened) {
+    struct Case {
+        const char *change;
+        QString missing;
+    };
+    const Case cases[] = {
+        {"Drop Table GdDir", QStringLiteral("缺少数据表“GdDir”")},
+        {"Alter Table P3 Drop Column Tax", QStringLiteral("缺少数据表“P3”的字段“Tax”")},
+        {"Drop Table SysCsTab", QStringLiteral("缺少数据表“SysCsTab”")},
+        {"Drop Table CH", QStringLiteral("缺少数据表“CH”")},
+    };
+    UseGenerator(0);
+    const QString path = m_inv->Path();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        m_inv.reset();
+        ASSERT_TRUE(QFile::remove(path));
+        m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
+        char *error = nullptr;
+        ASSERT_EQ(sqlite3_exec(m_inv->Db().Handle(), c.change, nullptr, nullptr, &error), SQLITE_OK) << error;
+        platform::Database related;
+        EXPECT_FALSE(Settings().OpenRelatedDataFile(0, related));
+        EXPECT_FALSE(related.IsOpen());
+        EXPECT_TRUE(m_settings.RelatedFileFault().contains(c.missing))
+            << m_settings.RelatedFileFault().toStdString();
+        // Every user of the file says so in the same words.
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(Settings().OpenGeneratorInUse(related));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().at(0).contains(c.missing));
+        EXPECT_FALSE(boxes.Texts().at(0).contains("no such"));
+    }
+}
+
 TEST_F(LinksTest, GeneratorInUse) {
     platform::ScriptedMessageBoxes boxes;
     platform::Database related;
@@ -136,7 +173,7 @@ TEST_F(LinksTest, NullVoucherIsFreeAndAMissingBillIsMissing) {
     m_settings.LinkSourceDocuments(0, "000001", "03", "0001", related);
     EXPECT_FALSE(m_settings.CheckSourceDocuments(0, "000001", related));
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000009”不存在！"),
-                                          QStringLiteral("单据：“000001”已生成凭证！,")}));
+                                          QStringLiteral("单据：“000001”已生成凭证03_0001！")}));
     // A bill another voucher took after the check keeps that voucher, and the operator is told.
     m_settings.LinkSourceDocuments(0, "000001000002", "03", "0002", related);
     EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
@@ -150,6 +187,21 @@ TEST_F(LinksTest, NullVoucherIsFreeAndAMissingBillIsMissing) {
               "[" + QString(14, u' ') + "04_0003]");
     EXPECT_FALSE(m_settings.CheckSourceDocuments(3, "04", related));
     EXPECT_FALSE(m_settings.CheckSourceDocuments(2, "05", related));
+}
+
+TEST_F(LinksTest, MovingACostVoucherNoSheetNamesSaysSo) {
+    platform::Database related;
+    ASSERT_TRUE(Settings().OpenRelatedDataFile(0, related));
+    const QString mark = m_settings.GeneratorMark(3);
+    platform::ScriptedMessageBoxes boxes;
+    m_settings.MoveSourceLinks(mark, "03", "0009", "04", "0001", related);
+    m_settings.MoveSourceLinks(mark, "03", "0009", "", "", related);
+    EXPECT_EQ(boxes.Texts(), QStringList(2, QStringLiteral("在存货数据文件中找不到成本凭证记录！")));
+    // A sheet that names the voucher takes the move silently.
+    m_settings.LinkSourceDocuments(3, "04", "04", "0003", related);
+    m_settings.MoveSourceLinks(mark, "04", "0003", "04", "0004", related);
+    EXPECT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(InvText("Select Trim(CsNa) From SysCsTab Where Cs=6 And CsN=4"), "04_0004");
 }
 
 // Fails at a chosen stage of carrying a recorded change over, as a crash there would.
@@ -296,6 +348,110 @@ TEST_F(LinksTest, AKillBetweenTheTwoCommitsIsCompletedAtTheNextOpening) {
         EXPECT_EQ(links.PendingCount(Db()), 0);
         EXPECT_EQ(Link("GdDir", "GNo='000001'"), "03_0001");
         EXPECT_EQ(Link("P3", "GNo='000001'"), "03_0001");
+    }
+}
+
+// Shows nothing; tells the parent once that the save waits for the inventory file.
+class SignallingWait : public IBusyWaitView {
+public:
+    bool Waiting(const QString &, int, int) override {
+        if (!m_told)
+            testsupport::SignalParent("waiting");
+        m_told = true;
+        return true;
+    }
+
+private:
+    bool m_told = false;
+};
+
+// Run as a child by the test below: saves a voucher of bill 000001 as the voucher window does
+// (free check, voucher and recorded links in one transaction, links written), waiting for the
+// inventory file the parent holds, and stops at the stage its environment names.
+TEST(GeneratorChild, SaveWhileTheInventoryFileIsHeld) {
+    const QString path = qEnvironmentVariable("TQ_GEN_HELD_YEAR_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    platform::Database db;
+    db.Open(path);
+    CWindowServices windows;
+    windows.SetHook<BusyWaitViewFactory>([] { return std::make_unique<SignallingWait>(); });
+    StoppingLinks links(qEnvironmentVariableIntValue("TQ_GEN_STAGE"));
+    links.SetWindowServices(&windows);
+    links.SetFileWaitMs(120000);
+    QString mark;
+    platform::ScriptedMessageBoxes boxes;
+    if (!links.CheckSourcesFree(0, "000001", mark, db)) {
+        testsupport::SignalParent("refused", boxes.Texts().join('|').toUtf8());
+        return;
+    }
+    CVoucherRecord rec;
+    rec.T = "20260310";
+    rec.TT = "03";
+    rec.CER = "0001";
+    rec.OPP = "102";
+    rec.LY = mark;
+    {
+        platform::ScopedTransaction t(&db);
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1001", 1, Amount::FromCents(100), {}, {}, {}}},
+                                                  db, false));
+        links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, db);
+        t.Commit();
+    }
+    links.ApplyPendingLinks(db);
+    testsupport::SignalParent("done");
+}
+
+TEST_F(LinksTest, AKillWhileTheInventoryFileIsHeldLeavesBothFilesConsistent) {
+    if (!qEnvironmentVariable("TQ_GEN_HELD_YEAR_FILE").isEmpty())
+        GTEST_SKIP();
+    // The moment of the kill: while waiting for the held file; after the file was given up,
+    // before or after the inventory commit; not at all.
+    struct Case {
+        const char *name;
+        int stage; // of StoppingLinks; -1 none
+        bool releaseFirst;
+        const char *until;
+        bool voucherStored;
+    };
+    const Case cases[] = {
+        {"while waiting", -1, false, "waiting", false},
+        {"before the inventory commit", 0, true, "between", true},
+        {"after the inventory commit", 1, true, "between", true},
+        {"not killed", -1, true, "done", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("Delete From CerDir");
+        Exec("Delete From P0");
+        m_inv->Db().Execute("Update GdDir Set TT='',Cer=''", platform::dbFailOnError);
+        m_inv->Db().Execute("Update P3 Set TT='',Cer=''", platform::dbFailOnError);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TQ_GEN_HELD_YEAR_FILE", File().Path());
+        env.insert("TQ_GEN_STAGE", QString::number(c.stage));
+        // Another program holds the inventory file's write lock.
+        m_inv->Db().BeginTrans();
+        QProcess child;
+        ASSERT_TRUE(testsupport::StartChild(child, "GeneratorChild.SaveWhileTheInventoryFileIsHeld", env));
+        ASSERT_TRUE(testsupport::WaitForChild(child, "waiting").ok) << child.readAll().toStdString();
+        if (c.releaseFirst)
+            m_inv->Db().Rollback();
+        if (QByteArray(c.until) != "waiting") {
+            ASSERT_TRUE(testsupport::WaitForChild(child, c.until).ok) << child.readAll().toStdString();
+        }
+        if (QByteArray(c.until) != "done")
+            child.kill(); // SIGKILL: nothing of the child's runs any more
+        ASSERT_TRUE(child.waitForFinished(60000));
+        if (!c.releaseFirst)
+            m_inv->Db().Rollback();
+        // As at the next opening: what was recorded is carried over; then both files agree.
+        CPzMakerLinks links;
+        links.ApplyPendingLinks(Db());
+        EXPECT_EQ(links.PendingCount(Db()), 0);
+        EXPECT_EQ(Count("CerDir Where CER='0001' And LY='1'"), c.voucherStored ? 1 : 0);
+        const QString linked = c.voucherStored ? "03_0001" : "_";
+        EXPECT_EQ(Link("GdDir", "GNo='000001'"), linked);
+        EXPECT_EQ(Link("P3", "GNo='000001'"), linked);
     }
 }
 

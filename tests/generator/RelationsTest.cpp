@@ -1,7 +1,13 @@
-// The data relations: the code rule, duplicates refused, the subjects' generator mark and the
-// completeness check.
+// The data relations: the code rule, duplicates and over-long texts refused, the subjects'
+// generator mark, the completeness check and the related balances, summed in the cents the
+// builder books.
+#include "generator/DataRelationEdit.h"
 #include "platform/message/MessageService.h"
 #include "tests/generator/GeneratorFixture.h"
+#include "tests/support/RecordedLog.h"
+
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -42,6 +48,53 @@ TEST_F(RelationsTest, DuplicatesAreRefusedAndMarksFollowTheRelations) {
     CDataRelationArray loaded;
     EXPECT_EQ(s.LoadDataRelations(0, 1, loaded), 1);
     EXPECT_EQ(loaded.at(0).at(1), "0'1");
+}
+
+TEST_F(RelationsTest, TextsLongerThanTheirColumnsAreRefusedInTheOperatorsWords) {
+    m_inv->AddCustomer(0, "01", "供应商");
+    CPzMakerSettings &s = Settings();
+    platform::Database related;
+    ASSERT_TRUE(s.OpenRelatedDataFile(0, related));
+    CRecordedLog log;
+    const QString key26(26, u'7'), key25(25, u'7');
+    struct Case {
+        const char *how;
+        std::function<bool()> store; // true: stored
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"the dialog's store",
+         [&] {
+             return CDataRelationEdit(s, related, log, 0, 6).Store(true, {}, {"2121", key26}) < 0;
+         },
+         QStringLiteral("输入的内容太长：“客户”最多25个字符，现有26个字符，不能存盘！")},
+        {"insert",
+         [&] {
+             return s.InsertDataRelation(0, 6, {"2121", key26});
+         },
+         QStringLiteral("输入的内容太长：“客户”最多25个字符，现有26个字符，不能存盘！")},
+        {"insert, second key",
+         [&] {
+             return s.InsertDataRelation(0, 0, {"1211", "01", QString(30, u'中')});
+         },
+         QStringLiteral("输入的内容太长：“存货”最多25个字符，现有30个字符，不能存盘！")},
+        {"update",
+         [&] {
+             return s.UpdateDataRelation(0, 6, {"2121", "01"}, {"2121", key26});
+         },
+         QStringLiteral("输入的内容太长：“客户”最多25个字符，现有26个字符，不能存盘！")},
+    };
+    ASSERT_TRUE(s.InsertDataRelation(0, 6, {"2121", "01"}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(c.store());
+        EXPECT_EQ(boxes.Texts(), QStringList({c.refusal}));
+        EXPECT_EQ(QueryIntValue(Db(), "Select Count(*) From PzMakerKno"), 1);
+        EXPECT_TRUE(log.rows.isEmpty());
+    }
+    // 25 characters fit.
+    EXPECT_TRUE(s.UpdateDataRelation(0, 6, {"2121", "01"}, {"2121", key25}));
 }
 
 TEST_F(RelationsTest, CompletenessNamesOverlapsAndUncoveredLowestItems) {
@@ -92,13 +145,56 @@ TEST_F(RelationsTest, RelatedBalancesPerRelation) {
         {0, "03", {"1211", "A' Or ''='", ""}, Amount()},
     };
     for (const Case &c : cases) {
-        QVariantList values;
-        const QString sql = s.BuildRelatedBalanceQuery(0, c.category, c.month, c.relation, values);
-        EXPECT_EQ(Amount::FromDouble(QueryDoubleValue(related, sql, values)), c.expected)
-            << c.category << " " << c.relation.join(',').toStdString();
+        Amount balance;
+        QString fault;
+        EXPECT_TRUE(s.RelatedBalance(0, c.category, c.month, c.relation, related, balance, fault));
+        EXPECT_EQ(balance, c.expected) << c.category << " " << c.relation.join(',').toStdString();
     }
     QVariantList values;
     EXPECT_TRUE(s.BuildRelatedBalanceQuery(0, 11, "03", {"1", ""}, values).isEmpty());
+}
+
+TEST_F(RelationsTest, RelatedBalancesCountEachLineInTheCentsTheBuilderBooks) {
+    using L = TestInventoryFile::Line;
+    // Three lines of 10.005: the builder books 10.01 for each, 30.03 in all; a sum of the
+    // doubles rounded once would give 30.02.
+    m_inv->AddBill(
+        0, "000001", "03", "01",
+        {L{"A", "01", 10.005, 0, 0.125}, L{"A", "01", 10.005, 0, 0.125}, L{"A", "01", 10.005, 0, 0.125}});
+    m_inv->AddBill(1, "000002", "03", "02",
+                   {L{"A", "01", 2.675, 1.005, 0, -1}, L{"A", "01", 0.285, 0.285, 0, -1}});
+    m_inv->Db().Execute("Update P3 Set TT=PTT", platform::dbFailOnError);
+    CPzMakerSettings &s = Settings();
+    platform::Database related;
+    ASSERT_TRUE(s.OpenRelatedDataFile(0, related));
+    struct Case {
+        int category;
+        Amount expected;
+    };
+    const Case cases[] = {
+        {0, Amount::FromCents(3003 - 268 - 29)}, // purchases in, sales out: 2.675 is 2.68, 0.285 is 0.29
+        {4, Amount::FromCents(39)},              // 0.125 is 0.13 on each line
+        {1, Amount::FromCents(-101 - 29)},
+        {2, Amount::FromCents(268 + 29)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.category);
+        Amount balance;
+        QString fault;
+        EXPECT_TRUE(s.RelatedBalance(0, c.category, "03", {"x", "", ""}, related, balance, fault));
+        EXPECT_EQ(balance, c.expected);
+    }
+    // A line that holds no number is named, not counted as 0.
+    m_inv->Db().Execute("Update P3 Set My=Null Where GNo='000002'", platform::dbFailOnError);
+    char *error = nullptr;
+    ASSERT_EQ(sqlite3_exec(m_inv->Db().Handle(), "Update P3 Set My='x' Where GNo='000001' And RN=3", nullptr,
+                           nullptr, &error),
+              SQLITE_OK);
+    Amount balance;
+    QString fault;
+    EXPECT_FALSE(s.RelatedBalance(0, 0, "03", {"x", "", ""}, related, balance, fault));
+    EXPECT_EQ(fault,
+              QStringLiteral("存货数据文件中单据“000001”第3行的金额（My）“x”不是数字，不能生成凭证！"));
 }
 
 } // namespace

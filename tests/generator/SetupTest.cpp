@@ -1,6 +1,7 @@
 // Storing the generator's set-up: the data-file paths with their back-link into the related
 // file (refused, with nothing stored, for a read-only file or a path that leads nowhere), the
 // generator in use, and the log rows only for what was stored.
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "generator/GeneratorSetup.h"
 #include "platform/message/MessageService.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -70,6 +72,27 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_inv->Db().Open(path);
+    EXPECT_EQ(BackLink(), "old");
+    // A file another program holds is waited for in the cancellable wait (here the operator
+    // cancels it at once), then refused the same way.
+    m_inv->Db().BeginTrans();
+    {
+        struct CancellingWait : IBusyWaitView {
+            bool Waiting(const QString &, int, int) override { return false; }
+        };
+        CWindowServices windows;
+        windows.SetHook<BusyWaitViewFactory>([] { return std::make_unique<CancellingWait>(); });
+        platform::ScriptedMessageBoxes boxes;
+        CGeneratorSetup setup(Settings(), m_log);
+        setup.m_pWindows = &windows;
+        QList<int> failed;
+        EXPECT_FALSE(setup.SaveSources({"./*.CHD"}, failed));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{"数据文件“" + invPath + "”正被其他程序使用，不能写入会计账套的路径！"});
+        EXPECT_EQ(YearPath(), "./old/*.CHD");
+        EXPECT_TRUE(m_log.rows.isEmpty());
+    }
+    m_inv->Db().Rollback();
     EXPECT_EQ(BackLink(), "old");
 }
 

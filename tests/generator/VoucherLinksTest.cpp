@@ -1,13 +1,23 @@
 // A voucher made from bills, saved through the voucher document: the bills get its month and
-// number in the related file; renumbering the saved voucher moves them, a refused save moves
-// nothing, and deleting it from the voucher list frees the bills.
+// number in the related file; renumbering the saved voucher (or its class letters) moves them, a
+// refused save moves nothing, and deleting it from the voucher list frees the bills. A save while
+// the inventory file cannot be written is refused and writes neither file; links recorded but not
+// yet written count as taken.
+#include "accounting/VoucherClassSetup.h"
 #include "accounting/VoucherDoc.h"
 #include "accounting/VoucherList.h"
+#include "accounting/VoucherRecord.h"
+#include "app/BusyFileWait.h"
 #include "generator/PzMakerLinks.h"
 #include "generator/PzMakerSettings.h"
+#include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
 #include "tests/accounting/VoucherContextFixture.h"
 #include "tests/support/InventoryFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
 
 namespace {
 
@@ -26,6 +36,7 @@ protected:
         m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
         m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
         m_app->GetWindowServices().Set<IVoucherSourceLinks>(&m_links);
+        m_links.SetWindowServices(&m_app->GetWindowServices());
     }
     void TearDown() override {
         m_app->GetWindowServices().Set<IVoucherSourceLinks>(nullptr);
@@ -101,7 +112,7 @@ TEST_F(VoucherLinksTest, SaveLinksRenumberMovesDeleteFrees) {
     {
         platform::ScriptedMessageBoxes boxes;
         EXPECT_FALSE(again->SaveData(false));
-        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000001”已生成凭证！,")}));
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000001”已生成凭证03_0001！")}));
     }
     EXPECT_EQ(Count("CerDir"), 1);
 
@@ -130,6 +141,140 @@ TEST_F(VoucherLinksTest, SaveLinksRenumberMovesDeleteFrees) {
     EXPECT_EQ(Link("000001"), "_ _");
     EXPECT_EQ(Link("000002"), "_ _");
     EXPECT_EQ(m_links.PendingCount(Db()), 0);
+}
+
+struct CancellingWait : IBusyWaitView {
+    bool Waiting(const QString &, int, int) override { return false; }
+};
+
+TEST_F(VoucherLinksTest, ASaveTheInventoryFileCannotTakeIsRefusedAndWritesNothing) {
+    m_links.SetFileWaitMs(300);
+    struct Case {
+        const char *name;
+        std::function<void()> hold, release;
+        QString refusal;
+    };
+    const QString path = m_inv->Path();
+    const auto permissions = QFile::permissions(path);
+    const Case cases[] = {
+        // Another program holds the file's write lock.
+        {"locked", [&] { m_inv->Db().BeginTrans(); }, [&] { m_inv->Db().Rollback(); },
+         QStringLiteral("正被其他程序使用")},
+        // The operator stops the wait.
+        {"cancelled",
+         [&] {
+             m_inv->Db().BeginTrans();
+             m_app->GetWindowServices().SetHook<BusyWaitViewFactory>(
+                 [] { return std::make_unique<CancellingWait>(); });
+         },
+         [&] {
+             m_app->GetWindowServices().SetHook<BusyWaitViewFactory>(nullptr);
+             m_inv->Db().Rollback();
+         },
+         QStringLiteral("已取消等待存货数据文件")},
+        {"read-only", [&] { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup); },
+         [&] { QFile::setPermissions(path, permissions); }, QStringLiteral("是只读文件")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = GeneratedVoucher();
+        ASSERT_TRUE(doc);
+        c.hold();
+        {
+            platform::ScriptedMessageBoxes boxes;
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_FALSE(doc->SaveData(false));
+            EXPECT_LT(timer.elapsed(), 5000);
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(boxes.Texts().at(0).contains(c.refusal)) << boxes.Texts().at(0).toStdString();
+            EXPECT_TRUE(boxes.Texts().at(0).contains(QStringLiteral("凭证未存盘")));
+        }
+        c.release();
+        // Neither file changed, and the voucher stays on screen with its bills.
+        EXPECT_EQ(Count("CerDir"), 0);
+        EXPECT_EQ(m_links.PendingCount(Db()), 0);
+        EXPECT_EQ(Link("000001"), "_ _");
+        EXPECT_EQ(doc->m_strSources, "000001000002");
+        // Once the file can be written the same voucher saves with its links.
+        if (QString(c.name) == "read-only") {
+            platform::ScriptedMessageBoxes boxes;
+            ASSERT_TRUE(doc->SaveData(false)) << boxes.Texts().join('|').toStdString();
+            EXPECT_EQ(Link("000001"), "03_0001 03_0001");
+            EXPECT_EQ(m_links.PendingCount(Db()), 0);
+        }
+    }
+}
+
+TEST_F(VoucherLinksTest, LinksRecordedButNotWrittenCountAsTaken) {
+    m_links.SetFileWaitMs(300);
+    // A voucher of bill 000001 whose links could not follow (the process stopped between the two
+    // commits, and the file is held now).
+    {
+        CVoucherRecord rec;
+        rec.T = "20260310";
+        rec.TT = "03";
+        rec.CER = "0001";
+        rec.OPP = "104";
+        rec.LY = "1";
+        platform::ScopedTransaction t(&Db());
+        ASSERT_TRUE(CVoucherRecord::InsertVoucher(rec, {{"x", "1211", 1, Amount::FromCents(100), {}, {}, {}}},
+                                                  Db(), false));
+        m_links.WriteVoucherToSources(0, "000001", rec.TT, rec.CER, Db());
+        t.Commit();
+    }
+    m_inv->Db().BeginTrans();
+    EXPECT_EQ(CPzMakerLinks::PendingDocumentVouchers(0, Db()).value("000001"), "03_0001");
+    EXPECT_TRUE(CPzMakerLinks::PendingDocumentVouchers(5, Db()).isEmpty()); // another kind of bill
+    auto doc = GeneratedVoucher();
+    ASSERT_TRUE(doc);
+    SetHead(*doc, QStringLiteral("凭证号"), "0002");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(doc->SaveData(false));
+        // Said at once, without waiting for the file.
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000001”已生成凭证03_0001！")}));
+    }
+    m_inv->Db().Rollback();
+    // Once the file is free the recorded links are written first, and the bill is still taken.
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(doc->SaveData(false));
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("单据：“000001”已生成凭证03_0001！")}));
+    }
+    EXPECT_EQ(Link("000001"), "03_0001 03_0001");
+    EXPECT_EQ(Count("CerDir"), 1);
+    EXPECT_EQ(m_links.PendingCount(Db()), 0);
+}
+
+TEST_F(VoucherLinksTest, NewClassLettersMoveTheBillsLinks) {
+    AddClasses({{"A", "收款"}});
+    auto doc = GeneratedVoucher();
+    ASSERT_TRUE(doc);
+    SetHead(*doc, QStringLiteral("凭证号"), "A001");
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(doc->SaveData(false)) << boxes.Texts().join('|').toStdString();
+    }
+    EXPECT_EQ(Link("000001"), "03_A001 03_A001");
+    int length = 0;
+    // Without the generator's links the letters of generated vouchers stay.
+    EXPECT_EQ(SaveVoucherClass(Db(), false, "A", {"B", "收款"}, length, Log(), nullptr),
+              VoucherClassSaveResult::NoSourceLinks);
+    EXPECT_EQ(Count("CerDir Where CER='A001'"), 1);
+    EXPECT_EQ(Count("CerCls Where CNO='A'"), 1);
+    EXPECT_EQ(SaveVoucherClass(Db(), false, "A", {"B", "收款"}, length, Log(), &m_links),
+              VoucherClassSaveResult::Saved);
+    EXPECT_EQ(Count("CerDir Where CER='B001'"), 1);
+    EXPECT_EQ(Link("000001"), "03_B001 03_B001");
+    EXPECT_EQ(Link("000002"), "03_B001 03_B001");
+    EXPECT_EQ(m_links.PendingCount(Db()), 0);
+    // The bills stay with their voucher: deleting it frees them.
+    platform::ScriptedMessageBoxes yes({platform::IDYES});
+    EXPECT_EQ(DeleteVouchers({"03_B001"}, Db(), "104", QStringLiteral("张三"), m_app->GetLoginSession(),
+                             Log(), m_app->GetDataTypes()),
+              QStringList({"03_B001"}));
+    EXPECT_EQ(Link("000001"), "_ _");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "inventory/GoodsBill.h"
 #include "inventory/InvDataSettings.h"
 #include "inventory/InventoryRights.h"
+#include "inventory/PasteSource.h"
 #include "inventory/Settlement.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/InventoryFile.h"
@@ -130,6 +131,11 @@ TEST_F(InventoryTest, BillFiltersPerKind) {
     CGoodsBillFilter hostile;
     hostile.customer = QStringLiteral("01' Or '1'='1");
     hostile.month = QStringLiteral("03' Or ''='");
+    // Vouchers stored in the year file whose links wait count as the bills' vouchers.
+    CGoodsBillFilter freeWaiting = free;
+    freeWaiting.pendingVouchers = {{"000001", "03_0009"}, {"000004", "03_0010"}};
+    CGoodsBillFilter voucheredWaiting = vouchered;
+    voucheredWaiting.pendingVouchers = freeWaiting.pendingVouchers;
     CGoodsBillFilter same;
     same.sameVoucherMonth = QStringLiteral("03");
     same.sameVoucherNumber = QStringLiteral("0007");
@@ -146,10 +152,22 @@ TEST_F(InventoryTest, BillFiltersPerKind) {
         {1, free, {"000004"}},
         {1, vouchered, {"000005"}},
         {0, same, {"000002"}},
+        {0, freeWaiting, {"000003"}},
+        {0, voucheredWaiting, {"000001", "000002"}},
+        {1, freeWaiting, {}},
+        {1, voucheredWaiting, {"000004", "000005"}},
         {0, hostile, {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Numbers(c.kind, c.filter), c.expected) << c.kind << " " << c.filter.customer.toStdString();
+    // The list shows such a bill with its voucher.
+    CGoodsBillFilter shown;
+    shown.pendingVouchers = freeWaiting.pendingVouchers;
+    CGoodsBillArray bills;
+    LoadGoodsBills(bills, 1, shown, Inv());
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills.at(0).VoucherText(), "03_0010");
+    EXPECT_TRUE(bills.at(0).HasVoucher());
 }
 
 TEST_F(InventoryTest, LinesInLineOrderAndConfirmationOfHeaderAndLines) {
@@ -336,6 +354,22 @@ TEST_F(InventoryTest, OnlyTheLastOwnUnvoucheredCostSheetIsDeletable) {
     EXPECT_EQ(CostSlot(QStringLiteral("03_0001"), 1), QString());
     EXPECT_EQ(WithCostSlot(QString(), 3, QStringLiteral("04_0002")), QString(21, u' ') + "04_0002");
     EXPECT_EQ(CostSlot(WithCostSlot(QStringLiteral("03_0001"), 2, QStringLiteral("05_0003")), 2), "05_0003");
+    // The list cuts a value into slots only when it is made of whole slots.
+    struct Case {
+        const char *value;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"03_000104_0002", {"03_0001", "04_0002", "", ""}},
+        {"03_0001  ", {"03_0001  ", "03_0001  ", "03_0001  ", "03_0001  "}},
+        {"", {"", "", "", ""}},
+    };
+    for (const Case &c : cases) {
+        QStringList columns;
+        for (int slot = 0; slot < 4; ++slot)
+            columns << CostSheetColumnText(QString::fromUtf8(c.value), slot);
+        EXPECT_EQ(columns, c.columns) << c.value;
+    }
 }
 
 } // namespace
@@ -350,17 +384,22 @@ TEST_F(InventoryTest, PasteCopiesFromAnotherInventoryFileOnly) {
     other.AddCustomer(0, "06", "西北");
     m_inv->AddCustomer(0, "06", "西北");
     QString reason;
-    // A cut in the other file pastes as a copy: the other file keeps its rows.
-    EXPECT_EQ(PasteCustomers(0, {"05", "06"}, other.Path(), kCustomerKeeper, Inv(), reason), 2);
-    EXPECT_EQ(reason, QStringLiteral("下列代码未能粘贴：06"));
+    const CInvPasteSource source(other.Path(), Inv(), QStringLiteral("Frd"), reason);
+    ASSERT_NE(source.Database(), nullptr) << reason.toStdString();
+    // The code comes with everything below it; the other file keeps its rows.
+    EXPECT_EQ(PasteCustomer(0, *source.Database(), 0, "05", "05", kCustomerKeeper, reason, Inv()), "05");
+    EXPECT_EQ(PasteCustomer(0, *source.Database(), 0, "06", "06", kCustomerKeeper, reason, Inv()), "");
+    EXPECT_EQ(reason, QStringLiteral("目标对象“06”已存在，不能覆盖！"));
     EXPECT_EQ(other.Text("Select Count(*) From Frd"), "3");
     EXPECT_EQ(m_inv->Text("Select NA From Frd Where KNO='05-001'"), QStringLiteral("丙厂"));
-    // Only an inventory file is opened; the own file pastes nothing.
+    // Under a customer nothing goes.
+    EXPECT_EQ(PasteCustomer(0, *source.Database(), 0, "05", "06-1", kCustomerKeeper, reason, Inv()), "");
+    // Only an inventory file is opened.
     const QString yearLike = otherDir.filePath("2026.hsd");
     ASSERT_TRUE(QFile::copy(other.Path(), yearLike));
-    EXPECT_EQ(PasteCustomers(0, {"05"}, yearLike, kCustomerKeeper, Inv(), reason), 0);
+    const CInvPasteSource notInventory(yearLike, Inv(), QStringLiteral("Frd"), reason);
+    EXPECT_EQ(notInventory.Database(), nullptr);
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_EQ(PasteCustomers(0, {"05"}, m_inv->Path(), kCustomerKeeper, Inv(), reason), 0);
     // A new code needs its class group, and at most 14 characters.
     CFrd orphan;
     orphan.YW = "0";
@@ -392,7 +431,8 @@ TEST_F(InventoryTest, CustomerChangesNeedTheirRightAndAreLogged) {
         const CInvOperator op{QStringLiteral("102"), QString::fromLatin1(c.rights), &log};
         QString reason;
         EXPECT_EQ(InsertCustomer(added, op, reason, Inv()), c.allowed) << c.rights;
-        EXPECT_EQ(PasteCustomers(0, {"05"}, other.Path(), op, Inv(), reason), c.allowed ? 1 : 0) << c.rights;
+        EXPECT_EQ(PasteCustomer(0, other.Db(), 0, "05", "05", op, reason, Inv()), c.allowed ? "05" : "")
+            << c.rights;
         EXPECT_EQ(DeleteCustomer(0, "01", op, reason, Inv()), c.allowed) << c.rights;
         if (!c.allowed) {
             EXPECT_EQ(reason, QStringLiteral("您没有“往来客户设置”的权限！"));
@@ -406,6 +446,10 @@ TEST_F(InventoryTest, CustomerChangesNeedTheirRightAndAreLogged) {
         EXPECT_TRUE(log.rows.at(1).note.startsWith(QStringLiteral("复制：") + other.Path()));
         EXPECT_TRUE(log.rows.at(1).note.endsWith(QStringLiteral(" 0_05")));
         EXPECT_EQ(log.rows.at(2), (CRecordedLog::Row{800, QStringLiteral("删除：0_01")}));
+        // A code that is gone is named, not deleted again.
+        EXPECT_FALSE(DeleteCustomer(0, "01", op, reason, Inv()));
+        EXPECT_EQ(reason, QStringLiteral("“01”已不存在！"));
+        EXPECT_EQ(log.rows.size(), 3);
     }
 }
 

@@ -321,7 +321,11 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
          [&] {
              return CCashAccountRecord::Update("0001", {"2", "银行", ""}, op, reason, Inv());
          }},
-        {"cash delete", [&] { return CCashAccountRecord::Delete("0002", op, reason, Inv()); }},
+        {"cash delete",
+         [&] {
+             QStringList refusals;
+             return !CCashAccountRecord::DeleteMany({"0002"}, op, refusals, Inv()).isEmpty();
+         }},
         {"warehouse insert",
          [&] {
              return InsertWarehouse({"1", "库", {}}, op, reason, Inv());
@@ -332,7 +336,11 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
          }},
         {"warehouse paste",
          [&] { return !PasteWarehouses({"05"}, other.Path(), true, op, reason, Inv()).isEmpty(); }},
-        {"warehouse delete", [&] { return DeleteWarehouse("03", op, reason, Inv()); }},
+        {"warehouse delete",
+         [&] {
+             QStringList refusals;
+             return !DeleteWarehouses({"03"}, op, refusals, Inv()).isEmpty();
+         }},
         {"goods insert", [&] { return InsertGoods(goods, op, reason, Inv()); }},
         {"goods modify",
          [&] {
@@ -353,11 +361,11 @@ TEST_F(MasterDataTest, EveryChangeIsLoggedOnceInTheOperatorsLog) {
     // The goods are referenced by their opening row: that deletion is refused and not logged.
     EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{802, QStringLiteral("新增：0001")},
                                                   {802, QStringLiteral("修改：0001为0002_银行")},
-                                                  {802, QStringLiteral("删除：0002")},
+                                                  {802, QStringLiteral("删除：  0002")},
                                                   {700, QStringLiteral("增加：01")},
                                                   {700, QStringLiteral("修改：01->03")},
                                                   {700, QStringLiteral("复制：04")},
-                                                  {700, QStringLiteral("删除：03")},
+                                                  {700, QStringLiteral("删除：03 ")},
                                                   {701, QStringLiteral("增加：1-1")},
                                                   {701, QStringLiteral("修改：1-1->1-2")},
                                                   {702, QStringLiteral("修改余额：01_1-2")},

@@ -2,6 +2,8 @@
 // asked first as in the program: codes, lists, wildcards, items, months and another year file,
 // each against a sum computed here from the rows inserted; and the refusals of their arguments.
 #include "accounting/ZwDataType.h"
+#include "reports/ReportCalculation.h"
+#include "reports/TqbbDoc.h"
 #include "tests/payroll/PayrollFixture.h"
 #include "ui/CaculateChild.h"
 
@@ -36,7 +38,7 @@ protected:
         for (const Row &r : kRows)
             AddEmployee(r.tt, r.kno, r.dw, "1", r.kno);
         m_eval.SetYearDatabase(&Db());
-        m_eval.SetContext(nullptr, &m_modules);
+        m_eval.SetContext(Login(), &m_modules);
         m_eval.m_vars.m_vars.Add(CVarItem("#z", "zw()", 5, "file"));
         m_eval.m_vars.m_vars.Add(CVarItem("#y", "3", 4, "month"));
     }
@@ -178,6 +180,100 @@ TEST_F(GzFetchTest, ValuesWithoutADepartmentCountForEveryCode) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(Evaluate(QString::fromUtf8(c.formula)), Text(c.cents)) << c.formula;
+}
+
+// A wildcard matches the codes that have values, as a plain code does: a value whose employee
+// has no row of the month counts the same however its code is written.
+TEST_F(GzFetchTest, EverySpellingOfOneSetOfCodesGivesOneFigure) {
+    AddValue("03", "3001", "30", "1", "01", 12.34);
+    AddEmployee("03", "3002", "31", "1", "无工资"); // an employee row without values adds nothing
+    for (const char *formula :
+         {"gzz(\"3001\",1)", "gzz(\"300?\",1)", "gzz(\"3*\",1)", "gzz(\"30\",1)", "gzz(\"3?0*\",1)",
+          "gzz(\"3001;3002\",1)", "gzb(\"30\",1)", "gzb(\"3?\",1)", "gzb(\"3*\",1)", "gzb(\"?0;30\",1)"})
+        EXPECT_EQ(Evaluate(QString::fromUtf8(formula)), QStringLiteral("12.34")) << formula;
+}
+
+// Pay is read through formulas only by an operator who may query pay sheets (0605): gzb, gzz
+// and sql() on any payroll table fail for anyone else with the message naming the right, and
+// nothing of the pay reaches the result. Other tables stay readable by sql().
+TEST_F(GzFetchTest, PayIsReadOnlyWithTheQueryRight) {
+    QStringList allButQuery;
+    for (const char *r : {"0601", "0602", "0603", "0604", "0606", "0607", "0608", "0609"})
+        allButQuery << QString::fromLatin1(r);
+    const char *payFormulas[] = {
+        "gzz(\"01\",\"1\",\"3\")",
+        "gzb(\"\",1)",
+        "sql(\"Select Sum(My) From GzVal\",\"1\")",
+        "sql(\"Select Count(*) From GzVal\")",
+        "sql(\"Select Max(NA) From GzMen\",\"s\")",
+        "sql(\"Select Max(x) From (Select KNO As x From gzdw)\",\"s\")",
+        "sql(\"Select Count(*) From SysCsTab Where CsVal In (Select NA From GzFmt)\")",
+        "sql(\"Select Max(FLA) From GZCOL\",\"s\")",
+    };
+    for (CLoginSession *login :
+         {LoginWith(QStringLiteral("201"), allButQuery), LoginWith(QStringLiteral("202"), {}),
+          static_cast<CLoginSession *>(nullptr)}) {
+        m_eval.SetContext(login, &m_modules);
+        for (const char *formula : payFormulas) {
+            bool ok = true;
+            const QString result = Evaluate(QString::fromUtf8(formula), &ok);
+            EXPECT_FALSE(ok) << formula;
+            EXPECT_EQ(m_eval.m_nError, CCaculateChild::kErrNoRight) << formula;
+            QString text;
+            int code = 0, at = 0;
+            m_eval.GetError(&code, text, &at);
+            EXPECT_EQ(text, QStringLiteral("您没有“工资表查询”的权限！")) << formula;
+        }
+        // The passwords keep their own refusal; other tables are read.
+        bool ok = true;
+        Evaluate(QStringLiteral("sql(\"Select Max(PSD) From OPR\",\"s\")"), &ok);
+        EXPECT_EQ(m_eval.m_nError, CCaculateChild::kErrPasswordColumn);
+        m_eval.m_nError = 0;
+        QString result;
+        int type = 0;
+        EXPECT_TRUE(m_eval.Evaluate(result, &type, QStringLiteral("sql(\"Select Count(*) From SysCsTab\")")));
+    }
+    CLoginSession *query = LoginWith(QStringLiteral("203"), {QStringLiteral("0605")});
+    m_eval.SetContext(query, &m_modules);
+    EXPECT_EQ(Evaluate(QStringLiteral("gzz(\"0101\",\"1\",\"3\")")), QStringLiteral("1000.1"));
+    QString result;
+    int type = 0;
+    EXPECT_TRUE(m_eval.Evaluate(result, &type, QStringLiteral("sql(\"Select Count(*) From GzMen\")")));
+    EXPECT_EQ(result, QString::number(int(std::size(kRows))));
+}
+
+// A report's cells computed as the report window computes them: for an operator without the
+// query right a gzb cell (and an sql() cell on the pay) stops with the refusal and keeps no
+// figure; the same report computes for an operator who holds it.
+TEST_F(GzFetchTest, AReportCellRefusesPayToAnOperatorWithoutTheRight) {
+    const auto report = [&](CLoginSession *login, QStringList &values, QString &hint) {
+        CTqbbDoc doc(&Db(), nullptr);
+        CTqbbData &d = doc.m_data;
+        d.nRowNum = 1;
+        d.nColNum = 2;
+        d.ResetFormats();
+        doc.m_bSubTable = 1;
+        const char *formulas[] = {"gzb(\"01\",1,3,zw())", "sql(\"Select Sum(My) From GzVal\",\"1\",zw())"};
+        for (int c = 0; c < 2; ++c) {
+            QString cell;
+            CTqbbDoc::SetLayer(cell, QString::fromUtf8(formulas[c]), CTqbbDoc::EditFetch);
+            d.SetCellText(c, 0, cell);
+        }
+        m_eval.SetContext(login, &m_modules);
+        CReportCalculation calc(doc, m_eval);
+        calc.Prepare();
+        const bool done = calc.Run(true);
+        values = calc.Values();
+        hint = calc.Hint();
+        return done;
+    };
+    QStringList values;
+    QString hint;
+    EXPECT_FALSE(report(LoginWith(QStringLiteral("201"), {}), values, hint));
+    EXPECT_EQ(hint, QStringLiteral("您没有“工资表查询”的权限！"));
+    EXPECT_EQ(values, (QStringList{"", ""}));
+    EXPECT_TRUE(report(Login(), values, hint)) << hint.toStdString();
+    EXPECT_EQ(values, (QStringList{"2500.15", "6233.78"}));
 }
 
 TEST_F(GzFetchTest, ArgumentErrorsAndFilesThatAreNoYearFiles) {

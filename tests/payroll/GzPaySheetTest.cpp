@@ -48,6 +48,7 @@ protected:
     }
     std::unique_ptr<CGzPaySheet> Sheet(const QStringList &departments = {"01", "02"}) {
         auto sheet = std::make_unique<CGzPaySheet>(&Db(), 2026, "03", "1", departments);
+        sheet->SetContext(Login(), nullptr);
         sheet->SetColumns(Columns());
         sheet->LoadRows();
         return sheet;
@@ -92,26 +93,36 @@ TEST_F(GzPaySheetTest, FormulaColumnsFollowTheirLabelsAndReferences) {
 }
 
 TEST_F(GzPaySheetTest, FormulaErrorsStopWithTheirMessage) {
+    // A fault of a formula's text is found when the formulas are prepared, wherever it stands:
+    // no row is computed. An error met while computing stops at its row.
     struct Case {
         const char *item, *formula;
-        int leaveOut;
         QString message;
+        bool rowsKept;
     } cases[] = {
-        {"10", "#c1/0", 99, QStringLiteral("第1行“一半”栏的公式出错：")},
-        {"10", "\"abc // x", 99, QStringLiteral("栏公式：“\"abc // x”出错！")},
-        {"10", "\"abc", 99, QStringLiteral("第1行“一半”栏的公式出错：")},
+        {"10", "#c1/0", QStringLiteral("第1行“一半”栏的公式出错："), false},
+        {"10", "\"abc // x", QStringLiteral("栏公式：“\"abc // x”出错！"), true},
+        {"10", "\"abc", QStringLiteral("栏公式：“\"abc”出错！"), true},
+        {"10", "#y+\"x", QStringLiteral("栏公式：“\"03\"+\"x”出错！"), true},
+        {"10", "#c1+(2", QStringLiteral("栏公式：“#c1+(2”出错！"), true},
+        {"04", "iif(#c1>0,1,2 3)", QStringLiteral("栏公式：“iif(#c1>0,1,2 3)”出错！"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.formula);
+        Exec(QStringLiteral("Update GzCol Set FLA=? Where KNO='10'"), {QStringLiteral("{half} #c1/2")});
+        Exec(QStringLiteral("Update GzCol Set FLA=? Where KNO='04'"), {QStringLiteral("#c2")});
         Exec(QStringLiteral("Update GzCol Set FLA=? Where KNO=?"), {QString::fromUtf8(c.formula), c.item});
         auto sheet = std::make_unique<CGzPaySheet>(&Db(), 2026, "03", "1", QStringList{"01", "02"});
-        sheet->SetColumns(Columns(c.leaveOut));
+        sheet->SetContext(Login(), nullptr);
+        sheet->SetColumns(Columns());
         sheet->LoadRows();
+        const QList<QStringList> loaded = sheet->Rows();
         const QString before = Stored();
         platform::ScriptedMessageBoxes boxes({IDOK});
         EXPECT_FALSE(sheet->Save());
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts()[0].startsWith(c.message)) << boxes.Texts()[0].toStdString();
+        EXPECT_EQ(sheet->Rows() == loaded, c.rowsKept);
         EXPECT_EQ(Stored(), before);
     }
 }
@@ -124,6 +135,7 @@ TEST_F(GzPaySheetTest, SaveReplacesTheShownColumnsOfTheChosenDepartmentsOnly) {
     // (the rows are saved as they stand); department 02 is not chosen: its values stay.
     AddValue("03", "0001", "01", "1", "04", 44);
     auto sheet = std::make_unique<CGzPaySheet>(&Db(), 2026, "03", "1", QStringList{"01"});
+    sheet->SetContext(Login(), nullptr);
     sheet->SetColumns(Columns(4));
     sheet->LoadRows();
     ASSERT_EQ(sheet->Rows().size(), 2);
@@ -282,6 +294,7 @@ TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     // The edit kind shows the code column and every item; its save writes the edit.
     CGzEditDoc edit;
     edit.m_pDatabase = &Db();
+    edit.m_pLogin = Login();
     edit.m_nFlag = 145;
     ASSERT_TRUE(edit.TakeParameters({"03", "1", "01"}));
     edit.LoadFormDefinition();
@@ -294,6 +307,27 @@ TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
          {"03/0001/01/01/150000/", "03/0001/01/02/300000/", "03/0001/01/07/0/01", "03/0001/01/08/0/03"})
         EXPECT_TRUE(Stored().contains(QString::fromUtf8(row))) << row;
     EXPECT_EQ(edit.GetDepartmentName(), QStringLiteral("办公室"));
+}
+
+TEST_F(GzPaySheetTest, ASaveNamesTheMonthAndTheDepartmentsItStored) {
+    struct Case {
+        QStringList parameters;
+        QString departments;
+    } cases[] = {{{"03", "1", "01"}, QStringLiteral(" 办公室")},
+                 {{"03", "1", "01", "02"}, QStringLiteral(" 2个部门")}};
+    for (const Case &c : cases) {
+        CGzEditDoc doc;
+        doc.m_pDatabase = &Db();
+        doc.m_nFlag = 145;
+        ASSERT_TRUE(doc.TakeParameters(c.parameters));
+        const QString report = doc.SavedReport();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("已存盘：") + doc.GetTitle() + QLatin1Char(' ')))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("03月"))) << report.toStdString();
+        EXPECT_TRUE(report.endsWith(c.departments)) << report.toStdString();
+        // Closed without saving, the same sheet is named.
+        EXPECT_EQ(doc.UnsavedReport(), QStringLiteral("未存盘：") + report.mid(4));
+    }
 }
 
 TEST_F(GzPaySheetTest, SaveAsTextProposesASafeNameInTheFolder) {

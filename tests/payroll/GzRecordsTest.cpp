@@ -129,6 +129,84 @@ TEST_F(GzRecordsTest, DuplicateAndUsedKeysAreRefusedAndChangeNothing) {
     EXPECT_TRUE((CGzMenRecord{"0001", "02", "2", "张三", "", "07"}.Insert(db)));
 }
 
+// A text longer than its column is refused by the record with the field-length message, before
+// anything is written, however it came (a dialog, a paste from another file or the clipboard).
+TEST_F(GzRecordsTest, OverLongTextsAreRefusedInTheOperatorsWords) {
+    auto *db = &Db();
+    const auto tooLong = [](const char *field, int size) {
+        return QStringLiteral("输入的内容太长：“%1”最多%2个字符，现有%3个字符，不能存盘！")
+            .arg(QString::fromUtf8(field))
+            .arg(size)
+            .arg(size + 1);
+    };
+    const QString name41(41, u'名'), name21(21, u'名'), bank31(31, u'9'), formula241(241, u'1');
+    CGzMenRecord employee;
+    employee.m_strMonth = QStringLiteral("03");
+    employee.m_strCode = QStringLiteral("0002");
+    employee.m_strDw = QStringLiteral("01");
+    employee.m_strFmt = QStringLiteral("2");
+    employee.m_strName = QStringLiteral("李四");
+    struct Case {
+        const char *name;
+        std::function<bool()> change;
+        QString message;
+        const char *table;
+    } cases[] = {
+        {"new format",
+         [&] {
+             return CGzFmtRecord{"3", name41}.Insert(db);
+         },
+         tooLong("格式名", 40), "GzFmt"},
+        {"renamed format",
+         [&] {
+             return CGzFmtRecord{"1", name41}.Modify("1", db);
+         },
+         tooLong("格式名", 40), "GzFmt"},
+        {"new item",
+         [&] {
+             CGzColRecord item{"05", name21, "2", "", "1", 0};
+             return item.Insert(db);
+         },
+         tooLong("名称", 20), "GzCol"},
+        {"item formula",
+         [&] {
+             CGzColRecord item{"01", "基本工资", "2", formula241, "1", 0};
+             return item.Modify("01", db);
+         },
+         tooLong("公式", 240), "GzCol"},
+        {"new department",
+         [&] {
+             return CGzDwRecord{"03", name41}.Insert(db);
+         },
+         tooLong("名称", 40), "GzDw"},
+        {"renamed department",
+         [&] {
+             return CGzDwRecord{"01", name41}.Modify("01", db);
+         },
+         tooLong("名称", 40), "GzDw"},
+        {"new employee",
+         [&] {
+             CGzMenRecord e = employee;
+             e.m_strName = name21;
+             return e.Insert(db);
+         },
+         tooLong("姓名", 20), "GzMen"},
+        {"employee's bank account",
+         [&] {
+             CGzMenRecord e = employee;
+             e.m_strCode = QStringLiteral("0001");
+             e.m_strName = QStringLiteral("张三");
+             e.m_strBank = bank31;
+             return e.Modify("0001", db);
+         },
+         tooLong("银行账号", 30), "GzMen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefused(c.change, c.message, QString::fromLatin1(c.table));
+    }
+}
+
 TEST_F(GzRecordsTest, CodeChangesReachEveryReferringTableAndLayout) {
     auto *db = &Db();
     // Stored layouts and print settings of format 2 in two form kinds; format 1's stay.
@@ -220,23 +298,32 @@ TEST_F(GzRecordsTest, CodeProposalsNeverWrapAndTheCodeLengthHoldsForAllCodes) {
     struct Case {
         const char *largest;
         const char *next;
-    } departments[] = {{nullptr, "01"}, {"07", "08"}, {"98", "99"}, {"99", ""}};
+    } departments[] = {{nullptr, "01"}, {"07", "08"}, {"98", "99"}, {"99", "01"}};
     for (const Case &c : departments) {
         Exec(QStringLiteral("Delete From GzDw"));
         if (c.largest)
             AddDepartment(c.largest, "x");
         EXPECT_EQ(CGzDwRecord::NextCode(db), QString::fromLatin1(c.next)) << (c.largest ? c.largest : "none");
     }
+    // Past 99 the lowest code not in use; none when 01 to 99 are all taken.
+    for (int code = 1; code <= 98; ++code)
+        if (code != 42)
+            AddDepartment(QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+                          "x");
+    EXPECT_EQ(CGzDwRecord::NextCode(db), QStringLiteral("42"));
+    AddDepartment("42", "x");
+    EXPECT_EQ(CGzDwRecord::NextCode(db), QString());
+    Exec(QStringLiteral("Delete From GzDw"));
     EXPECT_EQ(CGzMenRecord::NextCode(4, db), QStringLiteral("0002"));
     EXPECT_EQ(CGzMenRecord::NextCode(1, db), QStringLiteral("2"));
     AddEmployee("02", "9999", "02", "2", "赵六");
     EXPECT_EQ(CGzMenRecord::NextCode(4, db), QString());
 
-    // The stored length: none or 0 read as 2.
+    // The stored length: none reads as 2; one that cannot be a length (0, not a number) as 4.
     struct Stored {
         const char *value;
         int length;
-    } stored[] = {{nullptr, 2}, {"0", 2}, {"4", 4}, {"6", 6}};
+    } stored[] = {{nullptr, 2}, {"0", 4}, {"x", 4}, {"4", 4}, {"6", 6}};
     for (const Stored &s : stored) {
         Exec(QStringLiteral("Delete From SysCsTab Where Cs=9120"));
         if (s.value)
@@ -248,16 +335,27 @@ TEST_F(GzRecordsTest, CodeProposalsNeverWrapAndTheCodeLengthHoldsForAllCodes) {
     Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度','4')"));
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_FALSE(CGzMenRecord::SetCodeLength(3, db));
+        EXPECT_FALSE(CGzMenRecord::SetCodeLength(3, db, Login()));
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("员工代码不能少于4位！")});
     }
-    ASSERT_TRUE(CGzMenRecord::SetCodeLength(6, db));
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(6, db, Login()));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('000001','009999')")), 3);
     EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("000001"));
     EXPECT_EQ(CGzMenRecord::GetCodeLength(db), 6);
-    ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db));
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db, Login()));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('0001','9999')")), 3);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9120")), 1);
+
+    // A stored 0 reads as 4 while these codes were written with 2 digits: setting 4 brings
+    // every code to 4 digits, though the length read does not change.
+    Exec(QStringLiteral("Update GzMen Set KNO=Right(KNO,2)"));
+    Exec(QStringLiteral("Update GzVal Set KNO=Right(KNO,2)"));
+    Exec(QStringLiteral("Update SysCsTab Set CsVal='0' Where Cs=9120"));
+    ASSERT_EQ(CGzMenRecord::GetCodeLength(db), 4);
+    ASSERT_TRUE(CGzMenRecord::SetCodeLength(4, db, Login()));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where Len(Trim(KNO))<>4")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select KNO From GzVal")), QStringLiteral("0001"));
+    EXPECT_EQ(Text(QStringLiteral("Select CsVal From SysCsTab Where Cs=9120")), QStringLiteral("4"));
 }
 
 TEST_F(GzRecordsTest, CopyMonthTakesTheCopiedEmployeesAndTheirValuesMarkedForCopyingWhole) {

@@ -46,6 +46,7 @@ TEST_F(GzSchemaTest, OlderLayoutsAndHalfDoneUpgradesEndTheSame) {
         const char *storedLength; // nullptr: no row
         QStringList messages;
         int length;
+        bool leftEmpty = false; // the department and format columns are there, still empty
     } cases[] = {
         {"oldest, no length stored",
          "gzCol(FMT Char(1),KNO Char(2),NA Char(20),COPY Char(1),FLA Char(240))",
@@ -79,6 +80,15 @@ TEST_F(GzSchemaTest, OlderLayoutsAndHalfDoneUpgradesEndTheSame) {
          nullptr,
          {departments},
          4},
+        {"half done: every new column added, none filled",
+         "gzCol(FMT Char(1),KNO Char(2),NA Char(20),COPY Char(1),bSTR Char(1),FLA Char(240))",
+         "GzVal(TT Char(2),KNO Char(6),DW Char(2),FMT Char(1),COL Char(2),My Double,SY Char(40))",
+         "GzMen(TT Char(2),KNO Char(6),DW Char(2),Fmt Char(1),NA Char(20),BANK Char(30))",
+         "gzDw(KNO Char(2),NA Char(40),FMT Char(1))",
+         "2",
+         {departments},
+         4,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,14 +115,14 @@ TEST_F(GzSchemaTest, OlderLayoutsAndHalfDoneUpgradesEndTheSame) {
         AddFormat("2", "工人");
         for (const char *row : {"'01','0101','张三',''", "'01','0201','李四',''"})
             Exec(QStringLiteral("Insert Into GzMen(TT,KNO,NA,BANK) Values(%1)").arg(QString::fromUtf8(row)));
-        if (Has("GzMen", "Fmt"))
+        if (Has("GzMen", "Fmt") && !c.leftEmpty)
             Exec(QStringLiteral("Update GzMen Set Fmt=iif(Left(KNO,2)='01','1','2')"));
-        if (Has("GzMen", "DW"))
+        if (Has("GzMen", "DW") && !c.leftEmpty)
             Exec(QStringLiteral("Update GzMen Set DW=Left(KNO,2)"));
         for (const char *row : {"'01','0101','1','01',100.5", "'01','0201','2','01',200"})
             Exec(QStringLiteral("Insert Into GzVal(TT,KNO,FMT,COL,My) Values(%1)")
                      .arg(QString::fromUtf8(row)));
-        if (Has("GzVal", "DW"))
+        if (Has("GzVal", "DW") && !c.leftEmpty)
             Exec(QStringLiteral("Update GzVal Set DW=Left(KNO,2)"));
         if (Has("GzVal", "SY"))
             Exec(QStringLiteral("Update GzVal Set SY=''"));

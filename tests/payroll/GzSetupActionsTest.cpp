@@ -3,6 +3,7 @@
 // entries of deletes and pastes, and the copy of a month that replaces its target whole or not
 // at all.
 #include "payroll/GzSetupActions.h"
+#include "payroll/GzPaySheet.h"
 #include "tests/payroll/PayrollFixture.h"
 #include "tests/support/RecordedLog.h"
 
@@ -65,7 +66,7 @@ TEST_F(GzSetupActionsTest, FormatsComeOnlyFromAnotherPayrollYearFileWhichStaysUn
     const QByteArray before = Digest(otherPath);
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteFormats({"1"}, Db().GetName(), Db(), &m_log).isEmpty());
+        EXPECT_TRUE(GzPasteFormats({"1"}, Db().GetName(), Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
     }
     // A file that is no year file, or a year file without payroll tables, is not read.
@@ -78,7 +79,7 @@ TEST_F(GzSetupActionsTest, FormatsComeOnlyFromAnotherPayrollYearFileWhichStaysUn
     bare->Close();
     for (const QString &path : {text.fileName(), barePath, File().Folder() + QStringLiteral("gone.hsd")}) {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteFormats({"3"}, path, Db(), &m_log).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(GzPasteFormats({"3"}, path, Db(), Login(), &m_log).isEmpty()) << path.toStdString();
         EXPECT_EQ(boxes.Texts(),
                   QStringList{QStringLiteral("剪贴板中的记录不是来自年度数据文件，不能粘贴！")});
     }
@@ -86,7 +87,7 @@ TEST_F(GzSetupActionsTest, FormatsComeOnlyFromAnotherPayrollYearFileWhichStaysUn
 
     // Format 1 exists here: refused with its items; format 3 comes with both its items.
     platform::ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_EQ(GzPasteFormats({"1", "3", "8"}, otherPath, Db(), &m_log), QStringList{"3"});
+    EXPECT_EQ(GzPasteFormats({"1", "3", "8"}, otherPath, Db(), Login(), &m_log), QStringList{"3"});
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("格式号重复!")});
     EXPECT_EQ(Text(QStringLiteral("Select NA From GzFmt Where KNO='1'")), QStringLiteral("干部"));
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzCol Where FMT='1' Order By KNO")),
@@ -100,15 +101,15 @@ TEST_F(GzSetupActionsTest, FormatsComeOnlyFromAnotherPayrollYearFileWhichStaysUn
 TEST_F(GzSetupActionsTest, ItemsPasteIntoAnotherFormatOnceEach) {
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteItems(Db().GetName(), "1", {"01"}, "1", Db(), &m_log).isEmpty());
+        EXPECT_TRUE(GzPasteItems(Db().GetName(), "1", {"01"}, "1", Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
     }
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_TRUE(GzPasteItems(Db().GetName(), "2", {"01"}, "1", Db(), &m_log).isEmpty());
+        EXPECT_TRUE(GzPasteItems(Db().GetName(), "2", {"01"}, "1", Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("源对象已不存在!")});
     }
-    EXPECT_EQ(GzPasteItems(Db().GetName(), "1", {"02", "01", "02", "05"}, "2", Db(), &m_log),
+    EXPECT_EQ(GzPasteItems(Db().GetName(), "1", {"02", "01", "02", "05"}, "2", Db(), Login(), &m_log),
               (QStringList{"02", "01"}));
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzCol Where FMT='2' Order By KNO")),
               (QStringList{"01", "02"}));
@@ -126,7 +127,8 @@ TEST_F(GzSetupActionsTest, PastedEmployeeCodesKeepTheirDigitsOrAreRefused) {
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
         place.m_strMonth = QStringLiteral("03");
-        EXPECT_TRUE(GzPasteEmployees({here, "03", "0005", "王五", ""}, place, Db(), &m_log).isEmpty());
+        EXPECT_TRUE(
+            GzPasteEmployees({here, "03", "0005", "王五", ""}, place, Db(), Login(), &m_log).isEmpty());
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能执行同月同库复制！")});
         place.m_strMonth = QStringLiteral("04");
     }
@@ -136,7 +138,7 @@ TEST_F(GzSetupActionsTest, PastedEmployeeCodesKeepTheirDigitsOrAreRefused) {
                             "",   "123456", "孙八", "",     "0001", "张三",   "6222-9"};
     int steps = 0;
     platform::ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_EQ(GzPasteEmployees(lines, place, Db(), &m_log, [&] { ++steps; }),
+    EXPECT_EQ(GzPasteEmployees(lines, place, Db(), Login(), &m_log, [&] { ++steps; }),
               (QStringList{"0012", "0013", "0001"}));
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(boxes.Texts(),
@@ -159,32 +161,32 @@ TEST_F(GzSetupActionsTest, DeletesAreLoggedAsFarAsTheyWentThrough) {
     } cases[] = {
         // Refused deletes write no entry; the last item of format 2 and then format 2 itself go
         // and are logged.
-        {[&] { return GzDeleteFormats({"1"}, Db(), &m_log); },
+        {[&] { return GzDeleteFormats({"1"}, Db(), Login(), &m_log); },
          {},
          {},
          {QStringLiteral("此格式已定义工资项目!")}},
         {[&] {
-             return GzDeleteItems("1", {"01", "02"}, Db(), &m_log);
+             return GzDeleteItems("1", {"01", "02"}, Db(), Login(), &m_log);
          },
          {},
          {},
          {QStringLiteral("此工资项目已有工资数据!"), QStringLiteral("此工资项目已有工资数据!")}},
-        {[&] { return GzDeleteItems("2", {"03"}, Db(), &m_log); },
+        {[&] { return GzDeleteItems("2", {"03"}, Db(), Login(), &m_log); },
          {"03"},
          {{600, QStringLiteral("删除格式“2”下的项目：03 ")}},
          {}},
-        {[&] { return GzDeleteFormats({"2"}, Db(), &m_log); },
+        {[&] { return GzDeleteFormats({"2"}, Db(), Login(), &m_log); },
          {"2"},
          {{600, QStringLiteral("删除工资格式：2 ")}},
          {}},
         {[&] {
-             return GzDeleteDepartments({"01", "03"}, Db(), &m_log);
+             return GzDeleteDepartments({"01", "03"}, Db(), Login(), &m_log);
          },
          {"03"},
          {{601, QStringLiteral("删除部门：03 ")}},
          {QStringLiteral("此部门已有员工表!")}},
         {[&] {
-             return GzDeleteEmployees("03", {"0001", "0002"}, Db(), &m_log);
+             return GzDeleteEmployees("03", {"0001", "0002"}, Db(), Login(), &m_log);
          },
          {},
          {},
@@ -199,8 +201,9 @@ TEST_F(GzSetupActionsTest, DeletesAreLoggedAsFarAsTheyWentThrough) {
     }
     // With their values cleared the employees of month 03 go, and the entry names both.
     m_log.rows.clear();
-    GzClearEmployeeMonth("03", "1", {"0001", "0002"}, Db(), &m_log);
-    EXPECT_EQ(GzDeleteEmployees("03", {"0001", "0002"}, Db(), &m_log), (QStringList{"0001", "0002"}));
+    GzClearEmployeeMonth("03", "1", {"0001", "0002"}, Db(), Login(), &m_log);
+    EXPECT_EQ(GzDeleteEmployees("03", {"0001", "0002"}, Db(), Login(), &m_log),
+              (QStringList{"0001", "0002"}));
     EXPECT_EQ(m_log.rows,
               (QList<CRecordedLog::Row>{{601, QStringLiteral("清空下列员工03月份的数据：0001 0002 ")},
                                         {601, QStringLiteral("删除03月份员工：0001 0002 ")}}));
@@ -216,14 +219,14 @@ TEST_F(GzSetupActionsTest, ReplacingAMonthIsWholeOrNothing) {
                                             "BEGIN SELECT RAISE(ABORT,'disk full'); END"));
     {
         platform::ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_THROW(GzReplaceMonth("03", "04", Db()), platform::DbError);
+        EXPECT_THROW(GzReplaceMonth("03", "04", Db(), Login()), platform::DbError);
     }
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzMen Where TT='04'")), QStringList{"0009"});
     EXPECT_EQ(Codes(QStringLiteral("Select KNO+COL From GzVal Where TT='04'")), QStringList{"000901"});
     Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER gz_fail"));
 
     platform::ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_EQ(GzReplaceMonth("03", "04", Db()), 2);
+    EXPECT_EQ(GzReplaceMonth("03", "04", Db(), Login()), 2);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("05月份吴十已使用该代码,修改失败!")});
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From GzMen Where TT='04'")), QStringList{"0001"});
     // Only the item marked for copying, only for the employee copied.
@@ -231,3 +234,149 @@ TEST_F(GzSetupActionsTest, ReplacingAMonthIsWholeOrNothing) {
 }
 
 } // namespace
+
+// Every payroll function that changes data checks the operator's right itself: called directly
+// by an operator who holds every payroll right but that one, it says so and changes nothing;
+// the same call by an operator with the right changes the file (so each case would show a gap).
+TEST_F(GzSetupActionsTest, EachChangeChecksItsOwnRightInside) {
+    AddDepartment("03", "后勤");
+    AddFormat("5", "空");
+    AddItem("1", "03", "备用");
+    AddEmployee("03", "0003", "01", "1", "王五");
+    auto other = OtherYear();
+    const QString otherPath = other->GetName();
+    other->Close();
+    const QString here = Db().GetName();
+    const auto snapshot = [&] {
+        QStringList rows;
+        for (const char *sql :
+             {"Select KNO,NA From GzFmt Order By KNO", "Select FMT,KNO,NA From gzCol Order By 1,2",
+              "Select KNO,NA From gzDw Order By KNO", "Select TT,KNO,DW,Fmt,NA From GzMen Order By TT,KNO",
+              "Select TT,KNO,COL,Money_Cents(My) From GzVal Order By TT,KNO,COL",
+              "Select CsVal From SysCsTab Where Cs=9120"}) {
+            platform::Recordset rs(&Db());
+            rs.Open(QString::fromLatin1(sql));
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                QStringList cells;
+                for (int i = 0; i < rs.GetFieldCount(); ++i)
+                    cells << rs.GetText(i).trimmed();
+                rows << cells.join(u'/');
+            }
+            rows << QStringLiteral("|");
+        }
+        return rows.join(u' ');
+    };
+    struct Case {
+        const char *name;
+        const char *right; // the one withheld
+        const char *rightName;
+        std::function<bool(CLoginSession *)> call; // true: the call reported success (clears: always)
+    } cases[] = {
+        {"copy a month", "0607", "复制往月工资信息",
+         [&](CLoginSession *login) { return GzReplaceMonth("03", "04", Db(), login) >= 0; }},
+        {"save a pay sheet", "0604", "工资表编辑",
+         [&](CLoginSession *login) {
+             CGzPaySheet sheet(&Db(), 2026, "03", "1", {"01"});
+             sheet.SetContext(login, nullptr);
+             sheet.SetColumns({{CGzPaySheet::kCodeColumn, false, 0}, {1, true, 2}});
+             sheet.LoadRows();
+             sheet.Rows()[0][1] = QStringLiteral("1234.5");
+             return sheet.Save();
+         }},
+        {"save a format", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) {
+             return GzSaveFormat({"6", "新格式"}, QString(), Db(), login);
+         }},
+        {"save an item", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) {
+             return GzSaveItem({"01", "基本工资改", "1", "", "1", 0}, "01", Db(), login);
+         }},
+        {"save a department", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             return GzSaveDepartment({"04", "新部门"}, QString(), Db(), login);
+         }},
+        {"save an employee", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             CGzMenRecord e;
+             e.m_strMonth = QStringLiteral("03");
+             e.m_strCode = QStringLiteral("0009");
+             e.m_strDw = QStringLiteral("01");
+             e.m_strFmt = QStringLiteral("1");
+             e.m_strName = QStringLiteral("赵九");
+             return GzSaveEmployee(e, QString(), Db(), login);
+         }},
+        {"paste formats", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) {
+             return !GzPasteFormats({"3"}, otherPath, Db(), login, &m_log).isEmpty();
+         }},
+        {"paste items", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) {
+             return !GzPasteItems(here, "1", {"01"}, "2", Db(), login, &m_log).isEmpty();
+         }},
+        {"delete formats", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) { return !GzDeleteFormats({"5"}, Db(), login, &m_log).isEmpty(); }},
+        {"delete items", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) { return !GzDeleteItems("1", {"03"}, Db(), login, &m_log).isEmpty(); }},
+        {"clear employees' month", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             GzClearEmployeeMonth("03", "1", {"0002"}, Db(), login, &m_log);
+             return true;
+         }},
+        {"clear departments' month", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             GzClearDepartmentMonth("03", "1", {"01"}, Db(), login, &m_log);
+             return true;
+         }},
+        {"clear items' values", "0601", "工资表格式和工资项目",
+         [&](CLoginSession *login) {
+             GzClearItemValues("1", {"01"}, Db(), login, &m_log);
+             return true;
+         }},
+        {"paste employees", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             CGzMenRecord place;
+             place.m_strMonth = QStringLiteral("05");
+             place.m_strDw = QStringLiteral("01");
+             place.m_strFmt = QStringLiteral("1");
+             return !GzPasteEmployees({here, "03", "0001", "张三", ""}, place, Db(), login, &m_log).isEmpty();
+         }},
+        {"delete departments", "0602", "部门与员工",
+         [&](CLoginSession *login) { return !GzDeleteDepartments({"03"}, Db(), login, &m_log).isEmpty(); }},
+        {"delete employees", "0602", "部门与员工",
+         [&](CLoginSession *login) {
+             return !GzDeleteEmployees("03", {"0003"}, Db(), login, &m_log).isEmpty();
+         }},
+        // Last: it changes every code the cases above name.
+        {"set the code length", "0603", "员工代码长度",
+         [&](CLoginSession *login) { return CGzMenRecord::SetCodeLength(6, &Db(), login); }},
+    };
+    int operatorNo = 200;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList rights;
+        for (int r = 1; r <= 9; ++r)
+            if (QStringLiteral("06%1").arg(r, 2, 10, QLatin1Char('0')) != QLatin1String(c.right))
+                rights << QStringLiteral("06%1").arg(r, 2, 10, QLatin1Char('0'));
+        CLoginSession *without = LoginWith(QString::number(++operatorNo), rights);
+        const QString before = snapshot();
+        const qsizetype entries = m_log.rows.size();
+        {
+            platform::ScriptedMessageBoxes boxes({IDOK});
+            c.call(without);
+            EXPECT_EQ(boxes.Texts(),
+                      QStringList{QStringLiteral("您没有“%1”的权限！").arg(QString::fromUtf8(c.rightName))});
+        }
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(m_log.rows.size(), entries);
+        // No login at all holds no right either.
+        {
+            platform::ScriptedMessageBoxes boxes({IDOK});
+            c.call(nullptr);
+            EXPECT_EQ(boxes.Texts().size(), 1);
+        }
+        EXPECT_EQ(snapshot(), before);
+        platform::ScriptedMessageBoxes any(QList<int>(8, IDOK));
+        EXPECT_TRUE(c.call(Login()));
+        EXPECT_NE(snapshot(), before);
+    }
+}

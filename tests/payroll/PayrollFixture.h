@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/DataAccess.h"
+#include "app/LoginSession.h"
 #include "payroll/GzDataType.h"
 #include "payroll/GzMonthRecords.h"
 #include "payroll/GzSetupRecords.h"
@@ -10,9 +11,27 @@
 #include "platform/message/MessageService.h"
 #include "tests/support/YearFileFixture.h"
 
+#include <memory>
+#include <vector>
+
 class PayrollFixture : public YearFileFixture {
 protected:
     broadcast::ModuleList Modules() override { return {&m_gz}; }
+    void TearDown() override {
+        for (auto &login : m_logins)
+            login->CloseDatabase();
+        m_logins.clear();
+        YearFileFixture::TearDown();
+    }
+
+    // The login of an operator of the year file, rights loaded: by default 102, who holds every
+    // right of the file's modules; a login opened once per test and operator.
+    CLoginSession *Login(const QString &opno = QStringLiteral("102"));
+    // An operator holding only the given four-character rights (none: no right at all).
+    CLoginSession *LoginWith(const QString &opno, const QStringList &rights) {
+        File().AddOperator(opno, QStringLiteral("操作员") + opno, rights);
+        return Login(opno);
+    }
 
     void Exec(const QString &sql, const QVariantList &values = {}) {
         Db().Execute(sql, values, platform::dbFailOnError);
@@ -30,7 +49,19 @@ protected:
                   double my, const char *sy = "");
 
     CGzDataType m_gz;
+    std::vector<std::unique_ptr<CLoginSession>> m_logins;
 };
+
+inline CLoginSession *PayrollFixture::Login(const QString &opno) {
+    for (const auto &login : m_logins)
+        if (login->GetOperatorNo() == opno)
+            return login.get();
+    auto login = std::make_unique<CLoginSession>();
+    EXPECT_TRUE(login->Open(File().Path(), opno, false, QStringLiteral("hsd")));
+    login->LoadRights();
+    m_logins.push_back(std::move(login));
+    return m_logins.back().get();
+}
 
 inline int PayrollFixture::Count(const QString &sql, const QVariantList &values) {
     return QueryIntValue(Db(), sql, values);

@@ -172,6 +172,44 @@ TEST_F(CaculateChildTest, SqlNeverReadsThePasswords) {
     EXPECT_EQ(text, QStringLiteral("公式不能读取操作员的口令！"));
 }
 
+// A module may keep tables from the operators without its right: sql() then reads none of
+// their rows, however the query reaches them, and names the right; the passwords keep their
+// own refusal. With the right the tables are read.
+TEST_F(CaculateChildTest, SqlReadsAModulesConfidentialTablesOnlyWithItsRight) {
+    class Confidential : public CTqDataType {
+    public:
+        void GetConfidentialTables(QString &code, QString &name, QStringList &tables) override {
+            code = QStringLiteral("0999");
+            name = QStringLiteral("机密数据");
+            tables << QStringLiteral("Secret");
+        }
+    } module;
+    QList<CTqDataType *> modules{&module};
+    m_eval.SetContext(&m_login, &modules);
+    Db().Execute("Create Table SECRET (KNO CHAR(4),MY DOUBLE)", platform::dbFailOnError);
+    Db().Execute("Insert Into SECRET(KNO,MY) Values('1',12.5)", platform::dbFailOnError);
+    const char *refused[] = {
+        "sql(\"Select Sum(MY) From SECRET\",1)",
+        "sql(\"Select Count(*) From secret\")",
+        "sql(\"Select Count(*) From SUBT Where KNO In (Select KNO From Secret)\")",
+        "sql(\"Select Count(*) From (Select 1 From SECRET)\")",
+    };
+    for (const char *expr : refused) {
+        EXPECT_EQ(Eval(expr), "<err -214>") << expr;
+        int code = 0, position = 0;
+        QString text;
+        m_eval.GetError(&code, text, &position);
+        EXPECT_EQ(text, QStringLiteral("您没有“机密数据”的权限！")) << expr;
+    }
+    EXPECT_EQ(Eval("sql(\"Select Max(PSD) From OPR\",\"s\")"), "<err -213>");
+    EXPECT_EQ(Eval("sql(\"Select Count(*) From SUBT\")"), "4");
+    Db().Execute("Insert Into PWR(OPNO,PWR) Values('101','0999')", platform::dbFailOnError);
+    m_login.LoadRights();
+    EXPECT_EQ(Eval("sql(\"Select Sum(MY) From SECRET\",1)"), "12.5");
+    EXPECT_EQ(Eval("sql(\"Select Max(PSD) From OPR\",\"s\")"), "<err -213>");
+    m_eval.SetContext(&m_login, &m_modules);
+}
+
 TEST_F(CaculateChildTest, OtherYearFilesOpenReadOnlyAndAreNeverCreated) {
     auto other = File().CreateSibling("2025.hsd", 2025);
     other->Execute("Update SYSTAB Set NA='上年单位'", platform::dbFailOnError);

@@ -81,6 +81,7 @@ protected:
         m_inv->Db().Execute(QStringLiteral("Update P3 Set TT=PTT"), platform::dbFailOnError);
         CPzMakerSettings settings;
         settings.Load(YearDb());
+        settings.SetOperatorRights(QStringLiteral("0127 "));
         for (const QStringList &r : {QStringList{"1211", "01", ""}, QStringList{"1211", "02", "G1"},
                                      QStringList{"1001", "02", "G2"}})
             ASSERT_TRUE(settings.InsertDataRelation(0, 0, r));

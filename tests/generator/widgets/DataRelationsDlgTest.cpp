@@ -41,7 +41,7 @@ protected:
     QString Mark(const QString &subject) {
         return QueryStringValue(Db(), QStringLiteral("Select OP From SUBT Where KNO=?"), {subject});
     }
-    const CInvOperator m_op{QStringLiteral("102"), QString()};
+    const CInvOperator m_op{QStringLiteral("102"), QStringLiteral("0127 ")};
     platform::Database m_related;
 };
 

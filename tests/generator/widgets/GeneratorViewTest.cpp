@@ -53,6 +53,7 @@ protected:
                             platform::dbFailOnError);
         CPzMakerSettings s;
         s.Load(YearDb());
+        s.SetOperatorRights(QStringLiteral("0127 "));
         ASSERT_TRUE(s.InsertDataRelation(0, 0, {"1211", "", ""}));
         ASSERT_TRUE(s.InsertDataRelation(0, 6, {"2121", "01"}));
         s.WriteGeneratorInUse(0);
@@ -118,7 +119,10 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
     {
         platform::ScriptedMessageBoxes boxes;
         EXPECT_TRUE(view->ExecuteCommand(ID_VOUCHER_GENERATOR));
-        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+        // The picked bill that has a voucher is named with it, not dropped without a word.
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n"
+                                              "  000003：凭证02_0009\n其余所选单据照常生成凭证。")}));
     }
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(shown, QStringList({"000001 ", "000002 ", "000003 02_0009"}));
@@ -160,6 +164,7 @@ TEST_F(GeneratorViewTest, PickerHandsBackFreeBillsAndItsFilters) {
     QStringList filters = {"000002", "03", "", "", "01", "0", "0"};
     CGoodsBillDlg dlg(0, filters, QStringLiteral("购货单"), m_inv->Db());
     platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes;
     dialogs.Then([](QDialog &d) {
         auto &picker = static_cast<CGoodsBillDlg &>(d);
         // Only the vouchered bill selected: OK keeps the dialog open.
@@ -172,12 +177,31 @@ TEST_F(GeneratorViewTest, PickerHandsBackFreeBillsAndItsFilters) {
     });
     ASSERT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
     EXPECT_EQ(dlg.m_strResult, "000001000002");
+    const QString taken = QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n  000003：凭证02_0009");
+    EXPECT_EQ(boxes.Texts(), QStringList({taken, taken + QStringLiteral("\n其余所选单据照常生成凭证。")}));
     EXPECT_EQ(dlg.m_customer->text(), QStringLiteral("01 华东"));
     // No operator filter: the empty entries stay chosen.
     EXPECT_EQ(dlg.m_maker->currentIndex(), 0);
     EXPECT_EQ(dlg.m_keeper->currentIndex(), 0);
     EXPECT_EQ(dlg.Filters().value(1), "03");
     EXPECT_EQ(dlg.Filters().value(4), "01");
+}
+
+TEST_F(GeneratorViewTest, ThePickerShowsABillWhoseLinksWaitAsTaken) {
+    // Bill 000001's voucher 03_0004 is stored; its links wait in the year file.
+    CBillPickerDialogs picker(nullptr);
+    QStringList filters = {"", "", "", "", "", "0", "0"};
+    QString result;
+    platform::ScriptedDialogs dialogs;
+    QStringList shown;
+    dialogs.Then(PickAll(&shown));
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(picker.PickGoodsBills(0, 0, {{"000001", "03_0004"}}, filters, result, m_inv->Db()));
+    EXPECT_EQ(shown, QStringList({"000001 03_0004", "000002 ", "000003 02_0009"}));
+    EXPECT_EQ(result, "000002");
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n  000001：凭证03_0004\n"
+                                          "  000003：凭证02_0009\n其余所选单据照常生成凭证。")}));
 }
 
 } // namespace

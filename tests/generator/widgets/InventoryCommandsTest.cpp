@@ -5,6 +5,7 @@
 #include "generator/widgets/InventoryCommands.h"
 #include "app/LogTask.h"
 #include "inventory/widgets/CashAccountDlg.h"
+#include "inventory/widgets/CustomerDlg.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "inventory/widgets/GoodsDlg.h"
 #include "inventory/widgets/SettlementDlg.h"
@@ -14,7 +15,9 @@
 #include "tests/support/InventoryFile.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -102,6 +105,34 @@ TEST_F(InventoryCommandsTest, EachCommandOpensItsDialogOnTheRelatedFile) {
     EXPECT_EQ(m_inv->Text("Select PT&'/'&T&'/'&OP0&'/'&NU&'/'&MY&'/'&MRY From P3 Where KNO='1' And CNO='01'"),
               QStringLiteral("20260101/20260101/106/4/10/期 初 余 额"));
     EXPECT_EQ(LogNotes(), QStringList{QStringLiteral("702 修改余额：01_1")});
+}
+
+// The settlement sheets open in the pick mode, where the operator may delete his own sheets;
+// the customers open in the browse mode with the kind box.
+TEST_F(InventoryCommandsTest, SettlementAndCustomerCommandsOpenTheirDialogs) {
+    MakeInventoryFile();
+    m_inv->AddSettlement(1, "000001", "03", "1", {{"0001", 40, "000009"}}, "106");
+    platform::ScriptedDialogs dialogs;
+    dialogs
+        .Then([](QDialog &d) {
+            auto *sheets = dynamic_cast<CSettlementDlg *>(&d);
+            ASSERT_NE(sheets, nullptr);
+            EXPECT_EQ(sheets->windowTitle(), QStringLiteral("应收账款结算单"));
+            EXPECT_FALSE(sheets->m_list->m_bVoucherMode);
+            sheets->m_list->SelectItemByText("000001", false);
+            EXPECT_TRUE(sheets->m_delete->isEnabled());
+            d.reject();
+        })
+        .Then([](QDialog &d) {
+            auto *customers = dynamic_cast<CCustomerDlg *>(&d);
+            ASSERT_NE(customers, nullptr);
+            EXPECT_EQ(customers->m_nMode, 0);
+            EXPECT_TRUE(customers->m_kind->isEnabled());
+            d.reject();
+        });
+    for (int id : {ID_INV_RECEIVABLE_SETTLEMENTS, ID_INV_CUSTOMERS})
+        EXPECT_TRUE(m_app->ExecuteCommand(id)) << id;
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 TEST_F(InventoryCommandsTest, WithoutTheRelatedFileTheCommandSaysSo) {

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
     platform::ScriptedMessageBoxes boxes;
-    CGeneratorSourcesDlg dlg(Db(), m_log);
+    CGeneratorSourcesDlg dlg(Db(), m_log, QStringLiteral("0126 "));
     dlg.show();
     ASSERT_EQ(dlg.m_labels.size(), 1);
     EXPECT_EQ(dlg.m_labels.at(0)->text(), QStringLiteral("存货账套："));
@@ -31,7 +31,7 @@ TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
     EXPECT_FALSE(InvText(QStringLiteral("Select CsVal From SysCsTab Where Cs=0 And CsN=0")).isEmpty());
 
     // A path that leads nowhere keeps the dialog open and the stored path.
-    CGeneratorSourcesDlg again(Db(), m_log);
+    CGeneratorSourcesDlg again(Db(), m_log, QStringLiteral("0126 "));
     again.show();
     again.m_edits.at(0)->setText("./x/*.CHD");
     QTest::mouseClick(again.OkButton(), Qt::LeftButton);
@@ -43,7 +43,7 @@ TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
 
 TEST_F(SetupDlgTest, ChooseGeneratorSelectsTheStoredOneAndStoresTheChoice) {
     UseGenerator(2);
-    CChooseGeneratorDlg dlg(Db(), m_log);
+    CChooseGeneratorDlg dlg(Db(), m_log, QStringLiteral("0128 "));
     dlg.show();
     ASSERT_EQ(dlg.m_list->topLevelItemCount(), CPzMakerSettings::kGeneratorCount);
     EXPECT_EQ(dlg.m_list->GetFirstSelectedItem(), 2);
@@ -51,7 +51,7 @@ TEST_F(SetupDlgTest, ChooseGeneratorSelectsTheStoredOneAndStoresTheChoice) {
     QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     EXPECT_TRUE(m_log.rows.isEmpty()); // unchanged: nothing stored or logged
 
-    CChooseGeneratorDlg other(Db(), m_log);
+    CChooseGeneratorDlg other(Db(), m_log, QStringLiteral("0128 "));
     other.show();
     // The row clicked, then Enter: the list opens (chooses) it and the dialog closes.
     QTest::mouseClick(other.m_list->viewport(), Qt::LeftButton, {},

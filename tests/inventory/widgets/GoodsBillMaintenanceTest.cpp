@@ -10,6 +10,7 @@
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/ListServices.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -74,6 +75,47 @@ TEST_F(GoodsBillMaintenanceTest, DeletesOwnBillsAfterTheQuestionAndListsTheRefus
     EXPECT_EQ(m_inv->Text("Select Count(*) From P3 Where GNo='000001'"), "0");
     EXPECT_EQ(m_inv->Text("Select Count(*) From GdDir"), "3");
     EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{709, QStringLiteral("删除：000001 ")}}));
+}
+
+// 显示与选项有相同会计证号的单据: offered for one selected bill that an accountant took over, it
+// shows for one reload the bills of that bill's voucher, the bill selected again.
+TEST_F(GoodsBillMaintenanceTest, SameVoucherShowsTheBillsOfTheSelectedBillsVoucher) {
+    m_inv->Db().Execute("Update GdDir Set TT='04',Cer='0001',Op3='102' Where GNo In ('000001','000004')",
+                        platform::dbFailOnError);
+    m_inv->Db().Execute("Update GdDir Set TT='04',Cer='0002',Op3='102' Where GNo='000003'",
+                        platform::dbFailOnError);
+    CGoodsBillDlg dlg(0, QStringList(), QStringLiteral("购货单"), m_inv->Db());
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &bills = static_cast<CGoodsBillDlg &>(d);
+        QMenu menu;
+        for (int id : {int(ListCmd::Cut), int(ListCmd::Delete)}) {
+            QAction *a = menu.addAction(QString::number(id));
+            a->setData(id);
+        }
+        bills.m_list->CustomizePopup(&menu);
+        QStringList labels;
+        for (QAction *a : menu.actions())
+            if (!a->isSeparator())
+                labels << a->text();
+        EXPECT_TRUE(labels.contains(QStringLiteral("显示与选项有相同会计证号的单据")));
+        Select(bills, {"000002"}); // no accountant yet
+        EXPECT_FALSE(bills.m_list->IsCommandEnabled(ID_BILLS_SAME_VOUCHER));
+        Select(bills, {"000001", "000004"});
+        EXPECT_FALSE(bills.m_list->IsCommandEnabled(ID_BILLS_SAME_VOUCHER));
+        Select(bills, {"000004"});
+        ASSERT_TRUE(bills.m_list->IsCommandEnabled(ID_BILLS_SAME_VOUCHER));
+        bills.m_list->OnCommand(ID_BILLS_SAME_VOUCHER);
+        ASSERT_EQ(bills.m_list->GetItemCount(), 2);
+        EXPECT_EQ(bills.m_list->GetItemText(0, 0), "000001");
+        EXPECT_EQ(bills.m_list->GetItemText(bills.m_list->GetFirstSelectedItem(), 0), "000004");
+        // The next reload shows the other filters alone.
+        bills.m_list->Reload();
+        EXPECT_EQ(bills.m_list->GetItemCount(), 4);
+        d.reject();
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 TEST_F(GoodsBillMaintenanceTest, ConfirmsAndCancelsOnlyOwnConfirmations) {

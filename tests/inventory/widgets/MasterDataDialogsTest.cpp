@@ -7,11 +7,15 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/support/InventoryFile.h"
+#include "tests/support/RecordedLog.h"
 #include "ui/widgets/ListServices.h"
+#include "ui/widgets/ListSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -44,6 +48,8 @@ TEST_F(MasterDataDialogsTest, NewCashAccountsFollowOneAnotherUntilCancelled) {
             EXPECT_EQ(edit.m_name->text(), QStringLiteral("现金")); // the last row's name proposed
             edit.m_code->setText("7");
             edit.m_name->setText(QStringLiteral("工商银行"));
+            QTest::keyClicks(edit.m_name, "|'"); // no bar, no apostrophe
+            EXPECT_EQ(edit.m_name->text(), QStringLiteral("工商银行"));
             edit.accept();
         })
         .Then([](QDialog &d) {
@@ -60,34 +66,73 @@ TEST_F(MasterDataDialogsTest, NewCashAccountsFollowOneAnotherUntilCancelled) {
     EXPECT_EQ(m_inv->Text("Select NA From MoneyDir Where KNO='0008'"), QStringLiteral("农业银行"));
 }
 
-TEST_F(MasterDataDialogsTest, WarehouseIsEnteredAndDeletedOnlyAfterTheQuestion) {
-    CWarehouseDlg dlg(m_inv->Db(), kClerk, QString(), 0);
+// A warehouse is entered (its name takes no apostrophe) and deleted without a question; one in
+// use stays, and the operator is told. The deleted codes are logged in one row.
+TEST_F(MasterDataDialogsTest, WarehousesAreEnteredAndDeletedWithoutAQuestion) {
+    m_inv->AddWarehouse("02", QStringLiteral("成品库"));
+    m_inv->AddBill(0, "000001", "03", "1", {TestInventoryFile::Line{"02", "1", 10}});
+    CRecordedLog log;
+    CInvOperator clerk = kClerk;
+    clerk.log = &log;
+    CWarehouseDlg dlg(m_inv->Db(), clerk, QString(), 0);
     platform::ScriptedDialogs dialogs;
-    platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES});
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
     dialogs
         .Then([](QDialog &d) {
             auto &warehouses = static_cast<CWarehouseDlg &>(d);
             warehouses.m_list->OnCommand(ListCmd::New);
+            ASSERT_EQ(warehouses.m_list->GetItemCount(), 2);
+            EXPECT_EQ(warehouses.m_list->GetItemText(0, 1), QStringLiteral("原料库"));
+            warehouses.m_list->SelectAll();
+            QTest::keyClick(warehouses.m_list, Qt::Key_Delete);
             ASSERT_EQ(warehouses.m_list->GetItemCount(), 1);
-            EXPECT_EQ(warehouses.m_list->GetItemText(0, 1), QStringLiteral("O'Neil 原料库"));
-            warehouses.m_list->SelectItemByText("01", false);
-            warehouses.m_list->OnCommand(ListCmd::Delete); // answered No
-            EXPECT_EQ(warehouses.m_list->GetItemCount(), 1);
-            warehouses.m_list->OnCommand(ListCmd::Delete); // answered Yes
-            EXPECT_EQ(warehouses.m_list->GetItemCount(), 0);
+            EXPECT_EQ(warehouses.m_list->GetItemText(0, 0), "02");
             warehouses.reject();
         })
         .Then([](QDialog &d) {
             auto &edit = static_cast<CWarehouseEditDlg &>(d);
-            EXPECT_EQ(edit.m_code->text(), "01");
-            edit.m_name->setText(QStringLiteral("O'Neil 原料库"));
+            EXPECT_EQ(edit.m_code->text(), "03");
+            edit.m_code->setText("01");
+            edit.m_name->setText(QStringLiteral("原料库"));
+            QTest::keyClicks(edit.m_name, "'");
+            EXPECT_EQ(edit.m_name->text(), QStringLiteral("原料库"));
             edit.accept();
         });
     platform::RunModalDialog(dlg);
     EXPECT_EQ(dialogs.Unexpected(), 0);
     EXPECT_EQ(boxes.Texts(),
-              QStringList({QStringLiteral("真的要删除吗？"), QStringLiteral("真的要删除吗？")}));
-    EXPECT_EQ(m_inv->Text("Select Count(*) From GdLib"), "0");
+              QStringList{QStringLiteral("02：该代码对应的仓库本年度内已发生业务或有余额，不能删除！")});
+    EXPECT_EQ(m_inv->Text("Select Count(*) From GdLib"), "1");
+    ASSERT_FALSE(log.rows.isEmpty());
+    EXPECT_EQ(log.rows.last(), (CRecordedLog::Row{700, QStringLiteral("删除：01 ")}));
+}
+
+// Cash accounts go without a question, from the last selected to the first; one that a
+// settlement line uses stays and is named. The log row lists the deleted codes.
+TEST_F(MasterDataDialogsTest, CashAccountsAreDeletedWithoutAQuestion) {
+    for (const char *code : {"0001", "0002", "0007"})
+        m_inv->AddCashAccount(code, QStringLiteral("账户"));
+    m_inv->AddSettlement(1, "000001", "03", "1", {{"0002", 40, "000009"}});
+    CRecordedLog log;
+    CInvOperator clerk = kClerk;
+    clerk.log = &log;
+    CCashAccountDlg dlg(m_inv->Db(), clerk, "0007", false);
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &accounts = static_cast<CCashAccountDlg &>(d);
+        EXPECT_EQ(accounts.m_list->GetItemText(accounts.m_list->GetFirstSelectedItem(), 0), "0007");
+        // The settings of the file were read when the dialog opened.
+        EXPECT_EQ(accounts.m_settings.m_options.at(0), CInvDataSettings::DefaultOption(0));
+        accounts.m_list->SelectAll();
+        QTest::keyClick(accounts.m_list, Qt::Key_Delete);
+        ASSERT_EQ(accounts.m_list->GetItemCount(), 1);
+        EXPECT_EQ(accounts.m_list->GetItemText(0, 0), "0002");
+        accounts.reject();
+    });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("“0002”已被引用，不能删除！")});
+    EXPECT_EQ(log.rows, (QList<CRecordedLog::Row>{{802, QStringLiteral("删除：  0007  0001")}}));
 }
 
 TEST_F(MasterDataDialogsTest, ChangeCommandsNeedTheRight) {
@@ -191,6 +236,74 @@ TEST_F(MasterDataDialogsTest, GoodsCutAndPastedMoveAndCopiedOnesAreCopied) {
     EXPECT_EQ(m_inv->Text("Select NA From CH Where KNO='2-1'"), QStringLiteral("圆钢"));
     EXPECT_EQ(m_inv->Text("Select NA From CH Where KNO='2-2'"), QStringLiteral("圆钢"));
     platform::EmptyClipboard();
+}
+
+// The goods list: class groups and goods each with their own image, the numbers right-aligned,
+// the menu's 增存货 before 增类组, Ctrl+N a new goods item, and the edit dialog opening where the
+// operator last left it.
+TEST_F(MasterDataDialogsTest, GoodsListShowsItsRowsAndOpensTheEditDialogWhereItWasLeft) {
+    m_inv->Db().Execute(QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS) Values('1','类',1,'0')"), {},
+                        platform::dbFailOnError);
+    m_inv->AddGoods("2", QStringLiteral("圆钢"));
+    CGoodsDlg dlg(m_inv->Db(), kClerk, 0, QString(), QString(), CGoodsDlgView::Plain);
+    platform::ScriptedDialogs dialogs;
+    QPoint reopenedAt, movedTo;
+    dialogs
+        .Then([](QDialog &d) {
+            auto &goods = static_cast<CGoodsDlg &>(d);
+            ASSERT_EQ(goods.m_list->GetItemCount(), 2);
+            EXPECT_EQ(goods.m_list->topLevelItem(0)->data(0, listsupport::kImageRole).toInt(), 0);
+            EXPECT_EQ(goods.m_list->topLevelItem(1)->data(0, listsupport::kImageRole).toInt(), 1);
+            QList<unsigned> icons;
+            goods.m_list->GetIconIds(icons);
+            EXPECT_EQ(icons, (QList<unsigned>{600, 650}));
+            for (int column = 0; column < 6; ++column)
+                EXPECT_EQ(goods.m_list->GetColumnFormat(column),
+                          column == 3 ? CTqListCtrl::LVCFMT_RIGHT : CTqListCtrl::LVCFMT_LEFT)
+                    << column;
+            EXPECT_EQ(goods.m_list->topLevelItem(1)->textAlignment(3) & Qt::AlignHorizontal_Mask,
+                      Qt::AlignRight);
+            QMenu menu;
+            for (int id : {int(ListCmd::New), int(ListCmd::Open)}) {
+                QAction *a = menu.addAction(QString::number(id));
+                a->setData(id);
+            }
+            goods.m_list->CustomizePopup(&menu);
+            QStringList labels;
+            for (QAction *a : menu.actions())
+                labels << a->text();
+            EXPECT_EQ(labels, QStringList({QStringLiteral("增存货(&N)\tCtrl+N"), QStringLiteral("增类组(&Z)"),
+                                           "43005"}));
+            goods.m_list->clearSelection();
+            QTest::keyClick(goods.m_list, Qt::Key_N, Qt::ControlModifier);
+            goods.m_list->clearSelection();
+            QTest::keyClick(goods.m_list, Qt::Key_N, Qt::ControlModifier);
+            goods.reject();
+        })
+        .Then([&movedTo](QDialog &d) {
+            auto &edit = static_cast<CGoodsEditDlg &>(d);
+            EXPECT_EQ(edit.windowTitle(), QStringLiteral("新增存货..."));
+            edit.move(edit.pos() + QPoint(-30, -20));
+            movedTo = edit.pos();
+            d.reject();
+        })
+        .Then([&reopenedAt](QDialog &d) {
+            reopenedAt = d.pos();
+            d.reject();
+        });
+    platform::RunModalDialog(dlg);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    ASSERT_EQ(dialogs.Runs().size(), 3);
+    CGoodsEditDlg again(m_inv->Db(), kClerk, QString(), QString(), true, true);
+    platform::ScriptedDialogs second;
+    QPoint firstOpenedAt;
+    second.Then([&firstOpenedAt](QDialog &d) {
+        firstOpenedAt = d.pos();
+        d.reject();
+    });
+    platform::RunModalDialog(again);
+    EXPECT_EQ(reopenedAt, movedTo);
+    EXPECT_EQ(firstOpenedAt, movedTo);
 }
 
 TEST_F(MasterDataDialogsTest, GoodsAndTheirOpeningStockAreEnteredThroughTheDialogs) {

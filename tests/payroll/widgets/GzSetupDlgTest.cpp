@@ -9,6 +9,7 @@
 #include "payroll/widgets/GzDwMenDlg.h"
 #include "payroll/widgets/GzFmtColDlg.h"
 #include "payroll/widgets/GzFmtEditDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/payroll/PayrollFixture.h"
 #include "tests/support/RecordedLog.h"
@@ -69,7 +70,7 @@ protected:
 };
 
 TEST_F(GzSetupDlgTest, FormatsAndItemsAreEnteredInSeries) {
-    CGzFmtColDlg dlg(&Db(), &m_log);
+    CGzFmtColDlg dlg(&Db(), Login(), &m_log);
     dlg.show();
     ASSERT_EQ(Rows(dlg.m_fmtList), (QStringList{"1", "2"}));
     EXPECT_EQ(Rows(dlg.m_colList), (QStringList{"01", "02"}));
@@ -137,7 +138,7 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsAreEnteredInSeries) {
 
 TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOwn) {
     auto other = File().CreateSibling(QStringLiteral("2027.hsd"), 2027, {&m_gz});
-    CGzFmtColDlg here(&Db(), &m_log);
+    CGzFmtColDlg here(&Db(), Login(), &m_log);
     here.show();
     here.m_fmtList.clearSelection();
     here.m_fmtList.SelectKeys({"1"});
@@ -148,7 +149,7 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOw
         here.m_fmtList.OnCommand(ListCmd::Paste);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("不能就地粘贴！")});
     }
-    CGzFmtColDlg there(other.get(), &m_log);
+    CGzFmtColDlg there(other.get(), Login(), &m_log);
     there.show();
     there.m_fmtList.OnCommand(ListCmd::Paste);
     EXPECT_EQ(Rows(there.m_fmtList), QStringList{"1"});
@@ -172,7 +173,7 @@ TEST_F(GzSetupDlgTest, FormatsAndItemsPasteIntoAnotherYearFileNotBackIntoTheirOw
 }
 
 TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {
-    CGzDwMenDlg dlg(&Db(), &m_log);
+    CGzDwMenDlg dlg(&Db(), Login(), &m_log);
     dlg.show();
     // The latest data: month 03, its lowest department 02 and format 1.
     EXPECT_EQ(dlg.m_comboMonth->currentText(), QStringLiteral("03"));
@@ -228,7 +229,7 @@ TEST_F(GzSetupDlgTest, EmployeesAreEnteredAndCopiedBetweenMonths) {
 TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
     AddEmployee("04", "09", "01", "1", "周九");
     AddValue("04", "09", "01", "1", "01", 500);
-    CGzCopyMonthDlg dlg(&Db());
+    CGzCopyMonthDlg dlg(&Db(), Login());
     dlg.show();
     EXPECT_EQ(dlg.m_comboSource->currentText(), QStringLiteral("04"));
     EXPECT_EQ(dlg.m_comboTarget->currentText(), QStringLiteral("05"));
@@ -252,8 +253,11 @@ TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
     dlg.m_comboTarget->setCurrentIndex(5);
     {
         ScriptedMessageBoxes boxes({IDOK});
+        platform::ScopedActionReports reports;
         QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("复制完毕！")});
+        // The information box keeps what was copied, once.
+        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("复制完毕：03月的工资数据已复制到06月")});
     }
     EXPECT_GE(dlg.m_comboSource->findText(QStringLiteral("06")), 0);
     dlg.m_comboTarget->setCurrentIndex(2);
@@ -264,7 +268,7 @@ TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
 
 TEST_F(GzSetupDlgTest, CodeLengthPadsEveryCodeOrIsRefused) {
     {
-        CGzCodeLenDlg dlg(&Db());
+        CGzCodeLenDlg dlg(&Db(), Login());
         dlg.show();
         EXPECT_EQ(dlg.m_comboLength->currentText(), QStringLiteral("2"));
         dlg.m_comboLength->setCurrentIndex(3);
@@ -274,7 +278,7 @@ TEST_F(GzSetupDlgTest, CodeLengthPadsEveryCodeOrIsRefused) {
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzMen Where KNO In ('0001','0002')")), 2);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzVal Where KNO='0001'")), 2);
     AddEmployee("05", "12345", "01", "1", "郑一");
-    CGzCodeLenDlg dlg(&Db());
+    CGzCodeLenDlg dlg(&Db(), Login());
     dlg.show();
     EXPECT_EQ(dlg.m_comboLength->currentText(), QStringLiteral("4"));
     dlg.m_comboLength->setCurrentIndex(2);
@@ -329,6 +333,44 @@ TEST_F(GzSetupDlgTest, MenuCommandsFollowTheirRightsWhileNoDocumentIsOpen) {
     }
     app.GetLoginSession().CloseDatabase();
     app.SetMainFrame(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// With departments 01 to 99 all in use the new-department dialog offers no code and says that
+// none is left; with a gap after 99 it offers the free code.
+TEST_F(GzSetupDlgTest, ANewDepartmentIsOfferedAFreeCodeOrNone) {
+    for (int code = 3; code <= 99; ++code)
+        if (code != 42)
+            AddDepartment(QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+                          "部");
+    struct Case {
+        bool fillGap;
+        QString offered;
+        QStringList messages;
+    } cases[] = {
+        {false, QStringLiteral("42"), {}},
+        {true, QString(), {QStringLiteral("部门代码01～99都已使用，没有可用的部门代码！")}},
+    };
+    for (const Case &c : cases) {
+        if (c.fillGap)
+            AddDepartment("42", "部");
+        ScriptedMessageBoxes boxes(QList<int>(c.messages.size(), IDOK));
+        CGzDwRecord record;
+        CGzDwEditDlg dlg(&Db(), Login(), record, true);
+        dlg.show();
+        EXPECT_EQ(dlg.m_editCode->text(), c.offered);
+        EXPECT_EQ(boxes.Texts(), c.messages);
+        // Nothing offered is nothing written: OK stays refused.
+        if (c.offered.isEmpty()) {
+            ScriptedMessageBoxes refusal({IDOK});
+            dlg.m_editName->setText(QStringLiteral("新部门"));
+            EXPECT_FALSE(dlg.CommitData());
+            EXPECT_EQ(Count(QStringLiteral("Select Count(*) From GzDw")), 99);
+        }
+    }
 }
 
 } // namespace

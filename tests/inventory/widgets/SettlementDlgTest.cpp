@@ -1,0 +1,174 @@
+// The settlement dialog driven as an operator drives it: the operator and party filters, the
+// menu's voucher filters, the voucher mode that hands several sheets to the generator and the
+// pick mode that takes one sheet and deletes the operator's own sheets that are in no voucher.
+#include "inventory/widgets/SettlementDlg.h"
+#include "inventory/widgets/CustomerDlg.h"
+#include "platform/message/MessageService.h"
+#include "platform/shell/ModalDialog.h"
+#include "tests/support/InventoryFile.h"
+#include "tests/support/RecordedLog.h"
+#include "ui/widgets/ListServices.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettlementDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_inv = std::make_unique<TestInventoryFile>(m_dir.path(), 2026);
+        m_inv->AddOperator("101", QStringLiteral("系统管理员"));
+        m_inv->AddOperator("102", QStringLiteral("张三"));
+        m_inv->AddOperator("103", QStringLiteral("李四"));
+        m_inv->AddCustomer(1, "1", QStringLiteral("华东"), true);
+        m_inv->AddCustomer(1, "1-1", QStringLiteral("甲店"));
+        m_inv->AddCustomer(1, "2", QStringLiteral("乙店"));
+        m_inv->AddSettlement(1, "000001", "03", "1-1", {{"0001", 40, "000009"}});
+        m_inv->AddSettlement(1, "000002", "03", "2", {{"0001", 50, "000010"}});
+        m_inv->AddSettlement(1, "000003", "04", "1-1", {{"0001", 60, "000011"}}, "103");
+        m_inv->AddSettlement(1, "000004", "04", "2", {{"0001", 70, "000012"}});
+        // 000004 is in voucher 04_0001 with 000003; the accountant 105 took both over.
+        m_inv->Db().Execute("Update MoneySheetDir Set TT='04',Cer='0001',Op3='105' Where JNo In "
+                            "('000003','000004')",
+                            platform::dbFailOnError);
+        m_inv->Db().Execute("Update MoneySheet Set TT='04',Cer='0001' Where JNo='000004'",
+                            platform::dbFailOnError);
+    }
+    static QStringList Numbers(CSettlementDlg &dlg) {
+        QStringList numbers;
+        for (int i = 0; i < dlg.m_list->GetItemCount(); ++i)
+            numbers << dlg.m_list->GetItemText(i, 0);
+        return numbers;
+    }
+    static void Select(CSettlementDlg &dlg, const QStringList &numbers) {
+        dlg.m_list->clearSelection();
+        for (int i = 0; i < dlg.m_list->topLevelItemCount(); ++i)
+            if (numbers.contains(dlg.m_list->GetItemText(i, 0)))
+                dlg.m_list->topLevelItem(i)->setSelected(true);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestInventoryFile> m_inv;
+    CRecordedLog m_log;
+};
+
+// The operator box filters by who entered the sheet, the party button by the party and the
+// parties below it; the menu's filters by voucher state, and the same-voucher filter for one
+// reload. The voucher mode hands back the chosen sheets that have no voucher, and the filters.
+TEST_F(SettlementDlgTest, FiltersNarrowTheListAndTheVoucherModeTakesFreeSheets) {
+    CSettlementDlg dlg(1, {QString(), QString(), QString(), "9", "0"}, QStringLiteral("应收账款结算单"),
+                       m_inv->Db());
+    platform::ScriptedDialogs dialogs;
+    QStringList labels;
+    dialogs
+        .Then([&labels](QDialog &d) {
+            auto &s = static_cast<CSettlementDlg &>(d);
+            EXPECT_EQ(s.windowTitle(), QStringLiteral("应收账款结算单"));
+            EXPECT_EQ(s.m_party->text(), QString()); // party 9 does not exist
+            EXPECT_EQ(Numbers(s), QStringList({"000001", "000002", "000003", "000004"}));
+            // The operators of the file but the administrator, after an empty entry.
+            EXPECT_EQ(s.m_operator->itemText(0), QString());
+            EXPECT_EQ(s.m_operator->findText(QStringLiteral("101_系统管理员")), -1);
+            const int zhang = s.m_operator->findText(QStringLiteral("102_张三"));
+            ASSERT_GT(zhang, 0);
+            s.m_operator->setCurrentIndex(zhang);
+            s.m_operator->activated(zhang);
+            EXPECT_EQ(Numbers(s), QStringList({"000001", "000002", "000004"}));
+            QTest::mouseClick(s.m_partyButton, Qt::LeftButton); // picks group 1
+            EXPECT_EQ(s.m_party->text(), QStringLiteral("1 华东"));
+            EXPECT_EQ(Numbers(s), QStringList{"000001"});
+            s.m_operator->setCurrentIndex(0);
+            s.m_operator->activated(0);
+            EXPECT_EQ(Numbers(s), QStringList({"000001", "000003"}));
+            // The menu: the voucher filters where cut was; cut, copy, paste, new and modify gone.
+            QMenu menu;
+            for (int id : {int(ListCmd::New), int(ListCmd::Open), int(ListCmd::Modify), int(ListCmd::Delete),
+                           int(ListCmd::Cut), int(ListCmd::Copy), int(ListCmd::Paste), 57636}) {
+                QAction *a = menu.addAction(QString::number(id));
+                a->setData(id);
+            }
+            s.m_list->CustomizePopup(&menu);
+            for (QAction *a : menu.actions())
+                labels << a->text();
+            s.m_list->OnCommand(ID_SETTLEMENTS_WITH_VOUCHER);
+            EXPECT_EQ(Numbers(s), QStringList{"000003"});
+            s.m_list->OnCommand(ID_SETTLEMENTS_WITHOUT_VOUCHER);
+            EXPECT_EQ(Numbers(s), QStringList{"000001"});
+            s.m_list->OnCommand(ID_SETTLEMENTS_WITHOUT_VOUCHER);
+            // Same voucher: for one sheet an accountant took over; then all of that voucher.
+            QTest::mouseClick(s.m_partyButton, Qt::LeftButton); // all parties
+            Select(s, {"000002"});
+            EXPECT_FALSE(s.m_list->IsCommandEnabled(ID_SETTLEMENTS_SAME_VOUCHER));
+            Select(s, {"000004"});
+            s.m_list->OnCommand(ID_SETTLEMENTS_SAME_VOUCHER);
+            EXPECT_EQ(Numbers(s), QStringList({"000003", "000004"}));
+            EXPECT_EQ(s.m_list->GetItemText(s.m_list->GetFirstSelectedItem(), 0), "000004");
+            EXPECT_FALSE(s.m_list->IsCommandEnabled(ListCmd::Delete)); // never in the voucher mode
+            s.m_list->Reload();
+            EXPECT_EQ(Numbers(s).size(), 4);
+            Select(s, {"000001", "000002", "000004"});
+            QTest::keyClick(s.m_list, Qt::Key_Return);
+        })
+        .Then([](QDialog &d) {
+            auto &c = static_cast<CCustomerDlg &>(d);
+            EXPECT_EQ(c.m_nKind, 1);
+            c.m_list.clearSelection();
+            c.m_list.SelectItemByText("1", false);
+            QTest::keyClick(&c.m_list, Qt::Key_Return);
+        })
+        .Then([](QDialog &d) { QTest::mouseClick(static_cast<CCustomerDlg &>(d).m_all, Qt::LeftButton); });
+    EXPECT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(dlg.m_strResult, "000001000002");
+    EXPECT_EQ(dlg.Filters(), QStringList({"000001", "", "", "", "0"}));
+    EXPECT_EQ(labels, QStringList({"43005", "43007", QStringLiteral("显示已作会计凭证的单据"),
+                                   QStringLiteral("显示未作会计凭证的单据"),
+                                   QStringLiteral("显示与选项有相同会计证号的单据"), "57636"}));
+}
+
+// The pick mode: the operator's own sheets without a voucher go after the question, with their
+// lines, and are logged; the others are listed. OK takes exactly one sheet.
+TEST_F(SettlementDlgTest, PickModeDeletesOwnFreeSheetsAfterTheQuestion) {
+    CSettlementDlg dlg(1, QStringList(), QStringLiteral("应收账款结算单"), m_inv->Db());
+    dlg.SetPickMode(CInvOperator{"102", QString(), &m_log});
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDYES, platform::IDOK});
+    dialogs.Then([](QDialog &d) {
+        auto &s = static_cast<CSettlementDlg &>(d);
+        EXPECT_FALSE(s.m_delete->isHidden());
+        Select(s, {"000003"}); // another operator's
+        EXPECT_FALSE(s.m_delete->isEnabled());
+        Select(s, {"000004"}); // in a voucher
+        EXPECT_FALSE(s.m_delete->isEnabled());
+        Select(s, {"000001"});
+        EXPECT_TRUE(s.m_delete->isEnabled());
+        QTest::keyClick(s.m_list, Qt::Key_Delete); // answered No
+        EXPECT_EQ(Numbers(s).size(), 4);
+        Select(s, {"000001", "000002", "000003", "000004"});
+        QTest::mouseClick(s.m_delete, Qt::LeftButton); // Yes
+        EXPECT_EQ(Numbers(s), QStringList({"000003", "000004"}));
+        Select(s, {"000003", "000004"});
+        QTest::keyClick(s.m_list, Qt::Key_Return); // two rows: OK refused
+        EXPECT_TRUE(s.isVisible());
+        Select(s, {"000004"});
+        QTest::keyClick(s.m_list, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
+    EXPECT_EQ(boxes.Texts(),
+              QStringList({QStringLiteral("真的要删除此结算吗？"), QStringLiteral("真的要删除此结算吗？"),
+                           QStringLiteral("下列单据不能删除：\n  000003  000004")}));
+    EXPECT_EQ(dlg.m_sheet.JNo, "000004");
+    EXPECT_EQ(dlg.m_sheet.Cer, "0001");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheetDir"), "2");
+    EXPECT_EQ(m_inv->Text("Select Count(*) From MoneySheet Where JNo In ('000001','000002')"), "0");
+    EXPECT_EQ(m_log.rows, (QList<CRecordedLog::Row>{{805, QStringLiteral("删除：000001 000002 ")}}));
+}
+
+} // namespace
