@@ -1,10 +1,10 @@
 // The fixed-asset card form's window; see the header.
 #include "assets/widgets/AstCardFrmView.h"
-#include "app/FrameworkApp.h"
 #include "assets/widgets/AstCardListView.h"
 
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "app/FrameworkApp.h"
 #include "forms/widgets/FormView.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"

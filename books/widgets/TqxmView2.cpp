@@ -1,8 +1,8 @@
 // The entry-by-date view; see the header.
 #include "books/widgets/TqxmView2.h"
-#include "app/FrameworkApp.h"
 
 #include "app/AmountText.h"
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"

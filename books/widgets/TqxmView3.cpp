@@ -1,8 +1,8 @@
 // The interest table's window; see the header.
 #include "books/widgets/TqxmView3.h"
-#include "app/FrameworkApp.h"
 
 #include "app/AppContext.h"
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/NoteWords.h"
 #include "books/TqxmDoc3.h"

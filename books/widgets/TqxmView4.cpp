@@ -1,8 +1,8 @@
 // The balance reconciliation sheet's window; see the header.
 #include "books/widgets/TqxmView4.h"
-#include "app/FrameworkApp.h"
 
 #include "app/DataAccess.h"
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/NoteWords.h"
 #include "books/TqxmDoc4.h"

@@ -1,8 +1,8 @@
 // The open dialogs of the single-entry entry windows; see the header.
 #include "books/widgets/XmEntryDialogs.h"
-#include "app/FrameworkApp.h"
 
 #include "app/DataAccess.h"
+#include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"

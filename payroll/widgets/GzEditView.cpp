@@ -1,6 +1,6 @@
 #include "payroll/widgets/GzEditView.h"
-#include "app/FrameworkApp.h"
 
+#include "app/FrameworkApp.h"
 #include "forms/FormTotals.h"
 #include "forms/widgets/FormView.h"
 #include "payroll/GzEditDoc.h"

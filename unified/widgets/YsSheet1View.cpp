@@ -1,7 +1,7 @@
 // The income and expenditure table's window and dialogs; see the header.
 #include "unified/widgets/YsSheet1View.h"
-#include "app/FrameworkApp.h"
 
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/TqPublicSheet.h"
