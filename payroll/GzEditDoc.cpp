@@ -8,19 +8,8 @@
 
 #include <algorithm>
 
-namespace {
-CGzEditDoc::ChoiceAsker &Asker() {
-    static CGzEditDoc::ChoiceAsker asker;
-    return asker;
-}
-} // namespace
-
 bool CGzEditDoc::IsEditKind(int nFlag) {
     return std::find(std::begin(kEditKinds), std::end(kEditKinds), nFlag) != std::end(kEditKinds);
-}
-
-void CGzEditDoc::SetChoiceAsker(ChoiceAsker asker) {
-    Asker() = std::move(asker);
 }
 
 CGzEditDoc::CGzEditDoc() = default;
@@ -57,13 +46,13 @@ bool CGzEditDoc::TakeParameters(QStringList parameters) {
 }
 
 bool CGzEditDoc::AskConditions(int) {
-    if (!Asker()) {
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     Choice choice = m_choice;
-    if (!Asker()(m_pDatabase, choice, IsEditKind(m_nFlag)))
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, choice, IsEditKind(m_nFlag)))
         return false;
     TakeChoice(choice);
     UpdateReadOnly();

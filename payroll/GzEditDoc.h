@@ -26,8 +26,7 @@ public:
         QString month, fmt;
         QStringList departments;
     };
-    using ChoiceAsker = std::function<bool(platform::Database *db, Choice &choice, bool offerCopy)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CGzEditDoc, bool(platform::Database *db, Choice &choice, bool offerCopy)>;
 
     CGzEditDoc();
     ~CGzEditDoc() override;

@@ -7,20 +7,11 @@
 #include <QHash>
 
 namespace {
-CGzSheetDoc::ChoiceAsker &SlipAsker() {
-    static CGzSheetDoc::ChoiceAsker asker;
-    return asker;
-}
-
 // A number value as a slip shows it: at most two decimals, no separators, nothing for zero.
 QString SlipAmountText(const Amount &a) {
     return a.IsZero() ? QString() : a.Format(0, 0, 2).remove(u',').trimmed();
 }
 } // namespace
-
-void CGzSheetDoc::SetChoiceAsker(ChoiceAsker asker) {
-    SlipAsker() = std::move(asker);
-}
 
 void CGzSheetDoc::InitParameters() {
     QStringList params = m_pTemplate ? m_pTemplate->m_openParameters : QStringList();
@@ -83,13 +74,13 @@ bool CGzSheetDoc::LoadChoice() {
 }
 
 bool CGzSheetDoc::AskConditions(int) {
-    if (!SlipAsker()) {
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     CGzEditDoc::Choice choice{m_strMonth, m_strFormat, {m_department.m_strCode}};
-    if (!SlipAsker()(m_pDatabase, choice) || choice.departments.size() != 1)
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, choice) || choice.departments.size() != 1)
         return false;
     TakeChoice(choice);
     return LoadChoice();

@@ -21,8 +21,7 @@ public:
 
     // Asks the month, the format and exactly one department; false when cancelled. The program
     // installs the dialog.
-    using ChoiceAsker = std::function<bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CGzSheetDoc, bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;

@@ -9,11 +9,6 @@
 #include <algorithm>
 
 namespace {
-CGzSignalSheetDoc::ChoiceAsker &AnnualAsker() {
-    static CGzSignalSheetDoc::ChoiceAsker asker;
-    return asker;
-}
-
 // "#c" + item number reads the month's value of that item, from the row being worked out.
 class AnnualEvaluator : public CCaculateChild {
 public:
@@ -53,10 +48,6 @@ QString AnnualNumberText(double value, int decimals) {
 }
 } // namespace
 
-void CGzSignalSheetDoc::SetChoiceAsker(ChoiceAsker asker) {
-    AnnualAsker() = std::move(asker);
-}
-
 void CGzSignalSheetDoc::InitParameters() {
     QStringList params = m_pTemplate ? m_pTemplate->m_openParameters : QStringList();
     if (params.size() != 1)
@@ -67,14 +58,14 @@ void CGzSignalSheetDoc::InitParameters() {
 }
 
 bool CGzSignalSheetDoc::AskConditions(int) {
-    if (!AnnualAsker()) {
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     CGzDwRecord department = m_department;
     QList<CGzMenRecord> employees;
-    if (!AnnualAsker()(m_pDatabase, department, employees) || employees.isEmpty())
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, department, employees) || employees.isEmpty())
         return false;
     m_department = department;
     m_employees = employees;

@@ -16,9 +16,8 @@ public:
 
     // Asks the department (in and out) and the employees to show; false when cancelled. The
     // program installs the dialog.
-    using ChoiceAsker =
-        std::function<bool(platform::Database *db, CGzDwRecord &department, QList<CGzMenRecord> &employees)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CGzSignalSheetDoc, bool(platform::Database *db, CGzDwRecord &department,
+                                                           QList<CGzMenRecord> &employees)>;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;

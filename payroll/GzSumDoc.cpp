@@ -9,17 +9,6 @@
 
 #include <QHash>
 
-namespace {
-CSumGzDoc::ChoiceAsker &SumAsker() {
-    static CSumGzDoc::ChoiceAsker asker;
-    return asker;
-}
-} // namespace
-
-void CSumGzDoc::SetChoiceAsker(ChoiceAsker asker) {
-    SumAsker() = std::move(asker);
-}
-
 QStringList CSumGzDoc::SplitDepartments(const QString &joined) {
     QStringList codes;
     for (int i = 0; i + 2 <= joined.size(); i += 2)
@@ -58,13 +47,13 @@ bool CSumGzDoc::TakeChoice(const CGzEditDoc::Choice &choice) {
 }
 
 bool CSumGzDoc::AskConditions(int) {
-    if (!SumAsker()) {
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     CGzEditDoc::Choice choice{m_strMonth, m_strFormat, m_departments};
-    if (!SumAsker()(m_pDatabase, choice))
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, choice))
         return false;
     return TakeChoice(choice);
 }

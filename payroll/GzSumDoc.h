@@ -14,8 +14,7 @@ public:
 
     // Asks month, format and departments (dialog 913); false when cancelled. The program
     // installs the dialog.
-    using ChoiceAsker = std::function<bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CSumGzDoc, bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;

@@ -70,6 +70,7 @@ bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicke
 
 void InstallVoucherGenerator(CFrameworkApp &app) {
     static CPzMakerLinks links;
+    links.SetWindowServices(&app.GetWindowServices());
     app.GetWindowServices().Set<IVoucherSourceLinks>(&links);
     // What a failure or a killed process left recorded is carried over when the file opens.
     app.AddYearFileUpgrade([](platform::Database &yearDb) { links.ApplyPendingLinks(yearDb); });
