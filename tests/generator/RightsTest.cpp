@@ -143,18 +143,18 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
          }},
         {"InsertCustomer", "0801",
          [&](const QString &r) {
-             return InsertCustomer({1, "0", "02", "新户", "1", ""}, op(r), reason, m_inv->Db());
+             return InsertCustomer({1, "0", "02", "新户", "1", "", {}}, op(r), reason, m_inv->Db());
          }},
         {"ModifyCustomer", "0801",
          [&](const QString &r) {
-             return ModifyCustomer({1, "0", "01", "改户", "1", ""}, {1, "0", "01", "供应商", "1", ""}, op(r),
-                                   reason, m_inv->Db());
+             return ModifyCustomer({1, "0", "01", "改户", "1", "", {}}, {1, "0", "01", "供应商", "1", "", {}},
+                                   op(r), reason, m_inv->Db());
          }},
         {"DeleteCustomer", "0801",
          [&](const QString &r) { return DeleteCustomer(0, "01", op(r), reason, m_inv->Db()); }},
-        {"PasteCustomers", "0801",
+        {"PasteCustomer", "0801",
          [&](const QString &r) {
-             return PasteCustomers(0, {"05"}, other.Path(), op(r), m_inv->Db(), reason) > 0;
+             return !PasteCustomer(0, other.Db(), 0, "05", "05", op(r), reason, m_inv->Db()).isEmpty();
          }},
         {"CCashAccountRecord::Insert", "0802",
          [&](const QString &r) {
