@@ -278,6 +278,7 @@ TEST_F(GzPaySheetTest, AChangedAmountOrTextIsWrittenOverItsRowAndTheOtherFieldFo
 TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     CGzEditDoc doc;
     doc.m_pDatabase = &Db();
+    doc.m_pLogin = Login();
     doc.m_nFlag = 146;
     ASSERT_TRUE(doc.TakeParameters({"03", "1", "01", "02"}));
     doc.LoadFormDefinition();
