@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -131,6 +132,8 @@ void CVoucherMakeDlg::OnMaxNumber() {
 }
 
 void CVoucherMakeDlg::Refuse(const QString &text, QWidget *focus) {
+    if (m_pWait)
+        m_pWait->Hide();
     platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
     if (focus)
         focus->setFocus();
@@ -158,6 +161,8 @@ bool CVoucherMakeDlg::CommitData() {
     m_voucher.LY = m_voucher.MK = m_voucher.bz = QStringLiteral("0");
 
     CWaitBox wait;
+    m_pWait = &wait;
+    const auto forget = qScopeGuard([this] { m_pWait = nullptr; });
     m_lines.clear();
     if (!BuildLines() || !MergeAndCheckLines())
         return false;
