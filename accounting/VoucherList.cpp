@@ -6,6 +6,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
+#include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/Money.h"
@@ -408,8 +409,8 @@ QStringList PasteVouchers(const QStringList &keys, const QString &sourcePath, Da
     Database source;
     try {
         source.Open(sourcePath, true);
-    } catch (const platform::DbError &) {
-        Tell(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"));
+    } catch (const platform::DbError &e) {
+        Tell(DbFailureText(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"), e));
         return pasted;
     }
     QStringList failures;

@@ -3,6 +3,7 @@
 
 #include "app/AmountText.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/LoginSession.h"
 #include "app/TqMDBBak.h"
@@ -130,10 +131,12 @@ RestoreResult RestoreYearFile(CLoginSession &login, int nProductNo, const QStrin
     try {
         QFile::remove(safety);
         login.m_database.BackupTo(safety);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         wait(false);
-        platform::ReportError(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
-                                  .arg(yearFile, safety));
+        platform::ReportError(
+            DbFailureText(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！")
+                              .arg(yearFile, safety),
+                          e));
         return RestoreResult::Failed;
     }
     const QString oldCode = login.GetIdentCode(false).trimmed();

@@ -4,15 +4,16 @@
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "app/LoginSession.h"
-#include "app/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "platform/text/DecimalRounding.h"
 #include "ui/CaculateChild.h"
 #include "ui/VarSet.h"
 
 #include <cmath>
+#include <cstdint>
 
 using platform::Database;
 
@@ -128,8 +129,15 @@ QList<int> PasteCheckSubjects(Database &db, const QString &text) {
 CheckState CheckStateOfValue(double value) {
     if (!std::isfinite(value))
         return kFailed;
-    const Amount cents = Amount::FromDouble(value);
-    return cents > Amount::FromUnits(-10) && cents < Amount::FromUnits(10) ? kPassed : kFailed;
+    // The value itself, not its cents, is held against 0.1: 0.0999 and -0.095 pass. It is compared
+    // as the decimal a formula's result stands for, to nine places, so that 0.3-0.2, the double a
+    // hair below 0.1, fails as 0.10 does; a value too large for that fails.
+    constexpr int kPlaces = 9;
+    constexpr std::int64_t kLimit = 100000000; // 0.1 in units of 10^-9
+    std::int64_t units = 0;
+    if (!RoundToUnits(value, kPlaces, units))
+        return kFailed;
+    return units > -kLimit && units < kLimit ? kPassed : kFailed;
 }
 
 CheckState RunBooksSummaryCheck(Database &db, int nMonth) {

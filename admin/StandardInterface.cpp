@@ -4,6 +4,7 @@
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/DbErrorText.h"
 #include "app/ExchangeText.h"
 #include "app/GeneralTools.h"
 #include "app/LoginSession.h"
@@ -566,10 +567,10 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         Database built;
         try {
             built.Create(temporary);
-        } catch (const platform::DbError &) {
+        } catch (const platform::DbError &e) {
             RemoveDatabaseFile(temporary);
             step(QString());
-            platform::ReportError(QStringLiteral("创建当前年度数据文件失败！"));
+            platform::ReportError(DbFailureText(QStringLiteral("创建当前年度数据文件失败！"), e));
             return ExchangeImportResult::Failed;
         }
         try {
@@ -641,11 +642,13 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
     const QString safety = ImportSafetyCopyPath(yearFile);
     const QString safetyWork = TemporaryDatabasePath(info.absolutePath(), QFileInfo(safety).fileName());
     bool saved = false;
+    QString copyFailure;
     try {
         login.m_database.BackupTo(safetyWork);
         saved = ReplaceDatabaseFile(safetyWork, safety);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         saved = false;
+        copyFailure = QLatin1Char('\n') + DbErrorText(e);
     }
     if (!saved) {
         RemoveDatabaseFile(safetyWork);
@@ -653,7 +656,8 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         step(QString());
         platform::ReportError(
             QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，导入已取消，当前数据文件未被改变。")
-                .arg(QDir::toNativeSeparators(yearFile), QDir::toNativeSeparators(safety)));
+                .arg(QDir::toNativeSeparators(yearFile), QDir::toNativeSeparators(safety)) +
+            copyFailure);
         return ExchangeImportResult::Failed;
     }
     step(QStringLiteral("正在替换当前数据文件……"));

@@ -17,15 +17,40 @@ BusyWaitViewFactory &Factory() {
     return factory;
 }
 
+class SteadyClock : public IBusyWaitClock {
+public:
+    SteadyClock() { m_timer.start(); }
+    qint64 NowMs() override { return m_timer.elapsed(); }
+    void SleepMs(int ms) override { QThread::msleep(ulong(ms)); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+IBusyWaitClock *&InstalledClock() {
+    static IBusyWaitClock *clock = nullptr;
+    return clock;
+}
+
+IBusyWaitClock &Clock() {
+    static SteadyClock steady;
+    IBusyWaitClock *installed = InstalledClock();
+    return installed ? *installed : steady;
+}
+
 } // namespace
 
 void SetBusyWaitView(BusyWaitViewFactory factory) {
     Factory() = std::move(factory);
 }
 
+void SetBusyWaitClock(IBusyWaitClock *clock) {
+    InstalledClock() = clock;
+}
+
 FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> &work, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
+    IBusyWaitClock &clock = Clock();
+    const qint64 start = clock.NowMs();
     std::unique_ptr<IBusyWaitView> view;
     for (;;) {
         try {
@@ -35,14 +60,14 @@ FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> 
             if (!IsDbBusy(e))
                 throw;
         }
-        const int elapsed = int(timer.elapsed());
+        const int elapsed = int(clock.NowMs() - start);
         if (!view && Factory())
             view = Factory()();
         if (view && !view->Waiting(file, std::min(elapsed, limitMs), limitMs))
             return FileWaitResult::Cancelled;
         if (elapsed >= limitMs)
             return FileWaitResult::InUse;
-        QThread::msleep(kFileWaitStepMs / 2);
+        clock.SleepMs(kFileWaitStepMs / 2);
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,17 @@ using BusyWaitViewFactory = std::function<std::unique_ptr<IBusyWaitView>()>;
 
 // What shows the waits from now on; an empty factory: nothing.
 void SetBusyWaitView(BusyWaitViewFactory factory);
+
+// The clock a wait reads and sleeps by: the steady clock of the machine, unless a test drives it.
+class IBusyWaitClock {
+public:
+    virtual ~IBusyWaitClock() = default;
+    // Milliseconds since some fixed moment.
+    virtual qint64 NowMs() = 0;
+    virtual void SleepMs(int ms) = 0;
+};
+// The clock of the waits from now on; nullptr: the machine's. The caller keeps it alive while set.
+void SetBusyWaitClock(IBusyWaitClock *clock);
 
 enum class FileWaitResult {
     Done,      // the work ran

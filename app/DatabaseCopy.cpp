@@ -2,6 +2,7 @@
 #include "app/DatabaseCopy.h"
 
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileContent.h"
 #include "platform/message/MessageService.h"
@@ -169,16 +170,16 @@ QString CopyAllTables(const QString &sourcePath, const QString &destPath) {
     Database source;
     try {
         source.Open(sourcePath);
-    } catch (const DbError &) {
-        return QStringLiteral("打开 “") + sourcePath + QStringLiteral("” 失败！");
+    } catch (const DbError &e) {
+        return DbFailureText(QStringLiteral("打开 “") + sourcePath + QStringLiteral("” 失败！"), e);
     }
     if (!QFileInfo::exists(destPath))
         return QStringLiteral("“") + destPath + QStringLiteral("” 不存在！");
     Database dest;
     try {
         dest.Open(destPath);
-    } catch (const DbError &) {
-        return QStringLiteral("打开 “") + destPath + QStringLiteral("” 失败！");
+    } catch (const DbError &e) {
+        return DbFailureText(QStringLiteral("打开 “") + destPath + QStringLiteral("” 失败！"), e);
     }
     try {
         ScopedTransaction trans(&dest);

@@ -48,6 +48,10 @@ QString DbErrorText(const platform::DbError &e) {
     return QStringLiteral("SQL语句执行出错：") + e.Message() + QLatin1Char('\n') + e.Sql();
 }
 
+QString DbFailureText(const QString &what, const platform::DbError &e) {
+    return what + QLatin1Char('\n') + DbErrorText(e);
+}
+
 bool AskRetryWhenBusy(const platform::DbError &e) {
     if (!IsDbBusy(e)) {
         platform::ReportError(DbErrorText(e));

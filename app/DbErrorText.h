@@ -15,6 +15,10 @@ class DbError;
 // "数据库操作出错：" and the message for a failure without one, DbBusyText() for a busy file.
 QString DbErrorText(const platform::DbError &e);
 
+// What failed, in the system's words, and on the next line why (DbErrorText): for the places
+// that tell the operator an opening, a copy or a save failed.
+QString DbFailureText(const QString &what, const platform::DbError &e);
+
 // The refusal of a text longer than the column it is saved in, in the words DbErrorText uses for
 // one the database refused: "输入的内容太长：“<field>”最多<size>个字符，现有<n>个字符，不能存盘！".
 // Empty when the text fits (a CHAR(size) column holds size characters, a Chinese one counting

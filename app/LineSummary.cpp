@@ -71,9 +71,9 @@ QStringList LineKey(const QString &r) {
 // The seven figures one line of R adds: debit, credit and signed cents, the same of its quantity,
 // and one line.
 QStringList LineFigures(const QString &r) {
-    // By the money types' rounding (money_cents, money_units), which every connection registers.
-    const QString cents = QStringLiteral("coalesce(money_cents(%1MY),0)").arg(r);
-    const QString units = QStringLiteral("coalesce(money_units(%1NU),0)").arg(r);
+    // By the money types' rounding, in SQLite's own functions (LineCentsSql, LineUnitsSql).
+    const QString cents = QStringLiteral("coalesce(%1,0)").arg(LineCentsSql(r + QStringLiteral("MY")));
+    const QString units = QStringLiteral("coalesce(%1,0)").arg(LineUnitsSql(r + QStringLiteral("NU")));
     const QString f = QStringLiteral("CAST(coalesce(%1F,0) AS INTEGER)").arg(r);
     const auto debit = [&](const QString &v) {
         return QStringLiteral("CASE WHEN %1F>0 THEN %2 ELSE 0 END").arg(r, v);
@@ -211,18 +211,56 @@ QString KeyText(QByteArrayView v) {
 
 } // namespace
 
+// A stored value scaled by a hair above 10^decimals and rounded by round(), which rounds half away
+// from zero. The hair (about 10^-15 of the value, four times the most that storing the decimal as
+// a double and scaling it can lose) takes a value written as a half over it, as the money types
+// count it: 1.005 is the double 1.00499999999999989..., whose product with 100 is a hair below
+// 100.5 (round(MY*100) made 100 of it, and CAST(round(MY,2)*100 AS INTEGER) makes 28 of 0.285).
+// It moves no value written to the cent or to the ten-thousandth off its own figure below 4 x 10^12
+// (amounts) and 6 x 10^10 (quantities); the money types' own figures agree there.
+QString LineCentsSql(const QString &value) {
+    return QStringLiteral("CAST(round((%1)*%2) AS INTEGER)").arg(value, QLatin1String(kLineCentsScale));
+}
+QString LineUnitsSql(const QString &value) {
+    return QStringLiteral("CAST(round((%1)*%2) AS INTEGER)").arg(value, QLatin1String(kLineUnitsScale));
+}
+
 namespace {
 
-// Whether the trigger exists and rounds by the money types' rule. Older files' triggers rounded
-// with SQLite's round(MY*100), which takes a stored 1.005 for 1.00.
-bool RoundsByMoneyRule(Database &db, const char *trigger) {
-    return platform::TriggerSql(db, QLatin1String(trigger)).contains(QLatin1String("money_cents("));
+// The rule a summary trigger of the file rounds money by, read from its text.
+enum class TriggerRule {
+    Missing,
+    SqliteRound,    // round(MY*100), of the oldest files: a stored 1.005 counts as 1.00
+    MoneyFunctions, // money_cents and money_units, which only this program registers
+    BuiltIn,        // LineCentsSql and LineUnitsSql: the figures of the money functions
+};
+
+TriggerRule RuleOf(Database &db, const char *trigger) {
+    const QString sql = platform::TriggerSql(db, QLatin1String(trigger));
+    if (sql.isEmpty())
+        return TriggerRule::Missing;
+    if (sql.contains(QLatin1String(kLineCentsScale)))
+        return TriggerRule::BuiltIn;
+    if (sql.contains(QLatin1String("money_cents("), Qt::CaseInsensitive))
+        return TriggerRule::MoneyFunctions;
+    return TriggerRule::SqliteRound;
+}
+
+// Whether every trigger that rounds money is in SQLite's own functions.
+bool HasBuiltInTriggers(Database &db) {
+    for (const char *trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger, kPostTrigger})
+        if (RuleOf(db, trigger) != TriggerRule::BuiltIn)
+            return false;
+    return true;
 }
 
 } // namespace
 
 bool HasLineSummary(Database &db) {
-    return db.HasTable(QStringLiteral("P0$Sum")) && RoundsByMoneyRule(db, kInsertTrigger) &&
+    // Triggers of the money functions keep the same figures: a file last written by a build that
+    // made them, and opened here only to be read, is read from its summary too.
+    const TriggerRule rule = db.HasTable(QStringLiteral("P0$Sum")) ? RuleOf(db, kInsertTrigger) : TriggerRule::Missing;
+    return (rule == TriggerRule::BuiltIn || rule == TriggerRule::MoneyFunctions) &&
            db.HasTrigger(QLatin1String(kDeleteTrigger)) && db.HasTrigger(QLatin1String(kUpdateTrigger)) &&
            db.HasTrigger(QLatin1String(kPostTrigger)) && db.HasTrigger(QLatin1String(kNewRowTrigger));
 }
@@ -264,7 +302,7 @@ void CreateOrUpgradeLineSummary(Database &db) {
     const auto hasMonthIndex = [&] {
         return db.HasIndex(QStringLiteral("P0$Sum"), QLatin1String(kLineSummaryMonthIndex));
     };
-    if (covered && HasLineSummary(db) && hasMonthIndex())
+    if (covered && HasLineSummary(db) && HasBuiltInTriggers(db) && hasMonthIndex())
         return;
     // Read by month (a summary of every subject's month), the table would be read whole without it.
     // New rows alone write it: the triggers' updates of a row's figures leave it as it is.
@@ -282,12 +320,13 @@ void CreateOrUpgradeLineSummary(Database &db) {
         if (db.HasIndex(QStringLiteral("P0"), QStringLiteral("P03")))
             db.Execute(QStringLiteral("Drop Index P03 On P0"), dbFailOnError);
     }
-    if (HasLineSummary(db)) {
+    if (HasLineSummary(db) && HasBuiltInTriggers(db)) {
         addMonthIndex();
         transaction.Commit();
         return;
     }
     // A table of the older layout is made again, and its triggers with it.
+    bool rebuild = false;
     if (db.HasTable(QStringLiteral("P0$Sum")) && !HasCurrentLayout(db)) {
         for (const char *trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger, kPostTrigger})
             if (db.HasTrigger(QLatin1String(trigger)))
@@ -295,6 +334,7 @@ void CreateOrUpgradeLineSummary(Database &db) {
         db.ExecuteNativeSchema(QStringLiteral("DROP TABLE \"P0$Sum\""));
     }
     if (!db.HasTable(QStringLiteral("P0$Sum"))) {
+        rebuild = true;
         // The posted figures, which most reads take, come first in the record.
         QStringList columns;
         for (const QString &c : LineSummaryFigures(true).split(QLatin1Char(',')) +
@@ -308,13 +348,22 @@ void CreateOrUpgradeLineSummary(Database &db) {
     addMonthIndex();
     if (db.HasTrigger(QLatin1String(kOldUpdateTrigger)))
         db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(kOldUpdateTrigger)));
-    // Triggers that round by another rule are made again; the rebuild below then gives the
-    // table the figures of the new rule.
-    for (const char *trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger, kPostTrigger})
-        if (db.HasTrigger(QLatin1String(trigger)) && !RoundsByMoneyRule(db, trigger))
+    // Triggers of another text are made again. Those of the money functions gave the figures these
+    // give, so the table stays as it is (a file opened by turns in a build that makes those and in
+    // this one stays right); after those of round(MY*100), or lines written with a trigger missing,
+    // the table is filled again from the lines.
+    for (const char *trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger, kPostTrigger}) {
+        const TriggerRule rule = RuleOf(db, trigger);
+        if (rule == TriggerRule::SqliteRound || rule == TriggerRule::MoneyFunctions)
             db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+        if (rule == TriggerRule::SqliteRound || rule == TriggerRule::Missing)
+            rebuild = true;
+    }
+    if (!db.HasTrigger(QLatin1String(kNewRowTrigger)))
+        rebuild = true;
     CreateTriggers(db);
-    RebuildLineSummary(db);
+    if (rebuild)
+        RebuildLineSummary(db);
     transaction.Commit();
 }
 

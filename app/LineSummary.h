@@ -7,15 +7,16 @@
 // posted ones (marked "4", as the queries of the lines select them). Triggers on P0 (insert,
 // delete, update of KNO, TT, CER, F, MY, NU that changes one of them, and of MK alone) add each
 // changed line into it, so that every writer keeps it true: the program, SQL maintenance, an
-// import. (The triggers round through money_cents and money_units, which every connection of the
-// program registers; a tool without them, such as the sqlite3 command line, can read the file but
-// not write its lines.) A review or its cancel writes only the line's own row, once. Its name holds a
+// import. (The triggers use SQLite's own functions only, so that any SQLite tool, such as the
+// sqlite3 command line, can write the lines too.) A review or its cancel writes only the line's own
+// row, once. Its name holds a
 // "$": copies and archives leave it out, and the triggers of the file they fill build it again from the
 // lines.
 //
-// A line's amount in cents is money_cents(MY) and its quantity money_units(NU), rounded half away
-// from zero as the exact money types round (LineCents, LineUnits do the same in C++; a stored
-// 1.005 counts as 1.01, where SQLite's round(MY*100) gave 1.00); debit is a line with F
+// A line's amount in cents is LineCentsSql(MY) and its quantity LineUnitsSql(NU), rounded half away
+// from zero as the exact money types round (LineCents, LineUnits do the same in C++, and the
+// program's money_cents and money_units in its own statements; a stored 1.005 counts as 1.01,
+// where SQLite's round(MY*100) gave 1.00); debit is a line with F
 // above 0, credit one with F below 0, the signed sum F times the value. An opening row is a line
 // whose voucher number is empty, blanks only or NULL.
 #pragma once
@@ -48,7 +49,7 @@ inline QString LineSummaryFigure(const char *name, bool postedOnly) {
 }
 
 // A stored amount in cents and a quantity in ten-thousandths, by the rounding of the exact money
-// types: the same figures as money_cents and money_units give in the triggers.
+// types: the same figures as the triggers give.
 inline std::int64_t LineCents(double my) {
     return UnitsFromDouble(my, 2);
 }
@@ -56,12 +57,25 @@ inline std::int64_t LineUnits(double nu) {
     return UnitsFromDouble(nu, 4);
 }
 
-// Whether the file has the summary table and its triggers, rounding by the money types' rule.
+// The scales of LineCentsSql and LineUnitsSql: 100 and 10,000 and a hair (see there).
+inline constexpr const char *kLineCentsScale = "100.0000000000001";
+inline constexpr const char *kLineUnitsScale = "10000.00000000001";
+// SQL of SQLite's own functions that turns the value of the expression `value` (a stored amount,
+// or quantity) into whole cents (ten-thousandths) as LineCents (LineUnits) does; NULL stays NULL.
+// Triggers and views of a year file use these, never a function only this program registers.
+QString LineCentsSql(const QString &value);
+QString LineUnitsSql(const QString &value);
+
+// Whether the file has the summary table and its triggers, rounding by the money types' rule (in
+// SQLite's own functions, or through money_cents and money_units as a build before wrote them, which
+// give the same figures; opening the file for writing replaces those).
 bool HasLineSummary(platform::Database &db);
 // Creates the table, its month index, the (TT,T,KNO,CER,MK,F,MY,NU) index of P0 and the triggers where
 // missing (making a table of the older layout, a row per posting state, again, and replacing the update
-// trigger of older files) and fills the table from the lines (in one transaction, joining the caller's).
-// Nothing happens to a file that has them all. Raises platform::DbError.
+// trigger of older files, and triggers that round with round(MY*100) or through money_cents) and fills
+// the table from the lines where its figures may be wrong (in one transaction, joining the caller's):
+// triggers of money_cents gave the figures of these, and are replaced without it. Nothing happens to a
+// file that has them all. Raises platform::DbError.
 void CreateOrUpgradeLineSummary(platform::Database &db);
 // Fills the table again from the lines. Raises platform::DbError.
 void RebuildLineSummary(platform::Database &db);

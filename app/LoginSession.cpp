@@ -1,5 +1,6 @@
 #include "app/LoginSession.h"
 
+#include "app/BusyFileWait.h"
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/PasswordHash.h"
@@ -130,11 +131,21 @@ bool CLoginSession::ValidateYearFile(QString &path, QString &folder, int &year, 
     // on with it.
     if (info.size() == 0)
         return ReportOpenError(-13, bShowErrors);
+    // A file another program holds (in exclusive locking mode, say) is waited for briefly, the
+    // wait shown and cancellable, instead of the database's long wait for its lock; still held,
+    // it is in use.
     int code = 0;
     try {
-        platform::Database probe;
-        probe.Open(p);
-        code = probe.IsOpen() ? CheckSystemTables(probe) : -13;
+        const FileWaitResult waited = RunWhenFileFree(p, [&] {
+            platform::Database probe;
+            probe.SetBusyTimeout(kFileWaitStepMs);
+            probe.Open(p);
+            code = probe.IsOpen() ? CheckSystemTables(probe) : -13;
+        });
+        if (waited == FileWaitResult::Cancelled)
+            return false;
+        if (waited == FileWaitResult::InUse)
+            code = -14;
     } catch (const platform::DbError &) {
         code = -13;
     }
@@ -279,6 +290,8 @@ QString LoginErrorText(int code, int year, const QString &extension) {
         return QStringLiteral("无此操作员！");
     case -13:
         return QStringLiteral("无法打开此文件！");
+    case -14:
+        return QStringLiteral("该文件正被其他程序使用，请稍后再试！");
     default:
         return QString();
     }

@@ -377,8 +377,8 @@ bool CTqMDBBak::WriteTable(const QString &table, QIODevice &file) {
             }
             ++rows;
         });
-    } catch (const DbError &) {
-        platform::ReportError(table + QStringLiteral("表中的记录行无法打开，备份失败！"));
+    } catch (const DbError &e) {
+        platform::ReportError(DbFailureText(table + QStringLiteral("表中的记录行无法打开，备份失败！"), e));
         return false;
     }
     if (!failure.isEmpty()) {

@@ -3,8 +3,10 @@
 
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/Money.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 
@@ -99,9 +101,15 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
         else
             db.Execute(QStringLiteral("Delete From PX Where T=? And RN>0 And Opno=?"),
                        {dateOrMonth, operatorNo}, platform::dbDenyWrite | platform::dbFailOnError);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         if (owner)
             db.Rollback();
+        // Only a file another copy holds means someone is saving; any other failure (a full
+        // disk, a file that cannot be written) is told as it is.
+        if (!IsDbBusy(e)) {
+            platform::ReportError(DbFailureText(QStringLiteral("存盘失败！"), e));
+            return PxSaveResult::Failed;
+        }
         platform::ReportError(QStringLiteral("有人正在存盘！"));
         return PxSaveResult::Busy;
     }
@@ -124,11 +132,11 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
         }
         if (owner)
             db.CommitTrans();
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         // Nothing of the operator's stored lines may be lost: the delete goes back too.
         if (owner)
             db.Rollback();
-        platform::ReportError(QStringLiteral("存盘失败！"));
+        platform::ReportError(DbFailureText(QStringLiteral("存盘失败！"), e));
         return PxSaveResult::Failed;
     }
     return PxSaveResult::Saved;

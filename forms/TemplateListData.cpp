@@ -254,15 +254,15 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
     QString refusal;
     try {
         transfer.Open(path, true);
-    } catch (const platform::DbError &) {
-        refusal = QStringLiteral("文件“%1”不是文档结构文件！").arg(path);
+    } catch (const platform::DbError &e) {
+        refusal = DbFailureText(QStringLiteral("文件“%1”不是文档结构文件！").arg(path), e);
     }
     try {
         if (refusal.isEmpty())
             refusal = CheckStructureFile(transfer, path, module, productNo, year, keys);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         // A damaged file: its pages cannot be read.
-        refusal = QStringLiteral("文档结构文件“%1”已损坏，不能载入！").arg(path);
+        refusal = DbFailureText(QStringLiteral("文档结构文件“%1”已损坏，不能载入！").arg(path), e);
     }
     if (!refusal.isEmpty()) {
         forms::Message(refusal, forms::kIconError);
@@ -277,10 +277,12 @@ bool ImportForms(CFormDataType &module, platform::Database &db, const QString &p
         try {
             if (!LoadStored(transfer, nFlag, nForm, form, module.GetModules()))
                 continue;
-        } catch (const platform::DbError &) {
-            forms::Message(QStringLiteral("文档结构文件“%1”中的文档模板（%2 %3）无法读取，未载入！")
-                               .arg(path, QString::number(nFlag), QString::number(nForm)),
-                           forms::kIconError);
+        } catch (const platform::DbError &e) {
+            forms::Message(
+                DbFailureText(QStringLiteral("文档结构文件“%1”中的文档模板（%2 %3）无法读取，未载入！")
+                                  .arg(path, QString::number(nFlag), QString::number(nForm)),
+                              e),
+                forms::kIconError);
             continue;
         }
         const auto store = [&](int target, int nOpen, bool replace) {

@@ -3,11 +3,13 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
 #include "app/TextChecks.h"
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbData.h"
 
@@ -93,10 +95,11 @@ bool CBbExChange::CreateTemp() {
         if (m_makeTables)
             m_makeTables(*m_tempDb);
         return true;
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         m_tempDb->Close();
         RemoveDatabaseFile(m_strTempPath);
-        platform::ReportError(QStringLiteral("建立临时数据库“%1”失败！").arg(m_strTempPath));
+        platform::ReportError(
+            DbFailureText(QStringLiteral("建立临时数据库“%1”失败！").arg(m_strTempPath), e));
         return false;
     }
 }
@@ -357,7 +360,9 @@ bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitNam
         if (written)
             transaction.Commit();
     }
-    if (written)
+    if (written) {
+        platform::ReportAction(QStringLiteral("数据载入完毕"));
         platform::ShowMessage(QStringLiteral("数据载入完毕！"), platform::MB_ICONINFORMATION);
+    }
     return written;
 }

@@ -1,5 +1,6 @@
 // The summary program, the summary text of a report and the source list.
 #include "reports/ReportSummary.h"
+#include "app/DbErrorText.h"
 
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
@@ -124,8 +125,8 @@ bool GenerateBlock(const CBlock &block, const CSummaryContext &context, QStringL
                 platform::Database db;
                 try {
                     db.Open(file, true);
-                } catch (const platform::DbError &) {
-                    platform::Inform(QStringLiteral("打开数据库%1失败！").arg(file));
+                } catch (const platform::DbError &e) {
+                    platform::Inform(DbFailureText(QStringLiteral("打开数据库%1失败！").arg(file), e));
                     continue;
                 }
                 for (const QString &reportItem : reports.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -151,8 +152,9 @@ bool GenerateBlock(const CBlock &block, const CSummaryContext &context, QStringL
                                     platform::LikePattern(QStringLiteral("Rtrim(sSubNo)"), pattern) +
                                     QStringLiteral(" Order By sSubNo");
                                 CBbCatalogRecord::LoadCatalog(tail, {QVariant(n)}, rows, db);
-                            } catch (const platform::DbError &) {
-                                platform::Inform(QStringLiteral("打开数据库%1失败！").arg(file));
+                            } catch (const platform::DbError &e) {
+                                platform::Inform(
+                                    DbFailureText(QStringLiteral("打开数据库%1失败！").arg(file), e));
                                 break;
                             }
                             for (const CBbCatalogRecord &row : rows)

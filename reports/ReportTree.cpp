@@ -2,6 +2,7 @@
 #include "reports/ReportTree.h"
 
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -48,14 +49,16 @@ Database *OpenSource(const QString &path, Database &db, std::unique_ptr<Database
         (own.exists() && own.canonicalFilePath() == other.canonicalFilePath()))
         return &db;
     opened = std::make_unique<Database>();
+    QString why;
     try {
         opened->Open(path, false);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         opened.reset();
+        why = QLatin1Char('\n') + DbErrorText(e);
     }
     if (!opened || !opened->HasTable(QStringLiteral("bbInfo7"))) {
         opened.reset();
-        platform::ReportError(QStringLiteral("打开源数据库：") + path + QStringLiteral(" 失败！"));
+        platform::ReportError(QStringLiteral("打开源数据库：") + path + QStringLiteral(" 失败！") + why);
         return nullptr;
     }
     return opened.get();

@@ -170,7 +170,8 @@ bool FormulaRunner::Binary(FormulaOp op, int pos, FormulaValue &left, const Form
         case FormulaOp::Pow:
             v = std::pow(l, r);
             break;
-        // Compared exactly, as counts of 10^-7 (CompareFormulaNumbers).
+        // All six compared exactly, as counts of 10^-7 (CompareFormulaNumbers), so that of two
+        // numbers exactly one of <, = and > holds and <= is < or =.
         case FormulaOp::Eq:
             v = CompareFormulaNumbers(l, r) == 0;
             break;
@@ -183,12 +184,11 @@ bool FormulaRunner::Binary(FormulaOp op, int pos, FormulaValue &left, const Form
         case FormulaOp::Lt:
             v = CompareFormulaNumbers(l, r) < 0;
             break;
-        // These two compare the doubles themselves, as they always have.
         case FormulaOp::Ge:
-            v = l - r >= 0.0;
+            v = CompareFormulaNumbers(l, r) >= 0;
             break;
         case FormulaOp::Le:
-            v = l - r <= 0.0;
+            v = CompareFormulaNumbers(l, r) <= 0;
             break;
         case FormulaOp::And:
             v = !IsFormulaZero(l) && !IsFormulaZero(r);

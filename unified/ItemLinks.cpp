@@ -234,9 +234,9 @@ QStringList CItemLinks::Paste(const Clip &clip, int currentUnit, const CTgLedger
     if (clip.sourceFile != here) {
         try {
             otherDb.Open(clip.sourceFile);
-        } catch (const platform::DbError &) {
-            platform::ShowMessage(QStringLiteral("打开源数据库：") + clip.sourceFile +
-                                  QStringLiteral(" 失败！"));
+        } catch (const platform::DbError &e) {
+            platform::ShowMessage(DbFailureText(
+                QStringLiteral("打开源数据库：") + clip.sourceFile + QStringLiteral(" 失败！"), e));
             return keys;
         }
         source = &otherDb;

@@ -1,5 +1,6 @@
 // Year-opening balances of balance items from the previous year's income and expenditure table.
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/Money.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
@@ -28,8 +29,8 @@ bool CTgLedgerTools::GenerateOpeningBalances(const QList<int> &items, const QLis
     Database lastYearDb;
     try {
         lastYearDb.Open(lastYear, true);
-    } catch (const platform::DbError &) {
-        platform::ReportError(QStringLiteral("打开上年度数据文件失败！"));
+    } catch (const platform::DbError &e) {
+        platform::ReportError(DbFailureText(QStringLiteral("打开上年度数据文件失败！"), e));
         return false;
     }
     bool asked = false;

@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/DbErrorText.h"
 #include "app/SysCsRecord.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormPageSettings.h"
@@ -89,6 +90,7 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
     const QFileInfo target(path);
     const QString work = TemporaryDatabasePath(target.absolutePath(), target.fileName());
     bool done = false;
+    QString why;
     try {
         Database file;
         file.Create(work);
@@ -130,12 +132,13 @@ bool CTgEnvironment::Export(const QString &path, int parts) {
             return false;
         }
         done = QFileInfo::exists(path) || MoveDatabaseIntoPlace(work, path);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         done = false;
+        why = QLatin1Char('\n') + DbErrorText(e);
     }
     if (!done) {
         RemoveDatabaseFile(work);
-        platform::ReportError(QStringLiteral("创建文件“") + path + QStringLiteral("”失败！"));
+        platform::ReportError(QStringLiteral("创建文件“") + path + QStringLiteral("”失败！") + why);
         return false;
     }
     return true;
@@ -147,12 +150,14 @@ bool CTgEnvironment::Import(const QString &path, int parts) {
         return false;
     }
     Database file;
+    QString why;
     try {
         file.Open(path, true);
-        if (!file.HasTable(QStringLiteral("SYSCSTAB")))
-            throw platform::DbError(path);
-    } catch (const platform::DbError &) {
-        platform::ReportError(QStringLiteral("打开文件“") + path + QStringLiteral("”失败！"));
+    } catch (const platform::DbError &e) {
+        why = QLatin1Char('\n') + DbErrorText(e);
+    }
+    if (!file.IsOpen() || !file.HasTable(QStringLiteral("SYSCSTAB"))) {
+        platform::ReportError(QStringLiteral("打开文件“") + path + QStringLiteral("”失败！") + why);
         return false;
     }
     // The units' unified-management tables at the present layout.

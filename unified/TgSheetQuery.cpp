@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/DecimalRounding.h"
 
 #include <algorithm>
 #include <array>
@@ -69,15 +70,11 @@ QByteArrayView LeadingCharacters(QByteArrayView text, int characters) {
     return text.first(at);
 }
 
-// A line's cents: its amount times 100 in doubles, rounded half away from zero (an amount of
-// 50.255, held as 50.25499..., counts 5025 cents). An amount beyond any book saturates.
+// A line's cents by the money types' one rule, half away from zero, an amount written as a half
+// counting as one (1.005, held as 1.00499..., counts 101 cents), as the summary and the upload file
+// count it. An amount beyond any book saturates.
 qint64 LineCents(double amount) {
-    const double scaled = amount * 100 + (amount < 0 ? -0.5 : 0.5);
-    if (std::isnan(scaled))
-        return 0;
-    if (std::fabs(scaled) >= 9e18)
-        return scaled > 0 ? INT64_MAX : -INT64_MAX;
-    return qint64(std::trunc(scaled));
+    return UnitsFromDouble(amount, 2);
 }
 
 // The key a unit or item number without a value groups under: it sorts first and reads as "".

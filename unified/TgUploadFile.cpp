@@ -3,6 +3,7 @@
 
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
+#include "app/DbErrorText.h"
 #include "app/LogWriter.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
@@ -94,6 +95,7 @@ bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<in
     const QString work = TemporaryDatabasePath(target.absolutePath(), target.fileName());
     // Creating the file and its tables and writing its rows fail with messages of their own.
     bool created = false, done = false;
+    QString why;
     try {
         Database file;
         file.Create(work);
@@ -118,13 +120,15 @@ bool CTgUploadFile::Write(const QString &path, const QString &tt, const QList<in
         file.Close();
         created = false;
         done = MoveDatabaseIntoPlace(work, path);
-    } catch (const platform::DbError &) {
+    } catch (const platform::DbError &e) {
         done = false;
+        why = QLatin1Char('\n') + DbErrorText(e);
     }
     if (!done) {
         RemoveDatabaseFile(work);
-        platform::ReportError(created ? QStringLiteral("写数据失败！")
-                                      : QStringLiteral("创建数据文件：") + path + QStringLiteral("失败！"));
+        platform::ReportError((created ? QStringLiteral("写数据失败！")
+                                       : QStringLiteral("创建数据文件：") + path + QStringLiteral("失败！")) +
+                              why);
         return false;
     }
     if (m_pLog)

@@ -4,6 +4,7 @@
 #include "accounting/VoucherClassSetup.h"
 #include "accounting/widgets/VoucherClassEditDlg.h"
 #include "app/DataAccess.h"
+#include "app/DbErrorText.h"
 #include "app/ProductInfo.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
@@ -150,9 +151,10 @@ void CVoucherClassListCtrl::PasteItems() {
         platform::Database source;
         try {
             source.Open(m_strPasteSource, true);
-        } catch (const platform::DbError &) {
+        } catch (const platform::DbError &e) {
             platform::MessageBox(
-                QStringLiteral("打开源数据库：") + m_strPasteSource + QStringLiteral(" 失败！"),
+                DbFailureText(QStringLiteral("打开源数据库：") + m_strPasteSource + QStringLiteral(" 失败！"),
+                              e),
                 kVoucherClassDlgCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
             return;
         }

@@ -4,9 +4,9 @@
 // timed beside the plain grouping query over the lines that it replaces (through the same data
 // layer, in the same run). Then the processor time the per-month summary adds to each voucher
 // saved and reviewed through the voucher store, against the same work on a copy of the file
-// without its triggers (and on one with the triggers of older files, which rounded with SQLite's
-// round()), in alternating rounds. Medians of seven runs. The year file is made through the
-// voucher store's line writer, the time of each 100,000 lines printed as it fills.
+// without its triggers (and on ones with the triggers of older files, which rounded with SQLite's
+// round(MY*100) or through the program's money_cents), in alternating rounds. Medians of seven runs. The year
+// file is made through the voucher store's line writer, the time of each 100,000 lines printed as it fills.
 //
 // Usage: bench_books [--quick] [--millions N] [folder [store [with|without]]] (--quick: 10,000 lines,
 // kept as books-quick.hsd, one run of each figure and of the voucher rounds). The generated file is kept in
@@ -215,11 +215,12 @@ QString CopyOf(const QString &from, const QString &to) {
     return to;
 }
 
-// The triggers of files made before money was rounded by money_cents: SQLite's round() of the
-// scaled value, the peer the summary's cost is compared with.
-void UseSqliteRounding(Database &db) {
+// The triggers of older files: SQLite's round() of the scaled value (before money was rounded by
+// the money types' rule), or the program's money_cents and money_units, the peers the summary's
+// cost is compared with.
+void UseOlderTriggers(Database &db, QString (*older)(QString)) {
     for (const char *name : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"}) {
-        const QString sql = testsupport::WithSqliteRounding(platform::TriggerSql(db, QLatin1String(name)));
+        const QString sql = older(platform::TriggerSql(db, QLatin1String(name)));
         db.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
         db.ExecuteNativeSchema(sql);
     }
@@ -229,15 +230,18 @@ void UseSqliteRounding(Database &db) {
 // triggers round with SQLite's round() as older files' did, and on one without its triggers, in
 // alternating rounds of n vouchers; medians of the rounds.
 void VoucherStoreCosts(const QString &kept, const QString &folder) {
-    Database summed, older, plain;
+    Database summed, older, money, plain;
     summed.Open(CopyOf(kept, folder + QStringLiteral("/summed.hsd")));
     older.Open(CopyOf(kept, folder + QStringLiteral("/older.hsd")));
+    money.Open(CopyOf(kept, folder + QStringLiteral("/money.hsd")));
     plain.Open(CopyOf(kept, folder + QStringLiteral("/plain.hsd")));
-    UseSqliteRounding(older);
+    UseOlderTriggers(older, &testsupport::WithSqliteRounding);
+    UseOlderTriggers(money, &testsupport::WithMoneyFunctions);
     for (const char *trigger : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"})
         plain.ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
     const int n = bench::Size(200, 20), rounds = bench::Size(7, 1);
-    std::vector<double> withSave, withReview, olderSave, olderReview, withoutSave, withoutReview;
+    std::vector<double> withSave, withReview, olderSave, olderReview, moneySave, moneyReview, withoutSave,
+        withoutReview;
     for (int round = 0; round < rounds; ++round) {
         // Each round in a month of its own (December back), numbered from 记001 there: a voucher
         // number holds four characters, so one month takes no more than 999 of them.
@@ -249,6 +253,9 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
         VoucherCosts(older, tt, 0, n, save, review);
         olderSave.push_back(save);
         olderReview.push_back(review);
+        VoucherCosts(money, tt, 0, n, save, review);
+        moneySave.push_back(save);
+        moneyReview.push_back(review);
         VoucherCosts(plain, tt, 0, n, save, review);
         withoutSave.push_back(save);
         withoutReview.push_back(review);
@@ -256,14 +263,15 @@ void VoucherStoreCosts(const QString &kept, const QString &folder) {
     std::printf("\nvoucher store, %d rounds of %d vouchers of four lines, processor time per voucher:\n",
                 rounds, n);
     const auto line = [](const char *what, const std::vector<double> &with, const std::vector<double> &older,
-                         const std::vector<double> &without) {
-        const double a = bench::Median(with), o = bench::Median(older), b = bench::Median(without);
+                         const std::vector<double> &money, const std::vector<double> &without) {
+        const double a = bench::Median(with), o = bench::Median(older), m = bench::Median(money),
+                     b = bench::Median(without);
         std::printf("  %-7s %7.1f us with the summary, %7.1f us without: %+6.1f us "
-                    "(triggers of older files: %+6.1f us)\n",
-                    what, a, b, a - b, o - b);
+                    "(triggers of money_cents: %+6.1f us, of round(MY*100): %+6.1f us)\n",
+                    what, a, b, a - b, m - b, o - b);
     };
-    line("save:", withSave, olderSave, withoutSave);
-    line("review:", withReview, olderReview, withoutReview);
+    line("save:", withSave, olderSave, moneySave, withoutSave);
+    line("review:", withReview, olderReview, moneyReview, withoutReview);
     const qsizetype differences = CheckLineSummary(summed).size();
     std::printf("the summary after the rounds: %lld differences\n", (long long)differences);
     bench::Check(differences == 0, "the per-month summary differs from the lines");

@@ -26,8 +26,9 @@ ReadOnlySource::ReadOnlySource(const QString &sourcePath, Database &target, cons
     }
     try {
         m_other.Open(info.absoluteFilePath(), true);
-    } catch (const DbError &) {
-        m_reason = kind.openFailed;
+    } catch (const DbError &e) {
+        // The database's own words after the system's.
+        m_reason = kind.openFailed + QLatin1Char('\n') + e.Message();
         return;
     }
     for (const QString &table : kind.tables)

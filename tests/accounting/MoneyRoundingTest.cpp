@@ -162,9 +162,9 @@ TEST_F(MoneyRoundingTest, NullTextAndWholeNumbersInTheSqlFunctions) {
 TEST_F(MoneyRoundingTest, AnOlderFileIsUpgradedToTheRule) {
     for (const char *name : {"P0$Sum$Insert", "P0$Sum$Delete", "P0$Sum$Change", "P0$Sum$Post"}) {
         const QString current = platform::TriggerSql(Db(), QLatin1String(name));
-        ASSERT_TRUE(current.contains(QLatin1String("money_cents("))) << name;
+        ASSERT_TRUE(current.contains(QLatin1String(kLineCentsScale))) << name;
         const QString sql = testsupport::WithSqliteRounding(current);
-        ASSERT_FALSE(sql.contains(QLatin1String("money_"))) << name;
+        ASSERT_FALSE(sql.contains(QLatin1String(kLineCentsScale))) << name;
         Db().ExecuteNativeSchema(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
         Db().ExecuteNativeSchema(sql);
     }

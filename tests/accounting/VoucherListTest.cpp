@@ -343,9 +343,11 @@ TEST_F(VoucherListTest, PasteFromAnotherYearFileKeepsNumbersAndRefusesWhatCannot
         PasteVouchers({"04_A001"}, File().Path(), Db(), "107", m_app->GetLoginSession(), Log()).isEmpty());
     const QString missing = File().Folder() + "none.hsd";
     EXPECT_TRUE(PasteVouchers({"04_A001"}, missing, Db(), "107", m_app->GetLoginSession(), Log()).isEmpty());
-    EXPECT_EQ(refused.Texts(),
-              QStringList({QStringLiteral("不能在本账中粘贴凭证！"),
-                           QStringLiteral("打开源数据库：") + missing + QStringLiteral(" 失败！")}));
+    EXPECT_EQ(
+        refused.Texts(),
+        QStringList({QStringLiteral("不能在本账中粘贴凭证！"),
+                     QStringLiteral("打开源数据库：") + missing +
+                         QStringLiteral(" 失败！\n数据库操作出错：Could not find file '%1'.").arg(missing)}));
 }
 
 } // namespace

@@ -32,16 +32,18 @@ protected:
     CLoginSession m_login;
 };
 
+// The value itself is held against 0.1, not its cents: 0.0999 and -0.095 pass.
 TEST(DataCheckStateTest, PassesBelowTenCentsEitherWay) {
     struct Case {
         double value;
         CheckState state;
     };
-    const Case cases[] = {{0.0, kPassed},   {0.09, kPassed},
-                          {-0.09, kPassed}, {0.094, kPassed},
-                          {0.095, kFailed}, {0.1, kFailed},
-                          {-0.1, kFailed},  {0.3 - 0.2, kFailed}, // 0.09999999999999998, written 0.10
-                          {1e300, kFailed}, {std::numeric_limits<double>::quiet_NaN(), kFailed}};
+    const Case cases[] = {
+        {0.0, kPassed},       {0.09, kPassed},    {-0.09, kPassed},
+        {0.094, kPassed},     {0.095, kPassed},   {-0.095, kPassed},
+        {0.0999, kPassed},    {-0.0999, kPassed}, {0.099999, kPassed},
+        {0.1, kFailed},       {-0.1, kFailed},    {0.3 - 0.2, kFailed}, // 0.09999999999999998, written 0.10
+        {0.1000001, kFailed}, {1e300, kFailed},   {std::numeric_limits<double>::quiet_NaN(), kFailed}};
     for (const Case &c : cases)
         EXPECT_EQ(CheckStateOfValue(c.value), c.state) << c.value;
 }
@@ -51,10 +53,8 @@ TEST_F(DataCheckTest, FormulasGiveTheirStates) {
         const char *formula;
         CheckState state;
     };
-    const Case cases[] = {{"0.09", kPassed},
-                          {"-0.1", kFailed},
-                          {"1-1", kPassed},
-                          {"nosuchfn(1)", kNotANumber},
+    const Case cases[] = {{"0.09", kPassed},       {"-0.1", kFailed}, {"0.0999", kPassed},
+                          {"0.05-0.145", kPassed}, {"1-1", kPassed},  {"nosuchfn(1)", kNotANumber},
                           {"\"abc\"", kNotANumber}};
     CDataCheckRun run(m_login, m_modules, 3);
     for (const Case &c : cases)

@@ -93,8 +93,12 @@ TEST_F(DatabaseCopyTest, CopyAllTablesBetweenFiles) {
 
 TEST_F(DatabaseCopyTest, CopyAllTablesReportsFailures) {
     const QString missing = File().Folder() + "missing.hsd";
-    EXPECT_EQ(CopyAllTables(missing, File().Path()),
-              QStringLiteral("打开 “") + missing + QStringLiteral("” 失败！"));
+    // The system's words, then the database's reason.
+    const QString notOpened = CopyAllTables(missing, File().Path());
+    EXPECT_TRUE(notOpened.startsWith(QStringLiteral("打开 “") + missing +
+                                     QStringLiteral("” 失败！\n数据库操作出错：")))
+        << notOpened.toStdString();
+    EXPECT_TRUE(notOpened.contains(QLatin1String("Could not find file"))) << notOpened.toStdString();
     EXPECT_EQ(CopyAllTables(File().Path(), missing),
               QStringLiteral("“") + missing + QStringLiteral("” 不存在！"));
 

@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/message/MessageService.h"
 #include "platform/settings/Registry.h"
+#include "tests/support/SteppedWaitClock.h"
 #include "tests/support/YearFileFixture.h"
 
 #include <QDir>
@@ -285,6 +286,34 @@ TEST_F(LoginSessionTest, OpeningRemovesWhatKilledCopiesLeftInTheFolder) {
     QStringList expected = running;
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A year file another program holds in exclusive locking mode: the short wait, then "in use",
+// instead of the database's own long wait for its lock. The wait's clock is the test's.
+TEST_F(LoginSessionTest, AFileHeldByAnotherProgramIsInUseAfterAShortWait) {
+    const QString path = File().Path();
+    Db().Close();
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        testsupport::ScopedSteppedWaitClock clock(1000);
+        platform::ScriptedMessageBoxes boxes({platform::IDOK});
+        CLoginSession session;
+        EXPECT_FALSE(session.Open(path, QStringLiteral("101"), true, QStringLiteral("hsd")));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该文件正被其他程序使用，请稍后再试！")});
+        EXPECT_EQ(clock.NowMs(), kFileWaitMs);
+    }
+    sqlite3_close(holder);
+    // Let go, the file opens at once.
+    testsupport::ScopedSteppedWaitClock clock(1000);
+    platform::ScriptedMessageBoxes boxes;
+    CLoginSession session;
+    EXPECT_TRUE(session.Open(path, QStringLiteral("101"), true, QStringLiteral("hsd")));
+    EXPECT_EQ(clock.Pauses(), 0);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(LoginSessionTest, UnknownOperatorLogsNobodyIn) {

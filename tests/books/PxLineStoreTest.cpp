@@ -162,7 +162,26 @@ TEST_F(PxLineStoreTest, AFailedWriteAfterTheDeleteKeepsEveryStoredLine) {
     platform::ScriptedMessageBoxes boxes({platform::IDOK});
     EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), lines, Db(), QStringLiteral("103"), false),
               PxSaveResult::Failed);
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("存盘失败！")});
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("存盘失败！\n输入的内容太长：")))
+        << boxes.Texts()[0].toStdString();
+    EXPECT_EQ(Stored(), before);
+    EXPECT_FALSE(Db().InTransaction());
+}
+
+// A delete refused for another reason than a file another copy holds (here a file that cannot be
+// written) is no save in progress elsewhere: the operator is told why.
+TEST_F(PxLineStoreTest, ADeleteThatFailsForAnotherReasonSaysWhy) {
+    const QStringList before = Stored();
+    Db().ExecuteNativeSchema(QStringLiteral("PRAGMA query_only=1"));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    EXPECT_EQ(SavePxLines(QString(), QStringLiteral("20260305"), {L("", "1001", "新的", "0", 1, 1.00)}, Db(),
+                          QStringLiteral("103"), false),
+              PxSaveResult::Failed);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("存盘失败！\n")))
+        << boxes.Texts()[0].toStdString();
+    EXPECT_TRUE(boxes.Texts()[0].contains(QLatin1String("readonly"))) << boxes.Texts()[0].toStdString();
     EXPECT_EQ(Stored(), before);
     EXPECT_FALSE(Db().InTransaction());
 }

@@ -437,7 +437,15 @@ TEST_F(TemplateListTest, StructureFilesAreUntrustedInput) {
         }
         platform::ScriptedMessageBoxes boxes;
         EXPECT_FALSE(templatelist::ImportForms(*m_module, db, path, 10, 2026)) << c.message;
-        EXPECT_EQ(boxes.Texts(), QStringList{refusal(c.message)});
+        if (c.tamper) {
+            EXPECT_EQ(boxes.Texts(), QStringList{refusal(c.message)});
+        } else {
+            // A file the database cannot open: its reason follows.
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(
+                boxes.Texts()[0].startsWith(refusal(c.message) + QStringLiteral("\n数据库操作出错：")))
+                << boxes.Texts()[0].toStdString();
+        }
         EXPECT_EQ(QueryCount(db, "SELECT Count(*) FROM TqFormList"), 1) << c.message;
     }
 

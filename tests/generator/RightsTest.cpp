@@ -147,8 +147,8 @@ TEST_F(RightsTest, EachRightCarryingFunctionRefusesWithoutItsRight) {
          }},
         {"ModifyCustomer", "0801",
          [&](const QString &r) {
-             return ModifyCustomer({1, "0", "01", "改户", "1", "", {}}, {1, "0", "01", "供应商", "1", "", {}},
-                                   op(r), reason, m_inv->Db());
+             return ModifyCustomer({1, "0", "01", "改户", "1", "", {}}, {1, "0", "01", "供应商", "1", "", {}}, op(r),
+                                   reason, m_inv->Db());
          }},
         {"DeleteCustomer", "0801",
          [&](const QString &r) { return DeleteCustomer(0, "01", op(r), reason, m_inv->Db()); }},

@@ -52,7 +52,9 @@ TEST_F(ReportSummaryProgramTest, GeneratedReferencesAndErrors) {
         {"开始\n 账套位置 ~\n 年度 2003:2005\n 母表号 5\n 子表号 .\n结束",
          true,
          {"~/A/2003.hsd\\5\\01", "~/A/2005.hsd\\5\\01", "~/B/2004.hsd\\5\\01", "~/B/C/2003.hsd\\5\\01"},
-         {"打开数据库~/B/C/2004.hsd失败！"}},
+         {"打开数据库~/B/C/2004.hsd失败！\n数据库操作出错：Unrecognized database format: '~/B/C/2004.hsd' is "
+          "not a "
+          "database."}},
         // Defaults: the open file's folder, year, report and sub-table.
         {"开始 结束", true, {"~/A/2005.hsd\\5\\01"}, {}},
         {"开始 账套位置 ~/A 母表号 9:10 子表号 *1 结束",

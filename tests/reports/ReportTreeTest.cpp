@@ -222,7 +222,9 @@ TEST_F(ReportTreeTest, PastesAReportFromAnotherYearFile) {
     EXPECT_FALSE(PasteReport({"5"}, otherPath, Db(), newNo));
     const QString missing = File().Folder() + "gone.hsd";
     EXPECT_FALSE(PasteReport({"6"}, missing, Db(), newNo));
-    EXPECT_EQ(boxes.Texts(), (QStringList{"源报表已不存在！", "打开源数据库：" + missing + " 失败！"}));
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{"源报表已不存在！", "打开源数据库：" + missing + " 失败！\n数据库操作出错：" +
+                                                   "Could not find file '" + missing + "'."}));
 
     // The structure of 6 below 8\1 of this file: names only, no values.
     AddRow(8, "1", "上级");

@@ -102,8 +102,12 @@ TEST_F(TgEnvironmentTest, FilesMissingOrNotWritable) {
     EXPECT_FALSE(CTgEnvironment(*m_central).Export(bad, 7));
     EXPECT_FALSE(QFile::exists(bad));
     EXPECT_FALSE(CTgEnvironment(*m_target).Import(m_path, 7));
-    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("创建文件“") + bad + QStringLiteral("”失败！"),
-                                          QStringLiteral("文件“") + m_path + QStringLiteral("”不存在！")}));
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    // The system's words, then the database's reason.
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("创建文件“") + bad +
+                                            QStringLiteral("”失败！\n数据库操作出错：")))
+        << boxes.Texts()[0].toStdString();
+    EXPECT_EQ(boxes.Texts()[1], QStringLiteral("文件“") + m_path + QStringLiteral("”不存在！"));
     EXPECT_EQ(Code(*m_target, 9102), "7 旧项目 10");
 }
 

@@ -48,7 +48,8 @@ protected:
                             r.cumulative.Text());
         return out;
     }
-    // The same sums straight from every line, grouped once.
+    // The same sums straight from every line, grouped once, each line's cents by the statement
+    // function the summary and the upload file count them with.
     QStringList Direct(int type, const CTgSheetFilter &filter) {
         platform::Database &db = *m_central;
         const QStringList expressions = SheetKeyExpressions(type / 10, CBudgetCodeWidths()) +
@@ -57,7 +58,7 @@ protected:
         for (const QString &e : expressions)
             group << e;
         group << QStringLiteral("F");
-        const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
+        const QString cents = QStringLiteral("Money_Cents(My)");
         QStringList out;
         platform::Recordset rs(&db);
         for (rs.Open(QStringLiteral("Select Sum(iif(TT>=?,") + cents + QStringLiteral(",0)),Sum(") + cents +
@@ -128,6 +129,10 @@ TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
         // characters, not bytes.
         {12, "05", 1, "020101", "0201", 1, 2.675},
         {2, "09", 3, "甲乙0101", "乙0101", -1, 3.335},
+        // Written as halves, held a hair below them: 1.01 and 0.29.
+        {5, "06", 4, "030101", "0301", 1, 1.005},
+        {5, "07", 4, "030101", "0301", 1, 0.285},
+        {5, "07", 4, "030101", "0301", -1, -0.285},
     };
     for (const auto &l : lines)
         db.Execute(QStringLiteral("Insert Into P1(Dw,TT,PNO,KNO1,KNO2,F,My) Values(?,?,?,?,?,?,?)"),
@@ -158,6 +163,8 @@ TEST_F(TgSheetQueryTest, SumsMatchEveryLineGroupedOnceWithOldAndNewIndexes) {
         EXPECT_EQ(Run(types[i], filter), before[i]) << types[i];
     }
     EXPECT_EQ(Run(41, filter).first(), QStringLiteral("010101||1 F-1 -0.01 0.09"));
+    EXPECT_TRUE(Run(41, filter).contains(QStringLiteral("030101||4 F1 1.30 1.30")));
+    EXPECT_TRUE(Run(41, filter).contains(QStringLiteral("030101||4 F-1 -0.29 -0.29")));
 }
 
 // Many runs of lines (one for each unit, item, code pair and sign), most of them groups of their

@@ -8,10 +8,10 @@
 #include "app/LineSummary.h"
 #include "app/LoginSession.h"
 #include "tests/support/RecordedLog.h"
+#include "tests/support/SteppedWaitClock.h"
 #include "unified/TgSummary.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
@@ -171,12 +171,14 @@ class RecordedWaits : public IBusyWaitView {
 public:
     struct Shared {
         QStringList files;
+        QList<int> elapsedMs;
         int cancelAfter = -1;
     };
     explicit RecordedWaits(Shared &shared) : m_shared(shared) {}
-    bool Waiting(const QString &file, int, int limitMs) override {
+    bool Waiting(const QString &file, int elapsedMs, int limitMs) override {
         EXPECT_EQ(limitMs, kFileWaitMs);
         m_shared.files << QFileInfo(file).fileName();
+        m_shared.elapsedMs << elapsedMs;
         return m_shared.cancelAfter < 0 || m_shared.files.size() < m_shared.cancelAfter;
     }
 
@@ -192,6 +194,7 @@ public:
     }
     ~ScopedRecordedWaits() { SetBusyWaitView({}); }
     const QStringList &Files() const { return m_shared.files; }
+    const QList<int> &ElapsedMs() const { return m_shared.elapsedMs; }
 
 private:
     RecordedWaits::Shared m_shared;
@@ -386,20 +389,23 @@ TEST_F(TgSummaryTest, ACentralFileInUseIsReportedAfterAShortWait) {
     const Case cases[] = {{2, "已取消汇总，03月的汇总数据未作任何改变。"},
                           {-1, "统管账套文件“%1”正被其他程序使用，03月的汇总数据未作任何改变。"}};
     for (const Case &c : cases) {
+        // The wait's clock moves a second at each pause between tries.
+        testsupport::ScopedSteppedWaitClock clock(1000);
         ScopedRecordedWaits waits(c.cancelAfter);
         ScriptedMessageBoxes boxes;
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_EQ(Summarise("03", "0"), QList<int>());
-        EXPECT_LT(timer.elapsed(), 3 * kFileWaitMs);
         QString message = QString::fromUtf8(c.message);
         if (message.contains(QStringLiteral("%1")))
             message = message.arg(QDir::toNativeSeparators(m_central->GetName()));
         EXPECT_EQ(boxes.Texts(), QStringList{message});
-        if (c.cancelAfter > 0)
-            EXPECT_EQ(waits.Files().size(), c.cancelAfter);
-        else
-            EXPECT_GE(timer.elapsed(), kFileWaitMs);
+        if (c.cancelAfter > 0) {
+            EXPECT_EQ(waits.ElapsedMs(), QList<int>({0, 1000}));
+            EXPECT_EQ(clock.NowMs(), 1000);
+        } else {
+            // Shown from the first refusal on, up to the whole wait; in use once it has passed.
+            EXPECT_EQ(waits.ElapsedMs(), QList<int>({0, 1000, 2000, 3000, 4000, 5000}));
+            EXPECT_EQ(clock.NowMs(), kFileWaitMs);
+        }
     }
     other.Rollback();
     EXPECT_EQ(Rows("03"), before);

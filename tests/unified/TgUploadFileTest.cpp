@@ -143,8 +143,10 @@ TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
         ScriptedMessageBoxes boxes;
         const QString bad = m_dir.path() + QStringLiteral("/gone/x.szh");
         EXPECT_FALSE(CTgUploadFile(*m_central, &log).Write(bad, QStringLiteral("05"), {}, 6));
-        EXPECT_EQ(boxes.Texts(),
-                  QStringList({QStringLiteral("创建数据文件：") + bad + QStringLiteral("失败！")}));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("创建数据文件：") + bad +
+                                                QStringLiteral("失败！\n数据库操作出错：")))
+            << boxes.Texts()[0].toStdString();
         EXPECT_FALSE(QFile::exists(bad));
     }
     EXPECT_TRUE(log.rows.isEmpty());
@@ -153,7 +155,7 @@ TEST_F(TgUploadFileTest, FailuresLeaveNoPartialFileAndNoHalfMonth) {
         ScriptedMessageBoxes boxes;
         FailingUploadFile failing(*m_central, &log);
         EXPECT_FALSE(failing.Write(m_path, QStringLiteral("05"), {}, 6));
-        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("写数据失败！")}));
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("写数据失败！\n数据库操作出错：disk full")}));
         EXPECT_EQ(failing.rows, 2);
         EXPECT_FALSE(QFile::exists(m_path));
     }

@@ -424,9 +424,10 @@ void CListMaintDlg::PasteItems() {
         opened = std::make_unique<platform::Database>();
         try {
             opened->Open(m_list.m_strPasteSource, true);
-        } catch (const platform::DbError &) {
-            platform::MessageBox(QStringLiteral("打开源数据库：") + m_list.m_strPasteSource +
-                                     QStringLiteral(" 失败！"),
+        } catch (const platform::DbError &e) {
+            platform::MessageBox(DbFailureText(QStringLiteral("打开源数据库：") + m_list.m_strPasteSource +
+                                                   QStringLiteral(" 失败！"),
+                                               e),
                                  QString(), platform::MB_OK, this);
             return;
         }

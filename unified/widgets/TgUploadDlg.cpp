@@ -1,5 +1,6 @@
 #include "unified/widgets/TgUploadDlg.h"
 
+#include "app/DbErrorText.h"
 #include "app/LoginSession.h"
 #include "app/SysCsRecord.h"
 #include "platform/db/Database.h"
@@ -198,8 +199,9 @@ void CReceiveUploadFileDlg::OnBrowseFile() {
     platform::Database file;
     try {
         file.Open(path, true);
-    } catch (const platform::DbError &) {
-        platform::ShowMessage(QStringLiteral("打开上报表文件：") + path + QStringLiteral("失败！"));
+    } catch (const platform::DbError &e) {
+        platform::ShowMessage(
+            DbFailureText(QStringLiteral("打开上报表文件：") + path + QStringLiteral("失败！"), e));
         return;
     }
     QString month;
@@ -236,8 +238,9 @@ bool CReceiveUploadFileDlg::CommitData() {
     platform::Database file;
     try {
         file.Open(path, true);
-    } catch (const platform::DbError &) {
-        platform::ShowMessage(QStringLiteral("打开上报表文件：") + path + QStringLiteral("失败！"));
+    } catch (const platform::DbError &e) {
+        platform::ShowMessage(
+            DbFailureText(QStringLiteral("打开上报表文件：") + path + QStringLiteral("失败！"), e));
         return false;
     }
     QString tt;
