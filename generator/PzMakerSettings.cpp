@@ -166,7 +166,8 @@ bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
     if (found.isEmpty())
         return false;
     try {
-        related.Open(found);
+        // The inventory file is another application's: its journal mode stays as that one set it.
+        related.OpenForeign(found);
         QString missing =
             related.HasTable(def.keyTable) ? QString() : QStringLiteral("数据表“%1”").arg(def.keyTable);
         if (missing.isEmpty() && source == 0)

@@ -146,8 +146,11 @@ TEST_F(LinksTest, GeneratorInUseWhoseFileIsGoneSaysWhichFileIsMissing) {
     }
     {
         platform::ScriptedMessageBoxes boxes;
+        // A file that is there again but is no inventory file says what it lacks.
         EXPECT_FALSE(Settings().OpenGeneratorInUse(related));
-        EXPECT_EQ(boxes.Texts(), QStringList({"未选择在使用凭证生成器的相关数据文件路径"}));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().first().startsWith("数据文件“" + QDir::toNativeSeparators(path) + "”缺少"))
+            << boxes.Texts().first().toStdString();
     }
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(path + ".away", path));
