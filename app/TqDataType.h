@@ -39,12 +39,15 @@ bool ReadTabLabel(const QString &programKey, int nModuleNo, QString &strLabel);
 bool WriteTabLabel(const QString &programKey, int nModuleNo, const QString &strLabel);
 
 // What a module's standard-interface export or import works on: the year file, the folder of
-// the exchange files, the account set's year and the operator who makes imported rows.
+// the exchange files, the account set's year and the operator who makes imported rows. An
+// import also names the open year file its result replaces, so that a module can carry over
+// what must outlive that file's content.
 struct CExchangeContext {
     platform::Database &db;
     QString strFolder;
     int nYear = 0;
     QString strOperatorNo;
+    platform::Database *pReplaced = nullptr;
 };
 
 class CTqDataType {

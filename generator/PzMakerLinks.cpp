@@ -231,6 +231,17 @@ void CPzMakerLinks::ClearSourceLinks(const QString &mark, const QString &tt, con
         Record(yearDb, QStringLiteral("C"), -1, mark.trimmed(), QString(), tt, cer, QString(), QString());
 }
 
+void CPzMakerLinks::CarryRecordedLinks(Database &from, Database &to) {
+    if (!from.HasTable(kTable))
+        return;
+    platform::Recordset rs(&from);
+    rs.Open(QStringLiteral("Select OP,GN,LY,SRC,TT,CER,TT1,CER1 From PzMakerLink Order By ID"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        Record(to, rs.GetText(0).trimmed(), int(rs.GetLong(1)), rs.GetText(2).trimmed(), rs.GetText(3),
+               rs.GetText(4).trimmed(), rs.GetText(5).trimmed(), rs.GetText(6).trimmed(),
+               rs.GetText(7).trimmed());
+}
+
 int CPzMakerLinks::PendingCount(Database &yearDb) const {
     if (!yearDb.HasTable(kTable))
         return 0;

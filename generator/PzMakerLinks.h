@@ -39,6 +39,7 @@ public:
     void ClearSourceLinks(const QString &mark, const QString &tt, const QString &cer,
                           platform::Database &yearDb) override;
     void ApplyPendingLinks(platform::Database &yearDb) override;
+    void CarryRecordedLinks(platform::Database &from, platform::Database &to) override;
     int PendingCount(platform::Database &yearDb) const;
     // The vouchers recorded for documents of generator whose links are not yet written into the
     // related file: document (or the month of a cost generator) -> "TT_CER".

@@ -4,6 +4,7 @@
 #include "app/LoginSession.h"
 #include "forms/GridText.h"
 #include "forms/TqDocTemplate.h"
+#include "payroll/GzRights.h"
 #include "platform/message/MessageService.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ void CGzEditDoc::TakeChoice(const Choice &choice) {
 }
 
 bool CGzEditDoc::TakeParameters(QStringList parameters) {
-    if (parameters.size() < 3)
+    // Without the right the conditions are asked for, and refused there with a word.
+    if (parameters.size() < 3 || !m_pLogin || !m_pLogin->HasRight(GzRightCode(ViewRight())))
         return false;
     TakeChoice({parameters[0], parameters[1], parameters.mid(2)});
     UpdateReadOnly();
@@ -46,6 +48,9 @@ bool CGzEditDoc::TakeParameters(QStringList parameters) {
 }
 
 bool CGzEditDoc::AskConditions(int) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, ViewRight()))
+        return false;
     if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -130,9 +135,19 @@ CGzPaySheet &CGzEditDoc::Sheet() {
     return *m_sheet;
 }
 
+const char *CGzEditDoc::ViewRight() const {
+    return IsEditKind(m_nFlag) ? kGzRightEdit : kGzRightQuery;
+}
+
 void CGzEditDoc::LoadRows() {
     if (!m_pDatabase)
         return;
+    if (!GzCheckRight(m_pLogin, ViewRight())) {
+        m_rows.clear();
+        m_rowFlags.clear();
+        NoteContentChanged();
+        return;
+    }
     Sheet().LoadRows();
     m_rowFlags = QStringList(m_rows.size(), QString(m_nDisplayCols, u'0'));
     NoteContentChanged();

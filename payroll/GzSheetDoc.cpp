@@ -1,7 +1,9 @@
 // The payslip document.
 #include "payroll/GzSheetDoc.h"
 
+#include "app/LoginSession.h"
 #include "forms/TqDocTemplate.h"
+#include "payroll/GzRights.h"
 #include "platform/message/MessageService.h"
 
 #include <QHash>
@@ -74,6 +76,9 @@ bool CGzSheetDoc::LoadChoice() {
 }
 
 bool CGzSheetDoc::AskConditions(int) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, kGzRightSlips))
+        return false;
     if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -87,7 +92,8 @@ bool CGzSheetDoc::AskConditions(int) {
 }
 
 bool CGzSheetDoc::TakeParameters(QStringList parameters) {
-    if (parameters.size() != 3)
+    // Without the right the conditions are asked for, and refused there with a word.
+    if (parameters.size() != 3 || !m_pLogin || !m_pLogin->HasRight(GzRightCode(kGzRightSlips)))
         return false;
     TakeChoice({parameters[0], parameters[2], {parameters[1]}});
     return LoadChoice();
@@ -100,7 +106,7 @@ int CGzSheetDoc::GetTextAlign(const QString &word) {
 
 void CGzSheetDoc::LoadRows() {
     m_slips.clear();
-    if (!m_pDatabase)
+    if (!m_pDatabase || !GzCheckRight(m_pLogin, kGzRightSlips))
         return;
     QList<CGzValRecord> values;
     CGzValRecord::LoadMonth(m_strMonth, m_department.m_strCode, m_strFormat, values, m_pDatabase);

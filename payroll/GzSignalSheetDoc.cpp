@@ -3,6 +3,7 @@
 
 #include "app/AmountText.h"
 #include "forms/TqDocTemplate.h"
+#include "payroll/GzRights.h"
 #include "platform/message/MessageService.h"
 #include "ui/CaculateChild.h"
 
@@ -58,6 +59,9 @@ void CGzSignalSheetDoc::InitParameters() {
 }
 
 bool CGzSignalSheetDoc::AskConditions(int) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, kGzRightAnnual))
+        return false;
     if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -146,7 +150,7 @@ void CGzSignalSheetDoc::LoadRows() {
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();
-    if (!m_pDatabase || m_nShown >= m_employees.size())
+    if (!m_pDatabase || m_nShown >= m_employees.size() || !GzCheckRight(m_pLogin, kGzRightAnnual))
         return;
     QList<CGzColRecord> items;
     QStringList cells;

@@ -24,6 +24,8 @@ public:
     void BuildDefaultColumns(CFormDefinition &def) override;
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
+    // Pay is shown only to an operator with the right “个人年度工资表”: the conditions and the rows are
+    // refused to anybody else, with the right's message.
     bool AskConditions(int openMode) override;
     // The rows of the shown employee, formula columns included.
     void LoadRows() override;

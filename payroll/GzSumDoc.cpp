@@ -4,6 +4,7 @@
 #include "app/LoginSession.h"
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzMonthRecords.h"
+#include "payroll/GzRights.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/message/MessageService.h"
 
@@ -47,6 +48,9 @@ bool CSumGzDoc::TakeChoice(const CGzEditDoc::Choice &choice) {
 }
 
 bool CSumGzDoc::AskConditions(int) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, kGzRightSummary))
+        return false;
     if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -106,7 +110,7 @@ void CSumGzDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
 void CSumGzDoc::LoadRows() {
     m_rows.clear();
     m_rowFlags.clear();
-    if (!m_pDatabase)
+    if (!m_pDatabase || !GzCheckRight(m_pLogin, kGzRightSummary))
         return;
     QList<CGzDwRecord> departments;
     CGzDwRecord::LoadAll(departments, m_pDatabase, m_strFormat, m_strMonth);

@@ -21,6 +21,8 @@ public:
     void BuildDefaultColumns(CFormDefinition &def) override;
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
+    // Pay is shown only to an operator with the right “工资表汇总”: the conditions and the rows are
+    // refused to anybody else, with the right's message.
     bool AskConditions(int openMode) override;
     void LoadRows() override;
     void OnCloseDocument() override;
