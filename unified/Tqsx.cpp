@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
 #include "platform/message/MessageService.h"
+#include "unified/P1Store.h"
 
 #include <QFileInfo>
 
@@ -180,10 +181,7 @@ bool CTqsx::IsReferenced(Database &db) const {
 
 void CTqsx::RenumberReferences(Database &db, const QString &oldCode) const {
     const int n = int(oldCode.size());
-    const QString column = GetP1Column();
-    db.Execute(QStringLiteral("Update P1 Set %1=?&Mid(%1,%2) Where Left(%1,%3)=?")
-                   .arg(column, QString::number(n + 1), QString::number(n)),
-               {KNO, oldCode}, dbFailOnError);
+    MoveP1Codes(db, m_nKind, KNO, oldCode);
     if (m_nKind == 0)
         db.Execute(
             QStringLiteral("Update SysCsTab Set CsVal=?&Mid(CsVal,%1) Where Cs=9104 And Left(CsVal,%2)=?")
@@ -254,9 +252,7 @@ bool CTqsx::Insert(Database &db, bool bMessages) {
     if (!parent.isEmpty()) {
         CTqsx parentSubject(m_widths, m_nKind, parent);
         if (parentSubject.LoadList(db, kChildren).size() == 1) {
-            const QString column = GetP1Column();
-            db.Execute(QStringLiteral("Update P1 Set %1=? Where %1=?").arg(column), {KNO, parent},
-                       dbFailOnError);
+            ReplaceP1Code(db, m_nKind, KNO, parent);
             if (m_nKind == 0)
                 db.Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=9104 And CsVal=?"),
                            {KNO, parent}, dbFailOnError);

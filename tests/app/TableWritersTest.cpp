@@ -141,6 +141,13 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
          {QStringLiteral("app/ChartStore.cpp")},
          {QStringLiteral("accounting/AccountingSchema.cpp|Update SUBT Set K0='',K1='',DW=''")},
          {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("accounting/VoucherRecord.cpp")}},
+        // Unified management's amounts: the summary, the uploads, the opening balances, the
+        // items', units' and links' edits and the budget codes' changes. The schema rebuilds an
+        // older P1 by copying it, and the code width change recodes the other tables' codes itself.
+        {"P1",
+         {QStringLiteral("unified/P1Store.cpp")},
+         {},
+         {QStringLiteral("unified/TgDataType.cpp"), QStringLiteral("unified/CodeWidthChange.cpp")}},
     };
     for (const Family &family : families) {
         const QStringList stray = StrayWrites(family);
