@@ -3,6 +3,7 @@
 // check.
 #include "generator/PzMakerSettings.h"
 
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "inventory/StoredNumbers.h"
@@ -73,8 +74,7 @@ int CPzMakerSettings::LoadDataRelations(int source, int category, CDataRelationA
 }
 
 void CPzMakerSettings::SetSubjectMark(const QString &subject, QChar mark) {
-    m_pDb->Execute(QStringLiteral("Update Subt Set OP=? Where KNO=?"), {QString(mark), subject},
-                   platform::dbFailOnError);
+    SetChartGeneratorMark(*m_pDb, subject, mark);
 }
 
 void CPzMakerSettings::ResetSubjectMarkIfUnused(int source, int category, const QString &subject) {

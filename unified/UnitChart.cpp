@@ -1,6 +1,7 @@
 // Reading and extending a sub-ledger unit's chart of accounts.
 #include "unified/UnitChart.h"
 
+#include "app/ChartStore.h"
 #include "app/DataAccess.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -69,9 +70,7 @@ int CountBookLines(platform::Database &db, const QString &code) {
 
 bool InsertSubject(platform::Database &db, const QString &code, const QString &name) {
     platform::ScopedTransaction transaction(&db);
-    db.Execute(QStringLiteral("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                              "Values(?,?,?,'0','0','','0',0,0,'','','')"),
-               {code, name, int(code.count(u'-')) + 1}, platform::dbFailOnError);
+    InsertChartSubject(db, code, name);
     if (QueryIntValue(db, QStringLiteral("Select Count(*) From SUBT Where KNO=?"), {code}) != 1)
         return false; // the transaction rolls back
     transaction.Commit();

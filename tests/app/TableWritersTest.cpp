@@ -133,6 +133,14 @@ TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
               "(OPNO='' Or OPNO Is Null)"),
           QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where TT=? And CER=?")},
          {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
+        // The chart: the subject import, the subjects pasted, the currencies renumbered, the
+        // generator's marks and a sub-ledger unit's new subjects. The subject record moves the codes
+        // of the tables that refer to a subject, and the voucher store writes the voucher events'
+        // tables; neither writes SUBT by name.
+        {"SUBT",
+         {QStringLiteral("app/ChartStore.cpp")},
+         {QStringLiteral("accounting/AccountingSchema.cpp|Update SUBT Set K0='',K1='',DW=''")},
+         {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("accounting/VoucherRecord.cpp")}},
         // Unified management's amounts: the summary, the uploads, the opening balances, the
         // items', units' and links' edits and the budget codes' changes. The schema rebuilds an
         // older P1 by copying it, and the code width change recodes the other tables' codes itself.
