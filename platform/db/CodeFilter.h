@@ -16,10 +16,19 @@
 namespace platform {
 
 // The codes that start with prefix (not empty): "(<column>>=? And <column><?)", up to the
-// prefix with its last character raised by one.
+// prefix with its last character raised by one. Texts compare without regard to ASCII case
+// (NOCASE, which folds A-Z to a-z): the last character is raised as folded, so that a prefix
+// ending in "Z" ends before "{", not before "[" (below every folded letter), and one ending in
+// "@" ends at "[", not at "A" (which folds above "[", "\\", "_" ...).
 inline SqlCondition CodesStartingWith(const QString &column, const QString &prefix) {
     QString end = prefix;
-    end.back() = QChar(char16_t(end.back().unicode() + 1));
+    char16_t last = end.back().unicode();
+    if (last >= u'A' && last <= u'Z')
+        last = char16_t(last - u'A' + u'a');
+    ++last;
+    if (last >= u'A' && last <= u'Z')
+        last = u'[';
+    end.back() = QChar(last);
     return {QStringLiteral("(%1>=? And %1<?)").arg(column), {prefix, end}};
 }
 
