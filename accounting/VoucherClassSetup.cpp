@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 using platform::Database;
-using platform::SqlNumber;
 
 namespace {
 
@@ -111,10 +110,8 @@ QString VoucherClassSaveText(VoucherClassSaveResult result, int requiredLength) 
 }
 
 int CountVouchersOfClass(Database &db, const QString &letters) {
-    return QueryIntValue(db,
-                         QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),?,0)=0")
-                             .arg(SqlNumber(int(letters.size()))),
-                         {letters});
+    return QueryIntValue(db, QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,?),?,0)=0"),
+                         {int(letters.size()), letters});
 }
 
 bool DeleteVoucherClassIfUnused(Database &db, const QString &letters) {
