@@ -12,6 +12,7 @@
 #include "app/DataAccess.h"
 #include "app/LineSummary.h"
 #include "app/Money.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "ui/CaculateChild.h"
 
@@ -69,8 +70,9 @@ bool SubjectFilter(Eval *eval, QString &text, QVariantList &values, bool *plain 
         *plain = true;
     QStringList parts;
     for (const QString &code : codes.split(u';')) {
-        parts << QStringLiteral("KNO=? Or (KNO>=? And KNO<?)");
-        values << code << code + u'-' << code + u'.'; // "." follows "-"
+        const platform::SqlCondition tree = platform::CodeAndBelow(QStringLiteral("KNO"), code);
+        parts << tree.text;
+        values << tree.values;
     }
     text = u'(' + parts.join(QStringLiteral(" OR ")) + u')';
     return true;

@@ -225,8 +225,9 @@ SqlCondition CTqData::BuildWhere(const CDataFieldInfo &info, const QString &sepa
                                                     true);
             }
         } else if (codeMode == CodeAndBelow) {
-            conditions << QStringLiteral("(%1=? Or %2)").arg(name, platform::LikePattern(name, under));
-            values << value;
+            const SqlCondition tree = platform::CodeAndBelow(name, value, separator);
+            conditions << tree.text;
+            values << tree.values;
         } else if (info.nLevelField < 0) {
             conditions << platform::LikePattern(name, under) + QStringLiteral(" And ") +
                               platform::LikePattern(name, under + separator + QLatin1Char('*'), true);

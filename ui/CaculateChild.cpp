@@ -667,17 +667,22 @@ bool CCaculateChild::BuildCodeFilter(QString &text, QVariantList &values, const 
             item = value;
         }
         // Codes may come from an expression and hold anything. A Like pattern cannot be a
-        // parameter, so the patterns are written in quoted; an exact code is bound.
-        QString part;
-        if (!suffix.isEmpty()) {
-            if (item.contains(u'*') || item.contains(u'?')) {
-                part = platform::LikePattern(QStringLiteral("Rtrim(") + codeColumn + QLatin1Char(')'), item) +
-                       QStringLiteral(" Or ");
-            } else {
-                part = codeColumn + QStringLiteral("=? Or ");
-                bound << item;
-            }
+        // parameter, so a code with wildcards is written in quoted as the pattern it is; a code
+        // without is an exact code, bound through the shared code filter (with the codes below
+        // it, or, without a level separator, every code that starts with it).
+        const bool pattern = item.contains(u'*') || item.contains(u'?');
+        if (!pattern && !(item.isEmpty() && suffix.isEmpty())) {
+            const platform::SqlCondition codes = suffix.isEmpty()
+                                                     ? platform::CodesStartingWith(codeColumn, item)
+                                                     : platform::CodeAndBelow(codeColumn, item, suffix);
+            parts << codes.text;
+            bound << codes.values;
+            continue;
         }
+        QString part;
+        if (!suffix.isEmpty())
+            part = platform::LikePattern(QStringLiteral("Rtrim(") + codeColumn + QLatin1Char(')'), item) +
+                   QStringLiteral(" Or ");
         part += platform::LikePattern(codeColumn, item + suffix + u'*');
         parts << part;
     }

@@ -32,15 +32,23 @@ inline SqlCondition CodesStartingWith(const QString &column, const QString &pref
     return {QStringLiteral("(%1>=? And %1<?)").arg(column), {prefix, end}};
 }
 
-// The codes strictly below code: those that start with the code and the separator.
-inline SqlCondition CodesBelow(const QString &column, const QString &code, QChar separator = u'-') {
+// The codes strictly below code: those that start with the code and the separator (a record
+// class's descriptor may name a separator of any length; an empty one makes every longer code
+// that starts with the code one below it).
+inline SqlCondition CodesBelow(const QString &column, const QString &code, const QString &separator) {
     return CodesStartingWith(column, code + separator);
+}
+inline SqlCondition CodesBelow(const QString &column, const QString &code, QChar separator = u'-') {
+    return CodesBelow(column, code, QString(separator));
 }
 
 // code itself and every code below it: "(<column>=? Or (<column>>=? And <column><?))".
-inline SqlCondition CodeAndBelow(const QString &column, const QString &code, QChar separator = u'-') {
+inline SqlCondition CodeAndBelow(const QString &column, const QString &code, const QString &separator) {
     const SqlCondition below = CodesBelow(column, code, separator);
     return {QStringLiteral("(%1=? Or %2)").arg(column, below.text), QVariantList{code} + below.values};
+}
+inline SqlCondition CodeAndBelow(const QString &column, const QString &code, QChar separator = u'-') {
+    return CodeAndBelow(column, code, QString(separator));
 }
 
 // "<column> Like '<pattern>'" ("Not Like" when negated), for a pattern that must stay a pattern:

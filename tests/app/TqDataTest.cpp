@@ -187,7 +187,7 @@ TEST_F(TqDataTest, BuildsItsSqlFromTheDescriptor) {
         QVariantList values;
     } cases[] = {
         {"1-2", 0, "KNO=?", {"1-2"}},
-        {"1-2", 1, "(KNO=? Or KNO Like '1-2-*')", {"1-2"}},
+        {"1-2", 1, "(KNO=? Or (KNO>=? And KNO<?))", {"1-2", "1-2-", "1-2."}},
         {"1-2", 2, "KNO Like '1-2-*' And CLAS=?", {3}},
         {"", 1, "", {}},
         {"", 2, "CLAS=1", {}},

@@ -390,14 +390,20 @@ TEST_F(CaculateChildTest, CodeFiltersBindCodesAndQuotePatterns) {
         const char *text, *suffix, *expected;
         QVariantList values;
     } cases[] = {
-        {"1001;1002", "-", "(KNO=? Or KNO Like '1001-*' OR KNO=? Or KNO Like '1002-*')", {"1001", "1002"}},
+        {"1001;1002",
+         "-",
+         "((KNO=? Or (KNO>=? And KNO<?)) OR (KNO=? Or (KNO>=? And KNO<?)))",
+         {"1001", "1001-", "1001.", "1002", "1002-", "1002."}},
         {"10?2;1*",
          "-",
          "(Rtrim(KNO) Like '10?2' Or KNO Like '10?2-*' OR Rtrim(KNO) Like '1*' Or KNO Like '1*-*')",
          {}},
-        {"1001", "", "(KNO Like '1001*')", {}},
-        {"\"1001\"", "-", "(KNO=? Or KNO Like '1001-*')", {"1001"}},
-        {"\"10;02\"", "-", "(KNO=? Or KNO Like '10-*' OR KNO=? Or KNO Like '02-*')", {"10", "02"}},
+        {"1001", "", "((KNO>=? And KNO<?))", {"1001", "1002"}},
+        {"\"1001\"", "-", "((KNO=? Or (KNO>=? And KNO<?)))", {"1001", "1001-", "1001."}},
+        {"\"10;02\"",
+         "-",
+         "((KNO=? Or (KNO>=? And KNO<?)) OR (KNO=? Or (KNO>=? And KNO<?)))",
+         {"10", "10-", "10.", "02", "02-", "02."}},
         {"#w", "-", "(Rtrim(KNO) Like '1'' Or KNO Like ''*' Or KNO Like '1'' Or KNO Like ''*-*')", {}},
     };
     // A code that comes from a variable may carry anything.
