@@ -15,12 +15,14 @@
 
 namespace platform {
 
-// The codes that start with prefix (not empty): "(<column>>=? And <column><?)", up to the
+// The codes that start with prefix: "(<column>>=? And <column><?)", up to the
 // prefix with its last character raised by one. Texts compare without regard to ASCII case
 // (NOCASE, which folds A-Z to a-z): the last character is raised as folded, so that a prefix
 // ending in "Z" ends before "{", not before "[" (below every folded letter), and one ending in
 // "@" ends at "[", not at "A" (which folds above "[", "\\", "_" ...).
 inline SqlCondition CodesStartingWith(const QString &column, const QString &prefix) {
+    if (prefix.isEmpty()) // every code starts with nothing
+        return {column + QStringLiteral(" Is Not Null"), {}};
     QString end = prefix;
     char16_t last = end.back().unicode();
     if (last >= u'A' && last <= u'Z')

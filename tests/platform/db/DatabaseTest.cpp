@@ -117,7 +117,7 @@ TEST_F(DatabaseTest, CodeFiltersSelectExactlyThePrefixedCodes) {
                   startingWith(code + separator, QString()))
             << c.code << c.separator;
     }
-    for (const char *prefix : {"1", "A", "Az", "AZ", "z", "Z", "A@", "1?", "1\\", "Y"}) {
+    for (const char *prefix : {"1", "A", "Az", "AZ", "z", "Z", "A@", "1?", "1\\", "Y", ""}) {
         const QString p = QString::fromUtf8(prefix);
         EXPECT_EQ(sorted(selected(CodesStartingWith("KNO", p))), startingWith(p, QString())) << prefix;
     }
