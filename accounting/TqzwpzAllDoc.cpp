@@ -166,7 +166,8 @@ void CTqzwpzAllDoc::SetSelectionAsker(SelectionAsker asker) {
 
 QStringList CTqzwpzAllDoc::DefaultParameters(const QDate &today, int year) {
     QStringList p;
-    p << QString::number(today.month() + 101).mid(1) << QStringLiteral("0001") << TodayInYear(year, today)
+    // The month as two digits, "01" to "12": QDate counts months from 1.
+    p << QString::number(today.month() + 100).mid(1) << QStringLiteral("0001") << TodayInYear(year, today)
       << QStringLiteral("0") << QStringLiteral("0") << QString() << QString() << QString() << QString()
       << QStringLiteral("0") << QStringLiteral("0");
     return p;

@@ -75,6 +75,11 @@ public:
     void FillHeadFootCell(int noteIndex, QString &text, int context) override;
     bool SaveData(bool saveAs) override;
     QString SavedReport() const override { return m_strSavedReport; }
+    // "未存盘：凭证03_A001" for a stored voucher closed without saving its changes.
+    QString UnsavedReport() const override {
+        return m_nOpenMode == 1 ? QStringLiteral("未存盘：凭证") + m_saved.TT + QLatin1Char('_') + m_saved.CER
+                                : CTqDoc::UnsavedReport();
+    }
     bool GetSaveQuestion(QString &question) override;
     void OnCloseDocument() override;
 

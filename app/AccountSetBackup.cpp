@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 
 #include <QDir>
@@ -125,6 +126,7 @@ bool BackupAllAccountSets(platform::Database &systemDb, const CBackupAuthor &aut
         if (BackupAccountSet(unit, folder, author, extension, taken).isEmpty())
             return false;
     }
+    platform::ReportAction(QStringLiteral("备份完毕：") + folder);
     platform::Inform(QStringLiteral("备份完毕！"));
     return true;
 }

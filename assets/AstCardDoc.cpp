@@ -245,6 +245,13 @@ bool CAstCardDoc::SaveData(bool) {
     return true;
 }
 
+QString CAstCardDoc::SavedReport() const {
+    QString text = QStringLiteral("已存盘：固定资产卡片 ") + m_saved.KNO;
+    if (!m_saved.fullNameKNO.isEmpty())
+        text += QLatin1Char(' ') + m_saved.fullNameKNO;
+    return text;
+}
+
 bool CAstCardDoc::DeleteCards(const QStringList &codes) {
     if (codes.isEmpty() || !CanEditCards())
         return false;

@@ -35,6 +35,10 @@ public:
     void LoadRows() override;
     bool SaveData(bool saveAs) override;
     bool GetSaveQuestion(QString &question) override;
+    // "已存盘：固定资产卡片 1501-1 固定资产-房屋": the card saved last, by its code; "未存盘：
+    // 固定资产卡片 1501-1" the card shown, closed without saving.
+    QString SavedReport() const override;
+    QString UnsavedReport() const override { return QStringLiteral("未存盘：固定资产卡片 ") + m_current.KNO; }
     bool CanSaveAs() override { return false; }
     void OnCloseDocument() override;
     QString GetCardCaption(int) override { return QStringLiteral("固定资产卡片"); }

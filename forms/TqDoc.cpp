@@ -383,7 +383,7 @@ CTqDoc::CloseAnswer CTqDoc::AskSaveQuestion() {
     case forms::kAnswerYes:
         return CloseAnswer::SaveAndClose;
     case forms::kAnswerNo:
-        return CloseAnswer::Close;
+        return CloseAnswer::CloseUnsaved;
     default:
         return CloseAnswer::StayOpen;
     }

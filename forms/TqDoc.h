@@ -94,6 +94,8 @@ public:
     // What the last successful SaveData stored, in a line for the status bar and the
     // information box.
     virtual QString SavedReport() const { return QStringLiteral("已存盘：") + GetTitle(); }
+    // What closing without saving left, after 否 to the save question.
+    virtual QString UnsavedReport() const { return QStringLiteral("未存盘：") + GetTitle(); }
     virtual bool GetSaveQuestion(QString &question) {
         question.clear();
         return false;
@@ -103,7 +105,7 @@ public:
     virtual bool CanSaveAs() { return !UpdateReadOnly(); }
     // What closing does with the changes: a read-only document closes at once; otherwise the
     // document's question (or the general one) is asked with Yes, No and Cancel.
-    enum class CloseAnswer { Close, SaveAndClose, StayOpen };
+    enum class CloseAnswer { Close, SaveAndClose, CloseUnsaved, StayOpen };
     CloseAnswer AskSaveQuestion();
     // 28.-31. The document-view contract. Region "TEXT" the table, "HEAD" the head lines, any
     // other the foot lines.

@@ -68,8 +68,12 @@ bool CGeneratorSetup::SaveSources(const QStringList &paths, QList<int> &failed) 
         platform::Database related;
         if (!m_settings.OpenRelatedDataFile(i, related)) {
             const QString fault = m_settings.RelatedFileFault();
-            platform::ReportError(QStringLiteral("数据文件“%1”描述不正确！").arg(typed) +
-                                  (fault.isEmpty() ? QString() : QLatin1Char('\n') + fault));
+            QString text = QStringLiteral("数据文件“%1”描述不正确！").arg(typed);
+            if (!m_settings.MissingFileText().isEmpty())
+                text += QStringLiteral("\n文件“%1”不存在。").arg(m_settings.MissingFileText());
+            else if (!fault.isEmpty())
+                text += QLatin1Char('\n') + fault;
+            platform::ReportError(text);
             failed << i;
             continue;
         }

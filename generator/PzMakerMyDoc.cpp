@@ -168,8 +168,12 @@ void CPzMakerMyDoc::LoadRows() {
         m_rows.append(row);
         m_rowFlags.append(flags);
     }
-    if (!relatedRead && !rows.isEmpty() && balances) {
+    // Without its related file the comparison says so, with or without rows.
+    if (!relatedRead && balances) {
         const QString name = m_settings.m_dataSources.value(m_choice.source).name;
-        platform::Warn(QStringLiteral("%1的数据文件打不开，关联账簿余额和差额空缺！").arg(name));
+        QString text = QStringLiteral("%1的数据文件打不开，关联账簿余额和差额空缺！").arg(name);
+        if (!m_settings.MissingFileText().isEmpty())
+            text += QStringLiteral("\n文件“%1”不存在。").arg(m_settings.MissingFileText());
+        platform::Warn(text);
     }
 }

@@ -17,6 +17,27 @@
 
 using platform::Database;
 
+namespace {
+
+// The file a data-file pattern stands for in a year, in full: its folder taken against the year
+// file's folder, and for a name "*.<ext>" the year's name with that extension (".\*.CHD" in
+// /data/a for 2026 is /data/a/2026.CHD); another name stays as written.
+QString FileLookedFor(const QString &pattern, const QString &baseFolder, const QString &title) {
+    QString p = pattern.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    const QString folderPart = slash >= 0 ? p.left(slash) : QString();
+    QString name = slash >= 0 ? p.mid(slash + 1) : p;
+    if (name.startsWith(QLatin1String("*.")) && !name.mid(2).contains(QLatin1Char('*')) &&
+        !name.mid(2).contains(QLatin1Char('?')))
+        name = title + name.mid(1);
+    const QString folder =
+        QDir::isAbsolutePath(folderPart) ? folderPart : QDir(baseFolder).absoluteFilePath(folderPart);
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).filePath(name)));
+}
+
+} // namespace
+
 bool IsCodeWithin(const QString &code, const QString &parent, const QString &separator) {
     if (parent.isEmpty() || code == parent)
         return true;
@@ -139,11 +160,14 @@ bool CPzMakerSettings::OpenRelatedDataFile(int source, Database &related) {
         related.Close();
     const QString folder = QFileInfo(m_pDb->GetName()).absolutePath();
     const QString found = FindFileByTitle(def.path, folder, QString::number(m_nYear));
+    m_strMissingFile =
+        found.isEmpty() ? FileLookedFor(def.path, folder, QString::number(m_nYear)) : QString();
     def.path.clear();
     if (found.isEmpty())
         return false;
     try {
-        related.Open(found);
+        // The inventory file is another application's: its journal mode stays as that one set it.
+        related.OpenForeign(found);
         QString missing =
             related.HasTable(def.keyTable) ? QString() : QStringLiteral("数据表“%1”").arg(def.keyTable);
         if (missing.isEmpty() && source == 0)
@@ -214,9 +238,14 @@ bool CPzMakerSettings::OpenGeneratorInUse(Database &related) {
         return false;
     }
     if (!OpenRelatedDataFile(m_generators.at(m_nGeneratorInUse).dataSource, related)) {
-        platform::ReportError(m_strRelatedFault.isEmpty()
-                                  ? QStringLiteral("未选择在使用凭证生成器的相关数据文件路径")
-                                  : m_strRelatedFault);
+        // A path set whose file is gone is no path left unchosen: say which file is missing; a file
+        // found but refused says why.
+        if (!m_strMissingFile.isEmpty())
+            platform::ReportError(QStringLiteral("凭证生成器的相关数据文件“%1”不存在！").arg(m_strMissingFile));
+        else
+            platform::ReportError(m_strRelatedFault.isEmpty()
+                                      ? QStringLiteral("未选择在使用凭证生成器的相关数据文件路径")
+                                      : m_strRelatedFault);
         return false;
     }
     return true;

@@ -82,6 +82,9 @@ public:
     static inline const QString kSourcesRight = QStringLiteral("0126");
     static inline const QString kRelationsRight = QStringLiteral("0127");
     static inline const QString kInUseRight = QStringLiteral("0128");
+    // After an OpenRelatedDataFile that found no file of the year: where it looked (the file the
+    // pattern names for the year, in full); empty after one that found a file.
+    QString MissingFileText() const { return m_strMissingFile; }
     // -1 when none is stored (or a value that names no generator).
     int ReadGeneratorInUse() const;
     void WriteGeneratorInUse(int generator);
@@ -150,6 +153,7 @@ private:
     int m_nYear = 0;
     QString m_strRelatedFault;
     QString m_strRights;
+    QString m_strMissingFile;
 };
 
 // The refusal of a change the operator has no right to: "您没有“设置凭证生成器的数据关联”的权限！".

@@ -178,6 +178,31 @@ bool CGzEditDoc::GetSaveQuestion(QString &question) {
     return !UpdateReadOnly() && IsAnyViewModified();
 }
 
+namespace {
+
+// The sheet a save line names: the form, the month and the department (or how many).
+QString PaySheetLabel(const CGzEditDoc &doc) {
+    QString month;
+    doc.NoteText(QStringLiteral("工资时间"), month);
+    QString departments = doc.GetDepartmentName();
+    if (departments.isEmpty() && !doc.GetChoice().departments.isEmpty())
+        departments = QStringLiteral("%1个部门").arg(doc.GetChoice().departments.size());
+    QString text = doc.GetTitle() + QLatin1Char(' ') + month;
+    if (!departments.isEmpty())
+        text += QLatin1Char(' ') + departments;
+    return text;
+}
+
+} // namespace
+
+QString CGzEditDoc::SavedReport() const {
+    return QStringLiteral("已存盘：") + PaySheetLabel(*this);
+}
+
+QString CGzEditDoc::UnsavedReport() const {
+    return QStringLiteral("未存盘：") + PaySheetLabel(*this);
+}
+
 QString CGzEditDoc::GetTextFileName() {
     return Sheet().TextFileName(gridtext::DocumentsFolder(), m_strDepartmentName);
 }

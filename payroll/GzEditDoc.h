@@ -45,6 +45,10 @@ public:
     void ComputeColumnFormulas() override {}
     bool SaveData(bool saveAs) override;
     bool GetSaveQuestion(QString &question) override;
+    // "已存盘：工资表编辑(一) 2026年03月 办公室": the form, the month and the department saved;
+    // "未存盘：…" the same sheet closed without saving.
+    QString SavedReport() const override;
+    QString UnsavedReport() const override;
     bool CanSaveAs() override { return false; }
     QString GetTextFileName() override;
     void FillHeadFootCell(int noteIndex, QString &text, int context) override;

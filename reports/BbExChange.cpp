@@ -9,6 +9,7 @@
 #include "app/TqMDBBak.h"
 #include "platform/db/Database.h"
 #include "platform/db/ScopedTransaction.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "reports/TqbbData.h"
 
@@ -359,7 +360,9 @@ bool CBbExChange::Load(const QList<CBbExChangeRow> &rows, const QString &unitNam
         if (written)
             transaction.Commit();
     }
-    if (written)
+    if (written) {
+        platform::ReportAction(QStringLiteral("数据载入完毕"));
         platform::ShowMessage(QStringLiteral("数据载入完毕！"), platform::MB_ICONINFORMATION);
+    }
     return written;
 }

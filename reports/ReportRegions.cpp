@@ -7,6 +7,8 @@
 #include "reports/TqbbDoc.h"
 #include "ui/CaculateChild.h"
 
+#include <algorithm>
+
 QList<CBbRect> BuildCellRegions(const CTqbbData &d) {
     QList<CBbRect> regions;
     if (d.nSelMode == 1) {
@@ -59,6 +61,26 @@ QString CalcReportReference(const CTqbbDoc &doc) {
                doc.m_strSubNo;
     }
     return doc.m_bSubTable ? doc.m_strSubTablePath : doc.m_strReportPath;
+}
+
+QString CaptionReportReference(const CTqbbDoc &doc, int maxChars) {
+    const QString full = CalcReportReference(doc);
+    if (full.size() <= maxChars)
+        return full;
+    // The name is the last part of the file's path and what follows it (the report's number
+    // and sub-table of a year file).
+    const QString file =
+        doc.m_nStorage == CTqbbDoc::StorageDatabase && doc.m_pYearDb ? doc.m_pYearDb->GetName() : full;
+    const qsizetype cut = std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+    if (cut <= 0)
+        return full;
+    const QString head = full.left(cut);
+    const QString name = full.mid(cut);
+    const qsizetype room = maxChars - name.size() - 1;
+    if (room <= 0)
+        return QStringLiteral("…") + name;
+    const qsizetype front = std::min<qsizetype>(head.size(), (room + 1) / 2);
+    return head.left(front) + QStringLiteral("…") + head.right(room - front) + name;
 }
 
 bool EnterRegion(const QList<CBbRect> &regions, int region, int &col, int &row) {

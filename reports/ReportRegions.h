@@ -24,6 +24,10 @@ int ValuesLayer(const CTqbbDoc &doc);
 // The report named in the calculation and audit captions: for a report in a year file
 // "<year file>\<report number>\<sub-table>", else the sub-table file or the report file.
 QString CalcReportReference(const CTqbbDoc &doc);
+// The same reference for a caption, at most maxChars characters: the folders in the middle of
+// the path give way to "…", the first folder and the file's name (with the report's number
+// and sub-table) stay whole.
+QString CaptionReportReference(const CTqbbDoc &doc, int maxChars = 48);
 
 // Puts the cell position on the top-left cell of a region; false when there is no such region.
 bool EnterRegion(const QList<CBbRect> &regions, int region, int &col, int &row);

@@ -17,6 +17,7 @@
 #include "platform/shell/ModalDialog.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
@@ -698,6 +699,22 @@ bool CTqzwpzView::IsCommandEnabled(int id) {
 
 platform::Database &CTqzwpzView::YearDatabase() {
     return *GetVoucherDoc()->m_pDatabase;
+}
+
+void CTqzwpzView::contextMenuEvent(QContextMenuEvent *event) {
+    if (event->reason() == QContextMenuEvent::Mouse && GetRowsPerPage(false) > 0) {
+        const QPoint p = ClientToLogical(event->pos());
+        const CGridHit hit = HitTest(p.x(), p.y());
+        int row = hit.row, col = hit.col;
+        // The blank lines under the last line stand for it, as far as the menu goes.
+        if (hit.kind != kText && m_nRows > 0 && (col = BlankLineColumnAt(p)) >= 0)
+            row = m_nRows - 1;
+        else if (hit.kind != kText)
+            col = -1;
+        if (col >= 0 && (m_szCurRegion != kText || row != m_nCurRow || col != m_nCurCol))
+            SetCurrentCell(row, col, 0, kText, p.x(), p.y(), true);
+    }
+    CForthView::contextMenuEvent(event);
 }
 
 bool CTqzwpzView::IsTextRegion() {

@@ -66,6 +66,9 @@ public:
     void RefuseKey();
     // Ctrl+S on a read-only voucher comes to the view, which says why it is not saved.
     bool event(QEvent *e) override;
+    // A right-click on a cell of the lines makes it current first, so that the menu offers what
+    // the lines' cells allow (凭证生成器..., 查分类账) for the cell clicked.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     CVoucherRecord ReadVoucherFromCells();
     CVoucherRecord CurrentVoucher();
     void ApplyProposedNumber(const CVoucherRecord &voucher);

@@ -5,6 +5,7 @@
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/WaitBox.h"
@@ -171,6 +172,8 @@ bool CVoucherMakeDlg::CommitData() {
         return false;
     }
     wait.Hide();
+    platform::ReportAction(QStringLiteral("凭证生成完毕：凭证") + m_voucher.TT + QLatin1Char('_') +
+                           m_voucher.CER);
     platform::MessageBox(QStringLiteral("凭证生成完毕！"), QString(),
                          platform::MB_OK | platform::MB_ICONINFORMATION, this);
     return true;

@@ -2,6 +2,7 @@
 
 #include "admin/widgets/AdminGuard.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "ui/widgets/FilterEdit.h"
 
 #include <QDialogButtonBox>
@@ -66,6 +67,9 @@ bool COperatorEditDlg::CommitData() {
         m_strName = m_strName.trimmed();
         if (!m_bNew && m_strOldCode == kAdministratorNo)
             m_strCode = m_strOldCode;
+        if (result == OperatorEditResult::Written)
+            platform::ReportAction(QStringLiteral("已存盘：操作员 ") + m_strCode.trimmed() +
+                                   QLatin1Char(' ') + m_strName);
         return true;
     }
     platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONERROR, this);

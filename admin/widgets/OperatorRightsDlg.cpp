@@ -5,6 +5,7 @@
 #include "app/FrameworkApp.h"
 #include "app/TqDataType.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/ListServices.h"
 
@@ -65,8 +66,12 @@ bool CRightsListCtrl::ApplyCheck(int row, bool checked) {
         bDone = SetOperatorRight(*m_pDb, m_strOperator, m_shownCodes[row], GetItemText(row, 0), checked,
                                  AppLog(this));
     });
-    if (bDone)
+    if (bDone) {
         m_checked[row] = checked;
+        platform::ReportAction(QStringLiteral("已存盘：操作员%1的权限“%2”%3")
+                                   .arg(m_strOperator, GetItemText(row, 0),
+                                        checked ? QStringLiteral("已授予") : QStringLiteral("已取消")));
+    }
     return bDone;
 }
 
@@ -208,6 +213,7 @@ void COperatorListCtrl::DeleteOperator() {
     }
     if (result != OperatorDeleteResult::Deleted)
         return;
+    platform::ReportAction(QStringLiteral("已删除操作员：") + row.strNo + QLatin1Char(' ') + row.strName);
     Refresh();
     SelectRow(std::min(selected, GetItemCount() - 1));
 }

@@ -9,6 +9,7 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -57,6 +58,18 @@ void CPasswordDlg::OnInitDialog() {
     m_editSecond->hide();
     m_nStage = 0;
     m_editFirst->setFocus();
+}
+
+void CPasswordDlg::keyPressEvent(QKeyEvent *event) {
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & ~Qt::KeypadModifier);
+    QWidget *focus = focusWidget();
+    if (enter && (focus == m_editSecond || (m_nStage == 0 && focus == m_editFirst))) {
+        accept();
+        event->accept();
+        return;
+    }
+    CTqDlg::keyPressEvent(event);
 }
 
 bool CPasswordDlg::CommitData() {

@@ -25,6 +25,10 @@ public:
     QLabel *m_labelFirst = nullptr;      // 1065
     QLabel *m_labelSecond = nullptr;     // 1066
 
+protected:
+    // Enter in the last box to fill (the old password, then the repeated new one) presses 确定.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     bool CommitOldPassword();
     bool CommitNewPassword();

@@ -1,6 +1,7 @@
 #include "admin/widgets/YearEndTransferDlg.h"
 
 #include "app/FrameworkApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "ui/widgets/WaitBox.h"
@@ -142,10 +143,16 @@ bool CYearEndTransferDlg::CommitData() {
     if (!ran)
         return false;
     LogTransfer(m_app.GetLog(), m_strPreviousYear, m_app.GetLoginSession().GetYear());
-    if (failures.isEmpty())
+    // The information box keeps what the run did after its message is closed.
+    if (failures.isEmpty()) {
+        platform::ReportAction(
+            QStringLiteral("结转完毕：%1年 → %2年")
+                .arg(m_strPreviousYear, QString::number(m_app.GetLoginSession().GetYear())));
         platform::Inform(QStringLiteral("结转完毕！"));
-    else
+    } else {
+        platform::ReportAction(QStringLiteral("结转未完成：%1项未能结转").arg(failures.size()));
         platform::ReportError(QStringLiteral("下列项目未能结转，其数据未改变：\n") +
                               failures.join(QLatin1Char('\n')));
+    }
     return false;
 }

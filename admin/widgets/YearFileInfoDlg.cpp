@@ -6,6 +6,7 @@
 #include "app/LoginSession.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/DbError.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "ui/widgets/FilterEdit.h"
 
@@ -113,10 +114,16 @@ bool CYearFileInfoDlg::CommitData() {
     // A database error ends the save with a message; the dialog stays open to try again.
     try {
         CFrameworkApp *app = AppOf(this);
-        if (app && header != CurrentYearFileHeader(*m_pSession))
+        if (app && header != CurrentYearFileHeader(*m_pSession)) {
             SaveYearFileHeader(*m_pSession, header, app->GetLog());
-        if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn())
+            platform::ReportAction(QStringLiteral("已存盘：年度文件信息（") + header.unitName +
+                                   QStringLiteral("）"));
+        }
+        if (app && m_radioLogOn->isChecked() != app->GetLog().IsOn()) {
             SetOperationLogSwitch(*app, m_radioLogOn->isChecked());
+            platform::ReportAction(m_radioLogOn->isChecked() ? QStringLiteral("已存盘：操作日志开启")
+                                                             : QStringLiteral("已存盘：操作日志关闭"));
+        }
     } catch (const platform::DbError &e) {
         platform::MessageBox(DbErrorText(e), QString(), platform::MB_OK | platform::MB_ICONERROR, this);
         UpdateOkButton();

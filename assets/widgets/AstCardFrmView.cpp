@@ -5,6 +5,7 @@
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "forms/widgets/FormView.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
@@ -345,6 +346,8 @@ void CAstCardFrmView::OnListSelectionChanged() {
             SelectRowQuietly(doc->m_saved.KNO);
             return;
         }
+        if (answer == platform::IDYES)
+            platform::ReportAction(doc->SavedReport());
     }
     doc->SelectCard(code);
     WriteControls();

@@ -11,6 +11,7 @@
 #include "forms/FormDataType.h"
 #include "forms/widgets/FormView.h"
 #include "frame/widgets/TqhsWinApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/CommandTarget.h"
 #include "platform/shell/MenuBuilder.h"
@@ -252,6 +253,8 @@ void CTqxmView3::OnPostInterest() {
     PostInterestLines(*doc->m_pDatabase, date, summary, codes, interests, doc->LineTable(),
                       doc->m_conditions.bDebitDirection, operatorNo);
     m_bPostingAllowed = 0;
+    platform::ReportAction(
+        QStringLiteral("记账完毕：%1笔利息记入%2").arg(QString::number(codes.size()), date));
     platform::ShowMessage(QStringLiteral("记账完毕！"), platform::MB_OK);
 }
 

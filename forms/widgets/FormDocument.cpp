@@ -90,19 +90,6 @@ bool CFormDocument::OnNewDocument() {
     return platform::Document::OnNewDocument();
 }
 
-bool CFormDocument::SaveModified() {
-    if (!m_model)
-        return true;
-    switch (m_model->AskSaveQuestion()) {
-    case CTqDoc::CloseAnswer::StayOpen:
-        return false;
-    case CTqDoc::CloseAnswer::SaveAndClose:
-        return DoFileSave();
-    default:
-        return true;
-    }
-}
-
 namespace {
 
 // A save begins new work in the information box; its success is the last line of it.
@@ -110,6 +97,31 @@ void BeginSave() {
     if (CTqMainFrm *frame = GetTqMainFrm())
         frame->BeginWork();
 }
+
+} // namespace
+
+bool CFormDocument::SaveModified() {
+    if (!m_model)
+        return true;
+    // Deciding whether to ask may check the rows and list them in the information box: that
+    // is new work, which ends with what the answer did.
+    BeginSave();
+    switch (m_model->AskSaveQuestion()) {
+    case CTqDoc::CloseAnswer::StayOpen:
+        return false;
+    case CTqDoc::CloseAnswer::SaveAndClose:
+        return DoFileSave();
+    case CTqDoc::CloseAnswer::CloseUnsaved:
+        // Said where an earlier save said "已存盘", so that line is not read as this window's.
+        if (CTqMainFrm *frame = GetTqMainFrm())
+            frame->ShowActionReport(m_model->UnsavedReport(), true);
+        return true;
+    default:
+        return true;
+    }
+}
+
+namespace {
 
 // The report goes to the main frame and to the status bars of the document's own windows,
 // whichever of them is active.

@@ -4,6 +4,7 @@
 #include "app/PathChecker.h"
 #include "forms/GridText.h"
 #include "forms/TqDoc.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/ModalDialog.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/FilterEdit.h"
 #include "ui/widgets/WaitBox.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -154,6 +156,7 @@ bool CSaveAsTextPage3::validatePage() {
                 return;
             }
         }
+        platform::ReportAction(QStringLiteral("已保存为文本文件：") + QDir::toNativeSeparators(path));
         platform::ShowMessage(QStringLiteral("保存完毕！"), platform::MB_ICONINFORMATION);
         if (m_pDoc->m_pDatabase)
             gridtext::SaveChoice(m_pDoc->m_pDatabase, m_pDoc->m_nFlag, m_pDoc->m_formItem.nForm,

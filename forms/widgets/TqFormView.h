@@ -113,6 +113,9 @@ public:
     void SetCurrentCell(int row, int col, int caret, const QString &region, int x = 0, int y = 0,
                         bool redraw = true);
     void RefreshCurrentCell();
+    // Esc: the cell being edited gets back the text it had when it was entered (an undo step,
+    // the caret at its end); false when it still has that text.
+    bool RestoreCellAtEntry();
     void EnsureCurrentCellVisible();
     // Scroll ranges from the layout; invalidate repaints the whole window. Forgets the cached
     // geometry, so every layout change goes through here.

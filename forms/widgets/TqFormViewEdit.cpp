@@ -155,6 +155,21 @@ void CTqFormView::EnsureCurrentCellVisible() {
     }
 }
 
+bool CTqFormView::RestoreCellAtEntry() {
+    if (!m_bEditable || m_nCurRow != m_nEditRow || m_nCurCol != m_nEditCol ||
+        m_szCurRegion != m_szEditRegion || !CanEditCell(m_nCurRow, m_nCurCol, m_szCurRegion))
+        return false;
+    const CCellUndoRecord before = CurrentCellState();
+    if (before.m_text == m_editStartText)
+        return false;
+    SetCellText(m_nCurRow, m_nCurCol, m_szCurRegion, m_editStartText);
+    const int caret = GbkLength(m_editStartText);
+    m_nAnchorCaret = caret;
+    SetCurrentCell(m_nCurRow, m_nCurCol, caret, m_szCurRegion);
+    PushUndo(before);
+    return true;
+}
+
 CCellUndoRecord CTqFormView::CurrentCellState() {
     QString text, pattern;
     int size1 = 0, size2 = 0;

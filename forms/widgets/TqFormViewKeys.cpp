@@ -409,6 +409,12 @@ bool CTqFormView::OnKeyDown(QKeyEvent *event) {
         ExecuteCommand(kCmdCalculator);
         return true;
     }
+    // Esc takes back what was typed into the cell since it was entered; a cell as it was
+    // leaves the key to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && RestoreCellAtEntry()) {
+        EnsureCurrentCellVisible();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:

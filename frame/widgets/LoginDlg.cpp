@@ -124,7 +124,10 @@ void CLoginDlg::BuildControls() {
     grid->addWidget(pwLabel, 3, 2);
     grid->addWidget(m_editPassword, 3, 3, 1, 2);
     auto *nextTime = new QHBoxLayout;
+    // The two texts beside the check box read as one phrase, without a gap between them.
+    nextTime->setSpacing(0);
     nextTime->addWidget(m_checkFileDialog);
+    nextTime->addSpacing(4);
     nextTime->addWidget(new QLabel(QStringLiteral("下次用文件"), this));
     nextTime->addWidget(new QLabel(QStringLiteral("对话框打开"), this));
     nextTime->addStretch();

@@ -3,21 +3,27 @@
 #include <QBrush>
 #include <QColor>
 #include <QListWidget>
+#include <QMetaObject>
 
 namespace {
-// Set on each line that belongs to earlier work, and on the dividing lines.
+// Set on each line that belongs to earlier work, and on the dividing line.
 constexpr int kOlderRole = Qt::UserRole + 1;
+// Set on the dividing line.
+constexpr int kDividerRole = Qt::UserRole + 2;
 } // namespace
 
 COutBox::COutBox(QWidget *parent) : CTqBar(parent), m_pList(new QListWidget(this)) {
     m_pList->setObjectName(QStringLiteral("InfoList"));
-    // Messages run down a column and on into the next, each column as wide as a message line.
+    // One column read from the top, the newest line last: whoever adds a line (the views
+    // write theirs straight into the list), the box scrolls it into view once the list has
+    // laid it out.
     m_pList->setFlow(QListView::TopToBottom);
-    m_pList->setWrapping(true);
-    m_pList->setResizeMode(QListView::Adjust);
+    m_pList->setWrapping(false);
     m_pList->setUniformItemSizes(true);
-    m_pList->setGridSize(QSize(kColumnWidth, m_pList->fontMetrics().height() + 2));
-    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_pList->model(), &QAbstractItemModel::rowsInserted, m_pList, [this] {
+        QMetaObject::invokeMethod(m_pList, &QListWidget::scrollToBottom, Qt::QueuedConnection);
+    });
     setWidget(m_pList);
 }
 
@@ -36,19 +42,23 @@ bool COutBox::IsOlder(int row, const QListWidget &list) {
 
 void COutBox::MarkOlder() {
     const QBrush grey(QColor(128, 128, 128));
-    bool marked = false;
+    bool current = false;
+    for (int row = 0; row < m_pList->count() && !current; ++row)
+        current = !m_pList->item(row)->data(kOlderRole).toBool();
+    if (!current)
+        return;
+    // One dividing line only, under everything older: the one that closed earlier work goes.
+    for (int row = m_pList->count() - 1; row >= 0; --row)
+        if (m_pList->item(row)->data(kDividerRole).toBool())
+            delete m_pList->takeItem(row);
     for (int row = 0; row < m_pList->count(); ++row) {
         QListWidgetItem *item = m_pList->item(row);
-        if (item->data(kOlderRole).toBool())
-            continue;
         item->setData(kOlderRole, true);
         item->setForeground(grey);
-        marked = true;
     }
-    if (!marked)
-        return;
     auto *divider = new QListWidgetItem(OlderDivider());
     divider->setData(kOlderRole, true);
+    divider->setData(kDividerRole, true);
     divider->setForeground(grey);
     divider->setFlags(Qt::NoItemFlags);
     m_pList->addItem(divider);

@@ -1,6 +1,7 @@
 // The comparison's window; see the header.
 #include "generator/widgets/PzMakerMyView.h"
 
+#include "forms/FormTotals.h"
 #include "forms/widgets/FormView.h"
 #include "generator/PzMakerMyDoc.h"
 #include "generator/widgets/BookComparisonDlg.h"
@@ -23,6 +24,22 @@ void CPzMakerMyView::DefineLayout() {
 void CPzMakerMyView::FillHeadNote(CFormHeadNote &note) {
     if (CPzMakerMyDoc *doc = GetComparisonDoc(); doc && note.sNote == QStringLiteral("时间"))
         note.sWords = doc->TimeText();
+}
+
+void CPzMakerMyView::DrawTotalsCaption(CGridDC &dc) {
+    CTqDoc *doc = GetTqDoc();
+    if (!doc)
+        return;
+    const int col = forms::TotalsCaptionColumn(*doc);
+    if (col < 0)
+        return;
+    const forms::TotalsRange range =
+        forms::TotalsRowRange(dc.printing, doc->m_formItem.bPageTotals != 0, GetFirstVisibleRow(&dc),
+                              GetRowsPerPage(true), m_nRows);
+    const bool everyRow = range.first <= 0 && range.end >= m_nRows;
+    const bool pageOrScreen = !dc.printing || doc->m_formItem.bPageTotals != 0 || everyRow;
+    DrawCellText(0, col, dc, forms::TotalsCaption(pageOrScreen, doc->m_displayWidths.value(col)),
+                 QStringLiteral("MID"), formregion::kFormFoot, 0);
 }
 
 void RegisterBookComparisonView() {

@@ -3,6 +3,7 @@
 #include "payroll/GzMonthRecords.h"
 #include "payroll/GzSetupActions.h"
 #include "platform/db/Database.h"
+#include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "ui/widgets/WaitBox.h"
@@ -136,5 +137,6 @@ void CGzCopyMonthDlg::OnCopy() {
     m_comboSource->clear();
     m_comboSource->addItems(months);
     m_comboSource->setCurrentIndex(m_comboSource->findText(source));
+    platform::ReportAction(QStringLiteral("复制完毕：%1月的工资数据已复制到%2月").arg(source, target));
     platform::ShowMessage(QStringLiteral("复制完毕！"), platform::MB_OK);
 }

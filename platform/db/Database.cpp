@@ -561,7 +561,8 @@ Database::~Database() {
     Close();
 }
 
-static void OpenFile(Database::Impl *d, const QString &path, int flags, bool queryOnly = false) {
+static void OpenFile(Database::Impl *d, const QString &path, int flags, bool queryOnly = false,
+                     bool keepJournal = false) {
     if (!(flags & SQLITE_OPEN_CREATE))
         CheckIsDatabase(path);
     sqlite3 *h = nullptr;
@@ -602,7 +603,7 @@ static void OpenFile(Database::Impl *d, const QString &path, int flags, bool que
     d->everythingWritten = 0;
     d->tableWrites.clear();
     d->journalMode.clear();
-    if (!(flags & SQLITE_OPEN_READONLY) && !(flags & SQLITE_OPEN_CREATE) && !queryOnly)
+    if (!(flags & SQLITE_OPEN_READONLY) && !(flags & SQLITE_OPEN_CREATE) && !queryOnly && !keepJournal)
         d->journalMode = ChooseJournal(h, path);
 }
 
@@ -617,6 +618,13 @@ void Database::Open(const QString &path, bool readOnly) {
         OpenFile(d.get(), path, SQLITE_OPEN_READWRITE, true);
     else
         OpenFile(d.get(), path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+}
+
+void Database::OpenForeign(const QString &path) {
+    Close();
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    OpenFile(d.get(), path, SQLITE_OPEN_READWRITE, false, true);
 }
 
 void Database::Create(const QString &path) {

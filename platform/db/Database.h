@@ -84,6 +84,9 @@ public:
     // Opens an existing file; a missing file, an empty one or one that is not an SQLite database
     // fails (it is never created or written). Throws DbError.
     void Open(const QString &path, bool readOnly = false);
+    // Opens another application's file for writing as Open does, but leaves its journal mode as
+    // that application set it (no switch to WAL): the file stays in the form its owner expects.
+    void OpenForeign(const QString &path);
     // Creates a new, empty database; fails when the file exists. Throws DbError.
     void Create(const QString &path);
     void Close();

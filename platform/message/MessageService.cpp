@@ -65,6 +65,8 @@ MessageService *GetMessageService() {
 
 int ShowMessage(const QString &text, unsigned style, const QString &caption) {
     const QString shownCaption = caption.isEmpty() ? g_caption : caption;
+    if (g_service)
+        g_service->BeforeShow();
     if (const std::optional<int> answer = ScriptedMessageBoxes::TakeScripted(text, shownCaption, style))
         return *answer;
     if (!g_service)
@@ -132,6 +134,8 @@ int ScriptedMessageBoxes::Take(const QString &text, const QString &caption, unsi
         ++m_unexpected;
     }
     m_shown.append({text, caption, style, answer});
+    if (m_watch)
+        m_watch(m_shown.last());
     return answer;
 }
 

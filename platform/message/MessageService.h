@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -66,6 +67,9 @@ public:
     virtual ~MessageService() = default;
     // Shows text under caption (never empty here) and returns the button chosen.
     virtual int Show(const QString &text, const QString &caption, unsigned style) = 0;
+    // Called before every message, answered by a script or not: the shell takes away what
+    // would cover the box (a wait box stays on top of every window).
+    virtual void BeforeShow() {}
 };
 
 // The service messages go to; nullptr: none (every message answers its default button).
@@ -104,6 +108,9 @@ public:
 
     // Appends answers to the script.
     ScriptedMessageBoxes &Answer(int answer);
+    // Called with each message as it is answered, while the code that shows it still runs:
+    // a test looks at the windows the user would see beside the box.
+    void OnShown(std::function<void(const ShownMessage &)> watch) { m_watch = std::move(watch); }
     const QList<ShownMessage> &Shown() const { return m_shown; }
     QStringList Texts() const;
     // The number of boxes shown after the script ran out.
@@ -118,6 +125,7 @@ private:
 
     QList<int> m_answers;
     QList<ShownMessage> m_shown;
+    std::function<void(const ShownMessage &)> m_watch;
     int m_unexpected = 0;
     ScriptedMessageBoxes *m_outer = nullptr;
 };

@@ -60,10 +60,52 @@ QMessageBox::Icon IconOf(unsigned style) {
         return QMessageBox::NoIcon;
     }
 }
+constexpr char kWaitWindow[] = "tqWaitWindow";
+
+// While a box waits for its answer the arrow is shown, not the wait cursor of the work that
+// asks.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking() : m_override(QApplication::overrideCursor() != nullptr) {
+        if (m_override)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking() {
+        if (m_override)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking &) = delete;
+    ArrowWhileAsking &operator=(const ArrowWhileAsking &) = delete;
+
+private:
+    bool m_override;
+};
 } // namespace
+
+void MarkAsWaitWindow(QWidget *window) {
+    if (window)
+        window->setProperty(kWaitWindow, true);
+}
+
+QList<QWidget *> VisibleWaitWindows() {
+    QList<QWidget *> shown;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->property(kWaitWindow).toBool())
+            shown << window;
+    return shown;
+}
+
+void HideWaitWindows() {
+    const QList<QWidget *> shown = VisibleWaitWindows();
+    for (QWidget *window : shown)
+        window->hide();
+}
 
 int MessageBox(const QString &text, const QString &caption, unsigned style, QWidget *parent) {
     const QString shownCaption = caption.isEmpty() ? MessageBoxCaption() : caption;
+    HideWaitWindows();
     if (const std::optional<int> answer = ScriptedMessageBoxes::TakeScripted(text, shownCaption, style))
         return *answer;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -79,6 +121,7 @@ int MessageBox(const QString &text, const QString &caption, unsigned style, QWid
         parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                    : QApplication::activeWindow();
     MessageBoxWindow window = BuildMessageBox(text, shownCaption, style, parent);
+    const ArrowWhileAsking arrow;
     window.box->exec();
     const int index = window.buttons.indexOf(window.box->clickedButton());
     return index >= 0 ? window.answers[index] : MessageBoxEscapeAnswer(style);
@@ -128,6 +171,7 @@ public:
     int Show(const QString &text, const QString &caption, unsigned style) override {
         return MessageBox(text, caption, style);
     }
+    void BeforeShow() override { HideWaitWindows(); }
 };
 
 ShellMessageService g_shellService;

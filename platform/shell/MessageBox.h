@@ -7,6 +7,7 @@
 
 #include "platform/message/MessageService.h"
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -22,6 +23,15 @@ int MessageBox(const QString &text, const QString &caption = QString(), unsigned
 inline int AfxMessageBox(const QString &text, unsigned style = MB_OK) {
     return MessageBox(text, QString(), style);
 }
+
+// Windows that only say "please wait" (the wait box, the progress box) stay on top of every
+// other window: a message shown while one is up would open under it, unread. Each message
+// box, and each message of the message service, first hides every visible window marked
+// here; the box stays hidden, since what follows the message is mostly the end of the work.
+void MarkAsWaitWindow(QWidget *window);
+void HideWaitWindows();
+// The marked windows now visible.
+QList<QWidget *> VisibleWaitWindows();
 
 // Makes the shell's message boxes the message service (done once the shell is linked in;
 // calling it again does no harm).

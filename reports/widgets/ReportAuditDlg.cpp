@@ -52,7 +52,7 @@ CReportAuditDlg::~CReportAuditDlg() = default;
 
 void CReportAuditDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    setWindowTitle(QStringLiteral("报表审核：") + CalcReportReference(m_doc));
+    setWindowTitle(QStringLiteral("报表审核：") + CaptionReportReference(m_doc));
     m_pPause->setChecked(false);
     m_audit.Prepare();
     m_pRegion->setText(m_audit.RegionText());

@@ -51,7 +51,7 @@ CReportCalcDlg::~CReportCalcDlg() = default;
 
 void CReportCalcDlg::OnInitDialog() {
     CTqDlg::OnInitDialog();
-    setWindowTitle(QStringLiteral("报表计算：") + CalcReportReference(m_doc));
+    setWindowTitle(QStringLiteral("报表计算：") + CaptionReportReference(m_doc));
     m_pPause->setChecked(false);
     m_calc.Prepare();
     m_pRegion->setText(m_calc.RegionText());

@@ -34,19 +34,27 @@
 
 namespace {
 
-// What the last save of the report stored: "已存盘：报表(3)名称", with "\子表号" for a
-// sub-table, or the file written.
-QString SavedReport(const CTqbbDoc &report) {
+// The report a save line names: "报表(3)名称", with "\子表号" for a sub-table, or its file.
+QString ReportName(const CTqbbDoc &report) {
+    const bool stored = report.m_nStorage != CTqbbDoc::StorageFile ? report.m_nReportNo >= 0
+                                                                   : !report.m_strReportPath.isEmpty();
+    if (!stored)
+        return QStringLiteral("新建报表");
     if (report.m_nStorage != CTqbbDoc::StorageFile) {
         QString name =
             QStringLiteral("报表(%1)%2").arg(QString::number(report.m_nReportNo), report.m_data.sNa);
         if (report.m_bSubTable)
             name += QLatin1Char('\\') + report.m_strSubNo;
-        return QStringLiteral("已存盘：") + name;
+        return name;
     }
     const QString path = report.m_bSubTable && !report.m_strSubTablePath.isEmpty() ? report.m_strSubTablePath
                                                                                    : report.m_strReportPath;
-    return QStringLiteral("已存盘：") + QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(path);
+}
+
+// What the last save of the report stored: "已存盘：报表(3)名称".
+QString SavedReport(const CTqbbDoc &report) {
+    return QStringLiteral("已存盘：") + ReportName(report);
 }
 
 } // namespace
@@ -98,9 +106,14 @@ bool CReportDocument::SaveModified() {
     const bool wasModified = m_model->IsModified();
     if (!m_model->SaveModified())
         return false;
-    // Answered 是 and saved, not 否.
-    if (wasModified && !m_model->IsModified())
+    // Answered 是 and saved, or 否: the information box and the status bar say which.
+    if (wasModified && !m_model->IsModified()) {
         AfterSave();
+    } else if (wasModified) {
+        const QString unsaved = QStringLiteral("未存盘：") + ReportName(*m_model);
+        if (CTqMainFrm *frame = GetTqMainFrm())
+            frame->ShowActionReport(unsaved);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The voucher summary sheet's document on a real year file: the selection keys, the level-code
 // summary with its totals, drill down and back, and that the selection rows never stay behind.
 #include "accounting/TqzwpzAllDoc.h"
+#include "accounting/VoucherList.h"
 #include "forms/TqDocTemplate.h"
 #include "tests/accounting/AccountingFixture.h"
 
@@ -253,3 +254,19 @@ TEST_F(VoucherSummaryTest, ConditionsComeFromTheVoucherList) {
     CTqzwpzAllDoc::SetSelectionAsker(nullptr);
     EXPECT_EQ(doc.m_strSelection, QStringLiteral("01_0001"));
 }
+
+namespace {
+
+TEST(VoucherSummaryParametersTest, ThePickerStartsOnTheCalendarMonthOfToday) {
+    struct Case {
+        QDate today;
+        QString month;
+    } cases[] = {{QDate(2026, 1, 31), "01"}, {QDate(2026, 9, 1), "09"}, {QDate(2026, 12, 16), "12"}};
+    for (const Case &c : cases) {
+        const QStringList p = CTqzwpzAllDoc::DefaultParameters(c.today, 2026);
+        ASSERT_EQ(p.size(), VoucherListParam::kCount);
+        EXPECT_EQ(p[VoucherListParam::Month], c.month) << c.today.toString().toStdString();
+    }
+}
+
+} // namespace

@@ -227,7 +227,7 @@ TEST(TqDocCloseTest, TheSaveQuestionDecidesWhetherAndHowTheDocumentCloses) {
         {true, true, "", {}, Answer::Close, ""}, // read-only: no question
         {false, false, "", {}, Answer::Close, ""},
         {false, true, "", {platform::IDYES}, Answer::SaveAndClose, "当前文档已发生了变化，存盘吗？"},
-        {false, true, "", {platform::IDNO}, Answer::Close, "当前文档已发生了变化，存盘吗？"},
+        {false, true, "", {platform::IDNO}, Answer::CloseUnsaved, "当前文档已发生了变化，存盘吗？"},
         {false, true, "凭证未存盘，存盘吗？", {platform::IDCANCEL}, Answer::StayOpen, "凭证未存盘，存盘吗？"},
     };
     for (const Case &c : cases) {

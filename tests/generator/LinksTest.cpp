@@ -124,6 +124,39 @@ TEST_F(LinksTest, GeneratorInUse) {
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("未选择在使用凭证生成器")}));
 }
 
+// With the generator set up and its related file gone, the message names the file looked for
+// rather than asking for a path that is set; a file there that is no related file keeps the
+// message about the path.
+TEST_F(LinksTest, GeneratorInUseWhoseFileIsGoneSaysWhichFileIsMissing) {
+    UseGenerator(0);
+    const QString path = m_inv->Path();
+    m_inv->Db().Close();
+    ASSERT_TRUE(QFile::rename(path, path + ".away"));
+    platform::Database related;
+    {
+        platform::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(Settings().OpenGeneratorInUse(related));
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList({"凭证生成器的相关数据文件“" + QDir::toNativeSeparators(path) + "”不存在！"}));
+    }
+    {
+        platform::Database other;
+        other.Create(path);
+        other.Execute("Create Table GdDir (Yw CHAR(1))", platform::dbFailOnError);
+    }
+    {
+        platform::ScriptedMessageBoxes boxes;
+        // A file that is there again but is no inventory file says what it lacks.
+        EXPECT_FALSE(Settings().OpenGeneratorInUse(related));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().first().startsWith("数据文件“" + QDir::toNativeSeparators(path) + "”缺少"))
+            << boxes.Texts().first().toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(path + ".away", path));
+    m_inv->Db().Open(path);
+}
+
 TEST_F(LinksTest, CheckLinkMoveAndClearPerGenerator) {
     struct Case {
         int generator;

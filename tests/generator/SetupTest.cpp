@@ -47,8 +47,19 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
         QString message;
     };
     const QString invPath = QDir::toNativeSeparators(m_inv->Path());
+    const QString folder = QFileInfo(m_inv->Path()).absolutePath();
+    const auto missing = [&](const QString &file) {
+        return "\n文件“" + QDir::toNativeSeparators(folder + "/" + file) + "”不存在。";
+    };
     const Case cases[] = {
-        {"missing file", "./nothere/*.CHD", false, "数据文件“./nothere/*.CHD”描述不正确！"},
+        // A file that is not there is named as the pattern stands for it in the year.
+        {"missing folder", "./nothere/*.CHD", false,
+         "数据文件“./nothere/*.CHD”描述不正确！" + missing("nothere/2026.CHD")},
+        {"missing file", "./2025.CHD", false, "数据文件“./2025.CHD”描述不正确！" + missing("2025.CHD")},
+        // A file that is there but holds no goods is described wrongly, and says what it lacks.
+        {"not a related file", "./*.hsd", false,
+         "数据文件“./*.hsd”描述不正确！\n数据文件“" + QDir::toNativeSeparators(Db().GetName()) +
+             "”缺少数据表“CH”，不是本系统能使用的存货数据文件。"},
         {"read-only file", "./*.CHD", true, "数据文件“" + invPath + "”是只读文件，不能写入会计账套的路径！"},
     };
     m_inv->SetParameter(0, 0, "会计账套", "old");
@@ -66,7 +77,7 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
         QList<int> failed;
         EXPECT_FALSE(setup.SaveSources({c.typed}, failed));
         EXPECT_EQ(failed, QList<int>{0});
-        EXPECT_EQ(boxes.Texts(), QStringList{c.message});
+        EXPECT_EQ(boxes.Texts(), QStringList{c.message}) << boxes.Texts().join("|").toStdString();
         EXPECT_EQ(YearPath(), "./old/*.CHD");
         EXPECT_TRUE(m_log.rows.isEmpty());
     }

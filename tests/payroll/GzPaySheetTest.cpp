@@ -309,6 +309,27 @@ TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     EXPECT_EQ(edit.GetDepartmentName(), QStringLiteral("办公室"));
 }
 
+TEST_F(GzPaySheetTest, ASaveNamesTheMonthAndTheDepartmentsItStored) {
+    struct Case {
+        QStringList parameters;
+        QString departments;
+    } cases[] = {{{"03", "1", "01"}, QStringLiteral(" 办公室")},
+                 {{"03", "1", "01", "02"}, QStringLiteral(" 2个部门")}};
+    for (const Case &c : cases) {
+        CGzEditDoc doc;
+        doc.m_pDatabase = &Db();
+        doc.m_nFlag = 145;
+        ASSERT_TRUE(doc.TakeParameters(c.parameters));
+        const QString report = doc.SavedReport();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("已存盘：") + doc.GetTitle() + QLatin1Char(' ')))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("03月"))) << report.toStdString();
+        EXPECT_TRUE(report.endsWith(c.departments)) << report.toStdString();
+        // Closed without saving, the same sheet is named.
+        EXPECT_EQ(doc.UnsavedReport(), QStringLiteral("未存盘：") + report.mid(4));
+    }
+}
+
 TEST_F(GzPaySheetTest, SaveAsTextProposesASafeNameInTheFolder) {
     struct Case {
         const char *department, *name;

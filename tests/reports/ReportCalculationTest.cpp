@@ -2,12 +2,15 @@
 // formula, number formats of the results, region names, audit rows, and writing back as one
 // undo step.
 #include "reports/ReportCalculation.h"
+#include "platform/db/Database.h"
 #include "reports/ReportAudit.h"
 #include "reports/ReportRegions.h"
 #include "reports/ReportWorkCells.h"
 #include "reports/TqbbDoc.h"
 #include "ui/CaculateChild.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +235,49 @@ TEST(ReportAuditTest, RowsNotesResultsAndPause) {
     }
     audit.WriteBack();
     EXPECT_FALSE(doc.CanUndo()) << "unchanged audit formulas make no undo step";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportCaptionTest, ALongPathGivesWayInItsMiddleAndKeepsTheReportsName) {
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/一个很长的文件夹名称用来放年度数据文件-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString yearFile = dir.filePath(QStringLiteral("2026.hsd"));
+    platform::Database db;
+    db.Create(yearFile);
+    struct Case {
+        int storage;
+        QString path; // the report file (file storage)
+        QString expected;
+        QString ending;
+    } cases[] = {
+        {CTqbbDoc::StorageFile, "/r/表.QZV", "/r/表.QZV", "/r/表.QZV"},
+        {CTqbbDoc::StorageFile, "/home/user/Norvan数据/账套1/报表文件/二〇二六年/第一季度/收入支出决算表.QZV",
+         "", "/收入支出决算表.QZV"},
+        {CTqbbDoc::StorageDatabase, "", "", "/2026.hsd\\3\\1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        CTqbbDoc doc(nullptr, nullptr);
+        doc.m_nStorage = c.storage;
+        doc.m_strReportPath = c.path;
+        doc.m_pYearDb = &db;
+        doc.m_nReportNo = 3;
+        doc.m_strSubNo = QStringLiteral("1");
+        const QString full = CalcReportReference(doc);
+        const QString caption = CaptionReportReference(doc);
+        EXPECT_LE(caption.size(), 48);
+        EXPECT_TRUE(caption.endsWith(c.ending)) << caption.toStdString();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(caption, c.expected);
+        } else {
+            ASSERT_GT(full.size(), 48);
+            EXPECT_TRUE(caption.contains(QStringLiteral("…")));
+            EXPECT_EQ(caption.left(4), full.left(4)); // the path's start stays
+        }
+    }
 }
 
 } // namespace

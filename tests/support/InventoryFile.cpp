@@ -1,4 +1,4 @@
-// The related inventory file of the tests.
+// The related inventory file of the tests and of the sample-inventory tool.
 #include "tests/support/InventoryFile.h"
 
 #include "platform/db/Recordset.h"
@@ -51,6 +51,7 @@ QStringList TestInventoryFile::SchemaStatements() {
 }
 
 TestInventoryFile::TestInventoryFile(const QString &folder, int year, const QString &fileName) {
+    m_year = QString::number(year);
     m_path = QDir(folder).absoluteFilePath(fileName.isEmpty() ? QString::number(year) + QStringLiteral(".CHD")
                                                               : fileName);
     m_db.Create(m_path);
@@ -61,9 +62,9 @@ TestInventoryFile::TestInventoryFile(const QString &folder, int year, const QStr
 }
 
 void TestInventoryFile::AddBill(int kind, const QString &gno, const QString &ptt, const QString &fno,
-                                const QList<Line> &lines, const QString &op0, const QString &op1) {
+                                const QList<Line> &lines, const QString &op0, const QString &op1, int day) {
     const QString yw = QString::number(kind);
-    const QString pt = QStringLiteral("2026") + ptt + QStringLiteral("15");
+    const QString pt = m_year + ptt + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
     platform::ScopedTransaction t(&m_db);
     m_db.Execute(
         QStringLiteral("Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3) "
@@ -74,8 +75,8 @@ void TestInventoryFile::AddBill(int kind, const QString &gno, const QString &ptt
         m_db.Execute(
             QStringLiteral(
                 "Insert Into P3(Yw,GNo,PTT,PT,TT,T,Cer,FNo,Op0,Op1,Op2,Op3,CNo,KNo,MRY,Nu,F,My,"
-                "Mym,MyPercent,Mys,Tax,RN) Values(?,?,?,?,'','','',?,?,?,'','',?,?,'',1,?,?,0,0,?,?,?)"),
-            {yw, gno, ptt, pt, fno, op0, op1, l.cno, l.kno, l.f, l.my, l.mys, l.tax, ++rn},
+                "Mym,MyPercent,Mys,Tax,RN) Values(?,?,?,?,'','','',?,?,?,'','',?,?,'',?,?,?,0,0,?,?,?)"),
+            {yw, gno, ptt, pt, fno, op0, op1, l.cno, l.kno, l.nu, l.f, l.my, l.mys, l.tax, ++rn},
             platform::dbFailOnError);
     t.Commit();
 }
@@ -83,7 +84,7 @@ void TestInventoryFile::AddBill(int kind, const QString &gno, const QString &ptt
 void TestInventoryFile::AddSettlement(int kind, const QString &jno, const QString &jtt, const QString &fno,
                                       const QList<Payment> &payments, const QString &op2) {
     const QString yw = QString::number(kind);
-    const QString jt = QStringLiteral("2026") + jtt + QStringLiteral("20");
+    const QString jt = m_year + jtt + QStringLiteral("20");
     platform::ScopedTransaction t(&m_db);
     m_db.Execute(
         QStringLiteral(
@@ -92,8 +93,8 @@ void TestInventoryFile::AddSettlement(int kind, const QString &jno, const QStrin
     for (const Payment &p : payments)
         m_db.Execute(
             QStringLiteral("Insert Into MoneySheet(Yw,JTT,JT,JNo,FNo,Op2,TT,Cer,Op3,KNo,PY,PTT,PT,GNo,F,My) "
-                           "Values(?,?,?,?,?,?,'','','',?,'2026',?,?,?,?,?)"),
-            {yw, jtt, jt, jno, fno, op2, p.kno, jtt, jt, p.gno, kind == 0 ? -1 : 1, p.my},
+                           "Values(?,?,?,?,?,?,'','','',?,?,?,?,?,?,?)"),
+            {yw, jtt, jt, jno, fno, op2, p.kno, m_year, jtt, jt, p.gno, kind == 0 ? -1 : 1, p.my},
             platform::dbFailOnError);
     t.Commit();
 }
@@ -105,9 +106,25 @@ void TestInventoryFile::AddCustomer(int kind, const QString &code, const QString
                  platform::dbFailOnError);
 }
 
-void TestInventoryFile::AddGoods(const QString &code, const QString &name) {
-    m_db.Execute(QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS) Values(?,?,?,'1')"),
-                 {code, name, int(code.count(QLatin1Char('-')) + 1)}, platform::dbFailOnError);
+void TestInventoryFile::AddGoods(const QString &code, const QString &name, double taxRate, double cost) {
+    m_db.Execute(QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values(?,?,?,'1',?,?)"),
+                 {code, name, int(code.count(QLatin1Char('-')) + 1), cost, taxRate}, platform::dbFailOnError);
+}
+
+void TestInventoryFile::AddGoodsGroup(const QString &code, const QString &name, double taxRate) {
+    m_db.Execute(QStringLiteral("Insert Into CH(KNO,NA,CLAS,ISGOODS,BEN,TAXRATE) Values(?,?,?,'0',0,?)"),
+                 {code, name, int(code.count(QLatin1Char('-')) + 1), taxRate}, platform::dbFailOnError);
+}
+
+void TestInventoryFile::AddOpeningStock(const QString &warehouse, const QString &goods, double quantity,
+                                        double amount, const QString &opno) {
+    m_db.Execute(
+        QStringLiteral("Insert Into P3(YW,GNO,PTT,PT,TT,T,CER,FNO,OP0,OP1,OP2,OP3,CNO,KNO,MRY,NU,F,MY,"
+                       "MYM,MyPercent,MYS,TAX,RN) "
+                       "Values('','','01',?,'01',?,'','',?,?,?,?,?,?,'期 初 余 额',?,1,?,0,0,0,0,0)"),
+        {m_year + QStringLiteral("0101"), m_year + QStringLiteral("0101"), opno, opno, opno, opno, warehouse,
+         goods, quantity, amount},
+        platform::dbFailOnError);
 }
 
 void TestInventoryFile::AddWarehouse(const QString &code, const QString &name) {

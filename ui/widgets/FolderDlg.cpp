@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -36,6 +38,22 @@ CFolderDlg::CFolderDlg(const QString &folder, QWidget *parent) : CTqDlg(IDD, par
     m_pTree->header()->hide();
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { OnSelectionChanged(current); });
+    // Folders come in, and are sorted, in the background: each time the tree changes the
+    // opening folder is shown again, until the operator works in the tree himself.
+    m_pReveal = new QTimer(this);
+    m_pReveal->setSingleShot(true);
+    m_pReveal->setInterval(0);
+    connect(m_pReveal, &QTimer::timeout, this, [this] { RevealOpeningFolder(); });
+    const auto revealAgain = [this] {
+        if (!m_strOpening.isEmpty())
+            m_pReveal->start();
+    };
+    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, revealAgain);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, revealAgain);
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, revealAgain);
+    for (QObject *part : {static_cast<QObject *>(m_pTree), static_cast<QObject *>(m_pTree->viewport()),
+                          static_cast<QObject *>(m_pTree->verticalScrollBar())})
+        part->installEventFilter(this);
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_pOk);
@@ -66,16 +84,36 @@ void CFolderDlg::ShowCurrentFolder() {
     while (!dir.exists() && !dir.isRoot())
         if (!dir.cdUp())
             break;
-    const QModelIndex index = m_pModel->index(dir.absolutePath());
+    m_strOpening = dir.absolutePath();
+    RevealOpeningFolder();
+}
+
+void CFolderDlg::RevealOpeningFolder() {
+    const QModelIndex index = m_pModel->index(m_strOpening);
     if (!index.isValid())
         return;
     const QString kept = m_strFolder;
+    const QString opening = m_strOpening;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         m_pTree->expand(parent);
     m_pTree->setCurrentIndex(index);
     m_pTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_strOpening = opening;
     m_strFolder = kept;
     DoDataExchange(false);
+}
+
+bool CFolderDlg::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_strOpening.clear(); // the operator's own moves are not undone
+        break;
+    default:
+        break;
+    }
+    return CTqDlg::eventFilter(watched, event);
 }
 
 bool CFolderDlg::DoDataExchange(bool save) {
@@ -95,6 +133,8 @@ void CFolderDlg::OnSelectionChanged(const QModelIndex &current) {
         return;
     // Items without a file-system path leave the field as it is.
     const QString path = m_pModel->filePath(current);
+    if (path != m_strOpening)
+        m_strOpening.clear();
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
     m_strFolder = QDir::toNativeSeparators(path);

@@ -8,6 +8,7 @@ class QFileSystemModel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 class CFolderDlg : public CTqDlg {
@@ -37,4 +38,14 @@ private:
     void OnSelectionChanged(const QModelIndex &current);
     // Opens the tree at the folder of the field.
     void ShowCurrentFolder();
+    // Expands the tree down to m_strOpening, makes it current and scrolls it into view.
+    void RevealOpeningFolder();
+    // The folder the tree opens at while the folders above it are still loading (they load
+    // in the background and would leave the tree scrolled to the top); empty once the
+    // operator chose another.
+    QString m_strOpening;
+    QTimer *m_pReveal = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

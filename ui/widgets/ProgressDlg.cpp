@@ -1,6 +1,7 @@
 // The progress box and its bar.
 #include "ui/widgets/ProgressDlg.h"
 
+#include "platform/shell/MessageBox.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ private:
 CProgressDlg::CProgressDlg(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("CProgressDlg"));
+    // It stays on top: a message shown during the work hides it first.
+    platform::MarkAsWaitWindow(this);
 }
 
 CProgressDlg::~CProgressDlg() = default;

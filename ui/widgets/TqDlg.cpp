@@ -4,6 +4,7 @@
 #include "platform/settings/Paths.h"
 #include "platform/shell/DbErrorBoundary.h"
 #include "platform/shell/MessageBox.h"
+#include "platform/shell/MessageBoxWindow.h"
 #include "platform/shell/ResourceRegistry.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -140,6 +141,24 @@ void KeepOnScreen(QWidget &window) {
 
 } // namespace
 
+void CTqDlg::FitTitle() {
+    // A title bar cuts what does not fit ("修改账户… 期初数…"): the dialog is made as wide as
+    // its whole title, as far as its screen allows.
+    const QString title = windowTitle();
+    if (title.isEmpty())
+        return;
+    const QRect area = AvailableArea(geometry().center(), OwnerOf(*this));
+    const QMargins margins = FrameMargins(*this);
+    // A dialog's bar holds its icon and its close button, with room for one more (help or
+    // maximise), one bar less than a message box is given.
+    const int bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 24);
+    int needed = platform::TitleBarWidth(title, *this) - bar - 16 - margins.left() - margins.right();
+    if (area.isValid())
+        needed = std::min(needed, area.width() - margins.left() - margins.right());
+    if (width() < needed)
+        resize(std::min(std::max(needed, minimumWidth()), maximumWidth()), height());
+}
+
 void CTqDlg::CentreOnOwner() {
     QWidget *owner = OwnerOf(*this);
     QRect rect(QPoint(0, 0), size());
@@ -160,6 +179,7 @@ void CTqDlg::showEvent(QShowEvent *event) {
         if (layout())
             layout()->activate();
         OnInitDialog();
+        FitTitle();
         // A dialog opens in the middle of its owner, unless it kept a place of its own that lies
         // wholly on the screen.
         if (!testAttribute(Qt::WA_Moved) || !IsWhollyOnScreen(*this))

@@ -88,6 +88,8 @@ protected:
     // Puts the dialog in the middle of its owner (its parent's window, else the active window,
     // else the main window), kept on the owner's screen.
     void CentreOnOwner();
+    // Widens the dialog to show its whole title (as far as the screen allows).
+    void FitTitle();
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

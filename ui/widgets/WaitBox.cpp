@@ -1,6 +1,7 @@
 // The wait box: painted at once, since the work that follows keeps the event loop busy.
 #include "ui/widgets/WaitBox.h"
 
+#include "platform/shell/MessageBox.h"
 #include "platform/shell/ResourceRegistry.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ public:
     WaitPicture() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setAttribute(Qt::WA_DeleteOnClose, false);
         setObjectName(QStringLiteral("CWaitBox"));
+        // It stays on top: a message shown during the wait hides it first.
+        platform::MarkAsWaitWindow(this);
         m_picture = resources::ResourceRegistry::Instance().Bitmap(kWaitBitmap);
         // 187 x 46 dialog units.
         resize(m_picture.isNull() ? QSize(280, 75) : m_picture.size());

@@ -691,3 +691,47 @@ TEST_F(VoucherEntryViewTest, ClosingTheProgramAfterACancelledSaveQuestion) {
     m_frame.reset();
     m_app.reset();
 }
+
+namespace {
+
+TEST_F(VoucherEntryViewTest, NoToTheSaveQuestionLeavesNoStaleSaveLine) {
+    // A voucher saved, then changed and its window closed with 否.
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    Click(*view, 0, 0);
+    Type(*view, QStringLiteral("提取现金"));
+    Key(*view, Qt::Key_Return);
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.Then(Pick(QStringLiteral("1001")));
+        Key(*view, Qt::Key_Return);
+    }
+    Key(*view, Qt::Key_Return);
+    Type(*view, QStringLiteral("100"));
+    {
+        platform::ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(view->ExecuteCommand(CTqzwpzView::kCmdSave));
+    }
+    ASSERT_TRUE(InfoLines().last().startsWith(QStringLiteral("已存盘：凭证")))
+        << InfoLines().last().toStdString();
+    Click(*view, 0, 0);
+    Type(*view, QStringLiteral("备用金"));
+    {
+        platform::ScriptedMessageBoxes boxes({platform::IDNO});
+        Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("当前文档已发生了变化，存盘吗？")});
+    }
+    EXPECT_FALSE(Frame().HasActiveMdiChild());
+    // The box and the frame's status bar end with what the answer did, not the save before.
+    const QString unsaved = InfoLines().last();
+    EXPECT_TRUE(unsaved.startsWith(QStringLiteral("未存盘：凭证"))) << InfoLines().join('\n').toStdString();
+    EXPECT_TRUE(unsaved.endsWith(QStringLiteral("_A001"))) << unsaved.toStdString();
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    EXPECT_FALSE(COutBox::IsOlder(info->count() - 1, *info));
+    if (const QString pictures = qEnvironmentVariable("TQ_SCREENSHOT_DIR"); !pictures.isEmpty())
+        Frame().grab().save(QDir(pictures).absoluteFilePath(QStringLiteral("voucher_closed_unsaved.png")));
+}
+
+} // namespace

@@ -303,3 +303,33 @@ TEST_F(VoucherSummaryViewTest, CancelInTheVoucherListOpensNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VoucherSummaryViewTest, TheFirstPickerOpensOnTheCalendarMonthWithItsVouchers) {
+    const QString month = QString::number(QDate::currentDate().month() + 100).mid(1);
+    AddVoucher(month, "A001", {{"1001", 10}, {"2001", -10}});
+    AddVoucher(month, "A002", {{"1001", 20}, {"2001", -20}});
+    auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
+    ASSERT_NE(list, nullptr);
+    QTreeWidgetItem *item = list->topLevelItem(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(60, list->visualItemRect(item).center().y()));
+    QString shownMonth;
+    QStringList offered;
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([&](QDialog &d) {
+        auto &dlg = static_cast<CVoucherListDlg &>(d);
+        shownMonth = dlg.m_cmbMonth->currentText();
+        for (int row = 0; row < dlg.m_list->GetItemCount(); ++row)
+            offered << dlg.m_list->GetItemText(row, 0);
+        d.reject();
+    });
+    QTest::keyClick(list, Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.Runs().size(), 1);
+    EXPECT_EQ(shownMonth, month);
+    EXPECT_EQ(offered, QStringList({month + "_A001", month + "_A002"}));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "admin/widgets/BackupRestoreDlg.h"
 #include "admin/widgets/YearEndTransferDlg.h"
 #include "app/DataAccess.h"
+#include "frame/widgets/OutBox.h"
 #include "platform/message/MessageService.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -168,6 +170,11 @@ TEST_F(BackupRestoreProgramTest, YearEndTransferCarriesTheChart) {
     EXPECT_EQ(QueryIntValue(YearDb(), "Select Count(*) From SUBT Where KNO='1001'"), 0);
     EXPECT_TRUE(Frame().ExecuteCommand(43109));
     EXPECT_EQ(boxes.Texts().value(3), QStringLiteral("结转完毕！"));
+    // The information box keeps what the run did.
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    ASSERT_GT(info->count(), 0);
+    EXPECT_TRUE(info->item(info->count() - 1)->text().startsWith(QStringLiteral("结转完毕：2024年 → ")))
+        << info->item(info->count() - 1)->text().toStdString();
     EXPECT_EQ(QueryStringValue(YearDb(), "Select RTrim(NA) From SUBT Where KNO='1001'"),
               QStringLiteral("现金"));
 }

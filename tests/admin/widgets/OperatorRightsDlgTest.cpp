@@ -5,6 +5,7 @@
 #include "admin/widgets/OperatorEditDlg.h"
 
 #include "app/TqDataType.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/admin/AdminFixture.h"
@@ -189,6 +190,7 @@ TEST_F(OperatorRightsDlgTest, ModifyAndDelete) {
     m_app->AddDataTypeTemplate(&books, nullptr);
     COperatorRightsDlg dlg(*m_app);
     dlg.show();
+    platform::ScopedActionReports reports;
 
     // The administrator's code cannot change, its name can; the session learns it.
     platform::ScriptedDialogs dialogs;
@@ -225,6 +227,10 @@ TEST_F(OperatorRightsDlgTest, ModifyAndDelete) {
     EXPECT_EQ(dlg.m_operatorList->GetFirstSelectedItem(), 1);
     EXPECT_TRUE(Rights("110").isEmpty());
     EXPECT_EQ(LogNotes(10).last(), QStringLiteral("删除操作员：李四(110)"));
+    // Each change said what it stored, once.
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已存盘：操作员 101 老板"),
+                                            QStringLiteral("已存盘：操作员 110 李四"),
+                                            QStringLiteral("已删除操作员：110 李四")}));
 }
 
 } // namespace

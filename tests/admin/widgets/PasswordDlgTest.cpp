@@ -8,6 +8,7 @@
 #include "tests/admin/AdminFixture.h"
 #include "ui/widgets/FilterEdit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -88,6 +89,28 @@ TEST_F(PasswordDlgTest, OldPasswordFirstThenTheNewOneTwice) {
     }
     EXPECT_EQ(LogNotes(3),
               (QStringList{QStringLiteral("操作员(101)设置口令"), QStringLiteral("操作员(101)取消口令")}));
+}
+
+TEST_F(PasswordDlgTest, EnterInTheLastBoxToFillPressesOk) {
+    CPasswordDlg dlg(&Session());
+    SetWindowApp(&dlg, m_app.get());
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    // Stage 0: the old password's box is the only one, Enter there is OK.
+    dlg.m_editFirst->setFocus();
+    QTest::keyClick(dlg.m_editFirst, Qt::Key_Return);
+    EXPECT_EQ(dlg.m_nStage, 1);
+    // Stage 1: Enter in the first box goes on to the second, Enter there is OK.
+    dlg.m_editFirst->setFocus();
+    QTest::keyClicks(dlg.m_editFirst, "abc");
+    QTest::keyClick(dlg.m_editFirst, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.m_editSecond);
+    QTest::keyClicks(dlg.m_editSecond, "abc");
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    QTest::keyClick(dlg.m_editSecond, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("您的口令设置成功，请牢记之！")});
 }
 
 TEST_F(PasswordDlgTest, ADatabaseErrorIsShownNotThrown) {

@@ -5,6 +5,7 @@
 
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
+#include "platform/message/ActionReport.h"
 #include "platform/settings/Paths.h"
 #include "platform/shell/MessageBox.h"
 #include "tests/support/YearFileFixture.h"
@@ -43,8 +44,12 @@ TEST(YearFileInfoDlgTest, HeaderAndLogSwitch) {
     dlg.m_radioLogOff->setChecked(true);
 
     platform::ScriptedMessageBoxes boxes;
+    platform::ScopedActionReports reports;
     dlg.accept();
     EXPECT_FALSE(dlg.isVisible());
+    // The save says what it stored, once for each of its two parts.
+    EXPECT_EQ(reports.Texts(), (QStringList{QStringLiteral("已存盘：年度文件信息（西河镇中心校）"),
+                                            QStringLiteral("已存盘：操作日志关闭")}));
     platform::Database &db = app.GetLoginSession().m_database;
     EXPECT_EQ(QueryStringValue(db, "SELECT Trim(NA) FROM SYSTAB"), QStringLiteral("西河镇中心校"));
     EXPECT_EQ(QueryStringValue(db, "SELECT Trim(KJ) FROM SYSTAB"), QStringLiteral("周九"));

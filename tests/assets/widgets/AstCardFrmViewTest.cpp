@@ -10,6 +10,7 @@
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
+#include "frame/widgets/OutBox.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/PrinterSelection.h"
 #include "platform/shell/CommandIds.h"
@@ -23,6 +24,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -153,6 +155,12 @@ TEST_F(AstCardFrmViewTest, ACardIsShownCheckedStoredAndStoredUnderANewCode) {
     view->m_editBT->setText("202511");
     EXPECT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
     EXPECT_EQ(Stored("uy", "1501-1"), QStringLiteral("8"));
+    // The save names the card it stored, last in the information box.
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    ASSERT_GT(info->count(), 0);
+    EXPECT_TRUE(
+        info->item(info->count() - 1)->text().startsWith(QStringLiteral("已存盘：固定资产卡片 1501-1")))
+        << info->item(info->count() - 1)->text().toStdString();
     EXPECT_EQ(Stored("BT", "1501-1"), QStringLiteral("202511"));
 
     // Typed under a new code the card is stored again; the old one stays and the list shows both.

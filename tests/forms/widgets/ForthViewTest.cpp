@@ -16,6 +16,7 @@
 #include "platform/shell/ChildFrame.h"
 #include "platform/shell/CommandIds.h"
 #include "platform/shell/ModalDialog.h"
+#include "platform/shell/StatusBar.h"
 
 #include <QDialog>
 #include <QDir>
@@ -518,6 +519,32 @@ TEST_F(ForthViewTest, SavingAndTheSaveQuestionOnClose) {
     Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
     EXPECT_TRUE(none.Texts().isEmpty());
     EXPECT_EQ(Windows(), 0);
+}
+
+TEST_F(ForthViewTest, NoToTheSaveQuestionSaysTheFormWasNotSaved) {
+    SalesView *view = Open();
+    ASSERT_NE(view, nullptr);
+    const QString title = Doc()->GetTitle();
+    g_config.ask = true;
+    view->m_bModified = true;
+    ASSERT_TRUE(view->ExecuteCommand(57603));
+    QListWidget *info = Frame().OutBox()->GetInfoList();
+    ASSERT_GT(info->count(), 0);
+    EXPECT_EQ(info->item(info->count() - 1)->text(), QStringLiteral("已存盘：") + title);
+
+    // Changed again and closed with 否: the box and the frame's status bar, shown again once the
+    // window is gone, say that it was not saved, not the save before.
+    view->m_bModified = true;
+    platform::ScriptedMessageBoxes boxes({platform::IDNO});
+    Frame().ExecuteCommand(platform::ID_FILE_CLOSE);
+    EXPECT_EQ(boxes.Texts(), QStringList{"当前文档已发生了变化，存盘吗？"});
+    EXPECT_EQ(Windows(), 0);
+    EXPECT_EQ(g_config.saves, 1);
+    const QString unsaved = QStringLiteral("未存盘：") + title;
+    EXPECT_EQ(info->item(info->count() - 1)->text(), unsaved);
+    EXPECT_FALSE(COutBox::IsOlder(info->count() - 1, *info));
+    EXPECT_TRUE(COutBox::IsOlder(info->count() - 2, *info)); // the save before is older work
+    EXPECT_EQ(Frame().GetStatusBar()->PaneText(0), unsaved);
 }
 
 TEST_F(ForthViewTest, NewAndOpenReopenTheFormUnlessTheOperatorCancels) {

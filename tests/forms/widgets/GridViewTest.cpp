@@ -260,6 +260,51 @@ TEST_F(GridViewTest, UndoRestoresTypingStepByStepAndRedoReplaysIt) {
     EXPECT_TRUE(v->QueryCommandState(platform::ID_EDIT_UNDO).IsEnabled());
 }
 
+TEST_F(GridViewTest, EscGivesTheCellBackTheTextItHadWhenItWasEntered) {
+    auto v = MakeView(3);
+    v->rows = {{"abc", "45000", ""}, {"x", "9", ""}, {"", "", ""}};
+    QTest::mouseClick(v.get(), Qt::LeftButton, Qt::NoModifier, CellCentre(*v, 2, 2));
+    v->commits.clear();
+    struct Case {
+        int row, col;
+        const char *typed;
+        QString afterTyping;
+        QString entered;
+    } cases[] = {
+        {0, 1, "9", "450009", "45000"}, // typing into a full amount adds to it; Esc takes it back
+        {0, 0, "de", "abcde", "abc"},
+        {1, 0, "yz", "xyz", "x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(v.get(), Qt::LeftButton, Qt::NoModifier, CellCentre(*v, c.row, c.col));
+        QTest::keyClick(v.get(), Qt::Key_End);
+        Type(*v, c.typed);
+        ASSERT_EQ(v->rows[c.row][c.col], c.afterTyping);
+        QTest::keyClick(v.get(), Qt::Key_Escape);
+        EXPECT_EQ(v->rows[c.row][c.col], c.entered);
+        EXPECT_EQ(v->m_nCaret, platform::GbkLength(c.entered));
+        // Leaving the cell reports no change; a click elsewhere keeps the restored text.
+        QTest::mouseClick(v.get(), Qt::LeftButton, Qt::NoModifier, CellCentre(*v, 2, 2));
+        EXPECT_EQ(v->rows[c.row][c.col], c.entered);
+    }
+    EXPECT_TRUE(v->commits.isEmpty()) << v->commits.join('\n').toStdString();
+
+    // The restore is a step of its own: Ctrl+Z brings the typed text back.
+    QTest::mouseClick(v.get(), Qt::LeftButton, Qt::NoModifier, CellCentre(*v, 1, 1));
+    QTest::keyClick(v.get(), Qt::Key_End);
+    Type(*v, "1");
+    QTest::keyClick(v.get(), Qt::Key_Escape);
+    EXPECT_EQ(v->rows[1][1], "9");
+    QTest::keyClick(v.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(v->rows[1][1], "91");
+    // A cell left with its new text enters with it: Esc then keeps it.
+    QTest::keyClick(v.get(), Qt::Key_Down);
+    QTest::keyClick(v.get(), Qt::Key_Up);
+    QTest::keyClick(v.get(), Qt::Key_Escape);
+    EXPECT_EQ(v->rows[1][1], "91");
+}
+
 TEST_F(GridViewTest, CopyAndPasteBlocksThroughTheClipboard) {
     auto v = MakeView(4);
     v->rows = {{"a1", "1", "x1"}, {"a2", "2", "x2"}, {"a3", "3", "x3"}, {"", "", ""}};

@@ -21,8 +21,10 @@
 #include "tests/support/InventoryFile.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,6 +175,9 @@ TEST_F(BookComparisonViewTest, OpensThroughItsDialogAndPrintsTheMonthsComparison
     for (const char *word : {"会计账簿与相关账簿余额对照表", "2026年 3月末", "库存商品", "现金", "01_全部",
                              "02_G1", "1,234,567.80", "1,234,017.70", "500.10", "50.00", "-5.50", "张三"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+    // A one-page print adds every row, as the screen does, and names its totals line alike.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("合\\s*计")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("累\\s*计")))) << text.toStdString();
     if (qEnvironmentVariableIsSet("TQ_KEEP_COMPARISON_PDF"))
         QFile::copy(path, qEnvironmentVariable("TQ_KEEP_COMPARISON_PDF"));
 }
@@ -191,8 +196,30 @@ TEST_F(BookComparisonViewTest, WithoutItsRelatedFileTheRelatedBalancesStayEmptyA
         QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
     });
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(boxes.Texts(), QStringList({"存货账套的数据文件打不开，关联账簿余额和差额空缺！"}));
+    const QString gone =
+        QStringLiteral("存货账套的数据文件打不开，关联账簿余额和差额空缺！\n文件“%1”不存在。")
+            .arg(QDir::toNativeSeparators(related));
+    EXPECT_EQ(boxes.Texts(), QStringList({gone}));
     EXPECT_EQ(Rows(*view->GetComparisonDoc()).value(1), QStringLiteral("1211|库存商品|01_全部|1234567.8||"));
+    ASSERT_TRUE(QFile::rename(related + QStringLiteral(".away"), related));
+}
+
+// A category without relations opens empty; without the related file it still says so.
+TEST_F(BookComparisonViewTest, WithoutItsRelatedFileAnEmptyComparisonSaysSoToo) {
+    StartApp(QStringLiteral("103"));
+    const QString related = m_inv->Path();
+    m_inv.reset();
+    ASSERT_TRUE(QFile::rename(related, related + QStringLiteral(".away")));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    CPzMakerMyView *view =
+        Open([](CBookComparisonDlg &dlg) { QTest::mouseClick(dlg.OkButton(), Qt::LeftButton); });
+    ASSERT_NE(view, nullptr);
+    for (const QString &row : Rows(*view->GetComparisonDoc()))
+        EXPECT_EQ(row, QStringLiteral("|||||"));
+    EXPECT_EQ(
+        boxes.Texts(),
+        QStringList({QStringLiteral("存货账套的数据文件打不开，关联账簿余额和差额空缺！\n文件“%1”不存在。")
+                         .arg(QDir::toNativeSeparators(related))}));
     ASSERT_TRUE(QFile::rename(related + QStringLiteral(".away"), related));
 }
 

@@ -17,11 +17,13 @@
 #include "generator/widgets/GeneratorCommand.h"
 #include "inventory/widgets/GoodsBillDlg.h"
 #include "platform/db/SqlText.h"
+#include "platform/shell/MenuBuilder.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/frame/widgets/MainFrameFixture.h"
 #include "tests/support/InventoryFile.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -158,6 +160,35 @@ TEST_F(GeneratorViewTest, AVoucherFromTwoBillsIsSavedMarksThemAndItsDeleteFreesT
               QStringList({key}));
     EXPECT_EQ(Link("000001"), "_");
     EXPECT_EQ(Link("000002"), "_");
+}
+
+// A new voucher opens with the caret on its number: a right-click on a line's cell makes that
+// cell current, and the menu offers the generator there; on the head it stays greyed.
+TEST_F(GeneratorViewTest, ARightClickOnALineOffersTheGeneratorThere) {
+    CTqzwpzView *view = NewVoucher();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(view->IsTextRegion());
+    const auto rightClick = [view](const QRect &cell) {
+        platform::ScriptedPopupMenus menus({0});
+        const QPoint at(cell.center().x() - view->m_nScrollX, cell.center().y());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+        for (const platform::ScriptedPopupMenus::Shown &menu : menus.ShownMenus())
+            if (const qsizetype i = menu.ids.indexOf(ID_VOUCHER_GENERATOR); i >= 0)
+                return menu.enabled.at(i) ? 1 : 0;
+        return -1;
+    };
+    EXPECT_EQ(rightClick(view->GetCellRect(0, 0, QStringLiteral("HEAD"))), 0);
+    EXPECT_EQ(rightClick(view->GetCellRect(0, 1, QStringLiteral("TEXT"))), 1);
+    EXPECT_TRUE(view->IsTextRegion());
+    EXPECT_EQ(view->m_nCurRow, 0);
+    EXPECT_EQ(view->m_nCurCol, 1);
+    // The blank lines under the table stand for its last line.
+    EXPECT_EQ(rightClick(view->GetCellRect(0, 2, QStringLiteral("TEXT")).translated(0, 100)), 1);
+    EXPECT_EQ(view->m_nCurRow, view->m_nRows - 1);
+    EXPECT_EQ(view->m_nCurCol, 2);
 }
 
 TEST_F(GeneratorViewTest, PickerHandsBackFreeBillsAndItsFilters) {

@@ -8,6 +8,7 @@
 #include "tests/support/RecordedLog.h"
 #include "ui/widgets/FilterEdit.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -37,7 +38,9 @@ TEST_F(SetupDlgTest, SourcesDialogShowsAndStoresThePath) {
     QTest::mouseClick(again.OkButton(), Qt::LeftButton);
     EXPECT_TRUE(again.isVisible());
     EXPECT_EQ(CSysCsRecord(&Db()).GetValue(CPzMakerSettings::kPathCs, 0), "./*.CHD");
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("数据文件“./x/*.CHD”描述不正确！")});
+    EXPECT_EQ(boxes.Texts(),
+              QStringList{"数据文件“./x/*.CHD”描述不正确！\n文件“" +
+                          QDir::toNativeSeparators(File().Folder() + "x/2026.CHD") + "”不存在。"});
     EXPECT_EQ(m_log.rows.size(), 1);
 }
 

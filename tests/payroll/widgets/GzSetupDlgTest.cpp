@@ -9,6 +9,7 @@
 #include "payroll/widgets/GzDwMenDlg.h"
 #include "payroll/widgets/GzFmtColDlg.h"
 #include "payroll/widgets/GzFmtEditDlg.h"
+#include "platform/message/ActionReport.h"
 #include "platform/shell/ModalDialog.h"
 #include "tests/payroll/PayrollFixture.h"
 #include "tests/support/RecordedLog.h"
@@ -252,8 +253,11 @@ TEST_F(GzSetupDlgTest, CopyMonthProposesTheNextMonthAndReplacesItAfterAsking) {
     dlg.m_comboTarget->setCurrentIndex(5);
     {
         ScriptedMessageBoxes boxes({IDOK});
+        platform::ScopedActionReports reports;
         QTest::mouseClick(dlg.m_btnCopy, Qt::LeftButton);
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("复制完毕！")});
+        // The information box keeps what was copied, once.
+        EXPECT_EQ(reports.Texts(), QStringList{QStringLiteral("复制完毕：03月的工资数据已复制到06月")});
     }
     EXPECT_GE(dlg.m_comboSource->findText(QStringLiteral("06")), 0);
     dlg.m_comboTarget->setCurrentIndex(2);

@@ -615,3 +615,21 @@ TEST_F(DatabaseTest, ClosedFilesStandAloneAndReadersWriteNothing) {
     again.Close();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"2026.hsd"});
 }
+
+// Another application's file (the related inventory file) keeps the journal mode its owner chose:
+// a write through OpenForeign leaves it a rollback-journal file with no -wal beside it.
+TEST_F(DatabaseTest, AForeignFileKeepsItsJournalMode) {
+    const auto sqlite = [&](const QString &sql) {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {path(), sql});
+        EXPECT_TRUE(tool.waitForFinished(10000));
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(sqlite("PRAGMA journal_mode=DELETE; CREATE TABLE T (N INTEGER);"), "delete");
+    Database db;
+    db.OpenForeign(path());
+    db.Execute("INSERT INTO T (N) VALUES (?)", {7}, dbFailOnError);
+    EXPECT_FALSE(QFile::exists(path() + "-wal"));
+    db.Close();
+    EXPECT_EQ(sqlite("PRAGMA journal_mode; SELECT N FROM T;"), "delete\n7");
+}

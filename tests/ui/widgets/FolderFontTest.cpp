@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,39 @@ TEST_F(FolderDlgTest, TheTreeOpensAtTheGivenFolder) {
         EXPECT_TRUE(dlg.m_pTree->isExpanded(dlg.IndexOf(dir.filePath("a"))));
         EXPECT_EQ(dlg.m_pEdit->text(), c.given);
     }
+}
+
+// The folders above the given one load in the background: once they are there, the given
+// folder is still current and in sight, not scrolled away below the folders that came in.
+TEST_F(FolderDlgTest, TheGivenFolderStaysInSightWhileTheTreeLoads) {
+    for (int i = 0; i < 60; ++i)
+        QDir(dir.path()).mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0')));
+    QDir(dir.path()).mkpath("z/b");
+    const QString target = dir.filePath("z/b");
+    CFolderDlg dlg(target);
+    dlg.show();
+    const auto inSight = [&dlg, &target] {
+        const QModelIndex index = dlg.IndexOf(target);
+        const QRect r = dlg.m_pTree->visualRect(index);
+        return dlg.m_pTree->currentIndex() == index && r.isValid() &&
+               dlg.m_pTree->viewport()->rect().contains(r.center());
+    };
+    // Wait for the loading to settle, then the folder must be in sight.
+    for (int i = 0; i < 40 && dlg.m_pModel->rowCount(dlg.IndexOf(dir.path())) < 61; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(dlg.m_pModel->rowCount(dlg.IndexOf(dir.path())), 61);
+    for (int i = 0; i < 20 && !inSight(); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(inSight()) << dlg.m_pTree->visualRect(dlg.IndexOf(target)).y() << " in "
+                           << dlg.m_pTree->viewport()->height();
+    EXPECT_EQ(dlg.m_pEdit->text(), target);
+    // Once the operator works in the tree, what loads later leaves his view as it is.
+    QTest::keyClick(dlg.m_pTree, Qt::Key_Home);
+    QDir(dir.path()).mkpath("b-later");
+    for (int i = 0; i < 20 && dlg.m_pModel->rowCount(dlg.IndexOf(dir.path())) < 62; ++i)
+        QTest::qWait(50);
+    QTest::qWait(100);
+    EXPECT_NE(dlg.m_pTree->currentIndex(), dlg.IndexOf(target));
 }
 
 TEST_F(FolderDlgTest, RefusedNamesKeepTheDialogOpenWithTheCheckersMessage) {

@@ -33,6 +33,9 @@ public:
     void SetupColumns() override { m_list.InsertColumns({120, 200}, {"代码", "名称"}); }
     void FillList() override {
         ++fills;
+        if (failFill)
+            throw platform::DbError(QStringLiteral("database is locked"), QStringLiteral("Select * From KM"),
+                                    5);
         m_list.clear();
         for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
             if (GetParentCode(it.key()) == m_strCode && it.key() != m_strCode)
@@ -108,6 +111,7 @@ public:
     int vetoed = 0;
     int fills = 0;
     int failCode = 0; // DeleteItem throws a database error with this code
+    bool failFill = false; // FillList throws a database error
 };
 
 class ListMaintDlgTest : public ListFixture {
@@ -357,4 +361,17 @@ TEST_F(ListMaintDlgTest, ADatabaseErrorOfACommandIsShownAndGoesNoFurther) {
         EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("真的要删除“2001 名称2001”吗？"), c.shown}));
         EXPECT_TRUE(dlg->codes.contains("2001"));
     }
+}
+
+TEST_F(ListMaintDlgTest, AListThatCannotLoadSaysSoAboveItsWaitBox) {
+    FakeMaintDlg dlg(&m_file->Db(), 0);
+    dlg.failFill = true;
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    QList<int> waitBoxesUp;
+    boxes.OnShown([&waitBoxesUp](const platform::ShownMessage &) {
+        waitBoxesUp << int(platform::VisibleWaitWindows().size());
+    });
+    dlg.show();
+    EXPECT_EQ(boxes.Texts(), QStringList{DbBusyText()});
+    EXPECT_EQ(waitBoxesUp, QList<int>{0});
 }

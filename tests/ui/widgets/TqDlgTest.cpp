@@ -7,13 +7,16 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +98,28 @@ TEST(TqDlgTest, WithoutEnterMovingEnterInAFieldRunsOk) {
     EXPECT_EQ(dlg.commits, 1);
     EXPECT_EQ(dlg.taken, "x");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(TqDlgTest, ADialogIsWideEnoughForItsWholeTitle) {
+    // Titles of the program's dialogs that a narrow dialog showed cut ("修改账户… 期初数…").
+    const QString titles[] = {QStringLiteral("修改账户代码、名称和期初数..."),
+                              QStringLiteral("报表计算：/home/user/Norvan数据/账套1/…/2026.hsd\\1\\2"),
+                              QStringLiteral("年度文件信息")};
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        EntryDlg dlg;
+        dlg.setWindowTitle(title);
+        dlg.show();
+        // The title in the bar's heavier font, the window's icon left of it and the close
+        // button right of it.
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int whole = QFontMetrics(font).horizontalAdvance(title) * 5 / 4 + 2 * 24;
+        const int screen = dlg.screen()->availableGeometry().width();
+        EXPECT_GE(dlg.width(), std::min(whole, screen - 16));
+        EXPECT_LE(dlg.frameGeometry().width(), 1280); // on a 1280 × 800 screen too
+        EXPECT_GE(dlg.width(), 200);                  // never narrower than it was made
+    }
 }
 
 TEST(TqDlgTest, DatabaseErrorOfOkIsShownAndTheDialogStaysOpen) {
