@@ -23,9 +23,9 @@
 #include "app/DataAccess.h"
 #include "app/FrameworkApp.h"
 #include "app/ModuleBroadcasts.h"
+#include "bench/BenchPlainSqlite.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
-#include "platform/db/JetFunctions.h"
 #include "platform/db/SqlText.h"
 
 #include <QCoreApplication>
@@ -143,16 +143,11 @@ std::vector<ImportedVoucher> ImportVouchers(int total) {
 // processor seconds from the first statement to the last commit.
 bool PlainImport(const QString &path, const std::vector<ImportedVoucher> &vouchers, int batch, double *cpu) {
     const int total = int(vouchers.size());
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    // With the functions every connection of the program registers, which the year file's
+    // summary triggers may call.
+    sqlite3 *db = bench::OpenPlain(path, true);
+    if (!db)
         return false;
-    // The year file's summary triggers round through the functions every connection of the
-    // program registers.
-    platform::jet::RegisterFunctions(db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
-                 "PRAGMA wal_autocheckpoint=10000",
-                 nullptr, nullptr, nullptr);
     sqlite3_stmt *exists = nullptr, *header = nullptr, *line = nullptr;
     sqlite3_prepare_v2(db, "SELECT count(*) FROM CerDir WHERE TT=?1 AND CER=?2", -1, &exists, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO CerDir(T,CER,OPP,OPN,PN,LY,MK,TT,bz) VALUES(?,?,?,?,?,?,?,?,?)", -1,
@@ -426,6 +421,10 @@ int main(int argc, char **argv) {
         }
         layerWall.push_back(timer.nsecsElapsed() / 1e9);
         layerCpu.push_back(CpuSeconds() - cpu);
+        // The first run's lines are compared below with the plain import's: checkpointed while
+        // the connection is still open, so that the comparison reads them from the file.
+        if (r == 0)
+            db.Checkpoint();
         if (r + 1 < runs)
             db.Close();
         const QString plain = folder + QStringLiteral("/plain.hsd");
@@ -437,7 +436,6 @@ int main(int argc, char **argv) {
         }
         plainCpu.push_back(cpu);
         if (r == 0) {
-            db.Checkpoint();
             const QString layerLines = LineDigest(path), plainLines = LineDigest(plain);
             if (layerLines != plainLines)
                 bench::Fail("the imports differ: lines/vouchers/cents %s through the store, %s plain",

@@ -3,11 +3,11 @@
 // months and a period of days that cuts a month at both ends. Each table is timed as the user
 // waits for it: its first open in a fresh process (this program run again for that one load, the
 // year file already open, as after the login), and opened again in the same process with nothing
-// changed. Beside them the plain way through the same data layer: the chart read record by record
-// (the children of each account, account after account) and the lines grouped by subject in the
-// database, each group added into every listed account whose code it starts with. Both must give
-// the same opening, debit, credit and closing figures to the cent, also after a line was written
-// and the table opened again.
+// changed; the fresh process must show the same rows, text for text. Beside them the plain way
+// through the same data layer: the chart read record by record (the children of each account,
+// account after account) and the lines grouped by subject in the database, each group added into
+// every listed account whose code it starts with. Both must give the same opening, debit, credit
+// and closing figures to the cent, also after a line was written and the table opened again.
 #include "bench/books/BalanceTableBench.h"
 
 #include "accounting/ZwSubt.h"
@@ -18,6 +18,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QProcess>
 #include <cstdio>
@@ -155,10 +156,20 @@ void PrepareTable(CZwFaShengEDoc &doc, Database &db, const Case &c) {
     doc.LoadRows();
 }
 
+// A digest of the table's rows, every text of every row: the first open in a fresh process must
+// show what this process shows.
+QByteArray RowsDigest(const CZwFaShengEDoc &doc) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QStringList &row : doc.m_rows)
+        hash.addData(row.join(u'|').toUtf8() + '\n');
+    return hash.result().toHex().left(16);
+}
+
 // The first open of case n in a fresh process: this program run again with --first-open; the
-// median of its runs in milliseconds, or a negative figure when a run failed; in cpu the median of
-// their processor times.
-double FirstOpenMs(const QString &path, int n, int runs, double &cpu) {
+// median of its runs in milliseconds, or a negative figure when a run failed or its rows differ
+// from expected (the digest of the rows this process shows); in cpu the median of their
+// processor times.
+double FirstOpenMs(const QString &path, int n, int runs, const QByteArray &expected, double &cpu) {
     std::vector<double> times, cpus;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
@@ -169,9 +180,14 @@ double FirstOpenMs(const QString &path, int n, int runs, double &cpu) {
             return -1;
         const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
         bool ok = false, cpuOk = false;
-        const double ms = figures.value(0).toDouble(&ok), cpuMs = figures.value(1).trimmed().toDouble(&cpuOk);
+        const double ms = figures.value(0).toDouble(&ok), cpuMs = figures.value(1).toDouble(&cpuOk);
         if (!ok || !cpuOk)
             return -1;
+        if (figures.value(2).trimmed().toUtf8() != expected) {
+            std::printf("    the first open shows rows of digest %s, this process %s\n",
+                        qPrintable(figures.value(2).trimmed()), expected.constData());
+            return -1;
+        }
         times.push_back(ms);
         cpus.push_back(cpuMs);
     }
@@ -204,7 +220,7 @@ int BalanceTableFirstOpen(int argc, char **argv) {
     CZwFaShengEDoc doc;
     const double cpu0 = CpuMs();
     const double ms = bench::OnceMs([&] { PrepareTable(doc, db, kCases[n - 1]); });
-    std::printf("%.3f %.3f\n", ms, CpuMs() - cpu0);
+    std::printf("%.3f %.3f %s\n", ms, CpuMs() - cpu0, RowsDigest(doc).constData());
     return doc.m_rows.isEmpty() ? 1 : 0;
 }
 
@@ -231,12 +247,6 @@ bool BenchBalanceTable(Database &db) {
     int n = 0;
     for (const Case &c : kCases) {
         ++n;
-        double firstCpu = 0;
-        const double first = FirstOpenMs(db.GetName(), n, bench::Size(5, 1), firstCpu);
-        if (first < 0) {
-            std::printf("  %s: the first open in a fresh process failed\n", c.what);
-            allSame = false;
-        }
         // Made anew in this process, as after a change; then opened again with nothing changed.
         const double anew = bench::OnceMs([&] {
             CZwFaShengEDoc doc;
@@ -251,6 +261,12 @@ bool BenchBalanceTable(Database &db) {
             &againCpu);
         CZwFaShengEDoc doc;
         PrepareTable(doc, db, c);
+        double firstCpu = 0;
+        const double first = FirstOpenMs(db.GetName(), n, bench::Size(5, 1), RowsDigest(doc), firstCpu);
+        if (first < 0) {
+            std::printf("  %s: the first open in a fresh process failed or showed other rows\n", c.what);
+            allSame = false;
+        }
         Plain plain;
         const double statements = Median7([&] {
             plain = PlainTable(db, doc.sSubjectCode, doc.sLevelMode != QLatin1String("0"), doc.sStartDate,

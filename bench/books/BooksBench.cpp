@@ -2,7 +2,10 @@
 // lines over twelve months): a leaf's detail book, a parent's monthly and detail books, a
 // multi-column book by month, the balance table for the year and for a cut date range. Each is
 // timed beside the plain grouping query over the lines that it replaces (through the same data
-// layer, in the same run). Then the processor time the per-month summary adds to each voucher
+// layer, in the same run). The leaf's book is timed first as the operator waits for it, loaded in
+// a fresh process (this program run again, the file already open), which must show the same book,
+// and compared with its lines as the plain statement reads them: each line in the book, and its
+// month and year totals the sums of them. Then the processor time the per-month summary adds to each voucher
 // saved and reviewed through the voucher store, against the same work on a copy of the file
 // without its triggers (and on ones with the triggers of older files, which rounded with SQLite's
 // round(MY*100) or through the program's money_cents), in alternating rounds. Medians of seven runs. The year
@@ -34,10 +37,15 @@
 #include "tests/support/OlderSummaryTriggers.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sqlite3.h>
 
@@ -140,6 +148,153 @@ double Measure(const char *what, const std::function<int()> &f) {
 int ReadAll(Database &db, const QString &sql) {
     Recordset rs(&db);
     return int(rs.Scan(sql, [](const platform::RowView &r) { (void)r.GetDouble(0); }));
+}
+
+// The leaf whose detail book is timed and compared, and the statement beside it: its posted lines
+// of the year in the book's order.
+const QString kLeaf = QStringLiteral("1100-07");
+const QString kLeafLines =
+    QStringLiteral("select T,Trim(CER),Rtrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From P0 "
+                   "Where (KNO Like '1100-07' Or KNO Like '1100-07-*') And CER<>'' And "
+                   "TT>='01' And TT<='12' And Mk='4' Order By T,CER,Rn");
+
+int LoadLeafBook(Database &db, QList<CBookLineRecord> &rows) {
+    return CBookLineRecord(QStringLiteral("P0"))
+        .LoadDetailRows(false, false, kLeaf, QStringLiteral("01"), QStringLiteral("12"), rows, db);
+}
+
+// The book's rows in one text: its rows, the cents of its debits and credits, its last balance.
+QByteArray BookDigest(const QList<CBookLineRecord> &rows) {
+    qint64 debit = 0, credit = 0;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const CBookLineRecord &r : rows) {
+        debit += r.debit.Cents();
+        credit += r.credit.Cents();
+        hash.addData(QStringList{r.sYear, r.sMonth, r.sDay, r.sVoucherNo, r.sSummary, r.debit.Text(),
+                                 r.credit.Text(), r.balance.Text()}
+                         .join(u'|')
+                         .toUtf8());
+    }
+    return QByteArray::number(rows.size()) + '/' + QByteArray::number(debit) + '/' +
+           QByteArray::number(credit) + '/' + hash.result().toHex().left(12);
+}
+
+// In the process run for a leaf book's first load (arguments --first-book <year file>): loads the
+// book once on the file, already open as after the login, and prints the milliseconds, the
+// processor milliseconds and the book's digest; the exit code. -1 for any other arguments.
+int LeafBookFirstLoad(int argc, char **argv) {
+    if (argc < 3 || std::strcmp(argv[1], "--first-book") != 0)
+        return -1;
+    Database db;
+    db.Open(QString::fromLocal8Bit(argv[2]));
+    QList<CBookLineRecord> rows;
+    const double c0 = CpuMs();
+    const double ms = bench::OnceMs([&] { LoadLeafBook(db, rows); });
+    std::printf("%.3f %.3f %s\n", ms, CpuMs() - c0, BookDigest(rows).constData());
+    return rows.isEmpty() ? 1 : 0;
+}
+
+// The leaf book's first load in fresh processes (this program run again), median of the runs; a
+// negative figure when a run failed or showed another book than expected.
+double LeafBookFirstLoadMs(const QString &path, const QByteArray &expected, int runs, double &cpu) {
+    std::vector<double> times, cpus;
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-book"), path});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0)
+            return -1;
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.value(2) != expected) {
+            std::printf("  the first load shows the book %s, this process %s\n", figures.value(2).constData(),
+                        expected.constData());
+            return -1;
+        }
+        times.push_back(figures.value(0).toDouble());
+        cpus.push_back(figures.value(1).toDouble());
+    }
+    cpu = bench::Median(cpus);
+    return bench::Median(times);
+}
+
+// The leaf's book against its lines read by the plain statement: the book holds each line, in the
+// same order with the same date, number and amounts, and besides them only the closing rows of
+// its months: "  本 月 合 计" after a month of more than one line, "  本 年 累 计" after every month
+// but the first (the file has no opening rows), each with the sums of the lines. The number of
+// differences; what the rows are made of is printed.
+int CompareLeafBook(Database &db, const QList<CBookLineRecord> &book) {
+    struct Line {
+        QString date, cer, tt;
+        qint64 debit, credit;
+    };
+    QList<Line> lines;
+    Recordset rs(&db);
+    rs.Scan(kLeafLines, [&](const platform::RowView &r) {
+        const auto text = [&](int i) {
+            return QString::fromUtf8(r.GetUtf8(i).data(), r.GetUtf8(i).size()).trimmed();
+        };
+        lines << Line{text(0), text(1), text(5), std::llround(r.GetDouble(3) * 100),
+                      std::llround(r.GetDouble(4) * 100)};
+    });
+    int differences = 0, monthRows = 0, yearRows = 0, other = 0;
+    const auto differ = [&](const QString &what) {
+        if (++differences <= 3)
+            std::printf("    the book differs from its lines: %s\n", qPrintable(what));
+    };
+    qsizetype next = 0;
+    qint64 monthDebit = 0, monthCredit = 0, yearDebit = 0, yearCredit = 0;
+    QString month;
+    for (const CBookLineRecord &row : book) {
+        if (!row.sVoucherNo.isEmpty()) {
+            if (next >= lines.size()) {
+                differ(QStringLiteral("a line more than the statement reads"));
+                continue;
+            }
+            const Line &l = lines[next++];
+            if (l.tt != month) {
+                month = l.tt;
+                monthDebit = monthCredit = 0;
+            }
+            monthDebit += l.debit;
+            monthCredit += l.credit;
+            yearDebit += l.debit;
+            yearCredit += l.credit;
+            if (row.sYear + row.sMonth + row.sDay != l.date || row.sVoucherNo != l.cer ||
+                row.debit.Cents() != l.debit || row.credit.Cents() != l.credit ||
+                row.balance.Cents() != yearDebit - yearCredit)
+                differ(QStringLiteral("line %1 (%2 %3)").arg(QString::number(next), l.date, l.cer));
+        } else if (row.sSummary == QStringLiteral("  本 月 合 计")) {
+            ++monthRows;
+            if (row.debit.Cents() != monthDebit || row.credit.Cents() != monthCredit)
+                differ(QStringLiteral("the month total of %1").arg(month));
+        } else if (row.sSummary == QStringLiteral("  本 年 累 计")) {
+            ++yearRows;
+            if (row.debit.Cents() != yearDebit || row.credit.Cents() != yearCredit)
+                differ(QStringLiteral("the year total after %1").arg(month));
+        } else {
+            ++other;
+            differ(QStringLiteral("a row \"%1\"").arg(row.sSummary));
+        }
+    }
+    if (next != lines.size())
+        differ(QStringLiteral("%1 of the statement's %2 lines in the book")
+                   .arg(QString::number(next), QString::number(lines.size())));
+    QMap<QString, int> perMonth;
+    for (const Line &l : lines)
+        ++perMonth[l.tt];
+    int expectMonth = 0;
+    for (const int n : perMonth)
+        expectMonth += n > 1 ? 1 : 0;
+    if (monthRows != expectMonth || yearRows != std::max<int>(0, int(perMonth.size()) - 1))
+        differ(QStringLiteral("%1 month and %2 year totals for %3 months")
+                   .arg(QString::number(monthRows), QString::number(yearRows),
+                        QString::number(perMonth.size())));
+    std::printf(
+        "  the leaf's book, %lld rows: its %lld lines as the statement reads them, %d month totals and "
+        "%d year totals of its %lld months, %d other rows: %s\n",
+        (long long)book.size(), (long long)next, monthRows, yearRows, (long long)perMonth.size(), other,
+        differences ? "DIFFERENT" : "the same");
+    return differences;
 }
 
 // CPU per voucher of saving and of reviewing n vouchers of four lines in month tt, numbered
@@ -305,6 +460,8 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (const int child = BalanceTableFirstOpen(argc, argv); child >= 0)
         return child;
+    if (const int child = LeafBookFirstLoad(argc, argv); child >= 0)
+        return child;
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     const int vouchers = bench::BooksYearVouchers();
@@ -327,17 +484,25 @@ int main(int argc, char **argv) {
 
     const CBookLineRecord p0(QStringLiteral("P0"));
     std::printf("\nbooks:\n");
-    Measure("leaf detail book 1100-07, year", [&] {
+    // The leaf's book as the operator first waits for it: loaded in a fresh process, the file
+    // already open; then again in this one.
+    QList<CBookLineRecord> leafBook;
+    LoadLeafBook(db, leafBook);
+    {
+        double cpu = 0;
+        const double first = LeafBookFirstLoadMs(db.GetName(), BookDigest(leafBook), bench::Size(5, 1), cpu);
+        if (first < 0)
+            bench::Fail("the leaf book's first load in a fresh process failed or showed another book");
+        std::printf("  %-58s %8.2f ms (cpu %7.2f)  (%lld rows)\n",
+                    "leaf detail book 1100-07, year, first load", first, cpu, (long long)leafBook.size());
+    }
+    Measure("leaf detail book 1100-07, year, loaded again", [&] {
         QList<CBookLineRecord> rows;
-        return p0.LoadDetailRows(false, false, QStringLiteral("1100-07"), QStringLiteral("01"),
-                                 QStringLiteral("12"), rows, db);
+        return LoadLeafBook(db, rows);
     });
-    Measure("  plain query: its lines by (KNO Like Or KNO Like) And TT range", [&] {
-        return ReadAll(
-            db, QStringLiteral("select T,Trim(CER),Rtrim(MRY),0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From P0 "
-                               "Where (KNO Like '1100-07' Or KNO Like '1100-07-*') And CER<>'' And "
-                               "TT>='01' And TT<='12' And Mk='4' Order By T,CER,Rn"));
-    });
+    Measure("  plain query: its lines by (KNO Like Or KNO Like) And TT range",
+            [&] { return ReadAll(db, kLeafLines); });
+    bench::Check(CompareLeafBook(db, leafBook) == 0, "the leaf's book differs from its lines");
     Measure("parent monthly book 1100, year", [&] {
         QList<CBookLineRecord> rows;
         return p0.LoadMonthlyRows(false, false, QStringLiteral("1100"), QStringLiteral("01"),

@@ -1,9 +1,9 @@
 // Printing the books of 100 accounts to PDF: a parent and its 99 children on the year file of
 // 1,000,000 posted lines that bench_books generates, each account's book loaded, laid out and
 // printed through the print loop into a PDF file of its own, as 打印多个账户账页 does for a
-// parent. Once for January (a month-end print run) and once for the whole year. Medians of
-// three runs, and the processor time beside the wall time (steadier on a busy machine). Run with
-// QT_QPA_PLATFORM=offscreen.
+// parent; the time runs from the book window's opening on the parent to the last file written. Once for
+// January (a month-end print run) and once for the whole year. Medians of three runs, and the processor time
+// beside the wall time (steadier on a busy machine). Run with QT_QPA_PLATFORM=offscreen.
 //
 // Usage: bench_books_print [--quick] folder [keep]   (the folder where bench_books keeps
 // books-1m.hsd; with a folder keep, the PDF files of the last run of each are left there to be
@@ -103,7 +103,6 @@ int main(int argc, char **argv) {
     platform::ScopedPrinters pdf({platform::FindPrinter(platform::PdfPrinterName())});
 
     for (const auto &[start, end, what] : {std::tuple{"01", "01", "January"}, {"01", "12", "the year"}}) {
-        BookWindow w(db, QLatin1String(start), QLatin1String(end));
         std::vector<double> times, cpu;
         int pages = 0;
         qint64 bytes = 0;
@@ -111,8 +110,14 @@ int main(int argc, char **argv) {
         for (int run = 0; run < runs; ++run) {
             QTemporaryDir out;
             CTqFormView::PrinterSelection().Clear();
-            times.push_back(bench::OnceMs(
-                [&] { cpu.push_back(bench::OnceCpuMs([&] { pages = PrintBooks(w, codes, out.path()); })); }));
+            // The book window opened on the parent and then each account printed, as the operator
+            // waits for it from the command on.
+            times.push_back(bench::OnceMs([&] {
+                cpu.push_back(bench::OnceCpuMs([&] {
+                    BookWindow w(db, QLatin1String(start), QLatin1String(end));
+                    pages = PrintBooks(w, codes, out.path());
+                }));
+            }));
             bytes = 0;
             const QFileInfoList files = QDir(out.path()).entryInfoList(QDir::Files);
             if (files.size() != codes.size() || pages < codes.size())

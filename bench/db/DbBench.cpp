@@ -8,8 +8,10 @@
 //      of one call (for information also with the code written into the text).
 // The layer's runs and raw SQLite's alternate (layer, raw, layer, raw ...), so that a change of
 // machine load meets both alike, and each figure is the median of its runs. Times are processor
-// time of the process: on a machine others load, what the code itself costs.
+// time of the process: on a machine others load, what the code itself costs. Raw SQLite's connection
+// has the settings the layer gives its own (page cache, journal, sync).
 // Usage: bench_db [--quick] [rows] [queries] [runs]   (--quick: 10,000 lines, 1,000 queries, 1 run)
+#include "bench/BenchPlainSqlite.h"
 #include "bench/BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -94,8 +96,11 @@ int main(int argc, char **argv) {
                "MK CHAR(1),TT CHAR(2))",
                dbFailOnError);
 
-    sqlite3 *raw = nullptr;
-    Check(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), raw);
+    // The raw side's connection has the layer's settings (page cache, journal, sync), so that the
+    // ratios compare the code alone.
+    sqlite3 *raw = bench::OpenPlain(path);
+    if (!raw)
+        return bench::ExitCode();
     {
         std::printf("filling P0 with %d lines ...\n", rows);
         std::fflush(stdout);

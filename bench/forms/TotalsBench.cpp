@@ -5,9 +5,13 @@
 //  (b) drawing one 1280 x 800 window with the totals line, against (c) the same without it;
 //  (d) the first drawing after a cell was changed (the change is taken into the totals kept; they
 //      must equal the totals of every row added up afresh);
+//  (e) the first screen as the operator waits for it: a window opened on the rows, built, shown
+//      and drawn, with the totals line and without it (each a window of its own; its totals must
+//      be those of every row);
 // and (b) and (c) again in processor time, which a busy machine does not inflate.
 // Each figure is the median of its runs. Run with QT_QPA_PLATFORM=offscreen.
-// Usage: bench_totals [--quick] [rows] [runs]   (--quick: 2,000 rows, 2 runs)
+// Usage: bench_totals [--quick] [rows] [runs]   (11 runs, 5 first screens of each kind; --quick:
+// 2,000 rows, 2 runs, one first screen of each)
 #include "bench/BenchTiming.h"
 #include "forms/FormTotals.h"
 #include "forms/TqDoc.h"
@@ -20,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using bench::Median;
@@ -79,12 +84,14 @@ public:
     }
 };
 
+// The window of a document made beforehand, built, shown and its first screen drawn, as the
+// operator waits for it when the form opens.
 struct Window {
     CFormDocument document;
     TotalsView *view = nullptr;
-    Window(int rows, bool totals) {
+    Window(std::unique_ptr<CTqDoc> doc, bool totals) {
         document.m_bAutoDelete = false;
-        document.SetModel(MakeDocument(rows));
+        document.SetModel(std::move(doc));
         view = new TotalsView();
         view->m_bTotals = totals;
         document.AddView(view);
@@ -92,6 +99,7 @@ struct Window {
         view->show();
         view->OnInitialUpdate();
         QApplication::processEvents();
+        view->RenderToImage();
     }
     ~Window() { delete view; }
 };
@@ -105,12 +113,34 @@ int main(int argc, char **argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : bench::Size(11, 2);
     RegisterGridViewResources();
 
-    Window with(rows, true), without(rows, false);
+    // (e) The first screen of a window opened on the rows, with the totals line and without it:
+    // each run a window of its own on a document made before the timer, the two kinds in turn
+    // (one of each drawn first, untimed, so that neither pays for what the process does once).
+    std::vector<double> firstWith, firstWithout;
+    QStringList firstTotals;
+    {
+        Window warmWith(MakeDocument(std::min(rows, 100)), true),
+            warmWithout(MakeDocument(std::min(rows, 100)), false);
+    }
+    for (int i = 0; i < std::max(1, runs / 2); ++i)
+        for (const bool totals : {i % 2 == 0, i % 2 != 0}) {
+            std::unique_ptr<CTqDoc> made = MakeDocument(rows);
+            std::unique_ptr<Window> w;
+            (totals ? firstWith : firstWithout).push_back(OnceMs([&] {
+                w = std::make_unique<Window>(std::move(made), totals);
+            }));
+            if (totals)
+                firstTotals = w->view->m_drawnTotals;
+        }
+
+    Window with(MakeDocument(rows), true), without(MakeDocument(rows), false);
     CTqDoc &doc = *with.view->GetTqDoc();
     std::vector<double> sums, drawWith, drawWithout, drawChanged, cpuWith, cpuWithout;
     QStringList texts;
-    with.view->RenderToImage();
-    without.view->RenderToImage();
+    if (firstTotals != forms::ComputeTotals(doc, {0, doc.RowCount()}))
+        bench::Fail("the first screen's totals (%s) differ from every row added up (%s)",
+                    qPrintable(firstTotals.join(u' ')),
+                    qPrintable(forms::ComputeTotals(doc, {0, doc.RowCount()}).join(u' ')));
     for (int i = 0; i < runs; ++i) {
         sums.push_back(OnceMs([&] { texts = forms::ComputeTotals(doc, {0, doc.RowCount()}); }));
         drawWith.push_back(OnceMs([&] { with.view->RenderToImage(); }));
@@ -126,6 +156,9 @@ int main(int argc, char **argv) {
     if (with.view->m_drawnTotals != afresh)
         bench::Fail("the totals after the cell changes (%s) differ from every row added up afresh (%s)",
                     qPrintable(with.view->m_drawnTotals.join(u' ')), qPrintable(afresh.join(u' ')));
+    std::printf("(e) first screen of the window opened on the rows: with totals median %.2f ms, without "
+                "%.2f ms (%zu windows of each)\n",
+                Median(firstWith), Median(firstWithout), firstWith.size());
     std::printf("(a) totals of every row:             median %.2f ms\n", Median(sums));
     std::printf("(b) draw one screen with totals:     median %.2f ms\n", Median(drawWith));
     std::printf("(c) draw one screen without totals:  median %.2f ms\n", Median(drawWithout));

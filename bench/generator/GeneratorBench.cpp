@@ -1,6 +1,7 @@
 // Voucher generator figures on a year file and a related inventory file beside it:
 //  - the goods-bill picker's query over 100,000 purchase bills (a million lines), filtered by
-//    customer (a class group of 10 of 200 customers) and month: median of 5, target 0.3 s;
+//    customer (a class group of 10 of 200 customers) and month: median of 5, target 0.3 s; the
+//    bills found must be those the fill made for that month and group, bill for bill;
 //  - a voucher built from 1,000 picked bills of 10 lines each (the builder, the check that the
 //    bills are free, the voucher stored with its links recorded, and the links written into both
 //    tables of the related file): median of 3, target 0.5 s; the amounts are checked.
@@ -134,12 +135,27 @@ int main(int argc, char *argv[]) {
     filter.month = QStringLiteral("03");
     std::vector<double> times;
     int found = 0;
+    CGoodsBillArray list;
     for (int run = 0; run < (bench::Quick() ? 1 : 5); ++run)
         times.push_back(bench::OnceMs([&] {
             CGoodsBillArray out;
             found = LoadGoodsBills(out, 0, filter, related);
+            list = out;
         }));
-    bench::Check(found > 0, "the picker found no bill");
+    // The bills the filter must find, from the way FillBills numbers them: month 03 and a customer
+    // 03-..., in number order.
+    QStringList expected, shown;
+    for (int i = 1; i <= bills; ++i)
+        if (1 + i % 12 == 3 && 1 + i % 20 == 3)
+            expected << QString::fromLatin1(Number(i)) + u'/' + QStringLiteral("03") + u'/' +
+                            QString::fromLatin1(QByteArray::number(1 + (i / 20) % 10).rightJustified(3, '0'));
+    for (const CGoodsBillRecord &b : std::as_const(list))
+        shown << b.GNo.trimmed() + u'/' + b.PTT.trimmed() + u'/' + b.FNo.trimmed().mid(3);
+    if (found != expected.size() || shown != expected)
+        bench::Fail("the picker found %d bills, %lld match month 03 and customer group 03 (first found %s, "
+                    "first expected %s)",
+                    found, (long long)expected.size(), qPrintable(shown.value(0)),
+                    qPrintable(expected.value(0)));
     std::printf("picker over %d bills, customer group and month: %d bills, %.1f ms (target 300 ms)\n", bills,
                 found, bench::Median(times));
 

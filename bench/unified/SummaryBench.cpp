@@ -38,10 +38,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QMap>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
@@ -104,28 +107,73 @@ QString RecordText(const CTgSheetRecord &r) {
            r.span.Text() + u'|' + r.cumulative.Text();
 }
 
-// The peer of the table's query: one plain grouped statement that sums each line's cents.
-QStringList PlainSheetRecords(platform::Database &db, int type, const CTgSheetFilter &filter) {
+// The cents of an amount as written (its shortest decimal text), rounded half away from zero by
+// the digits of that text: worked out apart from the program's rounding.
+qint64 WrittenCents(double v) {
+    const QString text = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(u'.');
+    const QString whole = dot < 0 ? text : text.left(dot), decimals = dot < 0 ? QString() : text.mid(dot + 1);
+    qint64 cents = whole.toLongLong() * 100 + (decimals + QStringLiteral("00")).left(2).toLongLong();
+    if (decimals.size() > 2 && decimals.at(2) >= u'5')
+        ++cents;
+    return v < 0 ? -cents : cents;
+}
+
+// The plain grouped statement the table's query stands in for, timed beside it: the sums of each
+// group in the database. Its figures are not the ones compared (PlainSheetRecords is).
+int PlainGroupedStatement(platform::Database &db, int type, const CTgSheetFilter &filter) {
     const QStringList keys = PlainKeyExpressions(type / 10) + PlainKeyExpressions(type % 10);
     const QString group = keys.join(u',') + QStringLiteral(",F");
-    const QString cents = QStringLiteral("Fix(My*100+iif(My<0,-0.5,0.5))");
-    QStringList out;
+    int groups = 0;
     platform::Recordset rs(&db);
-    for (rs.Open(QStringLiteral("Select Sum(iif(TT>=?,") + cents + QStringLiteral(",0)),Sum(") + cents +
-                     QStringLiteral("),") + group + QStringLiteral(" From P1 Where TT<=? Group By ") + group +
-                     QStringLiteral(" Order By ") + group,
-                 {filter.strStart, filter.strEnd});
-         !rs.IsEOF(); rs.MoveNext()) {
+    rs.Scan(QStringLiteral("Select Sum(iif(TT>=?,My,0)),Sum(My),") + group +
+                QStringLiteral(" From P1 Where TT<=? Group By ") + group + QStringLiteral(" Order By ") +
+                group,
+            {filter.strStart, filter.strEnd}, [&](const platform::RowView &) { ++groups; });
+    return groups;
+}
+
+// The peer of the table's query: the rows of P1 up to the end month read by one plain statement
+// with their keys as the type groups them, each row's cents worked out apart and added up by
+// group here. Sorted, as the query's records are before they are compared.
+QStringList PlainSheetRecords(platform::Database &db, int type, const CTgSheetFilter &filter) {
+    const QStringList keys = PlainKeyExpressions(type / 10) + PlainKeyExpressions(type % 10);
+    const int n = int(keys.size());
+    struct Sums {
         CTgSheetRecord r;
-        const int n = int(keys.size());
-        r.sRowKey = rs.GetText(2).trimmed();
-        r.sMiddleKey = n == 3 ? rs.GetText(3).trimmed() : QString();
-        r.sColumnKey = rs.GetText(n + 1).trimmed();
-        r.nF = int(rs.GetLong(n + 2));
-        r.span = Amount::FromCents(qRound64(rs.GetDouble(0)));
-        r.cumulative = Amount::FromCents(qRound64(rs.GetDouble(1)));
-        out << RecordText(r);
+        qint64 span = 0, cumulative = 0;
+    };
+    QMap<QString, Sums> groups;
+    platform::Recordset rs(&db);
+    rs.Scan(
+        QStringLiteral("Select TT,My,F,") + keys.join(u',') + QStringLiteral(" From P1 Where TT<=?"),
+        {filter.strEnd}, [&](const platform::RowView &row) {
+            const auto text = [&](int i) {
+                if (row.IsNull(i))
+                    return QString();
+                const QByteArrayView t = row.GetUtf8(i);
+                return QString::fromUtf8(t.data(), t.size()).trimmed();
+            };
+            CTgSheetRecord r;
+            r.sRowKey = text(3);
+            r.sMiddleKey = n == 3 ? text(4) : QString();
+            r.sColumnKey = text(n + 2);
+            r.nF = int(row.GetInt(2));
+            Sums &g =
+                groups[r.sRowKey + u'|' + r.sMiddleKey + u'|' + r.sColumnKey + u'|' + QString::number(r.nF)];
+            g.r = r;
+            const qint64 cents = WrittenCents(row.GetDouble(1));
+            g.cumulative += cents;
+            if (text(0) >= filter.strStart)
+                g.span += cents;
+        });
+    QStringList out;
+    for (Sums &g : groups) {
+        g.r.span = Amount::FromCents(g.span);
+        g.r.cumulative = Amount::FromCents(g.cumulative);
+        out << RecordText(g.r);
     }
+    out.sort();
     return out;
 }
 
@@ -142,8 +190,9 @@ void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
         tableTypes = AllowedSheetTypes();
     // Each run's wall time and this thread's processor time: on a shared machine the second
     // shows the query's own cost where the first also counts waits for a processor.
-    // The peer path, the plain grouped statement, runs once per type beside it: its records must
-    // be the same, and the ratio of the times says what the query gains.
+    // The plain grouped statement runs once per type beside it, and the ratio of the times says
+    // what the query gains; the query's records must be those of P1's rows summed apart, each
+    // row's cents taken from its amount as written.
     const auto timeType = [&](int type, int runs, int &records) {
         std::vector<double> wall, cpu;
         CTgSheetFilter filter;
@@ -158,12 +207,14 @@ void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
             }));
         }
         QStringList plain;
-        const double plainMs = bench::OnceMs([&] { plain = PlainSheetRecords(db, type, filter); });
+        const double plainMs = bench::OnceMs([&] { PlainGroupedStatement(db, type, filter); });
+        plain = PlainSheetRecords(db, type, filter);
         QStringList texts;
         for (const CTgSheetRecord &r : out)
             texts << RecordText(r);
+        texts.sort();
         if (texts != plain)
-            bench::Fail("type %02d: the query gives %d records, the plain grouped statement %d, not the same",
+            bench::Fail("type %02d: the query gives %d records, P1's rows summed apart %d, not the same",
                         type, int(texts.size()), int(plain.size()));
         return std::tuple{bench::Median(wall), bench::Median(cpu), plainMs};
     };
@@ -237,7 +288,11 @@ void TimeIncomeTable(platform::Database &db, int argc, char **argv) {
             for (const QStringList &row : doc.m_rows)
                 hash.addData(row.join(u'|').toUtf8() + '\n');
             rowCount = doc.RowCount();
-            digest = hash.result().toHex().left(12);
+            const QByteArray runDigest = hash.result().toHex().left(12);
+            if (i > 0 && runDigest != digest)
+                bench::Fail("type %02d: a load of the table shows other rows (digest %s) than the first (%s)",
+                            type, runDigest.constData(), digest.constData());
+            digest = runDigest;
         }
         const double w = bench::Median(wall);
         if (w > slowestMs) {
