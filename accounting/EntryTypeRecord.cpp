@@ -133,8 +133,8 @@ bool DeleteEntryType(const QString &code, Database &db) {
 }
 
 int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &second,
-                                        const CVoucherLineArray &lines, double &amount) {
-    amount = 0.0;
+                                        const CVoucherLineArray &lines, Amount &amount) {
+    amount = Amount();
     const QStringList firstPatterns = Patterns(first);
     const QStringList secondPatterns = Patterns(second);
     bool hit[2] = {false, false}, miss[2] = {false, false};
@@ -162,7 +162,7 @@ int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &sec
         return 0;
     if (miss[0] && miss[1])
         return 2;
-    amount = (miss[0] ? sum[0] : sum[1]).ToDouble();
+    amount = miss[0] ? sum[0] : sum[1];
     return 1;
 }
 
@@ -178,7 +178,7 @@ bool CEntryTypeRecord::CheckVoucher(const CVoucherLineArray &lines, Database &db
 
 bool CEntryTypeRecord::CheckVoucher(const CVoucherLineArray &lines, const CEntryTypeArray &types) {
     for (const CEntryTypeRecord &type : types) {
-        double amount = 0.0;
+        Amount amount;
         // A stored rule outside 0 and 1 counts as forbidden: it breaks only vouchers that hold
         // its entry, never every voucher of the file.
         int r = MatchVoucherLines(type.KNOJ, type.KNOD, lines, amount);

@@ -39,7 +39,7 @@ public:
     // 0 the entry does not occur, 1 it occurs (amount: its sum), 2 it occurs mixed with
     // other entries on both sides.
     static int MatchVoucherLines(const QString &first, const QString &second, const CVoucherLineArray &lines,
-                                 double &amount);
+                                 Amount &amount);
     // True when the lines keep every rule of every type; else this record takes the first
     // type they break. The stored types are read once per open year file and again only after
     // Flxz may have changed (here or in another running copy).

@@ -5,6 +5,8 @@
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
 #include "app/Money.h"
+#include "app/PxLineStore.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
@@ -31,29 +33,17 @@ QString OpeningSummary(Database &db) {
                                                     : QStringLiteral("期 初 余 额");
 }
 
-// Balances add their rows as stored: amounts to the cent, quantities to four places, exactly.
-void AddAmount(double &total, double value) {
-    total = (Amount::FromDouble(total) + Amount::FromDouble(value)).ToDouble();
-}
-void AddQuantity(double &total, double value) {
-    total = (Quantity::FromDouble(total) + Quantity::FromDouble(value)).ToDouble();
-}
-
 } // namespace
 
-QString COpeningBalance::LineTable() const {
-    return m_nTableFlag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
-}
-
 int COpeningBalance::LoadOpeningBalance(const QString &code, Database &db) {
+    if (IsSingleEntry())
+        return LoadPxOpeningRow(code, db, m_amount, m_quantity);
     platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select F,MY,NU From ") + LineTable() + QStringLiteral(" Where KNO=? And ") +
-                kOpeningRows,
-            {code});
+    rs.Open(QStringLiteral("Select F,MY,NU From P0 Where KNO=? And ") + kOpeningRows, {code});
     if (rs.IsEOF())
         return 0;
-    m_dAmount = rs.GetDouble(1);
-    m_dQuantity = rs.GetDouble(2);
+    m_amount = Amount::FromDouble(rs.GetDouble(1));
+    m_quantity = Quantity::FromDouble(rs.GetDouble(2));
     return rs.GetLong(0);
 }
 
@@ -62,52 +52,65 @@ void COpeningBalance::SumOpeningBalances(const QString &parent, const QList<CTqD
     balances.clear();
     for (int i = 0; i < subjects.size(); ++i)
         balances.append(COpeningBalance(m_nTableFlag));
-    QString sql = QStringLiteral("Select KNO,F*MY,F*NU From ") + LineTable() + QStringLiteral(" Where ");
-    QVariantList values;
-    if (!parent.isEmpty()) {
-        const platform::SqlCondition own = platform::CodeAndBelow(QStringLiteral("KNO"), parent);
-        sql += own.text + QStringLiteral(" And ");
-        values << own.values;
-    }
-    sql += kOpeningRows + QStringLiteral(" Order By KNO");
-    platform::Recordset(&db).Scan(sql, values, [&](const platform::RowView &row) {
-        const QString kno = row.GetTrimmedText(0).trimmed();
+    const platform::SqlCondition own =
+        parent.isEmpty() ? platform::SqlCondition() : platform::CodeAndBelow(QStringLiteral("KNO"), parent);
+    const auto add = [&](const QString &kno, Amount amount, Quantity quantity) {
         for (int i = 0; i < subjects.size(); ++i) {
             const QString code = subjects.at(i).m_texts.value(CZwSubt::KNO);
             if (kno == code || (kno.startsWith(code) && kno.mid(code.size(), 1) == QLatin1String("-"))) {
-                AddQuantity(balances[i].m_dQuantity, row.GetDouble(2));
-                AddAmount(balances[i].m_dAmount, row.GetDouble(1));
+                // Balances add their rows as stored: each to the cent and the ten-thousandth.
+                balances[i].m_quantity += quantity;
+                balances[i].m_amount += amount;
                 if (subjects.at(i).m_texts.value(CZwSubt::FZ) == QLatin1String("0"))
-                    balances[i].m_dQuantity = 0.0;
+                    balances[i].m_quantity = Quantity();
                 break;
             }
         }
+    };
+    if (IsSingleEntry()) {
+        ScanPxOpeningRows(own, db, add);
+        return;
+    }
+    QString sql = QStringLiteral("Select KNO,F*MY,F*NU From P0 Where ");
+    if (!own.text.isEmpty())
+        sql += own.text + QStringLiteral(" And ");
+    sql += kOpeningRows + QStringLiteral(" Order By KNO");
+    platform::Recordset(&db).Scan(sql, own.values, [&](const platform::RowView &row) {
+        add(row.GetTrimmedText(0).trimmed(), Amount::FromDouble(row.GetDouble(1)),
+            Quantity::FromDouble(row.GetDouble(2)));
     });
 }
 
 bool COpeningBalance::LoadOwnOpeningRows(const QString &code, Database &db) {
     Clear();
-    platform::Recordset rs(&db);
-    rs.Open(QStringLiteral("Select F*MY,F*NU From ") + LineTable() + QStringLiteral(" Where KNO=? And ") +
-                kOpeningRows,
-            {code});
     bool found = false;
+    if (IsSingleEntry()) {
+        ScanPxOpeningRows({QStringLiteral("KNO=?"), {code}}, db,
+                          [&](const QString &, Amount amount, Quantity quantity) {
+                              m_amount += amount;
+                              m_quantity += quantity;
+                              found = true;
+                          });
+        return found;
+    }
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select F*MY,F*NU From P0 Where KNO=? And ") + kOpeningRows, {code});
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        AddAmount(m_dAmount, rs.GetDouble(0));
-        AddQuantity(m_dQuantity, rs.GetDouble(1));
+        m_amount += Amount::FromDouble(rs.GetDouble(0));
+        m_quantity += Quantity::FromDouble(rs.GetDouble(1));
         found = true;
     }
     return found;
 }
 
 int COpeningBalance::ClearOwnOpeningRows(const QString &code, Database &db) const {
-    return db.Execute(QStringLiteral("Delete From ") + LineTable() + QStringLiteral(" Where KNO=? And ") +
-                          kOpeningRows,
-                      {code}, platform::dbFailOnError);
+    if (IsSingleEntry())
+        return DeletePxOpeningRows(code, db);
+    return DeleteVoucherLineRows(db, {QStringLiteral("KNO=? And ") + kOpeningRows, {code}});
 }
 
-bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, double dQuantity,
-                                         double dAmount, const QString &operatorNo, Database &db,
+bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, Quantity quantity,
+                                         Amount amount, const QString &operatorNo, Database &db,
                                          QStringList *removedAncestors) const {
     const QString firstDay = FormatBusinessMonthDate(&db, 1, false);
     if (firstDay.size() != 8 || firstDay == QLatin1String("00000000"))
@@ -122,15 +125,18 @@ bool COpeningBalance::SaveOpeningBalance(const QString &code, int nDirection, do
         if (ClearOwnOpeningRows(ancestor, db) > 0)
             removed.prepend(ancestor);
     }
-    const Amount amount = Amount::FromDouble(dAmount);
-    const Quantity quantity = Quantity::FromDouble(dQuantity);
-    if (!amount.IsZero() || !quantity.IsZero())
-        db.Execute(
-            QStringLiteral("Insert Into ") + LineTable() +
-                QStringLiteral("(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,'    ',0,?,?,?,?,?,"
-                               "'4','01',?,'0','0')"),
-            {firstDay, summary, code, nDirection, amount.ToDouble(), quantity.ToDouble(), operatorNo},
-            platform::dbFailOnError);
+    if (amount.IsZero() && quantity.IsZero()) {
+        // A zero balance keeps no row.
+    } else if (IsSingleEntry()) {
+        InsertPxOpeningRow(firstDay, summary, code, nDirection, amount, quantity, operatorNo, db);
+    } else {
+        InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
+            row = {
+                firstDay, QStringLiteral("01"), QString(),           QStringLiteral("4"), 0,          summary,
+                code,     operatorNo,           QStringLiteral("0"), QStringLiteral("0"), nDirection, amount,
+                quantity};
+        });
+    }
     transaction.Commit();
     if (removedAncestors)
         *removedAncestors << removed;

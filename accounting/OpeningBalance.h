@@ -2,6 +2,8 @@
 // voucher number, dated the first day of business month 1.
 #pragma once
 
+#include "app/Money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,8 @@ public:
     explicit COpeningBalance(int nTableFlag = 1) : m_nTableFlag(nTableFlag) {}
 
     void Clear() {
-        m_dQuantity = 0.0;
-        m_dAmount = 0.0;
+        m_quantity = Quantity();
+        m_amount = Amount();
     }
     // Reads the first opening row of the subject; returns its direction F (0 without a row).
     int LoadOpeningBalance(const QString &code, platform::Database &db);
@@ -32,7 +34,7 @@ public:
     // its descendants, so such a row would count twice; their codes are added to
     // removedAncestors. False, with nothing changed, when the first day of business month 1 is
     // not an eight-digit date.
-    bool SaveOpeningBalance(const QString &code, int nDirection, double dQuantity, double dAmount,
+    bool SaveOpeningBalance(const QString &code, int nDirection, Quantity quantity, Amount amount,
                             const QString &operatorNo, platform::Database &db,
                             QStringList *removedAncestors = nullptr) const;
     // The signed sums of the subject's own opening rows only (not its descendants'); false
@@ -41,9 +43,10 @@ public:
     // Deletes the subject's own opening rows; answers how many went.
     int ClearOwnOpeningRows(const QString &code, platform::Database &db) const;
 
-    QString LineTable() const;
+    // The single-entry lines' own statements are their store's (app/PxLineStore.h).
+    bool IsSingleEntry() const { return m_nTableFlag != 1; }
 
     int m_nTableFlag = 1;
-    double m_dQuantity = 0.0; // sum of F × NU
-    double m_dAmount = 0.0;   // sum of F × MY: positive a debit balance
+    Quantity m_quantity; // sum of F × NU
+    Amount m_amount;     // sum of F × MY: positive a debit balance
 };

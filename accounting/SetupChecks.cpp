@@ -103,7 +103,7 @@ bool IsValidPatternList(const QString &list) {
 }
 
 bool VoucherBreaksEntryType(const CEntryTypeRecord &type, const CVoucherLineArray &lines) {
-    double amount = 0.0;
+    Amount amount;
     const int m1 = CEntryTypeRecord::MatchVoucherLines(type.KNOJ, type.KNOD, lines, amount);
     const int m2 = CEntryTypeRecord::MatchVoucherLines(type.KNOD, type.KNOJ, lines, amount);
     if ((type.Use0 == 0 && m1 > 0) || (type.Use0 == 1 && m1 > 1) || type.Use0 > 1)

@@ -49,9 +49,7 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
     reader.SetCode(parent);
     reader.LoadAll(&db, page.subjects, CTqData::DirectChildren);
     if (bBalanceLayout) {
-        const auto balanceTexts = [](double quantity, double amount) {
-            const Quantity q = Quantity::FromDouble(quantity);
-            const Amount m = Amount::FromDouble(amount);
+        const auto balanceTexts = [](Quantity q, Amount m) {
             QString price;
             if (q.Sign() * m.Sign() > 0)
                 price = Plain(FormatAmount(m.ToDouble() / q.ToDouble(), 0, 2, 4));
@@ -62,8 +60,7 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
             return QStringList{Plain(q.Format(0, 0, 4)), price, side, text};
         };
         // The totals count each balance as it is shown, to the cent.
-        const auto addToTotals = [&page](double amount) {
-            const Amount m = Amount::FromDouble(amount);
+        const auto addToTotals = [&page](Amount m) {
             if (m.Sign() > 0)
                 page.debit += m;
             else
@@ -72,17 +69,17 @@ CSubjectListPage LoadSubjectListPage(Database &db, int nTableFlag, const QString
         COpeningBalance own(nTableFlag);
         if (!parent.isEmpty() && !page.subjects.isEmpty() && own.LoadOwnOpeningRows(parent, db)) {
             if (page.parent.Text(CZwSubt::FZ) == QLatin1String("0"))
-                own.m_dQuantity = 0.0;
+                own.m_quantity = Quantity();
             page.parentOwnRow = QStringList{parent, QStringLiteral("本级自身的余额（重复计算，应清除）")} +
-                                balanceTexts(own.m_dQuantity, own.m_dAmount);
-            addToTotals(own.m_dAmount);
+                                balanceTexts(own.m_quantity, own.m_amount);
+            addToTotals(own.m_amount);
         }
         QList<COpeningBalance> balances;
         COpeningBalance(nTableFlag).SumOpeningBalances(parent, page.subjects, balances, db);
         for (int i = 0; i < page.subjects.size(); ++i) {
             const CTqData &s = page.subjects.at(i);
-            const double q = balances.value(i).m_dQuantity;
-            const double m = balances.value(i).m_dAmount;
+            const Quantity q = balances.value(i).m_quantity;
+            const Amount m = balances.value(i).m_amount;
             page.rows << QStringList{s.m_texts.value(CZwSubt::KNO), s.m_texts.value(CZwSubt::NA)} +
                              balanceTexts(q, m);
             addToTotals(m);
@@ -259,7 +256,7 @@ SubjectSaveResult SaveSubjectWithBalance(Database &db, const CSubjectSave &save,
         }
         if (save.bSaveBalance) {
             COpeningBalance balance(save.nTableFlag);
-            if (!balance.SaveOpeningBalance(save.strFullCode, save.nDirection, save.dQuantity, save.dAmount,
+            if (!balance.SaveOpeningBalance(save.strFullCode, save.nDirection, save.quantity, save.amount,
                                             save.strOperatorNo, db, &removedAncestors)) {
                 message = NoBusinessMonthsText();
                 return SubjectSaveResult::NoBusinessMonths;

@@ -75,8 +75,8 @@ struct CSubjectSave {
     QString strFzn;
     bool bSaveBalance = false;
     int nDirection = 1;
-    double dQuantity = 0.0;
-    double dAmount = 0.0;
+    Quantity quantity;
+    Amount amount;
     QString strAmountText; // as typed, for the log
     QString strOperatorNo;
 };

@@ -226,8 +226,7 @@ int CTemplateVoucherGenerator::EvaluateTemplateLine() {
 
     if (ok && !line.IsZero()) {
         // The running totals the next lines' formulas read, summed to the cent.
-        double &total = line.F >= 1 ? m_eval.m_voucher.dDebitTotal : m_eval.m_voucher.dCreditTotal;
-        total = (Amount::FromDouble(total) + line.MY).ToDouble();
+        (line.F >= 1 ? m_eval.m_voucher.debitTotal : m_eval.m_voucher.creditTotal) += line.MY;
         m_result << line;
         ++m_nMade;
         NextTemplateLine();

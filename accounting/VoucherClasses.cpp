@@ -4,6 +4,7 @@
 #include "accounting/VoucherRecord.h"
 #include "accounting/VoucherSourceLinks.h"
 #include "app/DataAccess.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -175,10 +176,9 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
         }
         // The stored vouchers follow in the same unit of work: a failure leaves the class and
         // every voucher as they were.
-        for (const char *table : {"CerDir", "P0"})
-            db.Execute(QStringLiteral("Update %1 Set CER=?+Right(CER,Len(CER)-%2) Where Left(Trim(CER),%2)=?")
-                           .arg(QString::fromLatin1(table), SqlNumber(n)),
-                       {k, o}, platform::dbFailOnError);
+        db.Execute(QStringLiteral("Update CerDir Set CER=?+Right(CER,Len(CER)-?) Where Left(Trim(CER),?)=?"),
+                   {k, n, n, o}, platform::dbFailOnError);
+        RenameVoucherLineClass(db, k, o);
     }
     transaction.Commit();
     if (linksRecorded)

@@ -184,8 +184,7 @@ void MarkVoucher(Database &db, const QList<CTqDataType *> &modules, const QStrin
                  const QString &mark, const QString &reviewer) {
     db.Execute(QStringLiteral("Update CerDir Set MK=?,OPN=?") + kVoucherWhere, {mark, reviewer, tt, cer},
                platform::dbFailOnError);
-    db.Execute(QStringLiteral("Update P0 Set MK=?") + kVoucherWhere, {mark, tt, cer},
-               platform::dbFailOnError);
+    MarkVoucherLineRows(db, tt, cer, mark);
     SendVoucherEvent(db, modules, QStringLiteral("CERDIR_UPDATE_OPNO"), tt, cer, reviewer);
     SendVoucherEvent(db, modules, QStringLiteral("CERDIR_UPDATE_MK"), tt, cer, mark);
 }

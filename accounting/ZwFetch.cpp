@@ -425,9 +425,7 @@ int FetchVoucherFigures(Eval *eval, const QString &name, const QString &args, QS
     }
     if (!eval->CheckArgumentCount(args, 0))
         return -1;
-    std::int64_t cents = 0;
-    RoundToUnits(name == u"dp" || name == u"pd" ? v.dCreditTotal : v.dDebitTotal, 2, cents);
-    SetNumber(cents, 100, result, type);
+    SetNumber((name == u"dp" || name == u"pd" ? v.creditTotal : v.debitTotal).Cents(), 100, result, type);
     return 1;
 }
 

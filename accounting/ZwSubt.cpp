@@ -2,7 +2,9 @@
 #include "accounting/ZwSubt.h"
 
 #include "app/DataAccess.h"
+#include "app/PxLineStore.h"
 #include "app/TqDataType.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/SqlText.h"
 
@@ -114,7 +116,10 @@ void CZwSubt::RenumberReferences(Database *db, CTqData &old) {
     // An empty old code would select every row.
     if (o.isEmpty())
         return;
-    MoveCodes(db, LineTable(), QStringLiteral("KNO"), n, o);
+    if (TableFlag() == 1)
+        MoveVoucherLineCodes(*db, n, o);
+    else
+        MovePxAccountCodes(n, o, *db);
     MoveCodes(db, QStringLiteral("Wbt"), QStringLiteral("HO"), n, o);
     if (TableFlag() == 1) {
         MoveCodes(db, QStringLiteral("PzMakerKno"), QStringLiteral("ZWNO"), n, o);

@@ -4,8 +4,10 @@
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/LoginSession.h"
+#include "app/PxLineStore.h"
 #include "app/SystemTables.h"
 #include "app/TqDataType.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/Database.h"
 
 namespace broadcast {
@@ -82,10 +84,19 @@ void UpdateValueReferences(platform::Database &db, const QString &key, const QSt
     for (CTqDataType *m : modules) {
         QStringList tables, columns;
         m->GetReferencingFields(key, tables, columns);
-        for (int i = 0; i < tables.size() && i < columns.size(); ++i)
-            if (db.HasTable(tables[i]))
+        for (int i = 0; i < tables.size() && i < columns.size(); ++i) {
+            if (!db.HasTable(tables[i]))
+                continue;
+            // The lines' operators are renumbered by the lines' stores.
+            const bool operatorColumn = columns[i].compare(QLatin1String("OPNO"), Qt::CaseInsensitive) == 0;
+            if (operatorColumn && tables[i].compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0)
+                ReplaceVoucherLineOperator(db, newBound, oldBound);
+            else if (operatorColumn && tables[i].compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0)
+                ReplacePxOperator(db, newBound, oldBound);
+            else
                 db.Execute(QStringLiteral("update %1 set %2=? where %2=?").arg(tables[i], columns[i]),
                            {newBound, oldBound}, platform::dbFailOnError);
+        }
     }
     trans.Commit();
 }

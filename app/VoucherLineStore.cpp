@@ -1,6 +1,7 @@
 // The writing of voucher lines.
 #include "app/VoucherLineStore.h"
 
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ScopedTransaction.h"
@@ -79,5 +80,28 @@ int DateOpeningRows(platform::Database &db, const QString &date) {
 
 int DeleteVoucherLineRows(platform::Database &db, const platform::SqlCondition &filter) {
     return db.Execute(QStringLiteral("Delete From P0 ") + platform::WhereClause(filter), filter.values,
+                      platform::dbFailOnError);
+}
+
+int MarkVoucherLineRows(platform::Database &db, const QString &tt, const QString &cer, const QString &mark) {
+    return db.Execute(QStringLiteral("Update P0 Set MK=? Where TT=? And CER=?"), {mark, tt, cer},
+                      platform::dbFailOnError);
+}
+
+int MoveVoucherLineCodes(platform::Database &db, const QString &newCode, const QString &oldCode) {
+    const platform::SqlCondition below = platform::CodeAndBelow(QStringLiteral("KNO"), oldCode);
+    return db.Execute(QStringLiteral("Update P0 Set KNO=?+Mid(KNO,?) Where ") + below.text,
+                      QVariantList{newCode, int(oldCode.size()) + 1} + below.values, platform::dbFailOnError);
+}
+
+int RenameVoucherLineClass(platform::Database &db, const QString &newLetters, const QString &oldLetters) {
+    const int n = int(oldLetters.size());
+    return db.Execute(QStringLiteral("Update P0 Set CER=?+Right(CER,Len(CER)-?) Where Left(Trim(CER),?)=?"),
+                      {newLetters, n, n, oldLetters}, platform::dbFailOnError);
+}
+
+int ReplaceVoucherLineOperator(platform::Database &db, const QVariant &newOperator,
+                               const QVariant &oldOperator) {
+    return db.Execute(QStringLiteral("Update P0 Set OPNO=? Where OPNO=?"), {newOperator, oldOperator},
                       platform::dbFailOnError);
 }

@@ -11,6 +11,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace platform {
@@ -43,6 +44,17 @@ int InsertVoucherLineRows(platform::Database &db, qsizetype count,
                           const std::function<void(qsizetype, CVoucherLineRow &)> &fill);
 // Deletes the lines the filter lets through (every line for an empty one); answers how many.
 int DeleteVoucherLineRows(platform::Database &db, const platform::SqlCondition &filter);
+// Marks the lines of voucher tt/cer (reviewed "4", not "0"); answers how many.
+int MarkVoucherLineRows(platform::Database &db, const QString &tt, const QString &cer, const QString &mark);
+// Moves the lines of subject oldCode and of every subject below it to newCode (the same part
+// below it); answers how many.
+int MoveVoucherLineCodes(platform::Database &db, const QString &newCode, const QString &oldCode);
+// Gives the lines whose voucher number starts with the class letters oldLetters the letters
+// newLetters instead (the digits stay); answers how many.
+int RenameVoucherLineClass(platform::Database &db, const QString &newLetters, const QString &oldLetters);
+// Gives the lines of operator oldOperator the operator newOperator (an operator renumbered).
+int ReplaceVoucherLineOperator(platform::Database &db, const QVariant &newOperator,
+                               const QVariant &oldOperator);
 // Dates every opening row (a line whose number is empty) date, as when the first business month
 // moves; answers how many rows changed.
 int DateOpeningRows(platform::Database &db, const QString &date);

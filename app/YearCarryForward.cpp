@@ -3,6 +3,8 @@
 #include "app/YearCarryForward.h"
 
 #include "app/DataAccess.h"
+#include "app/PxLineStore.h"
+#include "app/VoucherLineStore.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -120,9 +122,13 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
         throw CCarryForwardRefused(UncarriedText(uncarried));
     // A repeated carry replaces everything the one before carried, also for subjects that have
     // no posted line any more: their old opening rows would leave the openings out of balance.
-    current.Execute(QStringLiteral("Delete From %1 Where (Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?")
-                        .arg(tables.lines),
-                    {kCarriedSummary}, dbFailOnError);
+    // The lines are written by their stores.
+    const bool px = tables.lines.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0;
+    if (px)
+        DeletePxCarriedRows(kCarriedSummary, current);
+    else
+        DeleteVoucherLineRows(
+            current, {QStringLiteral("(Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?"), {kCarriedSummary}});
     for (const Balance &b : balances) {
         if (status)
             status(QStringLiteral("结转分类账余额：") + b.kno);
@@ -130,15 +136,31 @@ void CarryForwardBalances(const CCarryForwardTables &tables, Database &previous,
         // that is not a subject of the new chart without sub-subjects has none to lose.
         if (PlaceInChart(current, tables.accounts, b.kno) != 1)
             continue;
-        current.Execute(
-            QStringLiteral("Delete From %1 Where KNO=? And (Trim(CER)='' Or CER Is Null)").arg(tables.lines),
-            {b.kno}, dbFailOnError);
+        if (px)
+            DeletePxOpeningRowsOfCarry(b.kno, current);
+        else
+            DeleteVoucherLineRows(current,
+                                  {QStringLiteral("KNO=? And (Trim(CER)='' Or CER Is Null)"), {b.kno}});
         if (b.IsZero())
             continue;
-        current.Execute(QStringLiteral("Insert Into %1(TT,T,CER,RN,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
-                                       "Values('01',?,'',0,?,?,'',1,?,?,'4','0','0')")
-                            .arg(tables.lines),
-                        {firstDay, kCarriedSummary, b.kno, b.my.ToDouble(), b.nu.ToDouble()}, dbFailOnError);
+        if (px)
+            InsertPxOpeningRow(firstDay, kCarriedSummary, b.kno, 1, b.my, b.nu, QString(), current);
+        else
+            InsertVoucherLineRows(current, 1, [&](qsizetype, CVoucherLineRow &row) {
+                row = {firstDay,
+                       QStringLiteral("01"),
+                       QString(),
+                       QStringLiteral("4"),
+                       0,
+                       kCarriedSummary,
+                       b.kno,
+                       QString(),
+                       QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       1,
+                       b.my,
+                       b.nu};
+            });
     }
     transaction.Commit();
 }

@@ -5,6 +5,8 @@
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
 #include "app/DateText.h"
+#include "app/PxLineStore.h"
+#include "app/VoucherLineStore.h"
 #include "books/BookLines.h"
 #include "books/LedgerQueries.h"
 #include "platform/db/CodeFilter.h"
@@ -315,16 +317,21 @@ int PostInterestLines(platform::Database &db, const QString &date, const QString
         const Amount interest = Amount::FromText(QString(interests[i]).remove(QLatin1Char(',')));
         if (interest.IsZero())
             continue;
-        const int rn = QueryIntValue(db,
-                                     QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From ") + lineTable +
-                                         QStringLiteral(" Where KNO=? And T=?"),
-                                     {code, date}) +
-                       1;
-        db.Execute(QStringLiteral("Insert Into ") + lineTable +
-                       QStringLiteral("(T,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
-                                      "Values(?,?,'0',?,?,?,0,'4',?,?,?,'0','0')"),
-                   {date, summary, code, direction, interest.ToDouble(), rn, tt, operatorNo},
-                   platform::dbFailOnError);
+        // The single-entry lines are written by their store.
+        if (lineTable.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0) {
+            AppendPxLine(date, summary, code, direction, interest, tt, operatorNo, db);
+        } else {
+            const int rn =
+                QueryIntValue(db,
+                              QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From P0 Where KNO=? And T=?"),
+                              {code, date}) +
+                1;
+            InsertVoucherLineRows(db, 1, [&](qsizetype, CVoucherLineRow &row) {
+                row = {date,      tt,       QStringLiteral("0"), QStringLiteral("4"), rn,
+                       summary,   code,     operatorNo,          QStringLiteral("0"), QStringLiteral("0"),
+                       direction, interest, Quantity()};
+            });
+        }
         ++posted;
     }
     transaction.Commit();

@@ -107,7 +107,7 @@ void CTqxmDoc1::LoadRows() {
     const int form = std::clamp(info.kind.toInt(), 0, 2);
     CPxLineArray lines;
     LoadPxLines(m_strAccount, m_strMonth, lines, *m_pDatabase, CurrentOperator(), true);
-    m_dOpeningBalance = QueryPxOpeningBalance(m_strAccount, m_strMonth, *m_pDatabase);
+    m_openingBalance = QueryPxOpeningBalance(m_strAccount, m_strMonth, *m_pDatabase);
     SwitchForm(form);
     BuildRows(lines);
     UpdateHeadFootCells(1);
@@ -165,7 +165,7 @@ int CTqxmDoc1::CollectLines(CPxLineArray &lines) {
             line.sMark = QStringLiteral("0");
         if (!ReadLineValues(i, line))
             continue;
-        if (line.dAmount * line.dQuantity < 0 && m_nAuxFlag == 2) {
+        if (line.amount.Sign() * line.quantity.Sign() < 0 && m_nAuxFlag == 2) {
             AddInfo(prefix + (m_formItem.nForm == 1 ? QStringLiteral("数量、金额的符号不匹配！")
                                                     : QStringLiteral("外币与本位币金额的符号不匹配！")));
             ++problems;
@@ -197,24 +197,24 @@ bool CTqxmDoc1::GetSaveQuestion(QString &question) {
     return !UpdateReadOnly() && IsAnyViewModified();
 }
 
-double CTqxmDoc1::MonthEndBalance() const {
-    Amount balance = Amount::FromDouble(m_dOpeningBalance);
+Amount CTqxmDoc1::MonthEndBalance() const {
+    Amount balance = m_openingBalance;
     for (int r = 0; r < m_rows.size(); ++r) {
         if (CellText(r, kMark).trimmed() == QLatin1String("1"))
             continue;
         balance += Amount::FromDouble(TextToDouble(CellText(r, kDebit)));
         balance -= Amount::FromDouble(TextToDouble(CellText(r, kCredit)));
     }
-    return balance.ToDouble();
+    return balance;
 }
 
 QString CTqxmDoc1::NoteText(const QString &note) const {
     // An empty text still replaces the note's placeholder words.
     const auto shown = [](const QString &text) { return text.isEmpty() ? QStringLiteral("") : text; };
     if (note == u"月初余额")
-        return QStringLiteral("月初：") + XmBalanceText(m_dOpeningBalance);
+        return QStringLiteral("月初：") + XmBalanceText(m_openingBalance.ToDouble());
     if (note == u"月末余额")
-        return QStringLiteral("月末：") + XmBalanceText(MonthEndBalance());
+        return QStringLiteral("月末：") + XmBalanceText(MonthEndBalance().ToDouble());
     if (note == u"账户代码")
         return shown(m_strAccount);
     if (note == u"账户名称")

@@ -14,7 +14,7 @@
 // transaction.
 #pragma once
 
-#include "books/PxLineStore.h"
+#include "app/PxLineStore.h"
 #include "books/XmEntryDoc.h"
 
 #include <functional>
@@ -63,7 +63,7 @@ public:
     bool IsValidDay(const QString &day) const;
     // The balance at the end of the month: the opening balance and every row's amount, as the
     // books count them (rows the other party alone recorded, marked "1", do not count).
-    double MonthEndBalance() const;
+    Amount MonthEndBalance() const;
     // The text of a head or foot note the document fills ("月初余额", "月末余额", "账户代码",
     // "账户名称", "辅助核算", "时间"); null for any other note.
     QString NoteText(const QString &note) const;
@@ -72,6 +72,6 @@ public:
     QString m_strAuxText;     // the unit, or the currency's name
     QString m_strAccount;     // KNO
     QString m_strAccountName; // NA
-    double m_dOpeningBalance = 0;
+    Amount m_openingBalance;
     int m_nAuxFlag = 0; // 2 with quantities or a foreign currency, else 0
 };

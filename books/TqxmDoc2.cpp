@@ -204,7 +204,7 @@ int CTqxmDoc2::CollectLines(CPxLineArray &lines) {
             ++problems;
             continue;
         }
-        if (line.dAmount * line.dQuantity < 0 && info.kind != QLatin1String("0")) {
+        if (line.amount.Sign() * line.quantity.Sign() < 0 && info.kind != QLatin1String("0")) {
             AddInfo(prefix + (info.kind == QLatin1String("1")
                                   ? QStringLiteral("数量、金额的符号不匹配！")
                                   : QStringLiteral("外币与本位币金额的符号不匹配！")));
@@ -227,12 +227,12 @@ void CTqxmDoc2::SnapshotRows(CPxLineArray &lines, QStringList &names, QStringLis
         line.sSummary = CellText(r, kSummary);
         line.sMark = CellText(r, kMark);
         line.sAccount = CellText(r, kAccount);
-        line.dQuantity =
-            TextToDouble(quantityShown ? CellText(r, kQuantity) : HiddenText(r, kHiddenQuantity));
-        const double debit = TextToDouble(CellText(r, kDebit)), credit = TextToDouble(CellText(r, kCredit));
-        line.nDirection =
-            !Amount::FromDouble(debit).IsZero() ? 1 : (!Amount::FromDouble(credit).IsZero() ? -1 : 1);
-        line.dAmount = line.nDirection == 1 ? debit : credit;
+        line.quantity = Quantity::FromDouble(
+            TextToDouble(quantityShown ? CellText(r, kQuantity) : HiddenText(r, kHiddenQuantity)));
+        const Amount debit = Amount::FromDouble(TextToDouble(CellText(r, kDebit)));
+        const Amount credit = Amount::FromDouble(TextToDouble(CellText(r, kCredit)));
+        line.nDirection = !debit.IsZero() ? 1 : (!credit.IsZero() ? -1 : 1);
+        line.amount = line.nDirection == 1 ? debit : credit;
         lines.append(line);
         names.append(nameShown ? CellText(r, kAccountName) : HiddenText(r, kHiddenName));
         const QString kind = HiddenText(r, kHiddenKind);

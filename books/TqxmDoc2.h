@@ -14,7 +14,7 @@
 // the operator's lines of the date are replaced in one transaction.
 #pragma once
 
-#include "books/PxLineStore.h"
+#include "app/PxLineStore.h"
 #include "books/XmEntryDoc.h"
 
 #include <functional>

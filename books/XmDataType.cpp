@@ -4,6 +4,7 @@
 #include "app/DataAccess.h"
 #include "app/DatabaseCopy.h"
 #include "app/Money.h"
+#include "app/PxLineStore.h"
 #include "app/YearCarryForward.h"
 #include "books/MarkyDoc.h"
 #include "books/TqxmDoc1.h"
@@ -238,7 +239,7 @@ void CXmDataType::OnBusinessMonthsChanged(int nMonth, QString strNew, QString) {
     Database *db = YearDb();
     if (nMonth != 1 || !db || !db->IsOpen() || !TableExists(db, QStringLiteral("PX")))
         return;
-    Run(*db, QStringLiteral("Update PX Set T=? Where Trim(Cer)='' Or Cer Is Null"), {strNew});
+    RedatePxOpeningRows(strNew, *db);
 }
 
 void CXmDataType::AddSharedOperationNames(QList<int> &ids, QStringList &names) {

@@ -131,15 +131,18 @@ void CXmEntryDoc::BuildColumns(CFormDefinition &def, std::span<const CXmDefaultC
 }
 
 bool CXmEntryDoc::ReadLineValues(int row, CPxLineRecord &line) const {
-    line.dQuantity = FindDisplayedColumn(kQuantity) >= 0 ? TextToDouble(CellText(row, kQuantity)) : 0.0;
-    const double debit = TextToDouble(CellText(row, kDebit)), credit = TextToDouble(CellText(row, kCredit));
-    if (!Amount::FromDouble(debit).IsZero()) {
+    line.quantity = FindDisplayedColumn(kQuantity) >= 0
+                        ? Quantity::FromDouble(TextToDouble(CellText(row, kQuantity)))
+                        : Quantity();
+    const Amount debit = Amount::FromDouble(TextToDouble(CellText(row, kDebit)));
+    const Amount credit = Amount::FromDouble(TextToDouble(CellText(row, kCredit)));
+    if (!debit.IsZero()) {
         line.nDirection = 1;
-        line.dAmount = debit;
-    } else if (!Amount::FromDouble(credit).IsZero()) {
+        line.amount = debit;
+    } else if (!credit.IsZero()) {
         line.nDirection = -1;
-        line.dAmount = credit;
-    } else if (!Quantity::FromDouble(line.dQuantity).IsZero()) {
+        line.amount = credit;
+    } else if (!line.quantity.IsZero()) {
         line.nDirection = 1;
     } else {
         return false;
@@ -148,14 +151,14 @@ bool CXmEntryDoc::ReadLineValues(int row, CPxLineRecord &line) const {
 }
 
 void CXmEntryDoc::WriteLineValues(int row, const CPxLineRecord &line, int hiddenQuantity) {
-    const QString quantity = XmNumberText(line.dQuantity, 6);
+    const QString quantity = XmNumberText(line.quantity.ToDouble(), 6);
     SetCell(row, kQuantity, quantity);
     SetHidden(row, hiddenQuantity, quantity);
-    SetCell(row, line.nDirection >= 1 ? kDebit : kCredit, XmNumberText(line.dAmount, 2));
+    SetCell(row, line.nDirection >= 1 ? kDebit : kCredit, XmNumberText(line.amount.ToDouble(), 2));
     // The rate with the decimals the view gives it, so that a rate shown is the one the amount
     // was worked out from.
-    if (!Quantity::FromDouble(line.dQuantity).IsZero())
-        SetCell(row, kRate, XmNumberText(line.dAmount / line.dQuantity, 6));
+    if (!line.quantity.IsZero())
+        SetCell(row, kRate, XmNumberText(line.amount.ToDouble() / line.quantity.ToDouble(), 6));
 }
 
 bool CXmEntryDoc::SaveEnteredLines(const std::function<int(CPxLineArray &)> &collect, const QString &account,

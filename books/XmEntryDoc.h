@@ -6,7 +6,7 @@
 // the save of the operator's lines. It needs no window.
 #pragma once
 
-#include "books/PxLineStore.h"
+#include "app/PxLineStore.h"
 #include "forms/TqDoc.h"
 
 #include <QString>

@@ -16,6 +16,7 @@
 // between users, so nothing a formula names may change or create a file.
 #pragma once
 
+#include "app/Money.h"
 #include "platform/db/Database.h"
 #include "ui/Caculate.h"
 #include "ui/ReportCellSource.h"
@@ -40,8 +41,8 @@ struct CVoucherContext {
     int nDay = 0;
     QString strSubject;       // subject of the line being evaluated
     QStringList further;      // four further texts a caller may fill (pk(0) ... pk(3))
-    double dDebitTotal = 0.0; // amounts of the debit lines made so far
-    double dCreditTotal = 0.0;
+    Amount debitTotal;        // amounts of the debit lines made so far
+    Amount creditTotal;
 };
 
 class CCaculateChild : public CCaculate {

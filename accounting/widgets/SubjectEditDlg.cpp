@@ -200,8 +200,8 @@ void CSubjectEditDlg::Prepare() {
             const int f = balance.LoadOpeningBalance(m_strGivenCode, *m_pDb);
             if (f != 0)
                 m_nDirection = f;
-            quantity = balance.m_dQuantity;
-            amount = balance.m_dAmount;
+            quantity = balance.m_quantity.ToDouble();
+            amount = balance.m_amount.ToDouble();
         }
         // A new subject starts without a balance: the selected subject's belongs to that one.
         m_strQuantity = EditNumber(quantity, 2, 4);
@@ -303,12 +303,13 @@ bool CSubjectEditDlg::CommitData() {
     save.strOperatorNo = OperatorNo(this);
     const bool shown = m_nFocusKind != 0 && m_editAmount->isEnabled();
     // Quantities belong only to subjects with quantity or currency accounting.
-    save.dQuantity = m_strFz != QLatin1String("0") && !m_strFz.isEmpty() ? TextToDouble(m_strQuantity) : 0.0;
-    save.dAmount = TextToDouble(m_strAmount);
+    save.quantity = m_strFz != QLatin1String("0") && !m_strFz.isEmpty()
+                        ? Quantity::FromDouble(TextToDouble(m_strQuantity))
+                        : Quantity();
+    save.amount = Amount::FromDouble(TextToDouble(m_strAmount));
     save.strAmountText = m_strAmount;
     if (m_bAdd)
-        save.bSaveBalance = shown && !(Amount::FromDouble(save.dAmount).IsZero() &&
-                                       Quantity::FromDouble(save.dQuantity).IsZero());
+        save.bSaveBalance = shown && !(save.amount.IsZero() && save.quantity.IsZero());
     else
         save.bSaveBalance = m_bBalanceFlag && shown;
 

@@ -44,15 +44,15 @@ TEST(EntryTypeMatch, PatternsCoverDescendants) {
 }
 
 TEST(EntryTypeMatch, MatchVoucherLines) {
-    double amount = 0;
+    Amount amount;
     EXPECT_EQ(CEntryTypeRecord::MatchVoucherLines(
                   "1001", "2001", Lines({{"1001", 100}, {"2001", -60}, {"3001", -40}}), amount),
               1);
-    EXPECT_DOUBLE_EQ(amount, 60);
+    EXPECT_EQ(amount, Amount::FromCents(6000));
     EXPECT_EQ(CEntryTypeRecord::MatchVoucherLines(
                   "1001", "2001", Lines({{"1001", 100}, {"5001", 10}, {"2001", -60}, {"3001", -50}}), amount),
               2);
-    EXPECT_DOUBLE_EQ(amount, 0);
+    EXPECT_TRUE(amount.IsZero());
     EXPECT_EQ(
         CEntryTypeRecord::MatchVoucherLines("1001", "2001", Lines({{"1001", 100}, {"3001", -100}}), amount),
         0);

@@ -295,8 +295,8 @@ TEST_F(FetchFunctionsTest, TheVoucherBeingMade) {
     m_eval.m_voucher.nDay = 7;
     m_eval.m_voucher.strSubject = "101-01";
     m_eval.m_voucher.further = QStringList{"a", "b", "c", "d"};
-    m_eval.m_voucher.dDebitTotal = 12.345;
-    m_eval.m_voucher.dCreditTotal = 0.1 + 0.2;
+    m_eval.m_voucher.debitTotal = Amount::FromDouble(12.345);
+    m_eval.m_voucher.creditTotal = Amount::FromDouble(0.1 + 0.2);
     Check({
         {"pzt()", "20260307", CCaculate::kText},
         {"pzt(0)", "2026"},

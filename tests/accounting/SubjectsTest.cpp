@@ -156,6 +156,42 @@ TEST_F(SubjectsTest, QuantityAccountingOnlyForLeaves) {
     }
 }
 
+// The single-entry accounts keep their opening rows in PX, written through the lines' store, by
+// the same rules as the chart's in P0.
+TEST_F(SubjectsTest, OpeningBalancesOfBothLineTablesFollowTheSameRules) {
+    // The single-entry module's table, as it makes it.
+    Exec("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
+         "MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+    for (const int flag : {1, 0}) {
+        const QString table = flag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
+        Exec(QStringLiteral("Insert Into %1(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                            "Values('20260101','',0,'x','1001',1,9,0,'4','01','102','0','0')")
+                 .arg(table));
+        COpeningBalance ob(flag);
+        QStringList removed;
+        ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, Quantity::FromDouble(2), Amount::FromDouble(40.005), "102",
+                                          Db(), &removed));
+        EXPECT_EQ(removed, QStringList{"1001"}) << flag;
+        EXPECT_EQ(Column(QStringLiteral("Select KNO & '|' & F & '|' & MY & '|' & NU & '|' & OPNO & '|' & TT From %1 "
+                                        "Where CER=''")
+                             .arg(table)),
+                  QStringList{"1001-1|-1|40.01|2|102|01"})
+            << flag;
+        COpeningBalance loaded(flag);
+        EXPECT_EQ(loaded.LoadOpeningBalance("1001-1", Db()), -1);
+        EXPECT_EQ(loaded.m_amount, Amount::FromCents(4001));
+        EXPECT_EQ(loaded.m_quantity, Quantity::FromUnits(20000));
+        ASSERT_TRUE(loaded.LoadOwnOpeningRows("1001-1", Db()));
+        EXPECT_EQ(loaded.m_amount, Amount::FromCents(-4001));
+        QList<COpeningBalance> sums;
+        ob.SumOpeningBalances(QString(), {Subject("1001")}, sums, Db());
+        ASSERT_EQ(sums.size(), 1);
+        EXPECT_EQ(sums[0].m_amount, Amount::FromCents(-4001)) << flag;
+        EXPECT_EQ(ob.ClearOwnOpeningRows("1001-1", Db()), 1);
+        EXPECT_FALSE(loaded.LoadOwnOpeningRows("1001-1", Db()));
+    }
+}
+
 TEST_F(SubjectsTest, CurrencyNameOfASubject) {
     Exec("Insert Into WBT(WNO,NA,HO) Values('0002','港币','')");
     EXPECT_EQ(CZwSubt::GetCurrencyName("0002", &Db()), QStringLiteral("港币"));
@@ -165,7 +201,8 @@ TEST_F(SubjectsTest, CurrencyNameOfASubject) {
 
 TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     COpeningBalance ob;
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0, 150.006, "102", Db()));
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity::FromDouble(0), Amount::FromDouble(150.006),
+                                      "102", Db()));
     EXPECT_EQ(Column("Select T & '|' & CER & '|' & MRY & '|' & MY & '|' & TT & '|' & MK From P0"),
               QStringList{QStringLiteral("20260101||期 初 余 额|150.01|01|4")});
     // A parent's own stored row (left by an older version) goes when a child's balance is
@@ -176,7 +213,8 @@ TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     Exec("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
          "Values('20260101','    ',0,'x','10011',-1,20,3,'4','01','102','0','0')");
     QStringList removed;
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, 2, 40, "102", Db(), &removed));
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", -1, Quantity::FromDouble(2), Amount::FromDouble(40), "102",
+                                      Db(), &removed));
     EXPECT_EQ(removed, QStringList{"1001"});
     EXPECT_EQ(Count("P0 Where KNO='1001'"), 0);
     EXPECT_EQ(Count("P0 Where KNO='10011'"), 1);
@@ -184,23 +222,25 @@ TEST_F(SubjectsTest, OpeningBalancesSaveAndSum) {
     Exec("Delete From P0 Where KNO='10011'");
     COpeningBalance loaded;
     EXPECT_EQ(loaded.LoadOpeningBalance("1001-1", Db()), -1);
-    EXPECT_DOUBLE_EQ(loaded.m_dAmount, 40);
-    EXPECT_DOUBLE_EQ(loaded.m_dQuantity, 2);
+    EXPECT_EQ(loaded.m_amount, Amount::FromCents(4000));
+    EXPECT_EQ(loaded.m_quantity, Quantity::FromUnits(20000));
     // Sums: the top level holds everything below; quantities only where FZ is not "0".
     QList<CTqData> top{Subject("1001"), Subject("2001")};
     QList<COpeningBalance> sums;
     ob.SumOpeningBalances(QString(), top, sums, Db());
     ASSERT_EQ(sums.size(), 2);
-    EXPECT_DOUBLE_EQ(sums[0].m_dAmount, -40);
-    EXPECT_DOUBLE_EQ(sums[0].m_dQuantity, 0);
-    EXPECT_DOUBLE_EQ(sums[1].m_dAmount, 0);
+    EXPECT_EQ(sums[0].m_amount, Amount::FromCents(-4000));
+    EXPECT_TRUE(sums[0].m_quantity.IsZero());
+    EXPECT_TRUE(sums[1].m_amount.IsZero());
     // Stored as shown, rounded half away from zero; a balance below half a cent is none.
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 1.00005, 1.005, "102", Db()));
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity::FromDouble(1.00005), Amount::FromDouble(1.005),
+                                      "102", Db()));
     EXPECT_EQ(Column("Select MY & '|' & NU From P0 Where KNO='1001-1'"), QStringList{"1.01|1.0001"});
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0.00004, 0.004, "102", Db()));
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity::FromDouble(0.00004), Amount::FromDouble(0.004),
+                                      "102", Db()));
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
     // Zero balance: the row goes, none comes.
-    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, 0, 0, "102", Db()));
+    ASSERT_TRUE(ob.SaveOpeningBalance("1001-1", 1, Quantity(), Amount(), "102", Db()));
     EXPECT_EQ(Count("P0 Where KNO='1001-1'"), 0);
 }
 
@@ -240,7 +280,7 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
     save.strGivenCode = save.strFullCode = "1001-1-1";
     save.strName = "零钱";
     save.bSaveBalance = true;
-    save.dAmount = 8;
+    save.amount = Amount::FromCents(800);
     save.strOperatorNo = "102";
     ASSERT_EQ(SaveSubjectWithBalance(Db(), save, message, Log(), m_modules), SubjectSaveResult::Saved);
     EXPECT_TRUE(message.contains(QStringLiteral("1001、1001-1"))) << message.toStdString();
@@ -250,10 +290,12 @@ TEST_F(SubjectsTest, StrayParentOpeningRowsAreShownClearedAndRemoved) {
 TEST_F(SubjectsTest, OpeningBalanceSummaryAndBrokenCalendar) {
     QFile(File().Folder() + "2025.hsd").open(QIODevice::WriteOnly);
     COpeningBalance ob;
-    ASSERT_TRUE(ob.SaveOpeningBalance("2001", 1, 0, 5, "102", Db()));
+    ASSERT_TRUE(
+        ob.SaveOpeningBalance("2001", 1, Quantity::FromDouble(0), Amount::FromDouble(5), "102", Db()));
     EXPECT_EQ(Column("Select MRY From P0"), QStringList{QStringLiteral("上 年 结 转")});
     Exec("Delete From SysCsTab Where CS=4 And CsN=1");
-    EXPECT_FALSE(ob.SaveOpeningBalance("2001", 1, 0, 9, "102", Db()));
+    EXPECT_FALSE(
+        ob.SaveOpeningBalance("2001", 1, Quantity::FromDouble(0), Amount::FromDouble(9), "102", Db()));
     EXPECT_EQ(Column("Select MY From P0"), QStringList{"5"});
 }
 

@@ -90,8 +90,8 @@ TEST_F(TemplateVoucherTest, LabelledAmountsRunInLaterPassesWithTheTotalsBeforeTh
     // = 100 + 100, then 1002-3 = 300 - 100 with the line before it counted.
     EXPECT_EQ(Generate(gen), QStringList({"1001 1 100 0", "1002-2 -1 30.5 0", "5001 -1 69.5 0",
                                           "1002-1 1 200 0", "1002-3 -1 200 0"}));
-    EXPECT_DOUBLE_EQ(gen.Evaluator().m_voucher.dDebitTotal, 300);
-    EXPECT_DOUBLE_EQ(gen.Evaluator().m_voucher.dCreditTotal, 300);
+    EXPECT_EQ(gen.Evaluator().m_voucher.debitTotal, Amount::FromCents(30000));
+    EXPECT_EQ(gen.Evaluator().m_voucher.creditTotal, Amount::FromCents(30000));
 }
 
 TEST_F(TemplateVoucherTest, PauseMakesOneLinePerPress) {

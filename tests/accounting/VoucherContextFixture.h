@@ -27,7 +27,8 @@ public:
             result = v.strSubject;
             *type = CCaculate::kText;
         } else if (name == u"pj" || name == u"pd") {
-            result = CCaculate::CanonicalNumberText(name == u"pj" ? v.dDebitTotal : v.dCreditTotal);
+            result =
+                CCaculate::CanonicalNumberText((name == u"pj" ? v.debitTotal : v.creditTotal).ToDouble());
             *type = CCaculate::kNumber;
         } else if (name == u"pzt" && args.trimmed() == u"1") {
             result = QString::number(v.nMonth);

@@ -47,8 +47,10 @@ protected:
         AddSubject("1002-1", "美元户", "2", "0002");
         AddSubject("1201", "材料", "1", "吨");
         AddSubject("4001", "收入");
-        ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1001-0", 1, 0, 100.25, "101", Db()));
-        ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("4001", -1, 0, 100.25, "101", Db()));
+        ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("1001-0", 1, Quantity::FromDouble(0),
+                                                          Amount::FromDouble(100.25), "101", Db()));
+        ASSERT_TRUE(COpeningBalance(1).SaveOpeningBalance("4001", -1, Quantity::FromDouble(0),
+                                                          Amount::FromDouble(100.25), "101", Db()));
         AddVoucher("01", "0001", {{"1001-12", 30.10}, {"4001", -30.10}});
         AddVoucher("04", "0001", {{"1201", 12.5}, {"1001-0", -12.5}});
         QString message;

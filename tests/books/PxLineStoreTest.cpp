@@ -1,7 +1,7 @@
 // The single-entry line store on a real year file: saving and loading per operator, date and
 // account-month, the stored columns, refusals of lines with problems, a failed write and a
 // second writer leaving everything as it was, and the opening balance of a month.
-#include "books/PxLineStore.h"
+#include "app/PxLineStore.h"
 #include "app/DataAccess.h"
 #include "app/Money.h"
 #include "books/XmDataType.h"
@@ -25,8 +25,8 @@ CPxLineRecord L(const char *date, const char *account, const char *summary, cons
     r.sSummary = QString::fromUtf8(summary);
     r.sMark = QString::fromUtf8(mark);
     r.nDirection = f;
-    r.dAmount = my;
-    r.dQuantity = nu;
+    r.amount = Amount::FromDouble(my);
+    r.quantity = Quantity::FromDouble(nu);
     return r;
 }
 
@@ -69,7 +69,7 @@ protected:
         for (const CPxLineRecord &r : lines)
             out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                        .arg(r.sDate, r.sAccount, r.sSummary, r.sMark, r.sOperator,
-                            QString::number(r.nDirection), Amount::FromDouble(r.dAmount).Text());
+                            QString::number(r.nDirection), r.amount.Text());
         return out;
     }
     CXmDataType m_xm;
@@ -246,10 +246,36 @@ TEST_F(PxLineStoreTest, TheOpeningBalanceOfAMonthCountsOpeningRowsAndEarlierCoun
     } cases[] = {{"1001", "202601", 500.00}, {"1001", "202602", 500.00},  {"1001", "202603", 499.80},
                  {"1001", "202604", 469.80}, {"1001-01", "202603", 7.00}, {"1002", "202603", 0.0}};
     for (const Case &c : cases)
-        EXPECT_EQ(Amount::FromDouble(
-                      QueryPxOpeningBalance(QString::fromUtf8(c.account), QString::fromUtf8(c.month), Db())),
+        EXPECT_EQ(QueryPxOpeningBalance(QString::fromUtf8(c.account), QString::fromUtf8(c.month), Db()),
                   Amount::FromDouble(c.balance))
             << c.account << " " << c.month;
+}
+
+// The statements the chart's edits and the year-end carry use: an opening row written, read
+// and summed with its sign, removed; a code change that moves the code and its sub-accounts only.
+TEST_F(PxLineStoreTest, OpeningRowsAndCodeChangesOfTheAccounts) {
+    InsertPxOpeningRow(QStringLiteral("20260101"), QStringLiteral("期 初 余 额"), QStringLiteral("1001-01"), -1,
+                       Amount::FromDouble(0.1), Quantity::FromDouble(2.5), QStringLiteral("102"), Db());
+    Amount amount;
+    Quantity quantity;
+    EXPECT_EQ(LoadPxOpeningRow(QStringLiteral("1001-01"), Db(), amount, quantity), -1);
+    EXPECT_EQ(amount, Amount::FromCents(10));
+    EXPECT_EQ(quantity, Quantity::FromUnits(25000));
+    EXPECT_EQ(LoadPxOpeningRow(QStringLiteral("1002"), Db(), amount, quantity), 0);
+    QStringList scanned;
+    ScanPxOpeningRows({}, Db(), [&](const QString &kno, Amount my, Quantity nu) {
+        scanned << kno + QLatin1Char('|') + my.Text() + QLatin1Char('|') + nu.Text();
+    });
+    EXPECT_EQ(scanned, (QStringList{"1001|500.00|0.0000", "1001-01|-0.10|-2.5000"}));
+
+    Exec("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+         "Values('20260305','0',1,'x','10011',1,1,0,'4','03','102','0','0')");
+    MovePxAccountCodes(QStringLiteral("1009"), QStringLiteral("1001"), Db());
+    EXPECT_EQ(QueryStringValue(Db(), QStringLiteral("Select Min(KNO) & ',' & Max(KNO) From PX Where KNO Like '1009*'")),
+              QStringLiteral("1009,1009-01"));
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where KNO='10011'")), 1);
+    EXPECT_EQ(DeletePxOpeningRows(QStringLiteral("1009-01"), Db()), 1);
+    EXPECT_EQ(QueryCount(Db(), QStringLiteral("Select Count(*) From PX Where KNO Like '1009*'")), 2);
 }
 
 TEST(PxLineRecordTest, RecordsAreEqualByTheirTextsDirectionCentsAndTenThousandths) {
@@ -264,13 +290,13 @@ TEST(PxLineRecordTest, RecordsAreEqualByTheirTextsDirectionCentsAndTenThousandth
                  {L("20260305", "1001", "摘要 ", "0", 1, 10.00, 2.5), false},
                  {L("20260305", "1001", "摘要", "0", -1, 10.00, 2.5), false}};
     for (const Case &c : cases) {
-        EXPECT_EQ(base == c.other, c.equal) << c.other.dAmount;
+        EXPECT_EQ(base == c.other, c.equal) << c.other.amount.Text().toStdString();
         EXPECT_EQ(base != c.other, !c.equal);
     }
     CPxLineRecord reset = base;
     reset.Reset();
     EXPECT_EQ(reset, CPxLineRecord());
-    EXPECT_TRUE(reset.sDate.isEmpty() && reset.nDirection == 0 && reset.dAmount == 0);
+    EXPECT_TRUE(reset.sDate.isEmpty() && reset.nDirection == 0 && reset.amount.IsZero());
 }
 
 } // namespace

@@ -48,7 +48,7 @@ class FetchModule : public CTqDataType {
 public:
     FetchModule() {
         m_fetchFunctions.Add(QStringLiteral("mod"), [](const CFetchCall &c, QString &result, int *type) {
-            result = CCaculate::CanonicalNumberText(c.eval->m_voucher.dDebitTotal);
+            result = CCaculate::CanonicalNumberText(c.eval->m_voucher.debitTotal.ToDouble());
             *type = CCaculate::kNumber;
             return 1;
         });
@@ -350,7 +350,7 @@ TEST_F(CaculateChildTest, DefaultReportFromD) {
 }
 
 TEST_F(CaculateChildTest, OtherNamesGoToTheModules) {
-    m_eval.m_voucher.dDebitTotal = 12.5;
+    m_eval.m_voucher.debitTotal = Amount::FromCents(1250);
     EXPECT_EQ(Eval("mod()+1"), "13.5");
     // Arguments and variables run on temporaries that carry the voucher context.
     m_eval.m_vars.m_vars.Add(CVarItem("#p", "mod()", 4, ""));

@@ -5,8 +5,8 @@
 // the balances of the month, and 查账 opening the account book of the single-entry lines.
 #include "accounting/widgets/ZwSubtDlg.h"
 #include "app/Money.h"
+#include "app/PxLineStore.h"
 #include "books/BookLayout.h"
-#include "books/PxLineStore.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"
 #include "books/ZwSanLDoc.h"
@@ -419,9 +419,8 @@ TEST_F(SingleEntryViewTest, EntryByAccountShowsOtherOperatorsLinesLockedAndTheBa
                            "20260331|0|3|月末|1001|-1|20.50|0.0000|4|103",
                            "20260303|0|1|别人的|1001|-1|30.00|0.0000|4|104"}));
     // What the month ends with is what the next month starts with.
-    EXPECT_EQ(
-        Amount::FromDouble(QueryPxOpeningBalance(QStringLiteral("1001"), QStringLiteral("202604"), YearDb())),
-        Amount::FromDouble(doc->MonthEndBalance()));
+    EXPECT_EQ(QueryPxOpeningBalance(QStringLiteral("1001"), QStringLiteral("202604"), YearDb()),
+              doc->MonthEndBalance());
 
     // A day the month does not have turns blue and refuses the save.
     Enter(*view, 3, D1::kDay, QStringLiteral("32"), D1::kSummary);

@@ -1,13 +1,15 @@
 // The single-entry line store.
-#include "books/PxLineStore.h"
+#include "app/PxLineStore.h"
 
 #include "app/BusinessMonths.h"
 #include "app/DataAccess.h"
 #include "app/DbErrorText.h"
 #include "app/Money.h"
+#include "platform/db/CodeFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "platform/message/MessageService.h"
 
 #include <QRegularExpression>
@@ -16,13 +18,8 @@ using platform::Database;
 
 bool CPxLineRecord::operator==(const CPxLineRecord &o) const {
     return sDate == o.sDate && sAccount == o.sAccount && sSummary == o.sSummary && sMark == o.sMark &&
-           sOperator == o.sOperator && nDirection == o.nDirection &&
-           Amount::FromDouble(dAmount) == Amount::FromDouble(o.dAmount) &&
-           Quantity::FromDouble(dQuantity) == Quantity::FromDouble(o.dQuantity);
-}
-
-bool CPxLineRecord::HasValue() const {
-    return Amount::FromDouble(dAmount) != Amount() || Quantity::FromDouble(dQuantity) != Quantity();
+           sOperator == o.sOperator && nDirection == o.nDirection && amount == o.amount &&
+           quantity == o.quantity;
 }
 
 void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArray &lines, Database &db,
@@ -32,8 +29,8 @@ void LoadPxLines(const QString &account, const QString &dateOrMonth, CPxLineArra
     const auto take = [&lines](const platform::RowView &row) {
         CPxLineRecord r;
         r.nDirection = qint32(row.GetInt(0));
-        r.dQuantity = row.GetDouble(1);
-        r.dAmount = row.GetDouble(2);
+        r.quantity = Quantity::FromDouble(row.GetDouble(1));
+        r.amount = Amount::FromDouble(row.GetDouble(2));
         r.sDate = row.GetTrimmedText(3);
         r.sAccount = row.GetTrimmedText(4);
         r.sSummary = row.GetTrimmedText(5);
@@ -125,8 +122,8 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
             db.Execute(QStringLiteral("Insert Into PX(T,KNO,MRY,CER,F,NU,MY,MK,RN,TT,OPNO,LY,bz) "
                                       "Values(?,?,?,?,?,?,?,?,?,?,?,'0','0')"),
                        {date, RowAccount(line, account, byAccount), line.sSummary, line.sMark,
-                        line.nDirection, Quantity::FromDouble(line.dQuantity).ToDouble(),
-                        Amount::FromDouble(line.dAmount).ToDouble(), mk, n, month, operatorNo},
+                        line.nDirection, line.quantity.ToDouble(), line.amount.ToDouble(), mk, n, month,
+                        operatorNo},
                        platform::dbDenyWrite | platform::dbFailOnError);
             ++n;
         }
@@ -142,12 +139,86 @@ PxSaveResult SavePxLines(const QString &account, const QString &dateOrMonth, con
     return PxSaveResult::Saved;
 }
 
-double QueryPxOpeningBalance(const QString &account, const QString &month, Database &db) {
+Amount QueryPxOpeningBalance(const QString &account, const QString &month, Database &db) {
     // Each line's cents, then their sum: exact however many lines there are.
     qint64 cents = 0;
     platform::Recordset rs(&db);
     rs.Scan(QStringLiteral("Select Sum(F*Money_Cents(MY)) From PX Where MK='4' And "
                            "KNO=? And (Left(T,6)<? Or Left(T,6)=? And RN=0)"),
             {account, month, month}, [&](const platform::RowView &r) { cents = r.GetInt(0); });
-    return Amount::FromCents(cents).ToDouble();
+    return Amount::FromCents(cents);
+}
+
+int LoadPxOpeningRow(const QString &account, Database &db, Amount &amount, Quantity &quantity) {
+    // Opening rows are stored without trailing blanks: four blanks read as an empty number.
+    platform::Recordset rs(&db);
+    rs.Open(QStringLiteral("Select F,MY,NU From PX Where KNO=? And CER=''"), {account});
+    if (rs.IsEOF())
+        return 0;
+    amount = Amount::FromDouble(rs.GetDouble(1));
+    quantity = Quantity::FromDouble(rs.GetDouble(2));
+    return rs.GetLong(0);
+}
+
+void ScanPxOpeningRows(const platform::SqlCondition &accounts, Database &db,
+                       const std::function<void(const QString &, Amount, Quantity)> &visit) {
+    QString sql = QStringLiteral("Select RTrim(KNO),F*MY,F*NU From PX Where ");
+    if (!accounts.text.isEmpty())
+        sql += accounts.text + QStringLiteral(" And ");
+    sql += QStringLiteral("CER='' Order By KNO");
+    platform::Recordset(&db).Scan(sql, accounts.values, [&](const platform::RowView &row) {
+        visit(row.GetTrimmedText(0).trimmed(), Amount::FromDouble(row.GetDouble(1)),
+              Quantity::FromDouble(row.GetDouble(2)));
+    });
+}
+
+int DeletePxOpeningRows(const QString &account, Database &db) {
+    return db.Execute(QStringLiteral("Delete From PX Where KNO=? And CER=''"), {account},
+                      platform::dbFailOnError);
+}
+
+void DeletePxCarriedRows(const QString &summary, Database &db) {
+    db.Execute(QStringLiteral("Delete From PX Where (Trim(CER)='' Or CER Is Null) And RTrim(MRY)=?"),
+               {summary}, platform::dbFailOnError);
+}
+
+void DeletePxOpeningRowsOfCarry(const QString &account, Database &db) {
+    db.Execute(QStringLiteral("Delete From PX Where KNO=? And (Trim(CER)='' Or CER Is Null)"), {account},
+               platform::dbFailOnError);
+}
+
+void InsertPxOpeningRow(const QString &date, const QString &summary, const QString &account, int nDirection,
+                        Amount amount, Quantity quantity, const QString &operatorNo, Database &db) {
+    db.Execute(QStringLiteral("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                              "Values(?,'',0,?,?,?,?,?,'4','01',?,'0','0')"),
+               {date, summary, account, nDirection, amount.ToDouble(), quantity.ToDouble(), operatorNo},
+               platform::dbFailOnError);
+}
+
+void AppendPxLine(const QString &date, const QString &summary, const QString &account, int nDirection,
+                  Amount amount, const QString &month, const QString &operatorNo, Database &db) {
+    const int rn =
+        QueryIntValue(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From PX Where KNO=? And T=?"),
+                      {account, date}) +
+        1;
+    db.Execute(QStringLiteral("Insert Into PX(T,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
+                              "Values(?,?,'0',?,?,?,0,'4',?,?,?,'0','0')"),
+               {date, summary, account, nDirection, amount.ToDouble(), rn, month, operatorNo},
+               platform::dbFailOnError);
+}
+
+void RedatePxOpeningRows(const QString &date, Database &db) {
+    db.Execute(QStringLiteral("Update PX Set T=? Where Trim(Cer)='' Or Cer Is Null"), {date},
+               platform::dbFailOnError);
+}
+
+void MovePxAccountCodes(const QString &newCode, const QString &oldCode, Database &db) {
+    const platform::SqlCondition below = platform::CodeAndBelow(QStringLiteral("KNO"), oldCode);
+    db.Execute(QStringLiteral("Update PX Set KNO=?+Mid(KNO,?) Where ") + below.text,
+               QVariantList{newCode, int(oldCode.size()) + 1} + below.values, platform::dbFailOnError);
+}
+
+int ReplacePxOperator(Database &db, const QVariant &newOperator, const QVariant &oldOperator) {
+    return db.Execute(QStringLiteral("Update PX Set OPNO=? Where OPNO=?"), {newOperator, oldOperator},
+                      platform::dbFailOnError);
 }

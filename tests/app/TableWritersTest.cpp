@@ -1,0 +1,142 @@
+// A rule over the program's sources: each family of tables is written by its store alone.
+//
+// A table with many writers grows as many rules for its values (how a cent is rounded, which
+// rows count as opening rows, what a busy file says); one store holds them once. The check looks
+// for the statements that write a family's table (Insert Into, Update, Delete From) in the
+// program's folders and fails for one outside the family's store, besides the upgrades that
+// bring older files' columns up to date. A file that names the family's table and writes a table
+// given at run time ("Insert Into %1", "Delete From " + table) fails too: the lines' P0/PX
+// switches wrote PX that way.
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const kProgramFolders[] = {"platform",   "app",       "ui",      "forms",     "frame",
+                                       "accounting", "books",     "reports", "admin",     "unified",
+                                       "payroll",    "generator", "assets",  "inventory", "program"};
+
+struct Family {
+    const char *table;
+    QStringList stores; // the files that own the table's statements
+    // Statements of upgrades elsewhere, as "file|statement start".
+    QStringList upgrades;
+    // Files that name the table and write other tables given at run time.
+    QStringList namingOthers;
+};
+
+// The statements in source that write table, as "line: text".
+QStringList WritesOf(const QString &source, const QString &table) {
+    static const QString pattern = QStringLiteral("\\b(Insert\\s+Into|Update|Delete\\s+From)\\s+%1\\b[^\"]*");
+    const QRegularExpression re(pattern.arg(QRegularExpression::escape(table)),
+                                QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (auto it = re.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found << QString::number(source.left(m.capturedStart()).count(QLatin1Char('\n')) + 1) +
+                     QStringLiteral(": ") + m.captured(0);
+    }
+    return found;
+}
+
+// Whether source writes a table given at run time.
+bool HasRunTimeTableWrite(const QString &source) {
+    static const QRegularExpression re(
+        QStringLiteral("\"(Insert\\s+Into|Update|Delete\\s+From)\\s*(\"|%\\d|\\[%)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(source).hasMatch();
+}
+
+// Every write of the family's table outside its store and its listed upgrades.
+QStringList StrayWrites(const Family &family) {
+    const QString root = TestSourceDir();
+    const QString table = QString::fromLatin1(family.table);
+    const QString named = QLatin1Char('"') + table + QLatin1Char('"');
+    QStringList stray;
+    for (const char *folder : kProgramFolders) {
+        const QString dir = QDir(root).filePath(QString::fromLatin1(folder));
+        if (!QDir(dir).exists())
+            continue;
+        QDirIterator it(dir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(root).relativeFilePath(path);
+            if (family.stores.contains(relative))
+                continue;
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString source = QString::fromUtf8(f.readAll());
+            if (source.contains(named) && HasRunTimeTableWrite(source) &&
+                !family.namingOthers.contains(relative))
+                stray << relative + QStringLiteral(": names ") + named +
+                             QStringLiteral(" and writes a table given at run time");
+            for (const QString &write : WritesOf(source, table)) {
+                const QString statement = write.mid(write.indexOf(QLatin1String(": ")) + 2);
+                bool upgrade = false;
+                for (const QString &u : family.upgrades)
+                    upgrade = upgrade || (u.section(QLatin1Char('|'), 0, 0) == relative &&
+                                          statement.startsWith(u.section(QLatin1Char('|'), 1)));
+                if (!upgrade)
+                    stray << relative + QLatin1Char(':') + write;
+            }
+        }
+    }
+    return stray;
+}
+
+} // namespace
+
+TEST(TableWriters, TheScannersFindWritesOfATableAndWritesOfATableGivenAtRunTime) {
+    const QString source = QStringLiteral("a(\"Insert Into PX(T,KNO) Values(?,?)\");\n"
+                                          "b(\"Select * From PX\"); c(\"Delete From PXT\");\n"
+                                          "d(\"update px Set T=?\"); e(\"Delete   From PX Where KNO=?\");");
+    EXPECT_EQ(WritesOf(source, QStringLiteral("PX")),
+              (QStringList{"1: Insert Into PX(T,KNO) Values(?,?)", "3: update px Set T=?",
+                           "3: Delete   From PX Where KNO=?"}));
+    EXPECT_TRUE(
+        HasRunTimeTableWrite(QStringLiteral("x(QStringLiteral(\"Insert Into %1(T) Values(?)\").arg(t));")));
+    EXPECT_TRUE(HasRunTimeTableWrite(QStringLiteral("x(QStringLiteral(\"Delete From \") + table);")));
+    EXPECT_FALSE(HasRunTimeTableWrite(source));
+}
+
+TEST(TableWriters, EachFamilyIsWrittenByItsStoreAlone) {
+    const Family families[] = {
+        // The single-entry lines: the entry documents, the opening balances of the single-entry
+        // accounts, their code changes, the interest table's lines, the year-end carry and the
+        // year start moved.
+        {"PX",
+         {QStringLiteral("app/PxLineStore.cpp")},
+         {QStringLiteral("books/XmDataType.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null"),
+          QStringLiteral("books/XmDataType.cpp|Update PX Set LY='0',bz='0'"),
+          QStringLiteral(
+              "accounting/AccountingSchema.cpp|Update PX Set OPNO=? Where OPNO='' Or OPNO Is Null")},
+         // The chart's code change moves the currencies', the generator's and the assets' codes
+         // itself, and the renumbering of operators the other tables' operators; the lines go
+         // through their stores.
+         {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
+        // The voucher lines: the voucher store, the opening balances, the chart's code changes,
+        // the voucher classes' renaming, the interest table's lines and the year-end carry.
+        {"P0",
+         {QStringLiteral("app/VoucherLineStore.cpp")},
+         {QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set LY='0'"),
+          QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set bz='0'"),
+          QStringLiteral(
+              "accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where (CER='' Or CER Is Null) And "
+              "(OPNO='' Or OPNO Is Null)"),
+          QStringLiteral("accounting/AccountingSchema.cpp|Update P0 Set OPNO=? Where TT=? And CER=?")},
+         {QStringLiteral("accounting/ZwSubt.cpp"), QStringLiteral("app/ModuleBroadcasts.cpp")}},
+    };
+    for (const Family &family : families) {
+        const QStringList stray = StrayWrites(family);
+        EXPECT_TRUE(stray.isEmpty()) << family.table << " written outside its store:\n"
+                                     << stray.join(QLatin1Char('\n')).toStdString();
+    }
+}
