@@ -149,10 +149,9 @@ VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherC
         QList<Moved> moved;
         {
             platform::Recordset rs(&db);
-            rs.Open(QStringLiteral("Select LY,TT,CER,?+Right(CER,Len(CER)-%1) From CerDir Where "
-                                   "Left(Trim(CER),%1)=?")
-                        .arg(SqlNumber(n)),
-                    {k, o});
+            rs.Open(QStringLiteral("Select LY,TT,CER,?+Right(CER,Len(CER)-?) From CerDir Where "
+                                   "Left(Trim(CER),?)=?"),
+                    {k, n, n, o});
             for (; !rs.IsEOF(); rs.MoveNext())
                 if (IsGeneratedMark(rs.GetText(0)))
                     moved.append({rs.GetText(0).trimmed(), rs.GetText(1).trimmed(), rs.GetText(2).trimmed(),
