@@ -168,6 +168,9 @@ int CEntryTypeRecord::MatchVoucherLines(const QString &first, const QString &sec
 
 bool CEntryTypeRecord::CheckVoucher(const CVoucherLineArray &lines, Database &db) {
     // Judging many vouchers in a row (a review of a month) reads the types once.
+    // One cache for the process, kept on purpose: entries are keyed by the open file and its
+    // change stamps (whose opening numbers are the process's), so it answers only what the file
+    // holds now and nobody can change what it gives.
     static platform::TableCache<CEntryTypeArray> stored(QStringLiteral("Flxz"), [](Database &d) {
         CEntryTypeArray types;
         LoadEntryTypes(types, d);

@@ -4,6 +4,7 @@
 #include "app/AmountText.h"
 #include "app/DateText.h"
 #include "app/FrameworkApp.h"
+#include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -19,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-CTqzwpzAllDoc::SelectionAsker &Asker() {
-    static CTqzwpzAllDoc::SelectionAsker asker;
-    return asker;
-}
 
 constexpr int kParameterCount = 11;
 constexpr int kSelectionEntry = 8;
@@ -159,10 +155,6 @@ QString Folded(const QString &code) {
 }
 
 } // namespace
-
-void CTqzwpzAllDoc::SetSelectionAsker(SelectionAsker asker) {
-    Asker() = std::move(asker);
-}
 
 QStringList CTqzwpzAllDoc::DefaultParameters(const QDate &today, int year) {
     QStringList p;
@@ -344,7 +336,7 @@ void CTqzwpzAllDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
 bool CTqzwpzAllDoc::AskConditions(int /*openMode*/) {
     // Until the program installs the voucher list there is nothing to choose from: the sheet
     // opens with its columns and no vouchers, as the form it is.
-    if (!Asker()) {
+    if (!FindHook<SelectionAsker>()) {
         m_strSelection.clear();
         return true;
     }
@@ -353,7 +345,7 @@ bool CTqzwpzAllDoc::AskConditions(int /*openMode*/) {
     QStringList params = m_pTemplate->m_openParameters;
     if (params.size() != kParameterCount)
         params = DefaultParameters(QDate::currentDate(), QDate::currentDate().year());
-    const bool ok = Asker()(params);
+    const bool ok = (*FindHook<SelectionAsker>())(params);
     // The list writes its filters and choice also when cancelled: the next opening offers them.
     m_pTemplate->m_openParameters = params;
     if (!ok || params.value(kSelectionEntry).size() < kKeyLength)
@@ -493,7 +485,7 @@ bool CTqzwpzAllDoc::OpenLedger(int row) {
     QStringList parameters;
     if (!GetLedgerParameters(row, parameters))
         return false;
-    for (CTqDocTemplate *tpl : CTqDocTemplate::All()) {
+    for (CTqDocTemplate *tpl : FormTemplates(m_pModules ? *m_pModules : QList<CTqDataType *>())) {
         if (tpl->m_nModuleNo != m_nModuleNo || tpl->m_nFlag != kLedgerFlag)
             continue;
         for (const CTemplateFormItem &item : tpl->m_forms)

@@ -42,8 +42,7 @@ public:
     // The voucher list in its summary-sheet mode: takes the eleven saved parameters and gives
     // them back changed (entry 8 the keys of the chosen vouchers, written also on cancel); true
     // for OK. Without one the sheet opens with no vouchers chosen.
-    using SelectionAsker = std::function<bool(QStringList &parameters)>;
-    static void SetSelectionAsker(SelectionAsker asker);
+    using SelectionAsker = WindowHook<CTqzwpzAllDoc, bool(QStringList &parameters)>;
 
     // The saved parameters as a new form starts them (eleven entries).
     static QStringList DefaultParameters(const QDate &today, int year);

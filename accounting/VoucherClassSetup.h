@@ -14,6 +14,22 @@ namespace platform {
 class Database;
 }
 
+enum class VoucherClassChange {
+    Done,
+    Duplicate,      // the new letters exist already
+    ClosedVouchers, // new letters while vouchers of the class lie in closed months
+    NoSourceLinks,  // new letters for generated vouchers while no generator is installed
+};
+// Changes a class and renames its letters in the stored vouchers, all in one unit of work;
+// nothing is written when it is refused. The numbers of vouchers in closed months are never
+// rewritten: new letters are refused while the class has any there. The documents of vouchers a
+// generator made follow their new numbers through links (recorded in the same unit of work,
+// carried into the documents' file once it committed); without links new letters are refused
+// while the class has such vouchers. The tables of modules that refer to vouchers
+// (modules) follow in the same unit of work.
+VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
+                                      platform::Database &db, IVoucherSourceLinks *links,
+                                      const QList<CTqDataType *> &modules = {});
 // The length class letters must have: the longest stored letters once vouchers exist, or more
 // than one class, or one class while another is added; otherwise 2 (one or two letters).
 int VoucherClassRequiredLength(platform::Database &db, bool bAdd);

@@ -1,10 +1,7 @@
 // The voucher-class store and the voucher-number form.
 #include "accounting/VoucherClasses.h"
 
-#include "accounting/VoucherRecord.h"
-#include "accounting/VoucherSourceLinks.h"
 #include "app/DataAccess.h"
-#include "app/VoucherLineStore.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
@@ -119,70 +116,6 @@ bool InsertVoucherClass(const CVoucherClassRecord &rec, Database &db) {
         return false; // rolled back
     transaction.Commit();
     return true;
-}
-
-VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec, Database &db,
-                                      IVoucherSourceLinks *links, const QList<CTqDataType *> &modules) {
-    const QString o = oldLetters.trimmed();
-    const QString k = rec.CNO;
-    ScopedTransaction transaction(&db);
-    const int n = int(o.size());
-    if (k != o) {
-        // Read under the write lock: a month closed by another copy meanwhile is seen here.
-        platform::Recordset rs(&db);
-        rs.Open(QStringLiteral("Select Count(*) From CerDir Where Left(Trim(CER),?)=? And Val(TT)<=?"),
-                {n, o, CVoucherRecord::ClosedMonth(db)});
-        if (rs.GetLong(0) > 0)
-            return VoucherClassChange::ClosedVouchers;
-    }
-    db.Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), {k, rec.NA, o},
-               platform::dbFailOnError);
-    if (QueryIntValue(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {k.trimmed()}) > 1)
-        return VoucherClassChange::Duplicate;
-    bool linksRecorded = false;
-    if (k != o) {
-        // Generated vouchers take their documents along: each move is recorded in this unit of
-        // work, before the numbers change.
-        struct Moved {
-            QString mark, tt, was, now;
-        };
-        QList<Moved> moved;
-        {
-            platform::Recordset rs(&db);
-            rs.Open(QStringLiteral("Select LY,TT,CER,?+Right(CER,Len(CER)-?) From CerDir Where "
-                                   "Left(Trim(CER),?)=?"),
-                    {k, n, n, o});
-            for (; !rs.IsEOF(); rs.MoveNext())
-                if (IsGeneratedMark(rs.GetText(0)))
-                    moved.append({rs.GetText(0).trimmed(), rs.GetText(1).trimmed(), rs.GetText(2).trimmed(),
-                                  rs.GetText(3).trimmed()});
-        }
-        if (!moved.isEmpty() && !links)
-            return VoucherClassChange::NoSourceLinks;
-        for (const Moved &m : moved)
-            links->RenumberSourceLinks(m.mark, m.tt, m.was, m.tt, m.now, db);
-        linksRecorded = !moved.isEmpty();
-        // The modules' tables that refer to the vouchers follow in the same unit of work.
-        {
-            QList<QPair<QString, QString>> renamed;
-            platform::Recordset rs(&db);
-            for (rs.Open(QStringLiteral("Select TT,CER From CerDir Where Left(Trim(CER),?)=?"), {n, o});
-                 !rs.IsEOF(); rs.MoveNext())
-                renamed.append({rs.GetText(0), rs.GetText(1)});
-            rs.Close();
-            for (const auto &[tt, cer] : renamed)
-                CVoucherRecord::MoveReferences(tt, cer, tt, k + cer.mid(n), db, modules);
-        }
-        // The stored vouchers follow in the same unit of work: a failure leaves the class and
-        // every voucher as they were.
-        db.Execute(QStringLiteral("Update CerDir Set CER=?+Right(CER,Len(CER)-?) Where Left(Trim(CER),?)=?"),
-                   {k, n, n, o}, platform::dbFailOnError);
-        RenameVoucherLineClass(db, k, o);
-    }
-    transaction.Commit();
-    if (linksRecorded)
-        links->ApplyPendingLinks(db);
-    return VoucherClassChange::Done;
 }
 
 QString GetVoucherClassName(const QString &letters, Database &db) {

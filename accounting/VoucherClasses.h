@@ -6,7 +6,6 @@
 #include <QString>
 
 class CTqDataType;
-class IVoucherSourceLinks;
 
 namespace platform {
 class Database;
@@ -36,22 +35,6 @@ QString FindVoucherClassOfNumber(const QString &number, platform::Database &db);
 QString NormalizeVoucherNumber(QString &number, platform::Database &db);
 // False (nothing written) for letters that exist already or while vouchers exist.
 bool InsertVoucherClass(const CVoucherClassRecord &rec, platform::Database &db);
-enum class VoucherClassChange {
-    Done,
-    Duplicate,      // the new letters exist already
-    ClosedVouchers, // new letters while vouchers of the class lie in closed months
-    NoSourceLinks,  // new letters for generated vouchers while no generator is installed
-};
-// Changes a class and renames its letters in the stored vouchers, all in one unit of work;
-// nothing is written when it is refused. The numbers of vouchers in closed months are never
-// rewritten: new letters are refused while the class has any there. The documents of vouchers a
-// generator made follow their new numbers through links (recorded in the same unit of work,
-// carried into the documents' file once it committed); without links new letters are refused
-// while the class has such vouchers. The tables of modules that refer to vouchers
-// (modules) follow in the same unit of work.
-VoucherClassChange ModifyVoucherClass(const QString &oldLetters, const CVoucherClassRecord &rec,
-                                      platform::Database &db, IVoucherSourceLinks *links,
-                                      const QList<CTqDataType *> &modules = {});
 QString GetVoucherClassName(const QString &letters, platform::Database &db);
 // The index of the letters in the array; 0 when absent.
 int FindVoucherClassIndex(const QString &letters, const CVoucherClassArray &classes);

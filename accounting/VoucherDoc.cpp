@@ -38,11 +38,6 @@ constexpr int kLogVoucher = 5; // "记账凭证操作"
 const QString kCannotSave = QStringLiteral("\n\n不能存盘！");
 const QString kSaveFailed = QStringLiteral("存盘失败！");
 
-CTqzwpzDoc::VoucherListRunner &ListRunner() {
-    static CTqzwpzDoc::VoucherListRunner runner;
-    return runner;
-}
-
 struct VoucherDocDefaultColumn {
     int type, fact, less, more;
     const char16_t *descriptor;
@@ -111,10 +106,6 @@ bool TakeSide(CVoucherLineRecord &line, double debit, double credit) {
 }
 
 } // namespace
-
-void CTqzwpzDoc::SetVoucherListRunner(VoucherListRunner runner) {
-    ListRunner() = std::move(runner);
-}
 
 CTqzwpzDoc::CTqzwpzDoc() = default;
 CTqzwpzDoc::~CTqzwpzDoc() = default;
@@ -293,13 +284,13 @@ bool CTqzwpzDoc::AskConditions(int openMode) {
     }
     m_nBrowsePosition = -1;
     m_selection.clear();
-    if (!ListRunner()) {
+    if (!FindHook<VoucherListRunner>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     bool browse = false;
-    if (!ListRunner()(*this, browse))
+    if (!(*FindHook<VoucherListRunner>())(*this, browse))
         return false;
     const QString chosen = OpenParameters().value(8);
     const int n = int(chosen.size()) / 7;

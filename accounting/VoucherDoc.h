@@ -52,8 +52,7 @@ public:
     // The voucher list as opening uses it: it shows the vouchers of the open parameters, lets the
     // operator choose and writes the choice into open parameter 8. Answers true on OK; browse
     // tells that the operator chose to browse the vouchers one by one.
-    using VoucherListRunner = std::function<bool(CTqzwpzDoc &doc, bool &browse)>;
-    static void SetVoucherListRunner(VoucherListRunner runner);
+    using VoucherListRunner = WindowHook<CTqzwpzDoc, bool(CTqzwpzDoc &doc, bool &browse)>;
 
     CTqzwpzDoc();
     ~CTqzwpzDoc() override;

@@ -129,6 +129,9 @@ void SendVoucherEvent(Database &db, const QList<CTqDataType *> &modules, const Q
 // The voucher classes, read again only when CerCls may have changed: an import checks the
 // number of every voucher against them.
 CVoucherClassArray StoredClasses(Database &db) {
+    // One cache for the process, kept on purpose: entries are keyed by the open file and its
+    // change stamps (whose opening numbers are the process's), so it answers only what the file
+    // holds now and nobody can change what it gives.
     static platform::TableCache<CVoucherClassArray> stored(QStringLiteral("CerCls"), [](Database &d) {
         CVoucherClassArray classes;
         LoadVoucherClasses(classes, d);
@@ -149,6 +152,9 @@ QString AsciiLower(const QString &text) {
 // The subject codes, compared as the file compares them and sorted, read again only when SUBT
 // may have changed: a review checks the subject of every line against them.
 QStringList StoredSubjectCodes(Database &db) {
+    // One cache for the process, kept on purpose: entries are keyed by the open file and its
+    // change stamps (whose opening numbers are the process's), so it answers only what the file
+    // holds now and nobody can change what it gives.
     static platform::TableCache<QStringList> stored(QStringLiteral("SUBT"), [](Database &d) {
         QStringList codes;
         platform::Recordset rs(&d);

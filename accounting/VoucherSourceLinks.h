@@ -37,6 +37,10 @@ public:
                                   platform::Database &yearDb) = 0;
     // After that transaction committed (outside any transaction).
     virtual void ApplyPendingLinks(platform::Database &yearDb) = 0;
+    // Before a year file's content is replaced by other content (the standard-interface import):
+    // the changes still recorded in from are recorded in to as well, in their order, so that they
+    // are carried over once to is in place.
+    virtual void CarryRecordedLinks(platform::Database & /*from*/, platform::Database & /*to*/) {}
 };
 
 class CTqDataType;

@@ -6,10 +6,37 @@
 #include "accounting/Currencies.h"
 #include "accounting/SubjectExchange.h"
 #include "accounting/VoucherExchange.h"
+#include "accounting/VoucherRecord.h"
+#include "accounting/VoucherSourceLinks.h"
 #include "accounting/ZwDataType.h"
 #include "app/ExchangeText.h"
+#include "platform/db/ScopedTransaction.h"
+#include "platform/db/SqlText.h"
 
 #include <QDir>
+
+namespace {
+
+// The imported vouchers are all made by hand, so every voucher the generator made in the file the
+// import replaces goes with it: the documents linked to it are freed once the new content is in
+// place (the next opening carries the recorded changes over), after whatever that file still had
+// recorded. Without this the documents would point at vouchers that are gone, or at imported
+// vouchers that happen to take the same number.
+void ForgetReplacedSourceLinks(platform::Database &replaced, platform::Database &built,
+                               IVoucherSourceLinks *links) {
+    if (!links)
+        return;
+    CVoucherArray vouchers;
+    LoadVouchers(platform::SqlCondition(), vouchers, replaced);
+    platform::ScopedTransaction transaction(&built);
+    links->CarryRecordedLinks(replaced, built);
+    for (const CVoucherRecord &v : vouchers)
+        if (IsGeneratedMark(v.LY))
+            links->ClearSourceLinks(v.LY, v.TT, v.CER, built);
+    transaction.Commit();
+}
+
+} // namespace
 
 QString CZwDataType::GetExchangeDescription(platform::Database &db) {
     return SubjectExchangeSection(db) + CurrencyExchangeSection() + VoucherExchangeSection() +
@@ -53,5 +80,7 @@ bool CZwDataType::ImportExchangeData(const QString &strDescription, const CExcha
     if (!ExtractIniSection(strDescription, QStringLiteral("凭证")).isEmpty() &&
         !ImportVouchersText(strDescription, context.db, context.strFolder, context.strOperatorNo).bOk)
         return false;
+    if (context.pReplaced)
+        ForgetReplacedSourceLinks(*context.pReplaced, context.db, FindVoucherSourceLinks({this}));
     return true;
 }

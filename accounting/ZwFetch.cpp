@@ -14,6 +14,7 @@
 #include "app/Money.h"
 #include "platform/db/CodeFilter.h"
 #include "platform/db/Recordset.h"
+#include "ui/BalanceCodeSum.h"
 #include "ui/CaculateChild.h"
 
 #include <QDate>
@@ -138,18 +139,6 @@ QString MarkFilter(const QString &digits, QVariantList &values) {
 }
 
 // units × 10^-decimals as the evaluator's number text.
-void SetNumber(qint64 units, int scale, QString &result, int *type) {
-    result = CCaculate::CanonicalNumberText(double(units) / scale);
-    *type = Eval::kNumber;
-}
-
-qint64 QueryUnits(platform::Database *db, const QString &sql, const QVariantList &values) {
-    platform::Recordset rs(db);
-    qint64 units = 0;
-    rs.Scan(sql, values, [&](const platform::RowView &r) { units = r.GetInt(0); });
-    return units;
-}
-
 // The figure of a balance code from the per-month summary, which holds each subject's sums per
 // business month and kind of row, those of its posted lines apart: the same selection, its months
 // over the rows' month and kind (an opening row is one with a blank voucher number), summed from
@@ -208,7 +197,7 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
         QVariantList listed;
         if (!MonthCondition(eval, Eval::GetArgument(args, 1), mode, months, listed, true))
             return -1;
-        SetNumber(SummaryUnits(db, code, quantity, sel, months, listed), scale, result, type);
+        SetUnitsNumber(SummaryUnits(db, code, quantity, sel, months, listed), scale, result, type);
         return 1;
     }
     // Each line's cents (or ten-thousandths) by the money types' rounding, then their sum.
@@ -218,33 +207,11 @@ int FetchBalance(Eval *eval, const QString &code, bool quantity, const QString &
     const QString marks = MarkFilter(digits, values);
     const QString where =
         QStringLiteral(" From %1 Where MK='4' And %2%3%4").arg(table, sel.where, months, marks);
-    qint64 total = 0;
-    if (code[0] == u't') {
-        // Each account's own balance (its lines alone, so that a parent and its child listed
-        // together count every line once), summed per side.
-        const QString keys = sel.analysis ? QStringLiteral("Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW)")
-                                          : QStringLiteral("Rtrim(KNO)");
-        platform::Recordset rs(db);
-        rs.Scan(QStringLiteral("Select Sum(F*%1)").arg(units) + where + QStringLiteral(" Group By ") + keys,
-                values, [&](const platform::RowView &r) {
-                    const qint64 x = r.GetInt(0);
-                    if (code[1] == u'j' && x > 0)
-                        total += x;
-                    else if (code[1] == u'd' && x < 0)
-                        total -= x;
-                });
-    } else if (code == u"fj" || code == u"fd") {
-        total = QueryUnits(db,
-                           QStringLiteral("Select iif(Count(*)>0,Sum(%1),0)").arg(units) + where +
-                               (code == u"fj" ? QStringLiteral(" And F=1") : QStringLiteral(" And F=-1")),
-                           values);
-    } else {
-        total =
-            QueryUnits(db, QStringLiteral("Select iif(Count(*)>0,Sum(F*%1),0)").arg(units) + where, values);
-        if (code[1] == u'd')
-            total = -total;
-    }
-    SetNumber(total, scale, result, type);
+    // Each account's own balance counts its lines alone, so that a parent and its child listed
+    // together count every line once.
+    const QString keys = sel.analysis ? QStringLiteral("Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW)")
+                                      : QStringLiteral("Rtrim(KNO)");
+    SetUnitsNumber(SumBalanceCodeUnits(*db, code, units, where, values, keys), scale, result, type);
     return 1;
 }
 
@@ -313,7 +280,7 @@ int FetchContraFlow(Eval *eval, const QString &digits, const QString &args, QStr
             return -1;
         total += figure;
     }
-    SetNumber(total, 100, result, type);
+    SetUnitsNumber(total, 100, result, type);
     return 1;
 }
 
@@ -425,7 +392,7 @@ int FetchVoucherFigures(Eval *eval, const QString &name, const QString &args, QS
     }
     if (!eval->CheckArgumentCount(args, 0))
         return -1;
-    SetNumber((name == u"dp" || name == u"pd" ? v.creditTotal : v.debitTotal).Cents(), 100, result, type);
+    SetUnitsNumber((name == u"dp" || name == u"pd" ? v.creditTotal : v.debitTotal).Cents(), 100, result, type);
     return 1;
 }
 

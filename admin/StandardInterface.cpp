@@ -399,6 +399,14 @@ int VoucherCount(Database &db) {
                : 0;
 }
 
+// The vouchers of a year file that the voucher generator made from documents of another file.
+int GeneratedVoucherCount(Database &db) {
+    return db.HasTable(QStringLiteral("CERDIR"))
+               ? QueryIntValue(db, QStringLiteral("Select Count(*) From CERDIR Where LY Is Not Null And "
+                                                  "Trim(LY)<>'' And Trim(LY)<>'0'"))
+               : 0;
+}
+
 void ReportBadLine(int number, const QString &why) {
     platform::ReportError(QStringLiteral("格式文件%1第%2行：%3\n导入已取消，当前数据文件未被改变。")
                               .arg(GetFormatFileName(), QString::number(number), why));
@@ -583,7 +591,7 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
                 built.Execute(QStringLiteral("Update SysTab Set NA=?"), {platform::GbkLeft(unitName, 40)});
                 transaction.Commit();
             }
-            const CExchangeContext context{built, folder, year, login.GetOperatorNo()};
+            const CExchangeContext context{built, folder, year, login.GetOperatorNo(), &login.m_database};
             ok = true;
             for (CTqDataType *module : modules) {
                 step(module->GetTabLabel().isEmpty()
@@ -653,12 +661,20 @@ ExchangeImportResult ImportStandardInterface(CLoginSession &login, const QString
         return ExchangeImportResult::Failed;
     }
     step(QStringLiteral("正在替换当前数据文件……"));
+    // Imported vouchers are made by hand: the generated ones go, and their documents are freed.
+    const int generated = GeneratedVoucherCount(login.m_database);
     const bool replaced = ReplaceOpenDatabase(login.m_database, temporary);
     step(QString());
     if (!replaced)
         return ExchangeImportResult::Failed;
-    platform::ShowMessage(QStringLiteral("标准接口数据导入成功！\n原数据文件已另存为：\n%1\n请重新注册。")
-                              .arg(QDir::toNativeSeparators(safety)),
+    platform::ShowMessage(QStringLiteral("标准接口数据导入成功！\n原数据文件已另存为：\n%1\n")
+                                  .arg(QDir::toNativeSeparators(safety)) +
+                              (generated > 0
+                                   ? QStringLiteral("原数据文件中由单据生成的%1张凭证已不在导入的数据中，"
+                                                    "重新注册时将解除这些单据与凭证的关联。\n")
+                                         .arg(generated)
+                                   : QString()) +
+                              QStringLiteral("请重新注册。"),
                           platform::MB_OK | platform::MB_ICONINFORMATION);
     return ExchangeImportResult::Imported;
 }

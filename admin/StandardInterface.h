@@ -13,7 +13,10 @@
 // are named by plain names inside the exchange folder; a path is refused before any file is
 // opened. An import that would leave no voucher where the open file has some asks first (the
 // answer that comes first is no). The operators, their passwords and rights, the identification
-// code and the accountant are kept from the open file.
+// code and the accountant are kept from the open file. Imported vouchers are made by hand: the
+// vouchers the voucher generator made go with the open file's content, the new file records the
+// freeing of their documents (after the link changes the open file still had recorded), the next
+// opening carries that into the documents' file, and the closing message says so.
 #pragma once
 
 #include "app/ModuleBroadcasts.h"

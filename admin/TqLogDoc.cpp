@@ -16,11 +16,6 @@
 
 namespace {
 
-CTqLogDoc::ConditionsAsker &Asker() {
-    static CTqLogDoc::ConditionsAsker asker;
-    return asker;
-}
-
 struct DefaultColumn {
     const char16_t *descriptor;
     int kind;
@@ -75,10 +70,6 @@ QString Mid(const QString &t, int from, int length) {
 }
 
 } // namespace
-
-void CTqLogDoc::SetConditionsAsker(ConditionsAsker asker) {
-    Asker() = std::move(asker);
-}
 
 namespace {
 
@@ -188,7 +179,7 @@ bool CTqLogDoc::AskConditions(int /*openMode*/) {
     }
     int nTask = m_task.nTask;
     QStringList filters{m_strDate, m_strComputer, m_strOperator, m_strOperation};
-    if (!Asker() || !Asker()(nTask, filters))
+    if (!FindHook<ConditionsAsker>() || !(*FindHook<ConditionsAsker>())(nTask, filters))
         return false;
     CLogTask task;
     if (!CLogTask::LoadTask(nTask, task, m_pLog->GetDatabase()))

@@ -26,8 +26,7 @@ public:
 
     // The query that picks the task: the chosen task number and the four filters (date,
     // computer, operator, operation) in and out; false when the operator cancelled.
-    using ConditionsAsker = std::function<bool(int &nTask, QStringList &filters)>;
-    static void SetConditionsAsker(ConditionsAsker asker);
+    using ConditionsAsker = WindowHook<CTqLogDoc, bool(int &nTask, QStringList &filters)>;
     // Year files whose log form was stored before the viewer had its line of column headings
     // keep that form: it gets the line when it is still the default in every other respect (a
     // form the operator changed stays as it is). True when the form was given its headings.

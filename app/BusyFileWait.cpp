@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kNormalBusyTimeoutMs = 30000; // the database's own wait, given back afterwards
 
-BusyWaitViewFactory &Factory() {
-    static BusyWaitViewFactory factory;
-    return factory;
-}
-
 class SteadyClock : public IBusyWaitClock {
 public:
     SteadyClock() { m_timer.start(); }
@@ -27,29 +22,13 @@ private:
     QElapsedTimer m_timer;
 };
 
-IBusyWaitClock *&InstalledClock() {
-    static IBusyWaitClock *clock = nullptr;
-    return clock;
-}
-
-IBusyWaitClock &Clock() {
-    static SteadyClock steady;
-    IBusyWaitClock *installed = InstalledClock();
-    return installed ? *installed : steady;
-}
-
 } // namespace
 
-void SetBusyWaitView(BusyWaitViewFactory factory) {
-    Factory() = std::move(factory);
-}
-
-void SetBusyWaitClock(IBusyWaitClock *clock) {
-    InstalledClock() = clock;
-}
-
-FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> &work, int limitMs) {
-    IBusyWaitClock &clock = Clock();
+FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &file,
+                               const std::function<void()> &work, int limitMs) {
+    SteadyClock steady;
+    IBusyWaitClock *installed = windows ? windows->Get<IBusyWaitClock>() : nullptr;
+    IBusyWaitClock &clock = installed ? *installed : steady;
     const qint64 start = clock.NowMs();
     std::unique_ptr<IBusyWaitView> view;
     for (;;) {
@@ -61,8 +40,9 @@ FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> 
                 throw;
         }
         const int elapsed = int(clock.NowMs() - start);
-        if (!view && Factory())
-            view = Factory()();
+        const auto *factory = view ? nullptr : FindWindowHook<BusyWaitViewFactory>(windows);
+        if (factory)
+            view = (*factory)();
         if (view && !view->Waiting(file, std::min(elapsed, limitMs), limitMs))
             return FileWaitResult::Cancelled;
         if (elapsed >= limitMs)

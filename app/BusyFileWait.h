@@ -1,10 +1,12 @@
 // Waiting for a year data file that another program holds: instead of the database's long busy
 // timeout, work on the file is tried again every few tenths of a second for a short while, the
 // wait is shown (file and seconds) and the operator may cancel it; a file still held at the end
-// counts as in use. Logic runs its work through RunWhenFileFree; the window side installs what
-// shows the wait (SetBusyWaitView). Without a view nothing is shown and the wait cannot be
-// cancelled.
+// counts as in use. Logic runs its work through RunWhenFileFree, handed the running program's
+// window services, where the window side installs what shows the wait (BusyWaitViewFactory).
+// Without a view nothing is shown and the wait cannot be cancelled.
 #pragma once
+
+#include "app/WindowServices.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -21,12 +23,11 @@ public:
     // The wait for file so far, of limitMs at most. False: the operator cancelled it.
     virtual bool Waiting(const QString &file, int elapsedMs, int limitMs) = 0;
 };
-using BusyWaitViewFactory = std::function<std::unique_ptr<IBusyWaitView>()>;
+// What shows the waits, installed in the window services; none: nothing is shown.
+using BusyWaitViewFactory = WindowHook<IBusyWaitView, std::unique_ptr<IBusyWaitView>()>;
 
-// What shows the waits from now on; an empty factory: nothing.
-void SetBusyWaitView(BusyWaitViewFactory factory);
-
-// The clock a wait reads and sleeps by: the steady clock of the machine, unless a test drives it.
+// The clock a wait reads and sleeps by: the steady clock of the machine, unless a test installs
+// one in the window services (Set<IBusyWaitClock>) to drive it.
 class IBusyWaitClock {
 public:
     virtual ~IBusyWaitClock() = default;
@@ -34,8 +35,6 @@ public:
     virtual qint64 NowMs() = 0;
     virtual void SleepMs(int ms) = 0;
 };
-// The clock of the waits from now on; nullptr: the machine's. The caller keeps it alive while set.
-void SetBusyWaitClock(IBusyWaitClock *clock);
 
 enum class FileWaitResult {
     Done,      // the work ran
@@ -50,9 +49,9 @@ constexpr int kFileWaitStepMs = 200;
 // Runs work; while it fails because another program holds the file (IsDbBusy), runs it again
 // until limitMs have passed, showing the wait for file from the first failure on. Every try
 // must start afresh (a transaction it opened was rolled back). Other database errors pass
-// through.
-FileWaitResult RunWhenFileFree(const QString &file, const std::function<void()> &work,
-                               int limitMs = kFileWaitMs);
+// through. windows: where the wait's view and clock are found (nullptr: none, the machine's).
+FileWaitResult RunWhenFileFree(const CWindowServices *windows, const QString &file,
+                               const std::function<void()> &work, int limitMs = kFileWaitMs);
 
 // While alive, db waits for another program's lock at most ms (kFileWaitStepMs by default) per
 // statement instead of the usual 30 s.

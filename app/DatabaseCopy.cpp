@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -227,12 +228,19 @@ constexpr qint64 kForeignFileAgeSeconds = 24 * 3600;
 
 } // namespace
 
+quint64 NextTemporaryFileNumber() {
+    // The one count of the process: temporary names carry the process id, so they stay apart
+    // from other processes' only when no two calls of this one give the same number, whoever
+    // (which login, which thread) asks.
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
 QString TemporaryDatabasePath(const QString &folder, const QString &fileName) {
-    static int counter = 0;
     // One multi-argument arg: a "%" in the file name stays as it is.
     return QDir(folder).filePath(QStringLiteral(".%1.new-%2-%3@%4")
                                      .arg(fileName, QString::number(QCoreApplication::applicationPid()),
-                                          QString::number(++counter), HostTag()));
+                                          QString::number(NextTemporaryFileNumber()), HostTag()));
 }
 
 int RemoveStaleTemporaryDatabases(const QString &folder) {

@@ -35,6 +35,9 @@ bool FieldExists(platform::Database *db, const QString &table, const QString &fi
 // the next user of the folder removes those of this computer's processes that no longer run,
 // and those of other computers sharing the folder once nobody wrote them for a day.
 QString TemporaryDatabasePath(const QString &folder, const QString &fileName);
+// A number no earlier call of this process gave, for the names of temporary files beside the
+// process id (any thread may ask).
+quint64 NextTemporaryFileNumber();
 // Removes such leftovers from folder (not its sub-folders); the number of files removed.
 int RemoveStaleTemporaryDatabases(const QString &folder);
 // Moves the complete file from into place at to, unless a file is there already (another

@@ -64,6 +64,12 @@ bool OpenSession(CLoginSession &session, const QString &file, const QString &opN
 } // namespace
 
 // The descriptor base reaches the application through these.
+const CWindowServices *CTqDataType::GetWindowServices() const {
+    if (m_pWindowServices)
+        return m_pWindowServices;
+    return m_pApp ? &m_pApp->GetWindowServices() : nullptr;
+}
+
 void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::DocTemplate *pTemplate) {
     if (pApp)
         pApp->AddDataTypeTemplate(pDataType, pTemplate);
@@ -73,6 +79,7 @@ void AddDataTypeTemplate(CFrameworkApp *pApp, CTqDataType *pDataType, platform::
 
 CFrameworkApp::CFrameworkApp() {
     m_log.SetModules(&m_dataTypes);
+    m_loginSession.m_pWindowServices = &m_windowServices;
 }
 
 CFrameworkApp::~CFrameworkApp() = default;

@@ -45,6 +45,7 @@ void CLoginSession::CopyFrom(const CLoginSession &other) {
     m_nClosedMonth = other.m_nClosedMonth;
     m_bOpened = other.m_bOpened;
     m_strExtension = other.m_strExtension;
+    m_pWindowServices = other.m_pWindowServices;
     m_strUnitName = other.m_strUnitName;
     m_strSupervisor = other.m_strSupervisor;
     m_strOperatorNo = other.m_strOperatorNo;
@@ -136,7 +137,7 @@ bool CLoginSession::ValidateYearFile(QString &path, QString &folder, int &year, 
     // it is in use.
     int code = 0;
     try {
-        const FileWaitResult waited = RunWhenFileFree(p, [&] {
+        const FileWaitResult waited = RunWhenFileFree(m_pWindowServices, p, [&] {
             platform::Database probe;
             probe.SetBusyTimeout(kFileWaitStepMs);
             probe.Open(p);

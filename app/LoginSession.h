@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class CWindowServices;
+
 class CLoginSession {
 public:
     CLoginSession();
@@ -76,6 +78,10 @@ public:
     bool HasRight(const QString &code) const;
 
     platform::Database m_database;
+    // The running program's window services, which show the wait for a year file another
+    // program holds; none: the wait is not shown. The application hands its own; a copy of the
+    // session takes them along.
+    const CWindowServices *m_pWindowServices = nullptr;
     QString m_strDataRoot;
     int m_nFileDialogMode = 0;
     int m_nListStyle = 0;

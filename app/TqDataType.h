@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/FetchFunctionTable.h"
+#include "app/WindowServices.h"
 
 #include <QList>
 #include <QString>
@@ -38,12 +39,15 @@ bool ReadTabLabel(const QString &programKey, int nModuleNo, QString &strLabel);
 bool WriteTabLabel(const QString &programKey, int nModuleNo, const QString &strLabel);
 
 // What a module's standard-interface export or import works on: the year file, the folder of
-// the exchange files, the account set's year and the operator who makes imported rows.
+// the exchange files, the account set's year and the operator who makes imported rows. An
+// import also names the open year file its result replaces, so that a module can carry over
+// what must outlive that file's content.
 struct CExchangeContext {
     platform::Database &db;
     QString strFolder;
     int nYear = 0;
     QString strOperatorNo;
+    platform::Database *pReplaced = nullptr;
 };
 
 class CTqDataType {
@@ -61,6 +65,11 @@ public:
     // descriptor, before Initialize. nullptr for a descriptor no application took.
     void SetApplication(CFrameworkApp *pApp) { m_pApp = pApp; }
     CFrameworkApp *GetApplication() const { return m_pApp; }
+    // The window services of that application, where the windows install what the module asks
+    // them for (its tab's list window), or those handed in instead (a test's); nullptr without
+    // either.
+    const CWindowServices *GetWindowServices() const;
+    void SetWindowServices(const CWindowServices *pServices) { m_pWindowServices = pServices; }
     // Remembers the tab label for this user, keyed by module number (not by tab position).
     void SaveTabLabel() { WriteTabLabel(m_strProgramKey, m_nModuleNo, m_strTabLabel); }
     // The running program's registry key, under which the user's tab label is kept; the
@@ -168,6 +177,7 @@ protected:
     CFetchFunctionTable m_fetchFunctions;
 
 private:
+    const CWindowServices *m_pWindowServices = nullptr;
     CFrameworkApp *m_pApp = nullptr;
 };
 

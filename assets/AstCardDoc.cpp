@@ -12,11 +12,6 @@
 
 namespace {
 
-CAstCardDoc::GroupPicker &Picker() {
-    static CAstCardDoc::GroupPicker picker;
-    return picker;
-}
-
 struct CellDef {
     const char *caption; // nullptr for a value cell
     int l, t, r, b;
@@ -78,12 +73,9 @@ QString Number(CardMeasure x) {
 
 } // namespace
 
-void CAstCardDoc::SetGroupPicker(GroupPicker picker) {
-    Picker() = std::move(picker);
-}
-
-bool CAstCardDoc::PickGroup(platform::Database &db, QString &code) {
-    return Picker() && Picker()(db, code);
+bool CAstCardDoc::PickGroup(platform::Database &db, QString &code) const {
+    const GroupPicker *picker = FindHook<GroupPicker>();
+    return picker && (*picker)(db, code);
 }
 
 bool CAstCardDoc::CanEditCards() const {

@@ -65,9 +65,8 @@ public:
     bool SetGroup(const QString &code);
 
     // Picks the group subject (any code, starting at code); false when cancelled.
-    using GroupPicker = std::function<bool(platform::Database &db, QString &code)>;
-    static void SetGroupPicker(GroupPicker picker);
-    static bool PickGroup(platform::Database &db, QString &code);
+    using GroupPicker = WindowHook<CAstCardDoc, bool(platform::Database &db, QString &code)>;
+    bool PickGroup(platform::Database &db, QString &code) const;
 
     QString m_strGroupCode, m_strGroupName;
     CAssetCardRecord m_current, m_saved;

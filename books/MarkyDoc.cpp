@@ -20,11 +20,6 @@ enum Slot : int {
     kSideSlot = 8,
 };
 
-CMarkyDoc::ConditionAsker &Asker() {
-    static CMarkyDoc::ConditionAsker asker;
-    return asker;
-}
-
 void MarkyDocAddBlock(CFormDefinition &def, int col1, int row1, int col2, int row2, const QString &words) {
     CFormTopWord w;
     w.Set(col1, row1, col2, row2, words);
@@ -36,10 +31,6 @@ QString DirectionText(int direction) {
 }
 
 } // namespace
-
-void CMarkyDoc::SetConditionAsker(ConditionAsker asker) {
-    Asker() = std::move(asker);
-}
 
 QStringList CMarkyDoc::DefaultParameters() {
     return {QString(),
@@ -119,8 +110,8 @@ void CMarkyDoc::ApplyConditions(const CSearchConditions &c) {
 
 bool CMarkyDoc::AskConditions(int /*openMode*/) {
     CSearchConditions c = SavedConditions();
-    if (Asker()) {
-        if (!Asker()(*this, c))
+    if (FindHook<ConditionAsker>()) {
+        if (!(*FindHook<ConditionAsker>())(*this, c))
             return false;
     } else if (!m_pDatabase || !c.HasSearchText() ||
                recordsearch::CheckConditions(c, *m_pDatabase, IsAccounting())) {

@@ -38,8 +38,7 @@ public:
     };
 
     // Runs the conditions dialog over the conditions; true once they are confirmed (checked).
-    using ConditionAsker = std::function<bool(CMarkyDoc &doc, CSearchConditions &conditions)>;
-    static void SetConditionAsker(ConditionAsker asker);
+    using ConditionAsker = WindowHook<CMarkyDoc, bool(CMarkyDoc &doc, CSearchConditions &conditions)>;
 
     static QStringList DefaultParameters();
 

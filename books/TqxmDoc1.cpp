@@ -13,11 +13,6 @@
 
 namespace {
 
-CTqxmDoc1::AccountAsker &TqxmDoc1Asker() {
-    static CTqxmDoc1::AccountAsker asker;
-    return asker;
-}
-
 const CXmDefaultColumn kColumns[] = {
     {1, 202, 0, 0, u"日/STRING 0123456789/MID", false}, {2, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
     {10, 1014, 0, 4, u"外币或数量/NUMBER/RIGHT", true}, {14, 1014, 2, 4, u"汇率或单价/NUMBER/RIGHT", true},
@@ -38,10 +33,6 @@ const CBookDefaultNote kNotes[] = {
 };
 
 } // namespace
-
-void CTqxmDoc1::SetAccountAsker(AccountAsker asker) {
-    TqxmDoc1Asker() = std::move(asker);
-}
 
 CTqxmDoc1::CTqxmDoc1() = default;
 CTqxmDoc1::~CTqxmDoc1() = default;
@@ -78,13 +69,13 @@ void CTqxmDoc1::BuildDefaultHeadNotes(CFormDefinition &def) {
 bool CTqxmDoc1::AskConditions(int openMode) {
     if (openMode == 0)
         return true;
-    if (!TqxmDoc1Asker()) {
+    if (!FindHook<AccountAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     QStringList &params = OpenParameters();
-    if (!TqxmDoc1Asker()(m_pDatabase, params, !MayEnterLines()))
+    if (!(*FindHook<AccountAsker>())(m_pDatabase, params, !MayEnterLines()))
         return false;
     m_strAccount = params.value(2).trimmed();
     m_strMonth = QString::number(TextToInt(params.value(0))).rightJustified(4, QLatin1Char('0')) +

@@ -33,8 +33,7 @@ public:
     // read-only mark) and writes the operator's choice back into them; forceReadOnly: the
     // operator may only look. False when cancelled. The program installs the dialog.
     using AccountAsker =
-        std::function<bool(platform::Database *db, QStringList &parameters, bool forceReadOnly)>;
-    static void SetAccountAsker(AccountAsker asker);
+        WindowHook<CTqxmDoc1, bool(platform::Database *db, QStringList &parameters, bool forceReadOnly)>;
 
     CTqxmDoc1();
     ~CTqxmDoc1() override;

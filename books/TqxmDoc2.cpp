@@ -12,11 +12,6 @@
 
 namespace {
 
-CTqxmDoc2::DateAsker &TqxmDoc2Asker() {
-    static CTqxmDoc2::DateAsker asker;
-    return asker;
-}
-
 const CXmDefaultColumn kTqxmDoc2Columns[] = {
     {1, 3040, 0, 0, u"摘      要/MDBSTRING/LEFT", false},
     {2, 3014, 0, 0, u"账户代码/CLASSNOSTRING/LEFT", false},
@@ -41,10 +36,6 @@ bool IsAuxiliaryKind(const QString &kind) {
 }
 
 } // namespace
-
-void CTqxmDoc2::SetDateAsker(DateAsker asker) {
-    TqxmDoc2Asker() = std::move(asker);
-}
 
 CTqxmDoc2::CTqxmDoc2() = default;
 CTqxmDoc2::~CTqxmDoc2() = default;
@@ -83,13 +74,13 @@ void CTqxmDoc2::BuildDefaultHeadNotes(CFormDefinition &def) {
 bool CTqxmDoc2::AskConditions(int openMode) {
     if (openMode == 0)
         return true;
-    if (!TqxmDoc2Asker()) {
+    if (!FindHook<DateAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     QStringList &params = OpenParameters();
-    if (!TqxmDoc2Asker()(m_pDatabase, params))
+    if (!(*FindHook<DateAsker>())(m_pDatabase, params))
         return false;
     m_strDate = params.value(0) + params.value(1) + params.value(2);
     UpdateReadOnly();

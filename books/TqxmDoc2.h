@@ -32,8 +32,7 @@ public:
     // Asks for the date: the dialog shows the open parameters (year, month, day, read-only mark)
     // and writes the operator's choice back into them. False when cancelled. The program installs
     // the dialog; without one the form cannot be opened.
-    using DateAsker = std::function<bool(platform::Database *db, QStringList &parameters)>;
-    static void SetDateAsker(DateAsker asker);
+    using DateAsker = WindowHook<CTqxmDoc2, bool(platform::Database *db, QStringList &parameters)>;
 
     CTqxmDoc2();
     ~CTqxmDoc2() override;

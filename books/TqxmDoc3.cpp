@@ -29,11 +29,6 @@ enum TqxmDoc3Slot : int {
     kTqxmDoc3DropZeroSlot,
 };
 
-CTqxmDoc3::ConditionAsker &TqxmDoc3Asker() {
-    static CTqxmDoc3::ConditionAsker asker;
-    return asker;
-}
-
 int ReadNumber(const QString &text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -45,10 +40,6 @@ QString Flag(bool value) {
 }
 
 } // namespace
-
-void CTqxmDoc3::SetConditionAsker(ConditionAsker asker) {
-    TqxmDoc3Asker() = std::move(asker);
-}
 
 QStringList CTqxmDoc3::DefaultParameters(int year) {
     const QString y = QString::number(year);
@@ -104,10 +95,10 @@ void CTqxmDoc3::TakeConditions(const CInterestConditions &c) {
 }
 
 bool CTqxmDoc3::AskConditions(int /*openMode*/) {
-    if (!TqxmDoc3Asker())
+    if (!FindHook<ConditionAsker>())
         return true;
     CInterestConditions c = m_conditions;
-    if (!TqxmDoc3Asker()(*this, c))
+    if (!(*FindHook<ConditionAsker>())(*this, c))
         return false;
     TakeConditions(c);
     return true;

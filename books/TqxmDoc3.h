@@ -24,8 +24,7 @@ public:
     enum Hidden : int { kHiddenName = 0, kHiddenProductSum, kHiddenInterest };
 
     // Runs the conditions dialog on the conditions; false when cancelled.
-    using ConditionAsker = std::function<bool(CTqxmDoc3 &doc, CInterestConditions &conditions)>;
-    static void SetConditionAsker(ConditionAsker asker);
+    using ConditionAsker = WindowHook<CTqxmDoc3, bool(CTqxmDoc3 &doc, CInterestConditions &conditions)>;
 
     // The fifteen saved texts of a new form for the year.
     static QStringList DefaultParameters(int year);

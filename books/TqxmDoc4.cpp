@@ -9,11 +9,6 @@
 
 namespace {
 
-CTqxmDoc4::ConditionAsker &TqxmDoc4Asker() {
-    static CTqxmDoc4::ConditionAsker asker;
-    return asker;
-}
-
 QString PeriodText(const QString &s, const QString &e) {
     return s.left(4) + QStringLiteral("年") + s.mid(4, 2) + QStringLiteral("月") + s.mid(6, 2) +
            QStringLiteral("日至") + e.left(4) + QStringLiteral("年") + e.mid(4, 2) + QStringLiteral("月") +
@@ -21,10 +16,6 @@ QString PeriodText(const QString &s, const QString &e) {
 }
 
 } // namespace
-
-void CTqxmDoc4::SetConditionAsker(ConditionAsker asker) {
-    TqxmDoc4Asker() = std::move(asker);
-}
 
 void CTqxmDoc4::InitParameters() {
     m_nExtraCells = 0;
@@ -63,10 +54,10 @@ void CTqxmDoc4::TakeConditions(const CReconcileConditions &c) {
 }
 
 bool CTqxmDoc4::AskConditions(int /*openMode*/) {
-    if (!TqxmDoc4Asker())
+    if (!FindHook<ConditionAsker>())
         return true;
     CReconcileConditions c = m_conditions;
-    if (!TqxmDoc4Asker()(m_pDatabase, c))
+    if (!(*FindHook<ConditionAsker>())(m_pDatabase, c))
         return false;
     TakeConditions(c);
     return true;

@@ -33,8 +33,8 @@ public:
     };
 
     // Runs the conditions dialog; false when cancelled.
-    using ConditionAsker = std::function<bool(platform::Database *db, CReconcileConditions &conditions)>;
-    static void SetConditionAsker(ConditionAsker asker);
+    using ConditionAsker =
+        WindowHook<CTqxmDoc4, bool(platform::Database *db, CReconcileConditions &conditions)>;
 
     // ---- the framework's operations ----
     void InitParameters() override;

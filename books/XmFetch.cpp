@@ -6,20 +6,12 @@
 // many lines it adds.
 #include "books/XmDataType.h"
 
-#include "platform/db/Recordset.h"
+#include "ui/BalanceCodeSum.h"
 #include "ui/CaculateChild.h"
 
 namespace {
 
 using Eval = CCaculateChild;
-
-// The sum of a statement's one value, a whole number of units.
-qint64 QueryUnits(platform::Database *db, const QString &sql, const QVariantList &values) {
-    platform::Recordset rs(db);
-    qint64 units = 0;
-    rs.Scan(sql, values, [&](const platform::RowView &r) { units = r.GetInt(0); });
-    return units;
-}
 
 // Codes y, f, n (sums over the selected accounts) and t (each account's own balance, summed per
 // side). The month argument defaults to #y, the file argument to #z.
@@ -53,34 +45,8 @@ int FetchXmBalance(Eval *eval, const QString &code, bool quantity, const QString
     // Each line's cents (or ten-thousandths) by the money types' rounding, then their sum.
     const QString units = quantity ? QStringLiteral("Money_Units(NU)") : QStringLiteral("Money_Cents(MY)");
     const QString where = QStringLiteral(" From PX Where MK='4' And %1 And %2").arg(accounts, months);
-    qint64 total = 0;
-    if (code[0] == u't') {
-        // Each account on its own lines, so that a parent listed with its child counts every
-        // line once.
-        platform::Recordset rs(db);
-        rs.Open(QStringLiteral("Select Sum(F*%1)").arg(units) + where +
-                    QStringLiteral(" Group By RTrim(KNO)"),
-                values);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const qint64 x = qRound64(rs.GetDouble(0));
-            if (code[1] == u'j' && x > 0)
-                total += x;
-            else if (code[1] == u'd' && x < 0)
-                total -= x;
-        }
-    } else if (code == u"fj" || code == u"fd") {
-        total = QueryUnits(db,
-                           QStringLiteral("Select iif(Count(*)>0,Sum(%1),0)").arg(units) + where +
-                               (code == u"fj" ? QStringLiteral(" And F=1") : QStringLiteral(" And F=-1")),
-                           values);
-    } else {
-        total =
-            QueryUnits(db, QStringLiteral("Select iif(Count(*)>0,Sum(F*%1),0)").arg(units) + where, values);
-        if (code[1] == u'd')
-            total = -total;
-    }
-    result = CCaculate::CanonicalNumberText(double(total) / scale);
-    *type = Eval::kNumber;
+    SetUnitsNumber(SumBalanceCodeUnits(*db, code, units, where, values, QStringLiteral("RTrim(KNO)")), scale,
+                   result, type);
     return 1;
 }
 

@@ -42,6 +42,9 @@ struct MadeTable {
 
 class MadeTables {
 public:
+    // One for the process, kept on purpose: a table is found only for the file it was made from
+    // while the stamps of every table it read are unchanged (their opening numbers are the
+    // process's), so a hit gives exactly what making it again would give.
     static MadeTables &Instance() {
         static MadeTables tables;
         return tables;
@@ -100,11 +103,6 @@ enum ZwFaShengEDocSlot : int {
     kDropNoTurnoverSlot,
     kTurnoverSlot,
 };
-
-CZwFaShengEDoc::ConditionAsker &ZwFaShengEDocAsker() {
-    static CZwFaShengEDoc::ConditionAsker asker;
-    return asker;
-}
 
 int ZwFaShengEDocReadNumber(const QString &text) {
     bool ok = false;
@@ -229,10 +227,6 @@ QString DirectionWord(int direction) {
 
 } // namespace
 
-void CZwFaShengEDoc::SetConditionAsker(ConditionAsker asker) {
-    ZwFaShengEDocAsker() = std::move(asker);
-}
-
 QStringList CZwFaShengEDoc::DefaultParameters(platform::Database *db, int clockMonth) {
     return {FormatBusinessMonthDate(db, clockMonth, false),
             FormatBusinessMonthDate(db, clockMonth, true),
@@ -315,10 +309,10 @@ void CZwFaShengEDoc::TakeConditions(const CBalanceConditions &c) {
 }
 
 bool CZwFaShengEDoc::AskConditions(int /*openMode*/) {
-    if (!ZwFaShengEDocAsker())
+    if (!FindHook<ConditionAsker>())
         return true;
     CBalanceConditions c = Conditions();
-    if (!ZwFaShengEDocAsker()(m_pDatabase, c))
+    if (!(*FindHook<ConditionAsker>())(m_pDatabase, c))
         return false;
     TakeConditions(c);
     return true;

@@ -77,8 +77,8 @@ public:
     };
 
     // Runs the conditions dialog; true for OK.
-    using ConditionAsker = std::function<bool(platform::Database *db, CBalanceConditions &conditions)>;
-    static void SetConditionAsker(ConditionAsker asker);
+    using ConditionAsker =
+        WindowHook<CZwFaShengEDoc, bool(platform::Database *db, CBalanceConditions &conditions)>;
 
     // The nine saved texts of a new form: the first and last day of the business month that is
     // the computer clock's month, no code, one level, posted lines, own book, keep every account,

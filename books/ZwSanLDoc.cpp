@@ -32,11 +32,6 @@ enum ZwSanLDocSlot : int {
     kHideSlot = 8,
 };
 
-CZwSanLDoc::ConditionAsker &ZwSanLDocAsker() {
-    static CZwSanLDoc::ConditionAsker asker;
-    return asker;
-}
-
 bool HasWildcards(const QString &code) {
     return code.contains(QLatin1Char('*')) || code.contains(QLatin1Char('?')) ||
            code.contains(QLatin1Char(';'));
@@ -82,14 +77,6 @@ bool HidesBalance(const QString &voucher, QString summary) {
 const QString kCarryCaption = QStringLiteral("  结 转 下 年");
 
 } // namespace
-
-void CZwSanLDoc::SetConditionAsker(ConditionAsker asker) {
-    ZwSanLDocAsker() = std::move(asker);
-}
-
-const CZwSanLDoc::ConditionAsker &CZwSanLDoc::GetConditionAsker() {
-    return ZwSanLDocAsker();
-}
 
 QStringList CZwSanLDoc::DefaultParameters() {
     return {QStringLiteral("01"), QStringLiteral("12"), QString(),
@@ -169,7 +156,7 @@ bool CZwSanLDoc::TakeParameters(QStringList parameters) {
 }
 
 bool CZwSanLDoc::AskConditions(int /*openMode*/) {
-    if (!ZwSanLDocAsker())
+    if (!FindHook<ConditionAsker>())
         return true;
     CBookConditions c;
     c.nModuleNo = m_nModuleNo;
@@ -181,7 +168,7 @@ bool CZwSanLDoc::AskConditions(int /*openMode*/) {
     c.bMultiColumn = bMultiColumn != 0;
     c.bHideEmptyColumns = bHideEmptyColumns != 0;
     c.sQueryTime = sYearText + sStartMonth + sEndMonth;
-    if (!ZwSanLDocAsker()(m_pDatabase, c))
+    if (!(*FindHook<ConditionAsker>())(m_pDatabase, c))
         return false;
     sStartMonth = c.sStartMonth;
     sEndMonth = c.sEndMonth;

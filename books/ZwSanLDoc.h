@@ -50,9 +50,7 @@ public:
     static constexpr int kParameterCount = 9;
 
     // Runs the conditions dialog on conditions; true for OK.
-    using ConditionAsker = std::function<bool(platform::Database *db, CBookConditions &conditions)>;
-    static void SetConditionAsker(ConditionAsker asker);
-    static const ConditionAsker &GetConditionAsker();
+    using ConditionAsker = WindowHook<CZwSanLDoc, bool(platform::Database *db, CBookConditions &conditions)>;
 
     // The nine saved texts as a new form starts them.
     static QStringList DefaultParameters();

@@ -6,11 +6,13 @@
 # 1. No logic target (a folder's root library or a logic test suite) links Qt Widgets, Qt Gui, a
 #    widgets library or a window stand-in: the closures file lists what each one links, written
 #    when the build was configured.
-# 2. Every #include, quoted or in angle brackets, of a header in the tree keeps to the order.
+# 2. Every #include, quoted or in angle brackets, of a header in the tree keeps to the order,
+#    and to the order of the pairs of files TQ_FILES_BELOW names inside a folder.
 #    Includes that go against it are listed, and every loop between folders they close is named
 #    with the includes that make it.
 # 3. Logic reaches the running application only in the entry points the order file names.
-# 4. Logic keeps no mutable g_ global but those the order file names.
+# 4. Logic keeps no mutable static (of any name, at namespace scope or in a function or class)
+#    but those the order file names.
 cmake_minimum_required(VERSION 3.24)
 
 if(NOT LAYERS_FILE)
@@ -113,9 +115,14 @@ foreach(_file IN LISTS _sources)
         set(_fromLogic FALSE)
     endif()
     file(STRINGS "${SOURCE_DIR}/${_file}" _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    string(REGEX REPLACE "\\.[^./]*$" "" _fileUnit "${_file}")
     foreach(_inc IN LISTS _includes)
         string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _m "${_inc}")
         set(_path "${CMAKE_MATCH_1}")
+        string(REGEX REPLACE "\\.[^./]*$" "" _pathUnit "${_path}")
+        if("${_fileUnit}<${_pathUnit}" IN_LIST TQ_FILES_BELOW)
+            list(APPEND _failures "${_file} includes ${_path}: ${_pathUnit} sits above ${_fileUnit} (TQ_FILES_BELOW)")
+        endif()
         string(REGEX MATCH "^[^/]+/" _top "${_path}")
         string(REGEX REPLACE "/$" "" _top "${_top}")
         if(_top STREQUAL "" OR NOT _top IN_LIST _roots)
@@ -247,35 +254,67 @@ if(TQ_APP_CONTEXT_HEADER)
     endforeach()
 endif()
 
-# --- 4. no mutable globals in logic --------------------------------------------------------
+# --- 4. no mutable statics in logic --------------------------------------------------------
 # What logic works on travels with the context it is handed or as an argument, never through a
-# global it can change: a root-library file (not platform/, not a widgets/ folder, not a folder
-# on top) defines or declares no g_ variable that is not const, except those TQ_MUTABLE_GLOBALS
-# names as "file:name". A const pointer (T *const g_x) and a constexpr count as constant; a
-# pointer to const (const T *g_x) does not.
+# variable that outlives the call and that anybody may change: a root-library file (not
+# platform/, not a widgets/ folder, not a folder on top) keeps no mutable static, whatever its
+# name. That is a variable at namespace scope (at the start of a line, with or without static,
+# extern or thread_local), a static or thread_local one inside a function or class, and a
+# Q_GLOBAL_STATIC; std::atomic counters and caches count too. Only those TQ_MUTABLE_GLOBALS names
+# as "file:name" are kept, each for a reason written beside it; an entry whose file no longer
+# keeps it fails as well. A const pointer (T *const x) and a constexpr count as constant; a
+# pointer to const (const T *x) does not. A variable made with parentheses counts when its first
+# argument is plainly a value (a literal, QStringLiteral, a lambda); comments do not count.
+set(_keywordsPattern
+    "^(using|typedef|class|struct|enum|union|namespace|template|friend|return|goto|delete|throw|case|default|else|typename|concept|static_assert|requires|co_return|co_yield|public|private|protected|operator)$")
+set(_initPattern "(=|;|\\{|\\[|\\([ \t]*(QStringLiteral|QLatin1String|u8?\"|L\"|\"|[0-9]|-|\\[|\\{|nullptr|true|false))")
+set(_mutableFound "")
 foreach(_file IN LISTS _sources)
     unit_of("${_file}" _from)
     if(_from_widgets OR _from MATCHES "^platform/")
         continue()
     endif()
-    file(STRINGS "${SOURCE_DIR}/${_file}" _lines REGEX "[^A-Za-z0-9_]g_[A-Za-z0-9_]+[ \t]*(=|;|\\{|\\[)")
+    file(STRINGS "${SOURCE_DIR}/${_file}" _lines
+         REGEX "^([ \t]*(static|thread_local|extern|inline|Q_GLOBAL_STATIC)[ \t(]|[A-Za-z_])")
     foreach(_line IN LISTS _lines)
         string(REGEX REPLACE "//.*$" "" _line "${_line}")
-        # A definition or a declaration: a type before the name, at the start of the line.
-        if(_line MATCHES "^[ \t]*(return|throw|delete|else|case|co_return)[ \t]"
-           OR NOT _line MATCHES "^[ \t]*(extern[ \t]+|static[ \t]+|inline[ \t]+|thread_local[ \t]+)*[A-Za-z_][A-Za-z0-9_:<>,*& \t]*[ \t*&]+(g_[A-Za-z0-9_]+)[ \t]*(=|;|\\{|\\[)")
+        # Template arguments may hold anything, parentheses included: each <...> becomes _T_.
+        foreach(_pass RANGE 4)
+            string(REGEX REPLACE "<[^<>]*>" "_T_" _line "${_line}")
+        endforeach()
+        set(_name "")
+        if(_line MATCHES "^[ \t]*Q_GLOBAL_STATIC[ \t]*\\([^,]*,[ \t]*([A-Za-z_][A-Za-z0-9_]*)")
+            set(_name "${CMAKE_MATCH_1}")
+        elseif(_line MATCHES "^[ \t]+" AND NOT _line MATCHES "^[ \t]+((inline|constexpr|constinit|const|volatile)[ \t]+)*(static|thread_local|extern)[ \t]")
+            continue() # inside a function or class: only static, thread_local and extern ones count
+        elseif(_line MATCHES "^[ \t]*(((static|thread_local|extern|inline|mutable|constinit|volatile)[ \t]+)*)([A-Za-z_][A-Za-z0-9_:<>,*& \t]*[ \t*&]+)([A-Za-z_][A-Za-z0-9_]*)[ \t]*${_initPattern}")
+            set(_name "${CMAKE_MATCH_5}")
+            string(REGEX MATCH "^[ \t]*[A-Za-z_][A-Za-z0-9_]*" _first "${CMAKE_MATCH_4}")
+            string(STRIP "${_first}" _first)
+            if(_first MATCHES "${_keywordsPattern}" OR _name MATCHES "${_keywordsPattern}")
+                continue()
+            endif()
+        endif()
+        if(_name STREQUAL "")
             continue()
         endif()
-        set(_name "${CMAKE_MATCH_2}")
-        if(_line MATCHES "(^|[^A-Za-z0-9_])constexpr[ \t]" OR _line MATCHES "\\*[ \t]*const[ \t]+g_"
-           OR (_line MATCHES "(^|[^A-Za-z0-9_])const[ \t]" AND NOT _line MATCHES "\\*"))
+        # Constant: constexpr, a const pointer, or const with no pointer in the declaration.
+        string(REGEX REPLACE "[ \t]*${_initPattern}.*$" "" _declaration "${_line}")
+        if(_declaration MATCHES "(^|[^A-Za-z0-9_])constexpr[ \t]" OR _declaration MATCHES "\\*[ \t]*const[ \t]+${_name}$"
+           OR (_declaration MATCHES "(^|[^A-Za-z0-9_])const[ \t]" AND NOT _declaration MATCHES "\\*"))
             continue()
         endif()
+        list(APPEND _mutableFound "${_file}:${_name}")
         if(NOT "${_file}:${_name}" IN_LIST TQ_MUTABLE_GLOBALS)
             list(APPEND _failures
-                 "${_file} holds the mutable global ${_name}: logic is handed its context or takes it as an argument")
+                 "${_file} holds the mutable static ${_name}: logic is handed its context or takes it as an argument, and a window reaches it through the application's window services")
         endif()
     endforeach()
+endforeach()
+foreach(_kept IN LISTS TQ_MUTABLE_GLOBALS)
+    if(NOT _kept IN_LIST _mutableFound)
+        list(APPEND _failures "TQ_MUTABLE_GLOBALS names ${_kept}, which its file no longer keeps")
+    endif()
 endforeach()
 
 if(_loops OR _failures)

@@ -22,6 +22,12 @@ set(TQ_WINDOW_STANDINS platform/shell platform/print)
 # Folders on top of the order.
 set(TQ_TOP_FOLDERS program tests bench)
 
+# Pairs of files inside one folder, "lower<upper" (each a header and source without extension):
+# the lower one's header and source never include the upper one's header. The voucher classes
+# and the form of a voucher number sit below the voucher store, which checks numbers against
+# them; renaming a class with its vouchers is the class set-up's work, above both.
+set(TQ_FILES_BELOW accounting/VoucherClasses<accounting/VoucherRecord)
+
 # The running application: the header that declares the global lookups, their names, and the
 # only root-library files that may use them: where the application object lives and where a
 # New or Open command creates a document (CTqDoc::Initialize). Every other piece of logic is
@@ -31,6 +37,19 @@ set(TQ_APP_CONTEXT_NAMES GetAppContext GetTheApp GetYearDatabase GetSystemDataba
     FindDataTypeByTab)
 set(TQ_APP_CONTEXT_ENTRIES app/FrameworkApp.cpp)
 
-# The mutable g_ globals logic may keep, as "file:name": none; what logic works on is handed in.
-# The layering test fails for any g_ variable in a root library that is not listed here.
-set(TQ_MUTABLE_GLOBALS)
+# The mutable statics logic may keep, as "file:name", each because it is truly the whole
+# process's; what logic works on is handed in, and a window reaches logic through the
+# application's window services. The layering test fails for any other mutable static in a root
+# library (at namespace scope, in a function or in a class, of any name), and for an entry here
+# whose file no longer keeps it.
+set(TQ_MUTABLE_GLOBALS
+    # Temporary file names carry the process id and this count, so it must be one per process.
+    app/DatabaseCopy.cpp:counter
+    # The formula nesting guard counts per thread: what it guards is the thread's stack.
+    ui/FormulaRunner.cpp:t_runDepth
+    # Caches of small tables keyed by the open file and its change stamps (whose opening numbers
+    # are the process's): they answer only what the file holds now.
+    accounting/VoucherRecord.cpp:stored
+    accounting/EntryTypeRecord.cpp:stored
+    # The balance tables made from a file, found again only while its stamps are unchanged.
+    books/ZwFaShengEDoc.cpp:tables)

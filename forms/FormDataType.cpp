@@ -21,16 +21,6 @@ namespace {
 constexpr int kCsListStyle = syscs::kTemplateBox; // row 1201/<module number>
 constexpr int kLogQueryResource = 308;
 
-CFormDataType::TemplateListFactory &ListFactory() {
-    static CFormDataType::TemplateListFactory factory;
-    return factory;
-}
-
-std::function<std::unique_ptr<CTqDoc>()> &LogQueryDocument() {
-    static std::function<std::unique_ptr<CTqDoc>()> factory;
-    return factory;
-}
-
 // The main frame of the module's application, to make room for a form it opened.
 void HideTemplateBox(CFrameworkApp *app) {
     if (IMainFrame *frame = app ? app->GetMainFrame() : nullptr)
@@ -74,7 +64,6 @@ CTqDocTemplate *CFormDataType::AddFormTemplate(std::unique_ptr<CTqDocTemplate> p
         tpl->m_nModuleNo = m_nModuleNo;
     tpl->SetApplication(GetApplication());
     m_templates.push_back(std::move(pTemplate));
-    tpl->Register();
     if (first && tpl->m_nModuleNo == m_nModuleNo)
         AddDocTemplate(nullptr); // lists the module once
     return tpl;
@@ -91,9 +80,27 @@ void CFormDataType::AddPlainForms(int nResourceId, std::initializer_list<FormEnt
     }
 }
 
+QList<CTqDocTemplate *> FormTemplates(const QList<CTqDataType *> &modules) {
+    QList<CTqDocTemplate *> out;
+    for (CTqDataType *module : modules)
+        if (const auto *forms = dynamic_cast<const CFormDataType *>(module))
+            for (const auto &tpl : forms->m_templates)
+                out.append(tpl.get());
+    return out;
+}
+
+QList<CTqDocTemplate *> CFormDataType::AllTemplates() const {
+    auto *self = const_cast<CFormDataType *>(this);
+    const QList<CTqDataType *> *modules = GetModules();
+    QList<CTqDocTemplate *> out = modules ? FormTemplates(*modules) : QList<CTqDocTemplate *>();
+    if (!modules || !modules->contains(self))
+        out += FormTemplates({self}); // a module no application lists yet
+    return out;
+}
+
 QList<CTqDocTemplate *> CFormDataType::GetTemplates() const {
     QList<CTqDocTemplate *> out;
-    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+    for (CTqDocTemplate *tpl : AllTemplates())
         if (tpl->m_nModuleNo == m_nModuleNo)
             out.append(tpl);
     return out;
@@ -158,14 +165,11 @@ void CFormDataType::SetTemplateList(ITemplateList *pList) {
     m_pTemplateCtrl = pList ? pList->Window() : nullptr;
 }
 
-void CFormDataType::SetTemplateListFactory(TemplateListFactory factory) {
-    ListFactory() = std::move(factory);
-}
-
 bool CFormDataType::CreateTemplateList(QWidget *pTemplateBox) {
-    if (!ListFactory())
+    const auto *factory = FindWindowHook<TemplateListFactory>(GetWindowServices());
+    if (!factory)
         return true; // no windows: the module works without its list
-    ITemplateList *list = ListFactory()(pTemplateBox, this);
+    ITemplateList *list = (*factory)(pTemplateBox, this);
     if (!list)
         return false;
     SetTemplateList(list);
@@ -292,25 +296,24 @@ void CFormDataType::ShowSelectedProperties() {
 }
 
 void CFormDataType::RegisterLogQueryForm() {
-    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+    for (CTqDocTemplate *tpl : AllTemplates())
         if (tpl->m_nModuleNo == 0)
             return;
-    auto tpl = std::make_unique<CTqDocTemplate>(kLogQueryResource, LogQueryDocument(), kLogQueryFlag, 1);
+    // The log viewer's document, made by the factory the log viewer installed in the window
+    // services when the form is opened.
+    const auto make = [services = GetWindowServices()]() -> std::unique_ptr<CTqDoc> {
+        const auto *factory = FindWindowHook<LogQueryDocumentFactory>(services);
+        return factory ? (*factory)() : nullptr;
+    };
+    auto tpl = std::make_unique<CTqDocTemplate>(kLogQueryResource, make, kLogQueryFlag, 1);
     tpl->m_nModuleNo = 0;
     tpl->AddForm(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1, QStringLiteral("0001"),
                  130, 0);
     AddFormTemplate(std::move(tpl));
 }
 
-void CFormDataType::SetLogQueryDocument(std::function<std::unique_ptr<CTqDoc>()> factory) {
-    LogQueryDocument() = factory;
-    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
-        if (tpl->m_nModuleNo == 0 && tpl->m_nFlag == kLogQueryFlag)
-            tpl->SetDocumentFactory(factory);
-}
-
 bool CFormDataType::OpenLogView() {
-    for (CTqDocTemplate *tpl : CTqDocTemplate::All()) {
+    for (CTqDocTemplate *tpl : AllTemplates()) {
         if (tpl->m_nModuleNo != 0)
             continue;
         if (tpl->m_forms.isEmpty())
@@ -318,7 +321,7 @@ bool CFormDataType::OpenLogView() {
         if (tpl->m_nFlag != kLogQueryFlag)
             continue;
         // Without the log viewer's document nothing could be shown: not this module's to answer.
-        if (!tpl->HasDocumentClass())
+        if (!FindWindowHook<LogQueryDocumentFactory>(GetWindowServices()))
             return false;
         if (tpl->OpenForm(tpl->m_forms.first(), 1, true, false))
             HideTemplateBox(GetApplication());

@@ -3,7 +3,8 @@
 //
 // A form module owns its document templates (CTqDocTemplate) and offers their forms in a
 // template list in the template box. The list window itself belongs to the widgets layer: it is
-// made through the factory the program installs (SetTemplateListFactory) and reached here only
+// made through the factory the program installs in the application's window services
+// (TemplateListFactory) and reached here only
 // through ITemplateList, so that everything the list decides (which rows, which are enabled,
 // what New, Open and Properties open) runs and is tested without windows.
 #pragma once
@@ -45,9 +46,14 @@ struct CTemplateRow {
     CTemplateFormItem item;
 };
 
+// The templates the form modules among modules own, module by module, each module's in
+// registration order.
+QList<CTqDocTemplate *> FormTemplates(const QList<CTqDataType *> &modules);
+
 class CFormDataType : public CTqDataType {
 public:
-    using TemplateListFactory = std::function<ITemplateList *(QWidget *box, CFormDataType *module)>;
+    using TemplateListFactory =
+        WindowHook<CFormDataType, ITemplateList *(QWidget *box, CFormDataType *module)>;
 
     CFormDataType();
     ~CFormDataType() override;
@@ -78,6 +84,9 @@ public:
     CTqDocTemplate *GetFormAt(int index, int &nFlag, CTemplateFormItem &item) const;
     int IndexOfForm(int nFlag, int nForm) const;
     QList<CTqDocTemplate *> GetTemplates() const;
+    // The templates of every form module of the application, module by module in the order of
+    // its list and each module's in registration order; this module's alone without one.
+    QList<CTqDocTemplate *> AllTemplates() const;
 
     // Opens the form selected in the template list (open mode 0 new, 1 open). Returns the number
     // of selected rows when it is not exactly one, else the selected row.
@@ -103,8 +112,6 @@ public:
     // For tests and the widgets layer: a list that is not a window of the template box.
     void SetTemplateList(ITemplateList *pList);
 
-    static void SetTemplateListFactory(TemplateListFactory factory);
-
     // Row (1201, module number) of the parameter database: the list view style in its two
     // lowest bits (0 icons, 1 details, 2 small icons, 3 list). False when there is no row.
     static bool ReadListStyle(platform::Database *db, int nModuleNo, int &nStyle);
@@ -112,9 +119,11 @@ public:
     static void WriteListStyle(platform::Database *db, int nModuleNo, int nStyle);
 
     // The operation-log query form is registered once for all form modules; the log viewer
-    // brings its document class (until then the form cannot be opened).
+    // brings its document class through the window services (until then the form cannot be
+    // opened).
     static constexpr int kLogQueryFlag = 990;
-    static void SetLogQueryDocument(std::function<std::unique_ptr<CTqDoc>()> factory);
+    struct LogQueryTag;
+    using LogQueryDocumentFactory = WindowHook<LogQueryTag, std::unique_ptr<CTqDoc>()>;
 
     // One form a module registers: form kind, its user-forms flag, and the form's texts.
     struct FormEntry {
@@ -135,6 +144,7 @@ protected:
     void RegisterLogQueryForm();
 
 private:
+    friend QList<CTqDocTemplate *> FormTemplates(const QList<CTqDataType *> &modules);
     std::vector<std::unique_ptr<CTqDocTemplate>> m_templates;
     ITemplateList *m_pList = nullptr;
     QPointer<QObject> m_listWindow; // the list's window, to notice when the frame destroyed it

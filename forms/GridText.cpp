@@ -40,9 +40,9 @@ QList<int> ColumnListWidths() {
 }
 
 QString ScaleLabel(int scale) {
-    static const char *labels[] = {"百万分之一", "十万分之一", "万分之一", "千分之一", "百分之一",
-                                   "十分之一",   "原数",       "十倍",     "百倍",     "千倍",
-                                   "万倍",       "十万倍",     "百万倍"};
+    static const char *const labels[] = {"百万分之一", "十万分之一", "万分之一", "千分之一", "百分之一",
+                                         "十分之一",   "原数",       "十倍",     "百倍",     "千倍",
+                                         "万倍",       "十万倍",     "百万倍"};
     if (scale < -6 || scale > 6)
         return QString();
     return QString::fromUtf8(labels[scale + 6]);

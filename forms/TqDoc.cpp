@@ -55,6 +55,7 @@ void CTqDoc::TakeContext(CFrameworkApp &app) {
     m_pDatabase = &app.GetLoginSession().m_database;
     m_pSystemDb = &app.GetSystemDb();
     m_pModules = &app.GetDataTypes();
+    m_pWindowServices = &app.GetWindowServices();
 }
 
 void CTqDoc::Initialize() {

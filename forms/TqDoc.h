@@ -9,6 +9,7 @@
 // are tested alone.
 #pragma once
 
+#include "app/WindowServices.h"
 #include "forms/FormDefinition.h"
 #include "forms/TemplateFormItem.h"
 
@@ -160,6 +161,12 @@ public:
     CLogWriter *m_pLog = nullptr;
     platform::Database *m_pSystemDb = nullptr;
     const QList<CTqDataType *> *m_pModules = nullptr;
+    // The running program's window services, through which the document asks a window what it
+    // cannot decide itself (its opening conditions); nullptr without windows, and then it does
+    // not ask.
+    const CWindowServices *m_pWindowServices = nullptr;
+    // The hook of type Hook installed in the window services; nullptr when none.
+    template <class Hook> const Hook *FindHook() const { return FindWindowHook<Hook>(m_pWindowServices); }
     // The form module with this number in the document's module list; nullptr when none.
     CFormDataType *FindModule(int nModuleNo) const;
     int m_nModuleNo = 0;

@@ -13,11 +13,6 @@ namespace {
 constexpr int kOpNewDocument = 12;
 constexpr int kOpOpenDocument = 13;
 
-QList<CTqDocTemplate *> &Registered() {
-    static QList<CTqDocTemplate *> templates;
-    return templates;
-}
-
 void ReportNoDocument() {
     forms::Message(QStringLiteral("建立空文档失败。"), forms::kIconError);
 }
@@ -28,21 +23,10 @@ CTqDocTemplate::CTqDocTemplate(int resourceId, DocumentFactory document, int fla
     : m_nFlag(flag), m_bUserForms(userForms), m_nResourceId(resourceId),
       m_documentFactory(std::move(document)) {}
 
-CTqDocTemplate::~CTqDocTemplate() {
-    Registered().removeAll(this);
-}
+CTqDocTemplate::~CTqDocTemplate() = default;
 
 IFormWindows *CTqDocTemplate::GetWindows() const {
     return m_pApp ? m_pApp->GetWindowServices().Get<IFormWindows>() : nullptr;
-}
-
-const QList<CTqDocTemplate *> &CTqDocTemplate::All() {
-    return Registered();
-}
-
-void CTqDocTemplate::Register() {
-    if (!Registered().contains(this))
-        Registered().append(this);
 }
 
 void CTqDocTemplate::AddForm(int id, const QString &name, const QString &caption, int openOnly,

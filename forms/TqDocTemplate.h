@@ -51,10 +51,6 @@ public:
     CTqDocTemplate(const CTqDocTemplate &) = delete;
     CTqDocTemplate &operator=(const CTqDocTemplate &) = delete;
 
-    // Every registered template, in registration order.
-    static const QList<CTqDocTemplate *> &All();
-    void Register();
-
     // Appends a form; an empty caption shows the name.
     void AddForm(int id, const QString &name, const QString &caption, int openOnly, const QString &right,
                  int image, int userForm = 0);

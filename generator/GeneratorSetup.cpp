@@ -30,7 +30,7 @@ bool CGeneratorSetup::WriteBackLink(platform::Database &related, const QString &
     }
     try {
         // Another program may hold the file: a short, cancellable wait instead of the long one.
-        const FileWaitResult state = RunWhenFileFree(path, [&] {
+        const FileWaitResult state = RunWhenFileFree(m_pWindows, path, [&] {
             ScopedShortBusyTimeout shortWait(related);
             platform::ScopedTransaction t(&related);
             CSysCsRecord cs(&related);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CLogWriter;
+class CWindowServices;
 class CPzMakerSettings;
 
 namespace platform {
@@ -37,6 +38,10 @@ public:
     // Stores the generator in use (-1: none) when it differs from the stored one, and logs it.
     // False when nothing changed.
     bool SaveGeneratorInUse(int generator);
+
+    // The running program's window services, which show the wait for a related file another
+    // program holds; none: the wait is not shown.
+    const CWindowServices *m_pWindows = nullptr;
 
 private:
     bool WriteBackLink(platform::Database &related, const QString &path);

@@ -68,14 +68,14 @@ bool IsMonthGenerator(int g) {
 // Takes the write lock of related, waiting a short, cancellable while for another program that
 // holds it; then proves the file can be written by a statement that changes nothing. Empty when
 // the lock is held, else why not (nothing held).
-QString TakeWriteLock(Database &related, int waitMs, const QString &refused) {
+QString TakeWriteLock(const CWindowServices *windows, Database &related, int waitMs, const QString &refused) {
     const QString name = QDir::toNativeSeparators(related.GetName());
     if (!MarkedWritable(related.GetName()))
         return QStringLiteral("存货数据文件“%1”是只读文件，不能写入凭证与单据的关联，%2").arg(name, refused);
     FileWaitResult state = FileWaitResult::InUse;
     try {
         state = RunWhenFileFree(
-            related.GetName(),
+            windows, related.GetName(),
             [&] {
                 ScopedShortBusyTimeout shortWait(related);
                 related.BeginTrans();
@@ -168,14 +168,14 @@ bool CPzMakerLinks::CheckSourcesFree(int generator, const QString &sources, QStr
     // The voucher is stored only while its links can follow it at once: the file's write lock is
     // taken now and kept until they are written.
     const QString refused = QStringLiteral("凭证未存盘。");
-    QString why = TakeWriteLock(*related, m_nWaitMs, refused);
+    QString why = TakeWriteLock(m_pWindows, *related, m_nWaitMs, refused);
     if (!why.isEmpty() && refusePending())
         return false; // a taken document says more than a held file
     if (why.isEmpty() && PendingCount(yearDb) > 0 && !yearDb.InTransaction()) {
         // Changes recorded before are carried over first: a document linked by them is not free.
         CarryOver(yearDb, settings, *related);
         if (!related->InTransaction())
-            why = TakeWriteLock(*related, m_nWaitMs, refused);
+            why = TakeWriteLock(m_pWindows, *related, m_nWaitMs, refused);
         if (why.isEmpty() && refusePending()) {
             related->Rollback();
             return false;
@@ -231,6 +231,17 @@ void CPzMakerLinks::ClearSourceLinks(const QString &mark, const QString &tt, con
         Record(yearDb, QStringLiteral("C"), -1, mark.trimmed(), QString(), tt, cer, QString(), QString());
 }
 
+void CPzMakerLinks::CarryRecordedLinks(Database &from, Database &to) {
+    if (!from.HasTable(kTable))
+        return;
+    platform::Recordset rs(&from);
+    rs.Open(QStringLiteral("Select OP,GN,LY,SRC,TT,CER,TT1,CER1 From PzMakerLink Order By ID"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        Record(to, rs.GetText(0).trimmed(), int(rs.GetLong(1)), rs.GetText(2).trimmed(), rs.GetText(3),
+               rs.GetText(4).trimmed(), rs.GetText(5).trimmed(), rs.GetText(6).trimmed(),
+               rs.GetText(7).trimmed());
+}
+
 int CPzMakerLinks::PendingCount(Database &yearDb) const {
     if (!yearDb.HasTable(kTable))
         return 0;
@@ -264,7 +275,7 @@ void CPzMakerLinks::ApplyPendingLinks(Database &yearDb) {
             return;
         }
         related = &local;
-        const QString why = TakeWriteLock(local, m_nWaitMs, later);
+        const QString why = TakeWriteLock(m_pWindows, local, m_nWaitMs, later);
         if (!why.isEmpty()) {
             platform::ReportError(why);
             return;

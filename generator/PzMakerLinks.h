@@ -39,12 +39,16 @@ public:
     void ClearSourceLinks(const QString &mark, const QString &tt, const QString &cer,
                           platform::Database &yearDb) override;
     void ApplyPendingLinks(platform::Database &yearDb) override;
+    void CarryRecordedLinks(platform::Database &from, platform::Database &to) override;
     int PendingCount(platform::Database &yearDb) const;
     // The vouchers recorded for documents of generator whose links are not yet written into the
     // related file: document (or the month of a cost generator) -> "TT_CER".
     static QHash<QString, QString> PendingDocumentVouchers(int generator, platform::Database &yearDb);
     // How long the related file is waited for when another program holds it.
     void SetFileWaitMs(int ms) { m_nWaitMs = ms; }
+    // The running program's window services, which show the wait for the related file; none:
+    // the wait is not shown.
+    void SetWindowServices(const CWindowServices *pWindows) { m_pWindows = pWindows; }
     enum class Stage { BeforeRelatedCommit, AfterRelatedCommit };
 
 protected:
@@ -62,4 +66,5 @@ private:
     // The related file opened by the last successful free check, its write lock held.
     std::unique_ptr<platform::Database> m_held;
     int m_nWaitMs = kFileWaitMs;
+    const CWindowServices *m_pWindows = nullptr;
 };

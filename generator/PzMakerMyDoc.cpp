@@ -11,11 +11,6 @@
 
 namespace {
 
-CPzMakerMyDoc::ConditionAsker &Asker() {
-    static CPzMakerMyDoc::ConditionAsker asker;
-    return asker;
-}
-
 int ReadNumber(const QString &text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -46,10 +41,6 @@ constexpr DefaultNote kNotes[] = {
 };
 
 } // namespace
-
-void CPzMakerMyDoc::SetConditionAsker(ConditionAsker asker) {
-    Asker() = std::move(asker);
-}
 
 QStringList CPzMakerMyDoc::DefaultParameters(int clockMonth) {
     return {QStringLiteral("0"), QStringLiteral("0"), QString::number(clockMonth)};
@@ -83,13 +74,13 @@ void CPzMakerMyDoc::StoreParameters() {
 bool CPzMakerMyDoc::AskConditions(int /*openMode*/) {
     if (!m_pDatabase)
         return false;
-    if (!Asker()) {
+    if (!FindHook<ConditionAsker>()) {
         // Without the dialog (a program without windows) the saved choice is taken as it is.
         m_settings.OpenRelatedDataFile(m_choice.source, m_related);
         return true;
     }
     Choice choice = m_choice;
-    if (!Asker()(m_settings, m_related, choice))
+    if (!(*FindHook<ConditionAsker>())(m_settings, m_related, choice))
         return false;
     m_choice = choice;
     StoreParameters();

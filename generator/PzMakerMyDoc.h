@@ -40,9 +40,8 @@ public:
     };
     // Runs the conditions dialog on the settings; it opens the chosen data source's related file
     // in related. False when cancelled.
-    using ConditionAsker =
-        std::function<bool(CPzMakerSettings &settings, platform::Database &related, Choice &choice)>;
-    static void SetConditionAsker(ConditionAsker asker);
+    using ConditionAsker = WindowHook<CPzMakerMyDoc, bool(CPzMakerSettings &settings,
+                                                          platform::Database &related, Choice &choice)>;
 
     // The saved texts of a form opened the first time: data source 0, category 0, clock month.
     static QStringList DefaultParameters(int clockMonth);

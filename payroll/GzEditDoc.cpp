@@ -4,23 +4,13 @@
 #include "app/LoginSession.h"
 #include "forms/GridText.h"
 #include "forms/TqDocTemplate.h"
+#include "payroll/GzRights.h"
 #include "platform/message/MessageService.h"
 
 #include <algorithm>
 
-namespace {
-CGzEditDoc::ChoiceAsker &Asker() {
-    static CGzEditDoc::ChoiceAsker asker;
-    return asker;
-}
-} // namespace
-
 bool CGzEditDoc::IsEditKind(int nFlag) {
     return std::find(std::begin(kEditKinds), std::end(kEditKinds), nFlag) != std::end(kEditKinds);
-}
-
-void CGzEditDoc::SetChoiceAsker(ChoiceAsker asker) {
-    Asker() = std::move(asker);
 }
 
 CGzEditDoc::CGzEditDoc() = default;
@@ -49,7 +39,8 @@ void CGzEditDoc::TakeChoice(const Choice &choice) {
 }
 
 bool CGzEditDoc::TakeParameters(QStringList parameters) {
-    if (parameters.size() < 3)
+    // Without the right the conditions are asked for, and refused there with a word.
+    if (parameters.size() < 3 || !m_pLogin || !m_pLogin->HasRight(GzRightCode(ViewRight())))
         return false;
     TakeChoice({parameters[0], parameters[1], parameters.mid(2)});
     UpdateReadOnly();
@@ -57,13 +48,16 @@ bool CGzEditDoc::TakeParameters(QStringList parameters) {
 }
 
 bool CGzEditDoc::AskConditions(int) {
-    if (!Asker()) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, ViewRight()))
+        return false;
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     Choice choice = m_choice;
-    if (!Asker()(m_pDatabase, choice, IsEditKind(m_nFlag)))
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, choice, IsEditKind(m_nFlag)))
         return false;
     TakeChoice(choice);
     UpdateReadOnly();
@@ -141,9 +135,19 @@ CGzPaySheet &CGzEditDoc::Sheet() {
     return *m_sheet;
 }
 
+const char *CGzEditDoc::ViewRight() const {
+    return IsEditKind(m_nFlag) ? kGzRightEdit : kGzRightQuery;
+}
+
 void CGzEditDoc::LoadRows() {
     if (!m_pDatabase)
         return;
+    if (!GzCheckRight(m_pLogin, ViewRight())) {
+        m_rows.clear();
+        m_rowFlags.clear();
+        NoteContentChanged();
+        return;
+    }
     Sheet().LoadRows();
     m_rowFlags = QStringList(m_rows.size(), QString(m_nDisplayCols, u'0'));
     NoteContentChanged();

@@ -26,8 +26,7 @@ public:
         QString month, fmt;
         QStringList departments;
     };
-    using ChoiceAsker = std::function<bool(platform::Database *db, Choice &choice, bool offerCopy)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CGzEditDoc, bool(platform::Database *db, Choice &choice, bool offerCopy)>;
 
     CGzEditDoc();
     ~CGzEditDoc() override;
@@ -39,8 +38,12 @@ public:
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
     bool IsReadOnly() override;
     bool TakeParameters(QStringList parameters) override;
+    // Both refuse an operator without the right to see the sheet (ViewRight); the second says so.
     bool AskConditions(int openMode) override;
+    // Loads nothing for an operator without that right, and says so.
     void LoadRows() override;
+    // The right a sheet needs to be shown: editing for the edit kinds, querying for the others.
+    const char *ViewRight() const;
     // Formula columns are computed on request (F5) and by a save, not when the sheet opens.
     void ComputeColumnFormulas() override {}
     bool SaveData(bool saveAs) override;

@@ -1,26 +1,19 @@
 // The payslip document.
 #include "payroll/GzSheetDoc.h"
 
+#include "app/LoginSession.h"
 #include "forms/TqDocTemplate.h"
+#include "payroll/GzRights.h"
 #include "platform/message/MessageService.h"
 
 #include <QHash>
 
 namespace {
-CGzSheetDoc::ChoiceAsker &SlipAsker() {
-    static CGzSheetDoc::ChoiceAsker asker;
-    return asker;
-}
-
 // A number value as a slip shows it: at most two decimals, no separators, nothing for zero.
 QString SlipAmountText(const Amount &a) {
     return a.IsZero() ? QString() : a.Format(0, 0, 2).remove(u',').trimmed();
 }
 } // namespace
-
-void CGzSheetDoc::SetChoiceAsker(ChoiceAsker asker) {
-    SlipAsker() = std::move(asker);
-}
 
 void CGzSheetDoc::InitParameters() {
     QStringList params = m_pTemplate ? m_pTemplate->m_openParameters : QStringList();
@@ -83,20 +76,24 @@ bool CGzSheetDoc::LoadChoice() {
 }
 
 bool CGzSheetDoc::AskConditions(int) {
-    if (!SlipAsker()) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, kGzRightSlips))
+        return false;
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     CGzEditDoc::Choice choice{m_strMonth, m_strFormat, {m_department.m_strCode}};
-    if (!SlipAsker()(m_pDatabase, choice) || choice.departments.size() != 1)
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, choice) || choice.departments.size() != 1)
         return false;
     TakeChoice(choice);
     return LoadChoice();
 }
 
 bool CGzSheetDoc::TakeParameters(QStringList parameters) {
-    if (parameters.size() != 3)
+    // Without the right the conditions are asked for, and refused there with a word.
+    if (parameters.size() != 3 || !m_pLogin || !m_pLogin->HasRight(GzRightCode(kGzRightSlips)))
         return false;
     TakeChoice({parameters[0], parameters[2], {parameters[1]}});
     return LoadChoice();
@@ -109,7 +106,7 @@ int CGzSheetDoc::GetTextAlign(const QString &word) {
 
 void CGzSheetDoc::LoadRows() {
     m_slips.clear();
-    if (!m_pDatabase)
+    if (!m_pDatabase || !GzCheckRight(m_pLogin, kGzRightSlips))
         return;
     QList<CGzValRecord> values;
     CGzValRecord::LoadMonth(m_strMonth, m_department.m_strCode, m_strFormat, values, m_pDatabase);

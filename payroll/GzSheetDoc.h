@@ -21,13 +21,14 @@ public:
 
     // Asks the month, the format and exactly one department; false when cancelled. The program
     // installs the dialog.
-    using ChoiceAsker = std::function<bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CGzSheetDoc, bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
     void BuildDefaultColumns(CFormDefinition &def) override;
     int GetColumnVisibility(CFormDefinition &def, int column) override;
+    // Pay is shown only to an operator with the right “工资发放单”: the conditions and the rows are
+    // refused to anybody else, with the right's message.
     bool AskConditions(int openMode) override;
     // Takes month, department and format as the conditions and checks them.
     bool TakeParameters(QStringList parameters) override;

@@ -3,17 +3,13 @@
 
 #include "app/AmountText.h"
 #include "forms/TqDocTemplate.h"
+#include "payroll/GzRights.h"
 #include "platform/message/MessageService.h"
 #include "ui/CaculateChild.h"
 
 #include <algorithm>
 
 namespace {
-CGzSignalSheetDoc::ChoiceAsker &AnnualAsker() {
-    static CGzSignalSheetDoc::ChoiceAsker asker;
-    return asker;
-}
-
 // "#c" + item number reads the month's value of that item, from the row being worked out.
 class AnnualEvaluator : public CCaculateChild {
 public:
@@ -53,10 +49,6 @@ QString AnnualNumberText(double value, int decimals) {
 }
 } // namespace
 
-void CGzSignalSheetDoc::SetChoiceAsker(ChoiceAsker asker) {
-    AnnualAsker() = std::move(asker);
-}
-
 void CGzSignalSheetDoc::InitParameters() {
     QStringList params = m_pTemplate ? m_pTemplate->m_openParameters : QStringList();
     if (params.size() != 1)
@@ -67,14 +59,17 @@ void CGzSignalSheetDoc::InitParameters() {
 }
 
 bool CGzSignalSheetDoc::AskConditions(int) {
-    if (!AnnualAsker()) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, kGzRightAnnual))
+        return false;
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     CGzDwRecord department = m_department;
     QList<CGzMenRecord> employees;
-    if (!AnnualAsker()(m_pDatabase, department, employees) || employees.isEmpty())
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, department, employees) || employees.isEmpty())
         return false;
     m_department = department;
     m_employees = employees;
@@ -155,7 +150,7 @@ void CGzSignalSheetDoc::LoadRows() {
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();
-    if (!m_pDatabase || m_nShown >= m_employees.size())
+    if (!m_pDatabase || m_nShown >= m_employees.size() || !GzCheckRight(m_pLogin, kGzRightAnnual))
         return;
     QList<CGzColRecord> items;
     QStringList cells;

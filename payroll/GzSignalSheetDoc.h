@@ -16,15 +16,16 @@ public:
 
     // Asks the department (in and out) and the employees to show; false when cancelled. The
     // program installs the dialog.
-    using ChoiceAsker =
-        std::function<bool(platform::Database *db, CGzDwRecord &department, QList<CGzMenRecord> &employees)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CGzSignalSheetDoc, bool(platform::Database *db, CGzDwRecord &department,
+                                                           QList<CGzMenRecord> &employees)>;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
     void BuildDefaultColumns(CFormDefinition &def) override;
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
+    // Pay is shown only to an operator with the right “个人年度工资表”: the conditions and the rows are
+    // refused to anybody else, with the right's message.
     bool AskConditions(int openMode) override;
     // The rows of the shown employee, formula columns included.
     void LoadRows() override;

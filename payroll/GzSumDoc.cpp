@@ -4,21 +4,11 @@
 #include "app/LoginSession.h"
 #include "forms/TqDocTemplate.h"
 #include "payroll/GzMonthRecords.h"
+#include "payroll/GzRights.h"
 #include "payroll/GzSetupRecords.h"
 #include "platform/message/MessageService.h"
 
 #include <QHash>
-
-namespace {
-CSumGzDoc::ChoiceAsker &SumAsker() {
-    static CSumGzDoc::ChoiceAsker asker;
-    return asker;
-}
-} // namespace
-
-void CSumGzDoc::SetChoiceAsker(ChoiceAsker asker) {
-    SumAsker() = std::move(asker);
-}
 
 QStringList CSumGzDoc::SplitDepartments(const QString &joined) {
     QStringList codes;
@@ -58,13 +48,16 @@ bool CSumGzDoc::TakeChoice(const CGzEditDoc::Choice &choice) {
 }
 
 bool CSumGzDoc::AskConditions(int) {
-    if (!SumAsker()) {
+    // Pay is confidential: the operator without the right is refused before any choice.
+    if (!GzCheckRight(m_pLogin, kGzRightSummary))
+        return false;
+    if (!FindHook<ChoiceAsker>()) {
         platform::ShowMessage(QStringLiteral("本版本未提供此功能！"),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return false;
     }
     CGzEditDoc::Choice choice{m_strMonth, m_strFormat, m_departments};
-    if (!SumAsker()(m_pDatabase, choice))
+    if (!(*FindHook<ChoiceAsker>())(m_pDatabase, choice))
         return false;
     return TakeChoice(choice);
 }
@@ -117,7 +110,7 @@ void CSumGzDoc::BuildDefaultHeadNotes(CFormDefinition &def) {
 void CSumGzDoc::LoadRows() {
     m_rows.clear();
     m_rowFlags.clear();
-    if (!m_pDatabase)
+    if (!m_pDatabase || !GzCheckRight(m_pLogin, kGzRightSummary))
         return;
     QList<CGzDwRecord> departments;
     CGzDwRecord::LoadAll(departments, m_pDatabase, m_strFormat, m_strMonth);

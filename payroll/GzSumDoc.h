@@ -14,14 +14,15 @@ public:
 
     // Asks month, format and departments (dialog 913); false when cancelled. The program
     // installs the dialog.
-    using ChoiceAsker = std::function<bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
-    static void SetChoiceAsker(ChoiceAsker asker);
+    using ChoiceAsker = WindowHook<CSumGzDoc, bool(platform::Database *db, CGzEditDoc::Choice &choice)>;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;
     void BuildDefaultColumns(CFormDefinition &def) override;
     int GetColumnVisibility(CFormDefinition &def, int column) override;
     void BuildDefaultHeadNotes(CFormDefinition &def) override;
+    // Pay is shown only to an operator with the right “工资表汇总”: the conditions and the rows are
+    // refused to anybody else, with the right's message.
     bool AskConditions(int openMode) override;
     void LoadRows() override;
     void OnCloseDocument() override;

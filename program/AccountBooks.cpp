@@ -23,12 +23,12 @@
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/shell/ModalDialog.h"
 
-void InstallAccountBooks() {
+void InstallAccountBooks(CFrameworkApp &app) {
     RegisterAccountBookView();
-    RegisterRecordSearchView();
+    RegisterRecordSearchView(app);
     RegisterAccountDirectoryView();
-    RegisterInterestTableView();
-    RegisterReconcileSheetView();
+    RegisterInterestTableView(app);
+    RegisterReconcileSheetView(app);
     // The record search, the interest table and the reconciliation sheet pick their account in
     // the chart of accounts (or among the single-entry accounts).
     const auto pickSubject = [](QWidget *parent, platform::Database *db, int tableFlag, QString &code) {
@@ -50,7 +50,8 @@ void InstallAccountBooks() {
         [pickSubject](QWidget *parent, platform::Database *db, QString &code) {
             return pickSubject(parent, db, 0, code);
         });
-    CZwSanLDoc::SetConditionAsker([](platform::Database *db, CBookConditions &c) {
+    app.GetWindowServices().SetHook<CZwSanLDoc::ConditionAsker>([](platform::Database *db,
+                                                                   CBookConditions &c) {
         CZwSubtDlg dlg(c.nModuleNo == 1 ? 1 : 0, db, 3, c.sSubjectCode, true, false, c.bUnpostedOrOther,
                        c.bOwnBook, c.bMultiColumn, c.bHideEmptyColumns);
         dlg.m_strQueryTime = c.sQueryTime;
@@ -67,10 +68,10 @@ void InstallAccountBooks() {
         c.chosenCodes = dlg.m_selectedCodes;
         return true;
     });
-    RegisterBalanceTableView();
+    RegisterBalanceTableView(app);
     // The single-entry entry windows, with the chart of the single-entry accounts as their
     // account picker.
-    RegisterSingleEntryViews();
+    RegisterSingleEntryViews(app);
     SetXmAccountPicker([](QWidget *parent, platform::Database *db, int mode, QString &code) {
         CZwSubtDlg dlg(0, db, mode, code, false, false, false, true, false, false, parent);
         if (platform::RunModalDialog(dlg) != platform::IDOK || mode == 0)

@@ -3,4 +3,6 @@
 // target of the vouchers' ledger jump (查分类账).
 #pragma once
 
-void InstallAccountBooks();
+class CFrameworkApp;
+
+void InstallAccountBooks(CFrameworkApp &app);

@@ -53,14 +53,14 @@ int main(int argc, char *argv[]) {
     SetUpProgramLook(qapp);
     platform::SetMessageBoxCaption(ProductTitle());
     CCalculatorDlg::Register();
-    // A file another program holds is waited for in a box that says so and can be cancelled.
-    CBusyWaitBox::Install();
 
     CTqhsWinApp app;
+    // A file another program holds is waited for in a box that says so and can be cancelled.
+    CBusyWaitBox::Install(app.GetWindowServices());
     // Form documents open in form child frames; each form module's tab gets its template list.
     InstallFormWidgets(app);
     // Reports open in report windows; the 报表 tab lists the year file's reports.
-    InstallReportWidgets();
+    InstallReportWidgets(app.GetWindowServices());
     InstallReportWindows(app);
     app.SetDataTypeFactories(ProductModules());
 
@@ -81,13 +81,13 @@ int main(int argc, char *argv[]) {
     InstallAccountingCommands(app);
     // The fixed assets: the depreciation voucher behind 43714.
     InstallAssetCommands(app);
-    InstallAssetWidgets();
+    InstallAssetWidgets(app);
     // The budget code commands of the unified management module menu.
     InstallUnifiedCommands(app);
-    RegisterIncomeTableView();
-    RegisterLastYearBalanceTable();
+    RegisterIncomeTableView(app);
+    RegisterLastYearBalanceTable(app);
     // The pay sheets and the department and month choice they open with.
-    RegisterPayrollWindows();
+    RegisterPayrollWindows(app);
     // The payroll set-up commands of the payroll module menu.
     InstallPayrollCommands(app);
     // Its links pick subjects of a unit's or the central chart in the chart-of-accounts window.
@@ -99,13 +99,13 @@ int main(int argc, char *argv[]) {
         return true;
     });
     // The account books: their window, their conditions and the vouchers' ledger jump.
-    InstallAccountBooks();
+    InstallAccountBooks(app);
     // Vouchers from the bills of the related inventory file, and their links.
     InstallVoucherGenerator(app);
     // The generator's set-up commands of the accounting module menu.
     InstallGeneratorSetupCommands(app);
     // The comparison of the accounting books with the related books and its conditions.
-    RegisterBookComparisonView();
+    RegisterBookComparisonView(app);
     // The related inventory file's warehouses, goods, opening stock, cash accounts and bills.
     InstallInventoryCommands(app);
     RegisterAdminServices();

@@ -147,28 +147,11 @@ void CBbDataType::GetOperationNames(QList<int> &ids, QStringList &names) {
     names << QStringLiteral("报表文件组格式设置") << QStringLiteral("报表文件组的格式指定");
 }
 
-namespace {
-
-CBbDataType::ReportListFactory &ListFactory() {
-    static CBbDataType::ReportListFactory factory;
-    return factory;
-}
-
-} // namespace
-
-QString &CBbDataType::InternalCopy() {
-    static QString copy;
-    return copy;
-}
-
-void CBbDataType::SetReportListFactory(ReportListFactory factory) {
-    ListFactory() = std::move(factory);
-}
-
 bool CBbDataType::CreateTemplateList(QWidget *pTemplateBox) {
-    if (!ListFactory())
+    const auto *factory = FindWindowHook<ReportListFactory>(GetWindowServices());
+    if (!factory)
         return true; // no windows: the module works without its list
-    IReportList *list = ListFactory()(pTemplateBox, this);
+    IReportList *list = (*factory)(pTemplateBox, this);
     if (!list)
         return false;
     m_pList = list;

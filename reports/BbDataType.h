@@ -64,15 +64,12 @@ public:
     void NewSelected() override;
     void OpenSelected() override;
 
-    using ReportListFactory = std::function<IReportList *(QWidget *box, CBbDataType *module)>;
-    // How the tab's report list is made; without one the module has no list.
-    static void SetReportListFactory(ReportListFactory factory);
+    // How the tab's report list is made, installed in the application's window services; without
+    // one the module has no list.
+    using ReportListFactory = WindowHook<CBbDataType, IReportList *(QWidget *box, CBbDataType *module)>;
     IReportList *GetReportList() const { return m_listWindow ? m_pList : nullptr; }
     // Tells the module's report list that a report was stored in the year file.
     void NotifyReportSaved(int nNo, const QString &subNo);
-    // The report windows' own copy of the last range copied, with the texts' codes, for the
-    // whole run.
-    static QString &InternalCopy();
     // The year file of the running program (none before a login).
     platform::Database *GetYearDb() const;
 

@@ -13,7 +13,6 @@
 #include "platform/message/MessageService.h"
 #include "reports/TqbbData.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,11 +64,10 @@ void KeepUploadNumber(int nNo, const QString &subNo, const QString &rptNo, Datab
 
 CBbExChange::CBbExChange(Database &yearDb, TableMaker makeTables)
     : m_yearDb(yearDb), m_makeTables(std::move(makeTables)), m_tempDb(std::make_unique<Database>()) {
-    static QAtomicInt instances;
     m_strTempPath = QDir(QDir::tempPath())
                         .filePath(QStringLiteral("BbDataMDB-%1-%2.%3")
                                       .arg(QString::number(QCoreApplication::applicationPid()),
-                                           QString::number(instances.fetchAndAddRelaxed(1)), Extension()));
+                                           QString::number(NextTemporaryFileNumber()), Extension()));
 }
 
 CBbExChange::~CBbExChange() {

@@ -25,7 +25,9 @@ bool FormulaRunner::Fail(int code, const FormulaNode *node) {
 namespace {
 
 // Formulas evaluated inside formulas (arguments, variables, a subclass's functions) on this
-// thread; bounded like the nesting of one text so that no chain of them exhausts the stack.
+// thread; bounded like the nesting of one text so that no chain of them exhausts the stack. It
+// counts per thread on purpose: what it guards is the thread's stack, which every evaluator (and
+// every temporary one made for an argument) running on the thread shares.
 thread_local int t_runDepth = 0;
 
 struct RunDepth {

@@ -1,21 +1,7 @@
 // The wait shown while a table reads its rows; see the header.
 #include "unified/RowLoadWait.h"
 
-namespace {
-RowLoadWaitFactory &Factory() {
-    static RowLoadWaitFactory factory;
-    return factory;
-}
-} // namespace
-
-void SetRowLoadWait(RowLoadWaitFactory factory) {
-    Factory() = std::move(factory);
-}
-
-const RowLoadWaitFactory &RowLoadWait() {
-    return Factory();
-}
-
-std::shared_ptr<void> BeginRowLoadWait() {
-    return Factory() ? Factory()() : nullptr;
+std::shared_ptr<void> BeginRowLoadWait(const CWindowServices *windows) {
+    const RowLoadWaitFactory *factory = FindWindowHook<RowLoadWaitFactory>(windows);
+    return factory ? (*factory)() : nullptr;
 }

@@ -3,13 +3,15 @@
 // the object BeginRowLoadWait returns lives; without windows nothing is shown.
 #pragma once
 
-#include <functional>
+#include "app/WindowServices.h"
+
 #include <memory>
 
-// What the window side shows while rows load: an object whose lifetime is the wait.
-using RowLoadWaitFactory = std::function<std::shared_ptr<void>()>;
+// What the window side shows while rows load, installed in the window services: an object whose
+// lifetime is the wait.
+struct RowLoadWaitTag;
+using RowLoadWaitFactory = WindowHook<RowLoadWaitTag, std::shared_ptr<void>()>;
 
-void SetRowLoadWait(RowLoadWaitFactory factory);
-const RowLoadWaitFactory &RowLoadWait();
-// Starts the wait; it ends when the returned object goes (nothing without a factory).
-std::shared_ptr<void> BeginRowLoadWait();
+// Starts the wait the window services show; it ends when the returned object goes (nothing
+// without windows or a factory among them).
+std::shared_ptr<void> BeginRowLoadWait(const CWindowServices *windows);

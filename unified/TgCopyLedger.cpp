@@ -135,7 +135,7 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
         UnitToCopy u;
         u.no = unit.CsN;
         u.db = std::make_unique<Database>();
-        const auto state = tools.ReadUnitFile(folder, *u.db, [](Database &db) {
+        const auto state = tools.ReadUnitFile(m_pWindows, folder, *u.db, [](Database &db) {
             QueryIntValue(db, QStringLiteral("Select Count(*) From P0"));
         });
         if (state == CTgLedgerTools::UnitFileState::Cancelled) {
@@ -171,7 +171,7 @@ bool CTgCopyLedger::CopyLedger(int nUnit, int nMonth) {
     }
     int closed = 0;
     QList<int> months;
-    const FileWaitResult state = RunWhenFileFree(m_central.GetName(), [&] {
+    const FileWaitResult state = RunWhenFileFree(m_pWindows, m_central.GetName(), [&] {
         m_nCopied = 0;
         ScopedShortBusyTimeout shortWait(m_central);
         platform::ScopedTransaction transaction(&m_central);

@@ -16,6 +16,7 @@
 #include <QString>
 
 class CLogWriter;
+class CWindowServices;
 
 namespace platform {
 class Database;
@@ -38,6 +39,10 @@ public:
 
     // The copied summary: "<unit>:<summary>" when that has at most 40 bytes, else the summary.
     static QString CopiedSummary(int nUnit, const QString &summary);
+
+    // The running program's window services, which show the wait for a file another program
+    // holds; none: the wait is not shown.
+    const CWindowServices *m_pWindows = nullptr;
 
 private:
     platform::Database &m_central;

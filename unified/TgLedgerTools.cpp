@@ -59,7 +59,7 @@ bool CTgLedgerTools::OpenSubLedgerDatabase(const QString &folder, platform::Data
 }
 
 CTgLedgerTools::UnitFileState
-CTgLedgerTools::ReadUnitFile(const QString &folder, platform::Database &db,
+CTgLedgerTools::ReadUnitFile(const CWindowServices *windows, const QString &folder, platform::Database &db,
                              const std::function<void(platform::Database &)> &read) const {
     const QString path = YearFilePath(folder);
     if (db.IsOpen())
@@ -68,7 +68,7 @@ CTgLedgerTools::ReadUnitFile(const QString &folder, platform::Database &db,
         return UnitFileState::Missing;
     FileWaitResult result = FileWaitResult::Done;
     try {
-        result = RunWhenFileFree(path, [&] {
+        result = RunWhenFileFree(windows, path, [&] {
             if (db.IsOpen())
                 db.Close();
             // Set first: opening already reads the file.

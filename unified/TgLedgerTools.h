@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+class CWindowServices;
+
 namespace platform {
 class Database;
 }
@@ -35,8 +37,9 @@ public:
     // Opens the unit's year data file in folder read-only into db and runs read on it, both
     // before anything is written. A file another program holds is waited for briefly, the wait
     // shown and cancellable (app/BusyFileWait.h); a file that is no year data file or cannot be
-    // read is damaged. Shows nothing; db stays open only when the state is Read.
-    UnitFileState ReadUnitFile(const QString &folder, platform::Database &db,
+    // read is damaged. Shows nothing but the wait (through windows, which may be nullptr); db
+    // stays open only when the state is Read.
+    UnitFileState ReadUnitFile(const CWindowServices *windows, const QString &folder, platform::Database &db,
                                const std::function<void(platform::Database &)> &read) const;
     // "    <unit> <name>：<why>" of a state other than Read and Cancelled.
     QString UnitFileProblem(int unit, const QString &name, const QString &folder, UnitFileState state) const;

@@ -23,24 +23,15 @@ int ReadNumber(const QString &text) {
     return ok ? n : 0;
 }
 
-CTgRestDoc::ItemAsker &Asker() {
-    static CTgRestDoc::ItemAsker asker;
-    return asker;
-}
-
 } // namespace
-
-void CTgRestDoc::SetItemAsker(ItemAsker asker) {
-    Asker() = std::move(asker);
-}
 
 bool CTgRestDoc::AskConditions(int) {
     if (!m_pCentral || !m_pCentral->IsOpen())
         return false;
-    if (!Asker())
+    if (!FindHook<ItemAsker>())
         return true;
     int unit = m_nUnit, item = m_nItem;
-    if (!Asker()(*m_pCentral, unit, item))
+    if (!(*FindHook<ItemAsker>())(*m_pCentral, unit, item))
         return false;
     m_nUnit = unit;
     m_nItem = item;
@@ -126,7 +117,7 @@ QList<CTgRestDoc::Stored> CTgRestDoc::ReadStored() const {
 }
 
 void CTgRestDoc::LoadRows() {
-    const std::shared_ptr<void> wait = BeginRowLoadWait();
+    const std::shared_ptr<void> wait = BeginRowLoadWait(m_pWindowServices);
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();

@@ -22,8 +22,7 @@ public:
     enum Code : int { kCode = 2, kName = 3, kAmount = 10 };
 
     // Picks the unit and the balance item on the central file; true for OK.
-    using ItemAsker = std::function<bool(platform::Database &centralDb, int &unit, int &item)>;
-    static void SetItemAsker(ItemAsker asker);
+    using ItemAsker = WindowHook<CTgRestDoc, bool(platform::Database &centralDb, int &unit, int &item)>;
 
     void InitParameters() override;
     void InitDefinitionHeader(CFormDefinition &def) override;

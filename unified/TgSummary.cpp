@@ -145,7 +145,8 @@ QList<int> CTgSummary::SummariseMonth() {
         UnitData data;
         data.no = unit.CsN;
         Database unitDb;
-        const auto state = tools.ReadUnitFile(folder, unitDb, [&](Database &db) { ReadUnit(db, data); });
+        const auto state =
+            tools.ReadUnitFile(m_pWindows, folder, unitDb, [&](Database &db) { ReadUnit(db, data); });
         if (state == CTgLedgerTools::UnitFileState::Cancelled) {
             platform::ShowMessage(QStringLiteral("已取消汇总，%1月的汇总数据未作任何改变。").arg(m_strMonth));
             return {};
@@ -175,7 +176,7 @@ QList<int> CTgSummary::SummariseMonth() {
     // One transaction replaces the month's rows of every unit with a folder, and of units no
     // longer listed, which have nobody to replace them. A unit whose rows would be written again
     // as they are keeps them: summarising a month again rewrites only what changed.
-    const FileWaitResult state = RunWhenFileFree(m_central.GetName(), [&] {
+    const FileWaitResult state = RunWhenFileFree(m_pWindows, m_central.GetName(), [&] {
         m_messages.clear();
         ScopedShortBusyTimeout shortWait(m_central);
         platform::ScopedTransaction transaction(&m_central);

@@ -29,6 +29,7 @@
 #include <vector>
 
 class CLogWriter;
+class CWindowServices;
 class CLoginSession;
 
 namespace platform {
@@ -60,6 +61,9 @@ public:
     QString m_strRight = QStringLiteral("0411");
     // Told of each unit before it is read (number, folder, name); none when nothing listens.
     std::function<void(int, const QString &, const QString &)> m_onUnit;
+    // The running program's window services, which show the wait for a file another program
+    // holds; none: the wait is not shown.
+    const CWindowServices *m_pWindows = nullptr;
 
     // The whole summary of the month over every unit. Returns the numbers of the units whose
     // rows were replaced; empty, with Succeeded() false, when nothing was changed (no right, a

@@ -35,11 +35,6 @@ enum Slot : int {
 
 constexpr int kTypeRow = 9107;
 
-CYsSheet1Doc::ConditionAsker &YsSheet1DocAsker() {
-    static CYsSheet1Doc::ConditionAsker asker;
-    return asker;
-}
-
 int YsSheet1DocReadNumber(const QString &text, int fallback) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -214,10 +209,6 @@ void AddAmountColumnsToDeliveredForms(platform::Database &db) {
 
 // ---- the document -----------------------------------------------------------------------------
 
-void CYsSheet1Doc::SetConditionAsker(ConditionAsker asker) {
-    YsSheet1DocAsker() = std::move(asker);
-}
-
 QStringList CYsSheet1Doc::DefaultParameters(int clockMonth) {
     return {QString(),
             QString(),
@@ -272,10 +263,10 @@ void CYsSheet1Doc::TakeConditions(const CTgSheetConditions &c) {
 bool CYsSheet1Doc::AskConditions(int /*openMode*/) {
     if (!m_pCentral || !m_pCentral->IsOpen())
         return false;
-    if (!YsSheet1DocAsker())
+    if (!FindHook<ConditionAsker>())
         return true;
     CTgSheetConditions c = m_conditions;
-    if (!YsSheet1DocAsker()(*m_pCentral, c, m_nType))
+    if (!(*FindHook<ConditionAsker>())(*m_pCentral, c, m_nType))
         return false;
     TakeConditions(c);
     return true;
@@ -442,7 +433,7 @@ void CYsSheet1Doc::BuildRows(int codeColumn, int nameColumn) {
 }
 
 void CYsSheet1Doc::LoadRows() {
-    const std::shared_ptr<void> wait = BeginRowLoadWait();
+    const std::shared_ptr<void> wait = BeginRowLoadWait(m_pWindowServices);
     m_rows.clear();
     m_rowFlags.clear();
     NoteContentChanged();

@@ -70,9 +70,8 @@ public:
     static inline const QString kExpenditureColumn = QStringLiteral("支出/NUMBER/RIGHT/11/0/L");
 
     // Runs the conditions dialog for the type; true for OK.
-    using ConditionAsker =
-        std::function<bool(platform::Database &centralDb, CTgSheetConditions &conditions, int type)>;
-    static void SetConditionAsker(ConditionAsker asker);
+    using ConditionAsker = WindowHook<CYsSheet1Doc, bool(platform::Database &centralDb,
+                                                         CTgSheetConditions &conditions, int type)>;
 
     static QStringList DefaultParameters(int clockMonth);
 

@@ -170,17 +170,13 @@ void InstallAccountingCommands(CTqhsWinApp &app) {
     // The entry types pick their subject patterns from the chart of accounts.
     CEntryTypeEditDlg::SetSubjectPicker(&PickSubjectCodes);
     // Opening the voucher form (记账凭证, 打开 in the template list) chooses in the voucher list.
-    CTqzwpzDoc::SetVoucherListRunner([&app](CTqzwpzDoc &doc, bool &bBrowse) {
+    app.GetWindowServices().SetHook<CTqzwpzDoc::VoucherListRunner>([&app](CTqzwpzDoc &doc, bool &bBrowse) {
         return RunVoucherListDialog(app, doc.OpenParameters(), 0, bBrowse) == platform::IDOK;
     });
     // Opening the voucher summary sheet (记账凭证汇总表) chooses its vouchers in the same list.
-    CTqzwpzAllDoc::SetSelectionAsker([&app](QStringList &parameters) {
+    app.GetWindowServices().SetHook<CTqzwpzAllDoc::SelectionAsker>([&app](QStringList &parameters) {
         bool bBrowse = false;
         return RunVoucherListDialog(app, parameters, 1, bBrowse) == platform::IDOK;
-    });
-    app.AddTeardown([] {
-        CTqzwpzDoc::SetVoucherListRunner(nullptr);
-        CTqzwpzAllDoc::SetSelectionAsker(nullptr);
     });
     const auto right = [&app](const char *code) {
         return [&app, code](platform::CmdUI &ui) {

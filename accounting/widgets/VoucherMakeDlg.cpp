@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,6 +133,8 @@ void CVoucherMakeDlg::OnMaxNumber() {
 }
 
 void CVoucherMakeDlg::Refuse(const QString &text, QWidget *focus) {
+    if (m_pWait)
+        m_pWait->Hide();
     platform::MessageBox(text, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
     if (focus)
         focus->setFocus();
@@ -159,6 +162,8 @@ bool CVoucherMakeDlg::CommitData() {
     m_voucher.LY = m_voucher.MK = m_voucher.bz = QStringLiteral("0");
 
     CWaitBox wait;
+    m_pWait = &wait;
+    const auto forget = qScopeGuard([this] { m_pWait = nullptr; });
     m_lines.clear();
     if (!BuildLines() || !MergeAndCheckLines())
         return false;

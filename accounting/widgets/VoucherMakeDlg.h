@@ -7,6 +7,7 @@
 
 #include "accounting/VoucherRecord.h"
 #include "ui/widgets/PlacementDlg.h"
+#include "ui/widgets/WaitBox.h"
 
 class CFilterEdit;
 class QPlainTextEdit;
@@ -60,6 +61,10 @@ public:
     CVoucherLineArray m_lines;
     platform::Database *m_pDb;
 
-private:
+    // Tells why the voucher is not made (error icon) and puts the focus on the field to correct;
+    // the wait box of the save goes first, so that nobody is told to wait beside a refusal.
     void Refuse(const QString &text, QWidget *focus);
+
+private:
+    CWaitBox *m_pWait = nullptr; // the save's wait box while the lines are built and stored
 };

@@ -187,23 +187,19 @@ void InstallAdminCommands(CTqhsWinApp &app) {
     app.OnUpdateCommand(ID_CHANGE_PASSWORD, [](platform::CmdUI &ui) { ui.Enable(true); });
     // "查看日志 ..." (43115) opens the log viewer's document; the query dialog picks its task.
     // The viewer only shows: the main window's information box goes, as for the books.
-    CFormDataType::SetLogQueryDocument([&app] {
+    app.GetWindowServices().SetHook<CFormDataType::LogQueryDocumentFactory>([&app] {
         if (auto *frame = dynamic_cast<CTqMainFrm *>(app.GetMainFrame()))
             frame->Bars().Show(CTqMainFrm::ID_INFO_BOX, false);
         return std::make_unique<CTqLogDoc>(&app.GetLog());
     });
     // Year files stored their log form before it had headings.
     app.AddYearFileUpgrade([](platform::Database &yearDb) { CTqLogDoc::GiveStoredFormItsHeadings(yearDb); });
-    CTqLogDoc::SetConditionsAsker([&app](int &nTask, QStringList &filters) {
+    app.GetWindowServices().SetHook<CTqLogDoc::ConditionsAsker>([&app](int &nTask, QStringList &filters) {
         CLogQueryDlg dlg(app, nTask, filters);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return false;
         nTask = dlg.m_nChosenTask;
         filters = dlg.GetFilters();
         return true;
-    });
-    app.AddTeardown([] {
-        CFormDataType::SetLogQueryDocument(nullptr);
-        CTqLogDoc::SetConditionsAsker(nullptr);
     });
 }

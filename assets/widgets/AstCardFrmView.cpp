@@ -4,6 +4,7 @@
 
 #include "accounting/SubjectSetup.h"
 #include "accounting/widgets/ZwSubtDlg.h"
+#include "app/FrameworkApp.h"
 #include "forms/widgets/FormView.h"
 #include "platform/message/ActionReport.h"
 #include "platform/message/MessageService.h"
@@ -417,7 +418,7 @@ void CAstCardFrmView::OnPickGroupSubject() {
         return;
     ReadControls();
     QString code = doc->m_strGroupCode;
-    if (!CAstCardDoc::PickGroup(*doc->m_pDatabase, code) || !doc->SetGroup(code))
+    if (!doc->PickGroup(*doc->m_pDatabase, code) || !doc->SetGroup(code))
         return;
     m_editGroupCode->setText(doc->m_strGroupCode);
     m_editGroupName->setText(doc->m_strGroupName);
@@ -489,8 +490,8 @@ void FillAssetList(QTreeWidget *list, const QStringList &codes, const QStringLis
     list->addTopLevelItems(items);
 }
 
-void InstallAssetWidgets() {
+void InstallAssetWidgets(CFrameworkApp &app) {
     RegisterFormView(CAstCardDoc::kFlag, [] { return new CAstCardFrmView(); });
-    CAstCardDoc::SetGroupPicker(
+    app.GetWindowServices().SetHook<CAstCardDoc::GroupPicker>(
         [](platform::Database &db, QString &code) { return PickSubject(nullptr, &db, 2, code); });
 }

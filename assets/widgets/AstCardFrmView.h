@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QPointer>
 
+class CFrameworkApp;
+
 class CAstCardListView;
 class CFilterEdit;
 class CPhraseComboBox;
@@ -84,4 +86,4 @@ void FillAssetList(QTreeWidget *list, const QStringList &codes, const QStringLis
 
 // Registers the card form's window and the group picker; with InstallAssetCommands the module's
 // windows in the program.
-void InstallAssetWidgets();
+void InstallAssetWidgets(CFrameworkApp &app);

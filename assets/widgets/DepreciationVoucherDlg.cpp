@@ -21,15 +21,14 @@ bool CDepreciationVoucherDlg::BuildLines() {
     const QString tt = m_voucher.TT;
     const QString booked = FindDepreciationVoucher(tt, *m_pDb);
     if (!booked.isEmpty()) {
-        platform::MessageBox(QStringLiteral("%1月的固定资产折旧已生成凭证%2，不能重复计提！")
-                                 .arg(tt, booked.section(QLatin1Char('_'), 1)),
-                             QString(), platform::MB_OK | platform::MB_ICONERROR, this);
-        m_editMonth->setFocus();
+        Refuse(QStringLiteral("%1月的固定资产折旧已生成凭证%2，不能重复计提！")
+                   .arg(tt, booked.section(QLatin1Char('_'), 1)),
+               m_editMonth);
         return false;
     }
     QString message;
     if (!ComputeMonthDepreciation(tt, m_nYear, *m_pDb, m_cards, message)) {
-        platform::MessageBox(message, QString(), platform::MB_OK | platform::MB_ICONERROR, this);
+        Refuse(message, nullptr);
         return false;
     }
     m_lines = DepreciationLines(tt, m_cards);

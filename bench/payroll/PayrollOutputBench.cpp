@@ -6,6 +6,7 @@
 // QT_QPA_PLATFORM=offscreen.
 //
 // Usage: bench_payroll_output [--quick] [keep]   (keep: a folder for the payslips' PDF)
+#include "app/LoginSession.h"
 #include "app/ProcessMemory.h"
 #include "bench/payroll/PayrollBenchFile.h"
 #include "forms/widgets/FormDocument.h"
@@ -34,9 +35,11 @@ QString Two(int n) {
 }
 
 // Prints the slips of one department of a month to file; the slips printed.
-int PrintSlips(platform::Database &db, const QString &month, const QString &dw, const QString &file) {
+int PrintSlips(platform::Database &db, CLoginSession &login, const QString &month, const QString &dw,
+               const QString &file) {
     auto doc = std::make_unique<CGzSheetDoc>();
     doc->m_pDatabase = &db;
+    doc->m_pLogin = &login;
     doc->m_nFlag = CGzSheetDoc::kFlag;
     doc->InitParameters();
     if (!doc->TakeParameters({month, dw, QStringLiteral("1")}))
@@ -78,6 +81,10 @@ int main(int argc, char **argv) {
     platform::Database db;
     db.Open(path);
     const int runs = bench::Size(3, 1);
+    // Pay is shown to an operator with the payroll rights: 102 holds every right.
+    CLoginSession login;
+    bench::Check(login.Open(path, QStringLiteral("102"), false, QStringLiteral("hsd")) && login.LoadRights(),
+                 "operator 102 logs in");
 
     // The summary of June over the twenty departments.
     {
@@ -90,6 +97,7 @@ int main(int argc, char **argv) {
         for (int run = 0; run < runs; ++run) {
             CSumGzDoc doc;
             doc.m_pDatabase = &db;
+            doc.m_pLogin = &login;
             doc.m_nFlag = CSumGzDoc::kFlag;
             doc.InitParameters();
             times.push_back(bench::OnceMs([&] {
@@ -124,6 +132,7 @@ int main(int argc, char **argv) {
         employee.m_strDw = QStringLiteral("01");
         CGzSignalSheetDoc doc;
         doc.m_pDatabase = &db;
+        doc.m_pLogin = &login;
         doc.m_nFlag = CGzSignalSheetDoc::kFlag;
         doc.InitParameters();
         doc.m_employees = {employee};
@@ -155,8 +164,8 @@ int main(int argc, char **argv) {
             platform::ApplicationPrinter().Clear();
             const QString file = out.filePath(QStringLiteral("slips.pdf"));
             times.push_back(bench::OnceMs([&] {
-                cpu.push_back(
-                    bench::OnceCpuMs([&] { slips = PrintSlips(db, QStringLiteral("07"), Two(1), file); }));
+                cpu.push_back(bench::OnceCpuMs(
+                    [&] { slips = PrintSlips(db, login, QStringLiteral("07"), Two(1), file); }));
             }));
             bytes = QFileInfo(file).size();
             if (argc > 1 && run == runs - 1) {

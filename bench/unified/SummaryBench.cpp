@@ -429,7 +429,7 @@ int main(int argc, char **argv) {
     const double opening = bench::OnceMs([&] {
         for (const QString &folder : folders) {
             platform::Database unit;
-            if (tools.ReadUnitFile(folder, unit, [](platform::Database &) {}) !=
+            if (tools.ReadUnitFile(nullptr, folder, unit, [](platform::Database &) {}) !=
                 CTgLedgerTools::UnitFileState::Read)
                 bench::Fail("a unit file could not be read");
         }

@@ -113,14 +113,15 @@ void CMarkyView::OnRefresh() {
     InvalidateAll();
 }
 
-void RegisterRecordSearchView() {
+void RegisterRecordSearchView(CFrameworkApp &app) {
     RegisterFormView(CMarkyDoc::kAccountingFlag, [] { return new CMarkyView(); });
     RegisterFormView(CMarkyDoc::kSingleEntryFlag, [] { return new CMarkyView(); });
-    CMarkyDoc::SetConditionAsker([](CMarkyDoc &doc, CSearchConditions &conditions) {
-        CSearchConditionDlg dlg(conditions, doc.IsAccounting(), doc.m_pDatabase);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return false;
-        conditions = dlg.m_conditions;
-        return true;
-    });
+    app.GetWindowServices().SetHook<CMarkyDoc::ConditionAsker>(
+        [](CMarkyDoc &doc, CSearchConditions &conditions) {
+            CSearchConditionDlg dlg(conditions, doc.IsAccounting(), doc.m_pDatabase);
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            conditions = dlg.m_conditions;
+            return true;
+        });
 }

@@ -5,6 +5,8 @@
 
 #include "forms/widgets/ForthView.h"
 
+class CFrameworkApp;
+
 class CMarkyDoc;
 
 class CMarkyView : public CForthView {
@@ -33,4 +35,4 @@ public:
 
 // Opens the record search in this view (form kinds 107 and 127) and asks its conditions in the
 // conditions dialog.
-void RegisterRecordSearchView();
+void RegisterRecordSearchView(CFrameworkApp &app);

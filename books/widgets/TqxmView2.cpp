@@ -2,6 +2,7 @@
 #include "books/widgets/TqxmView2.h"
 
 #include "app/AmountText.h"
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"
@@ -312,8 +313,8 @@ void CTqxmView2::GoToNeighbourDay(bool next) {
     InvalidateAll();
 }
 
-void RegisterSingleEntryViews() {
+void RegisterSingleEntryViews(CFrameworkApp &app) {
     RegisterFormView(CTqxmDoc2::kFlag, [] { return new CTqxmView2(); });
     RegisterFormView(CTqxmDoc1::kFlag, [] { return new CTqxmView1(); });
-    InstallXmEntryDialogs();
+    InstallXmEntryDialogs(app);
 }

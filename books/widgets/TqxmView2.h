@@ -9,6 +9,8 @@
 
 #include "books/widgets/XmEntryView.h"
 
+class CFrameworkApp;
+
 class CTqxmDoc2;
 
 class CTqxmView2 : public CXmEntryView {
@@ -53,4 +55,4 @@ private:
 };
 
 // Registers the windows of the two entry forms and their dialogs.
-void RegisterSingleEntryViews();
+void RegisterSingleEntryViews(CFrameworkApp &app);

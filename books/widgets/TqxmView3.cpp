@@ -2,6 +2,7 @@
 #include "books/widgets/TqxmView3.h"
 
 #include "app/AppContext.h"
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/NoteWords.h"
 #include "books/TqxmDoc3.h"
@@ -260,10 +261,10 @@ void CTqxmView3::OnPostInterest() {
 
 // ---- registration -----------------------------------------------------------------------------
 
-void RegisterInterestTableView() {
+void RegisterInterestTableView(CFrameworkApp &app) {
     RegisterFormView(CTqxmDoc3::kAccountingFlag, [] { return new CTqxmView3(); });
     RegisterFormView(CTqxmDoc3::kSingleEntryFlag, [] { return new CTqxmView3(); });
-    CTqxmDoc3::SetConditionAsker([](CTqxmDoc3 &doc, CInterestConditions &c) {
+    app.GetWindowServices().SetHook<CTqxmDoc3::ConditionAsker>([](CTqxmDoc3 &doc, CInterestConditions &c) {
         const QString refusal = doc.m_pDatabase ? InterestTableRefusal(*doc.m_pDatabase, doc.IsAccounting())
                                                 : QStringLiteral("本年度未建立账户无需计息！");
         if (!refusal.isEmpty()) {

@@ -8,6 +8,8 @@
 
 #include "forms/widgets/ForthView.h"
 
+class CFrameworkApp;
+
 class CTqxmDoc3;
 
 class CTqxmView3 : public CForthView {
@@ -54,4 +56,4 @@ private:
 
 // Opens the interest table in this view (form kinds 108 and 128) and asks its conditions in the
 // conditions dialog.
-void RegisterInterestTableView();
+void RegisterInterestTableView(CFrameworkApp &app);

@@ -2,6 +2,7 @@
 #include "books/widgets/TqxmView4.h"
 
 #include "app/DataAccess.h"
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "books/NoteWords.h"
 #include "books/TqxmDoc4.h"
@@ -69,9 +70,10 @@ void CTqxmView4::OnRefresh() {
     ShowRowsAt(doc->RowCount(), m_nCurRow);
 }
 
-void RegisterReconcileSheetView() {
+void RegisterReconcileSheetView(CFrameworkApp &app) {
     RegisterFormView(CTqxmDoc4::kSingleEntryFlag, [] { return new CTqxmView4(); });
-    CTqxmDoc4::SetConditionAsker([](platform::Database *db, CReconcileConditions &c) {
+    app.GetWindowServices().SetHook<CTqxmDoc4::ConditionAsker>([](platform::Database *db,
+                                                                  CReconcileConditions &c) {
         if (!db || !db->HasTable(QStringLiteral("XM")) ||
             QueryCount(*db, QStringLiteral("Select Count(*) From XM")) == 0) {
             platform::ShowMessage(QStringLiteral("本年度尚未设置账户"),

@@ -5,6 +5,8 @@
 
 #include "forms/widgets/ForthView.h"
 
+class CFrameworkApp;
+
 class CTqxmDoc4;
 
 class CTqxmView4 : public CForthView {
@@ -28,4 +30,4 @@ public:
 
 // Opens the reconciliation sheet in this view (form kind 129) and asks its conditions in the
 // conditions dialog.
-void RegisterReconcileSheetView();
+void RegisterReconcileSheetView(CFrameworkApp &app);

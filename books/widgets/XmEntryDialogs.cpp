@@ -2,6 +2,7 @@
 #include "books/widgets/XmEntryDialogs.h"
 
 #include "app/DataAccess.h"
+#include "app/FrameworkApp.h"
 #include "app/ProductInfo.h"
 #include "books/TqxmDoc1.h"
 #include "books/TqxmDoc2.h"
@@ -190,8 +191,9 @@ bool CEntryByAccountDlg::CommitData() {
     return true;
 }
 
-void InstallXmEntryDialogs() {
-    CTqxmDoc2::SetDateAsker([](platform::Database *db, QStringList &parameters) {
+void InstallXmEntryDialogs(CFrameworkApp &app) {
+    app.GetWindowServices().SetHook<CTqxmDoc2::DateAsker>([](platform::Database *db,
+                                                             QStringList &parameters) {
         CEntryByDateDlg dlg(db, parameters);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return false;
@@ -199,7 +201,8 @@ void InstallXmEntryDialogs() {
                                  dlg.m_bReadOnly ? QStringLiteral("1") : QStringLiteral("0")};
         return true;
     });
-    CTqxmDoc1::SetAccountAsker([](platform::Database *db, QStringList &parameters, bool forceReadOnly) {
+    app.GetWindowServices().SetHook<CTqxmDoc1::AccountAsker>([](platform::Database *db,
+                                                                QStringList &parameters, bool forceReadOnly) {
         CEntryByAccountDlg dlg(db, parameters, forceReadOnly);
         if (platform::RunModalDialog(dlg) != platform::IDOK)
             return false;

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class CFrameworkApp;
+
 class CFilterEdit;
 class QCheckBox;
 class QPushButton;
@@ -81,4 +83,4 @@ private:
 };
 
 // Installs the two dialogs as the entry documents' askers.
-void InstallXmEntryDialogs();
+void InstallXmEntryDialogs(CFrameworkApp &app);

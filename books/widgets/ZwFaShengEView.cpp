@@ -258,18 +258,19 @@ void CZwFaShengEView::Toggle(int &flag) {
 
 // ---- registration -----------------------------------------------------------------------------
 
-void RegisterBalanceTableView() {
+void RegisterBalanceTableView(CFrameworkApp &app) {
     RegisterFormView(CZwFaShengEDoc::kAccountingFlag, [] { return new CZwFaShengEView(); });
     RegisterFormView(CZwFaShengEDoc::kSingleEntryFlag, [] { return new CZwFaShengEView(); });
-    CZwFaShengEDoc::SetConditionAsker([](platform::Database *db, CBalanceConditions &c) {
-        if (!db || CountSubjects(*db, c.bAccounting) < 1) {
-            platform::ReportError(QStringLiteral("本年度尚未建立会计科目"));
-            return false;
-        }
-        CBalanceQueryDlg dlg(c, db);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return false;
-        c = dlg.Conditions();
-        return true;
-    });
+    app.GetWindowServices().SetHook<CZwFaShengEDoc::ConditionAsker>(
+        [](platform::Database *db, CBalanceConditions &c) {
+            if (!db || CountSubjects(*db, c.bAccounting) < 1) {
+                platform::ReportError(QStringLiteral("本年度尚未建立会计科目"));
+                return false;
+            }
+            CBalanceQueryDlg dlg(c, db);
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            c = dlg.Conditions();
+            return true;
+        });
 }

@@ -7,6 +7,8 @@
 
 #include "forms/widgets/ForthView.h"
 
+class CFrameworkApp;
+
 class CZwFaShengEDoc;
 
 class CZwFaShengEView : public CForthView {
@@ -53,4 +55,4 @@ private:
 
 // Opens the balance and turnover table in this view (form kinds 106 and 126) and asks its
 // conditions in the query dialog.
-void RegisterBalanceTableView();
+void RegisterBalanceTableView(CFrameworkApp &app);

@@ -211,7 +211,7 @@ void CZwSanLView::OnPrintMany(bool preprinted) {
     CZwSanLDoc *doc = GetBookDoc();
     if (!doc)
         return;
-    const CZwSanLDoc::ConditionAsker &asker = CZwSanLDoc::GetConditionAsker();
+    const CZwSanLDoc::ConditionAsker *asker = doc->FindHook<CZwSanLDoc::ConditionAsker>();
     if (!asker)
         return;
     CBookConditions c;
@@ -225,7 +225,7 @@ void CZwSanLView::OnPrintMany(bool preprinted) {
     c.bHideEmptyColumns = doc->bHideEmptyColumns != 0;
     c.sQueryTime = doc->sYearText + doc->sStartMonth + doc->sEndMonth;
     c.bSeveralAccounts = true;
-    if (!asker(doc->m_pDatabase, c))
+    if (!(*asker)(doc->m_pDatabase, c))
         return;
     doc->sStartMonth = c.sStartMonth;
     doc->sEndMonth = c.sEndMonth;

@@ -10,6 +10,7 @@
 #include "forms/widgets/FormChildFrm.h"
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
+#include "forms/widgets/ModelWindows.h"
 #include "forms/widgets/TqPublicSheet.h"
 #include "forms/widgets/TqTemplateList.h"
 #include "frame/widgets/TqhsWinApp.h"
@@ -28,14 +29,15 @@ void InstallFormWidgets(CFrameworkApp &app) {
     RegisterGridViewResources();
     // Lists and list views print through the list print job.
     InstallListPrinting();
-    CFormDataType::SetTemplateListFactory([](QWidget *box, CFormDataType *module) -> ITemplateList * {
-        auto *list = new CTqTemplateList(box);
-        if (!list->Create(module)) {
-            delete list;
-            return nullptr;
-        }
-        return list;
-    });
+    app.GetWindowServices().SetHook<CFormDataType::TemplateListFactory>(
+        [](QWidget *box, CFormDataType *module) -> ITemplateList * {
+            auto *list = new CTqTemplateList(box);
+            if (!list->Create(module)) {
+                delete list;
+                return nullptr;
+            }
+            return list;
+        });
 }
 
 platform::DocTemplate *CFormWindows::ShellTemplateFor(CTqDocTemplate &tpl) {
@@ -57,20 +59,10 @@ platform::DocTemplate *CFormWindows::ShellTemplateFor(CTqDocTemplate &tpl) {
 }
 
 bool CFormWindows::CreateFrame(CTqDocTemplate &tpl, std::unique_ptr<CTqDoc> &doc, bool visible) {
-    platform::DocTemplate *shell = ShellTemplateFor(tpl);
-    auto *document = qobject_cast<CFormDocument *>(shell->CreateNewDocument());
+    platform::ChildFrame *frame = nullptr;
+    CFormDocument *document = OpenModelFrame<CFormDocument>(*ShellTemplateFor(tpl), doc, frame);
     if (!document)
         return false;
-    document->SetModel(std::move(doc));
-    const bool autoDelete = document->m_bAutoDelete;
-    document->m_bAutoDelete = false; // a failing frame must not take the document with it yet
-    platform::ChildFrame *frame = shell->CreateNewFrame(document, nullptr);
-    document->m_bAutoDelete = autoDelete;
-    if (!frame) {
-        doc = document->TakeModel();
-        delete document;
-        return false;
-    }
     // The frame and the views in it belong to the application of the document's module.
     if (const CTqDoc *model = document->Model(); model && model->m_pModules)
         if (CTqDataType *module = FindDataType(*model->m_pModules, model->m_nModuleNo))
@@ -83,17 +75,13 @@ bool CFormWindows::CreateFrame(CTqDocTemplate &tpl, std::unique_ptr<CTqDoc> &doc
 
 CFormDocument *CFormWindows::DocumentOf(CTqDoc *doc) const {
     for (const QPointer<platform::DocTemplate> &shell : m_shellTemplates)
-        for (platform::Document *d : shell ? shell->GetDocuments() : QList<platform::Document *>())
-            if (FormModelOf(d) == doc)
-                return qobject_cast<CFormDocument *>(d);
+        if (CFormDocument *document = FindModelDocument<CFormDocument>(shell.data(), doc))
+            return document;
     return nullptr;
 }
 
 platform::ChildFrame *CFormWindows::FrameOf(CTqDoc *doc) const {
-    CFormDocument *document = DocumentOf(doc);
-    if (!document || document->GetFrames().isEmpty())
-        return nullptr;
-    return document->GetFrames().first();
+    return FirstFrameOf(DocumentOf(doc));
 }
 
 void CFormWindows::DestroyFrame(CTqDoc *doc) {

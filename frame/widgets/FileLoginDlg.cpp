@@ -139,6 +139,7 @@ void CTqzwFileDlg::OnFileNameChange(const QString &path) {
     m_editFileName->setText(path);
     if (CleanLoginPath(path) != CleanLoginPath(m_login.GetFilePath())) {
         CLoginSession probe;
+        probe.m_pWindowServices = m_login.m_pWindowServices;
         bool ok = false;
         try {
             ok = probe.Open(path, QString(), false, m_strDefExt);

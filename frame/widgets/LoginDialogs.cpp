@@ -10,6 +10,8 @@ bool CLoginDialogs::RunFileDialogLogin(const CLoginRequest &request, CLoginChoic
     CTqzwFileDlg dlg(request.strOperatorNo, true, request.strExtension, request.strFile, 6,
                      request.strFilter);
     dlg.m_login.m_strDataRoot = request.strRootDir;
+    // The files the dialog looks into are waited for as the login waits for its file.
+    dlg.m_login.m_pWindowServices = m_pApp ? &m_pApp->GetWindowServices() : nullptr;
     SetWindowApp(&dlg, m_pApp);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
@@ -27,6 +29,7 @@ bool CLoginDialogs::RunLoginDialog(const CLoginRequest &request, CLoginChoice &c
     if (!request.strExtension.isEmpty())
         dlg.m_strExtension = request.strExtension;
     dlg.m_nListStyle = request.nListStyle;
+    dlg.m_login.m_pWindowServices = m_pApp ? &m_pApp->GetWindowServices() : nullptr;
     SetWindowApp(&dlg, m_pApp);
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;

@@ -294,6 +294,7 @@ void CLoginDlg::FillAccountSetList(const QMap<int, QStringList> &yearFiles) {
     QList<QStringList> rows;
     for (const QString &file : yearFiles.value(m_strYear.toInt())) {
         CLoginSession probe;
+        probe.m_pWindowServices = m_login.m_pWindowServices;
         try {
             // Any operator will do to read the header: a file without "101" is listed all the
             // same, as only the login at OK names the operator.
@@ -350,6 +351,7 @@ void CLoginDlg::FillOperatorCombo() {
     if (path.isEmpty())
         return;
     CLoginSession probe;
+    probe.m_pWindowServices = m_login.m_pWindowServices;
     COperatorArray operators;
     try {
         if (!probe.Open(path, QString(), false, m_strExtension))

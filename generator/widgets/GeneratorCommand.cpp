@@ -29,11 +29,10 @@ bool CBillPickerDialogs::PickGoodsBills(int generator, int kind, const QHash<QSt
 
 bool CBillPickerDialogs::PickSettlements(int generator, int kind, const QHash<QString, QString> &taken,
                                          QStringList &filters, QString &result, platform::Database &inv) {
-    // A sheet whose voucher waits to be written into the file is refused by the build.
-    Q_UNUSED(taken);
     CSettlementDlg dlg(kind, filters,
                        generator == 7 ? QStringLiteral("应付账款结算单") : QStringLiteral("应收账款结算单"),
                        inv, m_parent);
+    dlg.m_list->m_pendingVouchers = taken;
     if (platform::RunModalDialog(dlg) != platform::IDOK)
         return false;
     result = dlg.m_strResult;
@@ -70,6 +69,7 @@ bool RunVoucherGenerator(platform::Database &yearDb, QWidget *parent, IBillPicke
 
 void InstallVoucherGenerator(CFrameworkApp &app) {
     static CPzMakerLinks links;
+    links.SetWindowServices(&app.GetWindowServices());
     app.GetWindowServices().Set<IVoucherSourceLinks>(&links);
     // What a failure or a killed process left recorded is carried over when the file opens.
     app.AddYearFileUpgrade([](platform::Database &yearDb) { links.ApplyPendingLinks(yearDb); });

@@ -85,6 +85,8 @@ bool CGeneratorSourcesDlg::CommitData() {
     for (CFilterEdit *edit : m_edits)
         paths << edit->text();
     CGeneratorSetup setup(m_settings, m_log);
+    if (CFrameworkApp *app = AppOf(this))
+        setup.m_pWindows = &app->GetWindowServices();
     QList<int> failed;
     const bool ok = setup.SaveSources(paths, failed);
     if (!failed.isEmpty())

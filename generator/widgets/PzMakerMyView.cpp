@@ -1,6 +1,7 @@
 // The comparison's window; see the header.
 #include "generator/widgets/PzMakerMyView.h"
 
+#include "app/FrameworkApp.h"
 #include "forms/FormTotals.h"
 #include "forms/widgets/FormView.h"
 #include "generator/PzMakerMyDoc.h"
@@ -42,9 +43,9 @@ void CPzMakerMyView::DrawTotalsCaption(CGridDC &dc) {
                  QStringLiteral("MID"), formregion::kFormFoot, 0);
 }
 
-void RegisterBookComparisonView() {
+void RegisterBookComparisonView(CFrameworkApp &app) {
     RegisterFormView(CPzMakerMyDoc::kFlag, [] { return new CPzMakerMyView(); });
-    CPzMakerMyDoc::SetConditionAsker(
+    app.GetWindowServices().SetHook<CPzMakerMyDoc::ConditionAsker>(
         [](CPzMakerSettings &settings, platform::Database &related, CPzMakerMyDoc::Choice &choice) {
             if (settings.m_dataSources.isEmpty()) {
                 platform::ReportError(QStringLiteral("无凭证生成器！"));

@@ -4,6 +4,8 @@
 
 #include "forms/widgets/ForthView.h"
 
+class CFrameworkApp;
+
 class CPzMakerMyDoc;
 
 class CPzMakerMyView : public CForthView {
@@ -20,4 +22,4 @@ public:
 
 // Opens the comparison in its window, with the conditions dialog (946) asking for its data
 // source, category and month.
-void RegisterBookComparisonView();
+void RegisterBookComparisonView(CFrameworkApp &app);

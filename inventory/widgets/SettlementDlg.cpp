@@ -76,12 +76,23 @@ void CSettlementListCtrl::InitColumns() {
 void CSettlementListCtrl::Reload() {
     clear();
     CSettlementArray sheets;
-    LoadSettlements(m_nKind, m_filter, sheets, m_inv);
+    // A sheet whose voucher waits to be written here counts as one with that voucher, so the
+    // voucher filters are applied after the waiting vouchers were laid over the file's.
+    const bool overlay = !m_pendingVouchers.isEmpty();
+    CSettlementFilter filter = m_filter;
+    if (overlay)
+        filter.withVoucherOnly = filter.withoutVoucherOnly = false;
+    LoadSettlements(m_nKind, filter, sheets, m_inv);
     QList<QStringList> rows;
-    for (const CSettlementRecord &sheet : sheets)
-        rows << QStringList{sheet.JNo, sheet.JT,
-                            sheet.FNo, sheet.Op2,
-                            sheet.Op3, sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer};
+    for (const CSettlementRecord &sheet : sheets) {
+        QString voucher = sheet.TT.isEmpty() ? QString() : sheet.TT + u'_' + sheet.Cer;
+        if (voucher.isEmpty())
+            voucher = m_pendingVouchers.value(sheet.JNo);
+        if ((m_filter.withVoucherOnly && voucher.isEmpty()) ||
+            (m_filter.withoutVoucherOnly && !voucher.isEmpty()))
+            continue;
+        rows << QStringList{sheet.JNo, sheet.JT, sheet.FNo, sheet.Op2, sheet.Op3, voucher};
+    }
     AppendItems(rows, 0);
     if (!m_strCurrent.isEmpty())
         SelectItemByText(m_strCurrent, false);
@@ -359,11 +370,20 @@ bool CSettlementDlg::CommitData() {
         return found;
     }
     m_strResult.clear();
-    for (int row : rows)
-        if (m_list->GetItemText(row, 5).isEmpty())
+    QStringList taken; // picked sheets that have a voucher: named, never dropped silently
+    for (int row : rows) {
+        const QString voucher = m_list->GetItemText(row, 5);
+        if (voucher.isEmpty())
             m_strResult += m_list->GetItemText(row, 0).leftJustified(6, u' ', true);
+        else
+            taken << QStringLiteral("  %1：凭证%2").arg(m_list->GetItemText(row, 0), voucher);
+    }
     if (!rows.isEmpty())
         m_strCurrent = m_list->GetItemText(rows.first(), 0);
+    if (!taken.isEmpty())
+        platform::Warn(QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n") +
+                       taken.join(QLatin1Char('\n')) +
+                       (m_strResult.isEmpty() ? QString() : QStringLiteral("\n其余所选单据照常生成凭证。")));
     return !m_strResult.isEmpty();
 }
 

@@ -10,6 +10,8 @@
 #include "ui/widgets/TqDlg.h"
 #include "ui/widgets/TqListCtrl.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QComboBox;
@@ -48,6 +50,9 @@ public:
     bool m_bVoucherMode = true; // the voucher generator's: several sheets taken, none deleted
     CInvOperator m_op;          // pick mode: who deletes, and his log
     CSettlementFilter m_filter;
+    // Vouchers stored in the year file whose links are not yet written into the inventory file
+    // (sheet number -> "TT_CER"): such a sheet is listed, and filtered, as one with that voucher.
+    QHash<QString, QString> m_pendingVouchers;
     QString m_strCurrent; // the number to select
     std::function<void()> m_onOpen;
 };
@@ -57,7 +62,7 @@ class CSettlementDlg : public CTqDlg {
 public:
     // filters: number to select, month, operator, party, voucher state ("1", "2", other). The
     // dialog opens in the voucher mode: OK hands back the numbers of the chosen sheets that have
-    // no voucher yet, six characters each.
+    // no voucher yet, six characters each; chosen sheets that have one are named with it.
     CSettlementDlg(int kind, const QStringList &filters, const QString &caption, platform::Database &inv,
                    QWidget *parent = nullptr);
     // Turns the dialog into the pick mode before it is shown: OK takes one sheet (m_strCurrent,

@@ -1,5 +1,6 @@
 #include "payroll/widgets/GzEditView.h"
 
+#include "app/FrameworkApp.h"
 #include "forms/FormTotals.h"
 #include "forms/widgets/FormView.h"
 #include "payroll/GzEditDoc.h"
@@ -164,22 +165,23 @@ void CGzEditView::keyPressEvent(QKeyEvent *event) {
     CForthView::keyPressEvent(event);
 }
 
-void RegisterPayrollWindows() {
+void RegisterPayrollWindows(CFrameworkApp &app) {
     for (int kind : CGzEditDoc::kEditKinds)
         RegisterFormView(kind, [] { return new CGzEditView(); });
     for (int kind : CGzEditDoc::kQueryKinds)
         RegisterFormView(kind, [] { return new CGzEditView(); });
-    CGzEditDoc::SetChoiceAsker([](platform::Database *db, CGzEditDoc::Choice &choice, bool offerCopy) {
-        CGzDwMonthDlg dlg(db);
-        dlg.m_strMonth = choice.month;
-        dlg.m_strFormat = choice.fmt;
-        dlg.m_departments = choice.departments;
-        dlg.m_bOfferCopy = offerCopy;
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return false;
-        choice = {dlg.m_strMonth, dlg.m_strFormat, dlg.m_departments};
-        return true;
-    });
-    RegisterPayrollOutputWindows();
+    app.GetWindowServices().SetHook<CGzEditDoc::ChoiceAsker>(
+        [](platform::Database *db, CGzEditDoc::Choice &choice, bool offerCopy) {
+            CGzDwMonthDlg dlg(db);
+            dlg.m_strMonth = choice.month;
+            dlg.m_strFormat = choice.fmt;
+            dlg.m_departments = choice.departments;
+            dlg.m_bOfferCopy = offerCopy;
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            choice = {dlg.m_strMonth, dlg.m_strFormat, dlg.m_departments};
+            return true;
+        });
+    RegisterPayrollOutputWindows(app);
     RegisterPayrollAccelerators();
 }

@@ -10,6 +10,8 @@
 
 #include "forms/widgets/ForthView.h"
 
+class CFrameworkApp;
+
 class CGzEditDoc;
 
 class CGzEditView : public CForthView {
@@ -46,4 +48,4 @@ protected:
 };
 
 // The pay sheet's window for the eight sheet kinds and dialog 910 as the choice they ask.
-void RegisterPayrollWindows();
+void RegisterPayrollWindows(CFrameworkApp &app);

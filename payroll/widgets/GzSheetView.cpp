@@ -321,33 +321,35 @@ bool CGzSheetView::OnFilePageSetup() {
     return true;
 }
 
-void RegisterPayrollOutputWindows() {
+void RegisterPayrollOutputWindows(CFrameworkApp &app) {
     RegisterFormView(CGzSheetDoc::kFlag, [] { return new CGzSheetView(); });
     RegisterFormView(CSumGzDoc::kFlag, [] { return new CSumGzView(); });
     RegisterFormView(CGzSignalSheetDoc::kFlag, [] { return new CGzSignalSheetView(); });
-    CGzSheetDoc::SetChoiceAsker([](platform::Database *db, CGzEditDoc::Choice &choice) {
-        CGzDwMonthDlg dlg(db);
-        dlg.m_strMonth = choice.month;
-        dlg.m_strFormat = choice.fmt;
-        dlg.m_departments = choice.departments;
-        dlg.m_bOfferCopy = false; // slips are printed from a month that has employees
-        dlg.m_list.m_bMultiOpen = false;
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return false;
-        choice = {dlg.m_strMonth, dlg.m_strFormat, dlg.m_departments};
-        return true;
-    });
-    CSumGzDoc::SetChoiceAsker([](platform::Database *db, CGzEditDoc::Choice &choice) {
-        CSumGzDlg dlg(db);
-        dlg.m_strMonth = choice.month;
-        dlg.m_strFormat = choice.fmt;
-        dlg.m_departments = choice.departments;
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return false;
-        choice = {dlg.m_strMonth, dlg.m_strFormat, dlg.m_departments};
-        return true;
-    });
-    CGzSignalSheetDoc::SetChoiceAsker(
+    app.GetWindowServices().SetHook<CGzSheetDoc::ChoiceAsker>(
+        [](platform::Database *db, CGzEditDoc::Choice &choice) {
+            CGzDwMonthDlg dlg(db);
+            dlg.m_strMonth = choice.month;
+            dlg.m_strFormat = choice.fmt;
+            dlg.m_departments = choice.departments;
+            dlg.m_bOfferCopy = false; // slips are printed from a month that has employees
+            dlg.m_list.m_bMultiOpen = false;
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            choice = {dlg.m_strMonth, dlg.m_strFormat, dlg.m_departments};
+            return true;
+        });
+    app.GetWindowServices().SetHook<CSumGzDoc::ChoiceAsker>(
+        [](platform::Database *db, CGzEditDoc::Choice &choice) {
+            CSumGzDlg dlg(db);
+            dlg.m_strMonth = choice.month;
+            dlg.m_strFormat = choice.fmt;
+            dlg.m_departments = choice.departments;
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            choice = {dlg.m_strMonth, dlg.m_strFormat, dlg.m_departments};
+            return true;
+        });
+    app.GetWindowServices().SetHook<CGzSignalSheetDoc::ChoiceAsker>(
         [](platform::Database *db, CGzDwRecord &department, QList<CGzMenRecord> &employees) {
             CGzSignalSheetOpenDlg dlg(db);
             dlg.m_department = department;

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <optional>
 
+class CFrameworkApp;
+
 class CGzSheetDoc;
 class QPainter;
 
@@ -72,4 +74,4 @@ private:
 };
 
 // The windows of the payslips, the summary and the annual sheet, and the dialogs they ask.
-void RegisterPayrollOutputWindows();
+void RegisterPayrollOutputWindows(CFrameworkApp &app);

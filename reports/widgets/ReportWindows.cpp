@@ -1,6 +1,7 @@
 #include "reports/widgets/ReportWindows.h"
 
 #include "app/FrameworkApp.h"
+#include "forms/widgets/ModelWindows.h"
 #include "frame/widgets/TqMainFrm.h"
 #include "frame/widgets/TqhsWinApp.h"
 #include "platform/db/Database.h"
@@ -211,20 +212,10 @@ platform::DocTemplate *CReportWindows::ShellTemplate() {
 }
 
 bool CReportWindows::CreateFrame(std::unique_ptr<CTqbbDoc> &doc, bool visible) {
-    platform::DocTemplate *shell = ShellTemplate();
-    auto *document = qobject_cast<CReportDocument *>(shell->CreateNewDocument());
+    platform::ChildFrame *frame = nullptr;
+    CReportDocument *document = OpenModelFrame<CReportDocument>(*ShellTemplate(), doc, frame);
     if (!document)
         return false;
-    document->SetModel(std::move(doc));
-    const bool autoDelete = document->m_bAutoDelete;
-    document->m_bAutoDelete = false; // a failing frame must not take the document with it yet
-    platform::ChildFrame *frame = shell->CreateNewFrame(document, nullptr);
-    document->m_bAutoDelete = autoDelete;
-    if (!frame) {
-        doc = document->TakeModel();
-        delete document;
-        return false;
-    }
     // Every pane of the splitter is a view of the document, so commands from any of them reach
     // it (save from a second pane saves the report).
     if (auto *report = qobject_cast<CTqbbChildFrm *>(frame))
@@ -245,19 +236,11 @@ QList<const CTqbbDoc *> CReportWindows::OpenReports() const {
 }
 
 CReportDocument *CReportWindows::DocumentOf(CTqbbDoc *doc) const {
-    if (!m_pShell)
-        return nullptr;
-    for (platform::Document *d : m_pShell->GetDocuments())
-        if (ReportOf(d) == doc)
-            return qobject_cast<CReportDocument *>(d);
-    return nullptr;
+    return FindModelDocument<CReportDocument>(m_pShell, doc);
 }
 
 platform::ChildFrame *CReportWindows::FrameOf(CTqbbDoc *doc) const {
-    CReportDocument *document = DocumentOf(doc);
-    if (!document || document->GetFrames().isEmpty())
-        return nullptr;
-    return document->GetFrames().first();
+    return FirstFrameOf(DocumentOf(doc));
 }
 
 void CReportWindows::DestroyFrame(CTqbbDoc *doc) {
@@ -468,9 +451,9 @@ void InstallReportWindows(CFrameworkApp &app) {
     app.GetWindowServices().Set<IReportWindows>(&TheReportWindows());
 }
 
-void InstallReportWidgets() {
+void InstallReportWidgets(CWindowServices &windows) {
     RegisterReportResources();
-    CBbDataType::SetReportListFactory([](QWidget *box, CBbDataType *module) -> IReportList * {
+    windows.SetHook<CBbDataType::ReportListFactory>([](QWidget *box, CBbDataType *module) -> IReportList * {
         auto *tree = new CTqbbTree(box, module);
         // The operator and rights of the application the module belongs to.
         tree->SetOperator(

@@ -16,6 +16,7 @@ class DocTemplate;
 } // namespace platform
 
 class CFrameworkApp;
+class CWindowServices;
 
 constexpr int kReportResourceId = 304;
 constexpr int kContextMenuId = 305;
@@ -106,7 +107,7 @@ private:
 // The resources of the report window (menu 304, tool bars 304 and 411, context menu 305).
 void RegisterReportResources();
 // Installs the resources of the report window and the report list of the 报表 tab.
-void InstallReportWidgets();
+void InstallReportWidgets(CWindowServices &windows);
 // Gives the application the report window service its report documents open in.
 void InstallReportWindows(CFrameworkApp &app);
 CReportWindows &TheReportWindows();

@@ -185,6 +185,9 @@ public:
 
     // A block of cell texts without their codes, in the same layout.
     static QString StripBlock(const QString &block);
+    // The report windows' own copy of the last range copied, with the texts' codes: it goes
+    // with the clipboard, which is the whole program's, so it is one for all report windows.
+    static QString &InternalCopy();
     bool HasCells() const;
 
     // The drawing parameters of one surface: scale of lengths and texts, line width, colours.

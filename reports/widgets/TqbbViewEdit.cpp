@@ -127,6 +127,11 @@ void CTqbbView::DeleteSelection() {
     SetCurrentCell(d.nCurCol, d.nCurRow, false, 0);
 }
 
+QString &CTqbbView::InternalCopy() {
+    static QString copy;
+    return copy;
+}
+
 bool CTqbbView::CanCopy() const {
     return HasCells() && m_pDoc->m_data.nSelMode > 0 && m_pDoc->m_data.arAreas.isEmpty();
 }
@@ -137,7 +142,7 @@ bool CTqbbView::OnEditCopy() {
     CTqbbData &d = m_pDoc->m_data;
     QString clip;
     if (d.nSelMode == 2) {
-        QString &internal = CBbDataType::InternalCopy();
+        QString &internal = InternalCopy();
         internal.clear();
         const int l = qMin(d.nAnchorCol, d.nEndCol), r = qMax(d.nAnchorCol, d.nEndCol);
         const int t = qMin(d.nAnchorRow, d.nEndRow), b = qMax(d.nAnchorRow, d.nEndRow);
@@ -196,7 +201,7 @@ void CTqbbView::OnEditPaste() {
     // A block: the copy made inside the program keeps its codes while the clipboard still
     // holds what it copied.
     const CTqbbData before = d;
-    QString &internal = CBbDataType::InternalCopy();
+    QString &internal = InternalCopy();
     QString source = clip;
     if (!internal.isEmpty() && StripBlock(internal) == clip)
         source = internal;

@@ -42,10 +42,7 @@ protected:
         File().AddOperator(QStringLiteral("105"), QStringLiteral("李四"), {QStringLiteral("0116")});
         Login(QStringLiteral("104"));
     }
-    void TearDown() override {
-        CTqzwpzDoc::SetVoucherListRunner(nullptr);
-        VoucherContextFixture::TearDown();
-    }
+    void TearDown() override { VoucherContextFixture::TearDown(); }
     void Login(const QString &opno) {
         m_app->GetLoginSession().CloseDatabase();
         ASSERT_TRUE(m_app->GetLoginSession().Open(File().Path(), opno, false, QStringLiteral("hsd")));
@@ -631,7 +628,7 @@ TEST_F(VoucherDocTest, BrowsingStepsThroughTheChosenVouchers) {
                QStringLiteral("104"));
     Exec(QStringLiteral("Update P0 Set NU=1 Where CER='A003' And KNO='1201'"));
     // The list keeps its choice from the last row to the first.
-    CTqzwpzDoc::SetVoucherListRunner([](CTqzwpzDoc &doc, bool &browse) {
+    m_app->GetWindowServices().SetHook<CTqzwpzDoc::VoucherListRunner>([](CTqzwpzDoc &doc, bool &browse) {
         doc.OpenParameters()[8] = QStringLiteral("03_A00303_A00203_A001");
         browse = true;
         return true;

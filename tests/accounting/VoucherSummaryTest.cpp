@@ -229,7 +229,9 @@ TEST_F(VoucherSummaryTest, SubjectInformationLines) {
 TEST_F(VoucherSummaryTest, ConditionsComeFromTheVoucherList) {
     CTqDocTemplate tpl(309, nullptr, 101, 1);
     CTqzwpzAllDoc doc;
+    CWindowServices windows;
     doc.m_pTemplate = &tpl;
+    doc.m_pWindowServices = &windows;
     doc.InitParameters();
     ASSERT_EQ(tpl.m_openParameters.size(), 11);
     EXPECT_EQ(tpl.m_openParameters.at(1), QStringLiteral("0001"));
@@ -242,7 +244,7 @@ TEST_F(VoucherSummaryTest, ConditionsComeFromTheVoucherList) {
         bool opens;
     } cases[] = {{true, "01_0001", true}, {false, "01_0002", false}, {true, "", false}};
     for (const Case &c : cases) {
-        CTqzwpzAllDoc::SetSelectionAsker([&](QStringList &params) {
+        windows.SetHook<CTqzwpzAllDoc::SelectionAsker>([&](QStringList &params) {
             params[0] = QStringLiteral("07");
             params[8] = QString::fromUtf8(c.selection);
             return c.ok;
@@ -251,7 +253,6 @@ TEST_F(VoucherSummaryTest, ConditionsComeFromTheVoucherList) {
         EXPECT_EQ(tpl.m_openParameters.value(8), QString::fromUtf8(c.selection));
         EXPECT_EQ(tpl.m_openParameters.value(0), QStringLiteral("07"));
     }
-    CTqzwpzAllDoc::SetSelectionAsker(nullptr);
     EXPECT_EQ(doc.m_strSelection, QStringLiteral("01_0001"));
 }
 

@@ -34,7 +34,6 @@ protected:
                        QStringLiteral("0001"), 130);
     }
     void TearDown() override {
-        CTqLogDoc::SetConditionsAsker(nullptr);
         m_tpl.reset();
         LoggedInAdminFixture::TearDown();
     }
@@ -49,7 +48,7 @@ protected:
     }
     // Opens the document with the query answering task nTask and the filters.
     CTqLogDoc *Open(int nTask, const QStringList &filters) {
-        CTqLogDoc::SetConditionsAsker([=, this](int &task, QStringList &f) {
+        m_app->GetWindowServices().SetHook<CTqLogDoc::ConditionsAsker>([=, this](int &task, QStringList &f) {
             m_askedWith = f;
             task = nTask;
             f = filters;

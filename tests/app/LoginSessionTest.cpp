@@ -298,19 +298,22 @@ TEST_F(LoginSessionTest, AFileHeldByAnotherProgramIsInUseAfterAShortWait) {
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
+    CWindowServices windows;
     {
-        testsupport::ScopedSteppedWaitClock clock(1000);
+        testsupport::ScopedSteppedWaitClock clock(windows, 1000);
         platform::ScriptedMessageBoxes boxes({platform::IDOK});
         CLoginSession session;
+        session.m_pWindowServices = &windows;
         EXPECT_FALSE(session.Open(path, QStringLiteral("101"), true, QStringLiteral("hsd")));
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("该文件正被其他程序使用，请稍后再试！")});
         EXPECT_EQ(clock.NowMs(), kFileWaitMs);
     }
     sqlite3_close(holder);
     // Let go, the file opens at once.
-    testsupport::ScopedSteppedWaitClock clock(1000);
+    testsupport::ScopedSteppedWaitClock clock(windows, 1000);
     platform::ScriptedMessageBoxes boxes;
     CLoginSession session;
+    session.m_pWindowServices = &windows;
     EXPECT_TRUE(session.Open(path, QStringLiteral("101"), true, QStringLiteral("hsd")));
     EXPECT_EQ(clock.Pauses(), 0);
     EXPECT_TRUE(boxes.Texts().isEmpty());

@@ -4,6 +4,7 @@
 // its accumulated-depreciation subject loses sight of what it has already depreciated (or counts
 // what a later voucher of the same number booked) and is depreciated past its value.
 #include "accounting/SubjectSetup.h"
+#include "accounting/VoucherClassSetup.h"
 #include "accounting/VoucherClasses.h"
 #include "assets/Depreciation.h"
 #include "program/ModuleList.h"

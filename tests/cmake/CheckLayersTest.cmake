@@ -4,14 +4,16 @@
 #   cmake -DCHECKER=<cmake/CheckLayers.cmake> -DWORK_DIR=<scratch folder> -P CheckLayersTest.cmake
 cmake_minimum_required(VERSION 3.24)
 
-# A tree that keeps to its order: "file|include|include..." per entry; "=text" is a line of code.
+# A tree that keeps to its order: "file|include|include..." per entry; "=text" is a line of code,
+# in which <sc> stands for a semicolon (a list item cannot hold one).
 set(_clean
     "platform/db/Database.h"
     "app/Db.h|platform/db/Database.h"
     "app/AppContext.h|app/Db.h|=App *GetAppContext()"
     "app/App.cpp|app/AppContext.h|=App *g_app = nullptr|=App *GetAppContext() { return g_app }"
     "forms/Limits.h|=constexpr int g_maxRows = 3|=static Db *const g_none = nullptr|=const int g_cols = 2"
-    "accounting/widgets/Cache.cpp|=static int g_shown = 0"
+    "accounting/widgets/Cache.cpp|=static int g_shown = 0|=int Shown() {|=    static std::function<bool(int &)> asker<sc>|=    return 0<sc>|=}"
+    "ui/Consts.cpp|=namespace {|=constexpr int kRows = 3<sc>|=const QString kName = QStringLiteral(\"x\")<sc>|=static const char *const kNames[] = {\"a\"}<sc>|=using namespace std<sc>|=class Fwd<sc>|=} // namespace|=int Count(int rows) {|=    static constexpr int kMax = 9<sc>|=    static const QList<int> kOrder{1, 2}<sc>|=    return rows<sc>|=}|=struct Maker {|=    static Maker Make(int n, QString text)<sc>|=    static std::function<void(int)> Wrap(std::function<void()> f)<sc>|=    static Maker Named(QString text = QStringLiteral(\"a\"))<sc>|=    mutable int m_reads = 0<sc>|=}<sc>"
     "ui/Calc.h|app/Db.h|=// handed its file, it never calls GetAppContext()|=Db *GetYearDb() const"
     "ui/Calc.cpp|ui/Calc.h|=Db *Calc::GetYearDb() const { return m_app->GetYearDatabase() }"
     "ui/widgets/Dlg.h|ui/Calc.h|<platform/db/Database.h>"
@@ -53,11 +55,25 @@ set(_cases
     "lookup header in logic" "accounting/Store.cpp|<app/AppContext.h>"
         "accounting/Store.cpp includes app/AppContext.h"
     "mutable global in logic" "ui/Hooks.cpp|=static Hook g_hook = nullptr"
-        "ui/Hooks.cpp holds the mutable global g_hook"
+        "ui/Hooks.cpp holds the mutable static g_hook"
     "pointer to const is mutable" "accounting/Lists.cpp|=const QList<Module *> *g_modules = nullptr"
-        "accounting/Lists.cpp holds the mutable global g_modules"
+        "accounting/Lists.cpp holds the mutable static g_modules"
     "global declared in a header" "forms/Counts.h|=extern int g_counts[4]"
-        "forms/Counts.h holds the mutable global g_counts")
+        "forms/Counts.h holds the mutable static g_counts"
+    "hook in a function's static" "books/BookDoc.cpp|=std::function<bool(Doc &)> &Asker() {|=    static std::function<bool(Doc &)> asker<sc>|=    return asker<sc>|=}"
+        "books/BookDoc.cpp holds the mutable static asker"
+    "counter in a function's static" "app/Names.cpp|=QString NextName() {|=    static std::atomic<int> counter{0}<sc>|=    return QString::number(++counter)<sc>|=}"
+        "app/Names.cpp holds the mutable static counter"
+    "file-scope variable of any name" "ui/Rows.cpp|=namespace {|=QList<int> rows<sc>|=} // namespace"
+        "ui/Rows.cpp holds the mutable static rows"
+    "class static in a header" "forms/Hooks.h|=struct Hooks {|=    static inline std::function<void()> s_onSave = nullptr<sc>|=}<sc>"
+        "forms/Hooks.h holds the mutable static s_onSave"
+    "made with parentheses" "accounting/Cache.cpp|=int Read() {|=    static Cache<Rows> stored(QStringLiteral(\"SUBT\"), [] { return Rows() })<sc>|=    return 0<sc>|=}"
+        "accounting/Cache.cpp holds the mutable static stored"
+    "file pair above its own folder's" "accounting/Lower.cpp|accounting/Store.h"
+        "accounting/Lower.cpp includes accounting/Store.h: accounting/Store sits above accounting/Lower"
+    "kept static gone" "-app/App.cpp"
+        "TQ_MUTABLE_GLOBALS names app/App.cpp:g_app, which its file no longer keeps")
 
 file(WRITE "${WORK_DIR}/Layers.cmake" "
 set(TQ_LAYERS platform/db app ui frame forms)
@@ -69,6 +85,7 @@ set(TQ_APP_CONTEXT_HEADER app/AppContext.h)
 set(TQ_APP_CONTEXT_NAMES GetAppContext GetYearDatabase)
 set(TQ_APP_CONTEXT_ENTRIES app/App.cpp forms/Doc.cpp)
 set(TQ_MUTABLE_GLOBALS app/App.cpp:g_app)
+set(TQ_FILES_BELOW accounting/Lower<accounting/Store)
 ")
 
 set(_errors "")
@@ -101,6 +118,7 @@ foreach(_i RANGE 0 ${_last} 3)
                 string(APPEND _text "#  include \"${_inc}\"\n")
             endif()
         endforeach()
+        string(REPLACE "<sc>" ";" _text "${_text}")
         file(WRITE "${_tree}/${_file}" "${_text}")
     endforeach()
     execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${_tree} -DLAYERS_FILE=${WORK_DIR}/Layers.cmake

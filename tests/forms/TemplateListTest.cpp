@@ -316,15 +316,15 @@ TEST_F(TemplateListTest, PastingBetweenTwoYearFiles) {
 TEST_F(TemplateListTest, TheLogQueryFormIsRegisteredOnceAndOpensOnlyWithItsDocument) {
     Start(QStringLiteral("101"));
     int logTemplates = 0;
-    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+    for (CTqDocTemplate *tpl : m_module->AllTemplates())
         logTemplates += tpl->m_nModuleNo == 0;
     EXPECT_EQ(logTemplates, 1);
     EXPECT_FALSE(m_module->OpenLogView());
 
-    CFormDataType::SetLogQueryDocument([] { return std::make_unique<CTqDoc>(); });
+    m_app->GetWindowServices().SetHook<CFormDataType::LogQueryDocumentFactory>(
+        [] { return std::make_unique<CTqDoc>(); });
     EXPECT_TRUE(m_module->OpenLogView());
-    CFormDataType::SetLogQueryDocument(nullptr);
-    for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+    for (CTqDocTemplate *tpl : m_module->AllTemplates())
         if (tpl->m_nModuleNo == 0) {
             ASSERT_EQ(tpl->HeadlessDocuments().size(), 1u);
             EXPECT_EQ(tpl->HeadlessDocuments().front()->m_nFlag, 990);

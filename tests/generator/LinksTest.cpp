@@ -407,8 +407,10 @@ TEST(GeneratorChild, SaveWhileTheInventoryFileIsHeld) {
         GTEST_SKIP() << "only run as a child process";
     platform::Database db;
     db.Open(path);
-    SetBusyWaitView([] { return std::make_unique<SignallingWait>(); });
+    CWindowServices windows;
+    windows.SetHook<BusyWaitViewFactory>([] { return std::make_unique<SignallingWait>(); });
     StoppingLinks links(qEnvironmentVariableIntValue("TQ_GEN_STAGE"));
+    links.SetWindowServices(&windows);
     links.SetFileWaitMs(120000);
     QString mark;
     platform::ScriptedMessageBoxes boxes;

@@ -91,10 +91,11 @@ TEST_F(SetupTest, SourcesRefusedChangeNothingAndLogNothing) {
         struct CancellingWait : IBusyWaitView {
             bool Waiting(const QString &, int, int) override { return false; }
         };
-        SetBusyWaitView([] { return std::make_unique<CancellingWait>(); });
-        const auto restore = qScopeGuard([] { SetBusyWaitView({}); });
+        CWindowServices windows;
+        windows.SetHook<BusyWaitViewFactory>([] { return std::make_unique<CancellingWait>(); });
         platform::ScriptedMessageBoxes boxes;
         CGeneratorSetup setup(Settings(), m_log);
+        setup.m_pWindows = &windows;
         QList<int> failed;
         EXPECT_FALSE(setup.SaveSources({"./*.CHD"}, failed));
         EXPECT_EQ(boxes.Texts(),

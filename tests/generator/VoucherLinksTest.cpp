@@ -36,6 +36,7 @@ protected:
         m_inv->AddBill(0, "000001", "03", "01", {L{"1", "01", 100}});
         m_inv->AddBill(0, "000002", "03", "01", {L{"1", "01", 50}});
         m_app->GetWindowServices().Set<IVoucherSourceLinks>(&m_links);
+        m_links.SetWindowServices(&m_app->GetWindowServices());
     }
     void TearDown() override {
         m_app->GetWindowServices().Set<IVoucherSourceLinks>(nullptr);
@@ -163,10 +164,11 @@ TEST_F(VoucherLinksTest, ASaveTheInventoryFileCannotTakeIsRefusedAndWritesNothin
         {"cancelled",
          [&] {
              m_inv->Db().BeginTrans();
-             SetBusyWaitView([] { return std::make_unique<CancellingWait>(); });
+             m_app->GetWindowServices().SetHook<BusyWaitViewFactory>(
+                 [] { return std::make_unique<CancellingWait>(); });
          },
          [&] {
-             SetBusyWaitView({});
+             m_app->GetWindowServices().SetHook<BusyWaitViewFactory>(nullptr);
              m_inv->Db().Rollback();
          },
          QStringLiteral("已取消等待存货数据文件")},

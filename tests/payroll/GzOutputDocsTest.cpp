@@ -2,17 +2,23 @@
 // row, the item columns, head counts and sums, the code cell), the annual sheet of a person
 // (item columns over every format, month rows, formula columns, stepping between the chosen
 // employees) and the payslips' texts.
+#include "payroll/GzEditDoc.h"
 #include "payroll/GzSheetDoc.h"
 #include "payroll/GzSignalSheetDoc.h"
 #include "payroll/GzSumDoc.h"
 #include "tests/payroll/PayrollFixture.h"
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 class GzOutputDocsTest : public PayrollFixture {
 protected:
-    template <class Doc> void Attach(Doc &doc, int flag) {
+    // The document as its template makes it, for the login (by default 102, with every right).
+    template <class Doc> void Attach(Doc &doc, int flag, CLoginSession *login = nullptr) {
         doc.m_pDatabase = &Db();
+        doc.m_pLogin = login ? login : Login();
         doc.m_nFlag = flag;
         doc.m_nModuleNo = 6;
     }
@@ -253,6 +259,96 @@ TEST_F(GzOutputDocsTest, SlipsHoldEachEmployeesTextsInItemOrder) {
         EXPECT_FALSE(refused.TakeParameters(r.parameters));
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(r.message)});
     }
+}
+
+// Pay is confidential however a document is reached: each read-only payroll document refuses an
+// operator without its right when asked for its conditions and when loading, with the right's
+// message, and shows nothing; the right alone is enough.
+TEST_F(GzOutputDocsTest, ReadOnlyDocumentsShowPayOnlyWithTheirRight) {
+    AddFormat("1", "干部");
+    AddDepartment("01", "办公室");
+    AddItem("1", "01", "基本工资");
+    AddEmployee("03", "0001", "01", "1", "张三");
+    AddValue("03", "0001", "01", "1", "01", 1234.5);
+    CGzMenRecord employee;
+    employee.m_strCode = "0001";
+    employee.m_strDw = "01";
+    employee.m_strName = "张三";
+    struct Case {
+        const char *right, *name;
+        std::function<std::unique_ptr<CTqDoc>(CLoginSession *)> open; // conditions taken
+        std::function<int(CTqDoc &)> shown;                           // rows (or slips) loaded
+    } cases[] = {
+        {"0605", "工资表查询",
+         [&](CLoginSession *login) {
+             auto doc = std::make_unique<CGzEditDoc>();
+             Attach(*doc, 146, login);
+             doc->TakeParameters({"03", "1", "01"}); // refused without the right
+             return std::unique_ptr<CTqDoc>(std::move(doc));
+         },
+         [](CTqDoc &d) { return int(d.m_rows.size()); }},
+        {"0606", "工资表汇总",
+         [&](CLoginSession *login) {
+             auto doc = std::make_unique<CSumGzDoc>();
+             Attach(*doc, CSumGzDoc::kFlag, login);
+             doc->InitParameters();
+             doc->TakeChoice({"03", "1", {"01"}});
+             return std::unique_ptr<CTqDoc>(std::move(doc));
+         },
+         [](CTqDoc &d) { return int(d.m_rows.size()); }},
+        {"0608", "工资发放单",
+         [&](CLoginSession *login) {
+             auto doc = std::make_unique<CGzSheetDoc>();
+             Attach(*doc, CGzSheetDoc::kFlag, login);
+             doc->InitParameters();
+             doc->TakeParameters({"03", "01", "1"}); // refused without the right
+             return std::unique_ptr<CTqDoc>(std::move(doc));
+         },
+         [](CTqDoc &d) { return int(static_cast<CGzSheetDoc &>(d).m_slips.size()); }},
+        {"0609", "个人年度工资表",
+         [&](CLoginSession *login) {
+             auto doc = std::make_unique<CGzSignalSheetDoc>();
+             Attach(*doc, CGzSignalSheetDoc::kFlag, login);
+             doc->InitParameters();
+             doc->m_employees = {employee};
+             return std::unique_ptr<CTqDoc>(std::move(doc));
+         },
+         [](CTqDoc &d) { return int(d.m_rows.size()); }},
+    };
+    CLoginSession *none = LoginWith("105", {"0601", "0604"}); // other payroll rights only
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.right);
+        const QString refusal = QStringLiteral("您没有“%1”的权限！").arg(QString::fromUtf8(c.name));
+        std::unique_ptr<CTqDoc> refused = c.open(none);
+        {
+            platform::ScriptedMessageBoxes boxes({platform::IDOK});
+            EXPECT_FALSE(refused->AskConditions(1));
+            EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+        }
+        refused->LoadFormDefinition();
+        {
+            platform::ScriptedMessageBoxes boxes({platform::IDOK});
+            refused->LoadRows();
+            EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+        }
+        EXPECT_EQ(c.shown(*refused), 0);
+
+        std::unique_ptr<CTqDoc> allowed =
+            c.open(LoginWith(QStringLiteral("2%1").arg(c.right + 2), {c.right}));
+        allowed->LoadFormDefinition();
+        platform::ScriptedMessageBoxes boxes;
+        allowed->LoadRows();
+        EXPECT_EQ(boxes.Texts(), QStringList());
+        EXPECT_GT(c.shown(*allowed), 0);
+    }
+    // Documents opened with parameters refuse them too, so that the conditions are asked (and
+    // refused with the message).
+    CGzEditDoc query;
+    Attach(query, 146, none);
+    EXPECT_FALSE(query.TakeParameters({"03", "1", "01"}));
+    CGzSheetDoc slips;
+    Attach(slips, CGzSheetDoc::kFlag, none);
+    EXPECT_FALSE(slips.TakeParameters({"03", "01", "1"}));
 }
 
 } // namespace

@@ -278,6 +278,7 @@ TEST_F(GzPaySheetTest, AChangedAmountOrTextIsWrittenOverItsRowAndTheOtherFieldFo
 TEST_F(GzPaySheetTest, AQuerySheetRefusesToSaveAndKeepsItsRows) {
     CGzEditDoc doc;
     doc.m_pDatabase = &Db();
+    doc.m_pLogin = Login();
     doc.m_nFlag = 146;
     ASSERT_TRUE(doc.TakeParameters({"03", "1", "01", "02"}));
     doc.LoadFormDefinition();
@@ -318,6 +319,7 @@ TEST_F(GzPaySheetTest, ASaveNamesTheMonthAndTheDepartmentsItStored) {
     for (const Case &c : cases) {
         CGzEditDoc doc;
         doc.m_pDatabase = &Db();
+        doc.m_pLogin = Login();
         doc.m_nFlag = 145;
         ASSERT_TRUE(doc.TakeParameters(c.parameters));
         const QString report = doc.SavedReport();

@@ -99,6 +99,7 @@ protected:
         summary.m_strMonth = QLatin1String(month);
         summary.m_strRange = QLatin1String(range);
         summary.m_pLogin = &m_login;
+        summary.m_pWindows = &m_windows;
         QList<int> done = summary.SummariseMonth();
         m_succeeded = summary.Succeeded();
         return done;
@@ -164,6 +165,7 @@ protected:
     std::unique_ptr<platform::Database> m_unit3;
     CLoginSession m_login;
     bool m_succeeded = false;
+    CWindowServices m_windows; // where the program's wait box would be
 };
 
 // A wait view that records the waits and cancels after a number of them (never when negative).
@@ -186,17 +188,19 @@ private:
     Shared &m_shared;
 };
 
+// Records the waits of the summaries the fixture runs while alive, through its window services.
 class ScopedRecordedWaits {
 public:
-    explicit ScopedRecordedWaits(int cancelAfter = -1) {
+    explicit ScopedRecordedWaits(CWindowServices &windows, int cancelAfter = -1) : m_windows(windows) {
         m_shared.cancelAfter = cancelAfter;
-        SetBusyWaitView([this] { return std::make_unique<RecordedWaits>(m_shared); });
+        m_windows.SetHook<BusyWaitViewFactory>([this] { return std::make_unique<RecordedWaits>(m_shared); });
     }
-    ~ScopedRecordedWaits() { SetBusyWaitView({}); }
+    ~ScopedRecordedWaits() { m_windows.SetHook<BusyWaitViewFactory>(nullptr); }
     const QStringList &Files() const { return m_shared.files; }
     const QList<int> &ElapsedMs() const { return m_shared.elapsedMs; }
 
 private:
+    CWindowServices &m_windows;
     RecordedWaits::Shared m_shared;
 };
 
@@ -354,7 +358,7 @@ TEST_F(TgSummaryTest, AMonthIsSummarisedWholeOrNotAtAll) {
     m_unit3->Open(unit3);
     {
         const auto holder = HoldFile(m_unit3);
-        ScopedRecordedWaits waits;
+        ScopedRecordedWaits waits(m_windows);
         ScriptedMessageBoxes boxes;
         EXPECT_EQ(Summarise("03", "0", &log), QList<int>());
         EXPECT_EQ(boxes.Texts(),
@@ -390,8 +394,8 @@ TEST_F(TgSummaryTest, ACentralFileInUseIsReportedAfterAShortWait) {
                           {-1, "统管账套文件“%1”正被其他程序使用，03月的汇总数据未作任何改变。"}};
     for (const Case &c : cases) {
         // The wait's clock moves a second at each pause between tries.
-        testsupport::ScopedSteppedWaitClock clock(1000);
-        ScopedRecordedWaits waits(c.cancelAfter);
+        testsupport::ScopedSteppedWaitClock clock(m_windows, 1000);
+        ScopedRecordedWaits waits(m_windows, c.cancelAfter);
         ScriptedMessageBoxes boxes;
         EXPECT_EQ(Summarise("03", "0"), QList<int>());
         QString message = QString::fromUtf8(c.message);

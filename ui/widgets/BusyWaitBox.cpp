@@ -43,6 +43,6 @@ bool CBusyWaitBox::Waiting(const QString &file, int elapsedMs, int limitMs) {
     return !m_bCancelled;
 }
 
-void CBusyWaitBox::Install() {
-    SetBusyWaitView([] { return std::make_unique<CBusyWaitBox>(); });
+void CBusyWaitBox::Install(CWindowServices &services) {
+    services.SetHook<BusyWaitViewFactory>([] { return std::make_unique<CBusyWaitBox>(); });
 }

@@ -15,8 +15,8 @@ public:
     bool Waiting(const QString &file, int elapsedMs, int limitMs) override;
     bool IsCancelled() const { return m_bCancelled; }
 
-    // Shows the waits of the whole program in this box from now on.
-    static void Install();
+    // Shows the waits of the program whose window services these are in this box from now on.
+    static void Install(CWindowServices &services);
 
 private:
     QLabel *m_text = nullptr;

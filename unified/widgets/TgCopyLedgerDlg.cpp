@@ -71,5 +71,7 @@ void CTgCopyLedgerDlg::OnOK() {
         QPushButton *button;
         ~Enable() { button->setEnabled(true); }
     } enable{m_btnCopy};
-    CTgCopyLedger(m_central, m_pLog).CopyLedger(u == 0 ? 0 : m_units.value(u - 1), m);
+    CTgCopyLedger copy(m_central, m_pLog);
+    copy.m_pWindows = m_pWindows;
+    copy.CopyLedger(u == 0 ? 0 : m_units.value(u - 1), m);
 }

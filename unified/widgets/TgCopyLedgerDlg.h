@@ -6,6 +6,7 @@
 #include "ui/widgets/PlacementDlg.h"
 
 class CLogWriter;
+class CWindowServices;
 class QComboBox;
 class QPushButton;
 
@@ -28,6 +29,9 @@ public:
 
     platform::Database &m_central;
     CLogWriter *m_pLog;
+    // The running program's window services, which show the wait for a busy file; set by the
+    // command that opens the dialog, none in a dialog of its own.
+    const CWindowServices *m_pWindows = nullptr;
     QList<int> m_units;                // the unit numbers of the combo's entries after the first
     QComboBox *m_comboUnit = nullptr;  // 1042
     QComboBox *m_comboMonth = nullptr; // 1043

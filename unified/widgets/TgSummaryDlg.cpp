@@ -72,6 +72,7 @@ void CTgSummaryDlg::OnOK() {
     summary.m_strMonth = m_strMonth;
     summary.m_strRange = m_strRange;
     summary.m_pLogin = m_pLogin;
+    summary.m_pWindows = m_pWindows;
     summary.m_onUnit = [this](int unit, const QString &folder, const QString &name) {
         if (!isVisible())
             return;

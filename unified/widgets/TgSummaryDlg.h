@@ -7,6 +7,7 @@
 #include "unified/BudgetCodeWidths.h"
 
 class CLogWriter;
+class CWindowServices;
 class CLoginSession;
 class QComboBox;
 class QLineEdit;
@@ -33,6 +34,9 @@ public:
     CBudgetCodeWidths m_widths;
     const CLoginSession *m_pLogin;
     CLogWriter *m_pLog;
+    // The running program's window services, which show the wait for a busy file; set by the
+    // command that opens the dialog, none in a dialog of its own.
+    const CWindowServices *m_pWindows = nullptr;
     QString m_strMonth; // "01" to "12"
     QString m_strRange; // "0" all vouchers, "4" reviewed and posted ones
 

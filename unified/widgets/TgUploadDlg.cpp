@@ -108,6 +108,7 @@ bool CMakeUploadFileDlg::RunSummaryBeforeUpload(const QString &tt) {
     summary.m_strMonth = tt;
     summary.m_strRange = QStringLiteral("4");
     summary.m_pLogin = m_pLogin;
+    summary.m_pWindows = m_pWindows;
     summary.m_strRight = QStringLiteral("0412"); // the summary is the first step of the upload file
     summary.SummariseMonth();
     return summary.Succeeded();

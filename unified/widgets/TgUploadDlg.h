@@ -9,6 +9,7 @@
 
 class CLoginSession;
 class CLogWriter;
+class CWindowServices;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -36,6 +37,9 @@ public:
     CBudgetCodeWidths m_widths;
     CLoginSession *m_pLogin;
     CLogWriter *m_pLog;
+    // The running program's window services, which show the wait for a busy file; set by the
+    // command that opens the dialog, none in a dialog of its own.
+    const CWindowServices *m_pWindows = nullptr;
     QLineEdit *m_editPath = nullptr;     // 1040
     QLineEdit *m_editUnits = nullptr;    // 1036
     QComboBox *m_comboScale = nullptr;   // 1042

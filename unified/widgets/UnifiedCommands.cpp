@@ -134,6 +134,7 @@ void OnSummariseUnits(CFrameworkApp &app) {
     if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
         return;
     CTgSummaryDlg dlg(central, CCodeWidthChange(central).LoadWidths(), &app.GetLoginSession(), &app.GetLog());
+    dlg.m_pWindows = &app.GetWindowServices();
     platform::RunModalDialog(dlg);
 }
 
@@ -144,6 +145,7 @@ void OnCopyLedger(CFrameworkApp &app) {
     if (!OpenCentralDatabase(app.GetLoginSession().m_database, central))
         return;
     CTgCopyLedgerDlg dlg(central, &app.GetLog());
+    dlg.m_pWindows = &app.GetWindowServices();
     if (dlg.CanOpen())
         platform::RunModalDialog(dlg);
 }
@@ -157,6 +159,7 @@ void OnUploadFile(CFrameworkApp &app, bool bWrite) {
     if (bWrite) {
         CMakeUploadFileDlg dlg(central, CCodeWidthChange(central).LoadWidths(), &app.GetLoginSession(),
                                &app.GetLog());
+        dlg.m_pWindows = &app.GetWindowServices();
         platform::RunModalDialog(dlg);
     } else {
         CReceiveUploadFileDlg dlg(central, &app.GetLoginSession(), &app.GetLog());

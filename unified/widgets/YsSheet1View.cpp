@@ -1,6 +1,7 @@
 // The income and expenditure table's window and dialogs; see the header.
 #include "unified/widgets/YsSheet1View.h"
 
+#include "app/FrameworkApp.h"
 #include "app/LoginSession.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/TqPublicSheet.h"
@@ -258,34 +259,36 @@ bool CTgSheetTypeDlg::CommitData() {
 
 namespace {
 // The tables read their rows under the wait box.
-void ShowWaitBoxWhileRowsLoad() {
-    SetRowLoadWait([] { return std::make_shared<CWaitBox>(); });
+void ShowWaitBoxWhileRowsLoad(CFrameworkApp &app) {
+    app.GetWindowServices().SetHook<RowLoadWaitFactory>([] { return std::make_shared<CWaitBox>(); });
 }
 } // namespace
 
-void RegisterIncomeTableView() {
+void RegisterIncomeTableView(CFrameworkApp &app) {
     RegisterFormView(CYsSheet1Doc::kFlag, [] { return new CYsSheet1View(); });
-    ShowWaitBoxWhileRowsLoad();
-    CYsSheet1Doc::SetConditionAsker([](platform::Database &central, CTgSheetConditions &c, int type) {
-        CTgSheetConditionDlg dlg(c, type, &central);
-        if (platform::RunModalDialog(dlg) != platform::IDOK)
-            return false;
-        c = dlg.Conditions();
-        return true;
-    });
+    ShowWaitBoxWhileRowsLoad(app);
+    app.GetWindowServices().SetHook<CYsSheet1Doc::ConditionAsker>(
+        [](platform::Database &central, CTgSheetConditions &c, int type) {
+            CTgSheetConditionDlg dlg(c, type, &central);
+            if (platform::RunModalDialog(dlg) != platform::IDOK)
+                return false;
+            c = dlg.Conditions();
+            return true;
+        });
 }
 
-void RegisterLastYearBalanceTable() {
+void RegisterLastYearBalanceTable(CFrameworkApp &app) {
     RegisterFormView(CTgRestDoc::kFlag, [] { return new CTgRestView(); });
-    ShowWaitBoxWhileRowsLoad();
-    CTgRestDoc::SetItemAsker([](platform::Database &central, int &unit, int &item) {
-        CBudgetCodeWidths widths;
-        widths.LoadCodeWidths(central);
-        CTgItemLinkDlg dlg(&central, 1, widths, nullptr, nullptr);
-        if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_list.m_nPickedItem < 0)
-            return false;
-        unit = dlg.m_list.m_nUnit;
-        item = dlg.m_list.m_nPickedItem;
-        return true;
-    });
+    ShowWaitBoxWhileRowsLoad(app);
+    app.GetWindowServices().SetHook<CTgRestDoc::ItemAsker>(
+        [](platform::Database &central, int &unit, int &item) {
+            CBudgetCodeWidths widths;
+            widths.LoadCodeWidths(central);
+            CTgItemLinkDlg dlg(&central, 1, widths, nullptr, nullptr);
+            if (platform::RunModalDialog(dlg) != platform::IDOK || dlg.m_list.m_nPickedItem < 0)
+                return false;
+            unit = dlg.m_list.m_nUnit;
+            item = dlg.m_list.m_nPickedItem;
+            return true;
+        });
 }

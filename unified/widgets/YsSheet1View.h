@@ -7,6 +7,8 @@
 #include "ui/widgets/PlacementDlg.h"
 #include "unified/YsSheet1Doc.h"
 
+class CFrameworkApp;
+
 class CFilterEdit;
 class QCheckBox;
 class QComboBox;
@@ -79,7 +81,7 @@ public:
 };
 
 // Opens the table (form kind 140) in this view and asks its conditions in dialog 892.
-void RegisterIncomeTableView();
+void RegisterIncomeTableView(CFrameworkApp &app);
 // Opens the last-year balance table (form kind 149) on the unit and balance item picked in the
 // item link list.
-void RegisterLastYearBalanceTable();
+void RegisterLastYearBalanceTable(CFrameworkApp &app);

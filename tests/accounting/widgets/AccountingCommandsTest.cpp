@@ -28,7 +28,6 @@ protected:
     void TearDown() override {
         // The picker is process-wide; other suites see the entry-type dialog without it.
         CEntryTypeEditDlg::SetSubjectPicker(nullptr);
-        CTqzwpzDoc::SetVoucherListRunner(nullptr);
         AccountingWidgetFixture::TearDown();
     }
     bool Enabled(int id) { return m_app->QueryCommandState(id).IsEnabled(); }

@@ -35,7 +35,6 @@ protected:
     }
     void TearDown() override {
         // The commands' hooks hold the application that goes now.
-        CTqzwpzAllDoc::SetSelectionAsker(nullptr);
         m_app->GetLog().GetDatabase().Close();
         m_app->GetLoginSession().CloseDatabase();
         m_app.reset();

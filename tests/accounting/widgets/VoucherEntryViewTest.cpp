@@ -78,7 +78,6 @@ protected:
             MainFrameFixture::TearDown();
         }
         RegisterFormView(CTqzwpzView::kFlag, nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
     }
 
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }

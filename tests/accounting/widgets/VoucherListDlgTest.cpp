@@ -42,7 +42,6 @@ protected:
     }
     void TearDown() override {
         uiw::SetMenuHandler({});
-        CTqzwpzDoc::SetVoucherListRunner(nullptr);
         CEntryTypeEditDlg::SetSubjectPicker(nullptr);
         AccountingWidgetFixture::TearDown();
     }
@@ -228,6 +227,7 @@ TEST_F(VoucherListDlgTest, TheSummarySheetChoosesItsVouchersInTheList) {
     CTqzwpzAllDoc doc;
     doc.m_pTemplate = &tpl;
     doc.m_pDatabase = &Db();
+    doc.m_pWindowServices = &m_app->GetWindowServices();
     doc.m_nFlag = CTqzwpzAllDoc::kFlag;
     doc.InitParameters();
     tpl.m_openParameters[VoucherListParam::Month].clear();

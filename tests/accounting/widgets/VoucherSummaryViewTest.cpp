@@ -76,9 +76,6 @@ protected:
         MainFrameFixture::TearDown();
         RegisterFormView(CTqzwpzAllView::kFlag, nullptr);
         RegisterFormView(CTqzwpzView::kFlag, nullptr);
-        CTqzwpzAllDoc::SetSelectionAsker(nullptr);
-        CTqzwpzDoc::SetVoucherListRunner(nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
     }
 
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }

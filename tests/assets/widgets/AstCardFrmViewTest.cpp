@@ -38,12 +38,15 @@ class AstCardFrmViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        m_installWidgets = InstallFormWidgets;
-        InstallAssetWidgets();
-        CAstCardDoc::SetGroupPicker([](platform::Database &, QString &code) {
-            code = QStringLiteral("1501");
-            return true;
-        });
+        m_installWidgets = [](CFrameworkApp &app) {
+            InstallFormWidgets(app);
+            InstallAssetWidgets(app);
+            app.GetWindowServices().SetHook<CAstCardDoc::GroupPicker>(
+                [](platform::Database &, QString &code) {
+                    code = QStringLiteral("1501");
+                    return true;
+                });
+        };
         m_fake->SetPapers({{DMPAPER_A4, "A4", 2100, 2970}});
     }
     void TearDown() override {
@@ -54,8 +57,6 @@ protected:
         }
         ApplicationPrinter().Clear();
         RegisterFormView(CAstCardDoc::kFlag, nullptr);
-        CAstCardDoc::SetGroupPicker(nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }

@@ -104,6 +104,37 @@ TEST_F(DepreciationVoucherDlgTest, TheMonthsVoucherHoldsTheCardsDepreciationOnce
     EXPECT_EQ(Count("P0 Where TT='03'"), 3);
 }
 
+// A refusal met while the lines are built is shown without the wait box beside it: the box that
+// says to wait has gone before the one that says why nothing was made comes up.
+TEST_F(DepreciationVoucherDlgTest, ARefusalIsNotShownUnderTheWaitBox) {
+    EXPECT_EQ(RunForMarch(), QStringList{"凭证生成完毕！"});
+    // Unscripted boxes are answered at once in a test and reported as warnings: each is noted
+    // with whether a wait box was showing.
+    static QStringList seen;
+    seen.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (!text.startsWith(QStringLiteral("Unscripted message box")))
+                return;
+            bool waiting = false;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                waiting = waiting || (w->objectName() == QStringLiteral("CWaitBox") && w->isVisible());
+            seen << text.section(QStringLiteral(": "), 1) +
+                        (waiting ? QStringLiteral(" (wait box shown)") : QString());
+        });
+    platform::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog &d) {
+        auto &dlg = static_cast<CDepreciationVoucherDlg &>(d);
+        dlg.m_editDay->setText("31");
+        dlg.m_editAttachments->setText("0");
+        QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+        dlg.reject();
+    });
+    OnDepreciationVoucher(*m_app, QDate(2026, 3, 10));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(seen, QStringList{"03月的固定资产折旧已生成凭证A001，不能重复计提！"});
+}
+
 // The depreciation command and the card save and delete check the operator's right themselves:
 // called by an operator without it they refuse, say so and change nothing, whatever enabled them.
 TEST_F(DepreciationVoucherDlgTest, EachRightIsCheckedInsideItsFunction) {

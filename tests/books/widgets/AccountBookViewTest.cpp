@@ -61,7 +61,6 @@ protected:
         Exec("Update P0 Set MK='4'");
     }
     void ResetHooks() override {
-        CZwSanLDoc::SetConditionAsker(nullptr);
         CVoucherEntryCommands::SetLedgerOpener(nullptr);
         RegisterFormView(CZwSanLDoc::kAccountingFlag, nullptr);
         RegisterFormView(CZwSanLDoc::kSingleEntryFlag, nullptr);

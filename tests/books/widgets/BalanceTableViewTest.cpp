@@ -55,7 +55,6 @@ protected:
         Exec("Update P0 Set MK='4'");
     }
     void ResetHooks() override {
-        CZwFaShengEDoc::SetConditionAsker(nullptr);
         CBalanceQueryDlg::SetAccountPicker(nullptr);
         RegisterFormView(D::kAccountingFlag, nullptr);
         RegisterFormView(D::kSingleEntryFlag, nullptr);

@@ -31,14 +31,13 @@ protected:
             MainFrameFixture::TearDown();
         }
         ResetHooks();
-        CFormDataType::SetTemplateListFactory(nullptr);
     }
     virtual void ResetHooks() {}
 
     void StartBooks(const QString &opno) {
         StartApp(opno);
         InstallAccountingCommands(*m_app);
-        InstallAccountBooks();
+        InstallAccountBooks(*m_app);
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql) { YearDb().Execute(sql, platform::dbFailOnError); }

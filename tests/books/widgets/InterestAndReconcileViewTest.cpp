@@ -55,8 +55,6 @@ protected:
         Line("20260320", "0", 1, "1002-1", -1, 1200.00, "开出支票");
     }
     void ResetHooks() override {
-        CTqxmDoc3::SetConditionAsker(nullptr);
-        CTqxmDoc4::SetConditionAsker(nullptr);
         CInterestConditionDlg::SetAccountPicker(nullptr);
         CReconcileQueryDlg::SetAccountPicker(nullptr);
         RegisterFormView(CTqxmDoc3::kAccountingFlag, nullptr);
@@ -311,7 +309,6 @@ protected:
         Exec("Update P0 Set MK='4'");
     }
     void ResetHooks() override {
-        CTqxmDoc3::SetConditionAsker(nullptr);
         CInterestConditionDlg::SetAccountPicker(nullptr);
         RegisterFormView(CTqxmDoc3::kAccountingFlag, nullptr);
         RegisterFormView(CTqxmDoc3::kSingleEntryFlag, nullptr);

@@ -54,8 +54,6 @@ protected:
         Exec("Update P0 Set MK='4'");
     }
     void ResetHooks() override {
-        CZwSanLDoc::SetConditionAsker(nullptr);
-        CMarkyDoc::SetConditionAsker(nullptr);
         CSearchConditionDlg::SetSubjectPicker(nullptr);
         CVoucherEntryCommands::SetLedgerOpener(nullptr);
         for (int flag : {int(CZwSanLDoc::kAccountingFlag), int(CZwSanLDoc::kSingleEntryFlag),

@@ -49,10 +49,7 @@ protected:
             Exec(QString::fromUtf8(sql));
     }
     void ResetHooks() override {
-        CTqxmDoc1::SetAccountAsker(nullptr);
-        CTqxmDoc2::SetDateAsker(nullptr);
         SetXmAccountPicker(nullptr);
-        CZwSanLDoc::SetConditionAsker(nullptr);
         for (int flag : {CTqxmDoc1::kFlag, CTqxmDoc2::kFlag, int(CZwSanLDoc::kAccountingFlag),
                          int(CZwSanLDoc::kSingleEntryFlag)})
             RegisterFormView(flag, nullptr);

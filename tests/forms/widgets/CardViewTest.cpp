@@ -122,7 +122,6 @@ protected:
     void TearDown() override {
         ApplicationPrinter().Clear();
         MainFrameFixture::TearDown();
-        CFormDataType::SetTemplateListFactory(nullptr);
         RegisterFormView(kCardKind, nullptr);
         RegisterFormView(kReadOnlyKind, nullptr);
     }

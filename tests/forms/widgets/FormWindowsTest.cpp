@@ -10,6 +10,7 @@
 #include "forms/widgets/FormDocument.h"
 #include "forms/widgets/FormView.h"
 #include "forms/widgets/FormWindows.h"
+#include "forms/widgets/ModelWindows.h"
 #include "forms/widgets/TqTemplateList.h"
 #include "frame/widgets/TqTemplateBox.h"
 #include "platform/db/SqlText.h"
@@ -55,10 +56,7 @@ protected:
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0114"), QStringLiteral("0115"), QStringLiteral("0116")});
     }
-    void TearDown() override {
-        MainFrameFixture::TearDown();
-        CFormDataType::SetTemplateListFactory(nullptr);
-    }
+    void TearDown() override { MainFrameFixture::TearDown(); }
     CTqTemplateList *AccountingList() {
         return qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
     }
@@ -339,4 +337,20 @@ TEST_F(FormWindowsTest, FormsOpenInTheGridViewWhosePageSetupIsStoredAndLogged) {
     ASSERT_EQ(dialogs.Runs().size(), 1);
     EXPECT_EQ(dialogs.Runs()[0].className, "CPageSetupDlg");
     EXPECT_EQ(Logged(16, QStringLiteral("设置了“记账凭证”的页面属性")), 1);
+}
+
+// A template that cannot make a frame keeps no window-side document, and the document of the
+// logic comes back to its caller whole.
+TEST(ModelWindowsTest, AFrameThatCannotBeMadeGivesTheDocumentBack) {
+    platform::DocTemplate shell(
+        300, [] { return new CFormDocument(); }, []() -> platform::ChildFrame * { return nullptr; },
+        []() -> platform::View * { return nullptr; });
+    auto doc = std::make_unique<CTqDoc>();
+    CTqDoc *model = doc.get();
+    platform::ChildFrame *frame = nullptr;
+    EXPECT_EQ(OpenModelFrame<CFormDocument>(shell, doc, frame), nullptr);
+    EXPECT_EQ(doc.get(), model);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_TRUE(shell.GetDocuments().isEmpty());
+    EXPECT_EQ(FindModelDocument<CFormDocument>(&shell, model), nullptr);
 }

@@ -139,7 +139,7 @@ protected:
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0114"), QStringLiteral("0115")});
         StartApp(QStringLiteral("103"));
-        for (CTqDocTemplate *tpl : CTqDocTemplate::All())
+        for (CTqDocTemplate *tpl : FormTemplates(m_app->GetDataTypes()))
             if (tpl->m_nFlag == kFlag && !m_template)
                 m_template = tpl;
         ASSERT_NE(m_template, nullptr);
@@ -148,7 +148,6 @@ protected:
     void TearDown() override {
         MainFrameFixture::TearDown();
         RegisterFormView(kFlag, nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
     }
     SalesView *Open(int openMode = 0) {
         m_template->OpenForm(m_template->m_forms.first(), openMode, true, false);

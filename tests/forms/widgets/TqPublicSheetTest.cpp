@@ -66,10 +66,7 @@ protected:
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0114"), QStringLiteral("0116")});
     }
-    void TearDown() override {
-        MainFrameFixture::TearDown();
-        CFormDataType::SetTemplateListFactory(nullptr);
-    }
+    void TearDown() override { MainFrameFixture::TearDown(); }
     CTqDoc *OpenVoucherForm() {
         auto *list = qobject_cast<CTqTemplateList *>(Frame().TemplateBox()->ModuleWindow(0));
         ClickRow(list, 0);

@@ -5,6 +5,7 @@
 #include "admin/widgets/AdminResources.h"
 #include "app/AppContext.h"
 #include "app/TabLabels.h"
+#include "forms/FormDataType.h"
 #include "forms/TqDocTemplate.h"
 #include "frame/widgets/RenameModuleDlg.h"
 #include "frame/widgets/TqChildFrm.h"
@@ -141,7 +142,7 @@ TEST_F(TemplateBoxTest, EveryTabAndEveryFormHasAPicture) {
         EXPECT_FALSE(registry.Icon(m_app->GetDataTypes()[i]->GetResourceId()).isNull());
     }
     int forms = 0;
-    for (const CTqDocTemplate *tpl : CTqDocTemplate::All())
+    for (const CTqDocTemplate *tpl : FormTemplates(m_app->GetDataTypes()))
         for (const CTemplateFormItem &form : tpl->m_forms) {
             EXPECT_FALSE(registry.Icon(form.nImage).isNull())
                 << form.strName.toStdString() << " " << form.nImage;

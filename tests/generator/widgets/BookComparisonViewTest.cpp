@@ -38,8 +38,10 @@ class BookComparisonViewTest : public MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        m_installWidgets = InstallFormWidgets;
-        RegisterBookComparisonView();
+        m_installWidgets = [](CFrameworkApp &app) {
+            InstallFormWidgets(app);
+            RegisterBookComparisonView(app);
+        };
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"), {QStringLiteral("0106")});
         File().AddOperator(QStringLiteral("104"), QStringLiteral("李四"), {QStringLiteral("0101")});
         m_inv = std::make_unique<TestInventoryFile>(File().Folder(), 2026);
@@ -52,8 +54,6 @@ protected:
         }
         m_inv.reset();
         RegisterFormView(D::kFlag, nullptr);
-        D::SetConditionAsker(nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
     }
     platform::Database &YearDb() { return m_app->GetLoginSession().m_database; }
     void Exec(const QString &sql, const QVariantList &values = {}) {

@@ -133,6 +133,40 @@ TEST_F(SettlementDlgTest, FiltersNarrowTheListAndTheVoucherModeTakesFreeSheets) 
                                    QStringLiteral("显示与选项有相同会计证号的单据"), "57636"}));
 }
 
+// A sheet whose voucher is stored but whose links still wait in the year file is listed, and
+// filtered, as taken; a picked sheet that has a voucher is named with it, alone or in a mix.
+TEST_F(SettlementDlgTest, VoucherModeNamesTakenSheetsAndShowsWaitingOnesAsTaken) {
+    CSettlementDlg dlg(1, {QString(), QString(), QString(), QString(), "0"}, QStringLiteral("应收账款结算单"),
+                       m_inv->Db());
+    dlg.m_list->m_pendingVouchers = {{"000002", "03_0007"}};
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedMessageBoxes boxes;
+    QStringList shown;
+    dialogs.Then([&shown](QDialog &d) {
+        auto &s = static_cast<CSettlementDlg &>(d);
+        for (int i = 0; i < s.m_list->GetItemCount(); ++i)
+            shown << s.m_list->GetItemText(i, 0) + u' ' + s.m_list->GetItemText(i, 5);
+        s.m_list->OnCommand(ID_SETTLEMENTS_WITHOUT_VOUCHER);
+        EXPECT_EQ(Numbers(s), QStringList{"000001"});
+        s.m_list->OnCommand(ID_SETTLEMENTS_WITH_VOUCHER);
+        EXPECT_EQ(Numbers(s), QStringList({"000002", "000003", "000004"}));
+        Select(s, {"000002"}); // alone: named, and the dialog stays
+        QTest::keyClick(s.m_list, Qt::Key_Return);
+        EXPECT_TRUE(s.isVisible());
+        s.m_list->OnCommand(ID_SETTLEMENTS_WITH_VOUCHER);
+        Select(s, {"000001", "000002", "000004"});
+        QTest::keyClick(s.m_list, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::RunModalDialog(dlg), platform::IDOK);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    EXPECT_EQ(shown, QStringList({"000001 ", "000002 03_0007", "000003 04_0001", "000004 04_0001"}));
+    const QString taken = QStringLiteral("下列单据已生成凭证，不能再生成凭证：\n  000002：凭证03_0007");
+    EXPECT_EQ(
+        boxes.Texts(),
+        QStringList({taken, taken + QStringLiteral("\n  000004：凭证04_0001\n其余所选单据照常生成凭证。")}));
+    EXPECT_EQ(dlg.m_strResult, "000001");
+}
+
 // The pick mode: the operator's own sheets without a voucher go after the question, with their
 // lines, and are logged; the others are listed. OK takes exactly one sheet.
 TEST_F(SettlementDlgTest, PickModeDeletesOwnFreeSheetsAfterTheQuestion) {

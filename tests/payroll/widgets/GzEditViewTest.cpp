@@ -113,6 +113,7 @@ protected:
     DrawnPaySheet *OpenSheet(int kind, const QStringList &departments, const QList<int> &shown = {}) {
         auto doc = std::make_unique<CGzEditDoc>();
         doc->m_pDatabase = &Db();
+        doc->m_pLogin = Login();
         doc->m_nFlag = kind;
         doc->InitParameters();
         EXPECT_TRUE(doc->TakeParameters(QStringList{"03", "1"} + departments));
@@ -123,6 +124,7 @@ protected:
     DrawnSummary *OpenSummary(const QList<int> &shown = {}) {
         auto doc = std::make_unique<CSumGzDoc>();
         doc->m_pDatabase = &Db();
+        doc->m_pLogin = Login();
         doc->m_nFlag = CSumGzDoc::kFlag;
         doc->InitParameters();
         EXPECT_TRUE(doc->TakeChoice({"03", "1", {"01", "02"}}));

@@ -32,6 +32,7 @@ protected:
         }
         auto doc = std::make_unique<CGzSheetDoc>();
         doc->m_pDatabase = &Db();
+        doc->m_pLogin = Login();
         doc->m_nFlag = CGzSheetDoc::kFlag;
         doc->InitParameters();
         ASSERT_TRUE(doc->TakeParameters({"03", "01", "1"}));

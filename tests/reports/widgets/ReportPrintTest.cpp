@@ -249,7 +249,8 @@ class ReportPreviewTest : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        InstallReportWidgets();
+        InstallReportWidgets(m_windows);
+        m_bb.SetWindowServices(&m_windows);
         m_bb.InitTemplates();
         m_bb.GetReportTemplate()->SetWindows(&TheReportWindows());
         ApplicationPrinter().SetPrinter(fake);
@@ -261,6 +262,7 @@ protected:
     }
     std::shared_ptr<FakePrinter> fake = std::make_shared<FakePrinter>("报表打印机", 300);
     ScopedPrinters printers{{fake}};
+    CWindowServices m_windows;
 };
 
 TEST_F(ReportPreviewTest, ThePreviewShowsThePagesWithoutTheToolBarUntilItEnds) {

@@ -421,7 +421,8 @@ class ReportWindowTest : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        InstallReportWidgets();
+        InstallReportWidgets(m_windows);
+        m_bb.SetWindowServices(&m_windows);
         m_bb.InitTemplates();
         m_bb.GetReportTemplate()->SetWindows(&TheReportWindows());
     }
@@ -429,6 +430,7 @@ protected:
         reporttest::CloseReportWindows();
         ReportsFixture::TearDown();
     }
+    CWindowServices m_windows; // the program's windows, with the 报表 tab's report list
 };
 
 TEST_F(ReportWindowTest, OpensAReportOfTheYearFileFromTheList) {
@@ -1021,7 +1023,7 @@ TEST(TqbbViewClipboardTest, RoundTripsKeepCodesOnlyForTheProgramsOwnCopy) {
     v.view.ExecuteCommand(platform::ID_EDIT_PASTE);
     EXPECT_EQ(v.doc.GetCellLayerText(0, 8, 0), QStringLiteral("1"));
     EXPECT_EQ(v.doc.GetCellLayerText(1, 9, 0), QStringLiteral("4"));
-    EXPECT_TRUE(CBbDataType::InternalCopy().isEmpty());
+    EXPECT_TRUE(CTqbbView::InternalCopy().isEmpty());
 
     // One cell goes in at the caret.
     platform::SetClipboardString(platform::CF_TEXT, QStringLiteral("zz"));

@@ -54,9 +54,11 @@ protected:
     }
     void SetUp() override {
         MainFrameFixture::SetUp();
-        m_installWidgets = InstallFormWidgets;
-        RegisterIncomeTableView();
-        RegisterLastYearBalanceTable();
+        m_installWidgets = [](CFrameworkApp &app) {
+            InstallFormWidgets(app);
+            RegisterIncomeTableView(app);
+            RegisterLastYearBalanceTable(app);
+        };
         File().AddOperator(QStringLiteral("103"), QStringLiteral("张三"),
                            {QStringLiteral("0401"), QStringLiteral("0410"), QStringLiteral("0415"),
                             QStringLiteral("0420"), QStringLiteral("0421")});
@@ -82,12 +84,8 @@ protected:
             platform::ScriptedMessageBoxes boxes({platform::IDNO, platform::IDNO, platform::IDNO});
             MainFrameFixture::TearDown();
         }
-        CYsSheet1Doc::SetConditionAsker(nullptr);
-        CTgRestDoc::SetItemAsker(nullptr);
-        SetRowLoadWait(nullptr);
         RegisterFormView(CYsSheet1Doc::kFlag, nullptr);
         RegisterFormView(CTgRestDoc::kFlag, nullptr);
-        CFormDataType::SetTemplateListFactory(nullptr);
     }
     void Exec(const char *sql, const QVariantList &values = {}) {
         File().Db().Execute(QString::fromUtf8(sql), values, platform::dbFailOnError);
@@ -114,9 +112,10 @@ protected:
     }
     // Notes in seen whether the wait box was on the screen while the rows were read.
     void WatchWaitBox(bool &seen) {
-        const RowLoadWaitFactory shown = RowLoadWait();
-        ASSERT_TRUE(shown);
-        SetRowLoadWait([shown, &seen] {
+        CWindowServices &windows = m_app->GetWindowServices();
+        ASSERT_NE(windows.GetHook<RowLoadWaitFactory>(), nullptr);
+        const RowLoadWaitFactory shown = *windows.GetHook<RowLoadWaitFactory>();
+        windows.SetHook<RowLoadWaitFactory>([shown, &seen] {
             std::shared_ptr<void> wait = shown();
             seen = IsWaitBoxShown();
             return wait;
