@@ -20,7 +20,6 @@
 #include <cmath>
 
 using platform::Database;
-using platform::SqlNumber;
 
 namespace {
 
