@@ -10,9 +10,9 @@
 
 namespace {
 
-const char *const kProgramFolders[] = {"platform",  "app",     "ui",        "forms",   "accounting", "books",
-                                       "reports",   "admin",   "unified",   "payroll", "generator",  "assets",
-                                       "inventory", "program", "resources", "bench"};
+const char *const kProgramFolders[] = {
+    "platform", "app",     "ui",        "forms",  "frame",     "accounting", "books",     "reports", "admin",
+    "unified",  "payroll", "generator", "assets", "inventory", "program",    "resources", "bench"};
 
 } // namespace
 
